@@ -1,0 +1,264 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/db_error.h"
+
+#include <QAtomicInt>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace db {
+
+namespace {
+
+QString errorText(const QSqlError& e)
+{
+    QStringList parts;
+    if (!e.databaseText().isEmpty()) parts << e.databaseText().trimmed();
+    if (!e.driverText().isEmpty() && !e.databaseText().contains(e.driverText()))
+        parts << e.driverText().trimmed();
+    return parts.join("\n");
+}
+
+QString driverName(DbType type)
+{
+    return type == DbType::Firebird ? QStringLiteral("QIBASE") : QStringLiteral("QODBC");
+}
+
+} // namespace
+
+QString ConnectionParams::firebirdTarget() const
+{
+    if (host.isEmpty()) return database;
+    return host + (port > 0 ? "/" + QString::number(port) : QString()) + ":" + database;
+}
+
+// --- Query ----------------------------------------------------------------------------------
+
+Query::Query(Connection& connection, const QString& sql)
+    : connection_(connection), sql_(sql), query_(connection.database())
+{
+    query_.setForwardOnly(true);
+    if (!query_.prepare(sql))
+        throw DbError("SQL hazırlanamadı: " + errorText(query_.lastError()) + "\n" + sql);
+}
+
+Query& Query::bind(const QString& name, const QVariant& value)
+{
+    query_.bindValue(name.startsWith(':') ? name : ":" + name, value);
+    return *this;
+}
+
+Query& Query::bind(const Params& params)
+{
+    for (const auto& [name, value] : params) bind(name, value);
+    return *this;
+}
+
+Query& Query::exec()
+{
+    if (!query_.exec())
+        throw DbError(errorText(query_.lastError()) + "\n" + sql_);
+    return *this;
+}
+
+bool Query::next()
+{
+    return query_.next();
+}
+
+QVariant Query::value(const QString& column) const
+{
+    const int index = query_.record().indexOf(column);
+    if (index < 0) throw DbError("Sonuçta böyle bir sütun yok: " + column);
+    return query_.value(index);
+}
+
+QVariant Query::value(int index) const
+{
+    return query_.value(index);
+}
+
+int Query::rowsAffected() const
+{
+    return query_.numRowsAffected();
+}
+
+// --- Connection -----------------------------------------------------------------------------
+
+Connection::Connection(ConnectionParams params)
+    : params_(std::move(params)), dialect_(params_.type)
+{
+    static QAtomicInt counter;
+    name_ = QStringLiteral("zerpa-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+Connection::~Connection()
+{
+    close();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(name_, false);
+}
+
+QString Connection::describe() const
+{
+    if (params_.type == DbType::Firebird) return params_.firebirdTarget();
+    return params_.host.isEmpty() ? params_.database : params_.host + ":" + params_.database;
+}
+
+void Connection::open()
+{
+    close();
+    if (params_.type == DbType::MySql)
+        throw DbError("Bu veritabanı türü için bağlantı tanımı yok: " + describe());
+    QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                                    : QSqlDatabase::addDatabase(driverName(params_.type), name_);
+    if (!db.isValid())
+        throw DbError("Veritabanı sürücüsü yüklenemedi (" + driverName(params_.type) + "): " + describe());
+    db.setDatabaseName(params_.database);
+    db.setHostName(params_.host);
+    if (params_.port > 0) db.setPort(params_.port);
+    db.setUserName(params_.user);
+    db.setPassword(params_.password);
+    if (params_.type == DbType::Firebird && !params_.characterSet.isEmpty())
+        db.setConnectOptions("ISC_DPB_LC_CTYPE=" + params_.characterSet);
+    if (!db.open()) {
+        const QString why = errorText(db.lastError());
+        // The driver keeps the password in memory only; nothing of it goes into the message.
+        throw DbError("Veritabanı açılamadı: " + describe() + "\n" + why);
+    }
+    depth_ = 0;
+    rollbackOnly_ = false;
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(name_)) return;
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (db.isOpen()) {
+        if (depth_ > 0) db.rollback();
+        db.close();
+    }
+    depth_ = 0;
+    rollbackOnly_ = false;
+    ++unit_;
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(name_) && database().isOpen();
+}
+
+int Connection::exec(const QString& sql, const Params& params)
+{
+    Query q(*this, sql);
+    q.bind(params).exec();
+    // Only data changes have a row count; the driver complains when asked for one of DDL.
+    static const QRegularExpression dml("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b",
+                                        QRegularExpression::CaseInsensitiveOption);
+    return dml.match(sql).hasMatch() ? q.rowsAffected() : 0;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params)
+{
+    Query q(*this, sql);
+    q.bind(params).exec();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+qint64 Connection::nextGeneratorValue(const QString& name)
+{
+    if (!isValidGeneratorName(name))
+        throw DbError("Geçersiz sayaç adı: \"" + name + "\"");
+    const QVariant v = scalar(dialect_.nextGeneratorValueQuery(name));
+    bool ok = false;
+    const qint64 value = v.toLongLong(&ok);
+    if (!ok) throw DbError("Sayaç değeri okunamadı: GEN_" + name);
+    return value;
+}
+
+quint64 Connection::begin()
+{
+    if (depth_ == 0) {
+        if (!isOpen()) throw DbError("Veritabanı bağlantısı açık değil: " + describe());
+        QSqlDatabase db = database();
+        if (!db.transaction())
+            throw DbError("İşlem başlatılamadı: " + errorText(db.lastError()));
+        rollbackOnly_ = false;
+        ++unit_;
+    }
+    ++depth_;
+    return unit_;
+}
+
+void Connection::finish(quint64 unit, bool commit)
+{
+    if (depth_ == 0 || unit != unit_) {
+        // The unit this scope belonged to was already rolled back (by the error boundary or a
+        // reconnection): committing it now would report work as saved that is not.
+        if (commit) throw DbError("İşlem daha önce geri alındı; kayıt yapılmadı.");
+        return;
+    }
+    if (!commit) rollbackOnly_ = true;
+    if (--depth_ > 0) return;
+    QSqlDatabase db = database();
+    if (rollbackOnly_ || !commit) {
+        rollbackOnly_ = false;
+        db.rollback();
+        if (commit) throw DbError("İşlemin bir bölümü geri alındığı için kayıt yapılmadı.");
+        return;
+    }
+    if (!db.commit()) {
+        const QString why = errorText(db.lastError());
+        db.rollback();
+        throw DbError("Kayıt tamamlanamadı: " + why);
+    }
+}
+
+void Connection::rollbackOpenUnit()
+{
+    if (depth_ == 0) return;
+    if (isOpen()) database().rollback();
+    depth_ = 0;
+    rollbackOnly_ = false;
+    ++unit_;
+}
+
+// --- Transaction ----------------------------------------------------------------------------
+
+Transaction::Transaction(Connection& connection) : connection_(connection)
+{
+    unit_ = connection_.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!done_) {
+        try {
+            connection_.finish(unit_, false);
+        } catch (...) {
+            // A destructor may not throw; the rollback is what matters here.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (done_) return;
+    done_ = true;
+    connection_.finish(unit_, true);
+}
+
+void Transaction::rollback()
+{
+    if (done_) return;
+    done_ = true;
+    connection_.finish(unit_, false);
+}
+
+} // namespace db

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+namespace db { class Connection; }
+
+namespace shell {
+
+// The one place where an error that leaves a command ends: the open unit of work on the
+// connection (if any) is rolled back, the message is shown, and the program goes on.
+// Returns true when the command ran to its end.
+bool runGuarded(const std::function<void()>& command, db::Connection* connection = nullptr);
+
+// Thrown to leave a command quietly after its own message was shown (the original's abort).
+struct Abort {};
+
+} // namespace shell

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace shell {
+
+class ZForm;
+
+// Screens by their window names ("TFRMTAHSIL"). A screen is created on first use and kept until
+// the program ends, so it keeps its state between openings; earlier subsystems open later ones
+// through here instead of by include.
+class ScreenRegistry {
+public:
+    using Factory = std::function<ZForm*()>;
+
+    static ScreenRegistry& instance();
+
+    void registerScreen(const QString& name, Factory factory);
+    bool has(const QString& name) const { return factories_.contains(name); }
+    // The screen, created on first use; nullptr when no such screen is registered.
+    ZForm* screen(const QString& name);
+    bool isCreated(const QString& name) const;
+    // Frees every created screen (program end; tests).
+    void destroyAll();
+
+private:
+    QHash<QString, Factory> factories_;
+    QHash<QString, QPointer<ZForm>> screens_;
+};
+
+} // namespace shell

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testing_support {
+
+// A temporary folder that lives as long as the test process.
+QString scratchFolder();
+
+// A new database file with the whole schema: a copy of a template that is created once per test
+// executable, so each test starts from a clean database.
+QString freshDatabaseFile();
+std::unique_ptr<db::Connection> openFreshDatabase();
+std::unique_ptr<db::Connection> openDatabase(const QString& file);
+
+// The Firebird server started on loopback for the tests (see tools/fbserver): its parameters for
+// a database name in its data folder, or nullopt-like empty host when no server was started.
+struct TestServer {
+    QString host;
+    int port = 0;
+    QString password;
+    QString folder;
+    bool available() const { return !host.isEmpty(); }
+    db::ConnectionParams params(const QString& fileName) const;
+};
+TestServer testServer();
+
+} // namespace testing_support
