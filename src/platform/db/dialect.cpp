@@ -22,7 +22,7 @@ QString dbTypeCode(DbType type)
 
 bool isValidGeneratorName(const QString& name)
 {
-    static const QRegularExpression pattern("^[A-Z0-9_]+$");
+    static const QRegularExpression pattern("\\A[A-Z0-9_]+\\z");
     return pattern.match(name).hasMatch();
 }
 

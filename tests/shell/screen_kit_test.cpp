@@ -1,0 +1,518 @@
+// The screen kit every window is built on: function keys, the guarded way out of a window, the
+// error boundary with its rollback, the message sink and the screen registry.
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/screen_registry.h"
+#include "shell/scripted_messages.h"
+#include "shell/undm.h"
+#include "shell/zform.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shell::Command;
+using shell::ScriptedMessages;
+
+QApplication& application()
+{
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+    static int argc = 1;
+    static char name[] = "screen_kit_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: widgets of other tests may outlive any scope we could give it.
+    static QApplication* created = new QApplication(argc, argv);
+    return *created;
+}
+
+const char* commandName(Command c)
+{
+    switch (c) {
+    case Command::New: return "New";
+    case Command::Search: return "Search";
+    case Command::Change: return "Change";
+    case Command::Save: return "Save";
+    case Command::Cancel: return "Cancel";
+    case Command::Print: return "Print";
+    case Command::Summary: return "Summary";
+    case Command::Delete: return "Delete";
+    case Command::Exit: return "Exit";
+    }
+    return "?";
+}
+
+std::string names(const std::vector<Command>& commands)
+{
+    std::string s;
+    for (Command c : commands) s += std::string(s.empty() ? "" : ",") + commandName(c);
+    return s;
+}
+
+const std::initializer_list<Command> allCommands = {Command::New,   Command::Search,  Command::Change,
+                                                    Command::Save,  Command::Cancel,  Command::Print,
+                                                    Command::Summary, Command::Delete, Command::Exit};
+
+// A window whose handlers record which command ran.
+class RecordingForm : public shell::ZForm {
+public:
+    explicit RecordingForm(std::initializer_list<Command> commands = {})
+    {
+        for (Command c : commands) setCommand(c, [this, c] { ran.push_back(c); });
+    }
+    void on(Command c, std::function<void()> handler) { setCommand(c, std::move(handler)); }
+
+    std::vector<Command> ran;
+};
+
+bool sendKey(QWidget& w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(&w, &release);
+    return press.isAccepted();
+}
+
+// Returns whether the window let the close event through.
+bool sendClose(QWidget& w)
+{
+    QCloseEvent close;
+    QApplication::sendEvent(&w, &close);
+    return close.isAccepted();
+}
+
+int meslekRows(db::Connection& c)
+{
+    return c.scalar("SELECT COUNT(*) FROM MESLEK").toInt();
+}
+
+void insertMeslek(db::Connection& c, int code)
+{
+    c.exec("INSERT INTO MESLEK (MESKOD, MESLEK) VALUES (:K, 'X')", {{"K", code}});
+}
+
+class ScreenKit : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { application(); }
+
+    // No test may ever reach a real message box.
+    ScriptedMessages messages;
+};
+
+// --- Keys ---------------------------------------------------------------------------------------
+
+TEST_F(ScreenKit, EachFunctionKeyRunsExactlyItsCommand)
+{
+    const struct {
+        int key;
+        Command command;
+    } cases[] = {
+        {Qt::Key_F2, Command::New},       {Qt::Key_F3, Command::Search}, {Qt::Key_F4, Command::Change},
+        {Qt::Key_F5, Command::Save},      {Qt::Key_F6, Command::Cancel}, {Qt::Key_F7, Command::Print},
+        {Qt::Key_F8, Command::Summary},   {Qt::Key_F10, Command::Delete}, {Qt::Key_Escape, Command::Exit},
+    };
+    RecordingForm form(allCommands);
+    form.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(commandName(c.command));
+        form.ran.clear();
+        EXPECT_EQ(shell::ZForm::keyOf(c.command), c.key);
+        EXPECT_TRUE(sendKey(form, c.key));
+        EXPECT_EQ(names(form.ran), commandName(c.command));
+    }
+    // The exit handler did not close the window; nothing else did either.
+    EXPECT_TRUE(form.isVisible());
+    form.closeFromButton(0);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(ScreenKit, KeysWithoutHandlerOrWithModifiersRunNothing)
+{
+    // Keys no command is bound to, on a window that has every command.
+    RecordingForm all(allCommands);
+    all.show();
+    for (int key : {int(Qt::Key_F1), int(Qt::Key_F9), int(Qt::Key_F11), int(Qt::Key_F12), int(Qt::Key_A),
+                    int(Qt::Key_Return)}) {
+        SCOPED_TRACE(key);
+        sendKey(all, key);
+        EXPECT_EQ(names(all.ran), "");
+    }
+    // Bound keys pressed together with a modifier are other shortcuts, not the commands.
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } modified[] = {
+        {Qt::Key_F5, Qt::ControlModifier}, {Qt::Key_F5, Qt::ShiftModifier}, {Qt::Key_F5, Qt::AltModifier},
+        {Qt::Key_F2, Qt::ControlModifier}, {Qt::Key_F10, Qt::AltModifier},
+    };
+    for (const auto& m : modified) {
+        SCOPED_TRACE(std::to_string(m.key) + " mod " + std::to_string(int(m.modifiers)));
+        sendKey(all, m.key, m.modifiers);
+        EXPECT_EQ(names(all.ran), "");
+    }
+    EXPECT_TRUE(all.isVisible());
+    all.closeFromButton(0);
+
+    // A window with only Save: every other command key runs nothing, Save still runs once.
+    RecordingForm onlySave({Command::Save});
+    onlySave.show();
+    for (Command c : allCommands) {
+        if (c == Command::Save) continue;
+        SCOPED_TRACE(commandName(c));
+        sendKey(onlySave, shell::ZForm::keyOf(c));
+        EXPECT_EQ(names(onlySave.ran), "");
+        EXPECT_FALSE(onlySave.hasCommand(c));
+        EXPECT_FALSE(onlySave.runCommand(c));
+    }
+    EXPECT_TRUE(onlySave.isVisible());
+    sendKey(onlySave, Qt::Key_F5);
+    EXPECT_EQ(names(onlySave.ran), "Save");
+    onlySave.closeFromButton(0);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// --- Close --------------------------------------------------------------------------------------
+
+TEST_F(ScreenKit, WindowClosesOnlyFromItsOwnButtons)
+{
+    RecordingForm form({Command::Save});
+    form.Tag = 7;
+    form.show();
+    ASSERT_TRUE(form.isVisible());
+
+    // Every way out that is not the window's own button is refused.
+    EXPECT_FALSE(sendClose(form));
+    EXPECT_TRUE(form.isVisible());
+    sendKey(form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.close());
+    form.reject();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Tag, 7);
+    EXPECT_FALSE(form.closeAllowed());
+
+    form.closeFromButton(1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Tag, 1);
+
+    // A new showing starts closed again.
+    form.show();
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.closeAllowed());
+    EXPECT_FALSE(sendClose(form));
+    sendKey(form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Tag, 1);
+
+    form.closeFromButton(0);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Tag, 0);
+    EXPECT_TRUE(form.ran.empty());
+}
+
+TEST_F(ScreenKit, ExitHandlerClosesThroughItsButton)
+{
+    RecordingForm form;
+    form.on(Command::Exit, [&form] { form.closeFromButton(2); });
+    form.show();
+    sendKey(form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Tag, 2);
+}
+
+// --- Messages -----------------------------------------------------------------------------------
+
+TEST_F(ScreenKit, MessagesGoToTheScriptedSink)
+{
+    const struct {
+        QString given;
+        QString shown;
+    } errors[] = {
+        {"x", "BİR HATA OLUŞTU:x"},
+        {"", "BİR HATA OLUŞTU:"},
+        {"Kayıt bulunamadı", "BİR HATA OLUŞTU:Kayıt bulunamadı"},
+    };
+    for (const auto& e : errors) {
+        messages.clear();
+        shell::showUnexpectedError(e.given);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().kind, ScriptedMessages::Shown::Error);
+        EXPECT_EQ(messages.last(), e.shown);
+        EXPECT_EQ(shell::unexpectedErrorText(e.given), e.shown);
+    }
+
+    messages.clear();
+    shell::showWarning("DİKKAT! uyarı");
+    shell::showInformation("bilgi");
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.shown()[0].kind, ScriptedMessages::Shown::Warning);
+    EXPECT_EQ(messages.shown()[0].text, "DİKKAT! uyarı");
+    EXPECT_EQ(messages.shown()[1].kind, ScriptedMessages::Shown::Information);
+    EXPECT_EQ(messages.shown()[1].text, "bilgi");
+
+    // A sink installed inside another takes the messages while it lives and hands back after.
+    {
+        ScriptedMessages inner;
+        shell::showWarning("iç");
+        EXPECT_EQ(inner.texts(), QStringList{"iç"});
+    }
+    shell::showWarning("dış");
+    EXPECT_EQ(messages.texts(), (QStringList{"DİKKAT! uyarı", "bilgi", "dış"}));
+}
+
+TEST_F(ScreenKit, QuestionsAreAnsweredInOrderAndUnscriptedOnesFail)
+{
+    const std::vector<bool> script = {true, false, false, true};
+    for (bool a : script) messages.answer(a);
+    for (size_t i = 0; i < script.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shell::askYesNo(QString("soru %1").arg(i)), script[i]);
+    }
+    EXPECT_EQ(messages.pendingAnswers(), 0);
+    EXPECT_EQ(messages.last(), "soru 3");
+    EXPECT_EQ(messages.shown().last().kind, ScriptedMessages::Shown::Question);
+
+    EXPECT_THROW(shell::askYesNo("cevapsız"), ScriptedMessages::Unanswered);
+
+    // The boundary must not hide a missing answer behind an error message.
+    messages.clear();
+    bool after = false;
+    EXPECT_THROW(shell::runGuarded([&] {
+                     shell::askYesNo("cevapsız");
+                     after = true;
+                 }),
+                 ScriptedMessages::Unanswered);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(messages.texts(), QStringList{"cevapsız"});
+
+    // Nor when the question is asked through a window's command.
+    RecordingForm form;
+    form.on(Command::Delete, [] { shell::askYesNo("silinsin mi?"); });
+    EXPECT_THROW(form.runCommand(Command::Delete), ScriptedMessages::Unanswered);
+    messages.answer(true);
+    EXPECT_TRUE(form.runCommand(Command::Delete));
+}
+
+// --- Error boundary -----------------------------------------------------------------------------
+
+TEST_F(ScreenKit, CommandErrorsEndAtTheBoundary)
+{
+    const struct {
+        const char* name;
+        std::function<void()> handler;
+        bool result;
+        QStringList shown;
+    } cases[] = {
+        {"runs through", [] {}, true, {}},
+        {"runtime_error", [] { throw std::runtime_error("boom"); }, false, {"BİR HATA OLUŞTU:boom"}},
+        {"utf-8 text", [] { throw std::runtime_error("Çöğüş İı"); }, false, {"BİR HATA OLUŞTU:Çöğüş İı"}},
+        {"DbError", [] { throw db::DbError("bağlantı koptu"); }, false, {"BİR HATA OLUŞTU:bağlantı koptu"}},
+        {"not an exception class", [] { throw 42; }, false, {"BİR HATA OLUŞTU:Bilinmeyen hata"}},
+        {"Abort", [] { throw shell::Abort{}; }, false, {}},
+        {"Abort after own message",
+         [] {
+             shell::showWarning("DİKKAT! eksik bilgi");
+             throw shell::Abort{};
+         },
+         false,
+         {"DİKKAT! eksik bilgi"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingForm form;
+        form.on(Command::Save, c.handler);
+
+        messages.clear();
+        EXPECT_EQ(form.runCommand(Command::Save), c.result);
+        EXPECT_EQ(messages.texts(), c.shown);
+
+        messages.clear();
+        EXPECT_EQ(shell::runGuarded(c.handler), c.result);
+        EXPECT_EQ(messages.texts(), c.shown);
+
+        // Through the key: the error must not leave the event handler.
+        messages.clear();
+        form.show();
+        EXPECT_NO_THROW(sendKey(form, Qt::Key_F5));
+        EXPECT_EQ(messages.texts(), c.shown);
+        EXPECT_TRUE(form.isVisible());
+        form.closeFromButton(0);
+    }
+}
+
+TEST_F(ScreenKit, BoundaryRollsBackTheUnitOfWork)
+{
+    auto conn = testing_support::openFreshDatabase();
+    ASSERT_EQ(meslekRows(*conn), 0);
+
+    // A unit opened inside the command.
+    messages.clear();
+    EXPECT_FALSE(shell::runGuarded(
+        [&] {
+            db::Transaction t(*conn);
+            insertMeslek(*conn, 1);
+            ASSERT_EQ(meslekRows(*conn), 1);
+            throw std::runtime_error("boom");
+        },
+        conn.get()));
+    EXPECT_EQ(messages.texts(), QStringList{"BİR HATA OLUŞTU:boom"});
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(meslekRows(*conn), 0);
+
+    // A unit the screen holds across commands: whatever ends the command, the unit is gone, and
+    // the screen's later commit must fail rather than report the work as saved.
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        QStringList shown;
+    } failures[] = {
+        {"runtime_error", [] { throw std::runtime_error("boom"); }, {"BİR HATA OLUŞTU:boom"}},
+        {"DbError", [] { throw db::DbError("kilitli"); }, {"BİR HATA OLUŞTU:kilitli"}},
+        {"Abort", [] { throw shell::Abort{}; }, {}},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        messages.clear();
+        {
+            db::Transaction unit(*conn);
+            EXPECT_FALSE(shell::runGuarded(
+                [&] {
+                    insertMeslek(*conn, 2);
+                    f.fail();
+                },
+                conn.get()));
+            EXPECT_EQ(messages.texts(), f.shown);
+            EXPECT_FALSE(conn->inTransaction());
+            EXPECT_THROW(unit.commit(), db::DbError);
+        }
+        EXPECT_FALSE(conn->inTransaction());
+        EXPECT_EQ(meslekRows(*conn), 0);
+    }
+
+    // A missing scripted answer still rolls the unit back on its way out.
+    {
+        db::Transaction unit(*conn);
+        EXPECT_THROW(shell::runGuarded(
+                         [&] {
+                             insertMeslek(*conn, 3);
+                             shell::askYesNo("kaydedilsin mi?");
+                         },
+                         conn.get()),
+                     ScriptedMessages::Unanswered);
+        EXPECT_FALSE(conn->inTransaction());
+        EXPECT_THROW(unit.commit(), db::DbError);
+    }
+    EXPECT_EQ(meslekRows(*conn), 0);
+
+    // The connection is usable afterwards and a successful command's unit is kept.
+    {
+        db::Transaction unit(*conn);
+        EXPECT_TRUE(shell::runGuarded([&] { insertMeslek(*conn, 4); }, conn.get()));
+        EXPECT_TRUE(conn->inTransaction());
+        EXPECT_NO_THROW(unit.commit());
+    }
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(meslekRows(*conn), 1);
+}
+
+TEST_F(ScreenKit, WindowCommandRollsBackTheMainConnectionsUnit)
+{
+    struct MainConnection {
+        MainConnection() { shell::DM().adoptMainConnection(testing_support::openFreshDatabase()); }
+        ~MainConnection() { shell::DM().closeMainDatabase(); }
+    } mainConnection;
+    db::Connection& conn = shell::DM().main();
+
+    RecordingForm form;
+    form.on(Command::Save, [&conn] {
+        insertMeslek(conn, 5);
+        throw std::runtime_error("boom");
+    });
+    {
+        db::Transaction unit(conn);
+        EXPECT_FALSE(form.runCommand(Command::Save));
+        EXPECT_EQ(messages.texts(), QStringList{"BİR HATA OLUŞTU:boom"});
+        EXPECT_FALSE(conn.inTransaction());
+        EXPECT_THROW(unit.commit(), db::DbError);
+    }
+    EXPECT_EQ(meslekRows(conn), 0);
+}
+
+// --- Screen registry ----------------------------------------------------------------------------
+
+TEST_F(ScreenKit, RegistryCreatesEachScreenOnceAndKeepsIt)
+{
+    auto& registry = shell::ScreenRegistry::instance();
+    auto madeA = std::make_shared<int>(0);
+    auto madeB = std::make_shared<int>(0);
+    registry.registerScreen("SCREENKIT_A", [madeA] {
+        ++*madeA;
+        return new RecordingForm;
+    });
+    registry.registerScreen("SCREENKIT_B", [madeB] {
+        ++*madeB;
+        return new RecordingForm;
+    });
+
+    EXPECT_TRUE(registry.has("SCREENKIT_A"));
+    EXPECT_FALSE(registry.isCreated("SCREENKIT_A"));
+    EXPECT_EQ(*madeA, 0);
+
+    shell::ZForm* a = registry.screen("SCREENKIT_A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->objectName(), "SCREENKIT_A");
+    a->setVar("MUKNO", 12);
+    EXPECT_EQ(registry.screen("SCREENKIT_A"), a);
+    EXPECT_EQ(registry.screen("SCREENKIT_A")->var("MUKNO").toInt(), 12);
+    EXPECT_EQ(*madeA, 1);
+    EXPECT_TRUE(registry.isCreated("SCREENKIT_A"));
+    EXPECT_FALSE(registry.isCreated("SCREENKIT_B"));
+    EXPECT_EQ(*madeB, 0);
+
+    shell::ZForm* b = registry.screen("SCREENKIT_B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(*madeB, 1);
+
+    EXPECT_FALSE(registry.has("SCREENKIT_NONE"));
+    EXPECT_EQ(registry.screen("SCREENKIT_NONE"), nullptr);
+    EXPECT_FALSE(registry.isCreated("SCREENKIT_NONE"));
+
+    // A screen freed behind the registry's back is made anew on its next use.
+    delete b;
+    EXPECT_FALSE(registry.isCreated("SCREENKIT_B"));
+    shell::ZForm* b2 = registry.screen("SCREENKIT_B");
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(*madeB, 2);
+
+    QPointer<shell::ZForm> watchA(a), watchB(b2);
+    registry.destroyAll();
+    EXPECT_TRUE(watchA.isNull());
+    EXPECT_TRUE(watchB.isNull());
+    EXPECT_FALSE(registry.isCreated("SCREENKIT_A"));
+    EXPECT_TRUE(registry.has("SCREENKIT_A"));
+
+    shell::ZForm* a2 = registry.screen("SCREENKIT_A");
+    ASSERT_NE(a2, nullptr);
+    EXPECT_EQ(*madeA, 2);
+    EXPECT_FALSE(a2->var("MUKNO").isValid());
+    registry.destroyAll();
+}
+
+} // namespace
