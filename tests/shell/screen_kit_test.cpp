@@ -202,7 +202,7 @@ TEST_F(ScreenKit, WindowClosesOnlyFromItsOwnButtons)
     sendKey(form, Qt::Key_Escape);
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.close());
-    form.reject();
+    static_cast<QDialog&>(form).reject();  // the path QDialog itself takes on Esc and close
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.Tag, 7);
     EXPECT_FALSE(form.closeAllowed());
