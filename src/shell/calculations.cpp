@@ -2,6 +2,7 @@
 
 #include "common/codes.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace shell {
@@ -9,6 +10,8 @@ namespace shell {
 namespace {
 
 constexpr qint64 kMillisecondsPerMonth = 2629800000LL;   // 30.4375 days
+constexpr qint64 kRateScale = 10000000000LL;             // rates are exact to 1e-10 percent
+constexpr qint64 kScaledPercent = 100 * kRateScale;
 
 bool isE(const QVariant& v)
 {
@@ -20,7 +23,9 @@ struct ChargeInputs {
     bool accountFound = false;
     bool GEC = false;
     bool anyRate = false;
-    QVector<RateCache::Rate> ratesUpTo;   // rows with TAR on or before the calculation date, by date
+    // The rows with TAR on or before the calculation date, by date (a view: no copy per line).
+    const RateCache::Rate* ratesBegin = nullptr;
+    const RateCache::Rate* ratesEnd = nullptr;
 };
 
 Money chargeFrom(const ChargeInputs& in, const CalculationSettings& settings, Money& discount,
@@ -41,24 +46,26 @@ Money chargeFrom(const ChargeInputs& in, const CalculationSettings& settings, Mo
     if (!in.anyRate) return Money();
 
     QDate start = dueDate;
-    double rate = in.ratesUpTo.isEmpty() ? 0.0 : in.ratesUpTo.first().ORAN;
+    const bool noRate = in.ratesBegin == in.ratesEnd;
+    qint64 rate = noRate ? 0 : in.ratesBegin->scaledRate;
     bool moved = false;
     Money charge;
-    for (const auto& r : in.ratesUpTo) {
+    for (const RateCache::Rate* it = in.ratesBegin; it != in.ratesEnd; ++it) {
+        const RateCache::Rate& r = *it;
         if (r.TAR > start) {
-            charge += amount.percent(rate * double(approximateMonthsBetween(r.TAR, start)));
+            charge += amount.scaled(rate * approximateMonthsBetween(r.TAR, start), kScaledPercent);
             start = r.TAR;
             moved = true;
         }
-        rate = r.ORAN;
+        rate = r.scaledRate;
     }
     if (!moved) {
-        rate = in.ratesUpTo.isEmpty() ? 0.0 : in.ratesUpTo.last().ORAN;
+        rate = noRate ? 0 : (in.ratesEnd - 1)->scaledRate;
         start = dueDate;
     }
     qint64 months = approximateMonthsBetween(calculation, start);
     if (months == 0 && now() > QDateTime(start, QTime(0, 0))) months = 1;   // one month at least
-    charge += amount.percent(rate * double(months));
+    charge += amount.scaled(rate * months, kScaledPercent);
 
     if (settings.GBIND > 0) {
         discount = charge.scaled(settings.GBIND, 100);
@@ -106,7 +113,7 @@ void RateCache::reload(db::Connection& connection)
     QVector<Rate> rates;
     auto r = connection.prepare("SELECT TAR, ORAN FROM FAIZ ORDER BY TAR");
     r.exec();
-    while (r.next()) rates.append({r.value(0).toDate(), r.value(1).toDouble()});
+    while (r.next()) rates.append({r.value(0).toDate(), r.value(1).toDouble(), 0});
     setRates(std::move(rates));
 }
 
@@ -120,8 +127,15 @@ void RateCache::setAccounts(const QVector<Account>& accounts)
     }
 }
 
+qint64 RateCache::scaledRateOf(double percent)
+{
+    // The same decimal reading of a double that Money applies to every factor.
+    return Money::fromUnits(kRateScale).multipliedBy(percent).units();
+}
+
 void RateCache::setRates(QVector<Rate> rates)
 {
+    for (auto& r : rates) r.scaledRate = scaledRateOf(r.ORAN);
     std::stable_sort(rates.begin(), rates.end(), [](const Rate& a, const Rate& b) { return a.TAR < b.TAR; });
     rates_ = std::move(rates);
 }
@@ -183,11 +197,11 @@ Money GECIKMEBEDELI(const RateCache& rates, const CalculationSettings& settings,
         in.accountFound = true;
         in.GEC = a->GEC;
     }
-    in.anyRate = !rates.rates().isEmpty();
-    for (const auto& r : rates.rates()) {
-        if (r.TAR > calculation) break;
-        in.ratesUpTo.append(r);
-    }
+    const auto& all = rates.rates();
+    in.anyRate = !all.isEmpty();
+    in.ratesBegin = all.constData();
+    in.ratesEnd = std::upper_bound(all.cbegin(), all.cend(), calculation,
+                                   [](const QDate& d, const RateCache::Rate& r) { return d < r.TAR; });
     return chargeFrom(in, settings, discount, amount, due, calculation, now);
 }
 
@@ -204,7 +218,13 @@ Money GECIKMEBEDELI(db::Connection& connection, const CalculationSettings& setti
     in.anyRate = connection.scalar("SELECT COUNT(*) SAY FROM FAIZ").toInt() > 0;
     auto rates = connection.prepare("SELECT TAR,ORAN FROM FAIZ WHERE TAR<=:TT ORDER BY TAR");
     rates.bind("TT", calculation).exec();
-    while (rates.next()) in.ratesUpTo.append({rates.value(0).toDate(), rates.value(1).toDouble()});
+    QVector<RateCache::Rate> upTo;
+    while (rates.next()) {
+        const double oran = rates.value(1).toDouble();
+        upTo.append({rates.value(0).toDate(), oran, RateCache::scaledRateOf(oran)});
+    }
+    in.ratesBegin = upTo.constData();
+    in.ratesEnd = upTo.constData() + upTo.size();
     return chargeFrom(in, settings, discount, amount, due, calculation, now);
 }
 

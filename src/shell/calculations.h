@@ -41,7 +41,9 @@ public:
     struct Rate {
         QDate TAR;
         double ORAN = 0;       // monthly rate, percent
+        qint64 scaledRate = 0; // ORAN as an exact decimal, in 1e-10 percent (set by setRates)
     };
+    static qint64 scaledRateOf(double percent);
 
     RateCache() = default;
     explicit RateCache(db::Connection& connection) { reload(connection); }
