@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/report/report_layout.h"
+
+#include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+#include <QString>
+
+namespace report {
+
+// What a printed item was made from: one per item of the layout. Printed items refer to it, so
+// that a page of hundreds of items does not carry its font and picture hundreds of times.
+struct ItemSource {
+    Item::Kind kind = Item::Kind::Label;
+    BandKind band = BandKind::Detail;
+    int groupLevel = -1;
+    QString name;
+    QString field;
+    QFont font;
+    int flags = 0;
+    double penMm = 0.2;
+    QImage image;
+
+    bool isText() const
+    {
+        return kind != Item::Kind::Line && kind != Item::Kind::Frame && kind != Item::Kind::Picture;
+    }
+    bool isAmount() const { return kind == Item::Kind::Amount || kind == Item::Kind::Sum; }
+};
+
+// One printed item. A line runs from the rectangle's top left to its bottom right corner.
+struct PageItem {
+    QRectF rect;        // millimetres from the paper's top left corner
+    QString text;
+    qint64 units = 0;   // the amount behind the text of amounts and sums
+    qint32 row = -1;    // detail items: the number of the row, counted from 0
+    qint32 source = -1; // index into PageModel::sources
+};
+
+struct Page {
+    QList<PageItem> items;
+};
+
+// The rendered document: every page with its items, ready to paint on any device.
+struct PageModel {
+    QPageSize pageSize{QPageSize::A4};
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QString title;
+    QList<ItemSource> sources;
+    QList<Page> pages;
+
+    QSizeF paperMm() const;
+    const ItemSource& source(const PageItem& item) const { return sources.at(item.source); }
+
+    // The items of a page whose source carries the name, in printing order.
+    QList<PageItem> named(int page, const QString& name) const;
+    // The items of a page printed by bands of one kind, in printing order.
+    QList<PageItem> fromBand(int page, BandKind band) const;
+    // The texts of a page in printing order; handy for looking a text up.
+    QStringList texts(int page) const;
+};
+
+} // namespace report

@@ -1,0 +1,179 @@
+#include "shell/rights.h"
+
+#include "shell/global_settings.h"
+
+#include <QWidget>
+
+namespace shell {
+
+const QString& RightLetterSet::letter(Right right) const
+{
+    switch (right) {
+    case Right::View: return G;
+    case Right::Add: return K;
+    case Right::Change: return D;
+    case Right::Delete: return S;
+    }
+    return G;
+}
+
+void HeldRights::RIGHTSAKTAR(db::Connection& connection, int userNo)
+{
+    // Read everything first: a failing read must not leave the previous user's rights in place
+    // nor half of the new ones, so the held rows are cleared before and swapped in at the end.
+    rows_.clear();
+    QList<HeldRight> rows;
+    auto q = connection.prepare(
+        "SELECT KOD, G, K, D, S FROM RIGHTS WHERE HNO=:HN AND KOD BETWEEN 100 AND 200 ORDER BY KOD");
+    q.bind("HN", userNo).exec();
+    while (q.next()) {
+        rows.append({QString::number(q.value(0).toInt()), q.value(1).toString(), q.value(2).toString(),
+                     q.value(3).toString(), q.value(4).toString()});
+    }
+    rows_ = std::move(rows);
+}
+
+void HeldRights::HAKBUL(const QString& KOD, QString& G, QString& K, QString& D, QString& S) const
+{
+    G.clear();
+    K.clear();
+    D.clear();
+    S.clear();
+    for (const HeldRight& row : rows_) {
+        if (row.KOD == KOD) {
+            G = row.G;
+            K = row.K;
+            D = row.D;
+            S = row.S;
+            return;
+        }
+    }
+}
+
+void HeldRights::HAKBUL(const QString& KOD, RightLetterSet& letters) const
+{
+    HAKBUL(KOD, letters.G, letters.K, letters.D, letters.S);
+}
+
+RightLetterSet HeldRights::HAKBUL(const QString& KOD) const
+{
+    RightLetterSet letters;
+    HAKBUL(KOD, letters);
+    return letters;
+}
+
+bool isAllowed(const GlobalSettings& settings, const QString& code, Right right)
+{
+    if (!settings.loginsOn()) return true;
+    return settings.rights.HAKBUL(code).letter(right) == QLatin1String("E");
+}
+
+bool isAllowed(const QString& code, Right right)
+{
+    return isAllowed(globalSettings(), code, right);
+}
+
+void applyRights(const GlobalSettings& settings, const QString& code,
+                 std::initializer_list<std::pair<QWidget*, Right>> controls)
+{
+    if (!settings.loginsOn()) return;
+    for (const auto& [control, right] : controls)
+        if (control) control->setEnabled(isAllowed(settings, code, right));
+}
+
+void applyRights(const QString& code, std::initializer_list<std::pair<QWidget*, Right>> controls)
+{
+    applyRights(globalSettings(), code, controls);
+}
+
+const QList<RightCodeInfo>& rightCodes()
+{
+    static const QList<RightCodeInfo> codes = {
+        {101, QStringLiteral("Mükellef Kayıt İşlemleri")},
+        {102, QStringLiteral("Sicil Kayıtları")},
+        {103, QStringLiteral("Zerpa Kayıt İşlemleri")},
+        {104, QStringLiteral("Zerpa Satış İşlemleri")},
+        {105, QStringLiteral("Sicil No Değiştirme")},
+        {106, QStringLiteral("Mükellef No Değiştirme")},
+        {107, QStringLiteral("Beyan Tahakkuk Kontrolü")},
+        {108, QStringLiteral("Toplu Tahakkuk Güncelle")},
+        {111, QStringLiteral("Tahakkuk Fişleri")},
+        {112, QStringLiteral("Beyanname İşlemleri")},
+        {113, QStringLiteral("Beyan Hesaplama İşlemleri")},
+        {114, QStringLiteral("Zerpa Kopyalama")},
+        {115, QStringLiteral("Mükellef Aktarma")},
+        {116, QStringLiteral("Arşiv Bilgileri")},
+        {117, QStringLiteral("Ceza Tebligat Dökümleri")},
+        {118, QStringLiteral("İhbarname Dökümleri")},
+        {119, QStringLiteral("Yapılandırma İşlemleri")},
+        {120, QStringLiteral("Taksitlendirme")},
+        {121, QStringLiteral("Tahsilat İşlemi")},
+        {122, QStringLiteral("Vezne Tahsilat İşlemleri")},
+        {123, QStringLiteral("Gecikme Bedeli Düzenleme")},
+        {125, QStringLiteral("Tahakkuk Muhasebeye Aktarma")},
+        {126, QStringLiteral("Tahsilat Muhasebeye Aktarma")},
+        {127, QStringLiteral("Artan / Azalan İşlemleri")},
+        {131, QStringLiteral("Liste ve Raporlar")},
+        {141, QStringLiteral("Genel Tanımlar")},
+        {142, QStringLiteral("Hesap Tanımları")},
+        {143, QStringLiteral("Mahalle Tanımları")},
+        {144, QStringLiteral("İnşaat Maliyet Bedelleri")},
+        {145, QStringLiteral("Aşınma Payı İndirimleri")},
+        {146, QStringLiteral("Tür Tanımları")},
+        {147, QStringLiteral("Gecikme Faizi Tanımları")},
+        {148, QStringLiteral("Kullanıcı Tanımları")},
+        {149, QStringLiteral("Şifre Değiştirme")},
+        {150, QStringLiteral("İşlem İzleyici")},
+        {151, QStringLiteral("Vezne Tanımları")},
+        {152, QStringLiteral("Makbuz/İhbar Tanımları")},
+    };
+    return codes;
+}
+
+QString rightCodeName(int code)
+{
+    for (const RightCodeInfo& info : rightCodes())
+        if (info.code == code) return info.name;
+    return {};
+}
+
+namespace {
+
+bool hiddenByRight(const MenuItem& item, const HeldRights& rights)
+{
+    return !item.rightCode.isEmpty() && rights.HAKBUL(item.rightCode).G == QLatin1String("H");
+}
+
+// Applies the item rule to the item and everything under it; counts the coded items met and
+// how many of them the rights hid.
+MenuItem applyItemRule(const MenuItem& item, const HeldRights& rights, int& coded, int& hidden)
+{
+    MenuItem out = item;
+    if (!item.rightCode.isEmpty()) {
+        ++coded;
+        if (hiddenByRight(item, rights)) {
+            ++hidden;
+            out.visible = false;
+        }
+    }
+    out.children.clear();
+    for (const MenuItem& child : item.children) out.children.append(applyItemRule(child, rights, coded, hidden));
+    return out;
+}
+
+} // namespace
+
+QList<MenuItem> MENUYAP(const QList<MenuItem>& fullMenu, const HeldRights& rights)
+{
+    QList<MenuItem> result;
+    for (const MenuItem& top : fullMenu) {
+        int coded = 0;
+        int hidden = 0;
+        MenuItem out = applyItemRule(top, rights, coded, hidden);
+        if (top.rightCode.isEmpty() && coded > 0 && hidden == coded) out.visible = false;
+        result.append(out);
+    }
+    return result;
+}
+
+} // namespace shell

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <utility>
+
+class QWidget;
+
+namespace shell {
+
+class GlobalSettings;
+
+// The four letters of a right code: G view (enter the screen), K add and save, D change,
+// S delete. "E" yes, "H" no, empty when the user holds no row for the code.
+enum class Right { View, Add, Change, Delete };
+
+struct RightLetterSet {
+    QString G;
+    QString K;
+    QString D;
+    QString S;
+
+    const QString& letter(Right right) const;
+    bool operator==(const RightLetterSet&) const = default;
+};
+
+// One held rights row of the logged-in user: the code as text (the way HAKBUL compares it) and
+// its four letters.
+struct HeldRight {
+    QString KOD;
+    QString G;
+    QString K;
+    QString D;
+    QString S;
+};
+
+// The rights of the logged-in user, read once at login and asked by every screen.
+class HeldRights {
+public:
+    // Replaces everything held by the user's rows of codes 100 to 200, in code order. Rows of
+    // an earlier login never survive, also when the new user has fewer rows.
+    void RIGHTSAKTAR(db::Connection& connection, int userNo);
+
+    // The letters of the code. The code text must equal a held code exactly: " 101" and "0101"
+    // are not "101". An absent code gives four empty letters; this never fails.
+    void HAKBUL(const QString& KOD, QString& G, QString& K, QString& D, QString& S) const;
+    void HAKBUL(const QString& KOD, RightLetterSet& letters) const;
+    RightLetterSet HAKBUL(const QString& KOD) const;
+
+    void clear() { rows_.clear(); }
+    const QList<HeldRight>& rows() const { return rows_; }
+
+private:
+    QList<HeldRight> rows_;
+};
+
+// The one question a screen asks before a command: may the user do this? With logins off
+// (UDUR not "1") everything is allowed; with logins on only the letter "E" allows, so a missing
+// rights row, an empty or an unexpected letter refuses.
+bool isAllowed(const GlobalSettings& settings, const QString& code, Right right);
+bool isAllowed(const QString& code, Right right);   // the program's global settings
+
+// The HAKVER rule for a screen's controls: with logins off nothing changes (the controls keep
+// their design state); with logins on each control is enabled exactly when isAllowed says so.
+// Pairs are applied in order, so a control named twice takes the later test.
+void applyRights(const GlobalSettings& settings, const QString& code,
+                 std::initializer_list<std::pair<QWidget*, Right>> controls);
+void applyRights(const QString& code, std::initializer_list<std::pair<QWidget*, Right>> controls);
+
+// The right codes of the program with the names the users screen shows.
+struct RightCodeInfo {
+    int code;
+    QString name;
+};
+const QList<RightCodeInfo>& rightCodes();
+// The name of a code, empty for a code the program does not name.
+QString rightCodeName(int code);
+
+// One item of the main menu as the menu builds it, with its children.
+struct MenuItem {
+    QString caption;
+    // The right whose view letter "H" hides this item; empty for an item that names none.
+    QString rightCode;
+    // The design state: an item hidden by design stays hidden whatever the rights say.
+    bool visible = true;
+    QList<MenuItem> children;
+};
+
+// The menu as the user may see it, worked out from the full menu (never from an earlier
+// result, so a second login shows again what the first user could not see):
+// - an item whose right has the view letter exactly "H" is hidden (an empty letter hides
+//   nothing);
+// - a top menu without a right of its own is hidden as well when it holds coded items and every
+//   one of them was hidden; its uncoded items go with it.
+QList<MenuItem> MENUYAP(const QList<MenuItem>& fullMenu, const HeldRights& rights);
+
+} // namespace shell

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/zform.h"
+
+#include <QDate>
+
+class QDateEdit;
+
+namespace shell {
+
+// A date entry labelled "Makbuz Başlangıç Tarihi"; Enter in the field or "Tamam" closes it.
+class TFRMTARGIR : public ZForm {
+    Q_OBJECT
+public:
+    explicit TFRMTARGIR(QWidget* parent = nullptr);
+    QDate date() const;
+    QDateEdit* field = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace shell

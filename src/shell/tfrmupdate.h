@@ -1,0 +1,25 @@
+#pragma once
+
+#include "shell/zform.h"
+
+class QListWidget;
+
+namespace shell {
+
+// The release history of the program, and the way to the database-update window.
+class TFRMUPDATE : public ZForm {
+    Q_OBJECT
+public:
+    explicit TFRMUPDATE(QWidget* parent = nullptr);
+    static QStringList releaseHistory();
+    QListWidget* list = nullptr;
+};
+
+// The database-update window: an empty tree and its exit button.
+class TFRMGDBUPDATE : public ZForm {
+    Q_OBJECT
+public:
+    explicit TFRMGDBUPDATE(QWidget* parent = nullptr);
+};
+
+} // namespace shell

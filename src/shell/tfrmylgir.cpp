@@ -1,0 +1,65 @@
+#include "shell/tfrmylgir.h"
+
+#include "shell/messages.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QHBoxLayout>
+
+namespace shell {
+
+TFRMYLGIR::TFRMYLGIR(QWidget* parent) : ZForm(parent)
+{
+    setObjectName("TFRMYLGIR");
+    setWindowTitle(" ");
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(new QLabel("Vergi Yılı", this));
+    MEYIL = new QLineEdit(this);
+    MEYIL->setObjectName("MEYIL");
+    MEYIL->setMaxLength(4);
+    MEYIL->installEventFilter(this);
+    layout->addWidget(MEYIL);
+    setCommand(Command::Exit, [this] { closeFromButton(0); });
+}
+
+void TFRMYLGIR::showEvent(QShowEvent* event)
+{
+    Tag = 0;
+    ZForm::showEvent(event);
+}
+
+void TFRMYLGIR::enterPressed()
+{
+    const QString text = MEYIL->text();
+    if (text.size() != 4) return;
+    if (text.toInt() > workYear_.toInt()) {
+        showWarning("Gelecek yıllar için hesap yapılamaz.");
+        MEYIL->setText(workYear_);
+        return;
+    }
+    closeFromButton(1);
+}
+
+bool TFRMYLGIR::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MEYIL && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            enterPressed();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) return false;   // the window's exit command
+        // Only digits, backspace and the keys that move inside the field reach it.
+        const QString t = key->text();
+        const bool digit = t.size() == 1 && t[0] >= '0' && t[0] <= '9';
+        const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Left ||
+                             key->key() == Qt::Key_Right || key->key() == Qt::Key_Home ||
+                             key->key() == Qt::Key_End || key->key() == Qt::Key_Delete ||
+                             key->key() == Qt::Key_Tab;
+        if (!digit && !editing) return true;
+    }
+    return ZForm::eventFilter(watched, event);
+}
+
+} // namespace shell

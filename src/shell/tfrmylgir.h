@@ -1,0 +1,28 @@
+#pragma once
+
+#include "shell/zform.h"
+
+class QLineEdit;
+
+namespace shell {
+
+// Asks for a four-digit tax year. Tag 1 and the year in MEYIL when accepted; a year after the
+// work year is refused.
+class TFRMYLGIR : public ZForm {
+    Q_OBJECT
+public:
+    explicit TFRMYLGIR(QWidget* parent = nullptr);
+
+    void setWorkYear(const QString& year) { workYear_ = year; }
+    QLineEdit* MEYIL = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void enterPressed();
+    QString workYear_;
+};
+
+} // namespace shell
