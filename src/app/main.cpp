@@ -1,3 +1,5 @@
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"
 #include "shell/tfrmmenu.h"
@@ -19,16 +21,24 @@ int main(int argc, char* argv[])
     shell::TFRMMENU mainWindow;
     mainWindow.show();
 
+    // The workstation's values (organisation "ZEMO", application "ZERPA") and the accounting
+    // database's place under the sibling application "QUENTOR".
     QSettings settings;
+    QSettings accountingSettings(QSettings::IniFormat, QSettings::UserScope, "ZEMO", "QUENTOR");
     const QString defaultFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/DATA";
-    const shell::OpenOutcome outcome =
-        shell::openWorkingYear(shell::DM(), settings, QDate::currentDate(), defaultFolder);
-    mainWindow.showDatabase(settings.value("YIL", QString::number(QDate::currentDate().year())).toString(),
-                            outcome.database, outcome.connected);
+    shell::GlobalSettings& globals = shell::globalSettings();
+    globals.readRegistryAtStart(settings, QDate::currentDate(), defaultFolder);
+    globals.readAccountingPlace(accountingSettings);
+    globals.setToday(QDate::currentDate());
+    const shell::OpenOutcome outcome = shell::openWorkingYear(shell::DM(), globals, settings);
+    globals.ConnectFailed = !outcome.connected;
+    if (outcome.connected) shell::runGuarded([&] { globals.TANIMOKU(shell::DM().main()); });
+    mainWindow.showDatabase(globals.registry.YIL, outcome.database, outcome.connected);
     if (!outcome.connected) shell::showWarning("DİKKAT! " + outcome.message);
 
     const int rc = app.exec();
+    globals.writeRegistryAtClose(settings);
     shell::ScreenRegistry::instance().destroyAll();
     shell::DM().closeMainDatabase();
     return rc;

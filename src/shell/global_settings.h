@@ -234,6 +234,12 @@ private:
     bool firstStart_ = false;
 };
 
+// The stored values as they stand, with the defaults filled in and cut to their widths, without
+// writing anything. `previous` supplies what a value that cannot be read keeps (VEZNO).
+RegistryValues readRegistryValues(const QSettings& store, const QDate& today, const QString& defaultFolder,
+                                  const RegistryValues& previous = {});
+MainDatabaseSettings mainDatabaseSettingsOf(const RegistryValues& values);
+
 // The program's one set of global settings.
 GlobalSettings& globalSettings();
 

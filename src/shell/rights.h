@@ -80,8 +80,11 @@ const QList<RightCodeInfo>& rightCodes();
 // The name of a code, empty for a code the program does not name.
 QString rightCodeName(int code);
 
+struct MenuEntry;
+
 // One item of the main menu as the menu builds it, with its children.
 struct MenuItem {
+    QString name;       // the item's object name, to find its action again
     QString caption;
     // The right whose view letter "H" hides this item; empty for an item that names none.
     QString rightCode;
@@ -97,5 +100,9 @@ struct MenuItem {
 // - a top menu without a right of its own is hidden as well when it holds coded items and every
 //   one of them was hidden; its uncoded items go with it.
 QList<MenuItem> MENUYAP(const QList<MenuItem>& fullMenu, const HeldRights& rights);
+
+// The menu table as a tree of items (children under the entry whose path is their parent's),
+// in table order; items hidden at design start hidden.
+QList<MenuItem> menuItemsFrom(const QList<MenuEntry>& entries);
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/working_year.h"
 
 #include "platform/db/db_error.h"
+#include "shell/global_settings.h"
 #include "shell/schema.h"
 
 #include <QDir>
@@ -11,19 +12,19 @@ namespace shell {
 MainDatabaseSettings readMainDatabaseSettings(const QSettings& settings, const QDate& today,
                                               const QString& defaultFolder)
 {
-    MainDatabaseSettings s;
-    s.VT = settings.value("VT", "1").toString();
-    s.YOL = settings.value("YOL", defaultFolder).toString();
-    s.SRV = settings.value("SRV", "").toString();
-    s.YIL = settings.value("YIL", QString::number(today.year())).toString();
-    s.ChSet = settings.value("ChSet", "0").toString();
-    return s;
+    return mainDatabaseSettingsOf(readRegistryValues(settings, today, defaultFolder));
 }
 
-OpenOutcome openWorkingYear(TDM& dm, QSettings& settings, const QDate& today, const QString& defaultFolder)
+namespace {
+
+QString textOfYol(const QSettings& settings)
+{
+    return settings.value("YOL").toString().trimmed();
+}
+
+OpenOutcome openMainDatabase(TDM& dm, QSettings& settings, const MainDatabaseSettings& s, bool firstStart)
 {
     OpenOutcome out;
-    const MainDatabaseSettings s = readMainDatabaseSettings(settings, today, defaultFolder);
     db::ConnectionParams params;
     try {
         params = mainConnectionParams(s);
@@ -35,7 +36,6 @@ OpenOutcome openWorkingYear(TDM& dm, QSettings& settings, const QDate& today, co
 
     const bool localFile = params.type == db::DbType::Firebird && params.host.isEmpty();
     if (localFile && !QFileInfo::exists(params.database)) {
-        const bool firstStart = !settings.contains("YOL");
         if (!firstStart) {
             out.message = "Veritabanı Bulunamadı: " + params.database;
             return out;
@@ -46,6 +46,9 @@ OpenOutcome openWorkingYear(TDM& dm, QSettings& settings, const QDate& today, co
             out.created = true;
         } catch (const db::DbError& e) {
             out.message = e.message();
+            // Nothing was made, so the next start is still the first one and tries again.
+            settings.remove("YOL");
+            settings.sync();
             return out;
         }
         settings.setValue("VT", s.VT);
@@ -66,6 +69,19 @@ OpenOutcome openWorkingYear(TDM& dm, QSettings& settings, const QDate& today, co
                           : "Veritabanı açılamadı: " + out.database + "\n" + e.message();
     }
     return out;
+}
+
+} // namespace
+
+OpenOutcome openWorkingYear(TDM& dm, QSettings& settings, const QDate& today, const QString& defaultFolder)
+{
+    const bool firstStart = textOfYol(settings).isEmpty();
+    return openMainDatabase(dm, settings, readMainDatabaseSettings(settings, today, defaultFolder), firstStart);
+}
+
+OpenOutcome openWorkingYear(TDM& dm, GlobalSettings& globals, QSettings& settings)
+{
+    return openMainDatabase(dm, settings, globals.mainDatabase(), globals.firstStart());
 }
 
 } // namespace shell

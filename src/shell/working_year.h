@@ -8,8 +8,11 @@
 
 namespace shell {
 
-// The place of the main database as the registry values give it, with their defaults: the
-// working year of today's date, database type "1", the folder DATA in the user's data folder.
+class GlobalSettings;
+
+// The place of the main database as the stored values give it, with the defaults of the global
+// settings: the working year of today's date, database type "1", the folder DATA in the user's
+// data folder.
 MainDatabaseSettings readMainDatabaseSettings(const QSettings& settings, const QDate& today,
                                               const QString& defaultFolder);
 
@@ -26,5 +29,8 @@ struct OpenOutcome {
 // there. Then the chosen place is written back so later starts find it. A configured database
 // that is missing or cannot be opened is reported, naming the file, and nothing is created.
 OpenOutcome openWorkingYear(TDM& dm, QSettings& settings, const QDate& today, const QString& defaultFolder);
+// The same at start, once the global settings have read (and written back) the stored values:
+// the place comes from them, and "very first start" is what the store said before that.
+OpenOutcome openWorkingYear(TDM& dm, GlobalSettings& globals, QSettings& settings);
 
 } // namespace shell

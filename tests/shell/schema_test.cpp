@@ -125,6 +125,8 @@ TEST(Schema, SettingsRowsOfANewDatabase)
     EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM GTANIM").toInt(), 1);
     EXPECT_EQ(c->scalar("SELECT USR FROM USERS WHERE HNO = 1").toString(), "ZEMO");
     EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM USERS WHERE AKTIF <> 'A'").toInt(), 0);
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RIGHTS WHERE HNO = 1 AND G = 'E' AND K = 'E' AND D = 'E' AND S = 'E'").toInt(), 34);
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RIGHTS WHERE KOD BETWEEN 124 AND 127").toInt(), 0);
 }
 
 TEST(Genuret, DrawsConsecutiveNumbersOnANewDatabase)

@@ -88,6 +88,7 @@ private:
     void startPage();
     void closePage();
     void newPage();
+    void makeRoom(double heightMm);
     void place(const BandRef& ref, double keepWithMm = 0);
     void emitBand(const BandRef& ref);
     QString textOf(const Item& item, const RenderContext& ctx, qint64& units) const;
@@ -97,7 +98,7 @@ private:
     void closeGroupsFrom(int level);
     QVariantList keyOf(int level, const QVariantList& row) const;
 
-    const Layout& layout_;
+    const Layout layout_; // a copy: a layout made on the fly may go before the renderer does
     PageModel model_;
     QHash<QString, int> fieldIndex_;
     std::vector<int> summedFields_; // indexes of the fields that sum items add up
@@ -116,6 +117,8 @@ private:
     qint64 rowNumber_ = -1;
     bool started_ = false;
     bool finished_ = false;
+    bool breakPending_ = false;
+    int openLevels_ = 0; // groups whose header is printed and whose footer is not yet
     double y_ = 0;
     double bodyTop_ = 0;
     double bottomLimit_ = 0;

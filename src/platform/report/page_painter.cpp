@@ -1,0 +1,145 @@
+#include "platform/report/page_painter.h"
+
+#include <QFileInfo>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <vector>
+
+namespace report {
+
+ReportError::ReportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+
+namespace {
+
+QRectF toDevice(const QRectF& mm, double dotsPerMm)
+{
+    return QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm);
+}
+
+// The range of pages to print: the user's choice in the printer dialog, else all of them.
+std::pair<int, int> pageRange(const PageModel& model, const QPrinter& printer)
+{
+    int first = 0;
+    int last = int(model.pages.size()) - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(first, printer.fromPage() - 1);
+        if (printer.toPage() > 0)
+            last = std::min(last, printer.toPage() - 1);
+    }
+    return {first, last};
+}
+
+void paintRange(QPainter& painter, QPagedPaintDevice& device, const PageModel& model, int first, int last,
+                double dotsPerMm)
+{
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            device.newPage();
+        paintPage(painter, model, page, dotsPerMm);
+    }
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const PageModel& model, int page, double dotsPerMm)
+{
+    const QPaintDevice* device = painter.device();
+    // Point sizes are turned into device pixels by the device's own resolution; scale them so
+    // that a 10 pt font keeps its size relative to the paper whatever dotsPerMm the caller uses.
+    const double fontScale = device ? dotsPerMm * 25.4 / device->logicalDpiY() : 1.0;
+
+    // Scaled fonts are made once per source, not once per item: a list page has hundreds of
+    // items and a handful of fonts.
+    std::vector<std::optional<QFont>> fonts(model.sources.size());
+    int currentFont = -1;
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    for (const PageItem& item : model.pages.at(page).items) {
+        const ItemSource& source = model.sources.at(item.source);
+        switch (source.kind) {
+        case Item::Kind::Line: {
+            painter.setPen(QPen(Qt::black, std::max(source.penMm * dotsPerMm, 1.0)));
+            painter.drawLine(QLineF(item.rect.topLeft() * dotsPerMm, item.rect.bottomRight() * dotsPerMm));
+            break;
+        }
+        case Item::Kind::Frame:
+            painter.setPen(QPen(Qt::black, std::max(source.penMm * dotsPerMm, 1.0)));
+            painter.drawRect(toDevice(item.rect, dotsPerMm));
+            break;
+        case Item::Kind::Picture: {
+            if (source.image.isNull())
+                break;
+            // The picture keeps its proportions, centred in its place.
+            const QRectF target = toDevice(item.rect, dotsPerMm);
+            QSizeF size = source.image.size();
+            size.scale(target.size(), Qt::KeepAspectRatio);
+            const QRectF placed(target.center() - QPointF(size.width() / 2, size.height() / 2), size);
+            painter.drawImage(placed, source.image);
+            break;
+        }
+        default: {
+            if (item.text.isEmpty())
+                break;
+            if (currentFont != item.source) {
+                auto& font = fonts[item.source];
+                if (!font) {
+                    font = source.font;
+                    font->setPointSizeF(source.font.pointSizeF() * fontScale);
+                }
+                painter.setFont(*font);
+                painter.setPen(Qt::black);
+                currentFont = item.source;
+            }
+            painter.drawText(toDevice(item.rect, dotsPerMm), source.flags, item.text);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+void writePdf(const PageModel& model, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("ZERPA"));
+    writer.setTitle(model.title);
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(model.pageSize, model.orientation, QMarginsF(0, 0, 0, 0)));
+
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("PDF dosyası yazılamadı: %1").arg(QFileInfo(path).absoluteFilePath()));
+    const double dotsPerMm = writer.resolution() / 25.4;
+    paintRange(painter, writer, model, 0, int(model.pages.size()) - 1, dotsPerMm);
+    if (!painter.end())
+        throw ReportError(QStringLiteral("PDF dosyası yazılamadı: %1").arg(QFileInfo(path).absoluteFilePath()));
+}
+
+void preparePrinter(QPrinter& printer, const PageModel& model)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(model.pageSize, model.orientation, QMarginsF(0, 0, 0, 0)));
+    printer.setDocName(model.title);
+    printer.setFromTo(1, int(model.pages.size()));
+}
+
+void printPages(const PageModel& model, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    const auto [first, last] = pageRange(model, printer);
+    if (first > last)
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Yazıcı başlatılamadı: %1").arg(printer.printerName()));
+    const double dotsPerMm = printer.resolution() / 25.4;
+    paintRange(painter, printer, model, first, last, dotsPerMm);
+    painter.end();
+}
+
+} // namespace report

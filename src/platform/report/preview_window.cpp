@@ -1,0 +1,206 @@
+#include "platform/report/preview_window.h"
+
+#include "platform/report/page_painter.h"
+#include "platform/report/print_dialogs.h"
+#include "platform/report/table_source.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace report {
+
+namespace {
+
+constexpr double kZoomStep = 1.25;
+constexpr double kMinZoom = 0.1;
+constexpr double kMaxZoom = 8.0;
+
+} // namespace
+
+// The sheet of paper on the screen: paints the current page of the model at the zoom.
+class PageCanvas : public QWidget {
+public:
+    PageCanvas(const PageModel& model, QWidget* parent) : QWidget(parent), model_(model)
+    {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+    }
+
+    void show(int page, double zoom)
+    {
+        page_ = page;
+        dotsPerMm_ = zoom * logicalDpiX() / 25.4;
+        const QSizeF paper = model_.paperMm() * dotsPerMm_;
+        setFixedSize(paper.toSize());
+        QWidget::update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (page_ < 0 || page_ >= model_.pages.size())
+            return;
+        QPainter painter(this);
+        paintPage(painter, model_, page_, dotsPerMm_);
+    }
+
+private:
+    const PageModel& model_;
+    int page_ = 0;
+    double dotsPerMm_ = 1;
+};
+
+PreviewWindow::PreviewWindow(const PageModel& model, QPrinter& printer, PrintDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), model_(model), printer_(printer), dialogs_(dialogs)
+{
+    setWindowTitle(model.title.isEmpty() ? QStringLiteral("Baskı Önizleme")
+                                         : QStringLiteral("Baskı Önizleme - ") + model.title);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(900, 1000);
+
+    auto* toolbar = new QToolBar(this);
+    auto add = [&](const QString& name, const QString& text, const QKeySequence& key) {
+        QAction* a = addCommand(name, text, key);
+        toolbar->addAction(a);
+        return a;
+    };
+    connect(add("firstPage", QStringLiteral("İlk Sayfa"), QKeySequence(Qt::CTRL | Qt::Key_Home)),
+            &QAction::triggered, this, [this] { setCurrentPage(0); });
+    connect(add("previousPage", QStringLiteral("Önceki Sayfa"), QKeySequence(Qt::Key_PageUp)),
+            &QAction::triggered, this, [this] { setCurrentPage(page_ - 1); });
+    pageLabel_ = new QLabel(this);
+    toolbar->addWidget(pageLabel_);
+    connect(add("nextPage", QStringLiteral("Sonraki Sayfa"), QKeySequence(Qt::Key_PageDown)),
+            &QAction::triggered, this, [this] { setCurrentPage(page_ + 1); });
+    connect(add("lastPage", QStringLiteral("Son Sayfa"), QKeySequence(Qt::CTRL | Qt::Key_End)),
+            &QAction::triggered, this, [this] { setCurrentPage(pageCount() - 1); });
+    toolbar->addSeparator();
+    connect(add("zoomIn", QStringLiteral("Büyüt"), QKeySequence(Qt::Key_Plus)), &QAction::triggered, this,
+            [this] { setZoom(zoom_ * kZoomStep); });
+    connect(add("zoomOut", QStringLiteral("Küçült"), QKeySequence(Qt::Key_Minus)), &QAction::triggered, this,
+            [this] { setZoom(zoom_ / kZoomStep); });
+    connect(add("fitWidth", QStringLiteral("Sayfa Genişliği"), QKeySequence()), &QAction::triggered, this, [this] {
+        const double paperPixels = model_.paperMm().width() * logicalDpiX() / 25.4;
+        const int room = scroll_->viewport()->width() - 2;
+        if (paperPixels > 0 && room > 0)
+            setZoom(room / paperPixels);
+    });
+    toolbar->addSeparator();
+    connect(add("print", QStringLiteral("Yazdır"), QKeySequence(Qt::CTRL | Qt::Key_P)), &QAction::triggered, this,
+            &PreviewWindow::printDocument);
+    connect(add("savePdf", QStringLiteral("PDF Olarak Kaydet"), QKeySequence()), &QAction::triggered, this,
+            &PreviewWindow::saveAsPdf);
+    connect(add("saveSpreadsheet", QStringLiteral("Excel Olarak Kaydet"), QKeySequence()), &QAction::triggered,
+            this, &PreviewWindow::saveAsSpreadsheet);
+    toolbar->addSeparator();
+    connect(add("close", QStringLiteral("Kapat"), QKeySequence(Qt::Key_Escape)), &QAction::triggered, this,
+            &QDialog::accept);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    canvas_ = new PageCanvas(model_, scroll_);
+    scroll_->setWidget(canvas_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(scroll_, 1);
+    update();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+QAction* PreviewWindow::addCommand(const QString& name, const QString& text, const QKeySequence& key)
+{
+    auto* a = new QAction(text, this);
+    a->setObjectName(name);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    addAction(a);
+    return a;
+}
+
+QAction* PreviewWindow::action(const QString& objectName) const
+{
+    return findChild<QAction*>(objectName);
+}
+
+int PreviewWindow::pageCount() const
+{
+    return int(model_.pages.size());
+}
+
+void PreviewWindow::setCurrentPage(int page)
+{
+    page_ = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    update();
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void PreviewWindow::setZoom(double zoom)
+{
+    zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+    update();
+}
+
+void PreviewWindow::update()
+{
+    canvas_->show(page_, zoom_);
+    pageLabel_->setText(QStringLiteral(" Sayfa %1 / %2  %3% ")
+                            .arg(pageCount() == 0 ? 0 : page_ + 1)
+                            .arg(pageCount())
+                            .arg(qRound(zoom_ * 100)));
+    action("firstPage")->setEnabled(page_ > 0);
+    action("previousPage")->setEnabled(page_ > 0);
+    action("nextPage")->setEnabled(page_ + 1 < pageCount());
+    action("lastPage")->setEnabled(page_ + 1 < pageCount());
+}
+
+void PreviewWindow::printDocument()
+{
+    try {
+        if (!dialogs_.setUpPrinter(printer_))
+            return;
+        printPages(model_, printer_);
+    } catch (const std::exception& e) {
+        dialogs_.showError(QString::fromStdString(e.what()));
+    }
+}
+
+void PreviewWindow::saveAsPdf()
+{
+    try {
+        const QString suggested = (model_.title.isEmpty() ? QStringLiteral("Rapor") : model_.title) + ".pdf";
+        const QString path = dialogs_.saveFileName(QStringLiteral("PDF Olarak Kaydet"), suggested,
+                                                   QStringLiteral("PDF (*.pdf)"));
+        if (!path.isEmpty())
+            writePdf(model_, path);
+    } catch (const std::exception& e) {
+        dialogs_.showError(QString::fromStdString(e.what()));
+    }
+}
+
+void PreviewWindow::saveAsSpreadsheet()
+{
+    try {
+        const QString suggested = (model_.title.isEmpty() ? QStringLiteral("Rapor") : model_.title) + ".xlsx";
+        const QString path = dialogs_.saveFileName(QStringLiteral("Excel Olarak Kaydet"), suggested,
+                                                   QStringLiteral("Excel (*.xlsx)"));
+        if (!path.isEmpty())
+            writeDetailRowsXlsx(model_, path);
+    } catch (const std::exception& e) {
+        dialogs_.showError(QString::fromStdString(e.what()));
+    }
+}
+
+} // namespace report

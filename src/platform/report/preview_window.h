@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/report/page_model.h"
+
+#include <QDialog>
+
+class QAction;
+class QLabel;
+class QPrinter;
+class QScrollArea;
+
+namespace report {
+
+class PrintDialogs;
+class PageCanvas;
+
+// The print preview: one page at a time at a chosen zoom, paging, printing on the printer set
+// up for the report, and saving as PDF or as a spreadsheet of the detail rows.
+//
+// Pages are painted from the page model when they are shown, so a preview of thousands of
+// pages opens at once and holds no picture of any page.
+//
+// The commands are actions with object names, so that a test can trigger them: "firstPage",
+// "previousPage", "nextPage", "lastPage", "zoomIn", "zoomOut", "fitWidth", "print", "savePdf",
+// "saveSpreadsheet", "close".
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    PreviewWindow(const PageModel& model, QPrinter& printer, PrintDialogs& dialogs, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
+
+    int pageCount() const;
+    int currentPage() const { return page_; } // from 0
+    void setCurrentPage(int page);
+    double zoom() const { return zoom_; }     // 1.0 = the paper's real size on the screen
+    void setZoom(double zoom);
+    QAction* action(const QString& objectName) const;
+
+    void printDocument();
+    void saveAsPdf();
+    void saveAsSpreadsheet();
+
+private:
+    void update();
+    QAction* addCommand(const QString& name, const QString& text, const QKeySequence& key);
+
+    const PageModel& model_;
+    QPrinter& printer_;
+    PrintDialogs& dialogs_;
+    int page_ = 0;
+    double zoom_ = 1.0;
+    QScrollArea* scroll_ = nullptr;
+    PageCanvas* canvas_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+};
+
+} // namespace report

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "shell/undm.h"
+#include "shell/zform.h"
+
+#include <QSettings>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace shell {
+
+// "SİSTEM TANIMLARI": the place of the main database. Tag 1 on the way in when the opening at
+// start failed, 2 from the hidden "SYSTEM" command; Tag 1 on the way out when saved and
+// connected, 0 when cancelled.
+class TFRMSYSTEM : public ZForm {
+    Q_OBJECT
+public:
+    // The registry key of the program, the data module to connect, and who is logged in.
+    TFRMSYSTEM(QSettings& settings, TDM& dm, std::function<int()> loggedInUserNo, QWidget* parent = nullptr);
+
+    // The values the dialog edits; `settings` carries VT and ChSet in memory for the run.
+    MainDatabaseSettings& current() { return current_; }
+    void setCurrent(const MainDatabaseSettings& s) { current_ = s; }
+
+    // What showing the dialog does: fills the fields from the values and the registry.
+    void activate();
+    // "F5-Kayıt" and "F6-Vazgeç".
+    void save();
+    void cancel();
+
+    // The file chosen by the browse button; tests replace the file dialog.
+    std::function<QString(const QString& startFolder)> chooseFile;
+
+    QComboBox* ComboBox1 = nullptr;
+    QLineEdit* EdCSET = nullptr;
+    QLineEdit* Edit1 = nullptr;     // server
+    QLineEdit* Edit2 = nullptr;     // folder
+    QToolButton* SpeedButton2 = nullptr;
+    QLineEdit* MaskEdit1 = nullptr; // work year
+    QLabel* STDOSYA = nullptr;
+    QLabel* STFULL = nullptr;
+
+    void browse();
+
+signals:
+    void yearChanged(const QString& year);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void comboChanged(int index);
+    void refreshFile();
+
+    QSettings& settings_;
+    TDM& dm_;
+    std::function<int()> loggedInUserNo_;
+    MainDatabaseSettings current_;
+    bool filling_ = false;
+};
+
+} // namespace shell
