@@ -1,23 +1,88 @@
 #include "shell/tfrmmenu.h"
 
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/screen_registry.h"
+#include "shell/startup.h"
+#include "shell/zform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace shell {
 
-TFRMMENU::TFRMMENU(QWidget* parent) : QMainWindow(parent)
+namespace {
+
+// A label that reports clicks (the picture that opens the about box).
+class ClickableLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> clicked;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        if (clicked) clicked();
+    }
+};
+
+} // namespace
+
+TFRMMENU::TFRMMENU(StartupController& controller, GlobalSettings& globals, QWidget* parent)
+    : QMainWindow(parent), controller_(controller), globals_(globals)
 {
-    setWindowTitle(caption());
     setObjectName("TFRMMENU");
-    auto* center = new QLabel(this);
-    center->setAlignment(Qt::AlignCenter);
-    center->setText("<h2>Zerpa Tahakkuk ve Tahsilat Programı</h2>");
-    setCentralWidget(center);
-    LBLYIL = new QLabel(this);
-    databaseLabel_ = new QLabel(this);
-    statusBar()->addWidget(LBLYIL);
-    statusBar()->addWidget(databaseLabel_, 1);
-    resize(1024, 700);
+    setWindowTitle(caption());
+    resize(1024, 670);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName("Panel2");
+    auto* layout = new QVBoxLayout(panel);
+    KURUM = new QLabel(panel);
+    KURUM->setAlignment(Qt::AlignCenter);
+    KURUM->setStyleSheet("font-size: 20pt; font-weight: bold;");
+    auto* title = new QLabel("Zerpa Tahakkuk ve Tahsilat Programı", panel);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet("font-size: 14pt;");
+    LYDUR = new QLabel("DİKKAT! TARİH ÇALIŞMA YILINIZLA UYUMLU DEĞİL", panel);
+    LYDUR->setAlignment(Qt::AlignCenter);
+    LYDUR->setStyleSheet("color: #b00000; font-weight: bold;");
+    LYDUR->hide();
+    auto* period = new QHBoxLayout;
+    LVDON = new QLabel(panel);
+    LBEYYIL = new QLabel("(Genel Beyan Yılı)", panel);
+    LBEYYIL->hide();
+    period->addStretch();
+    period->addWidget(LVDON);
+    period->addWidget(LBEYYIL);
+    period->addStretch();
+    layout->addStretch();
+    layout->addWidget(KURUM);
+    layout->addWidget(title);
+    layout->addLayout(period);
+    layout->addWidget(LYDUR);
+    layout->addStretch();
+    setCentralWidget(panel);
+
+    buildMenu();
+    buildStatus();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(60000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
 }
 
 QString TFRMMENU::caption()
@@ -25,10 +90,219 @@ QString TFRMMENU::caption()
     return QStringLiteral("Zemo Yazılım - Zerpa Tahakkuk ve Tahsilat Programı");
 }
 
-void TFRMMENU::showDatabase(const QString& year, const QString& database, bool connected)
+void TFRMMENU::buildMenu()
 {
-    LBLYIL->setText(year);
-    databaseLabel_->setText(connected ? database : "Veritabanı bağlantısı yok: " + database);
+    for (const MenuEntry& entry : mainMenu()) {
+        QMenu* parentMenu = entry.path.size() > 1 ? menus_.value(entry.path.mid(0, entry.path.size() - 1).join('/'))
+                                                  : nullptr;
+        if (entry.action == MenuEntry::Action::Submenu) {
+            QMenu* menu = parentMenu ? parentMenu->addMenu(entry.path.last()) : menuBar()->addMenu(entry.path.last());
+            menu->setObjectName(entry.name);
+            menus_.insert(entry.path.join('/'), menu);
+            actions_.insert(entry.name, menu->menuAction());
+            continue;
+        }
+        auto* act = new QAction(entry.path.last(), this);
+        act->setObjectName(entry.name);
+        if (!entry.key.isNull()) act->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(entry.key.toUpper().unicode())));
+        if (parentMenu) parentMenu->addAction(act);
+        else menuBar()->addAction(act);
+        connect(act, &QAction::triggered, this, [this, entry] { runGuarded([&] { runEntry(entry); }); });
+        actions_.insert(entry.name, act);
+    }
+    // The hidden commands: keys only, on this window alone, so edit fields elsewhere keep
+    // their paste and undo.
+    for (const HiddenCommand& h : hiddenCommands()) {
+        auto* act = new QAction(h.caption, this);
+        act->setObjectName(h.name);
+        act->setShortcutContext(Qt::WindowShortcut);
+        if (!h.key.isNull()) act->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(h.key.unicode())));
+        addAction(act);
+        actions_.insert(h.name, act);
+        connect(act, &QAction::triggered, this, [this, name = h.name] {
+            runGuarded([&] {
+                const QDate today = now().date();
+                if (name == "SYSTEM1") afterReopening(controller_.systemCommand(today));
+                else if (name == "VEZNE1") {
+                    controller_.deskCommand();
+                    refresh();
+                } else if (name == "Gncelleme1") openScreen("TFRMUPDATE");
+                else if (name == "DosyaKontrol1") openScreen("TFRMDKONT");
+            });
+        });
+    }
+}
+
+void TFRMMENU::buildStatus()
+{
+    auto* image = new ClickableLabel("ZEMO", this);
+    image->setObjectName("Image1");
+    image->setStyleSheet("font-weight: bold; padding: 0 6px;");
+    image->clicked = [this] { runGuarded([&] { openScreen("TFRMABOUT"); }); };
+    LVER = new QLabel(version(), this);
+    LBLYIL = new QLabel(this);
+    LSRV = new QLabel("Localhost", this);
+    LSCHEMA = new QLabel(this);
+    LUSR = new QLabel(this);
+    LUSRACK = new QLabel(this);
+    LVEZNE = new QLabel(this);
+    LVEZNE->hide();
+    LBLTARIH = new QLabel(this);
+    LBLGUN = new QLabel(this);
+    STSAAT = new QLabel(this);
+    CBStil = new QComboBox(this);
+    CBStil->setObjectName("CBStil");
+    CBStil->addItems(QStyleFactory::keys());
+    auto* mail = new QPushButton("Bize Ulaşın", this);
+    mail->setObjectName("SpeedButton1");
+    mail->setEnabled(ScreenRegistry::instance().has("TFRMMAIL"));
+    connect(mail, &QPushButton::clicked, this, [this] { runGuarded([&] { openScreen("TFRMMAIL"); }); });
+    for (QWidget* w : std::initializer_list<QWidget*>{image, LVER, LBLYIL, LSRV, LSCHEMA, LUSR, LUSRACK, LVEZNE})
+        statusBar()->addWidget(w);
+    statusBar()->addPermanentWidget(mail);
+    statusBar()->addPermanentWidget(CBStil);
+    statusBar()->addPermanentWidget(LBLTARIH);
+    statusBar()->addPermanentWidget(LBLGUN);
+    statusBar()->addPermanentWidget(STSAAT);
+    connect(CBStil, &QComboBox::textActivated, this, [this](const QString& name) { applyStyle(name); });
+}
+
+void TFRMMENU::applyStyle(const QString& name)
+{
+    if (name.isEmpty()) return;
+    // A stored style this machine does not offer is passed over; the start goes on.
+    if (!QStyleFactory::keys().contains(name, Qt::CaseInsensitive)) return;
+    QApplication::setStyle(name);
+    globals_.registry.ASitil = name;
+    const int index = CBStil->findText(name, Qt::MatchFixedString);
+    if (index >= 0) CBStil->setCurrentIndex(index);
+}
+
+void TFRMMENU::Timer1Timer()
+{
+    STSAAT->setText(now().time().toString("HH:mm"));
+}
+
+void TFRMMENU::refresh()
+{
+    const OpenOutcome& o = controller_.lastOpening();
+    LBLYIL->setText(globals_.registry.YIL);
+    LSRV->setText(globals_.registry.SRV.isEmpty() ? QString("Localhost") : globals_.registry.SRV);
+    LSCHEMA->setText(controller_.schemaLabel());
+    LSCHEMA->setToolTip(o.database);
+    KURUM->setText(globals_.ETANIM.KURUM);
+    LVDON->setText(globals_.DeclarationPeriodName);
+    LBEYYIL->setVisible(globals_.workYearStartsPeriod());
+    LUSR->setText(globals_.LoggedInLoginName);
+    LUSRACK->setText(globals_.LoggedInUserName);
+    LVEZNE->setText(controller_.deskLabel());
+    LVEZNE->setVisible(!controller_.deskLabel().isEmpty());
+    if (globals_.CurrentYear > 0) {
+        LBLTARIH->setText(QString("%1-%2(%3)-%4").arg(globals_.CurrentDay).arg(globals_.CurrentMonthName)
+                              .arg(globals_.CurrentMonth).arg(globals_.CurrentYear));
+        LBLGUN->setText(globals_.CurrentDayName);
+        LYDUR->setVisible(controller_.yearDiffersFromToday());
+    }
+    Timer1Timer();
+    for (const MenuEntry& entry : mainMenu()) {
+        QAction* act = actions_.value(entry.name);
+        if (!act) continue;
+        act->setVisible(!entry.hiddenAtDesign && controller_.itemVisible(entry.name));
+        if (entry.action != MenuEntry::Action::Submenu) act->setEnabled(entryAvailable(entry));
+    }
+    if (QAction* a = actions_.value("Gncelleme1")) a->setEnabled(true);
+}
+
+void TFRMMENU::firstActivation(const QDate& today)
+{
+    const int index = CBStil->findText(globals_.registry.ASitil, Qt::MatchFixedString);
+    if (index >= 0) applyStyle(CBStil->itemText(index));
+    afterReopening(controller_.startupSteps(today));
+}
+
+void TFRMMENU::afterReopening(bool goOn)
+{
+    refresh();
+    if (!goOn) {
+        globals_.CloseAllowed = true;
+        close();
+    }
+}
+
+bool TFRMMENU::entryAvailable(const MenuEntry& entry) const
+{
+    const auto& registry = ScreenRegistry::instance();
+    switch (entry.action) {
+    case MenuEntry::Action::Submenu:
+    case MenuEntry::Action::EndProgram: return true;
+    case MenuEntry::Action::Nothing: return false;
+    case MenuEntry::Action::WorkYearSwitch:
+    case MenuEntry::Action::OpenScreen: return registry.has(entry.screens.value(0));
+    case MenuEntry::Action::FamilyLoop:
+        for (const QString& s : entry.screens)
+            if (registry.has(s)) return true;
+        return false;
+    }
+    return false;
+}
+
+bool TFRMMENU::conditionHolds(const MenuEntry& entry) const
+{
+    switch (entry.condition) {
+    case MenuEntry::Condition::Always: return true;
+    case MenuEntry::Condition::LoginsOn: return globals_.loginsOn();
+    case MenuEntry::Condition::DesksInUse: return globals_.ETANIM.VEZNE == "E";
+    case MenuEntry::Condition::FormLayouts: return globals_.ETANIM.BFORM == "F";
+    }
+    return false;
+}
+
+void TFRMMENU::trigger(const QString& itemName)
+{
+    if (QAction* a = actions_.value(itemName)) a->trigger();
+}
+
+void TFRMMENU::runEntry(const MenuEntry& entry)
+{
+    if (!conditionHolds(entry)) return;
+    switch (entry.action) {
+    case MenuEntry::Action::Submenu:
+    case MenuEntry::Action::Nothing: return;
+    case MenuEntry::Action::EndProgram: endProgram(); return;
+    case MenuEntry::Action::WorkYearSwitch: afterReopening(controller_.workYearSwitch(now().date())); return;
+    case MenuEntry::Action::OpenScreen:
+        if (entry.clearPrinting) globals_.PrintingInProgress = false;
+        openScreen(entry.screens.value(0), &entry);
+        return;
+    case MenuEntry::Action::FamilyLoop:
+        runFamilyLoop(entry, globals_, [this](const QString& name) { openScreen(name); });
+        return;
+    }
+}
+
+void TFRMMENU::openScreen(const QString& name, const MenuEntry* entry)
+{
+    ZForm* screen = ScreenRegistry::instance().screen(name);
+    if (!screen) return;
+    if (entry && entry->screenTag >= 0) screen->Tag = entry->screenTag;
+    if (entry && entry->passUserName) screen->setVar("InputUserName", globals_.LoggedInLoginName.left(10));
+    screen->exec();
+}
+
+void TFRMMENU::endProgram()
+{
+    globals_.CloseAllowed = true;
+    close();
+}
+
+void TFRMMENU::closeEvent(QCloseEvent* event)
+{
+    if (!globals_.CloseAllowed) {
+        event->ignore();
+        return;
+    }
+    controller_.close(isMaximized(), isMinimized());
+    event->accept();
 }
 
 } // namespace shell

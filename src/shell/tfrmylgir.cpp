@@ -1,5 +1,6 @@
 #include "shell/tfrmylgir.h"
 
+#include "shell/global_settings.h"
 #include "shell/messages.h"
 
 #include <QKeyEvent>
@@ -33,9 +34,10 @@ void TFRMYLGIR::enterPressed()
 {
     const QString text = MEYIL->text();
     if (text.size() != 4) return;
-    if (text.toInt() > workYear_.toInt()) {
+    const QString workYear = workYear_.isEmpty() ? globalSettings().registry.YIL : workYear_;
+    if (text.toInt() > workYear.toInt()) {
         showWarning("Gelecek yıllar için hesap yapılamaz.");
-        MEYIL->setText(workYear_);
+        MEYIL->setText(workYear);
         return;
     }
     closeFromButton(1);

@@ -13,6 +13,7 @@ class TFRMYLGIR : public ZForm {
 public:
     explicit TFRMYLGIR(QWidget* parent = nullptr);
 
+    // The work year the entry is checked against; the program's own when none is set.
     void setWorkYear(const QString& year) { workYear_ = year; }
     QLineEdit* MEYIL = nullptr;
 

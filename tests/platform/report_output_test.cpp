@@ -4,6 +4,7 @@
 #include "platform/report/print_dialogs.h"
 #include "platform/report/renderer.h"
 #include "platform/report/sample_list_report.h"
+#include "platform/report/scripted_print_dialogs.h"
 #include "platform/report/table_source.h"
 #include "platform/report_test_support.h"
 #include "support/qt_app.h"
@@ -33,37 +34,6 @@ HeaderInfo sampleHeader()
     logo.fill(Qt::darkBlue);
     return {kTurkish + QStringLiteral(" Belediyesi"), QStringLiteral("Şükrü Ağaoğlu"), logo, QDate(2024, 5, 17)};
 }
-
-// Print dialogs that answer from a script and note what was asked of them.
-class ScriptedDialogs : public PrintDialogs {
-public:
-    bool acceptSetUp = true;
-    QString printToFile; // where an accepted set-up sends the pages (a PDF file)
-    QString saveAs;
-    std::function<void(const PageModel&)> onPreview;
-
-    int setUpCalls = 0;
-    int previewCalls = 0;
-    QStringList errors;
-
-    bool setUpPrinter(QPrinter& printer) override
-    {
-        ++setUpCalls;
-        if (acceptSetUp) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(printToFile);
-        }
-        return acceptSetUp;
-    }
-    void preview(const PageModel& model, QPrinter&) override
-    {
-        ++previewCalls;
-        if (onPreview)
-            onPreview(model);
-    }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return saveAs; }
-    void showError(const QString& text) override { errors << text; }
-};
 
 class ReportOutput : public ::testing::Test {
 protected:
@@ -154,12 +124,15 @@ TEST_F(ReportOutput, OnizChoosesBetweenPreviewPrintAndNothing)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
-        ScriptedDialogs dialogs;
+        ScriptedPrintDialogs dialogs; // installed for every print command while it lives
         dialogs.acceptSetUp = c.accept;
         dialogs.printToFile = file(QString("printed%1.pdf").arg(n++));
-        EXPECT_EQ(previewOrPrint(m, c.oniz, c.setUp, dialogs), c.outcome);
+        EXPECT_EQ(previewOrPrint(m, c.oniz, c.setUp), c.outcome);
         EXPECT_EQ(dialogs.setUpCalls, c.setUpCalls);
-        EXPECT_EQ(dialogs.previewCalls, c.previews);
+        ASSERT_EQ(dialogs.previewed.size(), c.previews);
+        if (c.previews) {
+            EXPECT_EQ(dialogs.previewed[0].pages.size(), 2);
+        }
         EXPECT_EQ(QFileInfo::exists(dialogs.printToFile), c.printed);
         if (c.printed) {
             EXPECT_EQ(pdfPageCount(report_test::pdfText(dialogs.printToFile)), 2);

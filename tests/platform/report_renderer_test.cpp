@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QSqlField>
+#include <QSqlRecord>
 
 #include <cmath>
 
@@ -394,4 +396,26 @@ TEST_F(ReportRenderer, SampleListHasTwoPagesWithStandardHeaderAndTotals)
             expected += Money::fromUnits(rows[i].amount);
         EXPECT_EQ(Money::fromUnits(footers[g].units), expected);
     }
+}
+
+TEST_F(ReportRenderer, QueryRecordsAreReadByFieldName)
+{
+    // The query's columns come in another order than the layout's fields.
+    QSqlRecord record;
+    record.append(QSqlField("AMT", QMetaType(QMetaType::LongLong)));
+    record.append(QSqlField("NAME", QMetaType(QMetaType::QString)));
+    record.append(QSqlField("G", QMetaType(QMetaType::QString)));
+    Renderer r(testLayout());
+    for (int i = 1; i <= 2; ++i) {
+        record.setValue("AMT", qint64(i * 10000));
+        record.setValue("NAME", QString("Ad %1").arg(i));
+        record.setValue("G", "A");
+        r.addRecord(record);
+    }
+    const PageModel m = r.finish();
+    const QList<PageItem> names = m.named(0, "NAME");
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names[1].text, "Ad 2");
+    EXPECT_EQ(m.named(0, "GH")[0].text, "A");
+    EXPECT_EQ(Money::fromUnits(m.named(0, "TOTAL")[0].units), Money::fromUnits(30000));
 }

@@ -21,6 +21,17 @@ constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 8.0;
 
+// A file name offered for saving: the report's title without the characters a file name cannot
+// hold.
+QString suggestedName(const QString& title, const char* extension)
+{
+    QString name = title.trimmed().isEmpty() ? QStringLiteral("Rapor") : title.trimmed();
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = u'_';
+    return name + QLatin1String(extension);
+}
+
 } // namespace
 
 // The sheet of paper on the screen: paints the current page of the model at the zoom.
@@ -180,8 +191,7 @@ void PreviewWindow::printDocument()
 void PreviewWindow::saveAsPdf()
 {
     try {
-        const QString suggested = (model_.title.isEmpty() ? QStringLiteral("Rapor") : model_.title) + ".pdf";
-        const QString path = dialogs_.saveFileName(QStringLiteral("PDF Olarak Kaydet"), suggested,
+        const QString path = dialogs_.saveFileName(QStringLiteral("PDF Olarak Kaydet"), suggestedName(model_.title, ".pdf"),
                                                    QStringLiteral("PDF (*.pdf)"));
         if (!path.isEmpty())
             writePdf(model_, path);
@@ -193,8 +203,7 @@ void PreviewWindow::saveAsPdf()
 void PreviewWindow::saveAsSpreadsheet()
 {
     try {
-        const QString suggested = (model_.title.isEmpty() ? QStringLiteral("Rapor") : model_.title) + ".xlsx";
-        const QString path = dialogs_.saveFileName(QStringLiteral("Excel Olarak Kaydet"), suggested,
+        const QString path = dialogs_.saveFileName(QStringLiteral("Excel Olarak Kaydet"), suggestedName(model_.title, ".xlsx"),
                                                    QStringLiteral("Excel (*.xlsx)"));
         if (!path.isEmpty())
             writeDetailRowsXlsx(model_, path);

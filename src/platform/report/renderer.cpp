@@ -197,7 +197,7 @@ const Renderer::Sums& Renderer::sumsFor(BandKind band, int groupLevel, SumScope 
     case BandKind::GroupFooter:
         return groupSums_.at(groupLevel);
     case BandKind::PageFooter:
-        return reportSums_;
+        return pageSums_;
     default:
         return reportSums_;
     }
@@ -274,7 +274,7 @@ void Renderer::startPage()
         emitBand(*pageHeader_);
     if (pageIndex_ == 0 && title_)
         emitBand(*title_);
-    if (columnHeader_ && pageIndex_ == 0)
+    if (columnHeader_)
         emitBand(*columnHeader_);
     for (int level = 0; level < openLevels_; ++level)
         if (groupHeaders_[level] && layout_.groups.at(level).repeatHeaderOnNewPage)

@@ -64,7 +64,6 @@ QVariant QueryTableSource::value(int column) const
 PageModelTableSource::PageModelTableSource(const PageModel& model) : model_(model)
 {
     // The columns are the text items of the detail band as the first row prints them.
-    QList<QPair<double, int>> detail; // left edge, source
     QList<PageItem> firstRow;
     for (const Page& page : model.pages) {
         for (const PageItem& item : page.items) {

@@ -1,0 +1,82 @@
+#include "shell/shell_screens.h"
+
+#include "shell/screen_registry.h"
+#include "shell/tfrmabout.h"
+#include "shell/tfrmpsswd.h"
+#include "shell/tfrmsystem.h"
+#include "shell/tfrmtargir.h"
+#include "shell/tfrmupdate.h"
+#include "shell/tfrmylgir.h"
+
+#include <QLineEdit>
+
+namespace shell {
+
+void registerShellScreens(GlobalSettings& globals, TDM& dm, QSettings& store)
+{
+    auto& r = ScreenRegistry::instance();
+    r.registerScreen("TFRMYLGIR", [] { return new TFRMYLGIR; });
+    r.registerScreen("TFRMABOUT", [] { return new TFRMABOUT; });
+    r.registerScreen("TFRMUPDATE", [] { return new TFRMUPDATE; });
+    r.registerScreen("TFRMGDBUPDATE", [] { return new TFRMGDBUPDATE; });
+    r.registerScreen("TFRMTARGIR", [] { return new TFRMTARGIR; });
+    r.registerScreen("TFRMPSSWD", [&globals, &dm] { return new TFRMPSSWD(dm, globals); });
+    r.registerScreen("TFRMSYSTEM", [&globals, &dm, &store] {
+        return new TFRMSYSTEM(store, dm, [&globals] { return globals.LoggedInUserNo; });
+    });
+}
+
+StartupDialogs programStartupDialogs(GlobalSettings& globals, TDM& dm)
+{
+    StartupDialogs d;
+    d.connection = [&globals](int tag) {
+        auto* w = static_cast<TFRMSYSTEM*>(ScreenRegistry::instance().screen("TFRMSYSTEM"));
+        if (!w) return 0;
+        w->setCurrent(globals.mainDatabase());
+        w->Tag = tag;
+        w->exec();
+        if (w->Tag == 1) {
+            globals.registry.YIL = w->current().YIL;
+            globals.registry.VT = w->current().VT;
+            globals.registry.ChSet = w->current().ChSet;
+            globals.registry.SRV = w->current().SRV;
+            globals.registry.YOL = w->current().YOL;
+        }
+        return w->Tag;
+    };
+    d.login = [] {
+        LoginOutcome out;
+        auto* w = static_cast<TFRMPSSWD*>(ScreenRegistry::instance().screen("TFRMPSSWD"));
+        if (!w) return LoginOutcome{2, 0, {}};
+        w->exec();
+        out.result = w->LoginResult;
+        out.userNo = w->LoginUserNo;
+        out.loginName = w->Edit1->text();
+        return out;
+    };
+    // The schema-version check, the desk picker and the settings editor belong to later
+    // subsystems; until they register their windows the start-up goes on without them.
+    d.schemaCheck = [] {
+        ZForm* w = ScreenRegistry::instance().screen("VERKONT");
+        if (!w) return true;
+        w->exec();
+        return w->Tag != 0;
+    };
+    d.deskPicker = [&globals] {
+        ZForm* w = ScreenRegistry::instance().screen("TFRMVEZ");
+        if (!w) return;
+        w->exec();
+        globals.registry.VEZNO = w->var("VEZNO").isValid() ? w->var("VEZNO").toInt() : globals.registry.VEZNO;
+    };
+    d.settingsEditor = [&globals] {
+        ZForm* w = ScreenRegistry::instance().screen("TFRMGENTAN");
+        if (!w) return globals.registry.YIL;
+        w->exec();
+        if (auto* year = w->findChild<QLineEdit*>("MaskEdit1")) return year->text();
+        return globals.registry.YIL;
+    };
+    (void)dm;
+    return d;
+}
+
+} // namespace shell

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "shell/global_settings.h"
+#include "shell/menu_table.h"
+#include "shell/rights.h"
+#include "shell/undm.h"
+#include "shell/working_year.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSettings>
+#include <functional>
+
+namespace shell {
+
+// What the login window answered.
+struct LoginOutcome {
+    int result = 0;        // 1 logged in, 2 exit
+    int userNo = 0;
+    QString loginName;
+};
+
+// The windows and checks the start-up asks. Each is replaceable; tests script them.
+struct StartupDialogs {
+    std::function<int(int tag)> connection;        // TFRMSYSTEM: its Tag out (1 connected, 0 cancelled)
+    std::function<LoginOutcome()> login;           // TFRMPSSWD
+    std::function<bool()> schemaCheck;             // VERKONT: false when the program must end
+    std::function<void()> deskPicker;              // TFRMVEZ: may set registry.VEZNO
+    std::function<QString()> settingsEditor;       // TFRMGENTAN: its work-year field
+};
+
+// The program's spine from the main window's creation to its close: opening the working year,
+// the start-up steps of the first activation, the work-year switch, the hidden connection and
+// desk commands, and the close. The main window shows what it leaves here; nothing in it waits
+// for window events, so tests drive it with scripted dialogs.
+class StartupController {
+public:
+    StartupController(GlobalSettings& globals, TDM& dm, QSettings& store, QString defaultFolder,
+                      StartupDialogs dialogs);
+
+    // Reads the stored values (and writes them back), opens the working year's database, and
+    // loads the settings row with its period check. A failed opening sets ConnectFailed.
+    void IBASEAC(const QDate& today);
+
+    // The start-up steps of the first activation (and after a reopening). False: the program ends.
+    bool startupSteps(const QDate& today);
+
+    // The cashier-desk check. False: no desk, the program ends.
+    bool VEZKONT();
+    // The hidden "VEZNE" command.
+    void deskCommand();
+    // "Genel Tanımlar" with the work-year switch. False when the program must end.
+    bool workYearSwitch(const QDate& today);
+    // The hidden "SYSTEM" command. False when the program must end.
+    bool systemCommand(const QDate& today);
+
+    // The close: the stored values written, the database closed. `maximized` / `minimized`
+    // describe the main window's state (a minimised window leaves BFORM as it was).
+    void close(bool maximized, bool minimized);
+
+    // What the main window shows.
+    const OpenOutcome& lastOpening() const { return opening_; }
+    QString schemaLabel() const;                 // LSCHEMA
+    QString deskLabel() const { return deskLabel_; }   // LVEZNE, empty when hidden
+    bool yearDiffersFromToday() const;           // LYDUR
+    // Which menu items are visible after the login and rights (by item name).
+    const QHash<QString, bool>& menuVisibility() const { return visibility_; }
+    bool itemVisible(const QString& name) const { return visibility_.value(name, true); }
+
+private:
+    void loadSettingsRow();
+    void computeMenu();
+    void readIndexHintNames();
+
+    GlobalSettings& globals_;
+    TDM& dm_;
+    QSettings& store_;
+    QString defaultFolder_;
+    StartupDialogs dialogs_;
+    OpenOutcome opening_;
+    QString deskLabel_;
+    QHash<QString, bool> visibility_;
+};
+
+// The family loop of a menu item: opens the layout its stored value names, re-reading the value
+// before each comparison, and loops while a screen asked for the other layout. `open` opens one
+// screen by name. A loop that would never end is cut after a safe number of passes.
+void runFamilyLoop(const MenuEntry& entry, GlobalSettings& globals, const std::function<void(const QString&)>& open);
+// The stored value of a family (MUKFRM, BEYFRM, THKFRM, THSFRM, YAPFRM).
+QString* familyValue(GlobalSettings& globals, const QString& family);
+
+} // namespace shell

@@ -1,0 +1,351 @@
+#include "shell/global_settings.h"
+#include "shell/screen_registry.h"
+#include "shell/scripted_messages.h"
+#include "shell/startup.h"
+#include "shell/tfrmmenu.h"
+#include "shell/zform.h"
+#include "support/qt_app.h"
+#include "support/test_database.h"
+
+#include <QAction>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using shell::GlobalSettings;
+using shell::StartupController;
+
+namespace {
+
+const QDate kToday(2024, 3, 5);
+
+// A workstation: its settings file, a data folder with working-year files, and scripted
+// start-up windows that record what was asked of them.
+class Workstation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureQApplication();
+        folder = dir.path() + "/DATA";
+        QDir().mkpath(folder);
+        store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
+        store->setValue("YOL", folder);
+        store->setValue("YIL", "2024");
+        dialogs.connection = [this](int tag) {
+            asked << QString("connection %1").arg(tag);
+            return connectionAnswer;
+        };
+        dialogs.login = [this] {
+            asked << "login";
+            return loginAnswer;
+        };
+        dialogs.settingsEditor = [this] {
+            asked << "settings";
+            return editorYear;
+        };
+        dialogs.deskPicker = [this] {
+            asked << "desk";
+            globals.registry.VEZNO = pickedDesk;
+        };
+    }
+    void TearDown() override { dm.closeMainDatabase(); }
+
+    // A working-year file with a declaration period around 2024.
+    QString makeYear(const QString& year, const std::function<void(db::Connection&)>& prepare = {})
+    {
+        const QString path = folder + "/ZUV" + year + ".GDB";
+        QFile::rename(testing_support::freshDatabaseFile(), path);
+        auto c = testing_support::openDatabase(path);
+        c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
+        c->exec("UPDATE ETANIM SET KURUM = 'TEST BELEDİYESİ'");
+        if (prepare) prepare(*c);
+        c->close();
+        return path;
+    }
+
+    StartupController& controller()
+    {
+        if (!controller_) controller_ = std::make_unique<StartupController>(globals, dm, *store, folder, dialogs);
+        return *controller_;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<QSettings> store;
+    GlobalSettings globals;
+    shell::TDM dm;
+    shell::StartupDialogs dialogs;
+    shell::ScriptedMessages messages;
+    QStringList asked;
+    int connectionAnswer = 0;
+    shell::LoginOutcome loginAnswer{2, 0, {}};
+    QString editorYear = "2024";
+    int pickedDesk = 0;
+    std::unique_ptr<StartupController> controller_;
+};
+
+} // namespace
+
+TEST_F(Workstation, LoginsOffGiveTheFullMenuButTheUserItems)
+{
+    makeYear("2024");
+    controller().IBASEAC(kToday);
+    ASSERT_TRUE(dm.hasMainConnection()) << controller().lastOpening().message.toStdString();
+    ASSERT_TRUE(controller().startupSteps(kToday));
+    EXPECT_EQ(globals.LoggedInUserNo, 0);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(",").toStdString();
+    EXPECT_EQ(globals.ETANIM.KURUM, "TEST BELEDİYESİ");
+    EXPECT_EQ(globals.IndexHintName, "PK_THKTHS");
+    EXPECT_EQ(globals.TahakIndexHintName, "PK_TAHAK");
+    for (const auto& e : shell::mainMenu()) {
+        const bool userItem = e.name == "ifreDei1" || e.name == "KullancTanmlar1";
+        EXPECT_EQ(controller().itemVisible(e.name), !userItem && !e.hiddenAtDesign) << e.name.toStdString();
+    }
+    EXPECT_EQ(controller().schemaLabel(), "IB:ZUV2024");
+    EXPECT_FALSE(controller().yearDiffersFromToday());
+}
+
+TEST_F(Workstation, LoginsOnRunTheLoginAndHideByRights)
+{
+    makeYear("2024", [](db::Connection& c) {
+        c.exec("UPDATE ETANIM SET UDUR = '1'");
+        c.exec("INSERT INTO USERS (USR, HNO, PSSWD, ACIK, AKTIF) VALUES ('ALI', 2, '-', 'ALİ VELİ', 'A')");
+        c.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (2, 101, 'H', 'H', 'H', 'H')");
+        c.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (2, 131, 'H', 'H', 'H', 'H')");
+    });
+    loginAnswer = {1, 2, "ALI"};
+    controller().IBASEAC(kToday);
+    ASSERT_TRUE(controller().startupSteps(kToday));
+    EXPECT_EQ(asked, QStringList{"login"});
+    EXPECT_EQ(globals.LoggedInUserNo, 2);
+    EXPECT_FALSE(controller().itemVisible("MkellefKaytlar1"));
+    EXPECT_FALSE(controller().itemVisible("Raporlar1"));
+    EXPECT_TRUE(controller().itemVisible("SicilKaytlar1"));
+    EXPECT_TRUE(controller().itemVisible("ifreDei1"));
+
+    // The next login (after a switch) sees what it may, not what the first user could.
+    loginAnswer = {1, 1, "ZEMO"};
+    ASSERT_TRUE(controller().startupSteps(kToday));
+    EXPECT_TRUE(controller().itemVisible("MkellefKaytlar1"));
+    EXPECT_TRUE(controller().itemVisible("Raporlar1"));
+
+    // "Çıkış" in the login window ends the program.
+    loginAnswer = {2, 0, {}};
+    EXPECT_FALSE(controller().startupSteps(kToday));
+    EXPECT_TRUE(globals.CloseAllowed);
+}
+
+TEST_F(Workstation, AFailedOpeningOffersTheConnectionDialogAndItsCancelEndsWithoutLogin)
+{
+    // The configured year has no file.
+    controller().IBASEAC(kToday);
+    EXPECT_TRUE(globals.ConnectFailed);
+    EXPECT_FALSE(QFile::exists(folder + "/ZUV2024.GDB"));
+    connectionAnswer = 0;
+    EXPECT_FALSE(controller().startupSteps(kToday));
+    EXPECT_EQ(asked, QStringList{"connection 1"});
+    EXPECT_TRUE(globals.CloseAllowed);
+    EXPECT_TRUE(messages.last().contains(folder + "/ZUV2024.GDB")) << messages.last().toStdString();
+}
+
+TEST_F(Workstation, WorkYearSwitch)
+{
+    const QString current = makeYear("2024");
+    controller().IBASEAC(kToday);
+    ASSERT_TRUE(controller().startupSteps(kToday));
+
+    // A year without a file: the current year stays open.
+    editorYear = "2019";
+    EXPECT_TRUE(controller().workYearSwitch(kToday));
+    EXPECT_EQ(messages.last(), "Veritabanı Bulunamadı");
+    EXPECT_EQ(globals.registry.YIL, "2024");
+    EXPECT_EQ(store->value("YIL").toString(), "2024");
+    EXPECT_EQ(dm.main().params().database, current);
+    EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM TANIM").toInt(), 1);
+
+    // A year with a file: it is opened and remembered, and the start-up steps run again.
+    const QString previous = makeYear("2023");
+    editorYear = "2023";
+    EXPECT_TRUE(controller().workYearSwitch(kToday));
+    EXPECT_EQ(globals.registry.YIL, "2023");
+    EXPECT_EQ(store->value("YIL").toString(), "2023");
+    EXPECT_EQ(dm.main().params().database, previous);
+    EXPECT_TRUE(controller().yearDiffersFromToday());
+}
+
+TEST_F(Workstation, CashierDesks)
+{
+    makeYear("2024", [](db::Connection& c) {
+        c.exec("UPDATE ETANIM SET VEZNE = 'E'");
+        c.exec("INSERT INTO VEZNE (VEZNO, VEZNE) VALUES (1, 'GENEL VEZNE')");
+    });
+    store->setValue("VEZNO", "7");
+    controller().IBASEAC(kToday);
+    // An unknown desk, and the picker chooses none: the program ends.
+    pickedDesk = 0;
+    EXPECT_FALSE(controller().startupSteps(kToday));
+    EXPECT_EQ(asked, QStringList{"desk"});
+    EXPECT_TRUE(messages.texts().contains("DİKKAT! Vezne Seçimi Yapınız.."));
+    EXPECT_EQ(messages.last(), "DİKKAT! Vezne Tanımı Yapmadan İşlem Yapamazsınız..");
+    EXPECT_TRUE(globals.ExitRequested);
+
+    // Chosen in the picker: the desk shows in the status bar.
+    globals.ExitRequested = false;
+    pickedDesk = 1;
+    EXPECT_TRUE(controller().startupSteps(kToday));
+    EXPECT_EQ(controller().deskLabel(), "1 / GENEL VEZNE");
+}
+
+TEST_F(Workstation, AYearOutsideThePeriodSendsTheUserToTheSettings)
+{
+    makeYear("2024", [](db::Connection& c) { c.exec("UPDATE VERDON SET BASYIL = 2018, BITYIL = 2021"); });
+    editorYear = "2024";   // the user keeps the year
+    controller().IBASEAC(kToday);
+    EXPECT_EQ(asked, QStringList{"settings"});
+    EXPECT_EQ(messages.last(), shell::kPeriodWarning);
+    EXPECT_TRUE(dm.hasMainConnection());
+    EXPECT_TRUE(controller().startupSteps(kToday));
+}
+
+TEST(FamilyLoop, SwitchingLayoutsInsideOnePass)
+{
+    GlobalSettings g;
+    const auto& menu = shell::mainMenu();
+    const auto entry = [&](const QString& family) {
+        return *std::find_if(menu.begin(), menu.end(), [&](const auto& e) { return e.family == family; });
+    };
+    QStringList opened;
+
+    // The list switches to the other layout: that one opens in the same pass; leaving it ends.
+    g.registry.MUKFRM = "0";
+    g.PrintingInProgress = true;
+    shell::runFamilyLoop(entry("MUKFRM"), g, [&](const QString& name) {
+        opened << name;
+        EXPECT_FALSE(g.PrintingInProgress);
+        if (name == "TFRMMUKLST") {
+            g.registry.MUKFRM = "1";
+            g.MainWindowTag = 1;
+        } else {
+            g.MainWindowTag = 0;
+        }
+    });
+    EXPECT_EQ(opened, (QStringList{"TFRMMUKLST", "TFRMMUKLST1"}));
+
+    // Switching back from the later layout opens the first one on the next pass.
+    opened.clear();
+    int passes = 0;
+    shell::runFamilyLoop(entry("MUKFRM"), g, [&](const QString& name) {
+        opened << name;
+        if (name == "TFRMMUKLST1" && passes++ == 0) {
+            g.registry.MUKFRM = "0";
+            g.MainWindowTag = 1;
+        } else {
+            g.MainWindowTag = 0;
+        }
+    });
+    EXPECT_EQ(opened, (QStringList{"TFRMMUKLST1", "TFRMMUKLST"}));
+
+    // THSFRM "3" opens the layout of "2"; the revenue filter of the restructuring family.
+    opened.clear();
+    g.registry.THSFRM = "3";
+    shell::runFamilyLoop(entry("THSFRM"), g, [&](const QString& name) { opened << name; });
+    EXPECT_EQ(opened, QStringList{"TFRMTHSLST2"});
+    g.RevenueTypeFilter = "0";
+    g.registry.YAPFRM = "1";
+    shell::runFamilyLoop(entry("YAPFRM"), g, [&](const QString&) { EXPECT_EQ(g.RevenueTypeFilter, "2"); });
+
+    // A screen that never lets go cannot keep the menu for ever.
+    int count = 0;
+    g.registry.THKFRM = "3";
+    shell::runFamilyLoop(entry("THKFRM"), g, [&](const QString&) {
+        ++count;
+        g.MainWindowTag = 1;
+    });
+    EXPECT_EQ(count, 1000);
+}
+
+TEST_F(Workstation, MainWindowMenuClockErrorsAndClose)
+{
+    makeYear("2024");
+    controller().IBASEAC(kToday);
+    shell::TFRMMENU window(controller(), globals);
+    window.now = [] { return QDateTime(kToday, QTime(10, 15)); };
+    window.show();
+    window.firstActivation(kToday);
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Zemo Yazılım - Zerpa Tahakkuk ve Tahsilat Programı");
+    EXPECT_EQ(window.LVER->text(), "24.003");
+    EXPECT_EQ(window.LBLYIL->text(), "2024");
+    EXPECT_EQ(window.LBLTARIH->text(), "5-MART(3)-2024");
+    EXPECT_EQ(window.LBLGUN->text(), "SALI");
+    EXPECT_EQ(window.KURUM->text(), "TEST BELEDİYESİ");
+
+    // Every item of the table is in the window's menu with its key; no key is used twice.
+    QSet<QString> keys;
+    for (const auto& e : shell::mainMenu()) {
+        QAction* a = window.action(e.name);
+        ASSERT_NE(a, nullptr) << e.name.toStdString();
+        if (e.action == shell::MenuEntry::Action::Submenu) continue;
+        EXPECT_EQ(a->text(), e.path.last());
+        EXPECT_EQ(a->shortcut().isEmpty(), e.key.isNull()) << e.name.toStdString();
+        if (!a->shortcut().isEmpty()) {
+            EXPECT_FALSE(keys.contains(a->shortcut().toString())) << a->shortcut().toString().toStdString();
+            keys.insert(a->shortcut().toString());
+        }
+    }
+    for (const auto& h : shell::hiddenCommands()) {
+        QAction* a = window.action(h.name);
+        ASSERT_NE(a, nullptr);
+        if (a->shortcut().isEmpty()) continue;
+        EXPECT_FALSE(keys.contains(a->shortcut().toString())) << a->shortcut().toString().toStdString();
+        keys.insert(a->shortcut().toString());
+    }
+
+    // The clock moves when the timer fires.
+    EXPECT_EQ(window.Timer1->interval(), 60000);
+    const auto fire = [&] {
+        // Let the window's own timer fire, sooner than its minute.
+        window.Timer1->start(0);
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    window.STSAAT->clear();
+    fire();
+    EXPECT_EQ(window.STSAAT->text(), "10:15");
+    window.now = [] { return QDateTime(kToday, QTime(10, 16)); };
+    fire();
+    EXPECT_EQ(window.STSAAT->text(), "10:16");
+
+    // An error in a command is shown and the window goes on working.
+    shell::ScreenRegistry::instance().registerScreen("TFRMSICLST", []() -> shell::ZForm* {
+        throw std::runtime_error("liste açılamadı");
+    });
+    window.refresh();
+    ASSERT_TRUE(window.action("SicilKaytlar1")->isEnabled());
+    window.trigger("SicilKaytlar1");
+    EXPECT_EQ(messages.last(), "BİR HATA OLUŞTU:liste açılamadı");
+    messages.clear();
+    window.trigger("SicilKaytlar1");
+    EXPECT_EQ(messages.last(), "BİR HATA OLUŞTU:liste açılamadı");
+    EXPECT_TRUE(window.isVisible());
+    // A screen no subsystem has registered yet is offered disabled.
+    EXPECT_FALSE(window.action("ZerpaSatlemleri1")->isEnabled());
+
+    // A close by any other way is refused; "Program Sonu" writes the values and closes.
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    globals.registry.MUKFRM = "1";
+    window.trigger("ProgramSonu1");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(dm.hasMainConnection());
+    store->sync();
+    EXPECT_EQ(store->value("MUKFRM").toString(), "1");
+    EXPECT_EQ(store->value("BFORM").toString(), "2");
+    EXPECT_EQ(store->value("YIL").toString(), "2024");
+}
