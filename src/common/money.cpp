@@ -1,5 +1,7 @@
 #include "common/money.h"
 
+#include "platform/report/report_layout.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -345,22 +347,8 @@ Money Money::abs() const
 
 QString Money::toDisplay() const
 {
-    const qint64 cents = roundedToCents().units_ / 100;
-    const quint64 magnitude = magnitudeOf(cents);
-    const QString whole = QString::number(magnitude / 100);
-
-    QString result;
-    result.reserve(whole.size() + whole.size() / 3 + 4);
-    if (cents < 0)
-        result += u'-';
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            result += u'.';
-        result += whole[i];
-    }
-    result += u',';
-    result += QString::number(magnitude % 100).rightJustified(2, u'0');
-    return result;
+    // One grouping rule for every amount the program shows, on screen or on paper.
+    return report::amountText(units_);
 }
 
 QString Money::toPlain(int decimals) const
