@@ -65,6 +65,11 @@ QString textOf(const QVariant& value)
     return value.toString();
 }
 
+// The server's SYSDBA password of a Firebird installation left at its defaults, and the
+// three-digit password of the database user of types "2" and "3".
+const QString kDefaultFirebirdPassword = QStringLiteral("masterkey");
+const QString kDefaultFixedPassword = QStringLiteral("123");
+
 QString storedText(const QSettings& store, const char* name)
 {
     return textOf(store.value(QLatin1String(name)));
@@ -94,8 +99,10 @@ RegistryValues readRegistryValues(const QSettings& store, const QDate& today, co
     const int desk = orDefault(storedText(store, "VEZNO"), "0").trimmed().toInt(&ok);
     if (ok) v.VEZNO = desk;
     v.SERI = cut(storedText(store, "SERI"), kSeriesWidth);
-    v.FirebirdPassword = storedText(store, "FirebirdPassword");
-    v.FixedPassword = storedText(store, "FixedPassword");
+    // The passwords the earlier program had built in are the defaults of these settings; an
+    // installation with its own sets them in the store.
+    v.FirebirdPassword = orDefault(storedText(store, "FirebirdPassword"), kDefaultFirebirdPassword);
+    v.FixedPassword = orDefault(storedText(store, "FixedPassword"), kDefaultFixedPassword);
     return v;
 }
 

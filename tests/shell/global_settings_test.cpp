@@ -302,6 +302,20 @@ TEST(GlobalSettingsStore, PasswordsAreReadButNeverWrittenBack)
     auto s = store.open();
     EXPECT_EQ(str(s->value("FirebirdPassword").toString()), "gizli12");
 
+    // Without stored ones, the built-in passwords of the earlier program are the defaults, and
+    // the start does not put them into the store.
+    Store empty;
+    GlobalSettings fresh;
+    {
+        auto e = empty.open();
+        fresh.readRegistryAtStart(*e, kToday, kDefaultFolder);
+        fresh.writeRegistryAtClose(*e);
+    }
+    EXPECT_EQ(str(fresh.mainDatabase().firebirdPassword), "masterkey");
+    EXPECT_EQ(str(fresh.mainDatabase().fixedPassword), "123");
+    EXPECT_FALSE(empty.open()->contains("FirebirdPassword"));
+    EXPECT_FALSE(empty.open()->contains("FixedPassword"));
+
     // The accounting database's place comes from its own store.
     QSettings quentor(store.dir.path() + "/QUENTOR.ini", QSettings::IniFormat);
     quentor.setValue("SRV", "muhasebe");
