@@ -9,6 +9,7 @@
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "shell/zform.h"
+#include "support/qt_app.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -30,16 +31,6 @@ namespace {
 using shell::Command;
 using shell::ScriptedMessages;
 
-QApplication& application()
-{
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static int argc = 1;
-    static char name[] = "screen_kit_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: widgets of other tests may outlive any scope we could give it.
-    static QApplication* created = new QApplication(argc, argv);
-    return *created;
-}
 
 const char* commandName(Command c)
 {
@@ -109,7 +100,7 @@ void insertMeslek(db::Connection& c, int code)
 
 class ScreenKit : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { application(); }
+    static void SetUpTestSuite() { ensureQApplication(); }
 
     // No test may ever reach a real message box.
     ScriptedMessages messages;
