@@ -193,7 +193,9 @@ TEST(Login, ThreeWrongPressesAreAnsweredAndTheFourthEndsTheDialog)
         EXPECT_EQ(f.dialog->LoginResult, k.result) << k.name;
         EXPECT_EQ(f.dialog->LoginUserNo, k.userNo) << k.name;
         EXPECT_EQ(f.dialog->isVisible(), k.stillOpen) << k.name;
-        if (k.focus) EXPECT_EQ(f.dialog->focusWidget(), k.focus(*f.dialog)) << k.name;
+        if (k.focus) {
+            EXPECT_EQ(f.dialog->focusWidget(), k.focus(*f.dialog)) << k.name;
+        }
         if (k.result == 1) {
             EXPECT_FALSE(f.settings.LoggedInUserName.isEmpty()) << k.name;
         } else {
