@@ -200,7 +200,7 @@ Money GECIKMEBEDELI(const RateCache& rates, const CalculationSettings& settings,
     const auto& all = rates.rates();
     in.anyRate = !all.isEmpty();
     in.ratesBegin = all.constData();
-    in.ratesEnd = std::upper_bound(all.cbegin(), all.cend(), calculation,
+    in.ratesEnd = std::upper_bound(in.ratesBegin, in.ratesBegin + all.size(), calculation,
                                    [](const QDate& d, const RateCache::Rate& r) { return d < r.TAR; });
     return chargeFrom(in, settings, discount, amount, due, calculation, now);
 }
