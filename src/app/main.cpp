@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
 
     shell::TFRMMENU mainWindow(controller, globals);
     mainWindow.refresh();
-    mainWindow.show();
+    mainWindow.showInStoredState();
     splash.close();
     QTimer::singleShot(0, &mainWindow, [&] { mainWindow.firstActivation(QDate::currentDate()); });
 

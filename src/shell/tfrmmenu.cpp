@@ -139,7 +139,17 @@ void TFRMMENU::buildStatus()
     image->setObjectName("Image1");
     image->setStyleSheet("font-weight: bold; padding: 0 6px;");
     image->clicked = [this] { runGuarded([&] { openScreen("TFRMABOUT"); }); };
-    LVER = new QLabel(version(), this);
+    auto* versionLabel = new ClickableLabel(version(), this);
+    versionLabel->clicked = [this] {
+        runGuarded([&] {
+            // The version window shows the version text it is handed.
+            if (ZForm* w = ScreenRegistry::instance().screen("TFRMVERBILGI")) {
+                w->setVar("LBLVER", LVER->text());
+                w->exec();
+            }
+        });
+    };
+    LVER = versionLabel;
     LBLYIL = new QLabel(this);
     LSRV = new QLabel("Localhost", this);
     LSCHEMA = new QLabel(this);
@@ -165,6 +175,13 @@ void TFRMMENU::buildStatus()
     statusBar()->addPermanentWidget(LBLGUN);
     statusBar()->addPermanentWidget(STSAAT);
     connect(CBStil, &QComboBox::textActivated, this, [this](const QString& name) { applyStyle(name); });
+}
+
+void TFRMMENU::showInStoredState()
+{
+    // The window state kept at the last close: "1" maximised, "2" normal.
+    if (globals_.registry.BFORM == "1") showMaximized();
+    else show();
 }
 
 void TFRMMENU::applyStyle(const QString& name)

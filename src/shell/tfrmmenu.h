@@ -38,6 +38,8 @@ public:
     QAction* action(const QString& itemName) const { return actions_.value(itemName); }
     // "Program Sonu".
     void endProgram();
+    // Shows the window maximised or normal, as it was left at the last close.
+    void showInStoredState();
 
     // The clock's source; tests fix it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };

@@ -275,7 +275,8 @@ TEST_F(Workstation, MainWindowMenuClockErrorsAndClose)
     controller().IBASEAC(kToday);
     shell::TFRMMENU window(controller(), globals);
     window.now = [] { return QDateTime(kToday, QTime(10, 15)); };
-    window.show();
+    window.showInStoredState();
+    EXPECT_FALSE(window.isMaximized());
     window.firstActivation(kToday);
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Zemo Yazılım - Zerpa Tahakkuk ve Tahsilat Programı");
