@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
 
     shell::registerShellScreens(globals, shell::DM(), settings);
     shell::StartupController controller(globals, shell::DM(), settings, defaultFolder,
-                                        shell::programStartupDialogs(globals, shell::DM()));
+                                        shell::programStartupDialogs(globals));
     controller.IBASEAC(QDate::currentDate());
 
     shell::TFRMMENU mainWindow(controller, globals);

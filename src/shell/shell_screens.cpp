@@ -26,7 +26,7 @@ void registerShellScreens(GlobalSettings& globals, TDM& dm, QSettings& store)
     });
 }
 
-StartupDialogs programStartupDialogs(GlobalSettings& globals, TDM& dm)
+StartupDialogs programStartupDialogs(GlobalSettings& globals)
 {
     StartupDialogs d;
     d.connection = [&globals](int tag) {
@@ -75,7 +75,6 @@ StartupDialogs programStartupDialogs(GlobalSettings& globals, TDM& dm)
         if (auto* year = w->findChild<QLineEdit*>("MaskEdit1")) return year->text();
         return globals.registry.YIL;
     };
-    (void)dm;
     return d;
 }
 

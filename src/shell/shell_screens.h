@@ -11,6 +11,6 @@ void registerShellScreens(GlobalSettings& globals, TDM& dm, QSettings& store);
 
 // The start-up's dialogs as the program shows them: the registered windows, or, for a window no
 // subsystem has registered yet, the warning the program would show and its answer.
-StartupDialogs programStartupDialogs(GlobalSettings& globals, TDM& dm);
+StartupDialogs programStartupDialogs(GlobalSettings& globals);
 
 } // namespace shell
