@@ -4,6 +4,7 @@
 #include "shell/shell_screens.h"
 #include "shell/single_instance.h"
 #include "shell/startup.h"
+#include "shell/termination.h"
 #include "shell/tfrmmenu.h"
 #include "shell/tfrmsplash.h"
 #include "shell/undm.h"
@@ -14,9 +15,13 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-int main(int argc, char* argv[])
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+int runProgram(shell::ZerpaApplication& app)
 {
-    shell::ZerpaApplication app(argc, argv);
     QCoreApplication::setOrganizationName("ZEMO");
     QCoreApplication::setApplicationName("ZERPA");
     QSettings::setDefaultFormat(QSettings::IniFormat);
@@ -36,12 +41,36 @@ int main(int argc, char* argv[])
     const QString defaultFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/DATA";
     shell::GlobalSettings& globals = shell::globalSettings();
     globals.ExeDir = QCoreApplication::applicationDirPath() + "/";
-    globals.readAccountingPlace(accountingSettings);
 
     shell::registerShellScreens(globals, shell::DM(), settings);
     shell::StartupController controller(globals, shell::DM(), settings, defaultFolder,
                                         shell::programStartupDialogs(globals));
+
+    // SIGTERM and SIGINT: the open unit is rolled back, the database closed, the program ends.
+    // The database client takes the signals at its first attach; they are taken back after
+    // every attach.
+    auto& termination = shell::TerminationSignals::instance();
+    termination.onSignal = [&](int) {
+        shell::setProgramEnding(true);
+        controller.endWithoutCloseSteps();
+        globals.CloseAllowed = true;
+        try {
+            if (shell::DM().hasMainConnection()) shell::DM().main().rollbackOpenUnit();
+        } catch (...) {
+        }
+        shell::DM().closeMainDatabase();
+        QCoreApplication::exit(0);
+    };
+    termination.install();
+    shell::DM().afterAttach = [&termination] { termination.install(); };
+
     controller.IBASEAC(QDate::currentDate());
+    if (!controller.settingsProblem().isEmpty()) {
+        splash.close();
+        shell::showWarning(controller.settingsProblem());
+        return 1;
+    }
+    globals.readAccountingPlace(accountingSettings);
 
     shell::TFRMMENU mainWindow(controller, globals);
     mainWindow.refresh();
@@ -53,4 +82,33 @@ int main(int argc, char* argv[])
     shell::ScreenRegistry::instance().destroyAll();
     shell::DM().closeMainDatabase();
     return rc;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Nothing leaves main as an uncaught exception: what escaped everything else is said, and
+    // the program ends with the database closed.
+    try {
+        shell::ZerpaApplication app(argc, argv);
+        try {
+            return runProgram(app);
+        } catch (const std::exception& e) {
+            shell::showUnexpectedError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            shell::showUnexpectedError("Bilinmeyen hata");
+        }
+        try {
+            shell::ScreenRegistry::instance().destroyAll();
+            shell::DM().closeMainDatabase();
+        } catch (...) {
+        }
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "BİR HATA OLUŞTU:%s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "BİR HATA OLUŞTU:Bilinmeyen hata\n");
+    }
+    return 1;
 }

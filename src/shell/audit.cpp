@@ -1,6 +1,10 @@
 #include "shell/audit.h"
 
+#include "platform/db/connection.h"
+#include "shell/global_settings.h"
 #include "shell/undm.h"
+
+#include <QDateTime>
 
 namespace shell {
 
@@ -17,10 +21,10 @@ QString leftCharacters(const QString& text, int count)
 
 } // namespace
 
-void IZLKAYIT(db::Connection& connection, const QDateTime& at, const GlobalSettings& settings)
+void IZLKAYIT(db::Connection& connection, const QDateTime& at, const GlobalSettings& settings,
+              const AuditRecord& record)
 {
     if (!settings.auditOn()) return;
-    const AuditBufferFields& buffer = settings.AuditBuffer;
     // Without a login there is no user to name: the last login name kept for the login dialog
     // belongs to whoever worked here before.
     const bool named = settings.loginsOn() && settings.loggedIn();
@@ -32,17 +36,17 @@ void IZLKAYIT(db::Connection& connection, const QDateTime& at, const GlobalSetti
                      {"SAT", at.time()},
                      {"US", named ? settings.LoggedInLoginName : QStringLiteral("")},
                      {"AD", named ? settings.LoggedInUserName : QStringLiteral("")},
-                     {"ACK", leftCharacters(buffer.ACIK, kAuditDescriptionWidth)},
-                     {"BOL", leftCharacters(buffer.BOLUM, kAuditSectionWidth)},
-                     {"TUR", buffer.TUR},
-                     {"KN1", buffer.KAYNO1},
-                     {"KN2", buffer.KAYNO2}});
+                     {"ACK", leftCharacters(record.ACIK, kAuditDescriptionWidth)},
+                     {"BOL", leftCharacters(record.BOLUM, kAuditSectionWidth)},
+                     {"TUR", record.TUR},
+                     {"KN1", record.KAYNO1},
+                     {"KN2", record.KAYNO2}});
     unit.commit();
 }
 
-void IZLKAYIT()
+void IZLKAYIT(const AuditRecord& record)
 {
-    IZLKAYIT(DM().main(), QDateTime::currentDateTime(), globalSettings());
+    IZLKAYIT(DM().main(), QDateTime::currentDateTime(), globalSettings(), record);
 }
 
 } // namespace shell

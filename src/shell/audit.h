@@ -1,21 +1,30 @@
 #pragma once
 
-#include "platform/db/connection.h"
-#include "shell/global_settings.h"
+#include <QString>
 
-#include <QDateTime>
+class QDateTime;
+namespace db { class Connection; }
 
 namespace shell {
 
-// The audit record of an operation. It is part of the unit of work it records: the caller fills
-// the AuditBuffer of the global settings and calls IZLKAYIT inside its own db::Transaction just
-// before committing, so the work and its record are committed or rolled back together:
+class GlobalSettings;
+
+// What one audit row records about an operation.
+struct AuditRecord {
+    QString ACIK;      // what was done; cut to 150 characters when written
+    QString BOLUM;     // section; cut to 10 characters when written
+    QString TUR;       // "Y" new, "D" change, "S" delete
+    qint64 KAYNO1 = 0; // main record number
+    qint64 KAYNO2 = 0; // second record number or 0
+};
+
+// The audit record of an operation. It is part of the unit of work it records: the caller
+// passes the record to IZLKAYIT inside its own db::Transaction just before committing, so the
+// work and its record are committed or rolled back together:
 //
 //     db::Transaction unit(DM().main());
 //     ... the work ...
-//     auto& a = globalSettings().AuditBuffer;
-//     a.ACIK = "..."; a.BOLUM = "TAHAKKUK"; a.TUR = "Y"; a.KAYNO1 = voucher; a.KAYNO2 = 0;
-//     IZLKAYIT();
+//     IZLKAYIT({"Mük No:15 Fiş No:2001", "TAHAKKUK", "Y", 15, 2001});
 //     unit.commit();
 //
 // With IZL not "E" nothing is written. A failing insert raises db::DbError, which rolls the
@@ -25,9 +34,10 @@ namespace shell {
 // The row: PRG "2", TARIH and SAAT of `at`, USR and ADSOY the logged-in user's login and full
 // name (both empty without a login), ACIK cut to 150 and BOLUM to 10 characters, TUR, KAYNO1,
 // KAYNO2.
-void IZLKAYIT(db::Connection& connection, const QDateTime& at, const GlobalSettings& settings);
+void IZLKAYIT(db::Connection& connection, const QDateTime& at, const GlobalSettings& settings,
+              const AuditRecord& record);
 // The same on the main connection, now, with the program's global settings.
-void IZLKAYIT();
+void IZLKAYIT(const AuditRecord& record);
 
 // Widths of the audit row's texts, in characters.
 inline constexpr int kAuditDescriptionWidth = 150;

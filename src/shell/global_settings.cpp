@@ -1,5 +1,6 @@
 #include "shell/global_settings.h"
 
+#include "shell/login.h"
 #include "shell/messages.h"
 
 #include <QSettings>
@@ -103,6 +104,9 @@ RegistryValues readRegistryValues(const QSettings& store, const QDate& today, co
     // installation with its own sets them in the store.
     v.FirebirdPassword = orDefault(storedText(store, "FirebirdPassword"), kDefaultFirebirdPassword);
     v.FixedPassword = orDefault(storedText(store, "FixedPassword"), kDefaultFixedPassword);
+    bool shiftOk = false;
+    const int shift = storedText(store, "ScrambleShift").trimmed().toInt(&shiftOk);
+    v.ScrambleShift = shiftOk ? shift : kDefaultScrambleShift;
     return v;
 }
 
@@ -141,7 +145,9 @@ void GlobalSettings::readRegistryAtStart(QSettings& store, const QDate& today, c
 
     // Written back at once, so the store always shows every value the program works with.
     store.setValue("YIL", registry.YIL);
-    store.setValue("YOL", registry.YOL);
+    // On the very first start the folder is written only once a database is open there
+    // (openWorkingYear), so an interrupted creation leaves the next start a first start too.
+    if (!firstStart_) store.setValue("YOL", registry.YOL);
     for (const ValueRule& rule : kRules) store.setValue(QLatin1String(rule.name), registry.*rule.field);
     store.setValue("VEZNO", deskText);
     store.sync();

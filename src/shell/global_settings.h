@@ -50,6 +50,9 @@ struct RegistryValues {
     // connection dialog writes them), are never written back by start or close, never shown.
     QString FirebirdPassword;   // SYSDBA on a Firebird server; an embedded file needs none
     QString FixedPassword;      // the user of database types "2" and "3"
+    // The constant of the earlier password scrambling, to recognise a password stored in that
+    // form by the sibling programs (never written back).
+    int ScrambleShift = 5;
 };
 
 // The accounting database's place, under the sibling application "QUENTOR" of the same
@@ -101,16 +104,6 @@ struct SettingsRow {
     QString TOKEN;             // land-registry access key
 };
 
-// What a caller fills before IZLKAYIT. A field the caller leaves alone keeps what the previous
-// caller put there.
-struct AuditBufferFields {
-    QString ACIK;      // what was done; cut to 150 characters when written
-    QString BOLUM;     // section; cut to 10 characters when written
-    QString TUR;       // "Y" new, "D" change, "S" delete
-    qint64 KAYNO1 = 0; // main record number
-    qint64 KAYNO2 = 0; // second record number or 0
-};
-
 // Result of the check of the working year against the declaration period.
 enum class PeriodCheck {
     Passed,        // the working year lies inside the period
@@ -148,7 +141,6 @@ public:
     QString LoggedInUserTitle;            // USERS.ACIK1
     HeldRights rights;                    // loaded at each login by RIGHTSAKTAR
     RightLetterSet RightLetters;          // results of the last HAKBUL a screen asked for
-    AuditBufferFields AuditBuffer;        // inputs of IZLKAYIT
     Money DelayDiscount;                  // discount out-value of GECIKMEBEDELI
     QString IndexHintName;                // primary-key index of THKTHS (Firebird only)
     QString TahakIndexHintName;           // primary-key index of TAHAK (Firebird only)

@@ -15,6 +15,7 @@ DialogMessageSink& dialogSink()
 }
 
 MessageSink* currentSink = nullptr;
+bool ending = false;
 
 QWidget* parentWindow()
 {
@@ -35,6 +36,9 @@ MessageSink& messages()
     return currentSink ? *currentSink : dialogSink();
 }
 
+void setProgramEnding(bool value) { ending = value; }
+bool programEnding() { return ending; }
+
 void showWarning(const QString& text) { messages().warning(text); }
 void showInformation(const QString& text) { messages().information(text); }
 bool askYesNo(const QString& text) { return messages().question(text); }
@@ -51,16 +55,19 @@ void showUnexpectedError(const QString& errorText)
 
 void DialogMessageSink::warning(const QString& text)
 {
+    if (ending) return;
     QMessageBox::warning(parentWindow(), "Zerpa", text);
 }
 
 void DialogMessageSink::information(const QString& text)
 {
+    if (ending) return;
     QMessageBox::information(parentWindow(), "Zerpa", text);
 }
 
 bool DialogMessageSink::question(const QString& text)
 {
+    if (ending) return false;
     QMessageBox box(QMessageBox::Question, "Zerpa", text, QMessageBox::Yes | QMessageBox::No, parentWindow());
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
@@ -71,6 +78,7 @@ bool DialogMessageSink::question(const QString& text)
 
 void DialogMessageSink::error(const QString& text)
 {
+    if (ending) return;
     QMessageBox::critical(parentWindow(), "Zerpa", text);
 }
 

@@ -31,6 +31,11 @@ bool askYesNo(const QString& text);
 void showUnexpectedError(const QString& errorText);
 QString unexpectedErrorText(const QString& errorText);
 
+// Once the program was told to end (a termination signal), the message boxes stay closed and
+// questions take their default answer, No: nothing may hold the way out open.
+void setProgramEnding(bool ending);
+bool programEnding();
+
 // The message boxes.
 class DialogMessageSink : public MessageSink {
 public:

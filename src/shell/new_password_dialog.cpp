@@ -34,10 +34,8 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent) : ZForm(parent)
     buttons->addWidget(cancelButton);
     grid->addLayout(buttons, 2, 0, 1, 2);
 
-    setCommand(Command::Save, [this] { save(); });
-    setCommand(Command::Cancel, [this] { cancel(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { runCommand(Command::Save); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { runCommand(Command::Cancel); });
+    bindCommand(Command::Save, saveButton, [this] { save(); });
+    bindCommand(Command::Cancel, cancelButton, [this] { cancel(); });
     connect(newPassword, &QLineEdit::returnPressed, this, [this] { repeatPassword->setFocus(); });
     connect(repeatPassword, &QLineEdit::returnPressed, this, [this] { runCommand(Command::Save); });
 }

@@ -1,5 +1,6 @@
 #include "shell/rights.h"
 
+#include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/menu_table.h"
 
@@ -142,7 +143,7 @@ namespace {
 
 bool hiddenByRight(const MenuItem& item, const HeldRights& rights)
 {
-    return !item.rightCode.isEmpty() && rights.HAKBUL(item.rightCode).G == QLatin1String("H");
+    return !item.rightCode.isEmpty() && rights.HAKBUL(item.rightCode).G != QLatin1String("E");
 }
 
 // Applies the item rule to the item and everything under it; counts the coded items met and

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/db/connection.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,6 +7,7 @@
 #include <utility>
 
 class QWidget;
+namespace db { class Connection; }
 
 namespace shell {
 
@@ -95,8 +94,8 @@ struct MenuItem {
 
 // The menu as the user may see it, worked out from the full menu (never from an earlier
 // result, so a second login shows again what the first user could not see):
-// - an item whose right has the view letter exactly "H" is hidden (an empty letter hides
-//   nothing);
+// - an item with a right is shown only when its view letter is "E": "H", an empty or unexpected
+//   letter and a code the user holds no row for hide it, as isAllowed refuses them;
 // - a top menu without a right of its own is hidden as well when it holds coded items and every
 //   one of them was hidden; its uncoded items go with it.
 QList<MenuItem> MENUYAP(const QList<MenuItem>& fullMenu, const HeldRights& rights);

@@ -4,6 +4,7 @@
 #include "platform/db/firebird_database.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace shell {
 
@@ -45,13 +46,15 @@ QStringList schemaStatements(const QString& file)
     return statements;
 }
 
-void createSchema(db::Connection& connection)
+void createSchema(db::Connection& connection, const CreationStepHook& afterStep)
 {
     // Each DDL statement commits on its own: Firebird keeps metadata changes of an open
     // transaction out of reach of the statements that follow them.
-    for (const QString& file : schemaFiles())
+    for (const QString& file : schemaFiles()) {
         for (const QString& statement : schemaStatements(file))
             connection.exec(statement);
+        if (afterStep) afterStep(file);
+    }
 
     db::Transaction unit(connection);
     connection.exec("INSERT INTO TANIM (VER) VALUES (:VER)", {{"VER", kSchemaVersion}});
@@ -76,20 +79,75 @@ void createSchema(db::Connection& connection)
         connection.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, :K, 'E', 'E', 'E', 'E')",
                         {{"K", code}});
     unit.commit();
+    if (afterStep) afterStep(QStringLiteral("rows"));
 }
 
-void createWorkingYearDatabase(const db::ConnectionParams& params)
+QString creationFileOf(const QString& database)
 {
-    db::createFirebirdDatabase(params);
+    return database + ".olusturuluyor";
+}
+
+void createWorkingYearDatabase(const db::ConnectionParams& params, const CreationStepHook& afterStep)
+{
+    if (!params.host.isEmpty()) {
+        // A server's files are out of reach for a rename: the file is made in place, and
+        // dropped again when a step fails.
+        db::createFirebirdDatabase(params);
+        try {
+            db::Connection connection(params);
+            connection.open();
+            createSchema(connection, afterStep);
+            connection.close();
+        } catch (...) {
+            try {
+                db::dropFirebirdDatabase(params);
+            } catch (...) {
+            }
+            throw;
+        }
+        return;
+    }
+
+    if (QFileInfo::exists(params.database))
+        throw db::DbError("Veritabanı dosyası zaten var: " + params.database);
+    db::ConnectionParams work = params;
+    work.database = creationFileOf(params.database);
+    // What an interrupted creation left behind was never a database anyone worked on.
+    if (QFileInfo::exists(work.database) && !QFile::remove(work.database))
+        throw db::DbError("Yarım kalmış veritabanı dosyası silinemedi: " + work.database);
+    db::createFirebirdDatabase(work);
     try {
-        db::Connection connection(params);
-        connection.open();
-        createSchema(connection);
-        connection.close();
+        {
+            db::Connection connection(work);
+            connection.open();
+            createSchema(connection, afterStep);
+            checkWorkingYearDatabase(connection);
+            connection.close();
+        }
+        // The rename is the moment the database comes to be; it refuses a file that appeared
+        // under the name meanwhile.
+        if (!QFile::rename(work.database, params.database))
+            throw db::DbError("Veritabanı dosyası oluşturulamadı: " + params.database);
     } catch (...) {
-        if (params.host.isEmpty()) QFile::remove(params.database);
+        QFile::remove(work.database);
         throw;
     }
+}
+
+void checkWorkingYearDatabase(db::Connection& connection)
+{
+    const QString what = connection.describe();
+    int versions = 0;
+    int settingsRows = 0;
+    try {
+        versions = connection.scalar("SELECT COUNT(*) FROM TANIM").toInt();
+        settingsRows = connection.scalar("SELECT COUNT(*) FROM ETANIM").toInt();
+    } catch (const db::DbError& e) {
+        throw db::DbError("Veritabanı bir çalışma yılı veritabanı değil: " + what + "\n" + e.message());
+    }
+    if (versions == 0 || settingsRows == 0)
+        throw db::DbError("Veritabanı eksik: " + what + "\n" +
+                          (versions == 0 ? QString("TANIM satırı yok.") : QString("ETANIM satırı yok.")));
 }
 
 } // namespace shell

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace shell {
 
@@ -17,12 +18,27 @@ QStringList schemaFiles();
 // The statements of one DDL file (split at the ";" that ends a line).
 QStringList schemaStatements(const QString& file);
 
+// Called after each step of a creation with the step's name (each DDL file, then "rows"); a
+// step that throws stops the creation there. Tests inject failures through it.
+using CreationStepHook = std::function<void(const QString& step)>;
+
 // Creates every table, generator and index of the main database on an empty database and
 // writes the first rows of the one-row settings tables.
-void createSchema(db::Connection& connection);
+void createSchema(db::Connection& connection, const CreationStepHook& afterStep = {});
 
-// Creates a new working-year database file with the whole schema. When any step fails the new
-// local file is removed again, so no half-made database is left for the next start to open.
-void createWorkingYearDatabase(const db::ConnectionParams& params);
+// Creates a new working-year database file with the whole schema, all or nothing. A local file
+// is made under a temporary name beside its place (see creationFileOf) and renamed to its own
+// name only once the schema and the first rows are committed, so a creation that fails or is
+// killed at any moment leaves either no file under the name or a complete one. A leftover of
+// an earlier, interrupted creation is removed first. On a server the file is made in place and
+// dropped again when a step fails.
+void createWorkingYearDatabase(const db::ConnectionParams& params, const CreationStepHook& afterStep = {});
+// The temporary name a local creation works under.
+QString creationFileOf(const QString& database);
+
+// Whether an open database is a working-year database of this program: the version row of
+// TANIM and the settings row of ETANIM are there. A file that only holds the tables (or lacks
+// them) fails with a DbError naming what is missing.
+void checkWorkingYearDatabase(db::Connection& connection);
 
 } // namespace shell

@@ -1,7 +1,10 @@
 #include "shell/startup.h"
 
 #include "platform/db/db_error.h"
+#include "shell/login.h"
 #include "shell/messages.h"
+#include "shell/scripted_messages.h"
+#include "shell/settings_file.h"
 
 namespace shell {
 
@@ -12,13 +15,65 @@ StartupController::StartupController(GlobalSettings& globals, TDM& dm, QSettings
 {
 }
 
+namespace {
+
+// An error no one expected on the way to the login: its text for the user.
+QString errorText(const std::exception& e)
+{
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) return dbError->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
 void StartupController::IBASEAC(const QDate& today)
 {
+    ready_ = false;
+    // A settings file that exists but cannot be read is no first start: nothing is read from
+    // it, nothing written to it, no database opened or made.
+    settingsProblem_ = settingsFileProblem(store_.fileName());
+    if (!settingsProblem_.isEmpty()) {
+        globals_.ExitRequested = true;
+        globals_.CloseAllowed = true;
+        return;
+    }
+    keepSettingsFilePrivate(store_.fileName());
     globals_.readRegistryAtStart(store_, today, defaultFolder_);
+    keepSettingsFilePrivate(store_.fileName());
+    openYear();
+}
+
+void StartupController::openYear()
+{
     globals_.ConnectFailed = false;
-    opening_ = openWorkingYear(dm_, globals_, store_);
+    try {
+        opening_ = openWorkingYear(dm_, globals_, store_, creationHook_);
+    } catch (const ScriptedMessages::Unanswered&) {
+        throw;
+    } catch (const std::exception& e) {
+        showUnexpectedError(errorText(e));
+        dm_.closeMainDatabase();
+        opening_ = {};
+    }
     globals_.ConnectFailed = !opening_.connected;
-    if (opening_.connected) loadSettingsRow();
+    if (opening_.connected) loadSettingsRowGuarded();
+}
+
+bool StartupController::loadSettingsRowGuarded()
+{
+    try {
+        loadSettingsRow();
+        return !globals_.ConnectFailed;
+    } catch (const ScriptedMessages::Unanswered&) {
+        throw;
+    } catch (const std::exception& e) {
+        showUnexpectedError(errorText(e));
+    }
+    // Handled as a failed opening; the error was shown already.
+    globals_.ConnectFailed = true;
+    opening_.connected = false;
+    opening_.message.clear();
+    return false;
 }
 
 void StartupController::loadSettingsRow()
@@ -50,35 +105,53 @@ bool StartupController::yearDiffersFromToday() const
 
 bool StartupController::startupSteps(const QDate& today)
 {
+    ready_ = false;
     if (globals_.ExitRequested) {
         globals_.CloseAllowed = true;
         return false;
     }
     globals_.CloseAllowed = false;
 
-    if (globals_.ConnectFailed) {
-        if (!opening_.message.isEmpty()) showWarning("DİKKAT! " + opening_.message);
-        const int tag = dialogs_.connection ? dialogs_.connection(1) : 0;
-        globals_.ConnectFailed = false;
-        if (tag == 0) {
+    // Each pass that fails goes back to the connection dialog; only the user's own answers
+    // there (a new place, or the cancel) keep the loop going or end it.
+    constexpr int kMaxPasses = 100;
+    for (int pass = 0;; ++pass) {
+        if (pass == kMaxPasses) {
+            endWithoutCloseSteps_ = true;
             globals_.CloseAllowed = true;
             return false;
         }
-        opening_.connected = true;
-        opening_.message.clear();
-        loadSettingsRow();
-    }
-
-    globals_.clearLogin();
-    if (!globals_.loginsOn()) {
-        globals_.LoggedInUserNo = 0;
-    } else {
-        const LoginOutcome outcome = dialogs_.login ? dialogs_.login() : LoginOutcome{2, 0, {}};
-        if (outcome.result != 1) {
+        if (globals_.ConnectFailed) {
+            if (!opening_.message.isEmpty()) showWarning("DİKKAT! " + opening_.message);
+            const int tag = dialogs_.connection ? dialogs_.connection(1) : 0;
+            globals_.ConnectFailed = false;
+            if (tag == 0) {
+                // The program ends here, without the close steps.
+                endWithoutCloseSteps_ = true;
+                globals_.CloseAllowed = true;
+                return false;
+            }
+            opening_.connected = true;
+            opening_.message.clear();
+            if (!loadSettingsRowGuarded()) continue;
+        }
+        int loggedIn = 0;
+        try {
+            loggedIn = logIn() ? 1 : 0;
+        } catch (const ScriptedMessages::Unanswered&) {
+            throw;
+        } catch (const std::exception& e) {
+            showUnexpectedError(errorText(e));
+            globals_.clearLogin();
+            globals_.ConnectFailed = true;
+            opening_.message.clear();
+            continue;
+        }
+        if (!loggedIn) {
             globals_.CloseAllowed = true;
             return false;
         }
-        globals_.completeLogin(dm_.main(), outcome.userNo, outcome.loginName);
+        break;
     }
     computeMenu();
 
@@ -93,6 +166,22 @@ bool StartupController::startupSteps(const QDate& today)
     globals_.setToday(today);
     if (globals_.ETANIM.VEZNE == "E" && !VEZKONT()) return false;
     readIndexHintNames();
+    ready_ = true;
+    return true;
+}
+
+bool StartupController::logIn()
+{
+    globals_.clearLogin();
+    if (!globals_.loginsOn()) {
+        globals_.LoggedInUserNo = 0;
+        return true;
+    }
+    // A users table of the earlier layout gets the column the login stores its hash in.
+    ensurePasswordHashColumn(dm_.main());
+    const LoginOutcome outcome = dialogs_.login ? dialogs_.login() : LoginOutcome{2, 0, {}};
+    if (outcome.result != 1) return false;
+    globals_.completeLogin(dm_.main(), outcome.userNo, outcome.loginName);
     return true;
 }
 
@@ -101,13 +190,15 @@ void StartupController::computeMenu()
     visibility_.clear();
     QList<MenuItem> items = menuItemsFrom(mainMenu());
     if (globals_.loginsOn()) items = MENUYAP(items, globals_.rights);
-    std::function<void(const QList<MenuItem>&)> walk = [&](const QList<MenuItem>& level) {
+    // An item under a hidden menu is out of reach as well.
+    std::function<void(const QList<MenuItem>&, bool)> walk = [&](const QList<MenuItem>& level, bool parentVisible) {
         for (const MenuItem& i : level) {
-            visibility_.insert(i.name, i.visible);
-            walk(i.children);
+            const bool visible = parentVisible && i.visible;
+            visibility_.insert(i.name, visible);
+            walk(i.children, visible);
         }
     };
-    walk(items);
+    walk(items, true);
     if (!globals_.loginsOn()) {
         // Without logins there are no users to keep or passwords to change.
         visibility_.insert("ifreDei1", false);
@@ -160,8 +251,12 @@ bool StartupController::workYearSwitch(const QDate& today)
 {
     const QString year = dialogs_.settingsEditor ? dialogs_.settingsEditor().trimmed() : globals_.registry.YIL;
     if (year.isEmpty() || year == globals_.registry.YIL) {
-        globals_.TANIMOKU(dm_.main());
-        return true;
+        // The settings row again, with its period check, as every load of it does. When that
+        // check moved to another year, or the row could not be read, the start-up steps run
+        // again for what is open now.
+        const QString before = globals_.registry.YIL;
+        if (loadSettingsRowGuarded() && globals_.registry.YIL == before) return true;
+        return startupSteps(today);
     }
     // Try the new year's file on a connection of its own: the current year stays open until the
     // new one is known to open.

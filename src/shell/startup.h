@@ -39,11 +39,28 @@ public:
                       StartupDialogs dialogs);
 
     // Reads the stored values (and writes them back), opens the working year's database, and
-    // loads the settings row with its period check. A failed opening sets ConnectFailed.
+    // loads the settings row with its period check. A failed opening, and an error while
+    // opening or reading the settings row, sets ConnectFailed. A settings file that exists but
+    // cannot be read stops everything before anything is read or written: settingsProblem()
+    // says so, and the program ends.
     void IBASEAC(const QDate& today);
+    // The message for a settings file that exists but cannot be read; empty when it is fine.
+    const QString& settingsProblem() const { return settingsProblem_; }
 
     // The start-up steps of the first activation (and after a reopening). False: the program ends.
+    // An error while reading the settings row or logging in is shown and handled as a failed
+    // opening: the connection dialog comes, and its cancel ends the program.
     bool startupSteps(const QDate& today);
+    // The start-up steps have run to their end: the user is logged in (when logins are on) and
+    // the menu may be used.
+    bool ready() const { return ready_; }
+    // The program ends without the close steps (the connection dialog was cancelled after a
+    // failed opening, or the program was told to terminate).
+    bool endsWithoutCloseSteps() const { return endWithoutCloseSteps_; }
+    void endWithoutCloseSteps() { endWithoutCloseSteps_ = true; }
+
+    // Injects failures into the creation of a first database (tests).
+    void setCreationStepHook(CreationStepHook hook) { creationHook_ = std::move(hook); }
 
     // The cashier-desk check. False: no desk, the program ends.
     bool VEZKONT();
@@ -69,6 +86,11 @@ public:
 
 private:
     void loadSettingsRow();
+    // loadSettingsRow inside the error rule of the start: an error is shown, the database is
+    // treated as not opened (ConnectFailed). False then.
+    bool loadSettingsRowGuarded();
+    void openYear();
+    bool logIn();
     void computeMenu();
     void readIndexHintNames();
 
@@ -80,6 +102,10 @@ private:
     OpenOutcome opening_;
     QString deskLabel_;
     QHash<QString, bool> visibility_;
+    QString settingsProblem_;
+    CreationStepHook creationHook_;
+    bool ready_ = false;
+    bool endWithoutCloseSteps_ = false;
 };
 
 // The family loop of a menu item: opens the layout its stored value names, re-reading the value

@@ -3,6 +3,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/startup.h"
 #include "shell/zform.h"
@@ -120,6 +121,7 @@ void TFRMMENU::buildMenu()
         addAction(act);
         actions_.insert(h.name, act);
         connect(act, &QAction::triggered, this, [this, name = h.name] {
+            if (!controller_.ready()) return;
             runGuarded([&] {
                 const QDate today = now().date();
                 if (name == "SYSTEM1") afterReopening(controller_.systemCommand(today));
@@ -138,9 +140,12 @@ void TFRMMENU::buildStatus()
     auto* image = new ClickableLabel("ZEMO", this);
     image->setObjectName("Image1");
     image->setStyleSheet("font-weight: bold; padding: 0 6px;");
-    image->clicked = [this] { runGuarded([&] { openScreen("TFRMABOUT"); }); };
+    image->clicked = [this] {
+        if (controller_.ready()) runGuarded([&] { openScreen("TFRMABOUT"); });
+    };
     auto* versionLabel = new ClickableLabel(version(), this);
     versionLabel->clicked = [this] {
+        if (!controller_.ready()) return;
         runGuarded([&] {
             // The version window shows the version text it is handed.
             if (ZForm* w = ScreenRegistry::instance().screen("TFRMVERBILGI")) {
@@ -166,7 +171,9 @@ void TFRMMENU::buildStatus()
     auto* mail = new QPushButton("Bize Ulaşın", this);
     mail->setObjectName("SpeedButton1");
     mail->setEnabled(ScreenRegistry::instance().has("TFRMMAIL"));
-    connect(mail, &QPushButton::clicked, this, [this] { runGuarded([&] { openScreen("TFRMMAIL"); }); });
+    connect(mail, &QPushButton::clicked, this, [this] {
+        if (controller_.ready()) runGuarded([&] { openScreen("TFRMMAIL"); });
+    });
     for (QWidget* w : std::initializer_list<QWidget*>{image, LVER, LBLYIL, LSRV, LSCHEMA, LUSR, LUSRACK, LVEZNE})
         statusBar()->addWidget(w);
     statusBar()->addPermanentWidget(mail);
@@ -221,13 +228,18 @@ void TFRMMENU::refresh()
         LYDUR->setVisible(controller_.yearDiffersFromToday());
     }
     Timer1Timer();
+    // Until the start-up steps have run to their end (the login above all) nothing of the
+    // menu may be used.
+    const bool ready = controller_.ready();
+    menuBar()->setEnabled(ready);
     for (const MenuEntry& entry : mainMenu()) {
         QAction* act = actions_.value(entry.name);
         if (!act) continue;
         act->setVisible(!entry.hiddenAtDesign && controller_.itemVisible(entry.name));
-        if (entry.action != MenuEntry::Action::Submenu) act->setEnabled(entryAvailable(entry));
+        if (entry.action != MenuEntry::Action::Submenu) act->setEnabled(ready && entryAvailable(entry));
     }
-    if (QAction* a = actions_.value("Gncelleme1")) a->setEnabled(true);
+    for (const HiddenCommand& h : hiddenCommands())
+        if (QAction* a = actions_.value(h.name)) a->setEnabled(ready);
 }
 
 void TFRMMENU::firstActivation(const QDate& today)
@@ -281,6 +293,10 @@ void TFRMMENU::trigger(const QString& itemName)
 
 void TFRMMENU::runEntry(const MenuEntry& entry)
 {
+    // The same door for a click, a key and a call: the start-up must be done, the item (and the
+    // menus above it) visible to this user, and its right allow the view.
+    if (!controller_.ready() || !controller_.itemVisible(entry.name)) return;
+    if (entry.right != 0 && !isAllowed(globals_, QString::number(entry.right), Right::View)) return;
     if (!conditionHolds(entry)) return;
     switch (entry.action) {
     case MenuEntry::Action::Submenu:
@@ -318,7 +334,9 @@ void TFRMMENU::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    controller_.close(isMaximized(), isMinimized());
+    // After a cancelled connection dialog at start, or a termination signal, the program ends
+    // without the close steps.
+    if (!controller_.endsWithoutCloseSteps()) controller_.close(isMaximized(), isMinimized());
     event->accept();
 }
 

@@ -106,7 +106,7 @@ void TFRMPSSWD::checkLogin()
 {
     db::Connection& connection = dm_.main();
     const std::optional<LoginUser> user = findLoginUser(connection, Edit1->text());
-    switch (decideLogin(user, Edit2->text())) {
+    switch (decideLogin(user, Edit2->text(), settings_.registry.ScrambleShift)) {
     case LoginDecision::UnknownName:
         showWarning(kUnknownUserMessage);
         ++attempts_;
@@ -131,10 +131,25 @@ void TFRMPSSWD::checkLogin()
             Edit2->setFocus();
             return;
         }
-        setUserPassword(connection, user->HNO, *password);
+        if (!claimUserPassword(connection, user->HNO, *password)) {
+            showWarning(kPasswordClaimedMessage);
+            Edit2->clear();
+            Edit2->setFocus();
+            return;
+        }
         acceptUser(*user);
         return;
     }
+    case LoginDecision::LegacyAccepted:
+        // The scrambled password is replaced by its hash at once; PSSWD keeps only the filler.
+        if (!claimUserPassword(connection, user->HNO, Edit2->text(), user->PSSWD)) {
+            showWarning(kPasswordClaimedMessage);
+            Edit2->clear();
+            Edit2->setFocus();
+            return;
+        }
+        acceptUser(*user);
+        return;
     case LoginDecision::Accepted:
         acceptUser(*user);
         return;

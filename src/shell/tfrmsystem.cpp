@@ -2,6 +2,7 @@
 
 #include "platform/db/db_error.h"
 #include "shell/messages.h"
+#include "shell/schema.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -65,10 +66,8 @@ TFRMSYSTEM::TFRMSYSTEM(QSettings& settings, TDM& dm, std::function<int()> logged
     buttons->addWidget(cancelButton);
     outer->addLayout(buttons);
 
-    setCommand(Command::Save, [this] { save(); });
-    setCommand(Command::Cancel, [this] { cancel(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { runCommand(Command::Save); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { runCommand(Command::Cancel); });
+    bindCommand(Command::Save, saveButton, [this] { save(); });
+    bindCommand(Command::Cancel, cancelButton, [this] { cancel(); });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int i) { comboChanged(i); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] {
         current_.SRV = Edit1->text();
@@ -166,7 +165,12 @@ void TFRMSYSTEM::save()
     candidate.SRV = Edit1->text().trimmed();
     candidate.YIL = MaskEdit1->text();
     try {
-        dm_.openMainDatabase(candidate);
+        // The new place is tried on a connection of its own; the year that is open stays open
+        // and in use until the new one is known to be a working-year database.
+        auto probe = std::make_unique<db::Connection>(mainConnectionParams(candidate));
+        probe->open();
+        checkWorkingYearDatabase(*probe);
+        dm_.adoptMainConnection(std::move(probe));
     } catch (const db::DbError& e) {
         showWarning("Veritabanı Tanımlarında Hata Var" + e.message());
         return;

@@ -57,8 +57,7 @@ TFRMUPDATE::TFRMUPDATE(QWidget* parent) : ZForm(parent)
     buttons->addWidget(exit);
     layout->addLayout(buttons);
     resize(640, 480);
-    setCommand(Command::Exit, [this] { closeFromButton(0); });
-    connect(exit, &QPushButton::clicked, this, [this] { runCommand(Command::Exit); });
+    bindCommand(Command::Exit, exit, [this] { closeFromButton(0); });
     connect(database, &QPushButton::clicked, this, [] {
         if (ZForm* w = ScreenRegistry::instance().screen("TFRMGDBUPDATE")) w->exec();
     });
@@ -74,8 +73,7 @@ TFRMGDBUPDATE::TFRMGDBUPDATE(QWidget* parent) : ZForm(parent)
     layout->addWidget(tree);
     auto* exit = new QPushButton("ESC-Çıkış", this);
     layout->addWidget(exit);
-    setCommand(Command::Exit, [this] { closeFromButton(0); });
-    connect(exit, &QPushButton::clicked, this, [this] { runCommand(Command::Exit); });
+    bindCommand(Command::Exit, exit, [this] { closeFromButton(0); });
 }
 
 } // namespace shell

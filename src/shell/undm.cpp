@@ -57,12 +57,14 @@ void TDM::openMainDatabase(const MainDatabaseSettings& settings)
     auto connection = std::make_unique<db::Connection>(mainConnectionParams(settings));
     connection->open();
     main_ = std::move(connection);
+    if (afterAttach) afterAttach();
 }
 
 void TDM::adoptMainConnection(std::unique_ptr<db::Connection> connection)
 {
     closeMainDatabase();
     main_ = std::move(connection);
+    if (afterAttach) afterAttach();
 }
 
 void TDM::closeMainDatabase()

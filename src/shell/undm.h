@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace shell {
@@ -39,6 +40,10 @@ public:
 
     bool hasMainConnection() const { return main_ && main_->isOpen(); }
     db::Connection& main();
+
+    // Runs after every successful opening of the main database (the program takes back its
+    // signal handlers from the database client there).
+    std::function<void()> afterAttach;
 
     // Next value of generator "GEN_" + name. The name must be upper-case letters, digits and
     // "_"; anything else is refused before any SQL runs.

@@ -22,7 +22,8 @@ QString textOfYol(const QSettings& settings)
     return settings.value("YOL").toString().trimmed();
 }
 
-OpenOutcome openMainDatabase(TDM& dm, QSettings& settings, const MainDatabaseSettings& s, bool firstStart)
+OpenOutcome openMainDatabase(TDM& dm, QSettings& settings, const MainDatabaseSettings& s, bool firstStart,
+                             const CreationStepHook& afterStep)
 {
     OpenOutcome out;
     db::ConnectionParams params;
@@ -41,32 +42,37 @@ OpenOutcome openMainDatabase(TDM& dm, QSettings& settings, const MainDatabaseSet
             return out;
         }
         try {
-            QDir().mkpath(QFileInfo(params.database).absolutePath());
-            createWorkingYearDatabase(params);
+            if (!QDir().mkpath(QFileInfo(params.database).absolutePath()))
+                throw db::DbError("Veritabanı klasörü oluşturulamadı: " + QFileInfo(params.database).absolutePath());
+            createWorkingYearDatabase(params, afterStep);
             out.created = true;
-        } catch (const db::DbError& e) {
-            out.message = e.message();
-            // Nothing was made, so the next start is still the first one and tries again.
-            settings.remove("YOL");
-            settings.sync();
+        } catch (const std::exception& e) {
+            // Nothing is under the name, and the place was not stored: the next start is still
+            // the first one and tries again.
+            const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+            out.message = dbError ? dbError->message() : QString::fromUtf8(e.what());
             return out;
         }
-        settings.setValue("VT", s.VT);
-        settings.setValue("YOL", s.YOL);
-        settings.setValue("YIL", s.YIL);
-        settings.sync();
     }
 
     try {
         dm.openMainDatabase(s);
-        // A file that opens but is no database of this program (or a damaged one) fails here.
-        dm.main().scalar("SELECT VER FROM TANIM");
+        // A file that opens but is no complete database of this program fails here.
+        checkWorkingYearDatabase(dm.main());
         out.connected = true;
     } catch (const db::DbError& e) {
         dm.closeMainDatabase();
-        out.message = e.message().startsWith("Veritabanı açılamadı")
+        out.message = e.message().startsWith("Veritabanı")
                           ? e.message()
                           : "Veritabanı açılamadı: " + out.database + "\n" + e.message();
+        return out;
+    }
+    if (firstStart) {
+        // The place is remembered only now that a complete database is open there.
+        settings.setValue("VT", s.VT);
+        settings.setValue("YOL", s.YOL);
+        settings.setValue("YIL", s.YIL);
+        settings.sync();
     }
     return out;
 }
@@ -76,12 +82,13 @@ OpenOutcome openMainDatabase(TDM& dm, QSettings& settings, const MainDatabaseSet
 OpenOutcome openWorkingYear(TDM& dm, QSettings& settings, const QDate& today, const QString& defaultFolder)
 {
     const bool firstStart = textOfYol(settings).isEmpty();
-    return openMainDatabase(dm, settings, readMainDatabaseSettings(settings, today, defaultFolder), firstStart);
+    return openMainDatabase(dm, settings, readMainDatabaseSettings(settings, today, defaultFolder), firstStart, {});
 }
 
-OpenOutcome openWorkingYear(TDM& dm, GlobalSettings& globals, QSettings& settings)
+OpenOutcome openWorkingYear(TDM& dm, GlobalSettings& globals, QSettings& settings,
+                            const CreationStepHook& afterStep)
 {
-    return openMainDatabase(dm, settings, globals.mainDatabase(), globals.firstStart());
+    return openMainDatabase(dm, settings, globals.mainDatabase(), globals.firstStart(), afterStep);
 }
 
 } // namespace shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/schema.h"
 #include "shell/undm.h"
 
 #include <QDate>
@@ -26,11 +27,14 @@ struct OpenOutcome {
 
 // Opens the main database of the working year into the data module. A new database is created
 // only on the very first start: no folder configured yet, a local Firebird file, and no file
-// there. Then the chosen place is written back so later starts find it. A configured database
-// that is missing or cannot be opened is reported, naming the file, and nothing is created.
+// there; the creation is all or nothing. The chosen place is written back only once a complete
+// database is open there, so later starts find it and a start after a failed creation is still
+// the first. A configured database that is missing, cannot be opened or lacks its settings rows
+// is reported, naming the file, and nothing is created.
 OpenOutcome openWorkingYear(TDM& dm, QSettings& settings, const QDate& today, const QString& defaultFolder);
 // The same at start, once the global settings have read (and written back) the stored values:
 // the place comes from them, and "very first start" is what the store said before that.
-OpenOutcome openWorkingYear(TDM& dm, GlobalSettings& globals, QSettings& settings);
+OpenOutcome openWorkingYear(TDM& dm, GlobalSettings& globals, QSettings& settings,
+                            const CreationStepHook& afterStep = {});
 
 } // namespace shell

@@ -1,11 +1,21 @@
 #include "shell/zform.h"
 
 #include "shell/handler_boundary.h"
+#include "shell/messages.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
 namespace shell {
+
+namespace {
+
+constexpr Command kAllCommands[] = {Command::New,   Command::Search,  Command::Change,
+                                    Command::Save,  Command::Cancel,  Command::Print,
+                                    Command::Summary, Command::Delete, Command::Exit};
+
+} // namespace
 
 ZForm::ZForm(QWidget* parent) : QDialog(parent)
 {
@@ -28,16 +38,62 @@ int ZForm::keyOf(Command command)
     return 0;
 }
 
-void ZForm::setCommand(Command command, std::function<void()> handler)
+void ZForm::bindCommand(Command command, QAbstractButton* button, std::function<void()> handler, CommandRight right)
 {
-    handlers_.insert(static_cast<int>(command), std::move(handler));
+    Binding b;
+    b.handler = std::move(handler);
+    b.button = button;
+    b.hasButton = button != nullptr;
+    b.right = std::move(right);
+    commands_.insert(static_cast<int>(command), std::move(b));
+    if (button) connect(button, &QAbstractButton::clicked, this, [this, command] { runCommand(command); });
+}
+
+void ZForm::setCommand(Command command, std::function<void()> handler, CommandRight right)
+{
+    bindCommand(command, nullptr, std::move(handler), std::move(right));
+}
+
+QAbstractButton* ZForm::commandButton(Command command) const
+{
+    const auto it = commands_.constFind(static_cast<int>(command));
+    return it == commands_.constEnd() ? nullptr : it->button.data();
+}
+
+QList<Command> ZForm::commands() const
+{
+    QList<Command> list;
+    for (Command c : kAllCommands)
+        if (hasCommand(c)) list << c;
+    return list;
+}
+
+bool ZForm::mayOpen() const
+{
+    return screenRight_.isEmpty() || isAllowed(screenRight_, Right::View);
+}
+
+bool ZForm::commandAvailable(Command command) const
+{
+    const auto it = commands_.constFind(static_cast<int>(command));
+    if (it == commands_.constEnd()) return false;
+    const Binding& b = it.value();
+    if (b.hasButton) {
+        // A button that is gone, disabled (also through a disabled parent) or hidden closes
+        // its command for every way of starting it.
+        if (b.button.isNull() || !b.button->isEnabled() || !b.button->isVisibleTo(this)) return false;
+    }
+    if (!mayOpen()) return false;
+    if (!b.right.code.isEmpty() && !isAllowed(b.right.code, b.right.right)) return false;
+    return true;
 }
 
 bool ZForm::runCommand(Command command)
 {
-    const auto it = handlers_.constFind(static_cast<int>(command));
-    if (it == handlers_.constEnd()) return false;
-    const auto handler = it.value();
+    if (!commandAvailable(command)) return false;
+    // Copied: the handler may rebind the command while it runs.
+    const auto handler = commands_.value(static_cast<int>(command)).handler;
+    emit commandStarted(command);
     return runGuarded(handler);
 }
 
@@ -48,11 +104,27 @@ void ZForm::closeFromButton(int resultTag)
     close();
 }
 
+int ZForm::exec()
+{
+    if (!mayOpen()) {
+        showWarning(kNoRightMessage);
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
+void ZForm::setVisible(bool visible)
+{
+    // show(), open() and exec() all come here: a refused screen never appears.
+    if (visible && !mayOpen()) return;
+    QDialog::setVisible(visible);
+}
+
 void ZForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        for (Command c : {Command::New, Command::Search, Command::Change, Command::Save, Command::Cancel,
-                          Command::Print, Command::Summary, Command::Delete, Command::Exit}) {
+        for (Command c : kAllCommands) {
             if (event->key() == keyOf(c) && hasCommand(c)) {
                 runCommand(c);
                 event->accept();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "shell/rights.h"
+
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QVariant>
 #include <functional>
 
+class QAbstractButton;
 class QKeyEvent;
 class QCloseEvent;
 
@@ -13,10 +17,22 @@ namespace shell {
 // The commands the function keys stand for on every screen.
 enum class Command { New, Search, Change, Save, Cancel, Print, Summary, Delete, Exit };
 
+// The right a command needs: a right code and one of its letters. An empty code needs none
+// beyond the screen's own view right.
+struct CommandRight {
+    QString code;
+    Right right = Right::View;
+};
+
 // The base of every window. It maps F2 new, F3 search, F4 change, F5 save, F6 cancel, F7 print,
 // F8 summary, F10 delete and Esc exit to the window's command handlers, runs every handler inside
 // the error boundary, refuses to close unless one of the window's own buttons allowed it, and
 // carries the Tag and the input/output values its callers set and read.
+//
+// Rights are checked at the one door every command passes: a command bound to a button runs
+// only while that button is enabled and not hidden, whatever starts it (the key, the button, a
+// menu, runCommand), and a command with a right of its own, or a screen with a view right, runs
+// only when isAllowed says so. A screen with a view right does not open for a user without it.
 class ZForm : public QDialog {
     Q_OBJECT
 public:
@@ -29,9 +45,23 @@ public:
     void setVar(const QString& name, const QVariant& value) { vars_.insert(name, value); }
     void clearVars() { vars_.clear(); }
 
-    // Runs the command the way its key does; returns false when it failed or has no handler.
+    // Runs the command the way its key does; returns false when it was refused, failed or has no
+    // handler.
     bool runCommand(Command command);
-    bool hasCommand(Command command) const { return handlers_.contains(static_cast<int>(command)); }
+    bool hasCommand(Command command) const { return commands_.contains(static_cast<int>(command)); }
+    // Whether the command would run now: it has a handler, its button (if any) is enabled and
+    // not hidden, and the rights allow it.
+    bool commandAvailable(Command command) const;
+    // The button a command is bound to, or nullptr.
+    QAbstractButton* commandButton(Command command) const;
+    QList<Command> commands() const;
+
+    // The right code whose view letter lets the user open this screen; empty for a screen every
+    // user may open (the login, the connection settings, the small input dialogs).
+    const QString& screenRight() const { return screenRight_; }
+    void setScreenRight(const QString& code) { screenRight_ = code; }
+    // Whether the logged-in user may open the screen.
+    bool mayOpen() const;
 
     // Closes the window from one of its own buttons.
     void closeFromButton(int resultTag);
@@ -39,9 +69,21 @@ public:
 
     static int keyOf(Command command);
 
+    // Opening checks the view right first: a refused screen says so and returns Rejected.
+    int exec() override;
+    void setVisible(bool visible) override;
+
+signals:
+    // A command passed the door and its handler is about to run.
+    void commandStarted(shell::Command command);
+
 protected:
-    // A window registers what each of its keys does.
-    void setCommand(Command command, std::function<void()> handler);
+    // A window registers what each of its keys does. Bound to a button, the key and the button
+    // share one state: clicking the button runs the command through the same door.
+    void bindCommand(Command command, QAbstractButton* button, std::function<void()> handler,
+                     CommandRight right = {});
+    // A command without a button (reached by its key, a pop-up menu or the caller).
+    void setCommand(Command command, std::function<void()> handler, CommandRight right = {});
     void allowClose() { closeAllowed_ = true; }
 
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,9 +92,20 @@ protected:
     void reject() override;
 
 private:
-    QHash<int, std::function<void()>> handlers_;
+    struct Binding {
+        std::function<void()> handler;
+        QPointer<QAbstractButton> button;
+        bool hasButton = false;
+        CommandRight right;
+    };
+
+    QHash<int, Binding> commands_;
     QHash<QString, QVariant> vars_;
+    QString screenRight_;
     bool closeAllowed_ = false;
 };
+
+// The refusal a screen or a command without the right shows.
+inline const QString kNoRightMessage = QStringLiteral("İşlem Yapma Yetkiniz Yoktur..");
 
 } // namespace shell

@@ -25,9 +25,10 @@ GlobalSettings auditing(const char* IZL = "E")
 {
     GlobalSettings gs;
     gs.ETANIM.IZL = IZL;
-    gs.AuditBuffer = {"Mük No:15 Fiş No:2001 Tutar:150.00", "TAHAKKUK", "Y", 15, 2001};
     return gs;
 }
+
+const shell::AuditRecord kRecord{"Mük No:15 Fiş No:2001 Tutar:150.00", "TAHAKKUK", "Y", 15, 2001};
 
 int auditRows(db::Connection& c)
 {
@@ -36,7 +37,7 @@ int auditRows(db::Connection& c)
 
 } // namespace
 
-TEST(Audit, TheRowCarriesTheBufferTheUserAndTheMoment)
+TEST(Audit, TheRowCarriesTheRecordTheUserAndTheMoment)
 {
     auto c = testing_support::openFreshDatabase();
     GlobalSettings gs = auditing();
@@ -46,7 +47,7 @@ TEST(Audit, TheRowCarriesTheBufferTheUserAndTheMoment)
     gs.registry.USR = "someone else";   // the last login name kept for the dialog is not the user
 
     db::Transaction unit(*c);
-    shell::IZLKAYIT(*c, kAt, gs);
+    shell::IZLKAYIT(*c, kAt, gs, kRecord);
     unit.commit();
 
     auto q = c->prepare("SELECT PRG, TARIH, SAAT, USR, ADSOY, ACIK, BOLUM, TUR, KAYNO1, KAYNO2, ILGILI, DEG, ILGNO"
@@ -84,7 +85,7 @@ TEST(Audit, WithoutALoginTheUserColumnsAreEmpty)
             gs.LoggedInUserName = "Ayşe Kaya";
             gs.completeLogin(*c, 2, "ayse");
         }
-        shell::IZLKAYIT(*c, kAt, gs);
+        shell::IZLKAYIT(*c, kAt, gs, kRecord);
         auto q = c->prepare("SELECT USR, ADSOY FROM IZLEM");
         q.exec();
         ASSERT_TRUE(q.next());
@@ -112,9 +113,10 @@ TEST(Audit, DescriptionAndSectionAreCutInCharacters)
     for (const Case& k : cases) {
         auto c = testing_support::openFreshDatabase();
         GlobalSettings gs = auditing();
-        gs.AuditBuffer.ACIK = k.ACIK;
-        gs.AuditBuffer.BOLUM = k.BOLUM;
-        shell::IZLKAYIT(*c, kAt, gs);
+        shell::AuditRecord record = kRecord;
+        record.ACIK = k.ACIK;
+        record.BOLUM = k.BOLUM;
+        shell::IZLKAYIT(*c, kAt, gs, record);
         auto q = c->prepare("SELECT ACIK, BOLUM FROM IZLEM");
         q.exec();
         ASSERT_TRUE(q.next()) << str(k.BOLUM);
@@ -130,7 +132,7 @@ TEST(Audit, WithIzlOtherThanEItWritesNothing)
         GlobalSettings gs = auditing(izl);
         db::Transaction unit(*c);
         c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('iş', 2022, 2025)");
-        shell::IZLKAYIT(*c, kAt, gs);
+        shell::IZLKAYIT(*c, kAt, gs, kRecord);
         unit.commit();
         EXPECT_EQ(auditRows(*c), 0) << "IZL '" << izl << "'";
         EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM VERDON").toInt(), 1);
@@ -146,7 +148,7 @@ TEST(Audit, TheRecordBelongsToItsUnitOfWork)
     {
         db::Transaction unit(*c);
         c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('kalır', 2022, 2025)");
-        shell::IZLKAYIT(*c, kAt, gs);
+        shell::IZLKAYIT(*c, kAt, gs, kRecord);
         unit.commit();
     }
     EXPECT_EQ(auditRows(*c), 1);
@@ -155,7 +157,7 @@ TEST(Audit, TheRecordBelongsToItsUnitOfWork)
     {
         db::Transaction unit(*c);
         c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('gider', 2026, 2029)");
-        shell::IZLKAYIT(*c, kAt, gs);
+        shell::IZLKAYIT(*c, kAt, gs, kRecord);
     }
     EXPECT_EQ(auditRows(*c), 1);
     EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM VERDON").toInt(), 1);
@@ -163,13 +165,14 @@ TEST(Audit, TheRecordBelongsToItsUnitOfWork)
     // A record that cannot be written fails the unit: neither the work nor the record stays,
     // and the user is told.
     c->exec("ALTER TABLE IZLEM ADD CONSTRAINT CK_IZLEM_TEST CHECK (BOLUM <> 'BOZUK')");
-    gs.AuditBuffer.BOLUM = "BOZUK";
+    shell::AuditRecord broken = kRecord;
+    broken.BOLUM = "BOZUK";
     shell::ScriptedMessages messages;
     const bool ran = shell::runGuarded(
         [&] {
             db::Transaction unit(*c);
             c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('yazılmaz', 2030, 2033)");
-            shell::IZLKAYIT(*c, kAt, gs);
+            shell::IZLKAYIT(*c, kAt, gs, broken);
             unit.commit();
         },
         c.get());
@@ -186,7 +189,7 @@ TEST(Audit, OutsideAUnitTheRecordIsWrittenOnItsOwn)
 {
     auto c = testing_support::openFreshDatabase();
     GlobalSettings gs = auditing();
-    shell::IZLKAYIT(*c, kAt, gs);
+    shell::IZLKAYIT(*c, kAt, gs, kRecord);
     EXPECT_FALSE(c->inTransaction());
     // Seen from a second connection: it was committed.
     auto other = testing_support::openDatabase(c->params().database);

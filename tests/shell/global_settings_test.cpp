@@ -63,7 +63,7 @@ TEST(GlobalSettingsStore, AnEmptyStoreIsFilledWithEveryDefaultAtStart)
         QString value;
     };
     const Expected expected[] = {
-        {"YIL", "2024"}, {"YOL", kDefaultFolder}, {"SRV", ""}, {"VT", "1"}, {"ChSet", ""}, {"BFORM", ""},
+        {"YIL", "2024"}, {"SRV", ""}, {"VT", "1"}, {"ChSet", ""}, {"BFORM", ""},
         {"MUKFRM", "0"}, {"BEYFRM", "0"}, {"YAPFRM", "0"}, {"THKFRM", "0"}, {"THSFRM", "0"},
         {"ARATUR", "U"}, {"ARASEK", "H"}, {"ARAABN", "0"}, {"ARASIC", "0"}, {"VEZNO", "0"},
         {"NVIYOL", ""}, {"SORDRM", "U"}, {"SAYI", ""}, {"USR", "ZEMO"}, {"UYRDUR", ""}, {"RSOR", "P"},
@@ -74,9 +74,12 @@ TEST(GlobalSettingsStore, AnEmptyStoreIsFilledWithEveryDefaultAtStart)
         EXPECT_TRUE(s->contains(e.name)) << e.name << " was not written at start";
         EXPECT_EQ(str(s->value(e.name).toString()), str(e.value)) << e.name;
     }
-    // Exactly these and nothing more: no receipt series, no password.
-    EXPECT_EQ(keysOf(*s), setOf(GlobalSettings::startValueNames()));
-    EXPECT_EQ(GlobalSettings::startValueNames().size(), int(std::size(expected)));
+    // Exactly these and nothing more: no receipt series, no password, and on the very first
+    // start no folder yet: it is stored once a database is open there, so a start after an
+    // interrupted creation is a first start again.
+    EXPECT_FALSE(s->contains("YOL"));
+    EXPECT_EQ(keysOf(*s) + QSet<QString>{"YOL"}, setOf(GlobalSettings::startValueNames()));
+    EXPECT_EQ(GlobalSettings::startValueNames().size(), int(std::size(expected)) + 1);
     EXPECT_FALSE(s->contains("SERI"));
 
     // The same values in memory.

@@ -251,7 +251,7 @@ TEST(Login, APassiveUserIsRefused)
         user.USR = "x";
         user.PSHASH = hashOf("gizli");
         user.AKTIF = k.aktif.toString();
-        EXPECT_EQ(shell::decideLogin(user, "gizli"), k.decision) << str(user.AKTIF);
+        EXPECT_EQ(shell::decideLogin(user, "gizli", shell::kDefaultScrambleShift), k.decision) << str(user.AKTIF);
     }
 }
 
@@ -308,32 +308,122 @@ TEST(Login, TheBuiltInUserWithoutAPasswordSetsOneAtItsFirstLogin)
     EXPECT_EQ(g.dialog->LoginResult, 1);
 }
 
-TEST(Login, OnlyTheBuiltInUserGetsTheFirstLogin)
+TEST(Login, OnlyTheBuiltInUserWithNoPasswordOfAnyFormGetsTheFirstLogin)
 {
+    const QString scrambledGizli = shell::SIFRELE("1", "gizli", shell::kDefaultScrambleShift);
     struct Case {
         int HNO;
         QString USR;
         QString PSHASH;
+        QString PSSWD;
         QString typed;
         shell::LoginDecision decision;
     };
     const Case cases[] = {
-        {1, "ZEMO", "", "", shell::LoginDecision::FirstLogin},
-        {1, "ZEMO", "  ", "", shell::LoginDecision::FirstLogin},
-        {1, "ZEMO", "", "x", shell::LoginDecision::WrongPassword},
-        {1, "ZEMO", hashOf("gizli"), "", shell::LoginDecision::WrongPassword},
-        {2, "ZEMO", "", "", shell::LoginDecision::WrongPassword},     // not user 1
-        {1, "zemo", "", "", shell::LoginDecision::WrongPassword},     // not the built-in name
-        {5, "ali", "", "", shell::LoginDecision::WrongPassword},      // other users without a password
+        {1, "ZEMO", "", "-----", "", shell::LoginDecision::FirstLogin},
+        {1, "ZEMO", "  ", "", "", shell::LoginDecision::FirstLogin},
+        {1, "ZEMO", "", "-----", "x", shell::LoginDecision::WrongPassword},
+        {1, "ZEMO", hashOf("gizli"), "-----", "", shell::LoginDecision::WrongPassword},
+        {2, "ZEMO", "", "-----", "", shell::LoginDecision::WrongPassword},     // not user 1
+        {1, "zemo", "", "-----", "", shell::LoginDecision::WrongPassword},     // not the built-in name
+        {5, "ali", "", "-----", "", shell::LoginDecision::WrongPassword},      // other users without a password
+        // A scrambled password of the earlier form: the built-in user too must give it.
+        {1, "ZEMO", "", scrambledGizli, "", shell::LoginDecision::WrongPassword},
+        {1, "ZEMO", "", scrambledGizli, "gizli", shell::LoginDecision::LegacyAccepted},
+        {5, "ali", "", scrambledGizli, "gizli", shell::LoginDecision::LegacyAccepted},
+        {5, "ali", "", scrambledGizli, "gizlı", shell::LoginDecision::WrongPassword},
+        // Once a hash is stored, the scrambled text no longer opens anything.
+        {5, "ali", hashOf("başka"), scrambledGizli, "gizli", shell::LoginDecision::WrongPassword},
     };
     for (const Case& k : cases) {
         shell::LoginUser user;
         user.HNO = k.HNO;
         user.USR = k.USR;
         user.PSHASH = k.PSHASH;
-        EXPECT_EQ(shell::decideLogin(user, k.typed), k.decision) << k.HNO << " " << str(k.USR);
+        user.PSSWD = k.PSSWD;
+        EXPECT_EQ(shell::decideLogin(user, k.typed, shell::kDefaultScrambleShift), k.decision)
+            << k.HNO << " " << str(k.USR) << " " << str(k.typed);
     }
-    EXPECT_EQ(shell::decideLogin(std::nullopt, ""), shell::LoginDecision::UnknownName);
+    EXPECT_EQ(shell::decideLogin(std::nullopt, "", shell::kDefaultScrambleShift), shell::LoginDecision::UnknownName);
+}
+
+TEST(Login, TheEarlierScramblingComesBackForTextsInTheCodePage)
+{
+    struct Case {
+        QString text;
+        int shift;
+    };
+    for (const Case& k : {Case{"gizli", 5}, Case{"ABC12", 0}, Case{"şğİıÖ", 5}, Case{"~~~~~", 9}}) {
+        const QString scrambled = shell::SIFRELE("1", k.text, k.shift);
+        EXPECT_EQ(scrambled.size(), k.text.size());
+        EXPECT_NE(scrambled, k.text);
+        EXPECT_EQ(str(shell::SIFRELE("2", scrambled, k.shift)), str(k.text));
+    }
+    // Each character moves by its position plus the constant.
+    EXPECT_EQ(str(shell::SIFRELE("1", "aaa", 1)), "cde");
+    EXPECT_EQ(str(shell::SIFRELE("2", "cde", 1)), "aaa");
+    // At most ten characters; any other mode gives nothing.
+    EXPECT_EQ(shell::SIFRELE("1", "abcdefghijkl", 0).size(), 10);
+    EXPECT_TRUE(shell::SIFRELE("3", "abc", 1).isEmpty());
+}
+
+TEST(Login, ADatabaseWithTheEarlierUsersLayoutLogsInAndStoresAHash)
+{
+    testing_support::ensureQApplication();
+    shell::TDM dm;
+    dm.adoptMainConnection(testing_support::openFreshDatabase());
+    auto& c = dm.main();
+    // The layout of the sibling programs before 22.002: no PSHASH, no AKTIF.
+    c.exec("ALTER TABLE USERS DROP PSHASH");
+    c.exec("ALTER TABLE USERS DROP AKTIF");
+    c.exec("INSERT INTO USERS (USR, HNO, PSSWD, ACIK, ACIK1) VALUES ('ali', 2, :P, 'Ali Veli', 'Memur')",
+           {{"P", shell::SIFRELE("1", "gizli", shell::kDefaultScrambleShift)}});
+    EXPECT_FALSE(shell::usersHaveColumn(c, "PSHASH"));
+
+    // Before the login the column is added; AKTIF is read only where it exists.
+    shell::ensurePasswordHashColumn(c);
+    EXPECT_TRUE(shell::usersHaveColumn(c, "PSHASH"));
+    EXPECT_FALSE(shell::usersHaveColumn(c, "AKTIF"));
+    shell::ensurePasswordHashColumn(c);   // a second time changes nothing
+
+    GlobalSettings settings;
+    settings.ETANIM.UDUR = "1";
+    TFRMPSSWD dialog(dm, settings);
+    dialog.show();
+    ScriptedMessages messages;
+    dialog.Edit1->setText("ali");
+    dialog.Edit2->setText("gizlı");
+    dialog.pressOk();
+    EXPECT_EQ(messages.texts(), QStringList{" YANLIŞ ŞİFRE "});
+    EXPECT_EQ(dialog.LoginResult, 0);
+    EXPECT_TRUE(c.scalar("SELECT PSHASH FROM USERS WHERE HNO=2").toString().isEmpty());
+
+    dialog.Edit2->setText("gizli");
+    dialog.pressOk();
+    EXPECT_EQ(dialog.LoginResult, 1);
+    EXPECT_EQ(dialog.LoginUserNo, 2);
+    EXPECT_EQ(str(settings.LoggedInUserName), "Ali Veli");
+    const QString stored = c.scalar("SELECT PSHASH FROM USERS WHERE HNO=2").toString();
+    EXPECT_TRUE(security::verifyPassword(stored, "gizli"));
+    EXPECT_EQ(str(c.scalar("SELECT PSSWD FROM USERS WHERE HNO=2").toString()), "-----");
+
+    // The next login goes by the hash; the scrambled form is gone.
+    const auto user = shell::findLoginUser(c, "ali");
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(shell::decideLogin(user, "gizli", shell::kDefaultScrambleShift), shell::LoginDecision::Accepted);
+}
+
+TEST(Login, TwoDesksCannotBothClaimTheFirstPassword)
+{
+    const QString file = testing_support::freshDatabaseFile();
+    auto first = testing_support::openDatabase(file);
+    auto second = testing_support::openDatabase(file);
+    EXPECT_TRUE(shell::claimUserPassword(*first, 1, "birinci"));
+    EXPECT_FALSE(shell::claimUserPassword(*second, 1, "ikinci"));
+    EXPECT_FALSE(second->inTransaction());
+    const QString stored = second->scalar("SELECT PSHASH FROM USERS WHERE HNO=1").toString();
+    EXPECT_TRUE(security::verifyPassword(stored, "birinci"));
+    EXPECT_FALSE(security::verifyPassword(stored, "ikinci"));
 }
 
 TEST(Login, ExitEndsTheDialogWithTheExitResult)

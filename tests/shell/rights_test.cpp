@@ -258,10 +258,26 @@ QStringList visible(const QList<MenuItem>& items)
     return out;
 }
 
+// A user who holds every right of the menu with all letters "E", but for the rows given: those
+// take their letters, and a row without letters (nullptr) is not held at all.
+void addRightsWith(db::Connection& c, int user, const QList<std::pair<int, const char*>>& rows)
+{
+    for (int code = 101; code <= 152; ++code) {
+        const char* letters = "EEEE";
+        bool held = true;
+        for (const auto& [k, l] : rows)
+            if (k == code) {
+                letters = l;
+                held = l != nullptr;
+            }
+        if (held) addRight(c, user, code, letters);
+    }
+}
+
 QStringList hiddenBy(const QList<std::pair<int, const char*>>& rows)
 {
     auto c = testing_support::openFreshDatabase();
-    for (const auto& [code, letters] : rows) addRight(*c, 5, code, letters);
+    addRightsWith(*c, 5, rows);
     HeldRights rights;
     rights.RIGHTSAKTAR(*c, 5);
     const QStringList all = visible(fullMenu());
@@ -281,7 +297,7 @@ QList<std::pair<int, const char*>> viewRefused(std::initializer_list<int> codes)
 
 } // namespace
 
-TEST(Menu, MenuyapHidesExactlyTheItemsWhoseViewLetterIsH)
+TEST(Menu, MenuyapShowsExactlyTheItemsWhoseViewLetterIsE)
 {
     struct Case {
         const char* name;
@@ -303,10 +319,11 @@ TEST(Menu, MenuyapHidesExactlyTheItemsWhoseViewLetterIsH)
     allButOneDefinitionRows[9] = {150, "EHHH"};
 
     const Case cases[] = {
-        {"no rows: nothing hidden", {}, {}},
-        {"every letter E", {{101, "EEEE"}, {121, "EEEE"}, {131, "EEEE"}}, {}},
+        {"every letter E", {}, {}},
         {"only view counts", {{101, "EHHH"}, {121, "EHHH"}}, {}},
-        {"an empty view letter hides nothing", {{101, " EEE"}, {121, " EEE"}}, {}},
+        {"an empty view letter hides", {{101, " EEE"}}, {"Mükellef İşlemleri / Mükellef Kayıtları"}},
+        {"an unexpected view letter hides", {{104, "eEEE"}}, {"Mükellef İşlemleri / Zerpa Satış İşlemleri"}},
+        {"a code without a row hides", {{121, nullptr}}, {"Tahsilat İşlemleri"}},
         {"one item", viewRefused({104}), {"Mükellef İşlemleri / Zerpa Satış İşlemleri"}},
         {"two of three: the top menu stays", viewRefused({101, 102}),
          {"Mükellef İşlemleri / Mükellef Kayıtları", "Mükellef İşlemleri / Sicil Kayıtları"}},
@@ -339,13 +356,19 @@ TEST(Menu, MenuyapHidesExactlyTheItemsWhoseViewLetterIsH)
         {"codes outside the menu change nothing", viewRefused({103, 105, 113, 120, 127}), {}},
     };
     for (const Case& k : cases) EXPECT_EQ(hiddenBy(k.rows), k.hidden) << k.name;
+
+    // A user without a single rights row sees no coded item, and no menu made only of them.
+    auto c = testing_support::openFreshDatabase();
+    HeldRights none;
+    none.RIGHTSAKTAR(*c, 9);
+    EXPECT_EQ(visible(shell::MENUYAP(fullMenu(), none)), QStringList{"Program Sonu"});
 }
 
 TEST(Menu, ItemsHiddenByDesignStayHiddenAndASecondLoginShowsWhatTheFirstCouldNotSee)
 {
     auto c = testing_support::openFreshDatabase();
-    for (int code : {101, 102, 104, 121}) addRight(*c, 2, code, "HEEE");
-    addRight(*c, 3, 101, "EEEE");
+    addRightsWith(*c, 2, viewRefused({101, 102, 104, 121}));
+    addRightsWith(*c, 3, {});
     HeldRights rights;
     rights.RIGHTSAKTAR(*c, 2);
     const QStringList first = visible(shell::MENUYAP(fullMenu(), rights));
@@ -396,7 +419,7 @@ TEST(Menu, TheProgramsMenuTableHidesItsTopMenusAsTheRightsSay)
     };
     for (const Case& k : cases) {
         auto c = testing_support::openFreshDatabase();
-        for (const auto& [code, letters] : k.rows) addRight(*c, 5, code, letters);
+        addRightsWith(*c, 5, k.rows);
         HeldRights rights;
         rights.RIGHTSAKTAR(*c, 5);
         EXPECT_EQ(hiddenTopMenus(shell::MENUYAP(full, rights)), k.hiddenTops) << k.name;

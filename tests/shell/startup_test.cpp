@@ -117,6 +117,8 @@ TEST_F(Workstation, LoginsOnRunTheLoginAndHideByRights)
         c.exec("INSERT INTO USERS (USR, HNO, PSSWD, ACIK, AKTIF) VALUES ('ALI', 2, '-', 'ALİ VELİ', 'A')");
         c.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (2, 101, 'H', 'H', 'H', 'H')");
         c.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (2, 131, 'H', 'H', 'H', 'H')");
+        c.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (2, 102, 'E', 'H', 'H', 'H')");
+        c.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (2, 149, 'E', 'E', 'E', 'E')");
     });
     loginAnswer = {1, 2, "ALI"};
     controller().IBASEAC(kToday);
@@ -127,6 +129,9 @@ TEST_F(Workstation, LoginsOnRunTheLoginAndHideByRights)
     EXPECT_FALSE(controller().itemVisible("Raporlar1"));
     EXPECT_TRUE(controller().itemVisible("SicilKaytlar1"));
     EXPECT_TRUE(controller().itemVisible("ifreDei1"));
+    // A code the user holds no row for hides its item too, and what lies under a hidden menu.
+    EXPECT_FALSE(controller().itemVisible("ZerpaSatlemleri1"));
+    EXPECT_FALSE(controller().itemVisible("AboneBaznda1"));
 
     // The next login (after a switch) sees what it may, not what the first user could.
     loginAnswer = {1, 1, "ZEMO"};

@@ -52,4 +52,28 @@ void createFirebirdDatabase(const ConnectionParams& params, int pageSize)
     isc_detach_database(status, &handle);
 }
 
+void dropFirebirdDatabase(const ConnectionParams& params)
+{
+    if (params.type != DbType::Firebird) throw DbError("Yalnızca Firebird veritabanı dosyası silinebilir.");
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    auto add = [&dpb](char tag, const QByteArray& value) {
+        dpb.append(tag);
+        dpb.append(char(qMin<qsizetype>(value.size(), 255)));
+        dpb.append(value.left(255));
+    };
+    add(char(isc_dpb_user_name), params.user.toUtf8());
+    if (!params.password.isEmpty()) add(char(isc_dpb_password), params.password.toUtf8());
+    const QByteArray target = params.firebirdTarget().toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    if (isc_attach_database(status, 0, target.constData(), &handle, short(dpb.size()), dpb.constData()))
+        throw DbError("Veritabanı açılamadı: " + params.firebirdTarget() + "\n" + statusText(status));
+    if (isc_drop_database(status, &handle)) {
+        const QString text = statusText(status);
+        isc_detach_database(status, &handle);
+        throw DbError("Veritabanı silinemedi: " + params.firebirdTarget() + "\n" + text);
+    }
+}
+
 } // namespace db

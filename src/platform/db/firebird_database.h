@@ -9,4 +9,7 @@ namespace db {
 // Raises DbError with the engine's message on failure.
 void createFirebirdDatabase(const ConnectionParams& params, int pageSize = 16384);
 
+// Drops a Firebird database (a creation that failed half-way on a server). Raises DbError.
+void dropFirebirdDatabase(const ConnectionParams& params);
+
 } // namespace db
