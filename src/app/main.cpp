@@ -1,3 +1,4 @@
+#include "app/program_screens.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"
@@ -42,7 +43,7 @@ int runProgram(shell::ZerpaApplication& app)
     shell::GlobalSettings& globals = shell::globalSettings();
     globals.ExeDir = QCoreApplication::applicationDirPath() + "/";
 
-    shell::registerShellScreens(globals, shell::DM(), settings);
+    app::registerProgramScreens(globals, shell::DM(), settings);
     shell::StartupController controller(globals, shell::DM(), settings, defaultFolder,
                                         shell::programStartupDialogs(globals));
 
@@ -50,7 +51,9 @@ int runProgram(shell::ZerpaApplication& app)
     // The database client takes the signals at its first attach; they are taken back after
     // every attach.
     auto& termination = shell::TerminationSignals::instance();
+    bool terminated = false;
     termination.onSignal = [&](int) {
+        terminated = true;
         shell::setProgramEnding(true);
         controller.endWithoutCloseSteps();
         globals.CloseAllowed = true;
@@ -65,6 +68,9 @@ int runProgram(shell::ZerpaApplication& app)
     shell::DM().afterAttach = [&termination] { termination.install(); };
 
     controller.IBASEAC(QDate::currentDate());
+    // A signal that came while a window of the opening waited (the event loop of the program
+    // does not run yet) ends the program here.
+    if (terminated) return 0;
     if (!controller.settingsProblem().isEmpty()) {
         splash.close();
         shell::showWarning(controller.settingsProblem());
@@ -78,7 +84,7 @@ int runProgram(shell::ZerpaApplication& app)
     splash.close();
     QTimer::singleShot(0, &mainWindow, [&] { mainWindow.firstActivation(QDate::currentDate()); });
 
-    const int rc = app.exec();
+    const int rc = terminated ? 0 : app.exec();
     shell::ScreenRegistry::instance().destroyAll();
     shell::DM().closeMainDatabase();
     return rc;

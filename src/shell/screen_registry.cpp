@@ -15,6 +15,13 @@ void ScreenRegistry::registerScreen(const QString& name, Factory factory)
     factories_.insert(name, std::move(factory));
 }
 
+QStringList ScreenRegistry::names() const
+{
+    QStringList list = factories_.keys();
+    list.sort();
+    return list;
+}
+
 ZForm* ScreenRegistry::screen(const QString& name)
 {
     if (auto it = screens_.constFind(name); it != screens_.constEnd() && !it.value().isNull())

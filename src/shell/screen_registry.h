@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -22,6 +23,8 @@ public:
 
     void registerScreen(const QString& name, Factory factory);
     bool has(const QString& name) const { return factories_.contains(name); }
+    // Every registered name, sorted.
+    QStringList names() const;
     // The screen, created on first use; nullptr when no such screen is registered.
     ZForm* screen(const QString& name);
     bool isCreated(const QString& name) const;

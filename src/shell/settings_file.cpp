@@ -39,7 +39,9 @@ QString settingsFileProblem(const QString& path)
     const QFileInfo info(path);
     if (!info.exists()) return {};
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    // Read rights are asked of the file itself too: an administrator's account could read a
+    // file its owner has closed, and would then rewrite it behind the owner's back.
+    if (!info.isFile() || !(info.permissions() & QFileDevice::ReadOwner) || !file.open(QIODevice::ReadOnly))
         return "DİKKAT! Ayar dosyası okunamıyor: " + path + "\nProgram kapatılacak.";
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

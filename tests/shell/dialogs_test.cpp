@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +177,54 @@ TEST_F(TfrmsystemTest, SavesAndConnectsToAnExistingYearFile)
     EXPECT_TRUE(dm.hasMainConnection());
     EXPECT_EQ(settings->value("YIL").toString(), "2031");
     EXPECT_EQ(settings->value("VT").toString(), "1");
+    dm.closeMainDatabase();
+}
+
+TEST_F(TfrmsystemTest, AFailedSaveLeavesTheOpenYearOpenAndWorking)
+{
+    // The year that is open, and beside it a file that is no working-year database.
+    const QString open = testing_support::freshDatabaseFile();
+    const QString folder = dir.path() + "/DATA";
+    QDir().mkpath(folder);
+    QFile::rename(open, folder + "/ZUV2030.GDB");
+    {
+        auto c = testing_support::openDatabase(testing_support::freshDatabaseFile());
+        c->exec("DELETE FROM TANIM");
+        const QString path = c->params().database;
+        c->close();
+        QFile::rename(path, folder + "/ZUV2031.GDB");
+    }
+    {
+        QFile damaged(folder + "/ZUV2032.GDB");
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(16 * 1024, 'x'));
+    }
+    shell::MainDatabaseSettings current;
+    current.YOL = folder;
+    current.YIL = "2030";
+    dm.openMainDatabase(current);
+    settings->setValue("YOL", folder);
+    settings->setValue("YIL", "2030");
+
+    shell::TFRMSYSTEM dialog(*settings, dm, [this] { return user; });
+    dialog.Tag = 2;
+    dialog.show();
+    for (const char* year : {"2031", "2032"}) {
+        SCOPED_TRACE(year);
+        messages.clear();
+        dialog.MaskEdit1->setText(year);
+        dialog.runCommand(shell::Command::Save);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().startsWith("Veritabanı Tanımlarında Hata Var")) << messages.last().toStdString();
+        EXPECT_TRUE(dialog.isVisible());
+        // The year that was open is still the one in use, and it works.
+        ASSERT_TRUE(dm.hasMainConnection());
+        EXPECT_EQ(dm.main().params().database, folder + "/ZUV2030.GDB");
+        EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM TANIM").toInt(), 1);
+        dm.main().exec("INSERT INTO MESLEK (MESKOD, MESLEK) VALUES (:K, 'X')", {{"K", QString(year).toInt()}});
+        EXPECT_EQ(settings->value("YIL").toString(), "2030");
+    }
+    dialog.closeFromButton(0);
     dm.closeMainDatabase();
 }
 

@@ -3,7 +3,9 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/rights.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
@@ -16,6 +18,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -443,6 +446,143 @@ TEST_F(ScreenKit, WindowCommandRollsBackTheMainConnectionsUnit)
         EXPECT_THROW(unit.commit(), db::DbError);
     }
     EXPECT_EQ(meslekRows(conn), 0);
+}
+
+// --- Rights at the door -------------------------------------------------------------------------
+
+namespace {
+
+// A screen of the kit as the subsystems build them: "Meslek" rows kept under right 151, its save
+// button and F5 one command that writes a row, its delete a command without a button.
+class MeslekForm : public shell::ZForm {
+public:
+    explicit MeslekForm(db::Connection& c) : connection(c)
+    {
+        setScreenRight("151");
+        saveButton = new QPushButton("F5-Kayıt", this);
+        bindCommand(Command::Save, saveButton, [this] { insertMeslek(connection, ++lastCode); },
+                    {"151", shell::Right::Add});
+        setCommand(Command::Delete, [this] { connection.exec("DELETE FROM MESLEK"); }, {"151", shell::Right::Delete});
+        bindCommand(Command::Exit, new QPushButton("ESC-Çıkış", this), [this] { closeFromButton(0); });
+    }
+    // HAKVER: the buttons follow the user's letters.
+    void HAKVER() { shell::applyRights("151", {{saveButton, shell::Right::Add}}); }
+
+    db::Connection& connection;
+    QPushButton* saveButton = nullptr;
+    int lastCode = 0;
+};
+
+// The program's settings with logins on and the user's rights as the letters say, restored
+// afterwards (every screen asks the program's one set of settings).
+struct LoginsOn {
+    explicit LoginsOn(db::Connection& c, const char* letters)
+    {
+        auto& gs = shell::globalSettings();
+        saved = gs.ETANIM.UDUR;
+        gs.ETANIM.UDUR = "1";
+        if (letters) {
+            c.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (7, 151, :G, :K, :D, :S)",
+                   {{"G", QString(letters[0])}, {"K", QString(letters[1])}, {"D", QString(letters[2])},
+                    {"S", QString(letters[3])}});
+        }
+        gs.rights.RIGHTSAKTAR(c, 7);
+    }
+    ~LoginsOn()
+    {
+        auto& gs = shell::globalSettings();
+        gs.ETANIM.UDUR = saved;
+        gs.rights.clear();
+    }
+    QString saved;
+};
+
+} // namespace
+
+TEST_F(ScreenKit, AKeyNeverDoesWhatItsButtonMayNot)
+{
+    auto conn = testing_support::openFreshDatabase();
+    struct Case {
+        const char* name;
+        const char* letters;   // nullptr: no rights row at all
+        bool loginsOn;
+        bool opens;
+        bool saves;
+        bool deletes;
+    };
+    const Case cases[] = {
+        {"logins off: as designed", nullptr, false, true, true, true},
+        {"every letter E", "EEEE", true, true, true, true},
+        {"may view, not add", "EHEE", true, true, false, true},
+        {"may view, not delete", "EEEH", true, true, true, false},
+        {"may not view", "HEEE", true, false, false, false},
+        {"no rights row", nullptr, true, false, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        conn->exec("DELETE FROM RIGHTS WHERE HNO = 7");
+        conn->exec("DELETE FROM MESLEK");
+        std::unique_ptr<LoginsOn> logins = k.loginsOn ? std::make_unique<LoginsOn>(*conn, k.letters) : nullptr;
+        MeslekForm form(*conn);
+        std::vector<Command> started;
+        QObject::connect(&form, &shell::ZForm::commandStarted, [&](Command c) { started.push_back(c); });
+        messages.clear();
+
+        form.show();
+        EXPECT_EQ(form.isVisible(), k.opens);
+        EXPECT_EQ(form.mayOpen(), k.opens);
+        if (!k.opens) {
+            EXPECT_EQ(form.exec(), int(QDialog::Rejected));
+            EXPECT_EQ(messages.texts(), QStringList{shell::kNoRightMessage});
+            EXPECT_FALSE(form.isVisible());
+        }
+        form.HAKVER();
+        // The button follows the add letter; the view right closes the screen's commands besides.
+        EXPECT_EQ(form.saveButton->isEnabled(), !k.loginsOn || (k.letters && k.letters[1] == 'E'));
+
+        // F5, the button and a call: one door, one answer.
+        sendKey(form, Qt::Key_F5);
+        form.saveButton->click();
+        form.runCommand(Command::Save);
+        EXPECT_EQ(meslekRows(*conn), k.saves ? 3 : 0);
+        EXPECT_EQ(form.commandAvailable(Command::Save), k.saves);
+
+        sendKey(form, Qt::Key_F10);
+        EXPECT_EQ(meslekRows(*conn), k.deletes ? 0 : (k.saves ? 3 : 0));
+        EXPECT_EQ(form.commandAvailable(Command::Delete), k.deletes);
+        const auto saveRuns = std::count(started.begin(), started.end(), Command::Save);
+        EXPECT_EQ(saveRuns, k.saves ? 3 : 0);
+        if (form.isVisible()) form.closeFromButton(0);
+    }
+}
+
+TEST_F(ScreenKit, ACommandWhoseButtonIsDisabledOrHiddenDoesNothing)
+{
+    auto conn = testing_support::openFreshDatabase();
+    MeslekForm form(*conn);
+    form.show();
+    form.saveButton->setEnabled(false);
+    sendKey(form, Qt::Key_F5);
+    EXPECT_FALSE(form.runCommand(Command::Save));
+    EXPECT_EQ(meslekRows(*conn), 0);
+
+    form.saveButton->setEnabled(true);
+    form.saveButton->hide();
+    sendKey(form, Qt::Key_F5);
+    EXPECT_FALSE(form.runCommand(Command::Save));
+    EXPECT_EQ(meslekRows(*conn), 0);
+
+    form.saveButton->show();
+    sendKey(form, Qt::Key_F5);
+    EXPECT_EQ(meslekRows(*conn), 1);
+
+    // A button that is gone takes its command with it.
+    delete form.saveButton;
+    form.saveButton = nullptr;
+    EXPECT_FALSE(form.runCommand(Command::Save));
+    EXPECT_EQ(meslekRows(*conn), 1);
+    form.closeFromButton(0);
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 // --- Screen registry ----------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -215,6 +217,186 @@ TEST_F(Workstation, AYearOutsideThePeriodSendsTheUserToTheSettings)
     EXPECT_EQ(messages.last(), shell::kPeriodWarning);
     EXPECT_TRUE(dm.hasMainConnection());
     EXPECT_TRUE(controller().startupSteps(kToday));
+}
+
+TEST(SettingsFile, AnUnreadableOrDamagedFileEndsTheStartAndChangesNothing)
+{
+    ensureQApplication();
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+    };
+    const Case cases[] = {
+        {"no read permission",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("[General]\nYIL=2024\n");
+             f.close();
+             QFile::setPermissions(path, QFileDevice::WriteOwner);
+         }},
+        {"random bytes",
+         [](const QString& path) {
+             QRandomGenerator random(20241214);
+             QByteArray bytes(4096, '\0');
+             for (char& b : bytes) b = char(random.bounded(256));
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(bytes);
+         }},
+        {"a folder in its place", [](const QString& path) { QDir().mkpath(path); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        shell::ScriptedMessages messages;
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/ZERPA.ini";
+        const QString data = dir.path() + "/DATA";
+        k.spoil(path);
+        // The file's own mode bits (the "user" flags describe this account, root included).
+        const auto modeOf = [](const QString& p) {
+            const auto modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                  QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            return QFileInfo(p).permissions() & modeBits;
+        };
+        const bool isFile = QFileInfo(path).isFile();
+        const auto modeBefore = modeOf(path);
+        QByteArray bytesBefore;
+        if (isFile) {
+            QFile::setPermissions(path, modeBefore | QFileDevice::ReadOwner);
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            bytesBefore = f.readAll();
+            QFile::setPermissions(path, modeBefore);
+        }
+        QStringList asked;
+        shell::StartupDialogs dialogs;
+        dialogs.connection = [&](int) {
+            asked << "connection";
+            return 0;
+        };
+        dialogs.login = [&] {
+            asked << "login";
+            return shell::LoginOutcome{2, 0, {}};
+        };
+        GlobalSettings globals;
+        shell::TDM dm;
+        {
+            QSettings store(path, QSettings::IniFormat);
+            StartupController controller(globals, dm, store, data, dialogs);
+            controller.IBASEAC(kToday);
+            EXPECT_TRUE(controller.settingsProblem().startsWith("DİKKAT! Ayar dosyası"))
+                << controller.settingsProblem().toStdString();
+            EXPECT_TRUE(controller.settingsProblem().contains(path));
+            EXPECT_FALSE(dm.hasMainConnection());
+            EXPECT_FALSE(controller.startupSteps(kToday));
+            EXPECT_FALSE(controller.ready());
+        }
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(",").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(data));
+        EXPECT_EQ(modeOf(path), modeBefore);
+        if (isFile) {
+            QFile::setPermissions(path, modeBefore | QFileDevice::ReadOwner);
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            EXPECT_EQ(f.readAll(), bytesBefore);
+        }
+    }
+}
+
+TEST_F(Workstation, TheSettingsFileIsReadableByItsOwnerOnly)
+{
+    makeYear("2024");
+    controller().IBASEAC(kToday);
+    ASSERT_TRUE(dm.hasMainConnection());
+    const auto permissions = QFileInfo(store->fileName()).permissions();
+    EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                QFileDevice::WriteOther));
+    // A later write keeps it so.
+    store->setValue("SERI", "A1");
+    store->sync();
+    EXPECT_FALSE(QFileInfo(store->fileName()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST_F(Workstation, AnUnreadableSettingsRowLeadsToTheConnectionDialogAndNothingIsUsableBeforeALogin)
+{
+    makeYear("2024", [](db::Connection& c) {
+        c.exec("UPDATE ETANIM SET UDUR = '1'");
+        c.exec("DROP TABLE VERDON");
+    });
+    controller().IBASEAC(kToday);
+    EXPECT_TRUE(globals.ConnectFailed);
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_TRUE(messages.last().startsWith("BİR HATA OLUŞTU:")) << messages.last().toStdString();
+    EXPECT_FALSE(controller().ready());
+
+    shell::TFRMMENU window(controller(), globals);
+    window.refresh();
+    // Before the start-up steps end nothing of the main window may be used.
+    EXPECT_FALSE(window.menuBar()->isEnabled());
+    for (const auto& e : shell::mainMenu()) {
+        if (e.action == shell::MenuEntry::Action::Submenu) continue;
+        EXPECT_FALSE(window.action(e.name)->isEnabled()) << e.name.toStdString();
+    }
+    for (const auto& h : shell::hiddenCommands()) EXPECT_FALSE(window.action(h.name)->isEnabled());
+    window.trigger("GenelTanmlar1");
+    window.trigger("SYSTEM1");
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(",").toStdString();
+
+    // The connection dialog comes; its cancel ends the program without a login and without the
+    // close steps (which would write the receipt series, among others).
+    connectionAnswer = 0;
+    window.show();
+    window.firstActivation(kToday);
+    EXPECT_EQ(asked, QStringList{"connection 1"});
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(controller().endsWithoutCloseSteps());
+    store->sync();
+    EXPECT_FALSE(store->contains("SERI"));
+}
+
+TEST_F(Workstation, AnErrorWhileLoggingInIsShownAndLeadsToTheConnectionDialog)
+{
+    makeYear("2024", [](db::Connection& c) {
+        c.exec("UPDATE ETANIM SET UDUR = '1'");
+        c.exec("DROP TABLE RIGHTS");
+    });
+    loginAnswer = {1, 1, "ZEMO"};
+    // The connection dialog's place works: the rights table is back when it returns.
+    dialogs.connection = [this](int tag) {
+        asked << QString("connection %1").arg(tag);
+        dm.main().exec("CREATE TABLE RIGHTS (HNO SMALLINT NOT NULL, KOD SMALLINT NOT NULL, G VARCHAR(1) NOT NULL,"
+                       " K VARCHAR(1) NOT NULL, D VARCHAR(1) NOT NULL, S VARCHAR(1) NOT NULL)");
+        dm.main().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 101, 'E', 'E', 'E', 'E')");
+        return 1;
+    };
+    controller().IBASEAC(kToday);
+    ASSERT_FALSE(globals.ConnectFailed);
+    EXPECT_TRUE(controller().startupSteps(kToday));
+    EXPECT_EQ(asked, (QStringList{"login", "connection 1", "login"}));
+    EXPECT_TRUE(messages.texts().filter("BİR HATA OLUŞTU:").size() == 1) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(controller().ready());
+    EXPECT_EQ(globals.LoggedInUserNo, 1);
+    EXPECT_TRUE(controller().itemVisible("MkellefKaytlar1"));
+}
+
+TEST_F(Workstation, GeneralSettingsOnTheSameYearReloadTheRowWithThePeriodCheck)
+{
+    makeYear("2024");
+    controller().IBASEAC(kToday);
+    ASSERT_TRUE(controller().startupSteps(kToday));
+    EXPECT_EQ(globals.DeclarationPeriodStartYear, 2022);
+    // The period was changed meanwhile; the editor keeps the year.
+    dm.main().exec("UPDATE VERDON SET BASYIL = 2018, BITYIL = 2021");
+    asked.clear();
+    editorYear = "2024";
+    EXPECT_TRUE(controller().workYearSwitch(kToday));
+    EXPECT_EQ(asked, (QStringList{"settings", "settings"}));
+    EXPECT_EQ(messages.last(), shell::kPeriodWarning);
+    EXPECT_EQ(globals.DeclarationPeriodStartYear, 2018);
+    EXPECT_TRUE(controller().ready());
 }
 
 TEST(FamilyLoop, SwitchingLayoutsInsideOnePass)

@@ -1,3 +1,6 @@
+#include "platform/db/db_error.h"
+#include "shell/global_settings.h"
+#include "shell/schema.h"
 #include "shell/undm.h"
 #include "shell/working_year.h"
 #include "support/test_database.h"
@@ -103,4 +106,107 @@ TEST(WorkingYear, ADamagedDatabaseIsReportedByName)
     EXPECT_FALSE(out.created);
     EXPECT_TRUE(out.message.contains(file)) << out.message.toStdString();
     EXPECT_EQ(QFile(file).size(), 32 * 1024);
+}
+
+TEST(WorkingYear, ACreationStoppedAtAnyStepLeavesNothingAStartAccepts)
+{
+    QStringList steps = shell::schemaFiles();
+    steps << "rows";
+    for (const QString& failAt : steps) {
+        SCOPED_TRACE(failAt.toStdString());
+        Place place;
+        QSettings settings(place.ini(), QSettings::IniFormat);
+        const QString file = place.dataFolder() + "/ZUV2024.GDB";
+        shell::GlobalSettings gs;
+        gs.readRegistryAtStart(settings, kToday, place.dataFolder());
+        shell::TDM dm;
+        QStringList passed;
+        const auto out = shell::openWorkingYear(dm, gs, settings, [&](const QString& step) {
+            passed << step;
+            if (step == failAt) throw db::DbError("kesildi: " + step);
+        });
+        EXPECT_FALSE(out.connected);
+        EXPECT_EQ(passed.last(), failAt);
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_FALSE(QFile::exists(shell::creationFileOf(file)));
+        EXPECT_FALSE(dm.hasMainConnection());
+        EXPECT_FALSE(settings.contains("YOL"));
+
+        // The next start is a first start again and makes a complete database (shown for the
+        // first and the last step; a creation takes a second or two).
+        if (failAt != steps.first() && failAt != steps.last()) continue;
+        shell::GlobalSettings next;
+        next.readRegistryAtStart(settings, kToday, place.dataFolder());
+        EXPECT_TRUE(next.firstStart());
+        const auto again = shell::openWorkingYear(dm, next, settings);
+        ASSERT_TRUE(again.connected) << again.message.toStdString();
+        EXPECT_TRUE(again.created);
+        EXPECT_EQ(dm.main().scalar("SELECT VER FROM TANIM").toString(), "24.001");
+        EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM RIGHTS WHERE HNO=1").toInt(), 34);
+        EXPECT_EQ(settings.value("YOL").toString(), place.dataFolder());
+        dm.closeMainDatabase();
+    }
+}
+
+TEST(WorkingYear, AProcessKilledDuringTheCreationLeavesALeftoverThatTheNextStartReplaces)
+{
+    Place place;
+    QDir().mkpath(place.dataFolder());
+    const QString file = place.dataFolder() + "/ZUV2024.GDB";
+    // What a killed creation leaves: a half-made file under the temporary name, no place stored.
+    {
+        auto half = testing_support::openDatabase(testing_support::freshDatabaseFile());
+        half->exec("DELETE FROM ETANIM");
+        half->exec("DELETE FROM TANIM");
+        const QString path = half->params().database;
+        half->close();
+        ASSERT_TRUE(QFile::rename(path, shell::creationFileOf(file)));
+    }
+    QSettings settings(place.ini(), QSettings::IniFormat);
+    shell::GlobalSettings gs;
+    gs.readRegistryAtStart(settings, kToday, place.dataFolder());
+    EXPECT_TRUE(gs.firstStart());
+    shell::TDM dm;
+    const auto out = shell::openWorkingYear(dm, gs, settings);
+    ASSERT_TRUE(out.connected) << out.message.toStdString();
+    EXPECT_TRUE(out.created);
+    EXPECT_FALSE(QFile::exists(shell::creationFileOf(file)));
+    EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM ETANIM").toInt(), 1);
+    dm.closeMainDatabase();
+}
+
+TEST(WorkingYear, AFileWithTheTablesButWithoutItsSettingsRowsIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* spoil;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no version row", "DELETE FROM TANIM", "TANIM"},
+        {"no settings row", "DELETE FROM ETANIM", "ETANIM"},
+        {"no settings table", "DROP TABLE ETANIM", "ETANIM"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Place place;
+        QDir().mkpath(place.dataFolder());
+        const QString file = place.dataFolder() + "/ZUV2024.GDB";
+        {
+            auto c = testing_support::openDatabase(testing_support::freshDatabaseFile());
+            c->exec(k.spoil);
+            const QString path = c->params().database;
+            c->close();
+            ASSERT_TRUE(QFile::rename(path, file));
+        }
+        QSettings settings(place.ini(), QSettings::IniFormat);
+        settings.setValue("YOL", place.dataFolder());
+        settings.setValue("YIL", "2024");
+        shell::TDM dm;
+        const auto out = shell::openWorkingYear(dm, settings, kToday, place.dataFolder());
+        EXPECT_FALSE(out.connected);
+        EXPECT_TRUE(out.message.contains(file)) << out.message.toStdString();
+        EXPECT_TRUE(out.message.contains(k.says)) << out.message.toStdString();
+        EXPECT_FALSE(dm.hasMainConnection());
+    }
 }

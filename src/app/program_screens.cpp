@@ -1,0 +1,12 @@
+#include "app/program_screens.h"
+
+#include "shell/shell_screens.h"
+
+namespace app {
+
+void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store)
+{
+    shell::registerShellScreens(globals, dm, store);
+}
+
+} // namespace app

@@ -1,0 +1,193 @@
+// Every screen the program registers and every item of its menu, walked with logins on by a user
+// who holds no rights row at all: no screen opens, no command runs. With logins off everything
+// is there as designed.
+
+#include "app/program_screens.h"
+#include "shell/global_settings.h"
+#include "shell/menu_table.h"
+#include "shell/screen_registry.h"
+#include "shell/scripted_messages.h"
+#include "shell/startup.h"
+#include "shell/tfrmmenu.h"
+#include "shell/undm.h"
+#include "shell/zform.h"
+#include "support/qt_app.h"
+#include "support/test_database.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kToday(2024, 3, 5);
+
+// The screens every user may open: the login and the connection settings (before any login),
+// the about box and the release history, and the small input dialogs whose callers hold the
+// right of what they are asked for.
+const QSet<QString> kOpenToEveryone = {"TFRMPSSWD", "TFRMSYSTEM", "TFRMABOUT", "TFRMUPDATE",
+                                       "TFRMGDBUPDATE", "TFRMYLGIR", "TFRMTARGIR"};
+
+// Closes whatever screen comes up modally and notes its name, so a walk never waits.
+class Watchdog {
+public:
+    Watchdog()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) {
+                opened << w->objectName();
+                w->closeFromButton(0);
+            }
+        });
+        timer_.start(5);
+    }
+    QStringList opened;
+
+private:
+    QTimer timer_;
+};
+
+// The program as it starts: its settings file, a working year with a user "BOS" (number 9) who
+// holds no rights row, every screen registered, the start-up run with scripted dialogs.
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureQApplication();
+        store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
+        folder = dir.path() + "/DATA";
+        QDir().mkpath(folder);
+        QFile::rename(testing_support::freshDatabaseFile(), folder + "/ZUV2024.GDB");
+        {
+            auto c = testing_support::openDatabase(folder + "/ZUV2024.GDB");
+            c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
+            c->exec("INSERT INTO USERS (USR, HNO, PSSWD, ACIK) VALUES ('BOS', 9, '-----', 'Yetkisiz')");
+        }
+        store->setValue("YOL", folder);
+        store->setValue("YIL", "2024");
+        static bool registered = false;
+        if (!registered) {
+            static QSettings programStore(QDir::tempPath() + "/zerpa-walk.ini", QSettings::IniFormat);
+            app::registerProgramScreens(shell::globalSettings(), shell::DM(), programStore);
+            registered = true;
+        }
+        dialogs.login = [] { return shell::LoginOutcome{1, 9, "BOS"}; };
+        dialogs.connection = [](int) { return 0; };
+        dialogs.settingsEditor = [] { return QString("2024"); };
+    }
+    void TearDown() override
+    {
+        shell::ScreenRegistry::instance().destroyAll();
+        shell::globalSettings().clearLogin();
+        shell::globalSettings().ETANIM = {};
+        shell::DM().closeMainDatabase();
+    }
+
+    // Starts the program with logins on or off.
+    shell::StartupController& start(bool loginsOn)
+    {
+        {
+            auto c = testing_support::openDatabase(folder + "/ZUV2024.GDB");
+            c->exec("UPDATE ETANIM SET UDUR = :U", {{"U", loginsOn ? "1" : "0"}});
+        }
+        controller = std::make_unique<shell::StartupController>(shell::globalSettings(), shell::DM(), *store,
+                                                                folder, dialogs);
+        controller->IBASEAC(kToday);
+        EXPECT_TRUE(controller->startupSteps(kToday));
+        EXPECT_EQ(shell::globalSettings().loginsOn(), loginsOn);
+        return *controller;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<QSettings> store;
+    shell::StartupDialogs dialogs;
+    std::unique_ptr<shell::StartupController> controller;
+    shell::ScriptedMessages messages;
+};
+
+} // namespace
+
+TEST_F(Program, WithoutRightsNoScreenOpensAndNoCommandRuns)
+{
+    start(true);
+    auto& registry = shell::ScreenRegistry::instance();
+    Watchdog watchdog;
+    QSet<QString> openToEveryone;
+    for (const QString& name : registry.names()) {
+        SCOPED_TRACE(name.toStdString());
+        shell::ZForm* screen = registry.screen(name);
+        ASSERT_NE(screen, nullptr);
+        if (screen->screenRight().isEmpty()) {
+            openToEveryone << name;
+            continue;
+        }
+        int started = 0;
+        QObject::connect(screen, &shell::ZForm::commandStarted, [&started] { ++started; });
+        EXPECT_FALSE(screen->mayOpen());
+        messages.clear();
+        EXPECT_EQ(screen->exec(), int(QDialog::Rejected));
+        EXPECT_EQ(messages.texts(), QStringList{shell::kNoRightMessage});
+        screen->show();
+        EXPECT_FALSE(screen->isVisible());
+        for (shell::Command c : screen->commands()) {
+            EXPECT_FALSE(screen->commandAvailable(c));
+            EXPECT_FALSE(screen->runCommand(c));
+            if (QAbstractButton* b = screen->commandButton(c)) b->click();
+        }
+        EXPECT_EQ(started, 0);
+    }
+    // Only the screens meant for everyone go without a right; a new screen cannot slip in.
+    EXPECT_EQ(openToEveryone, kOpenToEveryone);
+    EXPECT_TRUE(watchdog.opened.isEmpty()) << watchdog.opened.join(",").toStdString();
+
+    // Every menu item: nothing opens.
+    shell::TFRMMENU window(*controller, shell::globalSettings());
+    window.refresh();
+    for (const auto& e : shell::mainMenu()) {
+        if (e.action == shell::MenuEntry::Action::EndProgram) continue;
+        window.trigger(e.name);
+        if (e.right != 0) EXPECT_FALSE(window.action(e.name)->isVisible()) << e.name.toStdString();
+    }
+    EXPECT_TRUE(watchdog.opened.isEmpty()) << watchdog.opened.join(",").toStdString();
+    // The keys of the hidden commands reach no screen of a right.
+    for (const auto& h : shell::hiddenCommands()) window.trigger(h.name);
+    for (const QString& name : watchdog.opened)
+        EXPECT_TRUE(kOpenToEveryone.contains(name)) << name.toStdString();
+}
+
+TEST_F(Program, WithLoginsOffEverythingIsThereAsDesigned)
+{
+    start(false);
+    auto& registry = shell::ScreenRegistry::instance();
+    for (const QString& name : registry.names()) {
+        SCOPED_TRACE(name.toStdString());
+        shell::ZForm* screen = registry.screen(name);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->mayOpen());
+        for (shell::Command c : screen->commands()) {
+            QAbstractButton* b = screen->commandButton(c);
+            // A command is there exactly as its button is at design.
+            const bool designed = !b || (b->isEnabled() && b->isVisibleTo(screen));
+            EXPECT_EQ(screen->commandAvailable(c), designed) << int(c);
+        }
+    }
+
+    // Every item whose screen is registered opens it.
+    Watchdog watchdog;
+    shell::TFRMMENU window(*controller, shell::globalSettings());
+    window.refresh();
+    for (const auto& e : shell::mainMenu()) {
+        if (e.action != shell::MenuEntry::Action::OpenScreen || !registry.has(e.screens.value(0))) continue;
+        if (e.condition != shell::MenuEntry::Condition::Always) continue;
+        watchdog.opened.clear();
+        window.trigger(e.name);
+        EXPECT_EQ(watchdog.opened, QStringList{e.screens.value(0)}) << e.name.toStdString();
+    }
+}
