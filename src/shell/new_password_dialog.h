@@ -15,7 +15,6 @@ namespace shell {
 // "F6-İptal" gives up (Tag 0). Both fields are emptied whenever the window opens or closes, so
 // no password stays in a window that lives for the whole run.
 class NewPasswordDialog : public ZForm {
-    Q_OBJECT
 public:
     explicit NewPasswordDialog(QWidget* parent = nullptr);
 

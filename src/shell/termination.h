@@ -12,7 +12,6 @@ namespace shell {
 // open unit, closes the database and quits. The database client installs handlers of its own
 // when it first attaches, so install() is called again after every attach.
 class TerminationSignals : public QObject {
-    Q_OBJECT
 public:
     static TerminationSignals& instance();
 

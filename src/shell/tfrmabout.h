@@ -6,7 +6,6 @@ namespace shell {
 
 // The about box: a picture that closes the window when clicked, and the maker's address.
 class TFRMABOUT : public ZForm {
-    Q_OBJECT
 public:
     explicit TFRMABOUT(QWidget* parent = nullptr);
 

@@ -22,7 +22,6 @@ class StartupController;
 // database, user, date and clock, and the style box. Its close is refused unless a command of
 // its own allowed it.
 class TFRMMENU : public QMainWindow {
-    Q_OBJECT
 public:
     TFRMMENU(StartupController& controller, GlobalSettings& globals, QWidget* parent = nullptr);
 

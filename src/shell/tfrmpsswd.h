@@ -26,7 +26,6 @@ struct LoginUser;
 // settings), 2 exit (the program ends). After a login the start-up calls
 // GlobalSettings::completeLogin(connection, LoginUserNo, Edit1 text), which loads the rights.
 class TFRMPSSWD : public ZForm {
-    Q_OBJECT
 public:
     // Shows a dialog for the new password; nullopt when the user gave up.
     using NewPasswordPrompt = std::function<std::optional<QString>()>;

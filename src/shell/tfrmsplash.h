@@ -8,7 +8,6 @@ namespace shell {
 
 // The borderless splash window shown while the program starts.
 class TFRMSPLASH : public QWidget {
-    Q_OBJECT
 public:
     explicit TFRMSPLASH(const QString& version, QWidget* parent = nullptr);
     QLabel* Label2 = nullptr;

@@ -10,7 +10,6 @@ namespace shell {
 
 // A date entry labelled "Makbuz Başlangıç Tarihi"; Enter in the field or "Tamam" closes it.
 class TFRMTARGIR : public ZForm {
-    Q_OBJECT
 public:
     explicit TFRMTARGIR(QWidget* parent = nullptr);
     QDate date() const;

@@ -8,7 +8,6 @@ namespace shell {
 
 // The release history of the program, and the way to the database-update window.
 class TFRMUPDATE : public ZForm {
-    Q_OBJECT
 public:
     explicit TFRMUPDATE(QWidget* parent = nullptr);
     static QStringList releaseHistory();
@@ -17,7 +16,6 @@ public:
 
 // The database-update window: an empty tree and its exit button.
 class TFRMGDBUPDATE : public ZForm {
-    Q_OBJECT
 public:
     explicit TFRMGDBUPDATE(QWidget* parent = nullptr);
 };

@@ -9,7 +9,6 @@ namespace shell {
 // Asks for a four-digit tax year. Tag 1 and the year in MEYIL when accepted; a year after the
 // work year is refused.
 class TFRMYLGIR : public ZForm {
-    Q_OBJECT
 public:
     explicit TFRMYLGIR(QWidget* parent = nullptr);
 

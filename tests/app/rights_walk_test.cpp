@@ -153,7 +153,9 @@ TEST_F(Program, WithoutRightsNoScreenOpensAndNoCommandRuns)
     for (const auto& e : shell::mainMenu()) {
         if (e.action == shell::MenuEntry::Action::EndProgram) continue;
         window.trigger(e.name);
-        if (e.right != 0) EXPECT_FALSE(window.action(e.name)->isVisible()) << e.name.toStdString();
+        if (e.right != 0) {
+            EXPECT_FALSE(window.action(e.name)->isVisible()) << e.name.toStdString();
+        }
     }
     EXPECT_TRUE(watchdog.opened.isEmpty()) << watchdog.opened.join(",").toStdString();
     // The keys of the hidden commands reach no screen of a right.

@@ -2,6 +2,7 @@
 // would swallow them, so the program takes them back and quits with its database closed.
 
 #include "support/test_database.h"
+#include "support/test_paths.h"
 
 #include <QDate>
 #include <QDir>
@@ -47,7 +48,7 @@ TEST(Termination, ASignalEndsTheRunningProgramWithItsDatabaseClosed)
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         QProcess program;
         program.setProcessEnvironment(env);
-        program.start(ZERPA_PROGRAM, {});
+        program.start(testing_support::testPath("program"), {});
         ASSERT_TRUE(program.waitForStarted(10000));
         // Running: its database is open (made on the first start) and it waits for the user.
         ASSERT_TRUE(waitFor([&] { return QFile::exists(database); }, 60000));

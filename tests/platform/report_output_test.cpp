@@ -184,7 +184,7 @@ TEST_F(ReportOutput, PreviewWindowPagesZoomsPrintsAndSaves)
 
     bool driven = false;
     QTimer::singleShot(0, [&] {
-        auto* window = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
+        auto* window = dynamic_cast<PreviewWindow*>(QApplication::activeModalWidget());
         if (!window) {
             ADD_FAILURE() << "no preview window";
             return;

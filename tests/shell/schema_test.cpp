@@ -2,6 +2,7 @@
 #include "shell/schema.h"
 #include "shell/undm.h"
 #include "support/test_database.h"
+#include "support/test_paths.h"
 
 #include <QFile>
 #include <QSet>
@@ -16,7 +17,7 @@ namespace {
 // P|table|cols (primary key), U|table|cols (unique constraint), G|generator.
 QStringList expectedLines(const QString& kind)
 {
-    QFile f(QString(ZERPA_TEST_DATA_DIR) + "/expected_schema.txt");
+    QFile f(testing_support::testPath("tests") + "/shell/expected_schema.txt");
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("expected_schema.txt missing");
     QStringList out;
     for (const QString& line : QString::fromUtf8(f.readAll()).split('\n'))

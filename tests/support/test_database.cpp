@@ -1,8 +1,14 @@
 #include "support/test_database.h"
 
 #include "shell/schema.h"
+#include "support/test_paths.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QFile>
 #include <stdexcept>
 
@@ -17,14 +23,43 @@ QString scratchFolder()
 
 namespace {
 
+QString makeTemplate(const QString& path)
+{
+    db::ConnectionParams p;
+    p.database = path;
+    shell::createWorkingYearDatabase(p);
+    return path;
+}
+
+// ctest runs every test case in a process of its own. Making the template takes a second or
+// two, so the processes of one test executable share one, kept in the build's template folder
+// and keyed by the executable's build, so a rebuilt schema never meets an old template. Without
+// the folder each process makes its own.
+QString sharedTemplate(const QString& folder)
+{
+    const QFileInfo exe(executablePath());
+    const QString name = exe.fileName() + "-" + QString::number(exe.lastModified().toMSecsSinceEpoch()) + "-" +
+                         QString::number(exe.size()) + ".fdb";
+    QDir().mkpath(folder);
+    const QString path = folder + "/" + name;
+    QLockFile lock(folder + "/" + exe.fileName() + ".lock");
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) throw std::runtime_error("cannot lock the template folder");
+    if (!QFileInfo::exists(path)) {
+        // Templates of earlier builds of this executable are of no use any more.
+        for (const QFileInfo& old : QDir(folder).entryInfoList({exe.fileName() + "-*.fdb"}, QDir::Files))
+            QFile::remove(old.absoluteFilePath());
+        makeTemplate(path);
+    }
+    return path;
+}
+
 QString templateFile()
 {
     static const QString file = [] {
-        const QString path = scratchFolder() + "/template.fdb";
-        db::ConnectionParams p;
-        p.database = path;
-        shell::createWorkingYearDatabase(p);
-        return path;
+        const QString folder = testPath("templates");
+        if (!folder.isEmpty()) return sharedTemplate(folder);
+        return makeTemplate(scratchFolder() + "/template.fdb");
     }();
     return file;
 }

@@ -24,7 +24,6 @@ class PageCanvas;
 // "previousPage", "nextPage", "lastPage", "zoomIn", "zoomOut", "fitWidth", "print", "savePdf",
 // "saveSpreadsheet", "close".
 class PreviewWindow : public QDialog {
-    Q_OBJECT
 public:
     PreviewWindow(const PageModel& model, QPrinter& printer, PrintDialogs& dialogs, QWidget* parent = nullptr);
     ~PreviewWindow() override;
