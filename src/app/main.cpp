@@ -1,4 +1,5 @@
 #include "app/program_screens.h"
+#include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"

@@ -1,6 +1,7 @@
 #include "shell/calculations.h"
 
 #include "common/codes.h"
+#include "platform/db/connection.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/money.h"
-#include "platform/db/connection.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -10,6 +9,8 @@
 #include <QVector>
 #include <array>
 #include <functional>
+
+namespace db { class Connection; }
 
 namespace shell {
 

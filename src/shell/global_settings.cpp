@@ -1,5 +1,6 @@
 #include "shell/global_settings.h"
 
+#include "platform/db/connection.h"
 #include "shell/login.h"
 #include "shell/messages.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/money.h"
-#include "platform/db/connection.h"
 #include "shell/calculations.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
@@ -13,6 +12,8 @@
 #include <functional>
 
 class QSettings;
+
+namespace db { class Connection; }
 
 namespace shell {
 

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "platform/db/connection.h"
+#include "platform/db/connection_params.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+namespace db { class Connection; }
 
 namespace shell {
 

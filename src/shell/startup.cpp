@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/login.h"
 #include "shell/messages.h"

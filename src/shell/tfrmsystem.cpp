@@ -1,5 +1,6 @@
 #include "shell/tfrmsystem.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/messages.h"
 #include "shell/schema.h"

@@ -1,5 +1,6 @@
 #include "shell/undm.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
 namespace shell {
@@ -49,6 +50,14 @@ db::ConnectionParams mainConnectionParams(const MainDatabaseSettings& s)
         break;
     }
     return p;
+}
+
+TDM::TDM() = default;
+TDM::~TDM() = default;
+
+bool TDM::hasMainConnection() const
+{
+    return main_ && main_->isOpen();
 }
 
 void TDM::openMainDatabase(const MainDatabaseSettings& settings)

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "platform/db/connection.h"
+#include "platform/db/connection_params.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
+
+namespace db { class Connection; }
 
 namespace shell {
 
@@ -30,7 +32,8 @@ db::ConnectionParams mainConnectionParams(const MainDatabaseSettings& settings);
 // The data module: owns the program's main database connection and draws generator numbers.
 class TDM {
 public:
-    TDM() = default;
+    TDM();
+    ~TDM();
 
     // Closes any open main database and opens the one the settings name. Raises db::DbError.
     void openMainDatabase(const MainDatabaseSettings& settings);
@@ -38,7 +41,7 @@ public:
     void adoptMainConnection(std::unique_ptr<db::Connection> connection);
     void closeMainDatabase();
 
-    bool hasMainConnection() const { return main_ && main_->isOpen(); }
+    bool hasMainConnection() const;
     db::Connection& main();
 
     // Runs after every successful opening of the main database (the program takes back its
