@@ -8,6 +8,7 @@
 #include "shell/startup.h"
 #include "shell/termination.h"
 #include "shell/tfrmmenu.h"
+#include "shell/translations.h"
 #include "shell/tfrmsplash.h"
 #include "shell/undm.h"
 #include "shell/zerpa_application.h"
@@ -27,6 +28,7 @@ int runProgram(shell::ZerpaApplication& app)
     QCoreApplication::setOrganizationName("ZEMO");
     QCoreApplication::setApplicationName("ZERPA");
     QSettings::setDefaultFormat(QSettings::IniFormat);
+    shell::installTurkishTranslations(app);
 
     shell::TFRMSPLASH splash(shell::TFRMMENU::version());
     splash.show();

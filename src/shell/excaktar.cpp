@@ -4,6 +4,7 @@
 #include "platform/report/page_painter.h"
 #include "platform/report/xlsx_writer.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -58,14 +59,32 @@ std::pair<int, int> columnsOfRange(const QString& range)
     return {std::min(first, last), std::max(first, last)};
 }
 
-// The file name the caller chose, without any folder in it, with the .xlsx extension.
-QString fileNameOf(const QString& klasor, const QString& sheet)
+// The file name the caller chose, without any folder in it and without extension.
+QString baseNameOf(const QString& klasor, const QString& sheet)
 {
     QString base = QFileInfo(QString(klasor).replace(u'\\', u'/')).completeBaseName();
     base.remove(QRegularExpression(QStringLiteral("[<>:\"|?*\\x00-\\x1f]")));
     if (base.trimmed().isEmpty())
         base = sheet;
-    return base + QStringLiteral(".xlsx");
+    return base;
+}
+
+// A new file in the folder for every export: the caller's name with the moment of the export,
+// and a running number when that name is taken, so an earlier export (which the user may have
+// worked on since) is never replaced. The empty file is made at once to hold the name.
+QString newExportPath(const QString& folder, const QString& base)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = n == 1 ? QStringLiteral("%1-%2.xlsx").arg(base, stamp)
+                                    : QStringLiteral("%1-%2-%3.xlsx").arg(base, stamp).arg(n);
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (!QFileInfo::exists(path))
+            throw report::ReportError(QStringLiteral("Dosya yazılamıyor: %1").arg(path));
+    }
+    throw report::ReportError(QStringLiteral("Dosya adı bulunamadı: %1").arg(base));
 }
 
 } // namespace
@@ -121,8 +140,8 @@ QString TExcel::ExcAktar(report::TableSource& grid)
     const CellStyle amountStyle{false, QStringLiteral("#,##0.00"), line};
     const CellStyle totalStyle{false, QStringLiteral("#,##0.00"), 0};
 
-    const QString path = QDir(spreadsheetFolder()).filePath(fileNameOf(Klasor, sheetName));
-    {
+    const QString path = newExportPath(spreadsheetFolder(), baseNameOf(Klasor, sheetName));
+    try {
         report::XlsxWriter sheet(path, sheetName);
         for (int c = 0; c < columns; ++c)
             sheet.setColumnStyle(c, c, numeric[c] ? CellStyle{false, QStringLiteral("#,##0.00"), 0}
@@ -171,13 +190,12 @@ QString TExcel::ExcAktar(report::TableSource& grid)
         }
 
         sheet.fitColumns(fitFirst, std::min(fitLast, report::XlsxWriter::kMaxColumns - 1));
-        try {
-            sheet.close();
-        } catch (...) {
-            // Nothing is on disk before close(); a failure while writing leaves a broken file.
-            QFile::remove(path);
-            throw;
-        }
+        sheet.close();
+    } catch (...) {
+        // A failure while writing leaves no file behind: neither the name held for this export
+        // nor a broken spreadsheet.
+        QFile::remove(path);
+        throw;
     }
 
     const FileOpener& opener = installedOpener();

@@ -19,9 +19,10 @@ namespace shell {
 // hold amounts in "#,##0.00"; every other column holds text, so codes keep their leading zeros.
 //
 // The rows are streamed into the file, never held in memory, so a list of any length can be
-// exported; there may be any number of columns. The file is written into the export folder
-// (the user's documents folder) under the name in Klasor with the extension .xlsx, and opened
-// with the desktop's program for spreadsheets.
+// exported; there may be any number of columns. Each export is a new file in the export folder
+// (the user's documents folder), named after Klasor with the moment of the export (and a running
+// number when needed) and the extension .xlsx, so no earlier export is replaced; it is opened with
+// the desktop's program for spreadsheets.
 struct TExcel {
     QString WorkSheetsAdi; // the sheet's name; empty: "ZmExcel"
     QString Klasor;        // the file's name ("ZemoExcel.xls" is written as ZemoExcel.xlsx)

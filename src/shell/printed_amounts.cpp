@@ -29,6 +29,10 @@ QString AmountInWords(const QString& amountText)
 {
     const int comma = amountText.indexOf(',');
     const QString integer = comma < 0 ? amountText : amountText.left(comma);
+    // Twelve whole digits are all the words can say, and a receipt never reads a debt: anything
+    // else would come out as the words of a different amount.
+    if (integer.size() > 12 || integer.contains('-'))
+        throw std::invalid_argument(("Yazıyla yazılamayan tutar: " + amountText).toStdString());
     const QString decimals = comma < 0 ? QString() : amountText.mid(comma + 1, 4);
 
     const int length = integer.size();
@@ -54,8 +58,10 @@ QString AmountInWords(const QString& amountText)
 
 QString AmountInWords(Money amount)
 {
+    if (amount < Money() || amount.abs().units() / Money::kUnitsPerLira >= 1'000'000'000'000LL)
+        throw std::invalid_argument(("Yazıyla yazılamayan tutar: " + amount.toPlain(2)).toStdString());
     // "#.00": no leading zero below one lira.
-    QString text = amount.abs().toPlain(2);
+    QString text = amount.toPlain(2);
     text.replace('.', ',');
     if (text.startsWith("0,")) text.remove(0, 1);
     return AmountInWords(text);

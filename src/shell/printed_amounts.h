@@ -8,7 +8,8 @@ namespace shell {
 
 // An amount in Turkish words as receipts print it: lira words, ".TL ", kuruş words, ".KR".
 // The text is the amount with a decimal comma and two decimals, without grouping ("1234,50",
-// ",75"); at most twelve whole digits are read.
+// ",75"); at most twelve whole digits are read. An amount of 10^12 or more and a negative amount
+// are refused with std::invalid_argument: their words would name a different amount.
 QString AmountInWords(const QString& amountText);
 QString AmountInWords(Money amount);
 

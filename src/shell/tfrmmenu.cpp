@@ -174,6 +174,14 @@ void TFRMMENU::buildStatus()
     connect(mail, &QPushButton::clicked, this, [this] {
         if (controller_.ready()) runGuarded([&] { openScreen("TFRMMAIL"); });
     });
+    // Each value in a sunken field of its own, so the bar reads as fields in every style (some
+    // styles draw no separators between the items of a status bar).
+    for (QLabel* field : {static_cast<QLabel*>(image), LVER, LBLYIL, LSRV, LSCHEMA, LUSR, LUSRACK, LVEZNE, LBLTARIH,
+                          LBLGUN, STSAAT}) {
+        field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        field->setLineWidth(1);
+        field->setContentsMargins(4, 0, 4, 0);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{image, LVER, LBLYIL, LSRV, LSCHEMA, LUSR, LUSRACK, LVEZNE})
         statusBar()->addWidget(w);
     statusBar()->addPermanentWidget(mail);
@@ -217,7 +225,8 @@ void TFRMMENU::refresh()
     KURUM->setText(globals_.ETANIM.KURUM);
     LVDON->setText(globals_.DeclarationPeriodName);
     LBEYYIL->setVisible(globals_.workYearStartsPeriod());
-    LUSR->setText(globals_.LoggedInLoginName);
+    // Without a login the last login name of the settings stands there.
+    LUSR->setText(globals_.loggedIn() ? globals_.LoggedInLoginName : globals_.registry.USR);
     LUSRACK->setText(globals_.LoggedInUserName);
     LVEZNE->setText(controller_.deskLabel());
     LVEZNE->setVisible(!controller_.deskLabel().isEmpty());

@@ -40,6 +40,8 @@ TFRMPSSWD::TFRMPSSWD(TDM& dm, GlobalSettings& settings, QWidget* parent)
     // Enter is handled by the fields themselves; no button may take it as its default.
     for (QPushButton* button : {BitBtn2, BitBtn1}) button->setAutoDefault(false);
 
+    // Room for the caption with its leading blanks and for names and passwords of any length.
+    setMinimumWidth(380);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Adı"), this), 0, 0);
     grid->addWidget(Edit1, 0, 1);

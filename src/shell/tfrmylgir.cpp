@@ -4,6 +4,8 @@
 #include "shell/messages.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QHBoxLayout>
@@ -18,7 +20,9 @@ TFRMYLGIR::TFRMYLGIR(QWidget* parent) : ZForm(parent)
     layout->addWidget(new QLabel("Vergi Yılı", this));
     MEYIL = new QLineEdit(this);
     MEYIL->setObjectName("MEYIL");
-    MEYIL->setMaxLength(4);
+    // Four digits at most, also for a pasted text: anything else, a longer number too (which a
+    // length limit would cut to a different year), never reaches the field.
+    MEYIL->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), MEYIL));
     MEYIL->installEventFilter(this);
     layout->addWidget(MEYIL);
     setCommand(Command::Exit, [this] { closeFromButton(0); });
@@ -33,7 +37,12 @@ void TFRMYLGIR::showEvent(QShowEvent* event)
 void TFRMYLGIR::enterPressed()
 {
     const QString text = MEYIL->text();
-    if (text.size() != 4) return;
+    if (text.isEmpty()) return;
+    // An incomplete year is no number; the error says so and the dialog stays open.
+    if (text.size() != 4) {
+        showUnexpectedError("'" + text + "' geçerli bir yıl değil.");
+        return;
+    }
     const QString workYear = workYear_.isEmpty() ? globalSettings().registry.YIL : workYear_;
     if (text.toInt() > workYear.toInt()) {
         showWarning("Gelecek yıllar için hesap yapılamaz.");
@@ -52,6 +61,10 @@ bool TFRMYLGIR::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->key() == Qt::Key_Escape) return false;   // the window's exit command
+        // Cut, copy, paste and select-all keep working; the validator checks what is pasted.
+        if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy) ||
+            key->matches(QKeySequence::Cut) || key->matches(QKeySequence::SelectAll))
+            return false;
         // Only digits, backspace and the keys that move inside the field reach it.
         const QString t = key->text();
         const bool digit = t.size() == 1 && t[0] >= '0' && t[0] <= '9';

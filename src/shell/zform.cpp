@@ -4,6 +4,7 @@
 #include "shell/messages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -144,6 +145,11 @@ void ZForm::showEvent(QShowEvent* event)
 {
     // Each showing starts closed: only the window's own buttons open the way out again.
     closeAllowed_ = false;
+    // A screen opens centred over the window that opens it (screens are made without a parent,
+    // so Qt alone would put them in the middle or the corner of the screen).
+    QWidget* opener = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (opener && opener != this && opener->isVisible())
+        move(opener->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     QDialog::showEvent(event);
 }
 

@@ -29,7 +29,7 @@ const DialectCase kCases[] = {
      "SELECT GEN_THKFISNO.NEXTVAL YENINO FROM DUAL",
      "SELECT LAST_NUMBER YENINO FROM USER_SEQUENCES WHERE SEQUENCE_NAME = 'GEN_THKFISNO'",
      "ALTER SEQUENCE GEN_THKFISNO RESTART WITH 41",
-     "SELECT MUKNO FROM MUKELLEF WHERE TEKSICNO=:T AND ROWNUM<=1",
+     "SELECT * FROM (SELECT MUKNO FROM MUKELLEF WHERE TEKSICNO=:T) WHERE ROWNUM<=1",
      "EXTRACT(YEAR FROM TH.VTAR)",
      "M.ADI || ' ' || M.MUKNO"},
     {DbType::SqlServer,
@@ -59,8 +59,26 @@ TEST(Dialect, FormsOfEveryDatabaseType)
 
 TEST(Dialect, FirstRowWithoutWhereAndIndexHint)
 {
-    EXPECT_EQ(Dialect(DbType::Oracle).firstRowOnly("SELECT VER FROM TANIM"), "SELECT VER FROM TANIM WHERE ROWNUM<=1");
-    EXPECT_EQ(Dialect(DbType::SqlServer).firstRowOnly("select VER FROM TANIM"), "SELECT TOP 1 VER FROM TANIM");
+    // The first row of what the statement gives, in its order: a statement with an ORDER BY or
+    // a subquery stays valid in every dialect.
+    const struct {
+        DbType type;
+        const char* select;
+        const char* firstRow;
+    } cases[] = {
+        {DbType::Oracle, "SELECT VER FROM TANIM", "SELECT * FROM (SELECT VER FROM TANIM) WHERE ROWNUM<=1"},
+        {DbType::Oracle, "SELECT MUKNO FROM MUKELLEF ORDER BY MUKNO DESC",
+         "SELECT * FROM (SELECT MUKNO FROM MUKELLEF ORDER BY MUKNO DESC) WHERE ROWNUM<=1"},
+        {DbType::Oracle, "SELECT MUKNO FROM MUKELLEF WHERE MUKNO IN (SELECT MUKNO FROM EMLAK WHERE EMTUR='1')",
+         "SELECT * FROM (SELECT MUKNO FROM MUKELLEF WHERE MUKNO IN (SELECT MUKNO FROM EMLAK WHERE EMTUR='1'))"
+         " WHERE ROWNUM<=1"},
+        {DbType::SqlServer, "select VER FROM TANIM", "SELECT TOP 1 VER FROM TANIM"},
+        {DbType::SqlServer, "SELECT MUKNO FROM MUKELLEF ORDER BY MUKNO DESC",
+         "SELECT TOP 1 MUKNO FROM MUKELLEF ORDER BY MUKNO DESC"},
+        {DbType::Firebird, "SELECT MUKNO FROM MUKELLEF ORDER BY MUKNO DESC",
+         "SELECT MUKNO FROM MUKELLEF ORDER BY MUKNO DESC ROWS 1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Dialect(c.type).firstRowOnly(c.select), c.firstRow) << c.select;
     EXPECT_EQ(Dialect(DbType::Firebird).indexHint("XTHKTHS7"), "PLAN (TH INDEX (XTHKTHS7))");
     EXPECT_EQ(Dialect(DbType::Oracle).indexHint("XTHKTHS7"), "");
     EXPECT_EQ(Dialect(DbType::SqlServer).indexHint("XTHKTHS7"), "");

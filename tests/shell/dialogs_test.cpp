@@ -1,16 +1,22 @@
 #include "shell/menu_table.h"
 #include "shell/scripted_messages.h"
 #include "shell/single_instance.h"
+#include "shell/tfrmabout.h"
 #include "shell/tfrmsystem.h"
+#include "shell/translations.h"
 #include "shell/tfrmupdate.h"
 #include "shell/tfrmylgir.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QDir>
@@ -105,6 +111,39 @@ TEST(Tfrmylgir, AcceptsTheWorkYearAndEarlierRefusesLater)
         EXPECT_EQ(dialog.isVisible(), c.tag == 0) << c.typed;
         if (dialog.isVisible()) dialog.closeFromButton(0);
     }
+}
+
+TEST(Tfrmylgir, APastedTextKeepsFourDigitsAndAnIncompleteYearIsAnError)
+{
+    ensureQApplication();
+    shell::ScriptedMessages messages;
+    shell::TFRMYLGIR dialog;
+    dialog.setWorkYear("2024");
+    dialog.show();
+    struct Case {
+        const char* pasted;
+        const char* field;
+    };
+    for (const Case& c : {Case{"2023", "2023"}, Case{"20a3", ""}, Case{"202345", ""}, Case{" 2023", ""}}) {
+        dialog.MEYIL->clear();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        dialog.MEYIL->paste();
+        EXPECT_EQ(dialog.MEYIL->text(), c.field) << c.pasted;
+    }
+    // Ctrl+V reaches the field; the digits of the clipboard arrive.
+    dialog.MEYIL->clear();
+    QGuiApplication::clipboard()->setText("2019");
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+    QCoreApplication::sendEvent(dialog.MEYIL, &paste);
+    EXPECT_EQ(dialog.MEYIL->text(), "2019");
+
+    // Enter on an incomplete year: the error message, and the dialog stays open.
+    dialog.MEYIL->setText("20");
+    type(dialog.MEYIL, Qt::Key_Return);
+    EXPECT_EQ(messages.texts(), QStringList{"BİR HATA OLUŞTU:'20' geçerli bir yıl değil."});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Tag, 0);
+    dialog.closeFromButton(0);
 }
 
 TEST(Tfrmupdate, FixedReleaseHistory)
@@ -261,4 +300,36 @@ TEST_F(TfrmsystemTest, MissingFolderBrowseAndTheAdministratorGuard)
     EXPECT_EQ(dialog.STDOSYA->text(), "ZEMOZUV");
     EXPECT_FALSE(dialog.Edit2->isVisibleTo(&dialog));
     dialog.closeFromButton(0);
+}
+
+TEST(Turkish, QtsOwnButtonsSpeakTurkish)
+{
+    ensureQApplication();
+    ASSERT_TRUE(shell::installTurkishTranslations(*QCoreApplication::instance()));
+    QMessageBox box(QMessageBox::Warning, "Zerpa", "DİKKAT!", QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes |
+                                                                  QMessageBox::No);
+    const struct {
+        QMessageBox::StandardButton button;
+        const char* text;
+    } cases[] = {
+        {QMessageBox::Ok, "Tamam"}, {QMessageBox::Cancel, "İptal"}, {QMessageBox::Yes, "Evet"}, {QMessageBox::No, "Hayır"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(box.button(k.button)->text().remove('&').toStdString(), k.text);
+}
+
+TEST(Dialogs, AScreenOpensCentredOverTheWindowThatOpensIt)
+{
+    ensureQApplication();
+    QWidget opener;
+    opener.setGeometry(200, 150, 800, 600);
+    opener.show();
+    opener.activateWindow();
+    QApplication::setActiveWindow(&opener);
+    shell::TFRMABOUT about;
+    about.show();
+    const QPoint centre = about.frameGeometry().center();
+    EXPECT_LE((centre - opener.frameGeometry().center()).manhattanLength(), 4)
+        << centre.x() << "," << centre.y();
+    about.closeFromButton(0);
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -63,6 +64,15 @@ protected:
     QStringList opened_;
 };
 
+// An export's file: the caller's name, the moment of the export and, when that name was taken,
+// a running number.
+bool exportNamed(const QString& path, const QString& base)
+{
+    static const QRegularExpression stamp(QStringLiteral("^-\\d{8}-\\d{6}(-\\d+)?\\.xlsx$"));
+    const QString name = QFileInfo(path).fileName();
+    return name.startsWith(base) && stamp.match(name.mid(base.size())).hasMatch();
+}
+
 } // namespace
 
 TEST_F(ExcAktar, SheetPlanOfASmallGrid)
@@ -80,7 +90,7 @@ TEST_F(ExcAktar, SheetPlanOfASmallGrid)
     excel.koltop = "HHEE";
     const QString path = excel.ExcAktar(model);
 
-    EXPECT_EQ(QFileInfo(path).fileName(), "ZemoExcel.xlsx");
+    EXPECT_TRUE(exportNamed(path, "ZemoExcel")) << path.toStdString();
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(dir_.path()).absolutePath());
     EXPECT_EQ(opened_, QStringList{path});
     EXPECT_EQ(excel.OtoGen, "A6:Z6");
@@ -144,11 +154,11 @@ TEST_F(ExcAktar, EmptyGridsAndOptions)
     };
     const Case cases[] = {
         // No rows: the sums go to row 8 and add up row 7 alone.
-        {"no rows", "HHEE", "", "Liste.xls", "x", "Liste.xlsx", "ZmExcel", {"C8=SUM(C7:C7)", "D8=SUM(D7:D7)"}},
+        {"no rows", "HHEE", "", "Liste.xls", "x", "Liste", "ZmExcel", {"C8=SUM(C7:C7)", "D8=SUM(D7:D7)"}},
         // No numeric columns: no formulas at all.
-        {"all text", "", "Arsalar", "Arsa", "", "Arsa.xlsx", "Arsalar", {}},
+        {"all text", "", "Arsalar", "Arsa", "", "Arsa", "Arsalar", {}},
         // A name with a folder in it stays in the export folder.
-        {"folder in name", "E", "", "../../etc/Bina.xls", "", "Bina.xlsx", "ZmExcel", {"A8=SUM(A7:A7)"}},
+        {"folder in name", "E", "", "../../etc/Bina.xls", "", "Bina", "ZmExcel", {"A8=SUM(A7:A7)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +170,8 @@ TEST_F(ExcAktar, EmptyGridsAndOptions)
         excel.Klasor = c.klasor;
         excel.Baslik = c.titles;
         const QString path = excel.ExcAktar(model);
-        EXPECT_EQ(path, QDir(dir_.path()).filePath(c.expectedFile));
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(dir_.path()).absolutePath());
+        EXPECT_TRUE(exportNamed(path, c.expectedFile)) << path.toStdString();
         const Sheet s = report_test::readSheet(path);
         ASSERT_TRUE(s.ok);
         EXPECT_EQ(s.name, c.expectedSheet);
@@ -211,8 +222,33 @@ TEST_F(ExcAktar, ANumericColumnWithTextFailsWithoutAFile)
     excel.Klasor = "Bozuk.xls";
     excel.koltop = "HHEE";
     EXPECT_THROW(excel.ExcAktar(model), std::invalid_argument);
-    EXPECT_FALSE(QFileInfo::exists(QDir(dir_.path()).filePath("Bozuk.xlsx")));
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(opened_.isEmpty());
+}
+
+TEST_F(ExcAktar, NoExportReplacesAnEarlierOne)
+{
+    QStandardItemModel model;
+    fill(model, {{"007", "Çağrı Öztürk", "1,00", "2,00"}});
+    TExcel excel;
+    excel.Klasor = "ZemoExcel.xls";
+    excel.koltop = "HHEE";
+    const QString first = excel.ExcAktar(model);
+    // The user works on the first file meanwhile.
+    const QByteArray firstBytes = [&] {
+        QFile f(first);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const QString second = excel.ExcAktar(model);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(exportNamed(second, "ZemoExcel")) << second.toStdString();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 2);
+    QFile f(first);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), firstBytes);
+    EXPECT_EQ(opened_, (QStringList{first, second}));
+    EXPECT_TRUE(report_test::readSheet(second).ok);
 }
 
 TEST_F(ExcAktar, AnInvalidFitRangeIsRefused)
@@ -223,4 +259,5 @@ TEST_F(ExcAktar, AnInvalidFitRangeIsRefused)
     excel.OtoGen = "6A:?";
     EXPECT_THROW(excel.ExcAktar(model), report::ReportError);
     EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
 }

@@ -26,6 +26,17 @@ TEST(AmountInWords, ReceiptWording)
     EXPECT_EQ(shell::AmountInWords(*Money::parse("1234567.89")), shell::AmountInWords(QString("1234567,89")));
     EXPECT_EQ(shell::AmountInWords(*Money::parse("0.75")), QString::fromUtf8(".TL YetmişBeş.KR"));
     EXPECT_EQ(shell::AmountInWords(*Money::parse("2000.5")), QString::fromUtf8("İkiBin.TL Elli.KR"));
+    EXPECT_EQ(shell::AmountInWords(*Money::parse("999999999999.99")),
+              QString::fromUtf8("DokuzyüzDoksanDokuzMilyarDokuzyüzDoksanDokuzMilyonDokuzyüzDoksanDokuzBinDokuzyüz"
+                                "DoksanDokuz.TL DoksanDokuz.KR"));
+}
+
+TEST(AmountInWords, RefusesWhatItCannotSay)
+{
+    for (const char* amount : {"1000000000000.00", "1000000000000", "-1.00", "-0.01", "12345678901234.5"})
+        EXPECT_THROW(shell::AmountInWords(*Money::parse(amount)), std::invalid_argument) << amount;
+    for (const char* text : {"1000000000000,00", "-1,00", "-,50"})
+        EXPECT_THROW(shell::AmountInWords(QString(text)), std::invalid_argument) << text;
 }
 
 TEST(FormatAmountRight, RightAlignedWithDots)

@@ -472,6 +472,8 @@ TEST_F(Workstation, MainWindowMenuClockErrorsAndClose)
     EXPECT_EQ(window.LBLTARIH->text(), "5-MART(3)-2024");
     EXPECT_EQ(window.LBLGUN->text(), "SALI");
     EXPECT_EQ(window.KURUM->text(), "TEST BELEDİYESİ");
+    // Without a login the last login name of the settings stands in LUSR.
+    EXPECT_EQ(window.LUSR->text(), "ZEMO");
 
     // Every item of the table is in the window's menu with its key; no key is used twice.
     QSet<QString> keys;

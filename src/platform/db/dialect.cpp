@@ -68,10 +68,10 @@ QString Dialect::setGeneratorStatement(const QString& name, qint64 value) const
 QString Dialect::firstRowOnly(const QString& select) const
 {
     switch (type_) {
-    case DbType::Oracle: {
-        static const QRegularExpression where("\\bWHERE\\b", QRegularExpression::CaseInsensitiveOption);
-        return select + (where.match(select).hasMatch() ? " AND ROWNUM<=1" : " WHERE ROWNUM<=1");
-    }
+    case DbType::Oracle:
+        // ROWNUM counts rows before ORDER BY is applied, and a condition added to the text could
+        // land inside a subquery or after an ORDER BY: the whole statement is wrapped instead.
+        return "SELECT * FROM (" + select + ") WHERE ROWNUM<=1";
     case DbType::SqlServer: {
         static const QRegularExpression head("^\\s*SELECT\\s+", QRegularExpression::CaseInsensitiveOption);
         QString s = select;
