@@ -1,5 +1,6 @@
 #include "shell/zform.h"
 
+#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 
@@ -71,7 +72,9 @@ QList<Command> ZForm::commands() const
 
 bool ZForm::mayOpen() const
 {
-    return screenRight_.isEmpty() || isAllowed(screenRight_, Right::View);
+    const GlobalSettings& settings = globalSettings();
+    if (administratorOnly_ && settings.loginsOn() && settings.LoggedInUserNo != 1) return false;
+    return screenRight_.isEmpty() || isAllowed(settings, screenRight_, Right::View);
 }
 
 bool ZForm::commandAvailable(Command command) const

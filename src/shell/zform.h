@@ -60,8 +60,14 @@ public:
     // user may open (the login, the connection settings, the small input dialogs).
     const QString& screenRight() const { return screenRight_; }
     void setScreenRight(const QString& code) { screenRight_ = code; }
+    // A screen only the administrator (user 1) may open when logins are on, whatever the rights
+    // rows say (the database tools).
+    bool administratorOnly() const { return administratorOnly_; }
+    void setAdministratorOnly(bool only) { administratorOnly_ = only; }
     // Whether the logged-in user may open the screen.
     bool mayOpen() const;
+    // A screen that names neither a right nor the administrator: every user may open it.
+    bool openToEveryone() const { return screenRight_.isEmpty() && !administratorOnly_; }
 
     // Closes the window from one of its own buttons.
     void closeFromButton(int resultTag);
@@ -102,6 +108,7 @@ private:
     QHash<int, Binding> commands_;
     QHash<QString, QVariant> vars_;
     QString screenRight_;
+    bool administratorOnly_ = false;
     bool closeAllowed_ = false;
 };
 

@@ -124,7 +124,7 @@ TEST_F(Program, WithoutRightsNoScreenOpensAndNoCommandRuns)
         SCOPED_TRACE(name.toStdString());
         shell::ZForm* screen = registry.screen(name);
         ASSERT_NE(screen, nullptr);
-        if (screen->screenRight().isEmpty()) {
+        if (screen->openToEveryone()) {
             openToEveryone << name;
             continue;
         }

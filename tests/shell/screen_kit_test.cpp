@@ -478,14 +478,15 @@ public:
 struct LoginsOn {
     explicit LoginsOn(db::Connection& c, const char* letters)
     {
-        auto& gs = shell::globalSettings();
-        saved = gs.ETANIM.UDUR;
-        gs.ETANIM.UDUR = "1";
+        c.exec("DELETE FROM RIGHTS WHERE HNO = 7");
         if (letters) {
             c.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (7, 151, :G, :K, :D, :S)",
                    {{"G", QString(letters[0])}, {"K", QString(letters[1])}, {"D", QString(letters[2])},
                     {"S", QString(letters[3])}});
         }
+        auto& gs = shell::globalSettings();
+        saved = gs.ETANIM.UDUR;
+        gs.ETANIM.UDUR = "1";
         gs.rights.RIGHTSAKTAR(c, 7);
     }
     ~LoginsOn()
@@ -553,6 +554,26 @@ TEST_F(ScreenKit, AKeyNeverDoesWhatItsButtonMayNot)
         const auto saveRuns = std::count(started.begin(), started.end(), Command::Save);
         EXPECT_EQ(saveRuns, k.saves ? 3 : 0);
         if (form.isVisible()) form.closeFromButton(0);
+    }
+}
+
+TEST_F(ScreenKit, AnAdministratorsScreenOpensOnlyForUserOne)
+{
+    auto conn = testing_support::openFreshDatabase();
+    struct Case {
+        bool loginsOn;
+        int user;
+        bool opens;
+    };
+    for (const Case& k : {Case{false, 0, true}, Case{true, 1, true}, Case{true, 2, false}, Case{true, 0, false}}) {
+        std::unique_ptr<LoginsOn> logins = k.loginsOn ? std::make_unique<LoginsOn>(*conn, "EEEE") : nullptr;
+        shell::globalSettings().LoggedInUserNo = k.user;
+        RecordingForm form({Command::Save});
+        form.setAdministratorOnly(true);
+        EXPECT_FALSE(form.openToEveryone());
+        EXPECT_EQ(form.mayOpen(), k.opens) << k.user;
+        EXPECT_EQ(form.runCommand(Command::Save), k.opens) << k.user;
+        shell::globalSettings().LoggedInUserNo = 0;
     }
 }
 
