@@ -1,5 +1,6 @@
 #include "shell/shell_screens.h"
 
+#include "shell/schema_upgrade.h"
 #include "shell/screen_registry.h"
 #include "shell/tfrmabout.h"
 #include "shell/tfrmpsswd.h"
@@ -11,6 +12,12 @@
 #include <QLineEdit>
 
 namespace shell {
+
+std::function<void(const QString&)>& programUpdater()
+{
+    static std::function<void(const QString&)> updater;
+    return updater;
+}
 
 void registerShellScreens(GlobalSettings& globals, TDM& dm, QSettings& store)
 {
@@ -57,10 +64,11 @@ StartupDialogs programStartupDialogs(GlobalSettings& globals)
     // The schema-version check, the desk picker and the settings editor belong to later
     // subsystems; until they register their windows the start-up goes on without them.
     d.schemaCheck = [] {
-        ZForm* w = ScreenRegistry::instance().screen("VERKONT");
-        if (!w) return true;
-        w->exec();
-        return w->Tag != 0;
+        // A database newer than the program: the update is offered in mode "0" (it asks first).
+        const auto offerUpdate = [] {
+            if (const auto& updater = programUpdater()) updater(QStringLiteral("0"));
+        };
+        return VERKONT(DM().main(), offerUpdate) == SchemaCheck::Current;
     };
     d.deskPicker = [&globals] {
         ZForm* w = ScreenRegistry::instance().screen("TFRMVEZ");

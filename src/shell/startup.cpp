@@ -156,7 +156,17 @@ bool StartupController::startupSteps(const QDate& today)
     }
     computeMenu();
 
-    if (dialogs_.schemaCheck && !dialogs_.schemaCheck()) {
+    bool schemaCurrent = true;
+    try {
+        schemaCurrent = !dialogs_.schemaCheck || dialogs_.schemaCheck();
+    } catch (const ScriptedMessages::Unanswered&) {
+        throw;
+    } catch (const std::exception& e) {
+        showUnexpectedError(errorText(e));
+        schemaCurrent = false;
+    }
+    if (!schemaCurrent) {
+        globals_.ExitRequested = true;
         globals_.StartupContinues = false;
         globals_.CloseAllowed = true;
         return false;
