@@ -3,10 +3,15 @@
 #include "shell/schema_upgrade.h"
 #include "shell/screen_registry.h"
 #include "shell/tfrmabout.h"
+#include "shell/tfrmhaklar.h"
+#include "shell/tfrmpasdeg.h"
 #include "shell/tfrmpsswd.h"
+#include "shell/tfrmsifre.h"
 #include "shell/tfrmsystem.h"
 #include "shell/tfrmtargir.h"
 #include "shell/tfrmupdate.h"
+#include "shell/tfrmuser.h"
+#include "shell/tfrmuserstan.h"
 #include "shell/tfrmylgir.h"
 
 #include <QLineEdit>
@@ -28,6 +33,11 @@ void registerShellScreens(GlobalSettings& globals, TDM& dm, QSettings& store)
     r.registerScreen("TFRMGDBUPDATE", [] { return new TFRMGDBUPDATE; });
     r.registerScreen("TFRMTARGIR", [] { return new TFRMTARGIR; });
     r.registerScreen("TFRMPSSWD", [&globals, &dm] { return new TFRMPSSWD(dm, globals); });
+    r.registerScreen("TFRMUSERSTAN", [&globals, &dm] { return new TFRMUSERSTAN(dm, globals); });
+    r.registerScreen("TFRMUSER", [&globals, &dm] { return new TFRMUSER(dm, globals); });
+    r.registerScreen("TFRMHAKLAR", [&globals, &dm] { return new TFRMHAKLAR(dm, globals); });
+    r.registerScreen("TFRMSIFRE", [] { return new TFRMSIFRE; });
+    r.registerScreen("TFRMPASDEG", [&globals, &dm] { return new TFRMPASDEG(dm, globals); });
     r.registerScreen("TFRMSYSTEM", [&globals, &dm, &store] {
         return new TFRMSYSTEM(store, dm, [&globals] { return globals.LoggedInUserNo; });
     });

@@ -32,7 +32,7 @@ const QDate kToday(2024, 3, 5);
 // the about box and the release history, and the small input dialogs whose callers hold the
 // right of what they are asked for.
 const QSet<QString> kOpenToEveryone = {"TFRMPSSWD", "TFRMSYSTEM", "TFRMABOUT", "TFRMUPDATE",
-                                       "TFRMGDBUPDATE", "TFRMYLGIR", "TFRMTARGIR"};
+                                       "TFRMGDBUPDATE", "TFRMYLGIR", "TFRMTARGIR", "TFRMSIFRE"};
 
 // Closes whatever screen comes up modally and notes its name, so a walk never waits.
 class Watchdog {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shell/zform.h"
+
+class QButtonGroup;
+class QPushButton;
+
+namespace shell {
+
+class GlobalSettings;
+class TDM;
+
+// "KULLANICI YETKİLERİ": the four letters of one rights row (vars "HNO" and "KOD"). Changing them
+// needs the add letter of the users administration; "F5-Kayıt" stores the row in a unit of its
+// own and closes with Tag 1.
+class TFRMHAKLAR : public ZForm {
+public:
+    TFRMHAKLAR(TDM& dm, GlobalSettings& settings, QWidget* parent = nullptr);
+
+    // "Giriş Yetkisi", "Kayıt Yetkisi", "Değişiklik Yetkisi", "Silme Yetkisi": button 0 "Evet",
+    // button 1 "Hayır".
+    QButtonGroup* G = nullptr;
+    QButtonGroup* K = nullptr;
+    QButtonGroup* D = nullptr;
+    QButtonGroup* S = nullptr;
+    QPushButton* BtnKayit = nullptr;
+    QPushButton* BtnIptal = nullptr;
+
+    void activate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void save();
+
+    TDM& dm_;
+    GlobalSettings& settings_;
+};
+
+} // namespace shell

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "shell/zform.h"
+
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+
+// "ŞİFRE": asks the logged-in user's own password before a user is changed or deleted. Tag 1
+// when accepted ("Kabul" or Enter in the field), 0 for "ESC-Vazgeç". The field is emptied at
+// every opening, and the typed text is handed over once.
+class TFRMSIFRE : public ZForm {
+public:
+    explicit TFRMSIFRE(QWidget* parent = nullptr);
+
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Kabul = nullptr;
+    QPushButton* Vazgec = nullptr;
+
+    // The typed text; the field is emptied.
+    QString takeText();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+} // namespace shell

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace db { class Connection; }
+
+namespace shell {
+
+// A login user as the users screen lists it.
+struct UserRow {
+    int HNO = 0;
+    QString USR;
+    QString ACIK;     // full name
+    QString ACIK1;    // title
+    QString AKTIF;    // "P" passive; anything else active
+};
+
+// One rights row: the code and its four letters.
+struct RightsRow {
+    int KOD = 0;
+    QString G;
+    QString K;
+    QString D;
+    QString S;
+};
+
+// The users list: active users (AKTIF "A" or empty) unless `allUsers`; user 1 only for user 1.
+QString usersListStatement(bool allUsers, int loggedInUserNo);
+QList<UserRow> listUsers(db::Connection& connection, bool allUsers, int loggedInUserNo);
+// The user's rights rows of codes 100 to 200, in code order.
+QList<RightsRow> rightsOf(db::Connection& connection, int userNo);
+
+// The grids' display of a status and of a letter.
+QString statusText(const QString& AKTIF);   // "Pasif" / "Aktif"
+QString letterText(const QString& letter);  // "Evet" / "Hayır" / ""
+
+// What the user editor typed.
+struct UserInput {
+    QString USR;
+    QString password;
+    QString repeat;
+    QString ACIK;
+    QString ACIK1;
+    QString AKTIF;    // "A", "P" or empty
+};
+
+enum class UserSave {
+    Saved,
+    EmptyName,          // "KULLANICI ADI HATALI.."
+    PasswordMismatch,   // "ŞİFRENİZİ KONTROL EDİNİZ.."
+    EmptyPassword,      // a new user needs a password
+    DuplicateName,      // "BU KULLANICI ADI KAYITLIDIR.."
+};
+// The message of a refused save, empty for Saved.
+QString userSaveMessage(UserSave result);
+
+// A new user, in one unit of work: the number is the highest plus one (taken inside the unit),
+// the password is stored as a hash, and the user gets a rights row for every code user 1 holds,
+// with "E" to view and change and "H" to add and delete, except the users administration (148),
+// which a new user gets as "H" on all four letters until the administrator allows it.
+UserSave addUser(db::Connection& connection, const UserInput& input, int* newUserNo = nullptr);
+// Changes a user in one unit of work. Both password fields empty keep the password; a typed
+// one (twice) replaces it. The built-in administrator's status is not changed here.
+UserSave changeUser(db::Connection& connection, int userNo, const UserInput& input);
+
+// The own-password check before a change or a delete: the password of the login name (the one
+// the main window shows) must verify. A name without a row passes with an empty password.
+bool verifyOwnPassword(db::Connection& connection, const QString& loginName, const QString& typed, int scrambleShift);
+
+// Deletes the user's rights and then the user, in one unit of work.
+void deleteUser(db::Connection& connection, int userNo);
+
+// Stores the four letters of one rights row, in one unit of work.
+void saveRightsRow(db::Connection& connection, int userNo, const RightsRow& row);
+
+enum class PasswordChange { Saved, OldPasswordWrong, Mismatch, EmptyPassword, NoSuchUser };
+QString passwordChangeMessage(PasswordChange result);
+// The logged-in user's own password change, in one unit of work.
+PasswordChange changeOwnPassword(db::Connection& connection, const QString& loginName, const QString& oldPassword,
+                                 const QString& newPassword, const QString& repeat, int scrambleShift);
+
+// The code of the users administration.
+inline const QString kUsersRightCode = QStringLiteral("148");
+inline const QString kOwnPasswordRightCode = QStringLiteral("149");
+
+} // namespace shell
