@@ -116,6 +116,7 @@ TEST_F(ReportRenderer, PageBreaksRepeatHeadersAndKeepEveryRowOnce)
             const PageModel m = r.finish();
 
             int nextRow = 0;
+            bool groupOpen = false;
             for (int p = 0; p < m.pages.size(); ++p) {
                 SCOPED_TRACE(p);
                 // Page header on every page, the title only on the first, the column header
@@ -150,6 +151,36 @@ TEST_F(ReportRenderer, PageBreaksRepeatHeadersAndKeepEveryRowOnce)
                     EXPECT_NEAR(topOf(m, p, "GH"), kTop + kPageHeader + kColumnHeader, 1e-9);
                     EXPECT_EQ(m.named(p, "GH")[0].text, QString("G%1").arg(names.first().row / 25));
                 }
+                // The page's bands cover its items in printing order, each with items of its own
+                // kind; the bands printed again only because a page began are marked as such. A
+                // group is open from its first row to its footer, perhaps across pages.
+                const bool continues = repeat && groupOpen;
+                for (const PageItem& item : m.pages[p].items) {
+                    if (m.source(item).name == "NAME")
+                        groupOpen = true;
+                    else if (m.source(item).name == "GSUM")
+                        groupOpen = false;
+                }
+                qsizetype nextItem = 0;
+                bool firstGroupHeader = true;
+                for (const PlacedBand& band : m.pages[p].bands) {
+                    SCOPED_TRACE(int(band.kind));
+                    EXPECT_EQ(band.firstItem, nextItem);
+                    for (int i = band.firstItem; i < band.firstItem + band.itemCount; ++i)
+                        EXPECT_EQ(m.source(m.pages[p].items.at(i)).band, band.kind);
+                    nextItem = band.firstItem + band.itemCount;
+                    bool repeated = false;
+                    if (band.kind == BandKind::PageHeader || band.kind == BandKind::ColumnHeader)
+                        repeated = p > 0;
+                    else if (band.kind == BandKind::PageFooter)
+                        repeated = p + 1 < m.pages.size();
+                    else if (band.kind == BandKind::GroupHeader)
+                        repeated = continues && firstGroupHeader;
+                    if (band.kind == BandKind::GroupHeader)
+                        firstGroupHeader = false;
+                    EXPECT_EQ(band.repeated, repeated);
+                }
+                EXPECT_EQ(nextItem, m.pages[p].items.size());
             }
             EXPECT_EQ(nextRow, rows);
         }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -92,6 +93,15 @@ struct Cell {
     int style = 0;
 };
 
+// A cell's reference from its row and column, both from 1: (2, 28) is "AB2".
+inline QString cellRef(int row, int column)
+{
+    QString letters;
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters + QString::number(row);
+}
+
 // The cells of the first sheet by reference ("A2"), with the styles' bold flags and number
 // formats by style index.
 struct Sheet {
@@ -109,6 +119,27 @@ struct Sheet {
     bool bold(const QString& ref) const { return boldStyle.value(cells.value(ref).style); }
     QString numberFormat(const QString& ref) const { return formatOfStyle.value(cells.value(ref).style); }
     bool bordered(const QString& ref) const { return borderedStyle.value(cells.value(ref).style); }
+    // The texts of a row (from 1), column A first; columns without a cell give empty texts,
+    // those after the row's last cell are left off.
+    QStringList row(int number) const
+    {
+        const QString digits = QString::number(number);
+        int last = 0;
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            const QString& ref = it.key();
+            const qsizetype split = ref.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+            if (split <= 0 || ref.mid(split) != digits)
+                continue;
+            int column = 0;
+            for (QChar c : ref.left(split))
+                column = column * 26 + (c.unicode() - u'A' + 1);
+            last = std::max(last, column);
+        }
+        QStringList texts;
+        for (int column = 1; column <= last; ++column)
+            texts.append(text(cellRef(number, column)));
+        return texts;
+    }
     // The highest row number that holds a cell.
     int lastRow() const
     {

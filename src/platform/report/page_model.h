@@ -22,6 +22,9 @@ struct ItemSource {
     int flags = 0;
     double penMm = 0.2;
     QImage image;
+    // The text belongs to the page it is printed on: page numbers, and sums and counts of the
+    // page or carried over from earlier pages. A report without pages (a spreadsheet) drops it.
+    bool pageBound = false;
 
     bool isText() const
     {
@@ -39,8 +42,24 @@ struct PageItem {
     qint32 source = -1; // index into PageModel::sources
 };
 
+// One placement of a band on a page: the items it printed are items[firstItem] onwards, itemCount
+// of them.
+struct PlacedBand {
+    BandKind kind = BandKind::Detail;
+    int groupLevel = -1;
+    int firstItem = 0;
+    int itemCount = 0;
+    // Printed again only because the report runs over pages: the page header and the column
+    // header after the first page, the header of a group that goes on onto a new page, and the
+    // page footer of every page but the last (the last one closes the document). Read once,
+    // as a spreadsheet reads the report, these say nothing new.
+    bool repeated = false;
+};
+
 struct Page {
     QList<PageItem> items;
+    // The bands in printing order. Pages made without bands (stationery) leave it empty.
+    QList<PlacedBand> bands;
 };
 
 // The rendered document: every page with its items, ready to paint on any device.

@@ -2,14 +2,16 @@
 
 #include "platform/report/page_painter.h"
 #include "platform/report/print_dialogs.h"
-#include "platform/report/table_source.h"
+#include "platform/report/report_sheet.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -20,6 +22,13 @@ namespace {
 constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 8.0;
+constexpr int kDefaultWidth = 900;
+constexpr int kDefaultHeight = 1000;
+
+QString pageLabelText(int page, int pages, double zoom)
+{
+    return QStringLiteral(" Sayfa %1 / %2  %3% ").arg(page).arg(pages).arg(qRound(zoom * 100));
+}
 
 // A file name offered for saving: the report's title without the characters a file name cannot
 // hold.
@@ -35,14 +44,14 @@ QString suggestedName(const QString& title, const char* extension)
 } // namespace
 
 // The sheet of paper on the screen: paints the current page of the model at the zoom.
+//
+// The paper is painted white by the canvas itself. A filled background would take the colour of
+// the background role, which a child inherits from its scroll area: the grey around the page.
 class PageCanvas : public QWidget {
 public:
     PageCanvas(const PageModel& model, QWidget* parent) : QWidget(parent), model_(model)
     {
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::white);
-        setPalette(p);
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     void show(int page, double zoom)
@@ -55,11 +64,12 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::white);
         if (page_ < 0 || page_ >= model_.pages.size())
             return;
-        QPainter painter(this);
         paintPage(painter, model_, page_, dotsPerMm_);
     }
 
@@ -75,45 +85,55 @@ PreviewWindow::PreviewWindow(const PageModel& model, QPrinter& printer, PrintDia
     setWindowTitle(model.title.isEmpty() ? QStringLiteral("Baskı Önizleme")
                                          : QStringLiteral("Baskı Önizleme - ") + model.title);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(900, 1000);
 
+    // The toolbar shows short labels and icons so that every command is on it at the window's
+    // first size; the full names are the tooltips.
     auto* toolbar = new QToolBar(this);
-    auto add = [&](const QString& name, const QString& text, const QKeySequence& key) {
+    auto add = [&](const QString& name, const QString& text, const QKeySequence& key, const QString& shortText) {
         QAction* a = addCommand(name, text, key);
+        a->setIconText(shortText);
         toolbar->addAction(a);
         return a;
     };
-    connect(add("firstPage", QStringLiteral("İlk Sayfa"), QKeySequence(Qt::CTRL | Qt::Key_Home)),
+    auto addIcon = [&](const QString& name, const QString& text, const QKeySequence& key, QStyle::StandardPixmap icon) {
+        QAction* a = add(name, text, key, text);
+        a->setIcon(style()->standardIcon(icon));
+        return a;
+    };
+    connect(addIcon("firstPage", QStringLiteral("İlk Sayfa"), QKeySequence(Qt::CTRL | Qt::Key_Home),
+                    QStyle::SP_MediaSkipBackward),
             &QAction::triggered, this, [this] { setCurrentPage(0); });
-    connect(add("previousPage", QStringLiteral("Önceki Sayfa"), QKeySequence(Qt::Key_PageUp)),
+    connect(addIcon("previousPage", QStringLiteral("Önceki Sayfa"), QKeySequence(Qt::Key_PageUp), QStyle::SP_ArrowLeft),
             &QAction::triggered, this, [this] { setCurrentPage(page_ - 1); });
     pageLabel_ = new QLabel(this);
     toolbar->addWidget(pageLabel_);
-    connect(add("nextPage", QStringLiteral("Sonraki Sayfa"), QKeySequence(Qt::Key_PageDown)),
+    connect(addIcon("nextPage", QStringLiteral("Sonraki Sayfa"), QKeySequence(Qt::Key_PageDown), QStyle::SP_ArrowRight),
             &QAction::triggered, this, [this] { setCurrentPage(page_ + 1); });
-    connect(add("lastPage", QStringLiteral("Son Sayfa"), QKeySequence(Qt::CTRL | Qt::Key_End)),
+    connect(addIcon("lastPage", QStringLiteral("Son Sayfa"), QKeySequence(Qt::CTRL | Qt::Key_End),
+                    QStyle::SP_MediaSkipForward),
             &QAction::triggered, this, [this] { setCurrentPage(pageCount() - 1); });
     toolbar->addSeparator();
-    connect(add("zoomIn", QStringLiteral("Büyüt"), QKeySequence(Qt::Key_Plus)), &QAction::triggered, this,
-            [this] { setZoom(zoom_ * kZoomStep); });
-    connect(add("zoomOut", QStringLiteral("Küçült"), QKeySequence(Qt::Key_Minus)), &QAction::triggered, this,
-            [this] { setZoom(zoom_ / kZoomStep); });
-    connect(add("fitWidth", QStringLiteral("Sayfa Genişliği"), QKeySequence()), &QAction::triggered, this, [this] {
-        const double paperPixels = model_.paperMm().width() * logicalDpiX() / 25.4;
-        const int room = scroll_->viewport()->width() - 2;
-        if (paperPixels > 0 && room > 0)
-            setZoom(room / paperPixels);
-    });
+    connect(add("zoomIn", QStringLiteral("Büyüt"), QKeySequence(Qt::Key_Plus), QStringLiteral("Büyüt")),
+            &QAction::triggered, this, [this] { setZoom(zoom_ * kZoomStep); });
+    connect(add("zoomOut", QStringLiteral("Küçült"), QKeySequence(Qt::Key_Minus), QStringLiteral("Küçült")),
+            &QAction::triggered, this, [this] { setZoom(zoom_ / kZoomStep); });
+    connect(add("fitWidth", QStringLiteral("Sayfa Genişliği"), QKeySequence(), QStringLiteral("Sığdır")),
+            &QAction::triggered, this, [this] {
+                const double paperPixels = model_.paperMm().width() * logicalDpiX() / 25.4;
+                const int room = scroll_->viewport()->width() - 2;
+                if (paperPixels > 0 && room > 0)
+                    setZoom(room / paperPixels);
+            });
     toolbar->addSeparator();
-    connect(add("print", QStringLiteral("Yazdır"), QKeySequence(Qt::CTRL | Qt::Key_P)), &QAction::triggered, this,
-            &PreviewWindow::printDocument);
-    connect(add("savePdf", QStringLiteral("PDF Olarak Kaydet"), QKeySequence()), &QAction::triggered, this,
-            &PreviewWindow::saveAsPdf);
-    connect(add("saveSpreadsheet", QStringLiteral("Excel Olarak Kaydet"), QKeySequence()), &QAction::triggered,
-            this, &PreviewWindow::saveAsSpreadsheet);
+    connect(add("print", QStringLiteral("Yazdır"), QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Yazdır")),
+            &QAction::triggered, this, &PreviewWindow::printDocument);
+    connect(add("savePdf", QStringLiteral("PDF Olarak Kaydet"), QKeySequence(), QStringLiteral("PDF")),
+            &QAction::triggered, this, &PreviewWindow::saveAsPdf);
+    connect(add("saveSpreadsheet", QStringLiteral("Excel Olarak Kaydet"), QKeySequence(), QStringLiteral("Excel")),
+            &QAction::triggered, this, &PreviewWindow::saveAsSpreadsheet);
     toolbar->addSeparator();
-    connect(add("close", QStringLiteral("Kapat"), QKeySequence(Qt::Key_Escape)), &QAction::triggered, this,
-            &QDialog::accept);
+    connect(add("close", QStringLiteral("Kapat"), QKeySequence(Qt::Key_Escape), QStringLiteral("Kapat")),
+            &QAction::triggered, this, &QDialog::accept);
 
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -127,6 +147,11 @@ PreviewWindow::PreviewWindow(const PageModel& model, QPrinter& printer, PrintDia
     layout->addWidget(toolbar);
     layout->addWidget(scroll_, 1);
     update();
+    // Wide enough for the whole toolbar, should the screen's font be larger than usual; the
+    // page label is sized for the longest text it will show so that it cannot grow past it.
+    pageLabel_->setMinimumWidth(pageLabel_->fontMetrics().horizontalAdvance(
+        pageLabelText(pageCount(), pageCount(), kMaxZoom)));
+    resize(std::max(kDefaultWidth, toolbar->sizeHint().width()), kDefaultHeight);
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -135,8 +160,10 @@ QAction* PreviewWindow::addCommand(const QString& name, const QString& text, con
 {
     auto* a = new QAction(text, this);
     a->setObjectName(name);
-    if (!key.isEmpty())
+    if (!key.isEmpty()) {
         a->setShortcut(key);
+        a->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
+    }
     addAction(a);
     return a;
 }
@@ -167,10 +194,7 @@ void PreviewWindow::setZoom(double zoom)
 void PreviewWindow::update()
 {
     canvas_->show(page_, zoom_);
-    pageLabel_->setText(QStringLiteral(" Sayfa %1 / %2  %3% ")
-                            .arg(pageCount() == 0 ? 0 : page_ + 1)
-                            .arg(pageCount())
-                            .arg(qRound(zoom_ * 100)));
+    pageLabel_->setText(pageLabelText(pageCount() == 0 ? 0 : page_ + 1, pageCount(), zoom_));
     action("firstPage")->setEnabled(page_ > 0);
     action("previousPage")->setEnabled(page_ > 0);
     action("nextPage")->setEnabled(page_ + 1 < pageCount());
@@ -206,7 +230,7 @@ void PreviewWindow::saveAsSpreadsheet()
         const QString path = dialogs_.saveFileName(QStringLiteral("Excel Olarak Kaydet"), suggestedName(model_.title, ".xlsx"),
                                                    QStringLiteral("Excel (*.xlsx)"));
         if (!path.isEmpty())
-            writeDetailRowsXlsx(model_, path);
+            writeReportXlsx(model_, path);
     } catch (const std::exception& e) {
         dialogs_.showError(QString::fromStdString(e.what()));
     }

@@ -15,7 +15,7 @@ class PrintDialogs;
 class PageCanvas;
 
 // The print preview: one page at a time at a chosen zoom, paging, printing on the printer set
-// up for the report, and saving as PDF or as a spreadsheet of the detail rows.
+// up for the report, and saving as PDF or as a spreadsheet of the whole report.
 //
 // Pages are painted from the page model when they are shown, so a preview of thousands of
 // pages opens at once and holds no picture of any page.

@@ -168,6 +168,14 @@ int Renderer::registerBand(const Band& band, BandKind kind, int groupLevel)
         source.flags = item.flags();
         source.penMm = item.penMm();
         source.image = item.image();
+        // Band-scoped sums follow the page in the page footer and carry the earlier pages over
+        // in the page and column headers.
+        const bool pageSums = item.scope() == SumScope::Page
+                              || (item.scope() == SumScope::Band
+                                  && (kind == BandKind::PageHeader || kind == BandKind::ColumnHeader
+                                      || kind == BandKind::PageFooter));
+        source.pageBound = item.kind() == Item::Kind::PageNumber
+                           || ((item.kind() == Item::Kind::Sum || item.kind() == Item::Kind::Count) && pageSums);
         if ((item.kind() == Item::Kind::Field || item.kind() == Item::Kind::Amount
              || item.kind() == Item::Kind::Sum)
             && fieldIndex(item.fieldName()) < 0)
@@ -242,10 +250,11 @@ QString Renderer::textOf(const Item& item, const RenderContext& ctx, qint64& uni
     return {};
 }
 
-void Renderer::emitBand(const BandRef& ref)
+void Renderer::emitBand(const BandRef& ref, bool repeated)
 {
     RenderContext ctx{this, ref.kind, ref.groupLevel};
     Page& page = model_.pages[pageIndex_];
+    page.bands.append({ref.kind, ref.groupLevel, int(page.items.size()), int(ref.band->items.size()), repeated});
     const QPointF origin(layout_.page.leftMm, y_);
     for (int i = 0; i < ref.band->items.size(); ++i) {
         const Item& item = ref.band->items.at(i);
@@ -270,29 +279,30 @@ void Renderer::startPage()
     y_ = layout_.page.topMm;
     bottomLimit_ = layout_.page.paperMm().height() - layout_.page.bottomMm
                    - (pageFooter_ ? pageFooter_->band->heightMm : 0);
+    const bool later = pageIndex_ > 0;
     if (pageHeader_)
-        emitBand(*pageHeader_);
+        emitBand(*pageHeader_, later);
     if (pageIndex_ == 0 && title_)
         emitBand(*title_);
     if (columnHeader_)
-        emitBand(*columnHeader_);
+        emitBand(*columnHeader_, later);
     for (int level = 0; level < openLevels_; ++level)
         if (groupHeaders_[level] && layout_.groups.at(level).repeatHeaderOnNewPage)
-            emitBand(*groupHeaders_[level]);
+            emitBand(*groupHeaders_[level], true);
     bodyTop_ = y_;
 }
 
-void Renderer::closePage()
+void Renderer::closePage(bool last)
 {
     if (pageFooter_) {
         y_ = layout_.page.paperMm().height() - layout_.page.bottomMm - pageFooter_->band->heightMm;
-        emitBand(*pageFooter_);
+        emitBand(*pageFooter_, !last);
     }
 }
 
 void Renderer::newPage()
 {
-    closePage();
+    closePage(false);
     startPage();
 }
 
@@ -429,7 +439,7 @@ PageModel Renderer::finish()
     // last page unless a summary follows.
     if (summary_)
         place(*summary_);
-    closePage();
+    closePage(true);
     finished_ = true;
 
     const QString count = QString::number(model_.pages.size());

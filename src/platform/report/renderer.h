@@ -86,11 +86,11 @@ private:
 
     int registerBand(const Band& band, BandKind kind, int groupLevel);
     void startPage();
-    void closePage();
+    void closePage(bool last);
     void newPage();
     void makeRoom(double heightMm);
     void place(const BandRef& ref, double keepWithMm = 0);
-    void emitBand(const BandRef& ref);
+    void emitBand(const BandRef& ref, bool repeated = false);
     QString textOf(const Item& item, const RenderContext& ctx, qint64& units) const;
     const Sums& sumsFor(BandKind band, int groupLevel, SumScope scope) const;
     int fieldIndex(const QString& name) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report/page_model.h"
+#include "platform/report/report_layout.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -13,7 +13,7 @@ class QAbstractItemModel;
 namespace report {
 
 // Rows and columns read one row at a time, for exports that must not hold a whole list in
-// memory: a grid's model, a forward-only query, the detail rows of a rendered report.
+// memory: a grid's model, a forward-only query.
 class TableSource {
 public:
     enum class ColumnKind {
@@ -62,32 +62,9 @@ private:
     QStringList titles_;
 };
 
-// The detail rows of a rendered report as a table: one column per text item of the detail band,
-// left to right, titled by the column-header texts above it; amounts stay numbers.
-class PageModelTableSource : public TableSource {
-public:
-    explicit PageModelTableSource(const PageModel& model);
-    int columnCount() const override { return int(columns_.size()); }
-    QString columnTitle(int column) const override { return titles_.value(column); }
-    ColumnKind columnKind(int column) const override;
-    bool next() override;
-    QVariant value(int column) const override;
-
-private:
-    const PageModel& model_;
-    QList<int> columns_; // item sources of the detail band, left to right
-    QStringList titles_;
-    QList<QVariant> current_;
-    int page_ = 0;
-    int item_ = 0;
-};
-
 // A plain sheet of a table: the column titles bold in the first row, the rows below, amounts as
 // numbers "#,##0.00", everything else as text (so codes keep their leading zeros). Rows are
 // streamed, the table is never held in memory. Raises ReportError.
 void writeTableXlsx(TableSource& source, const QString& path, const QString& sheetName = QString());
-
-// The detail rows of a rendered report as a spreadsheet file.
-void writeDetailRowsXlsx(const PageModel& model, const QString& path);
 
 } // namespace report

@@ -83,6 +83,8 @@ void XlsxWriter::checkCell(int row, int column)
 
 void XlsxWriter::noteWidth(int column, int length)
 {
+    if (!countWidths_)
+        return;
     if (column >= int(widths_.size()))
         widths_.resize(column + 1, 0);
     widths_[column] = std::max(widths_[column], length);

@@ -55,6 +55,10 @@ public:
     // Widths of the columns from the longest text written into each (and at least the default
     // width), as a spreadsheet's "fit to contents" would.
     void fitColumns(int firstColumn, int lastColumn);
+    // Whether the cells written from now on count for fitColumns (they do at first). A heading
+    // spills over the empty cells beside it in a spreadsheet program and need not widen its
+    // column.
+    void setWidthCounting(bool on) { countWidths_ = on; }
 
     // Writes the file; raises ReportError naming it when that fails.
     void close();
@@ -78,6 +82,7 @@ private:
     std::vector<std::pair<int, int>> fitted_;
     QByteArray tmpDirBytes_;
     int lastRow_ = -1;
+    bool countWidths_ = true;
 };
 
 } // namespace report
