@@ -4,6 +4,7 @@
 #include "shell/screen_registry.h"
 #include "shell/tfrmabout.h"
 #include "shell/tfrmhaklar.h"
+#include "shell/tfrmizlem.h"
 #include "shell/tfrmpasdeg.h"
 #include "shell/tfrmpsswd.h"
 #include "shell/tfrmsifre.h"
@@ -38,6 +39,7 @@ void registerShellScreens(GlobalSettings& globals, TDM& dm, QSettings& store)
     r.registerScreen("TFRMHAKLAR", [&globals, &dm] { return new TFRMHAKLAR(dm, globals); });
     r.registerScreen("TFRMSIFRE", [] { return new TFRMSIFRE; });
     r.registerScreen("TFRMPASDEG", [&globals, &dm] { return new TFRMPASDEG(dm, globals); });
+    r.registerScreen("TFRMIZLEM", [&globals, &dm] { return new TFRMIZLEM(dm, globals); });
     r.registerScreen("TFRMSYSTEM", [&globals, &dm, &store] {
         return new TFRMSYSTEM(store, dm, [&globals] { return globals.LoggedInUserNo; });
     });
