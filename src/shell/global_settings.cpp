@@ -82,6 +82,14 @@ QString orDefault(const QString& text, const QString& fallback)
     return text.isEmpty() ? fallback : text;
 }
 
+// A TCP port; anything but 1..65535 gives the default.
+int storedPort(const QSettings& store, const char* name, int fallback)
+{
+    bool ok = false;
+    const int port = storedText(store, name).trimmed().toInt(&ok);
+    return ok && port > 0 && port <= 65535 ? port : fallback;
+}
+
 QString columnText(const db::Query& q, const char* column, int width = 0, const QString& fallback = {})
 {
     return cut(orDefault(q.value(QLatin1String(column)).toString(), fallback), width);
@@ -108,6 +116,17 @@ RegistryValues readRegistryValues(const QSettings& store, const QDate& today, co
     bool shiftOk = false;
     const int shift = storedText(store, "ScrambleShift").trimmed().toInt(&shiftOk);
     v.ScrambleShift = shiftOk ? shift : kDefaultScrambleShift;
+    // The maker's services; what is not stored keeps the defaults of RegistryValues.
+    const RegistryValues defaults;
+    v.VersionHost = storedText(store, "VersionHost").trimmed();
+    v.VersionPort = storedPort(store, "VersionPort", defaults.VersionPort);
+    v.UpdateServer = storedText(store, "UpdateServer").trimmed();
+    v.UpdatePath = orDefault(storedText(store, "UpdatePath").trimmed(), defaults.UpdatePath);
+    v.MailServer = storedText(store, "MailServer").trimmed();
+    v.MailPort = storedPort(store, "MailPort", defaults.MailPort);
+    v.MailUser = orDefault(storedText(store, "MailUser"), defaults.MailUser);
+    v.MailPassword = storedText(store, "MailPassword");
+    v.SupportAddress = storedText(store, "SupportAddress").trimmed();
     return v;
 }
 

@@ -54,6 +54,18 @@ struct RegistryValues {
     // The constant of the earlier password scrambling, to recognise a password stored in that
     // form by the sibling programs (never written back).
     int ScrambleShift = 5;
+    // The maker's services: the version service, the update download and the support mail.
+    // Read only; the start and the close never write them. The hosts have no default: a
+    // service without its host says it cannot be reached. The mail password is never shown.
+    QString VersionHost;
+    int VersionPort = 1965;
+    QString UpdateServer;                  // scheme and host ("https://host"); a bare host means https
+    QString UpdatePath = QStringLiteral("/ftproot/EXE/Vordape.EXE");   // the updater on that server
+    QString MailServer;
+    int MailPort = 25;
+    QString MailUser = QStringLiteral("Müşteri");
+    QString MailPassword;
+    QString SupportAddress;                // recipient and reply-to of the support mail
 };
 
 // The accounting database's place, under the sibling application "QUENTOR" of the same

@@ -1,5 +1,6 @@
 #include "shell/login.h"
 
+#include "common/cp1254.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/security/password_hash.h"
@@ -9,37 +10,6 @@
 namespace shell {
 
 namespace {
-
-// Windows-1254 bytes 0x80..0x9F and the six Turkish letters that differ from Latin-1 above
-// 0x9F; every other byte of 0xA0..0xFF is the Latin-1 character of the same code.
-constexpr char16_t kCp1254High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0xFFFD, 0x0178};
-
-char16_t cp1254ToUnicode(int byte)
-{
-    if (byte < 0x80) return char16_t(byte);
-    if (byte < 0xA0) return kCp1254High[byte - 0x80];
-    switch (byte) {
-    case 0xD0: return u'Ğ';
-    case 0xDD: return u'İ';
-    case 0xDE: return u'Ş';
-    case 0xF0: return u'ğ';
-    case 0xFD: return u'ı';
-    case 0xFE: return u'ş';
-    default: return char16_t(byte);
-    }
-}
-
-// The code of a character in the code page; -1 for one it cannot hold.
-int unicodeToCp1254(char16_t c)
-{
-    if (c < 0x80) return c;
-    for (int b = 0x80; b <= 0xFF; ++b)
-        if (cp1254ToUnicode(b) == c && c != 0xFFFD) return b;
-    return -1;
-}
 
 bool isEmptyPsswd(const QString& psswd)
 {
@@ -62,7 +32,7 @@ QString SIFRELE(const QString& mode, const QString& text, int shift)
         if (code < 0) return {};
         // Shifted codes wrap inside the byte, as a one-byte character type does.
         const int shifted = (code + sign * (i + 1 + shift)) & 0xFF;
-        out += QChar(cp1254ToUnicode(shifted));
+        out += QChar(cp1254ToUnicode(static_cast<unsigned char>(shifted)));
     }
     return out;
 }

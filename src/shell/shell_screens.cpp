@@ -1,10 +1,12 @@
 #include "shell/shell_screens.h"
 
+#include "shell/program_update.h"
 #include "shell/schema_upgrade.h"
 #include "shell/screen_registry.h"
 #include "shell/tfrmabout.h"
 #include "shell/tfrmhaklar.h"
 #include "shell/tfrmizlem.h"
+#include "shell/tfrmmail.h"
 #include "shell/tfrmpasdeg.h"
 #include "shell/tfrmpsswd.h"
 #include "shell/tfrmsifre.h"
@@ -13,6 +15,7 @@
 #include "shell/tfrmupdate.h"
 #include "shell/tfrmuser.h"
 #include "shell/tfrmuserstan.h"
+#include "shell/tfrmverbilgi.h"
 #include "shell/tfrmylgir.h"
 
 #include <QLineEdit>
@@ -40,6 +43,14 @@ void registerShellScreens(GlobalSettings& globals, TDM& dm, QSettings& store)
     r.registerScreen("TFRMSIFRE", [] { return new TFRMSIFRE; });
     r.registerScreen("TFRMPASDEG", [&globals, &dm] { return new TFRMPASDEG(dm, globals); });
     r.registerScreen("TFRMIZLEM", [&globals, &dm] { return new TFRMIZLEM(dm, globals); });
+    r.registerScreen("TFRMVERBILGI", [&globals] { return new TFRMVERBILGI(globals, ProgramUpdater::instance()); });
+    r.registerScreen("TFRMMAIL", [&globals] { return new TFRMMAIL(globals); });
+    // The schema check offers the update; it runs to its end before the program ends.
+    programUpdater() = [](const QString& mode) {
+        ProgramUpdater& updater = ProgramUpdater::instance();
+        updater.PRGGUNCELLE(mode);
+        updater.waitForFinished();
+    };
     r.registerScreen("TFRMSYSTEM", [&globals, &dm, &store] {
         return new TFRMSYSTEM(store, dm, [&globals] { return globals.LoggedInUserNo; });
     });

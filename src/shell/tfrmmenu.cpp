@@ -3,6 +3,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/program_update.h"
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/startup.h"
@@ -79,6 +80,8 @@ TFRMMENU::TFRMMENU(StartupController& controller, GlobalSettings& globals, QWidg
 
     buildMenu();
     buildStatus();
+    // An update that started its updater ends the program through its own window.
+    ProgramUpdater::instance().endProgram = [this] { endProgram(); };
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(60000);

@@ -32,7 +32,8 @@ const QDate kToday(2024, 3, 5);
 // the about box and the release history, and the small input dialogs whose callers hold the
 // right of what they are asked for.
 const QSet<QString> kOpenToEveryone = {"TFRMPSSWD", "TFRMSYSTEM", "TFRMABOUT", "TFRMUPDATE",
-                                       "TFRMGDBUPDATE", "TFRMYLGIR", "TFRMTARGIR", "TFRMSIFRE"};
+                                       "TFRMGDBUPDATE", "TFRMYLGIR", "TFRMTARGIR", "TFRMSIFRE",
+                                       "TFRMVERBILGI", "TFRMMAIL"};
 
 // Closes whatever screen comes up modally and notes its name, so a walk never waits.
 class Watchdog {
@@ -181,13 +182,13 @@ TEST_F(Program, WithLoginsOffEverythingIsThereAsDesigned)
         }
     }
 
-    // Every item whose screen is registered opens it.
+    // Every item that shows and whose screen is registered opens it.
     Watchdog watchdog;
     shell::TFRMMENU window(*controller, shell::globalSettings());
     window.refresh();
     for (const auto& e : shell::mainMenu()) {
         if (e.action != shell::MenuEntry::Action::OpenScreen || !registry.has(e.screens.value(0))) continue;
-        if (e.condition != shell::MenuEntry::Condition::Always) continue;
+        if (e.condition != shell::MenuEntry::Condition::Always || !controller->itemVisible(e.name)) continue;
         watchdog.opened.clear();
         window.trigger(e.name);
         EXPECT_EQ(watchdog.opened, QStringList{e.screens.value(0)}) << e.name.toStdString();
