@@ -1,5 +1,7 @@
 #include "app/program_screens.h"
 
+#include "definitions/definition_screens.h"
+#include "registry/registry_screens.h"
 #include "shell/shell_screens.h"
 
 namespace app {
@@ -7,6 +9,8 @@ namespace app {
 void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store)
 {
     shell::registerShellScreens(globals, dm, store);
+    definitions::registerDefinitionScreens(globals, dm, store);
+    registry::registerRegistryScreens(globals, dm, store);
 }
 
 } // namespace app

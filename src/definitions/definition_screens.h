@@ -1,0 +1,20 @@
+#pragma once
+
+class QSettings;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace definitions {
+
+// Registers every window of the reference definitions by name, for the menu and the others.
+void registerDefinitionScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+// The parts, each kept beside its windows.
+void registerSettingsScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+void registerStreetScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+void registerReferenceScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+} // namespace definitions

@@ -1,0 +1,15 @@
+#pragma once
+
+class QSettings;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace registry {
+
+// Registers every window of the taxpayer registry by name, for the menu and the others.
+void registerRegistryScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+} // namespace registry
