@@ -18,6 +18,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -349,6 +351,22 @@ TEST_F(UsersScreen, TheButtonsAndTheRightsEditorFollowTheLettersOf148)
     EXPECT_EQ(messages.last(), shell::kNoRightMessage);
     EXPECT_TRUE(opened.isEmpty());
     s->closeFromButton(0);
+
+    // F5 on the user editor, whose save button this user may not use for a new user, adds
+    // nobody.
+    const int users = count(dm.main(), "SELECT COUNT(*) FROM USERS");
+    shell::TFRMUSER editor(dm, shell::globalSettings());
+    editor.Tag = 1;
+    editor.show();
+    EXPECT_FALSE(editor.BtnKayit->isEnabled());
+    editor.EdUSR->setText("yeni");
+    editor.EdPSSWD->setText("p1");
+    editor.EdTekrar->setText("p1");
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(&editor, &f5);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(count(dm.main(), "SELECT COUNT(*) FROM USERS"), users);
+    editor.closeFromButton(0);
 }
 
 TEST_F(UsersScreen, TheEditorsStoreWhatTheyShow)
