@@ -4,6 +4,7 @@
 #include "shell/schema_upgrade.h"
 #include "shell/screen_registry.h"
 #include "shell/tfrmabout.h"
+#include "shell/tfrmdkont.h"
 #include "shell/tfrmhaklar.h"
 #include "shell/tfrmizlem.h"
 #include "shell/tfrmmail.h"
@@ -43,6 +44,7 @@ void registerShellScreens(GlobalSettings& globals, TDM& dm, QSettings& store)
     r.registerScreen("TFRMSIFRE", [] { return new TFRMSIFRE; });
     r.registerScreen("TFRMPASDEG", [&globals, &dm] { return new TFRMPASDEG(dm, globals); });
     r.registerScreen("TFRMIZLEM", [&globals, &dm] { return new TFRMIZLEM(dm, globals); });
+    r.registerScreen("TFRMDKONT", [&globals, &dm] { return new TFRMDKONT(dm, globals); });
     r.registerScreen("TFRMVERBILGI", [&globals] { return new TFRMVERBILGI(globals, ProgramUpdater::instance()); });
     r.registerScreen("TFRMMAIL", [&globals] { return new TFRMMAIL(globals); });
     // The schema check offers the update; it runs to its end before the program ends.
