@@ -60,11 +60,15 @@ int runProgram(shell::ZerpaApplication& app)
         shell::setProgramEnding(true);
         controller.endWithoutCloseSteps();
         globals.CloseAllowed = true;
+        // The connection is closed but kept: a screen that still holds a unit of work lets go
+        // of it when the screens are freed after the event loop.
         try {
-            if (shell::DM().hasMainConnection()) shell::DM().main().rollbackOpenUnit();
+            if (shell::DM().hasMainConnection()) {
+                shell::DM().main().rollbackOpenUnit();
+                shell::DM().main().close();
+            }
         } catch (...) {
         }
-        shell::DM().closeMainDatabase();
         QCoreApplication::exit(0);
     };
     termination.install();

@@ -113,6 +113,20 @@ QString spreadsheetFolder()
     return QDir::tempPath();
 }
 
+QString newSpreadsheetPath(const QString& baseName)
+{
+    return newExportPath(spreadsheetFolder(), baseNameOf(baseName, QStringLiteral("ZmExcel")));
+}
+
+void openSpreadsheet(const QString& path)
+{
+    const FileOpener& opener = installedOpener();
+    if (opener)
+        opener(path);
+    else
+        openWithDesktop(path);
+}
+
 QString TExcel::ExcAktar(QAbstractItemModel& grid, const QList<int>& columns)
 {
     report::ModelTableSource source(grid, columns);

@@ -56,4 +56,10 @@ FileOpener setSpreadsheetOpener(FileOpener opener);
 QString setSpreadsheetFolder(const QString& folder);
 QString spreadsheetFolder();
 
+// For exports with a sheet plan of their own: a new file in the export folder named after
+// `baseName` with the moment of the export (never an earlier export's name; the empty file holds
+// the name), and the opening of a written file the way ExcAktar opens its own.
+QString newSpreadsheetPath(const QString& baseName);
+void openSpreadsheet(const QString& path);
+
 } // namespace shell

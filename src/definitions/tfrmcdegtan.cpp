@@ -1,0 +1,354 @@
+#include "definitions/tfrmcdegtan.h"
+
+#include "definitions/pending_work.h"
+#include "platform/db/connection.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+#include "shell/screen_registry.h"
+#include "shell/tfrmylgir.h"
+#include "shell/undm.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace definitions {
+
+namespace {
+
+constexpr int kValueColumn = 2;
+
+} // namespace
+
+TFRMCDEGTAN::TFRMCDEGTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName("TFRMCDEGTAN");
+    setWindowTitle(QStringLiteral("CADDE/SOKAK M2 DEĞERLERİ"));
+    setScreenRight(kStreetsRightCode);
+    resize(900, 560);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("CADDE/SOKAK ARSA M2 BİRİM DEĞERLERİ"), this));
+    auto* panes = new QHBoxLayout;
+
+    auto* left = new QVBoxLayout;
+    EdMahalleAra = new QLineEdit(this);
+    EdMahalleAra->setPlaceholderText(QStringLiteral("Mahalle Adı"));
+    MahalleGrid = makeStreetGrid(this, {QStringLiteral("Kod"), QStringLiteral("MAHALLE ADI")});
+    MahalleGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    left->addWidget(EdMahalleAra);
+    left->addWidget(MahalleGrid);
+    panes->addLayout(left, 3);
+
+    YilListe = new QListWidget(this);
+    YilListe->setContextMenuPolicy(Qt::ActionsContextMenu);
+    YilOlustur = new QAction(QStringLiteral("Yıl Oluştur"), YilListe);
+    YilListe->addAction(YilOlustur);
+    YilListe->setMaximumWidth(90);
+    panes->addWidget(YilListe);
+
+    auto* right = new QVBoxLayout;
+    LbMahalle = new QLabel(this);
+    EdCaddeAra = new QLineEdit(this);
+    EdCaddeAra->setPlaceholderText(QStringLiteral("Cadde / Sokak Adı"));
+    DegerGrid = makeStreetGrid(this, {QStringLiteral("Kod"), QStringLiteral("CADDE / SOKAK ADI"),
+                                      QStringLiteral("M2 Birim D.")});
+    DegerGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    CaddeSil = new QAction(QStringLiteral("Cadde Sil"), DegerGrid);
+    DegerGrid->addAction(CaddeSil);
+    right->addWidget(LbMahalle);
+    right->addWidget(EdCaddeAra);
+    right->addWidget(DegerGrid);
+    panes->addLayout(right, 5);
+    layout->addLayout(panes, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
+    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
+    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    bindCommand(shell::Command::Save, BtnKayit, [this] { guarded([this] { save(); }); },
+                {kStreetsRightCode, shell::Right::Change});
+    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { guarded([this] { cancel(); }); });
+    connect(YilOlustur, &QAction::triggered, this, [this] { guarded([this] { createYear(); }); });
+    connect(CaddeSil, &QAction::triggered, this, [this] { guarded([this] { deleteValue(); }); });
+
+    connect(MahalleGrid, &QTableWidget::currentCellChanged, this, [this](int current, int, int previous) {
+        if (filling_ || current == previous) return;
+        guarded([this] {
+            postValue(DegerGrid->currentRow());
+            readValues();
+        });
+    });
+    connect(YilListe, &QListWidget::currentRowChanged, this, [this] {
+        if (filling_) return;
+        guarded([this] {
+            postValue(DegerGrid->currentRow());
+            readValues();
+        });
+    });
+    connect(DegerGrid, &QTableWidget::currentCellChanged, this, [this](int current, int, int previous) {
+        if (filling_ || current == previous) return;
+        guarded([this, previous] { postValue(previous); });
+    });
+    connect(DegerGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (filling_ || item->column() != kValueColumn) return;
+        valueEdited(item->row());
+    });
+    connect(EdMahalleAra, &QLineEdit::textChanged, this, [this](const QString& text) { searchNeighbourhood(text); });
+    connect(EdCaddeAra, &QLineEdit::textChanged, this, [this](const QString& text) { searchStreet(text); });
+
+    askYear = [](const QString& preset) -> std::optional<QString> {
+        auto* w = dynamic_cast<shell::TFRMYLGIR*>(shell::ScreenRegistry::instance().screen("TFRMYLGIR"));
+        if (!w) return std::nullopt;
+        w->MEYIL->setText(preset);
+        w->exec();
+        if (w->Tag != 1) return std::nullopt;
+        return w->MEYIL->text();
+    };
+}
+
+PendingWork& TFRMCDEGTAN::work()
+{
+    if (outer_) return *outer_;
+    if (!own_) own_ = std::make_unique<PendingWork>(dm_.main());
+    return *own_;
+}
+
+void TFRMCDEGTAN::guarded(const std::function<void()>& step)
+{
+    if (shell::runGuarded(step, mainConnectionOrNull(dm_))) return;
+    // The failure rolled back the unit this screen worked in: show what the database holds.
+    shell::runGuarded([this] {
+        if (!finished_) {
+            if (!outer_) work().ensureOpen();
+            // A new unit of the opener's: the mark goes there, so the cancel still undoes
+            // exactly this screen's work.
+            else if (!outer_->isOpen()) outer_->setSavepoint(kYearValuesSavepoint);
+        }
+        readValues();
+    }, mainConnectionOrNull(dm_));
+}
+
+void TFRMCDEGTAN::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    guarded([this] { activate(); });
+}
+
+void TFRMCDEGTAN::hideEvent(QHideEvent* event)
+{
+    // Closed other than by its own buttons: what it did is given up, as by its cancel.
+    if (!finished_) {
+        finished_ = true;
+        if (outer_ && onMainConnection(dm_, *outer_))
+            shell::runGuarded([this] { outer_->rollbackToSavepoint(kYearValuesSavepoint); }, mainConnectionOrNull(dm_));
+    }
+    dropOwnWork();
+    ZForm::hideEvent(event);
+}
+
+TFRMCDEGTAN::~TFRMCDEGTAN()
+{
+    dropOwnWork();
+}
+
+void TFRMCDEGTAN::dropOwnWork()
+{
+    if (!own_) return;
+    // When the program ended while the screen was open, the connection went and the unit with it.
+    if (onMainConnection(dm_, *own_)) shell::runGuarded([this] { own_->rollback(); }, mainConnectionOrNull(dm_));
+    else own_->abandon();
+    own_.reset();
+}
+
+void TFRMCDEGTAN::activate()
+{
+    Tag = 0;
+    finished_ = false;
+    dropOwnWork();
+    // Inside the opener's unit a mark lets the cancel undo only this screen's work.
+    if (outer_) outer_->setSavepoint(kYearValuesSavepoint);
+    else work().ensureOpen();
+
+    db::Connection& connection = dm_.main();
+    filling_ = true;
+    neighbourhoods_ = neighbourhoods(connection);
+    MahalleGrid->setRowCount(int(neighbourhoods_.size()));
+    for (int r = 0; r < neighbourhoods_.size(); ++r) {
+        setGridCell(MahalleGrid, r, 0, QString::number(neighbourhoods_[r].MKOD), false);
+        setGridCell(MahalleGrid, r, 1, neighbourhoods_[r].MAHALLE, false);
+    }
+    if (!neighbourhoods_.isEmpty()) MahalleGrid->setCurrentCell(0, 1);
+    YilListe->clear();
+    YilListe->addItems(valueYears(connection));
+    if (YilListe->count() > 0) YilListe->setCurrentRow(0);
+    EdMahalleAra->clear();
+    EdCaddeAra->clear();
+    filling_ = false;
+    readValues();
+    HAKVER();
+}
+
+void TFRMCDEGTAN::HAKVER()
+{
+    shell::applyRights(settings_, kStreetsRightCode,
+                       {{BtnKayit, shell::Right::Add}, {BtnKayit, shell::Right::Change}});
+    if (settings_.loginsOn()) {
+        YilOlustur->setEnabled(shell::isAllowed(settings_, kStreetsRightCode, shell::Right::Add));
+        CaddeSil->setEnabled(shell::isAllowed(settings_, kStreetsRightCode, shell::Right::Delete));
+    }
+}
+
+QString TFRMCDEGTAN::currentYear() const
+{
+    const QListWidgetItem* item = YilListe->currentItem();
+    return item ? item->text() : QString();
+}
+
+int TFRMCDEGTAN::currentNeighbourhoodCode() const
+{
+    const int row = MahalleGrid->currentRow();
+    return row >= 0 && row < neighbourhoods_.size() ? neighbourhoods_[row].MKOD : 0;
+}
+
+void TFRMCDEGTAN::selectNeighbourhood(int row)
+{
+    if (row >= 0 && row < MahalleGrid->rowCount()) MahalleGrid->setCurrentCell(row, 1);
+}
+
+void TFRMCDEGTAN::selectYear(int row)
+{
+    if (row >= 0 && row < YilListe->count()) YilListe->setCurrentRow(row);
+}
+
+void TFRMCDEGTAN::selectValue(int row)
+{
+    if (row >= 0 && row < DegerGrid->rowCount()) DegerGrid->setCurrentCell(row, kValueColumn);
+}
+
+void TFRMCDEGTAN::readValues()
+{
+    const int row = MahalleGrid->currentRow();
+    LbMahalle->setText(row >= 0 && row < neighbourhoods_.size() ? neighbourhoods_[row].MAHALLE : QString());
+    const QString year = currentYear();
+    values_ = year.isEmpty() ? QList<YearValueRow>() : yearValues(dm_.main(), year, currentNeighbourhoodCode());
+    states_ = QList<RowState>(values_.size(), RowState::Clean);
+    filling_ = true;
+    DegerGrid->setRowCount(int(values_.size()));
+    for (int r = 0; r < values_.size(); ++r) {
+        setGridCell(DegerGrid, r, 0, QString::number(values_[r].CKOD), false);
+        setGridCell(DegerGrid, r, 1, values_[r].CADI, false);
+        setGridCell(DegerGrid, r, kValueColumn, values_[r].DEGER.toDisplay(), true);
+    }
+    if (!values_.isEmpty()) DegerGrid->setCurrentCell(0, kValueColumn);
+    filling_ = false;
+}
+
+void TFRMCDEGTAN::valueEdited(int row)
+{
+    if (row < 0 || row >= values_.size()) return;
+    QTableWidgetItem* item = DegerGrid->item(row, kValueColumn);
+    const std::optional<Money> typed = typedSquareMetreValue(item->text());
+    if (typed) {
+        values_[row].DEGER = *typed;
+        states_[row] = RowState::Modified;
+    }
+    filling_ = true;
+    item->setText(values_[row].DEGER.toDisplay());
+    filling_ = false;
+}
+
+bool TFRMCDEGTAN::postValue(int row)
+{
+    if (row < 0 || row >= values_.size() || states_[row] != RowState::Modified) return true;
+    work().ensureOpen();
+    updateYearValue(dm_.main(), values_[row]);
+    states_[row] = RowState::Clean;
+    return true;
+}
+
+void TFRMCDEGTAN::save()
+{
+    postValue(DegerGrid->currentRow());
+    if (own_) own_->commit();
+    finished_ = true;
+    closeFromButton(1);
+}
+
+void TFRMCDEGTAN::cancel()
+{
+    finished_ = true;
+    if (own_) own_->rollback();
+    else if (outer_) outer_->rollbackToSavepoint(kYearValuesSavepoint);
+    closeFromButton(0);
+}
+
+void TFRMCDEGTAN::createYear()
+{
+    if (!YilOlustur->isEnabled()) return;
+    postValue(DegerGrid->currentRow());
+    const std::optional<QString> entered = askYear ? askYear(currentYear()) : std::nullopt;
+    if (!entered) return;
+    bool ok = false;
+    const int year = entered->left(4).toInt(&ok);
+    if (!ok) return;
+    work().ensureOpen();
+    const YearCreationResult result = createYearValues(dm_.main(), year, settings_.DeclarationPeriodStartYear);
+    if (result.status != YearCreation::Created) {
+        shell::showWarning(yearCreationMessage(result.status));
+        return;
+    }
+    if (own_) own_->commit();
+    finished_ = true;
+    closeFromButton(1);
+}
+
+void TFRMCDEGTAN::deleteValue()
+{
+    if (!CaddeSil->isEnabled()) return;
+    const int row = DegerGrid->currentRow();
+    if (row < 0 || row >= values_.size()) return;
+    if (!shell::askYesNo(kStreetDeleteQuestion)) return;
+    work().ensureOpen();
+    const YearValueRow gone = values_[row];
+    deleteYearValue(dm_.main(), gone.YIL, gone.MKOD, gone.CKOD);
+    readValues();
+    selectValue(std::min(row, int(values_.size()) - 1));
+}
+
+void TFRMCDEGTAN::searchNeighbourhood(const QString& text)
+{
+    if (text.isEmpty()) return;
+    for (int r = 0; r < neighbourhoods_.size(); ++r) {
+        if (neighbourhoods_[r].MAHALLE.startsWith(text)) {
+            selectNeighbourhood(r);
+            return;
+        }
+    }
+}
+
+void TFRMCDEGTAN::searchStreet(const QString& text)
+{
+    if (text.isEmpty()) return;
+    for (int r = 0; r < values_.size(); ++r) {
+        if (values_[r].CADI.startsWith(text)) {
+            selectValue(r);
+            return;
+        }
+    }
+}
+
+} // namespace definitions
