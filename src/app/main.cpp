@@ -23,8 +23,22 @@
 
 namespace {
 
+// Frees the screens and closes the database whichever way the program leaves, while the
+// application object still exists.
+struct ProgramEnd {
+    ~ProgramEnd()
+    {
+        try {
+            shell::ScreenRegistry::instance().destroyAll();
+            shell::DM().closeMainDatabase();
+        } catch (...) {
+        }
+    }
+};
+
 int runProgram(shell::ZerpaApplication& app)
 {
+    ProgramEnd end;
     QCoreApplication::setOrganizationName("ZEMO");
     QCoreApplication::setApplicationName("ZERPA");
     QSettings::setDefaultFormat(QSettings::IniFormat);
@@ -91,10 +105,7 @@ int runProgram(shell::ZerpaApplication& app)
     splash.close();
     QTimer::singleShot(0, &mainWindow, [&] { mainWindow.firstActivation(QDate::currentDate()); });
 
-    const int rc = terminated ? 0 : app.exec();
-    shell::ScreenRegistry::instance().destroyAll();
-    shell::DM().closeMainDatabase();
-    return rc;
+    return terminated ? 0 : app.exec();
 }
 
 } // namespace
@@ -111,11 +122,6 @@ int main(int argc, char* argv[])
             shell::showUnexpectedError(QString::fromUtf8(e.what()));
         } catch (...) {
             shell::showUnexpectedError("Bilinmeyen hata");
-        }
-        try {
-            shell::ScreenRegistry::instance().destroyAll();
-            shell::DM().closeMainDatabase();
-        } catch (...) {
         }
         return 1;
     } catch (const std::exception& e) {
