@@ -118,6 +118,42 @@ void RateCache::reload(db::Connection& connection)
     setRates(std::move(rates));
 }
 
+namespace {
+
+struct ProgramRates {
+    RateCache cache;
+    // The connection and the database it was read from: a reopened year may get a connection
+    // at the same address.
+    const db::Connection* readFrom = nullptr;
+    QString database;
+    bool stale = true;
+};
+
+ProgramRates& heldProgramRates()
+{
+    static ProgramRates held;
+    return held;
+}
+
+} // namespace
+
+const RateCache& programRates(db::Connection& connection)
+{
+    ProgramRates& held = heldProgramRates();
+    if (held.stale || held.readFrom != &connection || held.database != connection.describe()) {
+        held.cache.reload(connection);
+        held.readFrom = &connection;
+        held.database = connection.describe();
+        held.stale = false;
+    }
+    return held.cache;
+}
+
+void refreshProgramRates()
+{
+    heldProgramRates().stale = true;
+}
+
 void RateCache::setAccounts(const QVector<Account>& accounts)
 {
     vat_.clear();

@@ -66,6 +66,13 @@ private:
     QVector<Rate> rates_;
 };
 
+// The program's own copy of the rates and accounts, for the screens that compute charges over
+// and over: read on first use on a connection, and read again after the late-payment rates or
+// the revenue accounts were saved (refreshProgramRates), so that the next charge uses them.
+const RateCache& programRates(db::Connection& connection);
+// Called after rates or accounts were committed: the next programRates() reads them again.
+void refreshProgramRates();
+
 // Step rounding of an amount. An amount already on a step stays as it is; any other amount goes
 // up to the next step (or to the next whole lira when its fraction is past the step).
 Money YUVARLA(Money amount, Money step);

@@ -129,7 +129,8 @@ QList<MenuEntry> buildMenu()
         m << e;
     }
     m << open("GecikmeFazizTanmlar1", {tan, "Gecikme Faiz Tanımları"}, QChar(), 147, "TFRMFAIZTAN");
-    m << open("VVergiTanmlar1", {tan, "Ç.T.V. Vergi Tanımları"}, QChar(), 0, "TFRMVERTAN");
+    // The screen is behind the general settings' right; the menu hides it the same way.
+    m << open("VVergiTanmlar1", {tan, "Ç.T.V. Vergi Tanımları"}, QChar(), 141, "TFRMVERTAN");
     {
         MenuEntry e = open("KullancTanmlar1", {tan, "Kullanıcı Tanımları"}, QChar(), 148, "TFRMUSERSTAN");
         e.condition = C::LoginsOn;

@@ -28,12 +28,13 @@ namespace {
 
 const QDate kToday(2024, 3, 5);
 
-// The screens every user may open: the login and the connection settings (before any login),
-// the about box and the release history, and the small input dialogs whose callers hold the
-// right of what they are asked for.
+// The screens every user may open: the login, the connection settings and the desk picker
+// (the start-up needs them), the about box, the release history, the version window and the
+// support mail, and the small input dialogs whose callers hold the right of what they are asked
+// for.
 const QSet<QString> kOpenToEveryone = {"TFRMPSSWD", "TFRMSYSTEM", "TFRMABOUT", "TFRMUPDATE",
                                        "TFRMGDBUPDATE", "TFRMYLGIR", "TFRMTARGIR", "TFRMSIFRE",
-                                       "TFRMVERBILGI", "TFRMMAIL"};
+                                       "TFRMVERBILGI", "TFRMMAIL", "TFRMVEZ"};
 
 // Closes whatever screen comes up modally and notes its name, so a walk never waits.
 class Watchdog {

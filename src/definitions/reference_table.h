@@ -1,0 +1,204 @@
+#pragma once
+
+#include "common/money.h"
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace definitions {
+
+// How a column of a reference table is held, shown and typed.
+enum class FieldKind {
+    Text,      // VARCHAR; an empty text is stored as NULL
+    Integer,   // SMALLINT / INTEGER; digits only
+    Amount,    // an amount of money in a DOUBLE column: Money, shown "#,0.00", typed "0.00"
+    Rate,      // a percentage or a rate in a DOUBLE column: double, typed with a decimal comma
+    Date,      // DATE, shown and typed "dd.MM.yyyy"
+    Choice,    // one of a list of stored values, each shown by its text (a pick list, a lookup)
+    ChoiceText // read-only: the text of the choice held by another field (a name beside a code)
+};
+
+// One entry of a pick list or a lookup: the stored value and the text the grid shows for it.
+struct Choice {
+    QVariant value;
+    QString text;
+};
+
+struct ReferenceField {
+    QString column;            // the table's column; for ChoiceText the field whose text it shows
+                               // (by the ChoiceText field's own choices when it has any)
+    QString title;             // grid title; an empty title keeps the field out of the grid
+    FieldKind kind = FieldKind::Text;
+    int width = 0;             // longest text (Text); digits (Integer: up to 5 a SMALLINT, more an
+                               // INTEGER column); 0: unlimited text, a SMALLINT
+    bool editable = true;
+    bool editableWhenNew = false;   // editable only while the row is new (a key typed by the user)
+    QList<Choice> choices;     // Choice: filled by the screen (fixed lists, lookups read on opening)
+
+    bool stored() const { return kind != FieldKind::ChoiceText; }
+};
+
+// A field shown in the grid under its title.
+ReferenceField makeField(const QString& column, const QString& title, FieldKind kind = FieldKind::Text, int width = 0);
+// A field held in the rows but not shown (a code, a scope column, a column carried along).
+ReferenceField hiddenField(const QString& column, FieldKind kind);
+// A field picked from a list.
+ReferenceField choiceField(const QString& column, const QString& title, const QList<Choice>& choices = {});
+
+using RowValues = QVector<QVariant>;
+
+// What the check before a post says.
+struct PostCheck {
+    enum Kind { Pass, Silent, Warn } kind = Pass;
+    QString message;            // Warn: the "DİKKAT!" text to show
+
+    static PostCheck pass() { return {}; }
+    // The post is refused without a word and the row stays in edit (the original's abort).
+    static PostCheck silent() { return {Silent, {}}; }
+    static PostCheck warn(const QString& text) { return {Warn, text}; }
+};
+
+class ReferenceRows;
+
+// An editable reference table: its columns, how its rows are found again, how new keys are
+// made and what guards its posts and deletes.
+struct ReferenceTable {
+    QString table;
+    QList<ReferenceField> fields;
+    // The columns that find a row again for its update and delete. A table without a key (the
+    // rows of a rate list, a desk's users) is written as a set: a post or a delete rewrites
+    // every row of the table's scope from the cached rows, inside one step.
+    QStringList keyColumns;
+    // A column whose value a new row takes as the table's highest value + 1 (0 for an empty
+    // table), read inside the unit just before the insert. Codes made so are never changed
+    // afterwards.
+    QString generatedKey;
+    QString orderBy;           // columns of the ORDER BY; empty: as the database gives them
+    // Fills what a row takes by itself before its checks (an empty amount becomes 0).
+    std::function<void(RowValues&)> completeRow;
+    // Before every post. `inserting` is true for a new row.
+    std::function<PostCheck(db::Connection&, const ReferenceRows&, const RowValues&, bool inserting)> beforePost;
+    // Before an edit of a row that is in the table: a message refuses it (fixed rows).
+    std::function<QString(const RowValues&)> editRefusal;
+    // Before a delete: a message refuses it (a code in use, a fixed row).
+    std::function<QString(db::Connection&, const RowValues&)> deleteRefusal;
+    // Inside the delete's step, before the row goes: rows that belong to it (a desk's users, a
+    // template's lines).
+    std::function<void(db::Connection&, const RowValues&)> beforeDelete;
+
+    int indexOf(const QString& column) const;
+};
+
+// The outcome of a post, a delete or an edit.
+struct RowResult {
+    enum Kind {
+        Done,       // posted, deleted, or nothing to do
+        Refused,    // refused without a message; the row stays as it is
+        Warned,     // refused with `message`
+        Failed      // the database refused; `message` holds its text; nothing of the step stayed
+    } kind = Done;
+    QString message;
+
+    bool ok() const { return kind == Done; }
+};
+
+// The rows of a reference table (or of its scope: the rates of one construction type, the
+// amounts of one year) as a screen edits them: read once, edited one row at a time, each row
+// written into the open unit of work when it is posted. Like the original's datasets it has a
+// current row and a state: browsing, editing the current row, or inserting a new current row.
+// Every write runs as one step (see runStep), so a refused or failing post leaves the unit and
+// the other rows as they were.
+class ReferenceRows {
+public:
+    enum class State { Browse, Edit, Insert };
+
+    ReferenceRows(db::Connection& connection, ReferenceTable table);
+    // Rows whose connection is set before their first reading (a screen made before the
+    // working year is open).
+    explicit ReferenceRows(ReferenceTable table);
+
+    const ReferenceTable& table() const { return table_; }
+    ReferenceTable& table() { return table_; }
+    db::Connection& connection() const;
+    // The connection of the working year now open (a screen kept between openings).
+    void setConnection(db::Connection& connection) { connection_ = &connection; }
+    // Runs before every write; raises when the rows may not be written now (the screen's unit
+    // was rolled back meanwhile).
+    std::function<void()> beforeWrite;
+
+    // The fixed column values of the rows shown and of every new row ({"ITURKOD", 3}); reading
+    // the rows again applies it. An empty scope is the whole table.
+    void setScope(const db::Params& scope) { scope_ = scope; }
+    const db::Params& scope() const { return scope_; }
+
+    // Reads the rows of the scope; a pending edit is dropped.
+    void reload();
+    // Forgets every row without reading (a master row that is not in the table yet).
+    void clear();
+
+    int size() const { return rows_.size(); }
+    const RowValues& row(int index) const { return rows_[index]; }
+    QVariant value(int index, const QString& column) const;
+    int current() const { return current_; }
+    State state() const { return state_; }
+    bool editing() const { return state_ != State::Browse; }
+    // The new row was appended and nothing was typed into it yet.
+    bool untouchedInsert() const { return state_ == State::Insert && !touched_; }
+
+    // Moves to another row, posting the pending edit first. A refused post keeps the current row.
+    RowResult setCurrent(int index);
+    // Posts the pending edit, then appends a new row (scope values set) and makes it current.
+    RowResult append();
+    // Changes a column of the current row; the row goes into edit. A fixed row refuses.
+    RowResult setValue(const QString& column, const QVariant& value);
+    RowResult setValue(int field, const QVariant& value);
+    // Whether the field may be typed into on the current row.
+    bool fieldEditable(int field) const;
+
+    // Writes the pending edit: the check, then insert (with a new key) or update in one step.
+    RowResult post();
+    // Drops the pending edit: a new row goes, a changed row gets its values back.
+    void cancel();
+    // Deletes the current row (a new one is just dropped): the refusal check, then the rows that
+    // belong to it and the row itself in one step. The caller has asked the user.
+    RowResult removeCurrent();
+    // Whether the current row may be deleted; a message when it may not.
+    QString deleteRefusal() const;
+
+    // A value as it is bound into SQL, and as it is read back.
+    static QVariant toDatabase(FieldKind kind, const QVariant& value);
+    static QVariant fromDatabase(FieldKind kind, const QVariant& value);
+
+private:
+    RowValues newRow() const;
+    void insertRow(const RowValues& values);
+    void updateRow(const RowValues& original, const RowValues& values);
+    void rewriteScope(const QList<RowValues>& rows);
+    QString scopeWhere() const;
+    QList<RowValues> postedRows(int skip) const;
+    qint64 nextKey();
+
+    db::Connection* connection_ = nullptr;
+    ReferenceTable table_;
+    db::Params scope_;
+    QList<RowValues> rows_;
+    int current_ = -1;
+    State state_ = State::Browse;
+    RowValues original_;
+    bool touched_ = false;
+};
+
+// The texts of values as the grids show and take them.
+QString displayText(const ReferenceField& field, const QVariant& value);
+QString editText(const ReferenceField& field, const QVariant& value);
+// A typed text as the field's value; nullopt when it is no value of the field (the text is then
+// refused with the field's message). An empty text is a null value.
+std::optional<QVariant> parseFieldText(const ReferenceField& field, const QString& text);
+
+} // namespace definitions

@@ -1,0 +1,286 @@
+#include "definitions/revenue_accounts.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "shell/calculations.h"
+
+namespace definitions {
+
+namespace {
+
+const QString kOwnType = QStringLiteral("2");
+
+QString text(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString rateText(double rate)
+{
+    return QString::number(rate, 'g', 15).replace(u'.', u',');
+}
+
+bool exists(db::Connection& connection, const QString& code)
+{
+    return connection.scalar("SELECT COUNT(YHKOD) SAY FROM HESKOD WHERE YHKOD=:YK", {{"YK", code}}).toInt() > 0;
+}
+
+// Moves the references that name an account of this revenue type and are not ledger lines:
+// the settings row's account columns and the accrual templates' lines.
+void moveReferences(db::Connection& connection, const QString& oldCode, const QString& newCode,
+                    const std::function<void(const QString&)>& afterStep)
+{
+    for (const QString& column : settingsAccountColumns())
+        connection.exec(QStringLiteral("UPDATE ETANIM SET %1=:YH WHERE %1=:YK").arg(column),
+                        {{"YH", newCode}, {"YK", oldCode}});
+    if (afterStep) afterStep("ETANIM");
+    connection.exec("UPDATE TSABHAR SET YHKOD=:YH WHERE YHKOD=:YK", {{"YH", newCode}, {"YK", oldCode}});
+    if (afterStep) afterStep("TSABHAR");
+}
+
+} // namespace
+
+QList<AccountListRow> listAccounts(db::Connection& connection, bool withUsage)
+{
+    QList<AccountListRow> rows;
+    auto q = connection.prepare("SELECT H.YHKOD,H.YHADI,H.HKOD,G.ACIK,H.GEC,H.KDV,H.KDVOR FROM HESKOD H"
+                                " LEFT JOIN HPLAN G ON(H.HKOD=G.HKOD)"
+                                " WHERE H.TUR='2' ORDER BY H.YHKOD");
+    q.exec();
+    while (q.next()) {
+        AccountListRow r;
+        r.YHKOD = text(q.value(0));
+        r.YHADI = text(q.value(1));
+        r.HKOD = text(q.value(2));
+        r.ACIK = text(q.value(3));
+        r.GEC = text(q.value(4));
+        r.KDV = text(q.value(5));
+        if (r.KDV == "E" && !q.value(6).isNull()) r.KDVOR = rateText(q.value(6).toDouble());
+        rows << r;
+    }
+    if (withUsage)
+        for (AccountListRow& r : rows) r.usage = accountCodeUsed(connection, r.YHKOD) ? "E" : "H";
+    return rows;
+}
+
+QString accountUsageQuery(db::DbType type)
+{
+    return db::Dialect(type).firstRowOnly(QStringLiteral("SELECT YHKOD FROM THKTHS WHERE YHKOD=:YK"));
+}
+
+bool accountCodeUsed(db::Connection& connection, const QString& code)
+{
+    return !connection.scalar(accountUsageQuery(connection.type()), {{"YK", code}}).isNull();
+}
+
+const QStringList& settingsAccountColumns()
+{
+    static const QStringList columns = {"BN", "A1", "A2", "KV", "CT", "US1", "US2", "ZY", "INUS", "DVER"};
+    return columns;
+}
+
+bool accountNamedInSettings(db::Connection& connection, const QString& code)
+{
+    QStringList conditions;
+    for (const QString& column : settingsAccountColumns()) conditions << column + "=:YK";
+    return connection.scalar("SELECT COUNT(*) FROM ETANIM WHERE " + conditions.join(" OR "), {{"YK", code}}).toInt() > 0;
+}
+
+bool renumberProtected(const QString& code)
+{
+    static const QStringList codes = {"00", "20", "21", "22", "23"};
+    return codes.contains(code);
+}
+
+bool deleteProtected(const QString& code)
+{
+    static const QStringList codes = {"20", "21", "22", "23"};
+    return codes.contains(code);
+}
+
+bool codeAndNameFixed(const QString& code)
+{
+    static const QStringList codes = {"20", "21", "22", "23", "24", "30"};
+    return codes.contains(code);
+}
+
+AccountDelete accountDeleteGuard(db::Connection&, const QString& code)
+{
+    return deleteProtected(code) ? AccountDelete::Protected : AccountDelete::Deleted;
+}
+
+AccountDelete deleteAccount(db::Connection& connection, const QString& code)
+{
+    if (deleteProtected(code)) return AccountDelete::Protected;
+    db::Transaction unit(connection);
+    AccountDelete result = AccountDelete::Deleted;
+    if (connection.scalar("SELECT COUNT(*) SAY FROM THKTHS WHERE YHKOD=:HK", {{"HK", code}}).toInt() > 0)
+        result = AccountDelete::Used;
+    else if (accountNamedInSettings(connection, code))
+        result = AccountDelete::NamedInSettings;
+    else if (connection.exec("DELETE FROM HESKOD WHERE TUR='2' AND YHKOD=:YK", {{"YK", code}}) == 0)
+        result = AccountDelete::NotFound;
+    unit.commit();
+    if (result == AccountDelete::Deleted) shell::refreshProgramRates();
+    return result;
+}
+
+QString accountDeleteMessage(AccountDelete result)
+{
+    switch (result) {
+    case AccountDelete::Deleted: return {};
+    case AccountDelete::Protected: return QStringLiteral("DİKKAT! Bu kodları Silemezsiniz.");
+    // A code the settings name is as much in use as one in the ledger: the tax run writes on it.
+    case AccountDelete::Used:
+    case AccountDelete::NamedInSettings: return QStringLiteral("Dikkat! Bu Kayıt Kullanılmıştır Silemezsiniz..");
+    case AccountDelete::NotFound: return QStringLiteral("DİKAT HATA OLUŞTU");
+    }
+    return {};
+}
+
+Renumber renumberCheck(db::Connection& connection, const QString& oldCode)
+{
+    if (renumberProtected(oldCode)) return Renumber::Protected;
+    if (!accountCodeUsed(connection, oldCode)) return Renumber::NotUsed;
+    return Renumber::Done;
+}
+
+Renumber renumberTargetCheck(db::Connection& connection, const QString& newCode)
+{
+    const QString code = newCode.trimmed();
+    if (code.size() != 2) return Renumber::BadLength;
+    if (exists(connection, code)) return Renumber::Exists;
+    return Renumber::Done;
+}
+
+Renumber renumberAccount(db::Connection& connection, const QString& oldCode, const QString& typedCode,
+                         const std::function<void(const QString& table)>& afterStep)
+{
+    const QString newCode = typedCode.trimmed();
+    if (const Renumber old = renumberCheck(connection, oldCode); old != Renumber::Done) return old;
+    if (const Renumber target = renumberTargetCheck(connection, newCode); target != Renumber::Done) return target;
+    try {
+        db::Transaction unit(connection);
+        const db::Params p = {{"YH", newCode}, {"YK", oldCode}};
+        // Only this revenue type's rows: the other types' lines and codes "15" stay theirs.
+        connection.exec("UPDATE THKTHS SET YHKOD=:YH WHERE YHKOD=:YK AND TUR='2'", p);
+        if (afterStep) afterStep("THKTHS");
+        connection.exec("UPDATE ESTHK SET YHKOD=:YH WHERE YHKOD=:YK AND TUR='2'", p);
+        if (afterStep) afterStep("ESTHK");
+        connection.exec("UPDATE HESKOD SET YHKOD=:YH WHERE YHKOD=:YK AND TUR='2'", p);
+        if (afterStep) afterStep("HESKOD");
+        moveReferences(connection, oldCode, newCode, afterStep);
+        unit.commit();
+    } catch (const std::exception&) {
+        return Renumber::Failed;
+    }
+    shell::refreshProgramRates();
+    return Renumber::Done;
+}
+
+QString renumberMessage(Renumber result)
+{
+    switch (result) {
+    case Renumber::Done: return {};
+    case Renumber::Protected: return QStringLiteral("DİKKAT! Bu kodları deiştiremezsiniz.");
+    case Renumber::NotUsed: return QStringLiteral("DEĞİŞ Tuşu ile işlem yapabilirsiniz.");
+    case Renumber::BadLength: return QStringLiteral("Kod iki haneli olmalıdır.");
+    case Renumber::Exists: return QStringLiteral("Bu Kod zaten Tanımlıdır.");
+    case Renumber::Failed: return QStringLiteral("DİKKAT! Hata oluştuğundan değişiklik işlemi yapılamadı.");
+    }
+    return {};
+}
+
+std::optional<AccountInput> findAccount(db::Connection& connection, const QString& code)
+{
+    auto q = connection.prepare("SELECT YHKOD,YHADI,HKOD,GEC,GECHES,KDV,KDVOR,KDVHES,YOR FROM HESKOD"
+                                " WHERE TUR='2' AND YHKOD=:YK");
+    q.bind("YK", code).exec();
+    if (!q.next()) return std::nullopt;
+    AccountInput a;
+    a.YHKOD = text(q.value(0));
+    a.YHADI = text(q.value(1));
+    a.HKOD = text(q.value(2));
+    a.GEC = text(q.value(3));
+    a.GECHES = text(q.value(4));
+    a.KDV = text(q.value(5));
+    if (!q.value(6).isNull()) a.KDVOR = q.value(6).toDouble();
+    a.KDVHES = text(q.value(7));
+    if (!q.value(8).isNull()) a.YOR = q.value(8).toInt();
+    return a;
+}
+
+AccountSave saveAccount(db::Connection& connection, const AccountInput& typed, const std::optional<QString>& original)
+{
+    AccountInput input = typed;
+    input.YHKOD = input.YHKOD.trimmed();
+    input.YHADI = input.YHADI.left(30);
+    db::Transaction unit(connection);
+    const auto refuse = [&unit](AccountSave why) {
+        unit.commit();   // nothing was written
+        return why;
+    };
+    if (!original) {
+        if (exists(connection, input.YHKOD)) return refuse(AccountSave::Duplicate);
+        if (input.YHKOD.isEmpty()) return refuse(AccountSave::EmptyCode);
+    } else {
+        const auto stored = findAccount(connection, *original);
+        if (!stored) return refuse(AccountSave::NotFound);
+        if (input.YHKOD.isEmpty()) return refuse(AccountSave::EmptyCode);
+        if (input.YHKOD != *original) {
+            if (codeAndNameFixed(*original) || accountCodeUsed(connection, *original)) return refuse(AccountSave::CodeFixed);
+            if (exists(connection, input.YHKOD)) return refuse(AccountSave::Duplicate);
+        }
+        if (codeAndNameFixed(*original)) input.YHADI = stored->YHADI;
+    }
+    const db::Params values = {{"YK", input.YHKOD},
+                               {"YA", input.YHADI},
+                               {"HK", input.HKOD},
+                               {"GC", input.GEC},
+                               {"GH", input.GEC == "E" ? QVariant(input.GECHES) : QVariant()},
+                               {"KD", input.KDV},
+                               {"KO", input.KDV == "E" && input.KDVOR ? QVariant(*input.KDVOR) : QVariant()},
+                               {"KH", input.KDV == "E" ? QVariant(input.KDVHES) : QVariant()},
+                               {"YO", input.YOR ? QVariant(*input.YOR) : QVariant()}};
+    if (!original) {
+        connection.exec("INSERT INTO HESKOD (TUR,YHKOD,YHADI,HKOD,GEC,GECHES,KDV,KDVOR,KDVHES,YOR)"
+                        " VALUES ('2',:YK,:YA,:HK,:GC,:GH,:KD,:KO,:KH,:YO)",
+                        values);
+    } else {
+        db::Params p = values;
+        p.append({"OK", *original});
+        connection.exec("UPDATE HESKOD SET YHKOD=:YK,YHADI=:YA,HKOD=:HK,GEC=:GC,GECHES=:GH,KDV=:KD,KDVOR=:KO,"
+                        "KDVHES=:KH,YOR=:YO WHERE TUR='2' AND YHKOD=:OK",
+                        p);
+        // The settings and the templates follow a code that was changed here, so that nothing
+        // names a code that is gone.
+        if (input.YHKOD != *original) moveReferences(connection, *original, input.YHKOD, {});
+    }
+    unit.commit();
+    shell::refreshProgramRates();
+    return AccountSave::Saved;
+}
+
+QString accountSaveMessage(AccountSave result)
+{
+    switch (result) {
+    case AccountSave::Saved: return {};
+    case AccountSave::Duplicate: return QStringLiteral("DİKKAT! Bu Yardımcı Hesap Kodu Tanımlıdır...");
+    case AccountSave::EmptyCode: return QStringLiteral("DİKKAT! Yardımcı Hesap Kodunu Girmelisiniz...");
+    case AccountSave::NotFound: return QStringLiteral("DİKAT HATA OLUŞTU");
+    case AccountSave::CodeFixed: return QStringLiteral("DİKKAT! Bu kodları deiştiremezsiniz.");
+    }
+    return {};
+}
+
+QList<Choice> chartAccounts(db::Connection& connection)
+{
+    QList<Choice> accounts;
+    auto q = connection.prepare("SELECT HKOD,ACIK FROM HPLAN WHERE HKOD LIKE '___.__.__.__.__' OR HKOD LIKE '3%'"
+                                " ORDER BY HKOD");
+    q.exec();
+    while (q.next()) accounts.append({text(q.value(0)), text(q.value(1))});
+    return accounts;
+}
+
+} // namespace definitions

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "definitions/reference_table.h"
+#include "platform/db/dialect.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace db { class Connection; }
+
+namespace definitions {
+
+inline const QString kAccountsRight = QStringLiteral("142");
+
+// One revenue account of the list "HESAP LİSTESİ".
+struct AccountListRow {
+    QString YHKOD;
+    QString YHADI;
+    QString HKOD;
+    QString ACIK;     // the accounting chart's name of HKOD
+    QString GEC;
+    QString KDV;
+    QString KDVOR;    // the VAT rate as text, only when KDV is "E"
+    QString usage;    // "E" used in the ledger, "H" not; empty when not asked
+};
+
+// The property-tax accounts ("HESKOD" of revenue type "2") by code; with the usage asked of the
+// ledger for each.
+QList<AccountListRow> listAccounts(db::Connection& connection, bool withUsage);
+
+// Whether ledger lines of any revenue type carry the code, asked for one row at most in the
+// form of the database type.
+QString accountUsageQuery(db::DbType type);
+bool accountCodeUsed(db::Connection& connection, const QString& code);
+
+// The settings row's columns that name an account of revenue type "2".
+const QStringList& settingsAccountColumns();
+// Whether the settings row names the code in one of them.
+bool accountNamedInSettings(db::Connection& connection, const QString& code);
+
+// Codes the renumbering refuses, codes the delete refuses, codes whose code and name the
+// dialog keeps read-only.
+bool renumberProtected(const QString& code);
+bool deleteProtected(const QString& code);
+bool codeAndNameFixed(const QString& code);
+
+// "F10-Sil".
+enum class AccountDelete { Deleted, Protected, Used, NamedInSettings, NotFound };
+// The checks without the used ones, for the order of the screen (protected, question, used).
+AccountDelete accountDeleteGuard(db::Connection& connection, const QString& code);
+// Deletes the code of revenue type "2" as a unit of its own, committed; the guards are asked
+// again inside it.
+AccountDelete deleteAccount(db::Connection& connection, const QString& code);
+QString accountDeleteMessage(AccountDelete result);
+
+// "Kod Değiş".
+enum class Renumber { Done, Protected, NotUsed, BadLength, Exists, Failed };
+// The checks of the old code (before the new one is asked for).
+Renumber renumberCheck(db::Connection& connection, const QString& oldCode);
+// The checks of the new code (trimmed): two characters, not defined for any revenue type.
+Renumber renumberTargetCheck(db::Connection& connection, const QString& newCode);
+// Renumbers a code of revenue type "2" everywhere it is held, in one unit: the ledger lines and
+// the archived lines of type "2", the code row, the settings row's account columns and the
+// accrual template lines. A failure in any of them leaves all as they were (Failed). `afterStep`
+// runs after each table (tests inject failures through it).
+Renumber renumberAccount(db::Connection& connection, const QString& oldCode, const QString& newCode,
+                         const std::function<void(const QString& table)>& afterStep = {});
+QString renumberMessage(Renumber result);
+
+// The dialog "HESAP BİLGİLERİ".
+struct AccountInput {
+    QString YHKOD;
+    QString YHADI;
+    QString HKOD;
+    QString GEC = QStringLiteral("H");
+    QString GECHES;
+    QString KDV = QStringLiteral("H");
+    std::optional<double> KDVOR;
+    QString KDVHES;
+    std::optional<int> YOR;
+};
+std::optional<AccountInput> findAccount(db::Connection& connection, const QString& code);
+
+enum class AccountSave { Saved, Duplicate, EmptyCode, NotFound, CodeFixed };
+// A new code (original empty) or a change of the code `original`, in one unit, committed. A new
+// code must not exist for any revenue type. A changed code moves the settings row's and the
+// templates' references with it; a code in the ledger or a fixed code keeps its code (and a
+// fixed code its name).
+AccountSave saveAccount(db::Connection& connection, const AccountInput& input, const std::optional<QString>& original);
+QString accountSaveMessage(AccountSave result);
+
+// The accounts of the accounting chart the dialog offers: five-level codes and every code
+// beginning with "3".
+QList<Choice> chartAccounts(db::Connection& connection);
+
+inline const QString kDeleteAccountQuestion = QStringLiteral("DİKKAT! Bu Kayıt Silinecektir. Onaylıyormusunuz.?");
+inline const QString kRenumberQuestion =
+    QStringLiteral("DİKKAT! Kodun kullanıldığı tüm tablolarda değişiklik yapılacaktır. Onaylıyormusunuz.?");
+
+} // namespace definitions

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "definitions/construction_costs.h"
+#include "shell/zform.h"
+
+class QPushButton;
+class QRadioButton;
+
+namespace definitions {
+
+// "İnşaat Maliyet Bedeli Güncelleme": the choices of the download. The caller sets Tag 0, shows
+// it and reads Tag (1 "Güncelle", 0 "Vazgeç") and the two choices afterwards.
+class TFRMGUNCSOR : public shell::ZForm {
+public:
+    explicit TFRMGUNCSOR(QWidget* parent = nullptr);
+
+    QRadioButton* UpdateOnly = nullptr;      // "Mevcut Kayıtları Güncelle" (item 0, the default)
+    QRadioButton* AlsoInsert = nullptr;      // "Olmayan Tanımlarıda ekle." (item 1)
+    QRadioButton* KeepEntered = nullptr;     // "Girilmiş Bedelleri Değiştirme" (item 0, the default)
+    QRadioButton* ReplaceAll = nullptr;      // "Tüm Bedelleri Güncelle" (item 1)
+    QPushButton* BtnGuncelle = nullptr;      // "Güncelle"
+    QPushButton* BtnVazgec = nullptr;        // "Vazgeç"
+
+    // The positions of the two lists.
+    int updateItem() const;
+    int valueItem() const;
+    DownloadOptions options() const;
+};
+
+} // namespace definitions

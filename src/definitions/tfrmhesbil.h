@@ -1,0 +1,68 @@
+#pragma once
+
+#include "definitions/revenue_accounts.h"
+#include "shell/zform.h"
+
+#include <optional>
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace definitions {
+
+// "HESAP BİLGİLERİ": one revenue account. Tag 1 a new code; Tag 2 the code the caller puts into
+// the var "InputAccountCode". F5 saves and commits, F6 leaves.
+class TFRMHESBIL : public shell::ZForm {
+public:
+    TFRMHESBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    // An account of the accounting chart: its code, and its name picked from the chart.
+    struct ChartPicker {
+        QLineEdit* code = nullptr;
+        QComboBox* name = nullptr;
+        QLabel* label = nullptr;
+    };
+
+    QLineEdit* CodeEdit = nullptr;      // " Yardımcı Hesap Kodu"
+    QLineEdit* NameEdit = nullptr;      // " Yardımcı Hesap Adı"
+    ChartPicker Revenue;                // " Zuven Hesap Adı"
+    QComboBox* ChargeBox = nullptr;     // " Gecikme Faizi Hesabı": "Evet" / "Hayır"
+    ChartPicker Charge;                 // " Gecikme Hesap Adı"
+    QComboBox* VatBox = nullptr;        // " K.D.V. Hesap Varmı"
+    QLineEdit* VatRateEdit = nullptr;   // " K.D.V. Oranı (%)"
+    QLabel* VatRateLabel = nullptr;
+    ChartPicker Vat;                    // " K.D.V. Hesap Adı"
+    QLineEdit* ReductionEdit = nullptr; // " İndirim Oranı (%)"
+    QPushButton* BtnKayit = nullptr;    // "F5-Kayıt"
+    QPushButton* BtnVazgec = nullptr;   // "F6-Vazgeç"
+
+    void activate();
+    bool KAYITISLEMI();
+    void HAKVER();
+    // Shows the late-charge account only for "Evet", the VAT rate and account only for "Evet".
+    void showDependentFields();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ChartPicker addPicker(QFormLayout* form, const QString& caption);
+    void fillPicker(ChartPicker& p, const QList<Choice>& accounts, const QString& code);
+    std::optional<AccountInput> input() const;
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    std::optional<QString> original_;
+};
+
+inline const QString kAccountNotFoundMessage = QStringLiteral("DİKAT HATA OLUŞTU");
+
+} // namespace definitions

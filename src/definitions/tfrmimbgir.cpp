@@ -1,0 +1,146 @@
+#include "definitions/tfrmimbgir.h"
+
+#include "definitions/depreciation.h"
+#include "definitions/reference_grid.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+#include "shell/undm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace definitions {
+
+namespace {
+
+void fill(QComboBox* box, const QList<Choice>& items)
+{
+    box->clear();
+    for (const Choice& c : items) box->addItem(c.text, c.value);
+    box->setCurrentIndex(-1);
+}
+
+qint64 codeOf(const QComboBox* box)
+{
+    return box->currentIndex() < 0 ? 0 : box->currentData().toLongLong();
+}
+
+} // namespace
+
+TFRMIMBGIR::TFRMIMBGIR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName("TFRMIMBGIR");
+    setWindowTitle(QStringLiteral("BİNA İNŞAAT MALİYET BEDELİ"));
+    setScreenRight(kConstructionCostsRight);
+    auto* layout = new QVBoxLayout(this);
+    Heading = new QLabel(this);
+    Heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Heading);
+    auto* form = new QFormLayout;
+    TypeBox = new QComboBox(this);
+    ClassBox = new QComboBox(this);
+    UsageBox = new QComboBox(this);
+    CostEdit = new QLineEdit(this);
+    CostEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), CostEdit));
+    form->addRow(QStringLiteral("İnşaat Türü"), TypeBox);
+    form->addRow(QStringLiteral("İnşaat Sınıfı"), ClassBox);
+    form->addRow(QStringLiteral("Kullanım Şekli"), UsageBox);
+    form->addRow(QStringLiteral("Bedeli"), CostEdit);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
+    BtnIptal = new QPushButton(QStringLiteral("F6-İptal"), this);
+    for (QPushButton* b : {BtnKayit, BtnIptal}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    bindCommand(shell::Command::Save, BtnKayit, [this] { KAYITISLEMI(); },
+                {kConstructionCostsRight, shell::Right::Change});
+    bindCommand(shell::Command::Cancel, BtnIptal, [this] { closeFromButton(0); });
+}
+
+bool TFRMIMBGIR::pick(QComboBox* box, qint64 code)
+{
+    const int index = box->findData(code);
+    box->setCurrentIndex(index);
+    return index >= 0;
+}
+
+void TFRMIMBGIR::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    // Shown again by the window system (restored from the task bar): the screen goes on as it was.
+    if (!event->spontaneous()) shell::runGuarded([this] { activate(); });
+}
+
+void TFRMIMBGIR::activate()
+{
+    db::Connection& c = dm_.main();
+    fill(TypeBox, constructionTypes(c));
+    fill(ClassBox, constructionClasses(c));
+    fill(UsageBox, usages(c));
+    CostEdit->clear();
+    original_.reset();
+    Heading->setText(Tag == 2 ? QStringLiteral("BİLGİ DEĞİŞİKLİĞİ") : QStringLiteral("BİLGİ EKLEME"));
+    HAKVER();
+    if (Tag != 2) return;
+    const CostKey key{var("DONEM").toString(), var("InputTypeCode").toLongLong(), var("InputClassCode").toLongLong(),
+                      var("InputUsageCode").toLongLong()};
+    const auto row = findCost(c, key);
+    if (!row) {
+        shell::showWarning(costSaveMessage(CostSave::NotFound));
+        // Closed once the opening is over: a window cannot go away while it is being shown.
+        QTimer::singleShot(0, this, [this] { closeFromButton(0); });
+        return;
+    }
+    original_ = key;
+    pick(TypeBox, key.ITURKOD);
+    pick(ClassBox, key.ISINKOD);
+    pick(UsageBox, key.KSKOD);
+    if (row->BEDEL) CostEdit->setText(row->BEDEL->toPlain(2).replace(u'.', u','));
+}
+
+void TFRMIMBGIR::HAKVER()
+{
+    shell::applyRights(settings_, kConstructionCostsRight,
+                       {{BtnKayit, shell::Right::Add}, {BtnKayit, shell::Right::Change}});
+}
+
+bool TFRMIMBGIR::KAYITISLEMI()
+{
+    if (Tag == 2 && !original_) {
+        shell::showWarning(costSaveMessage(CostSave::NotFound));
+        return false;
+    }
+    CostRow input;
+    input.key = {var("DONEM").toString(), codeOf(TypeBox), codeOf(ClassBox), codeOf(UsageBox)};
+    if (!CostEdit->text().trimmed().isEmpty()) {
+        const auto cost = Money::parse(CostEdit->text());
+        if (!cost) {
+            shell::showWarning(kInvalidValueMessage);
+            return false;
+        }
+        input.BEDEL = cost;
+    }
+    const CostSave result = saveCost(dm_.main(), input, Tag == 2 ? original_ : std::nullopt);
+    if (result != CostSave::Saved) {
+        shell::showWarning(costSaveMessage(result));
+        return false;
+    }
+    closeFromButton(1);
+    return true;
+}
+
+} // namespace definitions

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "definitions/construction_costs.h"
+#include "shell/zform.h"
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace definitions {
+
+// "BİNA İNŞAAT MALİYET BEDELİ": one construction cost. The caller sets the period in the var
+// "DONEM" and Tag 1 (a new cost) or Tag 2 (the cost whose codes it puts into "InputTypeCode",
+// "InputClassCode" and "InputUsageCode"); F5 saves and commits, F6 leaves. The caller reads
+// its list again afterwards.
+class TFRMIMBGIR : public shell::ZForm {
+public:
+    TFRMIMBGIR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QLabel* Heading = nullptr;         // "BİLGİ EKLEME" / "BİLGİ DEĞİŞİKLİĞİ"
+    QComboBox* TypeBox = nullptr;      // "İnşaat Türü"
+    QComboBox* ClassBox = nullptr;     // "İnşaat Sınıfı"
+    QComboBox* UsageBox = nullptr;     // "Kullanım Şekli"
+    QLineEdit* CostEdit = nullptr;     // "Bedeli"
+    QPushButton* BtnKayit = nullptr;   // "F5-Kayıt"
+    QPushButton* BtnIptal = nullptr;   // "F6-İptal"
+
+    void activate();
+    bool KAYITISLEMI();
+    void HAKVER();
+    // Picks a code in one of the lists (tests, and the lists' own handlers).
+    static bool pick(QComboBox* box, qint64 code);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    std::optional<CostKey> original_;
+};
+
+} // namespace definitions

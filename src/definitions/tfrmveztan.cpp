@@ -1,0 +1,55 @@
+#include "definitions/tfrmveztan.h"
+
+#include "definitions/cashier_desks.h"
+#include "shell/undm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace definitions {
+
+TFRMVEZTAN::TFRMVEZTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ReferenceScreen(dm, settings, kDesksRight, parent)
+{
+    setObjectName("TFRMVEZTAN");
+    setWindowTitle(QStringLiteral("VEZNE TANIMLARI"));
+    resize(720, 480);
+    auto* layout = new QVBoxLayout(this);
+    auto* panes = new QHBoxLayout;
+    auto* desks = new QVBoxLayout;
+    auto* deskTitle = new QLabel(QStringLiteral("VEZNE TANIMLARI"), this);
+    deskTitle->setAlignment(Qt::AlignCenter);
+    desks->addWidget(deskTitle);
+    DeskGrid = addGrid(desksTable(), this);
+    desks->addWidget(DeskGrid);
+    auto* users = new QVBoxLayout;
+    auto* userTitle = new QLabel(QStringLiteral("YETKİLİ KULLANICILAR"), this);
+    userTitle->setAlignment(Qt::AlignCenter);
+    users->addWidget(userTitle);
+    UserGrid = addGrid(deskUsersTable({}), this);
+    users->addWidget(UserGrid);
+    panes->addLayout(desks, 3);
+    panes->addLayout(users, 2);
+    layout->addLayout(panes);
+    DeskSil = addDeleteItem(DeskGrid, QStringLiteral("Tanım Sil"));
+    UserSil = addDeleteItem(UserGrid, QStringLiteral("Tanım Sil"));
+    auto* buttons = new QHBoxLayout;
+    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
+    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
+    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    bindSaveAndCancel(BtnKayit, BtnVazgec);
+    linkDetail(DeskGrid, "VEZNO", UserGrid, "VEZNO");
+}
+
+void TFRMVEZTAN::prepare()
+{
+    UserGrid->rows().table().fields[1].choices = deskUserChoices(dm_.main());
+}
+
+} // namespace definitions

@@ -1,0 +1,128 @@
+#include "definitions/type_tables.h"
+
+#include "platform/db/connection.h"
+
+#include <QRegularExpression>
+
+namespace definitions {
+
+namespace {
+
+struct TypeTableNames {
+    QString table;
+    QString code;
+    QString name;
+    QString title;
+};
+
+TypeTableNames namesOf(TypeTable which)
+{
+    switch (which) {
+    case TypeTable::ConstructionType:
+        return {"ITUR", "ITURKOD", "ITUR", QStringLiteral("Bina İnşaat Türü Adı")};
+    case TypeTable::ConstructionClass:
+        return {"ISINIF", "ISINKOD", "ISINIF", QStringLiteral("Bina İnşaat Sınıf Adı")};
+    case TypeTable::Usage:
+        return {"KULSEK", "KSKOD", "KULSEK", QStringLiteral("Bina Kullanım Şekli")};
+    case TypeTable::FieldLandKind:
+        return {"ACINS", "ACKOD", "ACINS", QStringLiteral("Arazi Cinsi Adı")};
+    }
+    return {};
+}
+
+// Every table and column that holds a code of each kind.
+QList<QPair<QString, QString>> usesOf(TypeTable which)
+{
+    switch (which) {
+    case TypeTable::ConstructionType:
+        return {{"ZERPA", "ITUR"}, {"BEYAN", "ITUR"}, {"IMALBED", "ITURKOD"}, {"ASPAYI", "ITURKOD"}};
+    case TypeTable::ConstructionClass:
+        return {{"ZERPA", "ISINIF"}, {"BEYAN", "ISINIF"}, {"IMALBED", "ISINKOD"}};
+    case TypeTable::Usage:
+        return {{"ZERPA", "KULSEK"}, {"BEYAN", "KULSEK"}, {"IMALBED", "KSKOD"}};
+    case TypeTable::FieldLandKind:
+        return {{"ZERPA", "ACKOD"}, {"BEYAN", "ACKOD"}, {"ACDEGER", "ACKOD"}};
+    }
+    return {};
+}
+
+bool blank(const QVariant& v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
+QList<Choice> taxFlagChoices()
+{
+    return {{QStringLiteral("V"), QStringLiteral("Var")}, {QStringLiteral("Y"), QStringLiteral("Yok")}};
+}
+
+bool typeCodeInUse(db::Connection& connection, TypeTable which, qint64 code)
+{
+    for (const auto& [table, column] : usesOf(which)) {
+        const QString sql = connection.dialect().firstRowOnly(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %1=:K").arg(column, table));
+        if (!connection.scalar(sql, {{"K", code}}).isNull()) return true;
+    }
+    return false;
+}
+
+ReferenceTable typeTable(TypeTable which)
+{
+    const TypeTableNames n = namesOf(which);
+    ReferenceTable t;
+    t.table = n.table;
+    t.fields << hiddenField(n.code, FieldKind::Integer);
+    t.fields << makeField(n.name, n.title, FieldKind::Text, 30);
+    if (which == TypeTable::Usage) t.fields << choiceField("VERGI", QStringLiteral("Vergi"), taxFlagChoices());
+    if (which == TypeTable::FieldLandKind) t.fields << makeField("DEGER", QStringLiteral("M2 Değeri"), FieldKind::Amount);
+    t.keyColumns = {n.code};
+    t.generatedKey = n.code;
+    t.orderBy = n.code;
+    const int name = 1;
+    t.beforePost = [name](db::Connection&, const ReferenceRows&, const RowValues& row, bool) {
+        return blank(row[name]) ? PostCheck::silent() : PostCheck::pass();
+    };
+    t.deleteRefusal = [which](db::Connection& connection, const RowValues& row) {
+        return typeCodeInUse(connection, which, row[0].toLongLong()) ? kCodeInUseMessage : QString();
+    };
+    return t;
+}
+
+QList<Choice> fieldLandKinds(db::Connection& connection)
+{
+    QList<Choice> kinds;
+    auto q = connection.prepare("SELECT ACKOD, ACINS FROM ACINS ORDER BY ACINS");
+    q.exec();
+    while (q.next()) kinds.append({q.value(0).toLongLong(), q.value(1).toString()});
+    return kinds;
+}
+
+ReferenceTable fieldLandValuesTable(const QList<Choice>& kinds)
+{
+    ReferenceTable t;
+    t.table = "ACDEGER";
+    t.fields << makeField("YIL", QStringLiteral("Yılı"), FieldKind::Integer, 4);
+    t.fields << choiceField("ACKOD", QStringLiteral("Arazi Cinsi"), kinds);
+    t.fields << makeField("DEGER", QStringLiteral("M2 Birim D."), FieldKind::Amount);
+    t.keyColumns = {"YIL", "ACKOD"};
+    t.orderBy = "YIL, ACKOD";
+    t.beforePost = [](db::Connection& connection, const ReferenceRows& rows, const RowValues& row, bool inserting) {
+        static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
+        if (blank(row[1]) || !year.match(row[0].toString()).hasMatch()) return PostCheck::warn(kFieldLandValueIncompleteMessage);
+        // The year and the kind find the value: a second one for them would be refused by the
+        // database without a word of why.
+        for (int r = 0; r < rows.size(); ++r) {
+            if (r == rows.current()) continue;
+            if (rows.row(r)[0].toString() == row[0].toString() && rows.row(r)[1].toString() == row[1].toString())
+                return PostCheck::warn(kFieldLandValueDuplicateMessage);
+        }
+        Q_UNUSED(connection);
+        Q_UNUSED(inserting);
+        return PostCheck::pass();
+    };
+    return t;
+}
+
+} // namespace definitions

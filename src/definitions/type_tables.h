@@ -1,0 +1,47 @@
+#pragma once
+
+#include "definitions/reference_table.h"
+
+#include <QList>
+#include <QString>
+
+namespace db { class Connection; }
+
+namespace definitions {
+
+// The four code tables that classify properties.
+enum class TypeTable {
+    ConstructionType,    // ITUR: ITURKOD, ITUR
+    ConstructionClass,   // ISINIF: ISINKOD, ISINIF
+    Usage,               // KULSEK: KSKOD, KULSEK, VERGI
+    FieldLandKind,       // ACINS: ACKOD, ACINS, DEGER
+};
+
+inline const QString kTypeTablesRight = QStringLiteral("146");
+
+// The table as its grid edits it: the code is the table's highest + 1, taken inside the unit
+// just before the insert and never shown; an empty name refuses the post silently; a code in use
+// cannot be deleted.
+ReferenceTable typeTable(TypeTable which);
+// "ACDEGER": field-land values per year and kind. The kinds of `kinds` are offered and shown.
+ReferenceTable fieldLandValuesTable(const QList<Choice>& kinds);
+
+// The pick list of the usage's tax flag: "V" "Var", "Y" "Yok".
+QList<Choice> taxFlagChoices();
+// The field-land kinds ("SELECT * FROM ACINS"), by code, named.
+QList<Choice> fieldLandKinds(db::Connection& connection);
+
+// Whether a property, a declaration, a construction cost, a depreciation rate or a field-land
+// value carries the code. A code in use must stay: a new row would take it again once it was
+// gone (the highest + 1) and every property holding it would silently change its meaning.
+bool typeCodeInUse(db::Connection& connection, TypeTable which, qint64 code);
+
+// The refusal of deleting a code that is in use, and of a field-land value without its year or
+// kind, or one given twice.
+inline const QString kCodeInUseMessage = QStringLiteral("Dikkat! Bu Kayıt Kullanılmıştır Silemezsiniz..");
+inline const QString kFieldLandValueIncompleteMessage =
+    QStringLiteral("DİKKAT! Yılı (dört hane) ve Arazi Cinsini Giriniz.");
+inline const QString kFieldLandValueDuplicateMessage =
+    QStringLiteral("DİKKAT! Bu Yıl İçin Bu Arazi Cinsinin Değeri Tanımlıdır.");
+
+} // namespace definitions
