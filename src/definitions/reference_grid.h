@@ -1,7 +1,7 @@
 #pragma once
 
 #include "definitions/reference_table.h"
-#include "definitions/screen_unit.h"
+#include "shell/screen_unit.h"
 #include "shell/zform.h"
 
 #include <QAbstractTableModel>
@@ -146,7 +146,7 @@ private:
 // program ending) rolls its unit back.
 class ReferenceScreen : public shell::ZForm {
 public:
-    ScreenUnit& unit() { return unit_; }
+    shell::ScreenUnit& unit() { return unit_; }
     const QString& rightCode() const { return rightCode_; }
 
     // The opening's work, for callers that show the screen themselves.
@@ -192,7 +192,7 @@ private:
     void checkUnit();
 
     QString rightCode_;
-    ScreenUnit unit_;
+    shell::ScreenUnit unit_;
 };
 
 } // namespace definitions

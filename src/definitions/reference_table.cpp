@@ -1,6 +1,6 @@
 #include "definitions/reference_table.h"
 
-#include "definitions/screen_unit.h"
+#include "shell/screen_unit.h"
 #include "platform/db/db_error.h"
 
 #include <QDate>
@@ -374,7 +374,7 @@ RowResult ReferenceRows::post()
         if (check.kind == PostCheck::Warn) return {RowResult::Warned, check.message};
     }
     try {
-        runStep(connection(), [&] {
+        shell::runStep(connection(), [&] {
             if (beforeWrite) beforeWrite();
             if (inserting && !table_.generatedKey.isEmpty()) {
                 const int key = table_.indexOf(table_.generatedKey);
@@ -432,7 +432,7 @@ RowResult ReferenceRows::removeCurrent()
     if (!refusal.isEmpty()) return {RowResult::Warned, refusal};
     const RowValues doomed = rows_[current_];
     try {
-        runStep(connection(), [&] {
+        shell::runStep(connection(), [&] {
             if (beforeWrite) beforeWrite();
             if (table_.beforeDelete) table_.beforeDelete(connection(), doomed);
             if (table_.keyColumns.isEmpty()) {

@@ -1,11 +1,11 @@
-#include "definitions/screen_unit.h"
+#include "shell/screen_unit.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
 #include <QAtomicInt>
 
-namespace definitions {
+namespace shell {
 
 namespace {
 
@@ -122,4 +122,4 @@ void ScreenUnit::cancel()
     }
 }
 
-} // namespace definitions
+} // namespace shell

@@ -9,7 +9,7 @@ class Connection;
 class Transaction;
 } // namespace db
 
-namespace definitions {
+namespace shell {
 
 // A step inside the open unit of work that can be undone on its own. Left without release() it
 // rolls back to where it was set, and the unit goes on with everything done before the step.
@@ -71,4 +71,4 @@ private:
     bool nested_ = false;
 };
 
-} // namespace definitions
+} // namespace shell
