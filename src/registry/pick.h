@@ -1,0 +1,45 @@
+#pragma once
+
+#include "registry/search.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace shell {
+class GlobalSettings;
+class ZForm;
+} // namespace shell
+
+namespace registry {
+
+// How the other subsystems ask for a person or a taxpayer: each function opens the search
+// dialog of the layout the setting ARATUR names (or the one given), waits for it and returns the
+// choice, or nothing when the user left with "ESC-Çıkış". Underneath are the dialogs' Tag and
+// result vars, so the windows stay reachable by name as well.
+
+struct PersonPick {
+    qint64 registryNo = 0;   // TEKSICNO
+};
+
+struct TaxpayerPick {
+    qint64 taxpayerNo = 0;   // MUKNO
+    qint64 registryNo = 0;   // its TEKSICNO
+};
+
+// The window names of a family's layouts: TFRMSICARA, TFRMSICARA1, TFRMSICARA2 and TFRMMUKARA,
+// TFRMMUKARA1, TFRMMUKARA2.
+QString searchScreenName(SearchFamily family, SearchLayout layout);
+
+std::optional<PersonPick> pickPerson(const shell::GlobalSettings& settings);
+std::optional<PersonPick> pickPerson(SearchLayout layout);
+std::optional<TaxpayerPick> pickTaxpayer(const shell::GlobalSettings& settings);
+std::optional<TaxpayerPick> pickTaxpayer(SearchLayout layout);
+
+// Shows a dialog modally and returns when it is closed. The program's way is exec(); tests put
+// in a runner that drives the dialog without waiting, and get the program's way back with an
+// empty function.
+using DialogRunner = std::function<void(shell::ZForm&)>;
+void setDialogRunner(DialogRunner runner);
+
+} // namespace registry

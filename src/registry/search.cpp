@@ -1,0 +1,528 @@
+#include "registry/search.h"
+
+#include "common/codes.h"
+
+#include <QSqlRecord>
+
+#include <optional>
+#include <stdexcept>
+
+namespace registry {
+
+namespace {
+
+// Widths of the searched columns, in characters: a longer text cannot be the start of any value.
+constexpr int kNameWidth = 25;                       // ADI, SOYADI
+constexpr int kFullNameWidth = 2 * kNameWidth + 1;   // "SOYADI ADI"
+constexpr int kInstitutionWidth = 50;                // KURUM
+constexpr int kNationalNoWidth = 11;                 // TCKNO
+constexpr int kNumberDigits = 9;                     // registry and taxpayer numbers (INTEGER)
+
+const QString kNoRow = QStringLiteral("1=0");
+
+bool isPerson(const SearchRequest& r)
+{
+    return r.family == SearchFamily::Person;
+}
+
+// A number criterion's text as a number; nothing for a text that is no whole number of at most
+// nine digits (such a text finds nothing rather than failing).
+std::optional<qint64> numberOf(const QString& text)
+{
+    if (text.isEmpty() || text.size() > kNumberDigits) return std::nullopt;
+    for (const QChar c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    return text.toLongLong();
+}
+
+void addParam(db::Params& params, const QString& name, const QVariant& value)
+{
+    params << qMakePair(name, value);
+}
+
+// --- the pieces that differ by database type ---
+
+QString joined(db::DbType type, const QString& a, const QString& b)
+{
+    return a + (type == db::DbType::SqlServer ? "+' '+" : "||' '||") + b;
+}
+
+// "Starts with the parameter, taken literally". Firebird's STARTING WITH walks an index with a
+// parameter; the other engines do the same with a LIKE whose pattern has no leading wildcard.
+QString startsWith(db::DbType type, const QString& expression, const QString& parameter)
+{
+    if (type == db::DbType::Firebird) return expression + " STARTING WITH :" + parameter;
+    return expression + " LIKE :" + parameter + " ESCAPE '\\'";
+}
+
+// The parameter's value for startsWith: the text itself, or for LIKE the text with its
+// wildcards escaped and one "%" after it.
+QString startsWithValue(db::DbType type, const QString& text)
+{
+    if (type == db::DbType::Firebird) return text;
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == '\\' || c == '%' || c == '_' || (type == db::DbType::SqlServer && c == '[')) escaped += '\\';
+        escaped += c;
+    }
+    return escaped + '%';
+}
+
+// "The column has a value" (what a LIKE with the empty text finds), for the column whose index
+// the list walks: Firebird starts the walk at the empty text, past the NULLs at the index's
+// start. An empty text is never bound, since the driver would send it as NULL. (Oracle keeps no
+// empty texts: there it is the same as NULL.)
+QString hasValue(db::DbType type, const QString& column)
+{
+    if (type == db::DbType::Firebird) return column + " >= ''";
+    return column + " IS NOT NULL";
+}
+
+// The same for a column the walk does not follow: a plain test of each row read, which no
+// engine turns into a scan of that column's own index.
+QString isThere(const QString& column)
+{
+    return column + " IS NOT NULL";
+}
+
+// The alternatives of the surname (criterion 1) or first-name (criterion 2) condition: "first, a
+// blank, second" begins with the text, both names being there. Each alternative is one range of
+// the index over (first, second): the first name column begins with the whole text, or, for
+// each blank of the text, the first column is the text before the blank and the second column
+// begins with the text after it. The joined text's own condition keeps the match exact.
+QStringList nameConditions(db::DbType type, bool surnameFirst, const QString& text, db::Params& params)
+{
+    const QString first = surnameFirst ? QStringLiteral("S.SOYADI") : QStringLiteral("S.ADI");
+    const QString second = surnameFirst ? QStringLiteral("S.ADI") : QStringLiteral("S.SOYADI");
+    if (text.isEmpty()) return {hasValue(type, first) + " AND " + isThere(second)};
+    if (text.size() > kFullNameWidth) return {kNoRow};
+    addParam(params, "ADS", startsWithValue(type, text));
+    const QString whole = startsWith(type, joined(type, first, second), "ADS");
+    QStringList alternatives;
+    if (type == db::DbType::Firebird && text.endsWith(' ')) {
+        // Firebird's index keys leave trailing blanks out, so a beginning that ends with a blank
+        // would walk every name before the blank. The names that begin with it lie between the
+        // text followed by the lowest character and the text whose last blank is a "!".
+        if (text.size() < kNameWidth) {
+            addParam(params, "ADL", text + QChar(1));
+            addParam(params, "ADH", text.chopped(1) + '!');
+            alternatives << whole + " AND " + first + ">=:ADL AND " + first + "<:ADH";
+        }
+    } else if (text.size() <= kNameWidth) {
+        addParam(params, "ADS0", startsWithValue(type, text));
+        alternatives << whole + " AND " + startsWith(type, first, "ADS0");
+    }
+    int split = 0;
+    for (int k = text.indexOf(' '); k >= 0; k = text.indexOf(' ', k + 1)) {
+        const QString head = text.left(k);
+        const QString rest = text.mid(k + 1);
+        if (head.size() > kNameWidth || rest.size() > kNameWidth) continue;
+        ++split;
+        QString condition = whole + " AND ";
+        if (head.isEmpty()) {
+            condition += first + "=''";
+        } else {
+            addParam(params, QStringLiteral("AD%1").arg(split), head);
+            condition += first + QStringLiteral("=:AD%1").arg(split);
+        }
+        if (rest.isEmpty()) {
+            condition += " AND " + isThere(second);
+        } else {
+            addParam(params, QStringLiteral("SA%1").arg(split), startsWithValue(type, rest));
+            condition += " AND " + startsWith(type, second, QStringLiteral("SA%1").arg(split));
+        }
+        alternatives << condition;
+    }
+    return alternatives.isEmpty() ? QStringList{kNoRow} : alternatives;
+}
+
+QString prefixCondition(db::DbType type, const QString& column, const QString& parameter, int width,
+                        const QString& text, db::Params& params)
+{
+    if (text.isEmpty()) return hasValue(type, column);
+    if (text.size() > width) return kNoRow;
+    addParam(params, parameter, startsWithValue(type, text));
+    return startsWith(type, column, parameter);
+}
+
+QString equalNumber(const QString& column, const QString& parameter, const QString& text, db::Params& params)
+{
+    const auto number = numberOf(text);
+    if (!number) return kNoRow;
+    addParam(params, parameter, *number);
+    return column + "=:" + parameter;
+}
+
+// --- select lists and sources ---
+
+QStringList selectList(db::DbType type, const SearchRequest& r)
+{
+    if (isPerson(r)) {
+        if (r.layout == SearchLayout::Full)
+            return {"S.TEKSICNO", "S.ADI", "S.SOYADI", "S.TUR", "S.KURUM", "K.CINS", "S.MESKOD", "M.MESLEK", "S.TCKNO", "S.BABA"};
+        return {"S.TEKSICNO", "S.ADI", "S.SOYADI", "S.TUR", "S.KURUM", "S.BABA", "S.TCKNO"};
+    }
+    switch (r.layout) {
+    case SearchLayout::Full: {
+        // Each part of the address may be empty on its own; the others are still shown.
+        QStringList parts;
+        for (const char* c : {"EMAH", "ECAD", "EAPT", "EKAPI"}) parts << QStringLiteral("COALESCE(D.%1,'')").arg(c);
+        const QString adr = parts.join(type == db::DbType::SqlServer ? "+'/'+" : "||'/'||") + " ADR";
+        return {"A.MUKNO", "S.TUR", "S.TEKSICNO", "S.ADI", "S.SOYADI", "S.KURUM", "S.BABA", adr, "S.TCKNO"};
+    }
+    case SearchLayout::Short:
+        return {"A.MUKNO", "S.TUR", "S.TEKSICNO", "S.ADI", "S.SOYADI", "S.KURUM", "S.BABA", "S.TCKNO"};
+    case SearchLayout::NoList:
+        return {"A.MUKNO", "S.TUR", "S.TEKSICNO", "S.KURUM", "S.ADI", "S.SOYADI", "S.TCKNO"};
+    }
+    return {};
+}
+
+// Which table a taxpayer statement reads first. A condition or an order on the person's columns
+// reads the persons first, through their name, institution and number indexes (the join from the
+// person keeps them in front); the taxpayer number reads the taxpayers first. Without "Eski
+// Siciller" only persons with a taxpayer row are listed, with it every person, a person without
+// taxpayer with an empty taxpayer number.
+enum class Drive { ByTaxpayer, ByPerson };
+
+struct Part {
+    QString from;
+    QStringList where;
+    QString order;
+};
+
+Part source(const SearchRequest& r, Drive drive, bool conditionOnTaxpayer)
+{
+    Part p;
+    if (isPerson(r)) {
+        p.from = QStringLiteral("FROM SICIL S");
+        if (r.layout == SearchLayout::Full)
+            p.from += QStringLiteral(" LEFT JOIN KIMLIK K ON(S.TEKSICNO=K.TEKSICNO)"
+                                     " LEFT JOIN MESLEK M ON(S.MESKOD=M.MESKOD)");
+        return p;
+    }
+    if (drive == Drive::ByTaxpayer && !r.oldRegistries) {
+        p.from = QStringLiteral("FROM MUKELLEF A LEFT JOIN SICIL S ON(A.TEKSICNO=S.TEKSICNO)");
+    } else if (drive == Drive::ByTaxpayer && conditionOnTaxpayer) {
+        p.from = QStringLiteral("FROM MUKELLEF A JOIN SICIL S ON(A.TEKSICNO=S.TEKSICNO)");
+    } else {
+        p.from = QStringLiteral("FROM SICIL S LEFT JOIN MUKELLEF A ON(A.TEKSICNO=S.TEKSICNO)");
+        if (!r.oldRegistries) p.where << QStringLiteral("A.MUKNO IS NOT NULL");
+    }
+    if (r.layout == SearchLayout::Full) p.from += QStringLiteral(" LEFT JOIN ADRES D ON(S.TEKSICNO=D.TEKSICNO)");
+    return p;
+}
+
+QString selectOf(const QStringList& columns, const Part& p)
+{
+    QString sql = "SELECT " + columns.join(',') + " " + p.from;
+    if (!p.where.isEmpty()) sql += " WHERE " + p.where.join(" AND ");
+    return sql + " ORDER BY " + p.order;
+}
+
+// The order of the parts together, by the positions of its columns in the select list.
+QString positionsOf(const QStringList& columns, const QString& order)
+{
+    QStringList positions;
+    for (const QString& column : order.split(',')) {
+        const qsizetype i = columns.indexOf(column.trimmed());
+        if (i < 0) throw std::logic_error(("order column not selected: " + column).toStdString());
+        positions << QString::number(i + 1);
+    }
+    return positions.join(',');
+}
+
+QString unionOf(const QStringList& parts, const QString& positions, const QStringList& limited)
+{
+    QStringList selects;
+    for (int i = 0; i < parts.size(); ++i)
+        selects << QStringLiteral("SELECT * FROM (%1) P%2").arg(limited.value(i, parts[i])).arg(i + 1);
+    // UNION, not UNION ALL: a name stored with a trailing blank lies in two parts.
+    return selects.join(" UNION ") + " ORDER BY " + positions;
+}
+
+// Every condition alternative becomes a part of its own; one alternative is a plain statement.
+SearchStatement compose(db::DbType type, const SearchRequest& r, const Part& base, const QStringList& alternatives,
+                        db::Params params)
+{
+    const QStringList columns = selectList(type, r);
+    SearchStatement s;
+    s.params = std::move(params);
+    QStringList parts;
+    for (const QString& condition : alternatives.isEmpty() ? QStringList{QString()} : alternatives) {
+        Part p = base;
+        if (!condition.isEmpty()) p.where << condition;
+        parts << selectOf(columns, p);
+    }
+    if (parts.size() == 1) {
+        s.sql = parts.first();
+        return s;
+    }
+    s.parts = parts;
+    s.partsOrder = positionsOf(columns, base.order);
+    s.sql = unionOf(parts, s.partsOrder, {});
+    return s;
+}
+
+QString limitedPart(db::DbType type, const QString& part, int rows)
+{
+    switch (type) {
+    case db::DbType::SqlServer: return "SELECT TOP (" + QString::number(rows) + ") " + part.mid(7);
+    case db::DbType::Oracle: return part + " FETCH FIRST " + QString::number(rows) + " ROWS ONLY";
+    default: return part + " ROWS " + QString::number(rows);
+    }
+}
+
+} // namespace
+
+SearchLayout searchLayoutOf(const QString& ARATUR)
+{
+    if (ARATUR == QLatin1String("K")) return SearchLayout::Short;
+    if (ARATUR == QLatin1String("S")) return SearchLayout::NoList;
+    return SearchLayout::Full;
+}
+
+int criterionCount(SearchFamily family)
+{
+    return family == SearchFamily::Person ? 5 : 6;
+}
+
+QStringList criterionCaptions(SearchFamily family, SearchLayout layout)
+{
+    if (family == SearchFamily::Person)
+        return {QStringLiteral("Sicil No"), QStringLiteral("Soyadı"), QStringLiteral("Adı"),
+                layout == SearchLayout::Full ? QStringLiteral("T.C.Kimlik No") : QStringLiteral("T.C.K.No"),
+                QStringLiteral("Kamu/Tüzel")};
+    const QString national = layout == SearchLayout::Full    ? QStringLiteral("TCK.No")
+                             : layout == SearchLayout::Short ? QStringLiteral("TCK.No.")
+                                                             : QStringLiteral("TC.Kimlik");
+    return {layout == SearchLayout::NoList ? QStringLiteral("Abone No") : QStringLiteral("Mükellef No"),
+            QStringLiteral("Soyadı"), QStringLiteral("Adı"), QStringLiteral("Sicil No"), QStringLiteral("Kamu/Tüzel"),
+            national};
+}
+
+bool isNumberCriterion(SearchFamily family, int criterion)
+{
+    if (criterion == 0) return true;
+    return family == SearchFamily::Taxpayer && criterion == int(TaxpayerCriterion::RegistryNo);
+}
+
+int criterionTextWidth(SearchFamily family, int criterion)
+{
+    if (isNumberCriterion(family, criterion)) return kNumberDigits;
+    if (criterion == 1 || criterion == 2) return kFullNameWidth;
+    if (criterion == 4) return kInstitutionWidth;
+    return kNationalNoWidth;
+}
+
+int criterionFromSetting(SearchFamily family, const QString& stored)
+{
+    bool ok = false;
+    const int index = stored.trimmed().toInt(&ok);
+    return ok && index >= 0 && index < criterionCount(family) ? index : 0;
+}
+
+SearchStatement searchStatement(db::DbType type, const SearchRequest& r)
+{
+    const QString& text = r.text;
+    db::Params params;
+    QStringList alternatives;   // each one a condition; several are parts of one list
+    Drive drive = Drive::ByPerson;
+    bool conditionOnTaxpayer = false;
+    QString order;
+    if (isPerson(r)) {
+        switch (PersonCriterion(r.criterion)) {
+        case PersonCriterion::RegistryNo:
+            if (!text.isEmpty()) alternatives << equalNumber("S.TEKSICNO", "SCNO", text, params);
+            order = QStringLiteral("S.TEKSICNO");
+            break;
+        case PersonCriterion::Surname:
+            alternatives = nameConditions(type, true, text, params);
+            order = QStringLiteral("S.SOYADI,S.ADI");
+            break;
+        case PersonCriterion::FirstName:
+            alternatives = nameConditions(type, false, text, params);
+            order = QStringLiteral("S.ADI,S.SOYADI");
+            break;
+        case PersonCriterion::NationalNo:
+            if (!text.isEmpty()) {
+                // The full layout finds every number that begins with the text, the others only
+                // the number itself.
+                if (r.layout == SearchLayout::Full) {
+                    alternatives << prefixCondition(type, "S.TCKNO", "TCKNO", kNationalNoWidth, text, params);
+                } else if (text.size() > kNationalNoWidth) {
+                    alternatives << kNoRow;
+                } else {
+                    addParam(params, "TCKNO", text);
+                    alternatives << QStringLiteral("S.TCKNO=:TCKNO");
+                }
+            }
+            order = QStringLiteral("S.TCKNO");
+            break;
+        case PersonCriterion::Institution:
+            alternatives << prefixCondition(type, "S.KURUM", "KUR", kInstitutionWidth, text, params);
+            order = QStringLiteral("S.KURUM");
+            break;
+        default:
+            throw std::invalid_argument("unknown person search criterion");
+        }
+    } else {
+        switch (TaxpayerCriterion(r.criterion)) {
+        case TaxpayerCriterion::TaxpayerNo:
+            if (text.isEmpty() && r.oldRegistries) return listStatement(type, r);
+            drive = Drive::ByTaxpayer;
+            if (!text.isEmpty()) {
+                alternatives << equalNumber("A.MUKNO", "ABNO", text, params);
+                conditionOnTaxpayer = true;
+            }
+            order = QStringLiteral("A.MUKNO");
+            break;
+        case TaxpayerCriterion::Surname:
+            alternatives = nameConditions(type, true, text, params);
+            order = QStringLiteral("S.SOYADI,S.ADI");
+            break;
+        case TaxpayerCriterion::FirstName:
+            alternatives = nameConditions(type, false, text, params);
+            order = QStringLiteral("S.ADI,S.SOYADI");
+            break;
+        case TaxpayerCriterion::RegistryNo:
+            if (!text.isEmpty()) alternatives << equalNumber("S.TEKSICNO", "TSNO", text, params);
+            order = QStringLiteral("S.TEKSICNO");
+            break;
+        case TaxpayerCriterion::Institution:
+            alternatives << prefixCondition(type, "S.KURUM", "KUR", kInstitutionWidth, text, params);
+            order = QStringLiteral("S.KURUM");
+            break;
+        case TaxpayerCriterion::NationalNo:
+            alternatives << prefixCondition(type, "S.TCKNO", "TCK", kNationalNoWidth, text, params);
+            order = QStringLiteral("S.TCKNO");
+            break;
+        default:
+            throw std::invalid_argument("unknown taxpayer search criterion");
+        }
+    }
+    Part base = source(r, drive, conditionOnTaxpayer);
+    base.order = order;
+    return compose(type, r, base, alternatives, params);
+}
+
+SearchStatement listStatement(db::DbType type, const SearchRequest& r)
+{
+    const bool noList = r.layout == SearchLayout::NoList;
+    Drive drive = Drive::ByPerson;
+    QStringList where;
+    QString order;
+    switch (r.criterion) {
+    case 0:
+        if (isPerson(r)) {
+            order = QStringLiteral("S.TEKSICNO");
+        } else if (r.oldRegistries) {
+            // Every person by taxpayer number, those without one first: the persons without a
+            // taxpayer in registry order, then the taxpayers in their order, each part walking
+            // its own key.
+            Part persons = source(r, Drive::ByPerson, false);
+            persons.where << QStringLiteral("A.MUKNO IS NULL");
+            persons.order = QStringLiteral("S.TEKSICNO");
+            Part taxpayers = source(r, Drive::ByTaxpayer, true);
+            taxpayers.order = QStringLiteral("A.MUKNO");
+            const QStringList columns = selectList(type, r);
+            SearchStatement s;
+            s.parts = QStringList{selectOf(columns, persons), selectOf(columns, taxpayers)};
+            s.partsOrder = positionsOf(columns, QStringLiteral("A.MUKNO,S.TEKSICNO"));
+            s.sql = unionOf(s.parts, s.partsOrder, {});
+            return s;
+        } else {
+            order = QStringLiteral("A.MUKNO");
+            drive = Drive::ByTaxpayer;
+        }
+        break;
+    case 1:
+        order = isPerson(r) && noList ? QStringLiteral("S.SOYADI") : QStringLiteral("S.SOYADI,S.ADI");
+        break;
+    case 2:
+        order = isPerson(r) && noList ? QStringLiteral("S.ADI") : QStringLiteral("S.ADI,S.SOYADI");
+        break;
+    case 3:
+        order = isPerson(r) ? QStringLiteral("S.TCKNO") : QStringLiteral("S.TEKSICNO");
+        break;
+    case 4:
+        where << QStringLiteral("S.TUR<>'G'");
+        order = QStringLiteral("S.KURUM");
+        break;
+    case 5:
+        if (isPerson(r)) throw std::invalid_argument("unknown person search criterion");
+        order = QStringLiteral("S.TCKNO");
+        break;
+    default:
+        throw std::invalid_argument("unknown search criterion");
+    }
+    Part base = source(r, drive, false);
+    base.order = order;
+    return compose(type, r, base, where, {});
+}
+
+QString pageOf(db::DbType type, const SearchStatement& statement, int offset, int rows)
+{
+    const auto paged = [type, offset, rows](const QString& sql) {
+        if (type == db::DbType::Firebird)
+            return sql + QStringLiteral(" ROWS %1 TO %2").arg(offset + 1).arg(offset + rows);
+        return sql + QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(rows);
+    };
+    if (statement.parts.isEmpty()) return paged(statement.sql);
+    // Each part gives at most the rows up to the page's end; the page is cut from them together.
+    QStringList limited;
+    for (const QString& part : statement.parts) limited << limitedPart(type, part, offset + rows);
+    return paged(unionOf(statement.parts, statement.partsOrder, limited));
+}
+
+QString SearchRow::BILGI() const
+{
+    return TUR == QLatin1String("G") ? ADI + " " + SOYADI : KURUM;
+}
+
+QString SearchRow::CINSText() const
+{
+    if (CINS == QLatin1String("E")) return QStringLiteral("Erkek");
+    if (CINS == QLatin1String("K")) return QStringLiteral("Kadın");
+    return {};
+}
+
+QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& statement, int offset, int rows)
+{
+    db::Query q(connection, pageOf(connection.type(), statement, offset, rows));
+    q.bind(statement.params).exec();
+    const QSqlRecord record = q.raw().record();
+    const auto column = [&record](const char* name) { return record.indexOf(QLatin1String(name)); };
+    const int mukno = column("MUKNO"), teksicno = column("TEKSICNO"), tur = column("TUR"), adi = column("ADI"),
+              soyadi = column("SOYADI"), kurum = column("KURUM"), baba = column("BABA"), tckno = column("TCKNO"),
+              cins = column("CINS"), meslek = column("MESLEK"), adr = column("ADR");
+    const auto text = [&q](int index) { return index < 0 ? QString() : q.value(index).toString(); };
+    QList<SearchRow> list;
+    while (q.next()) {
+        SearchRow row;
+        row.MUKNO = mukno < 0 ? 0 : q.value(mukno).toLongLong();
+        row.TEKSICNO = teksicno < 0 ? 0 : q.value(teksicno).toLongLong();
+        row.TUR = text(tur);
+        row.ADI = text(adi);
+        row.SOYADI = text(soyadi);
+        row.KURUM = text(kurum);
+        row.BABA = text(baba);
+        row.TCKNO = text(tckno);
+        row.CINS = text(cins);
+        row.MESLEK = text(meslek);
+        row.ADR = text(adr);
+        list << row;
+    }
+    return list;
+}
+
+qint64 taxpayerOfOldRegistry(db::Connection& connection, qint64 registryNo)
+{
+    // Several vouchers may name the person: the latest one (highest voucher number) decides, so
+    // the same choice always gives the same taxpayer.
+    const QString sql = connection.dialect().firstRowOnly(
+        QStringLiteral("SELECT MUKNO FROM TAHAK WHERE TEKSICNO=:TS AND TUR=:TUR ORDER BY THKFISNO DESC"));
+    return connection.scalar(sql, {{"TS", registryNo}, {"TUR", kOwnRevenueType}}).toLongLong();
+}
+
+} // namespace registry

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace registry {
+
+// The two families of search dialogs: persons (registry number) and taxpayers (taxpayer number
+// with its registry number).
+enum class SearchFamily { Person, Taxpayer };
+
+// The three layouts of one family, chosen by the setting ARATUR.
+enum class SearchLayout { Full, Short, NoList };
+
+// "K" the short layout, "S" the layout without list, anything else the full layout.
+SearchLayout searchLayoutOf(const QString& ARATUR);
+
+// The criteria of the radio group "Arama Kriteri", by index.
+enum class PersonCriterion { RegistryNo = 0, Surname = 1, FirstName = 2, NationalNo = 3, Institution = 4 };
+enum class TaxpayerCriterion { TaxpayerNo = 0, Surname = 1, FirstName = 2, RegistryNo = 3, Institution = 4, NationalNo = 5 };
+
+int criterionCount(SearchFamily family);
+// The captions of the criteria as the layout shows them.
+QStringList criterionCaptions(SearchFamily family, SearchLayout layout);
+// Criteria whose text is a whole number (the field takes digits only).
+bool isNumberCriterion(SearchFamily family, int criterion);
+// The longest text that can match anything under the criterion; the search field takes no more.
+int criterionTextWidth(SearchFamily family, int criterion);
+// The stored criterion (ARASIC, ARAABN: "0".."5") as an index; anything else is the first.
+int criterionFromSetting(SearchFamily family, const QString& stored);
+
+// What one search asks for.
+struct SearchRequest {
+    SearchFamily family = SearchFamily::Person;
+    SearchLayout layout = SearchLayout::Full;
+    int criterion = 0;
+    QString text;                 // the search field as typed
+    bool oldRegistries = false;   // "Eski Siciller": persons without a taxpayer row are listed too
+};
+
+// A statement and its parameters. The SQL text is made of fixed pieces chosen by the criterion,
+// the layout and the database type; the typed text only ever travels as a parameter.
+//
+// A search whose rows lie in more than one range of an index (a name typed with a blank: the
+// blank may end the first name column or lie inside it) is made of parts, one per range, each
+// walking its index in the list's order; a page takes the first rows of each part and orders
+// those together (a row that two parts find is listed once).
+struct SearchStatement {
+    QString sql;            // the whole statement, without paging
+    QStringList parts;      // the parts when there are several; empty for a single statement
+    QString partsOrder;     // their common order, by column positions
+    db::Params params;
+};
+
+// The search with the typed text (the dialog's SORGULA; also its opening, with the empty text).
+//
+// A name criterion matches the beginning of "surname, a blank, first name" (or the other way
+// round), as the users type it; rows whose names are NULL never match. The typed text is matched
+// literally ("%" and "_" are letters here) from its beginning, which lets the engine walk the
+// name indexes XSIC1..XSIC4 in the list's order instead of reading the whole person table.
+SearchStatement searchStatement(db::DbType type, const SearchRequest& request);
+// The listing after the criterion was changed: every row in the criterion's order ("Kamu/Tüzel":
+// the persons of kinds "T" and "K"). The text is not used.
+SearchStatement listStatement(db::DbType type, const SearchRequest& request);
+// The statement for the rows offset+1 .. offset+rows, in the database type's form.
+QString pageOf(db::DbType type, const SearchStatement& statement, int offset, int rows);
+
+// One row of a result list. Missing values read as empty (numbers as 0).
+struct SearchRow {
+    qint64 MUKNO = 0;       // taxpayer dialogs; 0 for a person without a taxpayer row
+    qint64 TEKSICNO = 0;
+    QString TUR;
+    QString ADI;
+    QString SOYADI;
+    QString KURUM;
+    QString BABA;
+    QString TCKNO;
+    QString CINS;           // full person layout
+    QString MESLEK;         // full person layout
+    QString ADR;            // full taxpayer layout: quarter/street/building/door
+
+    // The display text BILGI: first name, a blank and surname for a natural person ("G"), the
+    // institution name for any other kind.
+    QString BILGI() const;
+    // "Erkek" / "Kadın", empty for another letter.
+    QString CINSText() const;
+};
+
+// Reads rows offset .. offset+rows-1 of the statement.
+QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& statement, int offset, int rows);
+
+// "Eski Siciller": the taxpayer number of the person's property-tax accrual voucher with the
+// highest voucher number, 0 when the person has none.
+qint64 taxpayerOfOldRegistry(db::Connection& connection, qint64 registryNo);
+
+} // namespace registry

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "registry/search.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <functional>
+
+namespace db { class Connection; }
+
+namespace registry {
+
+// The rows of a search dialog's list. A search reads one page (what the grid shows and a little
+// more); scrolling to its end reads the next page. Each page is a statement of its own, so no
+// cursor or transaction stays open while the user looks at the list.
+class SearchResultModel : public QAbstractTableModel {
+public:
+    struct Column {
+        QString title;
+        std::function<QString(const SearchRow&)> text;
+    };
+
+    explicit SearchResultModel(QObject* parent = nullptr);
+
+    void setColumns(QList<Column> columns);
+    void setPageRows(int rows);
+    int pageRows() const { return pageRows_; }
+
+    // Starts a new list: the statement's first page.
+    void run(db::Connection& connection, SearchStatement statement);
+    void clear();
+    const QList<SearchRow>& rows() const { return rows_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+private:
+    void readPage();
+
+    QList<Column> columns_;
+    QList<SearchRow> rows_;
+    db::Connection* connection_ = nullptr;
+    SearchStatement statement_;
+    int pageRows_ = 30;
+    bool more_ = false;
+};
+
+} // namespace registry

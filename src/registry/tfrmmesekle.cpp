@@ -1,0 +1,72 @@
+#include "registry/tfrmmesekle.h"
+
+#include "registry/profession.h"
+#include "registry/search_dialog.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/undm.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace registry {
+
+TFRMMESEKLE::TFRMMESEKLE(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) : ZForm(parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("TFRMMESEKLE"));
+    setWindowTitle(QStringLiteral("MESLEK EKLEME"));
+    // Opened from the person editor, whose right it shares.
+    setScreenRight(kPersonRightCode);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    EdMeslek = new QLineEdit(this);
+    EdMeslek->setMaxLength(30);
+    form->addRow(QStringLiteral(" Meslek Adı"), EdMeslek);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
+    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
+    buttons->addStretch();
+    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    bindCommand(shell::Command::Save, BtnKayit, [this] { save(); });
+    bindCommand(shell::Command::Cancel, BtnVazgec, [this] {
+        EdMeslek->clear();
+        closeFromButton(0);
+    });
+}
+
+void TFRMMESEKLE::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    activate();
+}
+
+void TFRMMESEKLE::activate()
+{
+    Tag = 0;
+    added_ = {};
+    EdMeslek->clear();
+    EdMeslek->setFocus();
+}
+
+void TFRMMESEKLE::save()
+{
+    const ProfessionProblem problem = checkNewProfession(dm_.main(), EdMeslek->text(), alreadyAdded);
+    if (problem != ProfessionProblem::None) {
+        shell::showWarning(professionProblemMessage(problem));
+        EdMeslek->setFocus();
+        return;
+    }
+    added_ = NewProfession{nextProfessionCode(dm_.main()), EdMeslek->text().trimmed()};
+    setVar(QStringLiteral("NewProfessionCode"), added_.MESKOD);
+    closeFromButton(1);
+}
+
+} // namespace registry
