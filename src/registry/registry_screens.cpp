@@ -1,5 +1,6 @@
 #include "registry/registry_screens.h"
 
+#include "registry/identity_screens.h"
 #include "registry/tfrmmesekle.h"
 #include "registry/tfrmmukara.h"
 #include "registry/tfrmmukara1.h"
@@ -12,7 +13,7 @@
 
 namespace registry {
 
-void registerRegistryScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings&)
+void registerRegistryScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store)
 {
     auto& r = shell::ScreenRegistry::instance();
     r.registerScreen("TFRMSICBIL", [&globals, &dm] { return new TFRMSICBIL(dm, globals); });
@@ -23,6 +24,7 @@ void registerRegistryScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSe
     r.registerScreen("TFRMMUKARA", [&globals, &dm] { return new TFRMMUKARA(dm, globals); });
     r.registerScreen("TFRMMUKARA1", [&globals, &dm] { return new TFRMMUKARA1(dm, globals); });
     r.registerScreen("TFRMMUKARA2", [&globals, &dm] { return new TFRMMUKARA2(dm, globals); });
+    registerIdentityScreens(globals, dm, store);
 }
 
 } // namespace registry

@@ -1,6 +1,7 @@
 #include "registry/tfrmsicbil.h"
 
 #include "platform/db/connection.h"
+#include "registry/identity_screens.h"
 #include "registry/profession.h"
 #include "registry/search_dialog.h"
 #include "registry/tfrmmesekle.h"
@@ -101,7 +102,12 @@ TFRMSICBIL::TFRMSICBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     left->addRow(LKURUM, addText("KURUM"));
     QLineEdit* nationalNo = addText("TCKNO");
     nationalNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), nationalNo));
-    left->addRow(QStringLiteral(" T.C. Kimlik No"), nationalNo);
+    auto* nationalRow = new QHBoxLayout;
+    BtnNVI = new QPushButton(QStringLiteral("NVI"), personPage);
+    BtnNVI->setAutoDefault(false);
+    nationalRow->addWidget(nationalNo, 1);
+    nationalRow->addWidget(BtnNVI);
+    left->addRow(QStringLiteral(" T.C. Kimlik No"), nationalRow);
     left->addRow(QStringLiteral(" Baba Adı"), addText("BABA"));
     left->addRow(QStringLiteral(" Ana Adı"), addText("ANA"));
     QComboBox* profession = addCombo("MESKOD");
@@ -184,6 +190,7 @@ TFRMSICBIL::TFRMSICBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     bindCommand(shell::Command::Save, BtnKayit, [this] { save(); });
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] { cancel(); });
     connect(MeslekEkle1, &QAction::triggered, this, [this] { shell::runGuarded([this] { MeslekEkle(); }); });
+    connect(BtnNVI, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { queryIdentity(); }); });
     connect(EdTEKSICNO, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!loading_) record_.TEKSICNO = text.toLongLong();
     });
@@ -333,7 +340,8 @@ void TFRMSICBIL::activate()
 
 void TFRMSICBIL::HAKVER()
 {
-    shell::applyRights(settings_, kPersonRightCode, {{BtnKayit, openedNo_ == 0 ? shell::Right::Add : shell::Right::Change}});
+    const shell::Right saveRight = openedNo_ == 0 ? shell::Right::Add : shell::Right::Change;
+    shell::applyRights(settings_, kPersonRightCode, {{BtnKayit, saveRight}, {BtnNVI, saveRight}});
 }
 
 void TFRMSICBIL::showRecord()
@@ -435,6 +443,22 @@ void TFRMSICBIL::MeslekEkle()
     added_ << *added;
     record_.set(QStringLiteral("MESKOD"), added->MESKOD);
     fillProfessions();
+}
+
+void TFRMSICBIL::queryIdentity()
+{
+    // The answer fills the person as typing would, for a save that needs the same letter.
+    const shell::Right right = openedNo_ == 0 ? shell::Right::Add : shell::Right::Change;
+    if (!BtnNVI->isEnabled() || !shell::isAllowed(settings_, kPersonRightCode, right)) return;
+    if (!readDates()) return;
+    IdentityRequestProblem problem = IdentityRequestProblem::None;
+    const std::optional<IdentityResult> answer = KPS(this, settings_, lineEdit(QStringLiteral("TCKNO"))->text(),
+                                                     record_.value(QStringLiteral("DTAR")).toDate(), &problem);
+    if (problem == IdentityRequestProblem::EmptyNationalNo || problem == IdentityRequestProblem::BadNationalNo)
+        focusColumn(QStringLiteral("TCKNO"));
+    if (!answer) return;
+    copyIdentityInto(record_, *answer);
+    showRecord();
 }
 
 } // namespace registry

@@ -43,6 +43,7 @@ public:
     QAction* MeslekEkle1 = nullptr;     // "Meslek Ekle", pop-up of the profession list
     QPushButton* BtnKayit = nullptr;    // "F5-Kayıt"
     QPushButton* BtnVazgec = nullptr;   // "F6-Vazgeç"
+    QPushButton* BtnNVI = nullptr;      // "NVI": fills the form from the identity register
 
     // The field of a column (a QLineEdit or a QComboBox).
     QWidget* field(const QString& column) const { return fields_.value(column); }
@@ -57,6 +58,9 @@ public:
     void save();
     void cancel();
     void MeslekEkle();
+    // "NVI": the identity query for the national number and birth date in the form; an answer
+    // taken with "F5-Aktar" goes into the form (nothing is written before "F5-Kayıt").
+    void queryIdentity();
 
     const PersonRecord& record() const { return record_; }
     const QList<NewProfession>& addedProfessions() const { return added_; }
