@@ -1,6 +1,7 @@
 #include "registry/registry_screens.h"
 
 #include "registry/identity_screens.h"
+#include "registry/taxpayer_screens.h"
 #include "registry/tfrmmesekle.h"
 #include "registry/tfrmmukara.h"
 #include "registry/tfrmmukara1.h"
@@ -25,6 +26,7 @@ void registerRegistryScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSe
     r.registerScreen("TFRMMUKARA1", [&globals, &dm] { return new TFRMMUKARA1(dm, globals); });
     r.registerScreen("TFRMMUKARA2", [&globals, &dm] { return new TFRMMUKARA2(dm, globals); });
     registerIdentityScreens(globals, dm, store);
+    registerTaxpayerScreens(globals, dm, store);
 }
 
 } // namespace registry

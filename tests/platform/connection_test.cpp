@@ -108,6 +108,13 @@ TEST(Query, ErrorsCarryTheDriversMessageAndTheStatement)
         EXPECT_TRUE(e.message().contains("Column unknown", Qt::CaseInsensitive)) << e.message().toStdString();
     }
     EXPECT_THROW(c->prepare("SELECT MESKOD FROM MESLEK").exec().value("YOK"), db::DbError);
+
+    // An error met while a row is fetched is an error, not the end of the rows.
+    c->exec("INSERT INTO MESLEK (MESKOD, MESLEK) VALUES (1, 'abc')");
+    EXPECT_THROW(c->scalar("SELECT CAST(MESLEK AS INTEGER) FROM MESLEK"), db::DbError);
+    auto q = c->prepare("SELECT CAST(MESLEK AS INTEGER) FROM MESLEK");
+    q.exec();
+    EXPECT_THROW(q.next(), db::DbError);
 }
 
 TEST(Query, NamedParametersBindValuesNotText)

@@ -65,7 +65,12 @@ Query& Query::exec()
 
 bool Query::next()
 {
-    return query_.next();
+    if (query_.next()) return true;
+    // The driver reports an error met while fetching a row (a failed conversion, a lost
+    // connection) only through lastError(); without this check it would look like the end of
+    // the rows.
+    if (query_.lastError().type() != QSqlError::NoError) throw DbError(errorText(query_.lastError()) + "\n" + sql_);
+    return false;
 }
 
 QVariant Query::value(const QString& column) const

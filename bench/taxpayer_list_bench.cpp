@@ -1,0 +1,221 @@
+// The taxpayer lists on a city's registry: how long the list takes to open and show its first
+// page, in both layouts, as the window does it (the list read anew, the grid painted) and as the
+// list's logic does it (the length, the first piece with its property counts); then the other
+// orders, the filters, a piece deep in the list, putting the cursor on a taxpayer, the printed
+// list's rows and the free numbers, for comparison.
+//
+// Usage: bench_taxpayer_list_bench [persons] [repeats]   (defaults 300000, 15)
+// ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
+// at the end). The goal: each layout opens and shows its first page in under 300 ms.
+
+#include "city/city.h"
+#include "city/persons.h"
+
+#include "platform/db/connection.h"
+#include "registry/taxpayer.h"
+#include "registry/taxpayer_list_model.h"
+#include "registry/taxpayer_lists.h"
+#include "registry/tfrmmuklst.h"
+#include "registry/tfrmmuklst1.h"
+#include "shell/global_settings.h"
+#include "shell/schema.h"
+#include "shell/undm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr double kGoalMs = 300.0;
+
+struct Timing {
+    double first = 0;
+    double median = 0;
+    double slowest = 0;
+};
+
+Timing time(int repeats, const std::function<void()>& run)
+{
+    Timing t;
+    std::vector<double> runs;
+    for (int i = 0; i <= repeats; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (i == 0) t.first = ms;
+        else runs.push_back(ms);
+    }
+    std::sort(runs.begin(), runs.end());
+    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
+    t.slowest = runs.empty() ? t.first : runs.back();
+    return t;
+}
+
+void row(const char* what, const Timing& t, const QString& note = {})
+{
+    std::printf("%-44s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest, note.toUtf8().constData());
+}
+
+registry::TaxpayerListQuery query(registry::TaxpayerListLayout layout, registry::TaxpayerListOrder order,
+                                  std::optional<int> profession = {}, const QString& kind = {},
+                                  const QString& status = {})
+{
+    registry::TaxpayerListFilter f;
+    f.order = order;
+    f.MESKOD = profession;
+    f.TUR = kind;
+    f.DURKOD = status;
+    return registry::TaxpayerListQuery(layout, f);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    city::RegistryShape registryShape;
+    registryShape.persons = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 300000;
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+
+    QTemporaryDir temporary;
+    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
+                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
+    const QString path = folder + "/ZUV2026.GDB";
+    QFile::remove(path);
+    db::ConnectionParams params;
+    params.database = path;
+    shell::createWorkingYearDatabase(params);
+
+    QElapsedTimer made;
+    made.start();
+    {
+        db::Connection c(params);
+        c.open();
+        const city::RegistryCounts counts = city::addRegistry(c, registryShape);
+        city::Shape shape;
+        shape.persons = int(counts.taxpayers);
+        shape.properties = registryShape.persons * 4 / 3;
+        city::Counts cityCounts;
+        city::addStreets(c, shape, cityCounts);
+        city::addProperties(c, shape, cityCounts);
+        c.exec("INSERT INTO MESLEK (MESKOD, MESLEK) VALUES (1, 'MEMUR')");
+        c.exec("UPDATE SICIL SET MESKOD=1 WHERE MOD(TEKSICNO, 50)=0");
+        c.exec("UPDATE MUKELLEF SET DURKOD='E' WHERE MOD(MUKNO, 7)=0");
+        std::printf("taxpayer list bench: %lld persons, %lld taxpayers, %lld properties, made in %.1f s; file %s\n",
+                    static_cast<long long>(counts.persons), static_cast<long long>(counts.taxpayers),
+                    static_cast<long long>(cityCounts.properties), made.nsecsElapsed() / 1e9,
+                    path.toUtf8().constData());
+    }
+
+    shell::TDM dm;
+    {
+        auto c = std::make_unique<db::Connection>(params);
+        c->open();
+        dm.adoptMainConnection(std::move(c));
+    }
+    db::Connection& c = dm.main();
+    shell::GlobalSettings settings;
+    std::printf("times in ms: first run, median and slowest of %d repeats\n\n", repeats);
+    std::printf("%-44s %9s %9s %9s\n", "", "first", "median", "slowest");
+
+    double slowestOpening = 0;
+    // The windows as the menu opens them: the list read anew and the first page painted.
+    {
+        registry::TFRMMUKLST window(dm, settings);
+        window.resize(1000, 640);
+        int rows = 0;
+        const Timing t = time(repeats, [&] {
+            window.show();
+            window.grab();
+            rows = window.listedRows();
+            window.BtnCikis->click();
+        });
+        slowestOpening = std::max({slowestOpening, t.median, t.slowest});
+        row("TFRMMUKLST opens, first page shown", t, QStringLiteral("%1 rows listed").arg(rows));
+    }
+    {
+        registry::TFRMMUKLST1 window(dm, settings);
+        window.resize(1100, 660);
+        int rows = 0;
+        const Timing t = time(repeats, [&] {
+            window.show();
+            window.grab();
+            rows = window.listedRows();
+            window.BtnCikis->click();
+        });
+        slowestOpening = std::max({slowestOpening, t.median, t.slowest});
+        row("TFRMMUKLST1 opens, first page and panels", t, QStringLiteral("%1 rows listed").arg(rows));
+    }
+    std::printf("\n");
+
+    using registry::TaxpayerListLayout;
+    using registry::TaxpayerListOrder;
+    const auto opening = [&](const char* what, const registry::TaxpayerListQuery& q, bool counts) {
+        registry::TaxpayerListModel model;
+        int rows = 0;
+        const Timing t = time(repeats, [&] {
+            model.run(c, q, counts);
+            rows = model.rowCount();
+            if (rows > 0) model.row(0);
+        });
+        row(what, t, QStringLiteral("%1 rows").arg(rows));
+    };
+    opening("list: length and first piece with counts", query(TaxpayerListLayout::Filtered, TaxpayerListOrder::TaxpayerNo), true);
+    opening("list: ordered by registry number", query(TaxpayerListLayout::Filtered, TaxpayerListOrder::RegistryNo), true);
+    opening("list: ordered by names", query(TaxpayerListLayout::Filtered, TaxpayerListOrder::Name), true);
+    opening("list: profession filter", query(TaxpayerListLayout::Filtered, TaxpayerListOrder::TaxpayerNo, 1), true);
+    opening("list: kind and status filters",
+            query(TaxpayerListLayout::Filtered, TaxpayerListOrder::TaxpayerNo, {}, "T", "E"), true);
+    opening("short list: length and first piece", query(TaxpayerListLayout::Detailed, TaxpayerListOrder::TaxpayerNo), false);
+    std::printf("\n");
+
+    {
+        registry::TaxpayerListModel model;
+        model.run(c, query(TaxpayerListLayout::Filtered, TaxpayerListOrder::TaxpayerNo), true);
+        const int deep = model.rowCount() * 5 / 6;
+        int next = deep;
+        int far = 1000;
+        row("first piece deep in the list (numbers once)", time(repeats, [&] {
+                model.run(c, query(TaxpayerListLayout::Filtered, TaxpayerListOrder::TaxpayerNo), true);
+                model.row(deep);
+            }));
+        row("the piece after it", time(repeats, [&] { model.row(next += model.pieceRows()); }));
+        row("a piece elsewhere (scrollbar dragged)", time(repeats, [&] { model.row(far += 9973); }));
+        const qint64 taxpayer = model.row(deep)->MUKNO;
+        registry::TaxpayerListModel fresh;
+        fresh.run(c, query(TaxpayerListLayout::Filtered, TaxpayerListOrder::TaxpayerNo), true);
+        row("cursor on a taxpayer (by number, counted)", time(repeats, [&] { fresh.indexOf(taxpayer); }));
+        registry::TaxpayerListModel byName;
+        byName.run(c, query(TaxpayerListLayout::Filtered, TaxpayerListOrder::Name), true);
+        row("cursor on a taxpayer (by names)", time(repeats, [&] { byName.indexOf(taxpayer); }));
+    }
+    {
+        int rows = 0;
+        const Timing t = time(1, [&] {
+            rows = int(query(TaxpayerListLayout::Filtered, TaxpayerListOrder::TaxpayerNo, 1).all(c).size());
+        });
+        row("printed list rows with counts (profession)", t, QStringLiteral("%1 rows").arg(rows));
+    }
+    {
+        qint64 free = 0;
+        const Timing t = time(1, [&] { free = registry::freeTaxpayerNumbers(c).count(); });
+        row("free numbers (no gaps: whole registry)", t, QStringLiteral("%1 free").arg(free));
+        row("proposed number", time(repeats, [&] { registry::proposedTaxpayerNo(c); }));
+    }
+
+    std::printf("\nopening with the first page, slowest median or repeat: %.2f ms (goal: under %.0f ms) %s\n",
+                slowestOpening, kGoalMs, slowestOpening < kGoalMs ? "ok" : "MISSED");
+    dm.closeMainDatabase();
+    return slowestOpening < kGoalMs ? 0 : 1;
+}

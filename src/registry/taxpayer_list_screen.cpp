@@ -1,0 +1,332 @@
+#include "registry/taxpayer_list_screen.h"
+
+#include "registry/search_dialog.h"
+#include "registry/taxpayer.h"
+#include "registry/taxpayer_list_model.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+#include "shell/screen_registry.h"
+#include "shell/undm.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace registry {
+
+TaxpayerListScreen::TaxpayerListScreen(TaxpayerListLayout layout, shell::TDM& dm, shell::GlobalSettings& settings,
+                                       QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings), layout_(layout)
+{
+    const bool filtered = layout == TaxpayerListLayout::Filtered;
+    setWindowTitle(QStringLiteral("MÜKELLEF LİSTESİ"));
+    setScreenRight(kTaxpayerRightCode);
+
+    model_ = new TaxpayerListModel(this);
+    Grid = new QTableView(this);
+    Grid->setModel(model_);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    Grid->verticalHeader()->hide();
+    // Fixed row heights: the grid never measures rows it does not show, so it never reads them.
+    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
+
+    Siralama = new QButtonGroup(this);
+    int id = 0;
+    for (const QString& caption : {filtered ? QStringLiteral("Mükellef No") : QStringLiteral("Abone No"),
+                                   QStringLiteral("Sicil No"), QStringLiteral("Adı,Soyadı")}) {
+        auto* b = new QRadioButton(caption, this);
+        Siralama->addButton(b, id++);
+    }
+    Siralama->button(0)->setChecked(true);
+
+    BtnEkle = new QPushButton(QStringLiteral("Mükellef Ekle (F2)"), this);
+    BtnDegistir = new QPushButton(QStringLiteral("Değiştir (F4)"), this);
+    BtnSil = new QPushButton(QStringLiteral("Sil (F10)"), this);
+    BtnAra = new QPushButton(QStringLiteral("Ara (F3)"), this);
+    BtnBorc = new QPushButton(filtered ? QStringLiteral("Borç Girişi (F8)") : QStringLiteral("Borç Girişi(F8)"), this);
+    BtnZerpa =
+        new QPushButton(filtered ? QStringLiteral("Zerpa Bilgileri (F9)") : QStringLiteral("Zerpa Bilgileri(F9)"), this);
+    BtnCikis = new QPushButton(QStringLiteral("Çıkış"), this);
+    for (QPushButton* b : {BtnEkle, BtnDegistir, BtnSil, BtnAra, BtnBorc, BtnZerpa, BtnCikis}) b->setAutoDefault(false);
+    BtnDegis = new QToolButton(this);
+    BtnDegis->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    MnMukNoDegis = new QAction(QStringLiteral("Mükellef No Değiş"), this);
+
+    bindCommand(shell::Command::New, BtnEkle, [this] { addTaxpayer(); }, {kTaxpayerRightCode, shell::Right::Add});
+    bindCommand(shell::Command::Change, BtnDegistir, [this] { changeTaxpayer(); },
+                {kTaxpayerRightCode, shell::Right::Change});
+    bindCommand(shell::Command::Delete, BtnSil, [this] { deleteTaxpayer(); }, {kTaxpayerRightCode, shell::Right::Delete});
+    bindCommand(shell::Command::Search, BtnAra, [this] { search(); });
+    bindCommand(shell::Command::Summary, BtnBorc, [this] { accrualDetail(); }, {kAccrualRightCode, shell::Right::View});
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { exitList(); });
+    connect(BtnZerpa, &QPushButton::clicked, this, [this] { runPropertyScreen(); });
+    connect(BtnDegis, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { switchLayout(); }); });
+    connect(MnMukNoDegis, &QAction::triggered, this, [this] { shell::runGuarded([this] { changeTaxpayerNo(); }); });
+    connect(Siralama, &QButtonGroup::idClicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
+    connect(Grid, &QTableView::doubleClicked, this, [this] {
+        if (layout_ == TaxpayerListLayout::Filtered) runPropertyScreen();
+        else runCommand(shell::Command::Change);
+    });
+
+    showModal = [](shell::ZForm& window) { window.exec(); };
+    searchTaxpayer = [this] { return pickTaxpayer(settings_); };
+}
+
+void TaxpayerListScreen::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { activate(); });
+}
+
+void TaxpayerListScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F9 &&
+        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        runPropertyScreen();
+        event->accept();
+        return;
+    }
+    ZForm::keyPressEvent(event);
+}
+
+void TaxpayerListScreen::activate()
+{
+    resetFilters();
+    SORGULA();
+    HAKVER();
+}
+
+void TaxpayerListScreen::HAKVER()
+{
+    // The design state first: a window registered since the last opening is reachable again.
+    for (QPushButton* b : {BtnEkle, BtnDegistir, BtnSil, BtnBorc, BtnZerpa}) b->setEnabled(true);
+    shell::applyRights(settings_, kTaxpayerRightCode,
+                       {{BtnEkle, shell::Right::Add}, {BtnDegistir, shell::Right::Change}, {BtnSil, shell::Right::Delete}});
+    shell::applyRights(settings_, kPropertyRightCode, {{BtnZerpa, shell::Right::View}});
+    shell::applyRights(settings_, kAccrualRightCode, {{BtnBorc, shell::Right::View}});
+    const auto& registry = shell::ScreenRegistry::instance();
+    if (!registry.has(kTaxpayerEditorScreen)) {
+        BtnEkle->setEnabled(false);
+        BtnDegistir->setEnabled(false);
+    }
+    if (!registry.has(kAccrualDetailScreen)) BtnBorc->setEnabled(false);
+    if (!registry.has(kPropertyScreen)) BtnZerpa->setEnabled(false);
+    MnMukNoDegis->setEnabled(registry.has(kTaxpayerNoChangeScreen));
+    layoutRights();
+}
+
+void TaxpayerListScreen::SORGULA(std::optional<qint64> positionOnTaxpayer)
+{
+    model_->run(dm_.main(), listQuery(), layout_ == TaxpayerListLayout::Filtered);
+    if (positionOnTaxpayer && positionOn(*positionOnTaxpayer)) return;
+    setCurrentRow(model_->rowCount() > 0 ? 0 : -1);
+}
+
+bool TaxpayerListScreen::positionOn(qint64 MUKNO)
+{
+    const std::optional<int> index = model_->indexOf(MUKNO);
+    if (!index) return false;
+    // The cursor moves once; the panels are read once it stands.
+    positioning_ = true;
+    setCurrentRow(*index);
+    positioning_ = false;
+    currentChanged();
+    return true;
+}
+
+int TaxpayerListScreen::listedRows() const
+{
+    return model_->rowCount();
+}
+
+int TaxpayerListScreen::currentRow() const
+{
+    return Grid->currentIndex().isValid() ? Grid->currentIndex().row() : -1;
+}
+
+void TaxpayerListScreen::setCurrentRow(int row)
+{
+    if (row < 0 || row >= model_->rowCount()) {
+        Grid->setCurrentIndex({});
+        Grid->clearSelection();
+        if (!positioning_) currentChanged();
+        return;
+    }
+    const QModelIndex index = model_->index(row, 0);
+    Grid->setCurrentIndex(index);
+    Grid->selectRow(row);
+    Grid->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+const TaxpayerListRow* TaxpayerListScreen::currentTaxpayer() const
+{
+    const TaxpayerListRow* row = model_->row(currentRow());
+    return row && row->MUKNO != 0 ? row : nullptr;
+}
+
+shell::ZForm* TaxpayerListScreen::screen(const QString& name) const
+{
+    auto& registry = shell::ScreenRegistry::instance();
+    return registry.has(name) ? registry.screen(name) : nullptr;
+}
+
+void TaxpayerListScreen::addTaxpayer()
+{
+    shell::ZForm* editor = screen(kTaxpayerEditorScreen);
+    if (!editor) return;
+    const TaxpayerListRow* current = currentTaxpayer();
+    const qint64 was = current ? current->MUKNO : 0;
+    editor->Tag = 0;
+    showModal(*editor);
+    if (editor->Tag != 1) return;
+    const qint64 added = editor->var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    SORGULA(added);
+    // A new taxpayer that the filters leave out: the cursor goes back to the one it was on.
+    const TaxpayerListRow* now = currentTaxpayer();
+    if ((!now || now->MUKNO != added) && was != 0) positionOn(was);
+}
+
+void TaxpayerListScreen::changeTaxpayer()
+{
+    const TaxpayerListRow* current = currentTaxpayer();
+    shell::ZForm* editor = screen(kTaxpayerEditorScreen);
+    if (!current || !editor) return;
+    const qint64 number = current->MUKNO;
+    editor->Tag = 1;
+    editor->setVar(QStringLiteral("InputTaxpayerNo"), number);
+    showModal(*editor);
+    if (layout_ == TaxpayerListLayout::Filtered || editor->Tag == 1) SORGULA(number);
+}
+
+void TaxpayerListScreen::deleteTaxpayer()
+{
+    const TaxpayerListRow* current = currentTaxpayer();
+    if (!current) return;
+    const qint64 number = current->MUKNO;
+    const qint64 person = current->TEKSICNO;
+    const int row = currentRow();
+    if (!shell::askYesNo(kDeleteTaxpayerQuestion)) return;
+    const TaxpayerDeleted result =
+        registry::deleteTaxpayer(dm_.main(), number, person, settings_, QDateTime::currentDateTime());
+    if (!result.deleted) {
+        shell::showWarning(result.refusal);
+        if (result.refusal != kTaxpayerMissingMessage) return;
+    }
+    // The cursor stays at the same place in the list: on the row that followed the deleted one.
+    SORGULA();
+    setCurrentRow(std::min(row, model_->rowCount() - 1));
+}
+
+void TaxpayerListScreen::search()
+{
+    const std::optional<TaxpayerPick> pick = searchTaxpayer ? searchTaxpayer() : std::nullopt;
+    if (!pick) return;
+    if (!positionOn(pick->taxpayerNo)) shell::showWarning(kNotInFilterMessage);
+}
+
+void TaxpayerListScreen::accrualDetail()
+{
+    const TaxpayerListRow* current = currentTaxpayer();
+    shell::ZForm* window = screen(kAccrualDetailScreen);
+    if (!current || !window) return;
+    // The detail is opened with the caller's Tag as it stands; nothing is read back.
+    window->setVar(QStringLiteral("InputTaxpayerNo"), current->MUKNO);
+    window->setVar(QStringLiteral("InputRegistryNo"), current->TEKSICNO);
+    showModal(*window);
+}
+
+void TaxpayerListScreen::propertyScreen()
+{
+    const TaxpayerListRow* current = currentTaxpayer();
+    shell::ZForm* window = screen(kPropertyScreen);
+    if (!current || !window) return;
+    const qint64 number = current->MUKNO;
+    window->setVar(QStringLiteral("InputTaxpayerNo"), number);
+    window->setVar(QStringLiteral("InputRegistryNo"), current->TEKSICNO);
+    showModal(*window);
+    // The properties may have changed, and the counts with them.
+    SORGULA(number);
+}
+
+bool TaxpayerListScreen::propertyScreenAvailable() const
+{
+    return BtnZerpa->isEnabled() && BtnZerpa->isVisibleTo(this) && mayOpen() &&
+           shell::isAllowed(settings_, kPropertyRightCode, shell::Right::View) &&
+           shell::ScreenRegistry::instance().has(kPropertyScreen);
+}
+
+bool TaxpayerListScreen::runPropertyScreen()
+{
+    if (!propertyScreenAvailable()) return false;
+    return shell::runGuarded([this] { propertyScreen(); });
+}
+
+void TaxpayerListScreen::exitList()
+{
+    settings_.MainWindowTag = 0;
+    closeFromButton(0);
+}
+
+void TaxpayerListScreen::switchLayout()
+{
+    // The main menu opens the other layout as soon as this one closes with its Tag at 1.
+    settings_.registry.MUKFRM = layout_ == TaxpayerListLayout::Filtered ? QStringLiteral("1") : QStringLiteral("0");
+    settings_.MainWindowTag = 1;
+    closeFromButton(0);
+}
+
+void TaxpayerListScreen::openRenumbering(const QString& name, const QString& rightCode, const QString& refusal,
+                                         bool withRegistryNo, const QString& resultVar)
+{
+    const TaxpayerListRow* current = currentTaxpayer();
+    shell::ZForm* window = screen(name);
+    if (!current || !window) return;
+    if (!shell::isAllowed(settings_, rightCode, shell::Right::View) ||
+        !shell::isAllowed(settings_, rightCode, shell::Right::Change)) {
+        shell::showWarning(refusal);
+        return;
+    }
+    const qint64 number = current->MUKNO;
+    window->Tag = 1;
+    window->setVar(QStringLiteral("InputTaxpayerNo"), number);
+    if (withRegistryNo) window->setVar(QStringLiteral("InputRegistryNo"), current->TEKSICNO);
+    if (!resultVar.isEmpty()) window->setVar(resultVar, 0);
+    showModal(*window);
+    const qint64 moved = resultVar.isEmpty() ? 0 : window->var(resultVar).toLongLong();
+    SORGULA(moved > 0 ? moved : number);
+}
+
+void TaxpayerListScreen::changeTaxpayerNo()
+{
+    openRenumbering(kTaxpayerNoChangeScreen, kTaxpayerNoChangeRightCode, kNoTaxpayerNoChangeRightMessage, true,
+                    QStringLiteral("NewTaxpayerNo"));
+}
+
+void TaxpayerListScreen::mergeTaxpayer()
+{
+    openRenumbering(kTaxpayerMergeScreen, kTaxpayerNoChangeRightCode, kNoTaxpayerNoChangeRightMessage, true,
+                    QStringLiteral("TargetTaxpayerNo"));
+}
+
+void TaxpayerListScreen::changeRegistryNo()
+{
+    openRenumbering(kRegistryNoChangeScreen, kRegistryNoChangeRightCode, kNoRegistryNoChangeRightMessage, false,
+                    QString());
+}
+
+} // namespace registry

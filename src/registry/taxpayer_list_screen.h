@@ -1,0 +1,139 @@
+#pragma once
+
+#include "registry/pick.h"
+#include "registry/taxpayer_lists.h"
+#include "shell/zform.h"
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QButtonGroup;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace registry {
+
+class TaxpayerListModel;
+
+// What the two layouts of "MÜKELLEF LİSTESİ" (TFRMMUKLST, TFRMMUKLST1) share: the list behind
+// its grid, the commands at the bottom with their keys and rights, the delete with its guards,
+// the search, the windows they open, the renumbering commands of the grid's pop-up menus, the
+// exit and the layout switch the main menu loops on.
+//
+// The windows of the accrual detail, the property screen and the renumbering are reached by
+// name; while no subsystem has registered one, its command stays disabled.
+class TaxpayerListScreen : public shell::ZForm {
+public:
+    TaxpayerListScreen(TaxpayerListLayout layout, shell::TDM& dm, shell::GlobalSettings& settings,
+                       QWidget* parent = nullptr);
+
+    TaxpayerListLayout listLayout() const { return layout_; }
+
+    QTableView* Grid = nullptr;
+    QButtonGroup* Siralama = nullptr;   // "Sıralama": taxpayer number, registry number, names
+    QPushButton* BtnEkle = nullptr;     // "Mükellef Ekle (F2)"
+    QPushButton* BtnDegistir = nullptr; // "Değiştir (F4)"
+    QPushButton* BtnSil = nullptr;      // "Sil (F10)"
+    QPushButton* BtnAra = nullptr;      // "Ara (F3)"
+    QPushButton* BtnBorc = nullptr;     // "Borç Girişi (F8)"
+    QPushButton* BtnZerpa = nullptr;    // "Zerpa Bilgileri (F9)"
+    QPushButton* BtnCikis = nullptr;    // "Çıkış"
+    QToolButton* BtnDegis = nullptr;    // the layout switch at the top right
+    QAction* MnMukNoDegis = nullptr;    // "Mükellef No Değiş" (pop-up of the "Mükellef No" column)
+
+    // How a window this list opens is shown (exec); tests drive the window instead.
+    std::function<void(shell::ZForm&)> showModal;
+    // The taxpayer search dialog of the layout ARATUR names; tests replace it.
+    std::function<std::optional<TaxpayerPick>()> searchTaxpayer;
+
+    // The opening: filters back to their first items, the list read, the rights applied.
+    void activate();
+    // Reads the list again and puts the cursor on the taxpayer when the list holds him, else on
+    // the first row.
+    void SORGULA(std::optional<qint64> positionOn = std::nullopt);
+    // Puts the cursor on the taxpayer; false when the list does not hold him.
+    bool positionOn(qint64 MUKNO);
+
+    TaxpayerListModel* model() const { return model_; }
+    int listedRows() const;
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // The taxpayer under the cursor; nullptr for none.
+    const TaxpayerListRow* currentTaxpayer() const;
+
+    // The commands.
+    void addTaxpayer();
+    void changeTaxpayer();
+    void deleteTaxpayer();
+    void search();
+    void accrualDetail();
+    void propertyScreen();
+    void exitList();
+    void switchLayout();
+    void changeTaxpayerNo();
+    void mergeTaxpayer();
+    void changeRegistryNo();
+
+    // "Zerpa Bilgileri (F9)" the way its key, its button and the grid's double click start it:
+    // only while its button is enabled and the rights allow it. False when refused.
+    bool runPropertyScreen();
+    bool propertyScreenAvailable() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // The list the screen's filters and order describe.
+    virtual TaxpayerListQuery listQuery() const = 0;
+    // Filters back to their first items (the filterable layout).
+    virtual void resetFilters() {}
+    // The cursor moved to another taxpayer (the detail panels).
+    virtual void currentChanged() {}
+    // The layout's own rights beyond the common ones.
+    virtual void layoutRights() {}
+    virtual void HAKVER();
+
+    // A window of this list by name; nullptr while none is registered.
+    shell::ZForm* screen(const QString& name) const;
+    // Opens a renumbering window for the current taxpayer after the rights check of its code
+    // (view and change letters) and reads the list again, positioned on the taxpayer the window
+    // names in `resultVar` (when above 0) or else on the same one.
+    void openRenumbering(const QString& name, const QString& rightCode, const QString& refusal, bool withRegistryNo,
+                         const QString& resultVar);
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    TaxpayerListModel* model_ = nullptr;
+    bool positioning_ = false;
+
+private:
+    TaxpayerListLayout layout_;
+};
+
+// The windows the lists open.
+inline const QString kTaxpayerEditorScreen = QStringLiteral("TFRMMUKBIL");
+inline const QString kAccrualDetailScreen = QStringLiteral("TFRMTHKDET");
+inline const QString kPropertyScreen = QStringLiteral("TFRMZERPALST");
+inline const QString kTaxpayerNoChangeScreen = QStringLiteral("TFRMMNDEGIS");
+inline const QString kTaxpayerMergeScreen = QStringLiteral("TFRMMUKBIR");
+inline const QString kRegistryNoChangeScreen = QStringLiteral("TFRMSCDEGIS");
+
+inline const QString kNotInFilterMessage = QStringLiteral("Bu Mükellef Seçmiş olduğunuz filtreye uygun değil.");
+inline const QString kNoTaxpayerNoChangeRightMessage =
+    QStringLiteral("DİKKAT! Mükellef Numarası Değiştirme Yetkiniz Yoktur.");
+inline const QString kNoRegistryNoChangeRightMessage = QStringLiteral("DİKKAT! Sicil Numarası Değiştirme Yetkiniz Yoktur.");
+
+// Rights of the list's commands.
+inline const QString kPropertyRightCode = QStringLiteral("103");
+inline const QString kRegistryNoChangeRightCode = QStringLiteral("105");
+inline const QString kTaxpayerNoChangeRightCode = QStringLiteral("106");
+inline const QString kAccrualRightCode = QStringLiteral("111");
+
+} // namespace registry

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "registry/taxpayer.h"
+#include "shell/zform.h"
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace registry {
+
+class FreeNumbersModel;
+
+// "KULLANILMAYAN MÜKELLEF NO": the free taxpayer numbers in a grid of four columns, with their
+// count. Tag 0 (the reports menu) only shows them; Tag 1 (the taxpayer editor, the taxpayer-number
+// change) lets the user pick one with a double click: Tag 1 afterwards with the number in the
+// var "SelectedFreeTaxpayerNo"; Tag 0 when left with "ESC-Çıkış".
+//
+// Opened to show the list it is behind the reports' right (131); opened to pick a number for a
+// taxpayer, behind the taxpayer records' right (101).
+class TFRMBOSMUK : public shell::ZForm {
+public:
+    TFRMBOSMUK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QTableView* Grid = nullptr;
+    QLabel* LSayi = nullptr;        // "Kullanılmayan Mükellef No Sayısı :" and the count
+    QLabel* LIpucu = nullptr;       // "Seçmek İçin Çift Tıklayınız.." (Tag 1 only)
+    QPushButton* BtnCikis = nullptr;   // "ESC-Çıkış"
+
+    // Reads the list (at every opening).
+    void BOSLISTELE();
+    const FreeTaxpayerNumbers& numbers() const;
+    // The number in a cell; nothing for an empty cell.
+    std::optional<qint64> cellNumber(int row, int column) const;
+    // A double click on a cell.
+    void pick(int row, int column);
+
+    int exec() override;
+    void setVisible(bool visible) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void chooseRight();
+
+    shell::TDM& dm_;
+    FreeNumbersModel* model_ = nullptr;
+};
+
+inline constexpr int kFreeNumberColumns = 4;
+
+} // namespace registry
