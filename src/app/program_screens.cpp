@@ -1,6 +1,7 @@
 #include "app/program_screens.h"
 
 #include "definitions/definition_screens.h"
+#include "property/property_screens.h"
 #include "registry/registry_screens.h"
 #include "shell/shell_screens.h"
 
@@ -11,6 +12,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     shell::registerShellScreens(globals, dm, store);
     definitions::registerDefinitionScreens(globals, dm, store);
     registry::registerRegistryScreens(globals, dm, store);
+    property::registerPropertyScreens(globals, dm, store);
 }
 
 } // namespace app

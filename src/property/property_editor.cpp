@@ -1,0 +1,616 @@
+#include "property/property_editor.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+#include "shell/undm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace property {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+
+// The date as typed (dd/mm/yyyy); nothing typed gives a null date, something that is no date
+// gives nullopt.
+std::optional<QDate> typedDate(const QString& text)
+{
+    QString digits = text;
+    digits.remove('/').remove(' ').remove('_');
+    if (digits.isEmpty()) return QDate();
+    const QDate d = QDate::fromString(text, kDateFormat);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+// A floating value as it is typed: shortest decimal form, decimal comma, no grouping.
+QString decimalText(const QVariant& value)
+{
+    if (value.isNull()) return {};
+    QString text = QString::number(value.toDouble(), 'f', 10);
+    while (text.endsWith(u'0')) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+    return text.replace(u'.', u',');
+}
+
+// "#,0.0000" (fixed decimals) or "#,0.##" (at most that many decimals) in the Turkish form:
+// dots between thousands, decimal comma.
+QString areaText(const std::optional<Money>& value, int decimals, bool fixed)
+{
+    if (!value) return {};
+    QString plain = value->roundedTo(decimals).toPlain(decimals);
+    const bool negative = plain.startsWith(u'-');
+    if (negative) plain.remove(0, 1);
+    QString whole = plain.section(u'.', 0, 0);
+    QString fraction = plain.section(u'.', 1);
+    if (!fixed)
+        while (fraction.endsWith(u'0')) fraction.chop(1);
+    for (int i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, u'.');
+    return (negative ? "-" : "") + whole + (fraction.isEmpty() ? QString() : "," + fraction);
+}
+
+QLabel* valueLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumWidth(120);
+    return label;
+}
+
+} // namespace
+
+PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), kind_(kind), dm_(dm), settings_(settings)
+{
+    loading_ = true;
+    const bool building = kind == PropertyKind::Building;
+    const bool land = kind == PropertyKind::Land;
+    setScreenRight(kPropertyRightCode);
+    resize(900, 720);
+    auto* layout = new QVBoxLayout(this);
+
+    // The header.
+    auto* header = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
+    auto* headerGrid = new QGridLayout(header);
+    const auto headerRow = [&](int row, int col, const QString& text, QLabel*& label) {
+        headerGrid->addWidget(new QLabel(text, header), row, col * 2);
+        label = valueLabel(header);
+        headerGrid->addWidget(label, row, col * 2 + 1);
+    };
+    headerRow(0, 0, QStringLiteral(" Mükellef No"), LMUKNO);
+    headerRow(0, 1, QStringLiteral(" Adı Soyadı"), LADSOY);
+    headerRow(1, 0, QStringLiteral(" Baba Adı"), LBABA);
+    headerRow(1, 1, QStringLiteral(" Mesleği"), LMESLEK);
+    headerRow(2, 0, QStringLiteral(" Cinsiyeti"), LCINS);
+    headerRow(2, 1, QStringLiteral(" Durumu"), LDURUM);
+    layout->addWidget(header);
+
+    auto* middle = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    middle->addLayout(left, 1);
+    middle->addLayout(right, 1);
+    layout->addLayout(middle, 1);
+
+    QFormLayout* form = nullptr;
+    QWidget* box = nullptr;
+    // One row of the current form: its caption (kept by the first column) and its fields.
+    const auto addRow = [&](const QString& text, const QList<QWidget*>& widgets, const QString& column) {
+        auto* rowWidget = new QWidget(box);
+        auto* h = new QHBoxLayout(rowWidget);
+        h->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* w : widgets) h->addWidget(w);
+        auto* label = new QLabel(text, box);
+        captions_.insert(column, label);
+        form->addRow(label, rowWidget);
+    };
+    const auto line = [&](const QString& column, Input input, int width = 0) { return addLine(column, input, width); };
+    const auto combo = [&](const QString& column, Input input) { return addCombo(column, input); };
+
+    // The title-deed panel.
+    auto* deed = new QGroupBox(this);
+    box = deed;
+    form = new QFormLayout(deed);
+    addRow(QStringLiteral(" Mahalle / Köy"), {combo("MKOD", Input::Lookup)}, "MKOD");
+    addRow(QStringLiteral(" Cadde / Sokak"), {combo("CKOD", Input::Lookup)}, "CKOD");
+    if (!land) {
+        addRow(QStringLiteral(" Apartman / Blok"), {line("APT", Input::Text, 35)}, "APT");
+        addRow(QStringLiteral(" Kat / Bölüm"), {line("KAT", Input::Text, 25)}, "KAT");
+    }
+    addRow(QStringLiteral(" Kapı / Daire No "), {line("KAPI", Input::Text, 20), line("DAIRE", Input::Text, 20)}, "KAPI");
+    addRow(QStringLiteral(" Edinme Nedeni"), {combo("EDNED", Input::Letter)}, "EDNED");
+    addRow(QStringLiteral(" Em.Sıra No"), {line("EMSIRNO", Input::Digits, 9)}, "EMSIRNO");
+    addRow(QStringLiteral(" Pafta /Ada No"), {line("PAFTA", Input::Text, 25), line("ADA", Input::Text, 15)}, "PAFTA");
+    addRow(QStringLiteral(" Parsel No"), {line("PARSEL", Input::Text, 15)}, "PARSEL");
+    addRow(QStringLiteral(" Cilt/Sayfa No"), {line("CILT", Input::Text, 15), line("SAYFA", Input::Text, 15)}, "CILT");
+    left->addWidget(deed);
+
+    // The areas.
+    auto* areas = new QGroupBox(this);
+    box = areas;
+    form = new QFormLayout(areas);
+    LCARM2 = valueLabel(areas);
+    LCHESM2 = valueLabel(areas);
+    LCHBYUZ = valueLabel(areas);
+    const QString landCaption = building ? QStringLiteral(" Bina Arsa Alnı(m2)")
+                                : land   ? QStringLiteral(" Arazinin Yüzölçümü (m2)")
+                                         : QStringLiteral(" Arsanın Yüzölçümü (m2)");
+    addRow(landCaption, {line("YUZOLC", Input::Decimal)}, "YUZOLC");
+    if (building)
+        addRow(QStringLiteral(" Bina Arsa Payı Or."),
+               {line("BNARPAY1", Input::Digits, 9), line("BNARPAY2", Input::Digits, 9), LCARM2}, "BNARPAY1");
+    addRow(building ? QStringLiteral(" Bina Hisse Nisbeti") : QStringLiteral(" Hisse Nisbeti"),
+           {line("HISNIS1", Input::Digits, 9), line("HISNIS2", Input::Digits, 9)}, "HISNIS1");
+    addRow(building ? QStringLiteral(" Arsa Metrekaresi") : QStringLiteral(" Hisseye İsabet Eden (m2)"), {LCHESM2},
+           "CHESM2");
+    if (building) addRow(QStringLiteral(" Dıştan Dışa Y.Ölç."), {line("BYUZ", Input::Decimal), LCHBYUZ}, "BYUZ");
+    else {
+        LCARM2->hide();
+        LCHBYUZ->hide();
+    }
+    left->addWidget(areas);
+
+    // The kind's own fields.
+    if (building || land) {
+        auto* own = new QGroupBox(this);
+        box = own;
+        form = new QFormLayout(own);
+        if (building) {
+            addRow(QStringLiteral(" İnşaat Türü"), {combo("ITUR", Input::Lookup)}, "ITUR");
+            addRow(QStringLiteral(" İnşaat Sınıf"), {combo("ISINIF", Input::Lookup)}, "ISINIF");
+            addRow(QStringLiteral(" Kullanım Şekli"), {combo("KULSEK", Input::Lookup)}, "KULSEK");
+            addRow(QStringLiteral(" İnşaat Bitim Tarihi"), {line("IBITTAR", Input::Date)}, "IBITTAR");
+            addRow(QStringLiteral(" Kalorifer Varmı"), {combo("KAL", Input::Letter)}, "KAL");
+            addRow(QStringLiteral(" Asansör Varmı"), {combo("ASAN", Input::Letter)}, "ASAN");
+            addRow(QStringLiteral(" Ç.T.V. Bina Grubu"), {line("GRP", Input::Digits, 4)}, "GRP");
+            addRow(QStringLiteral(" Ç.T.V. Bina Derece"), {line("DER", Input::Digits, 4)}, "DER");
+        } else {
+            addRow(QStringLiteral(" Arazinin Cinsi"), {combo("ACKOD", Input::Lookup)}, "ACKOD");
+            addRow(QStringLiteral(" Vergi Hesap Şekli"), {combo("AHD", Input::Letter)}, "AHD");
+        }
+        right->addWidget(own);
+    }
+
+    // The taxation panel.
+    auto* tax = new QGroupBox(QStringLiteral("VERGİLENDİRMEYE İLİŞKİN BİLGİLER"), this);
+    box = tax;
+    form = new QFormLayout(tax);
+    addRow(QStringLiteral(" Kısıtlılık Durumu"), {combo("KISIT", Input::Letter)}, "KISIT");
+    addRow(QStringLiteral(" Kısıtlılık Yılı/Sür/Or."),
+           {line("KBASYIL", Input::Digits, 4), line("KSUR", Input::Digits, 4), line("KISTOR", Input::Decimal)}, "KBASYIL");
+    addRow(QStringLiteral(" Muafiyet Durumu"), {combo("MUAF", Input::Letter)}, "MUAF");
+    addRow(QStringLiteral(" Muafiyet Yılı/Sür/Or."),
+           {line("MBASYIL", Input::Digits, 4), line("MSUR", Input::Digits, 4), line("MUAFOR", Input::Decimal)}, "MBASYIL");
+    addRow(QStringLiteral(" İktisap Tarihi"), {line("IKTAR", Input::Date)}, "IKTAR");
+    addRow(QStringLiteral(" Kapalı"), {combo("KAPALI", Input::Letter), line("KAPTAR", Input::Date)}, "KAPALI");
+    addRow(QStringLiteral(" Açıklama"), {line("ACIK", Input::Text, 100)}, "ACIK");
+    LKAYTAR = valueLabel(tax);
+    addRow(QStringLiteral(" Kayıt Tarihi"), {LKAYTAR}, "KAYTAR");
+    right->addWidget(tax);
+
+    // The declaration panel.
+    DeclarationBox = new QGroupBox(QStringLiteral("BEYAN BİLGİLERİ"), this);
+    auto* declGrid = new QGridLayout(DeclarationBox);
+    QList<QPair<QString, QString>> panel;
+    const QString unitCaption = building ? QStringLiteral(" Arsa m2 Birim Fiy.")
+                                : land   ? QStringLiteral(" Arazi m2 Birim Fiy.")
+                                         : QStringLiteral(" Arsa m2 Birim Fiy.");
+    if (building) {
+        panel = {{" Bina Yaşı", "BYASI"},           {unitCaption, "ARBIRDEG"},        {" İnşaat m2 Birim F.", "INSBIRDEG"},
+                 {" Vergi Yılı", "YIL"},            {" İnşaat Maliyeti", "INSMAL"},   {" Kalorifer Farkı", "KALFARK"},
+                 {" Asansör Farkı", "ASFARK"},      {" Bina Maliyeti", "MALIYET"},    {" Aşınma Payı İndirimi", "ASPAY"},
+                 {" Arsa Değeri", "ARSADEG"},       {" Asgari Beyan", "ASGARI"},      {" Beyan Edilen", "BEYAN"},
+                 {" Kısıtlılık Tutarı", "KISTUT"}, {" Muafiyet Tutarı", "MUAFTUT"}, {" Önceki Yıl V.Mat.", "OVMAT"},
+                 {" Vergi Mat.", "VERMAT"},         {"", "YDOR"},                     {" Vergi Oranı", "ORAN"},
+                 {" Vergi Tutarı", "THKTUT"}};
+    } else {
+        panel = {{unitCaption, "ARBIRDEG"},         {" Vergi Yılı", "YIL"},           {" Arsa Değeri", "ASGARI"},
+                 {" Beyan Edilen", "BEYAN"},        {" Kısıtlılık Tutarı", "KISTUT"}, {" Muafiyet Tutarı", "MUAFTUT"},
+                 {" Önceki Yıl V.Mat.", "OVMAT"},   {" Vergi Mat.", "VERMAT"},        {"", "YDOR"},
+                 {" Vergi Oranı (Binde)", "ORAN"},  {" Vergi Tutarı", "THKTUT"}};
+    }
+    int cell = 0;
+    for (const auto& [text, column] : panel) {
+        QLabel* value = valueLabel(DeclarationBox);
+        declarationLabels_.insert(column, value);
+        if (text.isEmpty()) {
+            // The revaluation rate sits beside the tax base.
+            declGrid->addWidget(value, (cell - 1) / 3, ((cell - 1) % 3) * 3 + 2);
+            continue;
+        }
+        declGrid->addWidget(new QLabel(text, DeclarationBox), cell / 3, (cell % 3) * 3);
+        declGrid->addWidget(value, cell / 3, (cell % 3) * 3 + 1);
+        ++cell;
+    }
+    layout->addWidget(DeclarationBox);
+
+    auto* buttons = new QHBoxLayout;
+    BitBtn2 = new QPushButton(QStringLiteral("F5-Kayıt"), this);
+    BitBtn5 = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
+    buttons->addStretch();
+    for (QPushButton* b : {BitBtn2, BitBtn5}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    bindCommand(shell::Command::Save, BitBtn2, [this] { BitBtn2Click(); },
+                shell::CommandRight{kPropertyRightCode, shell::Right::Change});
+    bindCommand(shell::Command::Cancel, BitBtn5, [this] { BitBtn5Click(); });
+
+    for (const char* column : {"YUZOLC", "BNARPAY1", "BNARPAY2", "HISNIS1", "HISNIS2", "BYUZ"})
+        if (QLineEdit* e = lineEdit(column))
+            connect(e, &QLineEdit::textChanged, this, [this] {
+                if (!loading_) IBZERPACalcFields();
+            });
+    loading_ = false;
+}
+
+QLineEdit* PropertyEditor::addLine(const QString& column, Input input, int width)
+{
+    auto* e = new QLineEdit(this);
+    switch (input) {
+    case Input::Text: e->setMaxLength(width); break;
+    case Input::Digits:
+        // Whole numbers: digits only, as many as the column holds.
+        e->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(width)), e));
+        break;
+    case Input::Decimal:
+        e->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,12}([.,][0-9]{0,4})?")), e));
+        break;
+    case Input::Date: e->setInputMask(QStringLiteral("99/99/9999;_")); break;
+    case Input::Letter:
+    case Input::Lookup: break;
+    }
+    fields_.insert(column, e);
+    specs_.insert(column, {input, width});
+    return e;
+}
+
+QComboBox* PropertyEditor::addCombo(const QString& column, Input input)
+{
+    auto* c = new QComboBox(this);
+    c->setMinimumWidth(200);
+    if (input == Input::Letter)
+        for (const CodeWord& w : codeWords(column)) c->addItem(w.word, w.letter);
+    c->setCurrentIndex(-1);
+    fields_.insert(column, c);
+    specs_.insert(column, {input, 0});
+    connect(c, &QComboBox::currentIndexChanged, this, [this, column] {
+        if (!loading_) shell::runGuarded([this, column] { onComboChanged(column); });
+    });
+    return c;
+}
+
+QLineEdit* PropertyEditor::lineEdit(const QString& column) const
+{
+    return qobject_cast<QLineEdit*>(field(column));
+}
+
+QComboBox* PropertyEditor::comboBox(const QString& column) const
+{
+    return qobject_cast<QComboBox*>(field(column));
+}
+
+void PropertyEditor::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { FormActivate(); });
+}
+
+void PropertyEditor::fillLookup(const QString& column, const QList<CodeName>& list)
+{
+    QComboBox* c = comboBox(column);
+    if (!c) return;
+    c->clear();
+    for (const CodeName& item : list) c->addItem(item.name, item.code);
+    c->setCurrentIndex(-1);
+}
+
+void PropertyEditor::FormActivate()
+{
+    loading_ = true;
+    new_ = Tag == 1;
+    found_ = true;
+    const qint64 MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    db::Connection& c = dm_.main();
+    SICOKUYAZ();
+    fillLookup("MKOD", neighbourhoodList(c));
+    fillLookup("CKOD", {});
+    if (kind_ == PropertyKind::Building) {
+        fillLookup("ITUR", constructionTypeList(c));
+        fillLookup("ISINIF", constructionClassList(c));
+        fillLookup("KULSEK", usageList(c));
+    } else if (kind_ == PropertyKind::Land) {
+        fillLookup("ACKOD", fieldLandKindList(c));
+    }
+    if (new_) {
+        // The number is drawn now: a cancelled editor leaves it unused (generators never go back).
+        const qint64 number = dm_.GENURET(QStringLiteral("EMHARNO"));
+        setVar(QStringLiteral("InputPropertyNo"), number);
+        row_ = newPropertyRow(kind_, MUKNO, number, now().date());
+    } else {
+        const qint64 number = var(QStringLiteral("InputPropertyNo")).toLongLong();
+        if (const auto loaded = loadProperty(c, MUKNO, kind_, number)) {
+            row_ = *loaded;
+        } else {
+            // Deleted or moved by another desk since the caller's list was read.
+            row_ = PropertyRow{};
+            row_.set("MUKNO", MUKNO);
+            row_.set("EMTUR", code(kind_));
+            row_.set("EMHARNO", number);
+            found_ = false;
+        }
+    }
+    fillLookup("CKOD", row_.integer("MKOD") != 0 ? streetList(c, static_cast<int>(row_.integer("MKOD")))
+                                                 : QList<CodeName>{});
+    showRow();
+    if (QWidget* closing = field("KAPTAR"))
+        closing->setVisible(!new_ && row_.text("KAPALI") == QLatin1String("E"));
+    KISTEKR();
+    MUAFEKR();
+    IBZERPACalcFields();
+    showDeclaration();
+    HAKVER();
+    loading_ = false;
+    if (!found_) shell::showWarning(kPropertyMissingMessage);
+    if (new_) focusColumn("MKOD");
+    else if (kind_ == PropertyKind::Building) BitBtn5->setFocus();
+    else focusColumn("YUZOLC");
+}
+
+void PropertyEditor::SICOKUYAZ()
+{
+    const auto header = readTaxpayerHeader(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    const TaxpayerHeader h = header.value_or(TaxpayerHeader{});
+    LMUKNO->setText(header ? QString::number(h.MUKNO) : QString());
+    LADSOY->setText(h.ADSOY);
+    LBABA->setText(h.BABA);
+    LMESLEK->setText(h.MESLEK);
+    LCINS->setText(h.CINS);
+    LDURUM->setText(h.DURUM);
+}
+
+void PropertyEditor::HAKVER()
+{
+    BitBtn2->setEnabled(true);
+    // The save needs the change letter of 103, for a new property as well.
+    shell::applyRights(settings_, kPropertyRightCode, {{BitBtn2, shell::Right::Change}});
+    if (!found_) BitBtn2->setEnabled(false);
+}
+
+void PropertyEditor::showCombo(const QString& column)
+{
+    QComboBox* c = comboBox(column);
+    if (!c) return;
+    // A code or letter without an item shows empty and is kept unless another item is chosen.
+    if (specs_.value(column).input == Input::Letter)
+        c->setCurrentIndex(row_.isNull(column) ? -1 : c->findData(row_.text(column)));
+    else
+        c->setCurrentIndex(row_.isNull(column) ? -1 : c->findData(static_cast<int>(row_.integer(column))));
+}
+
+void PropertyEditor::showRow()
+{
+    shown_.clear();
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        const QString& column = it.key();
+        const FieldSpec spec = specs_.value(column);
+        if (spec.input == Input::Letter || spec.input == Input::Lookup) {
+            showCombo(column);
+            continue;
+        }
+        auto* e = static_cast<QLineEdit*>(it.value());
+        const QVariant v = row_.value(column);
+        QString text;
+        switch (spec.input) {
+        case Input::Text: text = row_.text(column); break;
+        case Input::Digits: text = v.isNull() ? QString() : v.toString(); break;
+        case Input::Decimal: text = decimalText(v); break;
+        case Input::Date: text = v.isNull() ? QString() : v.toDate().toString(kDateFormat); break;
+        case Input::Letter:
+        case Input::Lookup: break;
+        }
+        e->setText(text);
+        shown_.insert(column, e->text());
+    }
+    LKAYTAR->setText(row_.date("KAYTAR").isValid() ? row_.date("KAYTAR").toString(QStringLiteral("dd.MM.yyyy"))
+                                                   : QString());
+}
+
+bool PropertyEditor::readFields(PropertyRow& into, bool quiet)
+{
+    // Quietly a field that holds no number or date is passed over; otherwise it stops the read.
+    const auto refuse = [&](const QString& column, const QString& message) {
+        if (quiet) return false;
+        shell::showWarning(message);
+        focusColumn(column);
+        return true;
+    };
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        const QString& column = it.key();
+        const FieldSpec spec = specs_.value(column);
+        if (spec.input == Input::Letter || spec.input == Input::Lookup) continue;   // written when chosen
+        const QString text = static_cast<QLineEdit*>(it.value())->text();
+        // An untouched field keeps the stored value exactly (a NULL stays NULL, a floating value
+        // keeps every digit).
+        if (text == shown_.value(column)) continue;
+        const QString trimmed = text.trimmed();
+        switch (spec.input) {
+        case Input::Text: into.set(column, trimmed.isEmpty() && text.isEmpty() ? nullText() : QVariant(text)); break;
+        case Input::Digits:
+            if (trimmed.isEmpty()) {
+                into.set(column, QVariant());
+            } else {
+                bool ok = false;
+                const qint64 n = trimmed.toLongLong(&ok);
+                if (!ok) {
+                    if (refuse(column, kBadNumberMessage)) return false;
+                    continue;
+                }
+                // Years are text columns of four digits.
+                if (propertyColumn(column)->type == ColumnType::Text) into.set(column, trimmed);
+                else into.set(column, n);
+            }
+            break;
+        case Input::Decimal:
+            if (trimmed.isEmpty()) {
+                into.set(column, QVariant());
+            } else if (const auto amount = Money::parse(trimmed)) {
+                into.set(column, amount->toDouble());
+            } else if (refuse(column, kBadNumberMessage)) {
+                return false;
+            }
+            break;
+        case Input::Date:
+            if (const auto d = typedDate(text)) {
+                into.set(column, *d);
+            } else if (refuse(column, kBadDateMessage)) {
+                return false;
+            }
+            break;
+        case Input::Letter:
+        case Input::Lookup: break;
+        }
+    }
+    return true;
+}
+
+void PropertyEditor::onComboChanged(const QString& column)
+{
+    QComboBox* c = comboBox(column);
+    if (!c || c->currentIndex() < 0) return;
+    row_.set(column, c->currentData());
+    if (column == QLatin1String("MKOD")) IBZERPAMKODChange();
+    else if (column == QLatin1String("KISIT")) KISTEKR();
+    else if (column == QLatin1String("MUAF")) MUAFEKR();
+    else if (column == QLatin1String("KAPALI")) DBComboBox6Change();
+}
+
+void PropertyEditor::IBZERPAMKODChange()
+{
+    // A street always belongs to its neighbourhood: a new neighbourhood starts without one.
+    row_.set("CKOD", QVariant());
+    const bool wasLoading = loading_;
+    loading_ = true;
+    fillLookup("CKOD", streetList(dm_.main(), static_cast<int>(row_.integer("MKOD"))));
+    loading_ = wasLoading;
+}
+
+void PropertyEditor::KISTEKR()
+{
+    const QString status = row_.text("KISIT");
+    const bool details = !(status.isEmpty() || status == QLatin1String("Y"));
+    caption("KBASYIL")->setVisible(details);
+    // The whole row goes, so the panel keeps no empty line.
+    field("KBASYIL")->parentWidget()->setVisible(details);
+    field("KBASYIL")->setVisible(details);
+    field("KISTOR")->setVisible(details);
+    field("KSUR")->setVisible(details && status != QLatin1String("D"));
+}
+
+void PropertyEditor::MUAFEKR()
+{
+    const QString status = row_.text("MUAF");
+    const bool details = !(status.isEmpty() || status == QLatin1String("Y"));
+    caption("MBASYIL")->setVisible(details);
+    // The whole row goes, so the panel keeps no empty line.
+    field("MBASYIL")->parentWidget()->setVisible(details);
+    field("MBASYIL")->setVisible(details);
+    field("MUAFOR")->setVisible(details);
+    field("MSUR")->setVisible(details && status != QLatin1String("D"));
+}
+
+void PropertyEditor::DBComboBox6Change()
+{
+    QLineEdit* closing = lineEdit("KAPTAR");
+    if (row_.text("KAPALI") == QLatin1String("E")) {
+        closing->setText(now().date().toString(kDateFormat));
+        closing->setVisible(true);
+    } else {
+        closing->clear();
+        closing->setVisible(false);
+    }
+}
+
+void PropertyEditor::IBZERPACalcFields()
+{
+    PropertyRow current = row_;
+    // While typing, a half-typed number counts as empty.
+    readFields(current, true);
+    const CalculatedAreas a = calculatedAreas(current);
+    const bool building = kind_ == PropertyKind::Building;
+    LCARM2->setText(areaText(a.CARM2, building ? 4 : 2, building));
+    LCHESM2->setText(areaText(a.CHESM2, 4, true));
+    LCHBYUZ->setText(areaText(a.CHBYUZ, 2, false));
+}
+
+void PropertyEditor::showDeclaration()
+{
+    for (QLabel* l : std::as_const(declarationLabels_)) l->clear();
+    // A new property has no declaration yet.
+    if (new_ || !found_) return;
+    const auto panel = readDeclarationPanel(dm_.main(), row_.integer("MUKNO"), declarationPanelYear(kind_, settings_),
+                                            row_.integer("EMHARNO"));
+    if (!panel) return;
+    for (auto it = declarationLabels_.cbegin(); it != declarationLabels_.cend(); ++it) {
+        const QVariant v = panel->value(it.key());
+        if (v.isNull()) continue;
+        if (declarationMoneyColumns().contains(it.key())) it.value()->setText(Money::fromVariant(v).toDisplay());
+        else it.value()->setText(decimalText(v));
+    }
+}
+
+void PropertyEditor::focusColumn(const QString& column)
+{
+    if (QWidget* w = field(column)) w->setFocus();
+}
+
+void PropertyEditor::BitBtn2Click()
+{
+    if (!found_) return;
+    PropertyRow typed = row_;
+    if (!readFields(typed, false)) return;
+    PropertySaved saved;
+    try {
+        saved = saveProperty(dm_.main(), typed, new_, settings_, now());
+    } catch (const db::DbError& e) {
+        // The save's own step is undone; the window stays open with everything as typed.
+        shell::showUnexpectedError(e.message());
+        return;
+    }
+    if (saved.problem != PropertyProblem::None) {
+        shell::showWarning(propertyProblemMessage(saved.problem, kind_));
+        focusColumn(propertyProblemColumn(saved.problem));
+        return;
+    }
+    row_ = typed;
+    setVar(QStringLiteral("InputPropertyNo"), saved.EMHARNO);
+    closeFromButton(1);
+}
+
+void PropertyEditor::BitBtn5Click()
+{
+    // Nothing was written: what was typed is simply dropped.
+    closeFromButton(0);
+}
+
+} // namespace property

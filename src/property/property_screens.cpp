@@ -1,0 +1,18 @@
+#include "property/property_screens.h"
+
+#include "property/tfrmarazibil.h"
+#include "property/tfrmarsabil.h"
+#include "property/tfrmbinabil.h"
+#include "shell/screen_registry.h"
+
+namespace property {
+
+void registerPropertyScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings&)
+{
+    auto& r = shell::ScreenRegistry::instance();
+    r.registerScreen("TFRMBINABIL", [&globals, &dm] { return new TFRMBINABIL(dm, globals); });
+    r.registerScreen("TFRMARSABIL", [&globals, &dm] { return new TFRMARSABIL(dm, globals); });
+    r.registerScreen("TFRMARAZIBIL", [&globals, &dm] { return new TFRMARAZIBIL(dm, globals); });
+}
+
+} // namespace property
