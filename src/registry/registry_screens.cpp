@@ -1,6 +1,7 @@
 #include "registry/registry_screens.h"
 
 #include "registry/identity_screens.h"
+#include "registry/renumbering_screens.h"
 #include "registry/taxpayer_screens.h"
 #include "registry/tfrmmesekle.h"
 #include "registry/tfrmmukara.h"
@@ -27,6 +28,7 @@ void registerRegistryScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSe
     r.registerScreen("TFRMMUKARA2", [&globals, &dm] { return new TFRMMUKARA2(dm, globals); });
     registerIdentityScreens(globals, dm, store);
     registerTaxpayerScreens(globals, dm, store);
+    registerRenumberingScreens(globals, dm, store);
 }
 
 } // namespace registry

@@ -15,6 +15,15 @@ void ScreenRegistry::registerScreen(const QString& name, Factory factory)
     factories_.insert(name, std::move(factory));
 }
 
+ScreenRegistry::Factory ScreenRegistry::unregisterScreen(const QString& name)
+{
+    if (auto it = screens_.find(name); it != screens_.end()) {
+        if (!it.value().isNull()) delete it.value().data();
+        screens_.erase(it);
+    }
+    return factories_.take(name);
+}
+
 QStringList ScreenRegistry::names() const
 {
     QStringList list = factories_.keys();

@@ -22,6 +22,9 @@ public:
     static ScreenRegistry& instance();
 
     void registerScreen(const QString& name, Factory factory);
+    // Takes a screen's registration away (freeing a screen made from it) and returns its
+    // factory, empty when there was none; tests put stand-ins in a real screen's place with it.
+    Factory unregisterScreen(const QString& name);
     bool has(const QString& name) const { return factories_.contains(name); }
     // Every registered name, sorted.
     QStringList names() const;

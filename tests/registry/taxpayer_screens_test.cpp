@@ -35,6 +35,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QHash>
 #include <gtest/gtest.h>
 
 namespace {
@@ -528,6 +529,20 @@ TEST_F(TaxpayerScreens, AddAndChangeGoThroughTheEditorAndPositionTheList)
 TEST_F(TaxpayerScreens, WindowsOfLaterSubsystemsAreReachedByNameOnceTheyExist)
 {
     auto& registry = shell::ScreenRegistry::instance();
+    // The real windows, where earlier tests of this process registered them, give way to
+    // stand-ins for this test and come back afterwards.
+    struct Stash {
+        QHash<QString, shell::ScreenRegistry::Factory> taken;
+        ~Stash()
+        {
+            for (auto it = taken.begin(); it != taken.end(); ++it) {
+                shell::ScreenRegistry::instance().unregisterScreen(it.key());
+                if (it.value()) shell::ScreenRegistry::instance().registerScreen(it.key(), it.value());
+            }
+        }
+    } stash;
+    for (const char* name : {"TFRMTHKDET", "TFRMZERPALST", "TFRMMNDEGIS", "TFRMMUKBIR", "TFRMSCDEGIS"})
+        stash.taken.insert(name, registry.unregisterScreen(name));
     for (const char* name : {"TFRMTHKDET", "TFRMZERPALST", "TFRMMNDEGIS", "TFRMMUKBIR", "TFRMSCDEGIS"})
         ASSERT_FALSE(registry.has(name)) << name;
     auto& l = list<TFRMMUKLST>("TFRMMUKLST");

@@ -1,0 +1,322 @@
+#include "registry/renumbering.h"
+
+#include "registry/person.h"
+#include "registry/taxpayer.h"
+#include "shell/audit.h"
+#include "shell/global_settings.h"
+#include "shell/schema_upgrade.h"
+
+#include <limits>
+
+namespace registry {
+
+namespace {
+
+// Registry and taxpayer numbers are INTEGER columns.
+constexpr qint64 kLargestNumber = std::numeric_limits<qint32>::max();
+
+RenumberStep everyType(const char* table, bool sibling = false)
+{
+    RenumberStep s;
+    s.table = QString::fromLatin1(table);
+    s.column = QStringLiteral("TEKSICNO");
+    s.sibling = sibling;
+    return s;
+}
+
+RenumberStep toPerson(const char* table, bool propertyTax)
+{
+    RenumberStep s;
+    s.table = QString::fromLatin1(table);
+    s.column = QStringLiteral("TEKSICNO");
+    s.propertyTaxOnly = propertyTax;
+    s.ofTaxpayer = true;
+    return s;
+}
+
+// A taxpayer-number column; `ledger` rows are of property tax and of the person only, and in a
+// merge they go to the target's person.
+RenumberStep taxpayerColumn(const char* table, const char* column, bool ledger, bool movesPerson = false)
+{
+    RenumberStep s;
+    s.table = QString::fromLatin1(table);
+    s.column = QString::fromLatin1(column);
+    s.propertyTaxOnly = ledger;
+    s.ofPerson = ledger;
+    s.movesPerson = ledger && movesPerson;
+    return s;
+}
+
+// The person's row first: it is the one whose absence stops the change.
+const QList<RenumberStep> kRegistryNoSteps = {
+    everyType("SICIL"),         everyType("ADRES"),        everyType("KIMLIK"),       everyType("MUKELLEF"),
+    everyType("TAHAK"),         everyType("TAHSIL"),       everyType("THKTHS"),       everyType("TAKSIT"),
+    everyType("IPTAL"),         everyType("EMANET"),       everyType("ETHKTHS"),      everyType("ESTHK"),
+    everyType("ICRA"),          everyType("ABONE", true),  everyType("ENDEKS", true), everyType("EENDEKS", true),
+    everyType("KIRASOZ", true), everyType("REKLAM", true), everyType("CTVMUK", true), everyType("SSUMUK", true),
+};
+
+const QList<RenumberStep> kTaxpayerToPersonSteps = {
+    toPerson("MUKELLEF", false), toPerson("TAHAK", true), toPerson("TAHSIL", true), toPerson("THKTHS", true),
+    toPerson("EMANET", true),    toPerson("ESTHK", true), toPerson("ICRA", true),
+};
+
+// The taxpayer row itself, under the person it belongs to.
+RenumberStep taxpayerRow()
+{
+    RenumberStep s = taxpayerColumn("MUKELLEF", "MUKNO", false);
+    s.ofPerson = true;
+    return s;
+}
+
+// The archive ESTHK moves too: undoing an instalment plan or a reduction later looks for its
+// lines under the taxpayer's number.
+const QList<RenumberStep> kTaxpayerNoSteps = {
+    taxpayerRow(),
+    taxpayerColumn("TAHAK", "MUKNO", true),
+    taxpayerColumn("TAHSIL", "MUKNO", true),
+    taxpayerColumn("THKTHS", "MUKNO", true),
+    taxpayerColumn("ZERPA", "MUKNO", false),
+    taxpayerColumn("BEYAN", "MUKNO", false),
+    taxpayerColumn("EMANET", "MUKNO", true),
+    taxpayerColumn("SATIS", "SMUKNO", false),
+    taxpayerColumn("SATIS", "AMUKNO", false),
+    taxpayerColumn("ICRA", "MUKNO", true),
+    taxpayerColumn("ESTHK", "MUKNO", true),
+};
+
+// Ledger rows are read by revenue type, registry number and taxpayer number together: the moved
+// rows take the target's registry number, or the target would never find them.
+const QList<RenumberStep> kMergeSteps = {
+    taxpayerColumn("ZERPA", "MUKNO", false),       taxpayerColumn("BEYAN", "MUKNO", false),
+    taxpayerColumn("TAHAK", "MUKNO", true, true),  taxpayerColumn("TAHSIL", "MUKNO", true, true),
+    taxpayerColumn("THKTHS", "MUKNO", true, true), taxpayerColumn("EMANET", "MUKNO", true, true),
+    taxpayerColumn("SATIS", "SMUKNO", false),      taxpayerColumn("SATIS", "AMUKNO", false),
+    taxpayerColumn("ESTHK", "MUKNO", true, true),  taxpayerColumn("ICRA", "MUKNO", true, true),
+};
+
+// The numbers an operation works with; a step binds the ones its statement names.
+struct StepValues {
+    qint64 oldNo = 0;
+    qint64 newNo = 0;
+    qint64 MUK = 0;
+    qint64 TEK = 0;
+    qint64 NEWTEK = 0;
+};
+
+db::Params stepParams(const RenumberStep& step, const StepValues& v)
+{
+    db::Params p{{"NEW", v.newNo}, {"OLD", v.oldNo}};
+    if (step.ofTaxpayer) p.append({"MUK", v.MUK});
+    if (step.ofPerson) p.append({"TEK", v.TEK});
+    if (step.movesPerson) p.append({"NEWTEK", v.NEWTEK});
+    return p;
+}
+
+// Runs the steps in their order; a sibling table runs only in a shared database and only where
+// the database has it.
+void runSteps(db::Connection& connection, Renumbering kind, const StepValues& values, bool sharedWithSiblings)
+{
+    for (const RenumberStep& step : renumberSteps(kind)) {
+        if (step.sibling && (!sharedWithSiblings || !shell::tableExists(connection, step.table))) continue;
+        connection.exec(renumberStatement(step), stepParams(step, values));
+    }
+}
+
+bool exists(db::Connection& connection, const QString& select, const db::Params& params)
+{
+    return !connection.scalar(connection.dialect().firstRowOnly(select), params).isNull();
+}
+
+QString number(qint64 n)
+{
+    return QString::number(n);
+}
+
+// A refusal found before anything was written: the unit ends without changes (committing an
+// untouched unit keeps a surrounding one usable, which a rollback would not).
+RenumberProblem refuse(db::Transaction& unit, RenumberProblem problem)
+{
+    unit.commit();
+    return problem;
+}
+
+} // namespace
+
+const QList<RenumberStep>& renumberSteps(Renumbering kind)
+{
+    switch (kind) {
+    case Renumbering::RegistryNo: return kRegistryNoSteps;
+    case Renumbering::TaxpayerToPerson: return kTaxpayerToPersonSteps;
+    case Renumbering::TaxpayerNo: return kTaxpayerNoSteps;
+    case Renumbering::Merge: return kMergeSteps;
+    }
+    return kRegistryNoSteps;
+}
+
+QString renumberStatement(const RenumberStep& step)
+{
+    QString sql = "UPDATE " + step.table + " SET " + step.column + "=:NEW";
+    if (step.movesPerson) sql += QStringLiteral(",TEKSICNO=:NEWTEK");
+    sql += QStringLiteral(" WHERE ");
+    if (step.propertyTaxOnly) sql += QStringLiteral("TUR='2' AND ");
+    sql += step.column + "=:OLD";
+    if (step.ofTaxpayer) sql += QStringLiteral(" AND MUKNO=:MUK");
+    if (step.ofPerson) sql += QStringLiteral(" AND TEKSICNO=:TEK");
+    return sql;
+}
+
+QString renumberProblemMessage(Renumbering kind, RenumberProblem problem)
+{
+    const bool person = kind == Renumbering::RegistryNo;
+    switch (problem) {
+    case RenumberProblem::None: return {};
+    case RenumberProblem::NothingChosen:
+        switch (kind) {
+        case Renumbering::RegistryNo: return QStringLiteral("DİKKAT! Yeni Sicil Numarası Girilmedi..");
+        case Renumbering::TaxpayerToPerson: return QStringLiteral("DİKKAT! Yeni Sicil Seçilmedi..");
+        case Renumbering::TaxpayerNo: return QStringLiteral("DİKKAT! Yeni Mükellef Numarası Girilmedi..");
+        case Renumbering::Merge: return QStringLiteral("DİKKAT! Birleştirilecek Mükellef Seçilmedi..");
+        }
+        return {};
+    case RenumberProblem::OutOfRange:
+        return person ? QStringLiteral("DİKKAT! Sicil Numarası Hatalı..")
+                      : QStringLiteral("DİKKAT! Mükellef Numarası Hatalı..");
+    case RenumberProblem::SameNumber:
+        return kind == Renumbering::Merge ? QStringLiteral("DİKKAT! Mükellef Kendisi İle Birleştirilemez..")
+                                          : QStringLiteral("DİKKAT! Mükellef Zaten Bu Sicile Kayıtlıdır..");
+    case RenumberProblem::NumberTaken:
+        return person ? QStringLiteral("DİKKAT! Bu Sicil Numarası Kayıtlıdır..")
+                      : QStringLiteral("DİKKAT! Bu Mükellef Numarası Kayıtlıdır..");
+    case RenumberProblem::SourceMissing:
+        return person ? personProblemMessage(PersonProblem::PersonMissing) : kTaxpayerMissingMessage;
+    case RenumberProblem::TargetMissing:
+        return kind == Renumbering::TaxpayerToPerson ? personProblemMessage(PersonProblem::PersonMissing)
+                                                     : kTaxpayerMissingMessage;
+    }
+    return {};
+}
+
+QString personKindCaption(const QString& TUR)
+{
+    if (TUR == QLatin1String("G")) return QStringLiteral("Gerçek Kişi");
+    if (TUR == QLatin1String("T")) return QStringLiteral("Tüzel/Ticaret");
+    if (TUR == QLatin1String("K")) return QStringLiteral("Kamu Kurumu");
+    return {};
+}
+
+RenumberProblem choiceProblem(Renumbering kind, qint64 from, qint64 to)
+{
+    if (to <= 0) return RenumberProblem::NothingChosen;
+    if (to > kLargestNumber) return RenumberProblem::OutOfRange;
+    if (from == to && (kind == Renumbering::TaxpayerToPerson || kind == Renumbering::Merge))
+        return RenumberProblem::SameNumber;
+    return RenumberProblem::None;
+}
+
+RenumberProblem changeRegistryNo(db::Connection& connection, qint64 oldNo, qint64 newNo,
+                                 const shell::GlobalSettings& settings, const QDateTime& at)
+{
+    if (const RenumberProblem p = choiceProblem(Renumbering::RegistryNo, oldNo, newNo); p != RenumberProblem::None)
+        return p;
+    db::Transaction unit(connection);
+    // The person's own number is taken as well: typing it changes nothing.
+    if (exists(connection, QStringLiteral("SELECT TEKSICNO FROM SICIL WHERE TEKSICNO=:TSN"), {{"TSN", newNo}}))
+        return refuse(unit, RenumberProblem::NumberTaken);
+    if (!exists(connection, QStringLiteral("SELECT TEKSICNO FROM SICIL WHERE TEKSICNO=:TEK"), {{"TEK", oldNo}}))
+        return refuse(unit, RenumberProblem::SourceMissing);
+
+    runSteps(connection, Renumbering::RegistryNo, StepValues{oldNo, newNo, 0, 0, 0},
+             settings.registry.TSIC == QLatin1String("1"));
+
+    // A generator never goes back: it follows the highest number only when that is above it,
+    // also when the new number is below the old one. Raised in the unit, so a failure before
+    // the commit at worst leaves a few numbers unused.
+    const qint64 highest = connection.scalar(QStringLiteral("SELECT MAX(TEKSICNO) YNO FROM SICIL")).toLongLong();
+    raiseGeneratorPast(connection, QStringLiteral("TEKSICNO"), highest);
+
+    shell::IZLKAYIT(connection, at, settings,
+                    shell::AuditRecord{"Eski Sicil No:" + number(oldNo) + " Yeni Sicil No:" + number(newNo),
+                                       QStringLiteral("SICIL DEĞ"), QStringLiteral("D"), oldNo, newNo});
+    unit.commit();
+    return RenumberProblem::None;
+}
+
+RenumberProblem moveTaxpayerToPerson(db::Connection& connection, qint64 MUKNO, qint64 oldRegistryNo,
+                                     qint64 newRegistryNo, const shell::GlobalSettings& settings, const QDateTime& at)
+{
+    if (const RenumberProblem p = choiceProblem(Renumbering::TaxpayerToPerson, oldRegistryNo, newRegistryNo);
+        p != RenumberProblem::None)
+        return p;
+    db::Transaction unit(connection);
+    // Moved or deleted by another desk since the window was opened: its ledger rows must not go
+    // one way while the taxpayer went another.
+    if (!exists(connection, QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO=:ABN AND TEKSICNO=:TEK"),
+                {{"ABN", MUKNO}, {"TEK", oldRegistryNo}}))
+        return refuse(unit, RenumberProblem::SourceMissing);
+    if (!exists(connection, QStringLiteral("SELECT TEKSICNO FROM SICIL WHERE TEKSICNO=:TSN"), {{"TSN", newRegistryNo}}))
+        return refuse(unit, RenumberProblem::TargetMissing);
+
+    runSteps(connection, Renumbering::TaxpayerToPerson, StepValues{oldRegistryNo, newRegistryNo, MUKNO, 0, 0}, false);
+
+    shell::IZLKAYIT(connection, at, settings,
+                    shell::AuditRecord{"Mük.No:" + number(MUKNO) + " Eski Sicil No:" + number(oldRegistryNo) +
+                                           " Yeni Sicil No:" + number(newRegistryNo),
+                                       QStringLiteral("MÜK.SİCİL"), QStringLiteral("D"), oldRegistryNo, newRegistryNo});
+    unit.commit();
+    return RenumberProblem::None;
+}
+
+RenumberProblem renumberTaxpayer(db::Connection& connection, qint64 oldMUKNO, qint64 registryNo, qint64 newMUKNO,
+                                 const shell::GlobalSettings& settings, const QDateTime& at)
+{
+    if (const RenumberProblem p = choiceProblem(Renumbering::TaxpayerNo, oldMUKNO, newMUKNO);
+        p != RenumberProblem::None)
+        return p;
+    db::Transaction unit(connection);
+    // A number that a deleted taxpayer's history still carries is taken as well: that history
+    // would become this taxpayer's.
+    if (exists(connection, QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO=:ABN"), {{"ABN", newMUKNO}}) ||
+        historyOf(connection, newMUKNO) != TaxpayerHistory::None)
+        return refuse(unit, RenumberProblem::NumberTaken);
+    if (!exists(connection, QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO=:ABN AND TEKSICNO=:TEK"),
+                {{"ABN", oldMUKNO}, {"TEK", registryNo}}))
+        return refuse(unit, RenumberProblem::SourceMissing);
+
+    runSteps(connection, Renumbering::TaxpayerNo, StepValues{oldMUKNO, newMUKNO, 0, registryNo, 0}, false);
+
+    shell::IZLKAYIT(connection, at, settings,
+                    shell::AuditRecord{"Eski Mük.No:" + number(oldMUKNO) + " Yeni Mük.No:" + number(newMUKNO) +
+                                           " Sicil No:" + number(registryNo),
+                                       QStringLiteral("MÜK.NO DEĞ"), QStringLiteral("D"), oldMUKNO, newMUKNO});
+    unit.commit();
+    return RenumberProblem::None;
+}
+
+RenumberProblem mergeTaxpayer(db::Connection& connection, qint64 sourceMUKNO, qint64 sourceRegistryNo,
+                              qint64 targetMUKNO, const shell::GlobalSettings& settings, const QDateTime& at)
+{
+    if (const RenumberProblem p = choiceProblem(Renumbering::Merge, sourceMUKNO, targetMUKNO);
+        p != RenumberProblem::None)
+        return p;
+    db::Transaction unit(connection);
+    if (!exists(connection, QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO=:ABN AND TEKSICNO=:TEK"),
+                {{"ABN", sourceMUKNO}, {"TEK", sourceRegistryNo}}))
+        return refuse(unit, RenumberProblem::SourceMissing);
+    const QVariant targetPerson = connection.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:TSN"),
+                                                    {{"TSN", targetMUKNO}});
+    if (targetPerson.isNull()) return refuse(unit, RenumberProblem::TargetMissing);
+
+    runSteps(connection, Renumbering::Merge,
+             StepValues{sourceMUKNO, targetMUKNO, 0, sourceRegistryNo, targetPerson.toLongLong()}, false);
+
+    shell::IZLKAYIT(connection, at, settings,
+                    shell::AuditRecord{"Mük.No:" + number(sourceMUKNO) + " Sicil No:" + number(sourceRegistryNo) +
+                                           " Birleştirilen Mük.No:" + number(targetMUKNO) +
+                                           " Sicil No:" + number(targetPerson.toLongLong()),
+                                       QStringLiteral("MÜK.BİRLEŞ"), QStringLiteral("D"), sourceMUKNO, targetMUKNO});
+    unit.commit();
+    return RenumberProblem::None;
+}
+
+} // namespace registry

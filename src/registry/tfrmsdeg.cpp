@@ -1,0 +1,117 @@
+#include "registry/tfrmsdeg.h"
+
+#include "platform/db/db_error.h"
+#include "registry/renumbering.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+#include "shell/undm.h"
+
+#include <QDateTime>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace registry {
+
+TFRMSDEG::TFRMSDEG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMSDEG"));
+    setWindowTitle(QString());
+    setScreenRight(kRegistryNoRightCode);
+    resize(380, 180);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    EdEski = new QLineEdit(this);
+    EdEski->setReadOnly(true);
+    form->addRow(QStringLiteral("Eski Sicil Numarası"), EdEski);
+    EdYeni = new QLineEdit(this);
+    // Registry numbers are INTEGER: nine digits always fit.
+    EdYeni->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), EdYeni));
+    form->addRow(QStringLiteral("Yeni Sicil Numarası"), EdYeni);
+    layout->addLayout(form);
+    LIpucu = new QLabel(QStringLiteral("ENTER Tuşuna Basınız.."), this);
+    layout->addWidget(LIpucu);
+    auto* buttons = new QHBoxLayout;
+    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
+    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
+    buttons->addStretch();
+    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    bindCommand(shell::Command::Save, BtnKayit, [this] { save(); }, {kRegistryNoRightCode, shell::Right::Change});
+    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { cancel(); });
+    connect(EdYeni, &QLineEdit::returnPressed, this, [this] { runCommand(shell::Command::Save); });
+}
+
+void TFRMSDEG::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { activate(); });
+}
+
+void TFRMSDEG::activate()
+{
+    setVar(QStringLiteral("NewRegistryNo"), 0);
+    const qint64 person = var(QStringLiteral("InputRegistryNo")).toLongLong();
+    EdEski->setText(person > 0 ? QString::number(person) : QString());
+    EdYeni->clear();
+    EdYeni->setFocus();
+    HAKVER();
+}
+
+void TFRMSDEG::HAKVER()
+{
+    BtnKayit->setEnabled(true);
+    shell::applyRights(settings_, kRegistryNoRightCode, {{BtnKayit, shell::Right::Change}});
+}
+
+void TFRMSDEG::save()
+{
+    const qint64 oldNo = var(QStringLiteral("InputRegistryNo")).toLongLong();
+    const qint64 newNo = EdYeni->text().toLongLong();
+    if (const RenumberProblem p = choiceProblem(Renumbering::RegistryNo, oldNo, newNo); p != RenumberProblem::None) {
+        shell::showWarning(renumberProblemMessage(Renumbering::RegistryNo, p));
+        EdYeni->setFocus();
+        return;
+    }
+    if (!shell::askYesNo(kRegistryNoChangeQuestion)) return;
+    RenumberProblem problem = RenumberProblem::None;
+    try {
+        problem = changeRegistryNo(dm_.main(), oldNo, newNo, settings_, QDateTime::currentDateTime());
+    } catch (const db::DbError&) {
+        // The unit was rolled back whole: every table still carries the old number.
+        shell::showWarning(kRegistryNoChangeFailedMessage);
+        closeFromButton(0);
+        return;
+    }
+    if (problem == RenumberProblem::NumberTaken) {
+        shell::showWarning(renumberProblemMessage(Renumbering::RegistryNo, problem));
+        EdYeni->setFocus();
+        return;
+    }
+    if (problem != RenumberProblem::None) {
+        shell::showWarning(renumberProblemMessage(Renumbering::RegistryNo, problem));
+        closeFromButton(0);
+        return;
+    }
+    setVar(QStringLiteral("NewRegistryNo"), newNo);
+    shell::showInformation(kRegistryNoChangedMessage);
+    closeFromButton(1);
+}
+
+void TFRMSDEG::cancel()
+{
+    closeFromButton(0);
+}
+
+} // namespace registry
