@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "property/sales.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace shell { class GlobalSettings; }
+
+namespace property {
+
+// "SATIŞ LİSTESİ": one line per sale, or per buyer of a share sale, filtered by the month of the
+// sale date (of any year) and its kind, and the reversal of a sale.
+
+enum class SalesOrder { SaleNo, Seller, Buyer };   // "Satış Fiş No", "Satıcı Mük. No", "Alıcı Mük. No"
+
+struct SalesFilter {
+    int month = 0;                     // 1 "Ocak" .. 12 "Aralık"; 0 "Tümü"
+    std::optional<SaleKind> kind;      // nothing: "Tümü"
+    SalesOrder order = SalesOrder::SaleNo;
+};
+
+struct SalesStatement {
+    QString sql;
+    db::Params params;   // the month first, then the kind
+};
+
+// The list's statement for a database type: the month compared alone (EXTRACT on Firebird and
+// Oracle, MONTH() on SQL Server and MySQL), the kind by its letter, grouped to one line per sale
+// and buyer, sorted as chosen.
+SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter);
+
+struct SalesLine {
+    qint64 SATFISNO = 0;
+    QString ISTUR;
+    qint64 SMUKNO = 0;
+    QDate ISLTAR;
+    QString YEVNO;
+    qint64 AMUKNO = 0;
+    QString sellerName;   // "Satıcı Adı ve Soyadı"
+    QString buyerName;    // "Alıcı Adı ve Soyadı"
+};
+
+// The lines with the parties' names (KURUM unless the person is "G", else first name and
+// surname; empty for a number without a taxpayer, such as the 0 of a demolition).
+QList<SalesLine> readSalesList(db::Connection& connection, const SalesFilter& filter);
+
+// "Satış", "Hibe", "Veraset", "Diğer", "Yıkık" for the letter; empty for any other.
+QString saleLineKindText(const QString& ISTUR);
+
+enum class ReversalProblem {
+    None,
+    SaleMissing,       // the sale was reversed meanwhile: "DİKKAT! Satış Kaydı Bulunamadı.."
+    PropertyMissing,   // a row to give back or reopen is not where the sale left it
+};
+QString reversalProblemMessage(ReversalProblem problem);
+
+// "F10-Sil" on a line, after the question: every SATIS row of the sale number in one unit of
+// work. A row of a sale is given back from that row's own buyer to the seller (EDNED empty,
+// EDTAR and IKTAR the sale date); a row of a demolition reopens the seller's closed row. Every
+// update and delete must hit exactly one row, else the whole reversal is rolled back and the
+// problem returned. Then the audit record of the line. A database failure is raised with
+// nothing changed.
+ReversalProblem reverseSale(db::Connection& connection, const SalesLine& line, const shell::GlobalSettings& settings,
+                            const QDateTime& at);
+
+inline const QString kReversalQuestion =
+    QStringLiteral("DİKKAT!  Bu Satış İşlemi Silinecektir. Onaylıyormusunuz");
+inline const QString kSellerNotInFilterMessage = QStringLiteral("Bu Abone Seçmiş olduğunuz filtreye uygun değil.");
+
+} // namespace property

@@ -1,0 +1,382 @@
+#include "property/tfrmsatdet.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "registry/pick.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+#include "shell/undm.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace property {
+
+namespace {
+
+QLabel* valueLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumWidth(140);
+    return label;
+}
+
+QGroupBox* partyPanel(QWidget* parent, const QString& title, QLabel*& number, QLabel*& name, QLabel*& father,
+                      QLabel*& national, QToolButton*& search)
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* grid = new QGridLayout(box);
+    const auto row = [&](int r, const QString& caption, QLabel*& label) {
+        grid->addWidget(new QLabel(caption, box), r, 0);
+        label = valueLabel(box);
+        grid->addWidget(label, r, 1);
+    };
+    row(0, QStringLiteral(" Mükellef No"), number);
+    search = new QToolButton(box);
+    search->setText(QStringLiteral("..."));
+    grid->addWidget(search, 0, 2);
+    row(1, QStringLiteral(" Adı Soyadı"), name);
+    row(2, QStringLiteral(" Baba Adı"), father);
+    row(3, QStringLiteral(" T.C.Kimlik No"), national);
+    return box;
+}
+
+std::optional<PropertyKind> filterKind(int index)
+{
+    // Item 1, 2 or 3 is the kind whose EMTUR has that number; 0 "Tümü".
+    if (index < 1 || index > 3) return std::nullopt;
+    return propertyKindFromCode(QString::number(index));
+}
+
+} // namespace
+
+TFRMSATDET::TFRMSATDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMSATDET"));
+    setWindowTitle(QStringLiteral("SATIŞ İŞLEMLERİ"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setScreenRight(kSalesRightCode);
+    resize(980, 680);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* parties = new QHBoxLayout;
+    parties->addWidget(partyPanel(this, QStringLiteral("SATICI MÜKELLEF  BİLGİLERİ"), LSMUKNO, LSADSOY, LSBABA, LSTCKNO,
+                                  SpeedButton2));
+    parties->addWidget(partyPanel(this, QStringLiteral("ALICI MÜKELLEF  BİLGİLERİ"), LAMUKNO, LAADSOY, LABABA, LATCKNO,
+                                  SpeedButton3));
+    layout->addLayout(parties);
+
+    auto* saleBox = new QGroupBox(QStringLiteral("SATIŞ BİLGİLERİ"), this);
+    auto* saleGrid = new QGridLayout(saleBox);
+    ComboBox2 = new QComboBox(saleBox);
+    for (SaleKind k : saleKinds(true)) ComboBox2->addItem(saleKindText(k), saleKindLetter(k));
+    EDFISNO = new QLineEdit(saleBox);
+    EDFISNO->setMaxLength(20);
+    METAR = new QLineEdit(saleBox);
+    METAR->setInputMask(QStringLiteral("99/99/9999;_"));
+    EDYEVNO = new QLineEdit(saleBox);
+    EDYEVNO->setMaxLength(25);
+    EDDUZ = new QLineEdit(saleBox);
+    EDDUZ->setMaxLength(30);
+    const auto saleRow = [&](int r, int c, const QString& caption, QWidget* field) {
+        saleGrid->addWidget(new QLabel(caption, saleBox), r, c * 2);
+        saleGrid->addWidget(field, r, c * 2 + 1);
+    };
+    saleRow(0, 0, QStringLiteral(" İşlem Türü Numarası"), ComboBox2);
+    saleRow(0, 1, QStringLiteral(" Fiş Numarası"), EDFISNO);
+    saleRow(0, 2, QStringLiteral(" Fiş Tarihi"), METAR);
+    saleRow(1, 0, QStringLiteral(" Yevmiye No"), EDYEVNO);
+    saleRow(1, 1, QStringLiteral(" Düzenleyen"), EDDUZ);
+    layout->addWidget(saleBox);
+
+    auto* listBox = new QGroupBox(QStringLiteral("ZERPA LİSTESİ"), this);
+    auto* listLayout = new QVBoxLayout(listBox);
+    auto* listTop = new QHBoxLayout;
+    listTop->addWidget(new QLabel(QStringLiteral(" Zerpa Türü"), listBox));
+    ComboBox1 = new QComboBox(listBox);
+    ComboBox1->addItems({QStringLiteral("Tümü"), QStringLiteral("Bina"), QStringLiteral("Arsa"), QStringLiteral("Arazi")});
+    listTop->addWidget(ComboBox1);
+    listTop->addStretch();
+    RGMove = new QRadioButton(QStringLiteral("Taşı"), listBox);
+    RGCopy = new QRadioButton(QStringLiteral("Kopyala"), listBox);
+    auto* modes = new QButtonGroup(this);
+    modes->addButton(RGMove, 0);
+    modes->addButton(RGCopy, 1);
+    // Starts at "Taşı" and keeps the last choice while the program runs.
+    RGMove->setChecked(true);
+    listTop->addWidget(RGMove);
+    listTop->addWidget(RGCopy);
+    listLayout->addLayout(listTop);
+    DBGrid1 = new QTableWidget(0, 8, listBox);
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Seç"), QStringLiteral("Türü"), QStringLiteral("Mahalle"),
+                                        QStringLiteral("Cadde"), QStringLiteral("Yüzölçümü"), QStringLiteral("Pafta/Ada"),
+                                        QStringLiteral("Parsel/Cilt"), QStringLiteral("Sayfa")});
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setColumnWidth(0, 40);
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    mnSe1 = new QAction(QStringLiteral("Tümünü Seç"), DBGrid1);
+    mnKaldr1 = new QAction(QStringLiteral("Tümünü Kaldır"), DBGrid1);
+    DBGrid1->addAction(mnSe1);
+    DBGrid1->addAction(mnKaldr1);
+    listLayout->addWidget(DBGrid1, 1);
+    layout->addWidget(listBox, 1);
+
+    auto* buttons = new QHBoxLayout;
+    BitBtn2 = new QPushButton(QStringLiteral("F5-Kayıt"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
+    buttons->addStretch();
+    for (QPushButton* b : {BitBtn2, BitBtn1}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    bindCommand(shell::Command::Save, BitBtn2, [this] { BitBtn2Click(); },
+                shell::CommandRight{kSalesRightCode, shell::Right::Add});
+    bindCommand(shell::Command::Cancel, BitBtn1, [this] { BitBtn1Click(); });
+
+    const auto guarded = [this](void (TFRMSATDET::*method)()) {
+        return [this, method] {
+            if (!loading_) shell::runGuarded([this, method] { (this->*method)(); });
+        };
+    };
+    connect(SpeedButton2, &QToolButton::clicked, this, guarded(&TFRMSATDET::SpeedButton2Click));
+    connect(SpeedButton3, &QToolButton::clicked, this, guarded(&TFRMSATDET::SpeedButton3Click));
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, guarded(&TFRMSATDET::ComboBox1Change));
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, guarded(&TFRMSATDET::ComboBox2Change));
+    connect(mnSe1, &QAction::triggered, this, guarded(&TFRMSATDET::mnSe1Click));
+    connect(mnKaldr1, &QAction::triggered, this, guarded(&TFRMSATDET::mnKaldr1Click));
+    connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column == 0) shell::runGuarded([this, row] { toggleMark(row); });
+    });
+    DBGrid1->installEventFilter(this);
+}
+
+void TFRMSATDET::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { FormActivate(); });
+}
+
+bool TFRMSATDET::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The space bar works the check box of the focused "Seç" cell.
+        if (key->key() == Qt::Key_Space && DBGrid1->currentColumn() == 0) {
+            const int row = DBGrid1->currentRow();
+            shell::runGuarded([this, row] { toggleMark(row); });
+            return true;
+        }
+    }
+    return ZForm::eventFilter(watched, event);
+}
+
+void TFRMSATDET::FormActivate()
+{
+    loading_ = true;
+    BitBtn2->setEnabled(true);
+    SpeedButton2->setEnabled(true);
+    SpeedButton3->setEnabled(true);
+    rows_.clear();
+    DBGrid1->setRowCount(0);
+    ComboBox1->setCurrentIndex(0);
+    ComboBox2->setCurrentIndex(0);
+    EDFISNO->clear();
+    EDYEVNO->clear();
+    seller_ = 0;
+    sellerRegistry_ = 0;
+    buyer_ = 0;
+    buyerRegistry_ = 0;
+    METAR->setText(saleDateText(now().date()));
+    EDDUZ->setText(settings_.ETANIM.THK);
+    loading_ = false;
+    SICOKUYAZ();
+    SICOKUYAZ1();
+    HAKVER();
+}
+
+void TFRMSATDET::HAKVER()
+{
+    shell::applyRights(settings_, kSalesRightCode, {{BitBtn2, shell::Right::Add}});
+}
+
+void TFRMSATDET::SICOKUYAZ()
+{
+    const SaleParty p = readSaleParty(dm_.main(), seller_);
+    LSMUKNO->setText(p.found ? QString::number(p.MUKNO) : QString());
+    LSTCKNO->setText(p.TCKNO);
+    LSADSOY->setText(p.ADSOY);
+    LSBABA->setText(p.BABA);
+}
+
+void TFRMSATDET::SICOKUYAZ1()
+{
+    const SaleParty p = readSaleParty(dm_.main(), buyer_);
+    LAMUKNO->setText(p.found ? QString::number(p.MUKNO) : QString());
+    LATCKNO->setText(p.TCKNO);
+    LAADSOY->setText(p.ADSOY);
+    LABABA->setText(p.BABA);
+}
+
+void TFRMSATDET::SpeedButton2Click()
+{
+    const auto pick = registry::pickTaxpayer(settings_);
+    if (!pick) return;
+    seller_ = pick->taxpayerNo;
+    sellerRegistry_ = pick->registryNo;
+    SICOKUYAZ();
+    // A sale never picks up marks an earlier screen left on the seller's rows.
+    markAllProperties(dm_.main(), seller_, false);
+    openList();
+}
+
+void TFRMSATDET::SpeedButton3Click()
+{
+    const auto pick = registry::pickTaxpayer(settings_);
+    if (!pick) return;
+    buyer_ = pick->taxpayerNo;
+    buyerRegistry_ = pick->registryNo;
+    SICOKUYAZ1();
+}
+
+void TFRMSATDET::ComboBox1Change()
+{
+    openList();
+}
+
+void TFRMSATDET::ComboBox2Change()
+{
+    const bool demolished = ComboBox2->currentData().toString() == saleKindLetter(SaleKind::Demolished);
+    SpeedButton3->setEnabled(!demolished);
+    if (demolished) {
+        buyer_ = 0;
+        buyerRegistry_ = 0;
+        SICOKUYAZ1();
+    }
+}
+
+void TFRMSATDET::openList(qint64 keepEMHARNO)
+{
+    rows_ = seller_ != 0 ? sellerProperties(dm_.main(), seller_, filterKind(ComboBox1->currentIndex()))
+                         : QList<SellerProperty>{};
+    DBGrid1->setRowCount(int(rows_.size()));
+    int current = rows_.isEmpty() ? -1 : 0;
+    for (int i = 0; i < rows_.size(); ++i) {
+        const SellerProperty& p = rows_[i];
+        const std::optional<PropertyKind> kind = propertyKindFromCode(p.EMTUR);
+        const QStringList cells = {p.marked ? QStringLiteral("X") : QString(),
+                                   kind ? displayName(*kind) : QString(),
+                                   p.MAHALLE,
+                                   p.CADDE,
+                                   saleAreaText(p.YUZOLC),
+                                   p.PAFTA + " / " + p.ADA,
+                                   p.PARSEL + " / " + p.CILT,
+                                   p.SAYFA};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (c == 0) item->setTextAlignment(Qt::AlignCenter);
+            if (c == 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DBGrid1->setItem(i, c, item);
+        }
+        if (p.EMHARNO == keepEMHARNO) current = i;
+    }
+    if (current >= 0) DBGrid1->setCurrentCell(current, keepEMHARNO != 0 ? 0 : 1);
+}
+
+void TFRMSATDET::mnSe1Click()
+{
+    if (seller_ == 0) return;
+    markAllProperties(dm_.main(), seller_, true);
+    openList();
+}
+
+void TFRMSATDET::mnKaldr1Click()
+{
+    if (seller_ == 0) return;
+    markAllProperties(dm_.main(), seller_, false);
+    openList();
+}
+
+void TFRMSATDET::toggleMark(int row)
+{
+    if (row < 0 || row >= rows_.size()) return;
+    const SellerProperty p = rows_[row];
+    markProperty(dm_.main(), seller_, p.EMHARNO, !p.marked);
+    openList(p.EMHARNO);
+}
+
+WholeSale TFRMSATDET::sale() const
+{
+    WholeSale s;
+    s.seller = seller_;
+    s.buyer = buyer_;
+    s.kind = saleKindFromLetter(ComboBox2->currentData().toString()).value_or(SaleKind::Sale);
+    s.mode = RGCopy->isChecked() ? SaleMode::Copy : SaleMode::Move;
+    s.voucherNo = EDFISNO->text();
+    s.dateText = METAR->text();
+    s.YEVNO = EDYEVNO->text();
+    s.DUZ = EDDUZ->text();
+    for (const SellerProperty& p : rows_) {
+        const std::optional<PropertyKind> kind = propertyKindFromCode(p.EMTUR);
+        if (p.marked && kind) s.items.append({*kind, p.EMHARNO});
+    }
+    return s;
+}
+
+void TFRMSATDET::BitBtn2Click()
+{
+    const WholeSale s = sale();
+    const SaleProblem problem = checkWholeSale(s);
+    if (problem != SaleProblem::None) {
+        shell::showWarning(saleProblemMessage(problem));
+        if (problem == SaleProblem::BadDate) METAR->setFocus();
+        return;
+    }
+    if (!shell::askYesNo(kWholeSaleQuestion)) return;
+    SaleSaved saved;
+    try {
+        saved = saveWholeSale(dm_.main(), s, settings_, now());
+    } catch (const db::DbError&) {
+        // Nothing of the sale was written; the window stays open with everything as typed.
+        shell::showWarning(kSaleFailedMessage);
+        return;
+    }
+    LastSaleNo = saved.SATFISNO;
+    setVar(QStringLiteral("LastSaleNo"), LastSaleNo);
+    if (saved.problem != SaleProblem::None) {
+        shell::showWarning(saleStoppedMessage(saved.problem));
+        // The list may be out of date (another desk changed the rows): show what is there now.
+        const int row = DBGrid1->currentRow();
+        openList(row >= 0 && row < rows_.size() ? rows_[row].EMHARNO : 0);
+        return;
+    }
+    closeFromButton(1);
+}
+
+void TFRMSATDET::BitBtn1Click()
+{
+    closeFromButton(0);
+}
+
+} // namespace property

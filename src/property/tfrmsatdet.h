@@ -1,0 +1,105 @@
+#pragma once
+
+#include "property/sales.h"
+#include "shell/zform.h"
+
+#include <QDateTime>
+#include <QList>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QToolButton;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace property {
+
+// "SATIŞ İŞLEMLERİ": the whole sale. The seller's open properties are marked in the list (the
+// marks are the rows' YZDUR, written at once); "F5-Kayıt" hands the marked rows the list shows
+// to the buyer by move or copy, or closes them for a demolition, under one new sale number, all
+// in one unit of work. Opened by the sales list with Tag 0; afterwards "LastSaleNo" (also the
+// var of that name) holds the sale number of the last save.
+class TFRMSATDET : public shell::ZForm {
+public:
+    TFRMSATDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    // "SATICI MÜKELLEF  BİLGİLERİ" and "ALICI MÜKELLEF  BİLGİLERİ"
+    QLabel* LSMUKNO = nullptr;
+    QLabel* LSADSOY = nullptr;
+    QLabel* LSBABA = nullptr;
+    QLabel* LSTCKNO = nullptr;
+    QLabel* LAMUKNO = nullptr;
+    QLabel* LAADSOY = nullptr;
+    QLabel* LABABA = nullptr;
+    QLabel* LATCKNO = nullptr;
+    QToolButton* SpeedButton2 = nullptr;   // the seller's search
+    QToolButton* SpeedButton3 = nullptr;   // the buyer's search
+    // "SATIŞ BİLGİLERİ"
+    QComboBox* ComboBox2 = nullptr;        // " İşlem Türü Numarası"
+    QLineEdit* EDFISNO = nullptr;          // " Fiş Numarası"
+    QLineEdit* METAR = nullptr;            // " Fiş Tarihi"
+    QLineEdit* EDYEVNO = nullptr;          // " Yevmiye No"
+    QLineEdit* EDDUZ = nullptr;            // " Düzenleyen"
+    // "ZERPA LİSTESİ"
+    QComboBox* ComboBox1 = nullptr;        // " Zerpa Türü": "Tümü", "Bina", "Arsa", "Arazi"
+    QTableWidget* DBGrid1 = nullptr;
+    QAction* mnSe1 = nullptr;              // "Tümünü Seç"
+    QAction* mnKaldr1 = nullptr;           // "Tümünü Kaldır"
+    QRadioButton* RGMove = nullptr;        // RG1 "Taşı"
+    QRadioButton* RGCopy = nullptr;        // RG1 "Kopyala"
+    QPushButton* BitBtn2 = nullptr;        // "F5-Kayıt"
+    QPushButton* BitBtn1 = nullptr;        // "F6-Vazgeç"
+
+    // "Now" for the date proposed, the copies and the audit record; tests fix it.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+    qint64 seller() const { return seller_; }
+    qint64 buyer() const { return buyer_; }
+    qint64 LastSaleNo = 0;
+    // The list as shown.
+    const QList<SellerProperty>& rows() const { return rows_; }
+
+    // The system's methods.
+    void FormActivate();
+    void SICOKUYAZ();            // seller panel
+    void SICOKUYAZ1();           // buyer panel
+    void SpeedButton2Click();    // choose the seller
+    void SpeedButton3Click();    // choose the buyer
+    void ComboBox1Change();      // kind filter
+    void ComboBox2Change();      // sale kind
+    void mnSe1Click();
+    void mnKaldr1Click();
+    // The check box of the "Seç" cell of a row: writes the opposite mark.
+    void toggleMark(int row);
+    void BitBtn2Click();         // save
+    void BitBtn1Click();         // cancel
+    void HAKVER();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openList(qint64 keepEMHARNO = 0);
+    WholeSale sale() const;
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    qint64 seller_ = 0;
+    qint64 sellerRegistry_ = 0;
+    qint64 buyer_ = 0;
+    qint64 buyerRegistry_ = 0;
+    QList<SellerProperty> rows_;
+    bool loading_ = false;
+};
+
+} // namespace property

@@ -1,0 +1,472 @@
+#include "property/tfrmsatdet1.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "property/sales_screens.h"
+#include "registry/pick.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+#include "shell/screen_registry.h"
+#include "shell/undm.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace property {
+
+namespace {
+
+constexpr int kBuyerColumn = 0;
+constexpr int kSharesColumn = 4;
+
+QLabel* valueLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumWidth(140);
+    return label;
+}
+
+// The buyer's cell shows his number with the ellipsis button that chooses him.
+class BuyerCellDelegate : public QStyledItemDelegate {
+public:
+    BuyerCellDelegate(std::function<void()> choose, QObject* parent)
+        : QStyledItemDelegate(parent), choose_(std::move(choose))
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* editor = new QWidget(parent);
+        editor->setAutoFillBackground(true);
+        auto* h = new QHBoxLayout(editor);
+        h->setContentsMargins(2, 0, 0, 0);
+        auto* label = new QLabel(editor);
+        label->setObjectName(QStringLiteral("number"));
+        auto* button = new QToolButton(editor);
+        button->setText(QStringLiteral("..."));
+        h->addWidget(label, 1);
+        h->addWidget(button);
+        const auto choose = choose_;
+        QObject::connect(button, &QToolButton::clicked, editor, [choose] { choose(); });
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* label = editor->findChild<QLabel*>(QStringLiteral("number"))) label->setText(index.data().toString());
+    }
+    // The number changes only through the choice.
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+private:
+    std::function<void()> choose_;
+};
+
+// "Aldığı Hisse": a 16-bit whole number, posted as it is typed.
+class SharesDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        edit->setValidator(new QIntValidator(0, std::numeric_limits<qint16>::max(), edit));
+        auto* self = const_cast<SharesDelegate*>(this);
+        QObject::connect(edit, &QLineEdit::textEdited, self, [self, edit] { emit self->commitData(edit); });
+        return edit;
+    }
+};
+
+} // namespace
+
+TFRMSATDET1::TFRMSATDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMSATDET1"));
+    setWindowTitle(QStringLiteral("HİSSELİ SATIŞ İŞLEMLERİ"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setScreenRight(kSalesRightCode);
+    resize(1000, 720);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    auto* sellerBox = new QGroupBox(QStringLiteral("SATICI MÜKELLEF  BİLGİLERİ"), this);
+    auto* sellerGrid = new QGridLayout(sellerBox);
+    const auto sellerRow = [&](int r, const QString& caption, QLabel*& label) {
+        sellerGrid->addWidget(new QLabel(caption, sellerBox), r, 0);
+        label = valueLabel(sellerBox);
+        sellerGrid->addWidget(label, r, 1);
+    };
+    sellerRow(0, QStringLiteral(" Mükellef No"), LMUKNO);
+    SpeedButton2 = new QToolButton(sellerBox);
+    SpeedButton2->setText(QStringLiteral("..."));
+    sellerGrid->addWidget(SpeedButton2, 0, 2);
+    sellerRow(1, QStringLiteral(" Adı Soyadı"), LADSOY);
+    sellerRow(2, QStringLiteral(" Baba Adı"), LBABA);
+    sellerRow(3, QStringLiteral(" T.C.Kimlik"), LTCKNO);
+    sellerRow(4, QStringLiteral(" Sicil No"), LTEKSICNO);
+    sellerRow(5, QStringLiteral(" Adres"), LADRES);
+    top->addWidget(sellerBox);
+
+    auto* soldBox = new QGroupBox(QStringLiteral("SATILAN ZERPA BİLGİLERİ"), this);
+    auto* soldGrid = new QGridLayout(soldBox);
+    const auto soldRow = [&](int r, int c, const QString& caption, QLabel*& label) {
+        soldGrid->addWidget(new QLabel(caption, soldBox), r, c * 2);
+        label = valueLabel(soldBox);
+        soldGrid->addWidget(label, r, c * 2 + 1);
+    };
+    soldRow(0, 0, QStringLiteral(" Zerpa Türü"), LEMTUR);
+    SpeedButton3 = new QToolButton(soldBox);
+    SpeedButton3->setText(QStringLiteral("..."));
+    soldGrid->addWidget(SpeedButton3, 0, 4);
+    soldRow(1, 0, QStringLiteral(" Mahalle"), LMAHALLE);
+    soldRow(1, 1, QStringLiteral(" Cadde"), LCADDE);
+    soldRow(2, 0, QStringLiteral(" Apt / Daire"), LAPT);
+    soldRow(2, 1, QStringLiteral(" Yüzölçümü"), LYUZOLC);
+    soldRow(3, 0, QStringLiteral(" Ada / Pafta"), LADA);
+    soldRow(3, 1, QStringLiteral(" Parsel/Cilt"), LPARSEL);
+    soldRow(4, 0, QStringLiteral("Sayfa/Hisse"), LSAYFA);
+    soldRow(4, 1, QString(), LCINS);
+    soldRow(5, 0, QString(), LACIK);
+    top->addWidget(soldBox, 1);
+    layout->addLayout(top);
+
+    auto* saleBox = new QGroupBox(QStringLiteral("SATIŞ BİLGİLERİ"), this);
+    auto* saleGrid = new QGridLayout(saleBox);
+    ComboBox2 = new QComboBox(saleBox);
+    for (SaleKind k : saleKinds(false)) ComboBox2->addItem(saleKindText(k), saleKindLetter(k));
+    EDFISNO = new QLineEdit(saleBox);
+    EDFISNO->setMaxLength(20);
+    METAR = new QLineEdit(saleBox);
+    METAR->setInputMask(QStringLiteral("99/99/9999;_"));
+    EDYEVNO = new QLineEdit(saleBox);
+    EDYEVNO->setMaxLength(25);
+    EDDUZ = new QLineEdit(saleBox);
+    EDDUZ->setMaxLength(30);
+    const auto saleRow = [&](int r, int c, const QString& caption, QWidget* field) {
+        saleGrid->addWidget(new QLabel(caption, saleBox), r, c * 2);
+        saleGrid->addWidget(field, r, c * 2 + 1);
+    };
+    saleRow(0, 0, QStringLiteral(" İşlem Türü Numarası"), ComboBox2);
+    saleRow(0, 1, QStringLiteral(" Fiş Numarası"), EDFISNO);
+    saleRow(0, 2, QStringLiteral(" Fiş Tarihi"), METAR);
+    saleRow(1, 0, QStringLiteral(" Yevmiye No"), EDYEVNO);
+    saleRow(1, 1, QStringLiteral(" Düzenleyen"), EDDUZ);
+    layout->addWidget(saleBox);
+
+    DBGrid1 = new QTableWidget(0, 5, this);
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Mükellef No"), QStringLiteral("T.C.Kimlik No"),
+                                        QStringLiteral("Adı Soyadı"), QStringLiteral("Baba Adı"),
+                                        QStringLiteral("Aldığı Hisse")});
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+                             QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setColumnWidth(kBuyerColumn, 130);
+    DBGrid1->setColumnWidth(2, 220);
+    DBGrid1->setItemDelegateForColumn(
+        kBuyerColumn, new BuyerCellDelegate([this] { shell::runGuarded([this] { DBGrid1EditButtonClick(); }); },
+                                            DBGrid1));
+    DBGrid1->setItemDelegateForColumn(kSharesColumn, new SharesDelegate(DBGrid1));
+    layout->addWidget(DBGrid1, 1);
+
+    auto* restRow = new QHBoxLayout;
+    restRow->addStretch();
+    restRow->addWidget(new QLabel(QStringLiteral(" Satıcı Hisse Miktarı"), this));
+    Edit1 = new QLineEdit(this);
+    Edit1->setMaxLength(10);
+    restRow->addWidget(Edit1);
+    layout->addLayout(restRow);
+
+    auto* buttons = new QHBoxLayout;
+    BitBtn2 = new QPushButton(QStringLiteral("F5-Kayıt"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
+    buttons->addStretch();
+    for (QPushButton* b : {BitBtn2, BitBtn1}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    bindCommand(shell::Command::Save, BitBtn2, [this] { BitBtn2Click(); },
+                shell::CommandRight{kSalesRightCode, shell::Right::Add});
+    bindCommand(shell::Command::Cancel, BitBtn1, [this] { BitBtn1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { SpeedButton2Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { SpeedButton3Click(); }); });
+    connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (!loading_) sharesEdited(row, column);
+    });
+    DBGrid1->installEventFilter(this);
+}
+
+void TFRMSATDET1::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { FormActivae(); });
+}
+
+bool TFRMSATDET1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            insertBuyerRow();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+            deleteBuyerRow();
+            return true;
+        }
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier &&
+            DBGrid1->currentRow() == DBGrid1->rowCount() - 1) {
+            appendBuyerRow();
+            return true;
+        }
+    }
+    return ZForm::eventFilter(watched, event);
+}
+
+void TFRMSATDET1::FormActivae()
+{
+    loading_ = true;
+    BitBtn2->setEnabled(true);
+    SpeedButton2->setEnabled(true);
+    ComboBox2->setCurrentIndex(0);
+    Edit1->setText(QStringLiteral("0"));
+    EDFISNO->clear();
+    EDYEVNO->clear();
+    soldKind_.clear();
+    seller_ = 0;
+    sellerRegistry_ = 0;
+    soldNo_ = 0;
+    DBGrid1->setEnabled(false);
+    METAR->setText(saleDateText(now().date()));
+    EDDUZ->setText(settings_.ETANIM.THK);
+    // Each opening starts a new share sale with one empty buyer row.
+    buyers_.clear();
+    DBGrid1->setRowCount(0);
+    loading_ = false;
+    appendBuyerRow();
+    SICOKUYAZ();
+    SICOKUYAZ1();
+    HAKVER();
+}
+
+void TFRMSATDET1::HAKVER()
+{
+    shell::applyRights(settings_, kSalesRightCode, {{BitBtn2, shell::Right::Add}});
+}
+
+void TFRMSATDET1::SICOKUYAZ()
+{
+    db::Connection& c = dm_.main();
+    const SaleParty p = readSaleParty(c, seller_);
+    LMUKNO->setText(p.found ? QString::number(p.MUKNO) : QString());
+    LTEKSICNO->setText(p.found ? QString::number(p.TEKSICNO) : QString());
+    LTCKNO->setText(p.TCKNO);
+    LADSOY->setText(p.ADSOY);
+    LBABA->setText(p.BABA);
+    LADRES->setText(sellerRegistry_ != 0 ? homeAddress(c, sellerRegistry_) : QString());
+}
+
+void TFRMSATDET1::SICOKUYAZ1()
+{
+    const SoldPropertyPanel p =
+        soldNo_ != 0 ? readSoldProperty(dm_.main(), seller_, soldNo_) : SoldPropertyPanel{};
+    LEMTUR->setText(p.kindText);
+    LMAHALLE->setText(p.MAHALLE);
+    LCADDE->setText(p.CADDE);
+    LAPT->setText(p.found ? p.aptFlat : QString());
+    LYUZOLC->setText(p.found ? p.area : QString());
+    LADA->setText(p.found ? p.blockSheet : QString());
+    LPARSEL->setText(p.found ? p.parcelVolume : QString());
+    LSAYFA->setText(p.found ? p.pageShare : QString());
+    LACIK->setText(p.ACIK);
+    LCINS->setText(p.typeName);
+}
+
+void TFRMSATDET1::SpeedButton2Click()
+{
+    const auto pick = registry::pickTaxpayer(settings_);
+    if (!pick) return;
+    if (pick->taxpayerNo != seller_) {
+        // The chosen property belongs to the previous seller: it has to be chosen again.
+        soldNo_ = 0;
+        soldKind_.clear();
+        DBGrid1->setEnabled(false);
+        SICOKUYAZ1();
+    }
+    seller_ = pick->taxpayerNo;
+    sellerRegistry_ = pick->registryNo;
+    SICOKUYAZ();
+}
+
+void TFRMSATDET1::SpeedButton3Click()
+{
+    if (seller_ == 0) {
+        shell::showWarning(kChooseSellerFirstMessage);
+        return;
+    }
+    shell::ZForm* list = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMZRPSEC"));
+    if (!list) return;
+    list->setVar(QStringLiteral("InputTaxpayerNo"), seller_);
+    runSalesDialog(*list);
+    if (list->Tag != 1) return;
+    const qint64 number = list->var(QStringLiteral("SelectedPropertyNo")).toLongLong();
+    const std::optional<PropertyShare> share = propertyShare(dm_.main(), seller_, number);
+    if (share && !isWholeShare(share->HISNIS1, share->HISNIS2)) {
+        shell::showWarning(saleProblemMessage(SaleProblem::NotWhole));
+        return;
+    }
+    soldKind_ = list->var(QStringLiteral("SelectedPropertyKind")).toString();
+    soldNo_ = number;
+    SICOKUYAZ1();
+    DBGrid1->setEnabled(true);
+}
+
+void TFRMSATDET1::showBuyerRow(int row)
+{
+    const ShareBuyer& b = buyers_[row];
+    const SaleParty p = b.MUKNO >= 1 ? readSaleParty(dm_.main(), b.MUKNO) : SaleParty{};
+    const bool wasLoading = loading_;
+    loading_ = true;
+    const QStringList cells = {b.MUKNO >= 1 ? QString::number(b.MUKNO) : QString(), p.TCKNO, p.ADSOY, p.BABA,
+                               b.shares != 0 ? QString::number(b.shares) : QString()};
+    for (int c = 0; c < cells.size(); ++c) {
+        QTableWidgetItem* item = DBGrid1->item(row, c);
+        if (!item) {
+            item = new QTableWidgetItem;
+            if (c != kBuyerColumn && c != kSharesColumn) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (c == kBuyerColumn || c == kSharesColumn) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DBGrid1->setItem(row, c, item);
+        }
+        item->setText(cells[c]);
+    }
+    loading_ = wasLoading;
+}
+
+void TFRMSATDET1::sharesEdited(int row, int column)
+{
+    if (column != kSharesColumn || row < 0 || row >= buyers_.size()) return;
+    const QTableWidgetItem* item = DBGrid1->item(row, column);
+    bool ok = false;
+    const qint64 shares = item ? item->text().trimmed().toLongLong(&ok) : 0;
+    buyers_[row].shares = ok ? shares : 0;
+}
+
+void TFRMSATDET1::insertBuyerRow()
+{
+    const int at = DBGrid1->currentRow() < 0 ? DBGrid1->rowCount() : DBGrid1->currentRow();
+    buyers_.insert(at, ShareBuyer{});
+    DBGrid1->insertRow(at);
+    showBuyerRow(at);
+    DBGrid1->setCurrentCell(at, kBuyerColumn);
+}
+
+void TFRMSATDET1::appendBuyerRow()
+{
+    // A new row only after a row that holds a buyer, as the grid appends a record only after
+    // one that was filled in.
+    if (!buyers_.isEmpty() && buyers_.last().MUKNO < 1) return;
+    const int at = DBGrid1->rowCount();
+    buyers_.append(ShareBuyer{});
+    DBGrid1->insertRow(at);
+    showBuyerRow(at);
+    DBGrid1->setCurrentCell(at, kBuyerColumn);
+}
+
+void TFRMSATDET1::deleteBuyerRow()
+{
+    const int row = DBGrid1->currentRow();
+    if (row < 0 || row >= buyers_.size()) return;
+    buyers_.removeAt(row);
+    DBGrid1->removeRow(row);
+}
+
+void TFRMSATDET1::DBGrid1EditButtonClick()
+{
+    if (DBGrid1->currentColumn() != kBuyerColumn && DBGrid1->currentRow() >= 0) return;
+    const auto pick = registry::pickTaxpayer(settings_);
+    if (!pick) return;
+    if (pick->taxpayerNo == seller_) {
+        shell::showWarning(saleProblemMessage(SaleProblem::SellerIsBuyer));
+        return;
+    }
+    if (pick->taxpayerNo < 1) return;
+    int row = DBGrid1->currentRow();
+    if (row < 0 || row >= buyers_.size()) {
+        buyers_.append(ShareBuyer{});
+        row = DBGrid1->rowCount();
+        DBGrid1->insertRow(row);
+    }
+    buyers_[row].MUKNO = pick->taxpayerNo;
+    buyers_[row].TEKSICNO = pick->registryNo;
+    showBuyerRow(row);
+    DBGrid1->setCurrentCell(row, kBuyerColumn);
+}
+
+ShareSale TFRMSATDET1::sale() const
+{
+    ShareSale s;
+    s.seller = seller_;
+    s.EMHARNO = soldNo_;
+    s.kind = propertyKindFromCode(soldKind_).value_or(PropertyKind::Building);
+    s.saleKind = saleKindFromLetter(ComboBox2->currentData().toString()).value_or(SaleKind::Sale);
+    s.voucherNo = EDFISNO->text();
+    s.dateText = METAR->text();
+    s.YEVNO = EDYEVNO->text();
+    s.DUZ = EDDUZ->text();
+    s.restText = Edit1->text().trimmed();
+    s.buyers = buyers_;
+    return s;
+}
+
+void TFRMSATDET1::BitBtn2Click()
+{
+    const ShareSale s = sale();
+    const SaleProblem problem = checkShareSale(s);
+    if (problem != SaleProblem::None) {
+        shell::showWarning(saleProblemMessage(problem));
+        if (problem == SaleProblem::BadRest) Edit1->setFocus();
+        if (problem == SaleProblem::BadDate) METAR->setFocus();
+        return;
+    }
+    if (!shell::askYesNo(kShareSaleQuestion)) return;
+    SaleSaved saved;
+    try {
+        saved = saveShareSale(dm_.main(), s, settings_, now());
+    } catch (const db::DbError&) {
+        shell::showWarning(kSaleFailedMessage);
+        return;
+    }
+    LastSaleNo = saved.SATFISNO;
+    setVar(QStringLiteral("LastSaleNo"), LastSaleNo);
+    if (saved.problem != SaleProblem::None) {
+        shell::showWarning(saleStoppedMessage(saved.problem));
+        SICOKUYAZ1();
+        return;
+    }
+    closeFromButton(1);
+}
+
+void TFRMSATDET1::BitBtn1Click()
+{
+    closeFromButton(0);
+}
+
+} // namespace property

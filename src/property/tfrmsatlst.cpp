@@ -1,0 +1,261 @@
+#include "property/tfrmsatlst.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "property/sales_screens.h"
+#include "registry/pick.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+#include "shell/screen_registry.h"
+#include "shell/undm.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace property {
+
+TFRMSATLST::TFRMSATLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMSATLST"));
+    setWindowTitle(QStringLiteral("SATIŞ LİSTESİ"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setScreenRight(kSalesRightCode);
+    resize(1000, 600);
+    // The month of the day the program started, kept for the life of the window.
+    startMonth_ = settings.CurrentMonth >= 1 && settings.CurrentMonth <= 12 ? settings.CurrentMonth
+                                                                           : QDate::currentDate().month();
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    auto* orderBox = new QGroupBox(QStringLiteral("Sıralama"), this);
+    auto* orderLayout = new QHBoxLayout(orderBox);
+    RadioGroup1 = new QButtonGroup(this);
+    const QStringList orders = {QStringLiteral("Satış Fiş No"), QStringLiteral("Satıcı Mük. No"),
+                                QStringLiteral("Alıcı Mük. No")};
+    for (int i = 0; i < orders.size(); ++i) {
+        auto* b = new QRadioButton(orders[i], orderBox);
+        RadioGroup1->addButton(b, i);
+        orderLayout->addWidget(b);
+    }
+    RadioGroup1->button(0)->setChecked(true);
+    top->addWidget(orderBox);
+    auto* filterBox = new QGroupBox(QStringLiteral("Filtre Özellikleri"), this);
+    auto* filterLayout = new QHBoxLayout(filterBox);
+    filterLayout->addWidget(new QLabel(QStringLiteral("İlgili Ay"), filterBox));
+    ComboBox1 = new QComboBox(filterBox);
+    ComboBox1->addItems({QStringLiteral("Tümü"), QStringLiteral("Ocak"), QStringLiteral("Şubat"), QStringLiteral("Mart"),
+                         QStringLiteral("Nisan"), QStringLiteral("Mayıs"), QStringLiteral("Haziran"),
+                         QStringLiteral("Temmuz"), QStringLiteral("Ağustos"), QStringLiteral("Eylül"),
+                         QStringLiteral("Ekim"), QStringLiteral("Kasım"), QStringLiteral("Aralık")});
+    filterLayout->addWidget(ComboBox1);
+    filterLayout->addWidget(new QLabel(QStringLiteral("İşlem Türü"), filterBox));
+    ComboBox2 = new QComboBox(filterBox);
+    ComboBox2->addItem(QStringLiteral("Tümü"), QString());
+    for (SaleKind k : saleKinds(true)) ComboBox2->addItem(saleKindText(k), saleKindLetter(k));
+    filterLayout->addWidget(ComboBox2);
+    top->addWidget(filterBox, 1);
+    layout->addLayout(top);
+
+    LBaslik = new QLabel(QStringLiteral("SATIŞ ve KAPATMA  LİSTESİ"), this);
+    LBaslik->setAlignment(Qt::AlignCenter);
+    layout->addWidget(LBaslik);
+    DBGrid1 = new QTableWidget(0, 8, this);
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Türü"), QStringLiteral("Fiş No"), QStringLiteral("Fiş Tarihi"),
+                                        QStringLiteral("Sayı"), QStringLiteral("S. Mük.No"),
+                                        QStringLiteral("Satıcı Adı ve Soyadı"), QStringLiteral("A. Mük. No"),
+                                        QStringLiteral("Alıcı Adı ve Soyadı")});
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setColumnWidth(5, 220);
+    DBGrid1->setColumnWidth(7, 220);
+    layout->addWidget(DBGrid1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    BitBtn2 = new QPushButton(QStringLiteral("F2-Satış Ekle"), this);
+    BitBtn5 = new QPushButton(QStringLiteral("F3-Ara"), this);
+    BitBtn4 = new QPushButton(QStringLiteral("F10-Sil"), this);
+    BitBtn6 = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
+    for (QPushButton* b : {BitBtn2, BitBtn5, BitBtn4, BitBtn6}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    PopupMenu2 = new QMenu(this);
+    am1 = PopupMenu2->addAction(QStringLiteral("Tam"));
+    Hisseli = PopupMenu2->addMenu(QStringLiteral("Hisseli"));
+    BirdenFazlaHisseye1 = Hisseli->addAction(QStringLiteral("Birden Fazla Alıcı"));
+    Hisseli->menuAction()->setVisible(false);
+
+    bindCommand(shell::Command::New, BitBtn2, [this] { BitBtn2Click(); },
+                shell::CommandRight{kSalesRightCode, shell::Right::Add});
+    bindCommand(shell::Command::Search, BitBtn5, [this] { BitBtn5Click(); });
+    bindCommand(shell::Command::Delete, BitBtn4, [this] { BitBtn4Click(); },
+                shell::CommandRight{kSalesRightCode, shell::Right::Delete});
+    bindCommand(shell::Command::Exit, BitBtn6, [this] { BitBtn6Click(); });
+    connect(am1, &QAction::triggered, this, [this] { shell::runGuarded([this] { am1Click(); }); });
+    connect(BirdenFazlaHisseye1, &QAction::triggered, this,
+            [this] { shell::runGuarded([this] { BirdenFazlaHisseye1Click(); }); });
+    const auto requery = [this] {
+        if (!loading_) shell::runGuarded([this] { SORGULA(); });
+    };
+    connect(RadioGroup1, &QButtonGroup::idClicked, this, requery);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, requery);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, requery);
+}
+
+void TFRMSATLST::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { FormActivate(); });
+}
+
+void TFRMSATLST::FormActivate()
+{
+    loading_ = true;
+    ComboBox1->setCurrentIndex(startMonth_);
+    ComboBox2->setCurrentIndex(0);
+    loading_ = false;
+    SORGULA();
+    HAKVER();
+}
+
+void TFRMSATLST::HAKVER()
+{
+    shell::applyRights(settings_, kSalesRightCode,
+                       {{BitBtn2, shell::Right::Add}, {BitBtn4, shell::Right::Delete}});
+}
+
+SalesFilter TFRMSATLST::filter() const
+{
+    SalesFilter f;
+    f.month = ComboBox1->currentIndex();
+    f.kind = saleKindFromLetter(ComboBox2->currentData().toString());
+    switch (RadioGroup1->checkedId()) {
+    case 1: f.order = SalesOrder::Seller; break;
+    case 2: f.order = SalesOrder::Buyer; break;
+    default: f.order = SalesOrder::SaleNo; break;
+    }
+    return f;
+}
+
+void TFRMSATLST::SORGULA()
+{
+    lines_.clear();
+    DBGrid1->setRowCount(0);
+    lines_ = readSalesList(dm_.main(), filter());
+    DBGrid1->setRowCount(int(lines_.size()));
+    for (int i = 0; i < lines_.size(); ++i) {
+        const SalesLine& l = lines_[i];
+        const QStringList cells = {saleLineKindText(l.ISTUR),
+                                   QString::number(l.SATFISNO),
+                                   l.ISLTAR.toString(QStringLiteral("dd.MM.yyyy")),
+                                   l.YEVNO,
+                                   QString::number(l.SMUKNO),
+                                   l.sellerName,
+                                   QString::number(l.AMUKNO),
+                                   l.buyerName};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (c == 1 || c == 4 || c == 6) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DBGrid1->setItem(i, c, item);
+        }
+    }
+    if (!lines_.isEmpty()) DBGrid1->selectRow(0);
+}
+
+int TFRMSATLST::currentLine() const
+{
+    const int row = DBGrid1->currentRow();
+    return row >= 0 && row < lines_.size() ? row : -1;
+}
+
+bool TFRMSATLST::locateSale(qint64 SATFISNO)
+{
+    for (int i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].SATFISNO == SATFISNO) {
+            DBGrid1->selectRow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFRMSATLST::BitBtn2Click()
+{
+    PopupMenu2->popup(mapToGlobal(QPoint(BitBtn2->geometry().left(), BitBtn2->geometry().bottom())));
+}
+
+void TFRMSATLST::openSale(const QString& windowName)
+{
+    // The items act only while "F2-Satış Ekle" may.
+    if (!commandAvailable(shell::Command::New)) return;
+    shell::ZForm* window = shell::ScreenRegistry::instance().screen(windowName);
+    if (!window) return;
+    window->Tag = 0;
+    runSalesDialog(*window);
+    SORGULA();
+    locateSale(window->var(QStringLiteral("LastSaleNo")).toLongLong());
+}
+
+void TFRMSATLST::am1Click()
+{
+    openSale(QStringLiteral("TFRMSATDET"));
+}
+
+void TFRMSATLST::BirdenFazlaHisseye1Click()
+{
+    openSale(QStringLiteral("TFRMSATDET1"));
+}
+
+void TFRMSATLST::BitBtn5Click()
+{
+    const auto pick = registry::pickTaxpayer(settings_);
+    if (!pick) return;
+    for (int i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].SMUKNO == pick->taxpayerNo) {
+            DBGrid1->selectRow(i);
+            return;
+        }
+    }
+    shell::showWarning(kSellerNotInFilterMessage);
+}
+
+void TFRMSATLST::BitBtn4Click()
+{
+    const int row = currentLine();
+    if (row < 0) return;
+    const SalesLine line = lines_[row];
+    if (!shell::askYesNo(kReversalQuestion)) return;
+    try {
+        const ReversalProblem problem = reverseSale(dm_.main(), line, settings_, now());
+        if (problem != ReversalProblem::None) shell::showWarning(reversalProblemMessage(problem));
+    } catch (const db::DbError& e) {
+        // Nothing of the reversal stays; the failure is said, and the list shows what is there.
+        shell::showUnexpectedError(e.message());
+    }
+    SORGULA();
+}
+
+void TFRMSATLST::BitBtn6Click()
+{
+    closeFromButton(0);
+}
+
+} // namespace property

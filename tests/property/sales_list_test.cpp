@@ -1,0 +1,288 @@
+// The sales list: its statement by database type, month, kind and order; the lines with the
+// parties' names; and the reversal of each kind of sale, which undoes exactly what it deletes or
+// refuses with nothing changed.
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "property/sales.h"
+#include "property/sales_list.h"
+#include "property/sales_share.h"
+#include "sales_fixture.h"
+#include "shell/global_settings.h"
+#include "shell/undm.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace property;
+using namespace sales_fixture;
+
+TEST(SalesListStatement, ByDatabaseTypeMonthKindAndOrder)
+{
+    const QString head = "SELECT SATFISNO,ISTUR,SMUKNO,ISLTAR,YEVNO,AMUKNO FROM SATIS S";
+    const QString group = " GROUP BY SATFISNO,ISTUR,SMUKNO,ISLTAR,YEVNO,AMUKNO";
+    struct Case {
+        db::DbType type;
+        int month;
+        std::optional<SaleKind> kind;
+        SalesOrder order;
+        QString middle;
+        QString tail;
+        db::Params params;
+    };
+    const QList<Case> cases = {
+        {db::DbType::Firebird, 0, std::nullopt, SalesOrder::SaleNo, "", " ORDER BY SATFISNO", {}},
+        {db::DbType::Firebird, 3, std::nullopt, SalesOrder::Seller, " WHERE EXTRACT(MONTH FROM ISLTAR)=:AA",
+         " ORDER BY SMUKNO", {{"AA", 3}}},
+        {db::DbType::Firebird, 0, SaleKind::Gift, SalesOrder::Buyer, " WHERE ISTUR=:IT", " ORDER BY AMUKNO",
+         {{"IT", "H"}}},
+        {db::DbType::Firebird, 12, SaleKind::Demolished, SalesOrder::SaleNo,
+         " WHERE EXTRACT(MONTH FROM ISLTAR)=:AA AND ISTUR=:IT", " ORDER BY SATFISNO", {{"AA", 12}, {"IT", "Y"}}},
+        {db::DbType::SqlServer, 1, SaleKind::Other, SalesOrder::SaleNo, " WHERE MONTH(ISLTAR)=:AA AND ISTUR=:IT",
+         " ORDER BY SATFISNO", {{"AA", 1}, {"IT", "D"}}},
+        // Oracle gets a month filter of its own instead of none.
+        {db::DbType::Oracle, 7, std::nullopt, SalesOrder::SaleNo, " WHERE EXTRACT(MONTH FROM ISLTAR)=:AA",
+         " ORDER BY SATFISNO", {{"AA", 7}}},
+        {db::DbType::MySql, 8, SaleKind::Inheritance, SalesOrder::Seller, " WHERE MONTH(ISLTAR)=:AA AND ISTUR=:IT",
+         " ORDER BY SMUKNO", {{"AA", 8}, {"IT", "V"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE((db::dbTypeCode(k.type) + " " + QString::number(k.month)).toStdString());
+        SalesFilter f;
+        f.month = k.month;
+        f.kind = k.kind;
+        f.order = k.order;
+        const SalesStatement s = salesListStatement(k.type, f);
+        EXPECT_EQ(s.sql, head + k.middle + group + k.tail);
+        ASSERT_EQ(s.params.size(), k.params.size());
+        for (int i = 0; i < k.params.size(); ++i) {
+            EXPECT_EQ(s.params[i].first, k.params[i].first);
+            EXPECT_EQ(s.params[i].second.toString(), k.params[i].second.toString());
+        }
+    }
+}
+
+class SalesList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm.adoptMainConnection(testing_support::openFreshDatabase());
+        addSaleReferenceRows(c());
+        settings.ETANIM.IZL = "E";
+    }
+    db::Connection& c() { return dm.main(); }
+
+    void addSaleRow(qint64 no, const char* kind, const QDate& date, qint64 seller, qint64 buyer, qint64 property,
+                    const char* propertyKind = "2", const char* note = "TAM SATIŞ")
+    {
+        c().exec("INSERT INTO SATIS (SATFISNO,ISTUR,YEVNO,ISLTAR,SMUKNO,AMUKNO,ACIK,EMTUR,EMHARNO)"
+                 " VALUES (:S,:I,:Y,:T,:SM,:AM,:AC,:ET,:EH)",
+                 {{"S", no}, {"I", kind}, {"Y", "Y" + QString::number(no)}, {"T", date}, {"SM", seller}, {"AM", buyer},
+                  {"AC", note}, {"ET", propertyKind}, {"EH", property}});
+    }
+    SalesLine lineOf(qint64 SATFISNO, qint64 buyer)
+    {
+        SalesFilter all;
+        for (const SalesLine& l : readSalesList(c(), all))
+            if (l.SATFISNO == SATFISNO && l.AMUKNO == buyer) return l;
+        ADD_FAILURE() << "no line " << SATFISNO << "/" << buyer;
+        return {};
+    }
+    ReversalProblem reverse(const SalesLine& line) { return reverseSale(c(), line, settings, kNow); }
+
+    // The lines as text; lines of one sale number (the buyers of a share sale) may come in
+    // either order, so they are sorted within the number.
+    static QString text(const QList<SalesLine>& lines)
+    {
+        QStringList t;
+        for (const SalesLine& l : lines)
+            t << QString("%1 %2 %3>%4 %5/%6").arg(l.SATFISNO).arg(l.ISTUR).arg(l.SMUKNO).arg(l.AMUKNO).arg(l.sellerName, l.buyerName);
+        for (int i = 1; i < t.size(); ++i)
+            for (int j = i; j > 0 && lines[j - 1].SATFISNO == lines[j].SATFISNO && t[j - 1] > t[j]; --j) t.swapItemsAt(j - 1, j);
+        return t.join(", ");
+    }
+
+    shell::TDM dm;
+    shell::GlobalSettings settings;
+};
+
+TEST_F(SalesList, LinesByMonthOfAnyYearAndKindWithTheNames)
+{
+    addSaleRow(10, "S", QDate(2024, 3, 1), 1, 2, 1);
+    addSaleRow(10, "S", QDate(2024, 3, 1), 1, 2, 2);          // the same sale: one line
+    addSaleRow(11, "H", QDate(2019, 3, 30), 2, 1, 3);         // March of another year
+    addSaleRow(12, "Y", QDate(2024, 4, 1), 1, 0, 4);          // a demolition: buyer 0
+    addSaleRow(13, "S", QDate(2024, 3, 9), 3, 2, 1005, "1", "HİSSELİ SATIŞ");
+    addSaleRow(13, "S", QDate(2024, 3, 9), 3, 4, 1006, "1", "HİSSELİ SATIŞ");   // second buyer: second line
+
+    SalesFilter march;
+    march.month = 3;
+    EXPECT_EQ(text(readSalesList(c(), march)),
+              "10 S 1>2 AHMET YILMAZ/ÇINAR LTD, 11 H 2>1 ÇINAR LTD/AHMET YILMAZ, "
+              "13 S 3>2 MEHMET DEMİR/ÇINAR LTD, 13 S 3>4 MEHMET DEMİR/AYŞE KAYA");
+    march.kind = SaleKind::Gift;
+    EXPECT_EQ(text(readSalesList(c(), march)), "11 H 2>1 ÇINAR LTD/AHMET YILMAZ");
+
+    SalesFilter demolitions;
+    demolitions.kind = SaleKind::Demolished;
+    EXPECT_EQ(text(readSalesList(c(), demolitions)), "12 Y 1>0 AHMET YILMAZ/");
+
+    SalesFilter bySeller;
+    bySeller.order = SalesOrder::Seller;
+    bySeller.month = 4;
+    EXPECT_EQ(text(readSalesList(c(), bySeller)), "12 Y 1>0 AHMET YILMAZ/");
+    SalesFilter byBuyer;
+    byBuyer.order = SalesOrder::Buyer;
+    const QList<SalesLine> all = readSalesList(c(), byBuyer);
+    ASSERT_EQ(all.size(), 5);
+    EXPECT_EQ(all.first().AMUKNO, 0);
+    EXPECT_EQ(all.last().AMUKNO, 4);
+    EXPECT_EQ(all.first().YEVNO, "Y12");
+    EXPECT_EQ(all.first().ISLTAR, QDate(2024, 4, 1));
+    EXPECT_EQ(saleLineKindText("V"), "Veraset");
+    EXPECT_EQ(saleLineKindText("Q"), "");
+}
+
+TEST_F(SalesList, ReversingAMoveGivesEveryRowBack)
+{
+    addSaleProperty(c(), 1, PropertyKind::Building, 1);
+    addSaleProperty(c(), 1, PropertyKind::Plot, 2);
+    WholeSale s;
+    s.seller = 1;
+    s.buyer = 2;
+    s.kind = SaleKind::Sale;
+    s.dateText = kSaleDateText;
+    s.items = {{PropertyKind::Building, 1}, {PropertyKind::Plot, 2}};
+    const SaleSaved saved = saveWholeSale(c(), s, settings, kNow);
+    ASSERT_EQ(saved.problem, SaleProblem::None);
+    c().exec("DELETE FROM IZLEM");
+
+    EXPECT_EQ(reverse(lineOf(saved.SATFISNO, 2)), ReversalProblem::None);
+    for (qint64 number : {1, 2}) {
+        const PropertyRow row = propertyRow(c(), number);
+        EXPECT_EQ(row.integer("MUKNO"), 1);
+        EXPECT_EQ(row.text("EDNED"), "");
+        EXPECT_FALSE(row.isNull("EDNED"));
+        EXPECT_EQ(row.date("EDTAR"), kSaleDate);
+        EXPECT_EQ(row.date("IKTAR"), kSaleDate);
+        EXPECT_EQ(row.integer("EMSIRNO"), number);
+    }
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SATIS"), 0);
+    auto q = c().prepare("SELECT ACIK,BOLUM,TUR,KAYNO1,KAYNO2 FROM IZLEM");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "Satıcı No:1 Fiş No:501 Tarih:15.02.2024 Alıcı:2");
+    EXPECT_EQ(q.value(1).toString(), "SATIS");
+    EXPECT_EQ(q.value(2).toString(), "S");
+    EXPECT_EQ(q.value(3).toLongLong(), 1);
+    EXPECT_EQ(q.value(4).toLongLong(), 2);
+    // Reversed twice: the sale is gone.
+    EXPECT_EQ(reverse(SalesLine{saved.SATFISNO, "S", 1, kSaleDate, "", 2, "", ""}), ReversalProblem::SaleMissing);
+}
+
+TEST_F(SalesList, ReversingADemolitionReopensTheRows)
+{
+    addSaleProperty(c(), 1, PropertyKind::Building, 1);
+    WholeSale s;
+    s.seller = 1;
+    s.kind = SaleKind::Demolished;
+    s.mode = SaleMode::Copy;
+    s.dateText = kSaleDateText;
+    s.items = {{PropertyKind::Building, 1}};
+    const SaleSaved saved = saveWholeSale(c(), s, settings, kNow);
+    ASSERT_EQ(saved.problem, SaleProblem::None);
+    ASSERT_EQ(propertyRow(c(), 1).text("KAPALI"), "E");
+    EXPECT_EQ(reverse(lineOf(saved.SATFISNO, 0)), ReversalProblem::None);
+    const PropertyRow row = propertyRow(c(), 1);
+    EXPECT_EQ(row.integer("MUKNO"), 1);
+    EXPECT_EQ(row.text("KAPALI"), "H");
+    EXPECT_TRUE(row.isNull("KAPTAR"));
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SATIS"), 0);
+}
+
+TEST_F(SalesList, ReversingATwoBuyerShareSaleGivesBothBuyersRowsBackOrNothing)
+{
+    for (bool spoiled : {true, false}) {
+        SCOPED_TRACE(spoiled ? "one buyer sold his row on" : "both rows still there");
+        c().exec("DELETE FROM ZERPA");
+        c().exec("DELETE FROM SATIS");
+        addSaleProperty(c(), 1, PropertyKind::Plot, 7, {{"YUZOLC", 300.0}});
+        ShareSale s;
+        s.seller = 1;
+        s.EMHARNO = 7;
+        s.kind = PropertyKind::Plot;
+        s.dateText = kSaleDateText;
+        s.restText = "1";
+        s.buyers = {{2, 102, 1}, {3, 103, 1}};
+        const SaleSaved saved = saveShareSale(c(), s, settings, kNow);
+        ASSERT_EQ(saved.problem, SaleProblem::None);
+        const QList<qint64> copies = {
+            c().scalar("SELECT EMHARNO FROM ZERPA WHERE MUKNO=2").toLongLong(),
+            c().scalar("SELECT EMHARNO FROM ZERPA WHERE MUKNO=3").toLongLong()};
+        if (spoiled) c().exec("UPDATE ZERPA SET MUKNO=4 WHERE EMHARNO=:E", {{"E", copies[1]}});
+        const QString before = tableState(c());
+        c().exec("DELETE FROM IZLEM");
+        // The line of the first buyer reverses the whole sale, each row from its own buyer.
+        const ReversalProblem problem = reverse(lineOf(saved.SATFISNO, 2));
+        if (spoiled) {
+            EXPECT_EQ(problem, ReversalProblem::PropertyMissing);
+            EXPECT_EQ(tableState(c()), before);
+            EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);
+            continue;
+        }
+        EXPECT_EQ(problem, ReversalProblem::None);
+        for (qint64 copy : copies) {
+            const PropertyRow row = propertyRow(c(), copy);
+            EXPECT_EQ(row.integer("MUKNO"), 1);
+            EXPECT_EQ(row.text("EDNED"), "");
+        }
+        EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA WHERE MUKNO=1"), 3);
+        EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SATIS"), 0);
+        EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM WHERE BOLUM='SATIS'"), 1);
+    }
+}
+
+TEST_F(SalesList, ASaleWhoseRowsAreNotWhereItLeftThemIsNotReversed)
+{
+    addSaleProperty(c(), 1, PropertyKind::Land, 3);
+    addSaleProperty(c(), 1, PropertyKind::Plot, 5);
+    struct Case {
+        const char* name;
+        SaleKind kind;
+        SaleMode mode;
+        qint64 item;
+        PropertyKind itemKind;
+        std::function<void(db::Connection&)> after;
+    };
+    const QList<Case> cases = {
+        // The sale row names the seller's closed row; the buyer's copy has a number of its own.
+        {"a copy sale", SaleKind::Sale, SaleMode::Copy, 3, PropertyKind::Land, [](db::Connection&) {}},
+        {"a move whose buyer sold on", SaleKind::Other, SaleMode::Move, 5, PropertyKind::Plot,
+         [](db::Connection& c) { c.exec("UPDATE ZERPA SET MUKNO=4 WHERE EMHARNO=5"); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WholeSale s;
+        s.seller = 1;
+        s.buyer = 2;
+        s.kind = k.kind;
+        s.mode = k.mode;
+        s.dateText = kSaleDateText;
+        s.items = {{k.itemKind, k.item}};
+        const SaleSaved saved = saveWholeSale(c(), s, settings, kNow);
+        ASSERT_EQ(saved.problem, SaleProblem::None);
+        k.after(c());
+        const QString before = tableState(c());
+        const int audits = count(c(), "SELECT COUNT(*) FROM IZLEM");
+        EXPECT_EQ(reverse(lineOf(saved.SATFISNO, 2)), ReversalProblem::PropertyMissing);
+        EXPECT_EQ(tableState(c()), before);
+        EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), audits);
+        EXPECT_FALSE(c().inTransaction());
+    }
+    EXPECT_EQ(reversalProblemMessage(ReversalProblem::PropertyMissing),
+              "DİKKAT! Satılan Zerpa Kaydı Satıştaki Yerinde Bulunamadığından Satış Geri Alınamadı.");
+}
+
+} // namespace

@@ -1,0 +1,640 @@
+// The sales windows driven through their buttons and keys: the whole sale's checks in their
+// order, marks, the kind filter and the modes; the share sale with its pick list and refusals;
+// the sales list with its filters, the new sale located after saving, the search and the
+// reversal; the rights of all of them.
+
+#include "platform/db/connection.h"
+#include "property/sales_screens.h"
+#include "property/tfrmsatdet.h"
+#include "property/tfrmsatdet1.h"
+#include "property/tfrmsatlst.h"
+#include "property/tfrmzrpsec.h"
+#include "sales_fixture.h"
+#include "shell/global_settings.h"
+#include "shell/screen_registry.h"
+#include "shell/scripted_messages.h"
+#include "shell/undm.h"
+#include "support/qt_app.h"
+#include "support/test_database.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace property;
+using namespace sales_fixture;
+
+void press(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent e(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+class SalesScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureQApplication();
+        dm.adoptMainConnection(testing_support::openFreshDatabase());
+        addSaleReferenceRows(c());
+        auto& gs = shell::globalSettings();
+        savedRegistry = gs.registry;
+        gs.registry.ARATUR = "U";
+        gs.ETANIM.IZL = "E";
+        gs.ETANIM.THK = "VERGİ MEMURU";
+        gs.CurrentMonth = 2;
+        store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
+        registerSalesScreens(gs, dm, *store);
+    }
+    void TearDown() override
+    {
+        setSalesDialogRunner({});
+        shell::ScreenRegistry::instance().destroyAll();
+        auto& gs = shell::globalSettings();
+        gs.clearLogin();
+        gs.ETANIM = {};
+        gs.registry = savedRegistry;
+        gs.CurrentMonth = 0;
+    }
+    db::Connection& c() { return dm.main(); }
+
+    template <typename T>
+    T& screen(const char* name)
+    {
+        auto* s = dynamic_cast<T*>(shell::ScreenRegistry::instance().screen(name));
+        EXPECT_NE(s, nullptr) << name;
+        return *s;
+    }
+    TFRMSATDET& whole()
+    {
+        auto& w = screen<TFRMSATDET>("TFRMSATDET");
+        w.now = [] { return kNow; };
+        return w;
+    }
+    TFRMSATDET1& share()
+    {
+        auto& w = screen<TFRMSATDET1>("TFRMSATDET1");
+        w.now = [] { return kNow; };
+        return w;
+    }
+    TFRMSATLST& list()
+    {
+        auto& w = screen<TFRMSATLST>("TFRMSATLST");
+        w.now = [] { return kNow; };
+        return w;
+    }
+
+    // Logins on, user 1 holding these letters (G K D S) of 104.
+    void loginWith(const QString& letters)
+    {
+        c().exec("DELETE FROM RIGHTS WHERE HNO=1");
+        c().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 104, :G, :K, :D, :S)",
+                 {{"G", letters.mid(0, 1)}, {"K", letters.mid(1, 1)}, {"D", letters.mid(2, 1)}, {"S", letters.mid(3, 1)}});
+        auto& gs = shell::globalSettings();
+        gs.ETANIM.UDUR = "1";
+        gs.completeLogin(c(), 1, "ZEMO");
+    }
+
+    // The rows of the seller's list as "mark kind number".
+    static QStringList listed(const TFRMSATDET& w)
+    {
+        QStringList rows;
+        for (const SellerProperty& p : w.rows()) rows << (p.marked ? "X" : "-") + p.EMTUR + QString::number(p.EMHARNO);
+        return rows;
+    }
+    static int rowOf(const TFRMSATDET& w, qint64 number)
+    {
+        for (int i = 0; i < w.rows().size(); ++i)
+            if (w.rows()[i].EMHARNO == number) return i;
+        return -1;
+    }
+
+    shell::TDM dm;
+    shell::ScriptedMessages messages;
+    shell::RegistryValues savedRegistry;
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> store;
+};
+
+TEST_F(SalesScreens, TheWindowsAreRegisteredUnderTheirNamesBehindRight104)
+{
+    auto& r = shell::ScreenRegistry::instance();
+    for (const char* name : {"TFRMSATLST", "TFRMSATDET", "TFRMSATDET1", "TFRMZRPSEC"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(r.has(name));
+        shell::ZForm* w = r.screen(name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), name);
+        EXPECT_EQ(w->screenRight(), "104");
+    }
+    EXPECT_EQ(whole().windowTitle(), "SATIŞ İŞLEMLERİ");
+    EXPECT_EQ(share().windowTitle(), "HİSSELİ SATIŞ İŞLEMLERİ");
+    EXPECT_EQ(list().windowTitle(), "SATIŞ LİSTESİ");
+    EXPECT_EQ(list().LBaslik->text(), "SATIŞ ve KAPATMA  LİSTESİ");
+}
+
+TEST_F(SalesScreens, TheWholeSaleChecksInTheirOrderThenAsksThenSaves)
+{
+    addSaleProperty(c(), 1, PropertyKind::Building, 1, {{"YZDUR", "1"}});
+    addSaleProperty(c(), 1, PropertyKind::Plot, 2);
+    TaxpayerPicks picks;
+    TFRMSATDET& w = whole();
+    w.show();
+    EXPECT_EQ(w.METAR->text(), "05/03/2024");
+    EXPECT_EQ(w.EDDUZ->text(), "VERGİ MEMURU");
+    EXPECT_EQ(w.ComboBox2->currentText(), "Satış");
+    EXPECT_TRUE(w.RGMove->isChecked());
+
+    struct Step {
+        const char* name;
+        std::function<void()> enter;
+        QString message;
+    };
+    const QList<Step> steps = {
+        {"nothing chosen", [] {}, "DİKKAT! Satıcı Mükellefi Belirtmelisiniz."},
+        {"the seller", [&] {
+             picks.next(1, 101);
+             w.SpeedButton2->click();
+         },
+         "DİKKAT! Alıcı Mükellefi Belirtmelisiniz."},
+        {"a demolition needs no buyer", [&] { w.ComboBox2->setCurrentIndex(4); },
+         "DİKKAT! İşlem Yapılan Zerpa Türünü Belirtmelisiniz."},
+        {"back to a sale, the seller as buyer", [&] {
+             w.ComboBox2->setCurrentIndex(0);
+             picks.next(1, 101);
+             w.SpeedButton3->click();
+         },
+         "DİKKAT! Alıcı ve Satıcı Mükellef Aynı Olamaz."},
+        {"another buyer", [&] {
+             picks.next(2, 102);
+             w.SpeedButton3->click();
+         },
+         "DİKKAT! İşlem Yapılan Zerpa Türünü Belirtmelisiniz."},
+        {"a typed date that is no date", [&] {
+             w.toggleMark(rowOf(w, 2));
+             w.METAR->setText("30/02/2024");
+         },
+         "DİKKAT! Tarih Hatalı.."},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.enter();
+        messages.clear();
+        press(&w, Qt::Key_F5);
+        EXPECT_EQ(messages.texts(), QStringList{s.message});
+        EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_EQ(w.LSADSOY->text(), "AHMET YILMAZ");
+    EXPECT_EQ(w.LAADSOY->text(), "ÇINAR LTD");
+    EXPECT_EQ(w.LSTCKNO->text(), "11111111110");
+    // Choosing the seller cleared the mark an earlier screen left on row 1.
+    EXPECT_EQ(listed(w), (QStringList{"-11", "X22"}));
+
+    w.METAR->setText(kSaleDateText);
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA WHERE MUKNO=2"), 0);
+    messages.clear();
+    messages.answer(false);
+    press(&w, Qt::Key_F5);
+    EXPECT_EQ(messages.texts(),
+              QStringList{"DİKKAT! Bu ZERPA Bilgileri Seçilen Yeni Mükellefe Aktarılacaktır. Onaylıyormusunuz.?"});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA WHERE MUKNO=2"), 0);
+
+    messages.clear();
+    messages.answer(true);
+    press(&w, Qt::Key_F5);
+    EXPECT_EQ(messages.pendingAnswers(), 0);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Tag, 1);
+    EXPECT_EQ(w.LastSaleNo, kFirstSale);
+    EXPECT_EQ(propertyRow(c(), 2).integer("MUKNO"), 2);
+    EXPECT_EQ(propertyRow(c(), 2).text("EDNED"), "S");
+    EXPECT_EQ(propertyRow(c(), 1).integer("MUKNO"), 1);
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM WHERE BOLUM='ZRP. SATIŞ'"), 1);
+    EXPECT_EQ(picks.pending(), 0);
+}
+
+TEST_F(SalesScreens, ADemolitionTakesTheBuyerAwayAndTheKindFilterLimitsTheSale)
+{
+    addSaleProperty(c(), 1, PropertyKind::Building, 1);
+    addSaleProperty(c(), 1, PropertyKind::Plot, 2);
+    addSaleProperty(c(), 1, PropertyKind::Building, 3);
+    TaxpayerPicks picks;
+    TFRMSATDET& w = whole();
+    w.show();
+    picks.next(1, 101);
+    w.SpeedButton2->click();
+    picks.next(2, 102);
+    w.SpeedButton3->click();
+    EXPECT_EQ(w.buyer(), 2);
+
+    // "Tümünü Seç" marks every row, then the filter shows only the buildings.
+    w.mnSe1->trigger();
+    EXPECT_EQ(listed(w), (QStringList{"X11", "X22", "X13"}));
+    w.ComboBox1->setCurrentIndex(1);
+    EXPECT_EQ(listed(w), (QStringList{"X11", "X13"}));
+    // One row unmarked with the space bar on its "Seç" cell.
+    w.DBGrid1->setCurrentCell(rowOf(w, 3), 0);
+    press(w.DBGrid1, Qt::Key_Space);
+    EXPECT_EQ(listed(w), (QStringList{"X11", "-13"}));
+    EXPECT_EQ(w.DBGrid1->currentRow(), rowOf(w, 3));
+
+    w.ComboBox2->setCurrentIndex(4);
+    EXPECT_EQ(w.ComboBox2->currentText(), "Yıkık");
+    EXPECT_FALSE(w.SpeedButton3->isEnabled());
+    EXPECT_EQ(w.buyer(), 0);
+    EXPECT_EQ(w.LAADSOY->text(), "");
+    w.RGCopy->setChecked(true);
+    w.METAR->setText(kSaleDateText);
+    messages.answer(true);
+    press(&w, Qt::Key_F5);
+    ASSERT_FALSE(w.isVisible()) << messages.last().toStdString();
+    // Only the marked building was closed; the marked plot the filter hid stays open.
+    EXPECT_EQ(propertyRow(c(), 1).text("KAPALI"), "E");
+    EXPECT_EQ(propertyRow(c(), 1).integer("MUKNO"), 1);
+    EXPECT_EQ(propertyRow(c(), 2).text("KAPALI"), "H");
+    EXPECT_EQ(propertyRow(c(), 3).text("KAPALI"), "H");
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SATIS WHERE ISTUR='Y' AND AMUKNO=0 AND EMHARNO=1"), 1);
+
+    // A new opening starts an empty sale but keeps the mode.
+    w.show();
+    EXPECT_EQ(w.seller(), 0);
+    EXPECT_TRUE(w.rows().isEmpty());
+    EXPECT_EQ(w.ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(w.ComboBox2->currentIndex(), 0);
+    EXPECT_TRUE(w.SpeedButton3->isEnabled());
+    EXPECT_TRUE(w.RGCopy->isChecked());
+    w.closeFromButton(0);
+}
+
+TEST_F(SalesScreens, ACopySaleThatFindsItsSourceGoneSaysSoAndWritesNothing)
+{
+    addSaleProperty(c(), 1, PropertyKind::Building, 1);
+    addSaleProperty(c(), 1, PropertyKind::Plot, 2);
+    TaxpayerPicks picks;
+    TFRMSATDET& w = whole();
+    w.show();
+    picks.next(1, 101);
+    w.SpeedButton2->click();
+    picks.next(2, 102);
+    w.SpeedButton3->click();
+    w.mnSe1->trigger();
+    w.RGCopy->setChecked(true);
+    // Another desk moves the second row away while the list shows it.
+    c().exec("UPDATE ZERPA SET MUKNO=3 WHERE EMHARNO=2");
+    const QString before = tableState(c());
+    messages.answer(true);
+    press(&w, Qt::Key_F5);
+    // The reason, then that nothing of the sale was kept (the first row had been copied).
+    EXPECT_EQ(messages.last(), "Kopyalanacak Zerpa Bilgisinde Hata Oluştu\n"
+                               "Satış yapılmadı; bu satışta yapılan bütün değişiklikler geri alındı.");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(tableState(c()), before);
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);
+    // The list shows what is there now.
+    EXPECT_EQ(listed(w), QStringList{"X11"});
+    press(&w, Qt::Key_F6);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Tag, 0);
+}
+
+TEST_F(SalesScreens, RightsOfTheWholeSale)
+{
+    TFRMSATDET& w = whole();
+    loginWith("EHEE");
+    w.show();
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.BitBtn2->isEnabled());
+    EXPECT_FALSE(w.commandAvailable(shell::Command::Save));
+    w.closeFromButton(0);
+    loginWith("EEHH");
+    w.show();
+    EXPECT_TRUE(w.commandAvailable(shell::Command::Save));
+    w.closeFromButton(0);
+    loginWith("HEEE");
+    w.show();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(SalesScreens, TheShareSaleChoosesItsPropertyAndBuyersAndRefusesBadInput)
+{
+    addSaleProperty(c(), 1, PropertyKind::Plot, 7, {{"YUZOLC", 300.0}});
+    addSaleProperty(c(), 1, PropertyKind::Plot, 8, {{"HISNIS1", 1}, {"HISNIS2", 2}});
+    TaxpayerPicks picks;
+    qint64 pickNumber = 0;
+    QStringList pickOpened;
+    setSalesDialogRunner([&](shell::ZForm& window) {
+        pickOpened << window.objectName() + ":" + window.var("InputTaxpayerNo").toString();
+        auto& p = static_cast<TFRMZRPSEC&>(window);
+        p.show();
+        for (int i = 0; i < p.rows().size(); ++i)
+            if (p.rows()[i].EMHARNO == pickNumber) p.DBGrid1->selectRow(i);
+        press(p.DBGrid1, pickNumber != 0 ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    TFRMSATDET1& w = share();
+    w.show();
+    EXPECT_FALSE(w.DBGrid1->isEnabled());
+    EXPECT_EQ(w.Edit1->text(), "0");
+
+    // No seller yet.
+    w.SpeedButton3->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Satıcı Mükellefi Seçiniz"});
+    picks.next(1, 101);
+    w.SpeedButton2->click();
+    EXPECT_EQ(w.LADSOY->text(), "AHMET YILMAZ");
+    EXPECT_EQ(w.LADRES->text(), "CUMHURİYET ATATÜRK CD Kapı No:5 Daire No:3");
+    // A property owned 1/2 is refused.
+    messages.clear();
+    pickNumber = 8;
+    w.SpeedButton3->click();
+    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Satılacak zerpa hissesi TAM olmalıdır."});
+    EXPECT_EQ(w.soldProperty(), 0);
+    EXPECT_FALSE(w.DBGrid1->isEnabled());
+    pickNumber = 7;
+    w.SpeedButton3->click();
+    EXPECT_EQ(pickOpened, (QStringList{"TFRMZRPSEC:1", "TFRMZRPSEC:1"}));
+    EXPECT_EQ(w.soldProperty(), 7);
+    EXPECT_EQ(w.LEMTUR->text(), "Arsa");
+    EXPECT_EQ(w.LYUZOLC->text(), "300,00");
+    EXPECT_TRUE(w.DBGrid1->isEnabled());
+
+    // The seller cannot be a buyer.
+    messages.clear();
+    w.DBGrid1->setCurrentCell(0, 0);
+    picks.next(1, 101);
+    w.DBGrid1EditButtonClick();
+    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Alıcı ve Satıcı Aynı Olamaz"});
+    EXPECT_EQ(w.buyerRows().value(0).MUKNO, 0);
+    picks.next(2, 102);
+    w.DBGrid1EditButtonClick();
+    w.DBGrid1->item(0, 4)->setText("1");
+    w.DBGrid1->setCurrentCell(0, 0);
+    press(w.DBGrid1, Qt::Key_Down);
+    ASSERT_EQ(w.buyerRows().size(), 2);
+    picks.next(3, 103);
+    w.DBGrid1EditButtonClick();
+    w.DBGrid1->item(1, 4)->setText("1");
+    EXPECT_EQ(w.DBGrid1->item(1, 2)->text(), "MEHMET DEMİR");
+    EXPECT_EQ(w.DBGrid1->item(1, 1)->text(), "22222222220");
+    // An empty third row, removed again with Ctrl+Delete.
+    press(w.DBGrid1, Qt::Key_Down);
+    ASSERT_EQ(w.buyerRows().size(), 3);
+    press(w.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(w.buyerRows().size(), 2);
+
+    const QString before = tableState(c());
+    for (const char* rest : {"-1", "1a", ""}) {
+        SCOPED_TRACE(rest);
+        messages.clear();
+        w.Edit1->setText(rest);
+        press(&w, Qt::Key_F5);
+        EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Satıcı Hisse Miktarı Hatalı.."});
+        EXPECT_EQ(w.focusWidget(), w.Edit1);
+        EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_EQ(tableState(c()), before);
+
+    w.Edit1->setText("1");
+    messages.clear();
+    messages.answer(true);
+    press(&w, Qt::Key_F5);
+    EXPECT_EQ(messages.texts(),
+              QStringList{"DİKKAT! Bu ZERPA Bilgileri Seçilen Yeni Hisselere Aktarılacaktır. Onaylıyormusunuz.?"});
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Tag, 1);
+    EXPECT_EQ(w.LastSaleNo, kFirstSale);
+    EXPECT_EQ(propertyRow(c(), kFirstNewProperty).integer("MUKNO"), 2);
+    EXPECT_EQ(propertyRow(c(), kFirstNewProperty + 1).integer("MUKNO"), 3);
+    EXPECT_EQ(propertyRow(c(), 7).integer("HISNIS2"), 3);
+    EXPECT_EQ(propertyRow(c(), 7).amount("HESM2").toPlain(2), "100.00");
+
+    // A new opening starts again with one empty buyer row and no seller.
+    w.show();
+    EXPECT_EQ(w.seller(), 0);
+    EXPECT_EQ(w.buyerRows().size(), 1);
+    EXPECT_EQ(w.buyerRows().value(0).MUKNO, 0);
+    EXPECT_EQ(w.Edit1->text(), "0");
+    w.closeFromButton(0);
+}
+
+TEST_F(SalesScreens, ChoosingAnotherSellerDropsTheChosenPropertyAndThePickListLeavesWithEsc)
+{
+    addSaleProperty(c(), 1, PropertyKind::Plot, 7);
+    TaxpayerPicks picks;
+    bool choose = true;
+    setSalesDialogRunner([&](shell::ZForm& window) {
+        auto& p = static_cast<TFRMZRPSEC&>(window);
+        p.show();
+        press(&p, choose ? Qt::Key_F5 : Qt::Key_Escape);
+    });
+    TFRMSATDET1& w = share();
+    w.show();
+    picks.next(1, 101);
+    w.SpeedButton2->click();
+    choose = false;
+    w.SpeedButton3->click();
+    EXPECT_EQ(w.soldProperty(), 0);
+    choose = true;
+    w.SpeedButton3->click();
+    EXPECT_EQ(w.soldProperty(), 7);
+    picks.next(2, 102);
+    w.SpeedButton2->click();
+    EXPECT_EQ(w.seller(), 2);
+    EXPECT_EQ(w.soldProperty(), 0);
+    EXPECT_EQ(w.LEMTUR->text(), "");
+    EXPECT_FALSE(w.DBGrid1->isEnabled());
+    w.closeFromButton(0);
+}
+
+TEST_F(SalesScreens, AShareSaleWhosePropertyWasClosedMeanwhileSaysSoAndWritesNothing)
+{
+    addSaleProperty(c(), 1, PropertyKind::Plot, 7);
+    TaxpayerPicks picks;
+    setSalesDialogRunner([&](shell::ZForm& window) {
+        window.show();
+        press(&window, Qt::Key_F5);
+    });
+    TFRMSATDET1& w = share();
+    w.show();
+    picks.next(1, 101);
+    w.SpeedButton2->click();
+    w.SpeedButton3->click();
+    ASSERT_EQ(w.soldProperty(), 7);
+    w.DBGrid1->setCurrentCell(0, 0);
+    picks.next(2, 102);
+    w.DBGrid1EditButtonClick();
+    w.DBGrid1->item(0, 4)->setText("1");
+    // Another desk closes the property while the window shows it.
+    c().exec("UPDATE ZERPA SET KAPALI='E' WHERE EMHARNO=7");
+    const QString before = tableState(c());
+    messages.clear();
+    messages.answer(true);
+    press(&w, Qt::Key_F5);
+    EXPECT_EQ(messages.last(), "DİKKAT! Zerpa Kaydı Bulunamadı..\n"
+                               "Satış yapılmadı; bu satışta yapılan bütün değişiklikler geri alındı.");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(tableState(c()), before);
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);
+    w.closeFromButton(0);
+}
+
+TEST_F(SalesScreens, TheListOpensOnTheStartMonthAndFiltersByMonthAndKind)
+{
+    c().exec("INSERT INTO SATIS (SATFISNO,ISTUR,ISLTAR,SMUKNO,AMUKNO,EMTUR,EMHARNO) VALUES (1,'S','2024-02-10',1,2,'2',1)");
+    c().exec("INSERT INTO SATIS (SATFISNO,ISTUR,ISLTAR,SMUKNO,AMUKNO,EMTUR,EMHARNO) VALUES (2,'H','2020-02-20',2,3,'2',2)");
+    c().exec("INSERT INTO SATIS (SATFISNO,ISTUR,ISLTAR,SMUKNO,AMUKNO,EMTUR,EMHARNO) VALUES (3,'Y','2024-05-01',3,0,'1',3)");
+    TFRMSATLST& w = list();
+    w.show();
+    EXPECT_EQ(w.startMonth(), 2);
+    EXPECT_EQ(w.ComboBox1->currentText(), "Şubat");
+    EXPECT_EQ(w.ComboBox2->currentText(), "Tümü");
+    ASSERT_EQ(w.lines().size(), 2);
+    EXPECT_EQ(w.DBGrid1->item(0, 0)->text(), "Satış");
+    EXPECT_EQ(w.DBGrid1->item(0, 2)->text(), "10.02.2024");
+    EXPECT_EQ(w.DBGrid1->item(0, 5)->text(), "AHMET YILMAZ");
+    EXPECT_EQ(w.DBGrid1->item(1, 7)->text(), "MEHMET DEMİR");
+    w.ComboBox2->setCurrentIndex(2);   // "Hibe"
+    ASSERT_EQ(w.lines().size(), 1);
+    EXPECT_EQ(w.lines()[0].SATFISNO, 2);
+    w.ComboBox1->setCurrentIndex(0);   // "Tümü"
+    w.ComboBox2->setCurrentIndex(5);   // "Yıkık"
+    ASSERT_EQ(w.lines().size(), 1);
+    EXPECT_EQ(w.DBGrid1->item(0, 0)->text(), "Yıkık");
+    w.ComboBox2->setCurrentIndex(0);
+    w.RadioGroup1->button(1)->click();  // by seller
+    ASSERT_EQ(w.lines().size(), 3);
+    EXPECT_EQ(w.lines()[2].SMUKNO, 3);
+
+    // The search goes to the seller's first line, or says he is not in the list.
+    TaxpayerPicks picks;
+    picks.next(2, 102);
+    press(&w, Qt::Key_F3);
+    EXPECT_EQ(w.currentLine(), 1);
+    picks.next(4, 104);
+    press(&w, Qt::Key_F3);
+    EXPECT_EQ(messages.texts(), QStringList{"Bu Abone Seçmiş olduğunuz filtreye uygun değil."});
+    picks.escape();
+    messages.clear();
+    press(&w, Qt::Key_F3);
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    // A new opening goes back to the start month and every kind.
+    press(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    w.show();
+    EXPECT_EQ(w.ComboBox1->currentIndex(), 2);
+    EXPECT_EQ(w.lines().size(), 2);
+    w.closeFromButton(0);
+}
+
+TEST_F(SalesScreens, ANewSaleIsLocatedAndItsReversalGivesTheRowsBack)
+{
+    addSaleProperty(c(), 1, PropertyKind::Building, 1);
+    addSaleProperty(c(), 1, PropertyKind::Plot, 2);
+    c().exec("INSERT INTO SATIS (SATFISNO,ISTUR,ISLTAR,SMUKNO,AMUKNO,EMTUR,EMHARNO) VALUES (3,'S','2024-02-01',3,4,'2',99)");
+    TaxpayerPicks picks;
+    // The clerk sells both rows of taxpayer 1 to taxpayer 2 in the whole-sale window.
+    QStringList opened;
+    setSalesDialogRunner([&](shell::ZForm& window) {
+        opened << window.objectName();
+        auto& d = static_cast<TFRMSATDET&>(window);
+        d.now = [] { return kNow; };
+        d.show();
+        picks.next(1, 101);
+        d.SpeedButton2->click();
+        picks.next(2, 102);
+        d.SpeedButton3->click();
+        d.mnSe1->trigger();
+        d.METAR->setText(kSaleDateText);
+        messages.answer(true);
+        d.runCommand(shell::Command::Save);
+    });
+    TFRMSATLST& w = list();
+    w.show();
+    ASSERT_EQ(w.lines().size(), 1);
+    EXPECT_TRUE(w.commandAvailable(shell::Command::New));
+    // The share sale's sub-menu stays hidden.
+    EXPECT_FALSE(w.Hisseli->menuAction()->isVisible());
+    EXPECT_TRUE(w.am1->isVisible());
+    w.am1->trigger();
+    EXPECT_EQ(opened, QStringList{"TFRMSATDET"});
+    ASSERT_EQ(w.lines().size(), 2);
+    ASSERT_GE(w.currentLine(), 0);
+    EXPECT_EQ(w.lines()[w.currentLine()].SATFISNO, kFirstSale);
+    EXPECT_EQ(propertyRow(c(), 1).integer("MUKNO"), 2);
+
+    // "No" keeps the sale.
+    messages.clear();
+    messages.answer(false);
+    press(&w, Qt::Key_F10);
+    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT!  Bu Satış İşlemi Silinecektir. Onaylıyormusunuz"});
+    EXPECT_EQ(w.lines().size(), 2);
+    EXPECT_EQ(propertyRow(c(), 1).integer("MUKNO"), 2);
+    // "Yes" gives both rows back and the line goes.
+    ASSERT_TRUE(w.locateSale(kFirstSale));
+    messages.clear();
+    messages.answer(true);
+    press(&w, Qt::Key_F10);
+    EXPECT_EQ(messages.pendingAnswers(), 0);
+    EXPECT_EQ(messages.texts().size(), 1);
+    ASSERT_EQ(w.lines().size(), 1);
+    EXPECT_EQ(w.lines()[0].SATFISNO, 3);
+    for (qint64 number : {1, 2}) {
+        EXPECT_EQ(propertyRow(c(), number).integer("MUKNO"), 1);
+        EXPECT_EQ(propertyRow(c(), number).text("EDNED"), "");
+    }
+    // The old sale whose row is nowhere is refused, said, and stays in the list.
+    messages.clear();
+    messages.answer(true);
+    press(&w, Qt::Key_F10);
+    EXPECT_EQ(messages.last(), "DİKKAT! Satılan Zerpa Kaydı Satıştaki Yerinde Bulunamadığından Satış Geri Alınamadı.");
+    EXPECT_EQ(w.lines().size(), 1);
+    w.closeFromButton(0);
+}
+
+TEST_F(SalesScreens, RightsOfTheList)
+{
+    struct Case {
+        const char* letters;
+        bool add;
+        bool remove;
+    };
+    for (const Case& k : QList<Case>{{"EEEE", true, true}, {"EHEE", false, true}, {"EEEH", true, false}}) {
+        SCOPED_TRACE(k.letters);
+        loginWith(k.letters);
+        TFRMSATLST& w = list();
+        w.show();
+        ASSERT_TRUE(w.isVisible());
+        EXPECT_EQ(w.BitBtn2->isEnabled(), k.add);
+        EXPECT_EQ(w.commandAvailable(shell::Command::New), k.add);
+        EXPECT_EQ(w.BitBtn4->isEnabled(), k.remove);
+        EXPECT_EQ(w.commandAvailable(shell::Command::Delete), k.remove);
+        EXPECT_TRUE(w.commandAvailable(shell::Command::Search));
+        // "Tam" opens nothing without the add letter.
+        int runs = 0;
+        setSalesDialogRunner([&runs](shell::ZForm&) { ++runs; });
+        w.am1->trigger();
+        EXPECT_EQ(runs, k.add ? 1 : 0);
+        setSalesDialogRunner({});
+        w.closeFromButton(0);
+    }
+    loginWith("HEEE");
+    list().show();
+    EXPECT_FALSE(list().isVisible());
+}
+
+} // namespace
