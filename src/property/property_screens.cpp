@@ -1,5 +1,6 @@
 #include "property/property_screens.h"
 
+#include "property/sales_screens.h"
 #include "property/tfrmarazibil.h"
 #include "property/tfrmarsabil.h"
 #include "property/tfrmbinabil.h"
@@ -7,12 +8,13 @@
 
 namespace property {
 
-void registerPropertyScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings&)
+void registerPropertyScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store)
 {
     auto& r = shell::ScreenRegistry::instance();
     r.registerScreen("TFRMBINABIL", [&globals, &dm] { return new TFRMBINABIL(dm, globals); });
     r.registerScreen("TFRMARSABIL", [&globals, &dm] { return new TFRMARSABIL(dm, globals); });
     r.registerScreen("TFRMARAZIBIL", [&globals, &dm] { return new TFRMARAZIBIL(dm, globals); });
+    registerSalesScreens(globals, dm, store);
 }
 
 } // namespace property
