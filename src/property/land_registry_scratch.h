@@ -1,0 +1,92 @@
+#pragma once
+
+#include "property/land_registry_file.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace db { class Connection; }
+
+namespace property {
+
+// The land-registry screens' working rows: one GECBEY row per record of a result file, keyed by
+// KAYNO = the screen's scratch number. They are the screen's own (no other screen reads its
+// KAYNO), are written in short units of work of their own and deleted when the screen closes.
+
+// The status filter of both land-registry screens: "Hepsi", "Taslak", "Aktif", "Pasif" and an
+// empty fifth entry, which lists everything like "Hepsi".
+enum class StatusFilter { All, Draft, Active, Passive };
+StatusFilter statusFilterAt(int comboIndex);
+const QStringList& statusFilterItems();
+
+// What reading a result file into the scratch rows did.
+struct ScratchRead {
+    enum class Outcome {
+        Stored,     // every line was read; notStored of them the database refused
+        Mismatch,   // mode 1: line 1 was another national number; nothing stored
+        Stopped,    // a kind code or id was no whole number: the records before it are stored,
+                    // the areas were not propagated; errorText says why
+    };
+    Outcome outcome = Outcome::Stored;
+    int stored = 0;
+    int notStored = 0;   // records the database refused (each its running number is lost)
+    QString errorText;
+};
+
+// "Tapu Getir": the screen's rows replaced by the mode 1 result (one unit of work). After a full
+// read each main immovable's area is copied onto its sections.
+ScratchRead storePersonImmovables(db::Connection& connection, qint64 KAYNO, const QByteArray& resultFile,
+                                  const QString& askedNationalNo);
+// "Taşınmaz Getir": the same for the mode 2 result (immovables and their share owners).
+ScratchRead storeParcel(db::Connection& connection, qint64 KAYNO, const QByteArray& resultFile);
+
+// The rows of the records, each inserted on its own: a record the database refuses is undone
+// alone and counted, the others stay. Must run inside a unit of work.
+ScratchRead insertScratchRecords(db::Connection& connection, qint64 KAYNO, const QList<LandRegistryRecord>& records);
+
+// Copies the area of every main immovable (OVMAT 0, with a land-registry id) onto the rows of
+// its sections; mode 2 looks only at immovables ("T"). Every main immovable of the file counts,
+// whatever the screen's filter shows.
+void propagateAreas(db::Connection& connection, qint64 KAYNO, bool parcelRows);
+
+// Deletes every row of the scratch number.
+void deleteScratchRows(db::Connection& connection, qint64 KAYNO);
+
+// The mode 1 list of the import screen, filtered by HESDUR, in file order.
+QList<LandRegistryRecord> personImmovableRows(db::Connection& connection, qint64 KAYNO, StatusFilter filter);
+// The mode 2 immovables ("T"), filtered by the first letter of their status word (GEC5).
+QList<LandRegistryRecord> parcelImmovableRows(db::Connection& connection, qint64 KAYNO, StatusFilter filter);
+// The share owners ("H") of one immovable, filtered by the first letter of the deed status (GEC2).
+QList<LandRegistryRecord> parcelOwnerRows(db::Connection& connection, qint64 KAYNO, qint64 OR2, StatusFilter filter);
+
+// How the import list colours its rows (by EMHARNO): a main immovable that has sections in the
+// list (yellow) and a section whose main immovable is in the list (aqua). The whole list counts,
+// whatever the filter shows.
+struct RowMarks {
+    QSet<qint64> mainWithSections;
+    QSet<qint64> sectionWithMain;
+};
+RowMarks rowMarks(db::Connection& connection, qint64 KAYNO);
+
+// The transfer choice of a mode 1 row: 0 "Aktarma", 1 "Bina", 2 "Arsa", 3 "Arazi".
+enum class ChoiceResult {
+    Set,
+    HasSections,   // a main immovable with sections in the list is not transferred itself
+    Missing,       // no such row
+};
+ChoiceResult setTransferChoice(db::Connection& connection, qint64 KAYNO, qint64 EMHARNO, int choice);
+
+// The words of the columns as the import list shows them.
+QString transferChoiceWord(const QString& EMTUR);   // "Aktarma", "Bina", "Arsa", "Arazi"
+QString statusWord(const QString& HESDUR);          // "Taslak", "Aktif", "Pasif"
+const QStringList& transferChoiceItems();
+
+inline const QString kHasSectionsMessage = QStringLiteral("Bu Taşınmaza ait Bina olduğundan Aktarılamaz.");
+inline const QString kMismatchMessage = QStringLiteral("DİKKAT! TC.Kimlik numarası uyuşmuyor. Kontrol ediniz.");
+// Records of the result file that the database refused (our own message: nothing read is lost
+// without a word).
+QString notStoredMessage(int notStored);
+
+} // namespace property

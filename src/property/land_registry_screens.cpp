@@ -1,0 +1,107 @@
+#include "property/land_registry_screens.h"
+
+#include "property/tfrmtakbis.h"
+#include "property/tfrmtakbis1.h"
+#include "property/tfrmtbissec.h"
+#include "property/tfrmtbistnm.h"
+#include "shell/messages.h"
+#include "shell/screen_registry.h"
+#include "shell/zform.h"
+
+#include <QProgressDialog>
+
+#include <utility>
+
+namespace property {
+
+namespace {
+
+LandRegistryDialogRunner& dialogRunner()
+{
+    static LandRegistryDialogRunner r;
+    return r;
+}
+
+std::chrono::milliseconds& clientTimeout()
+{
+    static std::chrono::milliseconds t = kLandRegistryTimeout;
+    return t;
+}
+
+} // namespace
+
+void registerLandRegistryScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings&)
+{
+    auto& r = shell::ScreenRegistry::instance();
+    r.registerScreen("TFRMTAKBIS", [&globals, &dm] { return new TFRMTAKBIS(dm, globals); });
+    r.registerScreen("TFRMTAKBIS1", [&globals, &dm] { return new TFRMTAKBIS1(dm, globals); });
+    r.registerScreen("TFRMTBISTNM", [&globals, &dm] { return new TFRMTBISTNM(dm, globals); });
+    r.registerScreen("TFRMTBISSEC", [&globals] { return new TFRMTBISSEC(globals); });
+}
+
+void setLandRegistryDialogRunner(LandRegistryDialogRunner runner)
+{
+    dialogRunner() = std::move(runner);
+}
+
+bool showLandRegistryDialog(shell::ZForm& window)
+{
+    if (!window.mayOpen()) {
+        shell::showWarning(shell::kNoRightMessage);
+        return false;
+    }
+    if (dialogRunner()) dialogRunner()(window);
+    else window.exec();
+    return true;
+}
+
+std::chrono::milliseconds setLandRegistryTimeout(std::chrono::milliseconds timeout)
+{
+    return std::exchange(clientTimeout(), timeout);
+}
+
+void openLandRegistryImport(const LandRegistryPerson& person, qint64 MUKNO)
+{
+    shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTAKBIS"));
+    if (!window) return;
+    window->Tag = 0;
+    window->setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
+    window->setVar(QStringLiteral("STTCKNO"), person.nationalNo);
+    window->setVar(QStringLiteral("STADSOY"), person.name);
+    window->setVar(QStringLiteral("STBABA"), person.fatherName);
+    window->setVar(QStringLiteral("STDYER"), person.birthPlace);
+    showLandRegistryDialog(*window);
+}
+
+std::optional<qint64> openParcelQuery()
+{
+    shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTAKBIS1"));
+    if (!window) return std::nullopt;
+    window->Tag = 0;
+    if (!showLandRegistryDialog(*window) || window->Tag != 1) return std::nullopt;
+    const qint64 picked = window->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
+    if (picked <= 0) return std::nullopt;
+    return picked;
+}
+
+ExchangeResult runLandRegistryExchange(QWidget* parent, const ExchangeRequest& request)
+{
+    LandRegistryClient client(request, clientTimeout());
+    // The wait keeps the event loop running: the wait window blocks the screen behind it, so
+    // nothing there changes or starts a second exchange meanwhile, and its "İptal" stops the
+    // client. It is gone before the answer is shown.
+    QProgressDialog wait(kLandRegistryWaitText, kLandRegistryWaitCancel, 0, 0, parent);
+    wait.setObjectName(QStringLiteral("TAKBISBekle"));
+    wait.setWindowTitle(QStringLiteral("TAKBİS Entegrasyonu"));
+    wait.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    wait.setAutoClose(false);
+    wait.setAutoReset(false);
+    wait.reset();
+    QObject::connect(&wait, &QProgressDialog::canceled, &wait, [&client] { client.cancel(); });
+    client.onStarted = [&wait] { wait.show(); };
+    ExchangeResult result = client.run();
+    wait.hide();
+    return result;
+}
+
+} // namespace property

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "property/land_registry_client.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QSettings;
+class QWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+class ZForm;
+} // namespace shell
+
+namespace property {
+
+// Registers the windows of the land-registry exchange by name: the import by national number
+// TFRMTAKBIS, the query by parcel TFRMTAKBIS1, the neighbourhood mapping TFRMTBISTNM and the
+// province and district picker TFRMTBISSEC.
+void registerLandRegistryScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+// The person whose immovables TFRMTAKBIS imports, as the declaration work screen shows it.
+struct LandRegistryPerson {
+    QString nationalNo;    // STTCKNO "T.C.Kimlik No"
+    QString name;          // STADSOY "Adı ve Soyadı"
+    QString fatherName;    // STBABA "Baba Adı"
+    QString birthPlace;    // STDYER "Doğum Yeri"
+};
+
+// Opens TFRMTAKBIS for the taxpayer MUKNO of the person and returns when it is closed. The
+// window can also be opened by name: the vars "InputTaxpayerNo", "STTCKNO", "STADSOY", "STBABA"
+// and "STDYER" are read when it is shown.
+void openLandRegistryImport(const LandRegistryPerson& person, qint64 MUKNO);
+
+// Opens TFRMTAKBIS1 and returns the taxpayer of the share owner picked there (by name: Tag 1
+// and the var "SelectedTaxpayerNo"); nothing when the clerk left with "Çıkış".
+std::optional<qint64> openParcelQuery();
+
+// Runs the client while a wait window with "İptal" is shown over `parent`; the wait window keeps
+// the screens behind it from starting a second exchange meanwhile.
+ExchangeResult runLandRegistryExchange(QWidget* parent, const ExchangeRequest& request);
+
+// The windows the land-registry screens open (each other, the registry's person and taxpayer
+// editors) are shown modally through exec(); tests put in a runner that drives them without
+// waiting, and get exec() back with an empty function.
+using LandRegistryDialogRunner = std::function<void(shell::ZForm&)>;
+void setLandRegistryDialogRunner(LandRegistryDialogRunner runner);
+// Shows a window the way the land-registry screens do (the runner, or exec()). False when the
+// user may not open it (the refusal is shown).
+bool showLandRegistryDialog(shell::ZForm& window);
+
+// The time the client is given before it is stopped; returns the previous time.
+std::chrono::milliseconds setLandRegistryTimeout(std::chrono::milliseconds timeout);
+
+// The wait window's texts.
+inline const QString kLandRegistryWaitText = QStringLiteral("TAKBİS Sorgusu Yapılıyor, Lütfen Bekleyiniz...");
+inline const QString kLandRegistryWaitCancel = QStringLiteral("İptal");
+
+} // namespace property

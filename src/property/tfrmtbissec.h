@@ -1,0 +1,53 @@
+#pragma once
+
+#include "property/land_registry_client.h"
+#include "property/land_registry_file.h"
+#include "shell/zform.h"
+
+#include <QList>
+
+#include <optional>
+
+class QPushButton;
+class QTableWidget;
+
+namespace shell { class GlobalSettings; }
+
+namespace property {
+
+// The province and district picker of the neighbourhood mapping. When it is shown it asks the
+// land-registry client for the provinces (mode 3); a double click on a province asks for its
+// districts (mode 4); a double click on a district picks it.
+//
+// Protocol: afterwards Tag 1 = a district was picked, the vars "SelectedProvinceId" and
+// "SelectedDistrictId" hold the land-registry ids; Tag 0 = nothing picked.
+class TFRMTBISSEC : public shell::ZForm {
+public:
+    explicit TFRMTBISSEC(shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QTableWidget* StringGrid1 = nullptr;   // "İl Listesi": "İl ID", "İl Adı"
+    QTableWidget* StringGrid2 = nullptr;   // "İlçe Listesi": "İlçe ID", "İlçe Adı"
+    QPushButton* SB8 = nullptr;            // "Çıkış"
+
+    // The set-up of an opening (started right after the window shows): the provinces.
+    void FormActivate();
+    void StringGrid1DblClick(int row);   // a province: its districts
+    void StringGrid2DblClick(int row);   // a district: picked
+
+    // Whether the set-up of the current opening has run.
+    bool activated() const { return activated_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Runs the client; the places of a read result, nothing after a failure (shown; a client that
+    // could not start closes the picker).
+    std::optional<QList<LandRegistryPlace>> places(const ExchangeRequest& request);
+    static void fill(QTableWidget* grid, const QList<LandRegistryPlace>& places);
+
+    shell::GlobalSettings& settings_;
+    bool activated_ = false;
+};
+
+} // namespace property

@@ -1,0 +1,123 @@
+#include "property/tfrmtbistnm.h"
+
+#include "platform/db/db_error.h"
+#include "property/land_registry_screens.h"
+#include "property/property_record.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/screen_registry.h"
+#include "shell/undm.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace property {
+
+TFRMTBISTNM::TFRMTBISTNM(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName("TFRMTBISTNM");
+    setWindowTitle(QStringLiteral("TakBis Mahalle Tanımları"));
+    setScreenRight(kPropertyRightCode);
+    resize(640, 560);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* listBox = new QGroupBox(QStringLiteral("Mahalle / Köy Listesi"), this);
+    auto* listLayout = new QVBoxLayout(listBox);
+    DBGrid1 = new QTableWidget(0, 2, listBox);
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Program Mahalle Adı"), QStringLiteral("Takbis Mahalle Adı")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    listLayout->addWidget(DBGrid1);
+    layout->addWidget(listBox, 1);
+
+    auto* buttons = new QHBoxLayout;
+    SpeedButton1 = new QPushButton(QStringLiteral("TakBis Mahalle Getir"), this);
+    SB4 = new QPushButton(QStringLiteral("Kayıt"), this);
+    SB8 = new QPushButton(QStringLiteral("Vazgeç"), this);
+    buttons->addWidget(SpeedButton1);
+    buttons->addStretch();
+    buttons->addWidget(SB4);
+    buttons->addWidget(SB8);
+    layout->addLayout(buttons);
+    for (QPushButton* b : {SpeedButton1, SB4, SB8}) b->setAutoDefault(false);
+
+    bindCommand(shell::Command::Search, SpeedButton1, [this] { SpeedButton1Click(); });
+    // The refresh commits itself; nothing else is pending, so both close the screen.
+    bindCommand(shell::Command::Save, SB4, [this] { closeFromButton(1); });
+    bindCommand(shell::Command::Cancel, SB8, [this] { closeFromButton(0); });
+    setCommand(shell::Command::Exit, [this] { closeFromButton(0); });
+}
+
+void TFRMTBISTNM::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    // A window restored by the window system is the same use, not a new opening.
+    if (event->spontaneous()) return;
+    shell::runGuarded([this] { FormActivate(); });
+}
+
+void TFRMTBISTNM::FormActivate()
+{
+    SelectedProvinceId = 0;
+    SelectedDistrictId = 0;
+    SORGULA();
+}
+
+void TFRMTBISTNM::SORGULA()
+{
+    mappings_ = neighbourhoodMappings(dm_.main());
+    DBGrid1->setRowCount(0);
+    DBGrid1->setRowCount(static_cast<int>(mappings_.size()));
+    for (int i = 0; i < mappings_.size(); ++i) {
+        DBGrid1->setItem(i, 0, new QTableWidgetItem(mappings_[i].MAHALLE));
+        DBGrid1->setItem(i, 1, new QTableWidgetItem(mappings_[i].TBISMAH));
+    }
+}
+
+void TFRMTBISTNM::SpeedButton1Click()
+{
+    if (SelectedDistrictId == 0) {
+        shell::ZForm* picker = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTBISSEC"));
+        if (!picker) return;
+        picker->Tag = 0;
+        picker->setVar(QStringLiteral("SelectedProvinceId"), 0);
+        picker->setVar(QStringLiteral("SelectedDistrictId"), 0);
+        if (!showLandRegistryDialog(*picker) || picker->Tag != 1) return;
+        SelectedProvinceId = picker->var(QStringLiteral("SelectedProvinceId")).toLongLong();
+        SelectedDistrictId = picker->var(QStringLiteral("SelectedDistrictId")).toLongLong();
+        if (SelectedDistrictId == 0) return;
+    }
+    ExchangeRequest request;
+    request.mode = ExchangeMode::Neighbourhoods;
+    request.programFolder = settings_.ExeDir;
+    request.key = settings_.ETANIM.TOKEN;
+    request.districtId = SelectedDistrictId;
+    const ExchangeResult result = runLandRegistryExchange(this, request);
+    switch (result.outcome) {
+    case ExchangeOutcome::Read: break;
+    case ExchangeOutcome::Cancelled: return;
+    case ExchangeOutcome::NotStarted:
+        shell::showWarning(result.message);
+        closeFromButton(0);
+        return;
+    default: shell::showWarning(result.message); return;
+    }
+    try {
+        replaceRegistryNeighbourhoods(dm_.main(), result.bytes);
+    } catch (const db::DbError& e) {
+        // Undone as a whole: the old list is still there.
+        shell::showUnexpectedError(e.message());
+    }
+    SORGULA();
+}
+
+} // namespace property
