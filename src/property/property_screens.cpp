@@ -1,5 +1,6 @@
 #include "property/property_screens.h"
 
+#include "property/land_registry_screens.h"
 #include "property/sales_screens.h"
 #include "property/tfrmarazibil.h"
 #include "property/tfrmarsabil.h"
@@ -15,6 +16,7 @@ void registerPropertyScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSe
     r.registerScreen("TFRMARSABIL", [&globals, &dm] { return new TFRMARSABIL(dm, globals); });
     r.registerScreen("TFRMARAZIBIL", [&globals, &dm] { return new TFRMARAZIBIL(dm, globals); });
     registerSalesScreens(globals, dm, store);
+    registerLandRegistryScreens(globals, dm, store);
 }
 
 } // namespace property
