@@ -1,0 +1,575 @@
+#include "property/tfrmzerpalst.h"
+
+#include "platform/db/connection.h"
+#include "platform/report/print_dialogs.h"
+#include "property/kind_panels.h"
+#include "property/listed_rows_model.h"
+#include "property/property_api.h"
+#include "property/property_extract.h"
+#include "property/property_record.h"
+#include "property/tqraraziyaz.h"
+#include "property/tqrarsayaz.h"
+#include "property/tqrbinayaz.h"
+#include "property/tqrtapuyaz.h"
+#include "registry/pick.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/report_header.h"
+#include "shell/rights.h"
+#include "shell/screen_registry.h"
+#include "shell/undm.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace property {
+
+namespace {
+
+QLabel* valueLabel(QWidget* parent, int width = 110)
+{
+    auto* label = new QLabel(parent);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumWidth(width);
+    return label;
+}
+
+const QString kDeclarationForms[] = {QStringLiteral("TFRMBEYBINA"), QStringLiteral("TFRMBEYARSA"),
+                                     QStringLiteral("TFRMBEYARAZI")};
+
+QString formOf(PropertyKind kind)
+{
+    return kDeclarationForms[int(kind) - 1];
+}
+
+// A small menu of the three kinds at a place of the window; nothing when it is left.
+std::optional<PropertyKind> kindMenu(QWidget* window, const QStringList& captions, const QStringList& keys,
+                                     const QPoint& offset, const std::function<bool(PropertyKind)>& enabled)
+{
+    QMenu menu(window);
+    const PropertyKind kinds[] = {PropertyKind::Building, PropertyKind::Plot, PropertyKind::Land};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = menu.addAction(captions[i]);
+        a->setData(int(kinds[i]));
+        if (!keys.isEmpty()) a->setShortcut(QKeySequence(keys[i]));
+        a->setEnabled(enabled(kinds[i]));
+    }
+    QAction* chosen = menu.exec(window->mapToGlobal(offset));
+    if (!chosen) return std::nullopt;
+    return static_cast<PropertyKind>(chosen->data().toInt());
+}
+
+} // namespace
+
+TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMZERPALST"));
+    setWindowTitle(QStringLiteral("ZERPA BİLGİLERİ"));
+    setScreenRight(kPropertyRightCode);
+    resize(1100, 720);
+    auto* layout = new QVBoxLayout(this);
+
+    // The taxpayer's header.
+    auto* header = new QGroupBox(this);
+    auto* hg = new QGridLayout(header);
+    const auto headerRow = [&](int row, int col, const QString& text, QLabel*& label, int width = 110) {
+        hg->addWidget(new QLabel(text, header), row, col * 2);
+        label = valueLabel(header, width);
+        hg->addWidget(label, row, col * 2 + 1);
+    };
+    headerRow(0, 0, QStringLiteral(" Mükellef No"), LMUKNO);
+    LTCKNO = valueLabel(header);
+    hg->addWidget(LTCKNO, 0, 2);
+    headerRow(1, 0, QStringLiteral(" Adı Soyadı"), LADSOY, 220);
+    headerRow(2, 0, QStringLiteral(" Adresi"), LADRES, 320);
+    headerRow(0, 2, QStringLiteral(" Baba Adı"), LBABA);
+    headerRow(1, 2, QStringLiteral(" Mesleği"), LMESLEK);
+    headerRow(2, 2, QStringLiteral(" Cinsiyeti"), LCINS);
+    headerRow(3, 2, QStringLiteral(" Durumu"), LDURUM);
+    layout->addWidget(header);
+
+    auto* middle = new QHBoxLayout;
+    layout->addLayout(middle, 1);
+
+    // "ZERPA LİSTESİ" with the counts.
+    auto* listBox = new QGroupBox(QStringLiteral("ZERPA LİSTESİ"), this);
+    auto* listLayout = new QVBoxLayout(listBox);
+    model_ = new ListedRowsModel(this);
+    model_->setColumns({
+        {QStringLiteral("Türü"), [](const ListedRow& r) { return kindWord(r.text("EMTUR")); }},
+        {QStringLiteral("Mahalle"), [](const ListedRow& r) { return r.text("MAHALLE"); }},
+        {QStringLiteral("Cadde"), [](const ListedRow& r) { return r.text("CADDE"); }},
+        {QStringLiteral("Pafta/Ada"), [](const ListedRow& r) { return r.text("PAFTA") + "/" + r.text("ADA"); }},
+    });
+    Grid = new QTableView(listBox);
+    Grid->setModel(model_);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->verticalHeader()->hide();
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    listLayout->addWidget(Grid, 1);
+    auto* countRow = new QGridLayout;
+    const auto countBox = [&](int col, const QString& text, QLabel*& label) {
+        countRow->addWidget(new QLabel(text, listBox), 0, col);
+        label = valueLabel(listBox, 50);
+        countRow->addWidget(label, 1, col);
+    };
+    countBox(0, QStringLiteral("Bina"), LBINA);
+    countBox(1, QStringLiteral("Arsa"), LARSA);
+    countBox(2, QStringLiteral("Arazi"), LARAZI);
+    countBox(3, QStringLiteral("Toplam"), LTOPLAM);
+    countRow->addWidget(new QLabel(QStringLiteral("Mükellef No"), listBox), 0, 4);
+    EdMukNo = new QLineEdit(listBox);
+    EdMukNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), EdMukNo));
+    EdMukNo->installEventFilter(this);
+    countRow->addWidget(EdMukNo, 1, 4);
+    listLayout->addLayout(countRow);
+    middle->addWidget(listBox, 2);
+
+    auto* right = new QVBoxLayout;
+    middle->addLayout(right, 3);
+    // " ZERPA TAPU BİLGİLERİ"
+    auto* deed = new QGroupBox(QStringLiteral(" ZERPA TAPU BİLGİLERİ"), this);
+    auto* deedForm = new QFormLayout(deed);
+    const auto deedRow = [&](const QString& text, QLabel*& label) {
+        label = valueLabel(deed, 200);
+        deedForm->addRow(text, label);
+    };
+    deedRow(QStringLiteral(" Zerpa No"), LEMHARNO);
+    deedRow(QStringLiteral(" Mahalle / Köy"), LMAHALLE);
+    deedRow(QStringLiteral(" Cadde / Sokak"), LCADDE);
+    deedRow(QStringLiteral(" Kapı / Daire No "), LKAPI);
+    deedRow(QStringLiteral(" Edinme Nedeni / Tar."), LEDNED);
+    deedRow(QStringLiteral(" Pafta No"), LPAFTA);
+    deedRow(QStringLiteral(" Ada No"), LADA);
+    deedRow(QStringLiteral(" Parsel No"), LPARSEL);
+    deedRow(QStringLiteral(" Cilt / Sayfa No"), LCILT);
+    right->addWidget(deed);
+    panels_ = new KindPanels(this, KindPanels::Source::Property);
+    right->addWidget(panels_->widget());
+
+    auto* decl = new QGridLayout;
+    const auto declBox = [&](int col, const QString& text, QLabel*& label) {
+        decl->addWidget(new QLabel(text, this), 0, col);
+        label = valueLabel(this, 90);
+        decl->addWidget(label, 1, col);
+    };
+    declBox(0, QStringLiteral(" Beyan Değeri"), LASGARI);
+    declBox(1, QStringLiteral(" Vergi Matrahı"), LVERMAT);
+    declBox(2, QStringLiteral(" Vergi Oranı (Binde)"), LORAN);
+    declBox(3, QStringLiteral(" Tahakkuk Tutarı"), LTHKTUT);
+    right->addLayout(decl);
+    auto* totals = new QGridLayout;
+    const auto totalBox = [&](int col, const QString& text, QLabel*& label) {
+        totals->addWidget(new QLabel(text, this), 0, col);
+        label = valueLabel(this, 90);
+        totals->addWidget(label, 1, col);
+    };
+    totalBox(0, QStringLiteral("Son Beyan Yılı"), LSONYIL);
+    totalBox(1, QStringLiteral("Son Zerpa Say"), LSONSAY);
+    totalBox(2, QStringLiteral(" Toplam Vergi Matrahı"), LTOPMAT);
+    totalBox(3, QStringLiteral(" Toplam Tahakkuk"), LTOPTHK);
+    right->addLayout(totals);
+
+    auto* buttons = new QHBoxLayout;
+    SB1 = new QPushButton(QStringLiteral("Zerpa Ekle (F2)"), this);
+    SB2 = new QPushButton(QStringLiteral("Zerpa Değiştir (F4)"), this);
+    SB3 = new QPushButton(QStringLiteral("Sil (F10)"), this);
+    SB4 = new QPushButton(QStringLiteral("Ara (F3)"), this);
+    SB5 = new QPushButton(QStringLiteral("Tapu Yaz"), this);
+    SB6 = new QPushButton(QStringLiteral("Bildirim Yaz"), this);
+    SB7 = new QPushButton(QStringLiteral("Çıkış(Esc)"), this);
+    for (QPushButton* b : {SB1, SB2, SB3, SB4, SB5, SB6, SB7}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    VergiHesapla1 = new QAction(QStringLiteral("Vergi Hesapla"), Grid);
+    VergiHesapla1->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+    ZerpaKopyala1 = new QAction(QStringLiteral("Zerpa Kopyala"), Grid);
+    ZerpaKopyala1->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    MukellefeAktar1 = new QAction(QStringLiteral("Mükellefe Aktar"), Grid);
+    ZerpaYaz1 = new QAction(QStringLiteral("Zerpa Yaz"), Grid);
+    for (QAction* a : {VergiHesapla1, ZerpaKopyala1, MukellefeAktar1, ZerpaYaz1}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        Grid->addAction(a);
+    }
+
+    bindCommand(shell::Command::New, SB1, [this] { addProperty(); }, {kPropertyRightCode, shell::Right::Add});
+    bindCommand(shell::Command::Change, SB2, [this] { changeProperty(); },
+                {kPropertyRightCode, shell::Right::Change});
+    bindCommand(shell::Command::Delete, SB3, [this] { SB3Click(); }, {kPropertyRightCode, shell::Right::Delete});
+    bindCommand(shell::Command::Search, SB4, [this] { search(); });
+    bindCommand(shell::Command::Exit, SB7, [this] { exitScreen(); });
+    connect(SB5, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { SB5Click(); }); });
+    connect(SB6, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { declarationForm(); }); });
+    connect(Grid, &QTableView::doubleClicked, this, [this] { runCommand(shell::Command::Change); });
+    connect(VergiHesapla1, &QAction::triggered, this, [this] { shell::runGuarded([this] { VergiHesapla1Click(); }); });
+    connect(ZerpaKopyala1, &QAction::triggered, this, [this] { shell::runGuarded([this] { copyProperty(); }); });
+    connect(MukellefeAktar1, &QAction::triggered, this, [this] { shell::runGuarded([this] { transferProperty(); }); });
+    connect(ZerpaYaz1, &QAction::triggered, this, [this] { shell::runGuarded([this] { writeExtract(); }); });
+    connect(EdMukNo, &QLineEdit::returnPressed, this, [this] { shell::runGuarded([this] { taxpayerNoEntered(); }); });
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (following_) showDetails();
+    });
+
+    chooseKind = [this] {
+        return kindMenu(this, {QStringLiteral("Bina"), QStringLiteral("Arsa"), QStringLiteral("Arazi")},
+                        {QStringLiteral("Ctrl+B"), QStringLiteral("Ctrl+A"), QStringLiteral("Ctrl+R")}, QPoint(10, 440),
+                        [](PropertyKind) { return true; });
+    };
+    chooseDeclarationForm = [this] {
+        return kindMenu(this,
+                        {QStringLiteral("Bina Bildirimi"), QStringLiteral("Arsa Bildirimi"),
+                         QStringLiteral("Arazi Bildirimi")},
+                        {}, QPoint(420, 460),
+                        [](PropertyKind k) { return shell::ScreenRegistry::instance().has(formOf(k)); });
+    };
+    searchTaxpayer = [this] { return registry::pickTaxpayer(settings_); };
+    showModal = [](shell::ZForm& window) { window.exec(); };
+}
+
+void TFRMZERPALST::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { FormActivate(); });
+}
+
+bool TFRMZERPALST::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the "Mükellef No" box empties it.
+    if (watched == EdMukNo && event->type() == QEvent::FocusOut) EdMukNo->clear();
+    return ZForm::eventFilter(watched, event);
+}
+
+qint64 TFRMZERPALST::taxpayerNo() const
+{
+    return var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+}
+
+void TFRMZERPALST::FormActivate()
+{
+    following_ = false;
+    QRMUK_MUKNO = 0;
+    QRMUK_TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
+    auto q = dm_.main().prepare("SELECT MUKNO,TEKSICNO FROM MUKELLEF A WHERE MUKNO=:MN");
+    q.bind("MN", taxpayerNo()).exec();
+    if (q.next()) {
+        QRMUK_MUKNO = q.value(0).toLongLong();
+        QRMUK_TEKSICNO = q.value(1).toLongLong();
+    }
+    following_ = true;
+    GUNCELLE();
+    HAKVER();
+}
+
+void TFRMZERPALST::GUNCELLE()
+{
+    setVar(QStringLiteral("InputTaxpayerNo"), QRMUK_MUKNO);
+    SICEKRYAZ();
+    SORGULA();
+}
+
+void TFRMZERPALST::SICEKRYAZ()
+{
+    panel_ = readTaxpayerPanel(dm_.main(), taxpayerNo(), QRMUK_TEKSICNO);
+    const TaxpayerPanel p = panel_.value_or(TaxpayerPanel{});
+    LMUKNO->setText(panel_ ? QString::number(p.MUKNO) : QString());
+    LTCKNO->setText(p.TCKNO);
+    LADSOY->setText(p.ADSOY);
+    LADRES->setText(p.ADRES);
+    LBABA->setText(p.BABA);
+    LMESLEK->setText(p.MESLEK);
+    LCINS->setText(p.CINS);
+    LDURUM->setText(p.DURUM);
+}
+
+void TFRMZERPALST::SORGULA()
+{
+    const ListedRow* before = currentRow();
+    const qint64 was = before ? before->integer("EMHARNO") : 0;
+    const int wasIndex = Grid->currentIndex().row();
+    db::Connection& c = dm_.main();
+    const int year = settings_.registry.YIL.toInt();
+    model_->setRows(taxpayerProperties(c, taxpayerNo(), year));
+    totals_ = propertyTotals(c, taxpayerNo(), year);
+    LSONYIL->setText(QString::number(totals_.lastDeclarationYear));
+    LSONSAY->setText(QString::number(totals_.lastYearCount));
+    LTOPMAT->setText(totals_.VERMAT.toDisplay());
+    LTOPTHK->setText(totals_.THKTUT.toDisplay());
+    LBINA->setText(QString::number(totals_.buildings));
+    LARSA->setText(QString::number(totals_.plots));
+    LARAZI->setText(QString::number(totals_.lands));
+    LTOPLAM->setText(QString::number(totals_.total));
+    // The cursor stays on its property, or at its place when the property went.
+    if (!(was != 0 && setCurrent(was)) && model_->rowCount() > 0)
+        Grid->setCurrentIndex(model_->index(std::clamp(wasIndex, 0, model_->rowCount() - 1), 0));
+    showDetails();
+}
+
+const ListedRow* TFRMZERPALST::currentRow() const
+{
+    return model_->row(Grid->currentIndex().row());
+}
+
+bool TFRMZERPALST::setCurrent(qint64 EMHARNO)
+{
+    const int index = model_->find(QStringLiteral("EMHARNO"), EMHARNO);
+    if (index < 0) return false;
+    Grid->setCurrentIndex(model_->index(index, 0));
+    return true;
+}
+
+void TFRMZERPALST::SORGUDET()
+{
+    panels_->show(currentRow());
+}
+
+void TFRMZERPALST::showDetails()
+{
+    const ListedRow* r = currentRow();
+    const ListedRow empty;
+    const ListedRow& row = r ? *r : empty;
+    LEMHARNO->setText(r ? QString::number(row.integer("EMHARNO")) : QString());
+    LMAHALLE->setText(row.text("MAHALLE"));
+    LCADDE->setText(row.text("CADDE"));
+    LKAPI->setText(r ? row.text("KAPI") + " / " + row.text("DAIRE") : QString());
+    LEDNED->setText(r ? codeWord(QStringLiteral("EDNED"), row.text("EDNED")) + " / " + plainText(row.value("EDTAR"))
+                      : QString());
+    LPAFTA->setText(row.text("PAFTA"));
+    LADA->setText(row.text("ADA"));
+    LPARSEL->setText(row.text("PARSEL"));
+    LCILT->setText(r ? row.text("CILT") + " / " + row.text("SAYFA") : QString());
+    LASGARI->setText(amountText(row.value("ASGARI")));
+    LVERMAT->setText(amountText(row.value("VERMAT")));
+    LORAN->setText(plainText(row.value("ORAN")));
+    LTHKTUT->setText(amountText(row.value("THKTUT")));
+    SORGUDET();
+    refreshEntries();
+}
+
+void TFRMZERPALST::refreshEntries()
+{
+    const ListedRow* row = currentRow();
+    const auto kind = row ? propertyKindFromCode(row->text("EMTUR")) : std::nullopt;
+    auto& registry = shell::ScreenRegistry::instance();
+    // The valuation belongs to the declarations: until its windows exist the entry stays off.
+    VergiHesapla1->setEnabled(kind && registry.has(valuationScreenName(*kind)));
+    ZerpaKopyala1->setEnabled(kind && registry.has(QStringLiteral("TFRMEKOPYA")));
+    MukellefeAktar1->setEnabled(kind && registry.has(QStringLiteral("TFRMZERPAT")));
+    ZerpaYaz1->setEnabled(kind.has_value());
+    bool forms = false;
+    for (const QString& name : kDeclarationForms) forms = forms || registry.has(name);
+    SB6->setEnabled(forms);
+}
+
+void TFRMZERPALST::HAKVER()
+{
+    for (QPushButton* b : {SB1, SB2, SB3}) b->setEnabled(true);
+    shell::applyRights(settings_, kPropertyRightCode,
+                       {{SB1, shell::Right::Add}, {SB2, shell::Right::Change}, {SB3, shell::Right::Delete}});
+}
+
+void TFRMZERPALST::openWindow(const QString& name, const std::function<void(shell::ZForm&)>& prepare)
+{
+    shell::ZForm* window = shell::ScreenRegistry::instance().screen(name);
+    if (!window) return;
+    prepare(*window);
+    showModal(*window);
+}
+
+void TFRMZERPALST::addProperty()
+{
+    const auto kind = chooseKind();
+    if (!kind) return;
+    const auto saved = newProperty(*kind, taxpayerNo());
+    GUNCELLE();
+    if (saved) setCurrent(*saved);
+}
+
+void TFRMZERPALST::changeProperty()
+{
+    const ListedRow* row = currentRow();
+    const auto kind = row ? propertyKindFromCode(row->text("EMTUR")) : std::nullopt;
+    if (!kind) return;
+    const qint64 number = row->integer("EMHARNO");
+    property::changeProperty(*kind, row->integer("MUKNO"), number);
+    SORGULA();
+    setCurrent(number);
+    GUNCELLE();
+}
+
+void TFRMZERPALST::SB3Click()
+{
+    const ListedRow* row = currentRow();
+    const auto kind = row ? propertyKindFromCode(row->text("EMTUR")) : std::nullopt;
+    if (!kind) return;
+    PropertyDeleteRequest request;
+    request.MUKNO = row->integer("MUKNO");
+    request.kind = *kind;
+    request.EMHARNO = row->integer("EMHARNO");
+    request.auditDescription = listDeleteAuditDescription(row->text("EMTUR"), request.EMHARNO, QRMUK_MUKNO,
+                                                          panel_ ? panel_->ADSOY : QString());
+    request.auditSection = kListAuditSection;
+    deletePropertyAsked(dm_.main(), settings_, request, now());
+    SORGULA();
+}
+
+void TFRMZERPALST::search()
+{
+    const auto pick = searchTaxpayer ? searchTaxpayer() : std::nullopt;
+    if (!pick) return;
+    // The window holds only its own taxpayer.
+    if (pick->taxpayerNo != QRMUK_MUKNO) shell::showWarning(kNotInFilterMessage);
+    GUNCELLE();
+}
+
+void TFRMZERPALST::taxpayerNoEntered()
+{
+    const qint64 typed = EdMukNo->text().toLongLong();
+    if (typed != 0 && typed == QRMUK_MUKNO) GUNCELLE();
+}
+
+void TFRMZERPALST::VergiHesapla1Click()
+{
+    const ListedRow* row = currentRow();
+    const auto kind = row ? propertyKindFromCode(row->text("EMTUR")) : std::nullopt;
+    if (!kind || !VergiHesapla1->isEnabled()) return;
+    shell::ZForm* window = shell::ScreenRegistry::instance().screen(valuationScreenName(*kind));
+    if (!window) return;
+    const qint64 MUKNO = row->integer("MUKNO");
+    const qint64 EMHARNO = row->integer("EMHARNO");
+    const ValuationYear vy = valuationYear(lastDeclarationYear(dm_.main(), MUKNO), settings_.registry.YIL.toInt());
+    if (vy.warned) shell::showWarning(valuationWarning(vy.year));
+    // The valuation starts from what the declaration work screens give it for that year, never
+    // from what its last user left behind.
+    settings_.GeneralDeclarationYear = isGeneralDeclarationYear(dm_.main(), vy.year);
+    window->setVar(QStringLiteral("InputYear"), vy.year);
+    window->setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
+    window->setVar(QStringLiteral("InputPropertyNo"), EMHARNO);
+    window->setVar(QStringLiteral("PreviousYearValue"), Money().toVariant());
+    showModal(*window);
+}
+
+void TFRMZERPALST::copyProperty()
+{
+    const ListedRow* row = currentRow();
+    if (!row || !ZerpaKopyala1->isEnabled()) return;
+    if (!entryAllowed(settings_, kCopyRightCode)) {
+        shell::showWarning(kNoCopyRightMessage);
+        return;
+    }
+    const qint64 MUKNO = row->integer("MUKNO");
+    const qint64 EMHARNO = row->integer("EMHARNO");
+    openWindow(QStringLiteral("TFRMEKOPYA"), [&](shell::ZForm& w) {
+        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
+        w.setVar(QStringLiteral("InputPropertyNo"), EMHARNO);
+    });
+    GUNCELLE();
+}
+
+void TFRMZERPALST::transferProperty()
+{
+    const ListedRow* row = currentRow();
+    if (!row || !MukellefeAktar1->isEnabled()) return;
+    if (!entryAllowed(settings_, kTransferRightCode)) {
+        shell::showWarning(kNoTransferRightMessage);
+        return;
+    }
+    const QString EMTUR = row->text("EMTUR");
+    const qint64 EMHARNO = row->integer("EMHARNO");
+    openWindow(QStringLiteral("TFRMZERPAT"), [&](shell::ZForm& w) {
+        w.setVar(QStringLiteral("InputTaxpayerNo"), QRMUK_MUKNO);
+        w.setVar(QStringLiteral("InputPropertyKind"), EMTUR);
+        w.setVar(QStringLiteral("InputPropertyNo"), EMHARNO);
+    });
+    SORGULA();
+}
+
+void TFRMZERPALST::writeExtract()
+{
+    const ListedRow* row = currentRow();
+    const auto kind = row ? propertyKindFromCode(row->text("EMTUR")) : std::nullopt;
+    if (!kind) return;
+    switch (*kind) {
+    case PropertyKind::Building: BINAYAZDIR(); break;
+    case PropertyKind::Plot: ARSAYAZDIR(); break;
+    case PropertyKind::Land: ARAZIYAZDIR(); break;
+    }
+}
+
+void TFRMZERPALST::BINAYAZDIR()
+{
+    const ListedRow* row = currentRow();
+    if (!row || !panel_) return;
+    const auto data = extractData(PropertyKind::Building, settings_, *panel_, *row, now().date());
+    report::previewOrPrint(TQRBINAYAZ::render(data), settings_.ETANIM.ONIZ);
+}
+
+void TFRMZERPALST::ARSAYAZDIR()
+{
+    const ListedRow* row = currentRow();
+    if (!row || !panel_) return;
+    const auto data = extractData(PropertyKind::Plot, settings_, *panel_, *row, now().date());
+    report::previewOrPrint(TQRARSAYAZ::render(data), settings_.ETANIM.ONIZ);
+}
+
+void TFRMZERPALST::ARAZIYAZDIR()
+{
+    const ListedRow* row = currentRow();
+    if (!row || !panel_) return;
+    const auto data = extractData(PropertyKind::Land, settings_, *panel_, *row, now().date());
+    report::previewOrPrint(TQRARAZIYAZ::render(data), settings_.ETANIM.ONIZ);
+}
+
+void TFRMZERPALST::SB5Click()
+{
+    if (!panel_) return;
+    const QDate today = now().date();
+    TQRTAPUYAZ::Taxpayer t;
+    t.YIL = settings_.registry.YIL.toInt();
+    t.MUKNO = panel_->MUKNO;
+    t.ADSOY = panel_->ADSOY;
+    t.BABA = panel_->BABA;
+    t.ADRES = panel_->ADRES;
+    const TQRTAPUYAZ layout(shell::reportHeader(settings_, today), t);
+    report::previewOrPrint(layout.render(titleDeedRows(dm_.main(), taxpayerNo(), t.YIL)), settings_.ETANIM.ONIZ);
+}
+
+void TFRMZERPALST::declarationForm()
+{
+    if (!SB6->isEnabled()) return;
+    const auto kind = chooseDeclarationForm();
+    if (!kind) return;
+    const qint64 MUKNO = QRMUK_MUKNO;
+    openWindow(formOf(*kind), [&](shell::ZForm& w) {
+        w.setVar(QStringLiteral("PrintingInProgress"), 0);
+        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
+    });
+}
+
+void TFRMZERPALST::exitScreen()
+{
+    closeFromButton(0);
+}
+
+} // namespace property

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "property/listed_row.h"
+#include "property/transfer_window.h"
+
+class QLabel;
+
+namespace property {
+
+class KindPanels;
+
+// "ZERPA AKTARMA" of one property, "Taşı" by default: the property's title-deed data and the
+// panel of its kind, shown once the new taxpayer is chosen.
+//
+// Protocol: the vars "InputTaxpayerNo", "InputPropertyKind" and "InputPropertyNo"; nothing is
+// read back.
+class TFRMZERPAT : public PropertyTransferWindow {
+public:
+    TFRMZERPAT(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    // " ZERPA TAPU BİLGİLERİ"
+    QLabel* LEMHARNO = nullptr;
+    QLabel* LMAHALLE = nullptr;
+    QLabel* LCADDE = nullptr;
+    QLabel* LKAPI = nullptr;
+    QLabel* LEDNED = nullptr;
+    QLabel* LPAFTA = nullptr;
+    QLabel* LADA = nullptr;
+    QLabel* LPARSEL = nullptr;
+    QLabel* LCILT = nullptr;
+
+    KindPanels& kindPanels() { return *panels_; }
+    // QRLIST: the property shown; empty until a new taxpayer is chosen.
+    const QList<ListedRow>& shown() const { return rows_; }
+
+protected:
+    void reloadList() override;
+    void clearList() override;
+    int transfer(const TransferRequest& request, const QDateTime& at) override;
+    TransferItem auditedItem() const override;
+    qint64 auditPropertyNo() const override;
+
+private:
+    void showProperty();
+
+    KindPanels* panels_ = nullptr;
+    QList<ListedRow> rows_;
+};
+
+} // namespace property

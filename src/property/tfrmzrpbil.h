@@ -1,0 +1,52 @@
+#pragma once
+
+#include "property/listed_row.h"
+#include "shell/zform.h"
+
+class QLabel;
+class QPushButton;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace property {
+
+class KindPanels;
+
+// "ZERPA BİLGİLERİ": the property data of one declaration row, read only: the title-deed panel and
+// the panel of the row's kind.
+//
+// Protocol: the vars "InputTaxpayerNo", "InputPropertyKind", "InputPropertyNo" and "InputYear";
+// nothing is read back.
+class TFRMZRPBIL : public shell::ZForm {
+public:
+    TFRMZRPBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QLabel* LEMHARNO = nullptr;
+    QLabel* LMAHALLE = nullptr;
+    QLabel* LCADDE = nullptr;
+    QLabel* LKAPI = nullptr;
+    QLabel* LPAFTA = nullptr;
+    QLabel* LADA = nullptr;
+    QLabel* LPARSEL = nullptr;
+    QLabel* LCILT = nullptr;
+    QPushButton* BtnCikis = nullptr;   // "ESC-Çıkış"
+
+    KindPanels& kindPanels() { return *panels_; }
+    // The declaration row shown; empty when there is none.
+    const QList<ListedRow>& rows() const { return rows_; }
+
+    void FormActivate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    shell::TDM& dm_;
+    KindPanels* panels_ = nullptr;
+    QList<ListedRow> rows_;
+};
+
+} // namespace property

@@ -1,0 +1,17 @@
+#pragma once
+
+class QSettings;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace property {
+
+// Registers the taxpayer's property screen and the windows around it by name: TFRMZERPALST,
+// the views TFRMZRPBIL, TFRMEMDEGLST, TFRMHISSE and the parcel search TFRMPAFARA, the copy
+// screens TFRMEKOPYA and TFRMEKOPYA1 and the transfer windows TFRMZERPAT and TFRMZERPAT1.
+void registerPropertyViewScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+} // namespace property
