@@ -5,6 +5,7 @@
 #include "property/tfrmarazibil.h"
 #include "property/tfrmarsabil.h"
 #include "property/tfrmbinabil.h"
+#include "property/view_screens.h"
 #include "shell/screen_registry.h"
 
 namespace property {
@@ -17,6 +18,7 @@ void registerPropertyScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSe
     r.registerScreen("TFRMARAZIBIL", [&globals, &dm] { return new TFRMARAZIBIL(dm, globals); });
     registerSalesScreens(globals, dm, store);
     registerLandRegistryScreens(globals, dm, store);
+    registerPropertyViewScreens(globals, dm, store);
 }
 
 } // namespace property
