@@ -56,6 +56,20 @@ Wide divideRoundingHalfAway(Wide numerator, Wide denominator)
     return quotient;
 }
 
+// numerator / denominator with an exact half going to the even quotient. The denominator must be
+// positive.
+Wide divideRoundingHalfEven(Wide numerator, Wide denominator)
+{
+    Wide quotient = numerator / denominator;
+    Wide remainder = numerator % denominator;
+    if (remainder < 0)
+        remainder = -remainder;
+    const Wide rest = denominator - remainder;   // remainder compared with half, without overflow
+    if (remainder > rest || (remainder == rest && quotient % 2 != 0))
+        quotient += numerator < 0 ? -1 : 1;
+    return quotient;
+}
+
 Wide checkedMultiply(Wide a, Wide b)
 {
     Wide result;
@@ -272,6 +286,40 @@ Money Money::roundedTo(int decimals) const
     checkDecimals(decimals);
     const Wide step = kPow10[kMoneyDecimals - decimals];
     return Money(checkedNarrow(divideRoundingHalfAway(units_, step) * step));
+}
+
+Money Money::roundedToCentsHalfEven() const
+{
+    const Wide step = kPow10[kMoneyDecimals - 2];
+    return Money(checkedNarrow(divideRoundingHalfEven(units_, step) * step));
+}
+
+Money Money::roundedToWholeHalfEven() const
+{
+    const Wide step = kPow10[kMoneyDecimals];
+    return Money(checkedNarrow(divideRoundingHalfEven(units_, step) * step));
+}
+
+Money Money::cutToMultipleOf(Money step) const
+{
+    if (step.units_ <= 0)
+        throw std::invalid_argument("Money: the step must be above zero");
+    return Money(units_ / step.units_ * step.units_);   // |result| <= |units_|: cannot overflow
+}
+
+Money Money::multipliedByHalfEven(Money factor) const
+{
+    return Money(checkedNarrow(divideRoundingHalfEven(Wide(units_) * factor.units_, kPow10[kMoneyDecimals])));
+}
+
+Money Money::percentHalfEven(Money pct) const
+{
+    return Money(checkedNarrow(divideRoundingHalfEven(Wide(units_) * pct.units_, kPow10[kMoneyDecimals + 2])));
+}
+
+Money Money::perMilleHalfEven(Money rate) const
+{
+    return Money(checkedNarrow(divideRoundingHalfEven(Wide(units_) * rate.units_, kPow10[kMoneyDecimals + 3])));
 }
 
 Money Money::multipliedBy(double factor) const

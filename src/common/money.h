@@ -56,6 +56,22 @@ public:
     // Same rule at 0..4 decimals; throws std::invalid_argument for other counts.
     Money roundedTo(int decimals) const;
 
+    // The rounding of the tax valuation, where currency values were held the way the office's
+    // earlier program held them: an exact half goes to the even neighbour.
+    //
+    // Two decimals, an exact half cent to the even cent: 123.4450 -> 123.44, 123.4550 -> 123.46.
+    Money roundedToCentsHalfEven() const;
+    // A whole number, an exact half to the even number: 1234.5 -> 1234, 1235.5 -> 1236.
+    Money roundedToWholeHalfEven() const;
+    // Cut towards zero to a whole multiple of the step: 12345.67 by 100 -> 12300.00. Throws
+    // std::invalid_argument for a step that is not above zero.
+    Money cutToMultipleOf(Money step) const;
+    // this × factor, this × pct ÷ 100 and this × rate ÷ 1000, computed exactly and held at four
+    // decimals with an exact half going to the even ten-thousandth.
+    Money multipliedByHalfEven(Money factor) const;
+    Money percentHalfEven(Money pct) const;
+    Money perMilleHalfEven(Money rate) const;
+
     // Multiplies by a rate kept in a DOUBLE column. The factor is first taken as a decimal of
     // at most ten fractional digits, which is how the rates were typed, so 0.025 is exactly
     // 25/1000 and not the binary fraction near it; the product is then computed exactly and

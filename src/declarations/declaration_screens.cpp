@@ -1,0 +1,18 @@
+#include "declarations/declaration_screens.h"
+
+#include "declarations/tfrmarazihes.h"
+#include "declarations/tfrmarsahes.h"
+#include "declarations/tfrmbinahes.h"
+#include "shell/screen_registry.h"
+
+namespace declarations {
+
+void registerDeclarationScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings&)
+{
+    auto& r = shell::ScreenRegistry::instance();
+    r.registerScreen("TFRMBINAHES", [&globals, &dm] { return new TFRMBINAHES(dm, globals); });
+    r.registerScreen("TFRMARSAHES", [&globals, &dm] { return new TFRMARSAHES(dm, globals); });
+    r.registerScreen("TFRMARAZIHES", [&globals, &dm] { return new TFRMARAZIHES(dm, globals); });
+}
+
+} // namespace declarations

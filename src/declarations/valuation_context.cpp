@@ -1,0 +1,175 @@
+#include "declarations/valuation_context.h"
+
+#include "declarations/valuation_rows.h"
+#include "platform/db/connection.h"
+
+#include <algorithm>
+
+namespace declarations {
+
+namespace {
+
+quint64 key(int a, int b, int c = 0, int d = 0)
+{
+    return (quint64(quint16(a)) << 48) | (quint64(quint16(b)) << 32) | (quint64(quint16(c)) << 16) |
+           quint64(quint16(d));
+}
+
+Money amountOf(const QVariant& v) { return Money::fromVariant(v); }
+
+// A year kept as text (CDEGER.YIL, IMALBED.DONEM ...); nothing for text that is no year, which
+// no lookup by a year can match either.
+std::optional<int> yearOf(const QVariant& v)
+{
+    bool ok = false;
+    const int year = v.toString().trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+    return year;
+}
+
+} // namespace
+
+ValuationContext::ValuationContext(db::Connection& connection, const ValuationSettings& settings)
+    : connection_(connection), settings_(settings)
+{
+    reload();
+}
+
+// Prepared anew for each read: a statement kept prepared across the caller's units of work can
+// go on reading an old snapshot of the property, and the property must be read as it is now.
+std::optional<ValuedProperty> ValuationContext::readProperty(PropertyKind kind, qint64 MUKNO, qint64 EMHARNO)
+{
+    auto q = connection_.prepare(valuedPropertyQuery());
+    q.bind("ET", code(kind)).bind("MN", MUKNO).bind("HN", EMHARNO).exec();
+    if (!q.next()) return std::nullopt;
+    return valuedPropertyFrom(q, kind);
+}
+
+std::optional<PreviousDeclaration> ValuationContext::readPreviousDeclaration(PropertyKind kind, qint64 MUKNO,
+                                                                             qint64 EMHARNO, int year)
+{
+    auto q = connection_.prepare(previousDeclarationQuery());
+    q.bind("ET", code(kind)).bind("MN", MUKNO).bind("HN", EMHARNO).bind("YL", year).exec();
+    if (!q.next()) return std::nullopt;
+    return previousDeclarationFrom(q);
+}
+
+void ValuationContext::reload()
+{
+    rates_ = ReadsReferencesDirectly(connection_).rates();
+    streets_.clear();
+    streetYears_.clear();
+    landKinds_.clear();
+    landKindYears_.clear();
+    costs_.clear();
+    depreciation_.clear();
+    revaluation_.clear();
+    revaluationSums_.clear();
+    periodStarts_.clear();
+    villages_.clear();
+    residentialUsages_.clear();
+    taxFreeUsages_.clear();
+
+    auto q = connection_.prepare("SELECT MKOD, CKOD, DEGER FROM CADDE WHERE TUR='2'");
+    for (q.exec(); q.next();) streets_.insert(key(q.value(0).toInt(), q.value(1).toInt()), amountOf(q.value(2)));
+
+    auto cy = connection_.prepare("SELECT YIL, MKOD, CKOD, DEGER FROM CDEGER");
+    for (cy.exec(); cy.next();)
+        if (const auto y = yearOf(cy.value(0)))
+            streetYears_.insert(key(*y, cy.value(1).toInt(), cy.value(2).toInt()), amountOf(cy.value(3)));
+
+    auto lk = connection_.prepare("SELECT ACKOD, DEGER FROM ACINS");
+    for (lk.exec(); lk.next();) landKinds_.insert(lk.value(0).toInt(), amountOf(lk.value(1)));
+
+    auto ly = connection_.prepare("SELECT YIL, ACKOD, DEGER FROM ACDEGER");
+    for (ly.exec(); ly.next();)
+        if (const auto y = yearOf(ly.value(0))) landKindYears_.insert(key(*y, ly.value(1).toInt()), amountOf(ly.value(2)));
+
+    auto ic = connection_.prepare("SELECT DONEM, ITURKOD, ISINKOD, KSKOD, BEDEL FROM IMALBED");
+    for (ic.exec(); ic.next();)
+        if (const auto y = yearOf(ic.value(0)))
+            costs_.insert(key(*y, ic.value(1).toInt(), ic.value(2).toInt(), ic.value(3).toInt()), amountOf(ic.value(4)));
+
+    // Rows without a type or an age never match the statement of the direct read either.
+    auto dp = connection_.prepare(
+        "SELECT ITURKOD, AYASI, AORAN FROM ASPAYI WHERE ITURKOD IS NOT NULL AND AYASI IS NOT NULL");
+    for (dp.exec(); dp.next();)
+        depreciation_[dp.value(0).toInt()].append({dp.value(1).toInt(), amountOf(dp.value(2))});
+    for (auto& rates : depreciation_)
+        std::sort(rates.begin(), rates.end(), [](const AgeRate& a, const AgeRate& b) {
+            return a.age != b.age ? a.age < b.age : a.rate < b.rate;
+        });
+
+    auto yd = connection_.prepare("SELECT DONEM, ORAN FROM YDOR");
+    for (yd.exec(); yd.next();)
+        if (const auto y = yearOf(yd.value(0))) revaluation_.insert(*y, amountOf(yd.value(1)));
+
+    auto vd = connection_.prepare("SELECT BASYIL FROM VERDON WHERE BASYIL IS NOT NULL");
+    for (vd.exec(); vd.next();) periodStarts_.append(vd.value(0).toInt());
+    std::sort(periodStarts_.begin(), periodStarts_.end());
+
+    auto mh = connection_.prepare("SELECT MKOD FROM MAHALLE WHERE TUR='2' AND YTUR='K'");
+    for (mh.exec(); mh.next();) villages_.insert(mh.value(0).toInt());
+
+    auto ks = connection_.prepare("SELECT KSKOD, KULSEK, VERGI FROM KULSEK");
+    for (ks.exec(); ks.next();) {
+        const int code = ks.value(0).toInt();
+        // LIKE '%MESKEN%' of the direct read: case matters.
+        if (ks.value(1).toString().contains(QLatin1String("MESKEN"), Qt::CaseSensitive)) residentialUsages_.insert(code);
+        if (ks.value(2).toString() == QLatin1String("Y")) taxFreeUsages_.insert(code);
+    }
+}
+
+Valuation ValuationContext::value(const ValuedProperty& property, const std::optional<PreviousDeclaration>& previous,
+                                  const ValuationInput& input)
+{
+    const PreviousLookup lookup = [&previous] { return previous; };
+    return valueProperty(*this, settings_, property, lookup, input);
+}
+
+Money ValuationContext::streetValue(int MKOD, int CKOD) { return streets_.value(key(MKOD, CKOD)); }
+
+Money ValuationContext::streetValueOfYear(int MKOD, int CKOD, int year)
+{
+    return streetYears_.value(key(year, MKOD, CKOD));
+}
+
+Money ValuationContext::landKindValue(int ACKOD) { return landKinds_.value(ACKOD); }
+
+Money ValuationContext::landKindValueOfYear(int ACKOD, int year) { return landKindYears_.value(key(year, ACKOD)); }
+
+Money ValuationContext::constructionCost(int year, int ITUR, int ISINIF, int KULSEK)
+{
+    return costs_.value(key(year, ITUR, ISINIF, KULSEK));
+}
+
+Money ValuationContext::depreciationPercent(int ITUR, int age)
+{
+    const auto it = depreciation_.constFind(ITUR);
+    if (it == depreciation_.constEnd()) return {};
+    // The last row of the highest age not above the building's (the larger rate of a tie).
+    const auto after = std::upper_bound(it->begin(), it->end(), age,
+                                        [](int a, const AgeRate& r) { return a < r.age; });
+    return after == it->begin() ? Money() : std::prev(after)->rate;
+}
+
+Money ValuationContext::revaluationPercent(int year) { return revaluation_.value(year); }
+
+Money ValuationContext::revaluationPercentSum(int fromYear, int toYear)
+{
+    const quint64 k = (quint64(quint32(fromYear)) << 32) | quint32(toYear);
+    const auto found = revaluationSums_.constFind(k);
+    if (found != revaluationSums_.constEnd()) return *found;
+    Money sum;
+    for (auto it = revaluation_.lowerBound(fromYear); it != revaluation_.end() && it.key() <= toYear; ++it) sum += *it;
+    revaluationSums_.insert(k, sum);
+    return sum;
+}
+
+int ValuationContext::periodStartAtOrBefore(int year)
+{
+    const auto after = std::upper_bound(periodStarts_.begin(), periodStarts_.end(), year);
+    return after == periodStarts_.begin() ? 0 : *std::prev(after);
+}
+
+} // namespace declarations
