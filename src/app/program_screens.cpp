@@ -1,5 +1,6 @@
 #include "app/program_screens.h"
 
+#include "declarations/declaration_screens.h"
 #include "definitions/definition_screens.h"
 #include "property/property_screens.h"
 #include "registry/registry_screens.h"
@@ -13,6 +14,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     definitions::registerDefinitionScreens(globals, dm, store);
     registry::registerRegistryScreens(globals, dm, store);
     property::registerPropertyScreens(globals, dm, store);
+    declarations::registerDeclarationScreens(globals, dm, store);
 }
 
 } // namespace app
