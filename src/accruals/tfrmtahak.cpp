@@ -1,0 +1,604 @@
+#include "accruals/tfrmtahak.h"
+
+#include "accruals/line_state.h"
+#include "accruals/tqrthkyaz.h"
+#include "platform/db/connection.h"
+#include "platform/report/print_dialogs.h"
+#include "shell/calculations.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/report_header.h"
+#include "shell/rights.h"
+#include "shell/undm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace accruals {
+
+namespace {
+
+QLabel* valueLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumWidth(120);
+    return label;
+}
+
+QLineEdit* readOnlyEdit(QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    return e;
+}
+
+QString dateText(const QDate& d)
+{
+    return d.isValid() ? d.toString("dd/MM/yyyy") : QString();
+}
+
+// A typed date: "dd/MM/yyyy" or "dd.MM.yyyy"; an empty text is no date.
+std::optional<QDate> typedDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String("//") || t == QLatin1String("/  /")) return QDate();
+    for (const char* format : {"dd/MM/yyyy", "dd.MM.yyyy", "d/M/yyyy", "d.M.yyyy"}) {
+        const QDate d = QDate::fromString(t, format);
+        if (d.isValid()) return d;
+    }
+    return std::nullopt;
+}
+
+const QString kBadAmount = QStringLiteral("DİKKAT! Tahakkuk tutarı boş olamaz..");
+const QString kBadYear = QStringLiteral("DİKKAT! Yıl Hatalı..");
+const QString kBadPeriod = QStringLiteral("DİKKAT! Dönem Hatalı..");
+const QString kBadDate = QStringLiteral("DİKKAT! Tarih Hatalı..");
+const QString kMissingVoucher = QStringLiteral("DİKKAT! Tahakkuk Fişi Bulunamadı..");
+
+} // namespace
+
+TFRMTAHAK::TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMTAHAK"));
+    setWindowTitle(QStringLiteral("TAHAKKUK İŞLEMLERİ"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setScreenRight(kAccrualRight);
+    resize(1000, 700);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* taxpayer = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
+    auto* tg = new QGridLayout(taxpayer);
+    const auto row = [&](int r, int c, const QString& caption, QLabel*& label) {
+        tg->addWidget(new QLabel(caption, taxpayer), r, c * 2);
+        label = valueLabel(taxpayer);
+        tg->addWidget(label, r, c * 2 + 1);
+    };
+    row(0, 0, QStringLiteral(" Mükellef No"), LMUKNO);
+    row(0, 1, QString(), LTCKNO);
+    row(1, 0, QStringLiteral(" Adı Soyadı"), LADSOY);
+    row(1, 1, QStringLiteral(" Baba Adı"), LBABA);
+    row(2, 0, QStringLiteral(" Mesleği"), LMESLEK);
+    row(2, 1, QStringLiteral(" Cinsiyeti"), LCINS);
+    row(3, 0, QStringLiteral(" Durumu"), LDURUM);
+    row(3, 1, QStringLiteral(" Adresi"), LADRES);
+    layout->addWidget(taxpayer);
+
+    auto* voucher = new QGroupBox(QStringLiteral("TAHAKKUK FİŞİ BİLGİLERİ"), this);
+    auto* vg = new QGridLayout(voucher);
+    EDFISNO = readOnlyEdit(voucher);
+    METAR = new QLineEdit(voucher);
+    METAR->setInputMask(QStringLiteral("99/99/9999;_"));
+    EDACIK = new QLineEdit(voucher);
+    EDACIK->setMaxLength(kDescriptionWidth);
+    EDDUZ = readOnlyEdit(voucher);
+    EDDUZ->setMaxLength(kIssuerWidth);
+    CBTHSDUR = new QComboBox(voucher);
+    CBTHSDUR->addItems({QStringLiteral("Toplam"), QStringLiteral("Ayrı Ayrı")});
+    vg->addWidget(new QLabel(QStringLiteral(" Fiş Numarası"), voucher), 0, 0);
+    vg->addWidget(EDFISNO, 0, 1);
+    vg->addWidget(new QLabel(QStringLiteral(" Fiş Tarihi"), voucher), 0, 2);
+    vg->addWidget(METAR, 0, 3);
+    vg->addWidget(new QLabel(QStringLiteral("Tahsilat Türü"), voucher), 0, 4);
+    vg->addWidget(CBTHSDUR, 0, 5);
+    vg->addWidget(new QLabel(QStringLiteral(" Açıklama"), voucher), 1, 0);
+    vg->addWidget(EDACIK, 1, 1, 1, 3);
+    vg->addWidget(new QLabel(QStringLiteral(" Düzenleyen"), voucher), 1, 4);
+    vg->addWidget(EDDUZ, 1, 5);
+    layout->addWidget(voucher);
+
+    auto* linesBox = new QGroupBox(QStringLiteral("TAHAKKUK FİŞ HAREKETLERİ"), this);
+    auto* lv = new QVBoxLayout(linesBox);
+    DBGrid1 = new QTableWidget(0, cCount, linesBox);
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("H.Kodu"), QStringLiteral("Hesap Adı"), QStringLiteral("Tutar"),
+                                        QStringLiteral("K.D.V."), QStringLiteral("Toplam"), QStringLiteral("Tk.N"),
+                                        QStringLiteral("Yıl"), QStringLiteral("Dön"), QStringLiteral("Son.Öd.Tar"),
+                                        QStringLiteral("Öd.Dur.")});
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setColumnWidth(cAdi, 200);
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    mnSil = new QAction(QStringLiteral("Kayıt Sil"), DBGrid1);
+    DBGrid1->addAction(mnSil);
+    lv->addWidget(DBGrid1, 1);
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel(QStringLiteral(" Fiş Toplamı"), linesBox));
+    EDTUTAR = readOnlyEdit(linesBox);
+    EDKDV = readOnlyEdit(linesBox);
+    EDTOPLAM = readOnlyEdit(linesBox);
+    for (QLineEdit* e : {EDTUTAR, EDKDV, EDTOPLAM}) {
+        e->setAlignment(Qt::AlignRight);
+        totals->addWidget(e);
+    }
+    lv->addLayout(totals);
+    layout->addWidget(linesBox, 1);
+
+    auto* buttons = new QHBoxLayout;
+    LMUH = new QLabel(QStringLiteral("Muhasebe Entegrasyonu Yapılmıştır."), this);
+    LMUH->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    LMUH->hide();
+    buttons->addWidget(LMUH);
+    buttons->addStretch();
+    BitBtn1 = new QPushButton(QStringLiteral("F5-Kayıt"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
+    BitBtn3 = new QPushButton(QStringLiteral("F7-Fiş Yazdır"), this);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    bindCommand(shell::Command::Save, BitBtn1, [this] { BitBtn1Click(); },
+                shell::CommandRight{kAccrualRight, shell::Right::Add});
+    bindCommand(shell::Command::Cancel, BitBtn2, [this] { BitBtn2Click(); });
+    bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); });
+
+    connect(mnSil, &QAction::triggered, this, [this] { shell::runGuarded([this] { mnSilClick(); }); });
+    connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) {
+        if (!filling_) shell::runGuarded([this, r, c] { cellEdited(r, c); });
+    });
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int current, int, int previous, int) {
+        if (filling_ || current == previous || previous < 0) return;
+        shell::runGuarded([this, previous] {
+            if (!dirtyRows_.contains(previous) || postRow(previous)) return;
+            // A refused row keeps the focus until it is put right.
+            filling_ = true;
+            DBGrid1->setCurrentCell(previous, 0);
+            filling_ = false;
+        });
+    });
+    connect(METAR, &QLineEdit::editingFinished, this, [this] {
+        if (!filling_ && mode_ == 0) shell::runGuarded([this] { METARChange(); });
+    });
+    connect(CBTHSDUR, &QComboBox::currentIndexChanged, this, [this] {
+        if (!filling_) CBTHSDURChange();
+    });
+}
+
+void TFRMTAHAK::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { FormActivate(); });
+}
+
+void TFRMTAHAK::FormActivate()
+{
+    filling_ = true;
+    mode_ = Tag == 1 ? 1 : 0;
+    missing_ = false;
+    deleted_.clear();
+    dirtyRows_.clear();
+    lines_.clear();
+    original_.clear();
+    setVar(QStringLiteral("Saved"), false);
+    BitBtn1->setEnabled(true);
+    LMUH->hide();
+    db::Connection& c = dm_.main();
+    const qint64 MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    const qint64 TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
+    panel_ = readTaxpayerPanel(c, MUKNO, TEKSICNO);
+    LMUKNO->setText(panel_.found ? QString::number(MUKNO) : QString());
+    LTCKNO->setText(panel_.TCKNO);
+    LADSOY->setText(panel_.name);
+    LBABA->setText(panel_.BABA);
+    LMESLEK->setText(panel_.MESLEK);
+    LCINS->setText(panel_.sex);
+    LDURUM->setText(panel_.status);
+    LADRES->setText(panel_.address);
+    accountNames_ = accountNames(voucherAccounts(c));
+
+    if (mode_ == 0) {
+        METAR->setReadOnly(false);
+        const qint64 number = dm_.GENURET(QStringLiteral("THKFISNO"));
+        setVar(QStringLiteral("InputSlipNo"), number);
+        header_ = VoucherHeader{};
+        header_.THKFISNO = number;
+        header_.TEKSICNO = TEKSICNO;
+        header_.MUKNO = MUKNO;
+        header_.THSDUR = QStringLiteral("A");
+        header_.TARIH = now().date();
+        header_.DUZ = issuerText(settings_.ETANIM.THK);
+        header_.THKTUR = QStringLiteral("2");
+        header_.USRNO = settings_.LoggedInUserNo;
+        period_ = voucherPeriod(c, header_.TARIH, settings_.registry.YIL);
+        header_.ACIK = newVoucherDescription(period_, settings_.ETANIM.THKACK);
+        CBTHSDUR->setCurrentIndex(0);
+    } else {
+        METAR->setReadOnly(true);
+        header_ = VoucherHeader{};
+        header_.THKFISNO = var(QStringLiteral("InputSlipNo")).toLongLong();
+        header_.TEKSICNO = TEKSICNO;
+        header_.MUKNO = MUKNO;
+        reloadVoucher();
+    }
+    EDFISNO->setText(QString::number(header_.THKFISNO));
+    METAR->setText(dateText(header_.TARIH));
+    EDACIK->setText(header_.ACIK);
+    EDDUZ->setText(header_.DUZ);
+    filling_ = false;
+    THKDOLDUR();
+    TOPLAMHESAPLA();
+    HAKVER();
+    if (header_.transferred() || missing_) BitBtn1->setEnabled(false);
+    LMUH->setVisible(header_.transferred());
+    DBGrid1->setFocus();
+    if (mode_ == 1 && !missing_ && declarationCount(c, header_.MUKNO, header_.THKFISNO) > 0)
+        shell::showWarning(kDeclarationVoucherWarning);
+    if (missing_) shell::showWarning(kMissingVoucher);
+}
+
+void TFRMTAHAK::reloadVoucher()
+{
+    db::Connection& c = dm_.main();
+    const VoucherKey key = header_.key();
+    const auto stored = loadVoucher(c, key);
+    deleted_.clear();
+    dirtyRows_.clear();
+    if (!stored) {
+        missing_ = true;
+        lines_.clear();
+        original_.clear();
+        return;
+    }
+    header_ = *stored;
+    lines_ = loadLines(c, key);
+    original_ = lines_;
+    period_ = voucherPeriod(c, header_.TARIH, settings_.registry.YIL);
+    const bool filling = filling_;
+    filling_ = true;
+    CBTHSDUR->setCurrentIndex(header_.THSDUR == QLatin1String("A") ? 1 : 0);
+    EDACIK->setText(header_.ACIK);
+    filling_ = filling;
+}
+
+void TFRMTAHAK::HAKVER()
+{
+    shell::applyRights(settings_, kAccrualRight, {{BitBtn1, shell::Right::Add}});
+    mnSil->setEnabled(shell::isAllowed(settings_, kAccrualRight, shell::Right::Delete));
+}
+
+void TFRMTAHAK::setRow(int row, const LedgerLine& l)
+{
+    static const QFont stateFont = [] {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }();
+    const QStringList cells = {l.YHKOD,
+                               accountNames_.value(l.YHKOD),
+                               l.TUTAR.toDisplay(),
+                               l.KDV.toDisplay(),
+                               l.TOPLAM().toDisplay(),
+                               QString::number(l.TAKNO),
+                               l.YIL,
+                               QString::number(l.DONEM),
+                               dateText(l.VTAR),
+                               lineState(l, StateVariant::VoucherScreen, now())};
+    for (int col = 0; col < cCount; ++col) {
+        auto* item = new QTableWidgetItem(cells[col]);
+        if (col == cAdi || col == cToplam || col == cOdur) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        if (col == cTutar || col == cKdv || col == cToplam) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (col == cOdur) {
+            item->setForeground(Qt::red);
+            item->setFont(stateFont);
+        }
+        DBGrid1->setItem(row, col, item);
+    }
+}
+
+void TFRMTAHAK::THKDOLDUR()
+{
+    const bool filling = filling_;
+    filling_ = true;
+    // A voucher may have thousands of lines: the grid is painted once, when it is full.
+    DBGrid1->setUpdatesEnabled(false);
+    DBGrid1->setRowCount(int(lines_.size()) + 1);
+    for (int i = 0; i < lines_.size(); ++i) setRow(i, lines_[i]);
+    // The row for a new line starts with the working year, the voucher's period, its default due
+    // date and instalment 1; it becomes a line once an account or an amount is typed.
+    const int blank = int(lines_.size());
+    for (int col = 0; col < cCount; ++col) {
+        QString text;
+        if (col == cYil) text = settings_.registry.YIL;
+        if (col == cDon) text = QString::number(period_.DON);
+        if (col == cVtar) text = dateText(period_.VTAR);
+        if (col == cTakno) text = QStringLiteral("1");
+        auto* item = new QTableWidgetItem(text);
+        if (col == cAdi || col == cToplam || col == cOdur) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        DBGrid1->setItem(blank, col, item);
+    }
+    DBGrid1->setUpdatesEnabled(true);
+    filling_ = filling;
+}
+
+void TFRMTAHAK::TOPLAMHESAPLA()
+{
+    EDTUTAR->setText(linesAmount(lines_).toDisplay());
+    EDKDV->setText(linesVat(lines_).toDisplay());
+    EDTOPLAM->setText(linesTotal(lines_).toDisplay());
+}
+
+bool TFRMTAHAK::rowTyped(int row) const
+{
+    for (int col : {int(cKod), int(cTutar)}) {
+        const QTableWidgetItem* item = DBGrid1->item(row, col);
+        if (item && !item->text().trimmed().isEmpty()) return true;
+    }
+    return false;
+}
+
+void TFRMTAHAK::refreshLine(qint64 HARNO)
+{
+    db::Connection& c = dm_.main();
+    const auto fresh = loadLine(c, header_.key(), HARNO);
+    const auto replace = [&](QList<LedgerLine>& list) {
+        for (int i = 0; i < list.size(); ++i) {
+            if (list[i].HARNO != HARNO) continue;
+            if (fresh) list[i] = *fresh;
+            else list.removeAt(i);
+            return;
+        }
+    };
+    replace(lines_);
+    replace(original_);
+    if (const auto stored = loadVoucher(c, header_.key())) {
+        header_.IRSNO = stored->IRSNO;
+        if (header_.transferred()) {
+            BitBtn1->setEnabled(false);
+            LMUH->show();
+        }
+    }
+}
+
+void TFRMTAHAK::cellEdited(int row, int column)
+{
+    Q_UNUSED(column);
+    if (row < lines_.size() && lines_[row].HARNO != 0 && !dirtyRows_.contains(row)) {
+        // The change rule on what the database holds now, not on what was read at the opening.
+        const qint64 HARNO = lines_[row].HARNO;
+        db::Connection& c = dm_.main();
+        const auto fresh = loadLine(c, header_.key(), HARNO);
+        const auto stored = loadVoucher(c, header_.key());
+        const LineGuard guard = lineGuard(fresh ? *fresh : lines_[row], stored ? stored->IRSNO : header_.IRSNO);
+        if (guard != LineGuard::None || !fresh) {
+            shell::showWarning(guard != LineGuard::None ? lineGuardMessage(guard, LineAction::Edit) : kMissingVoucher);
+            refreshLine(HARNO);
+            THKDOLDUR();
+            TOPLAMHESAPLA();
+            return;
+        }
+    }
+    if (row == lines_.size() && !rowTyped(row)) return;
+    if (!dirtyRows_.contains(row)) dirtyRows_.append(row);
+}
+
+bool TFRMTAHAK::postRow(int row)
+{
+    if (!dirtyRows_.contains(row)) return true;
+    const bool isNewRow = row >= lines_.size();
+    LedgerLine l = isNewRow ? LedgerLine{} : lines_[row];
+    const auto text = [&](int col) {
+        const QTableWidgetItem* item = DBGrid1->item(row, col);
+        return item ? item->text().trimmed() : QString();
+    };
+    l.YHKOD = text(cKod).left(2);
+    const QString amount = text(cTutar);
+    const auto parsedAmount = amount.isEmpty() ? std::optional<Money>(Money()) : Money::parse(amount);
+    if (!parsedAmount) {
+        shell::showWarning(kBadAmount);
+        return false;
+    }
+    l.TUTAR = parsedAmount->roundedToCents();
+    if (!isNewRow && !text(cKdv).isEmpty()) {
+        const auto vat = Money::parse(text(cKdv));
+        if (!vat) {
+            shell::showWarning(kBadAmount);
+            return false;
+        }
+        l.KDV = vat->roundedToCents();
+    }
+    const QString year = text(cYil);
+    static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+    if (!year.isEmpty() && !fourDigits.match(year).hasMatch()) {
+        shell::showWarning(kBadYear);
+        return false;
+    }
+    l.YIL = year;
+    bool ok = true;
+    l.DONEM = text(cDon).isEmpty() ? 0 : text(cDon).toInt(&ok);
+    if (!ok || l.DONEM < 0 || l.DONEM > 99) {
+        shell::showWarning(kBadPeriod);
+        return false;
+    }
+    l.TAKNO = text(cTakno).isEmpty() ? 0 : text(cTakno).toInt(&ok);
+    if (!ok || l.TAKNO < 0 || l.TAKNO > 999) {
+        shell::showWarning(kBadPeriod);
+        return false;
+    }
+    if (l.TAKNO == 0) l.TAKNO = 1;
+    const auto due = typedDate(text(cVtar));
+    if (!due) {
+        shell::showWarning(kBadDate);
+        return false;
+    }
+    l.VTAR = *due;
+    const LineProblem problem = completeLine(l, period_);
+    if (problem != LineProblem::None) {
+        shell::showWarning(lineProblemMessage(problem));
+        DBGrid1->setCurrentCell(row, problem == LineProblem::NoAccount ? int(cKod) : int(cTutar));
+        return false;
+    }
+    l.TUR = kRevenueType;
+    l.THKFISNO = header_.THKFISNO;
+    l.TEKSICNO = header_.TEKSICNO;
+    l.MUKNO = header_.MUKNO;
+    if (isNewRow) {
+        l.KDV = shell::KDVHESAPLA(dm_.main(), settings_.calculationSettings(), l.YHKOD, l.TUTAR);
+        lines_.append(l);
+    } else {
+        lines_[row] = l;
+    }
+    dirtyRows_.removeAll(row);
+    THKDOLDUR();
+    TOPLAMHESAPLA();
+    return true;
+}
+
+void TFRMTAHAK::mnSilClick()
+{
+    if (!mnSil->isEnabled()) return;
+    const int row = DBGrid1->currentRow();
+    if (row < 0) return;
+    if (row < lines_.size() && lines_[row].HARNO != 0) {
+        const qint64 HARNO = lines_[row].HARNO;
+        db::Connection& c = dm_.main();
+        const auto fresh = loadLine(c, header_.key(), HARNO);
+        const auto stored = loadVoucher(c, header_.key());
+        const LineGuard guard = lineGuard(fresh ? *fresh : lines_[row], stored ? stored->IRSNO : header_.IRSNO);
+        if (guard != LineGuard::None) {
+            shell::showWarning(lineGuardMessage(guard, LineAction::Delete));
+            refreshLine(HARNO);
+            THKDOLDUR();
+            TOPLAMHESAPLA();
+            return;
+        }
+        deleted_.append(HARNO);
+    }
+    if (row < lines_.size()) lines_.removeAt(row);
+    QList<int> shifted;
+    for (int r : dirtyRows_)
+        if (r != row) shifted.append(r > row ? r - 1 : r);
+    dirtyRows_ = shifted;
+    THKDOLDUR();
+    TOPLAMHESAPLA();
+}
+
+void TFRMTAHAK::METARChange()
+{
+    const auto date = typedDate(METAR->text());
+    if (!date || !date->isValid()) {
+        shell::showWarning(kBadDate);
+        METAR->setText(dateText(header_.TARIH));
+        return;
+    }
+    header_.TARIH = *date;
+    period_ = voucherPeriod(dm_.main(), header_.TARIH, settings_.registry.YIL);
+    EDACIK->setText(newVoucherDescription(period_, QStringLiteral("Tahakkuk Fişi")));
+    // The row for a new line takes the new defaults, unless something is being typed there.
+    if (dirtyRows_.isEmpty()) THKDOLDUR();
+}
+
+void TFRMTAHAK::CBTHSDURChange()
+{
+    header_.THSDUR = CBTHSDUR->currentIndex() == 1 ? QStringLiteral("A") : QStringLiteral("T");
+}
+
+VoucherDraft TFRMTAHAK::draft() const
+{
+    VoucherDraft d;
+    d.isNew = mode_ == 0;
+    d.header = header_;
+    d.header.THSDUR = CBTHSDUR->currentIndex() == 1 ? QStringLiteral("A") : QStringLiteral("T");
+    d.header.ACIK = descriptionText(EDACIK->text());
+    d.header.DUZ = issuerText(EDDUZ->text());
+    d.lines = lines_;
+    d.original = original_;
+    d.deleted = deleted_;
+    return d;
+}
+
+void TFRMTAHAK::BitBtn1Click()
+{
+    if (missing_ || header_.transferred()) return;
+    QList<int> pending = dirtyRows_;
+    std::sort(pending.begin(), pending.end(), std::greater<int>());
+    for (int row : pending)
+        if (!postRow(row)) return;
+    if (linesTotal(lines_).isZero()) {
+        shell::showWarning(kNoLinesMessage);
+        DBGrid1->setFocus();
+        return;
+    }
+    const SaveResult result = saveVoucher(dm_.main(), draft(), panel_, settings_, now(), beforeCommit);
+    if (result.outcome == SaveOutcome::Saved) {
+        setVar(QStringLiteral("Saved"), true);
+        closeFromButton(Tag);
+        return;
+    }
+    shell::showWarning(saveMessage(result));
+    if (result.outcome == SaveOutcome::NoLines) {
+        DBGrid1->setFocus();
+        return;
+    }
+    // Nothing was written: the screen shows again what the database holds.
+    if (mode_ == 1) {
+        reloadVoucher();
+        if (missing_ || header_.transferred()) BitBtn1->setEnabled(false);
+        LMUH->setVisible(header_.transferred());
+    } else {
+        lines_.clear();
+        original_.clear();
+        deleted_.clear();
+        dirtyRows_.clear();
+    }
+    THKDOLDUR();
+    TOPLAMHESAPLA();
+}
+
+void TFRMTAHAK::BitBtn2Click()
+{
+    setVar(QStringLiteral("Saved"), false);
+    closeFromButton(Tag);
+}
+
+void TFRMTAHAK::BitBtn3Click()
+{
+    QList<int> pending = dirtyRows_;
+    std::sort(pending.begin(), pending.end(), std::greater<int>());
+    for (int row : pending)
+        if (!postRow(row)) return;
+    TOPLAMHESAPLA();
+    VoucherPrint print;
+    print.panel = panel_;
+    print.THKFISNO = header_.THKFISNO;
+    print.TARIH = header_.TARIH;
+    print.lines = lines_;
+    print.accountNames = accountNames_;
+    print.total = linesTotal(lines_);
+    const TQRTHKYAZ layout(shell::reportHeader(settings_, now().date()));
+    report::previewOrPrint(layout.render(print), settings_.ETANIM.ONIZ);
+}
+
+} // namespace accruals

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "accruals/ledger.h"
+#include "accruals/voucher_entry.h"
+#include "shell/zform.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace accruals {
+
+// The right of the accrual vouchers: add saves, delete takes a line off.
+inline const QString kAccrualRight = QStringLiteral("111");
+
+// "TAHAKKUK İŞLEMLERİ": a new accrual voucher (Tag 0) or the change of one (Tag 1) for the
+// inputs "InputTaxpayerNo", "InputRegistryNo" and, in mode 1, "InputSlipNo". Lines are kept on
+// the screen until "F5-Kayıt" writes the voucher in one unit (saveVoucher); "F6-Vazgeç" leaves
+// without writing anything. Afterwards "InputSlipNo" holds the voucher's number (the number drawn
+// in mode 0 also when nothing was saved) and "Saved" whether F5 saved it; the Tag stays.
+class TFRMTAHAK : public shell::ZForm {
+public:
+    TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    // "MÜKELLEF  BİLGİLERİ"
+    QLabel* LMUKNO = nullptr;
+    QLabel* LTCKNO = nullptr;
+    QLabel* LADSOY = nullptr;
+    QLabel* LBABA = nullptr;
+    QLabel* LMESLEK = nullptr;
+    QLabel* LCINS = nullptr;
+    QLabel* LDURUM = nullptr;
+    QLabel* LADRES = nullptr;
+    // "TAHAKKUK FİŞİ BİLGİLERİ"
+    QLineEdit* EDFISNO = nullptr;
+    QLineEdit* METAR = nullptr;
+    QLineEdit* EDACIK = nullptr;
+    QLineEdit* EDDUZ = nullptr;
+    QComboBox* CBTHSDUR = nullptr;   // "Toplam", "Ayrı Ayrı"
+    // "TAHAKKUK FİŞ HAREKETLERİ": the lines, then one empty row for a new line.
+    QTableWidget* DBGrid1 = nullptr;
+    QAction* mnSil = nullptr;        // "Kayıt Sil"
+    QLineEdit* EDTUTAR = nullptr;
+    QLineEdit* EDKDV = nullptr;
+    QLineEdit* EDTOPLAM = nullptr;
+    QLabel* LMUH = nullptr;          // "Muhasebe Entegrasyonu Yapılmıştır."
+    QPushButton* BitBtn1 = nullptr;  // "F5-Kayıt"
+    QPushButton* BitBtn2 = nullptr;  // "F6-Vazgeç"
+    QPushButton* BitBtn3 = nullptr;  // "F7-Fiş Yazdır"
+
+    enum Column { cKod, cAdi, cTutar, cKdv, cToplam, cTakno, cYil, cDon, cVtar, cOdur, cCount };
+
+    // "Now" for the voucher date, the states and the audit record; tests fix it.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Runs inside the save's unit just before its commit; tests fail the save with it.
+    std::function<void()> beforeCommit;
+
+    const QList<LedgerLine>& lines() const { return lines_; }
+    const VoucherHeader& header() const { return header_; }
+    const VoucherPeriod& period() const { return period_; }
+
+    // The system's methods.
+    void FormActivate();
+    void HAKVER();
+    void THKDOLDUR();             // fills the grid from the lines
+    void TOPLAMHESAPLA();         // totals
+    void METARChange();           // the voucher date of a new voucher
+    void CBTHSDURChange();
+    void mnSilClick();            // "Kayıt Sil" on the current row
+    void BitBtn1Click();          // F5
+    void BitBtn2Click();          // F6
+    void BitBtn3Click();          // F7
+    // Keeps the row's typed values as a line (leaving the row, F5): false when refused.
+    bool postRow(int row);
+    // A cell typed into: a stored line is first checked against the change rule.
+    void cellEdited(int row, int column);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void reloadVoucher();
+    void refreshLine(qint64 HARNO);
+    void setRow(int row, const LedgerLine& line);
+    bool rowTyped(int row) const;
+    VoucherDraft draft() const;
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    int mode_ = 0;
+    bool missing_ = false;
+    VoucherHeader header_;
+    VoucherPeriod period_;
+    TaxpayerPanel panel_;
+    QList<LedgerLine> lines_;
+    QList<LedgerLine> original_;
+    QList<qint64> deleted_;
+    QHash<QString, QString> accountNames_;
+    QList<int> dirtyRows_;
+    bool filling_ = false;
+    int lastRow_ = -1;
+};
+
+} // namespace accruals

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "accruals/accrual_detail.h"
+#include "accruals/voucher_deletion.h"
+#include "shell/zform.h"
+
+#include <QDateTime>
+#include <QList>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace accruals {
+
+// "MÜKELLEF TAHAKKUK DETAYI": the accrual vouchers of one taxpayer ("InputTaxpayerNo",
+// "InputRegistryNo") with the lines of the voucher chosen. "F2-Ekle" and "F4-Değiştir" open the
+// voucher screen, "F10-Sil" deletes the voucher under the deletion rule, "F7-Yazdır" prints the
+// taxpayer's unpaid lines. Tag 1 on an opening is viewing only: the four keys are off for that
+// opening; any other Tag is normal use, the keys following the rights of 111.
+class TFRMTHKDET : public shell::ZForm {
+public:
+    TFRMTHKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QLabel* LMUKNO = nullptr;
+    QLabel* LTCKNO = nullptr;
+    QLabel* LADSOY = nullptr;
+    QLabel* LBABA = nullptr;
+    QLabel* LMESLEK = nullptr;
+    QLabel* LCINS = nullptr;
+    QLabel* LDURUM = nullptr;
+    QLabel* LADRES = nullptr;
+    QTableWidget* DBGrid1 = nullptr;   // " TAHAKKUK FİŞ LİSTESİ"
+    QLabel* LTOPLAM = nullptr;         // "Toplam Tahakkuk"
+    QTableWidget* DBGrid2 = nullptr;   // " TAHAKKUK HAREKET LİSTESİ"
+    QPushButton* BTEKLE = nullptr;     // "F2-Ekle"
+    QPushButton* BTDEGIS = nullptr;    // "F4-Değiştir"
+    QPushButton* BTSIL = nullptr;      // "F10-Sil"
+    QPushButton* BTYAZ = nullptr;      // "F7-Yazdır"
+    QPushButton* BTCIK = nullptr;      // "ESC-Çıkış"
+
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Runs inside a deletion's unit once it has begun; tests act as another desk with it.
+    std::function<void()> afterDeletionStart;
+
+    const QList<VoucherRow>& vouchers() const { return vouchers_; }
+    const QList<DetailLine>& lines() const { return lines_; }
+    bool viewOnly() const { return viewOnly_; }
+
+    void FormActivate();
+    void HAKVER();
+    void SORGULA(qint64 keepTHKFISNO = 0);
+    void showLines();                 // the lines of the voucher under the cursor
+    void BTEKLEClick();
+    void BTDEGISClick();
+    void BTSILClick();
+    void BTYAZClick();
+    void BTCIKClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    qint64 currentVoucher() const;
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    qint64 MUKNO_ = 0;
+    qint64 TEKSICNO_ = 0;
+    bool viewOnly_ = false;
+    TaxpayerPanel panel_;
+    QList<VoucherRow> vouchers_;
+    QList<DetailLine> lines_;
+    bool filling_ = false;
+};
+
+} // namespace accruals

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "accruals/accrual_detail.h"
+#include "accruals/voucher_entry.h"
+#include "shell/zform.h"
+
+#include <QDateTime>
+#include <QList>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace accruals {
+
+// "TAHAKKUK FİŞ DETAYI": one voucher ("InputTaxpayerNo", "InputRegistryNo", "InputSlipNo") with
+// its lines, read only, under the taxpayer panel of the voucher screen.
+class TFRMTHKDET1 : public shell::ZForm {
+public:
+    TFRMTHKDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QLabel* LMUKNO = nullptr;
+    QLabel* LTCKNO = nullptr;
+    QLabel* LADSOY = nullptr;
+    QLabel* LBABA = nullptr;
+    QLabel* LMESLEK = nullptr;
+    QLabel* LCINS = nullptr;
+    QLabel* LDURUM = nullptr;
+    QLabel* LADRES = nullptr;
+    // " TAHAKKUK FİŞ BİLGİLERİ"
+    QLineEdit* EDFISNO = nullptr;
+    QLineEdit* EDTARIH = nullptr;
+    QLineEdit* EDACIK = nullptr;
+    QLineEdit* EDDUZ = nullptr;
+    QLineEdit* EDTHSDUR = nullptr;
+    QTableWidget* DBGrid1 = nullptr;   // "HAREKET LİSTESİ"
+    QPushButton* BTCIK = nullptr;      // "ESC-Çıkış"
+
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    const QList<DetailLine>& lines() const { return lines_; }
+
+    void FormActivate();
+    void BTCIKClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    shell::TDM& dm_;
+    QList<DetailLine> lines_;
+};
+
+} // namespace accruals

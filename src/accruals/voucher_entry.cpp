@@ -1,0 +1,276 @@
+#include "accruals/voucher_entry.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "shell/audit.h"
+#include "shell/global_settings.h"
+
+#include <algorithm>
+
+namespace accruals {
+
+namespace {
+
+bool sameEditable(const LedgerLine& a, const LedgerLine& b)
+{
+    return a.YHKOD == b.YHKOD && a.YIL == b.YIL && a.DONEM == b.DONEM && a.VTAR == b.VTAR && a.TUTAR == b.TUTAR &&
+           a.KDV == b.KDV && a.TAKNO == b.TAKNO;
+}
+
+const LedgerLine* findLine(const QList<LedgerLine>& lines, qint64 HARNO)
+{
+    for (const LedgerLine& l : lines)
+        if (l.HARNO == HARNO) return &l;
+    return nullptr;
+}
+
+db::Params keyParams(const VoucherKey& key)
+{
+    return {{"TSN", key.TEKSICNO}, {"MUK", key.MUKNO}, {"TFN", key.THKFISNO}};
+}
+
+// Refusal inside the unit: leaves it so that the unit rolls back.
+struct Refused {
+    SaveResult result;
+};
+
+// Why a stored line could not be touched: what the unit sees of it now. A line or voucher gone
+// meanwhile is "missing"; a line still open although its statement missed it is a failure.
+SaveResult frozenResult(db::Connection& c, const VoucherKey& key, qint64 HARNO, LineAction action)
+{
+    SaveResult r;
+    r.action = action;
+    r.HARNO = HARNO;
+    const auto header = loadVoucher(c, key);
+    const auto line = header ? loadLine(c, key, HARNO) : std::nullopt;
+    if (!line) {
+        r.outcome = SaveOutcome::Missing;
+        return r;
+    }
+    r.guard = lineGuard(*line, header->IRSNO);
+    r.outcome = r.guard != LineGuard::None ? SaveOutcome::LineFrozen : SaveOutcome::Failed;
+    return r;
+}
+
+} // namespace
+
+QString homeAddressText(const QString& EMAH, const QString& ECAD, const QString& EAPT, const QString& EKAPI,
+                        const QString& EDAIRE)
+{
+    QString text = EMAH.trimmed().isEmpty() ? QString() : EMAH;
+    if (!ECAD.trimmed().isEmpty()) text += " " + ECAD;
+    if (!EAPT.trimmed().isEmpty()) text += " " + EAPT;
+    if (!EKAPI.trimmed().isEmpty()) text += " Kapı No:" + EKAPI;
+    if (!EDAIRE.trimmed().isEmpty()) text += " Daire No:" + EDAIRE;
+    return text;
+}
+
+TaxpayerPanel readTaxpayerPanel(db::Connection& connection, qint64 MUKNO, qint64 TEKSICNO)
+{
+    TaxpayerPanel p;
+    p.MUKNO = MUKNO;
+    p.TEKSICNO = TEKSICNO;
+    auto a = connection.prepare("SELECT EMAH,ECAD,EAPT,EKAPI,EDAIRE FROM ADRES WHERE TEKSICNO=:TSN");
+    a.bind("TSN", TEKSICNO).exec();
+    if (a.next())
+        p.address = homeAddressText(a.value("EMAH").toString(), a.value("ECAD").toString(), a.value("EAPT").toString(),
+                                    a.value("EKAPI").toString(), a.value("EDAIRE").toString());
+    auto q = connection.prepare(
+        "SELECT A.MUKNO,S.TEKSICNO,S.ADI,S.SOYADI,S.TCKNO,S.BABA,K.CINS,A.DURKOD,S.TUR,S.KURUM,M.MESLEK FROM MUKELLEF A"
+        " LEFT JOIN SICIL S ON(A.TEKSICNO=S.TEKSICNO) LEFT JOIN KIMLIK K ON(S.TEKSICNO=K.TEKSICNO)"
+        " LEFT JOIN MESLEK M ON(M.MESKOD=S.MESKOD) WHERE A.MUKNO=:ABN");
+    q.bind("ABN", MUKNO).exec();
+    if (!q.next()) return p;
+    p.found = true;
+    p.TCKNO = q.value("TCKNO").toString();
+    p.name = q.value("TUR").toString() == QLatin1String("G")
+                 ? q.value("ADI").toString() + " " + q.value("SOYADI").toString()
+                 : q.value("KURUM").toString();
+    p.BABA = q.value("BABA").toString();
+    p.MESLEK = q.value("MESLEK").toString();
+    const QString cins = q.value("CINS").toString();
+    if (cins == QLatin1String("E")) p.sex = QStringLiteral("Erkek");
+    else if (cins == QLatin1String("K")) p.sex = QStringLiteral("Kadın");
+    const QString dur = q.value("DURKOD").toString();
+    if (dur == QLatin1String("E")) p.status = QStringLiteral("Emekli");
+    else if (dur == QLatin1String("N")) p.status = QStringLiteral("Normal");
+    else if (dur == QStringLiteral("Ş")) p.status = QStringLiteral("Şehit A.");
+    else if (dur == QStringLiteral("Ö")) p.status = QStringLiteral("Özürlü");
+    return p;
+}
+
+VoucherPeriod voucherPeriod(db::Connection& connection, const QDate& voucherDate, const QString& workingYear)
+{
+    VoucherPeriod p;
+    p.DONYIL = QString::number(voucherDate.year()).rightJustified(4, '0');
+    const int month = voucherDate.month();
+    auto q = connection.prepare("SELECT DON,BASAY,VTAR FROM DONEM WHERE TUR='2'");
+    q.exec();
+    QDate periodDue;
+    while (q.next()) {
+        bool ok = false;
+        const int first = q.value("BASAY").toString().trimmed().toInt(&ok);
+        const int don = q.value("DON").toInt();
+        if (ok && first <= month && don > p.DON) {
+            p.DON = don;
+            periodDue = q.value("VTAR").toDate();
+        }
+    }
+    p.VTAR = voucherDate;
+    if (p.DONYIL == workingYear && p.DON > 0 && periodDue.isValid()) p.VTAR = periodDue;
+    return p;
+}
+
+QString newVoucherDescription(const VoucherPeriod& period, const QString& text)
+{
+    return descriptionText(period.DONYIL + "/" + QString::number(period.DON) + " " + text);
+}
+
+QList<AccountChoice> voucherAccounts(db::Connection& connection)
+{
+    auto q = connection.prepare("SELECT TUR,YHKOD,YHADI FROM HESKOD WHERE TUR='2' OR TUR='0' ORDER BY YHADI, TUR DESC");
+    q.exec();
+    QList<AccountChoice> list;
+    QHash<QString, int> at;
+    while (q.next()) {
+        const QString code = q.value("YHKOD").toString();
+        const AccountChoice c{code, q.value("YHADI").toString()};
+        if (at.contains(code)) {
+            if (q.value("TUR").toString() == kRevenueType) list[at[code]] = c;
+            continue;
+        }
+        at.insert(code, int(list.size()));
+        list.append(c);
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const AccountChoice& a, const AccountChoice& b) { return a.YHADI < b.YHADI; });
+    return list;
+}
+
+QHash<QString, QString> accountNames(const QList<AccountChoice>& accounts)
+{
+    QHash<QString, QString> names;
+    for (const AccountChoice& a : accounts) names.insert(a.YHKOD, a.YHADI);
+    return names;
+}
+
+QString lineProblemMessage(LineProblem problem)
+{
+    switch (problem) {
+    case LineProblem::None: return {};
+    case LineProblem::NoAccount: return QStringLiteral("DİKKAT! Hesap Kodu boş olamaz..");
+    case LineProblem::NoAmount: return QStringLiteral("DİKKAT! Tahakkuk tutarı boş olamaz..");
+    }
+    return {};
+}
+
+LineProblem completeLine(LedgerLine& line, const VoucherPeriod& period)
+{
+    if (line.YHKOD.trimmed().isEmpty()) return LineProblem::NoAccount;
+    if (line.YIL.trimmed().isEmpty()) line.YIL = period.DONYIL;
+    if (line.DONEM == 0) line.DONEM = period.DON;
+    if (!line.VTAR.isValid()) line.VTAR = period.VTAR;
+    if (line.TUTAR.isZero()) return LineProblem::NoAmount;
+    return LineProblem::None;
+}
+
+QString saveMessage(const SaveResult& result)
+{
+    switch (result.outcome) {
+    case SaveOutcome::Saved: return {};
+    case SaveOutcome::NoLines: return kNoLinesMessage;
+    case SaveOutcome::LineFrozen: return lineGuardMessage(result.guard, result.action);
+    case SaveOutcome::Transferred: return lineGuardMessage(LineGuard::Transferred, LineAction::Edit);
+    case SaveOutcome::Missing:
+    case SaveOutcome::Failed: return kSaveFailedMessage;
+    }
+    return kSaveFailedMessage;
+}
+
+QString saveAuditText(const TaxpayerPanel& panel, const VoucherHeader& header, const Money& total)
+{
+    return ("Ad:" + panel.name + " Mesleği" + panel.MESLEK + " Adresi:" + panel.address + " Fiş No:" +
+            QString::number(header.THKFISNO) + " Tar:" + header.TARIH.toString("dd.MM.yyyy") + " Açık:" +
+            descriptionText(header.ACIK) + " Tut:" + total.toDisplay())
+        .left(shell::kAuditDescriptionWidth);
+}
+
+SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const TaxpayerPanel& panel,
+                       const shell::GlobalSettings& settings, const QDateTime& now,
+                       const std::function<void()>& beforeCommit)
+{
+    const VoucherKey key = draft.header.key();
+    if (linesTotal(draft.lines).isZero()) return {SaveOutcome::NoLines};
+    try {
+        db::Transaction unit(c);
+        const QString guarded = " AND " + openLineCondition();
+        const QString lineKey = "TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN AND HARNO=:H";
+        if (!draft.isNew) {
+            const auto header = loadVoucher(c, key);
+            if (!header) throw Refused{{SaveOutcome::Missing}};
+            if (header->transferred()) throw Refused{{SaveOutcome::Transferred, LineGuard::Transferred}};
+        }
+        for (qint64 HARNO : draft.deleted) {
+            db::Params p = keyParams(key);
+            p.append({"H", HARNO});
+            if (c.exec("DELETE FROM THKTHS WHERE " + lineKey + guarded, p) != 1)
+                throw Refused{frozenResult(c, key, HARNO, LineAction::Delete)};
+        }
+        for (const LedgerLine& l : draft.lines) {
+            if (l.HARNO == 0) continue;
+            const LedgerLine* before = findLine(draft.original, l.HARNO);
+            if (before && sameEditable(*before, l)) continue;
+            db::Params p = keyParams(key);
+            p.append({{"H", l.HARNO}, {"YHKOD", l.YHKOD}, {"YIL", l.YIL}, {"DONEM", l.DONEM}, {"VTAR", l.VTAR},
+                      {"TUTAR", l.TUTAR.toVariant()}, {"KDV", l.KDV.toVariant()}, {"TAKNO", l.TAKNO}});
+            if (c.exec("UPDATE THKTHS SET YHKOD=:YHKOD,YIL=:YIL,DONEM=:DONEM,VTAR=:VTAR,TUTAR=:TUTAR,KDV=:KDV,"
+                       "TAKNO=:TAKNO WHERE " + lineKey + guarded,
+                       p) != 1)
+                throw Refused{frozenResult(c, key, l.HARNO, LineAction::Edit)};
+        }
+        for (const LedgerLine& l : draft.lines) {
+            if (l.HARNO != 0) continue;
+            const qint64 HARNO = c.nextGeneratorValue("HARNO");
+            c.exec("INSERT INTO THKTHS (TUR,THKFISNO,TEKSICNO,MUKNO,HARNO,YHKOD,YIL,DONEM,VTAR,TUTAR,KDV,GEC,THSFISNO,"
+                   "MAKNO,BELGENO,ILGNO,TAKFISNO,TAKNO,YFISNO,YTAKNO,ICRANO) VALUES ('2',:TFN,:TSN,:MUK,:H,:YHKOD,:YIL,"
+                   ":DONEM,:VTAR,:TUTAR,:KDV,0,0,0,0,0,0,:TAKNO,0,0,0)",
+                   {{"TFN", key.THKFISNO}, {"TSN", key.TEKSICNO}, {"MUK", key.MUKNO}, {"H", HARNO}, {"YHKOD", l.YHKOD},
+                    {"YIL", l.YIL}, {"DONEM", l.DONEM}, {"VTAR", l.VTAR}, {"TUTAR", l.TUTAR.toVariant()},
+                    {"KDV", l.KDV.toVariant()}, {"TAKNO", l.TAKNO > 0 ? l.TAKNO : 1}});
+        }
+        // The total is what the unit holds now, lines of other desks included.
+        const Money total = linesTotal(loadLines(c, key));
+        if (total.isZero()) throw Refused{{SaveOutcome::NoLines}};
+        const QString THSDUR = draft.header.THSDUR == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("T");
+        if (draft.isNew) {
+            c.exec("INSERT INTO TAHAK(TUR,TEKSICNO,THKFISNO,THSDUR,TARIH,MUKNO,DUZ,THKTUR,USRNO,ACIK,TUTAR,IRSNO,"
+                   "TAKFISNO,YFISNO) VALUES('2',:TSN,:TFN,:THSDUR,:TARIH,:MUK,:DUZ,'2',:USRNO,:ACIK,:TUTAR,0,0,0)",
+                   {{"TSN", key.TEKSICNO}, {"TFN", key.THKFISNO}, {"THSDUR", THSDUR}, {"TARIH", draft.header.TARIH},
+                    {"MUK", key.MUKNO}, {"DUZ", issuerText(draft.header.DUZ)}, {"USRNO", draft.header.USRNO},
+                    {"ACIK", descriptionText(draft.header.ACIK)}, {"TUTAR", total.toVariant()}});
+        } else {
+            db::Params p = keyParams(key);
+            p.append({{"THSDUR", THSDUR}, {"ACIK", descriptionText(draft.header.ACIK)}, {"TUTAR", total.toVariant()}});
+            if (c.exec("UPDATE TAHAK SET THSDUR=:THSDUR,ACIK=:ACIK,TUTAR=:TUTAR WHERE TUR='2' AND TEKSICNO=:TSN AND "
+                       "MUKNO=:MUK AND THKFISNO=:TFN AND COALESCE(IRSNO,0)<=0",
+                       p) != 1) {
+                const auto header = loadVoucher(c, key);
+                throw Refused{{header ? SaveOutcome::Transferred : SaveOutcome::Missing, LineGuard::Transferred}};
+            }
+        }
+        shell::IZLKAYIT(c, now, settings,
+                        {saveAuditText(panel, draft.header, total), QStringLiteral("TAHAKKUK"),
+                         draft.isNew ? QStringLiteral("Y") : QStringLiteral("D"), key.MUKNO, key.TEKSICNO});
+        if (beforeCommit) beforeCommit();
+        unit.commit();
+        SaveResult r{SaveOutcome::Saved};
+        r.total = total;
+        return r;
+    } catch (const Refused& refused) {
+        return refused.result;
+    } catch (const db::DbError&) {
+        return {SaveOutcome::Failed};
+    }
+}
+
+} // namespace accruals
