@@ -1,5 +1,6 @@
 #include "app/program_screens.h"
 
+#include "accruals/accrual_screens.h"
 #include "declarations/declaration_screens.h"
 #include "definitions/definition_screens.h"
 #include "property/property_screens.h"
@@ -15,6 +16,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     registry::registerRegistryScreens(globals, dm, store);
     property::registerPropertyScreens(globals, dm, store);
     declarations::registerDeclarationScreens(globals, dm, store);
+    accruals::registerAccrualScreens(globals, dm, store);
 }
 
 } // namespace app
