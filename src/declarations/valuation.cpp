@@ -279,6 +279,9 @@ private:
         const Money r = refs_.revaluationPercent(Y_ - 1);
         v_.YDOR = r;
         v_.revaluationFraction = kOne.percentHalfEven(r);
+        // Without the year's percent the base would be carried unchanged and passed as a
+        // success; the valuation is computed all the same but fails, as for a missing unit value.
+        if (r.isZero()) fail(noRevaluationRateMessage(Y_ - 1));
 
         v_.ARSADEG = last.ARSADEG;
         v_.MUAFTUT = last.MUAFTUT;
@@ -302,11 +305,13 @@ private:
         v_.raisedLandValue = raised(v_.ARBIRDEG);
 
         loadRates();
+        // A declared value counts only above 0, as in the general path; a negative one would
+        // lower the base. Its contribution base is rounded like every other.
         const Money D = in_.previousYearValue;
-        if (!D.isZero() && D != v_.BEYAN) {
+        if (D > Money() && D != v_.BEYAN) {
             v_.BEYAN = D;
             v_.OVMAT = D;
-            v_.OKVMAT = D.perMilleHalfEven(v_.ORAN);
+            v_.OKVMAT = rounded(D.perMilleHalfEven(v_.ORAN));
         }
 
         const Money a = exemptionOn(v_.BEYAN);
@@ -333,7 +338,9 @@ private:
         if (v_.VERMAT > Money()) {
             v_.VERMAT = v_.VERMAT + rounded(v_.OVMAT.percentHalfEven(r));
             v_.VERMAT = rounded(shell::YUVARLA(v_.VERMAT, s_.YUV));
-            tax();
+            // A property acquired in the tax year or later owes no tax here either, even
+            // when a declaration of the year before exists.
+            if (taxDue_) tax();
         }
         exemptKind();
         v_.valuedArea = v_.kind == PropertyKind::Land ? p_.HESM2.roundedToWholeHalfEven() : p_.HESM2;
@@ -360,6 +367,11 @@ Money amountOf(const QVariant& v) { return Money::fromVariant(v); }
 QString noPeriodStreetValueMessage(int periodStartYear)
 {
     return QStringLiteral("DİKKAT! İlk Genel Beyan Dönemi %1 Yılı Arsa Oranı Belirtilmemiş.").arg(periodStartYear);
+}
+
+QString noRevaluationRateMessage(int year)
+{
+    return QStringLiteral("DİKKAT! %1 Yılı Yeniden Değerlendirme Oranı Belirtilmemiş.").arg(year);
 }
 
 QString noPeriodFieldValueMessage(int periodStartYear)

@@ -33,7 +33,10 @@ class ValuationContext;
 //   and the reference tables of the year ("G");
 // - a first declaration (acquired the year before, or no declaration for the year before): the
 //   land value of the latest period's first year raised year by year ("İ");
-// - any other year: the declaration of the year before revalued ("Y").
+// - any other year: the declaration of the year before revalued ("Y") by that year's YDOR
+//   percent, which must be above 0 for the valuation to succeed.
+// A property acquired in the tax year or later owes no tax, whichever way it is valued, and a
+// declared value counts only when it is above 0.
 // "M" marks a base of 0 in a village, for a tax-free usage or through an exemption.
 //
 // A valuation only reads. Every call takes its complete input: nothing of an earlier valuation
@@ -248,6 +251,9 @@ inline const QString kNoFieldPeriodStreetValueMessage = QStringLiteral("DİKKAT!
 QString noPeriodStreetValueMessage(int periodStartYear);
 // "DİKKAT! İlk Genel Beyan Dönemi " + B + " Yılı Arazi Birim Değeri Belirtilmemiş."
 QString noPeriodFieldValueMessage(int periodStartYear);
+// "DİKKAT! " + year + " Yılı Yeniden Değerlendirme Oranı Belirtilmemiş.": a revaluation needs the
+// YDOR percent (above 0) of the year before the tax year.
+QString noRevaluationRateMessage(int year);
 
 inline const QString kModeGeneral = QStringLiteral("Genel Beyan Dönemi");
 inline const QString kModeFirst = QStringLiteral("İlk Beyan");
