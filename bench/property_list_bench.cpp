@@ -1,0 +1,242 @@
+// The property lists on a city's register: how long the building list takes to show its first
+// page (from the declarations of the work year and from the open buildings), the statistics
+// window to open, the error list to show its first page, and, for comparison, the other lists'
+// first pages, the counts beside them and a title-deed search.
+//
+// Usage: bench_property_list_bench [properties] [repeats]   (defaults 1000000, 7)
+// ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
+// at the end). The goals: the building list's first page in under 300 ms, the statistics window
+// open in under 3 s, the error list's first page in under 1 s.
+
+#include "city/properties.h"
+
+#include "platform/db/connection.h"
+#include "property/property_list_checks.h"
+#include "property/property_list_filters.h"
+#include "property/property_list_model.h"
+#include "property/property_list_statistics.h"
+#include "property/tfrmbinalist.h"
+#include "property/tfrmhatalist.h"
+#include "property/tfrmistat.h"
+#include "shell/global_settings.h"
+#include "shell/undm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Timing {
+    double first = 0;
+    double median = 0;
+    double slowest = 0;
+};
+
+Timing time(int repeats, const std::function<void()>& run)
+{
+    Timing t;
+    std::vector<double> runs;
+    for (int i = 0; i <= repeats; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (i == 0) t.first = ms;
+        else runs.push_back(ms);
+    }
+    std::sort(runs.begin(), runs.end());
+    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
+    t.slowest = runs.empty() ? t.first : runs.back();
+    return t;
+}
+
+void row(const char* what, const Timing& t, const QString& note = {})
+{
+    std::printf("%-46s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest, note.toUtf8().constData());
+}
+
+QString goal(double median, double limitMs)
+{
+    return QString("%1 (goal %2 ms)").arg(median <= limitMs ? "met" : "MISSED").arg(limitMs);
+}
+
+// The first page of a list as its grid gets it.
+Timing firstPage(db::Connection& c, int repeats, const property::ListStatement& s, int* rows = nullptr)
+{
+    return time(repeats, [&] {
+        property::PropertyListModel model;
+        model.run(c, s);
+        if (rows) *rows = model.rowCount();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    city::PropertyShape shape;
+    shape.properties = argc > 1 ? std::max<qint64>(1000, std::atoll(argv[1])) : 1000000;
+    shape.taxpayers = int(std::max<qint64>(100, shape.properties / 4));
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+
+    QTemporaryDir temporary;
+    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
+                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
+    const QString path = folder + "/ZUV2024.GDB";
+    // ZERPA_BENCH_REUSE=1 keeps a city an earlier run of the same size left in the folder.
+    const bool reuse = qEnvironmentVariable("ZERPA_BENCH_REUSE") == "1" && QFile::exists(path);
+    if (!reuse) QFile::remove(path);
+    QElapsedTimer made;
+    made.start();
+    db::ConnectionParams params;
+    params.database = path;
+    city::PropertyCounts counts;
+    if (reuse) {
+        db::Connection c(params);
+        c.open();
+        counts.properties = c.scalar("SELECT COUNT(*) FROM ZERPA").toLongLong();
+        counts.buildings = c.scalar("SELECT COUNT(*) FROM ZERPA WHERE EMTUR='1'").toLongLong();
+        counts.plots = c.scalar("SELECT COUNT(*) FROM ZERPA WHERE EMTUR='2'").toLongLong();
+        counts.fieldLands = c.scalar("SELECT COUNT(*) FROM ZERPA WHERE EMTUR='3'").toLongLong();
+        counts.closed = c.scalar("SELECT COUNT(*) FROM ZERPA WHERE KAPALI='E'").toLongLong();
+        counts.declarations = c.scalar("SELECT COUNT(*) FROM BEYAN").toLongLong();
+        c.close();
+    } else {
+        counts = city::buildPropertyCity(path, shape);
+    }
+    if (!reuse) {
+        // The type tables the generated buildings and field land point into.
+        db::Connection c(params);
+        c.open();
+        const char* types[] = {"BETONARME KARKAS", "YIĞMA KAGİR", "AHŞAP", "ÇELİK"};
+        for (int i = 0; i < 4; ++i)
+            c.exec("INSERT INTO ITUR (ITURKOD, ITUR) VALUES (:K, :N)", {{"K", i + 1}, {"N", QString::fromUtf8(types[i])}});
+        const char* classes[] = {"LÜKS", "BİRİNCİ SINIF", "İKİNCİ SINIF"};
+        for (int i = 0; i < 3; ++i)
+            c.exec("INSERT INTO ISINIF (ISINKOD, ISINIF) VALUES (:K, :N)",
+                   {{"K", i + 1}, {"N", QString::fromUtf8(classes[i])}});
+        const char* usages[] = {"MESKEN", "İŞYERİ", "DEPO", "FABRİKA", "OKUL"};
+        for (int i = 0; i < 5; ++i)
+            c.exec("INSERT INTO KULSEK (KSKOD, KULSEK, VERGI) VALUES (:K, :N, 'H')",
+                   {{"K", i + 1}, {"N", QString::fromUtf8(usages[i])}});
+        for (int i = 1; i <= 6; ++i)
+            c.exec("INSERT INTO ACINS (ACKOD, ACINS) VALUES (:K, :N)", {{"K", i}, {"N", QString("CİNS %1").arg(i)}});
+        c.close();
+    }
+    std::printf("property list bench: %lld properties (%lld buildings, %lld plots, %lld field land, %lld closed), "
+                "%lld declarations, made in %.1f s; file %s\n",
+                static_cast<long long>(counts.properties), static_cast<long long>(counts.buildings),
+                static_cast<long long>(counts.plots), static_cast<long long>(counts.fieldLands),
+                static_cast<long long>(counts.closed), static_cast<long long>(counts.declarations),
+                made.nsecsElapsed() / 1e9, path.toUtf8().constData());
+
+    shell::TDM dm;
+    {
+        auto c = std::make_unique<db::Connection>(params);
+        c->open();
+        dm.adoptMainConnection(std::move(c));
+    }
+    db::Connection& c = dm.main();
+    shell::GlobalSettings settings;
+    settings.registry.RSOR = "A";
+    settings.registry.YIL = QString::number(shape.declarationYear);
+    settings.CurrentYear = shape.declarationYear;
+    std::printf("times in ms: first run, median and slowest of %d repeats\n\n", repeats);
+    std::printf("%-46s %9s %9s %9s\n", "", "first", "median", "slowest");
+
+    // The windows as the menu opens them: filters filled, the list read, the first page painted.
+    {
+        property::TFRMBINALIST window(dm, settings);
+        window.resize(1100, 680);
+        int rows = 0;
+        for (int source : {0, 1}) {
+            window.ComboBox10->setCurrentIndex(source);
+            const Timing t = time(repeats, [&] {
+                window.show();
+                window.grab();
+                rows = window.listedRows();
+                window.BtnCikis->click();
+            });
+            row(source == 0 ? "BİNA LİSTESİ window, Evet (declarations)" : "BİNA LİSTESİ window, Hayır (buildings)", t,
+                QString("%1 rows shown, count %2; %3").arg(rows).arg(window.countLabel(), goal(t.median, 300)));
+        }
+    }
+    {
+        property::TFRMISTAT window(dm, settings);
+        window.resize(1000, 700);
+        const Timing t = time(std::min(repeats, 3), [&] {
+            window.show();
+            window.grab();
+            window.BitBtn1->click();
+        });
+        row("İSTATİSTİK window open", t,
+            QString("%1 neighbourhoods; %2").arg(window.statistics().neighbourhoods.size()).arg(goal(t.median, 3000)));
+    }
+    {
+        property::TFRMHATALIST window(dm, settings);
+        window.resize(1100, 680);
+        int rows = 0;
+        const Timing t = time(repeats, [&] {
+            window.show();
+            window.grab();
+            rows = window.listedRows();
+            window.BtnCikis->click();
+        });
+        row("HATA LİSTESİ window, first page", t, QString("%1 rows shown; %2").arg(rows).arg(goal(t.median, 1000)));
+    }
+
+    // The lists' own statements, first page and count apart.
+    std::printf("\n");
+    int rows = 0;
+    property::BuildingListFilter declared;
+    declared.year = shape.declarationYear;
+    property::BuildingListFilter open = declared;
+    open.source = property::BuildingListFilter::Source::Properties;
+    property::BuildingListFilter byName = open;
+    byName.order = property::OwnerListOrder::Name;
+    property::BuildingListFilter oneStreet = open;
+    oneStreet.MKOD = 3;
+    oneStreet.CKOD = 7;
+    const QList<QPair<const char*, property::ListStatement>> lists = {
+        {"buildings, declarations", property::buildingListStatement(declared)},
+        {"buildings, open", property::buildingListStatement(open)},
+        {"buildings, open, by name", property::buildingListStatement(byName)},
+        {"buildings, one street", property::buildingListStatement(oneStreet)},
+        {"plots and field land", property::plotListStatement({})},
+        {"cleaning tax", property::cleaningTaxListStatement({})},
+        {"title deeds", property::titleDeedListStatement({})},
+        {"error list", property::errorListStatement(shape.declarationYear)},
+        {"undeclared", property::undeclaredListStatement(shape.declarationYear)},
+    };
+    for (const auto& [name, s] : lists) {
+        const Timing t = firstPage(c, repeats, s, &rows);
+        row((QString(name) + ", first page").toUtf8().constData(), t, QString("%1 rows").arg(rows));
+        qint64 n = 0;
+        const Timing k = time(0, [&] { n = s.count(c); });
+        row((QString(name) + ", count").toUtf8().constData(), k, QString("%1").arg(n));
+    }
+    property::TitleDeedListFilter deed;
+    deed.ADA = city::blockOf(shape, 12345);
+    deed.PARSEL = city::parcelOf(shape, 12345);
+    deed.prefix = false;
+    const Timing t = firstPage(c, repeats, property::titleDeedListStatement(deed), &rows);
+    row("title deeds, one block and parcel", t, QString("%1 rows").arg(rows));
+    const Timing st = time(std::min(repeats, 3), [&] { property::readPropertyStatistics(c, shape.declarationYear); });
+    row("statistics, one connection", st);
+    const Timing sp =
+        time(std::min(repeats, 3), [&] { property::readPropertyStatistics(c.params(), shape.declarationYear); });
+    row("statistics, two connections", sp);
+    return 0;
+}

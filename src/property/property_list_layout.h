@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/report/report_layout.h"
+#include "platform/report/standard_header.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace property {
+
+class ListRow;
+
+// One printed column of a property list: the row value it prints (an item named after
+// `field`), its heading, where it stands on the body (millimetres) and how it is aligned.
+struct PrintedColumn {
+    QString field;
+    QString title;
+    double x = 0;
+    double width = 0;
+    bool number = false;
+    // The printed text of the row; empty: the row's value of `field` as it stands.
+    std::function<QString(const ListRow&)> text;
+};
+
+// The layout the property lists print with: the standard page header with the list's title, the
+// lines under it (each "Caption :" with its value, "Vergi Yılı : 2025"), the column headings on
+// every page, one detail line per row with the running line number first ("Sıra No", item
+// "SIRA"), and, when `userLine`, a summary with "User:" and the user's name.
+struct PrintedList {
+    report::HeaderInfo header;
+    QString title;
+    QList<QPair<QString, QString>> headerLines;
+    report::PageSetup page = report::PageSetup::a4Portrait();
+    QList<PrintedColumn> columns;
+    bool userLine = true;
+
+    report::Layout layout() const;
+    // The values of a row in the layout's field order.
+    QVariantList values(const ListRow& row) const;
+};
+
+} // namespace property
+
+namespace db { class Connection; }
+namespace report { struct PageModel; }
+
+namespace property {
+
+class ListStatement;
+
+// Prints every row of the list statement, in its order, read once from the database.
+report::PageModel renderPrintedList(const PrintedList& list, db::Connection& connection,
+                                    const ListStatement& statement,
+                                    const std::function<void(ListRow&)>& complete = {});
+
+} // namespace property

@@ -1,0 +1,55 @@
+#include "property/tfrmhatalist.h"
+
+#include "platform/db/connection.h"
+#include "property/property_list_checks.h"
+#include "property/property_list_filters.h"
+#include "property/tqrhatalist.h"
+#include "shell/global_settings.h"
+#include "shell/report_header.h"
+#include "shell/undm.h"
+
+#include <QDate>
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace property {
+
+TFRMHATALIST::TFRMHATALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : PropertyListScreen(dm, settings, parent)
+{
+    setObjectName(QStringLiteral("TFRMHATALIST"));
+    setWindowTitle(QStringLiteral("ZERPA HATA LİSTESİ"));
+    setScreenRight(QStringLiteral("131"));
+    FilterPanel->hide();
+    addPrintButton(QStringLiteral("F7- Yazdır"), [this] { print(); });
+    setColumns({
+        {QStringLiteral("Türü"), [](const ListRow& r) { return kindWord(r.text(QStringLiteral("EMTUR"))); }, false, {}},
+        PropertyListModel::plain(QStringLiteral("Mük. No"), QStringLiteral("MUKNO"), true),
+        PropertyListModel::plain(QStringLiteral("Adı Ve Soyadı"), QStringLiteral("ADSOY")),
+        PropertyListModel::plain(QStringLiteral("Zerpa No"), QStringLiteral("EMHARNO"), true),
+        PropertyListModel::plain(QStringLiteral("Hata"), QStringLiteral("HATA")),
+    });
+    // The error text is worked out once for each row read, never again while it is shown.
+    setRowCompleter([this](ListRow& r) { r.set(QStringLiteral("HATA"), errorText(ErrorCheckValues::of(r), currentYear())); });
+}
+
+int TFRMHATALIST::currentYear() const
+{
+    return settings_.CurrentYear > 0 ? settings_.CurrentYear : QDate::currentDate().year();
+}
+
+ListStatement TFRMHATALIST::statement() const
+{
+    return errorListStatement(currentYear(), dm_.main().type());
+}
+
+void TFRMHATALIST::print()
+{
+    const ListStatement s = statement();
+    printWith([&] {
+        const TQRHATALIST layout(shell::reportHeader(settings_, QDate::currentDate()));
+        return layout.render(connection(), s, currentYear());
+    });
+}
+
+} // namespace property

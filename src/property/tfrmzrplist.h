@@ -1,0 +1,51 @@
+#pragma once
+
+#include "property/property_list_filters.h"
+#include "property/property_list_screen.h"
+
+class QComboBox;
+class QLabel;
+
+namespace property {
+
+// "ZERPA LİSTESİ" of one taxpayer (InputTaxpayerNo): every property of his, closed ones too,
+// narrowed by kind, place and building attributes, with his identity at the top and the count.
+// Every showing puts the filters back on their first items and lists at once; every change of a
+// filter or of the sort lists again, whatever RSOR says. A double click opens the row's editor
+// and lists again afterwards, staying on the same property when it still passes the filters.
+class TFRMZRPLIST : public PropertyListScreen {
+public:
+    TFRMZRPLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QLabel* STMUKNO = nullptr;
+    QLabel* STBILGI = nullptr;
+    QLabel* STBABA = nullptr;
+    QLabel* STMES = nullptr;
+    QLabel* STCINS = nullptr;
+    QLabel* STDUR = nullptr;
+    QComboBox* ComboBox = nullptr;   // "Zerpa Türü"
+    QComboBox* ComboBox5 = nullptr;  // "Asansör"
+    QComboBox* ComboBox6 = nullptr;  // "Kalorifer"
+    QComboBox* ComboBox8 = nullptr;  // "Muafiyet"
+    QComboBox* ComboBox9 = nullptr;  // "A.Cinsi"
+    CodeFilter& neighbourhood() { return neighbourhood_; }
+    CodeFilter& street() { return street_; }
+    CodeFilter typeFilter;           // "İnş.Türü"
+    CodeFilter classFilter;          // "İnş.Sınıfı"
+    CodeFilter usageFilter;          // "Kullanım Şek."
+
+    PropertyListFilter filter() const;
+    ListStatement statement() const override;
+    // DBGrid1DblClick: the row's editor, then the list again.
+    void openCurrentRow();
+
+protected:
+    void setUp() override;
+    bool followsRsor() const override { return false; }
+
+private:
+    QString kind_;
+    int ACKOD_ = 0;
+};
+
+} // namespace property
