@@ -1,5 +1,6 @@
 #include "declarations/declaration_screens.h"
 
+#include "declarations/building_list_valuation.h"
 #include "declarations/tfrmarazihes.h"
 #include "declarations/tfrmarsahes.h"
 #include "declarations/tfrmbinahes.h"
@@ -13,6 +14,7 @@ void registerDeclarationScreens(shell::GlobalSettings& globals, shell::TDM& dm, 
     r.registerScreen("TFRMBINAHES", [&globals, &dm] { return new TFRMBINAHES(dm, globals); });
     r.registerScreen("TFRMARSAHES", [&globals, &dm] { return new TFRMARSAHES(dm, globals); });
     r.registerScreen("TFRMARAZIHES", [&globals, &dm] { return new TFRMARAZIHES(dm, globals); });
+    registerBuildingListValuation(globals);
 }
 
 } // namespace declarations

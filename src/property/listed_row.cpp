@@ -62,7 +62,7 @@ QString personName(const ListedRow& row)
 QString kindWord(const QString& EMTUR)
 {
     const auto kind = propertyKindFromCode(EMTUR);
-    return kind ? displayName(*kind) : QString();
+    return kind ? displayName(*kind) : EMTUR;
 }
 
 QString closedWord(const QString& KAPALI)

@@ -39,7 +39,7 @@ QList<ListedRow> readListedRows(db::Query& query);
 // a blank and the surname.
 QString personName(const QString& TUR, const QString& ADI, const QString& SOYADI, const QString& KURUM);
 QString personName(const ListedRow& row);
-// The kind in words ("Bina", "Arsa", "Arazi"); empty for any other code.
+// The kind in words ("Bina", "Arsa", "Arazi"); any other code as stored.
 QString kindWord(const QString& EMTUR);
 // "Kapalı" for "E", "Açık" otherwise.
 QString closedWord(const QString& KAPALI);

@@ -87,14 +87,6 @@ QStringList countWording(QStringList joins)
 
 } // namespace
 
-QString kindWord(const QString& EMTUR)
-{
-    if (EMTUR == QLatin1String("1")) return QStringLiteral("Bina");
-    if (EMTUR == QLatin1String("2")) return QStringLiteral("Arsa");
-    if (EMTUR == QLatin1String("3")) return QStringLiteral("Arazi");
-    return EMTUR;
-}
-
 QString exemptionWord(const QString& MUAF)
 {
     if (MUAF == QLatin1String("D")) return QStringLiteral("Daimi");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "property/listed_row.h"
 #include "property/property_list_statement.h"
 
 #include <QString>
@@ -15,8 +16,7 @@ namespace property {
 
 // --- words of the coded columns, as the lists show them ---
 
-// "Bina", "Arsa", "Arazi" for "1", "2", "3"; any other value as stored.
-QString kindWord(const QString& EMTUR);
+// kindWord ("Bina", "Arsa", "Arazi") is the one of listed_row.h.
 // "Daimi", "Süreli", "Yok" for "D", "S", "Y"; any other value as stored.
 QString exemptionWord(const QString& MUAF);
 // "Var" for "V", else "Yok" (heating and lift columns of the building list's print).
