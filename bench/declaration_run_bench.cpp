@@ -1,0 +1,168 @@
+// The declaration run on a city: a large holder (one taxpayer with thousands of buildings on top of
+// his share of the city, half of them declared the year before) opens the run, which values every
+// undeclared property into GECBEY and builds the accrual grid with the cleaning tax and the
+// late-declaration penalties; then a second valuation pass, grid rebuilds and the close. And
+// ordinary taxpayers (about three properties each) open and close the run one after another.
+//
+// Usage: bench_declaration_run_bench [properties] [large holder's buildings] [ordinary sample]
+//        (defaults 200000, 5000, 30)
+// ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder).
+// Goals: the large holder's opening (with its pass) and a second pass each under 10 s, one grid
+// rebuild under 1 s; an ordinary taxpayer's opening under 200 ms.
+
+#include "city/declaration_run_inputs.h"
+#include "city/properties.h"
+#include "city/valuation_inputs.h"
+
+#include "declarations/declaration_run.h"
+#include "platform/db/connection.h"
+#include "shell/global_settings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace declarations;
+
+namespace {
+
+constexpr int kYear = 2025;   // the working year; the city's declarations are those of 2024
+constexpr double kLargeGoal = 10.0;
+constexpr double kGridGoal = 1.0;
+constexpr double kOrdinaryGoal = 0.2;
+
+double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+const char* verdict(double value, double goal) { return value < goal ? "ok" : "MISSED"; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    city::PropertyShape shape;
+    shape.properties = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 200000;
+    const int holderBuildings = argc > 2 ? std::max(10, std::atoi(argv[2])) : 5000;
+    const int ordinarySample = argc > 3 ? std::max(1, std::atoi(argv[3])) : 30;
+    shape.taxpayers = int(std::max<qint64>(10, shape.properties / 3));   // about three properties each
+    shape.declarationYear = kYear - 1;
+    shape.declarationYears = 1;
+
+    QTemporaryDir temporary;
+    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
+                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
+    const QString path = folder + "/ZUV2025.GDB";
+    QFile::remove(path);
+
+    QElapsedTimer made;
+    made.start();
+    const city::PropertyCounts counts = city::buildPropertyCity(path, shape);
+    db::ConnectionParams params;
+    params.database = path;
+    db::Connection c(params);
+    c.open();
+    city::ValuationInputsShape inputs;
+    inputs.neighbourhoods = shape.neighbourhoods;
+    inputs.streetsPerNeighbourhood = shape.streetsPerNeighbourhood;
+    inputs.lastYear = kYear;
+    city::addValuationInputs(c, inputs);
+    city::DeclarationRunInputsShape runInputs;
+    runInputs.lastYear = kYear;
+    city::addDeclarationRunInputs(c, runInputs);
+    city::LargeHolderShape holder;
+    holder.taxpayerNo = 1;
+    holder.buildings = holderBuildings;
+    holder.firstPropertyNo = shape.properties + 1;
+    holder.neighbourhoods = shape.neighbourhoods;
+    holder.streetsPerNeighbourhood = shape.streetsPerNeighbourhood;
+    holder.declaredYear = kYear - 1;
+    city::addLargeHolder(c, holder);
+    c.exec("SET STATISTICS INDEX XBEY1");
+    std::printf("declaration run bench: %lld properties of %d taxpayers, %lld declarations of %d, a holder of %d "
+                "more buildings; made in %.1f s\n\n",
+                static_cast<long long>(counts.properties), shape.taxpayers, static_cast<long long>(counts.declarations),
+                kYear - 1, holderBuildings, seconds(made));
+
+    shell::GlobalSettings settings;
+    settings.registry.YIL = QString::number(kYear);
+    settings.TANIMOKU(c);
+
+    // --- the large holder ---
+    bool ok = true;
+    {
+        DeclarationRun run(c, settings, holder.taxpayerNo);
+        int reports = 0;
+        QElapsedTimer t;
+        t.start();
+        run.open([&](int, int) {
+            ++reports;
+            return true;
+        });
+        const double open = seconds(t);
+        const auto rows = run.rows();
+        const qint64 failed = std::count_if(rows.begin(), rows.end(), [](const RunPropertyRow& r) { return !r.selected(); });
+        std::printf("large holder: %lld rows (%lld failed), %d progress reports, grid %lld rows, total %s, "
+                    "%lld extra lines\n",
+                    static_cast<long long>(rows.size()), static_cast<long long>(failed), reports,
+                    static_cast<long long>(run.grid().rows.size()), run.grid().shownTotalText().toUtf8().constData(),
+                    static_cast<long long>(run.lines().size()));
+        std::printf("  %-44s %8.3f s   goal %5.1f s  %s\n", "opening with the valuation pass", open, kLargeGoal,
+                    verdict(open, kLargeGoal));
+        ok = ok && open < kLargeGoal;
+
+        t.restart();
+        run.valuationPass();
+        const double pass = seconds(t);
+        std::printf("  %-44s %8.3f s   goal %5.1f s  %s\n", "second valuation pass (with its grid)", pass, kLargeGoal,
+                    verdict(pass, kLargeGoal));
+        ok = ok && pass < kLargeGoal;
+
+        double worst = 0, sum = 0;
+        const int rebuilds = 10;
+        for (int i = 0; i < rebuilds; ++i) {
+            t.restart();
+            run.rebuildGrid();
+            const double s = seconds(t);
+            worst = std::max(worst, s);
+            sum += s;
+        }
+        std::printf("  %-44s %8.3f s   goal %5.1f s  %s   (mean %.3f s of %d)\n", "grid rebuild, worst", worst, kGridGoal,
+                    verdict(worst, kGridGoal), sum / rebuilds, rebuilds);
+        ok = ok && worst < kGridGoal;
+
+        t.restart();
+        run.close();
+        std::printf("  %-44s %8.3f s\n\n", "close", seconds(t));
+    }
+
+    // --- ordinary taxpayers ---
+    std::vector<double> times;
+    qint64 properties = 0;
+    for (int i = 0; i < ordinarySample; ++i) {
+        const int taxpayer = 2 + i * std::max(1, (shape.taxpayers - 2) / ordinarySample);
+        DeclarationRun run(c, settings, taxpayer);
+        QElapsedTimer t;
+        t.start();
+        run.open();
+        times.push_back(seconds(t));
+        properties += run.rows().size();
+        run.close();
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    const double worst = times.back();
+    std::printf("ordinary taxpayers: %d opened, %.1f rows each\n", ordinarySample, double(properties) / ordinarySample);
+    std::printf("  %-44s %8.3f s   goal %5.1f s  %s   (median %.3f s)\n", "opening, worst", worst, kOrdinaryGoal,
+                verdict(worst, kOrdinaryGoal), median);
+    ok = ok && worst < kOrdinaryGoal;
+
+    c.close();
+    std::printf("\n%s\n", ok ? "every goal met" : "SOME GOAL MISSED");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,249 @@
+#pragma once
+
+#include "common/money.h"
+#include "declarations/declaration_run_grid.h"
+#include "shell/calculations.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace db { class Connection; }
+namespace shell { class GlobalSettings; }
+
+namespace declarations {
+
+class ValuationContext;
+
+// One property row of the run as the scratch table GECBEY keeps it (KAYNO = the run's scratch
+// number). Amounts as currency; OR1/OR2 (cleaning-tax degree and group) only for buildings.
+struct RunPropertyRow {
+    qint64 EMHARNO = 0;
+    QString EMTUR;              // "1" building, "2" plot, "3" field land
+    QString PAFTA, ADA, PARSEL, CILT, SAYFA;
+    Money OVMAT, VERMAT, ASGARI, BEYAN, ORAN, THKTUT;
+    QString HESDUR;             // calculation kind; "H" when the valuation failed
+    QString YZDUR;              // "1" selected for saving, "0" not
+    Money KVMAT, KVTUT, OKVMAT;
+    std::optional<int> OR1, OR2;
+    QString GEC1;               // acquisition date as "dd.MM.yyyy", empty when none
+
+    bool selected() const { return YZDUR == QLatin1String("1"); }
+    bool operator==(const RunPropertyRow&) const = default;
+};
+
+// The all-years choice of a general declaration year (whether the save also declares the later
+// years of the period). Hidden outside the years the preparation allows it in.
+enum class AllYearsChoice { Hidden, TaxYear, AllYears };
+
+// The pass reports its progress after each property (done of total); returning false cancels
+// it. A cancelled pass leaves no scratch rows and an empty accrual grid. The pass holds its unit
+// of work open while it calls back: a screen may let its events run there (to paint and to take
+// the cancel click) but must not start another operation of the run or the connection.
+using PassProgress = std::function<bool(int done, int total)>;
+
+// The declaration run of one taxpayer: values every open property without a declaration in the
+// tax year into the scratch table GECBEY (under a scratch number of its own), sums the selected
+// rows into the accrual grid and keeps the extra accrual lines (GECTHK, under a second scratch
+// number). The screen drives it; it holds no widgets and shows its messages through the
+// shell's message functions ("DİKKAT!" texts).
+//
+// Units of work: every operation that writes scratch rows is one db::Transaction of its own and
+// commits; no transaction stays open between operations. close() (or the destructor) deletes the
+// run's rows of both scratch tables; nothing of an unsaved run remains but the two generator
+// values drawn by open().
+//
+// Read once per run (so that a taxpayer with thousands of properties stays quick): the reference
+// tables of the valuation, the revenue accounts and late-payment rates, and the cleaning-tax
+// amounts of each tax year prepared. The properties and their declarations are read by one
+// statement each per pass, never per property.
+class DeclarationRun {
+public:
+    // `settings` (the shell's, loaded) and `connection` must outlive the run. `now` gives the
+    // present moment (voucher date, line times, the 12-month rule and the charge of the
+    // late-declaration penalty); tests fix it.
+    DeclarationRun(db::Connection& connection, const shell::GlobalSettings& settings, qint64 taxpayerNo,
+                   shell::Clock now = shell::systemClock());
+    ~DeclarationRun();   // close(), errors swallowed
+    DeclarationRun(const DeclarationRun&) = delete;
+    DeclarationRun& operator=(const DeclarationRun&) = delete;
+
+    // Whether the taxpayer's latest declared year lies before the working year minus one (the
+    // opening work screen warns "DİKKAT! Önceki Yıl beyanı Yapılmamıştır." and shows the label).
+    static bool previousYearUndeclared(db::Connection& connection, qint64 taxpayerNo, int workingYear);
+
+    // The opening: makes sure GECBEY has OR1 and OR2 (read from the system tables, added when
+    // missing), presets the boxes ("Tahakkuk Yap" ticked, two instalments, "Toplu Tahakkuk Fişi"
+    // and "Toplu Kültür V.K.P" from TTHK and TKV), reads the field-land relief and the penalty
+    // accounts and amount, draws the two scratch numbers, and prepares the working year with its
+    // valuation pass. Returns false when the pass was cancelled (the run stays usable). Runs
+    // once; a second call throws std::logic_error.
+    bool open(const PassProgress& progress = {});
+
+    // HYILHAZIRLA: prepares a tax year and runs the valuation pass. Description, contribution
+    // box (ticked from 2006), instalments and due dates (DONEMKONT), the general-year flag, the
+    // all-years choice, the field-land relief box (unticked when the taxpayer already has
+    // field-land declarations in the year). Earlier rows, selections and declared values are
+    // gone. Throws std::invalid_argument for a year below 1 or after the working year.
+    bool prepareYear(int year, const PassProgress& progress = {});
+
+    // DONEMKONT, run by every preparation and when the instalment box changes (1 or 2; any
+    // other count throws std::invalid_argument). Both due dates are those of the tax year; a
+    // period the count needs but DONEM (TUR "2") lacks or leaves without a date shows
+    // "DİKKAT! Dönem tanımlarında hata var lütfen kontrol ediniz." and sets the count to 0.
+    // With one instalment, a missing second period only leaves the second date empty. A day and
+    // month that the tax year lacks (29.02) falls on the month's last day.
+    void setInstalments(int count);
+
+    // BEYANHESAPLA: deletes the run's rows, reads the properties (not closed, no declaration in
+    // the tax year; buildings, plots, field land, each by number), values each with the larger
+    // of BEYAN and VERMAT of its declaration of the year before as the declared value, writes
+    // its GECBEY row, then rebuilds the accrual grid. A failed valuation gives a row marked "H"
+    // and not selected. Returns false when cancelled through `progress`.
+    bool valuationPass(const PassProgress& progress = {});
+
+    // The run's property rows as GECBEY holds them now, by kind and number.
+    QList<RunPropertyRow> rows() const;
+
+    // --- the accrual grid and the extra lines (declaration_run_grid.cpp) ---
+
+    // THKGRIDDOLDUR: deletes every extra line of the run (the clerk's too), sums the selected
+    // rows by kind and rate, adds the contribution and cleaning-tax rows, and writes the
+    // late-declaration penalty lines. Called by the pass; the screen calls it after each change
+    // of the selection, a declared value or the two boxes.
+    const AccrualGrid& rebuildGrid();
+    const AccrualGrid& grid() const { return grid_; }
+
+    // The accounts an extra line may use.
+    QList<ExtraLineAccount> accounts() const;
+    // The run's extra lines, by number.
+    QList<ExtraAccrualLine> lines() const;
+    // A new line: numbered (from 1 per run), its VAT computed, stored. An empty account, an
+    // account outside accounts() or an amount of 0 is refused with its message; a negative
+    // amount is stored.
+    ExtraLineCheck addLine(const QString& YHKOD, Money TUTAR);
+    // A changed line keeps its number and time; its VAT follows the new account and amount.
+    // The same refusals as addLine.
+    ExtraLineCheck changeLine(qint64 KAYNO, const QString& YHKOD, Money TUTAR);
+    // Deletes one line (the screen asks first); false when there was none.
+    bool deleteLine(qint64 KAYNO);
+    // The amount a line gets when its account is chosen: US1TUT, US2TUT, INUSTUT, DVTUT of the
+    // settings row whose account is the code and whose amount is above 0, the last such one;
+    // nothing when none matches (the amount stays).
+    std::optional<Money> prefillAmount(const QString& YHKOD) const;
+
+    // Deletes the run's GECBEY rows and GECTHK lines in one unit of work. Safe to call twice.
+    void close();
+
+    // --- run state ---
+    qint64 taxpayerNo() const { return taxpayerNo_; }
+    int workingYear() const { return workingYear_; }
+    int taxYear() const { return taxYear_; }
+    qint64 runScratchNo() const { return runScratchNo_; }
+    qint64 lineScratchNo() const { return lineScratchNo_; }
+    bool isOpen() const { return opened_ && !closed_; }
+
+    int instalmentCount() const { return instalmentCount_; }
+    int instalmentsAsked() const { return instalmentsAsked_; }
+    QDate firstDueDate() const { return firstDueDate_; }
+    QDate secondDueDate() const { return secondDueDate_; }
+    bool generalDeclarationYear() const { return generalDeclarationYear_; }
+    AllYearsChoice allYearsChoice() const { return allYearsChoice_; }
+    void setAllYearsChoice(AllYearsChoice choice);   // only between TaxYear and AllYears while shown
+    bool valuationPassStarted() const { return valuationPassStarted_; }
+
+    QString voucherDescription() const { return voucherDescription_; }   // EDACIK
+    QString issuedBy() const { return issuedBy_; }                       // EDDUZ
+    QDate voucherDate() const { return voucherDate_; }                   // METAR
+
+    // The boxes. Changing the contribution or the field-land relief rebuilds the grid.
+    bool accrue() const { return accrue_; }                        // "Tahakkuk Yap"
+    void setAccrue(bool on) { accrue_ = on; }
+    bool contribution() const { return contribution_; }            // "Kültür Varlıklarını Koruma Payı"
+    void setContribution(bool on);
+    bool bulkVoucher() const { return bulkVoucher_; }              // "Toplu Tahakkuk Fişi"
+    void setBulkVoucher(bool on) { bulkVoucher_ = on; }
+    bool bulkContribution() const { return bulkContribution_; }    // "Toplu Kültür V.K.P"
+    void setBulkContribution(bool on) { bulkContribution_ = on; }
+    bool fieldRelief() const { return fieldRelief_; }              // "Arazi İstisna"
+    void setFieldRelief(bool on);
+
+    Money fieldReliefAmount() const { return fieldReliefAmount_; }      // ETANIM.ISTISNA (LISTISNA)
+    QString latePenaltyAccount() const { return latePenaltyAccount_; }  // ETANIM.ZY, two characters
+    QString minimumPenaltyAccount() const { return minimumPenaltyAccount_; }   // ETANIM.US2
+    Money minimumPenaltyAmount() const { return minimumPenaltyAmount_; }       // ETANIM.US2TUT
+
+    // Right "113": with logins on, F5 is allowed when its add or change letter is "E".
+    bool saveAllowed() const;
+
+private:
+    struct CleaningTaxRow { std::array<Money, 7> D; };
+
+    void ensureGecbeyColumns();
+    void readSettingsRow();
+    void checkOpen() const;
+    void deleteRunRows();
+    void deleteLines();
+    const QHash<int, CleaningTaxRow>& cleaningTaxOfYear(int year);
+    void insertLine(const QString& YHKOD, Money TUTAR);
+    ExtraLineCheck checkLine(const QString& YHKOD, Money TUTAR) const;
+    Money vatOf(const QString& YHKOD, Money amount) const;
+
+    db::Connection& connection_;
+    const shell::GlobalSettings& settings_;
+    qint64 taxpayerNo_ = 0;
+    shell::Clock now_;
+    int workingYear_ = 0;
+
+    std::unique_ptr<ValuationContext> context_;
+    shell::RateCache rates_;
+    QHash<int, QHash<int, CleaningTaxRow>> cleaningTax_;   // by year, then group
+    QSet<qint64> everDeclared_;                            // EMHARNO with a declaration in any year
+
+    bool opened_ = false;
+    bool closed_ = false;
+    qint64 runScratchNo_ = 0;
+    qint64 lineScratchNo_ = 0;
+    qint64 lineCounter_ = 1;
+
+    int taxYear_ = 0;
+    int instalmentsAsked_ = 2;
+    int instalmentCount_ = 0;
+    QDate firstDueDate_;
+    QDate secondDueDate_;
+    bool generalDeclarationYear_ = false;
+    AllYearsChoice allYearsChoice_ = AllYearsChoice::Hidden;
+    bool valuationPassStarted_ = false;
+
+    QString voucherDescription_;
+    QString issuedBy_;
+    QDate voucherDate_;
+    bool accrue_ = true;
+    bool contribution_ = true;
+    bool bulkVoucher_ = false;
+    bool bulkContribution_ = false;
+    bool fieldRelief_ = true;
+
+    Money fieldReliefAmount_;
+    QString latePenaltyAccount_;
+    QString minimumPenaltyAccount_;
+    Money minimumPenaltyAmount_;
+
+    AccrualGrid grid_;
+};
+
+// The messages of the run, as the system words them.
+inline const QString kPreviousYearUndeclaredMessage = QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır.");
+inline const QString kPreviousYearUndeclaredLabel = QStringLiteral("D İ K K A T! ÖNCEKİ YIL BEYANI YAPILMAMIŞ");
+inline const QString kPeriodTableMessage = QStringLiteral("DİKKAT! Dönem tanımlarında hata var lütfen kontrol ediniz.");
+inline const QString kRunRightCode = QStringLiteral("113");
+
+} // namespace declarations
