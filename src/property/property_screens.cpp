@@ -1,6 +1,7 @@
 #include "property/property_screens.h"
 
 #include "property/land_registry_screens.h"
+#include "property/property_list_screens.h"
 #include "property/sales_screens.h"
 #include "property/tfrmarazibil.h"
 #include "property/tfrmarsabil.h"
@@ -19,6 +20,7 @@ void registerPropertyScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSe
     registerSalesScreens(globals, dm, store);
     registerLandRegistryScreens(globals, dm, store);
     registerPropertyViewScreens(globals, dm, store);
+    registerPropertyListScreens(globals, dm, store);
 }
 
 } // namespace property
