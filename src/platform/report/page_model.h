@@ -21,6 +21,7 @@ struct ItemSource {
     QFont font;
     int flags = 0;
     double penMm = 0.2;
+    double rotation = 0; // degrees clockwise about the item's centre
     QImage image;
     // The text belongs to the page it is printed on: page numbers, and sums and counts of the
     // page or carried over from earlier pages. A report without pages (a spreadsheet) drops it.

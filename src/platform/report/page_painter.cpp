@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <cmath>
 #include <vector>
 
 namespace report {
@@ -94,6 +95,18 @@ void paintPage(QPainter& painter, const PageModel& model, int page, double dotsP
                 painter.setFont(*font);
                 painter.setPen(Qt::black);
                 currentFont = item.source;
+            }
+            if (source.rotation != 0) {
+                // Turned about the centre: the text is laid out in the rectangle's turned size.
+                const QRectF place = toDevice(item.rect, dotsPerMm);
+                const bool across = std::fmod(std::abs(source.rotation), 180.0) == 90.0;
+                const QSizeF size = across ? place.size().transposed() : place.size();
+                painter.save();
+                painter.translate(place.center());
+                painter.rotate(source.rotation);
+                painter.drawText(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), source.flags, item.text);
+                painter.restore();
+                break;
             }
             painter.drawText(toDevice(item.rect, dotsPerMm), source.flags, item.text);
             break;

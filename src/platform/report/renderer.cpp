@@ -167,6 +167,7 @@ int Renderer::registerBand(const Band& band, BandKind kind, int groupLevel)
         source.font = item.font();
         source.flags = item.flags();
         source.penMm = item.penMm();
+        source.rotation = item.rotation();
         source.image = item.image();
         // Band-scoped sums follow the page in the page footer and carry the earlier pages over
         // in the page and column headers.

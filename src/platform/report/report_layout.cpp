@@ -187,4 +187,10 @@ Item& Item::wrapped(bool on)
     return *this;
 }
 
+Item& Item::rotated(double degrees)
+{
+    rotation_ = degrees;
+    return *this;
+}
+
 } // namespace report

@@ -119,6 +119,10 @@ public:
     Item& named(const QString& name);
     // Long texts break into lines inside the rectangle instead of running past it.
     Item& wrapped(bool on = true);
+    // The text turned about the rectangle's centre by the angle in degrees, clockwise (-90: read
+    // from bottom to top, as side captions in a margin are); the rectangle is the turned text's
+    // place on the page.
+    Item& rotated(double degrees);
 
     Kind kind() const { return kind_; }
     const QRectF& rect() const { return rect_; }
@@ -128,6 +132,7 @@ public:
     const QFont& font() const { return font_; }
     int flags() const { return flags_; }
     double penMm() const { return penMm_; }
+    double rotation() const { return rotation_; }
     const QImage& image() const { return image_; }
     SumScope scope() const { return scope_; }
 
@@ -143,6 +148,7 @@ private:
     QFont font_;
     int flags_ = 0;
     double penMm_ = 0.2;
+    double rotation_ = 0;
     QImage image_;
     SumScope scope_ = SumScope::Band;
     std::function<QString(const QVariant&)> format_;

@@ -1,0 +1,14 @@
+#include "declaration_screens/tqrbeyarazi.h"
+
+namespace declaration_screens {
+
+report::PageModel TQRBEYARAZI::render(const QHash<QString, QString>& header, const QList<property::ListedRow>& rows)
+{
+    QList<QHash<QString, QString>> properties;
+    properties.reserve(rows.size());
+    for (const property::ListedRow& row : rows)
+        properties.append(slotValues(PropertyKind::Land, FormSource::Declarations, row));
+    return renderThreeColumnForm(design(), header, properties);
+}
+
+} // namespace declaration_screens

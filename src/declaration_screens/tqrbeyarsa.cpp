@@ -1,0 +1,14 @@
+#include "declaration_screens/tqrbeyarsa.h"
+
+namespace declaration_screens {
+
+report::PageModel TQRBEYARSA::render(const QHash<QString, QString>& header, const QList<property::ListedRow>& rows)
+{
+    QList<QHash<QString, QString>> properties;
+    properties.reserve(rows.size());
+    for (const property::ListedRow& row : rows)
+        properties.append(slotValues(PropertyKind::Plot, FormSource::Declarations, row));
+    return renderThreeColumnForm(design(), header, properties);
+}
+
+} // namespace declaration_screens
