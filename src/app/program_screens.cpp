@@ -1,6 +1,7 @@
 #include "app/program_screens.h"
 
 #include "accruals/accrual_screens.h"
+#include "declaration_screens/declaration_screen_registration.h"
 #include "declarations/declaration_screens.h"
 #include "definitions/definition_screens.h"
 #include "property/property_screens.h"
@@ -16,6 +17,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     registry::registerRegistryScreens(globals, dm, store);
     property::registerPropertyScreens(globals, dm, store);
     declarations::registerDeclarationScreens(globals, dm, store);
+    declaration_screens::registerDeclarationFormScreens(globals, dm, store);
     accruals::registerAccrualScreens(globals, dm, store);
 }
 

@@ -561,8 +561,9 @@ void TFRMZERPALST::declarationForm()
     const auto kind = chooseDeclarationForm();
     if (!kind) return;
     const qint64 MUKNO = QRMUK_MUKNO;
+    settings_.PrintingInProgress = false;
     openWindow(formOf(*kind), [&](shell::ZForm& w) {
-        w.setVar(QStringLiteral("PrintingInProgress"), 0);
+        w.setVar(QStringLiteral("ScreenPrintingInProgress"), 0);
         w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
     });
 }
