@@ -1,0 +1,16 @@
+#pragma once
+
+class QSettings;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace collections {
+
+// Registers the collection windows by name: the collection screen TFRMTAHSIL and its charge
+// dialog TFRMGBHES.
+void registerCollectionScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+} // namespace collections

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "common/money.h"
+#include "shell/calculations.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace db { class Connection; }
+namespace shell { class GlobalSettings; }
+
+namespace collections {
+
+// Everything a charge of the collection screen is computed with: the revenue accounts and the
+// late-payment rates read once when the screen opens, the settings, and "now" from the clock the
+// screen was given, so that every charge of one opening agrees and tests can fix the moment.
+struct ChargeContext {
+    shell::RateCache rates;
+    shell::CalculationSettings settings;
+    shell::Clock clock = shell::systemClock();
+    bool chargeAtPicking = false;   // GBHES "E": a picked line gets its charge at once
+
+    QDateTime now() const { return clock(); }
+    static ChargeContext load(db::Connection& connection, const shell::GlobalSettings& settings, shell::Clock clock);
+};
+
+// The due date a charge runs from: the line's VTAR, or the date of its accrual voucher when the
+// line has none.
+QDate chargeDueDate(const QDate& VTAR, const QDate& voucherDate);
+// Whether the due date (taken at its midnight) lies before the moment.
+bool dueBefore(const QDate& due, const QDateTime& moment);
+
+// The moments at which the screen computes a charge; each has its own condition and date.
+enum class ChargeMoment {
+    Offer,              // building the offer list: at now when due before now (shown only)
+    Picking,            // picking one item: with GBHES "E", at the voucher date when due before now
+    PickAllVoucherLine, // "Tümünü Aktar", a line of a whole voucher: with GBHES "E", at the voucher
+                        // date when due before the voucher date
+    Recompute,          // "Gec.Bed.Hesapla": at the voucher date when due before now, else 0
+};
+
+struct Charge {
+    Money amount;
+    Money discount;    // what GBIND took off; only picking adds it to the screen's discount total
+};
+
+// The charge of one line (its TUTAR, VAT not included) at a moment.
+Charge chargeAt(ChargeMoment moment, const ChargeContext& context, const QString& YHKOD, Money TUTAR,
+                const QDate& due, const QDate& voucherDate);
+
+// The charge dialog's computation between its two typed dates.
+Charge chargeBetween(const ChargeContext& context, const QString& YHKOD, Money amount, const QDate& due,
+                     const QDate& calculation);
+
+// The charge dialog shows a charge as a plain decimal with "," and no grouping ("1234,50") and
+// reads it back in that form. An empty text is 0; anything but digits and one "," is refused.
+QString chargeText(Money charge);
+std::optional<Money> parseChargeText(const QString& text);
+
+} // namespace collections

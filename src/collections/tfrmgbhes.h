@@ -1,0 +1,71 @@
+#pragma once
+
+#include "collections/late_charge_moments.h"
+#include "common/money.h"
+#include "shell/zform.h"
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace collections {
+
+// The right whose change letter lets the cashier keep a charge typed or computed here.
+inline const QString kChargeEditRight = QStringLiteral("123");
+
+// "GECİKME HESABI": the late-payment charge of one picked line, computed between two typed dates
+// or typed by hand. The caller sets InputAccountCode, InputAmount and InputDelayCharge and writes
+// the due date into EVTAR and the calculation date into EHTAR before showing it. "F5-Kayıt"
+// returns the charge in InputDelayCharge with Tag 1; "F6-Vazgeç" returns Tag 0 and leaves
+// InputDelayCharge as it was given.
+class TFRMGBHES : public shell::ZForm {
+public:
+    TFRMGBHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QString InputAccountCode;
+    Money InputAmount;
+    Money InputDelayCharge;
+
+    QLineEdit* EHTUT = nullptr;      // " Hesap Tutarı"
+    QLineEdit* EVTAR = nullptr;      // " Vade Tarihi"
+    QLineEdit* EHTAR = nullptr;      // " Hesap Tarihi"
+    QLineEdit* EGTUT = nullptr;      // " Gecikme Tutarı"
+    QPushButton* BitBtn1 = nullptr;  // "F5-Kayıt"
+    QPushButton* BitBtn2 = nullptr;  // "F6-Vazgeç"
+
+    // "Now" for the charge's one-month rule; the collection screen passes its own clock.
+    shell::Clock clock = shell::systemClock();
+
+    // The charge the dialog holds now (what "F5-Kayıt" returns).
+    Money charge() const { return charge_; }
+
+    void FormActivate();
+    void HAKVER();
+    // Leaving the amount, the due date or the calculation date: the charge anew from the fields.
+    void recompute();
+    // Leaving the charge field: the typed value becomes the dialog's charge.
+    void chargeTyped();
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool amountOpen() const;
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    ChargeContext context_;
+    Money charge_;
+};
+
+} // namespace collections

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "accruals/voucher_entry.h"
+#include "collections/collection_offer.h"
+#include "collections/collection_picking.h"
+#include "collections/collection_voucher.h"
+#include "collections/late_charge_moments.h"
+#include "shell/zform.h"
+
+#include <QHash>
+#include <QList>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace collections {
+
+// The right of the collection screen: view opens it, add saves, change saves a changed voucher,
+// delete takes picked lines off.
+inline const QString kCollectionRight = QStringLiteral("121");
+inline const QString kVoucherNotFoundMessage = QStringLiteral("Dikkat bir hata oluştu...");
+inline const QString kUnknownErrorMessage = QStringLiteral("DİKKAT! Bilinmeyen Hata Oluştu");
+
+// "TAHSİLAT İŞLEMLERİ": one payment of one taxpayer. Tag 0 a new voucher, Tag 1 the change of
+// the voucher "InputSlipNo"; the vars "InputTaxpayerNo", "InputRegistryNo" and, for a new
+// voucher, "InputSlipDate" (its proposed date). The screen offers the taxpayer's open items with
+// their charges, the cashier picks what is paid, the charges are computed or typed, and the save
+// (collectionSave) writes the voucher. Its working rows live only as long as one opening.
+class TFRMTAHSIL : public shell::ZForm {
+public:
+    TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    // Taxpayer panel.
+    QLabel* LMUKNO = nullptr;
+    QLabel* LTCKNO = nullptr;
+    QLabel* LADSOY = nullptr;
+    QLabel* LBABA = nullptr;
+    QLabel* LMESLEK = nullptr;
+    QLabel* LDURUM = nullptr;
+    QLabel* LCINS = nullptr;
+    QLabel* LADRES = nullptr;
+    // "TAHSİLAT FİŞİ BİLGİLERİ"
+    QLineEdit* EFISNO = nullptr;
+    QLineEdit* ETAR = nullptr;
+    QLineEdit* EACIK = nullptr;
+    QLineEdit* EDUZ = nullptr;
+    QLabel* LMAKNO = nullptr;          // " Makbuz No" / " Belge No"
+    QLineEdit* EMAKNO = nullptr;
+    QComboBox* COTUR = nullptr;
+    QLineEdit* EVNO = nullptr;
+    QLineEdit* ESERI = nullptr;
+    // "TAHAKKUK LİSTESİ"
+    QTableWidget* DBGrid1 = nullptr;   // the offer list
+    QAction* mnTumunuAktar = nullptr;  // "Tümünü Aktar"
+    QAction* mnZerpaBilgisi = nullptr; // "Zerpa Bilgisi"
+    QComboBox* CBPTUR = nullptr;       // "Türü"
+    QComboBox* CBDON = nullptr;        // "Dönem"
+    QLineEdit* ETOPLAM = nullptr;      // " Toplam"
+    QLineEdit* EGECIKME = nullptr;     // "Gecikme"
+    QLineEdit* EBORC = nullptr;        // " Borç Toplamı"
+    QGroupBox* GB1 = nullptr;          // "Tahakkuk Detayı": the lines of a whole voucher
+    QTableWidget* DBGrid3 = nullptr;
+    QGroupBox* GB2 = nullptr;          // "Tahakkuk Detayı": the fields of a line
+    QLabel* LHKOD = nullptr;
+    QLabel* LHADI = nullptr;
+    QLabel* LYILDON = nullptr;
+    QLabel* LVTAR = nullptr;
+    QLabel* LTUTAR = nullptr;
+    QLabel* LKDV = nullptr;
+    QLabel* LVDURUM = nullptr;         // " Durumu": "Vadesi Geçmiş"
+    // "TAHSİLAT HAREKETLERİ"
+    QTableWidget* DBGrid2 = nullptr;   // the picked lines
+    QAction* mnKayitSil = nullptr;     // "Kayıt Sil"
+    QAction* mnGecikme = nullptr;      // "Gecikme Bedeli"
+    QPushButton* BtnGecHes = nullptr;  // "Gec.Bed.Hesapla"
+    QLineEdit* ETUTAR = nullptr;
+    QLineEdit* EKDV = nullptr;
+    QLineEdit* EGEC = nullptr;
+    QLineEdit* EGENEL = nullptr;       // " Genel Toplamı"
+    QLineEdit* EGBIND = nullptr;       // "G.B.ind"
+    QPushButton* BitBtn1 = nullptr;    // "F5-Kayıt"
+    QPushButton* BitBtn2 = nullptr;    // "F6-Vazgeç"
+    QPushButton* BitBtn3 = nullptr;    // "F7-Fiş Yazdır"
+    QPushButton* BtnEmanet = nullptr;  // "Emanet" (shown by the save's deposit rule)
+    QCheckBox* CBMATBU = nullptr;      // "Matbu Yazdır"
+    QCheckBox* CBYAZICI = nullptr;     // "Yazıcı Seçimi"
+    QCheckBox* CBGRUP = nullptr;       // "Grup Yazdır."
+
+    enum OfferColumn { oTarih, oYil, oDon, oAcik, oTutar, oGec, oCount };
+    enum PickedColumn { pDonem, pThkNo, pHesap, pTutar, pKdv, pGec, pToplam, pCount };
+
+    // "Now" for the charges and the states; the program's clock unless a test fixes it.
+    shell::Clock clock = shell::systemClock();
+
+    qint64 scratchNo() const { return scratchNo_; }
+    int mode() const { return mode_; }
+    const CollectionWorkspace& workspace() const { return workspace_; }
+    const ChargeContext& chargeContext() const { return context_; }
+    const accruals::TaxpayerPanel& panel() const { return panel_; }
+    // The offer rows as the grid shows them, by KAYNO.
+    const QList<int>& visibleOffer() const { return visible_; }
+    int currentOfferKAYNO() const;
+    void selectOffer(int KAYNO);
+    OfferFilter filter() const;
+    // The voucher date as typed; nothing when it is no date.
+    std::optional<QDate> voucherDate() const;
+    // The deposit amount ("Emanet"); every change of the payment type sets it back to 0.
+    Money deposit() const { return deposit_; }
+    void setDeposit(Money amount) { deposit_ = amount; }
+    // What the save writes.
+    CollectionDraft draft() const;
+
+    // The system's methods.
+    void FormActivate();
+    void HAKVER();
+    void TAHAKDOLDUR();        // builds the offer list
+    void TAHAKGOSTER();        // shows it with its totals
+    void DETAYGOSTER();        // the "Tahakkuk Detayı" of the current offer row
+    void TOPLAMHESAPLA();      // shows the picked list with its totals
+    void DBGrid1DblClick();    // picks the current offer row
+    void mnTumunuAktarClick();
+    void mnZerpaBilgisiClick();
+    void mnKayitSilClick();
+    void mnGecikmeClick();
+    void BtnGecHesClick();
+    void COTURChange();
+    void BitBtn1Click();       // F5
+    void BitBtn2Click();       // F6
+    void BitBtn3Click();       // F7
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void fillFilters();
+    void loadVoucherForChange();
+    void refuseAndClose();
+    void saveWith(bool print);
+    // The voucher date for a charge; warns and gives nothing when it is no date.
+    std::optional<QDate> chargeDate();
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    int mode_ = 0;
+    bool refused_ = false;
+    bool filling_ = false;
+    qint64 scratchNo_ = 0;
+    qint64 MUKNO_ = 0;
+    qint64 TEKSICNO_ = 0;
+    qint64 THSFISNO_ = 0;
+    accruals::TaxpayerPanel panel_;
+    ChargeContext context_;
+    CollectionWorkspace workspace_;
+    QHash<QString, QString> accountNames_;
+    QList<int> visible_;
+    Money deposit_;
+};
+
+} // namespace collections
