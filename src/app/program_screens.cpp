@@ -1,6 +1,7 @@
 #include "app/program_screens.h"
 
 #include "accruals/accrual_screens.h"
+#include "collections/collection_screens.h"
 #include "declaration_screens/declaration_screen_registration.h"
 #include "declarations/declaration_screens.h"
 #include "definitions/definition_screens.h"
@@ -19,6 +20,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     declarations::registerDeclarationScreens(globals, dm, store);
     declaration_screens::registerDeclarationFormScreens(globals, dm, store);
     accruals::registerAccrualScreens(globals, dm, store);
+    collections::registerCollectionScreens(globals, dm, store);
 }
 
 } // namespace app
