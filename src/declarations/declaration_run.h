@@ -184,6 +184,11 @@ public:
     // Right "113": with logins on, F5 is allowed when its add or change letter is "E".
     bool saveAllowed() const;
 
+    // What the run works on, for its commands and its save.
+    db::Connection& connection() const { return connection_; }
+    const shell::GlobalSettings& settings() const { return settings_; }
+    QDateTime now() const { return now_(); }
+
 private:
     struct CleaningTaxRow { std::array<Money, 7> D; };
 

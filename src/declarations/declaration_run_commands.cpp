@@ -1,0 +1,204 @@
+#include "declarations/declaration_run_commands.h"
+
+#include "declarations/declaration_run.h"
+#include "platform/db/connection.h"
+#include "shell/calculations.h"
+#include "shell/global_settings.h"
+#include "shell/messages.h"
+
+#include <QStringList>
+
+namespace declarations {
+
+namespace {
+
+const Money kMinimumTax = Money::fromUnits(5000);   // 0.50
+
+struct RowValues {
+    QString HESDUR;
+    QString YZDUR;
+    Money ASGARI, ORAN;
+};
+
+std::optional<RowValues> readRow(DeclarationRun& run, qint64 EMHARNO)
+{
+    auto q = run.connection().prepare("SELECT HESDUR, YZDUR, ASGARI, ORAN FROM GECBEY WHERE KAYNO=:KN AND EMHARNO=:EHN");
+    q.bind("KN", run.runScratchNo()).bind("EHN", EMHARNO).exec();
+    if (!q.next()) return std::nullopt;
+    RowValues r;
+    r.HESDUR = q.value(0).toString();
+    r.YZDUR = q.value(1).toString();
+    r.ASGARI = Money::fromVariant(q.value(2));
+    r.ORAN = Money::fromVariant(q.value(3));
+    return r;
+}
+
+} // namespace
+
+ToggleOutcome toggleRow(DeclarationRun& run, qint64 EMHARNO)
+{
+    const auto row = readRow(run, EMHARNO);
+    if (!row) return ToggleOutcome::NoSuchRow;
+    const bool ticked = row->YZDUR == QLatin1String("1");
+    if (!ticked && row->HESDUR == QLatin1String("H")) {
+        shell::showWarning(kFailedRowMessage);
+        return ToggleOutcome::Refused;
+    }
+    {
+        db::Transaction unit(run.connection());
+        run.connection().exec("UPDATE GECBEY SET YZDUR=:YZ WHERE KAYNO=:KN AND EMHARNO=:EHN",
+                              {{"YZ", ticked ? QStringLiteral("0") : QStringLiteral("1")},
+                               {"KN", run.runScratchNo()},
+                               {"EHN", EMHARNO}});
+        unit.commit();
+    }
+    run.rebuildGrid();
+    return ticked ? ToggleOutcome::Unselected : ToggleOutcome::Selected;
+}
+
+void selectAllRows(DeclarationRun& run, bool selected)
+{
+    {
+        db::Transaction unit(run.connection());
+        run.connection().exec("UPDATE GECBEY SET YZDUR=:YZ WHERE KAYNO=:KN",
+                              {{"YZ", selected ? QStringLiteral("1") : QStringLiteral("0")}, {"KN", run.runScratchNo()}});
+        unit.commit();
+    }
+    run.rebuildGrid();
+}
+
+DeclaredValueOutcome changeDeclaredValue(DeclarationRun& run, qint64 EMHARNO, Money value)
+{
+    const auto row = readRow(run, EMHARNO);
+    if (!row) return DeclaredValueOutcome::NoSuchRow;
+    db::Connection& c = run.connection();
+    const db::Params key = {{"KN", run.runScratchNo()}, {"EHN", EMHARNO}};
+    if (value < row->ASGARI) {
+        shell::showWarning(kBelowMinimumMessage);
+        db::Transaction unit(c);
+        db::Params p = key;
+        p.append({"BEYAN", row->ASGARI.toVariant()});
+        c.exec("UPDATE GECBEY SET BEYAN=:BEYAN WHERE KAYNO=:KN AND EMHARNO=:EHN", p);
+        unit.commit();
+        return DeclaredValueOutcome::BelowMinimum;
+    }
+    if (value == row->ASGARI || value <= Money()) {
+        db::Transaction unit(c);
+        db::Params p = key;
+        p.append({"BEYAN", value.toVariant()});
+        c.exec("UPDATE GECBEY SET BEYAN=:BEYAN WHERE KAYNO=:KN AND EMHARNO=:EHN", p);
+        unit.commit();
+        return DeclaredValueOutcome::Unchanged;
+    }
+    const shell::GlobalSettings& s = run.settings();
+    // The base is cut by the setting's own step, as the valuation and the save cut it, so the
+    // grid shows the tax the save will charge.
+    Money base = value;
+    if (s.ETANIM.VERYUV > Money()) base = base.cutToMultipleOf(s.ETANIM.VERYUV);
+    base = shell::YUVARLA(base, s.ETANIM.YUV).roundedToCents();
+    Money tax = shell::YUVARLA(base.perMilleHalfEven(row->ORAN).roundedToCents(), s.ETANIM.YUV);
+    if (base > Money() && tax < kMinimumTax) tax = kMinimumTax;
+    {
+        db::Transaction unit(c);
+        db::Params p = key;
+        p.append({{"BEYAN", value.toVariant()}, {"VERMAT", value.toVariant()}, {"THKTUT", tax.toVariant()}});
+        c.exec("UPDATE GECBEY SET BEYAN=:BEYAN, VERMAT=:VERMAT, THKTUT=:THKTUT WHERE KAYNO=:KN AND EMHARNO=:EHN", p);
+        unit.commit();
+    }
+    run.rebuildGrid();
+    return DeclaredValueOutcome::Recomputed;
+}
+
+std::optional<int> firstYearToDeclare(db::Connection& connection, qint64 MUKNO, int workingYear)
+{
+    const int latest =
+        connection.scalar("SELECT MAX(YIL) YIL FROM BEYAN WHERE MUKNO=:MN AND YIL<>:YL", {{"MN", MUKNO}, {"YL", workingYear}})
+            .toInt();
+    if (latest != 0) {
+        if (latest + 1 < workingYear) return latest + 1;
+        return std::nullopt;
+    }
+    // No declaration yet: the year after the earliest acquisition (a property without a date
+    // does not count).
+    const QVariant first = connection.scalar("SELECT MIN(IKTAR) FROM ZERPA WHERE MUKNO=:MN", {{"MN", MUKNO}});
+    if (first.isNull() || !first.toDate().isValid()) return std::nullopt;
+    const int year = first.toDate().year() + 1;
+    if (year > workingYear) return std::nullopt;
+    return year;
+}
+
+QDate voucherDateOf(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+}
+
+SaveCheck checkSave(const DeclarationRun& run, const QString& voucherDateText)
+{
+    if (run.accrue() && run.grid().RunTotal.isZero()) return SaveCheck::NothingComputed;
+    if (!run.valuationPassStarted()) return SaveCheck::NoValuationPass;
+    if (run.instalmentCount() == 0) return SaveCheck::NoInstalments;
+    if (run.bulkVoucher()) return SaveCheck::BulkVoucher;
+    if (run.accrue() && !voucherDateOf(voucherDateText).isValid()) return SaveCheck::BadVoucherDate;
+    return SaveCheck::Ok;
+}
+
+QString saveCheckMessage(SaveCheck check)
+{
+    switch (check) {
+    case SaveCheck::Ok: return {};
+    case SaveCheck::NothingComputed: return kNothingComputedMessage;
+    case SaveCheck::NoValuationPass: return kNoPassMessage;
+    case SaveCheck::NoInstalments: return kFixPeriodsMessage;
+    case SaveCheck::BulkVoucher: return kBulkVoucherMessage;
+    case SaveCheck::BadVoucherDate: return kBadVoucherDateMessage;
+    }
+    return {};
+}
+
+F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSaveHooks& hooks)
+{
+    F5Result out;
+    if (!run.saveAllowed()) {
+        out.outcome = F5Outcome::NotAllowed;
+        return out;
+    }
+    const SaveCheck check = checkSave(run, voucherDateText);
+    if (check != SaveCheck::Ok) {
+        shell::showWarning(saveCheckMessage(check));
+        out.outcome = F5Outcome::Refused;
+        return out;
+    }
+    if (!shell::askYesNo(kConfirmSaveMessage)) {
+        out.outcome = F5Outcome::Declined;
+        return out;
+    }
+    const RunSaveInput input = saveInputOf(run, voucherDateOf(voucherDateText));
+    out.save = saveDeclarationRun(run.connection(), run.settings(), input, run.now(), hooks);
+    switch (out.save.outcome) {
+    case RunSaveOutcome::Saved: {
+        out.outcome = F5Outcome::Saved;
+        if (!out.save.alreadyDeclared.isEmpty()) {
+            QStringList names;
+            for (const auto& [EMHARNO, year] : out.save.alreadyDeclared)
+                names << QStringLiteral("%1/%2").arg(EMHARNO).arg(year);
+            shell::showWarning(kAlreadyDeclaredMessage + names.join(QStringLiteral(", ")));
+        }
+        break;
+    }
+    case RunSaveOutcome::BadRegistryNo:
+        shell::showWarning(kRegistryNoMessage);
+        out.outcome = F5Outcome::NotSaved;
+        break;
+    case RunSaveOutcome::NothingToSave:
+        shell::showWarning(kNothingToSaveMessage);
+        out.outcome = F5Outcome::NotSaved;
+        break;
+    case RunSaveOutcome::Failed:
+        shell::showWarning(kDeclarationSaveFailedMessage + QStringLiteral("\r") + out.save.error);
+        out.outcome = F5Outcome::NotSaved;
+        break;
+    }
+    return out;
+}
+
+} // namespace declarations

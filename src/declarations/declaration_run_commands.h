@@ -1,0 +1,69 @@
+#pragma once
+
+#include "common/money.h"
+#include "declarations/declaration_save.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace declarations {
+
+class DeclarationRun;
+
+// The commands of the declaration run screen that change its rows, and F5 with its checks.
+// Each writing command is one unit of work; every message goes through the shell's message
+// functions. The grid is rebuilt after each change of the selection or of a declared value.
+
+enum class ToggleOutcome { Selected, Unselected, Refused, NoSuchRow };
+// The tick of one row: a ticked row is unticked; an unticked row is ticked unless its valuation
+// failed ("DİKKAT! Hesaplamada Hata Oluştuğundan Seçemezsiniz.").
+ToggleOutcome toggleRow(DeclarationRun& run, qint64 EMHARNO);
+// "Tümünü Seç" (failed rows too) and "Tümünü Kaldır".
+void selectAllRows(DeclarationRun& run, bool selected);
+
+enum class DeclaredValueOutcome { Recomputed, BelowMinimum, Unchanged, NoSuchRow };
+// A declared value typed into a row: below the row's minimum it is refused with its message
+// and set back to the minimum; 0 or less, or the minimum itself, changes nothing else;
+// otherwise the row's base becomes the value and its tax is worked out on it (cut to VERYUV
+// when above 0, to the cent, YUVARLA, at least 0.50).
+DeclaredValueOutcome changeDeclaredValue(DeclarationRun& run, qint64 EMHARNO, Money value);
+
+// The year the button beside the year moves to: the year after the taxpayer's latest declared
+// year other than the working year, while that lies before the working year; with no
+// declaration, the year after the first acquisition. Nothing when there is nowhere to go.
+std::optional<int> firstYearToDeclare(db::Connection& connection, qint64 MUKNO, int workingYear);
+
+// F5's refusals before its question, in order. "Voucher date" is our own check: a voucher date
+// that is not a date refuses F5 before anything is asked or drawn.
+enum class SaveCheck { Ok, NothingComputed, NoValuationPass, NoInstalments, BulkVoucher, BadVoucherDate };
+SaveCheck checkSave(const DeclarationRun& run, const QString& voucherDateText);
+QString saveCheckMessage(SaveCheck check);
+
+// The voucher date as typed ("dd.MM.yyyy"); invalid when it is not a date.
+QDate voucherDateOf(const QString& text);
+
+enum class F5Outcome { NotAllowed, Refused, Declined, Saved, NotSaved };
+struct F5Result {
+    F5Outcome outcome = F5Outcome::Refused;
+    RunSaveResult save;
+};
+// F5: nothing while the right refuses it; the checks; the question (No ends it with nothing
+// changed and nothing drawn); the save in one unit. A failure shows
+// "DİKKAT Bilinmeyen bir hata olduğundan Beyan kayıtları yapılamadı", a carriage return and the
+// error's text, and leaves the run with its rows for another try. After a save, properties
+// skipped because they were declared meanwhile are named.
+F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSaveHooks& hooks = {});
+
+inline const QString kFailedRowMessage = QStringLiteral("DİKKAT! Hesaplamada Hata Oluştuğundan Seçemezsiniz.");
+inline const QString kBelowMinimumMessage = QStringLiteral("DİKKAT! Beyan edilen Tutar Asgari Tutardan az olamaz..");
+inline const QString kNothingComputedMessage = QStringLiteral("DİKKAT! Hesaplanmış Bir Beyan Bulunmamaktadır..");
+inline const QString kNoPassMessage = QStringLiteral("DİKKAT! Beyan Hesaplarında Hata Oluştu..");
+inline const QString kFixPeriodsMessage = QStringLiteral("DİKKAT! Dönem tanımlarını düzeltmelisiniz..");
+inline const QString kBulkVoucherMessage = QStringLiteral("DİKKAT! Toplu Tahakkuk Fişi Yapmayınız.");
+inline const QString kBadVoucherDateMessage = QStringLiteral("DİKKAT! Tahakkuk Tarihi Hatalı..");
+inline const QString kConfirmSaveMessage =
+    QStringLiteral("DİKKAT! Mükellef İçin Beyan ve Tahakkuk Yapılacaktır. Onaylıyormusunuz.?");
+
+} // namespace declarations

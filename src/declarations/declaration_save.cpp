@@ -1,0 +1,587 @@
+#include "declarations/declaration_save.h"
+
+#include "declarations/declaration_record.h"
+#include "declarations/declaration_run.h"
+#include "declarations/valuation.h"
+#include "declarations/valuation_context.h"
+#include "declarations/valuation_rows.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "property/property_record.h"
+#include "shell/audit.h"
+#include "shell/global_settings.h"
+
+#include <QHash>
+#include <QPair>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace declarations {
+
+namespace {
+
+const Money kMinimumTax = Money::fromUnits(5000);   // 0.50
+const QString kRevenueType = QStringLiteral("2");
+
+QString selectListOf(const QString& statement)
+{
+    const int from = statement.indexOf(QLatin1String(" FROM "));
+    return statement.mid(7, from - 7);
+}
+
+int columnCount(const QString& selectList) { return int(selectList.split(',').size()); }
+
+// The day and month of a due date in another year; a day the year lacks falls on the month's
+// last day (29.02).
+QDate sameDayIn(const QDate& date, int year)
+{
+    if (!date.isValid()) return {};
+    const QDate first(year, date.month(), 1);
+    return QDate(year, date.month(), std::min(date.day(), first.daysInMonth()));
+}
+
+struct ScratchRow {
+    qint64 EMHARNO = 0;
+    QString EMTUR;
+    Money BEYAN;
+    bool selected = false;
+};
+
+// A declaration written by this save, with what its voucher lines need.
+struct Written {
+    DeclarationRow row;
+    bool taxYear = true;
+};
+
+// The tax the valuation's rules give a base: per mille of the base (cut to VERYUV when above 0),
+// to the cent, the step rounding, at least 0.50 on a base above 0.
+Money taxOn(Money base, Money ORAN, Money VERYUV, Money YUV)
+{
+    if (base <= Money()) return Money();
+    Money taxed = base;
+    if (VERYUV > Money()) taxed = taxed.cutToMultipleOf(VERYUV);
+    Money tax = shell::YUVARLA(taxed.perMilleHalfEven(ORAN).roundedToCentsHalfEven(), YUV);
+    if (tax < kMinimumTax) tax = kMinimumTax;
+    return tax;
+}
+
+class RunSave {
+public:
+    RunSave(db::Connection& c, const shell::GlobalSettings& settings, const RunSaveInput& in, const QDateTime& now,
+            const RunSaveHooks& hooks, RunSaveResult& result)
+        : c_(c), settings_(settings), in_(in), now_(now), hooks_(hooks), r_(result)
+    {
+    }
+
+    // Runs inside the caller's unit; returns false when there is nothing to save.
+    bool run();
+
+private:
+    void readScratchRows();
+    std::optional<PropertyKind> lockProperty(qint64 EMHARNO);
+    void readDeclaredYears();
+    void readPreviousYear();
+    void readProperties();
+    Valuation valueOf(const ValuedProperty& property, const std::optional<PreviousDeclaration>& previous, int year,
+                      Money declared, bool generalYear);
+    Money fieldReliefTotal();
+    void declare(const ScratchRow& scratch, PropertyKind kind);
+    void declareLaterYears(const ScratchRow& scratch, const property::PropertyRow& property, PropertyKind kind,
+                           const ValuedProperty& valued, const DeclarationRow& taxYearRow);
+    DeclarationRow rowFor(const property::PropertyRow& property, const Valuation& v, int year);
+    void insert(DeclarationRow& row, bool withRelief);
+    int lastYear() const;
+    QList<VoucherLine> voucherLines();
+    void writeVoucher();
+
+    db::Connection& c_;
+    const shell::GlobalSettings& settings_;
+    const RunSaveInput& in_;
+    QDateTime now_;
+    const RunSaveHooks& hooks_;
+    RunSaveResult& r_;
+
+    std::unique_ptr<ValuationContext> context_;
+    std::unique_ptr<db::Query> lock_;
+    std::vector<ScratchRow> scratch_;
+    QSet<QPair<qint64, int>> declared_;                        // EMHARNO, YIL already in BEYAN
+    QHash<QPair<QString, qint64>, PreviousDeclaration> previous_;   // of the year before the tax year
+    QHash<qint64, property::PropertyRow> properties_;
+    std::optional<Money> reliefTotal_;
+    std::vector<Written> written_;
+};
+
+int RunSave::lastYear() const
+{
+    if (!(in_.allYears && in_.generalDeclarationYear)) return in_.taxYear;
+    return std::min(in_.taxYear + 3, in_.workingYear);
+}
+
+void RunSave::readScratchRows()
+{
+    auto q = c_.prepare("SELECT EMHARNO, EMTUR, BEYAN, YZDUR FROM GECBEY WHERE KAYNO=:KN ORDER BY EMTUR, EMHARNO");
+    q.bind("KN", in_.runScratchNo).exec();
+    while (q.next()) {
+        ScratchRow s;
+        s.EMHARNO = q.value(0).toLongLong();
+        s.EMTUR = q.value(1).toString();
+        s.BEYAN = Money::fromVariant(q.value(2));
+        s.selected = q.value(3).toString() == QLatin1String("1");
+        scratch_.push_back(s);
+    }
+}
+
+std::optional<PropertyKind> RunSave::lockProperty(qint64 EMHARNO)
+{
+    // The lock keeps another desk's save of the same property waiting (or failing) until this
+    // unit ends, so the look for its declarations below cannot miss one being written.
+    if (!lock_)
+        lock_ = std::make_unique<db::Query>(
+            c_.prepare("SELECT EMTUR FROM ZERPA WHERE MUKNO=:MN AND EMHARNO=:EHN AND KAPALI<>'E' WITH LOCK"));
+    lock_->bind("MN", in_.MUKNO).bind("EHN", EMHARNO).exec();
+    std::optional<PropertyKind> kind;
+    while (lock_->next()) kind = propertyKindFromCode(lock_->value(0).toString());
+    return kind;
+}
+
+void RunSave::readDeclaredYears()
+{
+    auto q = c_.prepare("SELECT EMHARNO, YIL FROM BEYAN WHERE MUKNO=:MN AND YIL BETWEEN :Y1 AND :Y2");
+    q.bind("MN", in_.MUKNO).bind("Y1", in_.taxYear).bind("Y2", lastYear()).exec();
+    while (q.next()) declared_.insert(qMakePair(q.value(0).toLongLong(), q.value(1).toInt()));
+}
+
+void RunSave::readPreviousYear()
+{
+    const QString columns = selectListOf(previousDeclarationQuery());
+    const int n = columnCount(columns);
+    auto q = c_.prepare("SELECT " + columns + ", EMTUR, EMHARNO FROM BEYAN WHERE MUKNO=:MN AND YIL=:YL ORDER BY BHARNO");
+    q.bind("MN", in_.MUKNO).bind("YL", in_.taxYear - 1).exec();
+    while (q.next()) {
+        const QPair<QString, qint64> key(q.value(n).toString(), q.value(n + 1).toLongLong());
+        if (!previous_.contains(key)) previous_.insert(key, previousDeclarationFrom(q));
+    }
+}
+
+// The taxpayer's open properties, read once after the locks: a statement per property costs
+// more than all the rest of a large holder's save.
+void RunSave::readProperties()
+{
+    const QList<property::PropertyColumn>& columns = property::propertyColumns();
+    QStringList names;
+    for (const property::PropertyColumn& column : columns) names << column.name;
+    const int numberColumn = int(names.indexOf(QStringLiteral("EMHARNO")));
+    auto q = c_.prepare("SELECT " + names.join(',') + " FROM ZERPA WHERE MUKNO=:MN AND KAPALI<>'E'");
+    q.bind("MN", in_.MUKNO).exec();
+    while (q.next()) {
+        property::PropertyRow row;
+        for (int i = 0; i < columns.size(); ++i) row.set(columns[i].name, q.value(i));
+        properties_.insert(q.value(numberColumn).toLongLong(), row);
+    }
+}
+
+Valuation RunSave::valueOf(const ValuedProperty& property, const std::optional<PreviousDeclaration>& previous,
+                           int year, Money declared, bool generalYear)
+{
+    ValuationInput input;
+    input.MUKNO = in_.MUKNO;
+    input.EMHARNO = property.EMHARNO;
+    input.year = year;
+    input.previousYearValue = declared;
+    input.generalDeclarationYear = generalYear;
+    input.messagesOn = false;
+    return context_->value(property, previous, input);
+}
+
+// T: the bases of all the run's field-land rows, selected or not, as the valuation gives them
+// now (the same valuation that gives each relieved row its base), so the rows' shares of the
+// relief add up to the relief.
+Money RunSave::fieldReliefTotal()
+{
+    if (reliefTotal_) return *reliefTotal_;
+    Money total;
+    for (const ScratchRow& s : scratch_) {
+        if (s.EMTUR != QLatin1String("3")) continue;
+        const auto found = properties_.constFind(s.EMHARNO);
+        if (found == properties_.constEnd() || found->text(QStringLiteral("EMTUR")) != QLatin1String("3")) continue;
+        const ValuedProperty valued = ValuedProperty::from(*found);
+        const auto before = previous_.constFind(qMakePair(QStringLiteral("3"), s.EMHARNO));
+        const Valuation v = valueOf(valued,
+                                    before == previous_.constEnd() ? std::nullopt
+                                                                   : std::optional<PreviousDeclaration>(*before),
+                                    in_.taxYear, s.BEYAN, in_.generalDeclarationYear);
+        if (v.ValuationOk) total += v.VERMAT;
+    }
+    reliefTotal_ = total;
+    return total;
+}
+
+DeclarationRow RunSave::rowFor(const property::PropertyRow& property, const Valuation& v, int year)
+{
+    DeclarationRow row;
+    copyPropertyColumns(row, property);
+    applyValuation(row, v);
+    row.MUKNO = in_.MUKNO;
+    row.BFISNO = r_.BFISNO;
+    row.THKFISNO = r_.THKFISNO;
+    row.YIL = year;
+    row.DUZ = in_.issuedBy;
+    row.EMEKLI.clear();
+    row.TTUR = QStringLiteral("A");
+    row.BEYTAR = now_.date();
+    row.ISTISNA = Money();
+    return row;
+}
+
+void RunSave::insert(DeclarationRow& row, bool withRelief)
+{
+    row.BHARNO = c_.nextGeneratorValue(QStringLiteral("BHARNO"));
+    insertDeclaration(c_, row, withRelief);
+    r_.BHARNOs.append(row.BHARNO);
+    declared_.insert(qMakePair(row.EMHARNO, row.YIL));
+}
+
+void RunSave::declare(const ScratchRow& scratch, PropertyKind kind)
+{
+    if (declared_.contains(qMakePair(scratch.EMHARNO, in_.taxYear))) {
+        r_.alreadyDeclared.append(qMakePair(scratch.EMHARNO, in_.taxYear));
+        return;
+    }
+    const auto property = properties_.constFind(scratch.EMHARNO);
+    if (property == properties_.constEnd() || property->kind() != kind) {
+        r_.notValued.append(scratch.EMHARNO);
+        return;
+    }
+    const ValuedProperty valued = ValuedProperty::from(*property);
+    const auto before = previous_.constFind(qMakePair(code(kind), scratch.EMHARNO));
+    const Valuation v = valueOf(valued,
+                                before == previous_.constEnd() ? std::nullopt
+                                                               : std::optional<PreviousDeclaration>(*before),
+                                in_.taxYear, scratch.BEYAN, in_.generalDeclarationYear);
+    if (!v.ValuationOk) {
+        r_.notValued.append(scratch.EMHARNO);
+        return;
+    }
+    DeclarationRow row = rowFor(*property, v, in_.taxYear);
+    if (kind == PropertyKind::Land && in_.fieldRelief && in_.generalDeclarationYear &&
+        in_.fieldReliefAmount > Money()) {
+        const Money T = fieldReliefTotal();
+        if (T > Money()) {
+            const FieldRelief relief = fieldRelief(v.VERMAT, T, in_.fieldReliefAmount, v.ORAN,
+                                                   settings_.ETANIM.VERYUV, settings_.ETANIM.YUV);
+            row.VERMAT = relief.VERMAT;
+            row.ISTISNA = relief.ISTISNA;
+            row.THKTUT = relief.THKTUT;
+        }
+    }
+    insert(row, true);
+    written_.push_back({row, true});
+    if (lastYear() > in_.taxYear) declareLaterYears(scratch, *property, kind, valued, row);
+}
+
+void RunSave::declareLaterYears(const ScratchRow& scratch, const property::PropertyRow& property, PropertyKind kind,
+                                const ValuedProperty& valued, const DeclarationRow& taxYearRow)
+{
+    // Each later year is an ordinary year: a first declaration or the revaluation of the year
+    // before, which is the row just written (or one already there).
+    std::optional<PreviousDeclaration> before = PreviousDeclaration::from(taxYearRow);
+    for (int y = in_.taxYear + 1; y <= lastYear(); ++y) {
+        if (declared_.contains(qMakePair(scratch.EMHARNO, y))) {
+            r_.alreadyDeclared.append(qMakePair(scratch.EMHARNO, y));
+            before = context_->readPreviousDeclaration(kind, in_.MUKNO, scratch.EMHARNO, y);
+            continue;
+        }
+        // The declared value of the year before is that year's own (the larger of its declared
+        // value and its base), as the pass takes it: the tax year's value offered again for every
+        // later year would start each of them from the tax year's base and drop the raises between.
+        const Money declared = before ? std::max(before->BEYAN, before->VERMAT) : Money();
+        const Valuation v = valueOf(valued, before, y, declared, false);
+        if (!v.ValuationOk) {
+            before.reset();
+            continue;
+        }
+        DeclarationRow row = rowFor(property, v, y);
+        insert(row, false);
+        written_.push_back({row, false});
+        before = PreviousDeclaration::from(row);
+    }
+}
+
+bool RunSave::run()
+{
+    if (hooks_.afterUnitBegan) hooks_.afterUnitBegan();
+    r_.TEKSICNO = c_.scalar("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:MN", {{"MN", in_.MUKNO}}).toLongLong();
+    if (r_.TEKSICNO < 1) {
+        r_.outcome = RunSaveOutcome::BadRegistryNo;
+        return false;
+    }
+    r_.THKFISNO = in_.accrue ? c_.nextGeneratorValue(QStringLiteral("THKFISNO")) : 0;
+    r_.BFISNO = c_.nextGeneratorValue(QStringLiteral("BFISNO"));
+
+    context_ = std::make_unique<ValuationContext>(c_, ValuationSettings::of(settings_));
+    readScratchRows();
+
+    // Lock first, in the grid's order (every desk locks in the same order), then look.
+    std::vector<std::pair<const ScratchRow*, std::optional<PropertyKind>>> selected;
+    for (const ScratchRow& s : scratch_)
+        if (s.selected) selected.emplace_back(&s, lockProperty(s.EMHARNO));
+    readDeclaredYears();
+    readPreviousYear();
+    readProperties();
+
+    int index = 0;
+    for (const auto& [scratch, kind] : selected) {
+        if (hooks_.beforeRow) hooks_.beforeRow(index);
+        ++index;
+        if (!kind) {
+            r_.notValued.append(scratch->EMHARNO);   // closed or removed since the pass
+            continue;
+        }
+        declare(*scratch, *kind);
+    }
+
+    if (in_.accrue && written_.empty()) {
+        r_.outcome = RunSaveOutcome::NothingToSave;
+        return false;
+    }
+    c_.exec("DELETE FROM GECBEY WHERE KAYNO=:KN", {{"KN", in_.runScratchNo}});
+    if (in_.accrue) writeVoucher();
+
+    const QString total = in_.accrue ? r_.voucherTotal.toDisplay() : in_.shownTotalText;
+    shell::IZLKAYIT(c_, now_, settings_,
+                    shell::AuditRecord{QStringLiteral("Mük.No:%1 B.Yılı:%2 Thk.No:%3 Tutarı:%4")
+                                           .arg(in_.MUKNO)
+                                           .arg(in_.taxYear)
+                                           .arg(r_.THKFISNO)
+                                           .arg(total)
+                                           .left(shell::kAuditDescriptionWidth),
+                                       kAuditSection, QStringLiteral("Y"), in_.MUKNO, r_.BFISNO});
+    r_.outcome = RunSaveOutcome::Saved;
+    return true;
+}
+
+QList<VoucherLine> RunSave::voucherLines()
+{
+    const shell::RateCache rates(c_);
+    const shell::CalculationSettings calc = settings_.calculationSettings();
+    const int n = in_.instalments;
+    const QDate due[2] = {in_.firstDueDate, in_.secondDueDate};
+    const QString taxYearText = QString::number(in_.taxYear);
+    QList<VoucherLine> lines;
+    auto add = [&](const QString& YHKOD, const QString& YIL, int DONEM, const QDate& VTAR, Money TUTAR, Money KDV,
+                   qint64 ILGNO) {
+        VoucherLine l;
+        l.YHKOD = YHKOD;
+        l.YIL = YIL;
+        l.DONEM = DONEM;
+        l.VTAR = VTAR;
+        l.TUTAR = TUTAR;
+        l.KDV = KDV;
+        l.ILGNO = ILGNO;
+        lines.append(l);
+    };
+
+    // Tax (and the contribution of each row), row by row in kind order, instalment by instalment.
+    std::vector<const Written*> rows;
+    for (const Written& w : written_) rows.push_back(&w);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Written* a, const Written* b) { return a->row.EMTUR < b->row.EMTUR; });
+    const QString accounts[3] = {settings_.ETANIM.BN, settings_.ETANIM.A1, settings_.ETANIM.A2};
+    Money contributionTotal;
+    for (const Written* w : rows) {
+        const DeclarationRow& d = w->row;
+        if (d.THKTUT <= Money()) continue;
+        const int kindIndex = d.EMTUR.toInt() - 1;
+        if (kindIndex < 0 || kindIndex > 2) continue;
+        const QString& account = accounts[kindIndex];
+        const Money contribution = in_.contribution ? d.KVTUT : Money();
+        if (contribution > Money()) contributionTotal += contribution;
+        const QList<Money> taxParts = instalmentParts(d.THKTUT, n);
+        const QList<Money> contributionParts = instalmentParts(contribution, n);
+        for (int k = 0; k < n; ++k) {
+            const QDate VTAR = sameDayIn(due[k], d.YIL);
+            add(account, QString::number(d.YIL), k + 1, VTAR, taxParts[k],
+                shell::KDVHESAPLA(rates, calc, account, taxParts[k]), d.BHARNO);
+            if (contribution > Money() && !in_.bulkContribution)
+                add(settings_.ETANIM.KV, QString::number(d.YIL), k + 1, VTAR, contributionParts[k], Money(), d.BHARNO);
+        }
+    }
+    // The consolidated contribution: the same amount as the per-row lines would charge, each
+    // line with the VAT of its own amount.
+    if (in_.contribution && in_.bulkContribution && contributionTotal > Money()) {
+        const QList<Money> parts = instalmentParts(contributionTotal, n);
+        for (int k = 0; k < n; ++k)
+            add(settings_.ETANIM.KV, taxYearText, k + 1, due[k], parts[k],
+                shell::KDVHESAPLA(rates, calc, settings_.ETANIM.KV, parts[k]), r_.BFISNO);
+    }
+    // The cleaning tax of the buildings declared for the tax year.
+    if (settings_.ETANIM.CTDUR == QLatin1String("E")) {
+        Money cleaning;
+        auto q = c_.prepare("SELECT D1, D2, D3, D4, D5, D6, D7 FROM CTVVERGI WHERE DONEM=:DN AND GRP=:G");
+        for (const Written* w : rows) {
+            const DeclarationRow& d = w->row;
+            if (!w->taxYear || d.EMTUR != QLatin1String("1") || d.DER < 1 || d.DER > 7 || d.GRP < 1) continue;
+            q.bind("DN", taxYearText).bind("G", d.GRP).exec();
+            if (q.next()) cleaning += Money::fromVariant(q.value(d.DER - 1));
+        }
+        if (cleaning > Money()) {
+            const QList<Money> parts = instalmentParts(cleaning, n);
+            for (int k = 0; k < n; ++k)
+                add(settings_.ETANIM.CT, taxYearText, k + 1, due[k], parts[k], Money(), r_.BFISNO);
+        }
+    }
+    // Every extra line with an amount, negative ones too; due with the second instalment (the
+    // first when the period table has no second one).
+    const QDate extraDue = in_.secondDueDate.isValid() ? in_.secondDueDate : in_.firstDueDate;
+    for (const ExtraAccrualLine& e : in_.extraLines) {
+        if (e.TUTAR.isZero()) continue;
+        add(e.YHKOD.left(2), taxYearText, 1, extraDue, e.TUTAR, e.KDV, r_.BFISNO);
+    }
+    return lines;
+}
+
+void RunSave::writeVoucher()
+{
+    QList<VoucherLine> lines = voucherLines();
+    Money total;
+    for (const VoucherLine& l : lines) total += l.TUTAR + l.KDV;
+    r_.voucherTotal = total;
+
+    c_.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, THSDUR, TARIH, MUKNO, DUZ, ACIK, TUTAR, THKTUR, USRNO, IRSNO,"
+            " TAKFISNO, YFISNO) VALUES ('2', :TFN, :TSN, 'A', :TAR, :MN, :DUZ, :ACK, :TUT, '1', :USR, 0, 0, 0)",
+            {{"TFN", r_.THKFISNO},
+             {"TSN", r_.TEKSICNO},
+             {"TAR", in_.voucherDate},
+             {"MN", in_.MUKNO},
+             {"DUZ", in_.issuedBy.left(20)},
+             {"ACK", runVoucherDescription(in_.taxYear, in_.allYears && in_.generalDeclarationYear).left(100)},
+             {"TUT", total.toVariant()},
+             {"USR", settings_.LoggedInUserNo}});
+
+    auto q = c_.prepare("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, HARNO, MUKNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV,"
+                        " GEC, ILGNO, THSFISNO, MAKNO, BELGENO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2',"
+                        " :TFN, :TSN, :HN, :MN, :VTR, :YL, :DN, :YH, :TUT, :KD, 0, :ILG, 0, 0, 0, 0, 1, 0, 0, 0)");
+    for (VoucherLine& l : lines) {
+        l.HARNO = c_.nextGeneratorValue(QStringLiteral("HARNO"));
+        q.bind("TFN", r_.THKFISNO)
+            .bind("TSN", r_.TEKSICNO)
+            .bind("HN", l.HARNO)
+            .bind("MN", in_.MUKNO)
+            .bind("VTR", l.VTAR.isValid() ? QVariant(l.VTAR) : QVariant(QMetaType::fromType<QDate>()))
+            .bind("YL", l.YIL)
+            .bind("DN", l.DONEM)
+            .bind("YH", l.YHKOD)
+            .bind("TUT", l.TUTAR.toVariant())
+            .bind("KD", l.KDV.toVariant())
+            .bind("ILG", l.ILGNO)
+            .exec();
+        if (q.rowsAffected() != 1) throw db::DbError(QStringLiteral("Tahakkuk satırı yazılamadı: %1").arg(l.HARNO));
+    }
+    r_.lines = lines;
+}
+
+} // namespace
+
+QList<Money> instalmentParts(Money amount, int n)
+{
+    if (n < 1) throw std::invalid_argument("instalments must be at least 1");
+    const Money whole = amount.roundedToCents();
+    QList<Money> parts;
+    const Money part = whole.scaled(1, n).roundedToCentsHalfEven();
+    Money given;
+    for (int k = 0; k < n - 1; ++k) {
+        parts.append(part);
+        given += part;
+    }
+    parts.append(whole - given);
+    return parts;
+}
+
+FieldRelief fieldRelief(Money V0, Money T, Money R, Money ORAN, Money VERYUV, Money YUV)
+{
+    FieldRelief out;
+    if (T <= Money()) {
+        out.VERMAT = V0;
+        out.THKTUT = taxOn(V0, ORAN, VERYUV, YUV);
+        return out;
+    }
+    const Money left = T - R;
+    Money V1 = left > Money() ? V0.scaled(left.units(), T.units()).roundedToCentsHalfEven() : Money();
+    if (V1 < Money()) V1 = Money();
+    out.VERMAT = V1;
+    out.ISTISNA = (V0 - V1).roundedToCentsHalfEven();
+    out.THKTUT = taxOn(V1, ORAN, VERYUV, YUV);
+    return out;
+}
+
+QString runVoucherDescription(int taxYear, bool allYears)
+{
+    if (allYears) return QStringLiteral("%1/%2 TAHAKKUK FİŞİ").arg(taxYear).arg(taxYear + 3);
+    return QStringLiteral("%1 TAHAKKUK FİŞİ").arg(taxYear);
+}
+
+RunSaveInput saveInputOf(const DeclarationRun& run, const QDate& voucherDate)
+{
+    RunSaveInput in;
+    in.MUKNO = run.taxpayerNo();
+    in.taxYear = run.taxYear();
+    in.workingYear = run.workingYear();
+    in.generalDeclarationYear = run.generalDeclarationYear();
+    in.allYears = run.generalDeclarationYear() && run.allYearsChoice() == AllYearsChoice::AllYears;
+    in.accrue = run.accrue();
+    in.contribution = run.contribution();
+    in.bulkContribution = run.bulkContribution();
+    in.fieldRelief = run.fieldRelief();
+    in.fieldReliefAmount = run.fieldReliefAmount();
+    in.instalments = run.instalmentCount();
+    in.firstDueDate = run.firstDueDate();
+    in.secondDueDate = run.secondDueDate();
+    in.voucherDate = voucherDate;
+    in.issuedBy = run.issuedBy();
+    in.runScratchNo = run.runScratchNo();
+    in.extraLines = run.lines();
+    in.shownTotalText = run.grid().shownTotalText();
+    return in;
+}
+
+RunSaveResult saveDeclarationRun(db::Connection& connection, const shell::GlobalSettings& settings,
+                                 const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks)
+{
+    RunSaveResult result;
+    if (input.instalments < 1 || input.instalments > 2) throw std::invalid_argument("instalments must be 1 or 2");
+    try {
+        // F5 refuses a voucher date that is not a date before its question; a caller that did
+        // not ask is refused here, before anything is drawn.
+        if (input.accrue && !input.voucherDate.isValid()) throw std::invalid_argument("voucher date is not a date");
+        db::Transaction unit(connection);
+        RunSave save(connection, settings, input, now, hooks, result);
+        if (save.run()) unit.commit();
+        // Refused (no registry number, nothing to declare): the unit rolls back as it ends.
+    } catch (const std::exception& e) {
+        result = RunSaveResult();
+        result.outcome = RunSaveOutcome::Failed;
+        result.error = QString::fromUtf8(e.what());
+    }
+    if (result.outcome != RunSaveOutcome::Saved) {
+        // Nothing of a refused or failed save stays: no declaration, voucher or line carries the
+        // numbers drawn.
+        const RunSaveOutcome outcome = result.outcome;
+        const QString error = result.error;
+        const QList<QPair<qint64, int>> declared = result.alreadyDeclared;
+        const QList<qint64> notValued = result.notValued;
+        result = RunSaveResult();
+        result.outcome = outcome;
+        result.error = error;
+        result.alreadyDeclared = declared;
+        result.notValued = notValued;
+    }
+    return result;
+}
+
+} // namespace declarations

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "common/money.h"
+#include "declarations/declaration_run_grid.h"
+#include "shell/calculations.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace db { class Connection; }
+namespace shell { class GlobalSettings; }
+
+namespace declarations {
+
+class DeclarationRun;
+
+// What the save of a declaration run takes from the run: the taxpayer, the tax year and its
+// flags, the boxes, the instalments with their due dates, the voucher fields and the extra
+// accrual lines. A plain value, so that the save runs on any connection (two desks in a test).
+struct RunSaveInput {
+    qint64 MUKNO = 0;
+    int taxYear = 0;
+    int workingYear = 0;
+    bool generalDeclarationYear = false;   // the tax year is the first year of a general period
+    bool allYears = false;                 // "Tüm Yıllar": the later years of the period too
+    bool accrue = true;                    // "Tahakkuk Yap"
+    bool contribution = true;              // "Kültür Varlıklarını Koruma Payı"
+    bool bulkContribution = false;         // "Toplu Kültür V.K.P"
+    bool fieldRelief = false;              // "Arazi İstisna"
+    Money fieldReliefAmount;               // ETANIM.ISTISNA
+    int instalments = 0;                   // 1 or 2
+    QDate firstDueDate, secondDueDate;     // of the tax year; the second may be empty with one instalment
+    QDate voucherDate;                     // METAR
+    QString issuedBy;                      // EDDUZ
+    qint64 runScratchNo = 0;               // KAYNO of the run's GECBEY rows
+    QList<ExtraAccrualLine> extraLines;    // the run's GECTHK lines
+    QString shownTotalText;                // STTOP, for the audit text when no voucher is written
+};
+
+// The input as the run holds it now, with the voucher date the clerk typed.
+RunSaveInput saveInputOf(const DeclarationRun& run, const QDate& voucherDate);
+
+// One ledger line the run's voucher writes (a THKTHS row of TUR "2").
+struct VoucherLine {
+    qint64 HARNO = 0;
+    QString YHKOD;
+    QString YIL;
+    int DONEM = 1;
+    QDate VTAR;
+    Money TUTAR;
+    Money KDV;
+    qint64 ILGNO = 0;
+    bool operator==(const VoucherLine&) const = default;
+};
+
+enum class RunSaveOutcome {
+    Saved,
+    BadRegistryNo,      // MUKELLEF.TEKSICNO below 1: nothing drawn, nothing written
+    NothingToSave,      // accruing, yet no declaration could be written: nothing written
+    Failed,             // a database error: everything rolled back
+};
+
+struct RunSaveResult {
+    RunSaveOutcome outcome = RunSaveOutcome::Failed;
+    qint64 THKFISNO = 0;                  // 0 when not accruing
+    qint64 BFISNO = 0;
+    qint64 TEKSICNO = 0;
+    QList<qint64> BHARNOs;                // the declarations written, in order
+    QList<QPair<qint64, int>> alreadyDeclared;   // EMHARNO and year skipped: declared meanwhile
+    QList<qint64> notValued;              // EMHARNO skipped: closed, removed or not valued
+    QList<VoucherLine> lines;             // the voucher's lines as written
+    Money voucherTotal;                   // the sum of TUTAR + KDV of the lines
+    QString error;                        // the database's text after a failure
+};
+
+// Test seams: called inside the unit of work (after it began, before anything is drawn or
+// locked; before the n-th selected row is handled, from 0). An exception thrown there fails
+// the save like a database error.
+struct RunSaveHooks {
+    std::function<void()> afterUnitBegan;
+    std::function<void(int selectedRow)> beforeRow;
+};
+
+// F5's writes in ONE unit of work: the batch and voucher numbers, the declarations of the
+// selected rows (BEYANKAYDET) with the field-land relief and the later years of the period
+// (TOPLUZERPAKAYDET), the deletion of the run's scratch rows, the accrual voucher with its lines
+// (THKKAYDET1, when accruing) and the audit row; all of it or, after any error, nothing.
+//
+// Every selected row's property is locked (SELECT ... WITH LOCK) before its declarations of the
+// years are looked for, so two desks saving one taxpayer never declare a property twice for a
+// year: a property declared meanwhile is skipped and reported. Each property is valued again
+// at saving with the row's declared value; one that is closed, removed or not valued is skipped.
+// The voucher total is the sum of the lines written. Shows no message.
+RunSaveResult saveDeclarationRun(db::Connection& connection, const shell::GlobalSettings& settings,
+                                 const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks = {});
+
+// The parts of an amount split into n instalments: each the n-th part rounded to the cent, half
+// to even, the last taking the remainder so that the parts add up to the amount (in cents).
+QList<Money> instalmentParts(Money amount, int n);
+
+// The field-land relief of one row: the base V0 less its share of the relief R in the total T
+// of the run's field-land bases, and the tax on it.
+struct FieldRelief {
+    Money VERMAT;     // V1 = V0 x (T - R) / T, to the cent, never below 0
+    Money ISTISNA;    // V0 - V1
+    Money THKTUT;     // ORAN per mille of V1 (cut to VERYUV when above 0), to the cent, YUVARLA,
+                      // at least 0.50 on a base above 0
+};
+FieldRelief fieldRelief(Money V0, Money T, Money R, Money ORAN, Money VERYUV, Money YUV);
+
+// "2024 TAHAKKUK FİŞİ", or "2022/2025 TAHAKKUK FİŞİ" with the later years of the period.
+QString runVoucherDescription(int taxYear, bool allYears);
+
+// The messages of the save, as the system words them (the error's text follows after a
+// carriage return).
+inline const QString kDeclarationSaveFailedMessage =
+    QStringLiteral("DİKKAT Bilinmeyen bir hata olduğundan Beyan kayıtları yapılamadı");
+inline const QString kRegistryNoMessage =
+    QStringLiteral("DİKKAT! Mükellef Tek Sicil Numarasında hata var lütfen kontrol ediniz");
+// Our own: nothing of the selection could be declared (declared meanwhile or not valued).
+inline const QString kNothingToSaveMessage = QStringLiteral("DİKKAT! Beyanı Yapılacak Zerpa Bulunamadı..");
+// Our own: "DİKKAT! Beyanı daha önce yapılmış Zerpalar atlandı: " + "EMHARNO/YIL" list.
+inline const QString kAlreadyDeclaredMessage = QStringLiteral("DİKKAT! Beyanı daha önce yapılmış Zerpalar atlandı: ");
+inline const QString kAuditSection = QStringLiteral("BEYAN KAY.");
+
+} // namespace declarations

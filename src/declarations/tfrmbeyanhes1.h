@@ -1,0 +1,135 @@
+#pragma once
+
+#include "declarations/declaration_run.h"
+#include "declarations/declaration_run_commands.h"
+#include "shell/zform.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace declarations {
+
+// " BEYAN HESAP BİLGİLERİ": the declaration run of one taxpayer. Its opening values the
+// taxpayer's undeclared open properties for the working year; the clerk picks the rows, may
+// change declared values, the year, the instalments, the boxes and the extra accrual lines; F5
+// saves the declarations and the accrual voucher in one unit of work and closes; F6 closes
+// without saving. There is no other way out. The scratch rows of the run are deleted when it
+// closes.
+//
+// Inputs (set by the declaration work screens, see declaration_run_api.h): InputTaxpayerNo and
+// whether the "previous year undeclared" label shows. Tag 1 after a save, 0 after F6.
+class TFRMBEYANHES1 : public shell::ZForm {
+public:
+    TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    ~TFRMBEYANHES1() override;
+
+    qint64 InputTaxpayerNo = 0;
+    bool PreviousYearWarning = false;
+
+    // The run while the screen is open; nullptr before the opening and after the close.
+    DeclarationRun* run() const { return run_.get(); }
+
+    // The present moment the run works with (voucher date, penalties); tests fix it.
+    shell::Clock clock = shell::systemClock();
+
+    // The year dialog; tests put an answer in its place (nothing = the dialog was left).
+    std::function<std::optional<QString>()> askYear;
+
+    // --- controls, by the names the system gives them ---
+    QLineEdit* STYIL = nullptr;          // " Vergi Yılı"; a double-click asks for a year
+    QToolButton* SpeedButton2 = nullptr; // the first year still to declare
+    QLabel* STGB = nullptr;              // "Genel Beyan"
+    QLineEdit* METAR = nullptr;          // " Tahakkuk Tarihi"
+    QLineEdit* EDACIK = nullptr;         // " Açıklama"
+    QLineEdit* EDDUZ = nullptr;          // " Düzenleyen"
+    QComboBox* ComboBox1 = nullptr;      // " Taksit Sayısı": "1", "2"
+    QComboBox* ComboBox2 = nullptr;      // "Tüm Yıllar", "Vergi Yılı"
+    QCheckBox* CheckBox1 = nullptr;      // "Tahakkuk Yap"
+    QCheckBox* CheckBox2 = nullptr;      // "Kültür Varlıklarını Koruma Payı"
+    QCheckBox* CheckBox3 = nullptr;      // "Toplu Tahakkuk Fişi"
+    QCheckBox* CheckBox4 = nullptr;      // "Toplu Kültür V.K.P"
+    QCheckBox* CheckBox5 = nullptr;      // "Arazi İstisna"
+    QLabel* LISTISNA = nullptr;          // the field-land relief amount
+    QLabel* LBL1 = nullptr;              // "D İ K K A T! ÖNCEKİ YIL BEYANI YAPILMAMIŞ"
+    QTableWidget* DBGrid1 = nullptr;     // "BEYAN YAPILACAK ZERPA LİSTESİ"
+    QMenu* PopupMenu3 = nullptr;
+    QAction* mnVergiHesapla = nullptr;   // "Vergi Hesapla"
+    QAction* mnSec = nullptr;            // "Tümünü Seç"
+    QAction* mnKaldir = nullptr;         // "Tümünü Kaldır"
+    QTableWidget* GRIDFIS = nullptr;     // "TAHAKKUK HESABI"
+    QLabel* STTOP = nullptr;             // "TOPLAM"
+    QTableWidget* DBGrid2 = nullptr;     // the extra accrual lines
+    QComboBox* CBHESAP = nullptr;        // account of a new line
+    QLineEdit* EDTUTAR = nullptr;        // amount of a new line
+    QPushButton* BTNEKLE = nullptr;      // "Ekle"
+    QPushButton* BTNDEG = nullptr;       // "Değiştir": the current line takes the account and amount
+    QPushButton* BTNSIL = nullptr;       // "Sil"
+    QLabel* DBText1 = nullptr;           // EMHARNO of the current row
+    QLabel* DBText2 = nullptr;           // KVMAT of the current row
+    QPushButton* BitBtn1 = nullptr;      // "F5-Beyan ve Tahakkuk Kayıt"
+    QPushButton* BitBtn5 = nullptr;      // "F6-Vazgeç"
+
+    // The column of the declared value in DBGrid1 and the tick column.
+    static constexpr int kTickColumn = 0;
+    static constexpr int kDeclaredColumn = 5;
+
+    // Moves the run to a tax year (the year dialog and the year button end here).
+    void prepareYear(int year);
+    // The tick of a grid row, as a click on its "Hes" cell.
+    void toggleGridRow(int row);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormActivate();
+    void HAKVER();
+    void fillAll();
+    void fillPropertyGrid();
+    void fillAccrualGrid();
+    void fillLines();
+    void fillYearControls();
+    void showCurrentRow();
+    void declaredValueEdited(int row, int column);
+    void yearDoubleClicked();
+    void yearButton();
+    void valueCurrentRow();
+    void addLine();
+    void changeLine();
+    void deleteLine();
+    void save();
+    void cancel();
+    void endRun();
+    void guarded(const std::function<void()>& handler);
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    std::unique_ptr<DeclarationRun> run_;
+    bool filling_ = false;
+};
+
+// The window's caption and its own messages.
+inline const QString kRunCaption = QStringLiteral(" BEYAN HESAP BİLGİLERİ");
+// Our own: a declared value that is not an amount.
+inline const QString kBadAmountMessage = QStringLiteral("DİKKAT! Tutar Hatalı..");
+// Our own: the question before an extra line is deleted.
+inline const QString kDeleteLineQuestion = QStringLiteral("DİKKAT! Satır Silinecektir. Onaylıyormusunuz.?");
+
+} // namespace declarations

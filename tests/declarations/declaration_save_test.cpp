@@ -1,0 +1,611 @@
+#include "declaration_save_fixture.h"
+
+#include "declarations/declaration_record.h"
+#include "declarations/declaration_run_commands.h"
+#include "platform/db/db_error.h"
+#include "shell/scripted_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace declarations;
+using save_fixture::m;
+using save_fixture::Town;
+
+namespace {
+
+const QDate kVoucherDate(2024, 9, 15);
+
+RunSaveResult save(Town& t, DeclarationRun& run, const RunSaveHooks& hooks = {})
+{
+    return saveDeclarationRun(*t.c, t.settings, saveInputOf(run, kVoucherDate), run_fixture::kNow, hooks);
+}
+
+struct SavedRow {
+    qint64 EMHARNO;
+    int YIL;
+    Money VERMAT, THKTUT, ISTISNA;
+};
+
+QList<SavedRow> savedRows(db::Connection& c)
+{
+    QList<SavedRow> rows;
+    auto q = c.prepare("SELECT EMHARNO, YIL, VERMAT, THKTUT, ISTISNA FROM BEYAN WHERE MUKNO=1 ORDER BY EMHARNO, YIL");
+    q.exec();
+    while (q.next())
+        rows.append({q.value(0).toLongLong(), q.value(1).toInt(), Money::fromVariant(q.value(2)),
+                     Money::fromVariant(q.value(3)), Money::fromVariant(q.value(4))});
+    return rows;
+}
+
+QList<VoucherLine> storedLines(db::Connection& c, qint64 THKFISNO)
+{
+    QList<VoucherLine> lines;
+    auto q = c.prepare("SELECT HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, ILGNO FROM THKTHS WHERE TUR='2' AND"
+                       " THKFISNO=:T ORDER BY HARNO");
+    q.bind("T", THKFISNO).exec();
+    while (q.next()) {
+        VoucherLine l;
+        l.HARNO = q.value(0).toLongLong();
+        l.YHKOD = q.value(1).toString();
+        l.YIL = q.value(2).toString();
+        l.DONEM = q.value(3).toInt();
+        l.VTAR = q.value(4).toDate();
+        l.TUTAR = Money::fromVariant(q.value(5));
+        l.KDV = Money::fromVariant(q.value(6));
+        l.ILGNO = q.value(7).toLongLong();
+        lines.append(l);
+    }
+    return lines;
+}
+
+void noPenalties(db::Connection& c) { c.exec("UPDATE ETANIM SET ZY=NULL"); }
+
+// --- pure rules -------------------------------------------------------------------------------
+
+TEST(DeclarationSaveRules, InstalmentPartsAddUpToTheAmount)
+{
+    struct Case {
+        const char* amount;
+        int n;
+        QList<const char*> parts;
+    } cases[] = {
+        {"150", 2, {"75", "75"}},          {"15", 2, {"7.50", "7.50"}}, {"100.01", 2, {"50.00", "50.01"}},
+        {"100.03", 2, {"50.02", "50.01"}}, {"0.01", 2, {"0", "0.01"}},  {"100.01", 1, {"100.01"}},
+        {"-10.01", 2, {"-5.00", "-5.01"}},
+    };
+    for (const Case& c : cases) {
+        const QList<Money> parts = instalmentParts(m(c.amount), c.n);
+        ASSERT_EQ(parts.size(), c.parts.size()) << c.amount;
+        Money sum;
+        for (int i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i], m(c.parts[i])) << c.amount << " part " << i;
+            sum += parts[i];
+        }
+        EXPECT_EQ(sum, m(c.amount)) << c.amount;
+    }
+    EXPECT_THROW(instalmentParts(m("1"), 0), std::invalid_argument);
+}
+
+TEST(DeclarationSaveRules, FieldReliefSharesTheReliefByBase)
+{
+    struct Case {
+        const char *V0, *T, *R, *VERYUV, *VERMAT, *ISTISNA, *THKTUT;
+    } cases[] = {
+        {"2500", "10000", "4000", "0", "1500", "1000", "3.00"},
+        {"7500", "10000", "4000", "0", "4500", "3000", "9.00"},
+        {"7500", "10000", "4000", "1000", "4500", "3000", "8.00"},   // the tax on the base cut to VERYUV
+        {"2500", "10000", "12000", "0", "0", "2500", "0"},           // relief above the total: nothing left
+        {"2500", "10000", "10000", "0", "0", "2500", "0"},
+        {"100", "10000", "4000", "0", "60", "40", "0.50"},           // 0.12 is charged 0.50
+        {"3333.33", "10000", "1000", "0", "3000", "333.33", "6.00"},
+    };
+    for (const Case& c : cases) {
+        const FieldRelief r = fieldRelief(m(c.V0), m(c.T), m(c.R), m("2"), m(c.VERYUV), Money());
+        EXPECT_EQ(r.VERMAT, m(c.VERMAT)) << c.V0 << " " << c.R;
+        EXPECT_EQ(r.ISTISNA, m(c.ISTISNA)) << c.V0 << " " << c.R;
+        EXPECT_EQ(r.THKTUT, m(c.THKTUT)) << c.V0 << " " << c.R;
+    }
+}
+
+TEST(DeclarationSaveRules, VoucherDescriptions)
+{
+    EXPECT_EQ(runVoucherDescription(2024, false), QStringLiteral("2024 TAHAKKUK FİŞİ"));
+    EXPECT_EQ(runVoucherDescription(2022, true), QStringLiteral("2022/2025 TAHAKKUK FİŞİ"));
+}
+
+// --- declarations -----------------------------------------------------------------------------
+
+TEST(DeclarationSave, ThreeKindsWithoutAccrualShareOneBatchAndNoVoucher)
+{
+    Town t([](db::Connection& c) {
+        valuation_fixture::addProperty(c, "1", 1);
+        valuation_fixture::addProperty(c, "2", 2);
+        valuation_fixture::addProperty(c, "3", 3);
+    });
+    t.settings.ETANIM.IZL = "E";
+    const QStringList others = save_fixture::otherTypeRows(*t.c);
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    const QList<RunPropertyRow> pass = run->rows();
+    run->setAccrue(false);
+    const RunSaveResult r = save(t, *run);
+    ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
+    EXPECT_EQ(r.THKFISNO, 0);
+    EXPECT_GT(r.BFISNO, 0);
+    EXPECT_EQ(r.BHARNOs.size(), 3);
+    auto q = t.c->prepare("SELECT EMHARNO, EMTUR, BFISNO, THKFISNO, TTUR, EMEKLI, BEYTAR, DUZ, VERMAT, THKTUT, YIL"
+                          " FROM BEYAN WHERE MUKNO=1 ORDER BY EMHARNO");
+    q.exec();
+    int n = 0;
+    while (q.next()) {
+        const RunPropertyRow& p = pass[n++];
+        EXPECT_EQ(q.value(0).toLongLong(), p.EMHARNO);
+        EXPECT_EQ(q.value(1).toString(), p.EMTUR);
+        EXPECT_EQ(q.value(2).toLongLong(), r.BFISNO);
+        EXPECT_EQ(q.value(3).toLongLong(), 0);
+        EXPECT_EQ(q.value(4).toString(), "A");
+        EXPECT_TRUE(q.value(5).toString().isEmpty());
+        EXPECT_EQ(q.value(6).toDate(), QDate(2024, 9, 15));
+        EXPECT_EQ(q.value(7).toString(), QStringLiteral("AYŞE YILMAZ KAR"));
+        EXPECT_EQ(Money::fromVariant(q.value(8)), p.VERMAT);
+        EXPECT_EQ(Money::fromVariant(q.value(9)), p.THKTUT);
+        EXPECT_EQ(q.value(10).toInt(), 2024);
+    }
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'"), 0);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2'"), 0);
+    EXPECT_EQ(t.c->scalar("SELECT COUNT(*) FROM GECBEY WHERE KAYNO=:K", {{"K", run->runScratchNo()}}).toInt(), 0);
+    EXPECT_EQ(t.c->scalar("SELECT KAYNO2 FROM IZLEM WHERE BOLUM='BEYAN KAY.' AND TUR='Y' AND KAYNO1=1").toLongLong(),
+              r.BFISNO);
+    EXPECT_EQ(t.c->scalar("SELECT ACIK FROM IZLEM").toString(),
+              "Mük.No:1 B.Yılı:2024 Thk.No:0 Tutarı:" + run->grid().shownTotalText());
+    EXPECT_EQ(save_fixture::otherTypeRows(*t.c), others);
+}
+
+TEST(DeclarationSave, SkipsSilentlyAPropertyClosedOrNotValuedAtSaving)
+{
+    Town t([](db::Connection& c) {
+        valuation_fixture::addProperty(c, "1", 1);
+        valuation_fixture::addProperty(c, "1", 2);
+        valuation_fixture::addProperty(c, "1", 3);
+    });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    ASSERT_EQ(run->rows().size(), 3);
+    t.c->exec("UPDATE ZERPA SET KAPALI='E' WHERE EMHARNO=2");
+    t.c->exec("UPDATE ZERPA SET IBITTAR=NULL WHERE EMHARNO=3");   // its valuation fails now
+    const RunSaveResult r = save(t, *run);
+    ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
+    EXPECT_EQ(r.BHARNOs.size(), 1);
+    EXPECT_EQ(r.notValued, (QList<qint64>{2, 3}));
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO=1"), 1);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO<>1"), 0);
+    for (const VoucherLine& l : r.lines) EXPECT_TRUE(l.ILGNO == r.BFISNO || l.ILGNO == r.BHARNOs[0]);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
+}
+
+TEST(DeclarationSave, AVoucherDateThatIsNotADateWritesNothing)
+{
+    Town t([](db::Connection& c) { valuation_fixture::addProperty(c, "1", 1); });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    const RunSaveResult r =
+        saveDeclarationRun(*t.c, t.settings, saveInputOf(*run, QDate()), run_fixture::kNow);
+    EXPECT_EQ(r.outcome, RunSaveOutcome::Failed);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN"), 0);
+    EXPECT_EQ(run->rows().size(), 1);
+}
+
+TEST(DeclarationSave, NoSelectedRowWithoutAccrualSavesNothingAndSucceeds)
+{
+    Town t([](db::Connection& c) { valuation_fixture::addProperty(c, "1", 1); });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    selectAllRows(*run, false);
+    run->setAccrue(false);
+    const RunSaveResult r = save(t, *run);
+    EXPECT_EQ(r.outcome, RunSaveOutcome::Saved);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN"), 0);
+    EXPECT_EQ(t.c->scalar("SELECT COUNT(*) FROM GECBEY WHERE KAYNO=:K", {{"K", run->runScratchNo()}}).toInt(), 0);
+}
+
+TEST(DeclarationSave, FieldReliefTakesItsShareOfEachFieldBase)
+{
+    struct Case {
+        bool relief;
+        bool onlyFirst;
+        QList<const char*> VERMAT, ISTISNA, THKTUT;
+    } cases[] = {
+        {true, false, {"1500", "4500"}, {"1000", "3000"}, {"3.00", "9.00"}},
+        {true, true, {"1500"}, {"1000"}, {"3.00"}},   // the unselected field still counts in the total
+        {false, false, {"2500", "7500"}, {"0", "0"}, {"5.00", "15.00"}},
+    };
+    for (const Case& c : cases) {
+        Town t([](db::Connection& db) {
+            db.exec("UPDATE ETANIM SET ISTISNA=4000");
+            save_fixture::addField(db, 3, 250);
+            save_fixture::addField(db, 4, 750);
+        });
+        shell::ScriptedMessages messages;
+        auto run = t.openRun(2022);
+        ASSERT_TRUE(run->generalDeclarationYear());
+        run->setFieldRelief(c.relief);
+        if (c.onlyFirst) toggleRow(*run, 4);
+        run->setAccrue(false);
+        ASSERT_EQ(save(t, *run).outcome, RunSaveOutcome::Saved);
+        const QList<SavedRow> rows = savedRows(*t.c);
+        ASSERT_EQ(rows.size(), c.VERMAT.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].VERMAT, m(c.VERMAT[i])) << i;
+            EXPECT_EQ(rows[i].ISTISNA, m(c.ISTISNA[i])) << i;
+            EXPECT_EQ(rows[i].THKTUT, m(c.THKTUT[i])) << i;
+        }
+    }
+}
+
+TEST(DeclarationSave, ReliefAboveTheTotalLeavesNoBaseAndNoTaxLine)
+{
+    Town t([](db::Connection& db) {
+        db.exec("UPDATE ETANIM SET ISTISNA=12000");
+        noPenalties(db);
+        save_fixture::addField(db, 3, 250);
+        valuation_fixture::addProperty(db, "2", 2);
+    });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun(2022);
+    const RunSaveResult r = save(t, *run);
+    ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
+    const QList<SavedRow> rows = savedRows(*t.c);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].VERMAT, Money());
+    EXPECT_EQ(rows[1].THKTUT, Money());
+    EXPECT_EQ(rows[1].ISTISNA, m("2500"));
+    for (const VoucherLine& l : storedLines(*t.c, r.THKFISNO)) EXPECT_NE(l.YHKOD, "03");
+    EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
+}
+
+TEST(DeclarationSave, AllYearsDeclaresTheLaterYearsUpToTheWorkingYear)
+{
+    struct Case {
+        int workingYear;
+        QList<int> years;
+    } cases[] = {{2024, {2022, 2023, 2024}}, {2030, {2022, 2023, 2024, 2025}}};
+    for (const Case& c : cases) {
+        Town t([](db::Connection& db) { valuation_fixture::addProperty(db, "1", 1); }, c.workingYear);
+        shell::ScriptedMessages messages;
+        auto run = t.openRun(2022);
+        ASSERT_EQ(run->allYearsChoice(), AllYearsChoice::TaxYear);
+        run->setAllYearsChoice(AllYearsChoice::AllYears);
+        const RunSaveResult r = save(t, *run);
+        ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
+        QList<int> years;
+        for (const SavedRow& s : savedRows(*t.c)) years << s.YIL;
+        EXPECT_EQ(years, c.years) << c.workingYear;
+        EXPECT_EQ(t.count("SELECT COUNT(DISTINCT BFISNO) FROM BEYAN"), 1);
+        EXPECT_EQ(t.c->scalar("SELECT COUNT(*) FROM BEYAN WHERE THKFISNO=:T", {{"T", r.THKFISNO}}).toInt(),
+                  c.years.size());
+        EXPECT_EQ(t.c->scalar("SELECT ACIK FROM TAHAK WHERE TUR='2'").toString(), QStringLiteral("2022/2025 TAHAKKUK FİŞİ"));
+        // Each later year revalues the base of the year before it.
+        for (int y = 2023; y <= c.years.last(); ++y)
+            EXPECT_EQ(Money::fromVariant(t.c->scalar("SELECT OVMAT FROM BEYAN WHERE YIL=:Y", {{"Y", y}})),
+                      Money::fromVariant(t.c->scalar("SELECT VERMAT FROM BEYAN WHERE YIL=:Y", {{"Y", y - 1}})))
+                << y;
+        // Each year's tax lines fall due on the period dates of their own year.
+        for (const VoucherLine& l : r.lines)
+            if (l.YHKOD == "01") {
+                EXPECT_EQ(l.VTAR.year(), l.YIL.toInt());
+            }
+        EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
+    }
+}
+
+TEST(DeclarationSave, ALaterYearAlreadyDeclaredGetsNoSecondRow)
+{
+    Town t([](db::Connection& db) {
+        valuation_fixture::addProperty(db, "1", 1);
+        valuation_fixture::addDeclaration(db, "1", 1, 2023, {{"VERMAT", 50000}, {"BEYAN", 50000}, {"ASGARI", 50000},
+                                                             {"THKTUT", 100}, {"ORAN", 2}, {"HESTUR", "Y"}});
+    });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun(2022);
+    run->setAllYearsChoice(AllYearsChoice::AllYears);
+    const RunSaveResult r = save(t, *run);
+    ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE YIL=2023"), 1);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE YIL=2022"), 1);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE YIL=2024"), 1);
+    ASSERT_EQ(r.alreadyDeclared.size(), 1);
+    EXPECT_EQ(r.alreadyDeclared[0], qMakePair(qint64(1), 2023));
+    // 2024 revalues the 2023 row that was already there: 50,000 raised by 20 %.
+    EXPECT_EQ(Money::fromVariant(t.c->scalar("SELECT OVMAT FROM BEYAN WHERE YIL=2024")), m("50000"));
+}
+
+TEST(DeclarationSave, AnErrorAtTheThirdOfFiveRowsLeavesNothing)
+{
+    Town t([](db::Connection& db) {
+        for (int i = 1; i <= 5; ++i) valuation_fixture::addProperty(db, "1", i);
+    });
+    t.settings.ETANIM.IZL = "E";
+    const QStringList others = save_fixture::otherTypeRows(*t.c);
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    const QList<RunPropertyRow> before = run->rows();
+    ASSERT_EQ(before.size(), 5);
+    const qint64 linesBefore = t.c->scalar("SELECT COUNT(*) FROM GECTHK WHERE USRNO=:U", {{"U", run->lineScratchNo()}}).toInt();
+    RunSaveHooks hooks;
+    hooks.beforeRow = [](int row) {
+        if (row == 2) throw db::DbError(QStringLiteral("deadlock on the third row"));
+    };
+    messages.answer(true);
+    const F5Result f5 = runF5(*run, QStringLiteral("15.09.2024"), hooks);
+    EXPECT_EQ(f5.outcome, F5Outcome::NotSaved);
+    EXPECT_EQ(f5.save.outcome, RunSaveOutcome::Failed);
+    EXPECT_EQ(messages.last(), kDeclarationSaveFailedMessage + "\r" + "deadlock on the third row");
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN"), 0);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'"), 0);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2'"), 0);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM IZLEM"), 0);
+    EXPECT_EQ(run->rows(), before);
+    EXPECT_EQ(t.c->scalar("SELECT COUNT(*) FROM GECTHK WHERE USRNO=:U", {{"U", run->lineScratchNo()}}).toInt(),
+              linesBefore);
+    EXPECT_EQ(save_fixture::otherTypeRows(*t.c), others);
+    // The run is still usable: the next F5 saves.
+    messages.answer(true);
+    const F5Result again = runF5(*run, QStringLiteral("15.09.2024"));
+    EXPECT_EQ(again.outcome, F5Outcome::Saved);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN"), 5);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM IZLEM"), 1);
+    EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
+}
+
+// --- the voucher ------------------------------------------------------------------------------
+
+TEST(DeclarationVoucher, TwoInstalmentsOfTaxAndContributionRowByRow)
+{
+    Town t([](db::Connection& db) {
+        noPenalties(db);
+        db.exec("UPDATE ETANIM SET TKV='H'");
+        valuation_fixture::addProperty(db, "1", 1);
+    });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    ASSERT_EQ(changeDeclaredValue(*run, 1, m("75000")), DeclaredValueOutcome::Recomputed);
+    const RunSaveResult r = save(t, *run);
+    ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
+    ASSERT_EQ(r.BHARNOs.size(), 1);
+    const qint64 B = r.BHARNOs[0];
+    const QList<VoucherLine> lines = storedLines(*t.c, r.THKFISNO);
+    ASSERT_EQ(lines.size(), 4);
+    const struct {
+        const char* YHKOD;
+        const char* TUTAR;
+        int DONEM;
+        QDate VTAR;
+    } expected[] = {{"01", "75", 1, QDate(2024, 5, 31)},
+                    {"04", "7.50", 1, QDate(2024, 5, 31)},
+                    {"01", "75", 2, QDate(2024, 11, 30)},
+                    {"04", "7.50", 2, QDate(2024, 11, 30)}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lines[i].YHKOD, expected[i].YHKOD) << i;
+        EXPECT_EQ(lines[i].TUTAR, m(expected[i].TUTAR)) << i;
+        EXPECT_EQ(lines[i].KDV, Money()) << i;
+        EXPECT_EQ(lines[i].DONEM, expected[i].DONEM) << i;
+        EXPECT_EQ(lines[i].VTAR, expected[i].VTAR) << i;
+        EXPECT_EQ(lines[i].ILGNO, B) << i;
+        EXPECT_EQ(lines[i].YIL, "2024") << i;
+    }
+    EXPECT_EQ(lines, r.lines);
+    auto h = t.c->prepare("SELECT TEKSICNO, THSDUR, TARIH, DUZ, ACIK, TUTAR, THKTUR, MUKNO FROM TAHAK WHERE TUR='2'");
+    h.exec();
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.value(0).toLongLong(), 101);
+    EXPECT_EQ(h.value(1).toString(), "A");
+    EXPECT_EQ(h.value(2).toDate(), kVoucherDate);
+    EXPECT_EQ(h.value(3).toString(), QStringLiteral("AYŞE YILMAZ KAR"));
+    EXPECT_EQ(h.value(4).toString(), QStringLiteral("2024 TAHAKKUK FİŞİ"));
+    EXPECT_EQ(Money::fromVariant(h.value(5)), m("165"));
+    EXPECT_EQ(h.value(6).toString(), "1");
+    EXPECT_EQ(h.value(7).toLongLong(), 1);
+    EXPECT_EQ(t.c->scalar("SELECT THKFISNO FROM BEYAN").toLongLong(), r.THKFISNO);
+    EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
+}
+
+TEST(DeclarationVoucher, ConsolidatedContributionCarriesTheVatOfEachLine)
+{
+    Town t([](db::Connection& db) {
+        noPenalties(db);
+        db.exec("UPDATE HESKOD SET KDV='E' WHERE TUR='2' AND YHKOD='04'");   // 20 %
+        valuation_fixture::addProperty(db, "1", 1);
+    });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    ASSERT_TRUE(run->bulkContribution());
+    changeDeclaredValue(*run, 1, m("75000"));
+    const RunSaveResult r = save(t, *run);
+    ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
+    const QList<VoucherLine> lines = storedLines(*t.c, r.THKFISNO);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].YHKOD, "01");
+    EXPECT_EQ(lines[1].YHKOD, "01");
+    for (int i : {2, 3}) {
+        EXPECT_EQ(lines[i].YHKOD, "04");
+        EXPECT_EQ(lines[i].TUTAR, m("7.50"));
+        EXPECT_EQ(lines[i].KDV, m("1.50"));
+        EXPECT_EQ(lines[i].ILGNO, r.BFISNO);
+        EXPECT_EQ(lines[i].DONEM, i - 1);
+    }
+    EXPECT_EQ(r.voucherTotal, m("168"));
+    EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
+}
+
+TEST(DeclarationVoucher, NoContributionLineWhenTheBoxIsUnticked)
+{
+    for (bool bulk : {false, true}) {
+        Town t([](db::Connection& db) {
+            noPenalties(db);
+            valuation_fixture::addProperty(db, "1", 1);
+        });
+        shell::ScriptedMessages messages;
+        auto run = t.openRun();
+        run->setBulkContribution(bulk);
+        run->setContribution(false);
+        const RunSaveResult r = save(t, *run);
+        ASSERT_EQ(r.outcome, RunSaveOutcome::Saved);
+        for (const VoucherLine& l : r.lines) EXPECT_EQ(l.YHKOD, "01");
+        EXPECT_EQ(r.lines.size(), 2);
+    }
+}
+
+TEST(DeclarationVoucher, AnOddCentIsKeptOnOneInstalment)
+{
+    Town t([](db::Connection& db) {
+        noPenalties(db);
+        db.exec("UPDATE ETANIM SET TKV='H'");
+        valuation_fixture::addProperty(db, "1", 1);
+    });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    run->setContribution(false);
+    changeDeclaredValue(*run, 1, m("55005"));   // 2 per mille: 110.01
+    const RunSaveResult r = save(t, *run);
+    ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
+    ASSERT_EQ(r.lines.size(), 2);
+    EXPECT_EQ(r.lines[0].TUTAR, m("55.00"));
+    EXPECT_EQ(r.lines[1].TUTAR, m("55.01"));
+    EXPECT_EQ(Money::fromVariant(t.c->scalar("SELECT TUTAR FROM TAHAK WHERE TUR='2'")), m("110.01"));
+    EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
+}
+
+TEST(DeclarationVoucher, ExtraLinesAndCleaningTaxWithOneInstalment)
+{
+    Town t([](db::Connection& db) {
+        noPenalties(db);
+        db.exec("UPDATE ETANIM SET CTDUR='E'");
+        valuation_fixture::addProperty(db, "1", 1, {{"DER", 3}, {"GRP", 2}});
+    });
+    t.settings.ETANIM.CTDUR = "E";
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    run->setInstalments(1);
+    run->setContribution(false);
+    ASSERT_EQ(run->addLine("30", m("12.50")), ExtraLineCheck::Stored);   // bears 20 % VAT
+    ASSERT_EQ(run->addLine("22", m("-5")), ExtraLineCheck::Stored);
+    const RunSaveResult r = save(t, *run);
+    ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
+    const QList<VoucherLine> lines = storedLines(*t.c, r.THKFISNO);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].YHKOD, "01");
+    EXPECT_EQ(lines[0].DONEM, 1);
+    EXPECT_EQ(lines[0].VTAR, QDate(2024, 5, 31));
+    EXPECT_EQ(lines[1].YHKOD, "05");
+    EXPECT_EQ(lines[1].TUTAR, m("30.25"));
+    EXPECT_EQ(lines[1].ILGNO, r.BFISNO);
+    EXPECT_EQ(lines[1].VTAR, QDate(2024, 5, 31));
+    for (int i : {2, 3}) {
+        EXPECT_EQ(lines[i].DONEM, 1);
+        EXPECT_EQ(lines[i].VTAR, QDate(2024, 11, 30));   // the second period's date, one instalment or not
+        EXPECT_EQ(lines[i].ILGNO, r.BFISNO);
+        EXPECT_EQ(lines[i].YIL, "2024");
+    }
+    EXPECT_EQ(lines[2].YHKOD, "30");
+    EXPECT_EQ(lines[2].TUTAR, m("12.50"));
+    EXPECT_EQ(lines[2].KDV, m("2.50"));
+    EXPECT_EQ(lines[3].YHKOD, "22");
+    EXPECT_EQ(lines[3].TUTAR, m("-5"));
+    EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
+}
+
+// --- F5 ---------------------------------------------------------------------------------------
+
+TEST(DeclarationRunF5, RefusalsComeBeforeTheQuestionAndDrawNothing)
+{
+    Town t([](db::Connection& db) { valuation_fixture::addProperty(db, "1", 1); });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    const auto generators = [&] {
+        return t.c->scalar("SELECT GEN_ID(GEN_THKFISNO, 0) + GEN_ID(GEN_BFISNO, 0) FROM RDB$DATABASE").toLongLong();
+    };
+    const qint64 before = generators();
+
+    run->setBulkVoucher(true);
+    EXPECT_EQ(runF5(*run, "15.09.2024").outcome, F5Outcome::Refused);
+    EXPECT_EQ(messages.last(), kBulkVoucherMessage);
+    run->setBulkVoucher(false);
+
+    EXPECT_EQ(runF5(*run, "31.02.2024").outcome, F5Outcome::Refused);
+    EXPECT_EQ(messages.last(), kBadVoucherDateMessage);
+
+    run->setInstalments(2);
+    t.c->exec("DELETE FROM DONEM WHERE TUR='2' AND DON=2");
+    run->setInstalments(2);
+    EXPECT_EQ(runF5(*run, "15.09.2024").outcome, F5Outcome::Refused);
+    EXPECT_EQ(messages.last(), kFixPeriodsMessage);
+    run->setInstalments(1);
+
+    selectAllRows(*run, false);
+    EXPECT_EQ(runF5(*run, "15.09.2024").outcome, F5Outcome::Refused);
+    EXPECT_EQ(messages.last(), kNothingComputedMessage);
+    selectAllRows(*run, true);
+
+    messages.answer(false);
+    EXPECT_EQ(runF5(*run, "15.09.2024").outcome, F5Outcome::Declined);
+    EXPECT_EQ(messages.last(), kConfirmSaveMessage);
+    EXPECT_EQ(generators(), before);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN"), 0);
+}
+
+TEST(DeclarationRunF5, ATaxpayerWithoutRegistryNumberIsRefusedWithNothingWritten)
+{
+    Town t([](db::Connection& db) {
+        valuation_fixture::addProperty(db, "1", 1);
+        db.exec("UPDATE MUKELLEF SET TEKSICNO=0 WHERE MUKNO=1");
+    });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    messages.answer(true);
+    EXPECT_EQ(runF5(*run, "15.09.2024").outcome, F5Outcome::NotSaved);
+    EXPECT_EQ(messages.last(), kRegistryNoMessage);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN"), 0);
+    EXPECT_EQ(run->rows().size(), 1);
+}
+
+TEST(DeclarationRunF5, APropertyDeclaredMeanwhileIsNotDeclaredAgain)
+{
+    Town t([](db::Connection& db) {
+        valuation_fixture::addProperty(db, "1", 1);
+        valuation_fixture::addProperty(db, "1", 2);
+    });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    // Another desk declares property 2 for the year after this run listed it.
+    valuation_fixture::addDeclaration(*t.c, "1", 2, 2024, {{"VERMAT", 1}, {"THKTUT", 1}});
+    messages.answer(true);
+    const F5Result r = runF5(*run, "15.09.2024");
+    ASSERT_EQ(r.outcome, F5Outcome::Saved);
+    EXPECT_EQ(messages.last(), kAlreadyDeclaredMessage + "2/2024");
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO=2"), 1);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO=1"), 1);
+    for (const VoucherLine& l : r.save.lines) EXPECT_NE(l.ILGNO, 0);
+
+    // With every property declared meanwhile, nothing at all is written.
+    auto second = t.openRun();
+    ASSERT_EQ(second->rows().size(), 0);
+}
+
+TEST(DeclarationRunF5, NothingLeftToDeclareWritesNoVoucher)
+{
+    Town t([](db::Connection& db) { valuation_fixture::addProperty(db, "1", 1); });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun();
+    valuation_fixture::addDeclaration(*t.c, "1", 1, 2024, {{"VERMAT", 1}, {"THKTUT", 1}});
+    messages.answer(true);
+    EXPECT_EQ(runF5(*run, "15.09.2024").outcome, F5Outcome::NotSaved);
+    EXPECT_EQ(messages.last(), kNothingToSaveMessage);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'"), 0);
+    EXPECT_EQ(run->rows().size(), 1);   // the scratch rows stay for F6
+}
+
+} // namespace
