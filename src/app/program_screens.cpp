@@ -3,6 +3,7 @@
 #include "accruals/accrual_screens.h"
 #include "collections/collection_screens.h"
 #include "declaration_screens/declaration_screen_registration.h"
+#include "debts/debt_screens.h"
 #include "declarations/declaration_screens.h"
 #include "definitions/definition_screens.h"
 #include "property/property_screens.h"
@@ -21,6 +22,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     declaration_screens::registerDeclarationFormScreens(globals, dm, store);
     accruals::registerAccrualScreens(globals, dm, store);
     collections::registerCollectionScreens(globals, dm, store);
+    debts::registerDebtScreens(globals, dm, store);
 }
 
 } // namespace app

@@ -30,13 +30,14 @@ const QDate kToday(2024, 3, 5);
 
 // The screens every user may open: the login, the connection settings and the desk picker
 // (the start-up needs them), the about box, the release history, the version window and the
-// support mail, and the small input and search dialogs whose callers hold the right of what they
-// are asked for.
+// support mail, the small input and search dialogs whose callers hold the right of what they
+// are asked for, and the debt statement, which has no right of its own and is opened by screens
+// that hold theirs.
 const QSet<QString> kOpenToEveryone = {"TFRMPSSWD", "TFRMSYSTEM", "TFRMABOUT", "TFRMUPDATE",
                                        "TFRMGDBUPDATE", "TFRMYLGIR", "TFRMTARGIR", "TFRMSIFRE",
                                        "TFRMVERBILGI", "TFRMMAIL", "TFRMVEZ", "TFRMSICARA",
                                        "TFRMSICARA1", "TFRMSICARA2", "TFRMMUKARA", "TFRMMUKARA1",
-                                       "TFRMMUKARA2"};
+                                       "TFRMMUKARA2", "TFRMBORCDOK"};
 
 // Closes whatever screen comes up modally and notes its name, so a walk never waits.
 class Watchdog {
