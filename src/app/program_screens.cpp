@@ -3,6 +3,7 @@
 #include "accruals/accrual_screens.h"
 #include "collections/collection_screens.h"
 #include "declaration_screens/declaration_screen_registration.h"
+#include "declaration_screens/printing_screen_registration.h"
 #include "debts/debt_screens.h"
 #include "declarations/declaration_screens.h"
 #include "definitions/definition_screens.h"
@@ -20,6 +21,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     property::registerPropertyScreens(globals, dm, store);
     declarations::registerDeclarationScreens(globals, dm, store);
     declaration_screens::registerDeclarationFormScreens(globals, dm, store);
+    declaration_screens::registerPrintingScreens(globals, dm, store);
     accruals::registerAccrualScreens(globals, dm, store);
     collections::registerCollectionScreens(globals, dm, store);
     debts::registerDebtScreens(globals, dm, store);
