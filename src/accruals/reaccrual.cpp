@@ -1,0 +1,400 @@
+#include "accruals/reaccrual.h"
+
+#include "accruals/ledger.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "shell/audit.h"
+#include "shell/calculations.h"
+#include "shell/global_settings.h"
+
+#include <algorithm>
+#include <map>
+
+namespace accruals {
+
+using declarations::ExtraAccrualLine;
+using declarations::ExtraLineCheck;
+using declarations::VoucherLine;
+
+namespace {
+
+QString kindLabel(const QString& EMTUR, Money ORAN)
+{
+    if (EMTUR == QLatin1String("1"))
+        return ORAN == Money::fromUnits(Money::kUnitsPerLira) ? QStringLiteral("Bina(Mesken)") : QStringLiteral("Bina(İşyeri)");
+    if (EMTUR == QLatin1String("2")) return QStringLiteral("Arsa");
+    return QStringLiteral("Arazi");
+}
+
+Money KVORof(db::Connection& c)
+{
+    return Money::fromVariant(c.scalar(QStringLiteral("SELECT FIRST 1 KVOR FROM ETANIM")));
+}
+
+// The contribution of a base: YUVARLA(base × KVOR / 100), to the cent; 0 when KVOR is not above 0.
+Money contributionOf(Money base, Money KVOR, Money YUV)
+{
+    if (KVOR <= Money()) return {};
+    return shell::YUVARLA(base.percentHalfEven(KVOR), YUV).roundedToCents();
+}
+
+QList<ReaccrualDeclaration> readDeclarations(db::Connection& c, qint64 MUKNO, qint64 THKFISNO, int year)
+{
+    auto q = c.prepare(QStringLiteral("SELECT EMTUR, THKTUT, BFISNO, BHARNO FROM BEYAN WHERE MUKNO=:MN AND THKFISNO=:THK "
+                                      "AND YIL=:YL ORDER BY EMTUR, BHARNO"));
+    q.bind("MN", MUKNO).bind("THK", THKFISNO).bind("YL", year).exec();
+    QList<ReaccrualDeclaration> out;
+    while (q.next()) {
+        ReaccrualDeclaration d;
+        d.EMTUR = q.value(0).toString();
+        d.THKTUT = Money::fromVariant(q.value(1)).roundedToCents();
+        d.BFISNO = q.value(2).toLongLong();
+        d.BHARNO = q.value(3).toLongLong();
+        out.append(d);
+    }
+    return out;
+}
+
+// `n` line numbers. On Firebird one step of the generator by n reserves them all at once (a
+// generator never goes back, so no other desk receives any of them); elsewhere one by one.
+QList<qint64> lineNumbers(db::Connection& c, int n)
+{
+    QList<qint64> numbers;
+    if (n <= 0) return numbers;
+    if (c.type() == db::DbType::Firebird) {
+        bool ok = false;
+        const qint64 last = c.scalar(QStringLiteral("SELECT GEN_ID(GEN_HARNO, %1) FROM RDB$DATABASE").arg(n)).toLongLong(&ok);
+        if (!ok) throw db::DbError(QStringLiteral("Sayaç değeri okunamadı: GEN_HARNO"));
+        for (qint64 k = last - n + 1; k <= last; ++k) numbers.append(k);
+        return numbers;
+    }
+    for (int i = 0; i < n; ++i) numbers.append(c.nextGeneratorValue(QStringLiteral("HARNO")));
+    return numbers;
+}
+
+} // namespace
+
+QDate dueDateInYear(const QDate& VTAR, int year)
+{
+    if (!VTAR.isValid()) return {};
+    const QDate first(year, VTAR.month(), 1);
+    return QDate(year, VTAR.month(), std::min(VTAR.day(), first.daysInMonth()));
+}
+
+QList<Money> splitInstalments(Money amount, int n)
+{
+    if (n < 1) throw std::invalid_argument("instalments must be at least 1");
+    const Money whole = amount.roundedToCents();
+    const Money part = whole.scaled(1, n).roundedToCents();
+    QList<Money> parts;
+    Money given;
+    for (int k = 0; k < n - 1; ++k) {
+        parts.append(part);
+        given += part;
+    }
+    parts.append(whole - given);
+    return parts;
+}
+
+ReaccrualGrid reaccrualGrid(db::Connection& c, const shell::GlobalSettings& settings, qint64 MUKNO, qint64 slipNo,
+                            int year, bool contribution)
+{
+    ReaccrualGrid grid;
+    // Summed exactly in code (the columns are DOUBLE), by kind and rate.
+    struct Group { int count = 0; Money base; Money tax; };
+    std::map<std::pair<QString, qint64>, Group> groups;
+    auto q = c.prepare(QStringLiteral("SELECT EMTUR, ORAN, VERMAT, THKTUT FROM BEYAN WHERE MUKNO=:MN AND THKFISNO=:THK "
+                                      "AND YIL=:YL"));
+    q.bind("MN", MUKNO).bind("THK", slipNo).bind("YL", year).exec();
+    while (q.next()) {
+        const QString EMTUR = q.value(0).toString();
+        const Money tax = Money::fromVariant(q.value(3));
+        grid.contributionBase += tax;
+        if (EMTUR != QLatin1String("1") && EMTUR != QLatin1String("2") && EMTUR != QLatin1String("3")) continue;
+        Group& g = groups[{EMTUR, Money::fromVariant(q.value(1)).units()}];
+        ++g.count;
+        g.base += Money::fromVariant(q.value(2));
+        g.tax += tax;
+    }
+    for (const auto& [key, g] : groups) {
+        ReaccrualGridRow row;
+        const Money ORAN = Money::fromUnits(key.second);
+        row.label = kindLabel(key.first, ORAN);
+        row.count = g.count;
+        row.base = g.base;
+        row.rate = ORAN;
+        row.tax = g.tax;
+        grid.rows.append(row);
+        grid.kindTax[key.first.toInt() - 1] += g.tax;
+    }
+    if (contribution) {
+        grid.KVOR = KVORof(c);
+        grid.contribution = contributionOf(grid.contributionBase, grid.KVOR, settings.ETANIM.YUV);
+        if (grid.KVOR > Money()) {
+            ReaccrualGridRow row;
+            row.label = QStringLiteral("Kültür Varlıklarını Koruma");
+            row.base = grid.contributionBase;
+            row.rate = grid.KVOR;
+            row.tax = grid.contribution;
+            grid.rows.append(row);
+        }
+    }
+    return grid;
+}
+
+ReaccrualPeriods DONEMKONT(db::Connection& c, int year, int count)
+{
+    ReaccrualPeriods p;
+    QDate due[2];
+    auto q = c.prepare(QStringLiteral("SELECT DON, VTAR FROM DONEM WHERE TUR='2' AND DON=:DN"));
+    for (int k = 1; k <= 2; ++k) {
+        q.bind("DN", k).exec();
+        if (q.next() && q.value(0).toInt() != 0) due[k - 1] = dueDateInYear(q.value(1).toDate(), year);
+    }
+    p.firstDueDate = due[0];
+    p.secondDueDate = due[1];
+    p.instalments = count;
+    if (count < 1 || count > 2) p.instalments = 0;
+    for (int k = 0; k < p.instalments; ++k)
+        if (!due[k].isValid()) p.instalments = 0;
+    return p;
+}
+
+void ReaccrualExtras::load(db::Connection& connection, const shell::GlobalSettings& settings)
+{
+    connection_ = &connection;
+    settings_ = &settings;
+    accounts_.clear();
+    auto q = connection.prepare(QStringLiteral("SELECT YHKOD, YHADI, HKOD, KDV, GEC FROM HESKOD WHERE TUR='2' ORDER BY YHKOD"));
+    q.exec();
+    const QStringList own = {settings.ETANIM.BN, settings.ETANIM.A1, settings.ETANIM.A2, settings.ETANIM.KV};
+    while (q.next()) {
+        declarations::ExtraLineAccount a{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                         q.value(3).toString(), q.value(4).toString()};
+        if (own.contains(a.YHKOD)) continue;
+        accounts_.append(a);
+    }
+}
+
+ExtraLineCheck ReaccrualExtras::add(const QString& YHKOD, Money TUTAR, const QDateTime& now)
+{
+    if (YHKOD.trimmed().isEmpty()) return ExtraLineCheck::EmptyAccount;
+    const auto it = std::find_if(accounts_.begin(), accounts_.end(),
+                                 [&](const declarations::ExtraLineAccount& a) { return a.YHKOD == YHKOD; });
+    if (it == accounts_.end()) return ExtraLineCheck::UnknownAccount;
+    const Money amount = TUTAR.roundedToCents();
+    if (amount.isZero()) return ExtraLineCheck::ZeroAmount;
+    ExtraAccrualLine l;
+    l.KAYNO = next_++;
+    l.TARIH = now;
+    l.YHKOD = YHKOD;
+    l.HESADI = it->YHADI;
+    l.TUTAR = amount;
+    l.KDV = shell::KDVHESAPLA(*connection_, settings_->calculationSettings(), YHKOD, amount).roundedToCents();
+    rows_.append(l);
+    return ExtraLineCheck::Stored;
+}
+
+bool ReaccrualExtras::remove(qint64 KAYNO)
+{
+    return rows_.removeIf([&](const ExtraAccrualLine& l) { return l.KAYNO == KAYNO; }) > 0;
+}
+
+Money ReaccrualExtras::total() const
+{
+    Money t;
+    for (const ExtraAccrualLine& l : rows_) t += l.TOPLAM();
+    return t;
+}
+
+QList<VoucherLine> reaccrualLines(const ReaccrualInput& in, const QList<ReaccrualDeclaration>& declarations,
+                                  Money contribution, const ReaccrualAccounts& accounts,
+                                  const std::function<Money(const QString&, Money)>& vat)
+{
+    QList<VoucherLine> lines;
+    const int n = in.instalments;
+    if (n < 1 || n > 2) return lines;
+    const QDate due[2] = {in.firstDueDate, in.secondDueDate};
+    const QString YIL = QString::number(in.taxYear);
+    auto add = [&](const QString& YHKOD, int k, Money TUTAR, qint64 ILGNO) {
+        VoucherLine l;
+        l.YHKOD = YHKOD;
+        l.YIL = YIL;
+        l.DONEM = k;
+        l.VTAR = due[k - 1];
+        l.TUTAR = TUTAR;
+        l.KDV = vat(YHKOD, TUTAR).roundedToCents();
+        l.ILGNO = ILGNO;
+        lines.append(l);
+    };
+    auto kindIndex = [](const QString& EMTUR) {
+        const int i = EMTUR.toInt() - 1;
+        return i >= 0 && i <= 2 ? i : -1;
+    };
+
+    if (in.consolidated) {
+        Money kindTax[3];
+        for (const ReaccrualDeclaration& d : declarations)
+            if (const int i = kindIndex(d.EMTUR); i >= 0) kindTax[i] += d.THKTUT;
+        QList<Money> parts[3];
+        for (int i = 0; i < 3; ++i)
+            if (kindTax[i] > Money()) parts[i] = splitInstalments(kindTax[i], n);
+        for (int k = 1; k <= n; ++k)
+            for (int i = 0; i < 3; ++i)
+                if (kindTax[i] > Money()) add(accounts.kind[i], k, parts[i][k - 1], 0);
+        if (contribution > Money()) {
+            const QList<Money> c = splitInstalments(contribution, n);
+            for (int k = 1; k <= n; ++k) add(accounts.KV, k, c[k - 1], 0);
+        }
+    } else {
+        for (const ReaccrualDeclaration& d : declarations) {
+            const int i = kindIndex(d.EMTUR);
+            if (i < 0) continue;
+            const QList<Money> tax = splitInstalments(d.THKTUT, n);
+            // A fixed tenth of the declaration's tax, as the office has always charged it per declaration.
+            const bool perDeclaration = contribution > Money() && !in.bulkContribution;
+            const QList<Money> share = splitInstalments(d.THKTUT.scaled(1, 10).roundedToCents(), n);
+            for (int k = 1; k <= n; ++k) {
+                add(accounts.kind[i], k, tax[k - 1], d.BHARNO);
+                if (perDeclaration) add(accounts.KV, k, share[k - 1], d.BHARNO);
+            }
+        }
+        if (contribution > Money() && in.bulkContribution) {
+            const QList<Money> c = splitInstalments(contribution, n);
+            for (int k = 1; k <= n; ++k) add(accounts.KV, k, c[k - 1], 0);
+        }
+    }
+    // Every extra row, negative ones too; due with the second period's date, the first when
+    // the period table has none.
+    const QDate extraDue = in.secondDueDate.isValid() ? in.secondDueDate : in.firstDueDate;
+    for (const ExtraAccrualLine& e : in.extraLines) {
+        if (e.TUTAR.isZero()) continue;
+        VoucherLine l;
+        l.YHKOD = e.YHKOD.left(2);
+        l.YIL = YIL;
+        l.DONEM = 1;
+        l.VTAR = extraDue;
+        l.TUTAR = e.TUTAR;
+        l.KDV = e.KDV;
+        l.ILGNO = 0;
+        lines.append(l);
+    }
+    return lines;
+}
+
+ReaccrualOutcome reaccrualPrecheck(Money screenTotal, const ReaccrualInput& in)
+{
+    if (screenTotal.isZero()) return ReaccrualOutcome::NothingToAccrue;
+    if (in.instalments < 1 || in.instalments > 2) return ReaccrualOutcome::BadPeriods;
+    if (!in.voucherDate.isValid()) return ReaccrualOutcome::BadDate;
+    return ReaccrualOutcome::Saved;
+}
+
+ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& settings, const ReaccrualInput& in,
+                              const QDateTime& now, const ReaccrualHooks& hooks)
+{
+    ReaccrualResult r;
+    if (in.instalments < 1 || in.instalments > 2) {
+        r.outcome = ReaccrualOutcome::BadPeriods;
+        return r;
+    }
+    if (!in.voucherDate.isValid()) {
+        r.outcome = ReaccrualOutcome::BadDate;
+        return r;
+    }
+    try {
+        db::Transaction unit(c);
+        if (hooks.afterUnitBegan) hooks.afterUnitBegan();
+        r.TEKSICNO = c.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:MN"), {{"MN", in.MUKNO}}).toLongLong();
+        if (r.TEKSICNO < 1) {
+            r.outcome = ReaccrualOutcome::BadRegistryNo;
+            return r;
+        }
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM TAHAK WHERE TUR='2' AND MUKNO=:MN AND THKFISNO=:TFN"),
+                     {{"MN", in.MUKNO}, {"TFN", in.slipNo}})
+                .toInt() > 0) {
+            r.outcome = ReaccrualOutcome::VoucherExists;
+            return r;
+        }
+        const QList<ReaccrualDeclaration> before = readDeclarations(c, in.MUKNO, in.slipNo, in.taxYear);
+        Money base;
+        for (const ReaccrualDeclaration& d : before) base += d.THKTUT;
+        const Money KVOR = in.contribution ? KVORof(c) : Money();
+        const Money contribution = in.contribution ? contributionOf(base, KVOR, settings.ETANIM.YUV) : Money();
+        r.screenTotal = base + contribution;
+        if (before.isEmpty() || r.screenTotal.isZero()) {
+            r.outcome = ReaccrualOutcome::NothingToAccrue;
+            return r;
+        }
+
+        r.THKFISNO = c.nextGeneratorValue(QStringLiteral("THKFISNO"));
+        // Only the tax year's declarations move: those of other years under the old number
+        // keep it, as this voucher carries no lines of theirs.
+        r.moved = c.exec(QStringLiteral("UPDATE BEYAN SET THKFISNO=:NEW WHERE MUKNO=:MN AND THKFISNO=:OLD AND YIL=:YL"),
+                         {{"NEW", r.THKFISNO}, {"MN", in.MUKNO}, {"OLD", in.slipNo}, {"YL", in.taxYear}});
+        const QList<ReaccrualDeclaration> moved = readDeclarations(c, in.MUKNO, r.THKFISNO, in.taxYear);
+        if (r.moved != before.size() || moved.size() != before.size()) {
+            r.outcome = ReaccrualOutcome::MovedMeanwhile;
+            return r;
+        }
+
+        const shell::RateCache rates(c);
+        const shell::CalculationSettings calc = settings.calculationSettings();
+        const ReaccrualAccounts accounts{{settings.ETANIM.BN, settings.ETANIM.A1, settings.ETANIM.A2}, settings.ETANIM.KV};
+        r.lines = reaccrualLines(in, moved, contribution, accounts, [&](const QString& code, Money amount) {
+            return shell::KDVHESAPLA(rates, calc, code, amount);
+        });
+        for (const VoucherLine& l : r.lines) r.voucherTotal += l.TUTAR + l.KDV;
+
+        c.exec(QStringLiteral("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, THSDUR, TARIH, MUKNO, DUZ, ACIK, TUTAR, THKTUR, "
+                              "USRNO, IRSNO, TAKFISNO, YFISNO) VALUES ('2', :TFN, :TSN, 'A', :TAR, :MN, :DUZ, :ACK, :TUT, "
+                              "'1', :USR, 0, 0, 0)"),
+               {{"TFN", r.THKFISNO},
+                {"TSN", r.TEKSICNO},
+                {"TAR", in.voucherDate},
+                {"MN", in.MUKNO},
+                {"DUZ", issuerText(in.DUZ)},
+                {"ACK", descriptionText(in.ACIK)},
+                {"TUT", r.voucherTotal.toVariant()},
+                {"USR", settings.LoggedInUserNo}});
+        auto q = c.prepare(QStringLiteral(
+            "INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, HARNO, MUKNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV, GEC, ILGNO, "
+            "THSFISNO, MAKNO, BELGENO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', :TFN, :TSN, :HN, :MN, :VTR, "
+            ":YL, :DN, :YH, :TUT, :KD, 0, :ILG, 0, 0, 0, 0, 1, 0, 0, 0)"));
+        const QList<qint64> numbers = lineNumbers(c, int(r.lines.size()));
+        int index = 0;
+        for (VoucherLine& l : r.lines) {
+            if (hooks.beforeLine) hooks.beforeLine(index);
+            l.HARNO = numbers[index];
+            ++index;
+            q.bind("TFN", r.THKFISNO)
+                .bind("TSN", r.TEKSICNO)
+                .bind("HN", l.HARNO)
+                .bind("MN", in.MUKNO)
+                .bind("VTR", l.VTAR.isValid() ? QVariant(l.VTAR) : QVariant(QMetaType::fromType<QDate>()))
+                .bind("YL", l.YIL)
+                .bind("DN", l.DONEM)
+                .bind("YH", l.YHKOD)
+                .bind("TUT", l.TUTAR.toVariant())
+                .bind("KD", l.KDV.toVariant())
+                .bind("ILG", l.ILGNO)
+                .exec();
+            if (q.rowsAffected() != 1) throw db::DbError(QStringLiteral("Tahakkuk satırı yazılamadı: %1").arg(l.HARNO));
+        }
+        shell::IZLKAYIT(c, now, settings,
+                        shell::AuditRecord{QStringLiteral("Mük.No:%1 B.Yılı:%2 Thk.No:%3 Tutarı:%4")
+                                               .arg(in.MUKNO)
+                                               .arg(in.taxYear)
+                                               .arg(r.THKFISNO)
+                                               .arg(r.screenTotal.toDisplay())
+                                               .left(150),
+                                           QStringLiteral("BEYAN KAY."), QStringLiteral("Y"), in.MUKNO, 0});
+        unit.commit();
+        r.outcome = ReaccrualOutcome::Saved;
+    } catch (const std::exception& e) {
+        r = ReaccrualResult{ReaccrualOutcome::Failed, 0, r.TEKSICNO, 0, {}, {}, {}, QString::fromUtf8(e.what())};
+    }
+    return r;
+}
+
+} // namespace accruals

@@ -1,0 +1,16 @@
+#pragma once
+
+class QSettings;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace accruals {
+
+// Registers the re-accrual and reduction windows by name: TFRMTHKGUNC (re-accrual from
+// declarations), TFRMARTAZBIL (reductions) and TFRMARTAZLST (the reduction list and its undo).
+void registerReaccrualScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+} // namespace accruals

@@ -1,0 +1,504 @@
+#include "accruals/reductions.h"
+
+#include "accruals/ledger.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "shell/audit.h"
+#include "shell/global_settings.h"
+#include "shell/rights.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <map>
+
+namespace accruals {
+
+namespace {
+
+// Unpaid and free of instalment plan, restructuring and enforcement.
+const QString kFree = QStringLiteral("COALESCE(%1THSFISNO,0)=0 AND COALESCE(%1TAKFISNO,0)=0 AND COALESCE(%1YFISNO,0)=0 "
+                                     "AND COALESCE(%1ICRANO,0)=0");
+
+QString freeLine(const QString& alias = {})
+{
+    return kFree.arg(alias.isEmpty() ? QString() : alias + QLatin1Char('.'));
+}
+
+QString lockClause(db::Connection& c)
+{
+    return c.type() == db::DbType::Firebird ? QStringLiteral(" WITH LOCK") : QString();
+}
+
+QVariant dateOrNull(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
+}
+
+// The exact sum of TUTAR + KDV over the voucher's lines.
+Money voucherLinesTotal(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, qint64 THKFISNO, int* count = nullptr)
+{
+    auto q = c.prepare(QStringLiteral("SELECT TUTAR, KDV FROM THKTHS WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND "
+                                      "THKFISNO=:F"));
+    q.bind("S", TEKSICNO).bind("M", MUKNO).bind("F", THKFISNO).exec();
+    Money total;
+    int n = 0;
+    while (q.next()) {
+        total += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
+        ++n;
+    }
+    if (count) *count = n;
+    return total;
+}
+
+} // namespace
+
+QList<ReductionOffer> THKDOLDUR(db::Connection& c, qint64 MUKNO, qint64 TEKSICNO)
+{
+    QList<ReductionOffer> offers;
+    const db::Params key{{"MN", MUKNO}, {"TSN", TEKSICNO}};
+
+    // Pass 1: vouchers paid whole, one row per voucher, year, period and due date.
+    {
+        auto q = c.prepare(QStringLiteral("SELECT T.THKFISNO, T.TARIH, T.ACIK, H.YIL, H.DONEM, H.VTAR, H.HARNO, H.TUTAR, "
+                                          "H.KDV FROM TAHAK T JOIN THKTHS H ON H.THKFISNO=T.THKFISNO AND "
+                                          "H.TEKSICNO=T.TEKSICNO AND H.MUKNO=T.MUKNO AND H.TUR=T.TUR WHERE T.TUR='2' AND "
+                                          "T.MUKNO=:MN AND T.TEKSICNO=:TSN AND COALESCE(T.THSDUR,'')<>'A' AND ") +
+                           freeLine("H"));
+        q.bind(key).exec();
+        using GroupKey = std::tuple<QDate, qint64, QString, int, QDate>;
+        std::map<GroupKey, ReductionOffer> groups;
+        while (q.next()) {
+            const QDate TARIH = q.value(1).toDate();
+            const GroupKey k{TARIH, q.value(0).toLongLong(), q.value(3).toString(), q.value(4).toInt(), q.value(5).toDate()};
+            ReductionOffer& o = groups[k];
+            o.THKFISNO = std::get<1>(k);
+            o.TARIH = TARIH;
+            o.ACIK = q.value(2).toString();
+            o.THSDUR = QStringLiteral("T");
+            o.YIL = std::get<2>(k);
+            o.DONEM = std::get<3>(k);
+            o.VTAR = std::get<4>(k);
+            o.TUTAR += Money::fromVariant(q.value(7));
+            o.KDV += Money::fromVariant(q.value(8));
+            o.lines.append(q.value(6).toLongLong());
+        }
+        for (auto& [k, o] : groups) offers.append(o);
+    }
+    // Pass 2: the lines of vouchers paid line by line.
+    {
+        auto q = c.prepare(QStringLiteral("SELECT T.THKFISNO, T.TARIH, K.YHADI, H.YIL, H.DONEM, H.VTAR, H.HARNO, H.TUTAR, "
+                                          "H.KDV, H.YHKOD FROM THKTHS H JOIN TAHAK T ON T.THKFISNO=H.THKFISNO AND "
+                                          "T.TEKSICNO=H.TEKSICNO AND T.MUKNO=H.MUKNO AND T.TUR=H.TUR LEFT JOIN HESKOD K "
+                                          "ON K.YHKOD=H.YHKOD AND K.TUR=H.TUR WHERE H.TUR='2' AND H.MUKNO=:MN AND "
+                                          "T.TEKSICNO=:TSN AND T.THSDUR='A' AND ") +
+                           freeLine("H"));
+        q.bind(key).exec();
+        QList<ReductionOffer> lines;
+        while (q.next()) {
+            ReductionOffer o;
+            o.THKFISNO = q.value(0).toLongLong();
+            o.TARIH = q.value(1).toDate();
+            o.ACIK = q.value(2).toString();
+            o.THSDUR = QStringLiteral("A");
+            o.YIL = q.value(3).toString();
+            o.DONEM = q.value(4).toInt();
+            o.VTAR = q.value(5).toDate();
+            o.HARNO = q.value(6).toLongLong();
+            o.TUTAR = Money::fromVariant(q.value(7));
+            o.KDV = Money::fromVariant(q.value(8));
+            o.YHKOD = q.value(9).toString();
+            o.lines = {o.HARNO};
+            lines.append(o);
+        }
+        std::stable_sort(lines.begin(), lines.end(), [](const ReductionOffer& a, const ReductionOffer& b) {
+            return std::tie(a.TARIH, a.THKFISNO, a.HARNO) < std::tie(b.TARIH, b.THKFISNO, b.HARNO);
+        });
+        offers.append(lines);
+    }
+    for (int i = 0; i < offers.size(); ++i) offers[i].KAYNO = i + 1;
+    return offers;
+}
+
+void toggleTick(QList<ReductionOffer>& offers, int index)
+{
+    if (index < 0 || index >= offers.size()) return;
+    ReductionOffer& o = offers[index];
+    const bool ticked = !o.ticked;
+    if (o.THSDUR == QLatin1String("T")) {
+        for (ReductionOffer& other : offers)
+            if (other.THSDUR == QLatin1String("T") && other.THKFISNO == o.THKFISNO) other.ticked = ticked;
+    } else {
+        o.ticked = ticked;
+    }
+}
+
+void tickAll(QList<ReductionOffer>& offers, bool ticked)
+{
+    for (ReductionOffer& o : offers) o.ticked = ticked;
+}
+
+Money tickedTotal(const QList<ReductionOffer>& offers)
+{
+    Money total;
+    for (const ReductionOffer& o : offers)
+        if (o.ticked) total += o.TOPLAM();
+    return total;
+}
+
+ReductionResult saveReduction(db::Connection& c, const shell::GlobalSettings& settings, const ReductionInput& in,
+                              const QDateTime& now, const ReductionHooks& hooks)
+{
+    ReductionResult r;
+    if (in.ACIK.trimmed().isEmpty()) {
+        r.outcome = ReductionOutcome::NoDescription;
+        return r;
+    }
+    r.total = tickedTotal(in.offers);
+    // Ticked lines grouped by voucher, in voucher order (every desk locks in the same order).
+    std::map<qint64, QSet<qint64>> ticked;
+    for (const ReductionOffer& o : in.offers)
+        if (o.ticked)
+            for (qint64 h : o.lines) ticked[o.THKFISNO].insert(h);
+    if (r.total.isZero() || ticked.empty()) {
+        r.outcome = ReductionOutcome::NothingTicked;
+        return r;
+    }
+    if (!in.ISLTAR.isValid()) {
+        r.outcome = ReductionOutcome::BadDate;
+        return r;
+    }
+    try {
+        db::Transaction unit(c);
+        if (hooks.afterUnitBegan) hooks.afterUnitBegan();
+        struct Line {
+            qint64 HARNO, THKFISNO, ILGNO;
+            QDate VTAR;
+            QString YIL, YHKOD;
+            int DONEM;
+            Money TUTAR, KDV;
+        };
+        struct Header {
+            QDate TARIH;
+            QString THKTUR, THSDUR;
+            qint64 IRSNO = 0;
+        };
+        QList<Line> lines;
+        QHash<qint64, Header> headers;
+        auto head = c.prepare(QStringLiteral("SELECT TARIH, THKTUR, THSDUR, IRSNO FROM TAHAK WHERE TUR='2' AND MUKNO=:MN AND "
+                                             "TEKSICNO=:TSN AND THKFISNO=:F"));
+        auto lock = c.prepare(QStringLiteral("SELECT HARNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV, ILGNO FROM THKTHS WHERE "
+                                             "TUR='2' AND MUKNO=:MN AND TEKSICNO=:TSN AND THKFISNO=:F AND ") +
+                              freeLine() + lockClause(c));
+        for (const auto& [THKFISNO, harnos] : ticked) {
+            head.bind("MN", in.MUKNO).bind("TSN", in.TEKSICNO).bind("F", THKFISNO).exec();
+            if (!head.next()) {
+                r.outcome = ReductionOutcome::Changed;
+                return r;
+            }
+            headers.insert(THKFISNO, Header{head.value(0).toDate(), head.value(1).toString(), head.value(2).toString(),
+                                            head.value(3).toLongLong()});
+            lock.bind("MN", in.MUKNO).bind("TSN", in.TEKSICNO).bind("F", THKFISNO).exec();
+            QSet<qint64> found;
+            while (lock.next()) {
+                const qint64 HARNO = lock.value(0).toLongLong();
+                if (!harnos.contains(HARNO)) continue;
+                found.insert(HARNO);
+                lines.append(Line{HARNO, THKFISNO, lock.value(7).toLongLong(), lock.value(1).toDate(),
+                                  lock.value(2).toString(), lock.value(4).toString(), lock.value(3).toInt(),
+                                  Money::fromVariant(lock.value(5)), Money::fromVariant(lock.value(6))});
+            }
+            if (found != harnos) {   // paid, planned or removed since the list was filled
+                r.outcome = ReductionOutcome::Changed;
+                return r;
+            }
+        }
+        if (hooks.afterLock) hooks.afterLock();
+
+        auto archive = c.prepare(QStringLiteral(
+            "INSERT INTO ESTHK (TUR, TEKSICNO, MUKNO, HARNO, THKFISNO, THKTAR, THKTUR, THSDUR, VTAR, YIL, DONEM, YHKOD, "
+            "TUTAR, KDV, ILGNO, YFISNO, ACIK, IRSNO, ISLTUR, ISLTAR) VALUES ('2', :TSN, :MN, :H, :F, :TT, :TTUR, :TD, :V, "
+            ":Y, :D, :YH, :T, :K, :I, 0, :A, :IR, '1', :IT)"));
+        auto remove = c.prepare(QStringLiteral("DELETE FROM THKTHS WHERE TUR='2' AND HARNO=:H AND MUKNO=:MN AND "
+                                               "TEKSICNO=:TSN AND ") +
+                                freeLine());
+        const QString description = in.ACIK.left(100);
+        Money removed;
+        for (const Line& l : lines) {
+            const Header& h = headers[l.THKFISNO];
+            archive.bind("TSN", in.TEKSICNO)
+                .bind("MN", in.MUKNO)
+                .bind("H", l.HARNO)
+                .bind("F", l.THKFISNO)
+                .bind("TT", dateOrNull(h.TARIH))
+                .bind("TTUR", h.THKTUR)
+                .bind("TD", h.THSDUR)
+                .bind("V", dateOrNull(l.VTAR))
+                .bind("Y", l.YIL)
+                .bind("D", l.DONEM)
+                .bind("YH", l.YHKOD)
+                .bind("T", l.TUTAR.toVariant())
+                .bind("K", l.KDV.toVariant())
+                .bind("I", l.ILGNO)
+                .bind("A", description)
+                .bind("IR", h.IRSNO)
+                .bind("IT", in.ISLTAR)
+                .exec();
+            if (archive.rowsAffected() != 1) throw db::DbError(QStringLiteral("Arşiv satırı yazılamadı: %1").arg(l.HARNO));
+            remove.bind("H", l.HARNO).bind("MN", in.MUKNO).bind("TSN", in.TEKSICNO).exec();
+            if (remove.rowsAffected() != 1) throw db::DbError(QStringLiteral("Tahakkuk satırı silinemedi: %1").arg(l.HARNO));
+            removed += l.TUTAR + l.KDV;
+            ++r.archived;
+        }
+        // Only the vouchers this reduction touched: deleted when it emptied them, otherwise
+        // totalled again over all their remaining lines.
+        for (const auto& [THKFISNO, harnos] : ticked) {
+            int left = 0;
+            const Money total = voucherLinesTotal(c, in.TEKSICNO, in.MUKNO, THKFISNO, &left);
+            r.vouchersTouched.append(THKFISNO);
+            const db::Params k{{"F", THKFISNO}, {"MN", in.MUKNO}, {"TSN", in.TEKSICNO}};
+            if (left == 0 && c.exec(QStringLiteral("DELETE FROM TAHAK WHERE TUR='2' AND THKFISNO=:F AND MUKNO=:MN AND "
+                                                   "TEKSICNO=:TSN AND COALESCE(YFISNO,0)=0"),
+                                    k) == 1) {
+                r.vouchersDeleted.append(THKFISNO);
+                continue;
+            }
+            db::Params p = k;
+            p.append({"T", total.toVariant()});
+            if (c.exec(QStringLiteral("UPDATE TAHAK SET TUTAR=:T WHERE TUR='2' AND THKFISNO=:F AND MUKNO=:MN AND "
+                                      "TEKSICNO=:TSN"),
+                       p) != 1)
+                throw db::DbError(QStringLiteral("Tahakkuk fişi güncellenemedi: %1").arg(THKFISNO));
+        }
+        QStringList numbers;
+        for (qint64 n : r.vouchersTouched) numbers << QString::number(n);
+        r.total = removed;
+        shell::IZLKAYIT(c, now, settings,
+                        shell::AuditRecord{QStringLiteral("Mük No:%1 Fiş No:%2 Tutar:%3")
+                                               .arg(in.MUKNO)
+                                               .arg(numbers.join(QLatin1Char(',')), removed.toPlain())
+                                               .left(150),
+                                           QStringLiteral("AZALTAN"), QStringLiteral("Y"), in.MUKNO,
+                                           r.vouchersTouched.value(0)});
+        unit.commit();
+        r.outcome = ReductionOutcome::Saved;
+    } catch (const std::exception& e) {
+        r.outcome = ReductionOutcome::Failed;
+        r.archived = 0;
+        r.vouchersDeleted.clear();
+        r.vouchersTouched.clear();
+        r.error = QString::fromUtf8(e.what());
+    }
+    return r;
+}
+
+QString revenueTypeText(const QString& TUR)
+{
+    static const QHash<QString, QString> texts{{"1", "Su"},    {"2", "Zerpa"}, {"3", "Kira"},  {"4", "İlan"},
+                                               {"5", "Ç.T.V"}, {"6", "Genel"}, {"7", "Sulama"}};
+    return texts.value(TUR);
+}
+
+QString operationKindText(const QString& ISLTUR)
+{
+    if (ISLTUR == QLatin1String("1")) return QStringLiteral("Azaltan");
+    if (ISLTUR == QLatin1String("2")) return QStringLiteral("Artan");
+    return {};
+}
+
+QList<ReductionListRow> reductionList(db::Connection& c, const ReductionListFilter& f)
+{
+    QString sql = QStringLiteral("SELECT TUR, THKFISNO, TEKSICNO, MUKNO, ISLTAR, ISLTUR, ACIK, SUM(TUTAR) TUT, SUM(KDV) KDV "
+                                 "FROM ESTHK WHERE ISLTUR='1'");
+    db::Params p;
+    if (f.revenueType > 0) {
+        sql += QStringLiteral(" AND TUR=:TT");
+        p.append({"TT", QString::number(f.revenueType)});
+    }
+    if (f.month >= 1 && f.month <= 12) {
+        sql += QStringLiteral(" AND EXTRACT(MONTH FROM ISLTAR)=:AA");
+        p.append({"AA", f.month});
+    }
+    if (f.kind == 1 || f.kind == 2) {
+        sql += QStringLiteral(" AND ISLTUR=:DR");
+        p.append({"DR", QString::number(f.kind)});
+    }
+    const QString registry = f.registryText.trimmed();
+    bool digits = !registry.isEmpty();
+    for (QChar ch : registry) digits = digits && ch.isDigit() && ch.unicode() < 128;
+    if (digits) {
+        sql += QStringLiteral(" AND TEKSICNO=:MN");
+        p.append({"MN", registry.toLongLong()});
+    }
+    sql += QStringLiteral(" GROUP BY TUR, THKFISNO, TEKSICNO, MUKNO, ISLTAR, ISLTUR, ACIK");
+    sql += f.byVoucher ? QStringLiteral(" ORDER BY THKFISNO") : QStringLiteral(" ORDER BY TEKSICNO");
+    auto q = c.prepare(sql);
+    q.bind(p).exec();
+    QList<ReductionListRow> rows;
+    QHash<qint64, QString> names;
+    auto person = c.prepare(QStringLiteral("SELECT TUR, ADI||' '||SOYADI ADSOY, KURUM FROM SICIL WHERE TEKSICNO=:SC"));
+    while (q.next()) {
+        ReductionListRow r;
+        r.TUR = q.value(0).toString();
+        r.THKFISNO = q.value(1).toLongLong();
+        r.TEKSICNO = q.value(2).toLongLong();
+        r.MUKNO = q.value(3).toLongLong();
+        r.ISLTAR = q.value(4).toDate();
+        r.ISLTUR = q.value(5).toString();
+        r.ACIK = q.value(6).toString();
+        r.TUT = Money::fromVariant(q.value(7)).roundedTo(4);
+        r.KDV = Money::fromVariant(q.value(8)).roundedTo(4);
+        if (!names.contains(r.TEKSICNO)) {
+            person.bind("SC", r.TEKSICNO).exec();
+            QString name;
+            if (person.next())
+                name = person.value(0).toString() == QLatin1String("G") ? person.value(1).toString() : person.value(2).toString();
+            names.insert(r.TEKSICNO, name.left(50));
+        }
+        r.BILGI = names.value(r.TEKSICNO);
+        rows.append(r);
+    }
+    return rows;
+}
+
+UndoResult undoReduction(db::Connection& c, const shell::GlobalSettings& settings, const ReductionListRow& row,
+                         const QDateTime& now, const std::function<void()>& afterUnitBegan)
+{
+    UndoResult r;
+    // The undo writes the ledger: it needs the add letter of the screen's right.
+    if (!shell::isAllowed(settings, QStringLiteral("127"), shell::Right::Add)) {
+        r.outcome = UndoOutcome::NotAllowed;
+        return r;
+    }
+    if (row.TUR != kRevenueType) {   // other revenue types are never written here
+        r.outcome = UndoOutcome::NotFound;
+        return r;
+    }
+    try {
+        db::Transaction unit(c);
+        if (afterUnitBegan) afterUnitBegan();
+        const db::Params key{{"TT", row.TUR},
+                             {"TSN", row.TEKSICNO},
+                             {"MK", row.MUKNO},
+                             {"YF", row.ISLTUR},
+                             {"TFN", row.THKFISNO}};
+        auto q = c.prepare(QStringLiteral("SELECT HARNO, THKTAR, THKTUR, THSDUR, IRSNO, VTAR, YIL, DONEM, YHKOD, TUTAR, "
+                                          "KDV, ILGNO FROM ESTHK WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MK AND "
+                                          "ISLTUR=:YF AND THKFISNO=:TFN") +
+                           lockClause(c));
+        q.bind(key).exec();
+        struct Archived {
+            qint64 HARNO;
+            QDate THKTAR;
+            QString THKTUR, THSDUR;
+            qint64 IRSNO;
+            QDate VTAR;
+            QString YIL;
+            int DONEM;
+            QString YHKOD;
+            Money TUTAR, KDV;
+            qint64 ILGNO;
+        };
+        QList<Archived> rows;
+        while (q.next())
+            rows.append(Archived{q.value(0).toLongLong(), q.value(1).toDate(), q.value(2).toString(),
+                                 q.value(3).toString(), q.value(4).toLongLong(), q.value(5).toDate(),
+                                 q.value(6).toString(), q.value(7).toInt(), q.value(8).toString(),
+                                 Money::fromVariant(q.value(9)), Money::fromVariant(q.value(10)),
+                                 q.value(11).toLongLong()});
+        if (rows.isEmpty()) {
+            r.outcome = UndoOutcome::NotFound;
+            return r;
+        }
+        auto inLedger = c.prepare(QStringLiteral("SELECT COUNT(*) FROM THKTHS WHERE HARNO=:H"));
+        QSet<qint64> seen;
+        for (const Archived& a : rows) {
+            inLedger.bind("H", a.HARNO).exec();
+            if (seen.contains(a.HARNO) || (inLedger.next() && inLedger.value(0).toInt() > 0)) {
+                r.outcome = UndoOutcome::AlreadyInLedger;
+                return r;
+            }
+            seen.insert(a.HARNO);
+        }
+        const bool hasHeader = c.scalar(QStringLiteral("SELECT COUNT(*) FROM TAHAK WHERE TUR=:TT AND MUKNO=:MK AND "
+                                                       "THKFISNO=:TFN"),
+                                        {{"TT", row.TUR}, {"MK", row.MUKNO}, {"TFN", row.THKFISNO}})
+                                   .toInt() > 0;
+        if (!hasHeader) {
+            const Archived& g = rows.first();
+            const bool byLine = g.THSDUR == QLatin1String("A");
+            c.exec(QStringLiteral("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, THSDUR, TARIH, MUKNO, DUZ, ACIK, TUTAR, THKTUR, "
+                                  "IRSNO, USRNO, TAKFISNO, YFISNO) VALUES (:TT, :TFN, :TSN, :TD, :TAR, :MK, :DUZ, "
+                                  "'AZALTAN GERİ ALMA', 0, :TTUR, :IR, :USR, 0, 0)"),
+                   {{"TT", row.TUR},
+                    {"TFN", row.THKFISNO},
+                    {"TSN", row.TEKSICNO},
+                    {"TD", byLine ? QStringLiteral("A") : QStringLiteral("T")},
+                    {"TAR", dateOrNull(g.THKTAR)},
+                    {"MK", row.MUKNO},
+                    {"DUZ", issuerText(settings.LoggedInUserName)},
+                    {"TTUR", g.THKTUR},
+                    {"IR", g.IRSNO},
+                    {"USR", settings.LoggedInUserNo}});
+        }
+        auto insert = c.prepare(QStringLiteral(
+            "INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, HARNO, MUKNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV, GEC, ILGNO, "
+            "THSFISNO, MAKNO, BELGENO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES (:TT, :TFN, :TSN, :H, :MK, :V, :Y, "
+            ":D, :YH, :T, :K, 0, :I, 0, 0, 0, 0, 1, 0, 0, 0)"));
+        Money archived;
+        for (const Archived& a : rows) {
+            insert.bind("TT", row.TUR)
+                .bind("TFN", row.THKFISNO)
+                .bind("TSN", row.TEKSICNO)
+                .bind("H", a.HARNO)
+                .bind("MK", row.MUKNO)
+                .bind("V", dateOrNull(a.VTAR))
+                .bind("Y", a.YIL)
+                .bind("D", a.DONEM)
+                .bind("YH", a.YHKOD)
+                .bind("T", a.TUTAR.toVariant())
+                .bind("K", a.KDV.toVariant())
+                .bind("I", a.ILGNO)
+                .exec();
+            archived += a.TUTAR + a.KDV;
+        }
+        if (c.exec(QStringLiteral("DELETE FROM ESTHK WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MK AND ISLTUR=:YF AND "
+                                  "THKFISNO=:TFN"),
+                   key) != rows.size())
+            throw db::DbError(QStringLiteral("Arşiv satırları silinemedi: %1").arg(row.THKFISNO));
+        // The header carries the sum of its lines, whatever it carried before.
+        const Money total = voucherLinesTotal(c, row.TEKSICNO, row.MUKNO, row.THKFISNO);
+        if (c.exec(QStringLiteral("UPDATE TAHAK SET TUTAR=:T WHERE TUR=:TT AND MUKNO=:MK AND THKFISNO=:TFN"),
+                   {{"T", total.toVariant()}, {"TT", row.TUR}, {"MK", row.MUKNO}, {"TFN", row.THKFISNO}}) != 1)
+            throw db::DbError(QStringLiteral("Tahakkuk fişi güncellenemedi: %1").arg(row.THKFISNO));
+        shell::IZLKAYIT(c, now, settings,
+                        shell::AuditRecord{QStringLiteral("Abone No:%1Mük Adı:%2 Fiş No:%3 Tarih:%4 Tutar:%5")
+                                               .arg(row.MUKNO)
+                                               .arg(row.BILGI)
+                                               .arg(row.THKFISNO)
+                                               .arg(row.ISLTAR.toString(QStringLiteral("dd.MM.yyyy")), archived.toPlain())
+                                               .left(150),
+                                           QStringLiteral("AZALTAN"), QStringLiteral("S"), row.MUKNO, row.THKFISNO});
+        unit.commit();
+        r.outcome = UndoOutcome::Restored;
+        r.restored = rows.size();
+    } catch (const std::exception& e) {
+        r.outcome = UndoOutcome::Failed;
+        r.restored = 0;
+        r.error = QString::fromUtf8(e.what());
+    }
+    return r;
+}
+
+Money openDebtOfPerson(db::Connection& c, qint64 TEKSICNO)
+{
+    auto q = c.prepare(QStringLiteral("SELECT TUTAR, KDV FROM THKTHS H WHERE H.TEKSICNO=:TK AND ") + freeLine("H"));
+    q.bind("TK", TEKSICNO).exec();
+    Money total;
+    while (q.next()) total += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
+    return total;
+}
+
+} // namespace accruals
