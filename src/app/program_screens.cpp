@@ -1,6 +1,7 @@
 #include "app/program_screens.h"
 
 #include "accruals/accrual_screens.h"
+#include "accruals/reaccrual_screens.h"
 #include "collections/collection_screens.h"
 #include "declaration_screens/declaration_screen_registration.h"
 #include "declaration_screens/printing_screen_registration.h"
@@ -23,6 +24,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     declaration_screens::registerDeclarationFormScreens(globals, dm, store);
     declaration_screens::registerPrintingScreens(globals, dm, store);
     accruals::registerAccrualScreens(globals, dm, store);
+    accruals::registerReaccrualScreens(globals, dm, store);
     collections::registerCollectionScreens(globals, dm, store);
     debts::registerDebtScreens(globals, dm, store);
 }
