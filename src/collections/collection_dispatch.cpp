@@ -1,0 +1,534 @@
+#include "collections/collection_dispatch.h"
+
+#include "collections/collection_codes.h"
+
+#include <QRegularExpression>
+
+namespace collections {
+
+namespace {
+
+// How one statement spells the conditions: the voucher table's alias per column (the older
+// statements name some columns bare) and the names of its number parameters.
+struct Spelling {
+    QString tur;             // " AND TH.TUR=:TU"
+    QString dailyDate;       // alias of TARIH in the day mode
+    QString rangeDate;       // alias of TARIH in the date-range mode and the year condition
+    QString receipt;         // alias of MAKNO
+    bool receiptBetweenInParentheses = false;
+    QString voucher;         // alias of THSFISNO
+    QString voucherFrom = QStringLiteral("TFN");
+    QString voucherLow = QStringLiteral("TFN1");
+    QString voucherHigh = QStringLiteral("TFN2");
+    QString odtur;
+    QString vezno;
+    QString usrno;
+    QString irsno;
+    bool revenueType = true;
+    bool openOnly = true;
+};
+
+Spelling spellingOf(DispatchStatement statement)
+{
+    Spelling s;
+    switch (statement) {
+    case DispatchStatement::List:
+    case DispatchStatement::Total:
+    case DispatchStatement::TypeTotals:
+    case DispatchStatement::ReceiptRange:
+        s.tur = QStringLiteral(" AND TH.TUR=:TU");
+        s.dailyDate = s.rangeDate = s.receipt = s.voucher = s.odtur = s.vezno = s.usrno = s.irsno = QStringLiteral("TH.");
+        if (statement == DispatchStatement::Total) {
+            s.voucherFrom = s.voucherLow = QStringLiteral("MAK1");
+            s.voucherHigh = QStringLiteral("MAK2");
+        }
+        // The receipt run of the report counts every kind of voucher, dispatched or not.
+        if (statement == DispatchStatement::ReceiptRange) s.openOnly = false;
+        break;
+    case DispatchStatement::Summary:
+    case DispatchStatement::PastYears:
+        s.tur = QStringLiteral(" AND HK.TUR=:TU ");
+        s.dailyDate = s.rangeDate = s.receipt = s.voucher = s.odtur = s.vezno = s.irsno = QStringLiteral("HK.");
+        // Only the voucher table has the column, so it goes bare, as it always did.
+        s.usrno = QString();
+        // The per-row statement names the row's revenue type itself.
+        if (statement == DispatchStatement::PastYears) s.revenueType = false;
+        break;
+    case DispatchStatement::Instalment:
+        s.tur = QStringLiteral(" AND TUR=:TU ");
+        s.dailyDate = QString();
+        s.rangeDate = s.receipt = s.voucher = s.irsno = QStringLiteral("T.");
+        s.receiptBetweenInParentheses = true;
+        s.odtur = s.vezno = s.usrno = QString();
+        break;
+    }
+    return s;
+}
+
+QDate startDate(const DispatchSelection& sel)
+{
+    const std::optional<QDate> d = readTypedDate(sel.startText);
+    if (!d || !d->isValid()) throw DispatchInputError(kBadDateMessage.toStdString());
+    return *d;
+}
+
+// The end date; an invalid date for an end edit left empty.
+QDate endDate(const DispatchSelection& sel)
+{
+    const std::optional<QDate> d = readTypedDate(sel.endText);
+    if (!d) throw DispatchInputError(kBadDateMessage.toStdString());
+    return *d;
+}
+
+qint64 wholeNumber(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch()) throw DispatchInputError(kBadNumberMessage.toStdString());
+    return t.toLongLong();
+}
+
+bool openEnded(const QString& endText)
+{
+    const QString t = endText.trimmed();
+    return t.isEmpty() || t == QLatin1String("0");
+}
+
+QDate firstDayOfWorkYear(const DispatchSelection& sel)
+{
+    const QDate d = QDate::fromString(QStringLiteral("01.01.") + sel.workYear.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) throw DispatchInputError(kBadDateMessage.toStdString());
+    return d;
+}
+
+QString mergedWhere(const QString& head, const SqlConditions& c)
+{
+    return head + c.text;
+}
+
+// Conditions that open the WHERE clause themselves: the first " AND " becomes "WHERE ".
+QString openingWhere(const SqlConditions& c)
+{
+    if (c.text.isEmpty()) return QString();
+    QString t = c.text;
+    if (t.startsWith(QLatin1String(" AND "))) t = QStringLiteral("WHERE ") + t.mid(5);
+    return t;
+}
+
+const QString kListColumns = QStringLiteral(
+    "SELECT TH.TEKSICNO,TH.MUKNO,TH.THSFISNO,TH.ODTUR,TH.VEZNO,TH.MAKNO,TH.TARIH,S.TUR,ADI||' '||SOYADI ADSOY,KURUM,"
+    "TH.THSTUR,SUM(TUTAR) TOPTHS,TH.ACIK FROM TAHSIL TH");
+
+// The index of the voucher table that fits the mode's range condition.
+QString voucherIndexOf(DispatchMode mode)
+{
+    switch (mode) {
+    case DispatchMode::ReceiptRange: return QStringLiteral("XTHS2");
+    case DispatchMode::VoucherRange: return QStringLiteral("XTHS4");
+    default: return QStringLiteral("XTHS5");
+    }
+}
+
+struct PaymentTypeInfo {
+    const char* letter;
+    const char* item;
+    const char* name;
+    const char* caption;
+    int slot;
+};
+const PaymentTypeInfo kPaymentTypes[] = {
+    {"N", "Nakit", "Nakit", "Nakit:", 1},
+    {"K", "Kredi Kartı", "Kredi Kartı", "K.Kartı:", 4},
+    {"B", "Banka", "Banka", "Banka:", 2},
+    {"M", "Mahsup", "Mahsup", "Mahsup:", 3},
+    {"T", "Tahsildar", "Tahsildar", "Tahsildar:", 5},
+    {"P", "Posta", "Posta Çeki", "Posta Ç.:", 6},
+    {"D", "Diğer", "Diğer", "Diğer:", 7},
+};
+
+const PaymentTypeInfo* paymentTypeInfo(const QString& letter)
+{
+    for (const auto& p : kPaymentTypes)
+        if (letter == QLatin1String(p.letter)) return &p;
+    return nullptr;
+}
+
+QString numberText(const QVariant& v)
+{
+    return v.isNull() ? QString() : QString::number(v.toLongLong());
+}
+
+QString dateText(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace
+
+SqlConditions dispatchConditions(const DispatchSelection& sel, DispatchStatement statement)
+{
+    const Spelling s = spellingOf(statement);
+    SqlConditions c;
+    const auto add = [&c](const QString& text) { c.text += text; };
+    const auto bind = [&c](const QString& name, const QVariant& value) { c.params.append({name, value}); };
+
+    // 1. revenue type: "Tümü" is "0" and takes every type.
+    const QString tu = sel.ThsDispatchRevenueType.trimmed();
+    if (s.revenueType && !tu.isEmpty() && tu != QLatin1String("0")) {
+        add(s.tur);
+        bind(QStringLiteral("TU"), tu);
+    }
+
+    // 2. the mode's range.
+    switch (sel.mode) {
+    case DispatchMode::Daily: {
+        const QDate day = startDate(sel);
+        add(sel.laterDaysIncluded ? QStringLiteral(" AND %1TARIH>=:TAR1").arg(s.dailyDate)
+                                  : QStringLiteral(" AND %1TARIH=:TAR1").arg(s.dailyDate));
+        bind(QStringLiteral("TAR1"), day);
+        break;
+    }
+    case DispatchMode::DateRange: {
+        const QDate from = startDate(sel);
+        const QDate to = endDate(sel);
+        if (!to.isValid()) {
+            add(QStringLiteral(" AND %1TARIH>=:TAR1").arg(s.rangeDate));
+            bind(QStringLiteral("TAR1"), from);
+        } else {
+            add(QStringLiteral(" AND %1TARIH BETWEEN :TAR AND :TAR1").arg(s.rangeDate));
+            bind(QStringLiteral("TAR"), from);
+            bind(QStringLiteral("TAR1"), to);
+        }
+        break;
+    }
+    case DispatchMode::ReceiptRange: {
+        const qint64 from = wholeNumber(sel.startText);
+        if (openEnded(sel.endText)) {
+            add(QStringLiteral(" AND %1MAKNO>=:MAK1").arg(s.receipt));
+            bind(QStringLiteral("MAK1"), from);
+        } else {
+            const qint64 to = wholeNumber(sel.endText);
+            add(s.receiptBetweenInParentheses
+                    ? QStringLiteral(" AND (%1MAKNO BETWEEN :MAK1 AND :MAK2)").arg(s.receipt)
+                    : QStringLiteral(" AND %1MAKNO BETWEEN :MAK1 AND :MAK2").arg(s.receipt));
+            bind(QStringLiteral("MAK1"), from);
+            bind(QStringLiteral("MAK2"), to);
+        }
+        // Receipt numbers start again each year: without "Tüm Yıllar" only this year's count.
+        if (!sel.allYears) {
+            add(QStringLiteral(" AND %1TARIH>=:TAR1").arg(s.rangeDate));
+            bind(QStringLiteral("TAR1"), firstDayOfWorkYear(sel));
+        }
+        break;
+    }
+    case DispatchMode::VoucherRange: {
+        const qint64 from = wholeNumber(sel.startText);
+        if (openEnded(sel.endText)) {
+            add(QStringLiteral(" AND %1THSFISNO>=:%2").arg(s.voucher, s.voucherFrom));
+            bind(s.voucherFrom, from);
+        } else {
+            const qint64 to = wholeNumber(sel.endText);
+            add(QStringLiteral(" AND %1THSFISNO BETWEEN :%2 AND :%3").arg(s.voucher, s.voucherLow, s.voucherHigh));
+            bind(s.voucherLow, from);
+            bind(s.voucherHigh, to);
+        }
+        break;
+    }
+    }
+
+    // 3.-5. payment type, desk (only while desks are in use), user.
+    if (!sel.paymentType.isEmpty()) {
+        add(QStringLiteral(" AND %1ODTUR=:OT").arg(s.odtur));
+        bind(QStringLiteral("OT"), sel.paymentType.left(1));
+    }
+    if (sel.desksInUse && sel.deskChosen) {
+        add(QStringLiteral(" AND %1VEZNO=:VZN").arg(s.vezno));
+        bind(QStringLiteral("VZN"), sel.ThsDispatchDeskNo);
+    }
+    if (sel.userChosen) {
+        add(QStringLiteral(" AND %1USRNO=:UN").arg(s.usrno));
+        bind(QStringLiteral("UN"), sel.ThsDispatchUserNo);
+    }
+    // 6. only vouchers not yet in a dispatch list.
+    if (s.openOnly && sel.openOnly) add(QStringLiteral(" AND (%1IRSNO IS NULL OR %1IRSNO=0)").arg(s.irsno));
+    return c;
+}
+
+DispatchSql listStatement(const DispatchSelection& sel, DispatchOrder order)
+{
+    const SqlConditions c = dispatchConditions(sel, DispatchStatement::List);
+    static const char* const kOrders[] = {"ORDER BY MUKNO", "ORDER BY TEKSICNO", "ORDER BY MAKNO", "ORDER BY THSFISNO"};
+    DispatchSql s;
+    s.sql = kListColumns + "\nJOIN SICIL S ON(TH.TEKSICNO=S.TEKSICNO)\n" +
+            mergedWhere(QStringLiteral("WHERE  TH.THSTUR='N'"), c) +
+            "\nGROUP BY TH.TEKSICNO,TH.MUKNO,TH.THSFISNO,TH.ODTUR,TH.VEZNO,TH.MAKNO,TH.TARIH,S.TUR,ADI,SOYADI,KURUM,"
+            "TH.THSTUR,TH.ACIK\n" +
+            QLatin1String(kOrders[static_cast<int>(order)]);
+    s.params = c.params;
+    return s;
+}
+
+DispatchSql totalStatement(const DispatchSelection& sel)
+{
+    const SqlConditions c = dispatchConditions(sel, DispatchStatement::Total);
+    return {QStringLiteral("SELECT SUM(TUTAR) TOPTHS FROM TAHSIL TH\nJOIN SICIL S ON(S.TEKSICNO=TH.TEKSICNO)\n") +
+                mergedWhere(QStringLiteral("WHERE TH.THSTUR='N'"), c),
+            c.params};
+}
+
+DispatchSql typeTotalsStatement(const DispatchSelection& sel)
+{
+    const SqlConditions c = dispatchConditions(sel, DispatchStatement::TypeTotals);
+    return {QStringLiteral("SELECT ODTUR,SUM(TUTAR) TOPTHS FROM TAHSIL TH\nJOIN SICIL S ON(S.TEKSICNO=TH.TEKSICNO)\n") +
+                mergedWhere(QStringLiteral("WHERE TH.THSTUR='N'"), c) + QStringLiteral("\nGROUP BY ODTUR"),
+            c.params};
+}
+
+DispatchSql receiptRangeStatement(const DispatchSelection& sel)
+{
+    const SqlConditions c = dispatchConditions(sel, DispatchStatement::ReceiptRange);
+    return {QStringLiteral("SELECT MIN(TH.MAKNO) M1,MAX(TH.MAKNO) M2,MAX(SERI) S1,MIN(TARIH) TAR1,MAX(TARIH) TAR2 "
+                           "FROM TAHSIL TH\n") +
+                openingWhere(c),
+            c.params};
+}
+
+DispatchSql summaryStatement(const DispatchSelection& sel)
+{
+    const SqlConditions c = dispatchConditions(sel, DispatchStatement::Summary);
+    DispatchSql s;
+    // The past-year principal in the same pass: YIL is four characters, compared as the year's
+    // text (the work year as four digits orders the same way).
+    s.sql = QStringLiteral("SELECT TH.TUR,TH.YHKOD,H.YHADI,SUM(CASE WHEN TH.YIL<:TYL THEN TH.TUTAR ELSE 0 END) GECTHS,"
+                           "SUM(TH.KDV) KDV,SUM(TH.GEC) GEC,SUM(TH.TUTAR)+SUM(TH.KDV)+SUM(TH.GEC) TOPTHS FROM TAHSIL HK\n"
+                           "JOIN THKTHS TH ON(HK.THSFISNO=TH.THSFISNO AND  HK.MUKNO=TH.MUKNO AND HK.TUR=TH.TUR)\n"
+                           "JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)\n") +
+            mergedWhere(QStringLiteral("WHERE TH.THSFISNO>0 AND HK.THSTUR='N'"), c) +
+            QStringLiteral("\nGROUP BY TH.TUR,TH.YHKOD,H.YHADI\nPLAN SORT(JOIN(HK INDEX(%1),TH INDEX(XTHKTHS4),H NATURAL))")
+                .arg(voucherIndexOf(sel.mode));
+    s.params.append({QStringLiteral("TYL"), sel.workYear.trimmed()});
+    s.params.append(c.params);
+    return s;
+}
+
+DispatchSql instalmentStatement(const DispatchSelection& sel)
+{
+    const SqlConditions c = dispatchConditions(sel, DispatchStatement::Instalment);
+    return {QStringLiteral("SELECT SUM(T.TUTAR) TUT FROM TAHSIL T\n") +
+                mergedWhere(QStringLiteral("WHERE THSTUR='T'"), c),
+            c.params};
+}
+
+DispatchSql pastYearsStatement(const DispatchSelection& sel, const QString& TUR, const QString& YHKOD)
+{
+    const SqlConditions c = dispatchConditions(sel, DispatchStatement::PastYears);
+    DispatchSql s;
+    s.sql = QStringLiteral("SELECT SUM(TH.TUTAR) GECTHS FROM TAHSIL HK\n"
+                           "JOIN THKTHS TH ON(HK.THSFISNO=TH.THSFISNO  AND HK.MUKNO=TH.MUKNO AND HK.TUR=TH.TUR)\n"
+                           "WHERE TH.THSFISNO>0 AND  HK.THSTUR='N' AND TH.YIL<:TYL AND TH.YHKOD=:HKD AND HK.TUR=:TU") +
+            c.text + QStringLiteral(" PLAN JOIN (HK INDEX(%1),TH INDEX(XTHKTHS4))").arg(voucherIndexOf(sel.mode));
+    s.params = {{QStringLiteral("TYL"), sel.workYear.trimmed()}, {QStringLiteral("HKD"), YHKOD},
+                {QStringLiteral("TU"), TUR}};
+    s.params.append(c.params);
+    return s;
+}
+
+// --- the list ---
+
+QString dispatchName(const QString& ACIK, const QString& ADSOY)
+{
+    return ACIK.startsWith(QLatin1Char('-')) ? QStringLiteral("GENEL") + ACIK : ADSOY;
+}
+
+QString DispatchListRow::BILGI() const
+{
+    return dispatchName(ACIK, ADSOY);
+}
+
+QString dispatchPaymentTypeName(const QString& ODTUR)
+{
+    const PaymentTypeInfo* p = paymentTypeInfo(ODTUR);
+    return p ? QString::fromUtf8(p->name) : QString();
+}
+
+QString dispatchPaymentTypeCaption(const QString& ODTUR)
+{
+    const PaymentTypeInfo* p = paymentTypeInfo(ODTUR);
+    return p ? QString::fromUtf8(p->caption) : QString();
+}
+
+QStringList dispatchPaymentTypeItems()
+{
+    QStringList items{QStringLiteral("TÜMÜ")};
+    for (const auto& p : kPaymentTypes) items << QString::fromUtf8(p.item);
+    return items;
+}
+
+int dispatchPaymentTypeSlot(const QString& ODTUR)
+{
+    const PaymentTypeInfo* p = paymentTypeInfo(ODTUR);
+    return p ? p->slot : 0;
+}
+
+QList<DispatchListRow> dispatchList(db::Connection& connection, const DispatchSelection& sel, DispatchOrder order)
+{
+    const DispatchSql s = listStatement(sel, order);
+    auto q = connection.prepare(s.sql);
+    q.bind(s.params).exec();
+    QList<DispatchListRow> rows;
+    // Read by position, in the order of the statement's columns: a lookup by name per value
+    // costs more than the engine's work on a busy day's list.
+    while (q.next()) {
+        DispatchListRow r;
+        r.TEKSICNO = q.value(0).toLongLong();
+        r.MUKNO = q.value(1).toLongLong();
+        r.THSFISNO = q.value(2).toLongLong();
+        r.ODTUR = q.value(3).toString();
+        r.VEZNO = q.value(4).toInt();
+        r.MAKNO = q.value(5).toLongLong();
+        r.TARIH = q.value(6).toDate();
+        r.TUR = q.value(7).toString();
+        r.ADSOY = q.value(8).toString();
+        r.KURUM = q.value(9).toString();
+        r.THSTUR = q.value(10).toString();
+        r.TOPTHS = Money::fromVariant(q.value(11));
+        r.ACIK = q.value(12).toString();
+        rows.append(r);
+    }
+    return rows;
+}
+
+Money dispatchTotal(db::Connection& connection, const DispatchSelection& sel)
+{
+    const DispatchSql s = totalStatement(sel);
+    return Money::fromVariant(connection.scalar(s.sql, s.params));
+}
+
+QList<PaymentTypeTotal> dispatchTypeTotals(db::Connection& connection, const DispatchSelection& sel)
+{
+    const DispatchSql s = typeTotalsStatement(sel);
+    auto q = connection.prepare(s.sql);
+    q.bind(s.params).exec();
+    QList<PaymentTypeTotal> totals;
+    while (q.next()) totals.append({q.value(0).toString(), Money::fromVariant(q.value(1))});
+    return totals;
+}
+
+DispatchTotals dispatchTotals(db::Connection& connection, const DispatchSelection& sel)
+{
+    DispatchTotals t;
+    t.byType = dispatchTypeTotals(connection, sel);
+    for (const PaymentTypeTotal& p : t.byType) t.total += p.TOPTHS;
+    return t;
+}
+
+PaymentTypeTotals PaymentTypeTotals::of(const QList<PaymentTypeTotal>& totals)
+{
+    PaymentTypeTotals t;
+    for (const PaymentTypeTotal& p : totals) {
+        if (p.ODTUR == QLatin1String("N")) t.ThsCashTotal = p.TOPTHS;
+        else if (p.ODTUR == QLatin1String("B")) t.ThsBankTotal = p.TOPTHS;
+        else if (p.ODTUR == QLatin1String("M")) t.ThsOffsetTotal = p.TOPTHS;
+        else if (p.ODTUR == QLatin1String("K")) t.ThsCardTotal = p.TOPTHS;
+        else if (p.ODTUR == QLatin1String("T")) t.ThsCollectorTotal = p.TOPTHS;
+        else if (p.ODTUR == QLatin1String("P")) t.ThsPostalTotal = p.TOPTHS;
+        else if (p.ODTUR == QLatin1String("D")) t.ThsOtherTotal = p.TOPTHS;
+    }
+    return t;
+}
+
+ReceiptRange MAKNOBUL(db::Connection& connection, const DispatchSelection& sel)
+{
+    const DispatchSql s = receiptRangeStatement(sel);
+    auto q = connection.prepare(s.sql);
+    q.bind(s.params).exec();
+    ReceiptRange r;
+    if (!q.next()) return r;
+    r.QRMAKNO1 = numberText(q.value("M1"));
+    r.QRMAKNO2 = numberText(q.value("M2"));
+    r.QRSER1 = q.value("S1").isNull() ? QString() : q.value("S1").toString();
+    r.ThsDispatchFirstDate = dateText(q.value("TAR1"));
+    r.ThsDispatchLastDate = dateText(q.value("TAR2"));
+    return r;
+}
+
+// --- the summary ---
+
+Money instalmentTotal(db::Connection& connection, const DispatchSelection& sel)
+{
+    const DispatchSql s = instalmentStatement(sel);
+    return Money::fromVariant(connection.scalar(s.sql, s.params));
+}
+
+Money pastYearsPrincipal(db::Connection& connection, const DispatchSelection& sel, const QString& TUR,
+                         const QString& YHKOD)
+{
+    const DispatchSql s = pastYearsStatement(sel, TUR, YHKOD);
+    return Money::fromVariant(connection.scalar(s.sql, s.params));
+}
+
+CollectionDispatch collectionSummary(db::Connection& connection, const DispatchSelection& sel)
+{
+    CollectionDispatch d;
+    d.selection = sel;
+    const DispatchSql s = summaryStatement(sel);
+    auto q = connection.prepare(s.sql);
+    q.bind(s.params).exec();
+    while (q.next()) {
+        SummaryRow r;
+        r.TUR = q.value("TUR").toString();
+        r.YHKOD = q.value("YHKOD").toString();
+        r.YHADI = q.value("YHADI").toString();
+        r.GECTHS = Money::fromVariant(q.value("GECTHS"));
+        r.KDV = Money::fromVariant(q.value("KDV"));
+        r.GEC = Money::fromVariant(q.value("GEC"));
+        r.TOPTHS = Money::fromVariant(q.value("TOPTHS"));
+        r.YILTHS = r.TOPTHS - r.GECTHS - r.GEC - r.KDV;
+        d.GECTHS += r.GECTHS;
+        d.YILTHS += r.YILTHS;
+        d.KDV += r.KDV;
+        d.GEC += r.GEC;
+        d.TOPTHS += r.TOPTHS;
+        d.rows.append(r);
+    }
+    d.ThsInstalmentTotal = instalmentTotal(connection, sel);
+    d.ThsSummaryTotal = d.ThsInstalmentTotal + d.TOPTHS;
+    d.ThsRefundTotal = Money();
+    d.ThsNetTotal = (d.ThsSummaryTotal - d.ThsRefundTotal).roundedToCents();
+    // Compared whatever RSOR says: the list's total label may not have been computed yet.
+    d.listTotal = dispatchTotals(connection, sel).total;
+    d.STKUL = sel.userChosen ? sel.userText : QStringLiteral("TÜMÜ");
+    return d;
+}
+
+void setPaymentTypes(CollectionDispatch& dispatch, const QList<PaymentTypeTotal>& totals)
+{
+    dispatch.typeTotals = PaymentTypeTotals::of(totals);
+}
+
+DispatchHeader summaryHeader(const DispatchSelection& sel)
+{
+    switch (sel.mode) {
+    case DispatchMode::Daily:
+        return {QStringLiteral("Günlük İrsaliye"), QStringLiteral("Tahsilat Tarihi"), sel.startText, QString(), QString()};
+    case DispatchMode::DateRange:
+        return {QStringLiteral("Tarih Arası İrsaliye"), QStringLiteral("Başlangıç Tarihi"), sel.startText,
+                QStringLiteral("Bitiş Tarihi"), sel.endText};
+    case DispatchMode::ReceiptRange:
+        return {QStringLiteral("Makbuz Arası İrsaliye"), QStringLiteral("İlk Makbuz No"), sel.startText,
+                QStringLiteral("Son Makbuz No"), sel.endText};
+    case DispatchMode::VoucherRange:
+        return {QStringLiteral("Fiş Arası İrsaliye"), QStringLiteral("İlk Fiş No"), sel.startText,
+                QStringLiteral("Son Fiş No"), sel.endText};
+    }
+    return {};
+}
+
+DispatchHeader listReportHeader(const DispatchSelection& sel)
+{
+    DispatchHeader h = summaryHeader(sel);
+    if (sel.mode == DispatchMode::Daily) h.caption1 = QStringLiteral("İrsaliye Tarihi");
+    return h;
+}
+
+} // namespace collections

@@ -1,0 +1,15 @@
+#pragma once
+
+class QSettings;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace collections {
+
+// Registers the collection dispatch list TFRMTHSLIST2 and its summary TFRMTHSICM2 by name.
+void registerCollectionDispatchScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+} // namespace collections
