@@ -2,6 +2,7 @@
 
 #include "accruals/accrual_screens.h"
 #include "accruals/reaccrual_screens.h"
+#include "collections/collection_dispatch_screens.h"
 #include "collections/collection_screens.h"
 #include "declaration_screens/declaration_screen_registration.h"
 #include "declaration_screens/printing_screen_registration.h"
@@ -26,6 +27,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     accruals::registerAccrualScreens(globals, dm, store);
     accruals::registerReaccrualScreens(globals, dm, store);
     collections::registerCollectionScreens(globals, dm, store);
+    collections::registerCollectionDispatchScreens(globals, dm, store);
     debts::registerDebtScreens(globals, dm, store);
 }
 
