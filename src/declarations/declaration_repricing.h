@@ -1,0 +1,85 @@
+#pragma once
+
+#include "common/codes.h"
+#include "common/money.h"
+#include "declarations/declaration_record.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace db { class Connection; }
+namespace shell { class GlobalSettings; }
+
+namespace declarations {
+
+// Re-pricing of the accrual voucher made from a declaration row whose tax was corrected
+// (THKGUNCELLE): the row's tax lines, its own or its save's consolidated contribution lines and
+// the voucher total are brought into line with the row's THKTUT.
+//
+// Frozen lines are never re-priced. The voucher's lines and header are locked first
+// (SELECT ... WITH LOCK) and the re-pricing is refused when any line of the voucher is collected
+// (THSFISNO), restructured (YFISNO), in an instalment plan (TAKFISNO), under enforcement
+// (ICRANO), or the voucher was transferred to accounting (TAHAK.IRSNO). This is the ledger's own
+// change rule (accruals::openLineCondition without the declaration link, which is exactly what
+// the re-pricing may change); the ledger library comes after this one in the building order, so
+// the rule is written out here, and every UPDATE carries it again in its WHERE.
+
+// Why a voucher may not be re-priced; the first that holds, in the ledger's order.
+enum class RepricingFrozen { None, Collected, Restructured, Transferred, Instalment, Enforcement };
+QString repricingFrozenMessage(RepricingFrozen reason);
+
+enum class RepricingOutcome {
+    Repriced,   // lines and total updated, success audit written
+    Refused,    // a frozen line or a transferred voucher: nothing changed, no audit record
+    Failed,     // no tax line of the row, no voucher, a database error: rolled back, failure audit
+};
+
+struct RepricingResult {
+    RepricingOutcome outcome = RepricingOutcome::Failed;
+    RepricingFrozen frozen = RepricingFrozen::None;
+    bool periodWarning = false;   // DONEMKONT found a missing or empty period definition
+    QDate firstDueDate, secondDueDate;
+    Money voucherTotal;           // after a re-pricing: the sum of TUTAR + KDV of the lines
+    QString message;              // what the screen shows; empty after a re-pricing
+    QString error;                // the failure's own text
+};
+
+// The kind-dependent parts of the three copies.
+QString repricingAccount(const shell::GlobalSettings& settings, PropertyKind kind);   // BN, A1, A2
+QString repricingAuditPrefix(PropertyKind kind);        // "Tür:Bina Zrp.No:" ...
+QString repricingErrorMessage(PropertyKind kind);       // the kind's failure message
+inline const QString kRepricingAuditSection = QStringLiteral("BEYAN DEĞİ");
+inline const QString kPeriodDefinitionMessage =
+    QStringLiteral("DİKKAT! Dönem tanımlarında hata var lütfen kontrol ediniz.");
+
+// DONEMKONT: the due dates of instalments 1 and 2 for new lines, the day and month of the
+// DONEM rows (TUR "2") in the row's year. A missing or empty definition sets both to the row's
+// BEYTAR, or to `now` when that is empty, and raises the warning flag.
+struct RepricingDueDates {
+    QDate first, second;
+    bool faulty = false;
+};
+RepricingDueDates DONEMKONT(db::Connection& connection, const DeclarationRow& row, const QDateTime& now);
+
+// The re-pricing as a step of the caller's open unit of work, without audit records or
+// messages: returns Refused (nothing written) or Repriced, and throws (db::DbError or
+// std::runtime_error) on a failure, which the caller's unit must roll back.
+RepricingResult repriceInUnit(db::Connection& connection, const shell::GlobalSettings& settings,
+                              const DeclarationRow& row, const QDateTime& now);
+
+// The audit texts of the outcomes (cut to 150 characters by the audit writer).
+QString repricingSuccessAuditText(const DeclarationRow& row);
+QString repricingFailureAuditText(const DeclarationRow& row);
+// Writes the failure audit record in a short unit of its own; never throws.
+void writeRepricingFailureAudit(db::Connection& connection, const shell::GlobalSettings& settings,
+                                const DeclarationRow& row, const QDateTime& now);
+
+// THKGUNCELLE on its own: one unit of work holding the re-pricing and its success audit
+// record; a refusal writes nothing; a failure rolls everything back and writes the failure
+// audit record. The row is the stored declaration row (its THKTUT the new tax). Shows nothing:
+// the caller shows result.message (and kPeriodDefinitionMessage when periodWarning).
+RepricingResult THKGUNCELLE(db::Connection& connection, const shell::GlobalSettings& settings,
+                            const DeclarationRow& row, const QDateTime& now);
+
+} // namespace declarations

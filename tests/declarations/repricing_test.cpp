@@ -1,0 +1,268 @@
+#include "declaration_row_fixture.h"
+#include "declarations/declaration_repricing.h"
+
+#include <gtest/gtest.h>
+
+using namespace declarations;
+using row_fixture::addLine;
+using row_fixture::addVoucher;
+using row_fixture::declarationRow;
+using row_fixture::kNow;
+using row_fixture::ledgerSnapshot;
+using row_fixture::lineAmount;
+using row_fixture::linesSum;
+using row_fixture::m;
+using row_fixture::RowTown;
+using row_fixture::voucherTotal;
+
+namespace {
+
+// A building row 11 of save 500 on voucher 3001 with two tax lines and two own contribution
+// lines (50 + 5 a half), tax now typed as `tax`.
+DeclarationRow perRowVoucher(RowTown& t, const char* tax, int year = 2024)
+{
+    DeclarationRow row = declarationRow("1", 11, 3001, year, tax);
+    insertDeclaration(*t.c, row);
+    addVoucher(*t.c, 3001, "110");
+    addLine(*t.c, 3001, 1, "01", 1, "50", 11);
+    addLine(*t.c, 3001, 2, "01", 2, "50", 11);
+    addLine(*t.c, 3001, 3, "04", 1, "5", 11);
+    addLine(*t.c, 3001, 4, "04", 2, "5", 11);
+    return row;
+}
+
+} // namespace
+
+// Every frozen kind of line (and a voucher transferred to accounting) refuses the re-pricing:
+// nothing changes, no audit record is written, the message names the reason.
+TEST(Repricing, FrozenVoucherIsNeverRepriced)
+{
+    struct Case {
+        const char* what;
+        const char* sql;
+        RepricingFrozen reason;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"collected tax line", "UPDATE THKTHS SET THSFISNO=77 WHERE HARNO=2", RepricingFrozen::Collected, "Tahsilat"},
+        {"collected contribution line", "UPDATE THKTHS SET THSFISNO=77 WHERE HARNO=4", RepricingFrozen::Collected,
+         "Tahsilat"},
+        {"restructured", "UPDATE THKTHS SET YFISNO=5 WHERE HARNO=1", RepricingFrozen::Restructured, "Yapılandırma"},
+        {"instalment plan", "UPDATE THKTHS SET TAKFISNO=9 WHERE HARNO=3", RepricingFrozen::Instalment, "Taksitlendirme"},
+        {"enforcement", "UPDATE THKTHS SET ICRANO=4 WHERE HARNO=1", RepricingFrozen::Enforcement, "İcra"},
+        {"transferred to accounting", "UPDATE TAHAK SET IRSNO=12 WHERE TUR='2' AND THKFISNO=3001",
+         RepricingFrozen::Transferred, "Muhasebe"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        RowTown t;
+        DeclarationRow row = perRowVoucher(t, "80");
+        t.c->exec(QString::fromUtf8(k.sql));
+        const QStringList before = ledgerSnapshot(*t.c);
+        const int audits = t.auditCount();
+
+        const RepricingResult r = THKGUNCELLE(*t.c, t.settings, row, kNow);
+
+        EXPECT_EQ(r.outcome, RepricingOutcome::Refused);
+        EXPECT_EQ(r.frozen, k.reason);
+        EXPECT_TRUE(r.message.startsWith("DİKKAT! Tahakkuk fiş")) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(k.messagePart))) << r.message.toStdString();
+        EXPECT_EQ(ledgerSnapshot(*t.c), before);
+        EXPECT_EQ(t.auditCount(), audits);
+    }
+    EXPECT_EQ(repricingFrozenMessage(RepricingFrozen::Collected),
+              "DİKKAT! Tahakkuk fişi için Tahsilat yapıldığından Fiş güncellemesi Yapılamadı.");
+}
+
+// 101.01 over two instalments: the parts add up to the tax, the own contribution (10 % =
+// 10.10) is spread in cents, and the voucher total is the sum of all its lines.
+TEST(Repricing, PerRowLinesAddUpAndTotalIsSumOfLines)
+{
+    RowTown t;
+    DeclarationRow row = perRowVoucher(t, "101.01");
+    // A line of another row of the same voucher stays as it is and counts in the total.
+    addLine(*t.c, 3001, 5, "02", 1, "7.25", 12);
+    const QStringList otherTypes = save_fixture::otherTypeRows(*t.c);
+
+    const RepricingResult r = THKGUNCELLE(*t.c, t.settings, row, kNow);
+
+    ASSERT_EQ(r.outcome, RepricingOutcome::Repriced) << r.error.toStdString();
+    EXPECT_EQ(lineAmount(*t.c, 1), m("50.50"));
+    EXPECT_EQ(lineAmount(*t.c, 2), m("50.51"));
+    EXPECT_EQ(lineAmount(*t.c, 1) + lineAmount(*t.c, 2), m("101.01"));
+    EXPECT_EQ(lineAmount(*t.c, 3), m("5.05"));
+    EXPECT_EQ(lineAmount(*t.c, 4), m("5.05"));
+    EXPECT_EQ(lineAmount(*t.c, 5), m("7.25"));
+    EXPECT_EQ(voucherTotal(*t.c, 3001), linesSum(*t.c, 3001));
+    EXPECT_EQ(voucherTotal(*t.c, 3001), m("118.36"));
+    EXPECT_EQ(r.voucherTotal, m("118.36"));
+    EXPECT_EQ(save_fixture::otherTypeRows(*t.c), otherTypes);
+    EXPECT_EQ(t.auditTexts(kRepricingAuditSection),
+              QStringList{"Tür:Bina Zrp.No:7011 Mük.No:1 Thk.Fiş No:3001 Tahakkuk Fişi Beyan Değişikliği Yapılarak "
+                          "Güncellendi.|D|1|0"});
+}
+
+// Contribution: an odd cent goes to the last line; a row of 2005 or before, a row without
+// contribution lines of its own or of its save, leave every contribution line as it was and
+// add none.
+TEST(Repricing, ContributionLines)
+{
+    {
+        SCOPED_TRACE("odd cent");
+        RowTown t;
+        DeclarationRow row = perRowVoucher(t, "100.30");   // C = 10.03
+        ASSERT_EQ(THKGUNCELLE(*t.c, t.settings, row, kNow).outcome, RepricingOutcome::Repriced);
+        // 5.015 to the even cent, the remainder on the last line.
+        EXPECT_EQ(lineAmount(*t.c, 3), m("5.02"));
+        EXPECT_EQ(lineAmount(*t.c, 4), m("5.01"));
+        EXPECT_EQ(voucherTotal(*t.c, 3001), m("110.33"));
+    }
+    {
+        SCOPED_TRACE("year 2005");
+        RowTown t;
+        DeclarationRow row = perRowVoucher(t, "80", 2005);
+        ASSERT_EQ(THKGUNCELLE(*t.c, t.settings, row, kNow).outcome, RepricingOutcome::Repriced);
+        EXPECT_EQ(lineAmount(*t.c, 1), m("40"));
+        EXPECT_EQ(lineAmount(*t.c, 3), m("5"));
+        EXPECT_EQ(lineAmount(*t.c, 4), m("5"));
+        EXPECT_EQ(voucherTotal(*t.c, 3001), m("90"));
+    }
+    {
+        SCOPED_TRACE("row without contribution lines");
+        RowTown t;
+        DeclarationRow row = declarationRow("2", 21, 3002, 2024, "30");
+        insertDeclaration(*t.c, row);
+        addVoucher(*t.c, 3002, "0");
+        addLine(*t.c, 3002, 1, "02", 1, "10", 21);
+        // Another row's own contribution lines on the same voucher.
+        addLine(*t.c, 3002, 2, "04", 1, "3", 22);
+        addLine(*t.c, 3002, 3, "04", 2, "3", 22);
+        ASSERT_EQ(THKGUNCELLE(*t.c, t.settings, row, kNow).outcome, RepricingOutcome::Repriced);
+        EXPECT_EQ(lineAmount(*t.c, 1), m("30"));
+        EXPECT_EQ(lineAmount(*t.c, 2), m("3"));
+        EXPECT_EQ(lineAmount(*t.c, 3), m("3"));
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND THKFISNO=3002"), 3);
+        EXPECT_EQ(voucherTotal(*t.c, 3002), m("36"));
+    }
+    {
+        SCOPED_TRACE("consolidated lines of the save");
+        RowTown t;
+        DeclarationRow row = declarationRow("1", 31, 3003, 2024, "60", 800);
+        insertDeclaration(*t.c, row);
+        addVoucher(*t.c, 3003, "0");
+        addLine(*t.c, 3003, 1, "01", 1, "20", 31);
+        addLine(*t.c, 3003, 2, "01", 2, "20", 31);
+        addLine(*t.c, 3003, 3, "03", 1, "15.01", 32);   // another row's field-land tax
+        addLine(*t.c, 3003, 4, "04", 1, "2", 800);
+        addLine(*t.c, 3003, 5, "04", 2, "2", 800);
+        ASSERT_EQ(THKGUNCELLE(*t.c, t.settings, row, kNow).outcome, RepricingOutcome::Repriced);
+        // T = 60 + 15.01 = 75.01; C = 7.50 (7.501 to the cent), two halves of 3.75.
+        EXPECT_EQ(lineAmount(*t.c, 4), m("3.75"));
+        EXPECT_EQ(lineAmount(*t.c, 5), m("3.75"));
+        EXPECT_EQ(voucherTotal(*t.c, 3003), m("82.51"));
+    }
+}
+
+// Rows saved with one collective voucher share tax lines linked to the save: they carry the sum
+// of the save's rows of the kind.
+TEST(Repricing, CollectiveVoucherCarriesTheSumOfTheSave)
+{
+    RowTown t;
+    DeclarationRow a = declarationRow("3", 41, 3004, 2024, "12.50", 900, "T");
+    DeclarationRow b = declarationRow("3", 42, 3004, 2024, "7.51", 900, "T");
+    insertDeclaration(*t.c, a);
+    insertDeclaration(*t.c, b);
+    addVoucher(*t.c, 3004, "0");
+    addLine(*t.c, 3004, 1, "03", 1, "5", 900);
+    addLine(*t.c, 3004, 2, "03", 2, "5", 900);
+    ASSERT_EQ(THKGUNCELLE(*t.c, t.settings, a, kNow).outcome, RepricingOutcome::Repriced);
+    EXPECT_EQ(lineAmount(*t.c, 1) + lineAmount(*t.c, 2), m("20.01"));
+    EXPECT_EQ(voucherTotal(*t.c, 3004), m("20.01"));
+}
+
+// No tax line of the row (or no voucher at all): everything rolled back, the failure audit
+// record, the kind's message.
+TEST(Repricing, NoTaxLineFailsWithRollbackAndFailureAudit)
+{
+    struct Case {
+        const char* EMTUR;
+        qint64 THKFISNO;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1", 3001, "DİKKAT! Hata oluştuğundan Tahakkuk fişi güncellemesi yapılamadı."},
+        {"2", 3001, "DİKKAT! Hata oluştuğundan tAHAKKUK FİŞİ GÜNCELLEMESİ YAPILAMADI."},
+        {"3", 0, "DİKKAT! Hata oluştuğundan tAHAKKUK FİŞİ GÜNCELLEMESİ YAPILAMADI."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.EMTUR);
+        RowTown t;
+        // The voucher holds only lines of another row (and a contribution line of the save, which
+        // would be re-priced if the failure did not roll it back).
+        addVoucher(*t.c, 3001, "12");
+        addLine(*t.c, 3001, 1, "01", 1, "10", 99);
+        addLine(*t.c, 3001, 2, "04", 1, "2", 500);
+        DeclarationRow row = declarationRow(k.EMTUR, 51, k.THKFISNO, 2024, "40");
+        insertDeclaration(*t.c, row);
+        const QStringList before = ledgerSnapshot(*t.c);
+
+        const RepricingResult r = THKGUNCELLE(*t.c, t.settings, row, kNow);
+
+        EXPECT_EQ(r.outcome, RepricingOutcome::Failed);
+        EXPECT_EQ(r.message, QString::fromUtf8(k.message));
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_EQ(ledgerSnapshot(*t.c), before);
+        const QStringList audits = t.auditTexts(kRepricingAuditSection);
+        ASSERT_EQ(audits.size(), 1);
+        EXPECT_TRUE(audits[0].contains("Beyan Değişikliğinde hata oluştuğundan güncelleme yapılamadı.|D|1|0"))
+            << audits[0].toStdString();
+    }
+}
+
+// DONEMKONT: the periods' day and month in the row's year; a missing definition falls back to
+// the declaration date (or today) with the warning.
+TEST(Repricing, DueDatesOfThePeriods)
+{
+    RowTown t;
+    DeclarationRow row = declarationRow("1", 61, 3001, 2023, "1");
+    RepricingDueDates d = DONEMKONT(*t.c, row, kNow);
+    EXPECT_FALSE(d.faulty);
+    EXPECT_EQ(d.first, QDate(2023, 5, 31));
+    EXPECT_EQ(d.second, QDate(2023, 11, 30));
+
+    t.c->exec("DELETE FROM DONEM WHERE TUR='2' AND DON=2");
+    d = DONEMKONT(*t.c, row, kNow);
+    EXPECT_TRUE(d.faulty);
+    EXPECT_EQ(d.first, QDate(2024, 3, 1));
+    EXPECT_EQ(d.second, QDate(2024, 3, 1));
+    row.BEYTAR = QDate();
+    d = DONEMKONT(*t.c, row, kNow);
+    EXPECT_EQ(d.first, kNow.date());
+}
+
+// On an account that bears VAT each tax line carries the VAT of its own part, the consolidated
+// contribution is taken from tax and VAT, and the voucher total holds both.
+TEST(Repricing, VatOfTheParts)
+{
+    RowTown t;
+    t.c->exec("UPDATE HESKOD SET KDV='E' WHERE TUR='2' AND YHKOD IN ('01','04')");
+    DeclarationRow row = declarationRow("1", 11, 3001, 2024, "101.01", 800);
+    insertDeclaration(*t.c, row);
+    addVoucher(*t.c, 3001, "0");
+    addLine(*t.c, 3001, 1, "01", 1, "50", 11, "10");
+    addLine(*t.c, 3001, 2, "01", 2, "50", 11, "10");
+    addLine(*t.c, 3001, 3, "04", 1, "6", 800, "1.2");
+    addLine(*t.c, 3001, 4, "04", 2, "6", 800, "1.2");
+    ASSERT_EQ(THKGUNCELLE(*t.c, t.settings, row, kNow).outcome, RepricingOutcome::Repriced);
+    auto vat = [&](qint64 HARNO) {
+        return Money::fromVariant(t.c->scalar("SELECT KDV FROM THKTHS WHERE HARNO=:H", {{"H", HARNO}}));
+    };
+    EXPECT_EQ(vat(1), m("10.10"));   // 20 % of 50.50
+    EXPECT_EQ(vat(2), m("10.10"));   // 20 % of 50.51, to the cent
+    // T = 101.01 + 20.20 = 121.21; C = 12.12, halves of 6.06 with 1.21 VAT each.
+    EXPECT_EQ(lineAmount(*t.c, 3), m("6.06"));
+    EXPECT_EQ(lineAmount(*t.c, 4), m("6.06"));
+    EXPECT_EQ(vat(3), m("1.21"));
+    EXPECT_EQ(voucherTotal(*t.c, 3001), linesSum(*t.c, 3001));
+    EXPECT_EQ(voucherTotal(*t.c, 3001), m("135.75"));   // 101.01 + 20.20 + 12.12 + 2.42
+}
