@@ -1,6 +1,7 @@
 #include "declarations/declaration_screens.h"
 
 #include "declarations/building_list_valuation.h"
+#include "declarations/declaration_row_screens.h"
 #include "declarations/declaration_run_screens.h"
 #include "declarations/tfrmarazihes.h"
 #include "declarations/tfrmarsahes.h"
@@ -17,6 +18,7 @@ void registerDeclarationScreens(shell::GlobalSettings& globals, shell::TDM& dm, 
     r.registerScreen("TFRMARAZIHES", [&globals, &dm] { return new TFRMARAZIHES(dm, globals); });
     registerBuildingListValuation(globals);
     registerDeclarationRunScreens(globals, dm, store);
+    registerDeclarationRowScreens(globals, dm, store);
 }
 
 } // namespace declarations
