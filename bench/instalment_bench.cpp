@@ -1,0 +1,219 @@
+// Instalment plans on a city's ledger: how long "TAKSİTLENDİRME İŞLEMLERİ" takes to open for a
+// taxpayer with 2,000 open lines over 10 revenue accounts (the lines gathered, every charge
+// computed, the accounts summed), how long F5 takes to save a 36-instalment plan of them (lock
+// and re-read, archive, voucher, 360 lines, 2,000 removals, the ledger check), and how long
+// the instalment list takes to show its first page for a year of 20,000 plans.
+//
+// Usage: bench_instalment_bench [city ledger lines] [repeats]   (defaults 1000000, 5)
+// ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder). The
+// goals: opening under 1 s, saving under 1 s, the list's first page under 300 ms.
+
+#include "city/city.h"
+
+#include "platform/db/connection.h"
+#include "rescheduling/instalment_list.h"
+#include "rescheduling/instalment_plan.h"
+#include "rescheduling/instalment_save.h"
+#include "shell/calculations.h"
+#include "shell/schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Timing {
+    double first = 0;
+    double median = 0;
+    double slowest = 0;
+};
+
+Timing time(int repeats, const std::function<void(int)>& prepare, const std::function<void(int)>& run)
+{
+    Timing t;
+    std::vector<double> runs;
+    for (int i = 0; i <= repeats; ++i) {
+        if (prepare) prepare(i);
+        QElapsedTimer clock;
+        clock.start();
+        run(i);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (i == 0) t.first = ms;
+        else runs.push_back(ms);
+    }
+    std::sort(runs.begin(), runs.end());
+    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
+    t.slowest = runs.empty() ? t.first : runs.back();
+    return t;
+}
+
+void row(const char* what, const Timing& t, double goal)
+{
+    std::printf("%-56s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest,
+                t.slowest < goal ? "within goal" : "OVER GOAL");
+}
+
+const QDateTime kNow(QDate(2026, 3, 10), QTime(11, 0));
+constexpr int kOpenLines = 2000;
+constexpr int kAccounts = 10;
+constexpr int kPlans = 20000;
+
+// A taxpayer of the city with 2,000 open lines due over the last years: 200 vouchers of 10
+// lines, one line per account.
+void addOpenDebt(db::Connection& c, qint64 holder, qint64 firstVoucher, qint64 firstLine)
+{
+    db::Transaction unit(c);
+    auto line = c.prepare("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, "
+                          "KDV, GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES "
+                          "('2', :F, :H, :H2, :N, :Y, :YIL, 1, :V, :T, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)");
+    auto voucher = c.prepare("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, ACIK, TUTAR, THKTUR, "
+                             "IRSNO, TAKFISNO, YFISNO) VALUES ('2', :F, :H, :H2, :T, 'A', 'BENCH', :TT, '2', 0, 0, 0)");
+    qint64 harno = firstLine;
+    for (int v = 0; v < kOpenLines / kAccounts; ++v) {
+        const QDate due = QDate(2016, 1, 31).addMonths(v % 110);
+        for (int a = 0; a < kAccounts; ++a) {
+            line.bind({{"F", firstVoucher + v}, {"H", holder}, {"H2", holder}, {"N", harno++},
+                       {"Y", QStringLiteral("%1").arg(a + 1, 2, 10, QLatin1Char('0'))},
+                       {"YIL", QString::number(due.year())}, {"V", due}, {"T", 100.0 + a + v % 7 * 0.25}});
+            line.exec();
+        }
+        voucher.bind({{"F", firstVoucher + v}, {"H", holder}, {"H2", holder}, {"T", due.addDays(-30)}, {"TT", 0.0}});
+        voucher.exec();
+    }
+    unit.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 cityLines = argc > 1 ? std::atoll(argv[1]) : 1000000;
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+
+    QTemporaryDir tmp;
+    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
+    const QString path = folder + "/instalment_bench.fdb";
+    QFile::remove(path);
+
+    QElapsedTimer building;
+    building.start();
+    city::Shape shape;
+    shape.properties = 0;
+    shape.ledgerLines = cityLines;
+    db::ConnectionParams params;
+    params.database = path;
+    shell::createWorkingYearDatabase(params);
+    db::Connection c(params);
+    c.open();
+    city::Counts counts;
+    city::addPersons(c, shape, counts);
+    city::addLedger(c, shape, counts);
+    {
+        db::Transaction unit(c);
+        for (int a = 1; a <= kAccounts; ++a)
+            c.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', :Y, :A, 'H', 0, 'E')",
+                   {{"Y", QStringLiteral("%1").arg(a, 2, 10, QLatin1Char('0'))}, {"A", QStringLiteral("HESAP %1").arg(a)}});
+        for (int y = 2010; y <= 2026; ++y)
+            c.exec("INSERT INTO FAIZ (TAR, ORAN) VALUES (:T, :O)", {{"T", QDate(y, 1, 1)}, {"O", 1.4 + (y % 5) * 0.5}});
+        unit.commit();
+    }
+    // The holders whose debts are planned, one per timed save.
+    std::vector<qint64> holders;
+    qint64 nextVoucher = shape.vouchers() + 1;
+    qint64 nextLine = shape.ledgerLines + 1;
+    for (int i = 0; i <= repeats; ++i) {
+        holders.push_back(shape.persons - i);
+        addOpenDebt(c, holders.back(), nextVoucher, nextLine);
+        nextVoucher += kOpenLines / kAccounts;
+        nextLine += kOpenLines;
+    }
+    // A year of 20,000 plans, each a voucher of 6 lines, some paid.
+    {
+        db::Transaction unit(c);
+        auto voucher = c.prepare("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, ACIK, TUTAR, THKTUR, "
+                                 "IRSNO, TAKFISNO, YFISNO) VALUES ('2', :F, :H, :H2, :T, 'A', 'TAKSİTLENDİRME', 600, '', 0, "
+                                 ":P, 0)");
+        auto line = c.prepare("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, "
+                              "KDV, GEC, THSFISNO, TAKFISNO, TAKNO, YFISNO, ICRANO, TEFE, KATS) VALUES ('2', :F, :H, :H2, "
+                              ":N, '01', '2025', :D, :V, 100, 0, 0, :PAID, :P, :K, 0, 0, 1, 1)");
+        for (int p = 1; p <= kPlans; ++p) {
+            const qint64 holder = 1 + (p * 7919) % (shape.persons - repeats - 2);
+            const QDate date = QDate(2025, 1, 1).addDays(p % 365);
+            voucher.bind({{"F", nextVoucher}, {"H", holder}, {"H2", holder}, {"T", date}, {"P", p}});
+            voucher.exec();
+            for (int k = 1; k <= 6; ++k) {
+                line.bind({{"F", nextVoucher}, {"H", holder}, {"H2", holder}, {"N", nextLine++}, {"D", k},
+                           {"V", date.addMonths(k)}, {"PAID", k <= p % 4 ? 1 : 0}, {"P", p}, {"K", k}});
+                line.exec();
+            }
+            ++nextVoucher;
+        }
+        c.exec(c.dialect().setGeneratorStatement("THKFISNO", nextVoucher + 10));
+        c.exec(c.dialect().setGeneratorStatement("HARNO", nextLine + 10));
+        c.exec(c.dialect().setGeneratorStatement("TAKFISNO", kPlans + 10));
+        unit.commit();
+    }
+    std::printf("city: %lld ledger lines, %d holders of %d open lines, %d plans (built in %.1f s)\n",
+                static_cast<long long>(cityLines), repeats + 1, kOpenLines, kPlans, building.elapsed() / 1000.0);
+
+    shell::RateCache rates(c);
+    rescheduling::ChargeContext context;
+    context.rates = &rates;
+    context.now = kNow;
+
+    std::printf("%-56s %9s %9s %9s\n", "ms", "first", "median", "slowest");
+    QList<rescheduling::GatheredLine> lines;
+    const Timing opening = time(repeats, {}, [&](int i) {
+        lines = rescheduling::gatherOpenLines(c, "2", holders[i], holders[i], context);
+        const auto accounts = rescheduling::accountRows(lines, rescheduling::kDeferralRate);
+        if (lines.size() != kOpenLines || accounts.size() != kAccounts) std::abort();
+    });
+    row("opening with charges, 2,000 lines over 10 accounts", opening, 1000);
+
+    rescheduling::PlanSaveInput input;
+    const Timing saving = time(
+        repeats,
+        [&](int i) {
+            input = {};
+            input.TEKSICNO = holders[i];
+            input.MUKNO = holders[i];
+            input.TAKFISNO = c.nextGeneratorValue("TAKFISNO");
+            input.lines = rescheduling::gatherOpenLines(c, "2", holders[i], holders[i], context);
+            input.accounts = rescheduling::accountRows(input.lines, rescheduling::kDeferralRate);
+            input.options = {true, true};
+            input.N = 36;
+            input.firstDate = kNow.date().addDays(30);
+            input.TARIH = kNow.date();
+            input.DUZ = "BENCH";
+            input.today = kNow.date();
+        },
+        [&](int) {
+            if (rescheduling::KAYITISLEMI(c, input).outcome != rescheduling::SaveOutcome::Saved) std::abort();
+        });
+    row("F5 save of 36 instalments (360 lines, 2,000 replaced)", saving, 1000);
+
+    for (const auto& [what, month, order] :
+         {std::tuple{"list, first page of the year by plan number", 0, rescheduling::PlanListOrder::PlanNumber},
+          std::tuple{"list, first page of one month", 6, rescheduling::PlanListOrder::PlanNumber},
+          std::tuple{"list, first page of the year by taxpayer", 0, rescheduling::PlanListOrder::TaxpayerNumber}}) {
+        rescheduling::PlanListFilter f;
+        f.month = month;
+        f.year = 2025;
+        f.order = order;
+        const Timing listing = time(repeats, {}, [&](int) {
+            if (rescheduling::planListPage(c, f, 200).size() != 200) std::abort();
+        });
+        row(what, listing, 300);
+    }
+    c.close();
+    return 0;
+}

@@ -1,0 +1,181 @@
+#include "rescheduling/instalment_list.h"
+
+#include "platform/db/connection.h"
+
+#include <QVariant>
+
+namespace rescheduling {
+
+namespace {
+
+qint64 number(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+QString text(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+Money debtSum(db::Connection& c, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO, bool enforcement)
+{
+    // Every unpaid line outside plans, due or not; "0 or empty" is tested as such.
+    const QString sql = QStringLiteral(
+                            "SELECT H.TUTAR,H.KDV FROM THKTHS H WHERE H.TUR=:PT AND H.TEKSICNO=:TK AND H.MUKNO=:MK "
+                            "AND (H.THSFISNO=0 OR H.THSFISNO IS NULL) AND (H.TAKFISNO=0 OR H.TAKFISNO IS NULL) AND ") +
+                        (enforcement ? QStringLiteral("H.ICRANO>0") : QStringLiteral("(H.ICRANO=0 OR H.ICRANO IS NULL)"));
+    db::Query q(c, sql);
+    q.bind({{"PT", TUR}, {"TK", TEKSICNO}, {"MK", MUKNO}}).exec();
+    Money sum;
+    while (q.next()) sum += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
+    return sum;
+}
+
+} // namespace
+
+QString PlanListRow::BILGI() const
+{
+    return STUR == QLatin1String("G") ? ADI + ' ' + SOYADI : KURUM;
+}
+
+QString revenueTypeText(const QString& TUR)
+{
+    static const QStringList names = {"Su", "Zerpa", "Kira", "İlan", "ÇTV", "GTT"};
+    bool ok = false;
+    const int i = TUR.toInt(&ok);
+    return ok && i >= 1 && i <= names.size() ? names.at(i - 1) : QString();
+}
+
+std::optional<std::optional<int>> parseListYear(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::optional<int>();
+    bool ok = false;
+    const int year = t.toInt(&ok);
+    if (!ok || t.size() > 4 || year < 1) return std::nullopt;
+    return std::optional<int>(year);
+}
+
+QList<PlanListRow> planListPage(db::Connection& connection, const PlanListFilter& filter, int pageSize,
+                                const PlanListRow* after)
+{
+    // The page's vouchers are chosen and sorted first, so the three sums and the archive mark
+    // are worked out for the rows shown only, not for every plan of the filter.
+    QString inner = QStringLiteral(
+        "SELECT T.TUR,T.TEKSICNO,T.MUKNO,T.TAKFISNO,T.THKFISNO,T.TARIH FROM TAHAK T WHERE T.TAKFISNO>0");
+    db::Params params;
+    if (!filter.TUR.isEmpty()) {
+        inner += " AND T.TUR=:TT";
+        params.append({"TT", filter.TUR});
+    }
+    if (filter.month > 0) {
+        inner += " AND EXTRACT(MONTH FROM T.TARIH)=:AA";
+        params.append({"AA", filter.month});
+    }
+    if (filter.year) {
+        inner += " AND EXTRACT(YEAR FROM T.TARIH)=:YY";
+        params.append({"YY", *filter.year});
+    }
+    const bool byTaxpayer = filter.order == PlanListOrder::TaxpayerNumber;
+    if (after) {
+        // The next page goes on after the last row shown, by the sort keys ending on a unique one.
+        if (byTaxpayer) {
+            inner += " AND (T.MUKNO>:K1 OR (T.MUKNO=:K2 AND (T.TAKFISNO>:K3 OR (T.TAKFISNO=:K4 AND T.THKFISNO>:K5))))";
+            params.append({{"K1", after->MUKNO}, {"K2", after->MUKNO}, {"K3", after->TAKFISNO},
+                           {"K4", after->TAKFISNO}, {"K5", after->THKFISNO}});
+        } else {
+            inner += " AND (T.TAKFISNO>:K1 OR (T.TAKFISNO=:K2 AND T.THKFISNO>:K3))";
+            params.append({{"K1", after->TAKFISNO}, {"K2", after->TAKFISNO}, {"K3", after->THKFISNO}});
+        }
+    }
+    const QString order = byTaxpayer ? QStringLiteral(" ORDER BY %1MUKNO,%1TAKFISNO,%1THKFISNO")
+                                     : QStringLiteral(" ORDER BY %1TAKFISNO,%1THKFISNO");
+    inner += order.arg("T.");
+    if (pageSize > 0) inner += " ROWS " + QString::number(pageSize);
+
+    const QString sql = QStringLiteral(
+        "SELECT P.TUR,P.TEKSICNO,P.MUKNO,P.TAKFISNO,P.THKFISNO,P.TARIH,S.ADI,S.SOYADI,S.KURUM,S.TUR STUR,"
+        "(SELECT MAX(H1.TAKNO) FROM THKTHS H1 WHERE H1.TAKFISNO=P.TAKFISNO AND H1.THKFISNO=P.THKFISNO) TAKSAY,"
+        "(SELECT SUM(H2.TUTAR+COALESCE(H2.KDV,0)) FROM THKTHS H2 WHERE H2.TAKFISNO=P.TAKFISNO AND "
+        "H2.THKFISNO=P.THKFISNO) BORC,"
+        "(SELECT SUM(H3.TUTAR+COALESCE(H3.KDV,0)) FROM THKTHS H3 WHERE H3.TAKFISNO=P.TAKFISNO AND H3.THSFISNO>0 AND "
+        "H3.THKFISNO=P.THKFISNO) ODENEN,"
+        "(SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ESTHK E WHERE E.TUR=P.TUR AND "
+        "E.TEKSICNO=P.TEKSICNO AND E.TAKFISNO=P.TAKFISNO)) ARSIV "
+        "FROM (") + inner + ") P LEFT JOIN SICIL S ON S.TEKSICNO=P.TEKSICNO" + order.arg("P.");
+
+    db::Query q(connection, sql);
+    q.bind(params).exec();
+    QList<PlanListRow> rows;
+    while (q.next()) {
+        PlanListRow r;
+        r.TUR = text(q.value(0));
+        r.TEKSICNO = number(q.value(1));
+        r.MUKNO = number(q.value(2));
+        r.TAKFISNO = number(q.value(3));
+        r.THKFISNO = number(q.value(4));
+        r.TARIH = q.value(5).toDate();
+        r.ADI = text(q.value(6));
+        r.SOYADI = text(q.value(7));
+        r.KURUM = text(q.value(8));
+        r.STUR = text(q.value(9));
+        r.TAKSAY = int(number(q.value(10)));
+        r.BORC = Money::fromVariant(q.value(11));
+        r.ODENEN = Money::fromVariant(q.value(12));
+        r.EHDUR = number(q.value(13)) > 0 ? QString() : QStringLiteral("Y");
+        rows.append(r);
+    }
+    return rows;
+}
+
+QList<PlanListRow> planList(db::Connection& connection, const PlanListFilter& filter)
+{
+    return planListPage(connection, filter, 0, nullptr);
+}
+
+Money enforcementDebt(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO)
+{
+    return debtSum(connection, TUR, TEKSICNO, MUKNO, true);
+}
+
+Money plannableDebt(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO)
+{
+    return debtSum(connection, TUR, TEKSICNO, MUKNO, false);
+}
+
+QString newPlanGuardMessage(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO)
+{
+    const Money enforced = enforcementDebt(connection, TUR, TEKSICNO, MUKNO);
+    if (enforced > Money())
+        return QStringLiteral("DİKKAT! Bu Mükellef için ") + enforced.toDisplay() +
+               QStringLiteral(" TL. İcra Bulunmaktadır.");
+    if (!(plannableDebt(connection, TUR, TEKSICNO, MUKNO) > Money())) return kNoDebt;
+    return {};
+}
+
+QList<PaymentStateRow> paymentState(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO,
+                                    qint64 TAKFISNO)
+{
+    db::Query q(connection,
+                "SELECT H.TAKNO,H.VTAR,T.TARIH,H.TUTAR,H.KDV,H.TEFE,H.KATS FROM THKTHS H "
+                "LEFT JOIN TAHSIL T ON T.TUR=H.TUR AND T.THSFISNO=H.THSFISNO AND H.THSFISNO>0 "
+                "WHERE H.TUR=:TT AND H.TEKSICNO=:TEK AND H.MUKNO=:MUK AND H.TAKFISNO=:YF "
+                "ORDER BY H.TAKNO,H.VTAR,T.TARIH NULLS LAST");
+    q.bind({{"TT", TUR}, {"TEK", TEKSICNO}, {"MUK", MUKNO}, {"YF", TAKFISNO}}).exec();
+    QList<PaymentStateRow> rows;
+    while (q.next()) {
+        const int TAKNO = q.value(0).toInt();
+        const QDate VTAR = q.value(1).toDate();
+        const QDate TARIH = q.value(2).toDate();
+        if (rows.isEmpty() || rows.last().TAKNO != TAKNO || rows.last().VTAR != VTAR || rows.last().TARIH != TARIH)
+            rows.append({TAKNO, VTAR, TARIH, {}, {}, {}});
+        PaymentStateRow& r = rows.last();
+        r.TOPLAM += Money::fromVariant(q.value(3)) + Money::fromVariant(q.value(4));
+        r.GEC += Money::fromVariant(q.value(5));
+        r.TECIL += Money::fromVariant(q.value(6));
+    }
+    return rows;
+}
+
+} // namespace rescheduling

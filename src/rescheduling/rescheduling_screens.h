@@ -1,0 +1,16 @@
+#pragma once
+
+class QSettings;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace rescheduling {
+
+// Registers the instalment windows by name: the list TFRMTAKLST, the instalment screen
+// TFRMTAKDET and the payment state TFRMTAKODE.
+void registerReschedulingScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+} // namespace rescheduling

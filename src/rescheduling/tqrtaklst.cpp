@@ -1,0 +1,82 @@
+#include "rescheduling/tqrtaklst.h"
+
+#include "platform/report/renderer.h"
+
+namespace rescheduling {
+
+namespace {
+
+struct Column {
+    const char* field;
+    const char* title;
+    double x;
+    double width;
+    bool amount;
+};
+
+const Column kColumns[] = {
+    {"SIRA", "Sıra No", 0, 11, false},        {"PRG", "", 11.5, 10, false},
+    {"MUKNO", "Mükellef No", 22, 16, false},  {"TARIH", "İşlem Tarihi", 38.5, 17, false},
+    {"TAKFISNO", "İşlem No", 56, 12, false},  {"TAKSAY", "Tak. Say.", 68.5, 10, false},
+    {"BILGI", "Adı Soyadı", 79, 48, false},   {"BORC", "Borç Tutarı", 127.5, 20.5, true},
+    {"ODENEN", "Ödeme Tutarı", 148.5, 20.5, true}, {"KALAN", "Kalan Borç", 169.5, 20.5, true},
+};
+
+constexpr double kRowMm = 4.5;
+
+} // namespace
+
+QString TQRTAKLST::title(const QString& TUR)
+{
+    return TUR == QLatin1String("2") ? QStringLiteral("ZERPA BORÇLARI TAKSİT LİSTESİ")
+                                     : QStringLiteral("BORÇ TAKSİT LİSTESİ");
+}
+
+TQRTAKLST::TQRTAKLST(const report::HeaderInfo& header, const QString& TUR)
+{
+    using report::Band;
+    using report::Item;
+    layout_.page = report::PageSetup::a4Portrait();
+    layout_.documentTitle = title(TUR);
+    for (const Column& c : kColumns) layout_.fields << c.field;
+    layout_.pageHeader = report::standardPageHeader(header, title(TUR), layout_.page);
+
+    QFont bold = report::defaultFont();
+    bold.setBold(true);
+    QFont small = report::defaultFont();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    const double width = layout_.page.bodyWidthMm();
+
+    Band heads(8);
+    heads.add(Item::frame(QRectF(0, 1, width, 6.5), 0.3));
+    for (const Column& c : kColumns)
+        heads.add(Item::label(QRectF(c.x, 1, c.width, 6.5), QString::fromUtf8(c.title), small, Qt::AlignCenter));
+    layout_.columnHeader = heads;
+
+    Band detail(kRowMm);
+    for (const Column& c : kColumns) {
+        const QRectF r(c.x, 0, c.width, kRowMm);
+        detail.add((c.amount ? Item::amount(r, c.field, small) : Item::field(r, c.field, small)).named(c.field));
+    }
+    layout_.detail = detail;
+
+    Band summary(7);
+    summary.add(Item::line(QPointF(0, 0.5), QPointF(width, 0.5), 0.3));
+    summary.add(Item::label(QRectF(79, 1, 48, 5), QStringLiteral("TOPLAM"), bold, Qt::AlignRight | Qt::AlignVCenter));
+    for (const Column& c : kColumns)
+        if (c.amount)
+            summary.add(Item::sum(QRectF(c.x, 1, c.width, 5), c.field, bold).named(QString("TOP") + c.field));
+    layout_.summary = summary;
+}
+
+report::PageModel TQRTAKLST::render(const QList<PlanListRow>& rows) const
+{
+    report::Renderer renderer(layout_);
+    int number = 0;
+    for (const PlanListRow& r : rows)
+        renderer.addRow({++number, revenueTypeText(r.TUR), r.MUKNO, r.TARIH, r.TAKFISNO, r.TAKSAY, r.BILGI(),
+                         r.BORC.units(), r.ODENEN.units(), r.KALAN().units()});
+    return renderer.finish();
+}
+
+} // namespace rescheduling
