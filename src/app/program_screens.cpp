@@ -11,6 +11,7 @@
 #include "definitions/definition_screens.h"
 #include "property/property_screens.h"
 #include "registry/registry_screens.h"
+#include "rescheduling/rescheduling_screens.h"
 #include "shell/shell_screens.h"
 
 namespace app {
@@ -29,6 +30,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     collections::registerCollectionScreens(globals, dm, store);
     collections::registerCollectionDispatchScreens(globals, dm, store);
     debts::registerDebtScreens(globals, dm, store);
+    rescheduling::registerReschedulingScreens(globals, dm, store);
 }
 
 } // namespace app
