@@ -62,7 +62,9 @@ struct CollectionDraft {
     int paymentIndex = 0;         // " Ödeme Türü"
     QString ODTUR;
     QString numberText;           // the number box as typed
-    Money deposit;                // the deposit amount ("Emanet")
+    Money deposit;                // the deposit amount ("Emanet"): DepositTotal of the dialog
+    Money depositSent;            // what the dialog put on deposit now (" Gönderilen Tutar")
+    QString depositText;          // the dialog's " Açıklama"
     QList<PickedRow> picked;
     PickedTotals totals;
 };

@@ -282,6 +282,7 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     connect(mnKayitSil, &QAction::triggered, this, guarded(&TFRMTAHSIL::mnKayitSilClick));
     connect(mnGecikme, &QAction::triggered, this, guarded(&TFRMTAHSIL::mnGecikmeClick));
     connect(BtnGecHes, &QPushButton::clicked, this, guarded(&TFRMTAHSIL::BtnGecHesClick));
+    connect(BtnEmanet, &QPushButton::clicked, this, guarded(&TFRMTAHSIL::BtnEmanetClick));
     for (QComboBox* box : {CBPTUR, CBDON})
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
             if (!filling_ && !refused_) shell::runGuarded([this] { TAHAKGOSTER(); });
@@ -340,6 +341,8 @@ void TFRMTAHSIL::FormActivate()
     workspace_.clear();
     visible_.clear();
     deposit_ = Money();
+    depositSent_ = Money();
+    depositText_.clear();
     db::Connection& c = dm_.main();
     // The opening's reads share one short transaction instead of one each; inside a unit another
     // screen holds open they simply join it.
@@ -664,6 +667,37 @@ void TFRMTAHSIL::COTURChange()
 {
     LMAKNO->setText(numberBoxCaption(COTUR->currentIndex()));
     deposit_ = Money();
+    depositSent_ = Money();
+    depositText_.clear();
+    // A deposit is offered only when a saved voucher is changed to a type paid by document.
+    BtnEmanet->setVisible(mode_ == 1 && !refused_ && !keepsReceiptNumber(COTUR->currentIndex()));
+}
+
+void TFRMTAHSIL::BtnEmanetClick()
+{
+    const Money total = workspace_.pickedTotals().total;
+    if (total.isZero()) return;
+    shell::ZForm* dialog = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMFAZLA"));
+    if (!dialog) return;
+    dialog->setVar(QStringLiteral("InputTaxpayerNo"), MUKNO_);
+    // The amount proposed is what was sent before: the earlier total already holds the previous
+    // deposits, which the dialog adds itself.
+    dialog->setVar(QStringLiteral("InputAmount"), depositSent_.toPlain(4));
+    if (!dialog->mayOpen()) {
+        shell::showWarning(shell::kNoRightMessage);
+        return;
+    }
+    runCollectionDialog(*dialog);
+    if (dialog->Tag != 1) return;
+    deposit_ = Money::parse(dialog->var(QStringLiteral("DepositTotal")).toString()).value_or(Money());
+    depositSent_ = Money::parse(dialog->var(QStringLiteral("DepositSent")).toString()).value_or(Money());
+    depositText_ = dialog->var(QStringLiteral("DepositText")).toString();
+    if (total > deposit_) {
+        shell::showWarning(QStringLiteral("DİKKAT! Emanet Toplamı Fiş Toplamından az olamaz."));
+        deposit_ = Money();
+        depositSent_ = Money();
+        depositText_.clear();
+    }
 }
 
 CollectionDraft TFRMTAHSIL::draft() const
@@ -684,6 +718,8 @@ CollectionDraft TFRMTAHSIL::draft() const
     d.ODTUR = paymentTypeLetter(d.paymentIndex);
     d.numberText = EMAKNO->text().trimmed();
     d.deposit = deposit_;
+    d.depositSent = depositSent_;
+    d.depositText = depositText_;
     d.picked = workspace_.picked();
     d.totals = workspace_.pickedTotals();
     return d;

@@ -118,6 +118,9 @@ public:
     // The deposit amount ("Emanet"); every change of the payment type sets it back to 0.
     Money deposit() const { return deposit_; }
     void setDeposit(Money amount) { deposit_ = amount; }
+    // What "EMANET İŞLEMLERİ" put on deposit now, and its description; both go with the deposit.
+    Money depositSent() const { return depositSent_; }
+    const QString& depositText() const { return depositText_; }
     // What the save writes.
     CollectionDraft draft() const;
 
@@ -135,6 +138,7 @@ public:
     void mnGecikmeClick();
     void BtnGecHesClick();
     void COTURChange();
+    void BtnEmanetClick();     // "Emanet": the deposit dialog TFRMFAZLA
     void BitBtn1Click();       // F5
     void BitBtn2Click();       // F6
     void BitBtn3Click();       // F7
@@ -166,6 +170,8 @@ private:
     QHash<QString, QString> accountNames_;
     QList<int> visible_;
     Money deposit_;
+    Money depositSent_;
+    QString depositText_;
 };
 
 } // namespace collections

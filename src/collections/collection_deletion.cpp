@@ -1,0 +1,220 @@
+#include "collections/collection_deletion.h"
+
+#include "collections/collection_codes.h"
+#include "collections/collection_deposits.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "shell/global_settings.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+
+namespace collections {
+
+namespace {
+
+// Ends a unit early with an outcome and its message; the unit's scope rolls it back.
+struct Stop {
+    UndoOutcome outcome;
+    QString message;
+};
+
+// The voucher row as it stands under the lock.
+struct LockedVoucher {
+    QString THSTUR;
+    QString VEZ;
+    qint64 IRSNO = 0;
+    qint64 MAKNO = 0;
+    QDate TARIH;
+    Money TUTAR;
+};
+
+db::Params selection(const UndoRequest& r)
+{
+    return {{"S", r.TEKSICNO}, {"M", r.MUKNO}, {"F", r.THSFISNO}};
+}
+
+const QString kWhere = QStringLiteral(" WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
+
+LockedVoucher lockVoucher(db::Connection& c, const UndoRequest& r)
+{
+    auto q = c.prepare("SELECT THSTUR, VEZ, IRSNO, MAKNO, TARIH, TUTAR FROM TAHSIL" + kWhere + " WITH LOCK");
+    q.bind(selection(r)).exec();
+    // A voucher deleted meanwhile at another desk: nothing to undo, and that is a failure here.
+    if (!q.next()) throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
+    LockedVoucher v;
+    v.THSTUR = q.value(0).toString().trimmed();
+    v.VEZ = q.value(1).toString().trimmed();
+    v.IRSNO = q.value(2).toLongLong();
+    v.MAKNO = q.value(3).toLongLong();
+    v.TARIH = q.value(4).toDate();
+    v.TUTAR = Money::fromVariant(q.value(5));
+    return v;
+}
+
+// Frees every line the voucher paid, wholly: no mark and no charge stay on an open line.
+void freeLines(db::Connection& c, const UndoRequest& r)
+{
+    c.exec("UPDATE THKTHS SET THSFISNO=0, MAKNO=0, BELGENO=0, GEC=0" + kWhere, selection(r));
+}
+
+void freeInstalments(db::Connection& c, const UndoRequest& r)
+{
+    c.exec("UPDATE TAKSIT SET THSFISNO=0, MAKNO=0, BELGENO=0" + kWhere, selection(r));
+}
+
+QString undoDescription(const QString& prefix, qint64 MUKNO, qint64 THSFISNO, qint64 MAKNO, const QDate& TARIH,
+                        Money TUTAR)
+{
+    return (prefix + QString::number(MUKNO) + " Fiş No:" + QString::number(THSFISNO) + " MakNo:" +
+            QString::number(MAKNO) + " Tarih:" + TARIH.toString(QStringLiteral("dd.MM.yyyy")) + " Tutar:" +
+            TUTAR.toPlain(2))
+        .left(shell::kAuditDescriptionWidth);
+}
+
+bool mayUndo(const shell::GlobalSettings& settings)
+{
+    return shell::isAllowed(settings, kCollectionRightCode, shell::Right::Delete);
+}
+
+} // namespace
+
+shell::AuditRecord deletionAuditRecord(UndoPlace place, qint64 MUKNO, qint64 THSFISNO, qint64 MAKNO, const QDate& TARIH,
+                                       Money TUTAR)
+{
+    const QString prefix = place == UndoPlace::List1 ? QStringLiteral("Mük.No:") : QStringLiteral("MUK No:");
+    return {undoDescription(prefix, MUKNO, THSFISNO, MAKNO, TARIH, TUTAR), QStringLiteral("TAHSİLAT"),
+            QStringLiteral("S"), MUKNO, THSFISNO};
+}
+
+shell::AuditRecord cancellationAuditRecord(qint64 MUKNO, qint64 THSFISNO, qint64 MAKNO, const QDate& TARIH, Money TUTAR)
+{
+    return {undoDescription(QStringLiteral("Mükellef No:"), MUKNO, THSFISNO, MAKNO, TARIH, TUTAR),
+            QStringLiteral("İPTAL"), QStringLiteral("S"), MUKNO, THSFISNO};
+}
+
+DeletionResult deleteCollection(db::Connection& c, const shell::GlobalSettings& settings, const UndoRequest& request,
+                                const QDateTime& now, const UndoHooks& hooks)
+{
+    DeletionResult result;
+    if (!request.selected || request.THSFISNO <= 0) return result;
+    auto stop = [&result](UndoOutcome outcome, const QString& message) {
+        shell::showWarning(message);
+        result.outcome = outcome;
+        return result;
+    };
+    if (!mayUndo(settings)) return stop(UndoOutcome::NoRight, kNoUndoRightMessage);
+    if (request.VEZ.trimmed() == kDeskVoucher) return stop(UndoOutcome::DeskVoucher, kDeskDeleteMessage);
+    if (c.scalar("SELECT IRSNO FROM TAHSIL" + kWhere, selection(request)).toLongLong() > 0)
+        return stop(UndoOutcome::Transferred, kTransferredDeleteMessage);
+    if (!shell::askYesNo(kDeleteCollectionQuestion)) {
+        result.outcome = UndoOutcome::NotConfirmed;
+        return result;
+    }
+
+    qint64 MAKNO = 0;
+    try {
+        db::Transaction unit(c);
+        if (hooks.afterUnitStart) hooks.afterUnitStart();
+        const LockedVoucher v = lockVoucher(c, request);
+        if (v.VEZ == kDeskVoucher) throw Stop{UndoOutcome::DeskVoucher, kDeskDeleteMessage};
+        if (v.IRSNO > 0) throw Stop{UndoOutcome::Transferred, kTransferredDeleteMessage};
+        freeLines(c, request);
+        if (v.THSTUR == kInstalmentVoucher) freeInstalments(c, request);
+        removeDeposits(c, request.TEKSICNO, request.MUKNO, request.THSFISNO);
+        if (c.exec("DELETE FROM TAHSIL" + kWhere, selection(request)) != 1)
+            throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
+        shell::IZLKAYIT(c, now, settings,
+                        deletionAuditRecord(request.place, request.MUKNO, request.THSFISNO, v.MAKNO, v.TARIH, v.TUTAR));
+        unit.commit();
+        MAKNO = v.MAKNO;
+    } catch (const Stop& s) {
+        return stop(s.outcome, s.message);
+    } catch (const db::DbError&) {
+        return stop(UndoOutcome::Failed, kUndoFailedMessage);
+    }
+    result.outcome = UndoOutcome::Done;
+
+    // The deletion stands whatever the rewind does; a rewind that fails is only said.
+    if (MAKNO > 0) {
+        try {
+            if (hooks.beforeRewind) hooks.beforeRewind();
+            result.rewound = rewindReceiptNumber(c, settings, MAKNO);
+        } catch (const std::exception&) {
+            result.rewindFailed = true;
+            shell::showWarning(kRewindFailedMessage);
+        }
+    }
+    return result;
+}
+
+UndoOutcome cancelReceipt(db::Connection& c, const shell::GlobalSettings& settings, const UndoRequest& request,
+                          const QDateTime& now, const UndoHooks& hooks)
+{
+    if (!request.selected || request.THSFISNO <= 0) return UndoOutcome::Nothing;
+    auto stop = [](UndoOutcome outcome, const QString& message) {
+        shell::showWarning(message);
+        return outcome;
+    };
+    if (request.THSTUR.trimmed() == kCancelledVoucher) return stop(UndoOutcome::AlreadyCancelled, kCancelAgainMessage);
+    if (!mayUndo(settings)) return stop(UndoOutcome::NoRight, kNoUndoRightMessage);
+    if (request.VEZ.trimmed() == kDeskVoucher) return stop(UndoOutcome::DeskVoucher, kDeskCancelMessage);
+    if (!shell::askYesNo(kCancelCollectionQuestion)) return UndoOutcome::NotConfirmed;
+
+    try {
+        db::Transaction unit(c);
+        if (hooks.afterUnitStart) hooks.afterUnitStart();
+        const LockedVoucher v = lockVoucher(c, request);
+        if (v.THSTUR == kCancelledVoucher) throw Stop{UndoOutcome::AlreadyCancelled, kCancelAgainMessage};
+        if (v.VEZ == kDeskVoucher) throw Stop{UndoOutcome::DeskVoucher, kDeskCancelMessage};
+        // Only the two kinds that pay something can be cancelled; any other changes nothing.
+        if (v.THSTUR != kNormalVoucher && v.THSTUR != kInstalmentVoucher) return UndoOutcome::Nothing;
+
+        // The log keeps what each freed row carried before it is cleared.
+        const bool instalments = v.THSTUR == kInstalmentVoucher;
+        auto read = c.prepare(instalments ? "SELECT TAKFISNO, TAKNO, THSFISNO, MAKNO FROM TAKSIT" + kWhere
+                                          : "SELECT THKFISNO, HARNO, THSFISNO, MAKNO FROM THKTHS" + kWhere);
+        read.bind(selection(request)).exec();
+        auto log = c.prepare("INSERT INTO IPTAL (TUR, THKFISNO, TEKSICNO, HARNO, MUKNO, THSFISNO, MAKNO) VALUES "
+                             "('2', :TFN, :TSN, :THN, :ABNO, :THSF, :MK)");
+        while (read.next()) {
+            log.bind("TFN", read.value(0).toLongLong()).bind("TSN", request.TEKSICNO);
+            log.bind("THN", read.value(1).toLongLong()).bind("ABNO", request.MUKNO);
+            log.bind("THSF", read.value(2).toLongLong()).bind("MK", read.value(3).toLongLong());
+            log.exec();
+        }
+        if (instalments) freeInstalments(c, request);
+        freeLines(c, request);
+        removeDeposits(c, request.TEKSICNO, request.MUKNO, request.THSFISNO);
+        if (c.exec("UPDATE TAHSIL SET THSTUR='İ', ACIK='İPTAL', TUTAR=0" + kWhere, selection(request)) != 1)
+            throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
+        shell::IZLKAYIT(c, now, settings,
+                        cancellationAuditRecord(request.MUKNO, request.THSFISNO, v.MAKNO, v.TARIH, v.TUTAR));
+        unit.commit();
+    } catch (const Stop& s) {
+        return stop(s.outcome, s.message);
+    } catch (const db::DbError&) {
+        return stop(UndoOutcome::Failed, kUndoFailedMessage);
+    }
+    return UndoOutcome::Done;
+}
+
+bool rewindReceiptNumber(db::Connection& c, const shell::GlobalSettings& settings, qint64 deletedMAKNO)
+{
+    if (deletedMAKNO <= 0 || settings.ETANIM.VEZNE.trimmed() == QLatin1String("E")) return false;
+    // Only the engine of the working-year files tells who else is attached.
+    if (c.type() != db::DbType::Firebird) return false;
+    db::Transaction unit(c);
+    const qint64 others = c.scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"
+                                   " AND COALESCE(MON$SYSTEM_FLAG,0)=0")
+                              .toLongLong();
+    const qint64 current = c.scalar(c.dialect().currentGeneratorValueQuery(kReceiptNumbers)).toLongLong();
+    if (others > 0 || current != deletedMAKNO) {
+        unit.commit();
+        return false;
+    }
+    c.exec(c.dialect().setGeneratorStatement(kReceiptNumbers, deletedMAKNO - 1));
+    unit.commit();
+    return true;
+}
+
+} // namespace collections

@@ -1,0 +1,59 @@
+#include "collections/collection_deposits.h"
+
+#include "collections/collection_codes.h"
+#include "platform/db/connection.h"
+
+namespace collections {
+
+namespace {
+
+Money sumOf(db::Connection& c, qint64 MUKNO, const QString& ISTUR)
+{
+    // Summed row by row as money: a SUM over the floating column could drift by a ten-thousandth.
+    auto q = c.prepare("SELECT TUTAR FROM EMANET WHERE TUR='2' AND MUKNO=:M AND ISTUR=:I");
+    q.bind("M", MUKNO).bind("I", ISTUR).exec();
+    Money sum;
+    while (q.next()) sum += Money::fromVariant(q.value(0));
+    return sum;
+}
+
+void insertMovement(db::Connection& c, const DepositVoucher& v, const QString& ISTUR, const QString& ACIK, Money amount)
+{
+    const qint64 HARNO = c.nextGeneratorValue(kDepositNumbers);
+    c.exec("INSERT INTO EMANET (TUR, TEKSICNO, HARNO, MUKNO, TARIH, BELGENO, ISTUR, GONTUR, ILGNO, ACIK, TUTAR) VALUES "
+           "('2', :S, :H, :M, :TR, :BN, :I, :G, :IL, :A, :T)",
+           {{"S", v.TEKSICNO}, {"H", HARNO}, {"M", v.MUKNO}, {"TR", v.TARIH}, {"BN", v.number}, {"I", ISTUR},
+            {"G", v.ODTUR}, {"IL", v.THSFISNO}, {"A", ACIK.left(100)}, {"T", amount.toVariant()}});
+}
+
+} // namespace
+
+Money previousDeposits(db::Connection& c, qint64 MUKNO)
+{
+    return sumOf(c, MUKNO, kDepositIn) - sumOf(c, MUKNO, kDepositUsed);
+}
+
+int writeDeposits(db::Connection& c, const DepositVoucher& v, const DepositEntry& entry)
+{
+    int rows = 0;
+    if (entry.sent > Money()) {
+        insertMovement(c, v, kDepositIn, entry.ACIK, entry.sent);
+        ++rows;
+    }
+    insertMovement(c, v, kDepositUsed, entry.ACIK, v.total);
+    return rows + 1;
+}
+
+int removeDeposits(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO)
+{
+    return c.exec("DELETE FROM EMANET WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND ILGNO=:F",
+                  {{"S", TEKSICNO}, {"M", MUKNO}, {"F", THSFISNO}});
+}
+
+int updateDepositUse(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO, Money total)
+{
+    return c.exec("UPDATE EMANET SET TUTAR=:T WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND ILGNO=:F AND ISTUR='K'",
+                  {{"T", total.toVariant()}, {"S", TEKSICNO}, {"M", MUKNO}, {"F", THSFISNO}});
+}
+
+} // namespace collections

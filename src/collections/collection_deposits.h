@@ -1,0 +1,48 @@
+#pragma once
+
+#include "common/money.h"
+
+#include <QDate>
+#include <QString>
+
+namespace db { class Connection; }
+
+namespace collections {
+
+// Deposits (EMANET): money a taxpayer leaves with the office ("E") and later uses ("K").
+inline const QString kDepositIn = QStringLiteral("E");
+inline const QString kDepositUsed = QStringLiteral("K");
+inline const QString kDepositBelowTotalMessage = QStringLiteral("DİKKAT! Emanet Toplamı Fiş Toplamından az olamaz.");
+
+// The taxpayer's deposit still available: his "E" rows less his "K" rows (revenue type "2").
+Money previousDeposits(db::Connection& connection, qint64 MUKNO);
+
+// A deposit accepted in "EMANET İŞLEMLERİ" for the voucher being saved.
+struct DepositEntry {
+    Money sent;       // " Gönderilen Tutar": put on deposit now
+    Money total;      // DepositTotal: the previous deposits plus what was sent
+    QString ACIK;     // " Açıklama"
+    bool accepted() const { return total > Money(); }
+};
+
+// The voucher a deposit movement belongs to.
+struct DepositVoucher {
+    qint64 TEKSICNO = 0;
+    qint64 MUKNO = 0;
+    qint64 THSFISNO = 0;
+    QDate TARIH;
+    QString ODTUR;
+    qint64 number = 0;   // its receipt or document number
+    Money total;         // the voucher total, used from the deposit
+};
+
+// Writes the movements of an accepted deposit inside the caller's unit: an "E" row for the
+// amount sent when it is above 0, a "K" row for the voucher total; numbered from GEN_EMKAYNO.
+// Returns the rows written.
+int writeDeposits(db::Connection& connection, const DepositVoucher& voucher, const DepositEntry& entry);
+// Removes the voucher's deposit movements; returns the rows removed.
+int removeDeposits(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO);
+// Sets the "K" row of a voucher to its new total; returns the rows changed.
+int updateDepositUse(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO, Money total);
+
+} // namespace collections

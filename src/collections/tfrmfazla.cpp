@@ -1,0 +1,130 @@
+#include "collections/tfrmfazla.h"
+
+#include "collections/collection_deposits.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/rights.h"
+#include "shell/undm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace collections {
+
+namespace {
+
+const QString kDepositRight = QStringLiteral("121");
+
+} // namespace
+
+TFRMFAZLA::TFRMFAZLA(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMFAZLA"));
+    setWindowTitle(QStringLiteral(" "));
+    // Opened from the collection screen, whose right it belongs to.
+    setScreenRight(kDepositRight);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("EMANET İŞLEMLERİ"), this);
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+
+    auto* grid = new QGridLayout;
+    EGTUT = new QLineEdit(this);
+    // Whole amounts: digits and backspace only.
+    EGTUT->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}")), EGTUT));
+    EGTUT->setAlignment(Qt::AlignRight);
+    LONCEKI = new QLabel(this);
+    LTOPLAM = new QLabel(this);
+    LTUTAR = new QLabel(this);
+    EACIK = new QLineEdit(this);
+    EACIK->setMaxLength(100);
+    for (QLabel* l : {LONCEKI, LTOPLAM, LTUTAR}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(new QLabel(QStringLiteral(" Gönderilen Tutar"), this), 0, 0);
+    grid->addWidget(EGTUT, 0, 1);
+    grid->addWidget(LTUTAR, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral(" Önceki Emanetler"), this), 1, 0);
+    grid->addWidget(LONCEKI, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral(" Toplam Emanet"), this), 2, 0);
+    grid->addWidget(LTOPLAM, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral(" Açıklama"), this), 3, 0);
+    grid->addWidget(EACIK, 3, 1, 1, 2);
+    layout->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BitBtn1 = new QPushButton(QStringLiteral("Enter-Kabul"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("ESC-Vazgeç"), this);
+    for (QPushButton* b : {BitBtn1, BitBtn2}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    bindCommand(shell::Command::Save, BitBtn1, [this] { BitBtn1Click(); },
+                shell::CommandRight{kDepositRight, shell::Right::Change});
+    bindCommand(shell::Command::Exit, BitBtn2, [this] { BitBtn2Click(); });
+    connect(EGTUT, &QLineEdit::textChanged, this, [this] { shell::runGuarded([this] { amountChanged(); }); });
+    // Enter in the amount acts as "Enter-Kabul".
+    connect(EGTUT, &QLineEdit::returnPressed, this, [this] { runCommand(shell::Command::Save); });
+}
+
+void TFRMFAZLA::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    if (!event->spontaneous()) shell::runGuarded([this] { FormActivate(); });
+}
+
+void TFRMFAZLA::FormActivate()
+{
+    Tag = 0;
+    previous_ = previousDeposits(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    LONCEKI->setText(previous_.toDisplay());
+    const Money proposed = Money::parse(var(QStringLiteral("InputAmount")).toString()).value_or(Money());
+    EGTUT->setText(proposed > Money() ? proposed.roundedTo(0).toPlain(0) : QStringLiteral("0"));
+    amountChanged();
+    HAKVER();
+    EGTUT->setFocus();
+    EGTUT->selectAll();
+}
+
+void TFRMFAZLA::HAKVER()
+{
+    BitBtn1->setEnabled(true);
+    shell::applyRights(settings_, kDepositRight, {{BitBtn1, shell::Right::Change}});
+}
+
+void TFRMFAZLA::amountChanged()
+{
+    if (EGTUT->text().isEmpty()) {
+        EGTUT->setText(QStringLiteral("0"));   // calls back here once more
+        return;
+    }
+    amount_ = Money::parse(EGTUT->text()).value_or(Money());
+    LTUTAR->setText(amount_.toDisplay());
+    LTOPLAM->setText(DepositTotal().toDisplay());
+}
+
+void TFRMFAZLA::BitBtn1Click()
+{
+    setVar(QStringLiteral("DepositTotal"), DepositTotal().toPlain(4));
+    setVar(QStringLiteral("DepositSent"), amount_.toPlain(4));
+    setVar(QStringLiteral("DepositText"), EACIK->text().left(100));
+    closeFromButton(1);
+}
+
+void TFRMFAZLA::BitBtn2Click()
+{
+    closeFromButton(0);
+}
+
+} // namespace collections

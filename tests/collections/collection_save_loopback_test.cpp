@@ -1,0 +1,189 @@
+// Eight desks, each a process of its own on the private Firebird server on loopback, take
+// overlapping picks of one taxpayer's 40 lines for 50 rounds, changing, deleting and cancelling
+// vouchers among them. Afterwards no line is paid twice, every voucher totals its lines, and no
+// receipt or document number was given twice.
+
+#include "collection_save_fixture.h"
+#include "collections/collection_deletion.h"
+#include "shell/schema.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+
+namespace {
+
+using namespace collections;
+using namespace save_fixture;
+
+constexpr int kDesks = 8;
+constexpr int kRounds = 50;
+constexpr int kLines = 40;
+
+const QString kDeskVariable = QStringLiteral("ZERPA_COLLECTION_DESK");
+const QString kFileVariable = QStringLiteral("ZERPA_COLLECTION_DESK_FILE");
+
+// The open lines of taxpayer 1 as a desk's offer reads them.
+QList<PickedRow> openLines(db::Connection& c)
+{
+    QList<PickedRow> rows;
+    auto q = c.prepare("SELECT HARNO FROM THKTHS WHERE TUR='2' AND TEKSICNO=101 AND MUKNO=1 AND COALESCE(THSFISNO,0)=0");
+    q.exec();
+    QList<qint64> numbers;
+    while (q.next()) numbers << q.value(0).toLongLong();
+    for (qint64 HARNO : numbers) rows << pickedLine(c, HARNO);
+    return rows;
+}
+
+// One desk's rounds; returns a line of counts, or throws on anything a desk must never see.
+QString runDesk(db::Connection& c, int desk)
+{
+    shell::GlobalSettings settings;
+    settings.ETANIM.IZL = "E";
+    settings.ETANIM.MAKDUR = "E";
+    QRandomGenerator random(quint32(1000 + desk));
+    int saved = 0, refused = 0, failed = 0, changed = 0, deleted = 0, cancelled = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QList<PickedRow> offer = openLines(c);
+        // Overlapping picks: a few of the first open lines, which every desk sees too.
+        QList<PickedRow> picked;
+        const int want = 1 + int(random.bounded(4));
+        for (int i = 0; i < offer.size() && picked.size() < want; ++i)
+            if (random.bounded(3) != 0) {
+                offer[i].GEC = Money::fromUnits(qint64(random.bounded(500)) * 100);
+                picked << offer[i];
+            }
+        if (!picked.isEmpty()) {
+            const int payment = QList<int>{0, 1, 2, 3}[int(random.bounded(4))];
+            const SaveResult r = KAYITISLEMI(c, settings, draftOf(picked, payment), QDateTime(QDate(2024, 4, 10), QTime(10, 0)));
+            if (r.saved()) ++saved;
+            else if (r.outcome == SaveOutcome::LinesNotOpen) ++refused;
+            else if (r.outcome == SaveOutcome::Failed) ++failed;
+            else throw std::runtime_error("unexpected save outcome: " + saveMessage(r).toStdString());
+            // Now and then the desk drops a line of its own voucher again.
+            if (r.saved() && picked.size() > 1 && random.bounded(4) == 0) {
+                QList<PickedRow> kept = picked;
+                kept.removeLast();
+                const SaveResult change = KAYITISLEMI(c, settings,
+                                                      draftOf(kept, 0, QString::number(r.number), r.THSFISNO),
+                                                      QDateTime(QDate(2024, 4, 10), QTime(10, 5)));
+                if (change.saved()) ++changed;
+                else if (change.outcome != SaveOutcome::Failed && change.outcome != SaveOutcome::LinesNotOpen &&
+                         change.outcome != SaveOutcome::VoucherGone && change.outcome != SaveOutcome::ReceiptNumberUsed &&
+                         change.outcome != SaveOutcome::DocumentNumberUsed)
+                    throw std::runtime_error("unexpected change outcome: " + saveMessage(change).toStdString());
+            }
+        }
+        // Every fourth round a desk deletes or cancels some voucher, maybe another desk's.
+        if (round % 4 == 3) {
+            auto q = c.prepare("SELECT THSFISNO, TEKSICNO, MUKNO, THSTUR FROM TAHSIL WHERE TUR='2' AND THSTUR='N'");
+            q.exec();
+            QList<UndoRequest> candidates;
+            while (q.next()) {
+                UndoRequest u;
+                u.THSFISNO = q.value(0).toLongLong();
+                u.TEKSICNO = q.value(1).toLongLong();
+                u.MUKNO = q.value(2).toLongLong();
+                u.THSTUR = q.value(3).toString();
+                candidates << u;
+            }
+            if (!candidates.isEmpty()) {
+                const UndoRequest u = candidates[int(random.bounded(quint32(candidates.size())))];
+                shell::ScriptedMessages m;
+                m.answer(true);
+                if (random.bounded(2) == 0) {
+                    if (deleteCollection(c, settings, u, QDateTime(QDate(2024, 4, 10), QTime(11, 0))).outcome ==
+                        UndoOutcome::Done)
+                        ++deleted;
+                } else if (cancelReceipt(c, settings, u, QDateTime(QDate(2024, 4, 10), QTime(11, 0))) ==
+                           UndoOutcome::Done) {
+                    ++cancelled;
+                }
+            }
+        }
+    }
+    return QString("%1 %2 %3 %4 %5 %6").arg(saved).arg(refused).arg(failed).arg(changed).arg(deleted).arg(cancelled);
+}
+
+// A desk: runs only inside a process the test below started.
+TEST(EightDesks, Desk)
+{
+    if (!qEnvironmentVariableIsSet(kDeskVariable.toLatin1())) GTEST_SKIP() << "run by EightDesks.Overlapping";
+    ensureQApplication();
+    const auto server = testing_support::testServer();
+    db::Connection c(server.params(qEnvironmentVariable(kFileVariable.toLatin1())));
+    c.open();
+    const QString counts = runDesk(c, qEnvironmentVariableIntValue(kDeskVariable.toLatin1()));
+    std::printf("DESK %s\n", counts.toLatin1().constData());
+    c.close();
+}
+
+TEST(EightDesks, OverlappingPicksDeletesAndCancelsNeverPayALineTwice)
+{
+    if (qEnvironmentVariableIsSet(kDeskVariable.toLatin1())) GTEST_SKIP();
+    const auto server = testing_support::testServer();
+    if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    ensureQApplication();
+    const QString file = QString("desks%1.fdb").arg(QCoreApplication::applicationPid());
+    const db::ConnectionParams params = server.params(file);
+    QFile::remove(params.database);
+    shell::createWorkingYearDatabase(params);
+    db::Connection c(params);
+    c.open();
+    ledger_fixture::addReferenceRows(c);
+    QList<Line> lines;
+    for (int i = 0; i < kLines; ++i) {
+        Line l{5001 + i, 10.0 + i};
+        l.DONEM = 1 + i % 2;
+        l.YIL = QString::number(2020 + i / 10);
+        lines << l;
+    }
+    collection_fixture::addVoucher(c, 3001, "A", lines);
+    const QStringList before = untouchable(c);
+
+    QList<QProcess*> desks;
+    for (int d = 0; d < kDesks; ++d) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kDeskVariable, QString::number(d));
+        env.insert(kFileVariable, file);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EightDesks.Desk"});
+        desks << p;
+    }
+    int saved = 0, deleted = 0, cancelled = 0;
+    for (QProcess* p : desks) {
+        ASSERT_TRUE(p->waitForFinished(480000));
+        const QString out = QString::fromUtf8(p->readAll());
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+        for (const QString& line : out.split('\n'))
+            if (line.startsWith("DESK ")) {
+                const QStringList n = line.mid(5).split(' ');
+                saved += n.value(0).toInt();
+                deleted += n.value(4).toInt();
+                cancelled += n.value(5).toInt();
+            }
+        delete p;
+    }
+    EXPECT_GT(saved, 0);
+    EXPECT_GT(deleted + cancelled, 0);
+    EXPECT_EQ(collectionProblems(c, before).join("; ").toStdString(), "");
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM (SELECT MAKNO FROM TAHSIL WHERE MAKNO>0 GROUP BY MAKNO HAVING COUNT(*)>1)")
+                  .toInt(),
+              0);
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM (SELECT ODTUR, BELGENO FROM TAHSIL WHERE BELGENO>0 GROUP BY ODTUR, BELGENO"
+                       " HAVING COUNT(*)>1)")
+                  .toInt(),
+              0);
+    // Every saved, changed, deleted or cancelled voucher left its audit row.
+    EXPECT_GE(c.scalar("SELECT COUNT(*) FROM IZLEM").toInt(), saved + deleted + cancelled);
+    // A cancelled voucher's lines were logged and freed.
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM TAHSIL WHERE THSTUR='İ' AND TUTAR<>0").toInt(), 0);
+    std::printf("saved %d, deleted %d, cancelled %d\n", saved, deleted, cancelled);
+    c.close();
+    QFile::remove(params.database);
+}
+
+} // namespace
