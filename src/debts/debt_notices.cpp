@@ -1,0 +1,202 @@
+#include "debts/debt_notices.h"
+
+#include "debts/debt_statement_rows.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace debts {
+
+namespace {
+
+QString startsWith(db::DbType type, const QString& column, const QString& parameter)
+{
+    if (type == db::DbType::Firebird) return column + " STARTING WITH :" + parameter;
+    return column + " LIKE :" + parameter + " ESCAPE '\\'";
+}
+
+QString startsWithValue(db::DbType type, const QString& text)
+{
+    if (type == db::DbType::Firebird) return text;
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == '\\' || c == '%' || c == '_' || (type == db::DbType::SqlServer && c == '[')) escaped += '\\';
+        escaped += c;
+    }
+    return escaped + '%';
+}
+
+QString yearOf(const OpenDebtLine& l)
+{
+    // A line whose voucher carries no date shows its own accrual year.
+    return l.TARIH.isValid() ? QString::number(l.TARIH.year()) : l.YIL;
+}
+
+} // namespace
+
+OpenDebtFilter NoticeSelection::readerFilter() const
+{
+    OpenDebtFilter f;
+    f.firstMUKNO = firstMUKNO;
+    f.lastMUKNO = lastMUKNO;
+    f.neighbourhoodPrefix = neighbourhood;
+    return f;
+}
+
+bool NoticeSelection::amountPasses(const Money& total) const
+{
+    if (upperAmount > Money()) return lowerAmount <= total && total <= upperAmount;
+    if (lowerAmount > Money()) return total >= lowerAmount;
+    return true;
+}
+
+qint64 numberFieldValue(const QString& text, qint64 previous)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return previous;
+    bool ok = false;
+    const qint64 value = t.toLongLong(&ok);
+    if (!ok || value < 0) throw std::invalid_argument(("Geçersiz sayı: " + text).toStdString());
+    return value;
+}
+
+NoticeListPager::NoticeListPager(db::Connection& connection, NoticeSelection selection, int taxpayersPerPage)
+    : connection_(connection), selection_(std::move(selection)), perPage_(std::max(1, taxpayersPerPage))
+{
+    if (selection_.firstMUKNO > 0) after_ = selection_.firstMUKNO - 1;
+}
+
+QList<NoticeListRow> NoticeListPager::next()
+{
+    if (atEnd_) return {};
+    const qint64 last = selection_.firstMUKNO > 0 && selection_.lastMUKNO > 0 ? selection_.lastMUKNO : -1;
+    // The page's range: up to the perPage_-th taxpayer number after the last one read. When
+    // fewer numbers are left, the range is open-ended, so lines of numbers without a taxpayer
+    // row are still found.
+    auto q = connection_.prepare("SELECT FIRST " + QString::number(perPage_) +
+                                 " MUKNO FROM MUKELLEF WHERE MUKNO>:AFTER ORDER BY MUKNO");
+    q.bind("AFTER", after_).exec();
+    qint64 upTo = -1;
+    int count = 0;
+    while (q.next()) {
+        upTo = q.value(0).toLongLong();
+        ++count;
+    }
+    const bool openEnded = count < perPage_;
+    if (last >= 0 && (openEnded || upTo >= last)) upTo = last;
+    else if (openEnded) upTo = -1;
+
+    QString where = QStringLiteral("TH.TUR='2' AND (TH.THSFISNO IS NULL OR TH.THSFISNO=0) AND TH.MUKNO>:AFTER");
+    db::Params params{{"AFTER", after_}};
+    if (upTo >= 0) {
+        where += " AND TH.MUKNO<=:UPTO";
+        params.append({"UPTO", upTo});
+    }
+    QString join;
+    if (!selection_.neighbourhood.isEmpty()) {
+        join = " JOIN ADRES A ON (A.TEKSICNO=TH.TEKSICNO)";
+        where += " AND " + startsWith(connection_.type(), "A.EMAH", "MAH");
+        params.append({"MAH", startsWithValue(connection_.type(), selection_.neighbourhood)});
+    }
+    // The sums are of DOUBLE columns; the amount filter compares the rounded sums as Money.
+    const QString sql =
+        "SELECT G.MUKNO, G.TEKSICNO, G.TUT, S.TUR, S.ADI, S.SOYADI, S.KURUM, S.BABA, M.MESLEK FROM ("
+        "SELECT TH.MUKNO, TH.TEKSICNO, SUM(COALESCE(TH.TUTAR,0)+COALESCE(TH.KDV,0)) TUT FROM THKTHS TH" +
+        join + " WHERE " + where +
+        " GROUP BY TH.MUKNO, TH.TEKSICNO) G"
+        " LEFT JOIN SICIL S ON (S.TEKSICNO=G.TEKSICNO)"
+        " LEFT JOIN MESLEK M ON (M.MESKOD=S.MESKOD)"
+        " ORDER BY G.MUKNO, G.TEKSICNO";
+    auto rowsQuery = connection_.prepare(sql);
+    rowsQuery.bind(params).exec();
+    QList<NoticeListRow> rows;
+    while (rowsQuery.next()) {
+        NoticeListRow r;
+        r.MUKNO = rowsQuery.value(0).toLongLong();
+        r.TEKSICNO = rowsQuery.value(1).toLongLong();
+        r.TUT = Money::fromVariant(rowsQuery.value(2)).roundedToCents();
+        if (!selection_.amountPasses(r.TUT)) continue;
+        OpenDebtHolder person;
+        person.personTUR = rowsQuery.value(3).toString();
+        person.ADI = rowsQuery.value(4).toString();
+        person.SOYADI = rowsQuery.value(5).toString();
+        person.KURUM = rowsQuery.value(6).toString();
+        r.BILGI = person.BILGI();
+        r.BABA = rowsQuery.value(7).toString();
+        r.MESLEK = rowsQuery.value(8).toString();
+        rows.append(r);
+    }
+    if (upTo < 0 || upTo == last) atEnd_ = true;
+    else after_ = upTo;
+    return rows;
+}
+
+QList<NoticeListRow> selectNoticeRows(db::Connection& connection, const NoticeSelection& selection)
+{
+    NoticeListPager pager(connection, selection);
+    QList<NoticeListRow> rows;
+    while (!pager.atEnd()) rows += pager.next();
+    return rows;
+}
+
+NoticeContent noticeContent(const OpenDebtHolder& holder, const NoticeOptions& options,
+                            const shell::RateCache& rates, const shell::CalculationSettings& settings)
+{
+    NoticeContent n;
+    n.MUKNO = holder.MUKNO;
+    n.TEKSICNO = holder.TEKSICNO;
+    n.BILGI = holder.BILGI();
+    n.taxpayerAddress = holder.taxpayerAddress.printed();
+    n.registryAddress = holder.registryAddress.printed();
+    n.detailed = options.detailed;
+    n.lastPaymentDate = options.lastPaymentDate;
+
+    // Summary lines, one per voucher and period, in the order the first line of each came.
+    QHash<QPair<qint64, int>, int> summaryIndex;
+    for (const OpenDebtLine& l : holder.lines) {
+        n.openTotal += l.open();
+        const bool past = options.pastYearsTotalled && (!l.TARIH.isValid() || l.TARIH.year() < options.CurrentYear);
+        if (past) {
+            n.pastYears += l.open();
+        } else if (options.detailed) {
+            n.lines.append({yearOf(l), l.DONEM, l.YHKOD, l.YHADI, l.open()});
+        } else {
+            const QPair<qint64, int> key(l.THKFISNO, l.DONEM);
+            const auto found = summaryIndex.constFind(key);
+            if (found == summaryIndex.constEnd()) {
+                summaryIndex.insert(key, int(n.lines.size()));
+                n.lines.append({yearOf(l), l.DONEM, QString(), QString(), l.open()});
+            } else {
+                n.lines[*found].amount += l.open();
+            }
+        }
+        if (options.computeCharge && l.GEC)
+            n.charge += lineCharge(rates, settings, l.YHKOD, l.TUTAR, l.VTAR, l.TARIH, options.now);
+    }
+    if (!options.computeCharge || !(n.openTotal > Money())) n.charge = Money();
+    if (!options.note.isEmpty()) {
+        if (!options.noteTicked) n.noteInFoot = options.note;
+        else if (!options.detailed) n.noteUnderLines = options.note;
+    }
+    return n;
+}
+
+QString fixedLineText(const NoticeLine& line, bool detailed)
+{
+    const QString head = line.year + "/" + QString::number(line.DONEM);
+    if (detailed) return head + " Dönem " + line.YHKOD + ":" + line.YHADI;
+    return head + " Dönem Zerpa Vergisi";
+}
+
+QString stationeryLineText(const NoticeLine& line, bool detailed)
+{
+    const QString head = line.year + "/" + QString::number(line.DONEM);
+    if (detailed) return head + " Dönem -" + line.YHADI;
+    return head + " Dönem Zerpa Borcu";
+}
+
+} // namespace debts

@@ -1,0 +1,134 @@
+#include "debts/open_debt_reader.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+
+namespace debts {
+
+namespace {
+
+QString startsWith(db::DbType type, const QString& column, const QString& parameter)
+{
+    if (type == db::DbType::Firebird) return column + " STARTING WITH :" + parameter;
+    return column + " LIKE :" + parameter + " ESCAPE '\\'";
+}
+
+QString startsWithValue(db::DbType type, const QString& text)
+{
+    if (type == db::DbType::Firebird) return text;
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == '\\' || c == '%' || c == '_' || (type == db::DbType::SqlServer && c == '[')) escaped += '\\';
+        escaped += c;
+    }
+    return escaped + '%';
+}
+
+HomeAddress addressAt(const db::Query& q, int first)
+{
+    return {q.value(first).toString(), q.value(first + 1).toString(), q.value(first + 2).toString(),
+            q.value(first + 3).toString(), q.value(first + 4).toString()};
+}
+
+} // namespace
+
+QString HomeAddress::printed() const
+{
+    QString text = EMAH + " " + ECAD + EAPT;
+    if (!EKAPI.isEmpty()) text += " K:" + EKAPI;
+    if (!EDAIRE.isEmpty()) text += " D:" + EDAIRE;
+    return text;
+}
+
+QString OpenDebtHolder::BILGI() const
+{
+    if (personTUR != QLatin1String("G")) return KURUM;
+    return ADI + " " + SOYADI;
+}
+
+Money OpenDebtHolder::openTotal() const
+{
+    Money total;
+    for (const OpenDebtLine& l : lines) total += l.open();
+    return total;
+}
+
+int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, const OpenDebtVisitor& visit)
+{
+    QString sql = QStringLiteral(
+        "SELECT TH.MUKNO, TH.TEKSICNO, T.TARIH, TH.THKFISNO, TH.HARNO, TH.YHKOD, H.YHADI, H.GEC, TH.YIL, TH.DONEM,"
+        " TH.VTAR, TH.TUTAR, TH.KDV, S.TUR, S.ADI, S.SOYADI, S.KURUM, S.BABA, MS.MESLEK,"
+        " A.EMAH, A.ECAD, A.EAPT, A.EKAPI, A.EDAIRE, A2.EMAH, A2.ECAD, A2.EAPT, A2.EKAPI, A2.EDAIRE"
+        " FROM THKTHS TH"
+        " LEFT JOIN TAHAK T ON (T.THKFISNO=TH.THKFISNO AND T.TUR=TH.TUR AND T.TEKSICNO=TH.TEKSICNO"
+        " AND T.MUKNO=TH.MUKNO)"
+        " LEFT JOIN HESKOD H ON (H.TUR='2' AND H.YHKOD=TH.YHKOD)"
+        " LEFT JOIN SICIL S ON (S.TEKSICNO=TH.TEKSICNO)"
+        " LEFT JOIN MESLEK MS ON (MS.MESKOD=S.MESKOD)"
+        " LEFT JOIN ADRES A ON (A.TEKSICNO=TH.TEKSICNO)"
+        " LEFT JOIN MUKELLEF MK ON (MK.MUKNO=TH.MUKNO)"
+        " LEFT JOIN ADRES A2 ON (A2.TEKSICNO=MK.TEKSICNO)"
+        " WHERE TH.TUR='2' AND (TH.THSFISNO IS NULL OR TH.THSFISNO=0)");
+    db::Params params;
+    if (filter.firstMUKNO > 0) {
+        sql += " AND TH.MUKNO>=:FIRST";
+        params.append({"FIRST", filter.firstMUKNO});
+        if (filter.lastMUKNO > 0) {
+            sql += " AND TH.MUKNO<=:LAST";
+            params.append({"LAST", filter.lastMUKNO});
+        }
+    }
+    if (!filter.neighbourhoodPrefix.isEmpty()) {
+        sql += " AND " + startsWith(connection.type(), "A.EMAH", "MAH");
+        params.append({"MAH", startsWithValue(connection.type(), filter.neighbourhoodPrefix)});
+    }
+    sql += " ORDER BY TH.MUKNO, TH.TEKSICNO, T.TARIH NULLS FIRST, TH.THKFISNO, TH.HARNO";
+
+    auto q = connection.prepare(sql);
+    q.bind(params).exec();
+    int visited = 0;
+    OpenDebtHolder holder;
+    bool have = false;
+    while (q.next()) {
+        const qint64 mukno = q.value(0).toLongLong();
+        const qint64 teksicno = q.value(1).toLongLong();
+        if (!have || mukno != holder.MUKNO || teksicno != holder.TEKSICNO) {
+            if (have) {
+                ++visited;
+                if (!visit(holder)) return visited;
+            }
+            holder = OpenDebtHolder();
+            have = true;
+            holder.MUKNO = mukno;
+            holder.TEKSICNO = teksicno;
+            holder.personTUR = q.value(13).toString();
+            holder.ADI = q.value(14).toString();
+            holder.SOYADI = q.value(15).toString();
+            holder.KURUM = q.value(16).toString();
+            holder.BABA = q.value(17).toString();
+            holder.MESLEK = q.value(18).toString();
+            holder.registryAddress = addressAt(q, 19);
+            holder.taxpayerAddress = addressAt(q, 24);
+        }
+        OpenDebtLine l;
+        l.TARIH = q.value(2).toDate();
+        l.THKFISNO = q.value(3).toLongLong();
+        l.HARNO = q.value(4).toLongLong();
+        l.YHKOD = q.value(5).toString();
+        l.YHADI = q.value(6).toString();
+        l.GEC = q.value(7).toString() == QLatin1String("E");
+        l.YIL = q.value(8).toString();
+        l.DONEM = q.value(9).toInt();
+        l.VTAR = q.value(10).toDate();
+        l.TUTAR = Money::fromVariant(q.value(11));
+        l.KDV = Money::fromVariant(q.value(12));
+        holder.lines.append(l);
+    }
+    if (have) {
+        ++visited;
+        visit(holder);
+    }
+    return visited;
+}
+
+} // namespace debts

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "common/money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace db { class Connection; }
+
+namespace debts {
+
+// The home address of a registry person (ADRES), as notices and letters print it.
+struct HomeAddress {
+    QString EMAH;
+    QString ECAD;
+    QString EAPT;
+    QString EKAPI;
+    QString EDAIRE;
+
+    // EMAH + " " + ECAD + EAPT (the street and the building run together, as the printed forms
+    // always had them), then " K:" + EKAPI and " D:" + EDAIRE when not empty.
+    QString printed() const;
+};
+
+// One unpaid property-tax ledger line with what its notice needs of the voucher and the account.
+struct OpenDebtLine {
+    qint64 THKFISNO = 0;
+    qint64 HARNO = 0;
+    QDate TARIH;          // the voucher's date; invalid when the voucher has none (or is missing)
+    QString YHKOD;
+    QString YHADI;        // the account's name (revenue type "2")
+    bool GEC = false;     // the account draws late-payment charges (HESKOD.GEC = "E")
+    QString YIL;
+    int DONEM = 0;
+    QDate VTAR;
+    Money TUTAR;
+    Money KDV;
+
+    Money open() const { return TUTAR + KDV; }
+};
+
+// Everything one taxpayer number owes under one registry number, with the person to address.
+struct OpenDebtHolder {
+    qint64 MUKNO = 0;
+    qint64 TEKSICNO = 0;
+    // The registry person of the lines (SICIL by TEKSICNO) with his profession.
+    QString personTUR;
+    QString ADI;
+    QString SOYADI;
+    QString KURUM;
+    QString BABA;
+    QString MESLEK;
+    HomeAddress registryAddress;   // ADRES of TEKSICNO
+    HomeAddress taxpayerAddress;   // ADRES of the taxpayer's own person (MUKELLEF.TEKSICNO)
+    // In voucher-date order (undated vouchers first), then voucher and line number.
+    QList<OpenDebtLine> lines;
+
+    // KURUM for an organisation, else ADI + " " + SOYADI ("G" is a private person).
+    QString BILGI() const;
+    Money openTotal() const;
+};
+
+// Which holders a read takes; each filter only when set.
+struct OpenDebtFilter {
+    qint64 firstMUKNO = 0;          // 0: no number filter
+    qint64 lastMUKNO = 0;           // 0: from firstMUKNO on
+    QString neighbourhoodPrefix;    // ADRES.EMAH of the registry person begins with it, literally
+};
+
+// Called for each holder in MUKNO, TEKSICNO order; returning false stops the read.
+using OpenDebtVisitor = std::function<bool(const OpenDebtHolder&)>;
+
+// Reads the unpaid property-tax lines (TUR "2", THSFISNO 0 or empty) of the filter in one
+// statement ordered by taxpayer, with the voucher, the account, the person and both addresses
+// joined, and hands them over one holder at a time: memory holds one holder, not the city.
+// Only reads; no unit of work is begun or ended. Returns the number of holders visited.
+int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, const OpenDebtVisitor& visit);
+
+} // namespace debts

@@ -1,0 +1,357 @@
+#include "debts/tfrmihbar.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/report/print_dialogs.h"
+#include "shell/global_settings.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+#include "shell/scripted_messages.h"
+#include "shell/undm.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace debts {
+
+namespace {
+
+inline const QString kRight = QStringLiteral("118");
+
+} // namespace
+
+// The list's rows, a page at a time as the view scrolls down to them.
+class NoticeListModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // A new selection: its first page (or, where the amount filter empties pages, the first one
+    // with a row), the rest as the view asks for it.
+    void select(db::Connection& connection, const NoticeSelection& selection)
+    {
+        beginResetModel();
+        rows_.clear();
+        pager_ = std::make_unique<NoticeListPager>(connection, selection);
+        while (rows_.isEmpty() && !pager_->atEnd()) rows_ = pager_->next();
+        endResetModel();
+    }
+    const QList<NoticeListRow>& rows() const { return rows_; }
+    bool complete() const { return !pager_ || pager_->atEnd(); }
+
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !complete(); }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (parent.isValid() || complete()) return;
+        const QList<NoticeListRow> more = pager_->next();
+        if (more.isEmpty()) return;
+        beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size() - 1));
+        rows_ += more;
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 5; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows_.size()) return {};
+        const NoticeListRow& r = rows_.at(index.row());
+        if (role == Qt::TextAlignmentRole && index.column() == 4)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole) return {};
+        switch (index.column()) {
+        case 0: return r.MUKNO;
+        case 1: return r.BILGI;
+        case 2: return r.BABA;
+        case 3: return r.MESLEK;
+        case 4: return r.TUT.toDisplay();
+        }
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        static const QStringList captions = {QStringLiteral("Mükellef.No"), QStringLiteral("Adı Ve Soyadı"),
+                                             QStringLiteral("Baba Adı"), QStringLiteral("Mesleği"),
+                                             QStringLiteral("Borç Tutarı")};
+        return captions.value(section);
+    }
+
+private:
+    QList<NoticeListRow> rows_;
+    std::unique_ptr<NoticeListPager> pager_;
+};
+
+TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMIHBAR"));
+    setWindowTitle(QStringLiteral("BORÇ İHBAR DÖKÜMLERİ"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setScreenRight(kRight);
+    resize(900, 680);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* filters = new QHBoxLayout;
+    const auto numberField = [&](const QString& caption) {
+        filters->addWidget(new QLabel(caption, this));
+        auto* e = new QLineEdit(QStringLiteral("0"), this);
+        e->setMaximumWidth(110);
+        // Digits only: every other key is dropped, so amounts are whole numbers.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}")), e));
+        e->installEventFilter(this);
+        filters->addWidget(e);
+        return e;
+    };
+    EDBORC2 = numberField(QStringLiteral("Borç Tutarı 2"));
+    EDBORC1 = numberField(QStringLiteral("Borç Tutarı 1"));
+    EDILK = numberField(QStringLiteral(" İlk Mükellef No"));
+    EDSON = numberField(QStringLiteral(" Son Mükellef No"));
+    filters->addStretch();
+    layout->addLayout(filters);
+
+    auto* listBox = new QGroupBox(QStringLiteral("MÜKELLEF BORÇ LİSTESİ"), this);
+    auto* lv = new QVBoxLayout(listBox);
+    model_ = new NoticeListModel(this);
+    DBGrid1 = new QTableView(listBox);
+    DBGrid1->setModel(model_);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->setColumnWidth(1, 260);
+    lv->addWidget(DBGrid1);
+    layout->addWidget(listBox, 1);
+
+    auto* options = new QGroupBox(QStringLiteral("YAZDIRMA TERCİHLERİ"), this);
+    auto* og = new QGridLayout(options);
+    CBGECMIS = new QCheckBox(QStringLiteral("Geçmiş Yıl Borçlarını Toplam Yaz."), options);
+    CBGECMIS->setChecked(true);
+    CBGECIKME = new QCheckBox(QStringLiteral("Gecikme Bedeli Hesapla"), options);
+    CBGECIKME->setChecked(true);
+    CBDETAY = new QCheckBox(QStringLiteral("Borcu Detaylandır"), options);
+    og->addWidget(CBGECMIS, 0, 0, 1, 2);
+    og->addWidget(CBGECIKME, 1, 0, 1, 2);
+    og->addWidget(CBDETAY, 2, 0, 1, 2);
+    CBNOT = new QCheckBox(options);
+    og->addWidget(CBNOT, 3, 0);
+    auto* noteRow = new QHBoxLayout;
+    noteRow->addWidget(new QLabel(QStringLiteral("İhbar Notu"), options));
+    EDNOT = new QLineEdit(options);
+    EDNOT->setMaxLength(110);
+    noteRow->addWidget(EDNOT, 1);
+    og->addLayout(noteRow, 3, 1);
+    og->addWidget(new QLabel(QStringLiteral(" Son Ödeme Tar."), options), 4, 0);
+    EDSONOD = new QLineEdit(options);
+    EDSONOD->setInputMask(QStringLiteral("99.99.9999;_"));
+    EDSONOD->setMaximumWidth(110);
+    og->addWidget(EDSONOD, 4, 1, Qt::AlignLeft);
+    og->addWidget(new QLabel(QStringLiteral(" İhbarTarihi"), options), 5, 0);
+    EDIHBAR = new QLineEdit(options);
+    EDIHBAR->setInputMask(QStringLiteral("99.99.9999;_"));
+    EDIHBAR->setMaximumWidth(110);
+    og->addWidget(EDIHBAR, 5, 1, Qt::AlignLeft);
+    layout->addWidget(options);
+
+    auto* bottom = new QHBoxLayout;
+    BitBtn3 = new QPushButton(QStringLiteral("F7- Yazdır"), this);
+    BitBtn3->setAutoDefault(false);
+    bottom->addWidget(BitBtn3);
+    bottom->addWidget(new QLabel(QStringLiteral("Mükellef Mahallesi"), this));
+    EDMAH = new QLineEdit(this);
+    EDMAH->setMaxLength(25);
+    bottom->addWidget(EDMAH, 1);
+    BTCIK = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
+    BTCIK->setAutoDefault(false);
+    bottom->addWidget(BTCIK);
+    layout->addLayout(bottom);
+
+    bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); }, {kRight, shell::Right::View});
+    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
+
+    for (QLineEdit* e : {EDBORC1, EDBORC2, EDILK, EDSON})
+        connect(e, &QLineEdit::editingFinished, this, [this] { guarded([this] { takeNumbers(); SORGULA(); }); });
+
+    // The neighbourhood selects on the text shown: once typing pauses, and at once on Enter.
+    neighbourhoodPause = new QTimer(this);
+    neighbourhoodPause->setSingleShot(true);
+    neighbourhoodPause->setInterval(300);
+    connect(neighbourhoodPause, &QTimer::timeout, this, [this] { guarded([this] { SORGULA(); }); });
+    connect(EDMAH, &QLineEdit::textEdited, this, [this] { neighbourhoodPause->start(); });
+    connect(EDMAH, &QLineEdit::returnPressed, this, [this] {
+        neighbourhoodPause->stop();
+        guarded([this] { SORGULA(); });
+    });
+}
+
+TFRMIHBAR::~TFRMIHBAR() = default;
+
+const QList<NoticeListRow>& TFRMIHBAR::rows() const
+{
+    return model_->rows();
+}
+
+void TFRMIHBAR::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    guarded([this] { FormActivate(); });
+}
+
+void TFRMIHBAR::guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const shell::ScriptedMessages::Unanswered&) {
+        throw;
+    } catch (const db::DbError& e) {
+        shell::showUnexpectedError(e.message());
+    } catch (const std::exception& e) {
+        shell::showUnexpectedError(QString::fromUtf8(e.what()));
+    }
+}
+
+bool TFRMIHBAR::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter on an upper bound runs the selection when the lower one is set, else goes to
+            // it; on a lower bound it goes on to the upper one.
+            guarded([this] { takeNumbers(); });
+            QLineEdit* next = nullptr;
+            bool run = false;
+            const auto set = [](QLineEdit* e) { return !e->text().isEmpty() && e->text() != QLatin1String("0"); };
+            if (watched == EDBORC1) {
+                next = EDBORC2;
+            } else if (watched == EDILK) {
+                next = EDSON;
+            } else if (watched == EDBORC2) {
+                run = set(EDBORC1);
+                if (!run) next = EDBORC1;
+            } else if (watched == EDSON) {
+                run = set(EDILK);
+                if (!run) next = EDILK;
+            }
+            if (run) guarded([this] { SORGULA(); });
+            if (next) next->setFocus();
+            if (watched == EDBORC1 || watched == EDBORC2 || watched == EDILK || watched == EDSON) return true;
+        }
+    }
+    return ZForm::eventFilter(watched, event);
+}
+
+void TFRMIHBAR::takeNumbers()
+{
+    const auto amount = [](const QLineEdit* e, Money previous) {
+        const QString t = e->text().trimmed();
+        if (t.isEmpty()) return previous;
+        return Money::fromUnits(numberFieldValue(t, 0) * Money::kUnitsPerLira);
+    };
+    selection_.lowerAmount = amount(EDBORC1, selection_.lowerAmount);
+    selection_.upperAmount = amount(EDBORC2, selection_.upperAmount);
+    selection_.firstMUKNO = numberFieldValue(EDILK->text(), selection_.firstMUKNO);
+    selection_.lastMUKNO = numberFieldValue(EDSON->text(), selection_.lastMUKNO);
+}
+
+void TFRMIHBAR::FormActivate()
+{
+    EDIHBAR->setText(now().date().toString(QStringLiteral("dd.MM.yyyy")));
+    HAKVER();
+    if (!settings_.PrintingInProgress) {
+        SORGULA();
+        DBGrid1->setFocus();
+    }
+}
+
+void TFRMIHBAR::SORGULA()
+{
+    selection_.neighbourhood = EDMAH->text();
+    ++selections_;
+    model_->select(dm_.main(), selection_);
+}
+
+void TFRMIHBAR::HAKVER()
+{
+    shell::applyRights(settings_, kRight, {{BitBtn3, shell::Right::View}});
+}
+
+NoticeOptions TFRMIHBAR::options() const
+{
+    NoticeOptions o;
+    o.pastYearsTotalled = CBGECMIS->isChecked();
+    o.computeCharge = CBGECIKME->isChecked();
+    o.detailed = CBDETAY->isChecked();
+    o.noteTicked = CBNOT->isChecked();
+    o.note = EDNOT->text();
+    o.lastPaymentDate = EDSONOD->displayText().replace(QLatin1Char('_'), QLatin1Char(' '));
+    o.CurrentYear = settings_.CurrentYear;
+    o.now = now();
+    return o;
+}
+
+void TFRMIHBAR::BitBtn3Click()
+{
+    guarded([this] {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!report::printDialogs().setUpPrinter(printer)) return;
+        NoticeRun run;
+        run.selection = selection_;
+        run.options = options();
+        if (model_->rows().isEmpty()) return;
+        // A list read to its end is printed as listed; one still paging prints its selection.
+        if (model_->complete())
+            for (const NoticeListRow& r : model_->rows()) run.listed.insert({r.MUKNO, r.TEKSICNO});
+        const shell::RateCache rates(dm_.main());
+
+        std::unique_ptr<QProgressDialog> progress;
+        NoticeProgress report = progressHook;
+        if (!report) {
+            progress = std::make_unique<QProgressDialog>(QStringLiteral("İhbarnameler yazdırılıyor..."),
+                                                         QStringLiteral("Vazgeç"), 0, int(run.listed.size()), this);
+            progress->setMinimumDuration(500);
+            QProgressDialog* p = progress.get();
+            report = [p](int done, int) {
+                p->setValue(done);
+                QCoreApplication::processEvents();
+                return !p->wasCanceled();
+            };
+        }
+        const NoticePrintOutcome outcome = printNotices(dm_.main(), run, settings_.ETANIM.BFORM, printer, rates,
+                                                        settings_.calculationSettings(), report);
+        progress.reset();
+        if (outcome.noLayout) {
+            shell::showWarning(kNoLayoutMessage);
+            return;
+        }
+        if (!outcome.printed) return;
+        lastRun_ = outcome.result;
+        // The run leaves the list on its last row.
+        if (model_->rowCount() > 0) DBGrid1->selectRow(model_->rowCount() - 1);
+        if (!lastRun_.message().isEmpty()) shell::showWarning(lastRun_.message());
+    });
+}
+
+void TFRMIHBAR::BTCIKClick()
+{
+    neighbourhoodPause->stop();
+    closeFromButton(Tag);
+}
+
+} // namespace debts
