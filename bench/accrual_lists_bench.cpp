@@ -1,0 +1,196 @@
+// The accrual lists on a city's year: the dispatch list of one day (list, total and summary
+// together) and of the whole year (first page, total, summary), the lists by taxpayer and by
+// voucher for the year, and the monthly and per-account accrual and collection summaries; then
+// the plan of every statement they ran, read with isql after the program's connection closed.
+//
+// Usage: bench_accrual_lists_bench [ledger lines of the year] [repeats]   (defaults 4000000, 3)
+// ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
+// at the end); with ZERPA_BENCH_KEEP set the file is kept and a kept file of the same name is
+// used again instead of building a new city; ZERPA_BENCH_BUILD_ONLY stops after building. The year's vouchers are spread over its days (about 1,400 a day at 4 million
+// lines), its collections over the year, and every fifth line is of the year before.
+// Goals: a day under 1 s; the year's first page and total each under 1 s, its summary under
+// 12 s; each list under 15 s; the monthly summary under 10 s, the per-account one under 15 s.
+
+#include "city/city.h"
+
+#include "accruals/accrual_dispatch.h"
+#include "accruals/accrual_lists.h"
+#include "accruals/accrual_lists_collections.h"
+#include "platform/db/connection.h"
+#include "shell/schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Timing {
+    double first = 0;
+    double median = 0;
+    double slowest = 0;
+};
+
+Timing time(int repeats, const std::function<void()>& run)
+{
+    Timing t;
+    std::vector<double> runs;
+    for (int i = 0; i <= repeats; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (i == 0) t.first = ms;
+        else runs.push_back(ms);
+    }
+    std::sort(runs.begin(), runs.end());
+    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
+    t.slowest = runs.empty() ? t.first : runs.back();
+    return t;
+}
+
+void row(const char* what, const Timing& t, double goal)
+{
+    std::printf("%-58s %9.1f %9.1f %9.1f  %s\n", what, t.first, t.median, t.slowest,
+                t.slowest < goal ? "within goal" : "OVER GOAL");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 lines = argc > 1 ? std::atoll(argv[1]) : 4000000;
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
+
+    QTemporaryDir tmp;
+    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
+    const QString path = folder + "/accrual_lists_bench.fdb";
+    const bool keep = qEnvironmentVariableIsSet("ZERPA_BENCH_KEEP");
+    const bool reuse = keep && QFile::exists(path);
+    if (!reuse) QFile::remove(path);
+
+    QElapsedTimer building;
+    building.start();
+    city::Shape shape;
+    shape.persons = 250000;
+    shape.properties = 0;
+    shape.ledgerLines = lines;
+    shape.firstYear = 2024;
+    shape.years = 1;
+    db::ConnectionParams params;
+    params.database = path;
+    if (!reuse) {
+        shell::createWorkingYearDatabase(params);
+        db::Connection c(params);
+        c.open();
+        city::Counts counts;
+        city::addPersons(c, shape, counts);
+        city::addLedger(c, shape, counts);
+        // The year's days, and a fifth of the lines of the year before.
+        db::Transaction unit(c);
+        c.exec("UPDATE TAHAK SET TARIH = DATEADD(MOD(THKFISNO, 350) DAY TO DATE '2024-01-02')");
+        c.exec("UPDATE TAHSIL SET TARIH = DATEADD(MOD(THSFISNO * 7, 360) DAY TO DATE '2024-01-03')");
+        c.exec("UPDATE THKTHS SET YIL='2023' WHERE MOD(HARNO, 5)=0");
+        unit.commit();
+        for (const char* index : {"XTHK5", "XTHS5", "XTHKTHS17", "XTHKTHS4", "XTHKTHS2", "XTHKTHS9"})
+            c.exec(QString("SET STATISTICS INDEX %1").arg(index));
+        c.close();
+        // The old versions the updates left behind are swept now, as an office's database is kept,
+        // not collected during the timed runs.
+        QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-sweep"), path});
+        std::printf("city year: %lld vouchers, %lld lines, %lld collections (built in %.1f s)\n",
+                    static_cast<long long>(counts.vouchers), static_cast<long long>(counts.lines),
+                    static_cast<long long>(counts.collections), building.elapsed() / 1000.0);
+    }
+
+    if (qEnvironmentVariableIsSet("ZERPA_BENCH_BUILD_ONLY")) return 0;
+
+    db::Connection c(params);
+    c.open();
+    QStringList statements;
+    accruals::setListStatementLog([&statements](const QString& sql) {
+        if (!statements.contains(sql)) statements << sql;
+    });
+
+    const auto filterOf = [](int type, const QString& t1, const QString& t2) {
+        accruals::DispatchInputs in;
+        in.reportType = type;
+        in.text1 = t1;
+        in.text2 = t2;
+        in.workingYear = "2024";
+        return *accruals::dispatchFilterFrom(in).filter;
+    };
+    const accruals::DispatchFilter day = filterOf(0, "15.05.2024", "");
+    const accruals::DispatchFilter year = filterOf(1, "01.01.2024", "31.12.2024");
+
+    std::printf("%-58s %9s %9s %9s\n", "ms", "first", "median", "slowest");
+    qint64 dayRows = 0;
+    row("a day's dispatch: list, total and summary", time(repeats, [&] {
+            const auto rows = accruals::dispatchList(c, day, accruals::DispatchSort::TaxpayerNo);
+            dayRows = rows.size();
+            const Money total = accruals::dispatchTotal(c, day);
+            const accruals::DispatchSummary s = accruals::dispatchSummary(c, day);
+            if (s.ThkSummaryTotal != total) std::printf("  (the day's summary and list differ)\n");
+        }),
+        1000);
+    std::printf("  the day has %lld vouchers\n", static_cast<long long>(dayRows));
+    row("the year's dispatch: first page (200 vouchers)", time(repeats, [&] {
+            accruals::dispatchList(c, year, accruals::DispatchSort::VoucherNo, 0, 200);
+        }),
+        1000);
+    row("the year's dispatch: total", time(repeats, [&] { accruals::dispatchTotal(c, year); }), 1000);
+    row("the year's dispatch: summary", time(repeats, [&] { accruals::dispatchSummary(c, year); }), 12000);
+    row("list by taxpayer, tax year 2024", time(repeats, [&] {
+            accruals::taxpayerList(c, {0, 0, 2024}, accruals::TaxpayerSort::TaxpayerNo);
+        }),
+        15000);
+    row("list by voucher, voucher year 2024", time(repeats, [&] {
+            accruals::voucherList(c, {0, 2024}, accruals::VoucherSort::TaxpayerNo);
+        }),
+        15000);
+    row("monthly accrual and collection summary, 2024", time(repeats, [&] {
+            accruals::monthlySummary(c, "2", accruals::YearChoice::of(2024));
+        }),
+        10000);
+    row("per-account accrual and collection summary, 2024", time(repeats, [&] {
+            accruals::accountCollectionSummary(c, "2", accruals::YearChoice::of(2024), false);
+        }),
+        15000);
+    accruals::setListStatementLog({});
+    c.close();
+
+    // The plans, with the parameters as placeholders.
+    const QString script = folder + "/accrual_lists_plans.sql";
+    {
+        QFile f(script);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            QTextStream out(&f);
+            out << "SET PLANONLY ON;\n";
+            static const QRegularExpression named(QStringLiteral(":[A-Z][A-Z0-9_]*"));
+            for (QString sql : statements) out << sql.replace(named, QStringLiteral("?")) << ";\n";
+        }
+    }
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-i"), script, path});
+    if (isql.waitForFinished(120000)) {
+        std::printf("\nplans:\n%s\n", isql.readAll().constData());
+    } else {
+        std::printf("\n(isql-fb could not show the plans)\n");
+    }
+    if (!keep) QFile::remove(path);
+    return 0;
+}

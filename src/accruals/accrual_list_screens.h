@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QLabel;
+class QSettings;
+class QTableView;
+class QWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace accruals {
+
+// Registers the accrual list windows by name: the dispatch list TFRMTHKLIST2 and its summary
+// TFRMTHKICM2, the lists TFRMTHKLIST1 (with its summary TFRMTHKICMAL) and TFRMTHKLIST3, the
+// accrual and collection summaries TFRMTTLIST and TFRMTTLIST1; and the accrual voucher form
+// TQRTHKFIS in the shell's report kit.
+void registerAccrualListScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+// The grid model of the list windows: rows of display texts fetched a page at a time as the
+// grid scrolls, so a year's list shows its first page without reading the rest.
+class ListRowsModel : public QAbstractTableModel {
+public:
+    // The rows from `offset` on, at most `limit` of them; fewer means there are no more.
+    using Fetch = std::function<QList<QStringList>(int offset, int limit)>;
+
+    explicit ListRowsModel(const QStringList& headers, const QSet<int>& rightAligned = {}, QObject* parent = nullptr);
+    // Empties the grid and reads the first page.
+    void reset(Fetch fetch, int pageSize = 200);
+    void clear();
+    QString cell(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+
+private:
+    QStringList headers_;
+    QSet<int> right_;
+    QList<QStringList> rows_;
+    Fetch fetch_;
+    int pageSize_ = 200;
+    bool more_ = false;
+};
+
+// A read-only grid of whole rows over the model.
+QTableView* listGrid(QWidget* parent, ListRowsModel* model);
+// A framed value label.
+QLabel* valueBox(QWidget* parent, const QString& text = {});
+// Pages of an in-memory list for the model.
+template <typename Row>
+ListRowsModel::Fetch pagesOf(const QList<Row>& rows, std::function<QStringList(const Row&)> cells)
+{
+    return [rows, cells](int offset, int limit) {
+        QList<QStringList> page;
+        for (int i = offset; i < rows.size() && i < offset + limit; ++i) page << cells(rows[i]);
+        return page;
+    };
+}
+
+} // namespace accruals

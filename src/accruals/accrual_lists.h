@@ -1,0 +1,103 @@
+#pragma once
+
+#include "accruals/accrual_dispatch.h"
+#include "common/money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace db { class Connection; }
+
+namespace accruals {
+
+// The property-tax accrual lists by taxpayer ("TAHAKKUK LİSTESİ (Mükellef Bazında)"), by
+// voucher ("... (Tahakkuk Fişleri Bazında)") and the summary by account ("TAHAKKUK İCMALİ").
+// Month and year filters on a voucher date become ranges of TARIH, so the date's index serves
+// them.
+
+// A period of revenue type "2" as its box offers it; each item carries its own number.
+struct PeriodItem {
+    QString DONEM;
+    int DON = 0;
+};
+QList<PeriodItem> propertyTaxPeriods(db::Connection& connection);
+// The distinct years of all voucher dates, oldest first.
+QList<int> voucherYears(db::Connection& connection);
+// The period list 3 starts with: the smallest DON of type "2" whose VTAR lies after `now`; 0.
+int firstOpenPeriod(db::Connection& connection, const QDate& now);
+
+enum class TransferChoice { All = 0, Yes = 1, No = 2 };   // "Tümü", "Evet", "Hayır"
+
+// The filters of the taxpayer list, which its summary takes over.
+struct TaxpayerListFilter {
+    int month = 0;        // 1..12; 0 "Tümü"
+    int DON = 0;          // period; 0 "TÜMÜ"
+    int year = 0;         // 0 "TÜMÜ"
+    TransferChoice transfer = TransferChoice::All;
+};
+enum class TaxpayerSort { TaxpayerNo = 0, RegistryNo = 1, Name = 2 };
+
+// "Emekli", "Normal", other codes as stored.
+QString statusText(const QString& DURKOD);
+// ADSOY for person kind "G", else KURUM.
+QString personName(const QString& TUR, const QString& ADSOY, const QString& KURUM);
+
+// One row per taxpayer and dispatch-list number (an empty number and 0 are two rows).
+struct TaxpayerListRow {
+    qint64 TEKSICNO = 0;
+    qint64 MUKNO = 0;
+    QString TUR;
+    QString DURKOD;
+    QString ADSOY;
+    QString BABA;
+    QString KURUM;
+    QVariant IRSNO;       // null when empty
+    Money TOPTHK;
+    QString BILGI() const { return personName(TUR, ADSOY, KURUM); }
+    // "E" when the number is not 0, "H" when it is 0 or empty.
+    QString Akt() const { return IRSNO.toLongLong() != 0 ? QStringLiteral("E") : QStringLiteral("H"); }
+};
+// The list's year is the tax year of the lines (YIL); the month is that of the voucher date.
+QList<TaxpayerListRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& filter, TaxpayerSort sort);
+Money taxpayerListTotal(db::Connection& connection, const TaxpayerListFilter& filter);
+
+// The summary by account; its year is that of the voucher date. HKOD is the accounting code.
+struct AccountSummaryRow {
+    QString YHKOD;
+    QString YHADI;
+    QString HKOD;
+    Money TOPTHK;
+};
+QList<AccountSummaryRow> accountSummary(db::Connection& connection, const TaxpayerListFilter& filter);
+Money accountSummaryTotal(db::Connection& connection, const TaxpayerListFilter& filter);
+
+// The voucher list: a period of the lines and the year of the voucher date.
+struct VoucherListFilter {
+    int DON = 0;
+    int year = 0;
+};
+enum class VoucherSort { TaxpayerNo = 0, Name = 1, RegistryNo = 2, VoucherNo = 3 };
+struct VoucherListRow {
+    qint64 TEKSICNO = 0;
+    qint64 MUKNO = 0;
+    QString TUR;
+    QString ADSOY;
+    QString KURUM;
+    qint64 THKFISNO = 0;
+    QDate TARIH;
+    QString ACIK;
+    QString DURKOD;
+    Money TOPTHK;
+    QString BILGI() const { return personName(TUR, ADSOY, KURUM); }
+};
+QList<VoucherListRow> voucherList(db::Connection& connection, const VoucherListFilter& filter, VoucherSort sort);
+Money voucherListTotal(db::Connection& connection, const VoucherListFilter& filter);
+
+// The TARIH condition of a month (of every year between `years`' first and last) and/or a
+// year, on the column given; empty when neither is chosen. Parameters are named with `prefix`.
+SqlCondition dateCondition(const QString& column, int month, int year, const QList<int>& years,
+                           const QString& prefix);
+
+} // namespace accruals

@@ -1,0 +1,173 @@
+#include "accruals/tfrmthkicm2.h"
+
+#include "accruals/accrual_api.h"
+#include "accruals/accrual_list_screens.h"
+#include "accruals/tqrthkicm2.h"
+#include "platform/db/connection.h"
+#include "platform/report/print_dialogs.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/report_header.h"
+#include "shell/rights.h"
+#include "shell/screen_registry.h"
+#include "shell/undm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace accruals {
+
+namespace {
+
+const QString kTransferRight = QStringLiteral("125");
+
+} // namespace
+
+TFRMTHKICM2::TFRMTHKICM2(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMTHKICM2"));
+    setWindowTitle(QStringLiteral("TAHAKKUK İCMALİ"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    resize(850, 560);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* head = new QGridLayout;
+    STTUR = new QLabel(this);
+    STKUL = new QLabel(this);
+    STAC1 = new QLabel(this);
+    STVER1 = new QLabel(this);
+    STAC2 = new QLabel(this);
+    STVER2 = new QLabel(this);
+    head->addWidget(new QLabel(QStringLiteral(" Rapor Türü"), this), 0, 0);
+    head->addWidget(STTUR, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral(" Kullanıcı"), this), 1, 0);
+    head->addWidget(STKUL, 1, 1);
+    head->addWidget(STAC1, 0, 2);
+    head->addWidget(STVER1, 0, 3);
+    head->addWidget(STAC2, 1, 2);
+    head->addWidget(STVER2, 1, 3);
+    layout->addLayout(head);
+
+    auto* gridBox = new QGroupBox(QStringLiteral("TAHAKKUK HESAP LİSTESİ"), this);
+    auto* gl = new QVBoxLayout(gridBox);
+    model = new ListRowsModel({QStringLiteral("H.Kodu"), QStringLiteral("Hesap Açıklaması"),
+                               QStringLiteral("Tahkkuk Tutarı"), QStringLiteral("Kdv.Tutarı"),
+                               QStringLiteral("Toplam Thk.")},
+                              {2, 3, 4}, this);
+    DBGrid1 = listGrid(gridBox, model);
+    gl->addWidget(DBGrid1);
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel(QStringLiteral("  TOPLAM"), gridBox));
+    STTUTAR = valueBox(gridBox);
+    STKDV = valueBox(gridBox);
+    STTOPTHK = valueBox(gridBox);
+    totals->addWidget(STTUTAR);
+    totals->addWidget(STKDV);
+    totals->addWidget(STTOPTHK);
+    gl->addLayout(totals);
+    layout->addWidget(gridBox);
+
+    auto* buttons = new QHBoxLayout;
+    BTAKTAR = new QPushButton(QStringLiteral("Muhasebeye Aktar"), this);
+    BTYAZ = new QPushButton(QStringLiteral("F7- Yazdır"), this);
+    BTCIK = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
+    buttons->addWidget(BTAKTAR);
+    buttons->addStretch();
+    buttons->addWidget(BTYAZ);
+    buttons->addWidget(BTCIK);
+    layout->addLayout(buttons);
+
+    // The transfer writes to accounting: it needs the add letter of its own right.
+    bindCommand(shell::Command::Save, BTAKTAR, [this] { BTAKTARClick(); }, {kTransferRight, shell::Right::Add});
+    bindCommand(shell::Command::Print, BTYAZ, [this] { BTYAZClick(); });
+    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
+}
+
+void TFRMTHKICM2::takeSelection(const DispatchFilter& filter, const QString& listTotalText, const QString& userText)
+{
+    filter_ = filter;
+    listTotalText_ = listTotalText;
+    STKUL->setText(userText);
+    transferred_ = false;
+}
+
+void TFRMTHKICM2::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { FormActivate(); });
+}
+
+void TFRMTHKICM2::HAKVER()
+{
+    // "Muhasebeye Aktar" is there only while the transfer screen exists, the selection has not
+    // gone out yet in this visit, and (with logins on) the user holds "E" in the add letter of 125.
+    const bool ready = filter_ && !transferred_ && shell::ScreenRegistry::instance().has(QString::fromLatin1(kTransferScreen));
+    BTAKTAR->setEnabled(ready && shell::isAllowed(settings_, kTransferRight, shell::Right::Add));
+}
+
+void TFRMTHKICM2::FormActivate()
+{
+    if (settings_.NestedPrintingInProgress) return;
+    HAKVER();
+    if (!filter_) return;
+    const DispatchHeading h = dispatchHeading(*filter_);
+    STTUR->setText(h.STTUR);
+    STAC1->setText(h.STAC1);
+    STVER1->setText(h.STVER1);
+    STAC2->setText(h.STAC2);
+    STVER2->setText(h.STVER2);
+    summary_ = dispatchSummary(dm_.main(), *filter_);
+    model->reset(pagesOf<DispatchSummaryRow>(summary_.rows, [](const DispatchSummaryRow& r) {
+        return QStringList{r.YHKOD, r.YHADI, r.TUTAR.toDisplay(), r.KDV.toDisplay(), r.TOPTHK().toDisplay()};
+    }));
+    STTUTAR->setText(summary_.ThkSummaryAmountTotal.toDisplay());
+    STKDV->setText(summary_.ThkSummaryVatTotal.toDisplay());
+    STTOPTHK->setText(summary_.ThkSummaryTotal.toDisplay());
+    if (listTotalText_ != STTOPTHK->text())
+        shell::showWarning(QStringLiteral("DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır.."));
+}
+
+void TFRMTHKICM2::BTAKTARClick()
+{
+    if (!filter_) return;
+    if (!filter_->openOnly) {
+        shell::showWarning(QStringLiteral("Aktarım için Açık İrsaliye Seçimi Yapınız."));
+        return;
+    }
+    shell::ZForm* transfer = shell::ScreenRegistry::instance().screen(QString::fromLatin1(kTransferScreen));
+    if (!transfer) return;
+    transfer->Tag = 0;
+    transfer->setVar(QString::fromLatin1(kTransferFilterVar), QVariant::fromValue(*filter_));
+    transfer->setVar(QString::fromLatin1(kTransferRowsVar), QVariant::fromValue(summary_.rows));
+    transfer->setVar(QString::fromLatin1(kTransferTotalVar), summary_.ThkSummaryTotal.units());
+    transfer->setVar(QString::fromLatin1(kTransferUserVar), STKUL->text());
+    runAccrualDialog(*transfer);
+    if (transfer->Tag == 1) transferred_ = true;
+    // Back from the transfer the summary reads again, as at every activation.
+    FormActivate();
+}
+
+void TFRMTHKICM2::BTYAZClick()
+{
+    const TQRTHKICM2 layout(shell::reportHeader(settings_, today()));
+    const report::PageModel pages =
+        layout.render(summary_, filter_ ? dispatchHeading(*filter_) : DispatchHeading{}, settings_.registry.YIL);
+    settings_.NestedPrintingInProgress = true;
+    report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+}
+
+void TFRMTHKICM2::BTCIKClick()
+{
+    model->clear();
+    closeFromButton(0);
+}
+
+} // namespace accruals

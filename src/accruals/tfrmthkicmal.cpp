@@ -1,0 +1,108 @@
+#include "accruals/tfrmthkicmal.h"
+
+#include "accruals/accrual_list_screens.h"
+#include "accruals/tqrthkicmal.h"
+#include "platform/db/connection.h"
+#include "platform/report/print_dialogs.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/report_header.h"
+#include "shell/undm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace accruals {
+
+TFRMTHKICMAL::TFRMTHKICMAL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMTHKICMAL"));
+    setWindowTitle(QStringLiteral("TAHAKKUK İCMALİ"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    resize(760, 520);
+    auto* layout = new QVBoxLayout(this);
+    auto* head = new QGridLayout;
+    STDON = new QLabel(this);
+    STYIL = new QLabel(this);
+    STAY = new QLabel(this);
+    head->addWidget(new QLabel(QStringLiteral(" Thk.Dönemi"), this), 0, 0);
+    head->addWidget(STDON, 1, 0);
+    head->addWidget(new QLabel(QStringLiteral(" Thk. Yılı"), this), 0, 1);
+    head->addWidget(STYIL, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral(" İlgili Ay"), this), 0, 2);
+    head->addWidget(STAY, 1, 2);
+    layout->addLayout(head);
+    auto* gridBox = new QGroupBox(QStringLiteral("TAHAKKUK HESAP İCMALİ"), this);
+    auto* gl = new QVBoxLayout(gridBox);
+    model = new ListRowsModel({QStringLiteral("H.Kodu"), QStringLiteral("Hesap Açıklaması"),
+                               QStringLiteral("Muh.Hesap Kodu"), QStringLiteral("Toplam Thk.")},
+                              {3}, this);
+    DBGrid1 = listGrid(gridBox, model);
+    gl->addWidget(DBGrid1);
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel(QStringLiteral("  TOPLAM"), gridBox));
+    STTOPTHK = valueBox(gridBox, QStringLiteral("0"));
+    totals->addWidget(STTOPTHK);
+    gl->addLayout(totals);
+    layout->addWidget(gridBox);
+    auto* buttons = new QHBoxLayout;
+    BTYAZ = new QPushButton(QStringLiteral("F7- Yazdır"), this);
+    BTCIK = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
+    buttons->addStretch();
+    buttons->addWidget(BTYAZ);
+    buttons->addWidget(BTCIK);
+    layout->addLayout(buttons);
+    bindCommand(shell::Command::Print, BTYAZ, [this] { BTYAZClick(); });
+    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
+}
+
+void TFRMTHKICMAL::takeFilter(const TaxpayerListFilter& filter, const QString& period, const QString& year,
+                              const QString& month)
+{
+    filter_ = filter;
+    period_ = period;
+    year_ = year;
+    month_ = month;
+}
+
+void TFRMTHKICMAL::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { FormActivate(); });
+}
+
+void TFRMTHKICMAL::FormActivate()
+{
+    if (settings_.NestedPrintingInProgress) return;
+    STDON->setText(period_);
+    STYIL->setText(year_);
+    STAY->setText(month_);
+    rows_ = accountSummary(dm_.main(), filter_);
+    model->reset(pagesOf<AccountSummaryRow>(rows_, [](const AccountSummaryRow& r) {
+        return QStringList{r.YHKOD, r.YHADI, r.HKOD, r.TOPTHK.toDisplay()};
+    }));
+    STTOPTHK->setText(accountSummaryTotal(dm_.main(), filter_).toDisplay());
+}
+
+void TFRMTHKICMAL::BTYAZClick()
+{
+    const TQRTHKICMAL layout(shell::reportHeader(settings_, today()));
+    const report::PageModel pages = layout.render(rows_, STDON->text(), STYIL->text(), STTOPTHK->text());
+    settings_.NestedPrintingInProgress = true;
+    report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+}
+
+void TFRMTHKICMAL::BTCIKClick()
+{
+    model->clear();
+    closeFromButton(0);
+}
+
+} // namespace accruals

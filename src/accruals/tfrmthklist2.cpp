@@ -1,0 +1,354 @@
+#include "accruals/tfrmthklist2.h"
+
+#include "accruals/accrual_list_screens.h"
+#include "accruals/accrual_api.h"
+#include "accruals/tfrmthkicm2.h"
+#include "accruals/tqrthklist2.h"
+#include "platform/db/connection.h"
+#include "platform/report/print_dialogs.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/report_header.h"
+#include "shell/screen_registry.h"
+#include "shell/undm.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace accruals {
+
+namespace {
+
+const QString kDateMask = QStringLiteral("99.99.9999;_");
+
+QButtonGroup* radioGroup(QWidget* parent, QBoxLayout* into, const QString& caption, const QStringList& items, int checked)
+{
+    auto* box = new QGroupBox(caption, parent);
+    auto* layout = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i], box);
+        group->addButton(b, i);
+        layout->addWidget(b);
+        b->setChecked(i == checked);
+    }
+    into->addWidget(box);
+    return group;
+}
+
+} // namespace
+
+TFRMTHKLIST2::TFRMTHKLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMTHKLIST2"));
+    setWindowTitle(QStringLiteral("TAHAKKUK İRSALİYESİ"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    resize(1000, 650);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    Siralama = radioGroup(this, top, QStringLiteral("Sıralama"),
+                          {QStringLiteral("Mükellef No"), QStringLiteral("Sicil No"), QStringLiteral("Fiş Numarası")}, 2);
+    RG2 = radioGroup(this, top, QStringLiteral("Rapor Türü"),
+                     {QStringLiteral("Günlük"), QStringLiteral("Tarih Arası"), QStringLiteral("Fiş Arası")}, 0);
+    auto* edits = new QGridLayout;
+    Label1 = new QLabel(QStringLiteral("Tahakkuk Tarihi"), this);
+    MaskEdit1 = new QLineEdit(this);
+    Label2 = new QLabel(QStringLiteral("Bitiş Tarihi"), this);
+    MaskEdit2 = new QLineEdit(this);
+    edits->addWidget(Label1, 0, 0);
+    edits->addWidget(MaskEdit1, 0, 1);
+    edits->addWidget(Label2, 1, 0);
+    edits->addWidget(MaskEdit2, 1, 1);
+    CheckBox1 = new QCheckBox(QStringLiteral("Sonrakiler Dahil"), this);
+    CheckBox2 = new QCheckBox(QStringLiteral("Tüm Yıllar"), this);
+    CheckBox3 = new QCheckBox(QStringLiteral("Açık İrsaliye"), this);
+    CheckBox3->setChecked(true);
+    edits->addWidget(CheckBox1, 2, 0);
+    edits->addWidget(CheckBox2, 2, 1);
+    edits->addWidget(CheckBox3, 3, 0);
+    SBISLEM = new QPushButton(QStringLiteral("Listele"), this);
+    edits->addWidget(SBISLEM, 3, 1);
+    top->addLayout(edits);
+    auto* boxes = new QGridLayout;
+    ComboBox3 = new QComboBox(this);
+    ComboBox4 = new QComboBox(this);
+    ComboBox4->addItems({QStringLiteral("Tümü"), QStringLiteral("Su"), QStringLiteral("Zerpa"), QStringLiteral("Kira"),
+                         QStringLiteral("İlan&Reklam"), QStringLiteral("Ç.T.Vergisi"), QStringLiteral("Genel Tahakkuk"),
+                         QStringLiteral("Sulama Suyu")});
+    boxes->addWidget(new QLabel(QStringLiteral(" Kullanıcı"), this), 0, 0);
+    boxes->addWidget(ComboBox3, 0, 1);
+    boxes->addWidget(new QLabel(QStringLiteral(" Program Türü"), this), 1, 0);
+    boxes->addWidget(ComboBox4, 1, 1);
+    top->addLayout(boxes);
+    layout->addLayout(top);
+
+    auto* gridBox = new QGroupBox(QStringLiteral("TAHAKKUK LİSTESİ"), this);
+    auto* gl = new QVBoxLayout(gridBox);
+    model = new ListRowsModel({QStringLiteral("Mükellef No"), QStringLiteral("Ortak Sic."), QStringLiteral("Fiş No"),
+                               QStringLiteral("Tarihi"), QStringLiteral("Adı Soyadı"), QStringLiteral("Açıklama"),
+                               QStringLiteral("Tahakkuk Top.")},
+                              {6}, this);
+    DBGrid1 = listGrid(gridBox, model);
+    gl->addWidget(DBGrid1);
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel(QStringLiteral(" TOPLAM"), gridBox));
+    STTOPTHK = valueBox(gridBox, QStringLiteral("0"));
+    STTOPTHK->installEventFilter(this);
+    totals->addWidget(STTOPTHK);
+    gl->addLayout(totals);
+    layout->addWidget(gridBox);
+
+    auto* buttons = new QHBoxLayout;
+    BTICMAL = new QPushButton(QStringLiteral("F8-İcmal"), this);
+    BTYAZ = new QPushButton(QStringLiteral("F7- Yazdır"), this);
+    BTCIK = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
+    buttons->addStretch();
+    buttons->addWidget(BTICMAL);
+    buttons->addWidget(BTYAZ);
+    buttons->addWidget(BTCIK);
+    layout->addLayout(buttons);
+
+    bindCommand(shell::Command::Summary, BTICMAL, [this] { BTICMALClick(); });
+    bindCommand(shell::Command::Print, BTYAZ, [this] { BTYAZClick(); });
+    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
+    connect(SBISLEM, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
+
+    connect(RG2, &QButtonGroup::idClicked, this, [this](int) { shell::runGuarded([this] { applyReportType(); }); });
+    connect(Siralama, &QButtonGroup::idClicked, this, [this](int) { autoQuery(); });
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3})
+        connect(box, &QCheckBox::toggled, this, [this](bool) { autoQuery(); });
+    connect(ComboBox4, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (filling_) return;
+        ThkDispatchRevenueType = QString::number(i);
+        autoQuery();
+    });
+    connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!filling_) shell::runGuarded([this, i] { userChanged(i); });
+    });
+    // Enter is watched on the keys themselves: a masked edit that is not filled in (an empty end
+    // date) sends no returnPressed, yet Enter there queries.
+    MaskEdit1->installEventFilter(this);
+    MaskEdit2->installEventFilter(this);
+}
+
+bool TFRMTHKLIST2::queryAtOnce() const
+{
+    return settings_.registry.RSOR == QLatin1String("A");
+}
+
+void TFRMTHKLIST2::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { FormActivate(); });
+}
+
+bool TFRMTHKLIST2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == STTOPTHK && event->type() == QEvent::MouseButtonDblClick) {
+        shell::runGuarded([this] { computeTotal(); });
+        return true;
+    }
+    if ((watched == MaskEdit1 || watched == MaskEdit2) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (watched == MaskEdit2 || RG2->checkedId() == 0))
+            autoQuery();
+    }
+    return ZForm::eventFilter(watched, event);
+}
+
+void TFRMTHKLIST2::FormActivate()
+{
+    if (settings_.PrintingInProgress) return;
+    filling_ = true;
+    ComboBox4->setCurrentIndex(2);
+    ThkDispatchRevenueType = QStringLiteral("2");
+    ComboBox4->setEnabled(false);
+    fillUsers();
+    filling_ = false;
+    SBISLEM->setVisible(!queryAtOnce());
+    applyReportType();
+}
+
+void TFRMTHKLIST2::fillUsers()
+{
+    ComboBox3->clear();
+    ComboBox3->addItem(QStringLiteral("TÜMÜ"), -1);
+    auto q = dm_.main().prepare(QStringLiteral("SELECT ACIK, HNO FROM USERS ORDER BY ACIK, HNO"));
+    q.exec();
+    while (q.next()) ComboBox3->addItem(q.value(0).toString(), q.value(1).toInt());
+    ComboBox3->setCurrentIndex(0);
+}
+
+void TFRMTHKLIST2::userChanged(int index)
+{
+    // Each item carries its user's number, so two users with one name stay apart.
+    ThkDispatchUserNo = index <= 0 ? -1 : ComboBox3->itemData(index).toInt();
+    autoQuery();
+}
+
+void TFRMTHKLIST2::applyReportType()
+{
+    const bool wasFilling = filling_;
+    filling_ = true;
+    const QSignalBlocker b1(CheckBox1), b2(CheckBox2);
+    MaskEdit1->setValidator(nullptr);
+    MaskEdit2->setValidator(nullptr);
+    switch (RG2->checkedId()) {
+    case 0:
+        Label2->hide();
+        MaskEdit2->hide();
+        MaskEdit1->setInputMask(kDateMask);
+        MaskEdit1->setText(today().toString(u"dd.MM.yyyy"));
+        Label1->setText(QStringLiteral("Tahakkuk Tarihi"));
+        CheckBox1->show();
+        CheckBox2->hide();
+        break;
+    case 1:
+        Label2->show();
+        MaskEdit2->show();
+        MaskEdit1->setInputMask(kDateMask);
+        MaskEdit2->setInputMask(kDateMask);
+        MaskEdit1->clear();
+        MaskEdit2->clear();
+        Label1->setText(QStringLiteral("Başlangıç Tarihi"));
+        Label2->setText(QStringLiteral("Bitiş Tarihi"));
+        CheckBox1->setChecked(false);
+        CheckBox2->setChecked(false);
+        CheckBox1->hide();
+        CheckBox2->hide();
+        break;
+    default: {
+        Label2->show();
+        MaskEdit2->show();
+        MaskEdit1->setInputMask(QString());
+        MaskEdit2->setInputMask(QString());
+        MaskEdit1->clear();
+        MaskEdit2->clear();
+        auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), this);
+        MaskEdit1->setValidator(digits);
+        MaskEdit2->setValidator(digits);
+        Label1->setText(QStringLiteral("İlk Fiş No"));
+        Label2->setText(QStringLiteral("Son Fiş No"));
+        CheckBox1->hide();
+        CheckBox2->show();
+        break;
+    }
+    }
+    filling_ = wasFilling;
+    if (RG2->checkedId() != 0) {
+        // The edits were emptied: what was listed for them is gone too.
+        model->clear();
+        rows_.clear();
+        listed_.reset();
+        STTOPTHK->setText(QStringLiteral("0"));
+    }
+    MaskEdit1->setFocus();
+    if (RG2->checkedId() == 0 && !filling_) autoQuery();
+}
+
+void TFRMTHKLIST2::autoQuery()
+{
+    if (filling_ || !queryAtOnce()) return;
+    shell::runGuarded([this] { SORGULA(); });
+}
+
+std::optional<DispatchFilter> TFRMTHKLIST2::readFilter()
+{
+    DispatchInputs in;
+    in.revenueIndex = ComboBox4->currentIndex();
+    in.reportType = RG2->checkedId();
+    in.text1 = MaskEdit1->text();
+    in.text2 = RG2->checkedId() == 0 ? QString() : MaskEdit2->text();
+    in.includeLater = CheckBox1->isChecked();
+    in.allYears = CheckBox2->isChecked();
+    in.userIndex = ComboBox3->currentIndex();
+    in.userNo = ThkDispatchUserNo;
+    in.openOnly = CheckBox3->isChecked();
+    in.workingYear = settings_.registry.YIL;
+    const DispatchParse parsed = dispatchFilterFrom(in);
+    if (!parsed.filter) shell::showWarning(parsed.error);
+    return parsed.filter;
+}
+
+void TFRMTHKLIST2::SORGULA()
+{
+    // The list is emptied first: a filter that cannot be read leaves it empty.
+    model->clear();
+    rows_.clear();
+    listed_.reset();
+    STTOPTHK->setText(QStringLiteral("0"));
+    const auto filter = readFilter();
+    if (!filter) return;
+    const DispatchSort sort = static_cast<DispatchSort>(qMax(0, Siralama->checkedId()));
+    db::Connection* connection = &dm_.main();
+    const DispatchFilter f = *filter;
+    model->reset([this, connection, f, sort](int offset, int limit) {
+        const QList<DispatchRow> page = dispatchList(*connection, f, sort, offset, limit);
+        QList<QStringList> cells;
+        for (const DispatchRow& r : page) {
+            rows_ << r;
+            cells << QStringList{QString::number(r.MUKNO), QString::number(r.TEKSICNO), QString::number(r.THKFISNO),
+                                 r.TARIH.toString(u"dd.MM.yyyy"), r.BILGI(), r.ACIK, r.TOPTHK.toDisplay()};
+        }
+        return cells;
+    });
+    listed_ = f;
+    if (queryAtOnce()) computeTotal();
+}
+
+void TFRMTHKLIST2::computeTotal()
+{
+    if (!listed_) return;
+    STTOPTHK->setText(dispatchTotal(dm_.main(), *listed_).toDisplay());
+}
+
+void TFRMTHKLIST2::BTICMALClick()
+{
+    const auto filter = readFilter();
+    if (!filter) return;
+    auto* summary = dynamic_cast<TFRMTHKICM2*>(shell::ScreenRegistry::instance().screen("TFRMTHKICM2"));
+    if (!summary) return;
+    summary->takeSelection(*filter, STTOPTHK->text(), ComboBox3->currentText());
+    settings_.NestedPrintingInProgress = false;
+    runAccrualDialog(*summary);
+    // Back from the summary the list is set up again, as at every activation.
+    FormActivate();
+}
+
+void TFRMTHKLIST2::BTYAZClick()
+{
+    if (!listed_) return;
+    const DispatchFilter f = *listed_;
+    const QList<DispatchRow> rows =
+        dispatchList(dm_.main(), f, static_cast<DispatchSort>(qMax(0, Siralama->checkedId())));
+    const TQRTHKLIST2 layout(shell::reportHeader(settings_, today()));
+    const report::PageModel pages = layout.render(rows, f, settings_.registry.YIL);
+    settings_.PrintingInProgress = true;
+    report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+}
+
+void TFRMTHKLIST2::BTCIKClick()
+{
+    model->clear();
+    rows_.clear();
+    closeFromButton(0);
+}
+
+} // namespace accruals

@@ -1,0 +1,26 @@
+#include "accruals/tqrthklist1.h"
+
+#include "accruals/accrual_lists_layout.h"
+
+namespace accruals {
+
+report::PageModel TQRTHKLIST1::render(const QList<TaxpayerListRow>& rows, const QString& period,
+                                      const QString& year) const
+{
+    ListReport spec;
+    spec.title = title();
+    spec.headerValues = {{QStringLiteral("Tahakkuk Dönemi"), period}, {QStringLiteral("Tahakkuk Yılı"), year}};
+    spec.columns = {{"MUKNO", QStringLiteral("Abone No"), 20},
+                    {"TEKSICNO", QStringLiteral("Tek Sicil No"), 20},
+                    {"DURKOD", QStringLiteral("Mükellef Durumu"), 24},
+                    {"BILGI", QStringLiteral("Adı ve Soyadı"), 60},
+                    {"BABA", QStringLiteral("Baba Adı"), 30},
+                    {"TOPTHK", QStringLiteral("Tahakkuk Tutarı"), 36, true}};
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const TaxpayerListRow& r : rows)
+        values << QVariantList{r.MUKNO, r.TEKSICNO, statusText(r.DURKOD), r.BILGI(), r.BABA, r.TOPTHK.units()};
+    return renderList(header_, spec, values);
+}
+
+} // namespace accruals

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "accruals/accrual_lists.h"
+#include "platform/report/page_model.h"
+#include "platform/report/standard_header.h"
+
+namespace accruals {
+
+// "ZERPA VERGİSİ  TAHAKKUK FİŞ LİSTESİ": the voucher list with the texts of its period and year
+// boxes.
+class TQRTHKLIST3 {
+public:
+    explicit TQRTHKLIST3(const report::HeaderInfo& header) : header_(header) {}
+    report::PageModel render(const QList<VoucherListRow>& rows, const QString& period, const QString& year) const;
+    static QString title() { return QStringLiteral("ZERPA VERGİSİ  TAHAKKUK FİŞ LİSTESİ"); }
+
+private:
+    report::HeaderInfo header_;
+};
+
+} // namespace accruals
