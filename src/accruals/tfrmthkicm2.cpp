@@ -34,6 +34,8 @@ TFRMTHKICM2::TFRMTHKICM2(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 {
     setObjectName(QStringLiteral("TFRMTHKICM2"));
     setWindowTitle(QStringLiteral("TAHAKKUK İCMALİ"));
+    // A report of the "Raporlar" branch: its view right guards the window and its commands.
+    setScreenRight(QStringLiteral("131"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(850, 560);
     auto* layout = new QVBoxLayout(this);

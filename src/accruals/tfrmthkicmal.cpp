@@ -24,6 +24,8 @@ TFRMTHKICMAL::TFRMTHKICMAL(shell::TDM& dm, shell::GlobalSettings& settings, QWid
 {
     setObjectName(QStringLiteral("TFRMTHKICMAL"));
     setWindowTitle(QStringLiteral("TAHAKKUK İCMALİ"));
+    // A report of the "Raporlar" branch: its view right guards the window and its commands.
+    setScreenRight(QStringLiteral("131"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(760, 520);
     auto* layout = new QVBoxLayout(this);

@@ -31,6 +31,8 @@ TFRMTHKLIST1::TFRMTHKLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWid
 {
     setObjectName(QStringLiteral("TFRMTHKLIST1"));
     setWindowTitle(QStringLiteral("TAHAKKUK LİSTESİ (Mükellef Bazında)"));
+    // A report of the "Raporlar" branch: its view right guards the window and its commands.
+    setScreenRight(QStringLiteral("131"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(950, 620);
     auto* layout = new QVBoxLayout(this);

@@ -57,6 +57,8 @@ TFRMTHKLIST2::TFRMTHKLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QWid
 {
     setObjectName(QStringLiteral("TFRMTHKLIST2"));
     setWindowTitle(QStringLiteral("TAHAKKUK İRSALİYESİ"));
+    // A report of the "Raporlar" branch: its view right guards the window and its commands.
+    setScreenRight(QStringLiteral("131"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(1000, 650);
     auto* layout = new QVBoxLayout(this);

@@ -29,6 +29,8 @@ TFRMTHKLIST3::TFRMTHKLIST3(shell::TDM& dm, shell::GlobalSettings& settings, QWid
 {
     setObjectName(QStringLiteral("TFRMTHKLIST3"));
     setWindowTitle(QStringLiteral("TAHAKKUK LİSTESİ (Tahakkuk Fişleri Bazında)"));
+    // A report of the "Raporlar" branch: its view right guards the window and its commands.
+    setScreenRight(QStringLiteral("131"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(1000, 620);
     auto* layout = new QVBoxLayout(this);

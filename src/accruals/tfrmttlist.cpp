@@ -38,6 +38,8 @@ TFRMTTLIST::TFRMTTLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 {
     setObjectName(QStringLiteral("TFRMTTLIST"));
     setWindowTitle(QStringLiteral("AYLIK TAHAKKUK VE TAHSİLAT İCMALİ"));
+    // A report of the "Raporlar" branch: its view right guards the window and its commands.
+    setScreenRight(QStringLiteral("131"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(1000, 560);
     auto* layout = new QVBoxLayout(this);

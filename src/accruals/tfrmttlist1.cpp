@@ -38,6 +38,8 @@ TFRMTTLIST1::TFRMTTLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 {
     setObjectName(QStringLiteral("TFRMTTLIST1"));
     setWindowTitle(QStringLiteral("TAHAKKUK VE TAHSİLAT İCMALİ (Hesap Bazında)"));
+    // A report of the "Raporlar" branch: its view right guards the window and its commands.
+    setScreenRight(QStringLiteral("131"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(1000, 560);
     auto* layout = new QVBoxLayout(this);

@@ -1,12 +1,15 @@
 #include "app/program_screens.h"
 
+#include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_screens.h"
 #include "accruals/reaccrual_screens.h"
 #include "collections/collection_dispatch_screens.h"
+#include "collections/collection_save_screens.h"
 #include "collections/collection_screens.h"
 #include "declaration_screens/declaration_screen_registration.h"
 #include "declaration_screens/printing_screen_registration.h"
 #include "debts/debt_screens.h"
+#include "debts/notice_screens.h"
 #include "declarations/declaration_screens.h"
 #include "definitions/definition_screens.h"
 #include "property/property_screens.h"
@@ -27,9 +30,12 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     declaration_screens::registerPrintingScreens(globals, dm, store);
     accruals::registerAccrualScreens(globals, dm, store);
     accruals::registerReaccrualScreens(globals, dm, store);
+    accruals::registerAccrualListScreens(globals, dm, store);
     collections::registerCollectionScreens(globals, dm, store);
     collections::registerCollectionDispatchScreens(globals, dm, store);
+    collections::registerCollectionSaveScreens(globals, dm, store);
     debts::registerDebtScreens(globals, dm, store);
+    debts::registerNoticeScreens(globals, dm, store);
     rescheduling::registerReschedulingScreens(globals, dm, store);
 }
 

@@ -383,6 +383,8 @@ TEST_F(DispatchTransfer, TheTransferNeedsTheAddLetterOfItsOwnRight)
                           Case{"no row", {}, false}, Case{"125 with K", {{125, "E"}}, true}}) {
         SCOPED_TRACE(k.name);
         c().exec("DELETE FROM RIGHTS WHERE HNO=1");
+        // The summary itself is a report: its view right lets the window open in every case.
+        c().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 131, 'E', 'H', 'H', 'H')");
         for (const auto& [code, K] : k.rights)
             c().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, :C, 'E', :K, 'E', 'E')", {{"C", code}, {"K", K}});
         auto& gs = shell::globalSettings();
