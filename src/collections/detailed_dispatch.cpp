@@ -1,0 +1,330 @@
+#include "collections/detailed_dispatch.h"
+
+#include "collections/collection_codes.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace collections {
+
+namespace {
+
+QDate startDate(const DetailedSelection& sel)
+{
+    const std::optional<QDate> d = readTypedDate(sel.startText);
+    if (!d || !d->isValid()) throw DispatchInputError(kBadDateMessage.toStdString());
+    return *d;
+}
+
+// The end date; an invalid date for an end edit left empty.
+QDate endDate(const DetailedSelection& sel)
+{
+    const std::optional<QDate> d = readTypedDate(sel.endText);
+    if (!d) throw DispatchInputError(kBadDateMessage.toStdString());
+    return *d;
+}
+
+qint64 wholeNumber(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch()) throw DispatchInputError(kBadNumberMessage.toStdString());
+    return t.toLongLong();
+}
+
+bool openEnded(const QString& endText)
+{
+    const QString t = endText.trimmed();
+    return t.isEmpty() || t == QLatin1String("0");
+}
+
+struct PaymentTypeName {
+    const char* letter;
+    const char* name;
+};
+// In the order of the "Türü" items.
+const PaymentTypeName kPaymentTypes[] = {
+    {"N", "Nakit"}, {"B", "Banka"}, {"M", "Mahsup"}, {"K", "Kredi Kartı"}, {"T", "Tahsildar"}, {"D", "Diğer"},
+};
+
+const QString kListJoins = QStringLiteral("JOIN SICIL S ON(TH.TEKSICNO=S.TEKSICNO)\n"
+                                          "JOIN TAHSIL T ON(TH.MUKNO=T.MUKNO AND TH.TEKSICNO=T.TEKSICNO AND "
+                                          "TH.THSFISNO=T.THSFISNO AND T.TUR=TH.TUR)\n");
+
+const QString kSummaryJoin = QStringLiteral(
+    "JOIN TAHSIL HK ON(HK.THSFISNO=TH.THSFISNO AND TH.TUR=HK.TUR AND HK.MUKNO=TH.MUKNO)\n");
+
+} // namespace
+
+SqlConditions detailedConditions(const DetailedSelection& sel, DetailedStatement statement)
+{
+    const bool list = statement == DetailedStatement::List;
+    const QString v = list ? QStringLiteral("T.") : QStringLiteral("HK.");
+    SqlConditions c;
+    const auto add = [&c](const QString& text) { c.text += text; };
+    const auto bind = [&c](const QString& name, const QVariant& value) { c.params.append({name, value}); };
+
+    // 1. the account.
+    if (sel.accountChosen) {
+        add(list ? QStringLiteral(" AND TH.YHKOD=:TU") : QStringLiteral(" AND TH.YHKOD=:HKD"));
+        bind(list ? QStringLiteral("TU") : QStringLiteral("HKD"), sel.ListAccountCode);
+    }
+    // 2. the mode's range, on the voucher.
+    switch (sel.mode) {
+    case DetailedMode::Daily:
+        add(sel.laterDaysIncluded ? QStringLiteral(" AND %1TARIH>=:TAR1").arg(v)
+                                  : QStringLiteral(" AND %1TARIH=:TAR1").arg(v));
+        bind(QStringLiteral("TAR1"), startDate(sel));
+        break;
+    case DetailedMode::DateRange: {
+        const QDate from = startDate(sel);
+        const QDate to = endDate(sel);
+        if (!to.isValid()) {
+            add(QStringLiteral(" AND %1TARIH>=:TAR1").arg(v));
+            bind(QStringLiteral("TAR1"), from);
+        } else {
+            add(QStringLiteral(" AND %1TARIH BETWEEN :TAR AND :TAR1").arg(v));
+            bind(QStringLiteral("TAR"), from);
+            bind(QStringLiteral("TAR1"), to);
+        }
+        break;
+    }
+    case DetailedMode::ReceiptRange: {
+        const qint64 from = wholeNumber(sel.startText);
+        if (openEnded(sel.endText)) {
+            add(QStringLiteral(" AND %1MAKNO>=:MAK1").arg(v));
+            bind(QStringLiteral("MAK1"), from);
+        } else {
+            const qint64 to = wholeNumber(sel.endText);
+            add(QStringLiteral(" AND %1MAKNO BETWEEN :MAK1 AND :MAK2").arg(v));
+            bind(QStringLiteral("MAK1"), from);
+            bind(QStringLiteral("MAK2"), to);
+        }
+        break;
+    }
+    }
+    // 3. payment type, desk (only while desks are in use), user.
+    if (!sel.paymentType.isEmpty()) {
+        add(QStringLiteral(" AND %1ODTUR=:OT").arg(v));
+        bind(QStringLiteral("OT"), sel.paymentType.left(1));
+    }
+    if (sel.desksInUse && sel.deskChosen) {
+        add(QStringLiteral(" AND %1VEZNO=:VZN").arg(v));
+        bind(QStringLiteral("VZN"), sel.ListDeskNo);
+    }
+    if (sel.userChosen) {
+        add(QStringLiteral(" AND %1USRNO=:UN").arg(v));
+        bind(QStringLiteral("UN"), sel.ListUserNo);
+    }
+    return c;
+}
+
+DispatchSql detailedListStatement(const DetailedSelection& sel, DetailedOrder order)
+{
+    const SqlConditions c = detailedConditions(sel, DetailedStatement::List);
+    static const char* const kOrders[] = {"\nORDER BY TH.MUKNO", "\nORDER BY TH.TEKSICNO", "\nORDER BY T.MAKNO",
+                                          "\nORDER BY T.THSFISNO"};
+    DispatchSql s;
+    // The account's name comes from the few accounts of the revenue type, read once per list
+    // (detailedList), not joined to each of a busy day's lines.
+    s.sql = QStringLiteral("SELECT TH.TEKSICNO,TH.MUKNO,T.THSFISNO,T.ODTUR,T.VEZNO,T.MAKNO,T.BELGENO,T.TARIH,"
+                           "CASE WHEN S.TUR='G' THEN S.ADI||' '||S.SOYADI ELSE S.KURUM END BILGI,TH.YHKOD,"
+                           "(TH.TUTAR+TH.KDV+TH.GEC) TUTAR FROM THKTHS TH\n") +
+            kListJoins + QStringLiteral("WHERE TH.TUR='2'") + c.text;
+    if (order != DetailedOrder::None) s.sql += QLatin1String(kOrders[static_cast<int>(order)]);
+    s.params = c.params;
+    return s;
+}
+
+DispatchSql detailedTotalStatement(const DetailedSelection& sel)
+{
+    const SqlConditions c = detailedConditions(sel, DetailedStatement::List);
+    return {QStringLiteral("SELECT SUM(TH.TUTAR+TH.KDV+TH.GEC) TOPTHS FROM THKTHS TH\n") + kListJoins +
+                QStringLiteral("WHERE TH.TUR='2'") + c.text,
+            c.params};
+}
+
+DispatchSql detailedSummaryStatement(const DetailedSelection& sel)
+{
+    const SqlConditions c = detailedConditions(sel, DetailedStatement::Summary);
+    DispatchSql s;
+    // The past-year principal in the same pass: YIL is four characters and compares as text
+    // with the four-digit work year.
+    s.sql = QStringLiteral("SELECT TH.TUR,H.YHKOD,H.YHADI,SUM(CASE WHEN TH.YIL<:TYL THEN TH.TUTAR ELSE 0 END) GECTHS,"
+                           "SUM(TH.KDV) KDV,SUM(TH.GEC) GEC,SUM(TH.TUTAR)+SUM(TH.KDV)+SUM(TH.GEC) TOPTHS "
+                           "FROM THKTHS TH\n") +
+            kSummaryJoin + QStringLiteral("LEFT JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)\n") +
+            QStringLiteral("WHERE TH.TUR>'2' AND HK.THSTUR='N' AND TH.THSFISNO>0") + c.text +
+            QStringLiteral("\nGROUP BY TH.TUR,H.YHKOD,H.YHADI");
+    s.params.append({QStringLiteral("TYL"), sel.workYear.trimmed()});
+    s.params.append(c.params);
+    return s;
+}
+
+DispatchSql detailedPastYearsStatement(const DetailedSelection& sel, const QString& TUR, const QString& YHKOD)
+{
+    // The row's own account stands in for the list's account choice.
+    DetailedSelection own = sel;
+    own.accountChosen = false;
+    const SqlConditions c = detailedConditions(own, DetailedStatement::Summary);
+    DispatchSql s;
+    s.sql = QStringLiteral("SELECT SUM(TH.TUTAR) GECTHS FROM THKTHS TH\n") + kSummaryJoin +
+            QStringLiteral("WHERE TH.TUR=:TU AND TH.YHKOD=:HKD AND HK.THSTUR='N' AND TH.THSFISNO>0 AND TH.YIL<:TYL") +
+            c.text;
+    s.params = {{QStringLiteral("TU"), TUR}, {QStringLiteral("HKD"), YHKOD},
+                {QStringLiteral("TYL"), sel.workYear.trimmed()}};
+    s.params.append(c.params);
+    return s;
+}
+
+QString detailedPaymentTypeName(const QString& ODTUR)
+{
+    for (const auto& p : kPaymentTypes)
+        if (ODTUR == QLatin1String(p.letter)) return QString::fromUtf8(p.name);
+    return QString();
+}
+
+QStringList detailedPaymentTypeItems()
+{
+    QStringList items{QStringLiteral("TÜMÜ")};
+    for (const auto& p : kPaymentTypes) items << QString::fromUtf8(p.name);
+    return items;
+}
+
+QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSelection& sel, DetailedOrder order)
+{
+    const DispatchSql s = detailedListStatement(sel, order);
+    QHash<QString, QString> names;
+    {
+        auto h = connection.prepare("SELECT YHKOD,YHADI FROM HESKOD WHERE TUR='2'");
+        h.exec();
+        while (h.next()) names.insert(h.value(0).toString(), h.value(1).toString());
+    }
+    auto q = connection.prepare(s.sql);
+    q.bind(s.params).exec();
+    QList<DetailedListRow> rows;
+    // By position, in the statement's order: a busy day has tens of thousands of lines.
+    while (q.next()) {
+        DetailedListRow r;
+        r.TEKSICNO = q.value(0).toLongLong();
+        r.MUKNO = q.value(1).toLongLong();
+        r.THSFISNO = q.value(2).toLongLong();
+        r.ODTUR = q.value(3).toString();
+        r.VEZNO = q.value(4).toInt();
+        r.MAKNO = q.value(5).toLongLong();
+        r.BELGENO = q.value(6).toLongLong();
+        r.TARIH = q.value(7).toDate();
+        r.BILGI = q.value(8).toString();
+        r.YHKOD = q.value(9).toString();
+        r.YHADI = names.value(r.YHKOD);
+        r.TUTAR = Money::fromVariant(q.value(10));
+        rows.append(r);
+    }
+    return rows;
+}
+
+Money detailedListTotal(const QList<DetailedListRow>& rows)
+{
+    Money total;
+    for (const DetailedListRow& r : rows) total += r.TUTAR;
+    return total;
+}
+
+Money detailedTotal(db::Connection& connection, const DetailedSelection& sel)
+{
+    const DispatchSql s = detailedTotalStatement(sel);
+    return Money::fromVariant(connection.scalar(s.sql, s.params));
+}
+
+QString detailedRevenueTypeName(const QString& TUR)
+{
+    const QString t = TUR.trimmed();
+    if (t == QLatin1String("3")) return QStringLiteral("Kira");
+    if (t == QLatin1String("4")) return QStringLiteral("Rek");
+    if (t == QLatin1String("5")) return QStringLiteral("Çtv");
+    if (t == QLatin1String("6")) return QStringLiteral("Gtt");
+    if (t == QLatin1String("7")) return QStringLiteral("S.S");
+    return QString();
+}
+
+DetailedSummary detailedSummary(db::Connection& connection, const DetailedSelection& sel)
+{
+    DetailedSummary d;
+    const DispatchSql s = detailedSummaryStatement(sel);
+    auto q = connection.prepare(s.sql);
+    q.bind(s.params).exec();
+    while (q.next()) {
+        SummaryRow r;
+        r.TUR = q.value("TUR").toString();
+        r.YHKOD = q.value("YHKOD").toString();
+        r.YHADI = q.value("YHADI").toString();
+        r.GECTHS = Money::fromVariant(q.value("GECTHS"));
+        r.KDV = Money::fromVariant(q.value("KDV"));
+        r.GEC = Money::fromVariant(q.value("GEC"));
+        r.TOPTHS = Money::fromVariant(q.value("TOPTHS"));
+        r.YILTHS = r.TOPTHS - r.GECTHS - r.GEC - r.KDV;
+        d.GECTHS += r.GECTHS;
+        d.YILTHS += r.YILTHS;
+        d.KDV += r.KDV;
+        d.GEC += r.GEC;
+        d.TOPTHS += r.TOPTHS;
+        d.rows.append(r);
+    }
+    return d;
+}
+
+Money detailedPastYears(db::Connection& connection, const DetailedSelection& sel, const QString& TUR,
+                        const QString& YHKOD)
+{
+    const DispatchSql s = detailedPastYearsStatement(sel, TUR, YHKOD);
+    return Money::fromVariant(connection.scalar(s.sql, s.params));
+}
+
+DispatchHeader detailedSummaryHeader(const DetailedSelection& sel)
+{
+    switch (sel.mode) {
+    case DetailedMode::Daily:
+        return {QStringLiteral("Günlük İrsaliye"), QStringLiteral("Tahsilat Tarihi"), sel.startText, QString(), QString()};
+    case DetailedMode::DateRange:
+        return {QStringLiteral("Tarih Arası İrsaliye"), QStringLiteral("Başlangıç Tarihi"), sel.startText,
+                QStringLiteral("Bitiş Tarihi"), sel.endText};
+    case DetailedMode::ReceiptRange:
+        return {QStringLiteral("Makbuz Arası İrsaliye"), QStringLiteral("İlk Makbuz No"), sel.startText,
+                QStringLiteral("Son Makbuz No"), sel.endText};
+    }
+    return {};
+}
+
+DispatchHeader detailedListReportHeader(const DetailedSelection& sel)
+{
+    DispatchHeader h = detailedSummaryHeader(sel);
+    if (sel.mode == DetailedMode::Daily) h.caption1 = QStringLiteral("İrsaliye Tarihi");
+    return h;
+}
+
+DispatchSelection transferSelectionOf(const DetailedSelection& sel)
+{
+    DispatchSelection d;
+    d.mode = static_cast<DispatchMode>(static_cast<int>(sel.mode));
+    d.startText = sel.startText;
+    d.endText = sel.endText;
+    d.laterDaysIncluded = sel.laterDaysIncluded;
+    // The detailed screens list vouchers whether or not a dispatch list already took them, and
+    // every year's receipts: the transfer's guard must see that.
+    d.allYears = true;
+    d.openOnly = false;
+    d.ThsDispatchRevenueType = QStringLiteral("0");
+    d.paymentType = sel.paymentType;
+    d.paymentTypeText = sel.paymentTypeText;
+    d.deskChosen = sel.deskChosen;
+    d.ThsDispatchDeskNo = sel.ListDeskNo;
+    d.deskText = sel.deskText;
+    d.userChosen = sel.userChosen;
+    d.ThsDispatchUserNo = sel.ListUserNo;
+    d.userText = sel.userText;
+    d.desksInUse = sel.desksInUse;
+    d.workYear = sel.workYear;
+    return d;
+}
+
+} // namespace collections
