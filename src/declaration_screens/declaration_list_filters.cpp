@@ -1,0 +1,184 @@
+#include "declaration_screens/declaration_list_filters.h"
+
+#include "platform/db/connection.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+#include <stdexcept>
+
+namespace declaration_screens {
+
+namespace {
+
+// A result's columns by name, looked up once per statement rather than once per value.
+class Fields {
+public:
+    explicit Fields(db::Query& q) : q_(q)
+    {
+        const QSqlRecord r = q.raw().record();
+        for (int i = 0; i < r.count(); ++i) index_.insert(r.fieldName(i).toUpper(), i);
+    }
+    QVariant operator()(const char* column) const
+    {
+        const auto it = index_.constFind(QLatin1String(column));
+        if (it == index_.constEnd()) throw std::runtime_error(std::string("no column ") + column);
+        return q_.value(it.value());
+    }
+    QString text(const char* column) const { return (*this)(column).toString(); }
+    qint64 number(const char* column) const { return (*this)(column).toLongLong(); }
+
+private:
+    db::Query& q_;
+    QHash<QString, int> index_;
+};
+
+const QString kJoins = QStringLiteral(
+    " FROM BEYAN E LEFT JOIN MUKELLEF MK ON(MK.MUKNO=E.MUKNO) "
+    "LEFT JOIN SICIL SC ON (SC.TEKSICNO=MK.TEKSICNO) "
+    "LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD) "
+    "LEFT JOIN CADDE C ON(C.TUR='2' AND C.MKOD=M.MKOD AND C.CKOD=E.CKOD) "
+    "LEFT JOIN ITUR T ON(T.ITURKOD=E.ITUR) "
+    "LEFT JOIN ISINIF S ON(S.ISINKOD=E.ISINIF) "
+    "LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK) ");
+
+QList<CodeName> codeNames(db::Connection& c, const QString& sql, const db::Params& params = {})
+{
+    auto q = c.prepare(sql);
+    q.bind(params).exec();
+    QList<CodeName> out;
+    while (q.next()) out << CodeName{q.value(0).toInt(), q.value(1).toString()};
+    return out;
+}
+
+} // namespace
+
+YearText checkYearText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return YearText::Blank;
+    bool digits = true;
+    for (QChar ch : t)
+        if (!ch.isDigit() || ch.unicode() > '9') digits = false;
+    if (t.size() == 4 && digits) return YearText::Year;
+    if (t.size() < 4 && digits) return YearText::Typing;
+    return YearText::Invalid;
+}
+
+QString declarationListCondition(const DeclarationListFilters& f, QList<QPair<QString, QVariant>>& params)
+{
+    QString sql = QStringLiteral("WHERE E.MUKNO=:MUK");
+    params = {{"MUK", f.MUKNO}};
+    if (checkYearText(f.year) == YearText::Year) {
+        sql += QStringLiteral(" AND E.YIL=:YL");
+        params.append({"YL", f.year.trimmed().toInt()});
+    }
+    auto add = [&](bool on, const char* condition, const char* name, const QVariant& value) {
+        if (!on) return;
+        sql += QLatin1String(condition);
+        params.append({QLatin1String(name), value});
+    };
+    add(!f.kind.isEmpty(), " AND E.EMTUR=:ETUR", "ETUR", f.kind);
+    add(f.neighbourhood >= 0, " AND E.MKOD=:MK", "MK", f.neighbourhood);
+    add(f.neighbourhood >= 0 && f.street >= 0, " AND E.CKOD=:CK", "CK", f.street);
+    add(f.constructionType >= 0, " AND E.ITUR=:IT", "IT", f.constructionType);
+    add(f.constructionClass >= 0, " AND E.ISINIF=:IS", "IS", f.constructionClass);
+    add(!f.lift.isEmpty(), " AND E.ASAN=:AS", "AS", f.lift);
+    add(!f.heating.isEmpty(), " AND E.KAL=:KL", "KL", f.heating);
+    add(f.usage >= 0, " AND E.KULSEK=:KS", "KS", f.usage);
+    add(f.fieldKind > 0, " AND E.EMTUR='3' AND E.ACKOD=:AC", "AC", f.fieldKind);
+    return sql;
+}
+
+QString DeclarationListRow::kindText() const
+{
+    if (EMTUR == QLatin1String("1")) return QStringLiteral("Bina");
+    if (EMTUR == QLatin1String("2")) return QStringLiteral("Arsa");
+    if (EMTUR == QLatin1String("3")) return QStringLiteral("Arazi");
+    return QString();
+}
+
+QList<DeclarationListRow> readDeclarationList(db::Connection& c, const DeclarationListFilters& f, int first, int count)
+{
+    QList<QPair<QString, QVariant>> params;
+    const QString condition = declarationListCondition(f, params);
+    // The row number ends both orders, so a page never repeats or skips a row of equal keys.
+    const QString order = f.sort == DeclarationListSort::RecordNo ? QStringLiteral(" ORDER BY E.YIL,E.EMSIRNO,E.BHARNO")
+                                                                  : QStringLiteral(" ORDER BY E.MKOD,E.CKOD,E.BHARNO");
+    auto q = c.prepare(
+        QStringLiteral("SELECT E.YIL,E.MUKNO,E.EMTUR,E.EMHARNO,E.BHARNO,M.MAHALLE,C.CADDE,E.PAFTA,E.ADA,E.PARSEL,E.CILT,"
+                       "E.SAYFA,E.HESM2,E.BNARPAY1||' / '||E.BNARPAY2 BNPAY,E.MUAF,E.HISNIS1||' / '||E.HISNIS2 HIS,"
+                       "E.HBYUZ,E.KAL,E.ASAN,T.ITUR,S.ISINIF,K.KULSEK,E.ASGARI,E.EMSIRNO,E.BEYAN,E.THKTUT")
+        + kJoins + condition + order + QStringLiteral(" ROWS ") + QString::number(qMax(0, first) + 1)
+        + QStringLiteral(" TO ") + QString::number(qMax(0, first) + qMax(1, count)));
+    q.bind(params).exec();
+    const Fields col(q);
+    QList<DeclarationListRow> out;
+    while (q.next()) {
+        DeclarationListRow r;
+        r.YIL = col("YIL").toInt();
+        r.MUKNO = col("MUKNO").toLongLong();
+        r.EMTUR = col.text("EMTUR");
+        r.EMHARNO = col("EMHARNO").toLongLong();
+        r.BHARNO = col("BHARNO").toLongLong();
+        r.MAHALLE = col.text("MAHALLE");
+        r.CADDE = col.text("CADDE");
+        r.PAFTA = col.text("PAFTA");
+        r.ADA = col.text("ADA");
+        r.PARSEL = col.text("PARSEL");
+        r.CILT = col.text("CILT");
+        r.SAYFA = col.text("SAYFA");
+        r.HESM2 = col("HESM2").toDouble();
+        r.BNPAY = col.text("BNPAY");
+        r.MUAF = col.text("MUAF");
+        r.HIS = col.text("HIS");
+        r.HBYUZ = col("HBYUZ").toDouble();
+        r.KAL = col.text("KAL");
+        r.ASAN = col.text("ASAN");
+        r.ITUR = col.text("ITUR");
+        r.ISINIF = col.text("ISINIF");
+        r.KULSEK = col.text("KULSEK");
+        r.ASGARI = Money::fromVariant(col("ASGARI"));
+        r.EMSIRNO = col("EMSIRNO").toLongLong();
+        r.BEYAN = Money::fromVariant(col("BEYAN"));
+        r.THKTUT = Money::fromVariant(col("THKTUT"));
+        out << r;
+    }
+    return out;
+}
+
+qint64 countDeclarationList(db::Connection& c, const DeclarationListFilters& f)
+{
+    QList<QPair<QString, QVariant>> params;
+    const QString condition = declarationListCondition(f, params);
+    // The joins add no rows (each joins one row by key), so the count reads BEYAN alone.
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM BEYAN E ") + condition, params).toLongLong();
+}
+
+QList<CodeName> neighbourhoods(db::Connection& c)
+{
+    return codeNames(c, QStringLiteral("SELECT MKOD, MAHALLE FROM MAHALLE WHERE TUR='2' ORDER BY MAHALLE, MKOD"));
+}
+
+QList<CodeName> streetsOf(db::Connection& c, int MKOD)
+{
+    return codeNames(c, QStringLiteral("SELECT CKOD, CADDE FROM CADDE WHERE TUR='2' AND MKOD=:MK ORDER BY CADDE, CKOD"),
+                     {{"MK", MKOD}});
+}
+
+QList<CodeName> constructionTypes(db::Connection& c)
+{
+    return codeNames(c, QStringLiteral("SELECT ITURKOD, ITUR FROM ITUR ORDER BY ITUR, ITURKOD"));
+}
+
+QList<CodeName> constructionClasses(db::Connection& c)
+{
+    return codeNames(c, QStringLiteral("SELECT ISINKOD, ISINIF FROM ISINIF ORDER BY ISINIF, ISINKOD"));
+}
+
+QList<CodeName> usages(db::Connection& c)
+{
+    return codeNames(c, QStringLiteral("SELECT KSKOD, KULSEK FROM KULSEK ORDER BY KULSEK, KSKOD"));
+}
+
+} // namespace declaration_screens

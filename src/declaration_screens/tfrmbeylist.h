@@ -1,0 +1,81 @@
+#pragma once
+
+#include "declaration_screens/declaration_list_filters.h"
+#include "shell/zform.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace declaration_screens {
+
+// "BEYAN LİSTESİ": one taxpayer's declaration rows ("InputTaxpayerNo"; the opener may set
+// "InputYear", the year box's text) with the filters on year, kind, neighbourhood, street,
+// construction type and class, lift, heating, usage and field-land kind, the two sort orders
+// and the count "Beyan Sayısı". The screen only reads. Each activation resets the filters (the
+// year box keeps its text) and queries; a double click opens the property editor of the row.
+class TFRMBEYLIST : public shell::ZForm {
+public:
+    TFRMBEYLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QLabel* STMUKNO = nullptr;
+    QLabel* STBILGI = nullptr;
+    QLabel* STBABA = nullptr;
+    QLabel* STMES = nullptr;
+    QLabel* STCINS = nullptr;
+    QLabel* STDUR = nullptr;
+    QLineEdit* EBYIL = nullptr;       // " Beyan Yılı"
+    QComboBox* ComboBox = nullptr;    // " Zerpa Türü"
+    QComboBox* ComboBox1 = nullptr;   // " Mahalle Adı"
+    QComboBox* ComboBox2 = nullptr;   // " Cadde/Sokak"
+    QComboBox* ComboBox3 = nullptr;   // " İnş.Türü"
+    QComboBox* ComboBox4 = nullptr;   // " İnş.Sınıfı"
+    QComboBox* ComboBox5 = nullptr;   // " Asansör"
+    QComboBox* ComboBox6 = nullptr;   // " Kalorifer"
+    QComboBox* ComboBox7 = nullptr;   // " Kul.Şek."
+    QComboBox* ComboBox8 = nullptr;   // " A.Cinsi"
+    QRadioButton* SortRecordNo = nullptr;     // "Kayıt No"
+    QRadioButton* SortNeighbourhood = nullptr; // "Mahalle"
+    QTableWidget* DBGrid1 = nullptr;
+    QLabel* STSAY = nullptr;          // "Beyan Sayısı"
+    QPushButton* BitBtn1 = nullptr;   // "ESC-Çıkış"
+
+    void activate();
+    void SORGULA();
+    // The filters as the boxes stand now.
+    DeclarationListFilters filters() const;
+    const QList<DeclarationListRow>& rows() const { return rows_; }
+    int queries() const { return queries_; }
+    // The grid's selected row, -1 for none.
+    int currentRow() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SICOKUYAZ();
+    void COMBODOLDUR();
+    void fillGrid();
+    void yearChanged();
+    void kindChanged();
+    void neighbourhoodChanged();
+    void openEditor(int row);
+    void fetchMoreIfAtEnd();
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    QList<DeclarationListRow> rows_;
+    qint64 total_ = 0;
+    int queries_ = 0;
+    bool filling_ = false;
+};
+
+} // namespace declaration_screens

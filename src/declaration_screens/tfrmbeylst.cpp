@@ -1,0 +1,1075 @@
+#include "declaration_screens/tfrmbeylst.h"
+
+#include "declarations/tfrmbeyanhes1.h"
+#include "declarations/valuation.h"
+#include "declarations/valuation_window.h"
+#include "declaration_screens/work_screen_operations.h"
+#include "platform/db/connection.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/screen_registry.h"
+#include "shell/undm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace declaration_screens {
+
+namespace {
+
+const QString kNotInFilterMessage = QStringLiteral("Bu Mükellef Seçmiş olduğunuz filtreye uygun değil.");
+const QString kBadNumberMessage = QStringLiteral("DİKKAT! Numara Hatalı..");
+const QString kPreviousYearQuestion =
+    QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır.\nHesaplanmamış Yıl İçin Hesap Yapmak istermisiniz.");
+const QString kPropertyRightMessage = QStringLiteral("DİKKAT! Zerpa Kayıt Yetkiniz Yoktur.");
+
+QTableWidget* grid(QWidget* parent, const QStringList& headers)
+{
+    auto* g = new QTableWidget(0, int(headers.size()), parent);
+    g->setHorizontalHeaderLabels(headers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+void setRow(QTableWidget* g, int row, const QStringList& cells)
+{
+    for (int col = 0; col < cells.size() && col < g->columnCount(); ++col)
+        g->setItem(row, col, new QTableWidgetItem(cells[col]));
+}
+
+QString whole(double v) { return QLocale(QLocale::Turkish).toString(qRound64(v)); }
+
+QString firstRegistered(const QStringList& names)
+{
+    for (const QString& n : names)
+        if (shell::ScreenRegistry::instance().has(n)) return n;
+    return QString();
+}
+
+} // namespace
+
+TFRMBEYLST::TFRMBEYLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : shell::ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("FRMBEYLST"));
+    setWindowTitle(QStringLiteral("BEYAN İŞLEMLERİ"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setScreenRight(QStringLiteral("112"));
+    buildWindow();
+}
+
+QString TFRMBEYLST::collectionScreenName()
+{
+    return firstRegistered({QStringLiteral("TFRMTAHS"), QStringLiteral("TFRMTAHSIL")});
+}
+
+void TFRMBEYLST::buildWindow()
+{
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    root->addLayout(top);
+
+    auto* listBox = new QGroupBox(QStringLiteral("MÜKELLEF  LİSTESİ"), this);
+    auto* listLayout = new QGridLayout(listBox);
+    Edit1 = new QLineEdit(listBox);
+    Edit3 = new QLineEdit(listBox);
+    Edit2 = new QLineEdit(listBox);
+    ComboBox2 = new QComboBox(listBox);
+    ComboBox2->addItems({QStringLiteral("Liste"), QStringLiteral("Kayıt")});
+    listLayout->addWidget(new QLabel(QStringLiteral("Mükellef No"), listBox), 0, 0);
+    listLayout->addWidget(Edit1, 0, 1);
+    listLayout->addWidget(new QLabel(QStringLiteral("TC.Kimlik No"), listBox), 1, 0);
+    listLayout->addWidget(Edit3, 1, 1);
+    listLayout->addWidget(new QLabel(QStringLiteral("Sicil No"), listBox), 2, 0);
+    listLayout->addWidget(Edit2, 2, 1);
+    listLayout->addWidget(ComboBox2, 0, 2);
+    DBGrid1 = grid(listBox, {QStringLiteral("Mük.No"), QStringLiteral("Adı ve Soyadı")});
+    listLayout->addWidget(DBGrid1, 3, 0, 1, 3);
+    top->addWidget(listBox, 1);
+
+    auto* personBox = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
+    auto* personLayout = new QGridLayout(personBox);
+    int r = 0;
+    auto personRow = [&](const QString& caption, QLabel*& label) {
+        personLayout->addWidget(new QLabel(caption, personBox), r, 0);
+        label = new QLabel(personBox);
+        personLayout->addWidget(label, r++, 1);
+    };
+    personRow(QStringLiteral(" Sicil No /Tck"), LSICIL);
+    personRow(QStringLiteral(" Baba Adı / Tel."), LBABA);
+    personRow(QStringLiteral(" D.Yeri / Tarihi"), LDYTAR);
+    personRow(QStringLiteral(" Adresi"), LEVADR);
+    personRow(QStringLiteral(" Mesleği"), LMESLEK);
+    personRow(QStringLiteral(" Durumu"), LDURUM);
+    personRow(QStringLiteral(" Cins/ D.No"), LCINS);
+    SpeedButton1 = new QPushButton(QStringLiteral("Tek Mükellef"), personBox);
+    personLayout->addWidget(SpeedButton1, r, 1);
+    top->addWidget(personBox, 1);
+
+    auto* propertyBox = new QGroupBox(QStringLiteral("ZERPA LİSTESİ"), this);
+    auto* propertyLayout = new QGridLayout(propertyBox);
+    ComboBox1 = new QComboBox(propertyBox);
+    ComboBox1->addItems({QStringLiteral("Tümü"), QStringLiteral("Açık"), QStringLiteral("Kapalı")});
+    ComboBox1->setCurrentIndex(1);
+    SpeedButton2 = new QPushButton(QStringLiteral("Zerpa Listesi"), propertyBox);
+    propertyLayout->addWidget(ComboBox1, 0, 0);
+    propertyLayout->addWidget(SpeedButton2, 0, 1);
+    DBGrid5 = grid(propertyBox, {QStringLiteral("Türü"), QStringLiteral("Sıra"), QStringLiteral("Mahalle"),
+                                 QStringLiteral("Cadde"), QStringLiteral("Apt / Blok"), QStringLiteral("K/D.No"),
+                                 QStringLiteral("Pafta"), QStringLiteral("Ada"), QStringLiteral("Parsel"),
+                                 QStringLiteral("Alanı"), QStringLiteral("Kullanım Şekli"), QStringLiteral(" ")});
+    propertyLayout->addWidget(DBGrid5, 1, 0, 1, 6);
+    LZRPNO = new QLabel(propertyBox);
+    propertyLayout->addWidget(LZRPNO, 2, 0, 1, 6);
+    const QStringList captions = {QStringLiteral("Bina(Mes)"), QStringLiteral("Bina(İş)"), QStringLiteral("Arsa"),
+                                  QStringLiteral("Arazi"), QStringLiteral("Toplam")};
+    QLabel** propertyCounters[] = {&STEBN1, &STEBN2, &STEA1, &STEA2, &STETOP};
+    for (int i = 0; i < 5; ++i) {
+        auto* pair = new QHBoxLayout;
+        pair->addWidget(new QLabel(captions[i], propertyBox));
+        *propertyCounters[i] = new QLabel(QStringLiteral("0"), propertyBox);
+        pair->addWidget(*propertyCounters[i]);
+        propertyLayout->addLayout(pair, 3, i);
+    }
+    root->addWidget(propertyBox, 1);
+
+    auto* declarationBox = new QGroupBox(QStringLiteral("BEYAN LİSTESİ"), this);
+    auto* declarationLayout = new QGridLayout(declarationBox);
+    DBGrid3 = grid(declarationBox, {QStringLiteral("Yıl"), QStringLiteral("Tutar"), QStringLiteral("Thk.No")});
+    DBGrid2 = grid(declarationBox,
+                   {QStringLiteral("Türü"), QStringLiteral("Sıra"), QStringLiteral("Mahalle"), QStringLiteral("Cadde"),
+                    QStringLiteral("Kull. Şekli"), QStringLiteral("Pafta"), QStringLiteral("Ada"),
+                    QStringLiteral("Parsel"), QStringLiteral("m2"), QStringLiteral("Beyan"), QStringLiteral("V.Matrahı"),
+                    QStringLiteral("Tahak"), QStringLiteral("Drm"), QStringLiteral("Apartman"), QStringLiteral("Blok"),
+                    QStringLiteral("Kat"), QStringLiteral("Cilt/Sayfa")});
+    SpeedButton4 = new QPushButton(QStringLiteral("Beyan Listesi"), declarationBox);
+    declarationLayout->addWidget(DBGrid3, 0, 0);
+    declarationLayout->addWidget(DBGrid2, 0, 1, 1, 5);
+    declarationLayout->addWidget(SpeedButton4, 1, 0);
+    LBEYNO = new QLabel(declarationBox);
+    declarationLayout->addWidget(LBEYNO, 1, 1, 1, 5);
+    QLabel** declarationCounters[] = {&STBBN1, &STBBN2, &STBA1, &STBA2, &STBTOP};
+    for (int i = 0; i < 5; ++i) {
+        auto* pair = new QHBoxLayout;
+        pair->addWidget(new QLabel(captions[i], declarationBox));
+        *declarationCounters[i] = new QLabel(QStringLiteral("0"), declarationBox);
+        pair->addWidget(*declarationCounters[i]);
+        declarationLayout->addLayout(pair, 2, i + 1);
+    }
+    root->addWidget(declarationBox, 1);
+
+    auto* bar = new QHBoxLayout;
+    auto button = [&](const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+        return b;
+    };
+    SB4 = button(QStringLiteral("Ara (F3)"));
+    SB2 = button(QStringLiteral("Pafta(F1)"));
+    SB6 = button(QStringLiteral("Yazdır"));
+    SB7 = button(QStringLiteral(" Beyan Hesapla(F8)"));
+    SpeedButton3 = button(QStringLiteral("Borç Listesi"));
+    SB11 = button(QStringLiteral("Tahakkuklar(F9)"));
+    SB12 = button(QStringLiteral("Tahsilatlar (F10)"));
+    SpeedButton5 = button(QStringLiteral("Takbis (Tapu)"));
+    SpeedButton6 = button(QStringLiteral("Takbis (Ara)"));
+    SB8 = button(QStringLiteral("Çıkış"));
+    root->addLayout(bar);
+
+    // Pop-up menus.
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    mnMukEkle = new QAction(QStringLiteral("Mükellef Ekle"), DBGrid1);
+    mnMukDegis = new QAction(QStringLiteral("Değiş"), DBGrid1);
+    DBGrid1->addActions({mnMukEkle, mnMukDegis});
+    DBGrid5->setContextMenuPolicy(Qt::ActionsContextMenu);
+    mnVergiHesapla = new QAction(QStringLiteral("Vergi Hesapla"), DBGrid5);
+    mnVergiHesapla->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    mnVergiHesapla->setShortcutContext(Qt::WidgetShortcut);
+    auto* addMenu = new QMenu(QStringLiteral("Zerpa Ekle"), this);
+    mnZerpaEkleBina = addMenu->addAction(QStringLiteral("Bina"));
+    mnZerpaEkleArsa = addMenu->addAction(QStringLiteral("Arsa"));
+    mnZerpaEkleArazi = addMenu->addAction(QStringLiteral("Arazi"));
+    mnKopyala = new QAction(QStringLiteral("Zerpa Kopyala"), DBGrid5);
+    mnKopyala->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    mnKopyala->setShortcutContext(Qt::WidgetShortcut);
+    auto* transferMenu = new QMenu(QStringLiteral("Mükellefe Aktar "), this);
+    mnTekAktar = transferMenu->addAction(QStringLiteral("Tek Zerpa Aktar"));
+    mnCokluAktar = transferMenu->addAction(QStringLiteral("Çoklu Zerpa Aktar"));
+    mnHisse = new QAction(QStringLiteral("Müşterek Hisse Listesi"), DBGrid5);
+    mnHisse->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnHisse->setShortcutContext(Qt::WidgetShortcut);
+    mnSatis = new QAction(QStringLiteral("Satış/Değişim Listesi"), DBGrid5);
+    DBGrid5->addActions({mnVergiHesapla, addMenu->menuAction(), mnKopyala, transferMenu->menuAction(), mnHisse, mnSatis});
+    DBGrid3->setContextMenuPolicy(Qt::ActionsContextMenu);
+    mnYenidenTahakkuk = new QAction(QStringLiteral("Yeniden Tahakkuk Oluştur"), DBGrid3);
+    DBGrid3->addAction(mnYenidenTahakkuk);
+    auto* printMenu = new QMenu(this);
+    mnBinaBildirimi = printMenu->addAction(QStringLiteral("Bina Bildirimi"));
+    mnArsaBildirimi = printMenu->addAction(QStringLiteral("Arsa Bildirimi"));
+    mnAraziBildirimi = printMenu->addAction(QStringLiteral("Arazi Bildirimi"));
+    mnBeyanHesabi = printMenu->addAction(QStringLiteral("Beyan Hesabı"));
+
+    // Commands with their keys: F3 search, F8 accruals, F10 collections, Esc exit (F1 and F9 in
+    // keyPressEvent).
+    bindCommand(shell::Command::Search, SB4, [this] { searchDialog(); });
+    bindCommand(shell::Command::Summary, SB11, [this] { accrualDetail(); }, {QStringLiteral("111"), shell::Right::View});
+    bindCommand(shell::Command::Delete, SB12, [this] { collections(); }, {QStringLiteral("121"), shell::Right::View});
+    bindCommand(shell::Command::Exit, SB8, [this] { exitScreen(); });
+    auto guarded = [this](auto* sender, auto signal, std::function<void()> handler) {
+        connect(sender, signal, this, [handler] { shell::runGuarded(handler); });
+    };
+    guarded(SB2, &QPushButton::clicked, [this] { parcelSearch(); });
+    guarded(SB7, &QPushButton::clicked, [this] { declarationRun(); });
+    guarded(SpeedButton1, &QPushButton::clicked, [this] { switchLayout(); });
+    guarded(SpeedButton2, &QPushButton::clicked, [this] { propertyListScreen(); });
+    guarded(SpeedButton3, &QPushButton::clicked, [this] { debtStatement(); });
+    guarded(SpeedButton4, &QPushButton::clicked, [this] { declarationList(); });
+    guarded(SpeedButton5, &QPushButton::clicked, [this] { landRegistryOfTaxpayer(); });
+    guarded(SpeedButton6, &QPushButton::clicked, [this] { landRegistrySearch(); });
+    connect(SB6, &QPushButton::clicked, this, [this, printMenu] { printMenu->popup(mapToGlobal(QPoint(180, 485))); });
+    guarded(mnMukEkle, &QAction::triggered, [this] { newTaxpayer(); });
+    guarded(mnMukDegis, &QAction::triggered, [this] { changeTaxpayer(); });
+    guarded(mnVergiHesapla, &QAction::triggered, [this] { valueProperty(); });
+    guarded(mnZerpaEkleBina, &QAction::triggered, [this] { newProperty(QStringLiteral("1")); });
+    guarded(mnZerpaEkleArsa, &QAction::triggered, [this] { newProperty(QStringLiteral("2")); });
+    guarded(mnZerpaEkleArazi, &QAction::triggered, [this] { newProperty(QStringLiteral("3")); });
+    guarded(mnYenidenTahakkuk, &QAction::triggered, [this] { reaccrue(); });
+    guarded(mnKopyala, &QAction::triggered, [this] { copyProperty(); });
+    guarded(mnTekAktar, &QAction::triggered, [this] { transferProperty(false); });
+    guarded(mnCokluAktar, &QAction::triggered, [this] { transferProperty(true); });
+    guarded(mnHisse, &QAction::triggered, [this] { coOwnerShares(); });
+    guarded(mnSatis, &QAction::triggered, [this] { salesList(); });
+    guarded(mnBinaBildirimi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYBINA")); });
+    guarded(mnArsaBildirimi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYARSA")); });
+    guarded(mnAraziBildirimi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYARAZI")); });
+    guarded(mnBeyanHesabi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYYAZ")); });
+
+    guarded(Edit1, &QLineEdit::returnPressed, [this] { searchByTaxpayerNo(); });
+    guarded(Edit2, &QLineEdit::returnPressed, [this] { searchByRegistryNo(); });
+    guarded(Edit3, &QLineEdit::returnPressed, [this] { searchByIdentityNo(); });
+    for (QLineEdit* e : {Edit1, Edit2, Edit3})
+        connect(e, &QLineEdit::editingFinished, e, [e] {
+            if (!e->hasFocus()) e->clear();
+        });
+    connect(ComboBox2, &QComboBox::activated, this,
+            [this](int index) { settings_.registry.SORDRM = index == 1 ? QStringLiteral("K") : QStringLiteral("U"); });
+    connect(ComboBox1, &QComboBox::activated, this, [this] { shell::runGuarded([this] { ZRPSORGU(); }); });
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] {
+        if (!filling_) shell::runGuarded([this] { onTaxpayerRowChanged(); });
+    });
+    connect(DBGrid5, &QTableWidget::currentCellChanged, this, [this] {
+        if (filling_) return;
+        const auto p = currentProperty();
+        LZRPNO->setText(p ? QStringLiteral(" Zerpa No ") + QString::number(p->EMHARNO) + QLatin1Char(' ') + p->ACIK
+                          : QString());
+        if (p) locateDeclaration(p->EMHARNO);
+    });
+    connect(DBGrid3, &QTableWidget::currentCellChanged, this, [this] {
+        if (!filling_) shell::runGuarded([this] { SORGUDET1(); });
+    });
+    connect(DBGrid2, &QTableWidget::currentCellChanged, this, [this] {
+        const auto d = currentDeclarationRow();
+        LBEYNO->setText(d ? QString::number(d->EMHARNO) + QLatin1Char(' ') + d->ACIK : QString());
+    });
+    guarded(DBGrid5, &QTableWidget::cellDoubleClicked, [this] { changeProperty(); });
+    guarded(DBGrid2, &QTableWidget::cellDoubleClicked, [this] { changeDeclarationRow(); });
+    // A double click on the identity or the telephone number copies the identity number.
+    LSICIL->installEventFilter(this);
+    LBABA->installEventFilter(this);
+    updateAvailability();
+}
+
+bool TFRMBEYLST::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == LSICIL || watched == LBABA) && event->type() == QEvent::MouseButtonDblClick) {
+        if (const auto t = currentTaxpayer()) QApplication::clipboard()->setText(t->TCKNO);
+        return true;
+    }
+    return shell::ZForm::eventFilter(watched, event);
+}
+
+int TFRMBEYLST::workingYear() const { return settings_.registry.YIL.trimmed().toInt(); }
+
+bool TFRMBEYLST::recordMode() const { return settings_.registry.SORDRM == QLatin1String("K"); }
+
+std::optional<TaxpayerRow> TFRMBEYLST::currentTaxpayer() const
+{
+    const int row = DBGrid1->currentRow();
+    if (row < 0 || row >= taxpayers_.size()) return std::nullopt;
+    return taxpayers_[row];
+}
+
+std::optional<PropertyRow> TFRMBEYLST::currentProperty() const
+{
+    const int row = DBGrid5->currentRow();
+    if (row < 0 || row >= properties_.size()) return std::nullopt;
+    return properties_[row];
+}
+
+std::optional<YearGroup> TFRMBEYLST::currentYearGroup() const
+{
+    const int row = DBGrid3->currentRow();
+    if (row < 0 || row >= groups_.size()) return std::nullopt;
+    return groups_[row];
+}
+
+std::optional<DeclarationRow> TFRMBEYLST::currentDeclarationRow() const
+{
+    const int row = DBGrid2->currentRow();
+    if (row < 0 || row >= rows_.size()) return std::nullopt;
+    return rows_[row];
+}
+
+void TFRMBEYLST::showEvent(QShowEvent* event)
+{
+    shell::ZForm::showEvent(event);
+    shell::runGuarded([this] { activate(); });
+}
+
+void TFRMBEYLST::activate()
+{
+    if (settings_.PrintingInProgress) return;
+    ComboBox2->setCurrentIndex(recordMode() ? 1 : 0);
+    if (!recordMode()) {
+        queryOnScroll_ = false;
+        SORGULA();
+        queryOnScroll_ = true;
+        SORGUDET();
+    } else {
+        queryOnScroll_ = true;
+    }
+    HAKVER();
+    Edit1->setFocus();
+}
+
+void TFRMBEYLST::fillTaxpayerGrid(int currentRow)
+{
+    filling_ = true;
+    DBGrid1->setRowCount(int(taxpayers_.size()));
+    for (int i = 0; i < taxpayers_.size(); ++i)
+        setRow(DBGrid1, i, {QString::number(taxpayers_[i].MUKNO), taxpayers_[i].BILGI()});
+    DBGrid1->setCurrentCell(taxpayers_.isEmpty() ? -1 : qBound(0, currentRow, int(taxpayers_.size()) - 1), 0);
+    filling_ = false;
+}
+
+void TFRMBEYLST::SORGULA()
+{
+    taxpayers_ = taxpayerPage(dm_.main());
+    fillTaxpayerGrid(0);
+}
+
+void TFRMBEYLST::listFrom(const std::optional<TaxpayerRow>& found)
+{
+    if (!found) {
+        SORGULA();
+        return;
+    }
+    // Half a page of the taxpayers before the found one stays in view above it.
+    const QList<TaxpayerRow> before = taxpayerPageBefore(dm_.main(), found->MUKNO, kTaxpayerPageRows / 2);
+    taxpayers_ = before + taxpayerPage(dm_.main(), found->MUKNO - 1);
+    fillTaxpayerGrid(int(before.size()));
+}
+
+void TFRMBEYLST::SORGULA1()
+{
+    clearDetails();
+    taxpayers_ = searchTaxpayers(dm_.main(), searchMode_, searchValue_);
+    fillTaxpayerGrid(0);
+    const auto t = currentTaxpayer();
+    if (t && t->TEKSICNO != 0) SORGUDET();
+}
+
+void TFRMBEYLST::clearDetails()
+{
+    filling_ = true;
+    properties_.clear();
+    groups_.clear();
+    rows_.clear();
+    DBGrid5->setRowCount(0);
+    DBGrid3->setRowCount(0);
+    DBGrid2->setRowCount(0);
+    filling_ = false;
+    showPerson(PersonDetails());
+    showCounters(Counters(), Counters());
+    updateAvailability();
+}
+
+void TFRMBEYLST::showPerson(const PersonDetails& p)
+{
+    const auto t = currentTaxpayer();
+    const bool any = p.found && t;
+    LSICIL->setText(any ? QString::number(t->TEKSICNO) + QStringLiteral(" / ") + t->TCKNO : QString());
+    LBABA->setText(any ? p.BABA + QStringLiteral(" / ") + p.TEL1 : QString());
+    LDYTAR->setText(any ? p.DYTAR() : QString());
+    LEVADR->setText(any ? p.EVADR() : QString());
+    LMESLEK->setText(any ? p.MESLEK : QString());
+    LDURUM->setText(any ? p.durumText() : QString());
+    LCINS->setText(any ? p.cinsText() + QStringLiteral(" / ") + t->DOSYANO : QString());
+}
+
+void TFRMBEYLST::showCounters(const Counters& property, const Counters& declaration)
+{
+    STEBN1->setText(QString::number(property.residential));
+    STEBN2->setText(QString::number(property.business));
+    STEA1->setText(QString::number(property.plot));
+    STEA2->setText(QString::number(property.field));
+    STETOP->setText(QString::number(property.total));
+    STBBN1->setText(QString::number(declaration.residential));
+    STBBN2->setText(QString::number(declaration.business));
+    STBA1->setText(QString::number(declaration.plot));
+    STBA2->setText(QString::number(declaration.field));
+    STBTOP->setText(QString::number(declaration.total));
+}
+
+void TFRMBEYLST::SORGUDET()
+{
+    ++detailLoads_;
+    clearDetails();
+    const auto t = currentTaxpayer();
+    if (!t) return;
+    showPerson(readPerson(dm_.main(), t->MUKNO));
+    ZRPSORGU();
+    const Counters property = propertyCounters(dm_.main(), t->MUKNO);
+    showCounters(property, Counters());
+    groups_ = readYearGroups(dm_.main(), t->MUKNO);
+    fillYearGrid();
+    SORGUDET1();
+    updateAvailability();
+}
+
+void TFRMBEYLST::ZRPSORGU()
+{
+    const auto t = currentTaxpayer();
+    const PropertyFilter filter = ComboBox1->currentIndex() == 0   ? PropertyFilter::All
+                                  : ComboBox1->currentIndex() == 2 ? PropertyFilter::Closed
+                                                                   : PropertyFilter::Open;
+    properties_ = t ? readProperties(dm_.main(), t->MUKNO, filter) : QList<PropertyRow>();
+    fillPropertyGrid();
+    updateAvailability();
+}
+
+void TFRMBEYLST::fillPropertyGrid()
+{
+    filling_ = true;
+    DBGrid5->setRowCount(int(properties_.size()));
+    for (int i = 0; i < properties_.size(); ++i) {
+        const PropertyRow& p = properties_[i];
+        setRow(DBGrid5, i, {p.kindText(), QString::number(p.EMSIRNO), p.MAHALLE, p.CADDE, p.APT, p.KDNO(), p.PAFTA,
+                            p.ADA, p.PARSEL, whole(p.YUZOLC), p.ACK(), p.closedText()});
+    }
+    DBGrid5->setCurrentCell(properties_.isEmpty() ? -1 : 0, 0);
+    filling_ = false;
+    const auto p = currentProperty();
+    LZRPNO->setText(p ? QStringLiteral(" Zerpa No ") + QString::number(p->EMHARNO) + QLatin1Char(' ') + p->ACIK
+                      : QString());
+}
+
+void TFRMBEYLST::fillYearGrid()
+{
+    filling_ = true;
+    DBGrid3->setRowCount(int(groups_.size()));
+    for (int i = 0; i < groups_.size(); ++i)
+        setRow(DBGrid3, i, {QString::number(groups_[i].YIL), groups_[i].THKTUT.toDisplay(),
+                            QString::number(groups_[i].THKFISNO)});
+    DBGrid3->setCurrentCell(groups_.isEmpty() ? -1 : 0, 0);
+    filling_ = false;
+}
+
+void TFRMBEYLST::SORGUDET1()
+{
+    const auto t = currentTaxpayer();
+    const auto g = currentYearGroup();
+    rows_ = (t && g) ? readDeclarationRows(dm_.main(), t->MUKNO, g->YIL, g->BFISNO) : QList<DeclarationRow>();
+    fillRowGrid();
+    const Counters declaration = (t && g) ? declarationCounters(dm_.main(), t->MUKNO, g->YIL) : Counters();
+    STBBN1->setText(QString::number(declaration.residential));
+    STBBN2->setText(QString::number(declaration.business));
+    STBA1->setText(QString::number(declaration.plot));
+    STBA2->setText(QString::number(declaration.field));
+    STBTOP->setText(QString::number(declaration.total));
+}
+
+void TFRMBEYLST::fillRowGrid()
+{
+    filling_ = true;
+    DBGrid2->setRowCount(int(rows_.size()));
+    for (int i = 0; i < rows_.size(); ++i) {
+        const DeclarationRow& d = rows_[i];
+        setRow(DBGrid2, i, {d.kindText(), QString::number(d.EMSIRNO), d.MAHALLE, d.CADDE, d.ACK(), d.PAFTA, d.ADA,
+                            d.PARSEL, whole(d.YUZOLC), d.BEYAN.toDisplay(), d.VERMAT.toDisplay(), d.THKTUT.toDisplay(),
+                            d.hesturText(), d.APTKDNO(), d.BLOK, d.KAT, d.CILTSAY()});
+    }
+    DBGrid2->setCurrentCell(rows_.isEmpty() ? -1 : 0, 0);
+    filling_ = false;
+    const auto d = currentDeclarationRow();
+    LBEYNO->setText(d ? QString::number(d->EMHARNO) + QLatin1Char(' ') + d->ACIK : QString());
+}
+
+void TFRMBEYLST::HAKVER()
+{
+    const WorkScreenRights r = declaration_screens::HAKVER(settings_);
+    SB7->setEnabled(r.calculate);
+    SB11->setEnabled(r.accruals);
+    SB12->setEnabled(r.collections);
+    mnMukEkle->setEnabled(r.addTaxpayer);
+    mnMukDegis->setEnabled(r.changeTaxpayer);
+    updateAvailability();
+}
+
+void TFRMBEYLST::updateAvailability()
+{
+    const WorkScreenRights r = declaration_screens::HAKVER(settings_);
+    auto& screens = shell::ScreenRegistry::instance();
+    SB11->setEnabled(r.accruals && screens.has(QStringLiteral("TFRMTHKDET")));
+    SB12->setEnabled(r.collections && !collectionScreenName().isEmpty());
+    SpeedButton3->setEnabled(screens.has(QStringLiteral("TFRMBORCDOK")));
+    mnYenidenTahakkuk->setVisible(true);
+    mnYenidenTahakkuk->setEnabled(r.reaccrue && screens.has(QStringLiteral("TFRMTHKGUNC")) && currentYearGroup());
+}
+
+void TFRMBEYLST::onTaxpayerRowChanged()
+{
+    if (!queryOnScroll_) return;
+    appendNextPageIfAtEnd();
+    SORGUDET();
+}
+
+void TFRMBEYLST::appendNextPageIfAtEnd()
+{
+    // The list reads a page at a time: reaching either end reads the next page that way.
+    if (recordMode() || taxpayers_.isEmpty()) return;
+    const int row = DBGrid1->currentRow();
+    if (row == taxpayers_.size() - 1) {
+        const QList<TaxpayerRow> more = taxpayerPage(dm_.main(), taxpayers_.last().MUKNO);
+        if (more.isEmpty()) return;
+        taxpayers_ += more;
+        fillTaxpayerGrid(row);
+    } else if (row == 0) {
+        const QList<TaxpayerRow> more = taxpayerPageBefore(dm_.main(), taxpayers_.first().MUKNO);
+        if (more.isEmpty()) return;
+        taxpayers_ = more + taxpayers_;
+        fillTaxpayerGrid(int(more.size()));
+    }
+}
+
+void TFRMBEYLST::selectTaxpayerRow(int row) { DBGrid1->setCurrentCell(row, 0); }
+void TFRMBEYLST::selectPropertyRow(int row) { DBGrid5->setCurrentCell(row, 0); }
+void TFRMBEYLST::selectYearGroupRow(int row) { DBGrid3->setCurrentCell(row, 0); }
+void TFRMBEYLST::selectDeclarationRow(int row) { DBGrid2->setCurrentCell(row, 0); }
+
+void TFRMBEYLST::locateProperty(qint64 EMHARNO)
+{
+    for (int i = 0; i < properties_.size(); ++i)
+        if (properties_[i].EMHARNO == EMHARNO) DBGrid5->setCurrentCell(i, 0);
+}
+
+void TFRMBEYLST::locateYearGroup(int YIL, qint64 BFISNO)
+{
+    for (int i = 0; i < groups_.size(); ++i)
+        if (groups_[i].YIL == YIL && groups_[i].BFISNO == BFISNO) {
+            DBGrid3->setCurrentCell(i, 0);
+            return;
+        }
+}
+
+void TFRMBEYLST::locateDeclaration(qint64 EMHARNO)
+{
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].EMHARNO == EMHARNO) {
+            DBGrid2->setCurrentCell(i, 0);
+            return;
+        }
+}
+
+void TFRMBEYLST::relocate(qint64 MUKNO)
+{
+    if (recordMode()) {
+        searchMode_ = SearchMode::TaxpayerNo;
+        searchValue_ = QString::number(MUKNO);
+        SORGULA1();
+        return;
+    }
+    queryOnScroll_ = false;
+    listFrom(locateTaxpayer(dm_.main(), SearchMode::TaxpayerNo, QString::number(MUKNO)));
+    queryOnScroll_ = true;
+    SORGUDET();
+}
+
+void TFRMBEYLST::unpaidNotice()
+{
+    if (settings_.registry.UYRDUR != QLatin1String("E")) return;
+    const auto t = currentTaxpayer();
+    if (!t) return;
+    const auto text = unpaidDebtNotice(dm_.main(), shell::programRates(dm_.main()), settings_.calculationSettings(),
+                                       t->TEKSICNO, t->MUKNO);
+    if (text) shell::showWarning(*text);
+}
+
+void TFRMBEYLST::searchByTaxpayerNo()
+{
+    const QString text = Edit1->text().trimmed();
+    if (text.isEmpty()) return;
+    bool ok = false;
+    text.toLongLong(&ok);
+    if (!ok) {
+        shell::showWarning(kBadNumberMessage);
+        return;
+    }
+    if (recordMode()) {
+        searchMode_ = SearchMode::TaxpayerNo;
+        searchValue_ = text;
+        SORGULA1();
+        return;
+    }
+    queryOnScroll_ = false;
+    listFrom(locateTaxpayer(dm_.main(), SearchMode::TaxpayerNo, text));
+    queryOnScroll_ = true;
+    SORGUDET();
+    unpaidNotice();
+}
+
+void TFRMBEYLST::searchByRegistryNo()
+{
+    const QString text = Edit2->text().trimmed();
+    if (text.isEmpty()) return;
+    bool ok = false;
+    text.toLongLong(&ok);
+    if (!ok) {
+        shell::showWarning(kBadNumberMessage);
+        return;
+    }
+    if (recordMode()) {
+        searchMode_ = SearchMode::RegistryNo;
+        searchValue_ = text;
+        SORGULA1();
+        return;
+    }
+    queryOnScroll_ = false;
+    listFrom(locateTaxpayer(dm_.main(), SearchMode::RegistryNo, text));
+    queryOnScroll_ = true;
+    SORGUDET();
+}
+
+void TFRMBEYLST::searchByIdentityNo()
+{
+    const QString text = Edit3->text();
+    if (text.isEmpty()) return;
+    if (recordMode()) {
+        searchMode_ = SearchMode::IdentityNo;
+        searchValue_ = text;
+        SORGULA1();
+        return;
+    }
+    queryOnScroll_ = false;
+    const auto found = locateTaxpayer(dm_.main(), SearchMode::IdentityNo, text);
+    if (found) listFrom(found);
+    queryOnScroll_ = true;
+    SORGUDET();
+}
+
+void TFRMBEYLST::searchDialog()
+{
+    const QString kind = settings_.registry.ARATUR;
+    const QString name = kind == QLatin1String("K")   ? QStringLiteral("TFRMMUKARA1")
+                         : kind == QLatin1String("S") ? QStringLiteral("TFRMMUKARA2")
+                                                      : QStringLiteral("TFRMMUKARA");
+    shell::ZForm* dialog = shell::ScreenRegistry::instance().screen(name);
+    if (!dialog) return;
+    dialog->Tag = 0;
+    if (!recordMode()) {
+        queryOnScroll_ = false;
+        dialog->exec();
+        activate();
+        if (dialog->Tag == 1) {
+            const qint64 chosen = dialog->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
+            const auto found = locateTaxpayer(dm_.main(), SearchMode::TaxpayerNo, QString::number(chosen));
+            queryOnScroll_ = false;
+            if (found) listFrom(found);
+            else shell::showWarning(kNotInFilterMessage);
+            queryOnScroll_ = true;
+            SORGUDET();
+        }
+        queryOnScroll_ = true;
+        unpaidNotice();
+        return;
+    }
+    dialog->exec();
+    activate();
+    if (dialog->Tag == 1) {
+        searchMode_ = SearchMode::TaxpayerNo;
+        searchValue_ = QString::number(dialog->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong());
+        SORGULA1();
+    }
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+}
+
+shell::ZForm* TFRMBEYLST::openScreen(const QString& name, const std::function<void(shell::ZForm&)>& prepare)
+{
+    shell::ZForm* window = shell::ScreenRegistry::instance().screen(name);
+    if (!window) return nullptr;
+    prepare(*window);
+    window->exec();
+    activate();
+    return window;
+}
+
+void TFRMBEYLST::declarationRun()
+{
+    if (!SB7->isEnabled()) return;
+    const auto t = currentTaxpayer();
+    const qint64 MUKNO = t ? t->MUKNO : 0;
+    if (!shell::ScreenRegistry::instance().has(QStringLiteral("TFRMBEYANHES1"))) return;
+    const bool warning = previousYearMissing(latestDeclaredYear(dm_.main(), MUKNO), workingYear());
+    if (warning) shell::showWarning(QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır."));
+    openScreen(QStringLiteral("TFRMBEYANHES1"), [&](shell::ZForm& w) {
+        if (auto* run = dynamic_cast<declarations::TFRMBEYANHES1*>(&w)) {
+            run->PreviousYearWarning = warning;
+            run->InputTaxpayerNo = MUKNO;
+        }
+        w.setVar(QStringLiteral("PreviousYearWarning"), warning);
+        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
+        w.Tag = 0;
+    });
+    relocate(MUKNO);
+}
+
+void TFRMBEYLST::valueProperty()
+{
+    const auto t = currentTaxpayer();
+    const auto p = currentProperty();
+    if (!t || !p) return;
+    const int latest = latestDeclaredYear(dm_.main(), t->MUKNO);
+    const int Y = workingYear();
+    const bool yes = previousYearMissing(latest, Y) && shell::askYesNo(kPreviousYearQuestion);
+    const int T = valuationTaxYear(latest, Y, yes);
+    settings_.GeneralDeclarationYear = declarations::isGeneralDeclarationYear(dm_.main(), T);
+    const QString name = p->EMTUR == QLatin1String("1")   ? QStringLiteral("TFRMBINAHES")
+                         : p->EMTUR == QLatin1String("2") ? QStringLiteral("TFRMARSAHES")
+                         : p->EMTUR == QLatin1String("3") ? QStringLiteral("TFRMARAZIHES")
+                                                          : QString();
+    if (name.isEmpty()) return;
+    openScreen(name, [&](shell::ZForm& w) {
+        declarations::ValuationInput input;
+        input.MUKNO = t->MUKNO;
+        input.EMHARNO = p->EMHARNO;
+        input.year = T;
+        input.generalDeclarationYear = settings_.GeneralDeclarationYear;
+        input.messagesOn = true;
+        if (auto* v = dynamic_cast<declarations::ValuationWindow*>(&w)) v->setInput(input);
+        w.setVar(QStringLiteral("InputYear"), T);
+        w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
+        w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
+        w.setVar(QStringLiteral("PreviousYearValue"), 0);
+    });
+}
+
+void TFRMBEYLST::newProperty(const QString& kind)
+{
+    const auto t = currentTaxpayer();
+    if (!handlerAllowed(settings_, HandlerCheck::AddProperty)) {
+        shell::showWarning(kPropertyRightMessage);
+        return;
+    }
+    const QString name = kind == QLatin1String("1")   ? QStringLiteral("TFRMBINABIL")
+                         : kind == QLatin1String("2") ? QStringLiteral("TFRMARSABIL")
+                                                      : QStringLiteral("TFRMARAZIBIL");
+    const qint64 MUKNO = t ? t->MUKNO : 0;
+    if (openScreen(name, [&](shell::ZForm& w) {
+            w.Tag = 1;
+            w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
+        }))
+        SORGUDET();
+}
+
+void TFRMBEYLST::changeProperty()
+{
+    const auto t = currentTaxpayer();
+    const auto p = currentProperty();
+    if (!t || !p) return;
+    const QString name = p->EMTUR == QLatin1String("1")   ? QStringLiteral("TFRMBINABIL")
+                         : p->EMTUR == QLatin1String("2") ? QStringLiteral("TFRMARSABIL")
+                                                          : QStringLiteral("TFRMARAZIBIL");
+    if (openScreen(name, [&](shell::ZForm& w) {
+            w.Tag = 2;
+            w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
+            w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
+        })) {
+        SORGUDET();
+        locateProperty(p->EMHARNO);
+    }
+}
+
+void TFRMBEYLST::copyProperty()
+{
+    const auto t = currentTaxpayer();
+    const auto p = currentProperty();
+    if (!handlerAllowed(settings_, HandlerCheck::DeclarationEditor)) {
+        shell::showWarning(kPropertyRightMessage);
+        return;
+    }
+    if (!t || !p) return;
+    const QString name = p->EMTUR == QLatin1String("1") ? QStringLiteral("TFRMEKOPYA") : QStringLiteral("TFRMEKOPYA1");
+    if (openScreen(name, [&](shell::ZForm& w) {
+            w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
+            w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
+        }))
+        SORGUDET();
+}
+
+void TFRMBEYLST::transferProperty(bool several)
+{
+    const auto t = currentTaxpayer();
+    const auto p = currentProperty();
+    if (!handlerAllowed(settings_, HandlerCheck::DeclarationTransfer)) {
+        shell::showWarning(QStringLiteral("DİKKAT! Mükellef Kopyalama Yetkiniz Yoktur."));
+        return;
+    }
+    if (!t || !p) return;
+    if (openScreen(several ? QStringLiteral("TFRMZERPAT1") : QStringLiteral("TFRMZERPAT"), [&](shell::ZForm& w) {
+            w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
+            w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
+            w.setVar(QStringLiteral("InputPropertyKind"), p->EMTUR.left(1));
+        }))
+        SORGUDET();
+}
+
+void TFRMBEYLST::coOwnerShares()
+{
+    const auto p = currentProperty();
+    if (!p) return;
+    openScreen(QStringLiteral("TFRMHISSE"), [&](shell::ZForm& w) {
+        w.setVar(QStringLiteral("InputPafta"), p->PAFTA.left(15));
+        w.setVar(QStringLiteral("InputAda"), p->ADA.left(15));
+        w.setVar(QStringLiteral("InputParsel"), p->PARSEL.left(15));
+        w.setVar(QStringLiteral("InputCilt"), p->CILT.left(15));
+        w.setVar(QStringLiteral("InputSayfa"), p->SAYFA.left(15));
+    });
+}
+
+void TFRMBEYLST::salesList()
+{
+    const auto t = currentTaxpayer();
+    if (!t) return;
+    openScreen(QStringLiteral("TFRMEMDEGLST"), [&](shell::ZForm& w) { w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO); });
+}
+
+void TFRMBEYLST::changeDeclarationRow()
+{
+    const auto t = currentTaxpayer();
+    const auto g = currentYearGroup();
+    const auto d = currentDeclarationRow();
+    if (!t || !g || !d) return;
+    const QString name = d->EMTUR == QLatin1String("1")   ? QStringLiteral("TFRMBNBEYBIL")
+                         : d->EMTUR == QLatin1String("2") ? QStringLiteral("TFRMA1BEYBIL")
+                                                          : QStringLiteral("TFRMA2BEYBIL");
+    if (openScreen(name, [&](shell::ZForm& w) {
+            w.Tag = 2;
+            w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
+            w.setVar(QStringLiteral("InputDeclarationNo"), d->BHARNO);
+        })) {
+        queryOnScroll_ = true;
+        SORGUDET();
+        locateYearGroup(g->YIL, g->BFISNO);
+        locateDeclaration(d->EMHARNO);
+    }
+}
+
+void TFRMBEYLST::declarationList()
+{
+    const auto t = currentTaxpayer();
+    const auto g = currentYearGroup();
+    const qint64 MUKNO = t ? t->MUKNO : 0;
+    if (openScreen(QStringLiteral("TFRMBEYLIST"), [&](shell::ZForm& w) {
+            w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
+            w.setVar(QStringLiteral("InputYear"), g ? QString::number(g->YIL) : QString());
+        }))
+        SORGUDET();
+}
+
+void TFRMBEYLST::propertyListScreen()
+{
+    const auto t = currentTaxpayer();
+    const qint64 MUKNO = t ? t->MUKNO : 0;
+    if (openScreen(QStringLiteral("TFRMZRPLIST"), [&](shell::ZForm& w) { w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO); }))
+        SORGUDET();
+}
+
+void TFRMBEYLST::parcelSearch()
+{
+    shell::ZForm* w = openScreen(QStringLiteral("TFRMPAFARA"), [](shell::ZForm& s) { s.Tag = 0; });
+    if (!w || w->Tag != 1) return;
+    const qint64 MUKNO = w->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
+    const qint64 EMHARNO = w->var(QStringLiteral("SelectedPropertyNo")).toLongLong();
+    if (recordMode()) {
+        Edit1->clear();
+        Edit2->clear();
+        Edit3->clear();
+    }
+    relocate(MUKNO);
+    locateProperty(EMHARNO);
+}
+
+void TFRMBEYLST::landRegistryOfTaxpayer()
+{
+    const auto t = currentTaxpayer();
+    if (!t) return;
+    const PersonDetails p = readPerson(dm_.main(), t->MUKNO);
+    settings_.PrintingInProgress = true;
+    settings_.NestedPrintingInProgress = false;
+    openScreen(QStringLiteral("TFRMTAKBIS"), [&](shell::ZForm& w) {
+        w.Tag = 0;
+        w.setVar(QStringLiteral("STTCKNO"), t->TCKNO);
+        w.setVar(QStringLiteral("STADSOY"), t->BILGI());
+        w.setVar(QStringLiteral("STBABA"), p.BABA);
+        w.setVar(QStringLiteral("STDYER"), p.DYTAR());
+        w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
+    });
+    queryOnScroll_ = true;
+    SORGUDET();
+}
+
+void TFRMBEYLST::landRegistrySearch()
+{
+    const auto t = currentTaxpayer();
+    const qint64 kept = t ? t->MUKNO : 0;
+    settings_.NestedPrintingInProgress = false;
+    shell::ZForm* w = openScreen(QStringLiteral("TFRMTAKBIS1"), [](shell::ZForm& s) { s.Tag = 0; });
+    if (!w) return;
+    const qint64 chosen = w->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
+    relocate(w->Tag == 1 && chosen > 0 ? chosen : kept);
+}
+
+void TFRMBEYLST::accrualDetail()
+{
+    const auto t = currentTaxpayer();
+    if (!t) return;
+    openScreen(QStringLiteral("TFRMTHKDET"), [&](shell::ZForm& w) {
+        w.Tag = 0;
+        w.setVar(QStringLiteral("InputRegistryNo"), t->TEKSICNO);
+        w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
+    });
+}
+
+void TFRMBEYLST::collections()
+{
+    const auto t = currentTaxpayer();
+    const QString name = collectionScreenName();
+    if (!t || name.isEmpty()) return;
+    openScreen(name, [&](shell::ZForm& w) {
+        w.Tag = 0;
+        w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
+        w.setVar(QStringLiteral("InputRegistryNo"), t->TEKSICNO);
+    });
+}
+
+void TFRMBEYLST::debtStatement()
+{
+    const auto t = currentTaxpayer();
+    if (!t) return;
+    openScreen(QStringLiteral("TFRMBORCDOK"), [&](shell::ZForm& w) {
+        w.setVar(QStringLiteral("StatementTaxpayerNo"), t->MUKNO);
+        w.setVar(QStringLiteral("StatementRegistryNo"), t->TEKSICNO);
+        w.Tag = 1;
+    });
+}
+
+void TFRMBEYLST::reaccrue()
+{
+    const auto t = currentTaxpayer();
+    const auto g = currentYearGroup();
+    if (!t || !g) return;
+    if (!declaration_screens::HAKVER(settings_).reaccrue) {
+        shell::showWarning(shell::kNoRightMessage);
+        return;
+    }
+    if (openScreen(QStringLiteral("TFRMTHKGUNC"), [&](shell::ZForm& w) {
+            w.setVar(QStringLiteral("InputYear"), g->YIL);
+            w.setVar(QStringLiteral("InputSlipNo"), g->THKFISNO);
+            w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
+        }))
+        SORGUDET();
+}
+
+void TFRMBEYLST::newTaxpayer()
+{
+    if (!mnMukEkle->isEnabled()) return;
+    shell::ZForm* w = openScreen(QStringLiteral("TFRMMUKBIL"), [](shell::ZForm& s) { s.Tag = 0; });
+    if (w && w->Tag == 1) relocate(w->var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+}
+
+void TFRMBEYLST::changeTaxpayer()
+{
+    if (!mnMukDegis->isEnabled()) return;
+    const auto t = currentTaxpayer();
+    if (!t) return;
+    shell::ZForm* w = openScreen(QStringLiteral("TFRMMUKBIL"), [&](shell::ZForm& s) {
+        s.Tag = 1;
+        s.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
+    });
+    if (w && w->Tag == 1) relocate(w->var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+}
+
+void TFRMBEYLST::printScreen(const QString& name)
+{
+    const auto t = currentTaxpayer();
+    const auto g = currentYearGroup();
+    const qint64 MUKNO = t ? t->MUKNO : 0;
+    settings_.PrintingInProgress = false;
+    openScreen(name, [&](shell::ZForm& w) {
+        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
+        if (name == QLatin1String("TFRMBEYYAZ")) w.setVar(QStringLiteral("InputYear"), g ? g->YIL : workingYear());
+        else w.setVar(QStringLiteral("ScreenPrintingInProgress"), 0);
+    });
+}
+
+void TFRMBEYLST::exitScreen()
+{
+    settings_.MainWindowTag = 0;
+    closeFromButton(0);
+}
+
+void TFRMBEYLST::switchLayout()
+{
+    settings_.registry.BEYFRM = QStringLiteral("1");
+    settings_.MainWindowTag = 1;
+    closeFromButton(1);
+}
+
+void TFRMBEYLST::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier) {
+        if (event->key() == Qt::Key_F1) {
+            shell::runGuarded([this] { parcelSearch(); });
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_F9) {
+            shell::runGuarded([this] { declarationRun(); });
+            event->accept();
+            return;
+        }
+    }
+    shell::ZForm::keyPressEvent(event);
+}
+
+} // namespace declaration_screens

@@ -1,0 +1,16 @@
+#pragma once
+
+class QSettings;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace declaration_screens {
+
+// Registers the declaration work screen (list variant) TFRMBEYLST and its declaration list
+// TFRMBEYLIST by name.
+void registerWorkScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+} // namespace declaration_screens

@@ -1,0 +1,563 @@
+#include "declaration_screens/tfrmbeylst.h"
+#include "declaration_screens/work_screen_operations.h"
+#include "declaration_screens/work_screen_registration.h"
+#include "work_screen_fixture.h"
+
+#include "shell/screen_registry.h"
+#include "shell/scripted_messages.h"
+#include "shell/undm.h"
+#include "support/qt_app.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QApplication>
+
+using namespace declaration_screens;
+
+namespace {
+
+// What a stand-in screen saw when it was opened.
+struct Opened {
+    QString name;
+    int tag = 0;
+    QStringList vars;   // "name=value" of the inputs set, sorted
+};
+
+const QStringList kInputs = {"InputTaxpayerNo", "InputRegistryNo", "InputPropertyNo", "InputYear", "InputDeclarationNo",
+                             "InputSlipNo", "StatementTaxpayerNo", "StatementRegistryNo", "STTCKNO", "STADSOY",
+                             "STBABA", "STDYER", "ScreenPrintingInProgress", "PreviousYearWarning", "PreviousYearValue",
+                             "InputPropertyKind", "InputPafta", "InputAda", "InputParsel", "InputCilt", "InputSayfa"};
+
+// A registered screen that records its opening and returns at once with a scripted result.
+class StandIn : public shell::ZForm {
+public:
+    StandIn(QString name, QList<Opened>& log, std::function<void(StandIn&)> result)
+        : name_(std::move(name)), log_(log), result_(std::move(result))
+    {
+    }
+    int exec() override
+    {
+        Opened o{name_, Tag, {}};
+        for (const QString& k : kInputs)
+            if (var(k).isValid()) o.vars << k + "=" + var(k).toString();
+        o.vars.sort();
+        log_.append(o);
+        clearVars();
+        if (result_) result_(*this);
+        return 0;
+    }
+
+private:
+    QString name_;
+    QList<Opened>& log_;
+    std::function<void(StandIn&)> result_;
+};
+
+class WorkScreenWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureQApplication();
+        dm.adoptMainConnection(testing_support::openFreshDatabase());
+        work_fixture::addTown(dm.main());
+        settings = form_fixture::settingsOf(dm.main());
+        settings.registry.SORDRM = "U";
+        settings.registry.UYRDUR = "H";
+    }
+    void TearDown() override
+    {
+        auto& r = shell::ScreenRegistry::instance();
+        for (auto it = replaced.begin(); it != replaced.end(); ++it) {
+            r.unregisterScreen(it.key());
+            if (it.value()) r.registerScreen(it.key(), it.value());
+        }
+    }
+    void standIn(const QString& name, std::function<void(StandIn&)> result = {})
+    {
+        auto& r = shell::ScreenRegistry::instance();
+        auto previous = r.unregisterScreen(name);
+        if (!replaced.contains(name)) replaced.insert(name, previous);
+        r.registerScreen(name, [this, name, result] { return new StandIn(name, log, result); });
+    }
+    static qint64 current(const TFRMBEYLST& w) { return w.currentTaxpayer() ? w.currentTaxpayer()->MUKNO : -1; }
+    static QList<qint64> listed(const TFRMBEYLST& w)
+    {
+        QList<qint64> out;
+        for (const auto& t : w.taxpayers()) out << t.MUKNO;
+        return out;
+    }
+    static void enter(QLineEdit* box, const QString& text)
+    {
+        box->setText(text);
+        emit box->returnPressed();
+    }
+    static QStringList counters(const TFRMBEYLST& w)
+    {
+        QStringList out;
+        for (QLabel* l : {w.STEBN1, w.STEBN2, w.STEA1, w.STEA2, w.STETOP, w.STBBN1, w.STBBN2, w.STBA1, w.STBA2, w.STBTOP})
+            out << l->text();
+        return out;
+    }
+
+    shell::TDM dm;
+    shell::GlobalSettings settings;
+    shell::ScriptedMessages messages;
+    QList<Opened> log;
+    QHash<QString, shell::ScreenRegistry::Factory> replaced;
+};
+
+TEST_F(WorkScreenWindow, ListModeActivationTakesTheFirstTaxpayerUnlessPrinting)
+{
+    TFRMBEYLST w(dm, settings);
+    w.show();
+    EXPECT_EQ(listed(w), (QList<qint64>{1, 2, 3, 4}));
+    EXPECT_EQ(current(w), 1);
+    EXPECT_EQ(w.LEVADR->text(), "KIZILAY GAZİ BULVARI  No:12 D:3 ÇANKAYA");
+    EXPECT_EQ(w.LDURUM->text(), "Şehit A.");
+    // Year groups newest first; the 2024 counters count both saves.
+    EXPECT_EQ(counters(w), (QStringList{"1", "1", "1", "1", "4", "1", "1", "1", "1", "4"}));
+    EXPECT_EQ(w.DBGrid3->rowCount(), 3);
+    EXPECT_EQ(w.DBGrid2->item(0, 0)->text(), "Arsa");
+
+    w.selectTaxpayerRow(1);
+    EXPECT_EQ(current(w), 2);
+    EXPECT_EQ(counters(w), QStringList(10, "0"));
+    const int loads = w.detailLoads();
+
+    settings.PrintingInProgress = true;
+    w.activate();
+    EXPECT_EQ(current(w), 2);
+    EXPECT_EQ(w.detailLoads(), loads);
+
+    settings.PrintingInProgress = false;
+    w.activate();
+    EXPECT_EQ(current(w), 1);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(WorkScreenWindow, RecordModeSearchesKeepTheirRowsOverActivation)
+{
+    settings.registry.SORDRM = "K";
+    TFRMBEYLST w(dm, settings);
+    w.show();
+    EXPECT_TRUE(w.taxpayers().isEmpty());   // nothing until the first search
+    EXPECT_EQ(w.ComboBox2->currentIndex(), 1);
+
+    enter(w.Edit2, "101");
+    EXPECT_EQ(listed(w), (QList<qint64>{1, 4}));
+    EXPECT_EQ(w.properties().size(), 4);
+    w.selectTaxpayerRow(1);
+    EXPECT_EQ(current(w), 4);
+    EXPECT_TRUE(w.properties().isEmpty());
+    w.activate();
+    EXPECT_EQ(listed(w), (QList<qint64>{1, 4}));
+    EXPECT_EQ(current(w), 4);
+
+    const int loads = w.detailLoads();
+    enter(w.Edit1, "3");   // registry number 0: no details loaded
+    EXPECT_EQ(listed(w), (QList<qint64>{3}));
+    EXPECT_EQ(w.detailLoads(), loads);
+    EXPECT_TRUE(w.properties().isEmpty());
+    EXPECT_EQ(w.LEVADR->text(), "");
+
+    enter(w.Edit3, "12345678901");
+    EXPECT_EQ(listed(w), (QList<qint64>{1, 4}));
+    EXPECT_FALSE(w.properties().isEmpty());
+    enter(w.Edit1, "99");   // a miss empties every list
+    EXPECT_TRUE(w.taxpayers().isEmpty());
+    EXPECT_TRUE(w.properties().isEmpty());
+    EXPECT_TRUE(w.yearGroups().isEmpty());
+    EXPECT_TRUE(w.declarationRows().isEmpty());
+    EXPECT_EQ(counters(w), QStringList(10, "0"));
+
+    // The mode box writes SORDRM only.
+    w.ComboBox2->setCurrentIndex(0);
+    emit w.ComboBox2->activated(0);
+    EXPECT_EQ(settings.registry.SORDRM, "U");
+}
+
+TEST_F(WorkScreenWindow, ListModeSearchesLocateAndOnlyTheNumberSearchWarnsOfDebt)
+{
+    work_fixture::addVoucher(dm.main(), 70, 101, 1, QDate(2024, 3, 1));
+    work_fixture::addVoucher(dm.main(), 80, 102, 2, QDate(2024, 3, 1));
+    work_fixture::addLine(dm.main(), 101, 1, {.VTAR = QDate(2099, 11, 30), .TUTAR = 1234.5});
+    work_fixture::addLine(dm.main(), 102, 2, {.THKFISNO = 80, .VTAR = QDate(2099, 11, 30), .TUTAR = 10});
+    settings.registry.UYRDUR = "E";
+    TFRMBEYLST w(dm, settings);
+    w.show();
+    EXPECT_TRUE(messages.texts().isEmpty());   // activation never warns
+
+    enter(w.Edit1, "2");
+    EXPECT_EQ(current(w), 2);
+    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT!  10,00 TL BORC BULUNDUĞUNDAN İŞLEM YAPAMAZSINIZ."});
+    messages.clear();
+
+    enter(w.Edit2, "101");   // registry search: the first taxpayer of the person, no notice
+    EXPECT_EQ(current(w), 1);
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    enter(w.Edit3, "00000000000");   // a miss keeps the row
+    EXPECT_EQ(current(w), 1);
+    enter(w.Edit1, "abc");
+    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Numara Hatalı.."});
+    EXPECT_EQ(current(w), 1);
+    messages.clear();
+
+    // The dialog search: the chosen taxpayer stays current after the notice.
+    standIn("TFRMMUKARA", [](StandIn& s) {
+        s.Tag = 1;
+        s.setVar("SelectedTaxpayerNo", 1);
+    });
+    emit w.SB4->clicked();
+    EXPECT_EQ(current(w), 1);
+    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT!  1.234,50 TL BORC BULUNDUĞUNDAN İŞLEM YAPAMAZSINIZ."});
+
+    // Record mode never warns.
+    messages.clear();
+    settings.registry.SORDRM = "K";
+    enter(w.Edit1, "2");
+    EXPECT_EQ(listed(w), QList<qint64>{2});
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(WorkScreenWindow, RunWarningByLatestYearAndTheTaxpayerIsCurrentAgain)
+{
+    struct Case {
+        int M;
+        int Y;
+        bool warned;
+    };
+    for (const Case& k : {Case{0, 2024, false}, Case{2023, 2024, false}, Case{2024, 2024, false},
+                          Case{2022, 2024, true}, Case{1, 2024, true}}) {
+        SCOPED_TRACE(QString("M=%1 Y=%2").arg(k.M).arg(k.Y).toStdString());
+        EXPECT_EQ(previousYearMissing(k.M, k.Y), k.warned);
+    }
+
+    standIn("TFRMBEYANHES1");
+    dm.main().exec("DELETE FROM BEYAN WHERE MUKNO=2");
+    form_fixture::addDeclaration(dm.main(), "1", 41, 2022, {{"MUKNO", 2}});
+    TFRMBEYLST w(dm, settings);
+    w.show();
+    w.selectTaxpayerRow(1);
+    emit w.SB7->clicked();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].vars, (QStringList{"InputTaxpayerNo=2", "PreviousYearWarning=true"}));
+    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Önceki Yıl beyanı Yapılmamıştır."});
+    EXPECT_EQ(current(w), 2);
+
+    messages.clear();
+    w.selectTaxpayerRow(0);   // declared in 2024: the label hides silently
+    QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    QApplication::sendEvent(&w, &f9);
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[1].vars, (QStringList{"InputTaxpayerNo=1", "PreviousYearWarning=false"}));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(WorkScreenWindow, VergiHesaplaAsksBeforeAndNeverMovesTheTaxpayer)
+{
+    for (const char* name : {"TFRMBINAHES", "TFRMARSAHES", "TFRMARAZIHES"}) standIn(name);
+    form_fixture::addProperty(dm.main(), "1", 41, {{"MUKNO", 2}});
+    dm.main().exec("DELETE FROM BEYAN WHERE MUKNO=2");
+    form_fixture::addDeclaration(dm.main(), "1", 41, 2021, {{"MUKNO", 2}});
+    dm.main().exec("DELETE FROM VERDON");
+    dm.main().exec("INSERT INTO VERDON (BASYIL, BITYIL) VALUES (2022, 2025)");
+    TFRMBEYLST w(dm, settings);
+    w.show();
+
+    struct Case {
+        bool yes;
+        QString year;
+        bool general;
+    };
+    for (const Case& k : {Case{true, "2022", true}, Case{false, "2024", false}}) {
+        log.clear();
+        w.selectTaxpayerRow(1);   // list mode: the activation after each screen takes the first again
+        messages.answer(k.yes);
+        w.valueProperty();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0].name, "TFRMBINAHES");
+        EXPECT_EQ(log[0].vars, (QStringList{"InputPropertyNo=41", "InputTaxpayerNo=2", "InputYear=" + k.year,
+                                            "PreviousYearValue=0"}));
+        EXPECT_EQ(settings.GeneralDeclarationYear, k.general);
+        EXPECT_EQ(messages.pendingAnswers(), 0);
+    }
+    // Declared last year: no question, the working year.
+    log.clear();
+    messages.clear();
+    w.selectTaxpayerRow(0);
+    w.selectPropertyRow(2);
+    w.valueProperty();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].name, "TFRMARSAHES");
+    EXPECT_TRUE(messages.texts().isEmpty());
+    // No property: nothing opens.
+    log.clear();
+    w.selectTaxpayerRow(2);
+    w.valueProperty();
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(WorkScreenWindow, OpenersSetTheirInputsAndRelocate)
+{
+    const QStringList names = {"TFRMTHKDET", "TFRMTAHSIL", "TFRMBORCDOK", "TFRMTHKGUNC", "TFRMBEYBINA", "TFRMBEYARSA",
+                               "TFRMBEYARAZI", "TFRMBEYYAZ", "TFRMTAKBIS", "TFRMBEYLIST", "TFRMZRPLIST", "TFRMBNBEYBIL",
+                               "TFRMA1BEYBIL", "TFRMARSABIL", "TFRMBINABIL", "TFRMEKOPYA", "TFRMZERPAT1", "TFRMHISSE",
+                               "TFRMEMDEGLST"};
+    for (const QString& n : names) standIn(n);
+    standIn("TFRMTAKBIS1", [](StandIn& s) {
+        s.Tag = 1;
+        s.setVar("SelectedTaxpayerNo", 4);
+    });
+    standIn("TFRMPAFARA", [](StandIn& s) {
+        s.Tag = 1;
+        s.setVar("SelectedTaxpayerNo", 1);
+        s.setVar("SelectedPropertyNo", 21);
+    });
+    TFRMBEYLST w(dm, settings);
+    w.show();
+    ASSERT_TRUE(w.SB11->isEnabled());
+    ASSERT_TRUE(w.SB12->isEnabled());
+
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        QString name;
+        int tag;
+        QStringList vars;
+    };
+    const QList<Case> cases = {
+        {"accruals", [&] { emit w.SB11->clicked(); }, "TFRMTHKDET", 0, {"InputRegistryNo=101", "InputTaxpayerNo=1"}},
+        {"collections", [&] { emit w.SB12->clicked(); }, "TFRMTAHSIL", 0, {"InputRegistryNo=101", "InputTaxpayerNo=1"}},
+        {"debt statement", [&] { emit w.SpeedButton3->clicked(); }, "TFRMBORCDOK", 1,
+         {"StatementRegistryNo=101", "StatementTaxpayerNo=1"}},
+        {"re-accrual of the selected group", [&] { w.mnYenidenTahakkuk->trigger(); }, "TFRMTHKGUNC", 0,
+         {"InputSlipNo=71", "InputTaxpayerNo=1", "InputYear=2024"}},
+        {"building form", [&] { w.mnBinaBildirimi->trigger(); }, "TFRMBEYBINA", 0,
+         {"InputTaxpayerNo=1", "ScreenPrintingInProgress=0"}},
+        {"field form", [&] { w.mnAraziBildirimi->trigger(); }, "TFRMBEYARAZI", 0,
+         {"InputTaxpayerNo=1", "ScreenPrintingInProgress=0"}},
+        {"printing screen", [&] { w.mnBeyanHesabi->trigger(); }, "TFRMBEYYAZ", 0,
+         {"InputTaxpayerNo=1", "InputYear=2024"}},
+        {"land registry", [&] { emit w.SpeedButton5->clicked(); }, "TFRMTAKBIS", 0,
+         {"InputTaxpayerNo=1", "STADSOY=AHMET YILMAZ", "STBABA=ALİ", "STDYER=SİVAS/04.03.1970", "STTCKNO=12345678901"}},
+        {"declaration list", [&] { emit w.SpeedButton4->clicked(); }, "TFRMBEYLIST", 0,
+         {"InputTaxpayerNo=1", "InputYear=2024"}},
+        {"property list", [&] { emit w.SpeedButton2->clicked(); }, "TFRMZRPLIST", 0, {"InputTaxpayerNo=1"}},
+        {"row editor", [&] { emit w.DBGrid2->cellDoubleClicked(0, 0); }, "TFRMA1BEYBIL", 2,
+         {"InputDeclarationNo=" + QString::number(w.declarationRows().value(0).BHARNO), "InputTaxpayerNo=1"}},
+        {"property editor", [&] { emit w.DBGrid5->cellDoubleClicked(0, 0); }, "TFRMBINABIL", 2,
+         {"InputPropertyNo=11", "InputTaxpayerNo=1"}},
+        {"new plot", [&] { w.mnZerpaEkleArsa->trigger(); }, "TFRMARSABIL", 1, {"InputTaxpayerNo=1"}},
+        {"copy", [&] { w.mnKopyala->trigger(); }, "TFRMEKOPYA", 0, {"InputPropertyNo=11", "InputTaxpayerNo=1"}},
+        {"several to another taxpayer", [&] { w.mnCokluAktar->trigger(); }, "TFRMZERPAT1", 0,
+         {"InputPropertyKind=1", "InputPropertyNo=11", "InputTaxpayerNo=1"}},
+        {"sales", [&] { w.mnSatis->trigger(); }, "TFRMEMDEGLST", 0, {"InputTaxpayerNo=1"}},
+        {"co-owners of the parcel", [&] {
+             w.selectPropertyRow(2);
+             w.mnHisse->trigger();
+         },
+         "TFRMHISSE", 0, {"InputAda=30", "InputCilt=", "InputPafta=P1", "InputParsel=5", "InputSayfa="}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        log.clear();
+        settings.PrintingInProgress = false;
+        k.run();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0].name, k.name);
+        EXPECT_EQ(log[0].tag, k.tag);
+        EXPECT_EQ(log[0].vars, k.vars);
+    }
+    // The land registry keeps the list from reloading: the taxpayer stays current after it.
+    settings.PrintingInProgress = false;
+    w.selectTaxpayerRow(3);
+    emit w.SpeedButton5->clicked();
+    EXPECT_TRUE(settings.PrintingInProgress);
+    EXPECT_EQ(current(w), 4);
+
+    settings.PrintingInProgress = false;
+    emit w.SpeedButton6->clicked();   // the land-registry search chose taxpayer 4
+    EXPECT_EQ(current(w), 4);
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&w, &f1);   // the parcel search chose plot 21 of taxpayer 1
+    EXPECT_EQ(current(w), 1);
+    ASSERT_TRUE(w.currentProperty());
+    EXPECT_EQ(w.currentProperty()->EMHARNO, 21);
+
+    // The taxpayer editor: a saved new taxpayer becomes current; a cancelled change keeps the first.
+    standIn("TFRMMUKBIL", [](StandIn& s) {
+        if (s.Tag == 0) s.setVar("InputTaxpayerNo", 3);
+        s.Tag = s.Tag == 0 ? 1 : 0;
+    });
+    log.clear();
+    w.mnMukEkle->trigger();
+    EXPECT_EQ(current(w), 3);
+    w.mnMukDegis->trigger();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0].tag, 0);
+    EXPECT_EQ(log[1].tag, 1);
+    EXPECT_EQ(log[1].vars, QStringList{"InputTaxpayerNo=3"});
+    EXPECT_EQ(current(w), 1);
+
+    // A double click on the identity number copies it.
+    QApplication::clipboard()->clear();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w.LSICIL, &click);
+    EXPECT_EQ(QApplication::clipboard()->text(), "12345678901");
+
+    // A taxpayer without declarations prints the working year.
+    log.clear();
+    w.selectTaxpayerRow(2);
+    w.mnBeyanHesabi->trigger();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].vars, (QStringList{"InputTaxpayerNo=3", "InputYear=2024"}));
+}
+
+TEST_F(WorkScreenWindow, RightsKeysAndClosing)
+{
+    dm.main().exec("DELETE FROM RIGHTS WHERE HNO=1");
+    dm.main().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 113, 'H', 'H', 'H', 'H')");
+    dm.main().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 101, 'E', 'E', 'H', 'H')");
+    settings.ETANIM.UDUR = "1";
+    settings.rights.RIGHTSAKTAR(dm.main(), 1);
+    standIn("TFRMBEYANHES1");
+    TFRMBEYLST w(dm, settings);
+    w.show();
+    EXPECT_FALSE(w.SB7->isEnabled());
+    EXPECT_FALSE(w.SB11->isEnabled());
+    EXPECT_FALSE(w.SB12->isEnabled());
+    EXPECT_TRUE(w.mnMukEkle->isEnabled());
+    EXPECT_FALSE(w.mnMukDegis->isEnabled());
+    EXPECT_FALSE(w.mnYenidenTahakkuk->isEnabled());
+    QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    QApplication::sendEvent(&w, &f9);
+    EXPECT_TRUE(log.isEmpty());
+
+    // The handlers' own checks fail closed: no row for 103, 114 or 115 refuses.
+    for (const char* name : {"TFRMBINABIL", "TFRMEKOPYA", "TFRMZERPAT"}) standIn(name);
+    w.mnZerpaEkleBina->trigger();
+    w.mnKopyala->trigger();
+    w.mnTekAktar->trigger();
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(messages.texts(), (QStringList{"DİKKAT! Zerpa Kayıt Yetkiniz Yoktur.", "DİKKAT! Zerpa Kayıt Yetkiniz Yoktur.",
+                                             "DİKKAT! Mükellef Kopyalama Yetkiniz Yoktur."}));
+    // With logins off only an explicit "H" refuses; "H" on 115's delete letter alone still transfers.
+    settings.ETANIM.UDUR = "0";
+    dm.main().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 115, 'E', 'E', 'E', 'H')");
+    dm.main().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 114, 'E', 'E', 'H', 'E')");
+    settings.rights.RIGHTSAKTAR(dm.main(), 1);
+    messages.clear();
+    w.mnTekAktar->trigger();
+    w.mnKopyala->trigger();
+    w.mnZerpaEkleBina->trigger();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0].name, "TFRMZERPAT");
+    EXPECT_EQ(log[1].name, "TFRMBINABIL");
+    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Zerpa Kayıt Yetkiniz Yoktur."});
+
+    // A close request is refused; Çıkış ends the menu loop, the switch hands over.
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    settings.MainWindowTag = 5;
+    emit w.SB8->clicked();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(settings.MainWindowTag, 0);
+    w.show();
+    emit w.SpeedButton1->clicked();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(settings.MainWindowTag, 1);
+    EXPECT_EQ(settings.registry.BEYFRM, "1");
+    EXPECT_EQ(w.Tag, 1);
+}
+
+TEST_F(WorkScreenWindow, LaterSubsystemsStayDisabledUntilTheyRegister)
+{
+    auto& r = shell::ScreenRegistry::instance();
+    for (const char* name : {"TFRMTHKDET", "TFRMTAHS", "TFRMTAHSIL", "TFRMBORCDOK", "TFRMTHKGUNC"}) {
+        auto previous = r.unregisterScreen(name);
+        if (!replaced.contains(name)) replaced.insert(name, previous);
+    }
+    TFRMBEYLST w(dm, settings);
+    w.show();
+    EXPECT_FALSE(w.SB11->isEnabled());
+    EXPECT_FALSE(w.SB12->isEnabled());
+    EXPECT_FALSE(w.SpeedButton3->isEnabled());
+    EXPECT_FALSE(w.mnYenidenTahakkuk->isEnabled());
+    EXPECT_TRUE(w.mnYenidenTahakkuk->isVisible());
+    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QApplication::sendEvent(&w, &f8);
+
+    for (const char* name : {"TFRMTHKDET", "TFRMTAHS", "TFRMBORCDOK", "TFRMTHKGUNC"}) standIn(name);
+    w.activate();
+    EXPECT_TRUE(w.SB11->isEnabled());
+    EXPECT_TRUE(w.SB12->isEnabled());
+    EXPECT_TRUE(w.SpeedButton3->isEnabled());
+    EXPECT_TRUE(w.mnYenidenTahakkuk->isEnabled());
+    EXPECT_EQ(TFRMBEYLST::collectionScreenName(), "TFRMTAHS");   // the collections list when it comes
+    emit w.SB12->clicked();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].name, "TFRMTAHS");
+
+    // "Yeniden Tahakkuk Oluştur" needs the change letter of 113 with logins on.
+    dm.main().exec("DELETE FROM RIGHTS WHERE HNO=1");
+    dm.main().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 113, 'E', 'E', 'H', 'E')");
+    dm.main().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 111, 'E', 'E', 'E', 'E')");
+    settings.ETANIM.UDUR = "1";
+    settings.rights.RIGHTSAKTAR(dm.main(), 1);
+    w.activate();
+    EXPECT_FALSE(w.mnYenidenTahakkuk->isEnabled());
+    EXPECT_TRUE(w.SB11->isEnabled());
+    w.reaccrue();
+    EXPECT_EQ(log.size(), 1);
+    EXPECT_EQ(messages.texts(), QStringList{shell::kNoRightMessage});
+}
+
+TEST_F(WorkScreenWindow, KeysReachTheirCommands)
+{
+    for (const char* name : {"TFRMTHKDET", "TFRMTAHSIL", "TFRMMUKARA", "TFRMPAFARA", "TFRMBEYANHES1"}) standIn(name);
+    TFRMBEYLST w(dm, settings);
+    w.show();
+    struct Case {
+        Qt::Key key;
+        QString opened;
+    };
+    for (const Case& k : {Case{Qt::Key_F1, "TFRMPAFARA"}, Case{Qt::Key_F3, "TFRMMUKARA"}, Case{Qt::Key_F8, "TFRMTHKDET"},
+                          Case{Qt::Key_F9, "TFRMBEYANHES1"}, Case{Qt::Key_F10, "TFRMTAHSIL"}}) {
+        log.clear();
+        QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier);
+        QApplication::sendEvent(&w, &press);
+        ASSERT_EQ(log.size(), 1) << k.opened.toStdString();
+        EXPECT_EQ(log[0].name, k.opened);
+        EXPECT_TRUE(w.isVisible());
+    }
+    settings.MainWindowTag = 3;
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &esc);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(settings.MainWindowTag, 0);
+}
+
+TEST_F(WorkScreenWindow, RegistersUnderItsName)
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "zerpa-test", "work-screen");
+    auto previous = shell::ScreenRegistry::instance().unregisterScreen("TFRMBEYLST");
+    registerWorkScreens(settings, dm, store);
+    EXPECT_NE(dynamic_cast<TFRMBEYLST*>(shell::ScreenRegistry::instance().screen("TFRMBEYLST")), nullptr);
+    shell::ScreenRegistry::instance().unregisterScreen("TFRMBEYLST");
+    if (previous) shell::ScreenRegistry::instance().registerScreen("TFRMBEYLST", previous);
+}
+
+} // namespace
