@@ -9,6 +9,7 @@
 #include "collections/collection_screens.h"
 #include "declaration_screens/declaration_screen_registration.h"
 #include "declaration_screens/printing_screen_registration.h"
+#include "declaration_screens/work_screen_registration.h"
 #include "debts/debt_screens.h"
 #include "debts/notice_screens.h"
 #include "declarations/declaration_screens.h"
@@ -29,6 +30,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     declarations::registerDeclarationScreens(globals, dm, store);
     declaration_screens::registerDeclarationFormScreens(globals, dm, store);
     declaration_screens::registerPrintingScreens(globals, dm, store);
+    declaration_screens::registerWorkScreens(globals, dm, store);
     accruals::registerAccrualScreens(globals, dm, store);
     accruals::registerReaccrualScreens(globals, dm, store);
     accruals::registerAccrualListScreens(globals, dm, store);
