@@ -1,0 +1,171 @@
+// The accrual list layouts on a city: layout 0's first page of a month (by voucher number and by
+// name), layout 1's first page of taxpayers, a lookup, the refresh of a taxpayer with 50 vouchers,
+// layout 2's charges over 500 open lines, and the consistency check of a month and its "Detay
+// Yok" pass over every voucher.
+//
+// Usage: bench_accrual_layouts_bench [persons] [ledger lines] [repeats]
+//        (defaults 400000, 4000000, 10: 500,000 vouchers of 8 lines; dated on 15 January of twelve
+//        years, so one month holds about 42,000 of them)
+// ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder);
+// ZERPA_BENCH_REUSE set keeps using a city an earlier run left there.
+// The goals (ms, the slowest run): page by number 300, by name 1000, taxpayer page 300,
+// lookup 50, refresh 100, charges 100, month check 3000, "Detay Yok" 5000.
+
+#include "city/city.h"
+#include "city/ledgers.h"
+
+#include "accruals/accrual_check.h"
+#include "accruals/accrual_layouts.h"
+#include "platform/db/connection.h"
+#include "shell/calculations.h"
+#include "shell/schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Timing {
+    double first = 0;
+    double median = 0;
+    double slowest = 0;
+};
+
+Timing time(int repeats, const std::function<void()>& run)
+{
+    Timing t;
+    std::vector<double> runs;
+    for (int i = 0; i <= repeats; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (i == 0) t.first = ms;
+        else runs.push_back(ms);
+    }
+    std::sort(runs.begin(), runs.end());
+    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
+    t.slowest = runs.empty() ? t.first : runs.back();
+    return t;
+}
+
+void row(const char* what, const Timing& t, double goal)
+{
+    std::printf("%-52s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest,
+                t.slowest < goal ? "within goal" : "OVER GOAL");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int persons = argc > 1 ? std::atoi(argv[1]) : 400000;
+    const qint64 lines = argc > 2 ? std::atoll(argv[2]) : 4000000;
+    const int repeats = argc > 3 ? std::atoi(argv[3]) : 10;
+
+    QTemporaryDir tmp;
+    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
+    const QString path = folder + "/accrual_layouts_bench.fdb";
+    const bool reuse = qEnvironmentVariableIsSet("ZERPA_BENCH_REUSE") && QFile::exists(path);
+    if (!reuse) QFile::remove(path);
+
+    city::Shape shape;
+    shape.persons = persons;
+    shape.properties = 0;
+    shape.ledgerLines = lines;
+    shape.linesPerVoucher = 8;
+    shape.firstYear = 2013;
+    shape.years = 12;
+    db::ConnectionParams params;
+    params.database = path;
+    QElapsedTimer building;
+    building.start();
+    // ZERPA_BENCH_REUSE: the city of an earlier run with the same arguments is kept and reused.
+    if (!reuse) shell::createWorkingYearDatabase(params);
+    db::Connection c(params);
+    c.open();
+    city::HolderLedger fifty;
+    fifty.holder = persons + 1;
+    fifty.firstVoucher = shape.vouchers() + 1;
+    fifty.firstLine = lines + 1;
+    fifty.vouchers = 50;
+    city::HolderLedger open;
+    open.holder = persons + 2;
+    open.firstVoucher = fifty.firstVoucher + fifty.vouchers;
+    open.firstLine = fifty.firstLine + qint64(fifty.vouchers) * fifty.linesPerVoucher;
+    open.vouchers = 125;
+    open.paidPercent = 0;
+    if (!reuse) {
+        city::Counts counts;
+        city::addPersons(c, shape, counts);
+        city::addLedger(c, shape, counts);
+        // A taxpayer with 50 vouchers, and one with 500 open lines.
+        city::addHolderLedger(c, fifty);
+        city::addHolderLedger(c, open);
+        c.exec("INSERT INTO FAIZ (TAR, ORAN) VALUES ('2010-01-01', 2.5)");
+    }
+    std::printf("city: %d taxpayers, %lld vouchers, %lld lines (built in %.1f s)\n", persons,
+                static_cast<long long>(shape.vouchers()), static_cast<long long>(lines), building.elapsed() / 1000.0);
+
+    const accruals::Layout0Filter month{-1, "", "2024", 1};
+    const QDateTime now(QDate(2024, 6, 10), QTime(10, 0));
+    const shell::RateCache rates(c);
+    const shell::CalculationSettings calc;
+    std::printf("%-52s %9s %9s %9s\n", "ms", "first", "median", "slowest");
+    const int monthRows = accruals::layout0Count(c, month);
+    const qint64 searched =
+        accruals::layout0Page(c, month, accruals::Layout0Order::VoucherNo, monthRows - 1, 1).value(0).MUKNO;
+    // The window reads the count of rows and the first page.
+    row("layout 0: first page of a month, by voucher no.", time(repeats, [&] {
+            accruals::layout0Count(c, month);
+            accruals::layout0Page(c, month, accruals::Layout0Order::VoucherNo, 0, 200);
+        }),
+        300);
+    row("layout 0: first page of a month, by name", time(repeats, [&] {
+            accruals::layout0Count(c, month);
+            accruals::layout0Page(c, month, accruals::Layout0Order::Name, 0, 200);
+        }),
+        1000);
+    row("layout 0: search a taxpayer in a month, by name", time(repeats, [&] {
+            // A taxpayer of the month's last page.
+            accruals::layout0TaxpayerPosition(c, month, accruals::Layout0Order::Name, searched);
+        }),
+        1000);
+    row("layout 1: first page of taxpayers",
+        time(repeats, [&] { accruals::taxpayerPageAfter(c, accruals::TaxpayerOrder::TaxpayerNo, std::nullopt, 200); }), 300);
+    row("layout 1: lookup by registry number, its page read", time(repeats, [&] {
+            const auto found = accruals::lookupTaxpayer(c, accruals::LookupKind::RegistryNo, QString::number(persons / 2));
+            accruals::TaxpayerListRow from;
+            from.MUKNO = found.taxpayer->MUKNO;
+            from.TEKSICNO = found.taxpayer->TEKSICNO;
+            accruals::taxpayerPageAfter(c, accruals::TaxpayerOrder::TaxpayerNo, from, 200, true);
+        }),
+        50);
+    row("layout 1: a deep page (after row 300,000)", time(repeats, [&] {
+            accruals::TaxpayerListRow after;
+            after.MUKNO = 300000;
+            accruals::taxpayerPageAfter(c, accruals::TaxpayerOrder::TaxpayerNo, after, 200);
+        }),
+        300);
+    row("layout 1: refresh a taxpayer of 50 vouchers", time(repeats, [&] {
+            accruals::taxpayerVouchers(c, fifty.holder, fifty.holder, "2024", accruals::VoucherAmounts::Lines, now);
+            accruals::taxpayerTotals(c, fifty.holder, fifty.holder);
+        }),
+        100);
+    row("layout 2: charges over 500 open lines",
+        time(repeats, [&] { accruals::lateChargeTotal(c, rates, calc, open.holder, open.holder, now); }), 100);
+    row("check: \"Tutar Hatalı\" over a month", time(repeats, [&] { accruals::amountFindings(c, month); }), 3000);
+    row("check: \"Detay Yok\" over every voucher", time(repeats, [&] { accruals::noLineFindings(c); }), 5000);
+    std::printf("month rows: %d\n", accruals::layout0Count(c, month));
+    c.close();
+    return 0;
+}

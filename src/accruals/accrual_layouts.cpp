@@ -1,0 +1,682 @@
+#include "accruals/accrual_layouts.h"
+
+#include "accruals/accrual_api.h"
+#include "accruals/line_state.h"
+#include "platform/db/connection.h"
+#include "shell/calculations.h"
+#include "shell/global_settings.h"
+#include "shell/rights.h"
+#include "shell/screen_registry.h"
+#include "shell/zform.h"
+
+#include <QHash>
+
+namespace accruals {
+
+namespace {
+
+const QString kAllYears = QStringLiteral("TÜMÜ");
+
+bool everyYear(const QString& year)
+{
+    return year.trimmed().isEmpty() || year == kAllYears;
+}
+
+Money moneyOf(const QVariant& v)
+{
+    return v.isNull() ? Money() : Money::fromVariant(v);
+}
+
+QString monthOf(const db::Connection& c, const QString& expression)
+{
+    if (c.type() == db::DbType::SqlServer || c.type() == db::DbType::MySql)
+        return QStringLiteral("MONTH(%1)").arg(expression);
+    return QStringLiteral("EXTRACT(MONTH FROM %1)").arg(expression);
+}
+
+// Paging in the standard form every engine of the program knows.
+QString page(const QString& select, int offset, int count)
+{
+    return select + QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(qMax(0, offset)).arg(qMax(0, count));
+}
+
+// The voucher-date range of a year (and month): a range keeps the date index usable, where a
+// year or month taken out of the date would read every voucher.
+struct DateRange {
+    QDate from;
+    QDate to;   // exclusive
+};
+std::optional<DateRange> rangeOf(const QString& year, int month)
+{
+    if (everyYear(year)) return std::nullopt;
+    const int y = year.toInt();
+    if (month >= 1 && month <= 12) {
+        const QDate from(y, month, 1);
+        return DateRange{from, from.addMonths(1)};
+    }
+    return DateRange{QDate(y, 1, 1), QDate(y + 1, 1, 1)};
+}
+
+// The FROM and WHERE of layout 0 with their parameters.
+struct Layout0Sql {
+    QString from;
+    QString countFrom;   // what a count needs: the person only when a filter or the order asks for him
+    QString where;
+    db::Params params;
+};
+Layout0Sql layout0Sql(const db::Connection& c, const Layout0Filter& f)
+{
+    if (!validFilterYear(f.year)) throw std::invalid_argument("year");
+    Layout0Sql s;
+    s.from = QStringLiteral(" FROM TAHAK T"
+                            " LEFT JOIN MUKELLEF M ON(M.MUKNO=T.MUKNO AND M.TEKSICNO=T.TEKSICNO)"
+                            " LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)"
+                            " LEFT JOIN MESLEK MS ON(MS.MESKOD=S.MESKOD)");
+    s.countFrom = f.MESKOD >= 0 || !f.personKind.isEmpty()
+                      ? QStringLiteral(" FROM TAHAK T LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)")
+                      : QStringLiteral(" FROM TAHAK T");
+    s.where = QStringLiteral(" WHERE T.TUR='2'");
+    if (f.MESKOD >= 0) {
+        s.where += QStringLiteral(" AND S.MESKOD=:MK");
+        s.params << qMakePair(QStringLiteral("MK"), QVariant(f.MESKOD));
+    }
+    if (!f.personKind.isEmpty()) {
+        s.where += QStringLiteral(" AND S.TUR=:AT");
+        s.params << qMakePair(QStringLiteral("AT"), QVariant(f.personKind.left(1)));
+    }
+    if (const auto r = rangeOf(f.year, f.month)) {
+        s.where += QStringLiteral(" AND T.TARIH>=:D1 AND T.TARIH<:D2");
+        s.params << qMakePair(QStringLiteral("D1"), QVariant(r->from)) << qMakePair(QStringLiteral("D2"), QVariant(r->to));
+    } else if (f.month >= 1 && f.month <= 12) {
+        // That month of every year.
+        s.where += QStringLiteral(" AND %1=:AA").arg(monthOf(c, QStringLiteral("T.TARIH")));
+        s.params << qMakePair(QStringLiteral("AA"), QVariant(f.month));
+    }
+    return s;
+}
+
+QString layout0OrderBy(Layout0Order order)
+{
+    switch (order) {
+    case Layout0Order::VoucherNo: return QStringLiteral(" ORDER BY T.THKFISNO");
+    case Layout0Order::TaxpayerNo: return QStringLiteral(" ORDER BY T.MUKNO,T.THKFISNO");
+    case Layout0Order::Name: return QStringLiteral(" ORDER BY S.ADI,S.SOYADI,T.THKFISNO");
+    case Layout0Order::RegistryNo: return QStringLiteral(" ORDER BY T.TEKSICNO,T.THKFISNO");
+    }
+    return {};
+}
+
+Layout0Row layout0Row(const db::Query& q)
+{
+    Layout0Row r;
+    r.TEKSICNO = q.value("TEKSICNO").toLongLong();
+    r.MUKNO = q.value("MUKNO").toLongLong();
+    r.THKFISNO = q.value("THKFISNO").toLongLong();
+    r.SICILTUR = q.value("STUR").toString();
+    r.ADI = q.value("ADI").toString();
+    r.SOYADI = q.value("SOYADI").toString();
+    r.KURUM = q.value("KURUM").toString();
+    r.DURKOD = q.value("DURKOD").toString();
+    r.MESLEK = q.value("MESLEK").toString();
+    r.TARIH = q.value("TARIH").toDate();
+    r.TUTAR = moneyOf(q.value("TUTAR"));
+    return r;
+}
+
+const QString kLayout0Columns = QStringLiteral(
+    "SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,M.DURKOD,MS.MESLEK,T.TARIH,T.TUTAR");
+
+// The list position of a row: how many rows of the filter sort before it.
+int rowsBefore(db::Connection& c, const Layout0Filter& f, Layout0Order order, const Layout0Row& row)
+{
+    Layout0Sql s = layout0Sql(c, f);
+    QString before;
+    switch (order) {
+    case Layout0Order::VoucherNo: before = QStringLiteral("T.THKFISNO<:PF"); break;
+    case Layout0Order::TaxpayerNo:
+        before = QStringLiteral("(T.MUKNO<:PK OR (T.MUKNO=:PK2 AND T.THKFISNO<:PF))");
+        s.params << qMakePair(QStringLiteral("PK"), QVariant(row.MUKNO)) << qMakePair(QStringLiteral("PK2"), QVariant(row.MUKNO));
+        break;
+    case Layout0Order::RegistryNo:
+        before = QStringLiteral("(T.TEKSICNO<:PK OR (T.TEKSICNO=:PK2 AND T.THKFISNO<:PF))");
+        s.params << qMakePair(QStringLiteral("PK"), QVariant(row.TEKSICNO))
+                 << qMakePair(QStringLiteral("PK2"), QVariant(row.TEKSICNO));
+        break;
+    case Layout0Order::Name: {
+        // NULL names sort first, as the ORDER BY puts them.
+        const QString a = QStringLiteral("COALESCE(S.ADI,'')"), b = QStringLiteral("COALESCE(S.SOYADI,'')");
+        before = QStringLiteral("(%1<:PA OR (%1=:PA2 AND (%2<:PB OR (%2=:PB2 AND T.THKFISNO<:PF))))").arg(a, b);
+        s.params << qMakePair(QStringLiteral("PA"), QVariant(row.ADI)) << qMakePair(QStringLiteral("PA2"), QVariant(row.ADI))
+                 << qMakePair(QStringLiteral("PB"), QVariant(row.SOYADI))
+                 << qMakePair(QStringLiteral("PB2"), QVariant(row.SOYADI));
+        break;
+    }
+    }
+    s.params << qMakePair(QStringLiteral("PF"), QVariant(row.THKFISNO));
+    const QString from = order == Layout0Order::Name ? QStringLiteral(" FROM TAHAK T LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)")
+                                                     : s.countFrom;
+    return c.scalar(QStringLiteral("SELECT COUNT(*)") + from + s.where + QStringLiteral(" AND ") + before, s.params).toInt();
+}
+
+std::optional<int> firstPosition(db::Connection& c, const Layout0Filter& f, Layout0Order order, const QString& key,
+                                 qint64 value)
+{
+    Layout0Sql s = layout0Sql(c, f);
+    s.params << qMakePair(QStringLiteral("KEY"), QVariant(value));
+    auto q = c.prepare(page(kLayout0Columns + s.from + s.where + QStringLiteral(" AND T.%1=:KEY").arg(key) +
+                                layout0OrderBy(order),
+                            0, 1));
+    q.bind(s.params).exec();
+    if (!q.next()) return std::nullopt;
+    return rowsBefore(c, f, order, layout0Row(q));
+}
+
+QString taxpayerOrderBy(TaxpayerOrder order)
+{
+    switch (order) {
+    case TaxpayerOrder::TaxpayerNo: return QStringLiteral(" ORDER BY M.MUKNO");
+    case TaxpayerOrder::RegistryNo: return QStringLiteral(" ORDER BY M.TEKSICNO,M.MUKNO");
+    case TaxpayerOrder::Name: return QStringLiteral(" ORDER BY S.ADI,S.SOYADI,M.MUKNO");
+    }
+    return {};
+}
+
+} // namespace
+
+// --- switching ---
+
+std::optional<QString> layoutScreenOf(const QString& THKFRM)
+{
+    for (int i = 0; i < 4; ++i)
+        if (THKFRM == QString::number(i)) return kLayoutScreens[i];
+    return std::nullopt;
+}
+
+void switchToLayout(shell::GlobalSettings& settings, int target)
+{
+    if (target < 0 || target > 2) return;   // no screen writes layout 3
+    settings.registry.THKFRM = QString::number(target);
+    settings.MainWindowTag = 1;
+}
+
+void leaveLayouts(shell::GlobalSettings& settings)
+{
+    settings.MainWindowTag = 0;
+}
+
+// --- shared texts ---
+
+QString displayName(const QString& SICILTUR, const QString& ADI, const QString& SOYADI, const QString& KURUM)
+{
+    return SICILTUR == QLatin1String("G") ? ADI + QLatin1Char(' ') + SOYADI : KURUM;
+}
+
+QString personKindText(const QString& t)
+{
+    if (t == QLatin1String("G")) return QStringLiteral("Gerçek Kişilik");
+    if (t == QLatin1String("T")) return QStringLiteral("Tüzel Kişilik");
+    if (t == QLatin1String("K")) return QStringLiteral("Kamu Kurumu");
+    return t;
+}
+
+QString statusText(const QString& d)
+{
+    if (d == QLatin1String("E")) return QStringLiteral("Emekli");
+    if (d == QLatin1String("N")) return QStringLiteral("Normal");
+    if (d == QStringLiteral("Ş")) return QStringLiteral("Şehit A.");
+    if (d == QStringLiteral("Ö")) return QStringLiteral("Özürlü");
+    return d;
+}
+
+QString sexText(const QString& c)
+{
+    if (c == QLatin1String("E")) return QStringLiteral("Erkek");
+    if (c == QLatin1String("K")) return QStringLiteral("Kadın");
+    return c;
+}
+
+TaxpayerTotals taxpayerTotals(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
+{
+    auto q = c.prepare(QStringLiteral(
+        "SELECT SUM(TUTAR) T1,SUM(KDV) K1,"
+        " SUM(CASE WHEN THSFISNO>0 THEN TUTAR ELSE 0 END) T2,SUM(CASE WHEN THSFISNO>0 THEN KDV ELSE 0 END) K2"
+        " FROM THKTHS WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:ABN AND THKFISNO>0"));
+    q.bind({{"TSN", TEKSICNO}, {"ABN", MUKNO}}).exec();
+    TaxpayerTotals t;
+    if (q.next()) {
+        t.accrued = moneyOf(q.value(0)) + moneyOf(q.value(1));
+        t.paid = moneyOf(q.value(2)) + moneyOf(q.value(3));
+    }
+    return t;
+}
+
+// --- layout 0 ---
+
+QString layout0FromWhere(const db::Connection& c, const Layout0Filter& f, db::Params& params)
+{
+    const Layout0Sql s = layout0Sql(c, f);
+    params << s.params;
+    return s.from + s.where;
+}
+
+bool validFilterYear(const QString& year)
+{
+    if (everyYear(year)) return true;
+    if (year.size() != 4) return false;
+    for (QChar ch : year)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    return year.toInt() >= 1900;
+}
+
+QList<Layout0Row> layout0Page(db::Connection& c, const Layout0Filter& f, Layout0Order order, int offset, int count)
+{
+    const Layout0Sql s = layout0Sql(c, f);
+    // The page is cut from the vouchers and their persons alone; the taxpayer's status and the
+    // profession are joined to its rows only, not to the whole month before the sort.
+    QString inner = layout0OrderBy(order);
+    QString outer = inner;
+    outer.replace(QStringLiteral("T."), QStringLiteral("X.")).replace(QStringLiteral("S."), QStringLiteral("X."));
+    const QString sql =
+        QStringLiteral("SELECT X.TEKSICNO,X.MUKNO,X.THKFISNO,X.STUR,X.ADI,X.SOYADI,X.KURUM,M.DURKOD,MS.MESLEK,X.TARIH,X.TUTAR"
+                       " FROM (") +
+        page(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.MESKOD,T.TARIH,T.TUTAR"
+                            " FROM TAHAK T LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)") +
+                 s.where + inner,
+             offset, count) +
+        QStringLiteral(") X LEFT JOIN MUKELLEF M ON(M.MUKNO=X.MUKNO AND M.TEKSICNO=X.TEKSICNO)"
+                       " LEFT JOIN MESLEK MS ON(MS.MESKOD=X.MESKOD)") +
+        outer;
+    auto q = c.prepare(sql);
+    q.bind(s.params).exec();
+    QList<Layout0Row> rows;
+    while (q.next()) rows << layout0Row(q);
+    return rows;
+}
+
+int layout0Count(db::Connection& c, const Layout0Filter& f)
+{
+    const Layout0Sql s = layout0Sql(c, f);
+    return c.scalar(QStringLiteral("SELECT COUNT(*)") + s.countFrom + s.where, s.params).toInt();
+}
+
+std::optional<int> layout0TaxpayerPosition(db::Connection& c, const Layout0Filter& f, Layout0Order order, qint64 MUKNO)
+{
+    return firstPosition(c, f, order, QStringLiteral("MUKNO"), MUKNO);
+}
+
+std::optional<int> layout0VoucherPosition(db::Connection& c, const Layout0Filter& f, Layout0Order order,
+                                          qint64 THKFISNO)
+{
+    return firstPosition(c, f, order, QStringLiteral("THKFISNO"), THKFISNO);
+}
+
+int layout0PositionAfterVoucher(db::Connection& c, const Layout0Filter& f, Layout0Order order,
+                                std::optional<qint64> savedVoucher, int currentRow)
+{
+    if (!savedVoucher || *savedVoucher <= 0) return currentRow;
+    return layout0VoucherPosition(c, f, order, *savedVoucher).value_or(currentRow);
+}
+
+// --- layouts 1 and 2 ---
+
+QList<TaxpayerListRow> taxpayerPageAfter(db::Connection& c, TaxpayerOrder order,
+                                         const std::optional<TaxpayerListRow>& after, int count, bool inclusive)
+{
+    QString where;
+    db::Params p;
+    if (after) {
+        const TaxpayerListRow& t = *after;
+        const QString last = inclusive ? QStringLiteral(">=") : QStringLiteral(">");
+        switch (order) {
+        case TaxpayerOrder::TaxpayerNo:
+            where = QStringLiteral(" WHERE M.MUKNO%1:PM").arg(last);
+            break;
+        case TaxpayerOrder::RegistryNo:
+            where = QStringLiteral(" WHERE (M.TEKSICNO>:PK OR (M.TEKSICNO=:PK2 AND M.MUKNO%1:PM))").arg(last);
+            p << qMakePair(QStringLiteral("PK"), QVariant(t.TEKSICNO)) << qMakePair(QStringLiteral("PK2"), QVariant(t.TEKSICNO));
+            break;
+        case TaxpayerOrder::Name: {
+            const QString a = QStringLiteral("COALESCE(S.ADI,'')"), b = QStringLiteral("COALESCE(S.SOYADI,'')");
+            where = QStringLiteral(" WHERE (%1>:PA OR (%1=:PA2 AND (%2>:PB OR (%2=:PB2 AND M.MUKNO%3:PM))))").arg(a, b, last);
+            p << qMakePair(QStringLiteral("PA"), QVariant(t.ADI)) << qMakePair(QStringLiteral("PA2"), QVariant(t.ADI))
+              << qMakePair(QStringLiteral("PB"), QVariant(t.SOYADI)) << qMakePair(QStringLiteral("PB2"), QVariant(t.SOYADI));
+            break;
+        }
+        }
+        p << qMakePair(QStringLiteral("PM"), QVariant(t.MUKNO));
+    }
+    QString orderBy = taxpayerOrderBy(order);
+    if (order == TaxpayerOrder::Name)
+        orderBy = QStringLiteral(" ORDER BY COALESCE(S.ADI,''),COALESCE(S.SOYADI,''),M.MUKNO");
+    auto q = c.prepare(page(QStringLiteral("SELECT M.MUKNO,M.TEKSICNO,S.ADI,S.SOYADI,S.TUR,S.KURUM,S.TCKNO FROM MUKELLEF M"
+                                           " LEFT JOIN SICIL S ON(M.TEKSICNO=S.TEKSICNO)") +
+                                where + orderBy,
+                            0, count));
+    q.bind(p).exec();
+    QList<TaxpayerListRow> rows;
+    while (q.next()) {
+        TaxpayerListRow r;
+        r.MUKNO = q.value(0).toLongLong();
+        r.TEKSICNO = q.value(1).toLongLong();
+        r.ADI = q.value(2).toString();
+        r.SOYADI = q.value(3).toString();
+        r.SICILTUR = q.value(4).toString();
+        r.KURUM = q.value(5).toString();
+        r.TCKNO = q.value(6).toString();
+        rows << r;
+    }
+    return rows;
+}
+
+// --- vouchers of a taxpayer ---
+
+QList<VoucherListRow> taxpayerVouchers(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, const QString& year,
+                                       VoucherAmounts amounts, const QDateTime& now, bool withParcels)
+{
+    if (!validFilterYear(year)) throw std::invalid_argument("year");
+    db::Params p{{"TSN", TEKSICNO}, {"MN", MUKNO}};
+    QString sql;
+    const QString lineJoin = QStringLiteral(
+        " JOIN THKTHS H ON(H.TUR='2' AND H.THKFISNO=T.THKFISNO AND H.TEKSICNO=T.TEKSICNO AND H.MUKNO=T.MUKNO)");
+    const QString group = QStringLiteral(" GROUP BY T.TEKSICNO,T.THKFISNO,T.TARIH,T.ACIK,T.THKTUR ORDER BY T.TARIH DESC,T.THKFISNO DESC");
+    const QString select = QStringLiteral("SELECT T.TEKSICNO,T.THKFISNO,T.TARIH,T.ACIK,T.THKTUR,");
+    if (everyYear(year)) {
+        switch (amounts) {
+        case VoucherAmounts::VoucherTotal:
+            sql = select + QStringLiteral("T.TUTAR T1,0 K1,1 N FROM TAHAK T WHERE T.TUR='2' AND T.TEKSICNO=:TSN AND T.MUKNO=:MN"
+                                          " ORDER BY T.TARIH DESC,T.THKFISNO DESC");
+            break;
+        case VoucherAmounts::Lines:
+            sql = select + QStringLiteral("SUM(H.TUTAR) T1,SUM(H.KDV) K1,COUNT(H.HARNO) N FROM TAHAK T") + lineJoin +
+                  QStringLiteral(" WHERE T.TUR='2' AND T.TEKSICNO=:TSN AND T.MUKNO=:MN") + group;
+            break;
+        case VoucherAmounts::LinesOrEmpty:
+            sql = select + QStringLiteral("SUM(H.TUTAR) T1,SUM(H.KDV) K1,COUNT(H.HARNO) N FROM TAHAK T LEFT") + lineJoin +
+                  QStringLiteral(" WHERE T.TUR='2' AND T.TEKSICNO=:TSN AND T.MUKNO=:MN") + group;
+            break;
+        }
+    } else {
+        // A voucher of the year with all its lines; an older one only with its unpaid lines.
+        const int y = year.toInt();
+        sql = select + QStringLiteral("SUM(H.TUTAR) T1,SUM(H.KDV) K1,COUNT(H.HARNO) N FROM TAHAK T") + lineJoin +
+              QStringLiteral(" WHERE T.TUR='2' AND T.TEKSICNO=:TSN AND T.MUKNO=:MN"
+                             " AND (COALESCE(H.THSFISNO,0)=0 OR (T.TARIH>=:D1 AND T.TARIH<:D2))") +
+              group;
+        p << qMakePair(QStringLiteral("D1"), QVariant(QDate(y, 1, 1))) << qMakePair(QStringLiteral("D2"), QVariant(QDate(y + 1, 1, 1)));
+    }
+    auto q = c.prepare(sql);
+    q.bind(p).exec();
+    QList<VoucherListRow> rows;
+    while (q.next()) {
+        VoucherListRow r;
+        r.TEKSICNO = q.value(0).toLongLong();
+        r.THKFISNO = q.value(1).toLongLong();
+        r.TARIH = q.value(2).toDate();
+        r.ACIK = q.value(3).toString();
+        r.THKTUR = q.value(4).toString();
+        if (q.value(7).toInt() > 0) r.TUTAR = moneyOf(q.value(5)) + moneyOf(q.value(6));
+        rows << r;
+    }
+    if (rows.isEmpty()) return rows;
+
+    // The state of every voucher from one read of the taxpayer's lines.
+    QHash<qint64, QList<LedgerLine>> lines;
+    auto l = c.prepare(QStringLiteral("SELECT THKFISNO,HARNO,MAKNO,TAKFISNO,THSFISNO,VTAR,ICRANO FROM THKTHS"
+                                      " WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MN"));
+    l.bind({{"TSN", TEKSICNO}, {"MN", MUKNO}}).exec();
+    while (l.next()) {
+        LedgerLine line;
+        line.THKFISNO = l.value(0).toLongLong();
+        line.HARNO = l.value(1).toLongLong();
+        line.MAKNO = l.value(2).toLongLong();
+        line.TAKFISNO = l.value(3).toLongLong();
+        line.THSFISNO = l.value(4).toLongLong();
+        line.VTAR = l.value(5).toDate();
+        line.ICRANO = l.value(6).toLongLong();
+        lines[line.THKFISNO] << line;
+    }
+    for (VoucherListRow& r : rows) r.DUR = voucherState(lines.value(r.THKFISNO), now);
+
+    if (withParcels) {
+        // The first declaration of each voucher, by its own number.
+        QHash<qint64, VoucherListRow> parcels;
+        auto b = c.prepare(QStringLiteral("SELECT THKFISNO,PAFTA,ADA,PARSEL,KAPI,DAIRE FROM BEYAN WHERE MUKNO=:MN"
+                                          " ORDER BY THKFISNO,BHARNO,YIL"));
+        b.bind({{"MN", MUKNO}}).exec();
+        while (b.next()) {
+            const qint64 f = b.value(0).toLongLong();
+            if (parcels.contains(f)) continue;
+            VoucherListRow v;
+            v.PAFTA = b.value(1).toString();
+            v.ADA = b.value(2).toString();
+            v.PARSEL = b.value(3).toString();
+            v.KDNO = b.value(4).toString() + QLatin1Char('/') + b.value(5).toString();
+            parcels.insert(f, v);
+        }
+        for (VoucherListRow& r : rows) {
+            const auto it = parcels.constFind(r.THKFISNO);
+            if (it == parcels.constEnd()) {
+                r.KDNO = QStringLiteral("/");
+                continue;
+            }
+            r.PAFTA = it->PAFTA;
+            r.ADA = it->ADA;
+            r.PARSEL = it->PARSEL;
+            r.KDNO = it->KDNO;
+        }
+    }
+    return rows;
+}
+
+// --- layout 2 ---
+
+Money lateChargeTotal(db::Connection& c, const shell::RateCache& rates, const shell::CalculationSettings& settings,
+                      qint64 TEKSICNO, qint64 MUKNO, const QDateTime& now)
+{
+    auto q = c.prepare(QStringLiteral(
+        "SELECT TH.VTAR,TH.YHKOD,T.TARIH,TH.TUTAR,TH.KDV FROM THKTHS TH"
+        " LEFT JOIN TAHAK T ON(T.TUR='2' AND TH.THKFISNO=T.THKFISNO)"
+        " WHERE TH.TUR='2' AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND TH.THSFISNO=0 AND TH.TUTAR+TH.KDV>0"));
+    q.bind({{"TSN", TEKSICNO}, {"MN", MUKNO}}).exec();
+    const shell::Clock clock = [now] { return now; };
+    Money total;
+    while (q.next()) {
+        const Money amount = moneyOf(q.value(3)) + moneyOf(q.value(4));
+        if (amount <= Money()) continue;
+        QDate due = q.value(0).toDate();
+        if (!due.isValid()) due = q.value(2).toDate();
+        if (!due.isValid()) continue;
+        // Due dates carry no time: a line due today is late from its midnight on.
+        if (!(QDateTime(due, QTime(0, 0)) < now)) continue;
+        Money discount;
+        total = total + shell::GECIKMEBEDELI(rates, settings, q.value(1).toString(), discount, amount, due, now.date(), clock);
+    }
+    return total;
+}
+
+Layout2Totals layout2Totals(db::Connection& c, const shell::RateCache& rates, const shell::CalculationSettings& settings,
+                            qint64 TEKSICNO, qint64 MUKNO, const QDateTime& now)
+{
+    Layout2Totals t;
+    t.base = taxpayerTotals(c, TEKSICNO, MUKNO);
+    t.charges = lateChargeTotal(c, rates, settings, TEKSICNO, MUKNO, now);
+    return t;
+}
+
+// --- layout 3 ---
+
+std::optional<qint64> typedNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18) return std::nullopt;
+    for (QChar ch : t)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
+    return t.toLongLong();
+}
+
+bool validNationalNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.size() != 11) return false;
+    for (QChar ch : t)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    return true;
+}
+
+LookupResult lookupTaxpayer(db::Connection& c, LookupKind kind, const QString& typed)
+{
+    LookupResult result;
+    QString where;
+    QVariant value;
+    switch (kind) {
+    case LookupKind::TaxpayerNo:
+    case LookupKind::RegistryNo: {
+        const auto n = typedNumber(typed);
+        if (!n) {
+            result.message = kBadNumberMessage;
+            return result;
+        }
+        where = kind == LookupKind::TaxpayerNo ? QStringLiteral("M.MUKNO=:K") : QStringLiteral("M.TEKSICNO=:K");
+        value = *n;
+        break;
+    }
+    case LookupKind::NationalNo:
+        if (!validNationalNumber(typed)) {
+            result.message = kBadNationalNumberMessage;
+            return result;
+        }
+        where = QStringLiteral("S.TCKNO=:K");
+        value = typed.trimmed();
+        break;
+    }
+    // Several taxpayers of one person: the lowest taxpayer number, the same one every time.
+    auto q = c.prepare(page(QStringLiteral("SELECT M.MUKNO,M.TEKSICNO,S.TCKNO,S.ADI,S.SOYADI,S.TUR,S.KURUM,S.BABA,M.DURKOD,"
+                                           "A.EMAH,A.ECAD,A.EAPT,A.EKAPI,S.ESICNO,F.MESLEK FROM MUKELLEF M"
+                                           " LEFT JOIN SICIL S ON(M.TEKSICNO=S.TEKSICNO)"
+                                           " LEFT JOIN ADRES A ON(A.TEKSICNO=M.TEKSICNO)"
+                                           " LEFT JOIN MESLEK F ON(F.MESKOD=S.MESKOD) WHERE ") +
+                                where + QStringLiteral(" ORDER BY M.MUKNO"),
+                            0, 1));
+    q.bind({{"K", value}}).exec();
+    if (!q.next()) return result;
+    ShownTaxpayer t;
+    t.MUKNO = q.value(0).toLongLong();
+    t.TEKSICNO = q.value(1).toLongLong();
+    t.TCKNO = q.value(2).toString();
+    t.ADI = q.value(3).toString();
+    t.SOYADI = q.value(4).toString();
+    t.SICILTUR = q.value(5).toString();
+    t.KURUM = q.value(6).toString();
+    t.BABA = q.value(7).toString();
+    t.DURKOD = q.value(8).toString();
+    t.ADRES = QStringList{q.value(9).toString(), q.value(10).toString(), q.value(11).toString(), q.value(12).toString()}
+                  .join(QLatin1Char(' '));
+    t.ESICNO = q.value(13).toString();
+    t.MESLEK = q.value(14).toString();
+    result.taxpayer = t;
+    return result;
+}
+
+QString WriteOffRow::kindText() const
+{
+    if (TTUR == QLatin1String("T")) return QStringLiteral("Terkin");
+    if (TTUR == QLatin1String("Y")) return QStringLiteral("Yapılandırma Geri Dönüşüm");
+    return TTUR;
+}
+
+QList<WriteOffRow> writeOffs(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, const QString& year)
+{
+    if (!validFilterYear(year)) throw std::invalid_argument("year");
+    db::Params p{{"TSNO", TEKSICNO}, {"MKN", MUKNO}};
+    QString sql = QStringLiteral("SELECT SUM(TUTAR) TUTAR,THK_NO,TARIH,ACIK,TTUR FROM TERKIN"
+                                 " WHERE TUR='2' AND TEKSICNO=:TSNO AND MUKNO=:MKN");
+    if (!everyYear(year)) {
+        const int y = year.toInt();
+        sql += QStringLiteral(" AND TARIH>=:D1 AND TARIH<:D2");
+        p << qMakePair(QStringLiteral("D1"), QVariant(QDate(y, 1, 1))) << qMakePair(QStringLiteral("D2"), QVariant(QDate(y + 1, 1, 1)));
+    }
+    sql += QStringLiteral(" GROUP BY THK_NO,TARIH,ACIK,TTUR ORDER BY TARIH DESC,THK_NO");
+    auto q = c.prepare(sql);
+    q.bind(p).exec();
+    QList<WriteOffRow> rows;
+    while (q.next()) {
+        WriteOffRow r;
+        r.TUTAR = moneyOf(q.value(0));
+        r.THK_NO = q.value(1).toString();
+        r.TARIH = q.value(2).toDate();
+        r.ACIK = q.value(3).toString();
+        r.TTUR = q.value(4).toString();
+        rows << r;
+    }
+    return rows;
+}
+
+WriteOffTotals writeOffTotals(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
+{
+    auto q = c.prepare(QStringLiteral("SELECT SUM(CASE WHEN TTUR='Y' THEN 0 ELSE TUTAR END) T1,"
+                                      " SUM(CASE WHEN TTUR='Y' THEN TUTAR ELSE 0 END) T2 FROM TERKIN"
+                                      " WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:ABN"));
+    q.bind({{"TSN", TEKSICNO}, {"ABN", MUKNO}}).exec();
+    WriteOffTotals t;
+    if (q.next()) {
+        t.writeOffs = moneyOf(q.value(0));
+        t.restructuringReturns = moneyOf(q.value(1));
+    }
+    return t;
+}
+
+// --- the accrual-list print ---
+
+QList<AccrualListRow> accrualListRows(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
+{
+    auto q = c.prepare(QStringLiteral(
+        "SELECT T.THKFISNO,T.TARIH,T.ACIK,T.TUTAR,(SELECT COUNT(*) FROM THKTHS H WHERE H.TUR='2'"
+        " AND H.THKFISNO=T.THKFISNO AND H.THSFISNO>0) PAID FROM TAHAK T"
+        " WHERE T.TUR='2' AND T.TEKSICNO=:TSNO AND T.MUKNO=:MKN ORDER BY T.TARIH,T.THKFISNO"));
+    q.bind({{"TSNO", TEKSICNO}, {"MKN", MUKNO}}).exec();
+    QList<AccrualListRow> rows;
+    while (q.next()) {
+        AccrualListRow r;
+        r.THKFISNO = q.value(0).toLongLong();
+        r.TARIH = q.value(1).toDate();
+        r.ACIK = q.value(2).toString();
+        r.TUTAR = moneyOf(q.value(3));
+        r.collected = q.value(4).toInt() > 0;
+        rows << r;
+    }
+    return rows;
+}
+
+// --- commands ---
+
+bool mayOpenReductions(const shell::GlobalSettings& settings)
+{
+    return shell::isAllowed(settings, QStringLiteral("127"), shell::Right::Add);
+}
+
+namespace {
+bool openStatement(int tag, qint64 TEKSICNO, qint64 MUKNO)
+{
+    shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMBORCDOK"));
+    if (!window) return false;
+    window->setVar(QStringLiteral("StatementRegistryNo"), TEKSICNO);
+    window->setVar(QStringLiteral("StatementTaxpayerNo"), MUKNO);
+    window->Tag = tag;
+    runAccrualDialog(*window);
+    return true;
+}
+} // namespace
+
+bool openRegistryDebtStatement(qint64 TEKSICNO)
+{
+    if (TEKSICNO <= 0) return false;
+    return openStatement(2, TEKSICNO, 0);
+}
+
+bool openTaxpayerDebtStatement(qint64 TEKSICNO, qint64 MUKNO)
+{
+    if (TEKSICNO <= 0) return false;
+    return openStatement(1, TEKSICNO, MUKNO);
+}
+
+} // namespace accruals

@@ -1,0 +1,374 @@
+#include "accruals/tfrmthklst.h"
+
+#include "accruals/accrual_api.h"
+#include "accruals/accrual_layouts_print.h"
+#include "accruals/tfrmthkkont.h"
+#include "platform/db/connection.h"
+#include "registry/pick.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+#include "shell/screen_registry.h"
+#include "shell/undm.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace accruals {
+
+namespace {
+const QString kRight = QStringLiteral("111");
+constexpr int kPage = 200;
+} // namespace
+
+TFRMTHKLST::TFRMTHKLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings)
+{
+    setObjectName(QStringLiteral("TFRMTHKLST"));
+    setWindowTitle(QStringLiteral("MÜKELLEF TAHAKKUK LİSTESİ"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setScreenRight(kRight);
+    resize(1000, 640);
+    month = QDate::currentDate().month();
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* filters = new QGroupBox(QStringLiteral("Filtre Özellikleri"), this);
+    auto* grid = new QGridLayout(filters);
+    ComboBox1 = new QComboBox(filters);
+    ComboBox2 = new QComboBox(filters);
+    ComboBox2->addItems({"TÜMÜ", "Gerçek Kişilik", "Tüzel Kişilik", "Kamu İdaresi"});
+    ComboBox5 = new QComboBox(filters);
+    ComboBox4 = new QComboBox(filters);
+    ComboBox4->addItems({"Tümü", "Ocak", "Şubat", "Mart", "Nisan", "Mayıs", "Haziran", "Temmuz", "Ağustos", "Eylül",
+                         "Ekim", "Kasım", "Aralık"});
+    grid->addWidget(new QLabel(QStringLiteral(" Mesleği"), filters), 0, 0);
+    grid->addWidget(ComboBox1, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral(" Kişilik "), filters), 0, 2);
+    grid->addWidget(ComboBox2, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("İlgili Yıl"), filters), 1, 0);
+    grid->addWidget(ComboBox5, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("İlgili Ay"), filters), 1, 2);
+    grid->addWidget(ComboBox4, 1, 3);
+    top->addWidget(filters, 1);
+    auto* sort = new QGroupBox(QStringLiteral("Sıralama"), this);
+    auto* sl = new QVBoxLayout(sort);
+    SortVoucher = new QRadioButton(QStringLiteral("Thk. Fiş No"), sort);
+    SortTaxpayer = new QRadioButton(QStringLiteral("Mükellef No"), sort);
+    SortName = new QRadioButton(QStringLiteral("Adı,Soyadı"), sort);
+    SortRegistry = new QRadioButton(QStringLiteral("Sicil No"), sort);
+    SortVoucher->setChecked(true);
+    for (auto* b : {SortVoucher, SortTaxpayer, SortName, SortRegistry}) sl->addWidget(b);
+    top->addWidget(sort);
+    SpeedButton1 = new QPushButton(this);
+    SpeedButton2 = new QPushButton(this);
+    SpeedButton1->setToolTip(QStringLiteral("TAHAKKUK İŞLEMLERİ"));
+    SpeedButton2->setToolTip(QStringLiteral("TAHAKKUK İŞLEMLERİ"));
+    top->addWidget(SpeedButton1);
+    top->addWidget(SpeedButton2);
+    layout->addLayout(top);
+
+    auto* title = new QHBoxLayout;
+    title->addWidget(new QLabel(QStringLiteral("TAHAKKUK LİSTESİ"), this), 1);
+    SpeedButton3 = new QPushButton(this);
+    SpeedButton3->setToolTip(QStringLiteral("TAHAKKUK KONTROLÜ"));
+    title->addWidget(SpeedButton3);
+    layout->addLayout(title);
+    DBGrid1 = new QTableWidget(0, 8, this);
+    DBGrid1->setHorizontalHeaderLabels(
+        {"Thk.Fiş No", "Thk.Tarihi", "Mük.No", "Adı Ve Soyadı", "Mesleği", "Türü", "Durumu", "Thk.Tutarı"});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setToolTip(QStringLiteral("Sağ Fare Tuşu İle Yeni Tahakkuk  Ekleyebilirsiniz..."));
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    EkleSatir = new QAction(QStringLiteral("Tahakkuk Ekle"), DBGrid1);
+    DBGrid1->addAction(EkleSatir);
+    layout->addWidget(DBGrid1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    BTEKLE = new QPushButton(QStringLiteral("Tahakkuk Ekle (F2)"), this);
+    BTARA = new QPushButton(QStringLiteral("Ara (F3)"), this);
+    BTDEG = new QPushButton(QStringLiteral("Değiştir (F4)"), this);
+    BTSIL = new QPushButton(QStringLiteral("Sil (F10)"), this);
+    BTYAZ = new QPushButton(QStringLiteral("Yazdır"), this);
+    printMenu_ = new QMenu(this);
+    BorcListesi = printMenu_->addAction(QStringLiteral("Borç Listesi"));
+    TahakkukListesi = printMenu_->addAction(QStringLiteral("Tahakkuk Listesi"));
+    SpeedButton5 = new QPushButton(QStringLiteral("Borç Dökümü"), this);
+    SBCIK = new QPushButton(QStringLiteral("Çıkış"), this);
+    for (QPushButton* b : {BTEKLE, BTARA, BTDEG, BTSIL, BTYAZ, SpeedButton5, SBCIK}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    bindCommand(shell::Command::New, BTEKLE, [this] { EkleClick(); }, {kRight, shell::Right::Add});
+    bindCommand(shell::Command::Search, BTARA, [this] { AraClick(); });
+    bindCommand(shell::Command::Change, BTDEG, [this] { DegistirClick(); }, {kRight, shell::Right::Change});
+    bindCommand(shell::Command::Delete, BTSIL, [this] { SilClick(); }, {kRight, shell::Right::Delete});
+    bindCommand(shell::Command::Print, BTYAZ, [this] { printMenu_->popup(mapToGlobal(QPoint(400, 500))); });
+    connect(EkleSatir, &QAction::triggered, this, [this] { shell::runGuarded([this] { EkleSatirClick(); }); });
+    connect(BorcListesi, &QAction::triggered, this, [this] { shell::runGuarded([this] { BorcListesiClick(); }); });
+    connect(TahakkukListesi, &QAction::triggered, this, [this] { shell::runGuarded([this] { TahakkukListesiClick(); }); });
+    setCommand(shell::Command::Exit, [] {});   // Esc does not leave: "Çıkış" has no key
+    connect(SBCIK, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { CikisClick(); }); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { LayoutClick(1); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { LayoutClick(2); }); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { KontrolClick(); }); });
+    connect(SpeedButton5, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { BorcDokumuClick(); }); });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Change); });
+    connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= DBGrid1->verticalScrollBar()->maximum() - 2) shell::runGuarded([this] { loadUpTo(int(rows_.size())); });
+    });
+    const auto requery = [this] {
+        if (!filling_) shell::runGuarded([this] { SORGULA(); });
+    };
+    connect(ComboBox4, &QComboBox::currentIndexChanged, this, [this, requery](int index) {
+        if (!filling_) month = index;
+        requery();
+    });
+    for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox5}) connect(box, &QComboBox::currentIndexChanged, this, requery);
+    for (auto* b : {SortVoucher, SortTaxpayer, SortName, SortRegistry}) connect(b, &QRadioButton::clicked, this, requery);
+
+    searchTaxpayer = [this]() -> std::optional<std::pair<qint64, qint64>> {
+        const auto pick = registry::pickTaxpayer(settings_);
+        if (!pick) return std::nullopt;
+        return std::pair{pick->taxpayerNo, pick->registryNo};
+    };
+}
+
+void TFRMTHKLST::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { FormActivate(); });
+}
+
+void TFRMTHKLST::FormActivate()
+{
+    COMBODOLDUR();
+    SORGULA();
+    HAKVER();
+}
+
+void TFRMTHKLST::HAKVER()
+{
+    shell::applyRights(settings_, kRight,
+                       {{BTEKLE, shell::Right::Add}, {BTDEG, shell::Right::Change}, {BTSIL, shell::Right::Delete}});
+}
+
+void TFRMTHKLST::COMBODOLDUR()
+{
+    filling_ = true;
+    db::Connection& c = dm_.main();
+    ComboBox1->clear();
+    professionCodes_.clear();
+    ComboBox1->addItem(QStringLiteral("TÜMÜ"));
+    professionCodes_ << -1;
+    auto q = c.prepare(QStringLiteral("SELECT MESKOD,MESLEK FROM MESLEK ORDER BY MESLEK"));
+    q.exec();
+    while (q.next()) {
+        professionCodes_ << q.value(0).toInt();
+        ComboBox1->addItem(q.value(1).toString());
+    }
+    ComboBox2->setCurrentIndex(0);
+    ComboBox4->setCurrentIndex(month);
+    ComboBox5->clear();
+    ComboBox5->addItem(QStringLiteral("TÜMÜ"));
+    auto y = c.prepare(QStringLiteral("SELECT DISTINCT %1 YIL FROM TAHAK").arg(c.dialect().yearOf(QStringLiteral("TARIH"))));
+    y.exec();
+    while (y.next())
+        if (!y.value(0).isNull()) ComboBox5->addItem(y.value(0).toString());
+    const int working = ComboBox5->findText(settings_.registry.YIL);
+    ComboBox5->setCurrentIndex(working < 0 ? 0 : working);
+    filling_ = false;
+}
+
+Layout0Filter TFRMTHKLST::filter() const
+{
+    Layout0Filter f;
+    f.MESKOD = professionCodes_.value(ComboBox1->currentIndex(), -1);
+    f.personKind = ComboBox2->currentIndex() > 0 ? ComboBox2->currentText().left(1) : QString();
+    f.year = ComboBox5->currentIndex() > 0 ? ComboBox5->currentText() : QString();
+    f.month = month;
+    return f;
+}
+
+Layout0Order TFRMTHKLST::order() const
+{
+    if (SortTaxpayer->isChecked()) return Layout0Order::TaxpayerNo;
+    if (SortName->isChecked()) return Layout0Order::Name;
+    if (SortRegistry->isChecked()) return Layout0Order::RegistryNo;
+    return Layout0Order::VoucherNo;
+}
+
+void TFRMTHKLST::SORGULA()
+{
+    rows_.clear();
+    DBGrid1->setRowCount(0);
+    total_ = layout0Count(dm_.main(), filter());
+    loadUpTo(0);
+    if (!rows_.isEmpty()) DBGrid1->selectRow(0);
+}
+
+void TFRMTHKLST::loadUpTo(int index)
+{
+    while (index >= rows_.size() && rows_.size() < total_) {
+        const auto page = layout0Page(dm_.main(), filter(), order(), int(rows_.size()), kPage);
+        if (page.isEmpty()) break;
+        const int first = int(rows_.size());
+        rows_ << page;
+        DBGrid1->setRowCount(int(rows_.size()));
+        for (int i = first; i < rows_.size(); ++i) {
+            const Layout0Row& r = rows_[i];
+            const QStringList cells{QString::number(r.THKFISNO), r.TARIH.toString(QStringLiteral("dd.MM.yyyy")),
+                                    QString::number(r.MUKNO), r.BILGI(), r.MESLEK, personKindText(r.SICILTUR),
+                                    statusText(r.DURKOD), r.TUTAR.toDisplay()};
+            for (int col = 0; col < cells.size(); ++col) DBGrid1->setItem(i, col, new QTableWidgetItem(cells[col]));
+            DBGrid1->item(i, 2)->setForeground(Qt::red);
+        }
+    }
+}
+
+int TFRMTHKLST::currentRow() const
+{
+    return DBGrid1->currentRow();
+}
+
+std::optional<Layout0Row> TFRMTHKLST::row(int index)
+{
+    if (index < 0 || index >= total_) return std::nullopt;
+    loadUpTo(index);
+    if (index >= rows_.size()) return std::nullopt;
+    return rows_[index];
+}
+
+void TFRMTHKLST::setCurrentRow(int index)
+{
+    if (index < 0 || index >= total_) return;
+    loadUpTo(index);
+    DBGrid1->selectRow(index);
+    DBGrid1->setCurrentCell(index, 0);
+}
+
+void TFRMTHKLST::afterChild(std::optional<qint64> voucher, int keepRow)
+{
+    FormActivate();
+    setCurrentRow(layout0PositionAfterVoucher(dm_.main(), filter(), order(), voucher, keepRow));
+}
+
+void TFRMTHKLST::EkleClick()
+{
+    const auto pick = searchTaxpayer ? searchTaxpayer() : std::nullopt;
+    if (!pick) return;
+    const int keep = currentRow();
+    settings_.PrintingInProgress = false;
+    const auto saved = newVoucher(pick->first, pick->second);
+    afterChild(saved, keep);
+}
+
+void TFRMTHKLST::EkleSatirClick()
+{
+    // Behind the same button and right as "Tahakkuk Ekle (F2)".
+    if (!commandAvailable(shell::Command::New)) return;
+    const auto r = row(currentRow());
+    if (!r || r->TEKSICNO <= 0) return;
+    const int keep = currentRow();
+    settings_.PrintingInProgress = false;
+    const auto saved = newVoucher(r->MUKNO, r->TEKSICNO);
+    afterChild(saved, keep);
+}
+
+void TFRMTHKLST::AraClick()
+{
+    const auto pick = searchTaxpayer ? searchTaxpayer() : std::nullopt;
+    if (!pick) return;
+    const auto at = layout0TaxpayerPosition(dm_.main(), filter(), order(), pick->first);
+    if (!at) {
+        shell::showInformation(kNotInFilterMessage);
+        return;
+    }
+    setCurrentRow(*at);
+}
+
+void TFRMTHKLST::DegistirClick()
+{
+    const auto r = row(currentRow());
+    if (!r || r->MUKNO == 0) return;
+    const int keep = currentRow();
+    settings_.PrintingInProgress = false;
+    const auto saved = changeVoucher(r->MUKNO, r->TEKSICNO, r->THKFISNO);
+    afterChild(saved ? saved : std::optional<qint64>(r->THKFISNO), keep);
+}
+
+void TFRMTHKLST::SilClick()
+{
+    const auto r = row(currentRow());
+    if (!r) return;
+    const int keep = currentRow();
+    DeletionRequest request;
+    request.key = {r->TEKSICNO, r->MUKNO, r->THKFISNO};
+    request.place = DeletionPlace::List0;
+    request.panel = readTaxpayerPanel(dm_.main(), r->MUKNO, r->TEKSICNO);
+    deleteVoucherAsked(dm_.main(), settings_, request, now());
+    SORGULA();
+    setCurrentRow(qMin(keep, total_ - 1));
+}
+
+void TFRMTHKLST::BorcDokumuClick()
+{
+    const auto r = row(currentRow());
+    if (!r) return;
+    openRegistryDebtStatement(r->TEKSICNO);
+}
+
+void TFRMTHKLST::KontrolClick()
+{
+    auto* check = dynamic_cast<TFRMTHKKONT*>(shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTHKKONT")));
+    if (!check) return;
+    check->examined = filter();
+    check->Tag = 1;
+    runAccrualDialog(*check);
+}
+
+void TFRMTHKLST::BorcListesiClick()
+{
+    const auto r = row(currentRow());
+    if (!r) return;
+    printDebtList(dm_.main(), settings_, r->TEKSICNO, r->MUKNO, now().date());
+}
+
+void TFRMTHKLST::TahakkukListesiClick()
+{
+    const auto r = row(currentRow());
+    if (!r) return;
+    // The printed row's own taxpayer totals.
+    printAccrualList(dm_.main(), settings_, r->TEKSICNO, r->MUKNO, taxpayerTotals(dm_.main(), r->TEKSICNO, r->MUKNO),
+                     now().date());
+}
+
+void TFRMTHKLST::LayoutClick(int target)
+{
+    switchToLayout(settings_, target);
+    closeFromButton(0);
+}
+
+void TFRMTHKLST::CikisClick()
+{
+    leaveLayouts(settings_);
+    closeFromButton(0);
+}
+
+} // namespace accruals

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "accruals/accrual_layouts.h"
+#include "shell/zform.h"
+
+#include <QDateTime>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace accruals {
+
+// "MÜKELLEF TAHAKKUK LİSTESİ" (layout 0): every property-tax voucher, filtered by profession,
+// person kind, year and month, read a page at a time.
+class TFRMTHKLST : public shell::ZForm {
+public:
+    TFRMTHKLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QComboBox* ComboBox1 = nullptr;   // " Mesleği"
+    QComboBox* ComboBox2 = nullptr;   // " Kişilik "
+    QComboBox* ComboBox5 = nullptr;   // "İlgili Yıl"
+    QComboBox* ComboBox4 = nullptr;   // "İlgili Ay"
+    QRadioButton* SortVoucher = nullptr;
+    QRadioButton* SortTaxpayer = nullptr;
+    QRadioButton* SortName = nullptr;
+    QRadioButton* SortRegistry = nullptr;
+    QTableWidget* DBGrid1 = nullptr;
+    QPushButton* BTEKLE = nullptr;        // "Tahakkuk Ekle (F2)"
+    QPushButton* BTARA = nullptr;         // "Ara (F3)"
+    QPushButton* BTDEG = nullptr;         // "Değiştir (F4)"
+    QPushButton* BTSIL = nullptr;         // "Sil (F10)"
+    QPushButton* BTYAZ = nullptr;         // "Yazdır": the menu of the two prints
+    QAction* BorcListesi = nullptr;       // "Borç Listesi"
+    QAction* TahakkukListesi = nullptr;   // "Tahakkuk Listesi"
+    QAction* EkleSatir = nullptr;         // the list's right-click "Tahakkuk Ekle", for the row's taxpayer
+    QPushButton* SpeedButton5 = nullptr;  // "Borç Dökümü"
+    QPushButton* SpeedButton3 = nullptr;  // the consistency check
+    QPushButton* SpeedButton1 = nullptr;  // to layout 1
+    QPushButton* SpeedButton2 = nullptr;  // to layout 2
+    QPushButton* SBCIK = nullptr;         // "Çıkış"
+
+    // The taxpayer search dialog of ARATUR; tests replace it.
+    std::function<std::optional<std::pair<qint64, qint64>>()> searchTaxpayer;   // (MUKNO, TEKSICNO)
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+    // The kept month (0 all): the computer's month at program start, kept across openings.
+    int month = 0;
+    Layout0Filter filter() const;
+    Layout0Order order() const;
+    int rowCount() const { return total_; }
+    int currentRow() const;
+    // The row, read from its page when it was not read yet.
+    std::optional<Layout0Row> row(int index);
+    const QList<Layout0Row>& loadedRows() const { return rows_; }
+    void setCurrentRow(int index);
+
+    void FormActivate();
+    void COMBODOLDUR();
+    void SORGULA();
+    void HAKVER();
+    void EkleClick();
+    void EkleSatirClick();
+    void AraClick();
+    void DegistirClick();
+    void SilClick();
+    void BorcDokumuClick();
+    void KontrolClick();
+    void BorcListesiClick();
+    void TahakkukListesiClick();
+    void LayoutClick(int target);
+    void CikisClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void loadUpTo(int index);
+    // What follows a child window here: the activation again (filters back to "TÜMÜ" and the
+    // working year, the month kept), then the position.
+    void afterChild(std::optional<qint64> voucher, int keepRow);
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    QList<Layout0Row> rows_;
+    int total_ = 0;
+    bool filling_ = false;
+    QList<int> professionCodes_;
+    QMenu* printMenu_ = nullptr;
+};
+
+} // namespace accruals

@@ -1,0 +1,167 @@
+#include "accruals/tfrmthklst2.h"
+
+#include "platform/db/connection.h"
+#include "shell/calculations.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/undm.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace accruals {
+
+TFRMTHKLST2::TFRMTHKLST2(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : TaxpayerLayoutWindow(dm, settings, DeletionPlace::List2, VoucherAmounts::LinesOrEmpty, parent)
+{
+    setObjectName(QStringLiteral("TFRMTHKLST2"));
+    auto* boxes = new QHBoxLayout;
+    Edit1 = new QLineEdit(this);
+    Edit3 = new QLineEdit(this);
+    Edit2 = new QLineEdit(this);
+    for (auto [caption, box] : {std::pair{"Mükellef No", Edit1}, std::pair{"TC.Kimlik No", Edit3}, std::pair{"Sicil No", Edit2}}) {
+        boxes->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        boxes->addWidget(box);
+    }
+    SpeedButton2 = new QPushButton(this);
+    SpeedButton3 = new QPushButton(this);
+    boxes->addWidget(SpeedButton2);
+    boxes->addWidget(SpeedButton3);
+    leftColumn()->addLayout(boxes);
+    leftColumn()->addWidget(new QLabel(QStringLiteral("MÜKELLEF  LİSTESİ"), this));
+    DBGrid1 = new QTableWidget(0, 4, this);
+    DBGrid1->setHorizontalHeaderLabels({"Mükellef No", "Sicil N.", "Adı ve Soyadı", "TC.Kimlik No"});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->verticalHeader()->hide();
+    leftColumn()->addWidget(DBGrid1, 1);
+    STGEC = new QLabel(this);
+    STTOPLAM = new QLabel(this);
+    for (auto [caption, label] : {std::pair{" Kalan Borç Gec", STGEC}, std::pair{" Toplam Borç", STTOPLAM}}) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        row->addWidget(label, 1);
+        totalsColumn()->addLayout(row);
+    }
+
+    bindCommand(shell::Command::Search, BTARA, [this] { AraClick(); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { LayoutClick(0); }); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { LayoutClick(1); }); });
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { shell::runGuarded([this] { currentChanged(); }); });
+    for (auto [box, kind] : {std::pair{Edit1, LookupKind::TaxpayerNo}, std::pair{Edit3, LookupKind::NationalNo},
+                             std::pair{Edit2, LookupKind::RegistryNo}}) {
+        connect(box, &QLineEdit::returnPressed, this, [this, box, kind] {
+            if (!box->text().trimmed().isEmpty()) shell::runGuarded([this, box, kind] { Lookup(kind, box->text()); });
+        });
+    }
+}
+
+void TFRMTHKLST2::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { FormActivate(); });
+}
+
+void TFRMTHKLST2::FormActivate()
+{
+    // Nothing is queried: an opening shows the previous lists until a lookup.
+    HAKVER();
+    fillYearBox();
+    Edit1->setFocus();
+}
+
+void TFRMTHKLST2::Lookup(LookupKind kind, const QString& typed)
+{
+    const bool valid = kind == LookupKind::NationalNo ? validNationalNumber(typed) : typedNumber(typed).has_value();
+    if (!valid) {
+        shell::showWarning(kind == LookupKind::NationalNo ? kBadNationalNumberMessage : kBadNumberMessage);
+        return;
+    }
+    if (kind == LookupKind::RegistryNo) {
+        registryNo_ = *typedNumber(typed);
+    } else {
+        const LookupResult found = lookupTaxpayer(dm_.main(), kind, typed);
+        registryNo_ = found.taxpayer ? found.taxpayer->TEKSICNO : 0;
+        if (kind == LookupKind::TaxpayerNo) taxpayerNo_ = *typedNumber(typed);
+    }
+    SORGULA();
+}
+
+void TFRMTHKLST2::AraClick()
+{
+    refreshOnScroll_ = false;
+    const auto pick = searchTaxpayer ? searchTaxpayer() : std::nullopt;
+    refreshOnScroll_ = true;
+    if (!pick) return;
+    taxpayerNo_ = pick->first;
+    const LookupResult found = lookupTaxpayer(dm_.main(), LookupKind::TaxpayerNo, QString::number(pick->first));
+    registryNo_ = found.taxpayer ? found.taxpayer->TEKSICNO : 0;
+    SORGULA();
+}
+
+void TFRMTHKLST2::SORGULA()
+{
+    refreshOnScroll_ = false;
+    rows_.clear();
+    auto q = dm_.main().prepare(QStringLiteral("SELECT M.MUKNO,M.TEKSICNO,S.ADI,S.SOYADI,S.TUR,S.KURUM,S.TCKNO FROM MUKELLEF M"
+                                               " LEFT JOIN SICIL S ON(M.TEKSICNO=S.TEKSICNO) WHERE M.TEKSICNO=:TSN"
+                                               " ORDER BY M.MUKNO"));
+    q.bind({{"TSN", registryNo_}}).exec();
+    while (q.next()) {
+        TaxpayerListRow r;
+        r.MUKNO = q.value(0).toLongLong();
+        r.TEKSICNO = q.value(1).toLongLong();
+        r.ADI = q.value(2).toString();
+        r.SOYADI = q.value(3).toString();
+        r.SICILTUR = q.value(4).toString();
+        r.KURUM = q.value(5).toString();
+        r.TCKNO = q.value(6).toString();
+        rows_ << r;
+    }
+    DBGrid1->setRowCount(int(rows_.size()));
+    int current = rows_.isEmpty() ? -1 : 0;
+    for (int i = 0; i < rows_.size(); ++i) {
+        const TaxpayerListRow& r = rows_[i];
+        const QStringList cells{QString::number(r.MUKNO), QString::number(r.TEKSICNO), r.BILGI(), r.TCKNO};
+        for (int col = 0; col < cells.size(); ++col) DBGrid1->setItem(i, col, new QTableWidgetItem(cells[col]));
+        if (r.MUKNO == taxpayerNo_) current = i;
+    }
+    if (current >= 0) DBGrid1->setCurrentCell(current, 0);
+    refreshOnScroll_ = true;
+    currentChanged();
+}
+
+void TFRMTHKLST2::currentChanged()
+{
+    if (!refreshOnScroll_) return;
+    const int row = DBGrid1->currentRow();
+    if (row < 0 || row >= rows_.size()) setTaxpayer(0, 0);
+    else setTaxpayer(rows_[row].TEKSICNO, rows_[row].MUKNO);
+    SORGUDET();
+}
+
+void TFRMTHKLST2::SORGUDET()
+{
+    TaxpayerLayoutWindow::SORGUDET();
+    totals2_ = {};
+    totals2_.base = totals_;
+    if (MUKNO_ > 0)
+        totals2_.charges = lateChargeTotal(dm_.main(), shell::programRates(dm_.main()), settings_.calculationSettings(),
+                                           TEKSICNO_, MUKNO_, now());
+    STGEC->setText(totals2_.charges.toDisplay());
+    STTOPLAM->setText(totals2_.totalDebt().toDisplay());
+}
+
+void TFRMTHKLST2::LayoutClick(int target)
+{
+    switchToLayout(settings_, target);
+    closeFromButton(0);
+}
+
+} // namespace accruals
