@@ -148,13 +148,6 @@ int firstOpenPeriod(db::Connection& connection, const QDate& now)
         .toInt();
 }
 
-QString statusText(const QString& DURKOD)
-{
-    if (DURKOD == QLatin1String("E")) return QStringLiteral("Emekli");
-    if (DURKOD == QLatin1String("N")) return QStringLiteral("Normal");
-    return DURKOD;
-}
-
 QString personName(const QString& TUR, const QString& ADSOY, const QString& KURUM)
 {
     return TUR == QLatin1String("G") ? ADSOY : KURUM;
@@ -184,7 +177,7 @@ SqlCondition dateCondition(const QString& column, int month, int year, const QLi
     return c;
 }
 
-QList<TaxpayerListRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort)
+QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort)
 {
     Conditions c;
     const QString groups = taxpayerGroups(connection, f, c);
@@ -199,9 +192,9 @@ QList<TaxpayerListRow> taxpayerList(db::Connection& connection, const TaxpayerLi
                                       groups + ")" + kTaxpayerNames + order);
     bindAll(q, c.params);
     q.exec();
-    QList<TaxpayerListRow> rows;
+    QList<TaxpayerAccrualRow> rows;
     while (q.next()) {
-        TaxpayerListRow r;
+        TaxpayerAccrualRow r;
         r.TEKSICNO = q.value(0).toLongLong();
         r.MUKNO = q.value(1).toLongLong();
         r.TUR = q.value(2).toString();
@@ -265,7 +258,7 @@ Money accountSummaryTotal(db::Connection& connection, const TaxpayerListFilter& 
     return q.next() ? Money::fromVariant(q.value(0)) : Money();
 }
 
-QList<VoucherListRow> voucherList(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort)
+QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort)
 {
     Conditions c;
     const QString select = voucherListSelect(f, c);
@@ -279,9 +272,9 @@ QList<VoucherListRow> voucherList(db::Connection& connection, const VoucherListF
     auto q = prepared(connection, select + order);
     bindAll(q, c.params);
     q.exec();
-    QList<VoucherListRow> rows;
+    QList<VoucherAccrualRow> rows;
     while (q.next()) {
-        VoucherListRow r;
+        VoucherAccrualRow r;
         r.TEKSICNO = q.value(0).toLongLong();
         r.MUKNO = q.value(1).toLongLong();
         r.TUR = q.value(2).toString();

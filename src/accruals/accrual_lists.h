@@ -40,12 +40,12 @@ struct TaxpayerListFilter {
 enum class TaxpayerSort { TaxpayerNo = 0, RegistryNo = 1, Name = 2 };
 
 // "Emekli", "Normal", other codes as stored.
-QString statusText(const QString& DURKOD);
+QString statusText(const QString& DURKOD);   // one rule for every accrual list (accrual_layouts.cpp)
 // ADSOY for person kind "G", else KURUM.
 QString personName(const QString& TUR, const QString& ADSOY, const QString& KURUM);
 
 // One row per taxpayer and dispatch-list number (an empty number and 0 are two rows).
-struct TaxpayerListRow {
+struct TaxpayerAccrualRow {
     qint64 TEKSICNO = 0;
     qint64 MUKNO = 0;
     QString TUR;
@@ -60,7 +60,7 @@ struct TaxpayerListRow {
     QString Akt() const { return IRSNO.toLongLong() != 0 ? QStringLiteral("E") : QStringLiteral("H"); }
 };
 // The list's year is the tax year of the lines (YIL); the month is that of the voucher date.
-QList<TaxpayerListRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& filter, TaxpayerSort sort);
+QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& filter, TaxpayerSort sort);
 Money taxpayerListTotal(db::Connection& connection, const TaxpayerListFilter& filter);
 
 // The summary by account; its year is that of the voucher date. HKOD is the accounting code.
@@ -79,7 +79,7 @@ struct VoucherListFilter {
     int year = 0;
 };
 enum class VoucherSort { TaxpayerNo = 0, Name = 1, RegistryNo = 2, VoucherNo = 3 };
-struct VoucherListRow {
+struct VoucherAccrualRow {
     qint64 TEKSICNO = 0;
     qint64 MUKNO = 0;
     QString TUR;
@@ -92,7 +92,7 @@ struct VoucherListRow {
     Money TOPTHK;
     QString BILGI() const { return personName(TUR, ADSOY, KURUM); }
 };
-QList<VoucherListRow> voucherList(db::Connection& connection, const VoucherListFilter& filter, VoucherSort sort);
+QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherListFilter& filter, VoucherSort sort);
 Money voucherListTotal(db::Connection& connection, const VoucherListFilter& filter);
 
 // The TARIH condition of a month (of every year between `years`' first and last) and/or a

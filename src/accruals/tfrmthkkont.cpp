@@ -19,6 +19,8 @@ TFRMTHKKONT::TFRMTHKKONT(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 {
     setObjectName(QStringLiteral("TFRMTHKKONT"));
     setWindowTitle(QStringLiteral("TAHAKKUK KONTROLÜ"));
+    // Opened from the accrual list: the accruals' view right guards it as it guards the list.
+    setScreenRight(QStringLiteral("111"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(760, 480);
     auto* layout = new QVBoxLayout(this);

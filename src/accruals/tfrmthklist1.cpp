@@ -184,7 +184,7 @@ void TFRMTHKLIST1::SORGULA()
 {
     model->clear();
     rows_ = taxpayerList(dm_.main(), filter(), static_cast<TaxpayerSort>(qMax(0, Siralama->checkedId())));
-    model->reset(pagesOf<TaxpayerListRow>(rows_, [](const TaxpayerListRow& r) {
+    model->reset(pagesOf<TaxpayerAccrualRow>(rows_, [](const TaxpayerAccrualRow& r) {
         return QStringList{r.Akt(),        QString::number(r.MUKNO), QString::number(r.TEKSICNO), r.BILGI(), r.BABA,
                            statusText(r.DURKOD), r.TOPTHK.toDisplay()};
     }));

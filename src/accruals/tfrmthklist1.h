@@ -48,7 +48,7 @@ public:
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 
     TaxpayerListFilter filter() const;
-    const QList<TaxpayerListRow>& rows() const { return rows_; }
+    const QList<TaxpayerAccrualRow>& rows() const { return rows_; }
     void FormActivate();
     void SORGULA();
     void computeTotal();
@@ -67,7 +67,7 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
-    QList<TaxpayerListRow> rows_;
+    QList<TaxpayerAccrualRow> rows_;
     bool filling_ = false;
     bool started_ = false;
 };

@@ -155,7 +155,7 @@ void TFRMTHKLIST3::SORGULA()
 {
     model->clear();
     rows_ = voucherList(dm_.main(), filter(), static_cast<VoucherSort>(qMax(0, Siralama->checkedId())));
-    model->reset(pagesOf<VoucherListRow>(rows_, [](const VoucherListRow& r) {
+    model->reset(pagesOf<VoucherAccrualRow>(rows_, [](const VoucherAccrualRow& r) {
         return QStringList{QString::number(r.THKFISNO), r.TARIH.toString(u"dd.MM.yyyy"), QString::number(r.TEKSICNO),
                            QString::number(r.MUKNO),    statusText(r.DURKOD),            r.BILGI(),
                            r.ACIK,                      r.TOPTHK.toDisplay()};

@@ -44,7 +44,7 @@ public:
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 
     VoucherListFilter filter() const { return {periodNo, yearNo}; }
-    const QList<VoucherListRow>& rows() const { return rows_; }
+    const QList<VoucherAccrualRow>& rows() const { return rows_; }
     void FormActivate();
     void SORGULA();
     void computeTotal();
@@ -62,7 +62,7 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
-    QList<VoucherListRow> rows_;
+    QList<VoucherAccrualRow> rows_;
     bool filling_ = false;
     bool started_ = false;
 };

@@ -4,7 +4,7 @@
 
 namespace accruals {
 
-report::PageModel TQRTHKLIST1::render(const QList<TaxpayerListRow>& rows, const QString& period,
+report::PageModel TQRTHKLIST1::render(const QList<TaxpayerAccrualRow>& rows, const QString& period,
                                       const QString& year) const
 {
     ListReport spec;
@@ -18,7 +18,7 @@ report::PageModel TQRTHKLIST1::render(const QList<TaxpayerListRow>& rows, const 
                     {"TOPTHK", QStringLiteral("Tahakkuk Tutarı"), 36, true}};
     QList<QVariantList> values;
     values.reserve(rows.size());
-    for (const TaxpayerListRow& r : rows)
+    for (const TaxpayerAccrualRow& r : rows)
         values << QVariantList{r.MUKNO, r.TEKSICNO, statusText(r.DURKOD), r.BILGI(), r.BABA, r.TOPTHK.units()};
     return renderList(header_, spec, values);
 }

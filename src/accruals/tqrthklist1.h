@@ -11,7 +11,7 @@ namespace accruals {
 class TQRTHKLIST1 {
 public:
     explicit TQRTHKLIST1(const report::HeaderInfo& header) : header_(header) {}
-    report::PageModel render(const QList<TaxpayerListRow>& rows, const QString& period, const QString& year) const;
+    report::PageModel render(const QList<TaxpayerAccrualRow>& rows, const QString& period, const QString& year) const;
     static QString title() { return QStringLiteral("ZERPA VERGİSİ  TAHAKKUK LİSTESİ"); }
 
 private:

@@ -4,7 +4,7 @@
 
 namespace accruals {
 
-report::PageModel TQRTHKLIST3::render(const QList<VoucherListRow>& rows, const QString& period,
+report::PageModel TQRTHKLIST3::render(const QList<VoucherAccrualRow>& rows, const QString& period,
                                       const QString& year) const
 {
     ListReport spec;
@@ -20,7 +20,7 @@ report::PageModel TQRTHKLIST3::render(const QList<VoucherListRow>& rows, const Q
                     {"TOPTHK", QStringLiteral("Tahakkuk Tutarı"), 24, true}};
     QList<QVariantList> values;
     values.reserve(rows.size());
-    for (const VoucherListRow& r : rows)
+    for (const VoucherAccrualRow& r : rows)
         values << QVariantList{r.THKFISNO, r.TARIH, r.ACIK, r.MUKNO, r.BILGI(), statusText(r.DURKOD), r.TEKSICNO,
                                r.TOPTHK.units()};
     return renderList(header_, spec, values);

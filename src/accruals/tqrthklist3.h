@@ -11,7 +11,7 @@ namespace accruals {
 class TQRTHKLIST3 {
 public:
     explicit TQRTHKLIST3(const report::HeaderInfo& header) : header_(header) {}
-    report::PageModel render(const QList<VoucherListRow>& rows, const QString& period, const QString& year) const;
+    report::PageModel render(const QList<VoucherAccrualRow>& rows, const QString& period, const QString& year) const;
     static QString title() { return QStringLiteral("ZERPA VERGİSİ  TAHAKKUK FİŞ LİSTESİ"); }
 
 private:

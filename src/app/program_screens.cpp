@@ -1,5 +1,6 @@
 #include "app/program_screens.h"
 
+#include "accruals/accrual_layout_screens.h"
 #include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_screens.h"
 #include "accruals/reaccrual_screens.h"
@@ -34,6 +35,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     accruals::registerAccrualScreens(globals, dm, store);
     accruals::registerReaccrualScreens(globals, dm, store);
     accruals::registerAccrualListScreens(globals, dm, store);
+    accruals::registerAccrualLayoutScreens(globals, dm, store);
     collections::registerCollectionScreens(globals, dm, store);
     collections::registerCollectionDispatchScreens(globals, dm, store);
     collections::registerCollectionSaveScreens(globals, dm, store);

@@ -102,8 +102,8 @@ TEST_F(ListLayouts, TheDispatchListAndItsSummary)
 
 TEST_F(ListLayouts, TheTaxpayerAndVoucherListsAndTheAccountSummary)
 {
-    TaxpayerListRow t1{101, 1, "G", "E", "AHMET YILMAZ", "ALİ", "", 10, lira(160)};
-    TaxpayerListRow t2{102, 2, "T", "X", "HASAN KAYA", "", "ÇINAR LTD", QVariant(), lira(80)};
+    TaxpayerAccrualRow t1{101, 1, "G", "E", "AHMET YILMAZ", "ALİ", "", 10, lira(160)};
+    TaxpayerAccrualRow t2{102, 2, "T", "X", "HASAN KAYA", "", "ÇINAR LTD", QVariant(), lira(80)};
     const report::PageModel l1 = TQRTHKLIST1(header()).render({t1, t2}, "TÜMÜ", "2024");
     expectPage(l1, "ZERPA VERGİSİ  TAHAKKUK LİSTESİ", {{"Tahakkuk Dönemi", "TÜMÜ"}, {"Tahakkuk Yılı", "2024"}},
                {"Abone No", "Tek Sicil No", "Mükellef Durumu", "Adı ve Soyadı", "Baba Adı", "Tahakkuk Tutarı"},
@@ -111,7 +111,7 @@ TEST_F(ListLayouts, TheTaxpayerAndVoucherListsAndTheAccountSummary)
     EXPECT_TRUE(l1.texts(0).contains("Emekli"));
     EXPECT_TRUE(l1.texts(0).contains("ÇINAR LTD"));
 
-    VoucherListRow v{101, 1, "G", "AHMET YILMAZ", "", 4001, QDate(2024, 3, 5), "EL İLE", "N", lira(160)};
+    VoucherAccrualRow v{101, 1, "G", "AHMET YILMAZ", "", 4001, QDate(2024, 3, 5), "EL İLE", "N", lira(160)};
     const report::PageModel l3 = TQRTHKLIST3(header()).render({v}, "1. TAKSİT", "TÜMÜ");
     expectPage(l3, "ZERPA VERGİSİ  TAHAKKUK FİŞ LİSTESİ", {{"Tahakkuk Dönemi", "1. TAKSİT"}, {"Tahakkuk Yılı", "TÜMÜ"}},
                {"Thk. Fiş No", "Tahak. Tarihi", "Fiş Açıklaması", "Mükellef No", "Adı ve Soyadı", "Durumu",

@@ -54,10 +54,10 @@ protected:
         }
     }
 
-    static QStringList describe(const QList<TaxpayerListRow>& rows)
+    static QStringList describe(const QList<TaxpayerAccrualRow>& rows)
     {
         QStringList out;
-        for (const TaxpayerListRow& r : rows)
+        for (const TaxpayerAccrualRow& r : rows)
             out << QString("%1 %2 %3 %4").arg(r.MUKNO).arg(r.IRSNO.isNull() ? "-" : r.IRSNO.toString(), r.Akt(),
                                                           r.TOPTHK.toDisplay());
         return out;
@@ -84,17 +84,17 @@ TEST_F(AccrualLists, TheTaxpayerListFiltersByMonthPeriodLineYearAndTransfer)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const QList<TaxpayerListRow> rows = taxpayerList(c(), k.filter, TaxpayerSort::TaxpayerNo);
+        const QList<TaxpayerAccrualRow> rows = taxpayerList(c(), k.filter, TaxpayerSort::TaxpayerNo);
         EXPECT_EQ(describe(rows), k.rows);
         Money sum;
-        for (const TaxpayerListRow& r : rows) sum += r.TOPTHK;
+        for (const TaxpayerAccrualRow& r : rows) sum += r.TOPTHK;
         EXPECT_EQ(taxpayerListTotal(c(), k.filter), sum);
     }
 }
 
 TEST_F(AccrualLists, TheTaxpayerListNamesOrganisationsAndShowsTheStatus)
 {
-    const QList<TaxpayerListRow> rows = taxpayerList(c(), {}, TaxpayerSort::Name);
+    const QList<TaxpayerAccrualRow> rows = taxpayerList(c(), {}, TaxpayerSort::Name);
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.first().BILGI(), "AHMET YILMAZ");
     EXPECT_EQ(statusText(rows.first().DURKOD), "Emekli");
@@ -137,18 +137,18 @@ TEST_F(AccrualLists, TheSummaryTakesTheVoucherYearAndShowsTheAccountingCode)
 
 TEST_F(AccrualLists, TheVoucherListFiltersByPeriodAndVoucherYear)
 {
-    const auto numbers = [](const QList<VoucherListRow>& rows) {
+    const auto numbers = [](const QList<VoucherAccrualRow>& rows) {
         QList<qint64> n;
-        for (const VoucherListRow& r : rows) n << r.THKFISNO;
+        for (const VoucherAccrualRow& r : rows) n << r.THKFISNO;
         return n;
     };
     EXPECT_EQ(numbers(voucherList(c(), {0, 2024}, VoucherSort::VoucherNo)), (QList<qint64>{4001, 4002, 4003, 4005}));
-    const QList<VoucherListRow> period1 = voucherList(c(), {1, 0}, VoucherSort::VoucherNo);
+    const QList<VoucherAccrualRow> period1 = voucherList(c(), {1, 0}, VoucherSort::VoucherNo);
     EXPECT_EQ(numbers(period1), (QList<qint64>{4001, 4002, 4004, 4005}));
     EXPECT_EQ(period1[0].TOPTHK, lira(100));
     EXPECT_EQ(voucherListTotal(c(), {1, 0}), lira(280));
     EXPECT_EQ(voucherListTotal(c(), {0, 2024}), lira(305));
-    const QList<VoucherListRow> byName = voucherList(c(), {}, VoucherSort::Name);
+    const QList<VoucherAccrualRow> byName = voucherList(c(), {}, VoucherSort::Name);
     EXPECT_EQ(byName.first().BILGI(), "AHMET YILMAZ");
     EXPECT_EQ(byName.last().BILGI(), "ÇINAR LTD");
     EXPECT_EQ(byName.last().THKFISNO, 4005);
