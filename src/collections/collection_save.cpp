@@ -275,9 +275,23 @@ void setReceiptPrinter(ReceiptPrinter printer)
     heldPrinter() = std::move(printer);
 }
 
+namespace {
+std::function<bool(TFRMTAHSIL&)>& heldPrecheck()
+{
+    static std::function<bool(TFRMTAHSIL&)> precheck;
+    return precheck;
+}
+} // namespace
+
+void setReceiptPrecheck(std::function<bool(TFRMTAHSIL& screen)> precheck)
+{
+    heldPrecheck() = std::move(precheck);
+}
+
 bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& c, const shell::GlobalSettings& settings)
 {
     const ReceiptPrinter& printer = heldPrinter();
+    if (print && heldPrecheck() && !heldPrecheck()(screen)) return false;
     if (print && screen.CBYAZICI->isChecked() && printer.choosePrinter && !printer.choosePrinter(screen)) return false;
     const CollectionDraft d = screen.draft();
     if (voucherTotal(d.picked).isZero()) {
@@ -297,11 +311,15 @@ bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& c, con
     screen.setVar(QStringLiteral("InputSlipNo"), r.THSFISNO);
     screen.EFISNO->setText(QString::number(r.THSFISNO));
     if (print && printer.print) {
-        // The voucher is saved and stays saved; a print that fails is said, not hidden.
+        // The voucher is saved and stays saved; a print that fails is said, not hidden, and the
+        // screen stays on the saved voucher as a change, so F7 prints it again without a second
+        // voucher or number.
         try {
             printer.print(screen, r.THSFISNO);
         } catch (const std::exception& e) {
             shell::showUnexpectedError(QString::fromUtf8(e.what()));
+            screen.standOnSavedVoucher(r.THSFISNO);
+            return false;
         }
     }
     return true;

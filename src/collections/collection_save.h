@@ -78,6 +78,9 @@ struct ReceiptPrinter {
     std::function<void(TFRMTAHSIL& screen, qint64 THSFISNO)> print;
 };
 void setReceiptPrinter(ReceiptPrinter printer);
+// Runs first on "F7-Fiş Yazdır", before the printer dialog and the save: false stops the command
+// with nothing saved (the receipt print has already said why). Empty: F7 goes on.
+void setReceiptPrecheck(std::function<bool(TFRMTAHSIL& screen)> precheck);
 
 // "F5-Kayıt" (print false) and "F7-Fiş Yazdır" (print true) on the screen: the total test, the
 // save, its message, the number written back into the number box, InputSlipNo set to the saved

@@ -744,6 +744,16 @@ void TFRMTAHSIL::BitBtn3Click()
     saveWith(true);
 }
 
+void TFRMTAHSIL::standOnSavedVoucher(qint64 THSFISNO)
+{
+    mode_ = 1;
+    Tag = 1;
+    THSFISNO_ = THSFISNO;
+    setVar(QStringLiteral("InputSlipNo"), THSFISNO);
+    setVar(QStringLiteral("Saved"), true);
+    HAKVER();
+}
+
 void TFRMTAHSIL::BitBtn2Click()
 {
     workspace_.clear();

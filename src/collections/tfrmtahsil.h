@@ -142,6 +142,9 @@ public:
     void BitBtn1Click();       // F5
     void BitBtn2Click();       // F6
     void BitBtn3Click();       // F7
+    // After a save whose receipt could not be printed: the screen stays open as the change of
+    // the saved voucher (F5 changes it, F7 prints it again), with its lines and numbers.
+    void standOnSavedVoucher(qint64 THSFISNO);
 
 protected:
     void showEvent(QShowEvent* event) override;
