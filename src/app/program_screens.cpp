@@ -7,6 +7,7 @@
 #include "collections/collection_dispatch_screens.h"
 #include "collections/collection_save_screens.h"
 #include "collections/detailed_list_screens.h"
+#include "collections/receipt_screens.h"
 #include "collections/collection_screens.h"
 #include "declaration_screens/declaration_screen_registration.h"
 #include "declaration_screens/printing_screen_registration.h"
@@ -40,6 +41,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     collections::registerCollectionDispatchScreens(globals, dm, store);
     collections::registerCollectionSaveScreens(globals, dm, store);
     collections::registerDetailedListScreens(globals, dm, store);
+    collections::registerReceiptPrinting(globals, dm, store);
     debts::registerDebtScreens(globals, dm, store);
     debts::registerNoticeScreens(globals, dm, store);
     rescheduling::registerReschedulingScreens(globals, dm, store);
