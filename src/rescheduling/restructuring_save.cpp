@@ -1,0 +1,339 @@
+#include "rescheduling/restructuring_save.h"
+
+#include "accruals/ledger.h"
+#include "platform/db/connection.h"
+#include "rescheduling/archive.h"
+#include "rescheduling/instalment_plan.h"
+#include "shell/audit.h"
+#include "shell/global_settings.h"
+
+#include <QHash>
+#include <QMap>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+
+namespace rescheduling {
+
+namespace {
+
+qint64 number(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+QString text(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString lockClause(const db::Connection& c)
+{
+    switch (c.type()) {
+    case db::DbType::Firebird: return QStringLiteral(" WITH LOCK");
+    case db::DbType::Oracle: return QStringLiteral(" FOR UPDATE");
+    default: return {};
+    }
+}
+
+// The lines the restructuring replaces, locked, with what the archive keeps of them.
+QList<ArchiveRow> lockedOldLines(db::Connection& c, const RestructuringSaveInput& in)
+{
+    db::Query l(c, "SELECT TH.HARNO FROM THKTHS TH WHERE TH.TUR=:TT AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN" +
+                       lockClause(c));
+    l.bind({{"TT", in.TUR}, {"TSN", in.TEKSICNO}, {"MN", in.MUKNO}}).exec();
+    while (l.next()) {
+    }
+    db::Query q(c, "SELECT TH.HARNO,TH.THKFISNO,T.TARIH,T.THKTUR,T.THSDUR,TH.VTAR,TH.YIL,TH.DONEM,TH.YHKOD,TH.TUTAR,"
+                   "TH.KDV,TH.ILGNO,T.IRSNO,T.ACIK,TH.TAKNO,TH.ICRANO,TH.EICRNO,TH.ETUTAR FROM THKTHS TH"
+                   " JOIN TAHAK T ON(TH.THKFISNO=T.THKFISNO AND TH.TEKSICNO=T.TEKSICNO AND T.TUR=TH.TUR)"
+                   " WHERE TH.TUR=:TT AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND TH.VTAR<=:YST AND TH.THSFISNO=0"
+                   " AND (TH.TAKFISNO=0 OR TH.TAKFISNO IS NULL) AND (TH.YFISNO=0 OR TH.YFISNO IS NULL)"
+                   " ORDER BY TH.VTAR,TH.HARNO");
+    q.bind({{"TT", in.TUR}, {"TSN", in.TEKSICNO}, {"MN", in.MUKNO}, {"YST", in.cutOffDate}}).exec();
+    QList<ArchiveRow> rows;
+    while (q.next()) {
+        ArchiveRow r;
+        r.TUR = in.TUR;
+        r.TEKSICNO = in.TEKSICNO;
+        r.MUKNO = in.MUKNO;
+        r.HARNO = number(q.value(0));
+        r.THKFISNO = number(q.value(1));
+        r.THKTAR = q.value(2).toDate();
+        r.THKTUR = text(q.value(3));
+        r.THSDUR = text(q.value(4));
+        r.VTAR = q.value(5).toDate();
+        r.YIL = text(q.value(6)).trimmed();
+        r.DONEM = int(number(q.value(7)));
+        r.YHKOD = text(q.value(8));
+        r.TUTAR = Money::fromVariant(q.value(9));
+        r.KDV = Money::fromVariant(q.value(10));
+        r.ILGNO = number(q.value(11));
+        r.IRSNO = number(q.value(12));
+        r.TAKNO = int(number(q.value(14)));
+        r.ICRANO = number(q.value(15));
+        r.EICRNO = number(q.value(16));
+        r.ETUTAR = Money::fromVariant(q.value(17));
+        rows.append(r);
+    }
+    return rows;
+}
+
+// The locked lines are exactly the rows the screen computed, with the same amounts.
+bool sameLines(const QList<WorkingRow>& shown, const QList<ArchiveRow>& locked)
+{
+    if (shown.size() != locked.size()) return false;
+    QHash<qint64, const ArchiveRow*> byNumber;
+    for (const ArchiveRow& l : locked) byNumber.insert(l.HARNO, &l);
+    for (const WorkingRow& r : shown) {
+        const ArchiveRow* l = byNumber.value(r.HARNO);
+        if (!l || l->THKFISNO != r.THKFISNO || l->VTAR != r.VTAR || l->YHKOD != r.YHKOD || l->TUTAR != r.TUTAR ||
+            l->KDV != r.KDV)
+            return false;
+    }
+    return true;
+}
+
+// What the save must leave alone: the taxpayer's lines of other revenue types, and the lines of
+// its type that are not taken (paid, planned, restructured, or due after the cut-off).
+QStringList untouchedLedger(db::Connection& c, const RestructuringSaveInput& in, qint64 newVoucher)
+{
+    QStringList rows;
+    db::Query q(c, "SELECT TUR,THKFISNO,HARNO,TUTAR,KDV,GEC,THSFISNO,TAKFISNO,TAKNO,YFISNO,ICRANO,VTAR FROM THKTHS "
+                   "WHERE TEKSICNO=:TSN AND MUKNO=:MN AND THKFISNO<>:NEW AND (TUR<>:TT OR THSFISNO<>0 OR "
+                   "TAKFISNO<>0 OR YFISNO<>0 OR VTAR>:YST) ORDER BY HARNO, TUR");
+    q.bind({{"TSN", in.TEKSICNO}, {"MN", in.MUKNO}, {"NEW", newVoucher}, {"TT", in.TUR}, {"YST", in.cutOffDate}})
+        .exec();
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < 12; ++i) cells << q.value(i).toString();
+        rows << cells.join('|');
+    }
+    db::Query v(c, "SELECT TUR,THKFISNO,TUTAR FROM TAHAK WHERE TEKSICNO=:TSN AND MUKNO=:MN AND TUR<>:TT "
+                   "ORDER BY THKFISNO, TUR");
+    v.bind({{"TSN", in.TEKSICNO}, {"MN", in.MUKNO}, {"TT", in.TUR}}).exec();
+    while (v.next()) rows << "V" + v.value(0).toString() + '|' + v.value(1).toString() + '|' + v.value(2).toString();
+    return rows;
+}
+
+struct VoucherLines {
+    int count = 0;
+    Money sum;
+};
+
+QHash<qint64, VoucherLines> voucherLines(db::Connection& c, const RestructuringSaveInput& in)
+{
+    db::Query q(c, "SELECT THKFISNO,TUTAR,KDV FROM THKTHS WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MN");
+    q.bind({{"TT", in.TUR}, {"TSN", in.TEKSICNO}, {"MN", in.MUKNO}}).exec();
+    QHash<qint64, VoucherLines> vouchers;
+    while (q.next()) {
+        VoucherLines& v = vouchers[q.value(0).toLongLong()];
+        ++v.count;
+        v.sum += Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2));
+    }
+    return vouchers;
+}
+
+// amount split into n cents shares, the remainder on the last.
+QList<Money> split(Money amount, int n)
+{
+    QList<Money> parts;
+    const Money share = instalmentShare(amount, n);
+    Money given;
+    for (int i = 1; i < n; ++i) {
+        parts.append(share);
+        given += share;
+    }
+    parts.append(amount - given);
+    return parts;
+}
+
+} // namespace
+
+QList<RestructuringAccount> restructuringAccounts(const QList<WorkingRow>& rows, int option)
+{
+    const bool cash = paymentOptions().value(option).instalmentCount == 0;
+    QMap<QString, RestructuringAccount> byCode;
+    QMap<QString, Money> index;
+    for (const WorkingRow& r : rows) {
+        RestructuringAccount& a = byCode[r.YHKOD];
+        a.YHKOD = r.YHKOD;
+        a.A += r.TUT3;
+        a.C += r.TUT2;
+        index[r.YHKOD] += r.TEFETUT(cash);
+    }
+    QList<RestructuringAccount> out;
+    for (RestructuringAccount a : byCode) {
+        a.X = index.value(a.YHKOD).roundedToCents();
+        out.append(a);
+    }
+    return out;
+}
+
+QList<RestructuringLine> restructuringLines(const QList<RestructuringAccount>& accounts, int instalmentCount,
+                                            const QDate& firstDate)
+{
+    const int n = instalmentCount > 0 ? instalmentCount : 1;
+    QList<RestructuringLine> lines;
+    QList<QList<Money>> A, X, C;
+    for (const RestructuringAccount& a : accounts) {
+        A.append(split(a.A, n));
+        X.append(split(a.X, n));
+        C.append(split(a.C, n));
+    }
+    QDate due = firstDate;
+    for (int i = 1; i <= n; ++i) {
+        for (int k = 0; k < accounts.size(); ++k) {
+            if (accounts[k].A.isZero()) continue;
+            RestructuringLine l;
+            l.YTAKNO = i;
+            l.VTAR = due;
+            l.YHKOD = accounts[k].YHKOD;
+            l.TUTAR = A[k][i - 1];
+            l.TEFE = X[k][i - 1];
+            l.KATS = instalmentCount > 0 ? C[k][i - 1] : Money();
+            lines.append(l);
+        }
+        due = due.addMonths(1);   // a day the month lacks becomes its last, later ones keep it
+    }
+    return lines;
+}
+
+QString restructuringSaveGuard(const QList<WorkingRow>& rows)
+{
+    Money total;
+    for (const WorkingRow& r : rows) total += r.TUT3;
+    if (total.isZero()) return kNoDebtCalculated;
+    return {};
+}
+
+RestructuringSaveResult saveRestructuring(db::Connection& connection, const RestructuringSaveInput& in)
+{
+    if (!in.firstDate.isValid() || !in.TARIH.isValid()) throw std::invalid_argument("restructuring date invalid");
+    if (in.option < 0 || in.option >= paymentOptions().size()) throw std::invalid_argument("unknown option");
+    ensureArchiveColumns(connection);
+
+    db::Transaction unit(connection);
+    const QList<ArchiveRow> locked = lockedOldLines(connection, in);
+    if (!sameLines(in.rows, locked)) {
+        unit.rollback();
+        RestructuringSaveResult changed;
+        changed.outcome = RestructuringOutcome::LinesChanged;
+        changed.rebuilt = gatherRestructuringRows(connection, in.TUR, in.TEKSICNO, in.MUKNO, in.cutOffDate,
+                                                  in.lawYear, in.context);
+        applyOption(changed.rebuilt, in.option);
+        return changed;
+    }
+    const QStringList before = untouchedLedger(connection, in, -1);
+
+    RestructuringSaveResult result;
+    result.YFISNO = connection.nextGeneratorValue("YFISNO");
+    writeRestructuringArchive(connection, locked, result.YFISNO, in.lawNo, in.now.date());
+    if (in.afterArchive) in.afterArchive();
+
+    const int N = paymentOptions().at(in.option).instalmentCount;
+    const QList<RestructuringLine> lines = restructuringLines(restructuringAccounts(in.rows, in.option), N, in.firstDate);
+    for (const RestructuringLine& l : lines) result.total += l.TUTAR;
+
+    result.THKFISNO = connection.nextGeneratorValue("THKFISNO");
+    connection.exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,THSDUR,TARIH,MUKNO,DUZ,ACIK,TUTAR,THKTUR,USRNO,YFISNO,"
+                    "TAKFISNO,IRSNO) VALUES(:TUR,:TFN,:TSN,:THSD,:TAR,:MN,:DUZ,:ACK,:TUT,:TT,:USR,:YF,0,0)",
+                    {{"TUR", in.TUR},
+                     {"TFN", result.THKFISNO},
+                     {"TSN", in.TEKSICNO},
+                     {"THSD", QStringLiteral("A")},
+                     {"TAR", in.TARIH},
+                     {"MN", in.MUKNO},
+                     {"DUZ", accruals::issuerText(in.DUZ)},
+                     {"ACK", in.lawNo + kRestructuringVoucherText},
+                     {"TUT", result.total.toVariant()},
+                     {"TT", kRestructuringVoucherType},
+                     {"USR", in.USRNO},
+                     {"YF", result.YFISNO}});
+    // Cash lines leave KATS unwritten.
+    db::Query insert(connection,
+                     N > 0 ? QStringLiteral("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,HARNO,MUKNO,VTAR,YIL,DONEM,YHKOD,"
+                                            "TUTAR,KDV,GEC,ILGNO,THSFISNO,MAKNO,BELGENO,TAKFISNO,YFISNO,YTAKNO,TAKNO,"
+                                            "ICRANO,TEFE,KATS) VALUES(:TUR,:TFN,:TSN,:HN,:MN,:VTR,:YL,:DN,:YH,:TUT,0,"
+                                            "0,0,0,0,0,0,:YF,:YT,:TK,0,:TEFE,:KATS)")
+                           : QStringLiteral("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,HARNO,MUKNO,VTAR,YIL,DONEM,YHKOD,"
+                                            "TUTAR,KDV,GEC,ILGNO,THSFISNO,MAKNO,BELGENO,TAKFISNO,YFISNO,YTAKNO,TAKNO,"
+                                            "ICRANO,TEFE) VALUES(:TUR,:TFN,:TSN,:HN,:MN,:VTR,:YL,:DN,:YH,:TUT,0,"
+                                            "0,0,0,0,0,0,:YF,:YT,:TK,0,:TEFE)"));
+    for (const RestructuringLine& l : lines) {
+        db::Params p = {{"TUR", in.TUR},
+                        {"TFN", result.THKFISNO},
+                        {"TSN", in.TEKSICNO},
+                        {"HN", connection.nextGeneratorValue("HARNO")},
+                        {"MN", in.MUKNO},
+                        {"VTR", l.VTAR},
+                        {"YL", QString::number(l.VTAR.year())},
+                        {"DN", l.VTAR.month()},
+                        {"YH", l.YHKOD},
+                        {"TUT", l.TUTAR.toVariant()},
+                        {"YF", result.YFISNO},
+                        {"YT", l.YTAKNO},
+                        {"TK", l.YTAKNO},
+                        {"TEFE", l.TEFE.toVariant()}};
+        if (N > 0) p.append({"KATS", l.KATS.toVariant()});
+        insert.bind(p).exec();
+    }
+
+    // The old lines go, each still open, each exactly once.
+    db::Query remove(connection,
+                     "DELETE FROM THKTHS WHERE TUR=:TT AND MUKNO=:MN AND TEKSICNO=:TSN AND THKFISNO=:TFN AND HARNO=:HN "
+                     "AND VTAR<=:YST AND THSFISNO=0 AND (TAKFISNO=0 OR TAKFISNO IS NULL) AND (YFISNO=0 OR YFISNO IS "
+                     "NULL)");
+    QList<qint64> touched;
+    for (const ArchiveRow& l : locked) {
+        remove.bind({{"TT", in.TUR},
+                     {"MN", in.MUKNO},
+                     {"TSN", in.TEKSICNO},
+                     {"TFN", l.THKFISNO},
+                     {"HN", l.HARNO},
+                     {"YST", in.cutOffDate}});
+        if (remove.exec().rowsAffected() != 1) throw std::runtime_error("an old line was not removed");
+        if (!touched.contains(l.THKFISNO)) touched.append(l.THKFISNO);
+    }
+    const QHash<qint64, VoucherLines> remaining = voucherLines(connection, in);
+    db::Query dropVoucher(connection, "DELETE FROM TAHAK WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MN AND THKFISNO=:TFN");
+    db::Query setTotal(connection,
+                       "UPDATE TAHAK SET TUTAR=:TUT WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MN AND THKFISNO=:TFN");
+    for (qint64 voucher : touched) {
+        const db::Params key = {{"TT", in.TUR}, {"TSN", in.TEKSICNO}, {"MN", in.MUKNO}, {"TFN", voucher}};
+        const auto it = remaining.find(voucher);
+        if (it == remaining.end()) dropVoucher.bind(key).exec();
+        else setTotal.bind(key).bind("TUT", it->sum.toVariant()).exec();
+    }
+
+    // The ledger check: every touched voucher and the new one carry their lines' sum, and
+    // nothing the save must leave alone changed.
+    QList<qint64> checked = touched;
+    checked.append(result.THKFISNO);
+    const QHash<qint64, VoucherLines> after = voucherLines(connection, in);
+    db::Query totals(connection, "SELECT THKFISNO,TUTAR FROM TAHAK WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MN");
+    totals.bind({{"TT", in.TUR}, {"TSN", in.TEKSICNO}, {"MN", in.MUKNO}}).exec();
+    while (totals.next()) {
+        const qint64 v = totals.value(0).toLongLong();
+        if (checked.contains(v) && Money::fromVariant(totals.value(1)) != after.value(v).sum)
+            throw std::runtime_error("voucher total differs from its lines");
+    }
+    if (untouchedLedger(connection, in, result.THKFISNO) != before)
+        throw std::runtime_error("the save changed a line it must leave alone");
+
+    if (in.settings) {
+        Money STANA;
+        for (const WorkingRow& r : in.rows) STANA += r.ANABORC();
+        shell::IZLKAYIT(connection, in.now, *in.settings,
+                        shell::AuditRecord{QStringLiteral("Ad:") + in.STBILGI + QStringLiteral(" Mük No") + in.STABNO +
+                                               QStringLiteral(" Fiş No:") + QString::number(result.YFISNO) +
+                                               QStringLiteral(" Tar:") + in.ETAR + QStringLiteral(" Es.Tut:") +
+                                               STANA.toDisplay() + QStringLiteral(" Y.Tut:") + result.total.toDisplay(),
+                                           in.lawNo, QStringLiteral("Y"), in.MUKNO, in.TEKSICNO});
+    }
+    unit.commit();
+    result.outcome = RestructuringOutcome::Saved;
+    return result;
+}
+
+} // namespace rescheduling

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "rescheduling/tqryapod.h"
+#include "shell/zform.h"
+
+#include <QList>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace rescheduling {
+
+inline const QString kRestructuringPaymentScreen = QStringLiteral("TFRMYAPODE");
+
+// "YAPILANDIRMA ÖDEME DURUMU": the instalments of a saved restructuring with their payment
+// dates. The opener sets InputRegistryNo, InputTaxpayerNo, InputRestructuringNo, RevenueTypeFilter
+// and the labels STKAN, STTOPLAM, STODEN, STKALAN and LDUR's visibility.
+class TFRMYAPODE : public shell::ZForm {
+public:
+    TFRMYAPODE(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QTableWidget* DBGrid1 = nullptr;
+    QLabel* STKAN = nullptr;
+    QLabel* STTOPLAM = nullptr;
+    QLabel* STODEN = nullptr;
+    QLabel* STKALAN = nullptr;
+    QLabel* LDUR = nullptr;
+    QPushButton* BtnCikis = nullptr;   // "ESC-Çıkış"
+    QPushButton* BtnYazdir = nullptr;  // "F7- Yazdır"
+
+    // Whether the note is shown (LDUR's own visibility follows the window's).
+    void setNoteShown(bool shown);
+    bool noteShown() const { return noteShown_; }
+    const QList<RestructuringPaymentRow>& rows() const { return rows_; }
+
+    void FormActivate();
+    void BtnYazdirClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString TUR() const;
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    QList<RestructuringPaymentRow> rows_;
+    bool noteShown_ = false;
+};
+
+} // namespace rescheduling
