@@ -19,6 +19,7 @@
 #include "property/property_screens.h"
 #include "registry/registry_screens.h"
 #include "rescheduling/rescheduling_screens.h"
+#include "rescheduling/restructuring_screens.h"
 #include "shell/shell_screens.h"
 
 namespace app {
@@ -45,6 +46,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     debts::registerDebtScreens(globals, dm, store);
     debts::registerNoticeScreens(globals, dm, store);
     rescheduling::registerReschedulingScreens(globals, dm, store);
+    rescheduling::registerRestructuringScreens(globals, dm, store);
 }
 
 } // namespace app

@@ -63,6 +63,8 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 {
     setObjectName(kRestructuringScreen);
     setWindowTitle(QStringLiteral("YAPILANDIRMA  İŞLEMLERİ"));
+    // Part of the restructuring work: the right of "Yapılandırma İşlemleri" guards it.
+    setScreenRight(QStringLiteral("119"));
     // No close box: the screen closes by F6 or a successful save.
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
     resize(1100, 720);

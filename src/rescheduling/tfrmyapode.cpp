@@ -25,6 +25,8 @@ TFRMYAPODE::TFRMYAPODE(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 {
     setObjectName(kRestructuringPaymentScreen);
     setWindowTitle(QStringLiteral("YAPILANDIRMA ÖDEME DURUMU"));
+    // Part of the restructuring work: the right of "Yapılandırma İşlemleri" guards it.
+    setScreenRight(QStringLiteral("119"));
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
     resize(560, 560);
     auto* layout = new QVBoxLayout(this);

@@ -22,6 +22,8 @@ TFRMYAPTBL::TFRMYAPTBL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 {
     setObjectName(kScheduleScreen);
     setWindowTitle(QStringLiteral("YAPILANDIRMA ÖDEME TABLOSU"));
+    // Part of the restructuring work: the right of "Yapılandırma İşlemleri" guards it.
+    setScreenRight(QStringLiteral("119"));
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
     resize(480, 560);
     auto* layout = new QVBoxLayout(this);
