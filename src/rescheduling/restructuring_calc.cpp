@@ -277,8 +277,12 @@ std::optional<QDate> firstDueDate(const QString& day, const QString& month, cons
     if (!d || *d < 1 || *d > 31) return refuse("Ödeme Günü");
     if (!m || *m < 1 || *m > 12) return refuse("İlk Ay");
     if (!y || *y < 1900 || *y > 9999) return refuse("Yıl");
-    const QDate first(*y, *m, 1);
-    return QDate(*y, *m, std::min(*d, first.daysInMonth()));
+    const int days = QDate(*y, *m, 1).daysInMonth();
+    // The default payment day 31 stands for the month's end, so in a 30-day month it is the 30th;
+    // any other day the month does not have (29 February in a common year, 30 February) is no date.
+    if (*d == 31 && days == 30) return QDate(*y, *m, 30);
+    if (*d > days) return refuse("Ödeme Günü");
+    return QDate(*y, *m, *d);
 }
 
 QDate instalmentDueDate(const QDate& first, int n)

@@ -134,7 +134,9 @@ TEST(RestructuringCalc, FirstDueDateIsADate)
     const QList<Case> cases = {
         {"31", "07", "2023", QDate(2023, 7, 31), ""},
         {"31", "09", "2023", QDate(2023, 9, 30), ""},
-        {"29", "02", "2023", QDate(2023, 2, 28), ""},
+        {"29", "02", "2023", QDate(), "Ödeme Günü"},
+        {"30", "02", "2024", QDate(), "Ödeme Günü"},
+        {"31", "02", "2024", QDate(), "Ödeme Günü"},
         {"29", "02", "2024", QDate(2024, 2, 29), ""},
         {"00", "07", "2023", QDate(), "Ödeme Günü"},
         {"25", "00", "2023", QDate(), "İlk Ay"},
