@@ -3,7 +3,9 @@
 #include "declarations/tfrmbeyanhes1.h"
 #include "declarations/valuation.h"
 #include "declarations/valuation_window.h"
+#include "declaration_screens/work_screen_deletions.h"
 #include "declaration_screens/work_screen_operations.h"
+#include "declaration_screens/work_screen_prints.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -226,6 +229,20 @@ void TFRMBEYLST::buildWindow()
     mnArsaBildirimi = printMenu->addAction(QStringLiteral("Arsa Bildirimi"));
     mnAraziBildirimi = printMenu->addAction(QStringLiteral("Arazi Bildirimi"));
     mnBeyanHesabi = printMenu->addAction(QStringLiteral("Beyan Hesabı"));
+    mnTahakkukFisi = printMenu->addAction(QStringLiteral("Tahakkuk Fişi"));
+    mnTapuYaz = printMenu->addAction(QStringLiteral("Tapu Yaz"));
+    mnZerpaSil = new QAction(QStringLiteral("Zerpa Sil"), DBGrid5);
+    mnZerpaYaz = new QAction(QStringLiteral("Zerpa Yaz"), DBGrid5);
+    DBGrid5->addActions({mnZerpaSil, mnZerpaYaz});
+    DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
+    mnBeyanSil = new QAction(QStringLiteral("Beyan Sil"), DBGrid2);
+    DBGrid2->addAction(mnBeyanSil);
+    mnTopluBeyanSil = new QAction(QStringLiteral("Toplu Beyan Sil"), DBGrid3);
+    mnTopluBeyanSil->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnTopluBeyanSil->setShortcutContext(Qt::WidgetShortcut);
+    DBGrid3->addAction(mnTopluBeyanSil);
+    mnMukSil = new QAction(QStringLiteral("Mükellef Sil"), DBGrid1);
+    DBGrid1->addAction(mnMukSil);
 
     // Commands with their keys: F3 search, F8 accruals, F10 collections, Esc exit (F1 and F9 in
     // keyPressEvent).
@@ -261,6 +278,13 @@ void TFRMBEYLST::buildWindow()
     guarded(mnArsaBildirimi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYARSA")); });
     guarded(mnAraziBildirimi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYARAZI")); });
     guarded(mnBeyanHesabi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYYAZ")); });
+    guarded(mnTahakkukFisi, &QAction::triggered, [this] { printAccrualVoucher(); });
+    guarded(mnTapuYaz, &QAction::triggered, [this] { printTitleDeedList(); });
+    guarded(mnZerpaSil, &QAction::triggered, [this] { deleteCurrentProperty(); });
+    guarded(mnZerpaYaz, &QAction::triggered, [this] { printPropertyExtract(); });
+    guarded(mnBeyanSil, &QAction::triggered, [this] { deleteCurrentDeclarationRow(); });
+    guarded(mnTopluBeyanSil, &QAction::triggered, [this] { deleteCurrentYearGroup(); });
+    guarded(mnMukSil, &QAction::triggered, [this] { deleteCurrentTaxpayer(); });
 
     guarded(Edit1, &QLineEdit::returnPressed, [this] { searchByTaxpayerNo(); });
     guarded(Edit2, &QLineEdit::returnPressed, [this] { searchByRegistryNo(); });
@@ -531,7 +555,80 @@ void TFRMBEYLST::HAKVER()
     SB12->setEnabled(r.collections);
     mnMukEkle->setEnabled(r.addTaxpayer);
     mnMukDegis->setEnabled(r.changeTaxpayer);
+    mnMukSil->setEnabled(deletionAllowed(settings_, kTaxpayerRightCode));
     updateAvailability();
+}
+
+void TFRMBEYLST::deleteCurrentProperty()
+{
+    const auto t = currentTaxpayer();
+    const auto p = currentProperty();
+    if (!t || !p) return;
+    if (runPropertyDelete(dm_.main(), settings_, QDateTime::currentDateTime(),
+                          {t->MUKNO, t->BILGI(), p->EMTUR, p->EMHARNO, workingYear()}))
+        SORGUDET();
+}
+
+void TFRMBEYLST::deleteCurrentDeclarationRow()
+{
+    const auto t = currentTaxpayer();
+    const auto g = currentYearGroup();
+    const auto r = currentDeclarationRow();
+    if (!t || !g || !r) return;
+    if (runDeclarationRowDelete(dm_.main(), settings_, QDateTime::currentDateTime(),
+                                {t->MUKNO, t->BILGI(), r->EMTUR, r->EMHARNO, r->BHARNO, r->THKFISNO, g->YIL}))
+        SORGUDET1();
+}
+
+void TFRMBEYLST::deleteCurrentYearGroup()
+{
+    const auto t = currentTaxpayer();
+    const auto g = currentYearGroup();
+    if (!t || !g) return;
+    const auto r = currentDeclarationRow();
+    if (runYearGroupDelete(dm_.main(), settings_, QDateTime::currentDateTime(),
+                           {t->MUKNO, t->TEKSICNO, t->BILGI(), g->YIL, g->THKFISNO, r ? r->EMHARNO : 0}))
+        SORGUDET();
+}
+
+void TFRMBEYLST::deleteCurrentTaxpayer()
+{
+    const auto t = currentTaxpayer();
+    if (!t || !mnMukSil->isEnabled()) return;
+    if (runTaxpayerDelete(dm_.main(), settings_, QDateTime::currentDateTime(), t->MUKNO, t->TEKSICNO, t->BILGI()))
+        SORGULA();
+}
+
+void TFRMBEYLST::printAccrualVoucher()
+{
+    const auto t = currentTaxpayer();
+    const auto g = currentYearGroup();
+    if (!t || !g) return;
+    VoucherRequest request;
+    request.taxpayer = *t;
+    request.person = readPerson(dm_.main(), t->MUKNO);
+    request.YIL = g->YIL;
+    request.THKFISNO = g->THKFISNO;
+    request.counters = declarationCounters(dm_.main(), t->MUKNO, g->YIL);
+    declaration_screens::printAccrualVoucher(dm_.main(), settings_, request, QDate::currentDate());
+}
+
+void TFRMBEYLST::printTitleDeedList()
+{
+    const auto t = currentTaxpayer();
+    const auto g = currentYearGroup();
+    if (!t || !g) return;
+    declaration_screens::printTitleDeedList(dm_.main(), settings_, *t, readPerson(dm_.main(), t->MUKNO), g->YIL,
+                                            QDate::currentDate());
+}
+
+void TFRMBEYLST::printPropertyExtract()
+{
+    const auto t = currentTaxpayer();
+    const auto p = currentProperty();
+    if (!t || !p) return;
+    declaration_screens::printPropertyExtract(dm_.main(), settings_, *t, readPerson(dm_.main(), t->MUKNO), *p,
+                                              QDate::currentDate());
 }
 
 void TFRMBEYLST::updateAvailability()

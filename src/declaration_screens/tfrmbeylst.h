@@ -97,6 +97,14 @@ public:
     QAction* mnArsaBildirimi = nullptr;
     QAction* mnAraziBildirimi = nullptr;
     QAction* mnBeyanHesabi = nullptr;
+    // The guarded deletes and the screen's own papers.
+    QAction* mnZerpaSil = nullptr;       // "Zerpa Sil"
+    QAction* mnZerpaYaz = nullptr;       // "Zerpa Yaz"
+    QAction* mnBeyanSil = nullptr;       // "Beyan Sil"
+    QAction* mnTopluBeyanSil = nullptr;  // "Toplu Beyan Sil", Ctrl+S on the year list
+    QAction* mnMukSil = nullptr;         // "Mükellef Sil", enabled by right 101 S
+    QAction* mnTahakkukFisi = nullptr;   // "Tahakkuk Fişi"
+    QAction* mnTapuYaz = nullptr;        // "Tapu Yaz"
 
     // The screen's methods.
     void activate();
@@ -155,6 +163,13 @@ public:
     void printScreen(const QString& name);   // the print menu's screens
     void exitScreen();             // SB8, Esc
     void switchLayout();           // SpeedButton1
+    void deleteCurrentProperty();          // "Zerpa Sil"
+    void deleteCurrentDeclarationRow();    // "Beyan Sil"
+    void deleteCurrentYearGroup();         // "Toplu Beyan Sil"
+    void deleteCurrentTaxpayer();          // "Mükellef Sil"
+    void printAccrualVoucher();            // "Tahakkuk Fişi"
+    void printPropertyExtract();           // "Zerpa Yaz"
+    void printTitleDeedList();             // "Tapu Yaz"
 
     // The screen names of the later subsystems, the first registered one of each list.
     static QString collectionScreenName();

@@ -73,4 +73,26 @@ struct AccrualVoucherForm {
 
 inline const char* const kAccrualVoucherFormLayout = "TQRTHKFIS";
 
+// The property-tax accrual vouchers of one taxpayer (layout "TQRTHKBYAZ",
+// "ZERPA TAHAKKUK LİSTESİ"), registered by the declaration screens, printed by the accrual lists.
+struct TaxpayerAccrualListForm {
+    QDate printDate;
+    QString MUKNO;            // QRABNO
+    QString ADSOY;            // QRADSOY
+    QString ADRES;            // QRADRES
+    struct Row {
+        QDate TARIH;
+        qint64 THKFISNO = 0;
+        QString ACIK;
+        Money TUTAR;
+        QString DUR;          // "Ödendi" when a line of the voucher is paid
+    };
+    QList<Row> rows;          // by date
+    Money accrued;            // QRTHK "Toplam Tahakkuk"
+    Money paid;               // QRODEN "Ödenen Miktar"
+    Money remaining;          // QRKAL "Kalan Borç"
+};
+
+inline const char* const kTaxpayerAccrualListLayout = "TQRTHKBYAZ";
+
 } // namespace shell

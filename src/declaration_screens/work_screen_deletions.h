@@ -1,0 +1,140 @@
+#pragma once
+
+// The four guarded deletes of the declaration work screen, without widgets: a property, one
+// declaration row, a declaration year group with its accrual voucher, and a taxpayer. Each delete
+// is one unit of work: its guards are read inside the unit, its row counts are checked, and its
+// audit row is written in the same unit, so a refusal or a failure leaves every table as it was.
+
+#include <QString>
+#include <QtGlobal>
+
+class QDateTime;
+namespace db { class Connection; }
+namespace shell { class GlobalSettings; }
+
+namespace declaration_screens {
+
+// The outcome of a delete. A refused delete carries the message to show and changed nothing.
+struct DeletionOutcome {
+    bool deleted = false;
+    QString refusal;
+};
+
+// The right of a delete (code "103" for properties, "112" for declaration rows and year groups,
+// "101" for taxpayers, letter S): an explicit "H" refuses always; with logins on only "E" allows.
+bool deletionAllowed(const shell::GlobalSettings& settings, const QString& code);
+
+inline const QString kPropertyRightCode = QStringLiteral("103");
+inline const QString kDeclarationRightCode = QStringLiteral("112");
+inline const QString kTaxpayerRightCode = QStringLiteral("101");
+
+// --- property ---
+
+inline const QString kPropertyDeleteRefused = QStringLiteral("DİKKAT! Zerpa Silme Yetkiniz Yoktur.");
+inline const QString kPropertyDeleteQuestion = QStringLiteral("DİKKAT! Bu Zerpa Bilgileri Silinecektir.Onaylıyormusunuz");
+inline const QString kPropertyDeclaredQuestion =
+    QStringLiteral("DİKKAT! Bu Zerpa İçin Beyanname Yapılmıştır. Silme İşlemini Onaylıyormusunuz");
+inline const QString kRecordMissing = QStringLiteral("DİKKAT! Silinecek Kayıt Bulunamadı..");
+
+// How many declaration rows of the working year the property has: above 0 the screen asks a
+// second question.
+int workingYearDeclarations(db::Connection& c, qint64 MUKNO, int workingYear, qint64 EMHARNO);
+
+// Deletes the property row; its declaration rows and ledger lines stay. Audit "BEYAN LST".
+DeletionOutcome deleteProperty(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
+                               qint64 MUKNO, const QString& BILGI, const QString& EMTUR, qint64 EMHARNO);
+
+// --- declaration row ---
+
+inline const QString kDeclarationDeleteRefused = QStringLiteral("DİKKAT! Beyan Silme Yetkiniz Yoktur.");
+inline const QString kRowDeleteQuestion = QStringLiteral("DİKKAT! Bu Beyan Bilgileri Silinecektir.Onaylıyormusunuz");
+inline const QString kRowAccruedRefusal = QStringLiteral("DİKKAT! Bu Beyan İçin Tahakkuk Yapılmıştır. Silemezsiniz..");
+
+struct RowToDelete {
+    qint64 MUKNO = 0;
+    QString BILGI;
+    QString EMTUR;
+    qint64 EMHARNO = 0;
+    qint64 BHARNO = 0;
+    qint64 THKFISNO = 0;
+    int YIL = 0;   // the year group's year
+};
+
+// The revenue account of a property kind from the settings: BN for "1", A1 for "2", A2 for "3".
+QString accountOfKind(const shell::GlobalSettings& settings, const QString& EMTUR);
+
+// Refused while the row's voucher (voucher 0 for a row saved without one) holds a ledger line of
+// the kind's account and the row's year, paid or not, whichever row it charges. Audit "ABONE LST".
+DeletionOutcome deleteDeclarationRow(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
+                                     const RowToDelete& row);
+
+// --- year group ---
+
+inline const QString kYearDeleteQuestion =
+    QStringLiteral("DİKKAT! Bu Yıla Ait Beyan Bilgileri ve Tahakkuk Fişleri Silinecektir.Onaylıyormusunuz.");
+inline const QString kYearCollectedRefusal = QStringLiteral("DİKKAT! Bu Beyan İçin Tahsilat Yapılmıştır. Silemezsiniz..");
+inline const QString kYearTransferredRefusal =
+    QStringLiteral("DİKKAT! Bu fiş Muhasebeye Aktarılmıştır. Silemezsiniz..");
+
+struct YearGroupToDelete {
+    qint64 MUKNO = 0;
+    qint64 TEKSICNO = 0;
+    QString BILGI;
+    int YIL = 0;
+    qint64 THKFISNO = 0;
+    qint64 EMHARNO = 0;   // the current declaration row's property, the audit's second number
+};
+
+// All or nothing. A group with a voucher: the voucher's header and lines are locked first, so a
+// payment made meanwhile by another connection either waits for this unit or makes it fail; then
+// the collected and transferred guards run, and the header, the lines and every declaration row
+// of the year with that voucher go. A group without a voucher (THKFISNO 0) deletes only its
+// declaration rows: voucher number 0 also marks the taxpayer's voucher-less lines of every year,
+// which belong to no declaration year. Audit "ABONE LST".
+DeletionOutcome deleteYearGroup(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
+                                const YearGroupToDelete& group);
+
+// --- taxpayer ---
+
+inline const QString kTaxpayerDeleteQuestion = QStringLiteral("DİKKAT! Bu Mükellef Bilgileri Silinecektir.Onaylıyormusunuz");
+inline const QString kOpenPropertyRefusal = QStringLiteral("DİKKAT! Zerpa Bilgileri Bulunmaktadır. Silemezsiniz..");
+inline const QString kDeclarationRefusal = QStringLiteral("DİKKAT! Zerpa Beyanname Bilgileri Bulunmaktadır. Silemezsiniz..");
+inline const QString kAccrualRefusal = QStringLiteral("DİKKAT! Tahakkuk Yapılmıştır. Silemezsiniz..");
+inline const QString kCollectionRefusal = QStringLiteral("DİKKAT! Tahsilat Yapılmıştır. Silemezsiniz..");
+inline const QString kTaxpayerMissing = QStringLiteral("DİKKAT! Mükellef Kaydı Bulunamadı..");
+
+// Refused, in this order, by an open property, a closed property, a declaration row, a
+// property-tax voucher, a property-tax collection, a property-tax deposit or an archived
+// property-tax line; rows of other revenue types never refuse. Only the MUKELLEF row goes.
+// Audit "MÜKELLEF L".
+DeletionOutcome deleteTaxpayer(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
+                               qint64 MUKNO, qint64 TEKSICNO, const QString& BILGI);
+
+// --- the commands as the work screen runs them ---
+//
+// Each runs right check, questions (No is the default; only Yes goes on) and the delete, and
+// shows the refusal or the failure through the program's messages. True when something was
+// deleted, so the screen reloads its lists. A database failure rolls the whole delete back and
+// is shown as kDeleteFailed, a carriage return and the error's own text.
+
+inline const QString kDeleteFailed = QStringLiteral("DİKKAT! Hata oluştuğundan silme işlemi yapılamadı");
+
+struct PropertyCommand {
+    qint64 MUKNO = 0;
+    QString BILGI;
+    QString EMTUR;
+    qint64 EMHARNO = 0;
+    int workingYear = 0;
+};
+bool runPropertyDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
+                       const PropertyCommand& command);
+bool runDeclarationRowDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
+                             const RowToDelete& row);
+// Nothing happens without a current year group (YIL 0).
+bool runYearGroupDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
+                        const YearGroupToDelete& group);
+// Does nothing while the "Mükellef Sil" item would be disabled (deletionAllowed on "101").
+bool runTaxpayerDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
+                       qint64 MUKNO, qint64 TEKSICNO, const QString& BILGI);
+
+} // namespace declaration_screens
