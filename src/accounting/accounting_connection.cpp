@@ -1,0 +1,78 @@
+#include "accounting/accounting_connection.h"
+
+#include <QSettings>
+
+namespace accounting {
+
+namespace {
+
+QString storedText(const QSettings& store, const char* key)
+{
+    const QVariant value = store.value(QLatin1String(key));
+    return value.isValid() ? value.toString() : QString();
+}
+
+} // namespace
+
+AccountingPlace readAccountingPlace(const QSettings& quentorStore)
+{
+    AccountingPlace place;
+    if (quentorStore.status() == QSettings::AccessError || quentorStore.status() == QSettings::FormatError) {
+        place.unreadable = true;
+        return place;
+    }
+    place.SRV = storedText(quentorStore, "SRV").trimmed();
+    place.YOL = storedText(quentorStore, "YOL").trimmed();
+    const QString user = storedText(quentorStore, "User").trimmed();
+    if (!user.isEmpty()) place.user = user;
+    const QString password = storedText(quentorStore, "Password");
+    if (!password.isEmpty()) place.password = password;
+    return place;
+}
+
+AccountingPlace readQuentorStore()
+{
+    const QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZEMO"), QStringLiteral("QUENTOR"));
+    return readAccountingPlace(store);
+}
+
+db::ConnectionParams accountingParams(const AccountingPlace& place)
+{
+    db::ConnectionParams params;
+    params.type = db::DbType::Firebird;
+    // A server may carry its port in Firebird's own form "host/port".
+    const qsizetype slash = place.SRV.indexOf(QLatin1Char('/'));
+    if (slash > 0) {
+        params.host = place.SRV.left(slash);
+        params.port = place.SRV.mid(slash + 1).toInt();
+    } else {
+        params.host = place.SRV;
+    }
+    QString folder = place.YOL;
+    while (folder.endsWith('/') || folder.endsWith('\\')) folder.chop(1);
+    params.database = folder + "/" + kAccountingFileName;
+    params.user = place.user;
+    params.password = place.password;
+    return params;
+}
+
+std::unique_ptr<db::Connection> openAccountingDatabase(const AccountingPlace& place)
+{
+    if (place.unreadable) throw AccountingOpenError(kPlaceMissingMessage);
+    auto connection = std::make_unique<db::Connection>(accountingParams(place));
+    try {
+        connection->open();
+    } catch (const std::exception&) {
+        // The driver's text may echo the connection string; only our own message leaves here.
+        throw AccountingOpenError(kOpenFailedMessage);
+    }
+    return connection;
+}
+
+bool transfersBlocked(db::Connection& accountingDb)
+{
+    const QVariant value = accountingDb.scalar(QStringLiteral("SELECT TMDUR FROM TANIM"));
+    return !value.isNull() && value.toString().trimmed() == QLatin1String("H");
+}
+
+} // namespace accounting

@@ -1,0 +1,275 @@
+#include "accounting/tfrmthsmuhakt.h"
+
+#include "collections/collection_codes.h"
+#include "platform/report/report_layout.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/rights.h"
+#include "shell/undm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace accounting {
+
+namespace {
+
+void fillBox(QComboBox* box, const QList<Choice>& choices, const QString& code)
+{
+    box->clear();
+    for (const Choice& c : choices) box->addItem(c.text, c.code);
+    box->setCurrentIndex(defaultIndex(choices, code));
+}
+
+QString codeOfText(const QList<Choice>& choices, const QString& text)
+{
+    for (const Choice& c : choices)
+        if (c.text == text) return c.code;
+    return QString();
+}
+
+} // namespace
+
+TFRMTHSMUHAKT::TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, PlaceReader place,
+                             QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings), place_(std::move(place))
+{
+    setObjectName(QStringLiteral("TFRMTHSMUHAKT"));
+    setWindowTitle(QStringLiteral("TAHSİLAT AKTARMA İŞLEMLERİ"));
+    setScreenRight(kCollectionTransferRight);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("MUHASEBE TAHSİLAT FİŞİ AKTARMA İŞLEMİ"), this));
+    auto* grid = new QGridLayout;
+    ME1 = new QLineEdit(this);
+    ME1->setInputMask(QStringLiteral("99/99/0000;_"));
+    STKUL = new QLabel(this);
+    CBBIRIM = new QComboBox(this);
+    CBBIRIM->setEditable(true);
+    CBBANKA = new QComboBox(this);
+    CBBANKA->setEditable(true);
+    EDKREDI = new QLineEdit(this);
+    CBCARI = new QComboBox(this);
+    ED1 = new QLineEdit(this);
+    int r = 0;
+    const auto row = [&](const char* caption, QWidget* w) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
+        grid->addWidget(w, r++, 1);
+    };
+    row("Yevmiye Tarihi :", ME1);
+    grid->addWidget(STKUL, r++, 1);
+    row("Harcama Birim :", CBBIRIM);
+    row("Banka Hesabı :", CBBANKA);
+    row("Kredi Kartı Hes:", EDKREDI);
+    row("Cari Hesap:", CBCARI);
+    row("Fiş Açıklaması :", ED1);
+    layout->addLayout(grid);
+    CBTESLIM = new QCheckBox(QStringLiteral("Teslimat Yazdır /Aktar"), this);
+    CBIKI = new QCheckBox(QStringLiteral("İki Sayfa Yazdır"), this);
+    CBGrup = new QCheckBox(QStringLiteral("Hesapları Gurpla"), this);
+    CBGrup->setChecked(true);
+    CBBirles = new QCheckBox(QStringLiteral("Kdv,Gecikme Birleştir"), this);
+    CBBirles->setChecked(true);
+    CBHAZIR = new QCheckBox(QStringLiteral("Hazırlık Fişlerine Ekle"), this);
+    CBHAZIR->setEnabled(false);
+    for (QCheckBox* b : {CBTESLIM, CBIKI, CBGrup, CBBirles, CBHAZIR}) layout->addWidget(b);
+    BTKAYDET = new QPushButton(QStringLiteral("Bilgileri Kaydet"), this);
+    layout->addWidget(BTKAYDET);
+    QRGEC = new QTableWidget(this);
+    QRGEC->setColumnCount(7);
+    QRGEC->setHorizontalHeaderLabels({QStringLiteral("Hesap Kodu"), QStringLiteral("Hesap Açıklaması"),
+                                      QStringLiteral("Alacak"), QStringLiteral("YHKOD"), QStringLiteral("DONEM"),
+                                      QStringLiteral("KDV"), QStringLiteral("GEC")});
+    QRGEC->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QRGEC->setSelectionBehavior(QAbstractItemView::SelectRows);
+    layout->addWidget(QRGEC);
+    layout->addWidget(new QLabel(QStringLiteral("DİKKAT! Mükerrer Tahsilat kaydını önlemek için İlgili Tahsilat "
+                                                "işleminin daha önceden aktarılmadığından emin olmalısınız."),
+                                 this));
+    BTAKTAR = new QPushButton(QStringLiteral("F5-Aktar"), this);
+    BTVAZGEC = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
+    layout->addWidget(BTAKTAR);
+    layout->addWidget(BTVAZGEC);
+
+    bindCommand(shell::Command::Save, BTAKTAR, [this] { transfer(); },
+                {kCollectionTransferRight, shell::Right::Add});
+    bindCommand(shell::Command::Cancel, BTVAZGEC, [this] { leave(); });
+    connect(BTKAYDET, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { saveDefaults(); }); });
+}
+
+TFRMTHSMUHAKT::~TFRMTHSMUHAKT() = default;
+
+void TFRMTHSMUHAKT::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    if (setUp_) return;   // once per opening
+    setUp_ = true;
+    bool ok = false;
+    shell::runGuarded([this, &ok] {
+        setUp();
+        ok = true;
+    });
+    if (!ok || !accounting_) closeFromButton(0);
+}
+
+void TFRMTHSMUHAKT::hideEvent(QHideEvent* event)
+{
+    // Whatever closes the screen: its work rows go and the next opening sets up again.
+    GECBOSALT();
+    accounting_.reset();
+    setUp_ = false;
+    ZForm::hideEvent(event);
+}
+
+bool TFRMTHSMUHAKT::DOSYAAC()
+{
+    try {
+        accounting_ = openAccountingDatabase(place_());
+    } catch (const AccountingOpenError& e) {
+        accounting_.reset();
+        shell::showWarning(e.message());
+        return false;
+    }
+    // Transfers a failure or a dead process left unsettled are settled before anything else.
+    ensurePendingTable(dm_.main());
+    recoverTransfers(dm_.main(), *accounting_);
+    const QVariant handed = var(QStringLiteral("CollectionDispatch"));
+    if (!handed.canConvert<collections::CollectionDispatch>()) {
+        shell::showWarning(kWorkRowsFailedMessage);
+        return false;
+    }
+    dispatch_ = handed.value<collections::CollectionDispatch>();
+    try {
+        workRows_ = std::make_unique<WorkRowSet>(dm_.main());
+        const AccountTable accounts = AccountTable::load(dm_.main());
+        workRows_->write(collectionWorkRows(dispatch_.rows, dispatch_.CollectionInstalmentTotal(), accounts));
+        const QList<WorkRow> rows = workRows_->read();
+        QRGEC->setRowCount(static_cast<int>(rows.size()));
+        for (int i = 0; i < rows.size(); ++i) {
+            const WorkRow& w = rows[i];
+            const QStringList cells = {w.GECSTR, collectionLineText(w, accounts), report::amountText(w.TUTAR.units()), w.YHKOD,
+                                       QString::number(w.DONEM), report::amountText(w.KDV.units()), report::amountText(w.GEC.units())};
+            for (int c = 0; c < cells.size(); ++c) QRGEC->setItem(i, c, new QTableWidgetItem(cells[c]));
+        }
+    } catch (const std::exception&) {
+        GECBOSALT();
+        shell::showWarning(kWorkRowsFailedMessage);
+        return false;
+    }
+    return true;
+}
+
+void TFRMTHSMUHAKT::setUp()
+{
+    if (!DOSYAAC()) {
+        accounting_.reset();
+        return;
+    }
+    STKUL->setText(var(QStringLiteral("STKUL")).toString());
+    COMBODOLDUR();
+    ME1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    ED1->setText(collectionDescription(dispatch_.selection));
+    blocked_ = transfersBlocked(*accounting_);
+    HAKVER();
+    QRGEC->setFocus();
+}
+
+void TFRMTHSMUHAKT::COMBODOLDUR()
+{
+    const TransferDefaults d = readTransferDefaults(dm_.main());
+    EDKREDI->setText(d.KREDI);
+    CBTESLIM->setChecked(d.TESYAZ);
+    CBHAZIR->setChecked(d.MUHFIS);
+    const QString year = settings_.registry.YIL;
+    units_ = unitChoices(*accounting_, year);
+    banks_ = bankChoices(*accounting_, year);
+    currents_ = currentAccountChoices(*accounting_);
+    fillBox(CBBIRIM, units_, d.BRMKOD);
+    fillBox(CBBANKA, banks_, d.BANKOD);
+    fillBox(CBCARI, currents_, d.CKOD ? QString::number(*d.CKOD) : QString());
+}
+
+void TFRMTHSMUHAKT::HAKVER()
+{
+    BTAKTAR->setEnabled(!blocked_);
+    if (!blocked_) shell::applyRights(settings_, kCollectionTransferRight, {{BTAKTAR, shell::Right::Add}});
+}
+
+void TFRMTHSMUHAKT::saveDefaults()
+{
+    TransferDefaults d;
+    d.BRMKOD = codeOfText(units_, CBBIRIM->currentText());
+    d.BANKOD = bankCodeOf(CBBANKA->currentText());
+    const QString ckod = codeOfText(currents_, CBCARI->currentText());
+    if (!ckod.isEmpty()) d.CKOD = ckod.toInt();
+    d.KREDI = EDKREDI->text().trimmed();
+    d.TESYAZ = CBTESLIM->isChecked();
+    d.MUHFIS = CBHAZIR->isChecked();
+    saveTransferDefaults(dm_.main(), d);
+}
+
+void TFRMTHSMUHAKT::transfer()
+{
+    if (!accounting_ || blocked_) return;
+    const std::optional<QDate> date = collections::readTypedDate(ME1->text());
+    if (!date || !date->isValid()) {
+        shell::showWarning(collections::kBadDateMessage);
+        return;
+    }
+    VoucherRequest request;
+    request.kind = DispatchKind::Collection;
+    request.scratchNo = ScratchNo();
+    request.YEVTAR = *date;
+    request.ACIK = ED1->text();
+    request.unitText = CBBIRIM->currentText();
+    request.bankText = CBBANKA->currentText();
+    request.currentAccountText = CBCARI->currentText();
+    request.cardAccount = EDKREDI->text().trimmed();
+    request.year = settings_.registry.YIL;
+    request.grouped = CBGrup->isChecked();
+    request.merged = CBBirles->isChecked();
+    std::unique_ptr<VoucherWriter> writer = makeVoucherWriter(request);
+    if (!writer) {
+        shell::showWarning(kNoVoucherWriterMessage);
+        return;
+    }
+    TransferPlan plan;
+    try {
+        plan.row = collectionDispatchRow(dispatch_, settings_.LoggedInUserNo, settings_.LoggedInUserName);
+    } catch (const collections::DispatchInputError& e) {
+        shell::showWarning(e.message());
+        return;
+    }
+    plan.journal = settings_.ETANIM.MUHFIS != QLatin1String("H");
+    const collections::CollectionDispatch handed = dispatch_;
+    plan.stamp = [handed](db::Connection& main, qint64 IRSNO) { return TAHSILYAZ(main, handed, IRSNO); };
+    lastOutcome_ = runTransfer(dm_.main(), *accounting_, plan, *writer);
+    if (!lastOutcome_.message.isEmpty()) shell::showWarning(lastOutcome_.message);
+    closeFromButton(lastOutcome_.status == TransferStatus::Posted ? 1 : 0);
+}
+
+void TFRMTHSMUHAKT::GECBOSALT()
+{
+    if (workRows_) {
+        try {
+            workRows_->clear();
+        } catch (const std::exception&) {
+            // Scratch rows only; the next opening draws a new number.
+        }
+    }
+    workRows_.reset();
+}
+
+void TFRMTHSMUHAKT::leave()
+{
+    closeFromButton(0);
+}
+
+} // namespace accounting

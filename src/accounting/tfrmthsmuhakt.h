@@ -1,0 +1,84 @@
+#pragma once
+
+#include "accounting/accounting_connection.h"
+#include "accounting/transfer_frame.h"
+#include "accounting/transfer_rows.h"
+#include "collections/collection_dispatch.h"
+#include "shell/zform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+}
+
+namespace accounting {
+
+inline const QString kCollectionTransferRight = QStringLiteral("126");
+
+// "TAHSİLAT AKTARMA İŞLEMLERİ": posts an open collection dispatch list as one voucher into the
+// accounting database. Opened by the collection summary with its hand-over ("CollectionDispatch")
+// and "STKUL"; set up once per opening: the accounting connection, the recovery of transfers
+// left unsettled, the work rows and the defaults.
+class TFRMTHSMUHAKT : public shell::ZForm {
+public:
+    TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, PlaceReader place,
+                  QWidget* parent = nullptr);
+    ~TFRMTHSMUHAKT() override;
+
+    QLineEdit* ME1 = nullptr;          // "Yevmiye Tarihi :"
+    QLabel* STKUL = nullptr;
+    QComboBox* CBBIRIM = nullptr;      // "Harcama Birim :"
+    QComboBox* CBBANKA = nullptr;      // "Banka Hesabı :"
+    QLineEdit* EDKREDI = nullptr;      // "Kredi Kartı Hes:"
+    QComboBox* CBCARI = nullptr;       // "Cari Hesap:"
+    QLineEdit* ED1 = nullptr;          // "Fiş Açıklaması :"
+    QCheckBox* CBTESLIM = nullptr;     // "Teslimat Yazdır /Aktar"
+    QCheckBox* CBIKI = nullptr;        // "İki Sayfa Yazdır"
+    QCheckBox* CBGrup = nullptr;       // "Hesapları Gurpla"
+    QCheckBox* CBBirles = nullptr;     // "Kdv,Gecikme Birleştir"
+    QCheckBox* CBHAZIR = nullptr;      // "Hazırlık Fişlerine Ekle"
+    QPushButton* BTKAYDET = nullptr;   // "Bilgileri Kaydet"
+    QTableWidget* QRGEC = nullptr;
+    QPushButton* BTAKTAR = nullptr;    // "F5-Aktar"
+    QPushButton* BTVAZGEC = nullptr;   // "F6-Vazgeç"
+
+    // DOSYAAC and the rest of the set-up; false: the screen closes.
+    bool DOSYAAC();
+    void COMBODOLDUR();
+    void HAKVER();
+    void saveDefaults();     // "Bilgileri Kaydet"
+    void transfer();         // "F5-Aktar"
+    void GECBOSALT();
+    qint64 ScratchNo() const { return workRows_ ? workRows_->ScratchNo() : 0; }
+    const TransferOutcome& lastOutcome() const { return lastOutcome_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void setUp();
+    void leave();
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    PlaceReader place_;
+    std::unique_ptr<db::Connection> accounting_;
+    std::unique_ptr<WorkRowSet> workRows_;
+    collections::CollectionDispatch dispatch_;
+    QList<Choice> units_, banks_, currents_;
+    bool blocked_ = false;
+    bool setUp_ = false;
+    TransferOutcome lastOutcome_;
+};
+
+} // namespace accounting

@@ -1,0 +1,481 @@
+#include "accounting/transfer_frame.h"
+
+#include "accounting/accounting_connection.h"
+
+#include "accruals/accrual_dispatch.h"
+#include "collections/collection_codes.h"
+#include "collections/collection_dispatch.h"
+#include "platform/db/db_error.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <algorithm>
+#include <optional>
+
+namespace accounting {
+
+namespace {
+
+// The transfers this process is running, by dispatch-list number: a pending record of our own
+// attachment is left to its transfer while it runs.
+QMutex runningMutex;
+QSet<qint64>& runningTransfers()
+{
+    static QSet<qint64> set;
+    return set;
+}
+
+class RunningMark {
+public:
+    explicit RunningMark(qint64 IRSNO) : IRSNO_(IRSNO)
+    {
+        QMutexLocker lock(&runningMutex);
+        runningTransfers().insert(IRSNO_);
+    }
+    ~RunningMark()
+    {
+        QMutexLocker lock(&runningMutex);
+        runningTransfers().remove(IRSNO_);
+    }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+
+private:
+    qint64 IRSNO_;
+};
+
+bool runsHere(qint64 IRSNO)
+{
+    QMutexLocker lock(&runningMutex);
+    return runningTransfers().contains(IRSNO);
+}
+
+qint64 wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < 0) throw collections::DispatchInputError(collections::kBadNumberMessage.toStdString());
+    return n;
+}
+
+QDate typedDate(const QString& text, bool required)
+{
+    const std::optional<QDate> d = collections::readTypedDate(text);
+    if (!d || (required && !d->isValid()))
+        throw collections::DispatchInputError(collections::kBadDateMessage.toStdString());
+    return *d;
+}
+
+QVariant dateOrNull(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// Another transfer holds or has just changed the same vouchers.
+bool isConcurrencyConflict(const std::exception& e)
+{
+    const QString text = QString::fromUtf8(e.what()).toLower();
+    return text.contains(QLatin1String("update conflict")) || text.contains(QLatin1String("deadlock")) ||
+           text.contains(QLatin1String("lock conflict"));
+}
+
+void insertDispatchRow(db::Connection& main, const DispatchListRow& r)
+{
+    main.exec(QStringLiteral(
+                  "INSERT INTO IRSALIYE(IRSNO,YIL,TUR,IRTUR,AKPAR,TAR1,TAR2,NO1,NO2,TUTAR,YEVKAYNO,USRNO,DUZ,KAYTAR)"
+                  " VALUES (:X0,:X1,:X2,:X3,:X4,:X5,:X6,:X7,:X8,:X9,:X10,:X11,:X12,:X13)"),
+              {{"X0", r.IRSNO},
+               {"X1", r.YIL},
+               {"X2", r.TUR},
+               {"X3", QString::number(static_cast<int>(r.IRTUR))},
+               {"X4", r.AKPAR},
+               {"X5", dateOrNull(r.TAR1)},
+               {"X6", dateOrNull(r.TAR2)},
+               {"X7", r.NO1},
+               {"X8", r.NO2},
+               {"X9", r.TUTAR.toVariant()},
+               {"X10", r.YEVKAYNO},
+               {"X11", r.USRNO},
+               {"X12", r.DUZ.left(30)},
+               {"X13", QDateTime::currentDateTime()}});
+}
+
+QString stampedTable(const QString& IRTUR)
+{
+    return IRTUR == QLatin1String("1") ? QStringLiteral("TAHAK") : QStringLiteral("TAHSIL");
+}
+
+// Undoes step (1) inside the caller's unit: the stamps reopened, the row and the record gone.
+void undoFirstStep(db::Connection& main, qint64 IRSNO, const QString& IRTUR)
+{
+    main.exec("UPDATE " + stampedTable(IRTUR) + " SET IRSNO=NULL WHERE IRSNO=:I", {{"I", IRSNO}});
+    main.exec(QStringLiteral("DELETE FROM IRSALIYE WHERE IRSNO=:I"), {{"I", IRSNO}});
+    main.exec(QStringLiteral("DELETE FROM IRSBEKLE WHERE IRSNO=:I"), {{"I", IRSNO}});
+}
+
+// Whether the voucher's header is in the accounting database; nothing when it cannot be asked.
+std::optional<bool> voucherPresent(db::Connection& accountingDb, const VoucherKey& key)
+{
+    try {
+        const QVariant n =
+            accountingDb.scalar("SELECT COUNT(*) FROM " + key.headerTable() + " WHERE KAYNO=:K", {{"K", key.KAYNO}});
+        return n.toLongLong() > 0;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// --- the dispatch-list row ---
+
+DispatchListRow collectionDispatchRow(const collections::CollectionDispatch& dispatch, int userNo,
+                                      const QString& userName)
+{
+    const collections::DispatchSelection& sel = dispatch.selection;
+    // Every range value is checked as the stamp will read it.
+    collections::dispatchConditions(sel, collections::DispatchStatement::List);
+    DispatchListRow r;
+    r.YIL = sel.workYear.trimmed();
+    const QString tur = sel.CollectionListRevenueType().trimmed();
+    r.TUR = tur.isEmpty() ? QStringLiteral("0") : tur;
+    r.IRTUR = DispatchKind::Collection;
+    switch (sel.mode) {
+    case collections::DispatchMode::Daily:
+        r.AKPAR = QStringLiteral("1");
+        r.TAR1 = typedDate(sel.startText, true);
+        break;
+    case collections::DispatchMode::DateRange:
+        r.AKPAR = QStringLiteral("2");
+        r.TAR1 = typedDate(sel.startText, true);
+        r.TAR2 = typedDate(sel.endText, false);
+        break;
+    case collections::DispatchMode::ReceiptRange:
+    case collections::DispatchMode::VoucherRange: {
+        r.AKPAR = sel.mode == collections::DispatchMode::ReceiptRange ? QStringLiteral("3") : QStringLiteral("4");
+        r.NO1 = wholeNumber(sel.startText);
+        const QString end = sel.endText.trimmed();
+        r.NO2 = end.isEmpty() ? 0 : wholeNumber(end);
+        break;
+    }
+    }
+    r.TUTAR = dispatch.CollectionGrandTotal();
+    r.USRNO = userNo;
+    r.DUZ = userName;
+    return r;
+}
+
+DispatchListRow accrualDispatchRow(const accruals::DispatchFilter& filter, Money total, const QString& year,
+                                   int userNo, const QString& userName)
+{
+    DispatchListRow r;
+    r.YIL = year.trimmed();
+    r.TUR = filter.revenueType.trimmed().isEmpty() ? QStringLiteral("0") : filter.revenueType.trimmed();
+    r.IRTUR = DispatchKind::Accrual;
+    switch (filter.reportType) {
+    case accruals::DispatchReportType::Daily:
+        r.AKPAR = QStringLiteral("1");
+        r.TAR1 = filter.firstDate;
+        break;
+    case accruals::DispatchReportType::DateRange:
+        r.AKPAR = QStringLiteral("2");
+        r.TAR1 = filter.firstDate;
+        r.TAR2 = filter.lastDate;
+        break;
+    case accruals::DispatchReportType::VoucherRange:
+        r.AKPAR = QStringLiteral("4");
+        r.NO1 = filter.firstVoucher;
+        r.NO2 = filter.lastVoucher;
+        break;
+    }
+    r.TUTAR = total;
+    r.USRNO = userNo;
+    r.DUZ = userName;
+    return r;
+}
+
+// --- the stamps ---
+
+int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispatch, qint64 IRSNO)
+{
+    if (dispatch.mismatch()) throw StampMismatch();
+    collections::DispatchSelection sel = dispatch.selection;
+    sel.openOnly = true;
+    const collections::SqlConditions c = dispatchConditions(sel, collections::DispatchStatement::List);
+    const QString where = QStringLiteral(" WHERE (TH.IRSNO IS NULL OR TH.IRSNO=0)") + c.text;
+
+    // The vouchers about to be stamped, read in the unit's snapshot: the UPDATE below meets the
+    // same rows or fails on the one another transfer changed meanwhile.
+    auto q = main.prepare(QStringLiteral("SELECT TH.THSTUR, COUNT(*), SUM(") + accruals::moneySql("TH.TUTAR") +
+                          ") FROM TAHSIL TH" + where + " GROUP BY TH.THSTUR");
+    q.bind(c.params);
+    q.exec();
+    qint64 vouchers = 0;
+    Money normal;
+    Money instalment;
+    while (q.next()) {
+        const QString kind = q.value(0).toString().trimmed();
+        vouchers += q.value(1).toLongLong();
+        if (kind == QLatin1String("N")) normal += Money::fromVariant(q.value(2));
+        if (kind == QLatin1String("T")) instalment += Money::fromVariant(q.value(2));
+    }
+    if (vouchers == 0 || normal != dispatch.TOPTHS || instalment != dispatch.CollectionInstalmentTotal())
+        throw StampMismatch();
+
+    auto u = main.prepare(QStringLiteral("UPDATE TAHSIL TH SET IRSNO=:IR") + where);
+    u.bind(QStringLiteral("IR"), IRSNO);
+    u.bind(c.params);
+    u.exec();
+    const int stamped = u.rowsAffected();
+    if (stamped != vouchers) throw StampMismatch();
+    return stamped;
+}
+
+int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, Money total, qint64 IRSNO)
+{
+    accruals::DispatchFilter f = filter;
+    f.openOnly = true;
+    const accruals::DispatchSummary summary = accruals::dispatchSummary(main, f);
+    if (summary.ThkSummaryTotal != total) throw StampMismatch();
+    const int stamped = accruals::stampDispatch(main, f, IRSNO);
+    if (stamped == 0) throw StampMismatch();
+    return stamped;
+}
+
+// --- the frame ---
+
+void ensurePendingTable(db::Connection& main)
+{
+    const QVariant n = main.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='IRSBEKLE'"));
+    if (n.toLongLong() > 0) return;
+    main.exec(QStringLiteral("CREATE TABLE IRSBEKLE (IRSNO INTEGER NOT NULL, IRTUR VARCHAR(1) NOT NULL, "
+                             "KAYNO INTEGER NOT NULL, FISTAB VARCHAR(1) NOT NULL, BAGNO BIGINT, KAYTAR TIMESTAMP, "
+                             "CONSTRAINT PK_IRSBEKLE PRIMARY KEY (IRSNO))"));
+}
+
+TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, const TransferPlan& plan,
+                            VoucherWriter& writer, const TransferHook& hook)
+{
+    const auto step = [&hook](TransferStep s) {
+        if (hook) hook(s);
+    };
+    TransferOutcome out;
+    VoucherKey key;
+    key.journal = plan.journal;
+    DispatchListRow row = plan.row;
+    const QString IRTUR = QString::number(static_cast<int>(row.IRTUR));
+
+    // Numbers first: a number drawn and not used is only a gap.
+    try {
+        row.IRSNO = main.nextGeneratorValue(QStringLiteral("IRSNO"));
+        key.KAYNO = accountingDb.nextGeneratorValue(key.journal ? QStringLiteral("YEVKAYNO") : QStringLiteral("HYEVKAYNO"));
+        step(TransferStep::NumbersDrawn);
+    } catch (const std::exception&) {
+        out.status = TransferStatus::Failed;
+        out.message = kTransferFailedMessage;
+        return out;
+    }
+    out.IRSNO = row.IRSNO;
+    out.KAYNO = key.KAYNO;
+    row.YEVKAYNO = key.journal ? key.KAYNO : 0;
+    RunningMark running(row.IRSNO);
+
+    // (1) stamps, dispatch-list row and pending record.
+    try {
+        db::Transaction unit(main);
+        out.stamped = plan.stamp(main, row.IRSNO);
+        insertDispatchRow(main, row);
+        main.exec(QStringLiteral("INSERT INTO IRSBEKLE(IRSNO,IRTUR,KAYNO,FISTAB,BAGNO,KAYTAR)"
+                                 " VALUES (:I,:T,:K,:F,CURRENT_CONNECTION,CURRENT_TIMESTAMP)"),
+                  {{"I", row.IRSNO}, {"T", IRTUR}, {"K", key.KAYNO}, {"F", key.journal ? "Y" : "H"}});
+        unit.commit();
+    } catch (const StampMismatch&) {
+        out.status = TransferStatus::Refused;
+        out.message = kTransferMismatchMessage;
+        out.stamped = 0;
+        return out;
+    } catch (const std::exception& e) {
+        out.status = isConcurrencyConflict(e) ? TransferStatus::Refused : TransferStatus::Failed;
+        out.message = out.status == TransferStatus::Refused ? kTransferMismatchMessage : kTransferFailedMessage;
+        out.stamped = 0;
+        return out;
+    }
+
+    // (2) the voucher, with the record locked so that no recovery settles it meanwhile.
+    std::optional<db::Transaction> hold;
+    enum class Fate { Written, Absent, Unknown } fate = Fate::Unknown;
+    bool commitStarted = false;
+    try {
+        hold.emplace(main);
+        main.scalar(QStringLiteral("SELECT IRSNO FROM IRSBEKLE WHERE IRSNO=:I WITH LOCK"), {{"I", row.IRSNO}});
+        step(TransferStep::PendingCommitted);
+        {
+            db::Transaction voucher(accountingDb);
+            writer.writeVoucher(accountingDb, key);
+            step(TransferStep::VoucherWritten);
+            commitStarted = true;
+            voucher.commit();
+        }
+        fate = Fate::Written;
+        step(TransferStep::AccountingCommitted);
+    } catch (const std::exception&) {
+        if (fate != Fate::Written) {
+            if (!commitStarted) {
+                fate = Fate::Absent;
+            } else {
+                const std::optional<bool> present = voucherPresent(accountingDb, key);
+                fate = !present ? Fate::Unknown : (*present ? Fate::Written : Fate::Absent);
+            }
+        }
+    }
+
+    try {
+        if (!hold) hold.emplace(main);
+        if (fate == Fate::Written) {
+            main.exec(QStringLiteral("DELETE FROM IRSBEKLE WHERE IRSNO=:I"), {{"I", row.IRSNO}});
+            hold->commit();
+            out.status = TransferStatus::Posted;
+            return out;
+        }
+        if (fate == Fate::Absent) {
+            undoFirstStep(main, row.IRSNO, IRTUR);
+            hold->commit();
+            out.status = TransferStatus::Failed;
+            out.message = kTransferFailedMessage;
+            out.stamped = 0;
+            return out;
+        }
+    } catch (const std::exception&) {
+        // The main database did not take the settlement: the record stays for the recovery.
+        if (fate == Fate::Written) {
+            out.status = TransferStatus::Posted;
+            return out;
+        }
+    }
+    hold.reset();
+    out.status = TransferStatus::Unresolved;
+    out.message = kTransferUnresolvedMessage;
+    return out;
+}
+
+RecoveryResult recoverTransfers(db::Connection& main, db::Connection& accountingDb)
+{
+    RecoveryResult result;
+    struct Pending {
+        qint64 IRSNO;
+        QString IRTUR;
+        VoucherKey key;
+        qint64 BAGNO;
+    };
+    QList<Pending> pending;
+    {
+        auto q = main.prepare(QStringLiteral("SELECT IRSNO,IRTUR,KAYNO,FISTAB,BAGNO FROM IRSBEKLE ORDER BY IRSNO"));
+        q.exec();
+        while (q.next()) {
+            Pending p;
+            p.IRSNO = q.value(0).toLongLong();
+            p.IRTUR = q.value(1).toString().trimmed();
+            p.key.KAYNO = q.value(2).toLongLong();
+            p.key.journal = q.value(3).toString().trimmed() != QLatin1String("H");
+            p.BAGNO = q.value(4).isNull() ? -1 : q.value(4).toLongLong();
+            pending.append(p);
+        }
+    }
+    if (pending.isEmpty()) return result;
+
+    // The attachments alive now; a record of one of them (other than ours) is a transfer that
+    // still runs.
+    QSet<qint64> alive;
+    {
+        auto q = main.prepare(QStringLiteral("SELECT MON$ATTACHMENT_ID FROM MON$ATTACHMENTS"));
+        q.exec();
+        while (q.next()) alive.insert(q.value(0).toLongLong());
+    }
+    const qint64 own = main.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toLongLong();
+
+    // Which way each dead transfer went, asked before any lock: a voucher that cannot be looked
+    // up leaves everything as it is.
+    QList<Pending> complete;
+    QList<Pending> undo;
+    for (const Pending& p : pending) {
+        if ((p.BAGNO != own && alive.contains(p.BAGNO)) || runsHere(p.IRSNO)) {
+            ++result.running;
+            continue;
+        }
+        const std::optional<bool> present = voucherPresent(accountingDb, p.key);
+        if (!present) throw AccountingOpenError(kOpenFailedMessage);
+        (*present ? complete : undo).append(p);
+    }
+    if (complete.isEmpty() && undo.isEmpty()) return result;
+
+    // One unit settles them all; the stamps of the undone ones are reopened by one statement per
+    // voucher table and batch, so the vouchers are read once rather than once per record.
+    db::Transaction unit(main);
+    const auto lockRecord = [&](const Pending& p) {
+        try {
+            return !main.scalar(QStringLiteral("SELECT IRSNO FROM IRSBEKLE WHERE IRSNO=:I WITH LOCK"), {{"I", p.IRSNO}})
+                        .isNull();
+        } catch (const std::exception& e) {
+            if (!isConcurrencyConflict(e)) throw;
+            ++result.running;
+            return false;
+        }
+    };
+    for (const Pending& p : complete) {
+        if (!lockRecord(p)) continue;
+        main.exec(QStringLiteral("DELETE FROM IRSBEKLE WHERE IRSNO=:I"), {{"I", p.IRSNO}});
+        ++result.completed;
+    }
+    QHash<QString, QList<qint64>> reopen;
+    for (const Pending& p : undo) {
+        if (!lockRecord(p)) continue;
+        main.exec(QStringLiteral("DELETE FROM IRSALIYE WHERE IRSNO=:I"), {{"I", p.IRSNO}});
+        main.exec(QStringLiteral("DELETE FROM IRSBEKLE WHERE IRSNO=:I"), {{"I", p.IRSNO}});
+        reopen[stampedTable(p.IRTUR)].append(p.IRSNO);
+        ++result.undone;
+    }
+    constexpr qsizetype kBatch = 500;
+    for (auto it = reopen.cbegin(); it != reopen.cend(); ++it) {
+        const QList<qint64>& numbers = it.value();
+        for (qsizetype from = 0; from < numbers.size(); from += kBatch) {
+            QStringList names;
+            db::Params params;
+            for (qsizetype i = from; i < std::min(numbers.size(), from + kBatch); ++i) {
+                names << QStringLiteral(":N%1").arg(i - from);
+                params.append({QStringLiteral("N%1").arg(i - from), numbers[i]});
+            }
+            main.exec("UPDATE " + it.key() + " SET IRSNO=NULL WHERE IRSNO IN (" + names.join(',') + ")", params);
+        }
+    }
+    unit.commit();
+    return result;
+}
+
+} // namespace accounting
+
+namespace accounting {
+
+namespace {
+QHash<int, VoucherWriterFactory>& writerFactories()
+{
+    static QHash<int, VoucherWriterFactory> factories;
+    return factories;
+}
+} // namespace
+
+void setVoucherWriterFactory(DispatchKind kind, VoucherWriterFactory factory)
+{
+    writerFactories().insert(static_cast<int>(kind), std::move(factory));
+}
+
+std::unique_ptr<VoucherWriter> makeVoucherWriter(const VoucherRequest& request)
+{
+    const VoucherWriterFactory factory = writerFactories().value(static_cast<int>(request.kind));
+    return factory ? factory(request) : nullptr;
+}
+
+} // namespace accounting

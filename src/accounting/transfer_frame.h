@@ -1,0 +1,156 @@
+#pragma once
+
+#include "common/money.h"
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace collections { struct CollectionDispatch; }
+namespace accruals { struct DispatchFilter; }
+
+namespace accounting {
+
+inline const QString kTransferFailedMessage = QStringLiteral("DİKKAT! HATA OLUŞTUĞUNDAN AKTARMA İŞLEMİ YAPILAMADI");
+inline const QString kTransferMismatchMessage = QStringLiteral("DİKKAT! İrsaliye ile İcmal Birbirini tutmamaktadır..");
+// Our own text: the accounting side did not answer after the voucher was sent; the next opening
+// of a transfer screen settles it.
+inline const QString kTransferUnresolvedMessage = QStringLiteral(
+    "DİKKAT! Aktarma sonucu muhasebeden alınamadı. İşlem, aktarma ekranı bir sonraki açılışında tamamlanacak "
+    "veya geri alınacaktır.");
+
+// IRTUR of the dispatch-list row.
+enum class DispatchKind { Accrual = 1, Collection = 2 };
+
+// One IRSALIYE row. The selection it records: TAR1/TAR2 are null where the mode gives no date,
+// NO1/NO2 are 0 in the date modes and NO2 is 0 ("upwards") for an open-ended number range.
+struct DispatchListRow {
+    qint64 IRSNO = 0;
+    QString YIL;
+    QString TUR;
+    DispatchKind IRTUR = DispatchKind::Collection;
+    QString AKPAR;
+    QDate TAR1;
+    QDate TAR2;
+    qint64 NO1 = 0;
+    qint64 NO2 = 0;
+    Money TUTAR;
+    qint64 YEVKAYNO = 0;
+    int USRNO = 0;
+    QString DUZ;
+};
+
+// The row of a collection transfer; throws collections::DispatchInputError for a range value
+// that does not convert.
+DispatchListRow collectionDispatchRow(const collections::CollectionDispatch& dispatch, int userNo,
+                                      const QString& userName);
+// The row of an accrual transfer; `year` is the screen's "İşlem Yılı:".
+DispatchListRow accrualDispatchRow(const accruals::DispatchFilter& filter, Money total, const QString& year,
+                                   int userNo, const QString& userName);
+
+// The stamp does not match what the summary handed over (vouchers changed, were added or were
+// stamped by another desk since): nothing may be written.
+class StampMismatch : public std::runtime_error {
+public:
+    StampMismatch() : std::runtime_error(kTransferMismatchMessage.toStdString()) {}
+};
+
+// TAHSILYAZ, inside the caller's unit: stamps the open vouchers of the selection, of every kind,
+// keyed here or at the desk, and checks that the stamped normal vouchers total the summary's
+// rows and the stamped instalment vouchers its instalment total. Returns the vouchers stamped.
+int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispatch, qint64 IRSNO);
+// TAHAKYAZ, inside the caller's unit: stamps the open vouchers of the filter (plan and
+// restructuring vouchers stay open) and checks that their lines total `total`.
+int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, Money total, qint64 IRSNO);
+
+// Where a voucher goes in the accounting database: its key and the journal (YEVMIYE/MUHHAR) or
+// the draft pair (HYEVMIYE/HMUHHAR).
+struct VoucherKey {
+    qint64 KAYNO = 0;
+    bool journal = true;
+    QString headerTable() const { return journal ? QStringLiteral("YEVMIYE") : QStringLiteral("HYEVMIYE"); }
+    QString lineTable() const { return journal ? QStringLiteral("MUHHAR") : QStringLiteral("HMUHHAR"); }
+};
+
+// Writes the voucher (header under the key and its lines) on the accounting connection, inside
+// the transaction the frame has opened there. Throws on any failure.
+class VoucherWriter {
+public:
+    virtual ~VoucherWriter() = default;
+    virtual void writeVoucher(db::Connection& accountingDb, const VoucherKey& key) = 0;
+};
+
+// What one "F5-Aktar" posts.
+struct TransferPlan {
+    DispatchListRow row;
+    bool journal = true;   // MUHFIS "Y"; the row's YEVKAYNO is the key only then
+    // The screen's stamp (TAHSILYAZ or TAHAKYAZ bound to its hand-over).
+    std::function<int(db::Connection& main, qint64 IRSNO)> stamp;
+};
+
+enum class TransferStatus {
+    Posted,       // both sides written
+    Refused,      // the stamp did not match the hand-over; nothing written
+    Failed,       // nothing written on either side
+    Unresolved,   // the voucher's fate is unknown; the pending record stays for the recovery
+};
+
+struct TransferOutcome {
+    TransferStatus status = TransferStatus::Failed;
+    qint64 IRSNO = 0;
+    qint64 KAYNO = 0;
+    int stamped = 0;
+    QString message;   // empty on success
+};
+
+// Points a test can stop or fail the transfer at.
+enum class TransferStep { NumbersDrawn, PendingCommitted, VoucherWritten, AccountingCommitted };
+using TransferHook = std::function<void(TransferStep)>;
+
+// One outcome across the two databases: numbers first; (1) the stamps, the IRSALIYE row and the
+// pending record in one main unit; (2) with the record locked, the voucher in one accounting
+// transaction, then the record deleted; a failure in (2) undoes (1).
+TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, const TransferPlan& plan,
+                            VoucherWriter& writer, const TransferHook& hook = {});
+
+// Settles the pending records whose transfer no longer runs: the voucher's key in its header
+// table completes the record, its absence undoes the stamps and the row. Nothing is deleted in
+// the accounting database.
+struct RecoveryResult {
+    int completed = 0;
+    int undone = 0;
+    int running = 0;
+};
+RecoveryResult recoverTransfers(db::Connection& main, db::Connection& accountingDb);
+
+// Databases made before the pending table get it here.
+void ensurePendingTable(db::Connection& main);
+
+} // namespace accounting
+
+namespace accounting {
+
+// The journal voucher writers of the two screens: the seam the vouchers plug into. Until one is
+// set, "F5-Aktar" refuses with kNoVoucherWriterMessage and writes nothing.
+struct VoucherRequest {
+    DispatchKind kind = DispatchKind::Collection;
+    qint64 scratchNo = 0;        // the screen's work rows in GECTHS
+    QDate YEVTAR;                // "Yevmiye Tarihi :"
+    QString ACIK;                // "Fiş Açıklaması :"
+    QString unitText;            // "Harcama Birim :" / "İlgili Birim :"
+    QString bankText;            // "Banka Hesabı :" (collections)
+    QString currentAccountText;  // "Cari Hesap:"
+    QString cardAccount;         // "Kredi Kartı Hes:" (collections)
+    QString year;                // "İşlem Yılı:" (accruals), the working year otherwise
+    bool grouped = true;         // "Hesapları Gurpla"
+    bool merged = true;          // "Kdv,Gecikme Birleştir"
+};
+using VoucherWriterFactory = std::function<std::unique_ptr<VoucherWriter>(const VoucherRequest&)>;
+void setVoucherWriterFactory(DispatchKind kind, VoucherWriterFactory factory);
+std::unique_ptr<VoucherWriter> makeVoucherWriter(const VoucherRequest& request);
+inline const QString kNoVoucherWriterMessage = QStringLiteral("DİKKAT! Muhasebe fiş yazımı tanımlı değil, aktarma yapılamadı.");
+
+} // namespace accounting

@@ -1,0 +1,327 @@
+// The two transfer windows: set up once per opening from the hand-over, the defaults, the block
+// flag, the rights, a wrong place, "Bilgileri Kaydet" and "F5-Aktar" through the frame.
+
+#include "accounting/accounting_screens.h"
+#include "accounting/tfrmthkmuhakt.h"
+#include "accounting/tfrmthsmuhakt.h"
+#include "accounting_fixture.h"
+#include "shell/global_settings.h"
+#include "shell/screen_registry.h"
+#include "shell/scripted_messages.h"
+#include "shell/undm.h"
+#include "support/qt_app.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace accounting;
+using accounting_fixture::lira;
+
+class ScratchWriter : public VoucherWriter {
+public:
+    void writeVoucher(db::Connection& acc, const VoucherKey& key) override
+    {
+        acc.exec("INSERT INTO " + key.headerTable() + "(KAYNO,YIL) VALUES (:K,'2024')", {{"K", key.KAYNO}});
+    }
+};
+
+class TransferScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureQApplication();
+        dm.adoptMainConnection(testing_support::openFreshDatabase());
+        folder = accounting_fixture::makeAccountingFolder();
+        acc = accounting_fixture::openAccounting(folder);
+        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.02','Zabıta')");
+        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2023','46.09','Eski')");
+        acc->exec("INSERT INTO BANKA(YIL,HESKOD,BANKA) VALUES ('2024','102.01','HALK')");
+        acc->exec("INSERT INTO BANKA(YIL,HESKOD,BANKA) VALUES ('2024','102.02','ZİRAAT')");
+        acc->exec("INSERT INTO CARI(CKOD,CARI) VALUES (3,'Belediye')");
+        acc->exec("INSERT INTO CARI(CKOD,CARI) VALUES (5,'Vergi')");
+        c().exec("UPDATE TANIM SET BRMKOD='46.02',BANKOD='102.02',CKOD=5,KREDI='108',TESYAZ='E',MUHFIS='H'");
+        c().exec("DELETE FROM HESKOD");
+        c().exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD) VALUES ('2','01','Bina Vergisi','600.05.01')");
+        accounting_fixture::addVoucher(c(), {"2", 1, QDate(2024, 3, 1), "N", 1, 5, "100", 10, "N", "E"});
+        auto& gs = shell::globalSettings();
+        savedRegistry = gs.registry;
+        gs.registry.YIL = "2024";
+        place.YOL = folder;
+        registerAccountingScreens(gs, dm, dummyStore);
+        auto& r = shell::ScreenRegistry::instance();
+        r.unregisterScreen("TFRMTHSMUHAKT");
+        r.unregisterScreen("TFRMTHKMUHAKT");
+        const PlaceReader reader = [this] { return place; };
+        r.registerScreen("TFRMTHSMUHAKT", [this, reader] { return new TFRMTHSMUHAKT(dm, shell::globalSettings(), reader); });
+        r.registerScreen("TFRMTHKMUHAKT", [this, reader] { return new TFRMTHKMUHAKT(dm, shell::globalSettings(), reader); });
+    }
+    void TearDown() override
+    {
+        setVoucherWriterFactory(DispatchKind::Collection, {});
+        setVoucherWriterFactory(DispatchKind::Accrual, {});
+        shell::ScreenRegistry::instance().destroyAll();
+        auto& gs = shell::globalSettings();
+        gs.clearLogin();
+        gs.ETANIM = {};
+        gs.registry = savedRegistry;
+    }
+    db::Connection& c() { return dm.main(); }
+    int rowsOf(qint64 scratch)
+    {
+        return c().scalar("SELECT COUNT(*) FROM GECTHS WHERE USRNO=:U", {{"U", scratch}}).toInt();
+    }
+    TFRMTHSMUHAKT& collectionScreen(const collections::CollectionDispatch& d)
+    {
+        auto* w = dynamic_cast<TFRMTHSMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHSMUHAKT"));
+        w->setVar("CollectionDispatch", QVariant::fromValue(d));
+        w->setVar("STKUL", "TÜMÜ");
+        return *w;
+    }
+    collections::CollectionDispatch dispatch()
+    {
+        collections::CollectionDispatch d;
+        d.selection.startText = "01/03/2024";
+        d.selection.workYear = "2024";
+        collections::SummaryRow r;
+        r.TUR = "2";
+        r.YHKOD = "01";
+        r.YILTHS = lira("100");
+        r.TOPTHS = lira("100");
+        d.rows << r;
+        d.TOPTHS = d.listTotal = d.ThsSummaryTotal = lira("100");
+        return d;
+    }
+    void loginWith(const QString& code, const QString& K)
+    {
+        c().exec("DELETE FROM RIGHTS WHERE HNO=1");
+        c().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, :C, 'E', :K, 'E', 'E')", {{"C", code}, {"K", K}});
+        auto& gs = shell::globalSettings();
+        gs.ETANIM.UDUR = "1";
+        gs.completeLogin(c(), 1, "ZEMO");
+    }
+    shell::TDM dm;
+    shell::ScriptedMessages messages;
+    shell::RegistryValues savedRegistry;
+    QTemporaryDir dir;
+    QSettings dummyStore{dir.path() + "/ZERPA.ini", QSettings::IniFormat};
+    QString folder;
+    std::unique_ptr<db::Connection> acc;
+    AccountingPlace place;
+};
+
+TEST_F(TransferScreens, CollectionScreenSetsUpOncePerOpeningWithItsDefaults)
+{
+    auto& w = collectionScreen(dispatch());
+    w.show();
+    ASSERT_TRUE(w.isVisible()) << messages.texts().join("|").toStdString();
+    const qint64 scratch = w.ScratchNo();
+    EXPECT_EQ(rowsOf(scratch), 1);
+    EXPECT_EQ(w.QRGEC->rowCount(), 1);
+    EXPECT_EQ(w.QRGEC->item(0, 0)->text(), "600.05.01");
+    EXPECT_EQ(w.QRGEC->item(0, 1)->text(), "Bina Vergisi");
+    EXPECT_EQ(w.QRGEC->item(0, 2)->text(), "100,00");
+    // A second activation of the same opening writes no second set.
+    QShowEvent again;
+    QCoreApplication::sendEvent(&w, &again);
+    EXPECT_EQ(w.ScratchNo(), scratch);
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 1);
+    EXPECT_EQ(w.CBBIRIM->currentText(), "Zabıta");
+    EXPECT_EQ(w.CBBIRIM->count(), 2);
+    EXPECT_EQ(w.CBBANKA->currentText(), "102.02:ZİRAAT");
+    EXPECT_EQ(w.CBCARI->currentText(), "Vergi");
+    EXPECT_EQ(w.EDKREDI->text(), "108");
+    EXPECT_TRUE(w.CBTESLIM->isChecked());
+    EXPECT_TRUE(w.CBHAZIR->isChecked());
+    EXPECT_FALSE(w.CBHAZIR->isEnabled());
+    EXPECT_EQ(w.ED1->text(), "ZERPA TAHSİLATI (01/03/2024)");
+    EXPECT_EQ(w.STKUL->text(), "TÜMÜ");
+    EXPECT_TRUE(w.BTAKTAR->isEnabled());
+    // Closing deletes the rows.
+    w.runCommand(shell::Command::Cancel);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(rowsOf(scratch), 0);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(TransferScreens, BlockFlagAndRightsDecideF5)
+{
+    struct Case {
+        const char* name;
+        const char* TMDUR;   // nullptr: no settings row
+        const char* code;
+        const char* K;       // nullptr: logins off
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"no row, logins off", nullptr, "", nullptr, true},
+        {"H blocks", "H", "", nullptr, false},
+        {"E does not", "E", "", nullptr, true},
+        {"126 with K", nullptr, "126", "E", true},
+        {"126 without K", nullptr, "126", "H", false},
+        {"only 125", nullptr, "125", "E", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        acc->exec("DELETE FROM TANIM");
+        if (k.TMDUR) acc->exec("INSERT INTO TANIM(TMDUR) VALUES (:T)", {{"T", QString(k.TMDUR)}});
+        if (k.K) {
+            loginWith(k.code, k.K);
+        } else {
+            shell::globalSettings().clearLogin();
+            shell::globalSettings().ETANIM.UDUR.clear();
+        }
+        auto& w = collectionScreen(dispatch());
+        w.show();
+        if (w.isVisible()) {
+            EXPECT_EQ(w.BTAKTAR->isEnabled(), k.enabled);
+            w.runCommand(shell::Command::Cancel);
+        } else {
+            EXPECT_FALSE(k.enabled);   // a user without the screen's right cannot open it at all
+        }
+    }
+}
+
+TEST_F(TransferScreens, WrongPlaceClosesTheScreenWithItsMessage)
+{
+    place.YOL = folder + "/elsewhere";
+    place.password = "pw-never-shown-42";
+    auto& w = collectionScreen(dispatch());
+    w.show();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Muhasebe Veritabanı Açılma Hatası.."});
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 0);
+    place.unreadable = true;
+    w.show();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(messages.texts().last(), "DİKKAT! Muhasebe Tanımı Yapılmadığından Aktarma Yapılamadı..");
+    for (const QString& t : messages.texts()) EXPECT_FALSE(t.contains("pw-never-shown-42"));
+}
+
+TEST_F(TransferScreens, SaveDefaultsStoresTheBoxes)
+{
+    auto& w = collectionScreen(dispatch());
+    w.show();
+    w.CBBIRIM->setCurrentIndex(0);
+    w.CBBANKA->setEditText("ELLE YAZILAN BANKA");
+    w.CBCARI->setCurrentIndex(0);
+    w.EDKREDI->setText("108.09");
+    w.CBTESLIM->setChecked(false);
+    w.BTKAYDET->click();
+    EXPECT_FALSE(c().inTransaction());
+    const TransferDefaults d = readTransferDefaults(c());
+    EXPECT_EQ(d.BRMKOD, "46.01");
+    EXPECT_EQ(d.BANKOD, "");
+    EXPECT_EQ(d.CKOD, 3);
+    EXPECT_EQ(d.KREDI, "108.09");
+    EXPECT_FALSE(d.TESYAZ);
+    EXPECT_TRUE(d.MUHFIS);
+    w.runCommand(shell::Command::Cancel);
+}
+
+TEST_F(TransferScreens, F5PostsThroughTheFrame)
+{
+    auto& w = collectionScreen(dispatch());
+    w.show();
+    // Without the vouchers' writer nothing is written.
+    w.runCommand(shell::Command::Save);
+    EXPECT_EQ(messages.texts(), QStringList{kNoVoucherWriterMessage});
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM IRSALIYE").toInt(), 0);
+    qint64 requestedScratch = -1;
+    setVoucherWriterFactory(DispatchKind::Collection, [&](const VoucherRequest& r) {
+        requestedScratch = r.scratchNo;
+        return std::make_unique<ScratchWriter>();
+    });
+    const qint64 scratch = w.ScratchNo();
+    w.runCommand(shell::Command::Save);
+    EXPECT_EQ(requestedScratch, scratch);
+    EXPECT_EQ(w.lastOutcome().status, TransferStatus::Posted);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(rowsOf(scratch), 0);
+    EXPECT_EQ(c().scalar("SELECT IRSNO FROM TAHSIL WHERE THSFISNO=1").toLongLong(), w.lastOutcome().IRSNO);
+    // TANIM.MUHFIS "H" only ticks the disabled box; the global setting ("Y") makes it a journal voucher.
+    EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), 1);
+}
+
+TEST_F(TransferScreens, AccrualScreenListsTheWorkingYearsUnitsAndSetsTheTag)
+{
+    c().exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR) VALUES ('2',901,1,1,:T,118)",
+             {{"T", QDate(2024, 3, 1)}});
+    c().exec("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,MUKNO,HARNO,YHKOD,YIL,TUTAR,KDV) VALUES "
+             "('2',901,1,1,1,'01','2024',100,18)");
+    accruals::DispatchFilter f;
+    f.revenueType = "2";
+    f.firstDate = QDate(2024, 3, 1);
+    f.workingYear = 2024;
+    QList<accruals::DispatchSummaryRow> rows;
+    rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "600.05.01", lira("100"), lira("18")};
+    auto* w = dynamic_cast<TFRMTHKMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHKMUHAKT"));
+    w->setVar(accruals::kTransferFilterVar, QVariant::fromValue(f));
+    w->setVar(accruals::kTransferRowsVar, QVariant::fromValue(rows));
+    w->setVar(accruals::kTransferTotalVar, lira("118").units());
+    w->setVar(accruals::kTransferUserVar, "TÜMÜ");
+    w->show();
+    ASSERT_TRUE(w->isVisible()) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(w->CBBIRIM->count(), 2);
+    EXPECT_EQ(w->CBBIRIM->currentText(), "Zabıta");
+    EXPECT_EQ(w->ED1->text(), "ZERPA TAHAKKUK FİŞİ");
+    EXPECT_EQ(w->ME2->text(), "2024");
+    EXPECT_EQ(w->TBLGEC->item(0, 0)->text(), "600.05.01");
+    EXPECT_EQ(w->TBLGEC->item(0, 2)->text(), "118,00");
+    EXPECT_EQ(rowsOf(w->ScratchNo()), 1);
+    w->runCommand(shell::Command::Cancel);
+    EXPECT_EQ(w->Tag, 0);
+    setVoucherWriterFactory(DispatchKind::Accrual, [](const VoucherRequest&) { return std::make_unique<ScratchWriter>(); });
+    w->show();
+    w->runCommand(shell::Command::Save);
+    EXPECT_EQ(w->Tag, 1);
+    EXPECT_EQ(w->lastOutcome().status, TransferStatus::Posted);
+    EXPECT_EQ(c().scalar("SELECT IRSNO FROM TAHAK WHERE THKFISNO=901").toLongLong(), w->lastOutcome().IRSNO);
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TransferScreens, RecoveryCommandReadsTheQuentorStore)
+{
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    {
+        QSettings quentor(QSettings::IniFormat, QSettings::UserScope, "ZEMO", "QUENTOR");
+        quentor.setValue("YOL", folder + "/elsewhere");
+        quentor.sync();
+    }
+    EXPECT_FALSE(recoverPendingTransfers(dm));
+    EXPECT_EQ(messages.texts(), QStringList{kOpenFailedMessage});
+    {
+        QSettings quentor(QSettings::IniFormat, QSettings::UserScope, "ZEMO", "QUENTOR");
+        quentor.setValue("YOL", folder);
+        quentor.sync();
+    }
+    // A transfer that died after its first step.
+    c().exec("UPDATE TAHSIL SET IRSNO=601 WHERE THSFISNO=1");
+    c().exec("INSERT INTO IRSALIYE(IRSNO,IRTUR) VALUES (601,'2')");
+    c().exec("INSERT INTO IRSBEKLE(IRSNO,IRTUR,KAYNO,FISTAB,BAGNO) VALUES (601,'2',9001,'Y',-1)");
+    EXPECT_TRUE(recoverPendingTransfers(dm));
+    EXPECT_EQ(messages.texts().last(), recoveryMessage(0, 1, 0));
+    EXPECT_TRUE(c().scalar("SELECT IRSNO FROM TAHSIL WHERE THSFISNO=1").isNull());
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM IRSALIYE").toInt(), 0);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+} // namespace
