@@ -26,8 +26,13 @@ QString startsWithValue(db::DbType type, const QString& text)
 
 HomeAddress addressAt(const db::Query& q, int first)
 {
-    return {q.value(first).toString(), q.value(first + 1).toString(), q.value(first + 2).toString(),
-            q.value(first + 3).toString(), q.value(first + 4).toString()};
+    HomeAddress a;
+    a.EMAH = q.value(first).toString();
+    a.ECAD = q.value(first + 1).toString();
+    a.EAPT = q.value(first + 2).toString();
+    a.EKAPI = q.value(first + 3).toString();
+    a.EDAIRE = q.value(first + 4).toString();
+    return a;
 }
 
 } // namespace
@@ -58,7 +63,9 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
     QString sql = QStringLiteral(
         "SELECT TH.MUKNO, TH.TEKSICNO, T.TARIH, TH.THKFISNO, TH.HARNO, TH.YHKOD, H.YHADI, H.GEC, TH.YIL, TH.DONEM,"
         " TH.VTAR, TH.TUTAR, TH.KDV, S.TUR, S.ADI, S.SOYADI, S.KURUM, S.BABA, MS.MESLEK,"
-        " A.EMAH, A.ECAD, A.EAPT, A.EKAPI, A.EDAIRE, A2.EMAH, A2.ECAD, A2.EAPT, A2.EKAPI, A2.EDAIRE"
+        " A.EMAH, A.ECAD, A.EAPT, A.EKAPI, A.EDAIRE, A2.EMAH, A2.ECAD, A2.EAPT, A2.EKAPI, A2.EDAIRE");
+    if (filter.letterColumns) sql += QStringLiteral(", TH.TAKFISNO, S.TCKNO, A2.EIL, A2.EILCE, IL2.ILADI, ILCE2.ILCE");
+    sql += QStringLiteral(
         " FROM THKTHS TH"
         " LEFT JOIN TAHAK T ON (T.THKFISNO=TH.THKFISNO AND T.TUR=TH.TUR AND T.TEKSICNO=TH.TEKSICNO"
         " AND T.MUKNO=TH.MUKNO)"
@@ -67,7 +74,11 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
         " LEFT JOIN MESLEK MS ON (MS.MESKOD=S.MESKOD)"
         " LEFT JOIN ADRES A ON (A.TEKSICNO=TH.TEKSICNO)"
         " LEFT JOIN MUKELLEF MK ON (MK.MUKNO=TH.MUKNO)"
-        " LEFT JOIN ADRES A2 ON (A2.TEKSICNO=MK.TEKSICNO)"
+        " LEFT JOIN ADRES A2 ON (A2.TEKSICNO=MK.TEKSICNO)");
+    if (filter.letterColumns)
+        sql += QStringLiteral(" LEFT JOIN IL IL2 ON (IL2.ILKOD=A2.EIL)"
+                              " LEFT JOIN ILCE ILCE2 ON (ILCE2.ILKOD=A2.EIL AND ILCE2.ILCEKOD=A2.EILCE)");
+    sql += QStringLiteral(
         " WHERE TH.TUR='2' AND (TH.THSFISNO IS NULL OR TH.THSFISNO=0)");
     db::Params params;
     if (filter.firstMUKNO > 0) {
@@ -109,6 +120,13 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
             holder.MESLEK = q.value(18).toString();
             holder.registryAddress = addressAt(q, 19);
             holder.taxpayerAddress = addressAt(q, 24);
+            if (filter.letterColumns) {
+                holder.TCKNO = q.value(30).toString();
+                holder.taxpayerAddress.EIL = q.value(31).toString();
+                holder.taxpayerAddress.EILCE = q.value(32).toInt();
+                holder.taxpayerAddress.ILADI = q.value(33).toString();
+                holder.taxpayerAddress.ILCE = q.value(34).toString();
+            }
         }
         OpenDebtLine l;
         l.TARIH = q.value(2).toDate();
@@ -122,6 +140,7 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
         l.VTAR = q.value(10).toDate();
         l.TUTAR = Money::fromVariant(q.value(11));
         l.KDV = Money::fromVariant(q.value(12));
+        if (filter.letterColumns) l.inPlan = q.value(29).toLongLong() != 0;
         holder.lines.append(l);
     }
     if (have) {

@@ -18,6 +18,12 @@ struct HomeAddress {
     QString EAPT;
     QString EKAPI;
     QString EDAIRE;
+    // The province and district of the address (EIL, EILCE) with their names (IL.ILADI,
+    // ILCE.ILCE); empty when not set or not defined.
+    QString EIL;
+    int EILCE = 0;
+    QString ILADI;
+    QString ILCE;
 
     // EMAH + " " + ECAD + EAPT (the street and the building run together, as the printed forms
     // always had them), then " K:" + EKAPI and " D:" + EDAIRE when not empty.
@@ -37,6 +43,7 @@ struct OpenDebtLine {
     QDate VTAR;
     Money TUTAR;
     Money KDV;
+    bool inPlan = false;  // part of an instalment plan (TAKFISNO neither 0 nor empty); letter reads only
 
     Money open() const { return TUTAR + KDV; }
 };
@@ -52,6 +59,7 @@ struct OpenDebtHolder {
     QString KURUM;
     QString BABA;
     QString MESLEK;
+    QString TCKNO;                 // the registry person's identity number (letter reads only)
     HomeAddress registryAddress;   // ADRES of TEKSICNO
     HomeAddress taxpayerAddress;   // ADRES of the taxpayer's own person (MUKELLEF.TEKSICNO)
     // In voucher-date order (undated vouchers first), then voucher and line number.
@@ -67,6 +75,10 @@ struct OpenDebtFilter {
     qint64 firstMUKNO = 0;          // 0: no number filter
     qint64 lastMUKNO = 0;           // 0: from firstMUKNO on
     QString neighbourhoodPrefix;    // ADRES.EMAH of the registry person begins with it, literally
+    // Also what the service-of-notice letters need: the plan mark of each line (TAKFISNO), the
+    // person's identity number and the province and district names of the taxpayer's address.
+    // Off, the statement is the notices' own.
+    bool letterColumns = false;
 };
 
 // Called for each holder in MUKNO, TEKSICNO order; returning false stops the read.

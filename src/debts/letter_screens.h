@@ -1,0 +1,15 @@
+#pragma once
+
+class QSettings;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace debts {
+
+// Registers the service-of-notice window by name: TFRMTEBLIG ("Ceza / Tebligat Dökümleri").
+void registerLetterScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+} // namespace debts

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "debts/service_letters.h"
+#include "debts/tqrteblig.h"
+#include "shell/zform.h"
+
+#include <QDateTime>
+#include <QList>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace debts {
+
+class LetterListModel;
+
+// "CEZA / TEBLİĞ DÖKÜMÜ": the taxpayers with unpaid property tax due by "VadeTarihi", and for
+// them the service-of-notice letters, their envelope layout, the debt lists and the formal
+// warning letter. Only reads. The window is made once and keeps its filters.
+class TFRMTEBLIG : public shell::ZForm {
+public:
+    TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    ~TFRMTEBLIG() override;
+
+    QLineEdit* EDBORC2 = nullptr;    // "Borç Tutarı 2" (upper amount)
+    QLineEdit* EDBORC1 = nullptr;    // "Borç Tutarı 1" (lower amount)
+    QLineEdit* EDILK = nullptr;      // " İlk Mükellef No"
+    QLineEdit* EDSON = nullptr;      // " Son Mükellef No"
+    QCheckBox* CBGECIKME = nullptr;  // "Gecikme Bedeli Hesapla"
+    QLineEdit* EDTEBTAR = nullptr;   // "Tebliğ Tarihi"
+    QLineEdit* EDVADE = nullptr;     // "VadeTarihi"
+    QTableView* DBGrid1 = nullptr;   // "MÜKELLEF BORÇ LİSTESİ"
+    QCheckBox* CBLISTE = nullptr;    // "Tebligat'a Borç Listesi Ekle"
+    QLineEdit* EDBASLIK = nullptr;   // " Başlık"
+    QLineEdit* EDACIK = nullptr;     // "Açıklama"
+    QLineEdit* EDGOREVLI = nullptr;  // " Tebligat Görevlisi"
+    QLineEdit* EDUNVAN = nullptr;    // " Ünvanı"
+    QPushButton* BitBtn1 = nullptr;  // "F7- Yazdır"
+    QPushButton* BTCIK = nullptr;    // "Çıkış"
+    QMenu* PopupMenu1 = nullptr;     // the print menu
+
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // After each letter of a batch print; false cancels it. The program shows a progress window.
+    LetterProgress progressHook;
+    // The agent of the warning letter ("Vekil Adı Soyadı, Adresi"); none when cancelled. The
+    // program asks with an input box; tests answer from a script.
+    std::function<std::optional<QString>()> askAgent;
+
+    const QList<NoticeListRow>& rows() const;
+    int selectionCount() const { return selections_; }
+    const LetterPrintResult& lastPrint() const { return lastPrint_; }
+
+    void FormActivate();
+    void SORGULA();
+    void HAKVER();
+    // The print menu's items.
+    void TekMukellefClick();       // "Tebligat (Normal)" > "Tek Mükellef": TQRTEBLIG
+    void TopluYazdirClick();       // "Tebligat (Normal)" > "Toplu Yazdır": TQRTEBLIG1
+    void ZarfDokumuClick();        // "Tebligat (Zarf Dökümü)": TQRTEBZARF
+    void BorcListesiTekClick();    // "Borç Listesi" > "Tek Mükellef": TQRBORCLST
+    void TopluListeClick();        // "Borç Listesi" > "Toplu Liste": TQRBORCLST1
+    void IhtarnameClick();         // "İhtarname": TQRIHTAR
+    void BTCIKClick();
+
+    // The letters' values and options at this moment.
+    LetterPrintValues printValues() const;
+    LetterOptions letterOptions() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void takeNumbers();
+    void guarded(const std::function<void()>& work);
+    LetterRun letterRun() const;
+    std::optional<NoticeListRow> currentRow() const;
+    // Runs a print with the progress window; sets the print flag when asked and the printer
+    // set-up was not cancelled; the screen is activated again afterwards, as it is when the
+    // set-up or the preview closes.
+    void print(const QString& title, const LetterCompose& compose, bool setsFlag, bool batch);
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    LetterListModel* model_ = nullptr;
+    LetterSelection selection_;
+    LetterPrintResult lastPrint_;
+    int selections_ = 0;
+};
+
+} // namespace debts

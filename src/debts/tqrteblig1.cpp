@@ -1,0 +1,1 @@
+#include "debts/tqrteblig1.h"
