@@ -1,0 +1,162 @@
+#pragma once
+
+#include "common/money.h"
+#include "debts/open_debt_reader.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace db { class Connection; }
+namespace shell { class RateCache; struct CalculationSettings; }
+
+namespace debts {
+
+// " Kişilik" / " Sicil Türü" of the debt lists.
+enum class PersonType { All, Private, Corporate, Public };
+// SICIL.TUR of the choice ("G", "T", "K"); empty for all.
+QString personTypeCode(PersonType type);
+// The box's own text ("Tümü", "Gerçek Kişilik", "Tüzel Kişilik", "Resmi Kurum").
+QString personTypeText(PersonType type);
+
+enum class DebtListOrder { ByNumber, ByName };
+
+// The filters of the remaining-debt list as they stood at its last query. The summary by
+// account takes this one value instead of reading the list's boxes, so what it sums is what the
+// list showed.
+struct DebtListFilter {
+    DebtListOrder order = DebtListOrder::ByNumber;
+    PersonType personType = PersonType::All;
+    int yearFrom = 0;             // DebtListYearFrom
+    int yearTo = 0;               // DebtListYearTo
+    int periodNo = 0;             // DebtListPeriodNo; 0 for "TÜMÜ"
+    QString periodText = QStringLiteral("TÜMÜ");
+    Money amountFrom;             // DebtListAmountFrom
+    Money amountTo;               // DebtListAmountTo
+    bool withCharges = false;          // "Gecikme Hesapla"
+    bool excludeRestructuring = false; // "Yapılandırma Hariç"
+    bool excludePlans = false;         // "Taksit Hariç"
+    bool dueOnly = false;              // "Vadesi Gelen Borçlar"
+    QDate dueBy;                       // the "Vade" date, used only with dueOnly
+
+    bool hasAmount() const { return amountFrom > Money() || amountTo > Money(); }
+    // The years as the list's report heads them: "2023 - 2024".
+    QString yearsText() const { return QString::number(yearFrom) + " - " + QString::number(yearTo); }
+};
+
+// A year box as a number: 0 when it does not hold one (empty, or too long for a year).
+int yearValue(const QString& text);
+// An amount box as an amount: 0 when it does not hold a number.
+Money amountValue(const QString& text);
+// The "Vade" box (dd.mm.yyyy); nullopt when it is not a valid date.
+std::optional<QDate> dueDateValue(const QString& text);
+
+// One row of the remaining-debt list: a taxpayer number under one registry number.
+struct RemainingDebtRow {
+    qint64 MUKNO = 0;
+    qint64 TEKSICNO = 0;
+    QString personTUR;
+    QString ADI;
+    QString SOYADI;
+    QString KURUM;
+    QString BABA;
+    QString MESLEK;
+    Money BAKIYE;      // TUTAR + KDV of the selected lines
+    Money GEC;         // the charge, when computed
+    bool charged = false;
+
+    // KURUM when the person is not a private one, else ADI + " " + SOYADI (at most 51 characters).
+    QString BILGI() const;
+    Money TOPLAM() const { return charged ? BAKIYE + GEC : BAKIYE; }
+};
+
+// One page of the list (first row index, at most `count` rows; count < 0: to the end), in the
+// filter's order, from one grouped statement with the person and the profession joined.
+QList<RemainingDebtRow> readRemainingDebts(db::Connection& connection, const DebtListFilter& filter, int first = 0,
+                                           int count = -1);
+
+// The list by number, read onwards from a taxpayer number: the rows of the taxpayers after
+// `afterMUKNO`, at least `count` of them unless the list ends, read by runs of taxpayer numbers
+// so that a page costs its own lines and not the whole ledger. `lastMUKNO` is where to go on
+// from; `atEnd` tells that nothing follows.
+QList<RemainingDebtRow> readRemainingDebtsAfter(db::Connection& connection, const DebtListFilter& filter,
+                                                qint64 afterMUKNO, int count, qint64& lastMUKNO, bool& atEnd);
+
+// The late-payment charges of the given rows (filter.withCharges), from one read of their lines:
+// each line due by the "Vade" date (else today) and earlier than `now`, plan lines left out,
+// charged once on TUTAR + KDV from its due date with the cached rates. Rows without such lines
+// get 0. Marks every row as charged.
+void computeCharges(db::Connection& connection, const DebtListFilter& filter, const shell::RateCache& rates,
+                    const shell::CalculationSettings& settings, const QDateTime& now, QList<RemainingDebtRow>& rows);
+
+// "Ana Borç Toplamı": the sum of TUTAR + KDV over the selected lines without grouping; nullopt
+// when an amount range is set (the field then shows "0").
+std::optional<Money> principalTotal(db::Connection& connection, const DebtListFilter& filter);
+
+// Walks the whole list page by page, charges computed per page when asked; the visitor returns
+// false to stop. Returns the number of rows visited.
+using RemainingDebtVisitor = std::function<bool(const RemainingDebtRow&)>;
+int forEachRemainingDebt(db::Connection& connection, const DebtListFilter& filter, const shell::RateCache& rates,
+                         const shell::CalculationSettings& settings, const QDateTime& now,
+                         const RemainingDebtVisitor& visit, int pageSize = 2000);
+
+// One line of a debt sheet: a holder's unpaid lines of one voucher date and one line year.
+struct DebtSheetLine {
+    QDate TARIH;
+    QString ACK;      // YIL + " Zerpa Vergisi"
+    Money TOPLAM;
+};
+// The sheet lines of a holder in voucher-date then year order (the list's filters do not apply).
+QList<DebtSheetLine> debtSheetLines(const OpenDebtHolder& holder);
+
+// The debt sheet of each list row, in the list's order: reads the open debts once over the rows'
+// number range and calls `visit` with the row and its sheet lines (false stops).
+using DebtSheetVisitor = std::function<bool(const RemainingDebtRow&, const QList<DebtSheetLine>&)>;
+int forEachDebtSheet(db::Connection& connection, const QList<RemainingDebtRow>& rows, const DebtSheetVisitor& visit);
+
+// One row of the summary by account.
+struct DebtSummaryRow {
+    QString YHKOD;
+    QString YHADI;
+    Money TOPBORC;     // sum of TUTAR (without VAT)
+};
+struct DebtSummary {
+    QList<DebtSummaryRow> rows;
+    std::optional<Money> total;   // nullopt: an amount range is set, the total shows "0"
+};
+// The summary under the list's filters. "Vadesi Gelen Borçlar" means due by the last day of
+// `today`'s month; plan lines never count; the amount range applies to each account's
+// TUTAR + KDV; the total takes lines without an account row too.
+DebtSummary readDebtSummary(db::Connection& connection, const DebtListFilter& filter, const QDate& today);
+
+// The accrued-and-collected list.
+struct AccruedCollectedFilter {
+    DebtListOrder order = DebtListOrder::ByNumber;
+    PersonType personType = PersonType::All;
+    int professionCode = -1;   // MESKOD; -1 for "TÜMÜ"
+};
+struct AccruedCollectedRow {
+    qint64 MUKNO = 0;
+    qint64 TEKSICNO = 0;
+    QString personTUR;
+    QString ADI;
+    QString SOYADI;
+    QString KURUM;
+    QString BABA;
+    QString MESLEK;
+    Money THKTUT;
+    Money TAHSIL;
+
+    QString BILGI() const;
+    Money KALAN() const { return THKTUT - TAHSIL; }
+};
+// One page of MUKELLEF (person and profession outer-joined) with the page's totals from one
+// grouped statement: accrued = TUTAR + KDV of its property-tax lines with THKFISNO above 0,
+// collected = those of them with THSFISNO above 0.
+QList<AccruedCollectedRow> readAccruedCollected(db::Connection& connection, const AccruedCollectedFilter& filter,
+                                                int first = 0, int count = -1);
+
+} // namespace debts

@@ -1,0 +1,433 @@
+#include "debts/tfrmborclist1.h"
+
+#include "debts/tfrmborcicm1.h"
+#include "debts/tqrbrclist1.h"
+#include "debts/tqrihbaryaz.h"
+#include "platform/db/connection.h"
+#include "platform/report/print_dialogs.h"
+#include "platform/report/report_layout.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/messages.h"
+#include "shell/undm.h"
+
+#include <QAbstractTableModel>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace debts {
+
+namespace {
+
+constexpr int kPageRows = 200;
+
+const QStringList kTitles = {QStringLiteral("Sicil No"),    QStringLiteral("Mük.No"),   QStringLiteral("Adı Ve Soyadı"),
+                             QStringLiteral("Baba Adı"),    QStringLiteral("Mesleği"),  QStringLiteral("Borç Tutarı"),
+                             QStringLiteral("Gec.Bed."),    QStringLiteral("Toplam Borç")};
+
+QString amount(Money m) { return report::amountText(m.units()); }
+
+// Enter in a box runs `onEnter` instead of the dialog's default button.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                onEnter_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onEnter_;
+};
+
+void onEnter(QLineEdit* box, std::function<void()> handler)
+{
+    box->installEventFilter(new EnterFilter(box, [handler] { shell::runGuarded(handler); }));
+}
+
+} // namespace
+
+// The list's rows, read a page at a time as the grid asks for more.
+class RemainingDebtModel : public QAbstractTableModel {
+public:
+    RemainingDebtModel(QObject* parent, db::Connection& connection, const shell::CalculationSettings& settings)
+        : QAbstractTableModel(parent), connection_(connection), settings_(settings)
+    {
+    }
+
+    void reset(const DebtListFilter& filter, const shell::RateCache* rates, const QDateTime& now)
+    {
+        beginResetModel();
+        filter_ = filter;
+        rates_ = rates;
+        now_ = now;
+        rows_.clear();
+        lastMUKNO_ = 0;
+        done_ = false;
+        endResetModel();
+        if (canFetchMore({})) fetchMore({});
+    }
+    void clear()
+    {
+        beginResetModel();
+        rows_.clear();
+        done_ = true;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_.size(); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kTitles.size(); }
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !done_; }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (parent.isValid() || done_) return;
+        QList<RemainingDebtRow> page;
+        if (filter_.order == DebtListOrder::ByNumber) {
+            // By number the list reads on from the last taxpayer number, a page at a time.
+            bool atEnd = false;
+            page = readRemainingDebtsAfter(connection_, filter_, lastMUKNO_, kPageRows, lastMUKNO_, atEnd);
+            done_ = atEnd;
+        } else {
+            page = readRemainingDebts(connection_, filter_, rows_.size(), kPageRows);
+            done_ = page.size() < kPageRows;
+        }
+        if (filter_.withCharges && rates_) computeCharges(connection_, filter_, *rates_, settings_, now_, page);
+        if (page.isEmpty()) return;
+        beginInsertRows({}, rows_.size(), rows_.size() + page.size() - 1);
+        rows_ += page;
+        endInsertRows();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows_.size()) return {};
+        const RemainingDebtRow& r = rows_.at(index.row());
+        if (role == Qt::TextAlignmentRole && index.column() >= 5)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole) return {};
+        switch (index.column()) {
+        case 0: return r.TEKSICNO;
+        case 1: return r.MUKNO;
+        case 2: return r.BILGI();
+        case 3: return r.BABA;
+        case 4: return r.MESLEK;
+        case 5: return amount(r.BAKIYE);
+        case 6: return r.charged ? amount(r.GEC) : QString();
+        case 7: return amount(r.TOPLAM());
+        default: return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return kTitles.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    const QList<RemainingDebtRow>& rows() const { return rows_; }
+
+private:
+    db::Connection& connection_;
+    const shell::CalculationSettings& settings_;
+    const shell::RateCache* rates_ = nullptr;
+    DebtListFilter filter_;
+    QDateTime now_;
+    QList<RemainingDebtRow> rows_;
+    qint64 lastMUKNO_ = 0;
+    bool done_ = true;
+};
+
+TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings), clock_(shell::systemClock())
+{
+    setObjectName("TFRMBORCLIST1");
+    setWindowTitle(QStringLiteral("BORÇ LİSTESİ"));
+    resize(1000, 640);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* filters = new QHBoxLayout;
+    auto* orderBox = new QGroupBox(QStringLiteral("Sıralama"), this);
+    auto* orderLayout = new QVBoxLayout(orderBox);
+    Siralama = new QButtonGroup(this);
+    int id = 0;
+    for (const QString& caption : {QStringLiteral("Mükellef No"), QStringLiteral("Adı,Soyadı")}) {
+        auto* b = new QRadioButton(caption, orderBox);
+        Siralama->addButton(b, id++);
+        orderLayout->addWidget(b);
+    }
+    Siralama->button(0)->setChecked(true);
+    filters->addWidget(orderBox);
+
+    auto* form = new QFormLayout;
+    CbKisilik = new QComboBox(this);
+    for (PersonType t : {PersonType::All, PersonType::Private, PersonType::Corporate, PersonType::Public})
+        CbKisilik->addItem(personTypeText(t), static_cast<int>(t));
+    form->addRow(QStringLiteral(" Kişilik"), CbKisilik);
+    const auto digits = [this] { return new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this); };
+    auto* years = new QHBoxLayout;
+    EdYil1 = new QLineEdit(this);
+    EdYil2 = new QLineEdit(this);
+    for (QLineEdit* e : {EdYil1, EdYil2}) {
+        e->setValidator(digits());
+        e->setMaxLength(4);
+        years->addWidget(e);
+    }
+    form->addRow(QStringLiteral("Tahakkuk Yılı"), years);
+    CbDonem = new QComboBox(this);
+    form->addRow(QStringLiteral(" Thk.Dönemi"), CbDonem);
+    auto* amounts = new QHBoxLayout;
+    EdTutar1 = new QLineEdit(QStringLiteral("0"), this);
+    EdTutar2 = new QLineEdit(QStringLiteral("0"), this);
+    for (QLineEdit* e : {EdTutar1, EdTutar2}) {
+        e->setValidator(digits());
+        amounts->addWidget(e);
+    }
+    form->addRow(QStringLiteral("Borç Tutarı 1 / Borç Tutarı 2"), amounts);
+    filters->addLayout(form, 1);
+    SBISLEM = new QPushButton(QStringLiteral("Sorgula"), this);
+    SBISLEM->setAutoDefault(false);
+    filters->addWidget(SBISLEM);
+    layout->addLayout(filters);
+
+    auto* gridBox = new QGroupBox(QStringLiteral("MÜKELLEF BORÇ LİSTESİ"), this);
+    auto* gridLayout = new QVBoxLayout(gridBox);
+    Grid = new QTableView(gridBox);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->verticalHeader()->hide();
+    model_ = new RemainingDebtModel(this, dm_.main(), settings_.calculationSettings());
+    Grid->setModel(model_);
+    gridLayout->addWidget(Grid);
+    auto* boxes = new QHBoxLayout;
+    ChkGecikme = new QCheckBox(QStringLiteral("Gecikme Hesapla"), this);
+    ChkYapilandirma = new QCheckBox(QStringLiteral("Yapılandırma Hariç"), this);
+    ChkTaksit = new QCheckBox(QStringLiteral("Taksit Hariç"), this);
+    ChkVade = new QCheckBox(QStringLiteral("Vadesi Gelen Borçlar"), this);
+    LblVade = new QLabel(QStringLiteral("Vade"), this);
+    EdVade = new QLineEdit(this);
+    EdVade->setInputMask(QStringLiteral("99.99.9999;_"));
+    LblVade->hide();
+    EdVade->hide();
+    STTOPLAM = new QLineEdit(QStringLiteral("0"), this);
+    STTOPLAM->setReadOnly(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{ChkGecikme, ChkYapilandirma, ChkTaksit, ChkVade, LblVade, EdVade})
+        boxes->addWidget(w);
+    boxes->addStretch();
+    boxes->addWidget(new QLabel(QStringLiteral("Ana Borç Toplamı"), this));
+    boxes->addWidget(STTOPLAM);
+    gridLayout->addLayout(boxes);
+    layout->addWidget(gridBox, 1);
+
+    auto* buttons = new QHBoxLayout;
+    BtnIcmal = new QPushButton(QStringLiteral("İcmal"), this);
+    BtnYazdir = new QPushButton(QStringLiteral("F7- Yazdır"), this);
+    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
+    buttons->addStretch();
+    for (QPushButton* b : {BtnIcmal, BtnYazdir, BtnCikis}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    auto* printMenu = new QMenu(this);
+    auto* listAction = printMenu->addAction(QStringLiteral("Liste Yazdır"));
+    auto* sheetAction = printMenu->addAction(QStringLiteral("Borç Fişi Yazdır"));
+    connect(listAction, &QAction::triggered, this, [this] { shell::runGuarded([this] { printList(); }); });
+    connect(sheetAction, &QAction::triggered, this, [this] { shell::runGuarded([this] { printSheets(); }); });
+
+    bindCommand(shell::Command::Search, SBISLEM, [this] { SORGULA(); });
+    bindCommand(shell::Command::Print, BtnYazdir, [this, printMenu] {
+        printMenu->popup(mapToGlobal(QPoint(BtnYazdir->x(), 480)));
+    });
+    bindCommand(shell::Command::Summary, BtnIcmal, [this] { openSummary(); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+
+    const auto requery = [this] {
+        if (!filling_) shell::runGuarded([this] { queryIfAuto(); });
+    };
+    connect(Siralama, &QButtonGroup::idClicked, this, requery);
+    connect(CbKisilik, &QComboBox::currentIndexChanged, this, requery);
+    connect(CbDonem, &QComboBox::currentIndexChanged, this, requery);
+    for (QCheckBox* b : {ChkGecikme, ChkYapilandirma, ChkTaksit}) connect(b, &QCheckBox::clicked, this, requery);
+    connect(ChkVade, &QCheckBox::clicked, this, [this, requery](bool on) {
+        LblVade->setVisible(on);
+        EdVade->setVisible(on);
+        if (on) EdVade->setText(clock_().date().toString("dd.MM.yyyy"));
+        requery();
+    });
+    onEnter(EdYil1, [this] { EdYil2->setFocus(); });
+    onEnter(EdYil2, [this] { queryIfAuto(); });
+    onEnter(EdTutar1, [this] { EdTutar2->setFocus(); });
+    onEnter(EdTutar2, [this] {
+        if (EdTutar1->text() != QLatin1String("0")) SORGULA();
+        else EdTutar1->setFocus();
+    });
+}
+
+void TFRMBORCLIST1::keyPressEvent(QKeyEvent* event)
+{
+    // Only the keys this screen names run commands; the query and the summary have none.
+    const int k = event->key();
+    if (k == Qt::Key_F3 || k == Qt::Key_F5 || k == Qt::Key_F8) {
+        event->accept();
+        return;
+    }
+    ZForm::keyPressEvent(event);
+}
+
+void TFRMBORCLIST1::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { activate(); });
+}
+
+bool TFRMBORCLIST1::autoQuery() const { return settings_.registry.RSOR == QLatin1String("A"); }
+
+void TFRMBORCLIST1::queryIfAuto()
+{
+    if (autoQuery()) SORGULA();
+}
+
+void TFRMBORCLIST1::activate()
+{
+    if (settings_.PrintingInProgress) return;
+    filling_ = true;
+    CbKisilik->setCurrentIndex(0);
+    CbDonem->clear();
+    CbDonem->addItem(QStringLiteral("TÜMÜ"), 0);
+    db::Query q = dm_.main().prepare(QStringLiteral("SELECT DONEM, DON FROM DONEM WHERE TUR = '2' ORDER BY DON"));
+    q.exec();
+    while (q.next()) CbDonem->addItem(q.value(0).toString(), q.value(1).toInt());
+    CbDonem->setCurrentIndex(0);
+    filling_ = false;
+    SBISLEM->setVisible(!autoQuery());
+    queryIfAuto();
+}
+
+QString TFRMBORCLIST1::periodText() const { return CbDonem->currentText(); }
+
+DebtListFilter TFRMBORCLIST1::filterFromBoxes(bool& ok) const
+{
+    ok = true;
+    DebtListFilter f;
+    f.order = Siralama->checkedId() == 1 ? DebtListOrder::ByName : DebtListOrder::ByNumber;
+    f.personType = static_cast<PersonType>(CbKisilik->currentData().toInt());
+    f.yearFrom = yearValue(EdYil1->text());
+    f.yearTo = yearValue(EdYil2->text());
+    f.periodNo = CbDonem->currentIndex() > 0 ? CbDonem->currentData().toInt() : 0;
+    f.periodText = CbDonem->currentIndex() >= 0 ? periodText() : QStringLiteral("TÜMÜ");
+    f.amountFrom = amountValue(EdTutar1->text());
+    f.amountTo = amountValue(EdTutar2->text());
+    f.withCharges = ChkGecikme->isChecked();
+    f.excludeRestructuring = ChkYapilandirma->isChecked();
+    f.excludePlans = ChkTaksit->isChecked();
+    f.dueOnly = ChkVade->isChecked();
+    if (f.dueOnly) {
+        const std::optional<QDate> due = dueDateValue(EdVade->text());
+        if (!due) ok = false;
+        else f.dueBy = *due;
+    }
+    return f;
+}
+
+bool TFRMBORCLIST1::SORGULA()
+{
+    bool ok = false;
+    const DebtListFilter f = filterFromBoxes(ok);
+    if (!ok) {
+        shell::showWarning(QStringLiteral("DİKKAT! Vade tarihi geçerli bir tarih değil: ") + EdVade->text());
+        return false;
+    }
+    filter_ = f;
+    ++queries_;
+    const shell::RateCache* rates = f.withCharges ? &shell::programRates(dm_.main()) : nullptr;
+    model_->reset(filter_, rates, clock_());
+    STTOPLAM->setText(QStringLiteral("0"));
+    if (autoQuery()) ALTTOPLAM();
+    return true;
+}
+
+void TFRMBORCLIST1::ALTTOPLAM()
+{
+    const std::optional<Money> total = principalTotal(dm_.main(), filter_);
+    STTOPLAM->setText(total ? amount(*total) : QStringLiteral("0"));
+}
+
+QList<RemainingDebtRow> TFRMBORCLIST1::listedRows()
+{
+    while (model_->canFetchMore({})) model_->fetchMore({});
+    return model_->rows();
+}
+
+int TFRMBORCLIST1::loadedRows() const { return model_->rowCount(); }
+
+void TFRMBORCLIST1::printList()
+{
+    TQRBRCLIST1 report({settings_.ETANIM.KURUM, filter_.periodText, filter_.yearsText(),
+                        personTypeText(filter_.personType), settings_.LoggedInUserName});
+    report.begin();
+    forEachRemainingDebt(dm_.main(), filter_, shell::programRates(dm_.main()), settings_.calculationSettings(),
+                         clock_(), [&report](const RemainingDebtRow& r) {
+                             report.addRow(r);
+                             return true;
+                         });
+    // Anything but "E" prints directly.
+    settings_.PrintingInProgress = true;
+    if (report::previewOrPrint(report.finish(), settings_.ETANIM.ONIZ == QLatin1String("E") ? "E" : "H") ==
+        report::PrintOutcome::Cancelled)
+        settings_.PrintingInProgress = false;
+}
+
+void TFRMBORCLIST1::printSheets()
+{
+    QList<RemainingDebtRow> rows;
+    forEachRemainingDebt(dm_.main(), filter_, shell::programRates(dm_.main()), settings_.calculationSettings(),
+                         clock_(), [&rows](const RemainingDebtRow& r) {
+                             rows << r;
+                             return true;
+                         });
+    TQRIHBARYAZ report(settings_.ETANIM.KURUM);
+    report.begin();
+    forEachDebtSheet(dm_.main(), rows, [&report](const RemainingDebtRow& r, const QList<DebtSheetLine>& lines) {
+        report.addSheet(r, lines);
+        return true;
+    });
+    settings_.PrintingInProgress = true;
+    if (report::previewOrPrint(report.finish(), settings_.ETANIM.ONIZ == QLatin1String("E") ? "E" : "H") ==
+        report::PrintOutcome::Cancelled)
+        settings_.PrintingInProgress = false;
+}
+
+void TFRMBORCLIST1::openSummary()
+{
+    settings_.NestedPrintingInProgress = false;
+    // Window-modal without a nested loop: the list stays as it is under the summary.
+    auto* summary = new TFRMBORCICM1(dm_, settings_, filter_, this);
+    summary->setAttribute(Qt::WA_DeleteOnClose);
+    summary->setToday(clock_().date());
+    summary_ = summary;
+    summary->open();
+}
+
+} // namespace debts

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "debts/remaining_debts.h"
+#include "debts/tfrmborcicm1.h"
+#include "shell/calculations.h"
+#include "shell/zform.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace debts {
+
+class RemainingDebtModel;
+
+// "BORÇ LİSTESİ": what every taxpayer number still owes in property tax, optionally with the
+// late-payment charges up to now, narrowed by the filter boxes, printed as a list or as debt
+// sheets, and summed by account. The grid reads the list page by page as it is scrolled; the
+// charges of a page come from one read of its lines.
+class TFRMBORCLIST1 : public shell::ZForm {
+public:
+    TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    QButtonGroup* Siralama = nullptr;     // 0 "Mükellef No", 1 "Adı,Soyadı"
+    QComboBox* CbKisilik = nullptr;       // " Kişilik"
+    QLineEdit* EdYil1 = nullptr;          // "Tahakkuk Yılı" from
+    QLineEdit* EdYil2 = nullptr;          // "Tahakkuk Yılı" to
+    QComboBox* CbDonem = nullptr;         // " Thk.Dönemi"
+    QLineEdit* EdTutar1 = nullptr;        // "Borç Tutarı 1"
+    QLineEdit* EdTutar2 = nullptr;        // "Borç Tutarı 2"
+    QPushButton* SBISLEM = nullptr;       // the query button
+    QTableView* Grid = nullptr;           // "MÜKELLEF BORÇ LİSTESİ"
+    QCheckBox* ChkGecikme = nullptr;      // "Gecikme Hesapla"
+    QCheckBox* ChkYapilandirma = nullptr; // "Yapılandırma Hariç"
+    QCheckBox* ChkTaksit = nullptr;       // "Taksit Hariç"
+    QCheckBox* ChkVade = nullptr;         // "Vadesi Gelen Borçlar"
+    QLabel* LblVade = nullptr;            // "Vade"
+    QLineEdit* EdVade = nullptr;          // dd.mm.yyyy
+    QLineEdit* STTOPLAM = nullptr;        // "Ana Borç Toplamı"
+    QPushButton* BtnIcmal = nullptr;      // "İcmal"
+    QPushButton* BtnYazdir = nullptr;     // "F7- Yazdır"
+    QPushButton* BtnCikis = nullptr;      // "ESC-Çıkış"
+
+    // Tests fix the moment the charges are computed at.
+    void setClock(shell::Clock clock) { clock_ = std::move(clock); }
+
+    void activate();
+    // Reads the boxes and queries; a "Vade" that is no date is reported and nothing is queried.
+    // Returns whether it queried.
+    bool SORGULA();
+    void ALTTOPLAM();
+    // The filters of the last query: what the summary sums.
+    const DebtListFilter& lastFilter() const { return filter_; }
+    int queryCount() const { return queries_; }
+    // The rows the grid holds now, after reading the whole list.
+    QList<RemainingDebtRow> listedRows();
+    int loadedRows() const;
+
+    void printList();     // "Liste Yazdır"
+    void printSheets();   // "Borç Fişi Yazdır"
+    void openSummary();   // "İcmal"
+    // The summary "İcmal" opened last, while it is open.
+    TFRMBORCICM1* summaryWindow() const { return summary_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool autoQuery() const;
+    void queryIfAuto();
+    DebtListFilter filterFromBoxes(bool& ok) const;
+    QString periodText() const;
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    RemainingDebtModel* model_ = nullptr;
+    DebtListFilter filter_;
+    shell::Clock clock_;
+    int queries_ = 0;
+    QPointer<TFRMBORCICM1> summary_;
+    bool filling_ = false;
+};
+
+} // namespace debts

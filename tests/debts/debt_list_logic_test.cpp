@@ -1,0 +1,538 @@
+#include "debt_list_fixture.h"
+#include "debts/remaining_debts.h"
+#include "platform/db/connection.h"
+#include "shell/calculations.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace debts;
+using namespace debt_list_fixture;
+
+namespace {
+
+using LinePredicate = std::function<bool(const LedgerLine&)>;
+
+Money openOf(const statement_fixture::Line& l) { return Money::fromDouble(l.TUTAR) + Money::fromDouble(l.KDV); }
+
+// What the list's line selection must take, written out plainly from the fixture.
+bool listTakes(const LedgerLine& x, const DebtListFilter& f)
+{
+    const statement_fixture::Line& l = x.line;
+    if (x.TUR != "2" || !zeroOrEmpty(l.THSFISNO)) return false;
+    if (!taxpayers().contains(x.MUKNO) || !personTypes().contains(x.TEKSICNO)) return false;
+    if (f.personType != PersonType::All && personTypes().value(x.TEKSICNO) != personTypeCode(f.personType))
+        return false;
+    if ((f.yearFrom != 0 || f.yearTo != 0) &&
+        !(l.YIL >= QString::number(f.yearFrom) && l.YIL <= QString::number(f.yearTo)))
+        return false;
+    if (f.periodNo != 0 && l.DONEM != f.periodNo) return false;
+    if (f.dueOnly && !(l.VTAR <= f.dueBy)) return false;
+    if (f.excludeRestructuring && !zeroOrEmpty(l.YFISNO)) return false;
+    if (f.excludePlans && !zeroOrEmpty(l.TAKFISNO)) return false;
+    return true;
+}
+
+struct Expected {
+    qint64 MUKNO;
+    qint64 TEKSICNO;
+    Money BAKIYE;
+};
+
+// SICIL names for the name order (null names first, as the database sorts them).
+QString sortName(qint64 teksicno)
+{
+    static const QMap<qint64, QString> names = {{101, "AHMET YILMAZ"}, {102, "HASAN KAYA"},
+                                                {103, "AYŞE DEMİR"}, {105, "AHMET YILMAZ ESKİ"}};
+    return names.value(teksicno);
+}
+
+QList<Expected> expectedRows(const DebtListFilter& f)
+{
+    std::map<std::pair<qint64, qint64>, Money> sums;
+    for (const LedgerLine& x : allLines())
+        if (listTakes(x, f)) sums[{x.MUKNO, x.TEKSICNO}] += openOf(x.line);
+    QList<Expected> rows;
+    for (const auto& [key, sum] : sums) {
+        if (f.amountTo > Money() && !(sum >= f.amountFrom && sum <= f.amountTo)) continue;
+        if (f.amountTo.isZero() && f.amountFrom > Money() && sum < f.amountFrom) continue;
+        rows << Expected{key.first, key.second, sum};
+    }
+    if (f.order == DebtListOrder::ByName)
+        std::stable_sort(rows.begin(), rows.end(), [](const Expected& a, const Expected& b) {
+            return sortName(a.TEKSICNO) < sortName(b.TEKSICNO);
+        });
+    return rows;
+}
+
+class DebtLists : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        connection = testing_support::openFreshDatabase();
+        build(c());
+        rates.reload(c());
+    }
+    db::Connection& c() { return *connection; }
+
+    // The charge of one line as the statement-by-statement form of the charge routine gives it.
+    Money chargeOf(const statement_fixture::Line& l)
+    {
+        Money discount;
+        const shell::Clock clock = [] { return kNow; };
+        return shell::GECIKMEBEDELI(c(), settings, l.YHKOD, discount, openOf(l), l.VTAR, kNow.date(), clock);
+    }
+
+    std::unique_ptr<db::Connection> connection;
+    shell::RateCache rates;
+    shell::CalculationSettings settings;
+};
+
+struct FilterCase {
+    const char* name;
+    std::function<void(DebtListFilter&)> set;
+};
+
+const QList<FilterCase>& filterCases()
+{
+    static const QList<FilterCase> cases = {
+        {"all", [](DebtListFilter&) {}},
+        {"private persons", [](DebtListFilter& f) { f.personType = PersonType::Private; }},
+        {"organisations", [](DebtListFilter& f) { f.personType = PersonType::Corporate; }},
+        {"public bodies", [](DebtListFilter& f) { f.personType = PersonType::Public; }},
+        {"first year only", [](DebtListFilter& f) { f.yearFrom = 2023; }},
+        {"second year only", [](DebtListFilter& f) { f.yearTo = 2023; }},
+        {"both years", [](DebtListFilter& f) { f.yearFrom = 2024; f.yearTo = 2024; }},
+        {"a period", [](DebtListFilter& f) { f.periodNo = 2; }},
+        {"due by a date", [](DebtListFilter& f) { f.dueOnly = true; f.dueBy = QDate(2024, 1, 15); }},
+        {"no restructuring", [](DebtListFilter& f) { f.excludeRestructuring = true; }},
+        {"no plans", [](DebtListFilter& f) { f.excludePlans = true; }},
+        {"lower bound", [](DebtListFilter& f) { f.amountFrom = Money::fromDouble(1000); }},
+        {"range with its ends", [](DebtListFilter& f) {
+             f.amountFrom = Money::fromDouble(80);
+             f.amountTo = Money::fromDouble(1200);
+         }},
+        {"range just below a row", [](DebtListFilter& f) {
+             f.amountFrom = Money::fromDouble(100);
+             f.amountTo = Money::fromDouble(1199.99);
+         }},
+        {"range upside down", [](DebtListFilter& f) {
+             f.amountFrom = Money::fromDouble(1200);
+             f.amountTo = Money::fromDouble(100);
+         }},
+        {"by name", [](DebtListFilter& f) { f.order = DebtListOrder::ByName; }},
+        {"by name, private, 2023", [](DebtListFilter& f) {
+             f.order = DebtListOrder::ByName;
+             f.personType = PersonType::Private;
+             f.yearTo = 2023;
+         }},
+    };
+    return cases;
+}
+
+TEST_F(DebtLists, RemainingDebtFiltersSelectTheRightRowsAndSums)
+{
+    for (const FilterCase& fc : filterCases()) {
+        SCOPED_TRACE(fc.name);
+        DebtListFilter f;
+        fc.set(f);
+        const QList<RemainingDebtRow> got = readRemainingDebts(c(), f);
+        const QList<Expected> want = expectedRows(f);
+        ASSERT_EQ(got.size(), want.size());
+        for (int i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].MUKNO, want[i].MUKNO) << i;
+            EXPECT_EQ(got[i].TEKSICNO, want[i].TEKSICNO) << i;
+            EXPECT_EQ(got[i].BAKIYE, want[i].BAKIYE) << i;
+            EXPECT_FALSE(got[i].charged);
+            EXPECT_EQ(got[i].TOPLAM(), got[i].BAKIYE);
+        }
+        // The principal total: the lines' sum without grouping, none under an amount range.
+        const std::optional<Money> total = principalTotal(c(), f);
+        if (f.hasAmount()) {
+            EXPECT_FALSE(total.has_value());
+        } else {
+            Money sum;
+            for (const LedgerLine& x : allLines())
+                if (listTakes(x, f)) sum += openOf(x.line);
+            ASSERT_TRUE(total.has_value());
+            EXPECT_EQ(*total, sum);
+        }
+    }
+}
+
+TEST_F(DebtLists, NotableRowsOfTheList)
+{
+    const QList<RemainingDebtRow> rows = readRemainingDebts(c(), DebtListFilter{});
+    const auto find = [&](qint64 mukno, qint64 teksicno) -> const RemainingDebtRow* {
+        for (const RemainingDebtRow& r : rows)
+            if (r.MUKNO == mukno && r.TEKSICNO == teksicno) return &r;
+        return nullptr;
+    };
+    // One person with two taxpayer numbers: two rows; the empty-numbered line of registry 105 counts.
+    ASSERT_NE(find(1, 101), nullptr);
+    ASSERT_NE(find(3, 101), nullptr);
+    ASSERT_NE(find(1, 105), nullptr);
+    EXPECT_EQ(find(1, 105)->BAKIYE, Money::fromDouble(80));
+    EXPECT_EQ(find(1, 101)->BILGI(), "AHMET YILMAZ");
+    EXPECT_EQ(find(1, 101)->MESLEK, "MEMUR");
+    EXPECT_EQ(find(1, 101)->BABA, "ALİ");
+    ASSERT_NE(find(2, 102), nullptr);
+    EXPECT_EQ(find(2, 102)->BILGI(), "ÇINAR LTD");
+    ASSERT_NE(find(5, 106), nullptr);
+    EXPECT_EQ(find(5, 106)->BILGI(), "İL ÖZEL İDARESİ");
+    // A person without a SICIL row is not listed; neither is the water line.
+    EXPECT_EQ(find(6, 107), nullptr);
+
+    const QList<RemainingDebtRow> publicBodies = readRemainingDebts(c(), [] {
+        DebtListFilter f;
+        f.personType = PersonType::Public;
+        return f;
+    }());
+    ASSERT_EQ(publicBodies.size(), 1);
+    EXPECT_EQ(publicBodies[0].MUKNO, 5);
+}
+
+TEST_F(DebtLists, PagesJoinUpToTheWholeList)
+{
+    for (const DebtListOrder order : {DebtListOrder::ByNumber, DebtListOrder::ByName}) {
+        DebtListFilter f;
+        f.order = order;
+        const QList<RemainingDebtRow> whole = readRemainingDebts(c(), f);
+        ASSERT_GE(whole.size(), 5);
+        QList<RemainingDebtRow> paged;
+        for (int first = 0;; first += 2) {
+            const QList<RemainingDebtRow> page = readRemainingDebts(c(), f, first, 2);
+            paged += page;
+            if (page.size() < 2) break;
+        }
+        ASSERT_EQ(paged.size(), whole.size());
+        for (int i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(paged[i].MUKNO, whole[i].MUKNO);
+            EXPECT_EQ(paged[i].TEKSICNO, whole[i].TEKSICNO);
+        }
+    }
+}
+
+TEST_F(DebtLists, ChargesEqualTheChargeRoutineLineByLine)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DebtListFilter&)> set;
+    };
+    const QList<Case> cases = {
+        {"up to now", [](DebtListFilter&) {}},
+        {"due by yesterday", [](DebtListFilter& f) { f.dueOnly = true; f.dueBy = kNow.date().addDays(-1); }},
+        {"due by a later date", [](DebtListFilter& f) { f.dueOnly = true; f.dueBy = QDate(2024, 12, 31); }},
+        {"plans left out", [](DebtListFilter& f) { f.excludePlans = true; }},
+        {"one year", [](DebtListFilter& f) { f.yearFrom = 2024; f.yearTo = 2024; }},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        DebtListFilter f;
+        f.withCharges = true;
+        cs.set(f);
+        QList<RemainingDebtRow> rows = readRemainingDebts(c(), f);
+        computeCharges(c(), f, rates, settings, kNow, rows);
+        for (const RemainingDebtRow& r : rows) {
+            Money want;
+            for (const LedgerLine& x : allLines()) {
+                if (x.MUKNO != r.MUKNO || x.TEKSICNO != r.TEKSICNO || !listTakes(x, f)) continue;
+                if (!zeroOrEmpty(x.line.TAKFISNO)) continue;   // plan lines are never charged
+                if (x.line.VTAR > (f.dueOnly ? f.dueBy : kNow.date())) continue;
+                if (x.line.VTAR > kNow.date()) continue;
+                want += chargeOf(x.line);
+            }
+            EXPECT_TRUE(r.charged);
+            EXPECT_EQ(r.GEC, want) << r.MUKNO << "/" << r.TEKSICNO;
+            EXPECT_EQ(r.TOPLAM(), r.BAKIYE + r.GEC);
+        }
+    }
+    // The cases above can tell: the overdue lines do carry charges, and the plan line would.
+    EXPECT_GT(chargeOf(statement_fixture::line(8)), Money());   // due yesterday
+    EXPECT_GT(chargeOf(statement_fixture::line(11)), Money());  // a plan line, overdue
+}
+
+TEST_F(DebtLists, ChargesOfTodayYesterdayAndTomorrow)
+{
+    // Taxpayer 1 / 101, only 2024 lines of period 1 of voucher 1002's days.
+    DebtListFilter f;
+    f.withCharges = true;
+    f.yearFrom = 2024;
+    f.yearTo = 2024;
+    f.periodNo = 1;
+    f.dueOnly = true;
+    for (const auto& [due, lines] : {std::pair{QDate(2024, 3, 19), QList<int>{6, 8}},
+                                     std::pair{QDate(2024, 3, 20), QList<int>{6, 8, 9}},
+                                     std::pair{QDate(2024, 3, 21), QList<int>{6, 8, 9}}}) {
+        f.dueBy = due;
+        QList<RemainingDebtRow> rows = readRemainingDebts(c(), f);
+        computeCharges(c(), f, rates, settings, kNow, rows);
+        const auto it = std::find_if(rows.begin(), rows.end(),
+                                     [](const RemainingDebtRow& r) { return r.MUKNO == 1 && r.TEKSICNO == 101; });
+        ASSERT_NE(it, rows.end());
+        Money want;
+        for (int h : lines) want += chargeOf(statement_fixture::line(h));
+        EXPECT_EQ(it->GEC, want) << due.toString().toStdString();
+    }
+}
+
+TEST_F(DebtLists, WalkingTheWholeListMatchesThePages)
+{
+    DebtListFilter f;
+    f.withCharges = true;
+    QList<RemainingDebtRow> whole = readRemainingDebts(c(), f);
+    computeCharges(c(), f, rates, settings, kNow, whole);
+    QList<RemainingDebtRow> walked;
+    const int n = forEachRemainingDebt(
+        c(), f, rates, settings, kNow,
+        [&](const RemainingDebtRow& r) {
+            walked << r;
+            return true;
+        },
+        2);
+    ASSERT_EQ(n, whole.size());
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(walked[i].MUKNO, whole[i].MUKNO);
+        EXPECT_EQ(walked[i].GEC, whole[i].GEC);
+    }
+    int stoppedAt = 0;
+    forEachRemainingDebt(c(), f, rates, settings, kNow, [&](const RemainingDebtRow&) { return ++stoppedAt < 3; }, 2);
+    EXPECT_EQ(stoppedAt, 3);
+}
+
+TEST_F(DebtLists, DebtSheetsIgnoreTheListsFilters)
+{
+    DebtListFilter f;
+    f.yearFrom = 2024;
+    f.yearTo = 2024;
+    f.excludePlans = true;
+    const QList<RemainingDebtRow> rows = readRemainingDebts(c(), f);
+    ASSERT_FALSE(rows.isEmpty());
+    int sheets = 0;
+    forEachDebtSheet(c(), rows, [&](const RemainingDebtRow& r, const QList<DebtSheetLine>& lines) {
+        EXPECT_EQ(r.MUKNO, rows[sheets].MUKNO);
+        ++sheets;
+        std::map<std::pair<QDate, QString>, Money> want;
+        for (const LedgerLine& x : allLines())
+            if (x.TUR == "2" && x.MUKNO == r.MUKNO && x.TEKSICNO == r.TEKSICNO && zeroOrEmpty(x.line.THSFISNO) &&
+                x.line.THKFISNO > 0)
+                want[{x.voucherDate, x.line.YIL}] += openOf(x.line);
+        EXPECT_EQ(lines.size(), static_cast<qsizetype>(want.size())) << r.MUKNO;
+        int i = 0;
+        for (const auto& [key, sum] : want) {
+            if (i >= lines.size()) break;
+            EXPECT_EQ(lines[i].TARIH, key.first);
+            EXPECT_EQ(lines[i].ACK, key.second + " Zerpa Vergisi");
+            EXPECT_EQ(lines[i].TOPLAM, sum);
+            ++i;
+        }
+        return true;
+    });
+    EXPECT_EQ(sheets, rows.size());
+}
+
+TEST_F(DebtLists, SummaryByAccountUnderTheListsFilters)
+{
+    const QDate today = kNow.date();
+    const QDate monthEnd(2024, 3, 31);
+    const QList<FilterCase> cases = {
+        {"all", [](DebtListFilter&) {}},
+        {"due: end of this month, not the list's date",
+         [](DebtListFilter& f) { f.dueOnly = true; f.dueBy = QDate(2023, 1, 1); }},
+        {"plans ticked", [](DebtListFilter& f) { f.excludePlans = true; }},
+        {"private with years", [](DebtListFilter& f) {
+             f.personType = PersonType::Private;
+             f.yearTo = 2023;
+             f.excludeRestructuring = true;
+         }},
+        {"amount range", [](DebtListFilter& f) {
+             f.amountFrom = Money::fromDouble(100);
+             f.amountTo = Money::fromDouble(6000);
+         }},
+        {"lower bound", [](DebtListFilter& f) { f.amountFrom = Money::fromDouble(1000); }},
+    };
+    for (const FilterCase& fc : cases) {
+        SCOPED_TRACE(fc.name);
+        DebtListFilter f;
+        fc.set(f);
+        std::map<QString, std::pair<Money, Money>> accounts;   // TUTAR, TUTAR + KDV
+        Money total;
+        for (const LedgerLine& x : allLines()) {
+            const statement_fixture::Line& l = x.line;
+            if (x.TUR != "2" || l.THKFISNO <= 0 || !zeroOrEmpty(l.THSFISNO) || !zeroOrEmpty(l.TAKFISNO)) continue;
+            if (!personTypes().contains(x.TEKSICNO)) continue;
+            DebtListFilter lineFilter = f;
+            lineFilter.dueOnly = false;
+            LedgerLine withTaxpayer = x;
+            if (!taxpayers().contains(x.MUKNO)) withTaxpayer.MUKNO = 1;   // the summary does not need MUKELLEF
+            if (!listTakes(withTaxpayer, lineFilter)) continue;
+            if (f.dueOnly && l.VTAR > monthEnd) continue;
+            total += Money::fromDouble(l.TUTAR);
+            if (l.YHKOD == "09") continue;   // no account row
+            accounts[l.YHKOD].first += Money::fromDouble(l.TUTAR);
+            accounts[l.YHKOD].second += openOf(l);
+        }
+        const DebtSummary s = readDebtSummary(c(), f, today);
+        QList<DebtSummaryRow> want;
+        for (const auto& [code, sums] : accounts) {
+            if (f.amountTo > Money() && !(sums.second >= f.amountFrom && sums.second <= f.amountTo)) continue;
+            if (f.amountTo.isZero() && f.amountFrom > Money() && sums.second < f.amountFrom) continue;
+            want << DebtSummaryRow{code, code == "01" ? "BİNA VERGİSİ" : "ARSA VERGİSİ", sums.first};
+        }
+        ASSERT_EQ(s.rows.size(), want.size());
+        for (int i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(s.rows[i].YHKOD, want[i].YHKOD);
+            EXPECT_EQ(s.rows[i].YHADI, want[i].YHADI);
+            EXPECT_EQ(s.rows[i].TOPBORC, want[i].TOPBORC);
+        }
+        if (f.hasAmount()) {
+            EXPECT_FALSE(s.total.has_value());
+        } else {
+            ASSERT_TRUE(s.total.has_value());
+            EXPECT_EQ(*s.total, total);
+        }
+    }
+}
+
+TEST_F(DebtLists, SummaryTotalTakesLinesWithoutAnAccountRow)
+{
+    const DebtSummary s = readDebtSummary(c(), DebtListFilter{}, kNow.date());
+    Money rows;
+    for (const DebtSummaryRow& r : s.rows) rows += r.TOPBORC;
+    ASSERT_TRUE(s.total.has_value());
+    EXPECT_EQ(*s.total - rows, Money::fromDouble(40));
+}
+
+TEST_F(DebtLists, AccruedAndCollectedTotals)
+{
+    const QList<std::pair<const char*, AccruedCollectedFilter>> cases = {
+        {"all by number", {}},
+        {"all by name", {DebtListOrder::ByName, PersonType::All, -1}},
+        {"private", {DebtListOrder::ByNumber, PersonType::Private, -1}},
+        {"organisations", {DebtListOrder::ByNumber, PersonType::Corporate, -1}},
+        {"public bodies", {DebtListOrder::ByNumber, PersonType::Public, -1}},
+        {"profession", {DebtListOrder::ByName, PersonType::All, 1}},
+    };
+    for (const auto& [name, f] : cases) {
+        SCOPED_TRACE(name);
+        QList<qint64> want;
+        for (auto it = taxpayers().begin(); it != taxpayers().end(); ++it) {
+            const qint64 teksicno = it.value();
+            if (f.personType != PersonType::All &&
+                personTypes().value(teksicno) != personTypeCode(f.personType))
+                continue;
+            if (f.professionCode != -1 && !(f.professionCode == 1 && teksicno == 101)) continue;
+            want << it.key();
+        }
+        if (f.order == DebtListOrder::ByName)
+            std::stable_sort(want.begin(), want.end(), [](qint64 a, qint64 b) {
+                const QMap<qint64, QString> names = {{104, "DENİZ ÖZ"}};
+                const auto n = [&](qint64 m) {
+                    const qint64 s = taxpayers().value(m);
+                    return names.contains(s) ? names.value(s) : sortName(s);
+                };
+                return n(a) < n(b);
+            });
+        const QList<AccruedCollectedRow> got = readAccruedCollected(c(), f);
+        ASSERT_EQ(got.size(), want.size());
+        for (int i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].MUKNO, want[i]);
+            Money accrued, collected;
+            for (const LedgerLine& x : allLines()) {
+                if (x.TUR != "2" || x.line.THKFISNO <= 0 || x.MUKNO != got[i].MUKNO ||
+                    x.TEKSICNO != got[i].TEKSICNO)
+                    continue;
+                accrued += openOf(x.line);
+                if (!zeroOrEmpty(x.line.THSFISNO)) collected += openOf(x.line);
+            }
+            EXPECT_EQ(got[i].THKTUT, accrued) << got[i].MUKNO;
+            EXPECT_EQ(got[i].TAHSIL, collected) << got[i].MUKNO;
+            EXPECT_EQ(got[i].KALAN(), accrued - collected);
+        }
+    }
+}
+
+TEST_F(DebtLists, AccruedAndCollectedNotableRows)
+{
+    const QList<AccruedCollectedRow> rows = readAccruedCollected(c(), AccruedCollectedFilter{});
+    const auto find = [&](qint64 mukno) -> const AccruedCollectedRow* {
+        for (const AccruedCollectedRow& r : rows)
+            if (r.MUKNO == mukno) return &r;
+        return nullptr;
+    };
+    // No lines: zeros.
+    ASSERT_NE(find(7), nullptr);
+    EXPECT_TRUE(find(7)->THKTUT.isZero());
+    EXPECT_TRUE(find(7)->TAHSIL.isZero());
+    // Without SICIL: listed, empty names, its own totals.
+    ASSERT_NE(find(6), nullptr);
+    EXPECT_TRUE(find(6)->BILGI().isEmpty());
+    EXPECT_EQ(find(6)->THKTUT, Money::fromDouble(100));
+    EXPECT_EQ(find(6)->TAHSIL, Money::fromDouble(25));
+    // The collection line without an accrual voucher counts nowhere.
+    ASSERT_NE(find(4), nullptr);
+    EXPECT_EQ(find(4)->THKTUT, Money::fromDouble(40));
+    EXPECT_TRUE(find(4)->TAHSIL.isZero());
+    // Plan and restructuring lines count: taxpayer 3 holds the restructuring.
+    ASSERT_NE(find(3), nullptr);
+    EXPECT_EQ(find(3)->THKTUT, Money::fromDouble(1200));
+
+    // Pages join up.
+    QList<AccruedCollectedRow> paged;
+    for (int first = 0;; first += 3) {
+        const QList<AccruedCollectedRow> p = readAccruedCollected(c(), AccruedCollectedFilter{}, first, 3);
+        paged += p;
+        if (p.size() < 3) break;
+    }
+    ASSERT_EQ(paged.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) EXPECT_EQ(paged[i].THKTUT, rows[i].THKTUT);
+}
+
+TEST(DebtListInput, BoxesAsValues)
+{
+    EXPECT_EQ(yearValue("2023"), 2023);
+    EXPECT_EQ(yearValue(""), 0);
+    EXPECT_EQ(yearValue("20a3"), 0);
+    EXPECT_EQ(yearValue("202345"), 0);
+    EXPECT_EQ(amountValue("1500"), Money::fromDouble(1500));
+    EXPECT_EQ(amountValue(""), Money());
+    EXPECT_EQ(amountValue("x"), Money());
+    EXPECT_EQ(dueDateValue("15.01.2024"), QDate(2024, 1, 15));
+    EXPECT_FALSE(dueDateValue("31.02.2024").has_value());
+    EXPECT_FALSE(dueDateValue("  .  .    ").has_value());
+    EXPECT_EQ(personTypeText(PersonType::Public), "Resmi Kurum");
+    EXPECT_EQ(personTypeCode(PersonType::Public), "K");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DebtLists, ReadingOnByTaxpayerNumberGivesTheWholeList)
+{
+    for (const FilterCase& fc : filterCases()) {
+        SCOPED_TRACE(fc.name);
+        DebtListFilter f;
+        fc.set(f);
+        f.order = DebtListOrder::ByNumber;
+        const QList<RemainingDebtRow> whole = readRemainingDebts(c(), f);
+        QList<RemainingDebtRow> onwards;
+        qint64 last = 0;
+        bool atEnd = false;
+        for (int guard = 0; !atEnd && guard < 20; ++guard)
+            onwards += readRemainingDebtsAfter(c(), f, last, 1, last, atEnd);
+        EXPECT_TRUE(atEnd);
+        ASSERT_EQ(onwards.size(), whole.size());
+        for (int i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(onwards[i].MUKNO, whole[i].MUKNO);
+            EXPECT_EQ(onwards[i].TEKSICNO, whole[i].TEKSICNO);
+            EXPECT_EQ(onwards[i].BAKIYE, whole[i].BAKIYE);
+        }
+    }
+}
+
+} // namespace
