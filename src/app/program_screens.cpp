@@ -1,5 +1,6 @@
 #include "app/program_screens.h"
 
+#include "accounting/accounting_screens.h"
 #include "accruals/accrual_layout_screens.h"
 #include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_screens.h"
@@ -13,6 +14,8 @@
 #include "declaration_screens/printing_screen_registration.h"
 #include "declaration_screens/work_screen_registration.h"
 #include "debts/debt_screens.h"
+#include "debts/debt_list_screens.h"
+#include "debts/letter_screens.h"
 #include "debts/notice_screens.h"
 #include "declarations/declaration_screens.h"
 #include "definitions/definition_screens.h"
@@ -45,8 +48,11 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     collections::registerReceiptPrinting(globals, dm, store);
     debts::registerDebtScreens(globals, dm, store);
     debts::registerNoticeScreens(globals, dm, store);
+    debts::registerLetterScreens(globals, dm, store);
+    debts::registerDebtListScreens(globals, dm, store);
     rescheduling::registerReschedulingScreens(globals, dm, store);
     rescheduling::registerRestructuringScreens(globals, dm, store);
+    accounting::registerAccountingScreens(globals, dm, store);
 }
 
 } // namespace app

@@ -23,6 +23,8 @@ TFRMBORCICM1::TFRMBORCICM1(shell::TDM& dm, shell::GlobalSettings& settings, cons
 {
     setObjectName("TFRMBORCICM1");
     setWindowTitle(QStringLiteral("BORÇ İCMALİ"));
+    // A report of the "Raporlar" branch: its view right guards the window and its commands.
+    setScreenRight(QStringLiteral("131"));
     resize(700, 500);
     auto* layout = new QVBoxLayout(this);
     auto* heads = new QFormLayout;

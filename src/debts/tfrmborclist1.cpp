@@ -162,6 +162,8 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
 {
     setObjectName("TFRMBORCLIST1");
     setWindowTitle(QStringLiteral("BORÇ LİSTESİ"));
+    // A report of the "Raporlar" branch: its view right guards the window and its commands.
+    setScreenRight(QStringLiteral("131"));
     resize(1000, 640);
     auto* layout = new QVBoxLayout(this);
 

@@ -97,6 +97,8 @@ TFRMBORCLIST2::TFRMBORCLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QW
 {
     setObjectName("TFRMBORCLIST2");
     setWindowTitle(QStringLiteral("BORÇ LİSTESİ - Tahakkuk Tahsilat "));
+    // A report of the "Raporlar" branch: its view right guards the window and its commands.
+    setScreenRight(QStringLiteral("131"));
     resize(1000, 600);
     auto* layout = new QVBoxLayout(this);
     auto* filters = new QHBoxLayout;
