@@ -62,7 +62,7 @@ int runProgram(shell::ZerpaApplication& app)
 
     app::registerProgramScreens(globals, shell::DM(), settings);
     shell::StartupController controller(globals, shell::DM(), settings, defaultFolder,
-                                        shell::programStartupDialogs(globals));
+                                        app::programStartupDialogs(globals));
 
     // SIGTERM and SIGINT: the open unit is rolled back, the database closed, the program ends.
     // The database client takes the signals at its first attach; they are taken back after

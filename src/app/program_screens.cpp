@@ -6,6 +6,7 @@
 #include "accruals/accrual_screens.h"
 #include "accruals/reaccrual_screens.h"
 #include "collections/collection_dispatch_screens.h"
+#include "collections/collection_numbers.h"
 #include "collections/collection_save_screens.h"
 #include "collections/detailed_list_screens.h"
 #include "collections/receipt_screens.h"
@@ -23,7 +24,11 @@
 #include "registry/registry_screens.h"
 #include "rescheduling/rescheduling_screens.h"
 #include "rescheduling/restructuring_screens.h"
+#include "shell/messages.h"
 #include "shell/shell_screens.h"
+#include "shell/undm.h"
+
+#include <exception>
 
 namespace app {
 
@@ -53,6 +58,33 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     rescheduling::registerReschedulingScreens(globals, dm, store);
     rescheduling::registerRestructuringScreens(globals, dm, store);
     accounting::registerAccountingScreens(globals, dm, store);
+}
+
+} // namespace app
+
+namespace app {
+
+shell::StartupDialogs programStartupDialogs(shell::GlobalSettings& globals)
+{
+    shell::StartupDialogs dialogs = shell::programStartupDialogs(globals);
+    const auto schemaCheck = dialogs.schemaCheck;
+    dialogs.schemaCheck = [schemaCheck] {
+        if (schemaCheck && !schemaCheck()) return false;
+        // Two desks must never hand out one document number: the unique key stops the second.
+        QString problem;
+        try {
+            const collections::DocumentKeyResult key = collections::ensureDocumentNumberKey(shell::DM().main());
+            if (!key.exists)
+                problem = QStringLiteral("Aynı belge numarasını taşıyan tahsilat fişleri var: ") +
+                          key.duplicates.join(QStringLiteral(", "));
+        } catch (const std::exception& e) {
+            problem = QString::fromUtf8(e.what());
+        }
+        if (!problem.isEmpty())
+            shell::showWarning(QStringLiteral("DİKKAT! Belge numarası anahtarı kurulamadı.. ") + problem);
+        return true;
+    };
+    return dialogs;
 }
 
 } // namespace app
