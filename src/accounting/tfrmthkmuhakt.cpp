@@ -189,6 +189,7 @@ void TFRMTHKMUHAKT::transfer()
     plan.stamp = [filter, total](db::Connection& main, qint64 IRSNO) { return TAHAKYAZ(main, filter, total, IRSNO); };
     lastOutcome_ = runTransfer(dm_.main(), *accounting_, plan, *writer);
     if (!lastOutcome_.message.isEmpty()) shell::showWarning(lastOutcome_.message);
+    if (lastOutcome_.status == TransferStatus::Posted) writer->afterPosted(*accounting_, lastOutcome_);
     Tag = 1;
     closeFromButton(1);
 }

@@ -1,11 +1,13 @@
 #include "accounting/tfrmthsmuhakt.h"
 
 #include "collections/collection_codes.h"
+#include "collections/tfrmthsicm2.h"
 #include "platform/report/report_layout.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QCheckBox>
@@ -235,6 +237,10 @@ void TFRMTHSMUHAKT::transfer()
     request.year = settings_.registry.YIL;
     request.grouped = CBGrup->isChecked();
     request.merged = CBBirles->isChecked();
+    request.cardTotal = dispatch_.typeTotals.CollectionCardTotal();
+    request.offsetTotal = dispatch_.typeTotals.CollectionOffsetTotal();
+    request.deliveryNote = CBTESLIM->isChecked();
+    request.twoCopies = CBIKI->isChecked();
     std::unique_ptr<VoucherWriter> writer = makeVoucherWriter(request);
     if (!writer) {
         shell::showWarning(kNoVoucherWriterMessage);
@@ -250,8 +256,16 @@ void TFRMTHSMUHAKT::transfer()
     plan.journal = settings_.ETANIM.MUHFIS != QLatin1String("H");
     const collections::CollectionDispatch handed = dispatch_;
     plan.stamp = [handed](db::Connection& main, qint64 IRSNO) { return TAHSILYAZ(main, handed, IRSNO); };
+    // The summary's "Muhasebeye Aktar" stays disabled until its dispatch list becomes active again.
+    auto& registry = shell::ScreenRegistry::instance();
+    if (registry.isCreated(QStringLiteral("TFRMTHSICM2")))
+        if (auto* summary = dynamic_cast<collections::TFRMTHSICM2*>(registry.screen(QStringLiteral("TFRMTHSICM2"))))
+            summary->setTransferEnabled(false);
     lastOutcome_ = runTransfer(dm_.main(), *accounting_, plan, *writer);
-    if (!lastOutcome_.message.isEmpty()) shell::showWarning(lastOutcome_.message);
+    if (!lastOutcome_.message.isEmpty())
+        shell::showWarning(lastOutcome_.detail.isEmpty() ? lastOutcome_.message
+                                                         : lastOutcome_.message + QLatin1Char('\n') + lastOutcome_.detail);
+    if (lastOutcome_.status == TransferStatus::Posted) writer->afterPosted(*accounting_, lastOutcome_);
     closeFromButton(lastOutcome_.status == TransferStatus::Posted ? 1 : 0);
 }
 

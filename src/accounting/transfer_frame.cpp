@@ -74,6 +74,19 @@ QVariant dateOrNull(const QDate& d)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
+// The failure's text as the screens may show it: its first line (a statement's text follows on
+// the next ones), with the places of both databases and their passwords taken out.
+QString safeDetail(const std::exception& e, db::Connection& main, db::Connection& accountingDb)
+{
+    QString text = QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (db::Connection* c : {&main, &accountingDb}) {
+        for (const QString& secret : {c->params().password, c->describe(), c->params().database}) {
+            if (secret.size() > 1) text.replace(secret, QStringLiteral("…"));
+        }
+    }
+    return text;
+}
+
 // Another transfer holds or has just changed the same vouchers.
 bool isConcurrencyConflict(const std::exception& e)
 {
@@ -274,9 +287,10 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
         row.IRSNO = main.nextGeneratorValue(QStringLiteral("IRSNO"));
         key.KAYNO = accountingDb.nextGeneratorValue(key.journal ? QStringLiteral("YEVKAYNO") : QStringLiteral("HYEVKAYNO"));
         step(TransferStep::NumbersDrawn);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         out.status = TransferStatus::Failed;
         out.message = kTransferFailedMessage;
+        out.detail = safeDetail(e, main, accountingDb);
         return out;
     }
     out.IRSNO = row.IRSNO;
@@ -301,6 +315,7 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
     } catch (const std::exception& e) {
         out.status = isConcurrencyConflict(e) ? TransferStatus::Refused : TransferStatus::Failed;
         out.message = out.status == TransferStatus::Refused ? kTransferMismatchMessage : kTransferFailedMessage;
+        if (out.status == TransferStatus::Failed) out.detail = safeDetail(e, main, accountingDb);
         out.stamped = 0;
         return out;
     }
@@ -309,6 +324,7 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
     std::optional<db::Transaction> hold;
     enum class Fate { Written, Absent, Unknown } fate = Fate::Unknown;
     bool commitStarted = false;
+    QString failure;
     try {
         hold.emplace(main);
         main.scalar(QStringLiteral("SELECT IRSNO FROM IRSBEKLE WHERE IRSNO=:I WITH LOCK"), {{"I", row.IRSNO}});
@@ -322,7 +338,8 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
         }
         fate = Fate::Written;
         step(TransferStep::AccountingCommitted);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        failure = safeDetail(e, main, accountingDb);
         if (fate != Fate::Written) {
             if (!commitStarted) {
                 fate = Fate::Absent;
@@ -346,6 +363,7 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
             hold->commit();
             out.status = TransferStatus::Failed;
             out.message = kTransferFailedMessage;
+            out.detail = failure;
             out.stamped = 0;
             return out;
         }

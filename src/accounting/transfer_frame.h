@@ -75,12 +75,21 @@ struct VoucherKey {
     QString lineTable() const { return journal ? QStringLiteral("MUHHAR") : QStringLiteral("HMUHHAR"); }
 };
 
+struct TransferOutcome;
+
 // Writes the voucher (header under the key and its lines) on the accounting connection, inside
 // the transaction the frame has opened there. Throws on any failure.
 class VoucherWriter {
 public:
     virtual ~VoucherWriter() = default;
     virtual void writeVoucher(db::Connection& accountingDb, const VoucherKey& key) = 0;
+    // What follows a posted transfer on the screen (its message, the delivery note's print);
+    // the screens call it once both sides are committed.
+    virtual void afterPosted(db::Connection& accountingDb, const TransferOutcome& outcome)
+    {
+        (void)accountingDb;
+        (void)outcome;
+    }
 };
 
 // What one "F5-Aktar" posts.
@@ -104,6 +113,9 @@ struct TransferOutcome {
     qint64 KAYNO = 0;
     int stamped = 0;
     QString message;   // empty on success
+    // The failure's own text (its first line, without the databases' places or a password),
+    // for the screens that show it after the message.
+    QString detail;
 };
 
 // Points a test can stop or fail the transfer at.
@@ -147,6 +159,10 @@ struct VoucherRequest {
     QString year;                // "İşlem Yılı:" (accruals), the working year otherwise
     bool grouped = true;         // "Hesapları Gurpla"
     bool merged = true;          // "Kdv,Gecikme Birleştir"
+    Money cardTotal;             // the summary's "K" total (collections)
+    Money offsetTotal;           // the summary's "M" total (collections)
+    bool deliveryNote = false;   // "Teslimat Yazdır /Aktar"
+    bool twoCopies = false;      // "İki Sayfa Yazdır"
 };
 using VoucherWriterFactory = std::function<std::unique_ptr<VoucherWriter>(const VoucherRequest&)>;
 void setVoucherWriterFactory(DispatchKind kind, VoucherWriterFactory factory);

@@ -1,6 +1,7 @@
 #include "app/program_screens.h"
 
 #include "accounting/accounting_screens.h"
+#include "accounting/journal_registration.h"
 #include "accruals/accrual_layout_screens.h"
 #include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_screens.h"
@@ -58,6 +59,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     rescheduling::registerReschedulingScreens(globals, dm, store);
     rescheduling::registerRestructuringScreens(globals, dm, store);
     accounting::registerAccountingScreens(globals, dm, store);
+    accounting::registerJournalVouchers(globals, dm, store);
 }
 
 } // namespace app

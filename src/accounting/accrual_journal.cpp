@@ -1,0 +1,47 @@
+#include "accounting/accrual_journal.h"
+
+namespace accounting {
+
+QString accrualAccount(const AccountTable& accounts, const QString& YHKOD)
+{
+    return accounts.firstOf(YHKOD).HKOD;
+}
+
+JournalVoucher accrualVoucher(const QList<WorkRow>& rows, const AccountTable& accounts)
+{
+    JournalVoucher v;
+    QList<JournalLine> credits;
+    for (const WorkRow& r : rows) {
+        const QString MUHKOD = accrualAccount(accounts, r.YHKOD);
+        if (!MUHKOD.startsWith(QLatin1String("120"))) continue;
+        v.lines << JournalLine{MUHKOD, r.TUTAR, Money()};
+        credits << JournalLine{QStringLiteral("600.") + MUHKOD.mid(4, 15), Money(), r.TUTAR};
+        v.TAH += r.TUTAR;
+    }
+    v.lines << credits;
+    return v;
+}
+
+AccrualVoucherWriter::AccrualVoucherWriter(AccrualVoucherRequest request, WriteHook hook)
+    : request_(std::move(request)), hook_(std::move(hook))
+{
+    voucher_ = accrualVoucher(request_.rows, request_.accounts);
+}
+
+void AccrualVoucherWriter::writeVoucher(db::Connection& accountingDb, const VoucherKey& key)
+{
+    YEVNO_ = 0;
+    if (!voucher_.balanced()) throw UnbalancedVoucher();
+    VoucherHeader header;
+    header.YEVNO = key.journal ? accountingDb.nextGeneratorValue(QStringLiteral("YEVNO")) : 0;
+    header.YEVTAR = request_.YEVTAR;
+    header.ACIK = request_.ACIK;
+    header.lookups = lookUpHeader(accountingDb, request_.workingYear, request_.unitText, request_.currentAccountText);
+    header.TAH = voucher_.TAH;
+    header.YIL = request_.year;
+    header.signatories = false;
+    writeJournalVoucher(accountingDb, key, header, voucher_.lines, hook_);
+    YEVNO_ = header.YEVNO;
+}
+
+} // namespace accounting

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "accounting/collection_journal.h"
+
+namespace accounting {
+
+// MUHKOD of an accrual work row: the HKOD of the first HESKOD row of its account.
+QString accrualAccount(const AccountTable& accounts, const QString& YHKOD);
+
+// The accrual voucher: per work row on a receivable account ("120…") a debit on it, then in the
+// same order a credit on "600." + the code from its 5th character; amounts as stored; TAH the
+// sum of the debits. Rows on other accounts get no line.
+JournalVoucher accrualVoucher(const QList<WorkRow>& rows, const AccountTable& accounts);
+
+// Everything "F5-Aktar" of the accrual screen hands the voucher.
+struct AccrualVoucherRequest {
+    QList<WorkRow> rows;
+    AccountTable accounts;
+    QDate YEVTAR;
+    QString ACIK;
+    QString unitText;             // "İlgili Birim :"
+    QString currentAccountText;   // "Cari Hesap:"
+    QString year;                 // "İşlem Yılı:"
+    QString workingYear;          // the year of the unit looked up
+};
+
+// The accrual voucher's writer for the frame: journal number (journal only), lines and header
+// without the signatories, in the frame's accounting transaction.
+class AccrualVoucherWriter : public VoucherWriter {
+public:
+    explicit AccrualVoucherWriter(AccrualVoucherRequest request, WriteHook hook = {});
+    void writeVoucher(db::Connection& accountingDb, const VoucherKey& key) override;
+    const JournalVoucher& voucher() const { return voucher_; }
+    qint64 YEVNO() const { return YEVNO_; }
+
+private:
+    AccrualVoucherRequest request_;
+    JournalVoucher voucher_;
+    WriteHook hook_;
+    qint64 YEVNO_ = 0;
+};
+
+} // namespace accounting

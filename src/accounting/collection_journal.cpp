@@ -1,0 +1,423 @@
+#include "accounting/collection_journal.h"
+
+#include "accounting/delivery_note.h"
+
+#include <QHash>
+#include <map>
+#include <algorithm>
+#include <tuple>
+
+namespace accounting {
+
+namespace {
+
+const QString kCashAccount = QStringLiteral("100");
+const QString kTransitAccount = QStringLiteral("108.01");
+const QString kOffsetAccount = QStringLiteral("330.01.01");
+const QString kBudgetDebitAccount = QStringLiteral("805");
+
+JournalLine debit(const QString& HKOD, Money amount)
+{
+    return {HKOD, amount, Money()};
+}
+
+JournalLine credit(const QString& HKOD, Money amount)
+{
+    return {HKOD, Money(), amount};
+}
+
+bool isPrincipal(const WorkRow& r)
+{
+    return r.YIL == QLatin1String("N");
+}
+
+bool isVat(const WorkRow& r)
+{
+    return r.YIL == QLatin1String("K");
+}
+
+bool isCharge(const WorkRow& r)
+{
+    return r.YIL == QLatin1String("G");
+}
+
+// Principal and charge rows are mirrored on the budget accounts unless their account is a "3…"
+// (liability) account.
+bool mirrored(const WorkRow& r)
+{
+    return (isPrincipal(r) || isCharge(r)) && !r.GECSTR.startsWith(QLatin1Char('3'));
+}
+
+// The bank, card, cash and transit lines every layout writes between the revenue credits and the
+// budget lines.
+void addMoneyLines(CollectionVoucher& v, const CollectionVoucherInput& in, Money bank, bool offsetLine)
+{
+    v.bankAmount = bank;
+    v.lines << debit(in.bankAccount, bank);
+    if (in.cardTotal > Money()) v.lines << debit(in.cardAccount, in.cardTotal);
+    if (offsetLine && in.offsetTotal > Money()) v.lines << debit(kOffsetAccount, in.offsetTotal);
+    v.lines << debit(kCashAccount, bank) << credit(kCashAccount, bank) << debit(kTransitAccount, bank)
+            << credit(kTransitAccount, bank);
+}
+
+// The VAT and charge accounts of a revenue account: its first HESKOD row in any revenue type.
+QString vatAccount(const AccountTable& accounts, const QString& YHKOD)
+{
+    const QString a = accounts.firstOf(YHKOD).KDVHES;
+    return a.isEmpty() ? kDefaultVatAccount : a;
+}
+
+QString chargeAccount(const AccountTable& accounts, const QString& YHKOD)
+{
+    const QString a = accounts.firstOf(YHKOD).GECHES;
+    return a.isEmpty() ? kDefaultChargeAccount : a;
+}
+
+struct Sums {
+    Money TUTAR;
+    Money KDV;
+    Money GEC;
+};
+
+} // namespace
+
+Money JournalVoucher::debitTotal() const
+{
+    Money t;
+    for (const JournalLine& l : lines) t += l.BORC;
+    return t;
+}
+
+Money JournalVoucher::creditTotal() const
+{
+    Money t;
+    for (const JournalLine& l : lines) t += l.ALACAK;
+    return t;
+}
+
+CollectionLayout collectionLayout(bool grouped, bool merged)
+{
+    if (!grouped) return CollectionLayout::PerRow;
+    return merged ? CollectionLayout::Merged : CollectionLayout::Grouped;
+}
+
+QString budgetAccount(const QString& code)
+{
+    return QStringLiteral("800.") + code.mid(4, 15);
+}
+
+bool drawsJournalNumber(CollectionLayout layout, bool journal)
+{
+    return layout == CollectionLayout::Merged || journal;
+}
+
+CollectionVoucher AKTARYMUH(const CollectionVoucherInput& in)
+{
+    CollectionVoucher v;
+    Money T;
+    for (const WorkRow& r : in.rows) {
+        v.lines << credit(r.GECSTR, r.TUTAR);
+        T += r.TUTAR;
+    }
+    v.revenueCredits = T;
+    addMoneyLines(v, in, T - in.cardTotal, false);
+    Money budget;
+    for (const WorkRow& r : in.rows) {
+        if (!mirrored(r)) continue;
+        v.lines << credit(budgetAccount(r.GECSTR), r.TUTAR);
+        budget += r.TUTAR;
+    }
+    v.lines << debit(kBudgetDebitAccount, budget);
+    v.TAH = T;
+    v.deliveryAmount = T;
+    return v;
+}
+
+CollectionVoucher GRUPAKTARYMUH(const CollectionVoucherInput& in)
+{
+    CollectionVoucher v;
+    // First grouping: the principal rows by period, account, accounting code and the revenue
+    // account's code, ordered by that code and the period, latest first.
+    using GroupKey = std::tuple<QString, int, QString, QString>;   // HKOD, -DONEM, YHKOD, GECSTR
+    std::map<GroupKey, Sums> groups;
+    // The VAT and charge each revenue account carries on its principal rows, and what its VAT
+    // and charge rows hold: a summary row without principal has nothing to carry them.
+    QHash<QString, Money> carriedVat;
+    QHash<QString, Money> carriedCharge;
+    const auto typeKey = [](const WorkRow& r) { return r.TUR + QLatin1Char('\x1f') + r.YHKOD; };
+    for (const WorkRow& r : in.rows) {
+        if (!isPrincipal(r)) continue;
+        const QString HKOD = in.accounts.of(r.TUR, r.YHKOD).HKOD;
+        Sums& g = groups[{HKOD, -r.DONEM, r.YHKOD, r.GECSTR}];
+        g.TUTAR += r.TUTAR;
+        g.KDV += r.KDV;
+        g.GEC += r.GEC;
+        carriedVat[typeKey(r)] += r.KDV;
+        carriedCharge[typeKey(r)] += r.GEC;
+    }
+    Money T;
+    for (const auto& [key, g] : groups) {
+        const QString& YHKOD = std::get<2>(key);
+        const Money amount = g.TUTAR.roundedToCents();
+        v.lines << credit(std::get<3>(key), amount);
+        T += amount;
+        const Money vat = g.KDV.roundedToCents();
+        if (vat > Money()) {
+            v.lines << credit(vatAccount(in.accounts, YHKOD), vat);
+            T += vat;
+        }
+        const Money charge = g.GEC.roundedToCents();
+        if (charge > Money()) {
+            v.lines << credit(chargeAccount(in.accounts, YHKOD), charge);
+            T += charge;
+        }
+    }
+    // VAT and charge no principal row carried, on lines of their own, in the order of their rows.
+    struct Uncarried {
+        QString kind;
+        QString key;
+        QString GECSTR;
+        Money amount;
+    };
+    QList<Uncarried> extra;
+    for (const WorkRow& r : in.rows) {
+        if (!isVat(r) && !isCharge(r)) continue;
+        const QString key = typeKey(r);
+        auto it = std::find_if(extra.begin(), extra.end(),
+                               [&](const Uncarried& u) { return u.kind == r.YIL && u.key == key; });
+        if (it == extra.end()) {
+            extra.append({r.YIL, key, r.GECSTR, Money()});
+            it = extra.end() - 1;
+        }
+        it->amount += r.TUTAR;
+    }
+    for (const Uncarried& u : extra) {
+        const Money carried = u.kind == QLatin1String("K") ? carriedVat.value(u.key) : carriedCharge.value(u.key);
+        const Money amount = (u.amount - carried).roundedToCents();
+        if (amount <= Money()) continue;
+        v.lines << credit(u.GECSTR, amount);
+        T += amount;
+    }
+    v.revenueCredits = T;
+    addMoneyLines(v, in, T - in.cardTotal, false);
+
+    // Second grouping: principal and charge rows off the "3…" accounts by period, account and the
+    // revenue account's code, so a charge is mirrored on the budget account of its revenue.
+    using BudgetKey = std::tuple<QString, int, QString>;   // HKOD, -DONEM, YHKOD
+    std::map<BudgetKey, Money> budgetGroups;
+    for (const WorkRow& r : in.rows) {
+        if (!mirrored(r)) continue;
+        budgetGroups[{in.accounts.of(r.TUR, r.YHKOD).HKOD, -r.DONEM, r.YHKOD}] += r.TUTAR;
+    }
+    Money budget;
+    for (const auto& [key, sum] : budgetGroups) {
+        const Money amount = sum.roundedToCents();
+        v.lines << credit(budgetAccount(std::get<0>(key)), amount);
+        budget += amount;
+    }
+    v.lines << debit(kBudgetDebitAccount, budget);
+    v.TAH = T;
+    v.deliveryAmount = T;
+    return v;
+}
+
+CollectionVoucher GRUPAKTARYMUH1(const CollectionVoucherInput& in)
+{
+    CollectionVoucher v;
+    // The rows of one kind summed by accounting code, in code order; each sum cut to cents.
+    const auto byAccount = [&in](const QString& kind) {
+        std::map<QString, Money> sums;
+        for (const WorkRow& r : in.rows)
+            if (r.YIL == kind) sums[r.GECSTR] += r.TUTAR;
+        QList<JournalLine> lines;
+        for (const auto& [GECSTR, sum] : sums) lines << credit(GECSTR, sum.roundedToCents());
+        return lines;
+    };
+    const auto total = [](const QList<JournalLine>& lines) {
+        Money t;
+        for (const JournalLine& l : lines) t += l.ALACAK;
+        return t;
+    };
+    const QList<JournalLine> principal = byAccount(QStringLiteral("N"));
+    const QList<JournalLine> vat = byAccount(QStringLiteral("K"));
+    const QList<JournalLine> charge = byAccount(QStringLiteral("G"));
+    const Money P = total(principal);
+    // V and D are what the VAT and charge lines credit, so every collected amount is credited
+    // once and the bank debit matches them.
+    const Money V = total(vat);
+    const Money D = total(charge);
+    v.lines << principal;
+    if (V > Money()) v.lines << vat;
+    if (D > Money()) v.lines << charge;
+    const Money collected = P + (V > Money() ? V : Money()) + (D > Money() ? D : Money());
+    v.revenueCredits = collected;
+    addMoneyLines(v, in, collected - in.cardTotal - in.offsetTotal, true);
+
+    std::map<std::pair<QString, QString>, Money> budgetGroups;   // GECSTR, kind
+    for (const WorkRow& r : in.rows)
+        if (mirrored(r)) budgetGroups[{r.GECSTR, r.YIL}] += r.TUTAR;
+    Money budget;
+    for (const auto& [key, sum] : budgetGroups) {
+        const Money amount = sum.roundedToCents();
+        v.lines << credit(budgetAccount(key.first), amount);
+        budget += amount;
+    }
+    v.lines << debit(kBudgetDebitAccount, budget);
+    v.TAH = collected - in.cardTotal;
+    v.deliveryAmount = v.TAH;
+    return v;
+}
+
+CollectionVoucher collectionVoucher(CollectionLayout layout, const CollectionVoucherInput& input)
+{
+    switch (layout) {
+    case CollectionLayout::PerRow: return AKTARYMUH(input);
+    case CollectionLayout::Grouped: return GRUPAKTARYMUH(input);
+    case CollectionLayout::Merged: return GRUPAKTARYMUH1(input);
+    }
+    return GRUPAKTARYMUH1(input);
+}
+
+QList<WorkRow> readWorkRows(db::Connection& main, qint64 scratchNo)
+{
+    auto q = main.prepare(QStringLiteral(
+        "SELECT TUR,KAYNO,HARNO,DONEM,YHKOD,TUTAR,KDV,GEC,YIL,GECSTR FROM GECTHS WHERE USRNO=:U ORDER BY HARNO"));
+    q.bind(QStringLiteral("U"), scratchNo);
+    q.exec();
+    QList<WorkRow> rows;
+    while (q.next()) {
+        WorkRow r;
+        r.TUR = q.value(0).toString().trimmed();
+        r.KAYNO = q.value(1).toInt();
+        r.HARNO = q.value(2).toInt();
+        r.DONEM = q.value(3).toInt();
+        r.YHKOD = q.value(4).toString().trimmed();
+        r.TUTAR = Money::fromVariant(q.value(5));
+        r.KDV = Money::fromVariant(q.value(6));
+        r.GEC = Money::fromVariant(q.value(7));
+        r.YIL = q.value(8).toString().trimmed();
+        r.GECSTR = q.value(9).toString().trimmed();
+        rows.append(r);
+    }
+    return rows;
+}
+
+HeaderLookups lookUpHeader(db::Connection& accountingDb, const QString& year, const QString& unitText,
+                           const QString& currentAccountText)
+{
+    HeaderLookups h;
+    const QVariant ckod =
+        accountingDb.scalar(QStringLiteral("SELECT CKOD FROM CARI WHERE CARI=:C"), {{"C", currentAccountText}});
+    h.CKOD = ckod.isNull() ? 0 : ckod.toLongLong();
+    {
+        auto q = accountingDb.prepare(QStringLiteral("SELECT SAY,SUNV FROM TANIM"));
+        q.exec();
+        if (q.next()) {
+            h.MYET = q.value(0).toString().trimmed();
+            h.MYETUNV = q.value(1).toString().trimmed();
+        }
+    }
+    auto q = accountingDb.prepare(
+        QStringLiteral("SELECT BKOD,TADSOY,TGOR,HADSOY,HGOR FROM BIRIM WHERE YIL=:YL AND BIRIM=:M"));
+    q.bind({{"YL", year}, {"M", unitText}});
+    q.exec();
+    if (q.next()) {
+        h.BRMKOD = q.value(0).toString().trimmed();
+        h.TADSOY = q.value(1).toString().trimmed();
+        h.TGOR = q.value(2).toString().trimmed();
+        h.HADSOY = q.value(3).toString().trimmed();
+        h.HGOR = q.value(4).toString().trimmed();
+    }
+    return h;
+}
+
+void writeJournalVoucher(db::Connection& accountingDb, const VoucherKey& key, const VoucherHeader& header,
+                         const QList<JournalLine>& lines, const WriteHook& hook)
+{
+    Money debits;
+    Money credits;
+    for (const JournalLine& l : lines) {
+        debits += l.BORC;
+        credits += l.ALACAK;
+    }
+    if (debits != credits) throw UnbalancedVoucher();
+
+    auto q = accountingDb.prepare("INSERT INTO " + key.lineTable() +
+                                  " (KAYNO,HARNO,HKOD,BORC,ALACAK,YIL) VALUES (:KN,:HN,:HK,:BR,:AL,:YL)");
+    int HARNO = 0;
+    for (const JournalLine& l : lines) {
+        ++HARNO;
+        if (hook) hook(WriteStep::Line, HARNO);
+        q.bind({{"KN", key.KAYNO},
+                {"HN", HARNO},
+                {"HK", l.HKOD},
+                {"BR", l.BORC.toVariant()},
+                {"AL", l.ALACAK.toVariant()},
+                {"YL", header.YIL}});
+        q.exec();
+    }
+    if (hook) hook(WriteStep::Header, 0);
+    const HeaderLookups& h = header.lookups;
+    db::Params params{{"KN", key.KAYNO},
+                      {"YN", header.YEVNO},
+                      {"YT", header.YEVTAR.isValid() ? QVariant(header.YEVTAR) : QVariant()},
+                      {"FT", QStringLiteral("M")},
+                      {"AC", header.ACIK},
+                      {"MT", QStringLiteral("T")},
+                      {"CKOD", h.CKOD},
+                      {"BKOD", h.BRMKOD},
+                      {"TAH", header.TAH.toVariant()},
+                      {"MYET", h.MYET},
+                      {"MUNV", h.MYETUNV},
+                      {"YL", header.YIL}};
+    QString columns = QStringLiteral("KAYNO,YEVNO,YEVTAR,FISTUR,ACIK,MTUR,CKOD,BRMKOD,TAH,MYET,MYETUNV,YIL");
+    QString values = QStringLiteral(":KN,:YN,:YT,:FT,:AC,:MT,:CKOD,:BKOD,:TAH,:MYET,:MUNV,:YL");
+    if (header.signatories) {
+        columns += QStringLiteral(",TADSOY,TGOR,HADSOY,HGOR");
+        values += QStringLiteral(",:TAD,:TGOR,:HAD,:HGOR");
+        params << QPair<QString, QVariant>{"TAD", h.TADSOY} << QPair<QString, QVariant>{"TGOR", h.TGOR}
+               << QPair<QString, QVariant>{"HAD", h.HADSOY} << QPair<QString, QVariant>{"HGOR", h.HGOR};
+    }
+    accountingDb.exec("INSERT INTO " + key.headerTable() + " (" + columns + ") VALUES (" + values + ")", params);
+}
+
+CollectionVoucherWriter::CollectionVoucherWriter(CollectionVoucherRequest request, WriteHook hook)
+    : request_(std::move(request)), hook_(std::move(hook))
+{
+    voucher_ = collectionVoucher(request_.layout, request_.input);
+}
+
+void CollectionVoucherWriter::writeVoucher(db::Connection& accountingDb, const VoucherKey& key)
+{
+    YEVNO_ = 0;
+    TESNO_ = 0;
+    if (!voucher_.balanced()) throw UnbalancedVoucher();
+    VoucherHeader header;
+    header.YEVNO = drawsJournalNumber(request_.layout, key.journal)
+                       ? accountingDb.nextGeneratorValue(QStringLiteral("YEVNO"))
+                       : 0;
+    header.YEVTAR = request_.YEVTAR;
+    header.ACIK = request_.ACIK;
+    header.lookups = lookUpHeader(accountingDb, request_.year, request_.unitText, request_.currentAccountText);
+    header.TAH = voucher_.TAH;
+    header.YIL = request_.year;
+    header.signatories = true;
+    writeJournalVoucher(accountingDb, key, header, voucher_.lines, hook_);
+    if (request_.deliveryNote) {
+        if (hook_) hook_(WriteStep::DeliveryNote, 0);
+        DeliveryNoteInput note;
+        note.KAYNO = key.KAYNO;
+        note.TUTAR = voucher_.deliveryAmount;
+        note.bankAccount = request_.bankAccount;
+        note.KIMYAT = request_.currentAccountText;
+        note.TESNED = request_.ACIK;
+        note.TARIH = request_.YEVTAR;
+        note.YIL = request_.year;
+        note.yearlySequence = request_.layout != CollectionLayout::PerRow;
+        note.KIMYATLength = request_.layout == CollectionLayout::Merged ? 30 : -1;
+        TESNO_ = writeDeliveryNote(accountingDb, note).TESNO;
+    }
+    YEVNO_ = header.YEVNO;
+}
+
+} // namespace accounting

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "accounting/transfer_frame.h"
+#include "accounting/transfer_rows.h"
+#include "common/money.h"
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace accounting {
+
+inline const QString kTransferCompletedMessage = QStringLiteral("AKTARMA İŞLEMİ TAMAMLANDI");
+// Our own text: a voucher whose debits and credits differ is never posted.
+inline const QString kUnbalancedVoucherMessage =
+    QStringLiteral("DİKKAT! Fişin borç ve alacak toplamları birbirini tutmuyor, aktarma yapılamadı.");
+
+// One line of a journal voucher (MUHHAR/HMUHHAR): one of BORC and ALACAK is 0.
+struct JournalLine {
+    QString HKOD;
+    Money BORC;
+    Money ALACAK;
+    friend bool operator==(const JournalLine&, const JournalLine&) = default;
+};
+
+// The lines of a voucher in the order they are written (HARNO 1, 2, 3 …) and its amount TAH.
+struct JournalVoucher {
+    QList<JournalLine> lines;
+    Money TAH;
+    Money debitTotal() const;
+    Money creditTotal() const;
+    bool balanced() const { return debitTotal() == creditTotal(); }
+};
+
+// The three layouts of the collection voucher, chosen by "Hesapları Gurpla" and "Kdv,Gecikme
+// Birleştir".
+enum class CollectionLayout {
+    PerRow,    // AKTARYMUH: one credit per work row, amounts as stored
+    Grouped,   // GRUPAKTARYMUH: principal grouped by period, account and revenue account
+    Merged,    // GRUPAKTARYMUH1: grouped by account, VAT and charge on lines of their own
+};
+CollectionLayout collectionLayout(bool grouped, bool merged);
+
+// What a collection voucher is built from: the screen's work rows (HARNO order), the revenue
+// accounts, the bank and card accounts and the summary's card and offset totals.
+struct CollectionVoucherInput {
+    QList<WorkRow> rows;
+    AccountTable accounts;
+    QString bankAccount;   // "Banka Hesabı :" up to its first ":"
+    QString cardAccount;   // "Kredi Kartı Hes:"
+    Money cardTotal;       // the listed vouchers of payment type "K"
+    Money offsetTotal;     // ... and of "M"
+};
+
+struct CollectionVoucher : JournalVoucher {
+    Money deliveryAmount;   // TUTAR of the bank delivery note
+    Money revenueCredits;   // the credits of the collected amounts (principal, VAT, charge)
+    Money bankAmount;       // the bank debit
+};
+
+// The layouts as pure functions of their input.
+CollectionVoucher AKTARYMUH(const CollectionVoucherInput& input);
+CollectionVoucher GRUPAKTARYMUH(const CollectionVoucherInput& input);
+CollectionVoucher GRUPAKTARYMUH1(const CollectionVoucherInput& input);
+CollectionVoucher collectionVoucher(CollectionLayout layout, const CollectionVoucherInput& input);
+
+// Whether the layout draws a journal number: the merged one always, the others for the journal.
+bool drawsJournalNumber(CollectionLayout layout, bool journal);
+// The budget mirror account of a revenue account: "800." + the code from its 5th character.
+QString budgetAccount(const QString& code);
+
+// The work rows of a transfer screen's opening, in HARNO order.
+QList<WorkRow> readWorkRows(db::Connection& main, qint64 scratchNo);
+
+// The lookups of the voucher header in the accounting database; rows that are not there give
+// empty texts and 0.
+struct HeaderLookups {
+    qint64 CKOD = 0;
+    QString BRMKOD;
+    QString TADSOY;
+    QString TGOR;
+    QString HADSOY;
+    QString HGOR;
+    QString MYET;
+    QString MYETUNV;
+};
+HeaderLookups lookUpHeader(db::Connection& accountingDb, const QString& year, const QString& unitText,
+                           const QString& currentAccountText);
+
+// The header row of YEVMIYE/HYEVMIYE.
+struct VoucherHeader {
+    qint64 YEVNO = 0;
+    QDate YEVTAR;
+    QString ACIK;
+    HeaderLookups lookups;
+    Money TAH;
+    QString YIL;
+    bool signatories = true;   // TADSOY, TGOR, HADSOY, HGOR written (collections only)
+};
+
+// A voucher whose debits and credits differ; thrown before anything is written.
+class UnbalancedVoucher : public std::runtime_error {
+public:
+    UnbalancedVoucher() : std::runtime_error(kUnbalancedVoucherMessage.toStdString()) {}
+};
+
+// Where a test can make the writing fail: before the line of that HARNO, before the header,
+// before the delivery note.
+enum class WriteStep { Line, Header, DeliveryNote };
+using WriteHook = std::function<void(WriteStep, int HARNO)>;
+
+// Writes the lines then the header under the key, inside the caller's transaction; checks the
+// balance first and writes nothing when it fails.
+void writeJournalVoucher(db::Connection& accountingDb, const VoucherKey& key, const VoucherHeader& header,
+                         const QList<JournalLine>& lines, const WriteHook& hook = {});
+
+// Everything "F5-Aktar" of the collection screen hands the voucher, besides the rows.
+struct CollectionVoucherRequest {
+    CollectionVoucherInput input;
+    CollectionLayout layout = CollectionLayout::Merged;
+    QDate YEVTAR;
+    QString ACIK;
+    QString unitText;
+    QString currentAccountText;
+    QString bankAccount;
+    QString year;            // the working year
+    bool deliveryNote = false;   // "Teslimat Yazdır /Aktar"
+};
+
+// The collection voucher's writer for the frame: lines, journal number, header and, when asked
+// for, the delivery note row, all in the frame's accounting transaction.
+class CollectionVoucherWriter : public VoucherWriter {
+public:
+    explicit CollectionVoucherWriter(CollectionVoucherRequest request, WriteHook hook = {});
+    void writeVoucher(db::Connection& accountingDb, const VoucherKey& key) override;
+
+    const CollectionVoucher& voucher() const { return voucher_; }
+    // After a write: the journal number drawn (0 without) and the delivery note's TESNO (0
+    // without a note).
+    qint64 YEVNO() const { return YEVNO_; }
+    qint64 TESNO() const { return TESNO_; }
+
+private:
+    CollectionVoucherRequest request_;
+    CollectionVoucher voucher_;
+    WriteHook hook_;
+    qint64 YEVNO_ = 0;
+    qint64 TESNO_ = 0;
+};
+
+} // namespace accounting

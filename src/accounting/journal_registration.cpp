@@ -1,0 +1,77 @@
+#include "accounting/journal_registration.h"
+
+#include "accounting/accrual_journal.h"
+#include "accounting/collection_journal.h"
+#include "accounting/tqrtesmuz.h"
+#include "shell/global_settings.h"
+#include "shell/messages.h"
+#include "shell/undm.h"
+
+namespace accounting {
+
+namespace {
+
+class ScreenCollectionWriter : public CollectionVoucherWriter {
+public:
+    ScreenCollectionWriter(CollectionVoucherRequest request, shell::GlobalSettings& globals, bool twoCopies)
+        : CollectionVoucherWriter(request), globals_(globals), year_(request.year), twoCopies_(twoCopies)
+    {
+    }
+    void afterPosted(db::Connection& accountingDb, const TransferOutcome&) override
+    {
+        shell::showInformation(kTransferCompletedMessage);
+        if (TESNO() != 0) TESYAZ(accountingDb, globals_, year_, TESNO(), YEVNO(), twoCopies_);
+    }
+
+private:
+    shell::GlobalSettings& globals_;
+    QString year_;
+    bool twoCopies_;
+};
+
+class ScreenAccrualWriter : public AccrualVoucherWriter {
+public:
+    using AccrualVoucherWriter::AccrualVoucherWriter;
+    void afterPosted(db::Connection&, const TransferOutcome&) override
+    {
+        shell::showInformation(kTransferCompletedMessage);
+    }
+};
+
+} // namespace
+
+void registerJournalVouchers(shell::GlobalSettings& globals, shell::TDM& dm, QSettings&)
+{
+    setVoucherWriterFactory(DispatchKind::Collection, [&globals, &dm](const VoucherRequest& r) {
+        CollectionVoucherRequest c;
+        c.input.rows = readWorkRows(dm.main(), r.scratchNo);
+        c.input.accounts = AccountTable::load(dm.main());
+        c.input.bankAccount = bankCodeOf(r.bankText);
+        c.input.cardAccount = r.cardAccount;
+        c.input.cardTotal = r.cardTotal;
+        c.input.offsetTotal = r.offsetTotal;
+        c.layout = collectionLayout(r.grouped, r.merged);
+        c.YEVTAR = r.YEVTAR;
+        c.ACIK = r.ACIK;
+        c.unitText = r.unitText;
+        c.currentAccountText = r.currentAccountText;
+        c.bankAccount = c.input.bankAccount;
+        c.year = r.year;
+        c.deliveryNote = r.deliveryNote;
+        return std::unique_ptr<VoucherWriter>(std::make_unique<ScreenCollectionWriter>(c, globals, r.twoCopies));
+    });
+    setVoucherWriterFactory(DispatchKind::Accrual, [&globals, &dm](const VoucherRequest& r) {
+        AccrualVoucherRequest a;
+        a.rows = readWorkRows(dm.main(), r.scratchNo);
+        a.accounts = AccountTable::load(dm.main());
+        a.YEVTAR = r.YEVTAR;
+        a.ACIK = r.ACIK;
+        a.unitText = r.unitText;
+        a.currentAccountText = r.currentAccountText;
+        a.year = r.year;
+        a.workingYear = globals.registry.YIL;
+        return std::unique_ptr<VoucherWriter>(std::make_unique<ScreenAccrualWriter>(a));
+    });
+}
+
+} // namespace accounting

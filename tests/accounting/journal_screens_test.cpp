@@ -1,0 +1,190 @@
+// "F5-Aktar" of the two transfer screens with the journal vouchers registered: the layout the
+// boxes choose, the completion message and the delivery note's preview, a print failure after
+// the commit, the failure message with its text, and the accrual screen's message and tag.
+
+#include "accounting/accrual_journal.h"
+#include "accounting/journal_registration.h"
+#include "accounting/tfrmthkmuhakt.h"
+#include "accounting/tfrmthsmuhakt.h"
+#include "accounting/tqrtesmuz.h"
+#include "accruals/accrual_dispatch.h"
+#include "journal_fixture.h"
+#include "platform/report/scripted_print_dialogs.h"
+#include "shell/global_settings.h"
+#include "shell/screen_registry.h"
+#include "shell/scripted_messages.h"
+#include "support/qt_app.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace accounting;
+using accounting_fixture::lira;
+
+class JournalScreens : public journal_fixture::JournalDatabases {
+protected:
+    void SetUp() override
+    {
+        ensureQApplication();
+        JournalDatabases::SetUp();
+        main().exec("UPDATE TANIM SET BRMKOD='46.01',BANKOD='102.01',CKOD=3,KREDI='108.02',TESYAZ='E',MUHFIS='H'");
+        auto& gs = shell::globalSettings();
+        saved = gs.registry;
+        gs.registry.YIL = "2024";
+        gs.ETANIM.ONIZ = "H";
+        // Neither "Y" nor "H": the journal, as for "Y".
+        gs.ETANIM.MUHFIS = "X";
+        gs.ETANIM.KURUM = "ZEMO BELEDİYESİ";
+        gs.NestedPrintingInProgress = false;
+        place.YOL = folder;
+        registerJournalVouchers(gs, dm, store);
+        auto& r = shell::ScreenRegistry::instance();
+        const PlaceReader reader = [this] { return place; };
+        r.registerScreen("TFRMTHSMUHAKT", [this, reader] { return new TFRMTHSMUHAKT(dm, shell::globalSettings(), reader); });
+        r.registerScreen("TFRMTHKMUHAKT", [this, reader] { return new TFRMTHKMUHAKT(dm, shell::globalSettings(), reader); });
+    }
+    void TearDown() override
+    {
+        setVoucherWriterFactory(DispatchKind::Collection, {});
+        setVoucherWriterFactory(DispatchKind::Accrual, {});
+        auto& r = shell::ScreenRegistry::instance();
+        r.destroyAll();
+        r.unregisterScreen("TFRMTHSMUHAKT");
+        r.unregisterScreen("TFRMTHKMUHAKT");
+        auto& gs = shell::globalSettings();
+        gs.ETANIM = {};
+        gs.registry = saved;
+        gs.NestedPrintingInProgress = false;
+    }
+    TFRMTHSMUHAKT& collectionScreen()
+    {
+        auto* w = dynamic_cast<TFRMTHSMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHSMUHAKT"));
+        w->setVar("CollectionDispatch", QVariant::fromValue(dispatch()));
+        w->setVar("STKUL", "TÜMÜ");
+        w->show();
+        return *w;
+    }
+
+    shell::ScriptedMessages messages;
+    report::ScriptedPrintDialogs dialogs;
+    shell::RegistryValues saved;
+    QTemporaryDir dir;
+    QSettings store{dir.path() + "/ZERPA.ini", QSettings::IniFormat};
+    AccountingPlace place;
+};
+
+TEST_F(JournalScreens, F5PostsTheChosenLayoutAndPreviewsTheDeliveryNote)
+{
+    struct Case {
+        bool grouped;
+        bool merged;
+        int lines;   // the fixture's voucher in that layout
+    };
+    // Per-row: 2 credits, bank, card, 4 transit, one 800, 805; the grouped layout alike; the
+    // merged one the same lines in its order.
+    for (const Case c : {Case{false, false, 10}, Case{true, false, 10}, Case{true, true, 10}}) {
+        SCOPED_TRACE(int(c.grouped) * 2 + int(c.merged));
+        main().exec("UPDATE TAHSIL SET IRSNO=NULL");
+        messages.clear();
+        dialogs.previewed.clear();
+        TFRMTHSMUHAKT& w = collectionScreen();
+        ASSERT_TRUE(w.isVisible()) << messages.texts().join("|").toStdString();
+        EXPECT_TRUE(w.CBTESLIM->isChecked());
+        w.CBGrup->setChecked(c.grouped);
+        w.CBBirles->setChecked(c.merged);
+        w.CBIKI->setChecked(true);
+        w.runCommand(shell::Command::Save);
+        EXPECT_FALSE(w.isVisible());
+        ASSERT_EQ(w.lastOutcome().status, TransferStatus::Posted) << messages.texts().join("|").toStdString();
+        EXPECT_EQ(messages.texts(), QStringList{kTransferCompletedMessage});
+        EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM MUHHAR WHERE KAYNO=:K", {{"K", w.lastOutcome().KAYNO}}).toInt(),
+                  c.lines);
+        // Always the preview, even with direct printing set; two copies on one sheet.
+        ASSERT_EQ(dialogs.previewed.size(), 1);
+        EXPECT_EQ(dialogs.setUpCalls, 0);
+        const report::PageModel& note = dialogs.previewed[0];
+        EXPECT_EQ(note.named(0, "QRKIMTES").value(0).text, "Belediye Veznesi");
+        EXPECT_EQ(note.named(0, "QRKIMTES1").value(0).text, "Belediye Veznesi");
+        EXPECT_EQ(note.named(0, "QRBANKA").value(0).text, "TÜRKİYE HALK BANKASI ANON");
+        EXPECT_TRUE(shell::globalSettings().NestedPrintingInProgress);
+        shell::globalSettings().NestedPrintingInProgress = false;
+    }
+}
+
+TEST_F(JournalScreens, PrintFailureAfterTheCommitKeepsTheTransfer)
+{
+    dialogs.onPreview = [](const report::PageModel&) { throw std::runtime_error("yazıcı yok"); };
+    TFRMTHSMUHAKT& w = collectionScreen();
+    w.runCommand(shell::Command::Save);
+    ASSERT_EQ(w.lastOutcome().status, TransferStatus::Posted);
+    EXPECT_EQ(messages.texts(),
+              (QStringList{kTransferCompletedMessage, kDeliveryNotePrintFailedMessage + "\nyazıcı yok"}));
+    EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), 1);
+    EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM TESMUZ").toInt(), 1);
+    EXPECT_EQ(main().scalar("SELECT COUNT(*) FROM TAHSIL WHERE IRSNO=:I", {{"I", w.lastOutcome().IRSNO}}).toInt(), 2);
+}
+
+TEST_F(JournalScreens, AFailedTransferShowsItsTextAndWritesNothing)
+{
+    TFRMTHSMUHAKT& w = collectionScreen();
+    // A card account longer than the accounting column.
+    w.EDKREDI->setText(QString(40, '1'));
+    w.runCommand(shell::Command::Save);
+    EXPECT_EQ(w.lastOutcome().status, TransferStatus::Failed);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(kTransferFailedMessage + "\n"));
+    EXPECT_GT(messages.last().size(), kTransferFailedMessage.size() + 5);
+    EXPECT_FALSE(messages.last().contains(folder));
+    EXPECT_TRUE(dialogs.previewed.isEmpty());
+    for (const char* t : {"YEVMIYE", "MUHHAR", "TESMUZ"}) EXPECT_EQ(count(*acc, t), 0) << t;
+    EXPECT_EQ(count(main(), "IRSALIYE"), 0);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(JournalScreens, AccrualScreenPostsAndSetsTheTagWhateverTheOutcome)
+{
+    main().exec("UPDATE HESKOD SET HKOD='120.01.01' WHERE YHKOD='01'");
+    main().exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR) VALUES ('2',901,1,1,:T,118)",
+                {{"T", QDate(2024, 3, 1)}});
+    main().exec("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,MUKNO,HARNO,YHKOD,YIL,TUTAR,KDV) VALUES "
+                "('2',901,1,1,1,'01','2024',100,18)");
+    accruals::DispatchFilter f;
+    f.revenueType = "2";
+    f.firstDate = QDate(2024, 3, 1);
+    f.workingYear = 2024;
+    QList<accruals::DispatchSummaryRow> rows;
+    rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "120.01.01", lira("100"), lira("18")};
+    auto open = [&](const char* total) {
+        auto* w = dynamic_cast<TFRMTHKMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHKMUHAKT"));
+        w->setVar(accruals::kTransferFilterVar, QVariant::fromValue(f));
+        w->setVar(accruals::kTransferRowsVar, QVariant::fromValue(rows));
+        w->setVar(accruals::kTransferTotalVar, lira(total).units());
+        w->setVar(accruals::kTransferUserVar, "TÜMÜ");
+        w->Tag = 0;
+        w->show();
+        return w;
+    };
+    // A hand-over that no longer matches the vouchers: refused, still tag 1.
+    TFRMTHKMUHAKT* w = open("117");
+    w->runCommand(shell::Command::Save);
+    EXPECT_EQ(w->Tag, 1);
+    EXPECT_EQ(w->lastOutcome().status, TransferStatus::Refused);
+    EXPECT_EQ(count(*acc, "YEVMIYE"), 0);
+    messages.clear();
+    w = open("118");
+    w->runCommand(shell::Command::Save);
+    EXPECT_EQ(w->Tag, 1);
+    ASSERT_EQ(w->lastOutcome().status, TransferStatus::Posted);
+    EXPECT_EQ(messages.texts(), QStringList{kTransferCompletedMessage});
+    EXPECT_EQ(storedLines("MUHHAR", w->lastOutcome().KAYNO),
+              (QStringList{"1 D 120.01.01 118.0000 2024", "2 C 600.01.01 118.0000 2024"}));
+    EXPECT_TRUE(dialogs.previewed.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// A day's collections posted to accounting as a new user would post them: three taxpayers pay at
+// the desk (one by card), the menu opens the dispatch list with "Açık İrsaliye", "F8-İcmal"
+// shows the summary, "Muhasebeye Aktar" opens the transfer, which posts the merged voucher with
+// its delivery note; the vouchers leave the open list and a second transfer finds nothing.
+
+#include "accounting/accounting_fixture.h"
+#include "accounting/collection_journal.h"
+#include "accounting/tfrmthsmuhakt.h"
+#include "app/program_screens.h"
+#include "collections/collection_api.h"
+#include "collections/collection_codes.h"
+#include "collections/collection_save.h"
+#include "collections/tfrmthsicm2.h"
+#include "collections/tfrmthslist2.h"
+#include "platform/report/scripted_print_dialogs.h"
+#include "shell/global_settings.h"
+#include "shell/screen_registry.h"
+#include "shell/scripted_messages.h"
+#include "shell/startup.h"
+#include "shell/tfrmmenu.h"
+#include "shell/undm.h"
+#include "support/qt_app.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using accounting_fixture::lira;
+
+const QDate kToday(2024, 4, 10);
+
+class JournalWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureQApplication();
+        store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
+        folder = dir.path() + "/DATA";
+        QDir().mkpath(folder);
+        QFile::rename(testing_support::freshDatabaseFile(), folder + "/ZUV2024.GDB");
+        {
+            auto c = testing_support::openDatabase(folder + "/ZUV2024.GDB");
+            c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
+            c->exec("UPDATE ETANIM SET UDUR='0', ONIZ='E', KURUM='ZEMO BELEDİYESİ'");
+            c->exec("DELETE FROM HESKOD WHERE YHKOD='01'");
+            c->exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, HKOD, KDV, KDVOR, GEC) VALUES "
+                    "('2', '01', 'BİNA VERGİSİ', '600.05.01', 'H', 0, 'E')");
+            c->exec("UPDATE TANIM SET BRMKOD='46.01',BANKOD='102.01',CKOD=3,KREDI='108.02',TESYAZ='E',MUHFIS='H'");
+            const char* names[][2] = {{"AHMET", "YILMAZ"}, {"AYŞE", "KARA"}, {"MEHMET", "ÖZ"}};
+            for (int i = 0; i < 3; ++i) {
+                const int sicil = 101 + i;
+                c->exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:S, 'G', :A, :SO)",
+                        {{"S", sicil}, {"A", names[i][0]}, {"SO", names[i][1]}});
+                c->exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :S, 'E')",
+                        {{"M", i + 1}, {"S", sicil}});
+                c->exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO) "
+                        "VALUES ('2', :F, :S, :M, '2024-01-10', 'A', :T, '1', 0)",
+                        {{"F", 3001 + i}, {"S", sicil}, {"M", i + 1}, {"T", 100.0 * (i + 1)}});
+                c->exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, "
+                        "KDV, GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES "
+                        "('2', :F, :S, :M, :H, '01', '2024', 1, '2024-05-31', :T, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
+                        {{"F", 3001 + i}, {"S", sicil}, {"M", i + 1}, {"H", 5001 + i}, {"T", 100.0 * (i + 1)}});
+            }
+        }
+        accountingFolder = accounting_fixture::makeAccountingFolder();
+        acc = accounting_fixture::openAccounting(accountingFolder);
+        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        acc->exec("INSERT INTO BANKA(YIL,HESKOD,BANKOD,BANKA,BANSUB,BANHES) VALUES "
+                  "('2024','102.01',7,'HALK BANKASI','MERKEZ','TR0001')");
+        acc->exec("INSERT INTO CARI(CKOD,CARI) VALUES (3,'Belediye Veznesi')");
+        acc->exec("INSERT INTO TANIM(TMDUR,SAY,SUNV) VALUES ('E','Ali Saymaz','Muhasebe Müdürü')");
+        // The accounting program's place, where the transfer screen reads it.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+        {
+            QSettings quentor(QSettings::IniFormat, QSettings::UserScope, "ZEMO", "QUENTOR");
+            quentor.setValue("YOL", accountingFolder);
+            quentor.sync();
+        }
+        store->setValue("YOL", folder);
+        store->setValue("YIL", "2024");
+        app::registerProgramScreens(shell::globalSettings(), shell::DM(), *store);
+        dialogs.login = [] { return shell::LoginOutcome{1, 1, "VEZNEDAR"}; };
+        dialogs.connection = [](int) { return 0; };
+        dialogs.settingsEditor = [] { return QString("2024"); };
+        controller = std::make_unique<shell::StartupController>(shell::globalSettings(), shell::DM(), *store, folder,
+                                                                dialogs);
+        controller->IBASEAC(kToday);
+        ASSERT_TRUE(controller->startupSteps(kToday));
+        menu = std::make_unique<shell::TFRMMENU>(*controller, shell::globalSettings());
+        collections::setCollectionDialogRunner([this](shell::ZForm& w) {
+            opened << w.objectName();
+            w.show();
+            if (whileOpen) whileOpen(w);
+            w.hide();
+        });
+    }
+    void TearDown() override
+    {
+        collections::setCollectionDialogRunner({});
+        menu.reset();
+        shell::ScreenRegistry::instance().destroyAll();
+        shell::globalSettings().clearLogin();
+        shell::globalSettings().ETANIM = {};
+        shell::globalSettings().NestedPrintingInProgress = false;
+        shell::DM().closeMainDatabase();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    db::Connection& c() { return shell::DM().main(); }
+
+    // The desk's save of one taxpayer's open line.
+    void pay(int taxpayer, int paymentIndex)
+    {
+        collections::PickedRow r;
+        r.KAYNO = 1;
+        r.HARNO = 5000 + taxpayer;
+        r.THKFISNO = 3000 + taxpayer;
+        r.VTAR = QDate(2024, 5, 31);
+        r.YIL = "2024";
+        r.DONEM = 1;
+        r.YHKOD = "01";
+        r.TUTAR = Money::fromUnits(qint64(taxpayer) * 100 * Money::kUnitsPerLira);
+        collections::CollectionDraft d;
+        d.MUKNO = taxpayer;
+        d.TEKSICNO = 100 + taxpayer;
+        d.TARIH = kToday;
+        d.dateText = kToday.toString("dd/MM/yyyy");
+        d.ACIK = "EMLAK TAHSİLATI";
+        d.DUZ = "VEZNEDAR";
+        d.VEZNO = 1;
+        d.SERI = "A";
+        d.paymentIndex = paymentIndex;
+        d.ODTUR = collections::paymentTypeLetter(paymentIndex);
+        d.picked = {r};
+        const collections::SaveResult result =
+            collections::KAYITISLEMI(c(), shell::globalSettings(), d, QDateTime(kToday, QTime(10, 0)));
+        ASSERT_EQ(result.outcome, collections::SaveOutcome::Saved) << collections::saveMessage(result).toStdString();
+    }
+
+    // Opens the dispatch list through the menu and runs `script` on it while it is open.
+    void throughTheList(const std::function<void(collections::TFRMTHSLIST2&)>& script)
+    {
+        QTimer::singleShot(0, [script] {
+            auto* list = dynamic_cast<collections::TFRMTHSLIST2*>(QApplication::activeModalWidget());
+            ASSERT_NE(list, nullptr);
+            script(*list);
+            list->closeFromButton(0);
+        });
+        menu->trigger("rsaliye1");
+    }
+
+    // The day's open vouchers of every payment type.
+    static void chooseTheDay(collections::TFRMTHSLIST2& list)
+    {
+        list.ComboBox1->setCurrentIndex(0);   // "TÜMÜ"
+        list.MaskEdit1->setText(kToday.toString("dd/MM/yyyy"));
+        list.CheckBox3->setChecked(true);
+        list.SBISLEM->click();   // "Sorgula"
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir config;
+    QString folder;
+    QString accountingFolder;
+    std::unique_ptr<db::Connection> acc;
+    std::unique_ptr<QSettings> store;
+    shell::StartupDialogs dialogs;
+    std::unique_ptr<shell::StartupController> controller;
+    std::unique_ptr<shell::TFRMMENU> menu;
+    shell::ScriptedMessages messages;
+    report::ScriptedPrintDialogs prints;
+    QStringList opened;
+    std::function<void(shell::ZForm&)> whileOpen;
+};
+
+TEST_F(JournalWalk, ADaysCollectionsArePostedOnceInTheMergedLayoutWithTheirDeliveryNote)
+{
+    pay(1, 0);   // cash 100
+    pay(2, 3);   // card 200
+    pay(3, 0);   // cash 300
+
+    bool summaryButtonAfter = true;
+    whileOpen = [&](shell::ZForm& w) {
+        if (auto* summary = dynamic_cast<collections::TFRMTHSICM2*>(&w)) {
+            ASSERT_TRUE(summary->BitBtn2->isEnabled()) << messages.texts().join("|").toStdString();
+            summary->BitBtn2->click();
+            summaryButtonAfter = summary->BitBtn2->isEnabled();
+        } else if (auto* transfer = dynamic_cast<accounting::TFRMTHSMUHAKT*>(&w)) {
+            ASSERT_TRUE(transfer->isVisible()) << messages.texts().join("|").toStdString();
+            EXPECT_TRUE(transfer->CBGrup->isChecked());
+            EXPECT_TRUE(transfer->CBBirles->isChecked());
+            EXPECT_TRUE(transfer->CBTESLIM->isChecked());
+            transfer->runCommand(shell::Command::Save);
+        }
+    };
+    throughTheList([](collections::TFRMTHSLIST2& list) {
+        chooseTheDay(list);
+        EXPECT_EQ(list.rows().size(), 3);
+        list.runCommand(shell::Command::Summary);
+    });
+    EXPECT_EQ(opened, (QStringList{"TFRMTHSICM2", "TFRMTHSMUHAKT"}));
+    EXPECT_EQ(messages.texts(), QStringList{accounting::kTransferCompletedMessage});
+    EXPECT_FALSE(summaryButtonAfter);
+
+    // One journal voucher: 600 total credited, 200 moved to the card, 400 to the bank.
+    ASSERT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), 1);
+    const qint64 KAYNO = acc->scalar("SELECT KAYNO FROM YEVMIYE").toLongLong();
+    QStringList lines;
+    auto q = acc->prepare("SELECT HKOD,BORC,ALACAK FROM MUHHAR WHERE KAYNO=:K ORDER BY HARNO");
+    q.bind("K", KAYNO).exec();
+    while (q.next())
+        lines << QString("%1 %2 %3").arg(q.value(0).toString(), Money::fromVariant(q.value(1)).toPlain(2),
+                                          Money::fromVariant(q.value(2)).toPlain(2));
+    EXPECT_EQ(lines, (QStringList{"600.05.01 0.00 600.00", "102.01 400.00 0.00", "108.02 200.00 0.00",
+                                  "100 400.00 0.00", "100 0.00 400.00", "108.01 400.00 0.00", "108.01 0.00 400.00",
+                                  "800.05.01 0.00 600.00", "805 600.00 0.00"}));
+    EXPECT_EQ(Money::fromVariant(acc->scalar("SELECT TAH FROM YEVMIYE")), lira("400"));
+    EXPECT_GT(acc->scalar("SELECT YEVNO FROM YEVMIYE").toLongLong(), 0);
+    EXPECT_EQ(Money::fromVariant(acc->scalar("SELECT TUTAR FROM TESMUZ WHERE KAYNO=:K", {{"K", KAYNO}})), lira("400"));
+    EXPECT_EQ(acc->scalar("SELECT SIRNO FROM TESMUZ WHERE KAYNO=:K", {{"K", KAYNO}}).toInt(), 1);
+    ASSERT_EQ(prints.previewed.size(), 1);
+    EXPECT_EQ(prints.previewed[0].named(0, "QRTUTAR").value(0).text, "400,00 TL.");
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TAHSIL WHERE IRSNO>0").toInt(), 3);
+    EXPECT_EQ(Money::fromVariant(c().scalar("SELECT TUTAR FROM IRSALIYE")), lira("600"));
+
+    // The vouchers have left the open list; a second transfer of the day posts nothing.
+    opened.clear();
+    messages.clear();
+    throughTheList([](collections::TFRMTHSLIST2& list) {
+        chooseTheDay(list);
+        EXPECT_TRUE(list.rows().isEmpty());
+        list.runCommand(shell::Command::Summary);
+    });
+    EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), 1);
+    EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM TESMUZ").toInt(), 1);
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM IRSALIYE").toInt(), 1);
+    // The transfer opens over the empty summary and is refused: nothing left to stamp.
+    EXPECT_EQ(opened, (QStringList{"TFRMTHSICM2", "TFRMTHSMUHAKT"}));
+    EXPECT_EQ(messages.texts(), QStringList{accounting::kTransferMismatchMessage});
+    EXPECT_EQ(prints.previewed.size(), 1);
+}
+
+} // namespace
