@@ -12,6 +12,7 @@
 #include "collections/detailed_list_screens.h"
 #include "collections/receipt_screens.h"
 #include "collections/collection_screens.h"
+#include "collections/collection_list_registration.h"
 #include "declaration_screens/declaration_screen_registration.h"
 #include "declaration_screens/printing_screen_registration.h"
 #include "declaration_screens/work_screen_registration.h"
@@ -52,6 +53,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     collections::registerCollectionSaveScreens(globals, dm, store);
     collections::registerDetailedListScreens(globals, dm, store);
     collections::registerReceiptPrinting(globals, dm, store);
+    collections::registerCollectionListScreens(globals, dm, store);
     debts::registerDebtScreens(globals, dm, store);
     debts::registerNoticeScreens(globals, dm, store);
     debts::registerLetterScreens(globals, dm, store);
