@@ -2,6 +2,7 @@
 
 #include "collections/collection_api.h"
 #include "collections/tfrmthsicm2.h"
+#include "collections/tfrmthskont.h"
 #include "collections/tqrthslist2.h"
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
@@ -440,6 +441,12 @@ void TFRMTHSLIST2::openCheck()
     shell::ZForm* check = registry.screen(kCheckScreen);
     check->Tag = 2;
     check->setVar(QStringLiteral("DispatchRows"), QVariant::fromValue(rows_));
+    // The check walks the rows it is handed; without them it would compare nothing of this list.
+    if (auto* kont = dynamic_cast<TFRMTHSKONT*>(check)) {
+        kont->openerRows.clear();
+        for (const DispatchListRow& r : rows_)
+            kont->openerRows.append({r.TEKSICNO, r.MUKNO, r.THSFISNO, r.TARIH, r.TOPTHS, r.MAKNO, r.THSTUR});
+    }
     runCollectionDialog(*check);
     activate();
 }

@@ -7,6 +7,7 @@
 #include "collections/collection_codes.h"
 #include "collections/collection_dispatch_screens.h"
 #include "collections/tfrmthsicm2.h"
+#include "collections/tfrmthskont.h"
 #include "collections/tfrmthslist2.h"
 #include "declaration_screens/pdf_text.h"
 #include "platform/report/scripted_print_dialogs.h"
@@ -444,8 +445,8 @@ TEST_F(DispatchScreens, CheckButtonOpensTheConsistencyCheckWithTag2OverTheListed
     TFRMTHSLIST2& l = openList();
     EXPECT_FALSE(l.SpeedButton1->isEnabled());
     l.hide();
-    shell::ScreenRegistry::instance().registerScreen("TFRMTHSKONT", [] {
-        auto* w = new shell::ZForm;
+    shell::ScreenRegistry::instance().registerScreen("TFRMTHSKONT", [this] {
+        auto* w = new TFRMTHSKONT(dm, shell::globalSettings());
         w->setObjectName("TFRMTHSKONT");
         return w;
     });
@@ -453,10 +454,12 @@ TEST_F(DispatchScreens, CheckButtonOpensTheConsistencyCheckWithTag2OverTheListed
     l.ComboBox1->setCurrentIndex(0);
     ASSERT_TRUE(l.SpeedButton1->isEnabled());
     QList<DispatchListRow> handed;
+    QList<CheckedVoucher> checked;
     int tag = 0;
     whileOpen = [&](shell::ZForm& w) {
         tag = w.Tag;
         handed = w.var("DispatchRows").value<QList<DispatchListRow>>();
+        checked = dynamic_cast<TFRMTHSKONT&>(w).openerRows;
     };
     l.SpeedButton1->click();
     EXPECT_EQ(opened, QStringList{"TFRMTHSKONT"});
@@ -465,6 +468,11 @@ TEST_F(DispatchScreens, CheckButtonOpensTheConsistencyCheckWithTag2OverTheListed
     EXPECT_EQ(handed[0].THSFISNO, 1001);
     EXPECT_EQ(handed[1].TOPTHS, Money::fromDouble(200));
     EXPECT_EQ(handed[1].THSTUR, "N");
+    // The check itself walks the same rows with the totals the list shows.
+    ASSERT_EQ(checked.size(), 2);
+    EXPECT_EQ(checked[0].THSFISNO, 1001);
+    EXPECT_EQ(checked[1].total, Money::fromDouble(200));
+    EXPECT_EQ(checked[1].THSTUR, "N");
 }
 
 TEST_F(DispatchScreens, WithLoginsOnTheScreensNeedTheViewLetterOfReports)
