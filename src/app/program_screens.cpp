@@ -16,6 +16,7 @@
 #include "declaration_screens/declaration_screen_registration.h"
 #include "declaration_screens/printing_screen_registration.h"
 #include "declaration_screens/work_screen_registration.h"
+#include "declaration_screens/single_work_screen_registration.h"
 #include "debts/debt_screens.h"
 #include "debts/debt_list_screens.h"
 #include "debts/letter_screens.h"
@@ -44,6 +45,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     declaration_screens::registerDeclarationFormScreens(globals, dm, store);
     declaration_screens::registerPrintingScreens(globals, dm, store);
     declaration_screens::registerWorkScreens(globals, dm, store);
+    declaration_screens::registerSingleWorkScreen(globals, dm, store);
     accruals::registerAccrualScreens(globals, dm, store);
     accruals::registerReaccrualScreens(globals, dm, store);
     accruals::registerAccrualListScreens(globals, dm, store);
