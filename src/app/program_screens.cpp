@@ -27,6 +27,7 @@
 #include "registry/registry_screens.h"
 #include "rescheduling/rescheduling_screens.h"
 #include "rescheduling/restructuring_screens.h"
+#include "rescheduling/schedule_undo_registration.h"
 #include "shell/messages.h"
 #include "shell/shell_screens.h"
 #include "shell/undm.h"
@@ -62,6 +63,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     debts::registerDebtListScreens(globals, dm, store);
     rescheduling::registerReschedulingScreens(globals, dm, store);
     rescheduling::registerRestructuringScreens(globals, dm, store);
+    rescheduling::registerScheduleUndo(globals, dm, store);
     accounting::registerAccountingScreens(globals, dm, store);
     accounting::registerJournalVouchers(globals, dm, store);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/money.h"
+
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -44,6 +47,10 @@ struct PlanKey {
     qint64 TEKSICNO = 0;
     qint64 MUKNO = 0;
     qint64 TAKFISNO = 0;
+    // What the audit text of a delete or cancel names: the row's name, date and total (BORC).
+    QString name;
+    QDate TARIH;
+    Money BORC;
 };
 using PlanCommand = std::function<void(const PlanKey&)>;
 void setPlanUndoCommands(PlanCommand deletePlan, PlanCommand cancelPlan);

@@ -346,8 +346,11 @@ void TFRMTAKLST::undo(bool cancel)
     const int row = currentRow();
     if (!command || row < 0) return;
     const PlanListRow& r = rows_[row];
-    command({r.TUR, r.TEKSICNO, r.MUKNO, r.TAKFISNO});
+    const PlanKey key{r.TUR, r.TEKSICNO, r.MUKNO, r.TAKFISNO, r.BILGI(), r.TARIH, r.BORC};
+    command(key);
     SORGULA();
+    // After a cancellation the list stands on the same plan again.
+    if (cancel) locatePlan(key.TAKFISNO);
 }
 
 } // namespace rescheduling
