@@ -26,6 +26,7 @@
 #include "property/property_screens.h"
 #include "registry/registry_screens.h"
 #include "rescheduling/rescheduling_screens.h"
+#include "rescheduling/restructuring_list_registration.h"
 #include "rescheduling/restructuring_screens.h"
 #include "rescheduling/schedule_undo_registration.h"
 #include "shell/messages.h"
@@ -63,6 +64,7 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
     debts::registerDebtListScreens(globals, dm, store);
     rescheduling::registerReschedulingScreens(globals, dm, store);
     rescheduling::registerRestructuringScreens(globals, dm, store);
+    rescheduling::registerRestructuringListScreens(globals, dm, store);
     rescheduling::registerScheduleUndo(globals, dm, store);
     accounting::registerAccountingScreens(globals, dm, store);
     accounting::registerJournalVouchers(globals, dm, store);

@@ -1,0 +1,16 @@
+#pragma once
+
+class QSettings;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace rescheduling {
+
+// Registers the two restructuring list screens by name: the list by law TFRMYAPLST and the
+// taxpayer-centred TFRMYAPLST1, between which the menu's YAPFRM loop switches.
+void registerRestructuringListScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
+
+} // namespace rescheduling
