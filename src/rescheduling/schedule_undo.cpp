@@ -1,5 +1,7 @@
 #include "rescheduling/schedule_undo.h"
 
+#include "rescheduling/restructuring_lists.h"
+
 #include "accruals/ledger.h"
 #include "platform/db/connection.h"
 #include "rescheduling/archive.h"
@@ -451,22 +453,8 @@ UndoResult cancelAgainstPayments(const UndoContext& ctx, const UndoRow& row, con
 
 QString lawOfRestructuringDate(const QDate& date)
 {
-    // KANUNBIL: the windows of the taxpayer-centred screen, which differ from the application
-    // windows of the law table for 7440 and 7326; neither end is inside.
-    struct Window {
-        QDate after, before;
-        const char* lawNo;
-    };
-    static const Window windows[] = {
-        {QDate(2023, 3, 1), QDate(2023, 7, 10), "7440"},   {QDate(2021, 6, 1), QDate(2021, 9, 30), "7326"},
-        {QDate(2020, 11, 1), QDate(2021, 3, 30), "7256"},  {QDate(2018, 1, 1), QDate(2018, 12, 31), "7143"},
-        {QDate(2017, 1, 1), QDate(2017, 12, 31), "7020"},  {QDate(2016, 1, 1), QDate(2016, 12, 31), "6736"},
-        {QDate(2014, 1, 1), QDate(2014, 12, 31), "6552"},  {QDate(2011, 1, 1), QDate(2011, 12, 31), "6111"},
-    };
-    if (!date.isValid()) return {};
-    for (const Window& w : windows)
-        if (w.after < date && date < w.before) return QString::fromLatin1(w.lawNo);
-    return {};
+    // The law windows of the taxpayer-centred screen; outside every window no law.
+    return KANUNBIL(date, LawInUse{}).CurrentLawNo;
 }
 
 ScheduleTotals scheduleTotals(db::Connection& connection, const UndoRow& row)

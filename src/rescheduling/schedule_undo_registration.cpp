@@ -48,7 +48,7 @@ UndoRow restructuringRow(const RestructuringRow& r)
 UndoRow withLaw(shell::GlobalSettings& globals, UndoRow row)
 {
     if (row.member != ScheduleMember::RestructuringTaxpayer || !row.CurrentLawNo.isEmpty()) return row;
-    const QString lawNo = lawOfRestructuringDate(row.TARIH);   // KANUNBIL
+    const QString lawNo = lawOfRestructuringDate(row.TARIH);
     if (!lawNo.isEmpty()) globals.CurrentLawNo = lawNo;
     row.CurrentLawNo = globals.CurrentLawNo;
     return row;
