@@ -49,13 +49,15 @@ bool mirrored(const WorkRow& r)
 }
 
 // The bank, card, cash and transit lines every layout writes between the revenue credits and the
-// budget lines.
-void addMoneyLines(CollectionVoucher& v, const CollectionVoucherInput& in, Money bank, bool offsetLine)
+// budget lines. `card` and `offset` are the amounts as the layout writes them (cut to cents in the
+// grouped and merged layouts), so the bank amount made from them keeps the voucher balanced.
+void addMoneyLines(CollectionVoucher& v, const CollectionVoucherInput& in, Money bank, Money card, Money offset,
+                   bool offsetLine)
 {
     v.bankAmount = bank;
     v.lines << debit(in.bankAccount, bank);
-    if (in.cardTotal > Money()) v.lines << debit(in.cardAccount, in.cardTotal);
-    if (offsetLine && in.offsetTotal > Money()) v.lines << debit(kOffsetAccount, in.offsetTotal);
+    if (card > Money()) v.lines << debit(in.cardAccount, card);
+    if (offsetLine && offset > Money()) v.lines << debit(kOffsetAccount, offset);
     v.lines << debit(kCashAccount, bank) << credit(kCashAccount, bank) << debit(kTransitAccount, bank)
             << credit(kTransitAccount, bank);
 }
@@ -120,7 +122,7 @@ CollectionVoucher AKTARYMUH(const CollectionVoucherInput& in)
         T += r.TUTAR;
     }
     v.revenueCredits = T;
-    addMoneyLines(v, in, T - in.cardTotal, false);
+    addMoneyLines(v, in, T - in.cardTotal, in.cardTotal, in.offsetTotal, false);
     Money budget;
     for (const WorkRow& r : in.rows) {
         if (!mirrored(r)) continue;
@@ -199,7 +201,9 @@ CollectionVoucher GRUPAKTARYMUH(const CollectionVoucherInput& in)
         T += amount;
     }
     v.revenueCredits = T;
-    addMoneyLines(v, in, T - in.cardTotal, false);
+    // The card total is an amount written too: cut to cents like every other one.
+    const Money card = in.cardTotal.roundedToCents();
+    addMoneyLines(v, in, T - card, card, in.offsetTotal.roundedToCents(), false);
 
     // Second grouping: principal and charge rows off the "3…" accounts by period, account and the
     // revenue account's code, so a charge is mirrored on the budget account of its revenue.
@@ -251,7 +255,10 @@ CollectionVoucher GRUPAKTARYMUH1(const CollectionVoucherInput& in)
     if (D > Money()) v.lines << charge;
     const Money collected = P + (V > Money() ? V : Money()) + (D > Money() ? D : Money());
     v.revenueCredits = collected;
-    addMoneyLines(v, in, collected - in.cardTotal - in.offsetTotal, true);
+    // The card and offset totals are amounts written too: cut to cents like every other one.
+    const Money card = in.cardTotal.roundedToCents();
+    const Money offset = in.offsetTotal.roundedToCents();
+    addMoneyLines(v, in, collected - card - offset, card, offset, true);
 
     std::map<std::pair<QString, QString>, Money> budgetGroups;   // GECSTR, kind
     for (const WorkRow& r : in.rows)
@@ -263,7 +270,7 @@ CollectionVoucher GRUPAKTARYMUH1(const CollectionVoucherInput& in)
         budget += amount;
     }
     v.lines << debit(kBudgetDebitAccount, budget);
-    v.TAH = collected - in.cardTotal;
+    v.TAH = collected - card;
     v.deliveryAmount = v.TAH;
     return v;
 }

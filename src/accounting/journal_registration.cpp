@@ -14,18 +14,20 @@ namespace {
 class ScreenCollectionWriter : public CollectionVoucherWriter {
 public:
     ScreenCollectionWriter(CollectionVoucherRequest request, shell::GlobalSettings& globals, bool twoCopies)
-        : CollectionVoucherWriter(request), globals_(globals), year_(request.year), twoCopies_(twoCopies)
+        : CollectionVoucherWriter(request), globals_(globals), year_(request.year),
+          currentAccountText_(request.currentAccountText), twoCopies_(twoCopies)
     {
     }
     void afterPosted(db::Connection& accountingDb, const TransferOutcome&) override
     {
         shell::showInformation(kTransferCompletedMessage);
-        if (TESNO() != 0) TESYAZ(accountingDb, globals_, year_, TESNO(), YEVNO(), twoCopies_);
+        if (TESNO() != 0) TESYAZ(accountingDb, globals_, year_, TESNO(), YEVNO(), twoCopies_, currentAccountText_);
     }
 
 private:
     shell::GlobalSettings& globals_;
     QString year_;
+    QString currentAccountText_;
     bool twoCopies_;
 };
 

@@ -262,9 +262,13 @@ void TFRMTHSMUHAKT::transfer()
         if (auto* summary = dynamic_cast<collections::TFRMTHSICM2*>(registry.screen(QStringLiteral("TFRMTHSICM2"))))
             summary->setTransferEnabled(false);
     lastOutcome_ = runTransfer(dm_.main(), *accounting_, plan, *writer);
-    if (!lastOutcome_.message.isEmpty())
-        shell::showWarning(lastOutcome_.detail.isEmpty() ? lastOutcome_.message
-                                                         : lastOutcome_.message + QLatin1Char('\n') + lastOutcome_.detail);
+    if (!lastOutcome_.message.isEmpty()) {
+        // The failure's text and its class follow the message, each on a line of its own.
+        QString text = lastOutcome_.message;
+        if (!lastOutcome_.detail.isEmpty()) text += QLatin1Char('\n') + lastOutcome_.detail;
+        if (!lastOutcome_.errorClass.isEmpty()) text += QLatin1Char('\n') + lastOutcome_.errorClass;
+        shell::showWarning(text);
+    }
     if (lastOutcome_.status == TransferStatus::Posted) writer->afterPosted(*accounting_, lastOutcome_);
     closeFromButton(lastOutcome_.status == TransferStatus::Posted ? 1 : 0);
 }

@@ -1,5 +1,6 @@
 #include "accounting/tqrtesmuz.h"
 
+#include "accounting/transfer_frame.h"
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
 #include "platform/report/renderer.h"
@@ -92,7 +93,7 @@ QHash<QString, QString> deliveryNoteLabels(const DeliveryNotePrint& p)
     l["QRYEVNO"] = QString::number(p.YEVNO);
     l["QRTUTAR"] = report::amountText(n.TUTAR.units()) + QStringLiteral(" TL.");
     l["QRBANSUB"] = n.BANKA + QLatin1Char(' ') + n.SUBE;
-    l["QRKIMTES"] = n.KIMYAT;
+    l["QRKIMTES"] = p.KIMTES;
     l["QRTESNED"] = n.TESNED;
     l["QRYAZIYLA"] = shell::AmountInWords(n.TUTAR.roundedToCents());
     l["QRHESNO"] = n.BANHES;
@@ -127,13 +128,14 @@ report::PageModel TQRTESMUZ::render() const
 }
 
 bool TESYAZ(db::Connection& accountingDb, shell::GlobalSettings& settings, const QString& YIL, qint64 TESNO,
-            qint64 YEVNO, bool twoCopies)
+            qint64 YEVNO, bool twoCopies, const QString& currentAccountText)
 {
     try {
         const std::optional<DeliveryNote> note = readDeliveryNote(accountingDb, YIL, TESNO);
         if (!note) throw std::runtime_error("Teslimat müzekkeresi bulunamadı.");
         DeliveryNotePrint print;
         print.note = *note;
+        print.KIMTES = currentAccountText;
         print.institution = settings.ETANIM.KURUM;
         print.YEVNO = YEVNO;
         print.user = shell::reportHeader(settings, QDate()).user;
@@ -152,7 +154,8 @@ bool TESYAZ(db::Connection& accountingDb, shell::GlobalSettings& settings, const
         return true;
     } catch (const std::exception& e) {
         shell::showWarning(kDeliveryNotePrintFailedMessage + QLatin1Char('\n') +
-                           QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0));
+                           QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n') +
+                           errorClassName(e));
         return false;
     }
 }

@@ -18,6 +18,9 @@ inline const QString kDeliveryNotePrintFailedMessage =
 // What one printed delivery note shows.
 struct DeliveryNotePrint {
     DeliveryNote note;
+    // The "Cari Hesap:" text as it stood on the screen: the note prints it whole, although the
+    // merged layout's row keeps only its first 30 characters.
+    QString KIMTES;
     QString institution;   // KURUM
     qint64 YEVNO = 0;      // the voucher's journal number, 0 without one
     QString SAY;           // the accounting TANIM row's signatory and title
@@ -46,9 +49,10 @@ private:
 };
 
 // TESYAZ: reads the note just written and shows it in the preview, whatever the print-preview
-// setting. A failure shows kDeliveryNotePrintFailedMessage with its text and returns false; the
+// setting; `currentAccountText` is the screen's "Cari Hesap:". A failure shows
+// kDeliveryNotePrintFailedMessage with its text and the error's class and returns false; the
 // transfer before it stays.
 bool TESYAZ(db::Connection& accountingDb, shell::GlobalSettings& settings, const QString& YIL, qint64 TESNO,
-            qint64 YEVNO, bool twoCopies);
+            qint64 YEVNO, bool twoCopies, const QString& currentAccountText);
 
 } // namespace accounting

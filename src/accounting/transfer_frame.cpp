@@ -13,7 +13,10 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <optional>
+#include <typeinfo>
 
 namespace accounting {
 
@@ -142,6 +145,16 @@ std::optional<bool> voucherPresent(db::Connection& accountingDb, const VoucherKe
 }
 
 } // namespace
+
+QString errorClassName(const std::exception& e)
+{
+    const char* mangled = typeid(e).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
+    std::free(demangled);
+    return name;
+}
 
 // --- the dispatch-list row ---
 
@@ -291,6 +304,7 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
         out.status = TransferStatus::Failed;
         out.message = kTransferFailedMessage;
         out.detail = safeDetail(e, main, accountingDb);
+        out.errorClass = errorClassName(e);
         return out;
     }
     out.IRSNO = row.IRSNO;
@@ -315,7 +329,10 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
     } catch (const std::exception& e) {
         out.status = isConcurrencyConflict(e) ? TransferStatus::Refused : TransferStatus::Failed;
         out.message = out.status == TransferStatus::Refused ? kTransferMismatchMessage : kTransferFailedMessage;
-        if (out.status == TransferStatus::Failed) out.detail = safeDetail(e, main, accountingDb);
+        if (out.status == TransferStatus::Failed) {
+            out.detail = safeDetail(e, main, accountingDb);
+            out.errorClass = errorClassName(e);
+        }
         out.stamped = 0;
         return out;
     }
@@ -325,6 +342,7 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
     enum class Fate { Written, Absent, Unknown } fate = Fate::Unknown;
     bool commitStarted = false;
     QString failure;
+    QString failureClass;
     try {
         hold.emplace(main);
         main.scalar(QStringLiteral("SELECT IRSNO FROM IRSBEKLE WHERE IRSNO=:I WITH LOCK"), {{"I", row.IRSNO}});
@@ -340,6 +358,7 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
         step(TransferStep::AccountingCommitted);
     } catch (const std::exception& e) {
         failure = safeDetail(e, main, accountingDb);
+        failureClass = errorClassName(e);
         if (fate != Fate::Written) {
             if (!commitStarted) {
                 fate = Fate::Absent;
@@ -364,6 +383,7 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
             out.status = TransferStatus::Failed;
             out.message = kTransferFailedMessage;
             out.detail = failure;
+            out.errorClass = failureClass;
             out.stamped = 0;
             return out;
         }

@@ -114,9 +114,13 @@ struct TransferOutcome {
     int stamped = 0;
     QString message;   // empty on success
     // The failure's own text (its first line, without the databases' places or a password),
-    // for the screens that show it after the message.
+    // for the screens that show it after the message, and the name of its class.
     QString detail;
+    QString errorClass;
 };
+
+// The name of an error's class as the messages show it after the error's text ("db::DbError").
+QString errorClassName(const std::exception& e);
 
 // Points a test can stop or fail the transfer at.
 enum class TransferStep { NumbersDrawn, PendingCommitted, VoucherWritten, AccountingCommitted };

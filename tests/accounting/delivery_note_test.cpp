@@ -85,6 +85,7 @@ DeliveryNotePrint printOf(const char* amount, bool twoCopies)
     p.note.SUBE = "MERKEZ";
     p.note.BANHES = "TR120001234";
     p.note.KIMYAT = "Belediye Veznesi";
+    p.KIMTES = "Belediye Veznesi";
     p.note.TESNED = "ZERPA TAHSİLAT FİŞİ";
     p.note.TARIH = QDate(2024, 3, 4);
     p.institution = "ZEMO BELEDİYESİ";
@@ -145,7 +146,7 @@ TEST_F(DeliveryNotes, TesyazAlwaysPreviewsAndReportsAFailure)
     in.YIL = "2024";
     in.TARIH = QDate(2024, 3, 4);
     const DeliveryNote n = writeDeliveryNote(*acc, in);
-    EXPECT_TRUE(TESYAZ(*acc, settings, "2024", n.TESNO, 77, true));
+    EXPECT_TRUE(TESYAZ(*acc, settings, "2024", n.TESNO, 77, true, "Belediye Veznesi"));
     ASSERT_EQ(dialogs.previewed.size(), 1);
     EXPECT_EQ(dialogs.setUpCalls, 0);
     EXPECT_TRUE(settings.NestedPrintingInProgress);
@@ -155,10 +156,10 @@ TEST_F(DeliveryNotes, TesyazAlwaysPreviewsAndReportsAFailure)
 
     // A failure of the preview: the message with its text, nothing thrown.
     dialogs.onPreview = [](const report::PageModel&) { throw std::runtime_error("printer gone"); };
-    EXPECT_FALSE(TESYAZ(*acc, settings, "2024", n.TESNO, 77, false));
-    EXPECT_EQ(messages.last(), kDeliveryNotePrintFailedMessage + "\nprinter gone");
+    EXPECT_FALSE(TESYAZ(*acc, settings, "2024", n.TESNO, 77, false, "Belediye Veznesi"));
+    EXPECT_EQ(messages.last(), kDeliveryNotePrintFailedMessage + "\nprinter gone\nstd::runtime_error");
     // A note that is not there.
-    EXPECT_FALSE(TESYAZ(*acc, settings, "2024", 123456, 77, false));
+    EXPECT_FALSE(TESYAZ(*acc, settings, "2024", 123456, 77, false, "Belediye Veznesi"));
     EXPECT_TRUE(messages.last().startsWith(kDeliveryNotePrintFailedMessage));
 }
 

@@ -86,6 +86,10 @@ TEST_F(JournalScreens, F5PostsTheChosenLayoutAndPreviewsTheDeliveryNote)
         bool merged;
         int lines;   // the fixture's voucher in that layout
     };
+    // A current account whose name the merged layout's note row keeps only 30 characters of.
+    const QString longName = "Emlak Vergisi Tahsilat Servisi Veznedarları";
+    acc->exec("INSERT INTO CARI(CKOD,CARI) VALUES (4,:C)", {{"C", longName}});
+    main().exec("UPDATE TANIM SET CKOD=4");
     // Per-row: 2 credits, bank, card, 4 transit, one 800, 805; the grouped layout alike; the
     // merged one the same lines in its order.
     for (const Case c : {Case{false, false, 10}, Case{true, false, 10}, Case{true, true, 10}}) {
@@ -109,8 +113,12 @@ TEST_F(JournalScreens, F5PostsTheChosenLayoutAndPreviewsTheDeliveryNote)
         ASSERT_EQ(dialogs.previewed.size(), 1);
         EXPECT_EQ(dialogs.setUpCalls, 0);
         const report::PageModel& note = dialogs.previewed[0];
-        EXPECT_EQ(note.named(0, "QRKIMTES").value(0).text, "Belediye Veznesi");
-        EXPECT_EQ(note.named(0, "QRKIMTES1").value(0).text, "Belediye Veznesi");
+        // The note prints the screen's whole text, whatever its row keeps.
+        EXPECT_EQ(w.CBCARI->currentText(), longName);
+        EXPECT_EQ(note.named(0, "QRKIMTES").value(0).text, longName);
+        EXPECT_EQ(note.named(0, "QRKIMTES1").value(0).text, longName);
+        EXPECT_EQ(acc->scalar("SELECT KIMYAT FROM TESMUZ WHERE KAYNO=:K", {{"K", w.lastOutcome().KAYNO}}).toString(),
+                  c.merged ? longName.left(30) : longName);
         EXPECT_EQ(note.named(0, "QRBANKA").value(0).text, "TÜRKİYE HALK BANKASI ANON");
         EXPECT_TRUE(shell::globalSettings().NestedPrintingInProgress);
         shell::globalSettings().NestedPrintingInProgress = false;
@@ -124,7 +132,7 @@ TEST_F(JournalScreens, PrintFailureAfterTheCommitKeepsTheTransfer)
     w.runCommand(shell::Command::Save);
     ASSERT_EQ(w.lastOutcome().status, TransferStatus::Posted);
     EXPECT_EQ(messages.texts(),
-              (QStringList{kTransferCompletedMessage, kDeliveryNotePrintFailedMessage + "\nyazıcı yok"}));
+              (QStringList{kTransferCompletedMessage, kDeliveryNotePrintFailedMessage + "\nyazıcı yok\nstd::runtime_error"}));
     EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), 1);
     EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM TESMUZ").toInt(), 1);
     EXPECT_EQ(main().scalar("SELECT COUNT(*) FROM TAHSIL WHERE IRSNO=:I", {{"I", w.lastOutcome().IRSNO}}).toInt(), 2);
@@ -138,8 +146,12 @@ TEST_F(JournalScreens, AFailedTransferShowsItsTextAndWritesNothing)
     w.runCommand(shell::Command::Save);
     EXPECT_EQ(w.lastOutcome().status, TransferStatus::Failed);
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.last().startsWith(kTransferFailedMessage + "\n"));
-    EXPECT_GT(messages.last().size(), kTransferFailedMessage.size() + 5);
+    // The message, the error's text and its class, each on a line of its own.
+    const QStringList parts = messages.last().split('\n');
+    ASSERT_EQ(parts.size(), 3) << messages.last().toStdString();
+    EXPECT_EQ(parts[0], kTransferFailedMessage);
+    EXPECT_GT(parts[1].size(), 5);
+    EXPECT_EQ(parts[2], "db::DbError");
     EXPECT_FALSE(messages.last().contains(folder));
     EXPECT_TRUE(dialogs.previewed.isEmpty());
     for (const char* t : {"YEVMIYE", "MUHHAR", "TESMUZ"}) EXPECT_EQ(count(*acc, t), 0) << t;

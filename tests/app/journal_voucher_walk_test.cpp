@@ -1,5 +1,5 @@
-// A day's collections posted to accounting as a new user would post them: three taxpayers pay at
-// the desk (one by card), the menu opens the dispatch list with "Açık İrsaliye", "F8-İcmal"
+// A day's collections posted to accounting as a new user would post them: three taxpayers pay on
+// the collection screen (one by card, each receipt printed with F7), the menu opens the dispatch list with "Açık İrsaliye", "F8-İcmal"
 // shows the summary, "Muhasebeye Aktar" opens the transfer, which posts the merged voucher with
 // its delivery note; the vouchers leave the open list and a second transfer finds nothing.
 
@@ -8,8 +8,8 @@
 #include "accounting/tfrmthsmuhakt.h"
 #include "app/program_screens.h"
 #include "collections/collection_api.h"
-#include "collections/collection_codes.h"
-#include "collections/collection_save.h"
+#include "collections/collection_offer.h"
+#include "collections/tfrmtahsil.h"
 #include "collections/tfrmthsicm2.h"
 #include "collections/tfrmthslist2.h"
 #include "platform/report/scripted_print_dialogs.h"
@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -120,33 +121,36 @@ protected:
     }
     db::Connection& c() { return shell::DM().main(); }
 
-    // The desk's save of one taxpayer's open line.
+    // The cashier takes one taxpayer's payment on the collection screen, opened as its callers
+    // open it: the taxpayer's open line double-clicked in the offer, the payment type chosen,
+    // "Matbu Yazdır" unticked so the receipt goes to the preview, then "F7-Fiş Yazdır".
     void pay(int taxpayer, int paymentIndex)
     {
-        collections::PickedRow r;
-        r.KAYNO = 1;
-        r.HARNO = 5000 + taxpayer;
-        r.THKFISNO = 3000 + taxpayer;
-        r.VTAR = QDate(2024, 5, 31);
-        r.YIL = "2024";
-        r.DONEM = 1;
-        r.YHKOD = "01";
-        r.TUTAR = Money::fromUnits(qint64(taxpayer) * 100 * Money::kUnitsPerLira);
-        collections::CollectionDraft d;
-        d.MUKNO = taxpayer;
-        d.TEKSICNO = 100 + taxpayer;
-        d.TARIH = kToday;
-        d.dateText = kToday.toString("dd/MM/yyyy");
-        d.ACIK = "EMLAK TAHSİLATI";
-        d.DUZ = "VEZNEDAR";
-        d.VEZNO = 1;
-        d.SERI = "A";
-        d.paymentIndex = paymentIndex;
-        d.ODTUR = collections::paymentTypeLetter(paymentIndex);
-        d.picked = {r};
-        const collections::SaveResult result =
-            collections::KAYITISLEMI(c(), shell::globalSettings(), d, QDateTime(kToday, QTime(10, 0)));
-        ASSERT_EQ(result.outcome, collections::SaveOutcome::Saved) << collections::saveMessage(result).toStdString();
+        auto* w = dynamic_cast<collections::TFRMTAHSIL*>(shell::ScreenRegistry::instance().screen("TFRMTAHSIL"));
+        ASSERT_NE(w, nullptr);
+        w->clock = [] { return QDateTime(kToday, QTime(10, 0)); };
+        w->Tag = 0;
+        w->setVar("InputTaxpayerNo", taxpayer);
+        w->setVar("InputRegistryNo", 100 + taxpayer);
+        w->setVar("InputSlipNo", 0);
+        w->setVar("InputSlipDate", QDateTime(kToday, QTime(10, 0)));
+        w->show();
+        ASSERT_TRUE(w->isVisible()) << messages.texts().join("|").toStdString();
+        int gridRow = -1;
+        for (const collections::OfferRow& offer : w->workspace().offer())
+            if (offer.HARNO == 5000 + taxpayer) gridRow = int(w->visibleOffer().indexOf(offer.KAYNO));
+        ASSERT_GE(gridRow, 0);
+        w->DBGrid1->setCurrentCell(gridRow, 0);
+        emit w->DBGrid1->cellDoubleClicked(gridRow, 0);
+        ASSERT_EQ(w->workspace().picked().size(), 1);
+        w->COTUR->setCurrentIndex(paymentIndex);
+        w->CBMATBU->setChecked(false);
+        const qsizetype receipts = prints.previewed.size();
+        w->BitBtn3->click();
+        EXPECT_FALSE(w->isVisible()) << messages.texts().join("|").toStdString();
+        EXPECT_TRUE(w->var("Saved").toBool());
+        EXPECT_EQ(prints.previewed.size(), receipts + 1);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
     }
 
     // Opens the dispatch list through the menu and runs `script` on it while it is open.
@@ -230,8 +234,9 @@ TEST_F(JournalWalk, ADaysCollectionsArePostedOnceInTheMergedLayoutWithTheirDeliv
     EXPECT_GT(acc->scalar("SELECT YEVNO FROM YEVMIYE").toLongLong(), 0);
     EXPECT_EQ(Money::fromVariant(acc->scalar("SELECT TUTAR FROM TESMUZ WHERE KAYNO=:K", {{"K", KAYNO}})), lira("400"));
     EXPECT_EQ(acc->scalar("SELECT SIRNO FROM TESMUZ WHERE KAYNO=:K", {{"K", KAYNO}}).toInt(), 1);
-    ASSERT_EQ(prints.previewed.size(), 1);
-    EXPECT_EQ(prints.previewed[0].named(0, "QRTUTAR").value(0).text, "400,00 TL.");
+    // Three receipts, then the delivery note.
+    ASSERT_EQ(prints.previewed.size(), 4);
+    EXPECT_EQ(prints.previewed[3].named(0, "QRTUTAR").value(0).text, "400,00 TL.");
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TAHSIL WHERE IRSNO>0").toInt(), 3);
     EXPECT_EQ(Money::fromVariant(c().scalar("SELECT TUTAR FROM IRSALIYE")), lira("600"));
 
@@ -249,7 +254,7 @@ TEST_F(JournalWalk, ADaysCollectionsArePostedOnceInTheMergedLayoutWithTheirDeliv
     // The transfer opens over the empty summary and is refused: nothing left to stamp.
     EXPECT_EQ(opened, (QStringList{"TFRMTHSICM2", "TFRMTHSMUHAKT"}));
     EXPECT_EQ(messages.texts(), QStringList{accounting::kTransferMismatchMessage});
-    EXPECT_EQ(prints.previewed.size(), 1);
+    EXPECT_EQ(prints.previewed.size(), 4);
 }
 
 } // namespace
