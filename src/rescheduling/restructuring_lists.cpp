@@ -342,6 +342,8 @@ int writeCancellationSheet(db::Connection& connection, const QList<Restructuring
         sheet.writeText(row, 8, last.isValid() ? last.toString(kDateFormat) : QString(), textStyle);
         ++row;
     }
+    // The list is printed from the sheet: whatever is added below it starts on a new page.
+    if (row > 4) sheet.setRowBreakAfter(row - 1);
     sheet.fitColumns(0, kCancellationHeadings.size() - 1);
     sheet.close();
     return row - 4;

@@ -117,7 +117,8 @@ QHash<PreviousTotalKey, Money> previousTotals(db::Connection& connection, const 
 // the law item + "YAPILANDIRMA İPTAL LİSTESİ"), the headings in row 4 and, from row 5, one row per
 // restructuring of `rows` marked "İPTAL" (so none while the payment columns were not worked out):
 // taxpayer, name, phone (TEL1 and TEL2 of the person's address), date, instalments, the three
-// amounts and the due date of the last paid instalment. Returns the number of rows written;
+// amounts and the due date of the last paid instalment, with a manual page break after the last
+// of those rows (none when there is none). Returns the number of rows written;
 // raises report::ReportError when the file cannot be written.
 int writeCancellationSheet(db::Connection& connection, const QList<RestructuringListRow>& rows,
                            const QString& lawItem, const QString& path);

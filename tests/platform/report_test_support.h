@@ -111,6 +111,11 @@ struct Sheet {
     QHash<int, bool> borderedStyle;
     QString name;
     QString cols; // the <cols> element's widths, "1:20.7 2:9.1"
+    // The manual page breaks between rows as written: "count/manualBreakCount" of <rowBreaks>,
+    // then each <brk> as "id/max/man" ("1/1 5/16383/1"); empty without <rowBreaks>.
+    QString rowBreaks;
+    // The worksheet's own elements in the order of the file ("sheetData", "pageMargins" ...).
+    QStringList parts;
     bool ok = false;
 
     bool has(const QString& ref) const { return cells.contains(ref); }
@@ -212,24 +217,42 @@ inline Sheet readSheet(const QString& xlsxPath)
     QXmlStreamReader r(xml);
     QString ref;
     Cell cell;
+    int depth = 0;
+    bool inRowBreaks = false;
     while (!r.atEnd()) {
         const auto token = r.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (r.name() == u"c") {
+            if (++depth == 2)
+                sheet.parts.append(r.name().toString());
+            if (r.name() == u"rowBreaks") {
+                inRowBreaks = true;
+                sheet.rowBreaks = r.attributes().value("count").toString() + u'/' +
+                                  r.attributes().value("manualBreakCount").toString();
+            } else if (r.name() == u"brk" && inRowBreaks) {
+                sheet.rowBreaks += u' ' + r.attributes().value("id").toString() + u'/' +
+                                   r.attributes().value("max").toString() + u'/' +
+                                   r.attributes().value("man").toString();
+            } else if (r.name() == u"c") {
                 ref = r.attributes().value("r").toString();
                 cell = Cell{};
                 cell.type = r.attributes().value("t").toString();
                 cell.style = r.attributes().value("s").toInt();
             } else if (r.name() == u"t" || r.name() == u"v") {
-                cell.text += r.readElementText();
+                cell.text += r.readElementText();   // reads its end too
+                --depth;
             } else if (r.name() == u"f") {
                 cell.formula = r.readElementText();
+                --depth;
             } else if (r.name() == u"col") {
                 sheet.cols += QStringLiteral("%1:%2 ").arg(r.attributes().value("min").toString(),
                                                           r.attributes().value("width").toString());
             }
-        } else if (token == QXmlStreamReader::EndElement && r.name() == u"c") {
-            sheet.cells.insert(ref, cell);
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            if (r.name() == u"rowBreaks")
+                inRowBreaks = false;
+            else if (r.name() == u"c")
+                sheet.cells.insert(ref, cell);
         }
     }
     sheet.ok = !r.hasError();

@@ -129,3 +129,67 @@ TEST_F(Xlsx, GridModelAsPlainTable)
     EXPECT_FALSE(s.has("C1"));
     EXPECT_EQ(s.lastRow(), 3);
 }
+
+TEST_F(Xlsx, RowBreaksFollowTheirRowsInSchemaOrder)
+{
+    struct Case {
+        const char* name;
+        QList<int> after; // rows (from 0) given, in the order given
+        QString written;  // what <rowBreaks> holds; empty: no element
+    };
+    const Case cases[] = {
+        {"none", {}, ""},
+        {"one", {4}, "1/1 5/16383/1"},
+        {"first row", {0}, "1/1 1/16383/1"},
+        {"unordered, repeated", {9, 2, 9}, "2/2 3/16383/1 10/16383/1"},
+        {"after the last written row", {40}, "1/1 41/16383/1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString path = file(QString("breaks-%1.xlsx").arg(k.name));
+        XlsxWriter w(path, "S");
+        for (int row = 0; row < 12; ++row)
+            w.writeText(row, 0, QString::number(row + 1));
+        for (int row : k.after)
+            w.setRowBreakAfter(row);
+        w.close();
+        const report_test::Sheet s = report_test::readSheet(path);
+        ASSERT_TRUE(s.ok);
+        EXPECT_EQ(s.rowBreaks, k.written);
+        EXPECT_EQ(s.text("A12"), "12");
+        if (k.written.isEmpty()) {
+            EXPECT_FALSE(s.parts.contains("rowBreaks"));
+            continue;
+        }
+        // The schema's order: the breaks come after the page's margins and set-up and header.
+        const qsizetype at = s.parts.indexOf("rowBreaks");
+        ASSERT_GE(at, 0) << s.parts.join(' ').toStdString();
+        for (const char* before : {"sheetData", "pageMargins", "pageSetup", "headerFooter"})
+            EXPECT_LT(s.parts.indexOf(before), at) << before << " " << s.parts.join(' ').toStdString();
+        EXPECT_GE(s.parts.indexOf("sheetData"), 0);
+        EXPECT_GE(s.parts.indexOf("pageMargins"), 0);
+        for (const char* after : {"colBreaks", "drawing", "legacyDrawing", "tableParts", "extLst"})
+            if (s.parts.contains(after)) {
+                EXPECT_GT(s.parts.indexOf(after), at) << after;
+            }
+    }
+}
+
+TEST_F(Xlsx, RowBreaksOutsideTheSheetAreRefused)
+{
+    const QString path = file("bad-breaks.xlsx");
+    XlsxWriter w(path, "S");
+    w.writeText(0, 0, "x");
+    EXPECT_THROW(w.setRowBreakAfter(-1), ReportError);
+    EXPECT_THROW(w.setRowBreakAfter(XlsxWriter::kMaxRows - 1), ReportError);
+    for (int row = 0; row < XlsxWriter::kMaxRowBreaks; ++row)
+        w.setRowBreakAfter(row * 2);
+    EXPECT_NO_THROW(w.setRowBreakAfter(10)); // already there: not one more
+    EXPECT_THROW(w.setRowBreakAfter(1), ReportError);
+    w.close();
+    EXPECT_THROW(w.setRowBreakAfter(3), ReportError);
+    const report_test::Sheet s = report_test::readSheet(path);
+    ASSERT_TRUE(s.ok);
+    EXPECT_TRUE(s.rowBreaks.startsWith("1023/1023 1/16383/1 3/16383/1 5/16383/1"));
+    EXPECT_TRUE(s.rowBreaks.endsWith(" 2045/16383/1"));
+}

@@ -418,12 +418,15 @@ TEST_F(ListScreens, PrintExportAndOtherCommands)
     EXPECT_EQ(sheet.text("A2"), cancellationSheetTitle("7440 S.K"));
     EXPECT_EQ(sheet.row(4), kCancellationHeadings);
     EXPECT_EQ(sheet.lastRow(), 4);
+    EXPECT_EQ(sheet.rowBreaks, "");   // no data row, no page to end
     w.CbHesap->click();
     const QString ticked = w.exportClick();
     EXPECT_NE(ticked, unticked);
     EXPECT_EQ(files, QStringList({unticked, ticked}));
     sheet = report_test::readSheet(ticked);
     EXPECT_EQ(sheet.lastRow(), 5);
+    // A manual page break right after the last data row.
+    EXPECT_EQ(sheet.rowBreaks, QString("1/1 %1/16383/1").arg(sheet.lastRow()));
     EXPECT_EQ(sheet.row(5), QStringList({"1", "AHMET YILMAZ", "55511122332124445566", "01.05.2023", "2", "200", "100",
                                          "100", "31.07.2023"}));
 

@@ -2,8 +2,10 @@
 
 #include "rescheduling/restructuring_law.h"
 #include "rescheduling/restructuring_lists.h"
+#include "platform/report_test_support.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 using namespace rescheduling;
 using plan_fixture::kNow;
@@ -393,4 +395,30 @@ TEST_F(RestructuringListLogic, OpenDebtGridRestructuringGridAndTotals)
         shell::GECIKMEBEDELI(rates, settings, "01", d, money("20"), QDate(2019, 7, 31), today, now);
     EXPECT_GT(charges, money("10"));
     EXPECT_EQ(withCharges, total + charges);
+}
+
+TEST_F(RestructuringListLogic, CancellationSheetEndsItsPageAfterTheLastDataRow)
+{
+    const QDate today = kNow.date();
+    // 1 and 3 are due for cancellation, 2 between them is not: two data rows, rows 5 and 6.
+    addRestructuring(c(), {1, 4001, QDate(2023, 4, 1), {{1, today.addDays(-200), 100}}});
+    addRestructuring(c(), {2, 4002, QDate(2023, 4, 2), {{1, today.addDays(-10), 100}}});
+    addRestructuring(c(), {3, 4003, QDate(2023, 4, 3), {{1, today.addDays(-130), 40}, {2, today.addDays(20), 40}}});
+    const QList<RestructuringListRow> rows = list(filter7440(true));
+    ASSERT_EQ(numbers(rows), QList<qint64>({3, 2, 1}));
+    QTemporaryDir dir;
+    const struct {
+        QList<RestructuringListRow> rows;
+        int written;
+        QString breaks;
+    } cases[] = {{rows, 2, "1/1 6/16383/1"}, {rows.mid(1, 1), 0, ""}, {rows.mid(2), 1, "1/1 5/16383/1"}};
+    int n = 0;
+    for (const auto& k : cases) {
+        const QString path = dir.filePath(QString("iptal%1.xlsx").arg(++n));
+        EXPECT_EQ(writeCancellationSheet(c(), k.rows, "7440 S.K", path), k.written) << n;
+        const report_test::Sheet sheet = report_test::readSheet(path);
+        ASSERT_TRUE(sheet.ok) << n;
+        EXPECT_EQ(sheet.lastRow(), 4 + k.written) << n;
+        EXPECT_EQ(sheet.rowBreaks, k.breaks) << n;
+    }
 }

@@ -8,7 +8,9 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace report {
 
@@ -154,6 +156,21 @@ void XlsxWriter::fitColumns(int firstColumn, int lastColumn)
     fitted_.push_back({firstColumn, lastColumn});
 }
 
+void XlsxWriter::setRowBreakAfter(int row)
+{
+    if (!workbook_)
+        throw ReportError(QStringLiteral("Excel dosyası kapandı: %1").arg(path_));
+    // A break after the very last row would have nothing to push onto a new page.
+    if (row < 0 || row >= kMaxRows - 1)
+        throw ReportError(QStringLiteral("Excel sayfasının sınırı aşıldı: satır %1").arg(row + 1));
+    const auto at = std::lower_bound(rowBreaks_.begin(), rowBreaks_.end(), row);
+    if (at != rowBreaks_.end() && *at == row)
+        return;
+    if (int(rowBreaks_.size()) >= kMaxRowBreaks)
+        throw ReportError(QStringLiteral("Excel sayfasında en çok %1 sayfa sonu olabilir").arg(kMaxRowBreaks));
+    rowBreaks_.insert(at, row);
+}
+
 void XlsxWriter::close()
 {
     if (!workbook_)
@@ -182,6 +199,17 @@ void XlsxWriter::close()
             width = std::min(kMaxWidth, std::max(kDefaultWidth, widths_[column] * 1.1 + 1));
         if (styled || fit)
             check(worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), width, fmt), "column");
+    }
+
+    // The library counts a break by the row below it (from 0), which is the row number (from 1)
+    // of the row above it; the list ends with 0 and lives until the workbook is written.
+    std::vector<lxw_row_t> breaks;
+    if (!rowBreaks_.empty()) {
+        breaks.reserve(rowBreaks_.size() + 1);
+        for (int row : rowBreaks_)
+            breaks.push_back(lxw_row_t(row + 1));
+        breaks.push_back(0);
+        check(worksheet_set_h_pagebreaks(sheet_, breaks.data()), "page break");
     }
 
     lxw_workbook* workbook = workbook_;

@@ -59,6 +59,11 @@ public:
     // spills over the empty cells beside it in a spreadsheet program and need not widen its
     // column.
     void setWidthCounting(bool on) { countWidths_ = on; }
+    // A manual page break after `row` (from 0): a print of the sheet starts the rows below it on
+    // a new page. Any row may get one, in any order; a repeated row counts once. Raises
+    // ReportError for a row outside the sheet, past the spreadsheet's 1023 breaks, or after close.
+    void setRowBreakAfter(int row);
+    static constexpr int kMaxRowBreaks = 1023;
 
     // Writes the file; raises ReportError naming it when that fails.
     void close();
@@ -80,6 +85,7 @@ private:
     std::vector<int> widths_;
     std::vector<std::pair<std::pair<int, int>, CellStyle>> columnStyles_;
     std::vector<std::pair<int, int>> fitted_;
+    std::vector<int> rowBreaks_;   // rows (from 0) a page break follows, ascending
     QByteArray tmpDirBytes_;
     int lastRow_ = -1;
     bool countWidths_ = true;
