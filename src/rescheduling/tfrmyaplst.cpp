@@ -175,7 +175,6 @@ TFRMYAPLST::TFRMYAPLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     connect(BtnExcel, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { exportClick(); }); });
     connect(BtnDegistir, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { switchClick(); }); });
     connect(CbHesap, &QCheckBox::clicked, this, [this] { shell::runGuarded([this] { HesapClick(); }); });
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Change); });
 
     const auto requery = [this] {
         if (!filling_) shell::runGuarded([this] { SORGULA(); });

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -127,6 +128,10 @@ TFRMYAPLST1::TFRMYAPLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     person->addRow(QStringLiteral(" Mahalle/Cadde"), STMAHCAD);
     person->addRow(QStringLiteral(" Apt / Kapı No"), STAPT);
     person->addRow(QStringLiteral("  Daire No"), STDAIRE);
+    BtnGuncelle = new QToolButton(personBox);
+    BtnGuncelle->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    BtnGuncelle->setToolTip(QStringLiteral("Güncelle"));
+    person->addRow(QString(), BtnGuncelle);
     left->addWidget(personBox);
     layout->addLayout(left, 2);
 
@@ -231,6 +236,16 @@ void TFRMYAPLST1::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
     if (!event->spontaneous()) shell::runGuarded([this] { FormActivate(); });
+}
+
+void TFRMYAPLST1::closeEvent(QCloseEvent* event)
+{
+    ZForm::closeEvent(event);
+    if (!event->isAccepted()) return;
+    // The next opening starts empty: a taxpayer's debt and restructurings are not shown again
+    // without a search.
+    closeTaxpayerList();
+    clearDetails();
 }
 
 bool TFRMYAPLST1::eventFilter(QObject* watched, QEvent* event)

@@ -55,6 +55,7 @@ public:
     QLabel* STGEC = nullptr;            // the total with charges (double click)
     QCheckBox* CbDetay = nullptr;       // "Detay"
     QToolButton* BtnDegistir = nullptr; // the switch to the list by law
+    QToolButton* BtnGuncelle = nullptr; // "Güncelle": carries no command
     QPushButton* BtnYeni = nullptr;     // "Yeni İşlem (F2)"
     QPushButton* BtnDeg = nullptr;      // "Değiştir (F4)"
     QPushButton* BtnSil = nullptr;      // "Sil (F10)"
@@ -96,6 +97,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

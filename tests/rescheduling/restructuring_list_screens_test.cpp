@@ -695,3 +695,68 @@ TEST_F(ListScreens, MenuLoopSwitchesBetweenTheTwoScreens)
     EXPECT_EQ(gs.registry.YAPFRM, "0");
     EXPECT_EQ(gs.MainWindowTag, 0);
 }
+
+TEST_F(ListScreens, TaxpayerScreenOpensEmptyAgainAfterItWasClosed)
+{
+    Restructuring r7440{1, 4001, QDate(2023, 4, 25), monthly(2, QDate(2023, 7, 31))};
+    r7440.archived = {{200, QDate(2021, 1, 31)}};
+    addRestructuring(c(), r7440);
+    TFRMYAPLST1& w = taxpayerScreen();
+    w.EdSicil->setText("101");
+    QMetaObject::invokeMethod(w.EdSicil, "returnPressed");
+    ASSERT_EQ(w.restructurings().size(), 1);
+    ASSERT_FALSE(w.openDebt().isEmpty());
+    // Leaving by "Çıkış" and by the switch: the next opening shows nothing of that taxpayer, and
+    // the commands find no row to work on.
+    const QList<QAbstractButton*> ways = {w.BtnCikis, w.BtnDegistir};
+    for (QAbstractButton* leave : ways) {
+        w.EdSicil->setText("101");
+        QMetaObject::invokeMethod(w.EdSicil, "returnPressed");
+        ASSERT_EQ(w.GridYap->rowCount(), 1);
+        leave->click();
+        ASSERT_FALSE(w.isVisible());
+        TFRMYAPLST1& again = taxpayerScreen();
+        EXPECT_TRUE(again.restructurings().isEmpty());
+        EXPECT_TRUE(again.openDebt().isEmpty());
+        EXPECT_EQ(again.GridYap->rowCount(), 0);
+        EXPECT_EQ(again.GridBorc->rowCount(), 0);
+        EXPECT_EQ(again.LEHDUR->text(), "");
+        EXPECT_EQ(again.STTOPLAM->text(), Money().toDisplay());
+        opened.clear();
+        again.runCommand(shell::Command::Change);
+        again.paymentStateClick();
+        EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
+TEST_F(ListScreens, OnlyTheTaxpayerScreenViewsOnADoubleClick)
+{
+    Restructuring r7440{1, 4001, QDate(2023, 4, 25), monthly(2, QDate(2023, 7, 31))};
+    r7440.archived = {{200, QDate(2021, 1, 31)}};
+    addRestructuring(c(), r7440);
+    TFRMYAPLST& byLaw = list();
+    ASSERT_EQ(byLaw.rows().size(), 1);
+    ASSERT_TRUE(byLaw.BtnDeg->isEnabled());
+    opened.clear();
+    emit byLaw.DBGrid1->cellDoubleClicked(0, 0);
+    EXPECT_TRUE(opened.isEmpty());
+    byLaw.runCommand(shell::Command::Exit);
+
+    TFRMYAPLST1& w = taxpayerScreen();
+    w.EdSicil->setText("101");
+    QMetaObject::invokeMethod(w.EdSicil, "returnPressed");
+    ASSERT_EQ(w.restructurings().size(), 1);
+    opened.clear();
+    emit w.GridYap->cellDoubleClicked(0, 0);
+    EXPECT_EQ(opened, QStringList({kRestructuringScreen}));
+    // The glyph button "Güncelle" of the person panel runs nothing.
+    QToolButton* update = nullptr;
+    for (QToolButton* b : w.findChildren<QToolButton*>())
+        if (b->toolTip() == "Güncelle") update = b;
+    ASSERT_NE(update, nullptr);
+    opened.clear();
+    messages.clear();
+    update->click();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
