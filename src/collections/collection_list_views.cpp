@@ -102,13 +102,20 @@ DayListRow dayListRow(const db::Query& q)
     return r;
 }
 
+// A missing name is compared as the empty text it sorts as; bound as it was read (a null text)
+// it would go to the engine as NULL, and no row would sort before or beside it.
+QString sortText(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 // The row's values of its order's sort keys, as the list compares them.
 QList<QVariant> sortValues(DayListOrder order, const DayListRow& r)
 {
     switch (order) {
     case DayListOrder::VoucherNo: return {r.THSFISNO};
     case DayListOrder::TaxpayerNo: return {r.MUKNO, r.THSFISNO};
-    case DayListOrder::Name: return {r.ADI, r.SOYADI, r.THSFISNO};
+    case DayListOrder::Name: return {sortText(r.ADI), sortText(r.SOYADI), r.THSFISNO};
     case DayListOrder::ReceiptNo: return {r.MAKNO, r.THSFISNO};
     }
     return {r.THSFISNO};

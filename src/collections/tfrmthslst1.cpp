@@ -56,6 +56,16 @@ QString dateText(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
+// The row a page is read after (or from). A missing name sorts as the empty text; read as a null
+// text it would be bound as NULL, and the page after an institution (a name only in KURUM) or
+// the list from one would come back empty.
+accruals::TaxpayerListRow pageKey(accruals::TaxpayerListRow row)
+{
+    if (row.ADI.isNull()) row.ADI = QStringLiteral("");
+    if (row.SOYADI.isNull()) row.SOYADI = QStringLiteral("");
+    return row;
+}
+
 } // namespace
 
 // --- the shared panels ---
@@ -299,7 +309,8 @@ void TaxpayerPageModel::restart(accruals::TaxpayerOrder order, const std::option
     rows_.clear();
     more_ = false;
     try {
-        rows_ = accruals::taxpayerPageAfter(connection_, order_, from, kPage, from.has_value());
+        rows_ = accruals::taxpayerPageAfter(connection_, order_, from ? std::optional(pageKey(*from)) : std::nullopt, kPage,
+                                            from.has_value());
         more_ = rows_.size() == kPage;
     } catch (...) {
         endResetModel();
@@ -347,7 +358,7 @@ void TaxpayerPageModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent)) return;
     QList<accruals::TaxpayerListRow> page;
     try {
-        page = accruals::taxpayerPageAfter(connection_, order_, rows_.last(), kPage);
+        page = accruals::taxpayerPageAfter(connection_, order_, pageKey(rows_.last()), kPage);
     } catch (...) {
         // Called by the view while it lays out: the list simply ends here.
         more_ = false;
