@@ -338,8 +338,12 @@ QList<TaxpayerListRow> taxpayerPageAfter(db::Connection& c, TaxpayerOrder order,
         case TaxpayerOrder::Name: {
             const QString a = QStringLiteral("COALESCE(S.ADI,'')"), b = QStringLiteral("COALESCE(S.SOYADI,'')");
             where = QStringLiteral(" WHERE (%1>:PA OR (%1=:PA2 AND (%2>:PB OR (%2=:PB2 AND M.MUKNO%3:PM))))").arg(a, b, last);
-            p << qMakePair(QStringLiteral("PA"), QVariant(t.ADI)) << qMakePair(QStringLiteral("PA2"), QVariant(t.ADI))
-              << qMakePair(QStringLiteral("PB"), QVariant(t.SOYADI)) << qMakePair(QStringLiteral("PB2"), QVariant(t.SOYADI));
+            // A missing name sorts as empty text, and is compared as such (NULL would compare as
+            // nothing and end the list at the first payer without a first name).
+            const QString ADI = t.ADI.isNull() ? QStringLiteral("") : t.ADI;
+            const QString SOYADI = t.SOYADI.isNull() ? QStringLiteral("") : t.SOYADI;
+            p << qMakePair(QStringLiteral("PA"), QVariant(ADI)) << qMakePair(QStringLiteral("PA2"), QVariant(ADI))
+              << qMakePair(QStringLiteral("PB"), QVariant(SOYADI)) << qMakePair(QStringLiteral("PB2"), QVariant(SOYADI));
             break;
         }
         }

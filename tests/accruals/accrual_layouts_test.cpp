@@ -398,6 +398,9 @@ TEST_F(AccrualLayouts, Layout3LookupsParcelsAndWriteOffs)
     // No first name, "AHMET" twice, "AYŞE" twice, "HASAN".
     EXPECT_EQ(mukno(byName), (QList<qint64>{3, 1, 7, 5, 9, 2}));
     EXPECT_EQ(mukno(taxpayerPageAfter(c(), TaxpayerOrder::Name, byName[1], 10)), (QList<qint64>{7, 5, 9, 2}));
+    // A page that ends on a payer without a first name goes on past him.
+    EXPECT_EQ(mukno(taxpayerPageAfter(c(), TaxpayerOrder::Name, byName[0], 10)), (QList<qint64>{1, 7, 5, 9, 2}));
+    EXPECT_EQ(mukno(taxpayerPageAfter(c(), TaxpayerOrder::Name, byName[0], 2, true)), (QList<qint64>{3, 1}));
     const auto pageOfTwo = taxpayerPageAfter(c(), TaxpayerOrder::RegistryNo, byRegistry[0], 2);
     ASSERT_EQ(pageOfTwo.size(), 2);
     EXPECT_EQ(pageOfTwo[0].MUKNO, 7);
