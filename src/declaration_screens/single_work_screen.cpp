@@ -180,7 +180,23 @@ std::optional<qint64> shareArea(double area, qint64 numerator, qint64 denominato
 {
     const double whole = roundHalfEven(area);
     if (whole == 0 || denominator == 0) return std::nullopt;
-    return qint64(roundHalfEven(whole / double(denominator) * double(numerator)));
+    if (std::fabs(whole) >= 9.0e15) return qint64(roundHalfEven(whole / double(denominator) * double(numerator)));
+    // The share as an exact fraction: in floating point 14 m2 at 75/100 came to 10.500000000000002
+    // and 15 m2 at 11/22 to 7.499999999999999, so a true half went up or down by chance.
+    __int128 top = __int128(qint64(whole)) * numerator;
+    __int128 bottom = denominator;
+    if (bottom < 0) {
+        top = -top;
+        bottom = -bottom;
+    }
+    __int128 quotient = top / bottom;
+    __int128 remainder = top % bottom;
+    if (remainder < 0) {   // floor division
+        quotient -= 1;
+        remainder += bottom;
+    }
+    if (2 * remainder > bottom || (2 * remainder == bottom && quotient % 2 != 0)) quotient += 1;
+    return qint64(quotient);
 }
 
 QString wholeText(const std::optional<qint64>& value) { return value ? QString::number(*value) : QString(); }

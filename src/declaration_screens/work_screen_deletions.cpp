@@ -110,6 +110,7 @@ DeletionOutcome deleteYearGroup(db::Connection& c, const shell::GlobalSettings& 
     if (group.YIL == 0) return {false, {}};
     db::Transaction unit(c);
     const db::Params voucher{{"TUR", kOwnRevenue}, {"ABN", group.MUKNO}, {"THN", group.THKFISNO}};
+    qint64 removed = 0;
     if (group.THKFISNO != 0) {
         // Lock the voucher first: a payment written meanwhile elsewhere then waits for this unit or
         // fails it, and the guards below read what this unit deletes.
@@ -123,11 +124,15 @@ DeletionOutcome deleteYearGroup(db::Connection& c, const shell::GlobalSettings& 
                   " AND IRSNO>=1",
                   {{"TUR", kOwnRevenue}, {"TSN", group.TEKSICNO}, {"ABN", group.MUKNO}, {"THN", group.THKFISNO}}) >= 1)
             return refuse(unit, kYearTransferredRefusal);
-        c.exec("DELETE FROM TAHAK WHERE TUR=:TUR AND MUKNO=:ABN AND THKFISNO=:THN", voucher);
-        c.exec("DELETE FROM THKTHS WHERE TUR=:TUR AND MUKNO=:ABN AND THKFISNO=:THN", voucher);
+        removed += c.exec("DELETE FROM TAHAK WHERE TUR=:TUR AND MUKNO=:ABN AND THKFISNO=:THN", voucher);
+        removed += c.exec("DELETE FROM THKTHS WHERE TUR=:TUR AND MUKNO=:ABN AND THKFISNO=:THN", voucher);
     }
-    c.exec("DELETE FROM BEYAN WHERE MUKNO=:ABN AND THKFISNO=:FN AND YIL=:YL",
-           {{"ABN", group.MUKNO}, {"FN", group.THKFISNO}, {"YL", group.YIL}});
+    // A row saved without a voucher may hold NULL: it is listed in the voucher-0 group and goes
+    // with it.
+    removed += c.exec("DELETE FROM BEYAN WHERE MUKNO=:ABN AND COALESCE(THKFISNO,0)=:FN AND YIL=:YL",
+                      {{"ABN", group.MUKNO}, {"FN", group.THKFISNO}, {"YL", group.YIL}});
+    // A group deleted meanwhile on another desk: no audit row for a delete that removed nothing.
+    if (removed == 0) return refuse(unit, kRecordMissing);
     const QString description = "Toplu Beyan Yıl:" + QString::number(group.YIL) +
                                 " Thk.No:" + QString::number(group.THKFISNO) +
                                 " Mük.No:" + QString::number(group.MUKNO) + " Ad.Soy:" + group.BILGI;

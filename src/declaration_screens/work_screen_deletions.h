@@ -90,7 +90,8 @@ struct YearGroupToDelete {
 // the collected and transferred guards run, and the header, the lines and every declaration row
 // of the year with that voucher go. A group without a voucher (THKFISNO 0) deletes only its
 // declaration rows: voucher number 0 also marks the taxpayer's voucher-less lines of every year,
-// which belong to no declaration year. Audit "ABONE LST".
+// which belong to no declaration year (a row with a NULL voucher counts as voucher 0). A group
+// gone meanwhile refuses with kRecordMissing. Audit "ABONE LST".
 DeletionOutcome deleteYearGroup(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
                                 const YearGroupToDelete& group);
 
