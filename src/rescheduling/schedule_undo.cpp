@@ -228,6 +228,26 @@ Money archiveTotal(const QList<ArchiveRow>& rows)
     return sum;
 }
 
+// The schedule's archive count and total T, read with the base columns only.
+void readArchiveTotals(db::Connection& c, const Filters& f, ScheduleTotals& t)
+{
+    t.archiveCount = 0;
+    t.archived = Money();
+    db::Query a(c, "SELECT TUTAR,KDV FROM ESTHK WHERE " + f.archive);
+    a.bind(f.archiveParams).exec();
+    while (a.next()) {
+        ++t.archiveCount;
+        t.archived += Money::fromVariant(a.value(0)) + Money::fromVariant(a.value(1));
+    }
+}
+
+// Whether the schedule is still as the cancel command saw it when it chose its method.
+bool sameTotals(const ScheduleTotals& a, const ScheduleTotals& b)
+{
+    return a.paidCount == b.paidCount && a.unpaidCount == b.unpaidCount && a.paid == b.paid &&
+           a.unpaid == b.unpaid && a.archiveCount == b.archiveCount && a.archived == b.archived;
+}
+
 // Puts archived lines back into the ledger, voucher by voucher. A voucher of the taxpayer that
 // still exists takes its lines back (whatever its THSDUR) and its TUTAR becomes the sum of its
 // lines; any other gets its header again, under its own number or, for a restructuring whose
@@ -378,9 +398,7 @@ UndoResult cancelAgainstPayments(const UndoContext& ctx, const UndoRow& row, con
         const QList<ArchiveRow> archive = readArchive(c, f);
         now.archiveCount = int(archive.size());
         now.archived = archiveTotal(archive);
-        if (now.paid != seen.paid || now.unpaid != seen.unpaid || now.paidCount != seen.paidCount ||
-            now.unpaidCount != seen.unpaidCount || now.archiveCount != seen.archiveCount ||
-            now.archived != seen.archived || now.unpaidCount == 0 || now.archiveCount == 0)
+        if (!sameTotals(now, seen) || now.unpaidCount == 0 || now.archiveCount == 0)
             throw std::runtime_error("the schedule changed after its checks");
         step(ctx, UndoStep::Guarded);
 
@@ -473,12 +491,7 @@ ScheduleTotals scheduleTotals(db::Connection& connection, const UndoRow& row)
             t.unpaid += total;
         }
     }
-    db::Query a(connection, "SELECT TUTAR,KDV FROM ESTHK WHERE " + f.archive);
-    a.bind(f.archiveParams).exec();
-    while (a.next()) {
-        ++t.archiveCount;
-        t.archived += Money::fromVariant(a.value(0)) + Money::fromVariant(a.value(1));
-    }
+    readArchiveTotals(connection, f, t);
     return t;
 }
 
@@ -553,6 +566,11 @@ UndoResult deleteSchedule(const UndoContext& ctx, const UndoRow& row)
 
 UndoResult convertSchedule(const UndoContext& ctx, const UndoRow& row)
 {
+    return convertScheduleAsSeen(ctx, row, nullptr);
+}
+
+UndoResult convertScheduleAsSeen(const UndoContext& ctx, const UndoRow& row, const ScheduleTotals* seen)
+{
     UndoResult result{UndoOutcome::Done, UndoMethod::Conversion, {}, true};
     if (const auto stop = refused(row)) return *stop;
     const Member& m = memberOf(row.member);
@@ -563,13 +581,17 @@ UndoResult convertSchedule(const UndoContext& ctx, const UndoRow& row)
         db::Transaction unit(c);
         step(ctx, UndoStep::UnitStarted);
         const QList<ScheduleLine> lines = lockSchedule(c, f);
-        const ScheduleTotals totals = totalsOf(lines);
+        ScheduleTotals totals = totalsOf(lines);
+        if (seen) readArchiveTotals(c, f, totals);
         step(ctx, UndoStep::Guarded);
         if (totals.unpaidCount == 0) {
             unit.rollback();
             shell::showWarning(kAllPaid);
             return {UndoOutcome::Refused, UndoMethod::None, {}, false};
         }
+        // The cancel command chose this method on what it read before its question; a payment
+        // or an archive change since then could make the other method the right one.
+        if (seen && !sameTotals(totals, *seen)) throw std::runtime_error("the schedule changed after its checks");
         // D: the date of the schedule's voucher (the row's date when the voucher is gone).
         QDate D = c.scalar("SELECT TARIH FROM TAHAK WHERE " + f.lines, f.lineParams).toDate();
         if (!D.isValid()) D = row.TARIH;
@@ -636,7 +658,7 @@ UndoResult cancelSchedule(const UndoContext& ctx, const UndoRow& row)
         return cancelAgainstPayments(ctx, row, totals, lawNo);
     }
     if (!shell::askYesNo(m.conversionQuestion)) return {UndoOutcome::Declined, UndoMethod::Conversion, {}, false};
-    return convertSchedule(ctx, row);
+    return convertScheduleAsSeen(ctx, row, &totals);
 }
 
 } // namespace rescheduling

@@ -131,4 +131,9 @@ ScheduleTotals scheduleTotals(db::Connection& connection, const UndoRow& row);
 // Whether the member takes the cancellation against payments for these totals.
 bool cancelsAgainstPayments(const UndoRow& row, const ScheduleTotals& totals);
 
+// The conversion as the cancel command runs it after choosing it on `seen`: inside its unit it
+// reads the lines and the archive again and rolls back when they differ from `seen`. Without
+// `seen` it is convertSchedule.
+UndoResult convertScheduleAsSeen(const UndoContext& context, const UndoRow& row, const ScheduleTotals* seen);
+
 } // namespace rescheduling
