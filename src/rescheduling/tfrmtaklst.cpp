@@ -349,8 +349,9 @@ void TFRMTAKLST::undo(bool cancel)
     const PlanKey key{r.TUR, r.TEKSICNO, r.MUKNO, r.TAKFISNO, r.BILGI(), r.TARIH, r.BORC};
     command(key);
     SORGULA();
-    // After a cancellation the list stands on the same plan again.
-    if (cancel) locatePlan(key.TAKFISNO);
+    // The list stands on the same plan again (when it is still there): after a refusal or a No
+    // the next command must not fall on another plan than the one the clerk chose.
+    locatePlan(key.TAKFISNO);
 }
 
 } // namespace rescheduling

@@ -222,6 +222,7 @@ TFRMYAPLST1::TFRMYAPLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     connect(GridYap, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Change); });
     connect(GridYap, &QTableWidget::currentCellChanged, this, [this](int row) {
         LEHDUR->setText(row >= 0 && row < restructurings_.size() ? restructurings_[row].EHDUR() : QString());
+        updateUndoButtons();
     });
     connect(GridMuk, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (row != previous) showPerson(row >= 0 && row < taxpayers_.size() ? &taxpayers_[row] : nullptr);
@@ -287,6 +288,17 @@ void TFRMYAPLST1::HAKVER()
                         {BtnIptal, Right::Delete}});
     if (!restructuringDeleteCommand()) BtnSil->setEnabled(false);
     if (!restructuringCancelCommand()) BtnIptal->setEnabled(false);
+    deleteAllowed_ = BtnSil->isEnabled();
+    cancelAllowed_ = BtnIptal->isEnabled();
+    updateUndoButtons();
+}
+
+void TFRMYAPLST1::updateUndoButtons()
+{
+    const TaxpayerRestructuringRow* r = restructuringRow();
+    const bool otherRevenueType = r && r->TUR != QStringLiteral("2");
+    BtnSil->setEnabled(deleteAllowed_ && !otherRevenueType);
+    BtnIptal->setEnabled(cancelAllowed_ && !otherRevenueType);
 }
 
 void TFRMYAPLST1::closeTaxpayerList()

@@ -128,6 +128,11 @@ private:
     qint64 shownTaxpayerNo_ = 0;
     Money openDebtTotal_;
     bool refresh_ = true;
+    // What the rights and the installed commands allow the two undo buttons; the current row
+    // narrows it further (only property-tax restructurings are undone here).
+    bool deleteAllowed_ = false;
+    bool cancelAllowed_ = false;
+    void updateUndoButtons();
 };
 
 } // namespace rescheduling

@@ -760,3 +760,24 @@ TEST_F(ListScreens, OnlyTheTaxpayerScreenViewsOnADoubleClick)
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(messages.texts().isEmpty());
 }
+
+TEST_F(ListScreens, TaxpayerScreenUndoesOnlyPropertyTaxRestructurings)
+{
+    setRestructuringUndoCommands([](const RestructuringRow&) {}, [](const RestructuringRow&) {});
+    addRestructuring(c(), {1, 4001, QDate(2023, 4, 25), monthly(2, QDate(2023, 7, 31))});
+    Restructuring water{2, 4002, QDate(2023, 4, 26), monthly(2, QDate(2023, 7, 31))};
+    water.TUR = "1";
+    addRestructuring(c(), water);
+    TFRMYAPLST1& w = taxpayerScreen();
+    w.EdSicil->setText("101");
+    QMetaObject::invokeMethod(w.EdSicil, "returnPressed");
+    ASSERT_EQ(w.restructurings().size(), 2);
+    for (int row = 0; row < 2; ++row) {
+        w.GridYap->selectRow(row);
+        const bool propertyTax = w.restructurings()[row].TUR == "2";
+        SCOPED_TRACE(w.restructurings()[row].TUR.toStdString());
+        EXPECT_EQ(w.BtnSil->isEnabled(), propertyTax);
+        EXPECT_EQ(w.BtnIptal->isEnabled(), propertyTax);
+        EXPECT_EQ(w.commandAvailable(shell::Command::Delete), propertyTax);
+    }
+}

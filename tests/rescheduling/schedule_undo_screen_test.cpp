@@ -112,4 +112,6 @@ TEST_F(ScheduleUndoScreen, DeleteAndCancelFromTheInstalmentList)
     ASSERT_TRUE(w.runCommand(shell::Command::Delete));
     EXPECT_EQ(messages.texts(), QStringList({kPlanDeleteQuestion, kSchedulePaid}));
     EXPECT_EQ(w.rows().size(), 2);
+    // ... and stands on the same plan, so the next command cannot fall on another one.
+    EXPECT_EQ(current(w), 41);
 }
