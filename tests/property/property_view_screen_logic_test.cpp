@@ -195,6 +195,9 @@ TEST_F(PropertyScreenLogic, TitleDeedListRendersEveryOpenProperty)
     add(c(), {.MUKNO = 1, .EMTUR = "1", .EMHARNO = 501, .PAFTA = "P1", .ADA = "12", .PARSEL = "7"});
     add(c(), {.MUKNO = 1, .EMTUR = "1", .EMHARNO = 503, .KAPALI = "E", .ADA = "99"});
     declare(c(), 1, 1, 501, 2024, 0, 0, 1500.5);
+    // The former owner's declaration of the same year (the property moved during the year) is
+    // not this owner's: the property is listed once, with his own values.
+    declare(c(), 7, 9, 501, 2024, 0, 0, 999);
     const QList<ListedRow> rows = titleDeedRows(c(), 1, 2024);
     ASSERT_EQ(rows.size(), 2);
 
