@@ -4,7 +4,10 @@
 // Usage: bench_debt_lists_bench [city ledger lines] [city taxpayers] [sheets to PDF]
 //        (defaults 8400000 with four in ten vouchers paid, about 5M lines open; 400000; 5000)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
-// at the end); with ZERPA_BENCH_REUSE=1 a city left there by an earlier run is used again.
+// at the end); with ZERPA_BENCH_REUSE=1 a city left there by an earlier run is used again;
+// ZERPA_BENCH_LIST_REPORT=1 also lays the whole list on the list report's pages, for its memory.
+// The pages are read as the window reads them: each from the last row of the page before, by
+// number and by name; peak memory is the process's high-water mark after each step.
 // Goals: the list's first page under 1 s by number and under 5 s by name, each next page with
 // charges under 100 ms; the whole list with charges within twice the plain read of its lines;
 // the sheets to PDF at 1,000 a second or more under 300 MB; the summary and the principal total
@@ -13,6 +16,7 @@
 #include "city/city.h"
 
 #include "debts/remaining_debts.h"
+#include "debts/tqrbrclist1.h"
 #include "debts/tqrihbaryaz.h"
 #include "platform/db/connection.h"
 #include "platform/report/page_painter.h"
@@ -56,6 +60,13 @@ void verdict(const char* what, double value, double goal, bool above)
 
 double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,6 +76,7 @@ int main(int argc, char** argv)
     const qint64 cityLines = argc > 1 ? std::atoll(argv[1]) : 8400000;
     const int cityTaxpayers = argc > 2 ? std::atoi(argv[2]) : 400000;
     const int pdfSheets = argc > 3 ? std::atoi(argv[3]) : 5000;
+    const bool listReport = qEnvironmentVariable("ZERPA_BENCH_LIST_REPORT") == QLatin1String("1");
 
     QTemporaryDir tmp;
     const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
@@ -107,6 +119,7 @@ int main(int argc, char** argv)
     const shell::RateCache rates(c);
     const shell::CalculationSettings calc;
     const QDateTime now(QDate(2024, 6, 10), QTime(10, 0));
+    const debts::ChargeBasis basis{&rates, calc, now};
     constexpr int kPage = 200;
 
     debts::DebtListFilter byNumber;
@@ -114,25 +127,26 @@ int main(int argc, char** argv)
     debts::DebtListFilter byName = byNumber;
     byName.order = debts::DebtListOrder::ByName;
 
-    // By number the window reads on from the last taxpayer number.
+    // The window's pages: each goes on from the last row of the one before.
     QElapsedTimer clock;
     clock.start();
-    qint64 last = 0;
-    bool atEnd = false;
-    QList<debts::RemainingDebtRow> page = debts::readRemainingDebtsAfter(c, byNumber, 0, kPage, last, atEnd);
-    debts::computeCharges(c, byNumber, rates, calc, now, page);
+    debts::DebtListPage page = debts::readRemainingDebtPage(c, byNumber, {}, kPage, &basis);
     const double firstByNumberMs = msSince(clock);
-    check(!page.isEmpty(), "a first page");
+    check(page.rows.size() == kPage, "a full first page by number");
     clock.restart();
-    QList<debts::RemainingDebtRow> byNamePage = debts::readRemainingDebts(c, byName, 0, kPage);
-    debts::computeCharges(c, byName, rates, calc, now, byNamePage);
+    debts::DebtListPage namePage = debts::readRemainingDebtPage(c, byName, {}, kPage, &basis);
     const double firstByNameMs = msSince(clock);
-    double worstNextMs = 0;
-    for (int p = 1; p <= 10; ++p) {
+    check(namePage.rows.size() == kPage, "a full first page by name");
+    QList<double> nextByNumber, nextByName;
+    for (int p = 1; p <= 20; ++p) {
         clock.restart();
-        page = debts::readRemainingDebtsAfter(c, byNumber, last, kPage, last, atEnd);
-        debts::computeCharges(c, byNumber, rates, calc, now, page);
-        worstNextMs = std::max(worstNextMs, msSince(clock));
+        page = debts::readRemainingDebtPage(c, byNumber, page.next, kPage, &basis);
+        nextByNumber << msSince(clock);
+        check(page.rows.size() == kPage, "a full next page by number");
+        clock.restart();
+        namePage = debts::readRemainingDebtPage(c, byName, namePage.next, kPage, &basis);
+        nextByName << msSince(clock);
+        check(namePage.rows.size() == kPage, "a full next page by name");
     }
 
     // The plain read of the list's lines.
@@ -155,13 +169,14 @@ int main(int argc, char** argv)
     qint64 rows = 0;
     Money total;
     QList<debts::RemainingDebtRow> sheetRows;
-    debts::forEachRemainingDebt(c, byNumber, rates, calc, now, [&](const debts::RemainingDebtRow& r) {
+    debts::forEachRemainingDebt(c, byNumber, basis, [&](const debts::RemainingDebtRow& r) {
         ++rows;
         total += r.TOPLAM();
         if (sheetRows.size() < pdfSheets) sheetRows << r;
         return true;
     });
     const double wholeMs = msSince(clock);
+    const double peakAfterWalk = peakMegabytes();
 
     // Debt sheets to PDF.
     clock.restart();
@@ -177,6 +192,7 @@ int main(int argc, char** argv)
     report::writePdf(sheets.finish(), pdf);
     const double pdfMs = msSince(clock);
     QFile::remove(pdf);
+    const double peakAfterSheets = peakMegabytes();
 
     clock.restart();
     const debts::DebtSummary summary = debts::readDebtSummary(c, debts::DebtListFilter(), now.date());
@@ -190,25 +206,59 @@ int main(int argc, char** argv)
     clock.restart();
     check(!debts::readAccruedCollected(c, {}, 0, kPage).isEmpty(), "an accrued-and-collected page");
     const double accruedFirstMs = msSince(clock);
-    double accruedNextMs = 0;
+    QList<double> accruedNext;
     for (int p = 1; p <= 10; ++p) {
         clock.restart();
         debts::readAccruedCollected(c, {}, p * kPage, kPage);
-        accruedNextMs = std::max(accruedNextMs, msSince(clock));
+        accruedNext << msSince(clock);
+    }
+
+    // "Liste Yazdır" as the report holds it: the whole list on the list report's pages.
+    double listPagesMs = 0;
+    double peakAfterListPages = 0;
+    int listPages = 0;
+    if (listReport) {
+        clock.restart();
+        debts::TQRBRCLIST1 list({"BENCH BELEDİYESİ", "TÜMÜ", "0 - 0", "Tümü", "BENCH"});
+        list.begin();
+        debts::forEachRemainingDebt(c, byNumber, basis, [&](const debts::RemainingDebtRow& r) {
+            list.addRow(r);
+            return true;
+        });
+        const report::PageModel model = list.finish();
+        listPages = int(model.pages.size());
+        listPagesMs = msSince(clock);
+        peakAfterListPages = peakMegabytes();
     }
 
     std::printf("%lld open lines, %lld list rows, total with charges %s\n", static_cast<long long>(plainLines),
                 static_cast<long long>(rows), qPrintable(total.toDisplay()));
     verdict("list's first page by number, with charges, ms", firstByNumberMs, 1000, false);
     verdict("list's first page by name, with charges, ms", firstByNameMs, 5000, false);
-    verdict("list's slowest next page with charges, ms", worstNextMs, 100, false);
+    verdict("list's next page by number with charges, median ms", median(nextByNumber), 100, false);
+    verdict("list's next page by number with charges, slowest ms", *std::max_element(nextByNumber.begin(), nextByNumber.end()), 100, false);
+    verdict("list's next page by name with charges, median ms", median(nextByName), 100, false);
+    verdict("list's next page by name with charges, slowest ms", *std::max_element(nextByName.begin(), nextByName.end()), 100, false);
+    std::printf("next pages by name, ms:");
+    for (double ms : nextByName) std::printf(" %.0f", ms);
+    std::printf("\nnext pages by number, ms:");
+    for (double ms : nextByNumber) std::printf(" %.0f", ms);
+    std::printf("\n");
     std::printf("%-62s %12.1f\n", "plain read of the list's lines, ms", plainMs);
+    std::printf("%-62s %12.1f\n", "whole list with charges, ms", wholeMs);
     verdict("whole list with charges / plain read", wholeMs / plainMs, 2, false);
+    std::printf("%-62s %12.1f\n", "peak memory after the whole list's walk, MB", peakAfterWalk);
     verdict("debt sheets to PDF per second", made / (pdfMs / 1000.0), 1000, true);
+    verdict("peak memory after the sheets, MB", peakAfterSheets, 300, false);
+    std::printf("%-62s %12.1f\n", "summary by account, ms", summaryMs);
     verdict("summary by account / plain read", summaryMs / plainMs, 1, false);
     verdict("principal total / plain read", principalMs / plainMs, 1, false);
     verdict("accrued-and-collected first page, ms", accruedFirstMs, 300, false);
-    verdict("accrued-and-collected slowest next page, ms", accruedNextMs, 300, false);
-    verdict("peak memory of the process, MB", peakMegabytes(), 300, false);
+    verdict("accrued-and-collected next page, median ms", median(accruedNext), 300, false);
+    verdict("accrued-and-collected next page, slowest ms", *std::max_element(accruedNext.begin(), accruedNext.end()), 300, false);
+    if (listReport) {
+        std::printf("%-62s %12.1f  (%d pages)\n", "whole list on the list report's pages, ms", listPagesMs, listPages);
+        std::printf("%-62s %12.1f\n", "peak memory with the list report's pages, MB", peakAfterListPages);
+    }
     return 0;
 }

@@ -2,16 +2,17 @@
 
 #include "common/money.h"
 #include "debts/open_debt_reader.h"
+#include "shell/calculations.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
 namespace db { class Connection; }
-namespace shell { class RateCache; struct CalculationSettings; }
 
 namespace debts {
 
@@ -78,12 +79,43 @@ struct RemainingDebtRow {
 QList<RemainingDebtRow> readRemainingDebts(db::Connection& connection, const DebtListFilter& filter, int first = 0,
                                            int count = -1);
 
-// The list by number, read onwards from a taxpayer number: the rows of the taxpayers after
-// `afterMUKNO`, at least `count` of them unless the list ends, read by runs of taxpayer numbers
-// so that a page costs its own lines and not the whole ledger. `lastMUKNO` is where to go on
-// from; `atEnd` tells that nothing follows.
-QList<RemainingDebtRow> readRemainingDebtsAfter(db::Connection& connection, const DebtListFilter& filter,
-                                                qint64 afterMUKNO, int count, qint64& lastMUKNO, bool& atEnd);
+// What the charges of a query are computed with: the cached rates, the settings and the one
+// moment the query was made at.
+struct ChargeBasis {
+    const shell::RateCache* rates = nullptr;
+    shell::CalculationSettings settings;
+    QDateTime now;
+};
+
+// Where a page of the list ended, so that the next page begins right after its last row instead
+// of counting rows from the top: rows that come or go before it (a payment taken meanwhile) do
+// not shift the next page, and a page costs its own lines, not those of every page before it.
+struct DebtListCursor {
+    bool started = false;   // false: from the list's beginning
+    qint64 MUKNO = 0;       // the last row given
+    qint64 TEKSICNO = 0;
+    // By name: the last row's name (SICIL.ADI, SOYADI; a null name is kept apart from an empty one).
+    QVariant ADI;
+    QVariant SOYADI;
+    // By name, inside a name many persons bear: about how wide a band of taxpayer numbers gave
+    // the last page its rows (0: not known), so that the next page reads one band, not several.
+    qint64 band = 0;
+};
+
+struct DebtListPage {
+    QList<RemainingDebtRow> rows;
+    DebtListCursor next;    // where the following page begins
+    bool atEnd = false;     // no row follows
+};
+
+// The next `count` rows of the list after `after`, in the filter's order, from one read of their
+// lines; amounts and (filter.withCharges with a basis) charges are summed from the lines in the
+// same pass, each line charged once. By number the page walks the register in runs of taxpayer
+// numbers, reads the run's lines by the number index and then the run's persons by their
+// numbers; by name one statement walks the persons in name order (the name index) with their
+// lines joined. Rows of equal names follow in taxpayer-number order.
+DebtListPage readRemainingDebtPage(db::Connection& connection, const DebtListFilter& filter,
+                                   const DebtListCursor& after, int count, const ChargeBasis* charges = nullptr);
 
 // The late-payment charges of the given rows (filter.withCharges), from one read of their lines:
 // each line due by the "Vade" date (else today) and earlier than `now`, plan lines left out,
@@ -96,12 +128,12 @@ void computeCharges(db::Connection& connection, const DebtListFilter& filter, co
 // when an amount range is set (the field then shows "0").
 std::optional<Money> principalTotal(db::Connection& connection, const DebtListFilter& filter);
 
-// Walks the whole list page by page, charges computed per page when asked; the visitor returns
-// false to stop. Returns the number of rows visited.
+// Walks the whole list in the filter's order, a page of `pageSize` rows at a time, charges computed
+// with each page's lines when asked; the visitor returns false to stop. Returns the number of
+// rows visited.
 using RemainingDebtVisitor = std::function<bool(const RemainingDebtRow&)>;
-int forEachRemainingDebt(db::Connection& connection, const DebtListFilter& filter, const shell::RateCache& rates,
-                         const shell::CalculationSettings& settings, const QDateTime& now,
-                         const RemainingDebtVisitor& visit, int pageSize = 2000);
+int forEachRemainingDebt(db::Connection& connection, const DebtListFilter& filter, const ChargeBasis& charges,
+                         const RemainingDebtVisitor& visit, int pageSize = 5000);
 
 // One line of a debt sheet: a holder's unpaid lines of one voucher date and one line year.
 struct DebtSheetLine {
@@ -112,8 +144,9 @@ struct DebtSheetLine {
 // The sheet lines of a holder in voucher-date then year order (the list's filters do not apply).
 QList<DebtSheetLine> debtSheetLines(const OpenDebtHolder& holder);
 
-// The debt sheet of each list row, in the list's order: reads the open debts once over the rows'
-// number range and calls `visit` with the row and its sheet lines (false stops).
+// The debt sheet of each list row, in the list's order: reads the rows' open debts once (over the
+// rows' number range when they come in number order, else by their numbers) and calls `visit`
+// with the row and its sheet lines (false stops).
 using DebtSheetVisitor = std::function<bool(const RemainingDebtRow&, const QList<DebtSheetLine>&)>;
 int forEachDebtSheet(db::Connection& connection, const QList<RemainingDebtRow>& rows, const DebtSheetVisitor& visit);
 

@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,11 +24,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace debts {
 
@@ -73,19 +78,19 @@ void onEnter(QLineEdit* box, std::function<void()> handler)
 // The list's rows, read a page at a time as the grid asks for more.
 class RemainingDebtModel : public QAbstractTableModel {
 public:
-    RemainingDebtModel(QObject* parent, db::Connection& connection, const shell::CalculationSettings& settings)
-        : QAbstractTableModel(parent), connection_(connection), settings_(settings)
+    RemainingDebtModel(QObject* parent, db::Connection& connection)
+        : QAbstractTableModel(parent), connection_(connection)
     {
     }
 
-    void reset(const DebtListFilter& filter, const shell::RateCache* rates, const QDateTime& now)
+    // The charges, when asked, come from `basis`: the rates, settings and moment of the query.
+    void reset(const DebtListFilter& filter, const ChargeBasis& basis)
     {
         beginResetModel();
         filter_ = filter;
-        rates_ = rates;
-        now_ = now;
+        basis_ = basis;
         rows_.clear();
-        lastMUKNO_ = 0;
+        cursor_ = DebtListCursor();
         done_ = false;
         endResetModel();
         if (canFetchMore({})) fetchMore({});
@@ -104,20 +109,14 @@ public:
     void fetchMore(const QModelIndex& parent) override
     {
         if (parent.isValid() || done_) return;
-        QList<RemainingDebtRow> page;
-        if (filter_.order == DebtListOrder::ByNumber) {
-            // By number the list reads on from the last taxpayer number, a page at a time.
-            bool atEnd = false;
-            page = readRemainingDebtsAfter(connection_, filter_, lastMUKNO_, kPageRows, lastMUKNO_, atEnd);
-            done_ = atEnd;
-        } else {
-            page = readRemainingDebts(connection_, filter_, rows_.size(), kPageRows);
-            done_ = page.size() < kPageRows;
-        }
-        if (filter_.withCharges && rates_) computeCharges(connection_, filter_, *rates_, settings_, now_, page);
-        if (page.isEmpty()) return;
-        beginInsertRows({}, rows_.size(), rows_.size() + page.size() - 1);
-        rows_ += page;
+        // Each page goes on from the last row shown, in either order; its charges come with it.
+        const DebtListPage page = readRemainingDebtPage(connection_, filter_, cursor_, kPageRows,
+                                                        filter_.withCharges && basis_.rates ? &basis_ : nullptr);
+        cursor_ = page.next;
+        done_ = page.atEnd || page.rows.isEmpty();
+        if (page.rows.isEmpty()) return;
+        beginInsertRows({}, rows_.size(), rows_.size() + page.rows.size() - 1);
+        rows_ += page.rows;
         endInsertRows();
     }
     QVariant data(const QModelIndex& index, int role) const override
@@ -148,12 +147,10 @@ public:
 
 private:
     db::Connection& connection_;
-    const shell::CalculationSettings& settings_;
-    const shell::RateCache* rates_ = nullptr;
     DebtListFilter filter_;
-    QDateTime now_;
+    ChargeBasis basis_;
     QList<RemainingDebtRow> rows_;
-    qint64 lastMUKNO_ = 0;
+    DebtListCursor cursor_;
     bool done_ = true;
 };
 
@@ -218,7 +215,7 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
-    model_ = new RemainingDebtModel(this, dm_.main(), settings_.calculationSettings());
+    model_ = new RemainingDebtModel(this, dm_.main());
     Grid->setModel(model_);
     gridLayout->addWidget(Grid);
     auto* boxes = new QHBoxLayout;
@@ -364,7 +361,7 @@ bool TFRMBORCLIST1::SORGULA()
     filter_ = f;
     ++queries_;
     const shell::RateCache* rates = f.withCharges ? &shell::programRates(dm_.main()) : nullptr;
-    model_->reset(filter_, rates, clock_());
+    model_->reset(filter_, ChargeBasis{rates, settings_.calculationSettings(), clock_()});
     STTOPLAM->setText(QStringLiteral("0"));
     if (autoQuery()) ALTTOPLAM();
     return true;
@@ -384,41 +381,94 @@ QList<RemainingDebtRow> TFRMBORCLIST1::listedRows()
 
 int TFRMBORCLIST1::loadedRows() const { return model_->rowCount(); }
 
-void TFRMBORCLIST1::printList()
+bool TFRMBORCLIST1::walkList(const QString& text, const RemainingDebtVisitor& take)
 {
-    TQRBRCLIST1 report({settings_.ETANIM.KURUM, filter_.periodText, filter_.yearsText(),
-                        personTypeText(filter_.personType), settings_.LoggedInUserName});
-    report.begin();
-    forEachRemainingDebt(dm_.main(), filter_, shell::programRates(dm_.main()), settings_.calculationSettings(),
-                         clock_(), [&report](const RemainingDebtRow& r) {
-                             report.addRow(r);
-                             return true;
-                         });
-    // Anything but "E" prints directly.
+    // About as many rows as taxpayer numbers: enough for the bar, not worth a read of the lines.
+    db::Query count = dm_.main().prepare(QStringLiteral("SELECT COUNT(*) FROM MUKELLEF"));
+    count.exec();
+    const int total = count.next() ? count.value(0).toInt() : 0;
+    std::unique_ptr<QProgressDialog> dialog;
+    PrintProgress report = progressHook;
+    if (!report) {
+        dialog = std::make_unique<QProgressDialog>(text, QStringLiteral("Vazgeç"), 0, total, this);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(500);
+        QProgressDialog* p = dialog.get();
+        report = [p](int done, int all) {
+            // The bar and the cancel button are looked at every few hundred rows.
+            if (done % 250 != 0) return true;
+            p->setValue(std::min(done, all));
+            QCoreApplication::processEvents();
+            return !p->wasCanceled();
+        };
+    }
+    const shell::RateCache& rates = shell::programRates(dm_.main());
+    const ChargeBasis basis{&rates, settings_.calculationSettings(), clock_()};
+    bool cancelled = false;
+    int done = 0;
+    forEachRemainingDebt(dm_.main(), filter_, basis, [&](const RemainingDebtRow& r) {
+        if (!take(r)) return false;
+        if (!report(++done, total)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    return !cancelled;
+}
+
+void TFRMBORCLIST1::output(const report::PageModel& model)
+{
+    // Anything but "E" prints directly. The flag holds off the list's query on the way back from
+    // the preview; a cancelled printer set-up leaves it down.
     settings_.PrintingInProgress = true;
-    if (report::previewOrPrint(report.finish(), settings_.ETANIM.ONIZ == QLatin1String("E") ? "E" : "H") ==
+    if (report::previewOrPrint(model, settings_.ETANIM.ONIZ == QLatin1String("E") ? "E" : "H") ==
         report::PrintOutcome::Cancelled)
         settings_.PrintingInProgress = false;
 }
 
+void TFRMBORCLIST1::printList()
+{
+    lastPrintCancelled_ = false;
+    TQRBRCLIST1 report({settings_.ETANIM.KURUM, filter_.periodText, filter_.yearsText(),
+                        personTypeText(filter_.personType), settings_.LoggedInUserName});
+    report.begin();
+    if (!walkList(QStringLiteral("Liste yazdırılıyor..."), [&report](const RemainingDebtRow& r) {
+            report.addRow(r);
+            return true;
+        })) {
+        // Cancelled: nothing is printed and nothing changes.
+        lastPrintCancelled_ = true;
+        return;
+    }
+    output(report.finish());
+}
+
 void TFRMBORCLIST1::printSheets()
 {
-    QList<RemainingDebtRow> rows;
-    forEachRemainingDebt(dm_.main(), filter_, shell::programRates(dm_.main()), settings_.calculationSettings(),
-                         clock_(), [&rows](const RemainingDebtRow& r) {
-                             rows << r;
-                             return true;
-                         });
+    lastPrintCancelled_ = false;
     TQRIHBARYAZ report(settings_.ETANIM.KURUM);
     report.begin();
-    forEachDebtSheet(dm_.main(), rows, [&report](const RemainingDebtRow& r, const QList<DebtSheetLine>& lines) {
-        report.addSheet(r, lines);
-        return true;
-    });
-    settings_.PrintingInProgress = true;
-    if (report::previewOrPrint(report.finish(), settings_.ETANIM.ONIZ == QLatin1String("E") ? "E" : "H") ==
-        report::PrintOutcome::Cancelled)
-        settings_.PrintingInProgress = false;
+    // The sheets of a run of rows at a time: one read of the run's open debts.
+    QList<RemainingDebtRow> run;
+    constexpr int kRun = 2000;
+    const auto flush = [&] {
+        forEachDebtSheet(dm_.main(), run, [&report](const RemainingDebtRow& r, const QList<DebtSheetLine>& lines) {
+            report.addSheet(r, lines);
+            return true;
+        });
+        run.clear();
+    };
+    if (!walkList(QStringLiteral("Borç fişleri yazdırılıyor..."), [&](const RemainingDebtRow& r) {
+            run << r;
+            if (run.size() >= kRun) flush();
+            return true;
+        })) {
+        lastPrintCancelled_ = true;
+        return;
+    }
+    flush();
+    output(report.finish());
 }
 
 void TFRMBORCLIST1::openSummary()

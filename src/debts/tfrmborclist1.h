@@ -17,6 +17,8 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
+namespace report { struct PageModel; }
+
 namespace shell {
 class GlobalSettings;
 class TDM;
@@ -69,8 +71,16 @@ public:
     QList<RemainingDebtRow> listedRows();
     int loadedRows() const;
 
-    void printList();     // "Liste Yazdır"
-    void printSheets();   // "Borç Fişi Yazdır"
+    // "Liste Yazdır" and "Borç Fişi Yazdır": the whole list of the last query is walked with a
+    // progress window whose "Vazgeç" stops it; a cancelled walk prints nothing and changes nothing.
+    void printList();
+    void printSheets();
+    // Called after each row a print walks with the rows done and about how many there are (the
+    // taxpayer numbers); false cancels the print. Tests cancel with it; the program shows the
+    // progress window instead.
+    using PrintProgress = std::function<bool(int done, int total)>;
+    PrintProgress progressHook;
+    bool lastPrintCancelled() const { return lastPrintCancelled_; }
     void openSummary();   // "İcmal"
     // The summary "İcmal" opened last, while it is open.
     TFRMBORCICM1* summaryWindow() const { return summary_; }
@@ -84,6 +94,8 @@ private:
     void queryIfAuto();
     DebtListFilter filterFromBoxes(bool& ok) const;
     QString periodText() const;
+    bool walkList(const QString& text, const RemainingDebtVisitor& take);
+    void output(const report::PageModel& model);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
@@ -93,6 +105,7 @@ private:
     int queries_ = 0;
     QPointer<TFRMBORCICM1> summary_;
     bool filling_ = false;
+    bool lastPrintCancelled_ = false;
 };
 
 } // namespace debts

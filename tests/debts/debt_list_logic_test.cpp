@@ -287,8 +287,9 @@ TEST_F(DebtLists, WalkingTheWholeListMatchesThePages)
     QList<RemainingDebtRow> whole = readRemainingDebts(c(), f);
     computeCharges(c(), f, rates, settings, kNow, whole);
     QList<RemainingDebtRow> walked;
+    const ChargeBasis basis{&rates, settings, kNow};
     const int n = forEachRemainingDebt(
-        c(), f, rates, settings, kNow,
+        c(), f, basis,
         [&](const RemainingDebtRow& r) {
             walked << r;
             return true;
@@ -298,41 +299,47 @@ TEST_F(DebtLists, WalkingTheWholeListMatchesThePages)
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(walked[i].MUKNO, whole[i].MUKNO);
         EXPECT_EQ(walked[i].GEC, whole[i].GEC);
+        EXPECT_EQ(walked[i].BAKIYE, whole[i].BAKIYE);
     }
     int stoppedAt = 0;
-    forEachRemainingDebt(c(), f, rates, settings, kNow, [&](const RemainingDebtRow&) { return ++stoppedAt < 3; }, 2);
+    forEachRemainingDebt(c(), f, basis, [&](const RemainingDebtRow&) { return ++stoppedAt < 3; }, 2);
     EXPECT_EQ(stoppedAt, 3);
 }
 
 TEST_F(DebtLists, DebtSheetsIgnoreTheListsFilters)
 {
-    DebtListFilter f;
-    f.yearFrom = 2024;
-    f.yearTo = 2024;
-    f.excludePlans = true;
-    const QList<RemainingDebtRow> rows = readRemainingDebts(c(), f);
-    ASSERT_FALSE(rows.isEmpty());
-    int sheets = 0;
-    forEachDebtSheet(c(), rows, [&](const RemainingDebtRow& r, const QList<DebtSheetLine>& lines) {
-        EXPECT_EQ(r.MUKNO, rows[sheets].MUKNO);
-        ++sheets;
-        std::map<std::pair<QDate, QString>, Money> want;
-        for (const LedgerLine& x : allLines())
-            if (x.TUR == "2" && x.MUKNO == r.MUKNO && x.TEKSICNO == r.TEKSICNO && zeroOrEmpty(x.line.THSFISNO) &&
-                x.line.THKFISNO > 0)
-                want[{x.voucherDate, x.line.YIL}] += openOf(x.line);
-        EXPECT_EQ(lines.size(), static_cast<qsizetype>(want.size())) << r.MUKNO;
-        int i = 0;
-        for (const auto& [key, sum] : want) {
-            if (i >= lines.size()) break;
-            EXPECT_EQ(lines[i].TARIH, key.first);
-            EXPECT_EQ(lines[i].ACK, key.second + " Zerpa Vergisi");
-            EXPECT_EQ(lines[i].TOPLAM, sum);
-            ++i;
-        }
-        return true;
-    });
-    EXPECT_EQ(sheets, rows.size());
+    // By name the rows do not come in number order: their sheets are read by their numbers.
+    for (const DebtListOrder order : {DebtListOrder::ByNumber, DebtListOrder::ByName}) {
+        SCOPED_TRACE(order == DebtListOrder::ByName ? "by name" : "by number");
+        DebtListFilter f;
+        f.order = order;
+        f.yearFrom = 2024;
+        f.yearTo = 2024;
+        f.excludePlans = true;
+        const QList<RemainingDebtRow> rows = readRemainingDebts(c(), f);
+        ASSERT_FALSE(rows.isEmpty());
+        int sheets = 0;
+        forEachDebtSheet(c(), rows, [&](const RemainingDebtRow& r, const QList<DebtSheetLine>& lines) {
+            EXPECT_EQ(r.MUKNO, rows[sheets].MUKNO);
+            ++sheets;
+            std::map<std::pair<QDate, QString>, Money> want;
+            for (const LedgerLine& x : allLines())
+                if (x.TUR == "2" && x.MUKNO == r.MUKNO && x.TEKSICNO == r.TEKSICNO && zeroOrEmpty(x.line.THSFISNO) &&
+                    x.line.THKFISNO > 0)
+                    want[{x.voucherDate, x.line.YIL}] += openOf(x.line);
+            EXPECT_EQ(lines.size(), static_cast<qsizetype>(want.size())) << r.MUKNO;
+            int i = 0;
+            for (const auto& [key, sum] : want) {
+                if (i >= lines.size()) break;
+                EXPECT_EQ(lines[i].TARIH, key.first);
+                EXPECT_EQ(lines[i].ACK, key.second + " Zerpa Vergisi");
+                EXPECT_EQ(lines[i].TOPLAM, sum);
+                ++i;
+            }
+            return true;
+        });
+        EXPECT_EQ(sheets, rows.size());
+    }
 }
 
 TEST_F(DebtLists, SummaryByAccountUnderTheListsFilters)
@@ -512,26 +519,181 @@ TEST(DebtListInput, BoxesAsValues)
 
 namespace {
 
-TEST_F(DebtLists, ReadingOnByTaxpayerNumberGivesTheWholeList)
+// Reads the whole list page by page from the cursors, `size` rows at a time.
+QList<RemainingDebtRow> readByPages(db::Connection& c, const DebtListFilter& f, int size, const ChargeBasis* basis,
+                                    int* pages = nullptr)
 {
-    for (const FilterCase& fc : filterCases()) {
-        SCOPED_TRACE(fc.name);
-        DebtListFilter f;
-        fc.set(f);
-        f.order = DebtListOrder::ByNumber;
-        const QList<RemainingDebtRow> whole = readRemainingDebts(c(), f);
-        QList<RemainingDebtRow> onwards;
-        qint64 last = 0;
-        bool atEnd = false;
-        for (int guard = 0; !atEnd && guard < 20; ++guard)
-            onwards += readRemainingDebtsAfter(c(), f, last, 1, last, atEnd);
-        EXPECT_TRUE(atEnd);
-        ASSERT_EQ(onwards.size(), whole.size());
-        for (int i = 0; i < whole.size(); ++i) {
-            EXPECT_EQ(onwards[i].MUKNO, whole[i].MUKNO);
-            EXPECT_EQ(onwards[i].TEKSICNO, whole[i].TEKSICNO);
-            EXPECT_EQ(onwards[i].BAKIYE, whole[i].BAKIYE);
+    QList<RemainingDebtRow> all;
+    DebtListCursor cursor;
+    int n = 0;
+    for (int guard = 0; guard < 100; ++guard) {
+        const DebtListPage page = readRemainingDebtPage(c, f, cursor, size, basis);
+        ++n;
+        EXPECT_LE(page.rows.size(), size);
+        if (!page.atEnd) {
+            EXPECT_EQ(page.rows.size(), size);
         }
+        all += page.rows;
+        if (page.atEnd) break;
+        cursor = page.next;
+    }
+    if (pages) *pages = n;
+    return all;
+}
+
+TEST_F(DebtLists, PagesFromTheLastRowGiveTheWholeListInBothOrders)
+{
+    const ChargeBasis basis{&rates, settings, kNow};
+    for (const FilterCase& fc : filterCases()) {
+        for (const DebtListOrder order : {DebtListOrder::ByNumber, DebtListOrder::ByName}) {
+            for (const bool charged : {false, true}) {
+                for (const int size : {1, 2, 3, 50}) {
+                    SCOPED_TRACE(std::string(fc.name) + (order == DebtListOrder::ByName ? " by name" : " by number") +
+                                 (charged ? ", charged" : "") + ", pages of " + std::to_string(size));
+                    DebtListFilter f;
+                    fc.set(f);
+                    f.order = order;
+                    f.withCharges = charged;
+                    QList<RemainingDebtRow> whole = readRemainingDebts(c(), f);
+                    if (charged) computeCharges(c(), f, rates, settings, kNow, whole);
+                    const QList<RemainingDebtRow> paged = readByPages(c(), f, size, &basis);
+                    ASSERT_EQ(paged.size(), whole.size());
+                    for (int i = 0; i < whole.size(); ++i) {
+                        EXPECT_EQ(paged[i].MUKNO, whole[i].MUKNO) << i;
+                        EXPECT_EQ(paged[i].TEKSICNO, whole[i].TEKSICNO) << i;
+                        EXPECT_EQ(paged[i].BAKIYE, whole[i].BAKIYE) << i;
+                        EXPECT_EQ(paged[i].charged, charged) << i;
+                        EXPECT_EQ(paged[i].GEC, whole[i].GEC) << i;
+                        EXPECT_EQ(paged[i].BILGI(), whole[i].BILGI()) << i;
+                        EXPECT_EQ(paged[i].MESLEK, whole[i].MESLEK) << i;
+                        EXPECT_EQ(paged[i].BABA, whole[i].BABA) << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DebtLists, PageBoundariesInsideEqualNamesAndAtTheEnd)
+{
+    // A second "AHMET YILMAZ" whose lines stand under taxpayer 2: the name group holds two
+    // persons whose rows interleave by taxpayer number, (1, 101), (2, 108), (3, 101).
+    c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (108, 'G', 'AHMET', 'YILMAZ')");
+    c().exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, "
+             "THSFISNO, TAKFISNO, YFISNO) VALUES ('2', 2001, 108, 2, 301, '01', '2023', 1, '2023-05-31', 15, 0, 0, 0, 0)");
+    DebtListFilter f;
+    f.order = DebtListOrder::ByName;
+    const QList<RemainingDebtRow> whole = readRemainingDebts(c(), f);
+    QList<std::pair<qint64, qint64>> keys;
+    for (const RemainingDebtRow& r : whole) keys << std::pair{r.MUKNO, r.TEKSICNO};
+    // Null names first, then the equal names in number order.
+    const QList<std::pair<qint64, qint64>> head = {{5, 106}, {1, 101}, {2, 108}, {3, 101}, {1, 105}};
+    ASSERT_GE(keys.size(), head.size());
+    EXPECT_EQ(keys.mid(0, head.size()), head);
+    for (const int size : {1, 2, 3, 4, int(whole.size()) - 1, int(whole.size()), int(whole.size()) + 1}) {
+        SCOPED_TRACE(size);
+        int pages = 0;
+        const QList<RemainingDebtRow> paged = readByPages(c(), f, size, nullptr, &pages);
+        QList<std::pair<qint64, qint64>> got;
+        for (const RemainingDebtRow& r : paged) got << std::pair{r.MUKNO, r.TEKSICNO};
+        EXPECT_EQ(got, keys);
+        // The last page says so: no empty page after a full last one.
+        EXPECT_EQ(pages, (whole.size() + size - 1) / size);
+    }
+    // After the end nothing follows, in either order.
+    for (const DebtListOrder order : {DebtListOrder::ByNumber, DebtListOrder::ByName}) {
+        f.order = order;
+        DebtListPage page = readRemainingDebtPage(c(), f, {}, 1000);
+        ASSERT_TRUE(page.atEnd);
+        page = readRemainingDebtPage(c(), f, page.next, 1000);
+        EXPECT_TRUE(page.rows.isEmpty());
+        EXPECT_TRUE(page.atEnd);
+    }
+}
+
+TEST_F(DebtLists, PagesInsideACommonNameReadTheGroupInBands)
+{
+    // Seventy persons named "MEHMET KAYA", each with a taxpayer number of his own spread far
+    // apart, the first with a second line under a distant number: a page that ends inside the
+    // group reads the rest of it band by band of taxpayer numbers.
+    for (int i = 0; i < 70; ++i) {
+        const qint64 person = 1000 + i;
+        const qint64 mukno = 10 + 500 * i;
+        c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:S, 'G', 'MEHMET', 'KAYA')", {{"S", person}});
+        c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :S, 'N')", {{"M", mukno}, {"S", person}});
+        c().exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, "
+                 "THSFISNO, TAKFISNO, YFISNO) VALUES ('2', 2001, :S, :M, :H, '01', '2023', 1, '2023-05-31', :T, 0, "
+                 "0, 0, 0)",
+                 {{"S", person}, {"M", mukno}, {"H", 1000 + i}, {"T", 10 + i}});
+    }
+    c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (40000, 1000, 'N')");
+    c().exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, "
+             "THSFISNO, TAKFISNO, YFISNO) VALUES ('2', 2001, 1000, 40000, 1100, '01', '2023', 1, '2023-05-31', 7, 0, "
+             "0, 0, 0)");
+    const ChargeBasis basis{&rates, settings, kNow};
+    for (const bool charged : {false, true}) {
+        DebtListFilter f;
+        f.order = DebtListOrder::ByName;
+        f.withCharges = charged;
+        QList<RemainingDebtRow> whole = readRemainingDebts(c(), f);
+        if (charged) computeCharges(c(), f, rates, settings, kNow, whole);
+        int group = 0;
+        for (const RemainingDebtRow& r : whole) group += r.BILGI() == "MEHMET KAYA";
+        ASSERT_EQ(group, 71);
+        for (const int size : {1, 7, 30, 200}) {
+            SCOPED_TRACE(std::to_string(size) + (charged ? " charged" : ""));
+            const QList<RemainingDebtRow> paged = readByPages(c(), f, size, &basis);
+            ASSERT_EQ(paged.size(), whole.size());
+            for (int i = 0; i < whole.size(); ++i) {
+                EXPECT_EQ(paged[i].MUKNO, whole[i].MUKNO) << i;
+                EXPECT_EQ(paged[i].TEKSICNO, whole[i].TEKSICNO) << i;
+                EXPECT_EQ(paged[i].BAKIYE, whole[i].BAKIYE) << i;
+                EXPECT_EQ(paged[i].GEC, whole[i].GEC) << i;
+            }
+        }
+    }
+}
+
+TEST_F(DebtLists, ATaxpayerWhoseLinesChangeBetweenPages)
+{
+    for (const DebtListOrder order : {DebtListOrder::ByNumber, DebtListOrder::ByName}) {
+        SCOPED_TRACE(order == DebtListOrder::ByName ? "by name" : "by number");
+        connection = testing_support::openFreshDatabase();
+        build(c());
+        DebtListFilter f;
+        f.order = order;
+        const QList<RemainingDebtRow> before = readRemainingDebts(c(), f);
+        ASSERT_GE(before.size(), 5);
+        const DebtListPage first = readRemainingDebtPage(c(), f, {}, 2);
+        ASSERT_EQ(first.rows.size(), 2);
+        // Meanwhile the first page's first taxpayer pays everything (its row leaves the list) and
+        // the third row's taxpayer gets a new line.
+        const RemainingDebtRow gone = first.rows[0];
+        c().exec("UPDATE THKTHS SET THSFISNO = 999 WHERE TUR = '2' AND MUKNO = :M AND TEKSICNO = :S",
+                 {{"M", gone.MUKNO}, {"S", gone.TEKSICNO}});
+        const RemainingDebtRow& grows = before[2];
+        c().exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, "
+                 "THSFISNO, TAKFISNO, YFISNO) VALUES ('2', 2001, :S, :M, 302, '01', '2024', 1, '2024-05-31', 11, 0, 0, "
+                 "0, 0)",
+                 {{"M", grows.MUKNO}, {"S", grows.TEKSICNO}});
+        // The next page goes on after the last row shown: nothing is skipped or shown twice, and
+        // the changed row shows what it owes now.
+        QList<RemainingDebtRow> rest;
+        DebtListPage page = first;
+        while (!page.atEnd) {
+            page = readRemainingDebtPage(c(), f, page.next, 2);
+            rest += page.rows;
+        }
+        ASSERT_EQ(rest.size(), before.size() - 2);
+        for (int i = 0; i < rest.size(); ++i) {
+            EXPECT_EQ(rest[i].MUKNO, before[i + 2].MUKNO) << i;
+            EXPECT_EQ(rest[i].TEKSICNO, before[i + 2].TEKSICNO) << i;
+        }
+        EXPECT_EQ(rest[0].BAKIYE, grows.BAKIYE + Money::fromDouble(11));
+        // Counting rows from the top instead would have skipped a row.
+        const QList<RemainingDebtRow> byOffset = readRemainingDebts(c(), f, 2, 2);
+        ASSERT_FALSE(byOffset.isEmpty());
+        EXPECT_NE(byOffset[0].MUKNO * 1000 + byOffset[0].TEKSICNO, rest[0].MUKNO * 1000 + rest[0].TEKSICNO);
     }
 }
 

@@ -52,7 +52,7 @@ TEST_F(DebtListPrints, ListReportHeadsRowsAndSumsOfThePrintedRows)
     report.begin();
     Money bakiye, gec, toplam;
     QList<RemainingDebtRow> rows;
-    forEachRemainingDebt(*connection, f, rates, settings, kNow, [&](const RemainingDebtRow& r) {
+    forEachRemainingDebt(*connection, f, ChargeBasis{&rates, settings, kNow}, [&](const RemainingDebtRow& r) {
         report.addRow(r);
         rows << r;
         bakiye += r.BAKIYE;

@@ -246,6 +246,105 @@ TEST_F(DebtListWindows, NoQueryOnReturnFromTheListPreview)
     EXPECT_FALSE(shell::globalSettings().PrintingInProgress);
 }
 
+TEST_F(DebtListWindows, PrintsReportProgressAndACancelPrintsAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TFRMBORCLIST1&)> print;
+    };
+    const QList<Case> cases = {
+        {"Liste Yazdır", [](TFRMBORCLIST1& w) { w.printList(); }},
+        {"Borç Fişi Yazdır", [](TFRMBORCLIST1& w) { w.printSheets(); }},
+    };
+    for (const Case& c : cases) {
+        for (const DebtListOrder order : {DebtListOrder::ByNumber, DebtListOrder::ByName}) {
+            SCOPED_TRACE(std::string(c.name) + (order == DebtListOrder::ByName ? " by name" : " by number"));
+            TFRMBORCLIST1& w = list1();
+            w.ChkGecikme->click();
+            w.Siralama->button(order == DebtListOrder::ByName ? 1 : 0)->click();
+            const QList<RemainingDebtRow> rows = w.listedRows();
+            ASSERT_GE(rows.size(), 4);
+            const QByteArray ledger = dm.main()
+                                          .scalar("SELECT LIST(HARNO || ':' || COALESCE(THSFISNO, -1), ',') FROM THKTHS")
+                                          .toByteArray();
+
+            // Walked to the end: every row is reported once, counted against the taxpayer numbers.
+            QList<std::pair<int, int>> seen;
+            w.progressHook = [&](int done, int total) {
+                seen << std::pair{done, total};
+                return true;
+            };
+            shell::globalSettings().PrintingInProgress = false;
+            const int before = dialogs.previewed.size();
+            c.print(w);
+            EXPECT_FALSE(w.lastPrintCancelled());
+            ASSERT_EQ(seen.size(), rows.size());
+            for (int i = 0; i < seen.size(); ++i) {
+                EXPECT_EQ(seen[i].first, i + 1);
+                EXPECT_EQ(seen[i].second, taxpayers().size());
+            }
+            EXPECT_EQ(dialogs.previewed.size(), before + 1);
+            EXPECT_TRUE(shell::globalSettings().PrintingInProgress);
+
+            // Cancelled after the second row: no set-up, no preview, the flag and the ledger as they were.
+            seen.clear();
+            w.progressHook = [&](int done, int total) {
+                seen << std::pair{done, total};
+                return done < 2;
+            };
+            shell::globalSettings().PrintingInProgress = false;
+            const int setUps = dialogs.setUpCalls;
+            c.print(w);
+            EXPECT_TRUE(w.lastPrintCancelled());
+            EXPECT_EQ(seen.size(), 2);
+            EXPECT_EQ(dialogs.setUpCalls, setUps);
+            EXPECT_EQ(dialogs.previewed.size(), before + 1);
+            EXPECT_FALSE(shell::globalSettings().PrintingInProgress);
+            EXPECT_EQ(dm.main()
+                          .scalar("SELECT LIST(HARNO || ':' || COALESCE(THSFISNO, -1), ',') FROM THKTHS")
+                          .toByteArray(),
+                      ledger);
+            EXPECT_TRUE(messages.shown().isEmpty());
+            w.progressHook = {};
+            w.hide();
+            shell::ScreenRegistry::instance().destroyAll();
+        }
+    }
+}
+
+TEST_F(DebtListWindows, PrintedSheetsFollowTheListInEitherOrder)
+{
+    for (const DebtListOrder order : {DebtListOrder::ByNumber, DebtListOrder::ByName}) {
+        SCOPED_TRACE(order == DebtListOrder::ByName ? "by name" : "by number");
+        TFRMBORCLIST1& w = list1();
+        w.Siralama->button(order == DebtListOrder::ByName ? 1 : 0)->click();
+        const QList<RemainingDebtRow> rows = w.listedRows();
+        ASSERT_GE(rows.size(), 4);
+        QList<QList<DebtSheetLine>> want;
+        forEachDebtSheet(dm.main(), rows, [&](const RemainingDebtRow&, const QList<DebtSheetLine>& lines) {
+            want << lines;
+            return true;
+        });
+        const int before = dialogs.previewed.size();
+        w.printSheets();
+        ASSERT_EQ(dialogs.previewed.size(), before + 1);
+        const report::PageModel& model = dialogs.previewed.last();
+        QStringList numbers, amounts, wantNumbers, wantAmounts;
+        for (int p = 0; p < model.pages.size(); ++p) {
+            for (const report::PageItem& i : model.named(p, "MUKNO")) numbers << i.text;
+            for (const report::PageItem& i : model.named(p, "TOPLAM")) amounts << i.text;
+        }
+        for (int i = 0; i < rows.size(); ++i) {
+            wantNumbers << QString::number(rows[i].MUKNO);
+            for (const DebtSheetLine& l : want[i]) wantAmounts << report::amountText(l.TOPLAM.units());
+        }
+        EXPECT_EQ(numbers, wantNumbers);
+        EXPECT_EQ(amounts, wantAmounts);
+        w.hide();
+        shell::ScreenRegistry::instance().destroyAll();
+    }
+}
+
 TEST_F(DebtListWindows, AccruedAndCollectedWindow)
 {
     TFRMBORCLIST2& w = list2();
