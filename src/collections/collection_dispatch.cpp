@@ -129,6 +129,33 @@ QString voucherIndexOf(DispatchMode mode)
     }
 }
 
+// Whether the selection takes few vouchers: one day, a week, a run of at most 20,000 numbers.
+bool fewVouchers(const DispatchSelection& sel)
+{
+    switch (sel.mode) {
+    case DispatchMode::Daily: return !sel.laterDaysIncluded;
+    case DispatchMode::DateRange: {
+        const QDate to = endDate(sel);
+        return to.isValid() && startDate(sel).daysTo(to) < 7;
+    }
+    case DispatchMode::ReceiptRange:
+    case DispatchMode::VoucherRange:
+        return !openEnded(sel.endText) && wholeNumber(sel.endText) - wholeNumber(sel.startText) < 20000;
+    }
+    return false;
+}
+
+// How the totals meet the registry (the list's inner join, so that they add up the vouchers it
+// lists): few vouchers look their taxpayer up one by one; many take the registry in one pass
+// into a hash table, instead of a lookup for each of hundreds of thousands of vouchers.
+QString registryPlan(const DispatchSelection& sel, bool grouped)
+{
+    const QString join = fewVouchers(sel) ? QStringLiteral("JOIN (TH INDEX (%1),S INDEX (PK_SICIL))")
+                                          : QStringLiteral("HASH (TH INDEX (%1),S NATURAL)");
+    const QString plan = join.arg(voucherIndexOf(sel.mode));
+    return QStringLiteral("\nPLAN ") + (grouped ? QStringLiteral("SORT (") + plan + QStringLiteral(")") : plan);
+}
+
 struct PaymentTypeInfo {
     const char* letter;
     const char* item;
@@ -272,7 +299,7 @@ DispatchSql totalStatement(const DispatchSelection& sel)
 {
     const SqlConditions c = dispatchConditions(sel, DispatchStatement::Total);
     return {QStringLiteral("SELECT SUM(TUTAR) TOPTHS FROM TAHSIL TH\nJOIN SICIL S ON(S.TEKSICNO=TH.TEKSICNO)\n") +
-                mergedWhere(QStringLiteral("WHERE TH.THSTUR='N'"), c),
+                mergedWhere(QStringLiteral("WHERE TH.THSTUR='N'"), c) + registryPlan(sel, false),
             c.params};
 }
 
@@ -280,7 +307,8 @@ DispatchSql typeTotalsStatement(const DispatchSelection& sel)
 {
     const SqlConditions c = dispatchConditions(sel, DispatchStatement::TypeTotals);
     return {QStringLiteral("SELECT ODTUR,SUM(TUTAR) TOPTHS FROM TAHSIL TH\nJOIN SICIL S ON(S.TEKSICNO=TH.TEKSICNO)\n") +
-                mergedWhere(QStringLiteral("WHERE TH.THSTUR='N'"), c) + QStringLiteral("\nGROUP BY ODTUR"),
+                mergedWhere(QStringLiteral("WHERE TH.THSTUR='N'"), c) + QStringLiteral("\nGROUP BY ODTUR") +
+                registryPlan(sel, true),
             c.params};
 }
 
@@ -404,12 +432,59 @@ Money dispatchTotal(db::Connection& connection, const DispatchSelection& sel)
     return Money::fromVariant(connection.scalar(s.sql, s.params));
 }
 
+namespace {
+
+QStringList knownPaymentTypeLetters()
+{
+    QStringList letters;
+    for (const auto& p : kPaymentTypes) letters << QLatin1String(p.letter);
+    // In the order the grouped statement gives its groups.
+    letters.sort();
+    return letters;
+}
+
+} // namespace
+
+DispatchSql typeTotalsByLetterStatement(const DispatchSelection& sel)
+{
+    const SqlConditions c = dispatchConditions(sel, DispatchStatement::TypeTotals);
+    // A type's sum is NULL only when none of its vouchers is selected (COALESCE keeps a voucher
+    // without an amount from hiding its type); the second count tells whether every selected
+    // voucher is of a known type.
+    const QStringList letters = knownPaymentTypeLetters();
+    QString columns = QStringLiteral("COUNT(*) N,COUNT(CASE WHEN ODTUR IN ('") + letters.join(QStringLiteral("','")) +
+                      QStringLiteral("') THEN 1 END) NK");
+    for (const QString& letter : letters)
+        columns += QStringLiteral(",SUM(CASE WHEN ODTUR='%1' THEN COALESCE(TUTAR,0) END) T%1").arg(letter);
+    return {QStringLiteral("SELECT ") + columns +
+                QStringLiteral(" FROM TAHSIL TH\nJOIN SICIL S ON(S.TEKSICNO=TH.TEKSICNO)\n") +
+                mergedWhere(QStringLiteral("WHERE TH.THSTUR='N'"), c) + registryPlan(sel, false),
+            c.params};
+}
+
 QList<PaymentTypeTotal> dispatchTypeTotals(db::Connection& connection, const DispatchSelection& sel)
 {
+    // The known payment types' sums in one pass without grouping: grouping a year's vouchers
+    // sorts all of them, which costs more than reading them. Only when vouchers of another
+    // payment type are among them does the grouped statement run, so that each type still gets
+    // its own line.
+    QList<PaymentTypeTotal> totals;
+    {
+        const DispatchSql s = typeTotalsByLetterStatement(sel);
+        auto q = connection.prepare(s.sql);
+        q.bind(s.params).exec();
+        if (!q.next()) return totals;
+        if (q.value(0).toLongLong() == q.value(1).toLongLong()) {
+            const QStringList letters = knownPaymentTypeLetters();
+            for (int i = 0; i < letters.size(); ++i)
+                if (!q.value(2 + i).isNull()) totals.append({letters[i], Money::fromVariant(q.value(2 + i))});
+            return totals;
+        }
+    }
+    totals.clear();
     const DispatchSql s = typeTotalsStatement(sel);
     auto q = connection.prepare(s.sql);
     q.bind(s.params).exec();
-    QList<PaymentTypeTotal> totals;
     while (q.next()) totals.append({q.value(0).toString(), Money::fromVariant(q.value(1))});
     return totals;
 }

@@ -97,6 +97,10 @@ struct DispatchSql {
 DispatchSql listStatement(const DispatchSelection& selection, DispatchOrder order);
 DispatchSql totalStatement(const DispatchSelection& selection);
 DispatchSql typeTotalsStatement(const DispatchSelection& selection);
+// The per-type totals of the known payment types without grouping (a sum per type, the count of
+// all vouchers and of those of a known type); dispatchTypeTotals falls back on the grouped
+// statement when vouchers of another type are selected.
+DispatchSql typeTotalsByLetterStatement(const DispatchSelection& selection);
 DispatchSql receiptRangeStatement(const DispatchSelection& selection);
 // The summary's rows with the past-year principal in the same statement.
 DispatchSql summaryStatement(const DispatchSelection& selection);

@@ -5,6 +5,10 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 namespace collections {
 
 namespace {
@@ -47,9 +51,11 @@ const PaymentTypeName kPaymentTypes[] = {
     {"N", "Nakit"}, {"B", "Banka"}, {"M", "Mahsup"}, {"K", "Kredi Kartı"}, {"T", "Tahsildar"}, {"D", "Diğer"},
 };
 
-const QString kListJoins = QStringLiteral("JOIN SICIL S ON(TH.TEKSICNO=S.TEKSICNO)\n"
-                                          "JOIN TAHSIL T ON(TH.MUKNO=T.MUKNO AND TH.TEKSICNO=T.TEKSICNO AND "
-                                          "TH.THSFISNO=T.THSFISNO AND T.TUR=TH.TUR)\n");
+// The voucher table's index for the mode's range condition.
+QString voucherIndexOf(const DetailedSelection& sel)
+{
+    return sel.mode == DetailedMode::ReceiptRange ? QStringLiteral("XTHS2") : QStringLiteral("XTHS5");
+}
 
 const QString kSummaryJoin = QStringLiteral(
     "JOIN TAHSIL HK ON(HK.THSFISNO=TH.THSFISNO AND TH.TUR=HK.TUR AND HK.MUKNO=TH.MUKNO)\n");
@@ -119,19 +125,37 @@ SqlConditions detailedConditions(const DetailedSelection& sel, DetailedStatement
     return c;
 }
 
-DispatchSql detailedListStatement(const DetailedSelection& sel, DetailedOrder order)
+DispatchSql detailedVoucherStatement(const DetailedSelection& sel)
+{
+    // The account belongs to the lines: here it only keeps out vouchers without such a line.
+    DetailedSelection vouchers = sel;
+    vouchers.accountChosen = false;
+    const SqlConditions c = detailedConditions(vouchers, DetailedStatement::List);
+    DispatchSql s;
+    s.sql = QStringLiteral("SELECT T.THSFISNO,T.TEKSICNO,T.MUKNO,T.ODTUR,T.VEZNO,T.MAKNO,T.BELGENO,T.TARIH,"
+                           "CASE WHEN S.TUR='G' THEN S.ADI||' '||S.SOYADI ELSE S.KURUM END BILGI FROM TAHSIL T\n"
+                           "JOIN SICIL S ON(T.TEKSICNO=S.TEKSICNO)\nWHERE T.TUR='2'") +
+            c.text;
+    s.params = c.params;
+    if (sel.accountChosen) {
+        s.sql += QStringLiteral(" AND EXISTS(SELECT 1 FROM THKTHS TH WHERE TH.THSFISNO=T.THSFISNO AND TH.TUR=T.TUR"
+                                " AND TH.MUKNO=T.MUKNO AND TH.TEKSICNO=T.TEKSICNO AND TH.YHKOD=:TU)");
+        s.params.append({QStringLiteral("TU"), sel.ListAccountCode});
+    }
+    return s;
+}
+
+DispatchSql detailedLineStatement(const DetailedSelection& sel)
 {
     const SqlConditions c = detailedConditions(sel, DetailedStatement::List);
-    static const char* const kOrders[] = {"\nORDER BY TH.MUKNO", "\nORDER BY TH.TEKSICNO", "\nORDER BY T.MAKNO",
-                                          "\nORDER BY T.THSFISNO"};
     DispatchSql s;
-    // The account's name comes from the few accounts of the revenue type, read once per list
-    // (detailedList), not joined to each of a busy day's lines.
-    s.sql = QStringLiteral("SELECT TH.TEKSICNO,TH.MUKNO,T.THSFISNO,T.ODTUR,T.VEZNO,T.MAKNO,T.BELGENO,T.TARIH,"
-                           "CASE WHEN S.TUR='G' THEN S.ADI||' '||S.SOYADI ELSE S.KURUM END BILGI,TH.YHKOD,"
-                           "(TH.TUTAR+TH.KDV+TH.GEC) TUTAR FROM THKTHS TH\n") +
-            kListJoins + QStringLiteral("WHERE TH.TUR='2'") + c.text;
-    if (order != DetailedOrder::None) s.sql += QLatin1String(kOrders[static_cast<int>(order)]);
+    // The voucher by the mode's own index, then its lines by voucher number: a day's lines lie
+    // together there, where the four-column index of the join scatters the reads.
+    s.sql = QStringLiteral("SELECT TH.THSFISNO,TH.YHKOD,(TH.TUTAR+TH.KDV+TH.GEC) TUTAR FROM THKTHS TH\n"
+                           "JOIN TAHSIL T ON(TH.MUKNO=T.MUKNO AND TH.TEKSICNO=T.TEKSICNO AND TH.THSFISNO=T.THSFISNO"
+                           " AND T.TUR=TH.TUR)\nWHERE TH.TUR='2'") +
+            c.text +
+            QStringLiteral("\nPLAN JOIN (T INDEX (%1),TH INDEX (XTHKTHS4))").arg(voucherIndexOf(sel));
     s.params = c.params;
     return s;
 }
@@ -139,8 +163,14 @@ DispatchSql detailedListStatement(const DetailedSelection& sel, DetailedOrder or
 DispatchSql detailedTotalStatement(const DetailedSelection& sel)
 {
     const SqlConditions c = detailedConditions(sel, DetailedStatement::List);
-    return {QStringLiteral("SELECT SUM(TH.TUTAR+TH.KDV+TH.GEC) TOPTHS FROM THKTHS TH\n") + kListJoins +
-                QStringLiteral("WHERE TH.TUR='2'") + c.text,
+    // The taxpayer is looked up once per voucher, before its lines (the lines without a registry
+    // row are not listed, so they are not counted either).
+    return {QStringLiteral("SELECT SUM(TH.TUTAR+TH.KDV+TH.GEC) TOPTHS FROM TAHSIL T\n"
+                           "JOIN SICIL S ON(T.TEKSICNO=S.TEKSICNO)\n"
+                           "JOIN THKTHS TH ON(TH.MUKNO=T.MUKNO AND TH.TEKSICNO=T.TEKSICNO AND TH.THSFISNO=T.THSFISNO"
+                           " AND T.TUR=TH.TUR)\nWHERE TH.TUR='2'") +
+                c.text +
+                QStringLiteral("\nPLAN JOIN (T INDEX (%1),S INDEX (PK_SICIL),TH INDEX (XTHKTHS4))").arg(voucherIndexOf(sel)),
             c.params};
 }
 
@@ -191,34 +221,107 @@ QStringList detailedPaymentTypeItems()
     return items;
 }
 
+namespace {
+
+// One paid line as the line statement gives it.
+struct ListedLine {
+    qint64 THSFISNO = 0;
+    QString YHKOD;
+    Money TUTAR;
+};
+
+std::vector<ListedLine> readLines(db::Connection& connection, const DispatchSql& lineSql)
+{
+    std::vector<ListedLine> lines;
+    auto q = connection.prepare(lineSql.sql);
+    q.bind(lineSql.params).exec();
+    while (q.next()) lines.push_back({q.value(0).toLongLong(), q.value(1).toString(), Money::fromVariant(q.value(2))});
+    return lines;
+}
+
+} // namespace
+
 QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSelection& sel, DetailedOrder order)
 {
-    const DispatchSql s = detailedListStatement(sel, order);
+    const DispatchSql voucherSql = detailedVoucherStatement(sel);
+    const DispatchSql lineSql = detailedLineStatement(sel);
+
+    // A busy day has tens of thousands of lines on a few thousand vouchers: each voucher's
+    // columns and its taxpayer's name are read once, not once per line, and the lines come
+    // narrow. Both statements read one snapshot, and the lines statement joins the vouchers under
+    // the same conditions, so every line finds its voucher. (Reading the two at the same time on
+    // a second connection was measured no faster.)
+    std::vector<ListedLine> lines;
     QHash<QString, QString> names;
+    std::vector<DetailedListRow> vouchers;
+    std::unordered_map<qint64, std::size_t> voucherAt;
     {
-        auto h = connection.prepare("SELECT YHKOD,YHADI FROM HESKOD WHERE TUR='2'");
-        h.exec();
-        while (h.next()) names.insert(h.value(0).toString(), h.value(1).toString());
+        db::Transaction unit(connection);
+        {
+            auto h = connection.prepare(QStringLiteral("SELECT YHKOD,YHADI FROM HESKOD WHERE TUR='2'"));
+            h.exec();
+            while (h.next()) names.insert(h.value(0).toString(), h.value(1).toString());
+        }
+        auto q = connection.prepare(voucherSql.sql);
+        q.bind(voucherSql.params).exec();
+        while (q.next()) {
+            DetailedListRow r;
+            r.THSFISNO = q.value(0).toLongLong();
+            r.TEKSICNO = q.value(1).toLongLong();
+            r.MUKNO = q.value(2).toLongLong();
+            r.ODTUR = q.value(3).toString();
+            r.VEZNO = q.value(4).toInt();
+            r.MAKNO = q.value(5).toLongLong();
+            r.BELGENO = q.value(6).toLongLong();
+            r.TARIH = q.value(7).toDate();
+            r.BILGI = q.value(8).toString();
+            voucherAt.emplace(r.THSFISNO, vouchers.size());
+            vouchers.push_back(std::move(r));
+        }
+        lines = readLines(connection, lineSql);
+        unit.commit();
     }
-    auto q = connection.prepare(s.sql);
-    q.bind(s.params).exec();
+
+    struct Placed {
+        qint64 key;            // the order's column
+        std::size_t voucher;
+        std::size_t line;
+    };
+    const auto keyOf = [order](const DetailedListRow& v) -> qint64 {
+        switch (order) {
+        case DetailedOrder::TaxpayerNo: return v.MUKNO;
+        case DetailedOrder::RegistryNo: return v.TEKSICNO;
+        case DetailedOrder::ReceiptNo: return v.MAKNO;
+        case DetailedOrder::VoucherNo: return v.THSFISNO;
+        case DetailedOrder::None: break;
+        }
+        return 0;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto v = voucherAt.find(lines[i].THSFISNO);
+        if (v != voucherAt.end()) placed.push_back({keyOf(vouchers[v->second]), v->second, i});
+    }
+    // Sorted here rather than by the engine: the lines are already in memory, and a sort in the
+    // statement would walk the whole receipt index or sort the wide joined rows.
+    if (order != DetailedOrder::None)
+        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.key < b.key; });
     QList<DetailedListRow> rows;
-    // By position, in the statement's order: a busy day has tens of thousands of lines.
-    while (q.next()) {
-        DetailedListRow r;
-        r.TEKSICNO = q.value(0).toLongLong();
-        r.MUKNO = q.value(1).toLongLong();
-        r.THSFISNO = q.value(2).toLongLong();
-        r.ODTUR = q.value(3).toString();
-        r.VEZNO = q.value(4).toInt();
-        r.MAKNO = q.value(5).toLongLong();
-        r.BELGENO = q.value(6).toLongLong();
-        r.TARIH = q.value(7).toDate();
-        r.BILGI = q.value(8).toString();
-        r.YHKOD = q.value(9).toString();
-        r.YHADI = names.value(r.YHKOD);
-        r.TUTAR = Money::fromVariant(q.value(10));
-        rows.append(r);
+    rows.reserve(static_cast<qsizetype>(placed.size()));
+    QString lastCode;
+    QString lastName;
+    for (const Placed& p : placed) {
+        ListedLine& l = lines[p.line];
+        rows.append(vouchers[p.voucher]);
+        DetailedListRow& r = rows.last();
+        if (l.YHKOD != lastCode) {
+            lastCode = l.YHKOD;
+            lastName = names.value(l.YHKOD);
+        }
+        r.YHKOD = std::move(l.YHKOD);
+        r.YHADI = lastName;
+        r.TUTAR = l.TUTAR;
     }
     return rows;
 }

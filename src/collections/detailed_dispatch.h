@@ -52,7 +52,10 @@ enum class DetailedStatement {
 
 SqlConditions detailedConditions(const DetailedSelection& selection, DetailedStatement statement);
 
-DispatchSql detailedListStatement(const DetailedSelection& selection, DetailedOrder order);
+// The list reads the selection's vouchers (with the taxpayer's name) and their lines apart and
+// joins them in the program; detailedList orders the joined lines.
+DispatchSql detailedVoucherStatement(const DetailedSelection& selection);
+DispatchSql detailedLineStatement(const DetailedSelection& selection);
 DispatchSql detailedTotalStatement(const DetailedSelection& selection);
 DispatchSql detailedSummaryStatement(const DetailedSelection& selection);
 DispatchSql detailedPastYearsStatement(const DetailedSelection& selection, const QString& TUR, const QString& YHKOD);

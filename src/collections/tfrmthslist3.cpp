@@ -24,11 +24,66 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace collections {
+
+// The grid over the lines read: a busy day lists tens of thousands of lines, so each cell's text
+// is made only when the view asks for it.
+class DetailedListModel : public QAbstractTableModel {
+public:
+    DetailedListModel(const QList<DetailedListRow>& rows, QObject* parent) : QAbstractTableModel(parent), rows_(rows) {}
+
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 9; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const char* const kCaptions[] = {"Mükellef No", "Ortak Sicil", "Tarihi", "Vez",       "Makbuz No",
+                                                "Ö.T.",        "Adı Soyadı",  "Zuven Türü", "Tahsil Tut."};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 9)
+            return QString::fromUtf8(kCaptions[section]);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows_.size()) return {};
+        const int column = index.column();
+        if (role == Qt::TextAlignmentRole) {
+            const bool number = column == 0 || column == 1 || column == 3 || column == 4 || column == 8;
+            return number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        }
+        if (role != Qt::DisplayRole) return {};
+        const DetailedListRow& r = rows_.at(index.row());
+        switch (column) {
+        case 0: return QString::number(r.MUKNO);
+        case 1: return QString::number(r.TEKSICNO);
+        case 2: return r.TARIH.toString(QStringLiteral("dd.MM.yyyy"));
+        case 3: return QString::number(r.VEZNO);
+        case 4: return QString::number(r.MAKBEL());
+        case 5: return detailedPaymentTypeName(r.ODTUR);
+        case 6: return r.BILGI;
+        case 7: return r.YHADI;
+        case 8: return r.TUTAR.toDisplay();
+        }
+        return {};
+    }
+
+private:
+    const QList<DetailedListRow>& rows_;
+};
 
 namespace {
 
@@ -122,11 +177,7 @@ TFRMTHSLIST3::TFRMTHSLIST3(shell::TDM& dm, shell::GlobalSettings& settings, std:
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
-    model_ = new QStandardItemModel(0, 9, this);
-    model_->setHorizontalHeaderLabels({QStringLiteral("Mükellef No"), QStringLiteral("Ortak Sicil"),
-                                       QStringLiteral("Tarihi"), QStringLiteral("Vez"), QStringLiteral("Makbuz No"),
-                                       QStringLiteral("Ö.T."), QStringLiteral("Adı Soyadı"),
-                                       QStringLiteral("Zuven Türü"), QStringLiteral("Tahsil Tut.")});
+    model_ = new DetailedListModel(rows_, this);
     DBGrid1->setModel(model_);
     listLayout->addWidget(DBGrid1);
     auto* totalRow = new QHBoxLayout;
@@ -329,23 +380,7 @@ void TFRMTHSLIST3::ALTTOPLAM()
 
 void TFRMTHSLIST3::fillGrid()
 {
-    model_->removeRows(0, model_->rowCount());
-    const auto number = [](qint64 n) {
-        auto* item = new QStandardItem(QString::number(n));
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return item;
-    };
-    for (const DetailedListRow& r : rows_) {
-        QList<QStandardItem*> items;
-        items << number(r.MUKNO) << number(r.TEKSICNO)
-              << new QStandardItem(r.TARIH.toString(QStringLiteral("dd.MM.yyyy"))) << number(r.VEZNO)
-              << number(r.MAKBEL()) << new QStandardItem(detailedPaymentTypeName(r.ODTUR))
-              << new QStandardItem(r.BILGI) << new QStandardItem(r.YHADI);
-        auto* amount = new QStandardItem(r.TUTAR.toDisplay());
-        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        items << amount;
-        model_->appendRow(items);
-    }
+    model_->reset();
 }
 
 void TFRMTHSLIST3::print()

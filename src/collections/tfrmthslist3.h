@@ -11,7 +11,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 
 namespace shell {
@@ -22,6 +21,7 @@ class TDM;
 namespace collections {
 
 class TFRMTHSICM3;
+class DetailedListModel;
 
 // "AYRINTILI İRSALİYESİ": every paid ledger line of this system for a day, a date range or a
 // receipt range, by payment type, desk, user and account, with the total of the lines; prints
@@ -76,7 +76,7 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     std::function<QDate()> today_;
-    QStandardItemModel* model_ = nullptr;
+    DetailedListModel* model_ = nullptr;
     QList<DetailedListRow> rows_;
     bool filling_ = false;
 };

@@ -7,6 +7,7 @@
 #include "declaration_screens/tqrhesyaz.h"
 #include "declaration_screens/tqrhesyaz1.h"
 #include "declaration_screens/tqrhesyaz2.h"
+#include "platform/db/connection.h"
 #include "property/listed_rows_model.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -269,12 +270,20 @@ void TFRMBEYYAZ::FormActivate()
     }
     const std::optional<int> year = taxYearOrWarn();
     if (!year) return;
-    markTaxpayerDeclarations(dm_.main(), taxpayerNo(), true);
-    readPeriod(*year);
+    {
+        // The marks and the first reading of the list in one short unit: the list then reads the
+        // rows the unit has just marked instead of cleaning up their replaced versions on the
+        // way (tens of thousands after a "Tümünü Kaldır"), and the marks are committed as soon
+        // as the list stands.
+        db::Transaction unit(dm_.main());
+        markTaxpayerDeclarations(dm_.main(), taxpayerNo(), true);
+        readPeriod(*year);
+        listedYear_ = *year;
+        SORGULA();
+        unit.commit();
+    }
     EDYL1->setText(QString::number(PeriodStartYear));
     EDYL2->setText(QString::number(PeriodEndYear));
-    listedYear_ = *year;
-    SORGULA();
     // The grid stands on the "Türü" column, so a tick needs a move to "Yaz" first.
     if (model_->rowCount() > 0) DBGrid1->setCurrentIndex(model_->index(std::max(0, DBGrid1->currentIndex().row()), 1));
 }
@@ -284,10 +293,12 @@ void TFRMBEYYAZ::EDYILKeyPress()
     if (EDYIL->text().size() != 4) return;
     const std::optional<int> year = taxYearOrWarn();
     if (!year || taxpayerNo() <= 0) return;
+    db::Transaction unit(dm_.main());
     markTaxpayerDeclarations(dm_.main(), taxpayerNo(), true);
     readPeriod(*year); // the range boxes keep what they hold
     listedYear_ = *year;
     SORGULA();
+    unit.commit();
 }
 
 void TFRMBEYYAZ::SORGULA()
@@ -307,14 +318,22 @@ void TFRMBEYYAZ::SORGULA()
 
 void TFRMBEYYAZ::mnSe1Click()
 {
-    if (taxpayerNo() > 0) markTaxpayerDeclarations(dm_.main(), taxpayerNo(), true);
-    SORGULA();
+    markAllAndList(true);
 }
 
 void TFRMBEYYAZ::mnKaldr1Click()
 {
-    if (taxpayerNo() > 0) markTaxpayerDeclarations(dm_.main(), taxpayerNo(), false);
+    markAllAndList(false);
+}
+
+void TFRMBEYYAZ::markAllAndList(bool marked)
+{
+    // As on activation: the list reads what the unit has just marked, and the unit commits as
+    // soon as the list stands.
+    db::Transaction unit(dm_.main());
+    if (taxpayerNo() > 0) markTaxpayerDeclarations(dm_.main(), taxpayerNo(), marked);
     SORGULA();
+    unit.commit();
 }
 
 void TFRMBEYYAZ::ComboBox1Change()

@@ -149,7 +149,6 @@ TEST_F(DetailedList, SortsFollowSıralama)
     EXPECT_TRUE(isSorted(keys(DetailedOrder::ReceiptNo, [](const DetailedListRow& r) { return r.MAKNO; })));
     EXPECT_TRUE(isSorted(keys(DetailedOrder::VoucherNo, [](const DetailedListRow& r) { return r.THSFISNO; })));
     EXPECT_EQ(detailedList(c(), s, DetailedOrder::None).size(), detailedList(c(), s, DetailedOrder::VoucherNo).size());
-    EXPECT_FALSE(detailedListStatement(s, DetailedOrder::None).sql.contains("ORDER BY"));
 }
 
 TEST_F(DetailedList, LineShowsAmountWithChargesAndBankVoucherItsDocumentNumber)
@@ -274,3 +273,39 @@ TEST_F(DetailedList, HeadersFollowTheMode)
 }
 
 } // namespace
+
+TEST_F(DetailedList, LinesAreListedOnlyWithTheirOwnVoucherAndARegistryRow)
+{
+    using detailed_fixture::addLine;
+    using detailed_fixture::addVoucher;
+    // A line with a listed voucher's number but another taxpayer's, and a voucher whose registry
+    // number has no row: neither is listed nor counted.
+    addLine(c(), {"2", 3003, 102, 9, "2024", 1, "01", 11});
+    addVoucher(c(), "2", 3010, QDate(2024, 6, 3), "N", 3, 7, 710, 0, 1, 999999, 40);
+    addLine(c(), {"2", 3010, 999999, 1, "2024", 1, "01", 40});
+    const DetailedSelection day = daily("03/06/2024");
+    for (const DetailedOrder order : {DetailedOrder::None, DetailedOrder::ReceiptNo}) {
+        const QList<DetailedListRow> rows = detailedList(c(), day, order);
+        EXPECT_EQ(linesOf(rows), QStringList{"3003:20,00"});
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].MUKNO, 1);
+        EXPECT_EQ(rows[0].TEKSICNO, 102);
+        EXPECT_EQ(rows[0].MAKBEL(), 703);
+    }
+    EXPECT_EQ(detailedTotal(c(), day), Money::fromUnits(200000));
+}
+
+TEST_F(DetailedList, ReceiptOrderKeepsEachVouchersLinesTogether)
+{
+    // Three days from 12/04 with the lines of voucher 3001 (two lines, receipt 701) among others.
+    const QList<DetailedListRow> rows = detailedList(c(), daily("12/04/2024", true), DetailedOrder::ReceiptNo);
+    QList<qint64> receipts;
+    for (const DetailedListRow& r : rows) receipts << r.MAKNO;
+    EXPECT_TRUE(std::is_sorted(receipts.begin(), receipts.end()));
+    const auto first = std::find_if(rows.begin(), rows.end(), [](const DetailedListRow& r) { return r.THSFISNO == 3001; });
+    ASSERT_NE(first, rows.end());
+    ASSERT_NE(first + 1, rows.end());
+    EXPECT_EQ((first + 1)->THSFISNO, 3001);
+    EXPECT_EQ(first->BILGI, (first + 1)->BILGI);
+    EXPECT_EQ(first->YHADI, (first + 1)->YHADI);
+}

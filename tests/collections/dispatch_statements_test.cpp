@@ -283,3 +283,81 @@ TEST_F(DispatchData, ReceiptRangeCoversEveryKindAndFollowsTheMode)
         EXPECT_TRUE(receiptRangeStatement(s).sql.contains("WHERE TH.TUR=:TU"));
     }
 }
+
+namespace {
+
+TEST_F(DispatchData, TotalsMeetTheRegistryByLookupForFewVouchersAndByHashForManyAlike)
+{
+    // A voucher on the fixture's day whose registry number has no row: the list leaves it out,
+    // and so must both ways the totals take.
+    c().exec("INSERT INTO TAHSIL (TUR, THSFISNO, TEKSICNO, MUKNO, TARIH, ODTUR, VEZNO, SERI, USRNO, TUTAR, MAKNO, "
+             "BELGENO, THSTUR, VEZ, IRSNO) VALUES ('2', 1099, 999999, 1, '2024-04-10', 'N', 3, 'A', 7, 77, 599, 0, "
+             "'N', 'H', 0)");
+    struct Case {
+        const char* name;
+        DispatchMode mode;
+        QString start;
+        QString end;
+        bool later;
+        bool hashed;
+    };
+    const QList<Case> cases = {
+        {"one day", DispatchMode::Daily, "10/04/2024", "", false, false},
+        {"the day and later", DispatchMode::Daily, "10/04/2024", "", true, true},
+        {"a week", DispatchMode::DateRange, "10/04/2024", "16/04/2024", false, false},
+        {"eight days", DispatchMode::DateRange, "06/04/2024", "13/04/2024", false, true},
+        {"a range without end", DispatchMode::DateRange, "01/01/2024", "//", false, true},
+        {"a short receipt run", DispatchMode::ReceiptRange, "500", "520", false, false},
+        {"a receipt run without end", DispatchMode::ReceiptRange, "500", "0", false, true},
+        {"a long voucher run", DispatchMode::VoucherRange, "1", "30000", false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DispatchSelection s = dispatch_fixture::daily();
+        s.mode = k.mode;
+        s.startText = k.start;
+        s.endText = k.end;
+        s.laterDaysIncluded = k.later;
+        s.allYears = true;
+        s.openOnly = false;
+        const QString join = k.hashed ? QStringLiteral("HASH (TH INDEX") : QStringLiteral("JOIN (TH INDEX");
+        EXPECT_TRUE(typeTotalsStatement(s).sql.contains("PLAN SORT (" + join)) << typeTotalsStatement(s).sql.toStdString();
+        EXPECT_TRUE(totalStatement(s).sql.contains("PLAN " + join)) << totalStatement(s).sql.toStdString();
+        Money listed;
+        for (const DispatchListRow& r : dispatchList(c(), s, DispatchOrder::VoucherNo)) {
+            EXPECT_NE(r.THSFISNO, 1099);
+            listed += r.TOPTHS;
+        }
+        EXPECT_FALSE(listed.isZero());
+        EXPECT_EQ(dispatchTotal(c(), s), listed);
+        EXPECT_EQ(dispatchTotals(c(), s).total, listed);
+    }
+}
+
+TEST_F(DispatchData, TypeTotalsGiveEachPaymentTypeItsLineAlsoForATypeOutsideTheKnownOnes)
+{
+    DispatchSelection day = dispatch_fixture::daily();
+    day.openOnly = false;
+    QMap<QString, Money> before;
+    for (const PaymentTypeTotal& t : dispatchTypeTotals(c(), day)) before[t.ODTUR] += t.TOPTHS;
+    EXPECT_EQ(before.keys(), QStringList({"K", "N"}));
+    // A voucher of a payment type no box knows: the totals take the grouped way and still list it.
+    c().exec("INSERT INTO TAHSIL (TUR, THSFISNO, TEKSICNO, MUKNO, TARIH, ODTUR, VEZNO, SERI, USRNO, TUTAR, MAKNO, "
+             "BELGENO, THSTUR, VEZ, IRSNO) VALUES ('2', 1098, :S, 1, '2024-04-10', 'Z', 3, 'A', 7, 12.5, 598, 0, "
+             "'N', 'H', 0)",
+             {{"S", dispatch_fixture::registryOf(1)}});
+    QStringList letters;
+    Money sum;
+    for (const PaymentTypeTotal& t : dispatchTypeTotals(c(), day)) {
+        letters << t.ODTUR;
+        sum += t.TOPTHS;
+        if (t.ODTUR != "Z") {
+            EXPECT_EQ(t.TOPTHS, before.value(t.ODTUR)) << t.ODTUR.toStdString();
+        }
+    }
+    EXPECT_EQ(letters, QStringList({"K", "N", "Z"}));
+    EXPECT_EQ(sum, dispatchTotal(c(), day));
+    EXPECT_EQ(dispatchTotals(c(), day).total, sum);
+}
+
+} // namespace

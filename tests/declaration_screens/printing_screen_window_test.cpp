@@ -78,6 +78,10 @@ TEST_F(PrintingScreenWindow, ActivationMarksEveryYearAndReadsThePeriod)
     open(w);
     EXPECT_EQ(declarationMarks(dm.main()), allMarks(dm.main(), "1"));
     EXPECT_EQ(declarationMarks(dm.main(), 2), QStringList({"41/2024:0"}));
+    // The marks and the list's reading share one unit, committed before the window stands.
+    EXPECT_FALSE(dm.main().inTransaction());
+    auto other = testing_support::openDatabase(dm.main().params().database);
+    EXPECT_EQ(declarationMarks(*other), allMarks(*other, "1"));
     EXPECT_EQ(w.EDYIL->text(), "2024");
     EXPECT_EQ(w.EDYL1->text(), "2022");
     EXPECT_EQ(w.EDYL2->text(), "2025");

@@ -194,6 +194,8 @@ TEST(Statistics, FiguresCountOpenPropertiesAndGroupsLeaveOutRowsWithoutKapali)
         land("2", 6, {{"HISNIS2", 0}}),
         land("3", 7, {{"MKOD", 4}, {"CKOD", 40}, {"YUZOLC", 300.0}, {"HISNIS1", 1}, {"HISNIS2", 1}, {"ACKOD", 2}}),
         land("3", 8, {{"MKOD", 4}, {"CKOD", 40}, {"YUZOLC", 1000.0}, {"HISNIS1", 1}, {"HISNIS2", 2}}),
+        // A kind code of none of the three: a property of its neighbourhood, of no kind.
+        land("4", 9, {{"MKOD", 4}, {"CKOD", 40}, {"YUZOLC", 70.0}, {"HISNIS1", 1}, {"HISNIS2", 1}, {"ACKOD", 1}}),
     };
     for (const Columns& r : rows) property_list_fixture::addProperty(c, r);
     property_list_fixture::addDeclaration(c, rows[0], 2024, {{"MUAFTUT", 100.0}});
@@ -202,7 +204,7 @@ TEST(Statistics, FiguresCountOpenPropertiesAndGroupsLeaveOutRowsWithoutKapali)
 
     const PropertyStatistics s = readPropertyStatistics(c, 2024);
     EXPECT_EQ(s.taxpayers, 3);
-    EXPECT_EQ(s.properties, 7);
+    EXPECT_EQ(s.properties, 8);
     EXPECT_EQ(s.buildings, 3);   // the one without KAPALI counts here
     EXPECT_EQ(s.plots, 2);
     EXPECT_EQ(s.fields, 2);
@@ -220,7 +222,7 @@ TEST(Statistics, FiguresCountOpenPropertiesAndGroupsLeaveOutRowsWithoutKapali)
     QStringList places;
     for (const auto& n : s.neighbourhoods)
         places << QString("%1 %2/%3/%4/%5").arg(n.MAHALLE).arg(n.properties).arg(n.buildings).arg(n.plots).arg(n.fields);
-    EXPECT_EQ(places, QStringList({"CUMHURİYET 4/2/2/0", "GÜZELYALI MAHALLESİ 1/1/0/0", "AKÇAKÖY 2/0/0/2"}));
+    EXPECT_EQ(places, QStringList({"CUMHURİYET 4/2/2/0", "GÜZELYALI MAHALLESİ 1/1/0/0", "AKÇAKÖY 3/0/0/2"}));
 
     const auto lines = [](const QList<PropertyStatistics::Group>& g) {
         QStringList l;
@@ -233,9 +235,14 @@ TEST(Statistics, FiguresCountOpenPropertiesAndGroupsLeaveOutRowsWithoutKapali)
     EXPECT_EQ(lines(s.constructionClasses), QStringList({"LÜKS 2"}));
     EXPECT_EQ(lines(s.fieldKinds), QStringList({"KIRAÇ 1", "SULAK 1"}));
 
-    // The window reads the same figures over three connections at once.
+    // The window reads the same figures over two connections at once.
     const PropertyStatistics parallel = readPropertyStatistics(c.params(), 2024);
     EXPECT_EQ(parallel.properties, s.properties);
+    EXPECT_EQ(parallel.buildings, s.buildings);
+    EXPECT_EQ(parallel.heatedBuildings, s.heatedBuildings);
+    EXPECT_DOUBLE_EQ(parallel.buildingLandArea, s.buildingLandArea);
+    EXPECT_DOUBLE_EQ(parallel.plotArea, s.plotArea);
+    EXPECT_EQ(lines(parallel.constructionClasses), lines(s.constructionClasses));
     EXPECT_EQ(parallel.exemptTaxpayers, s.exemptTaxpayers);
     EXPECT_DOUBLE_EQ(parallel.fieldArea, s.fieldArea);
     EXPECT_EQ(parallel.neighbourhoods.size(), s.neighbourhoods.size());
