@@ -7,7 +7,9 @@
 // at the end); with ZERPA_BENCH_REUSE=1 a city left there by an earlier run is used again;
 // ZERPA_BENCH_LIST_REPORT=1 also lays the whole list on the list report's pages, for its memory.
 // The pages are read as the window reads them: each from the last row of the page before, by
-// number and by name; peak memory is the process's high-water mark after each step.
+// number and by name; peak memory is the process's high-water mark after each step, and for
+// the sheets and the list report also the step's own peak (the mark reset before it).
+// The sheets and the list report go to PDF a page at a time, as direct printing sends them.
 // Goals: the list's first page under 1 s by number and under 5 s by name, each next page with
 // charges under 100 ms; the whole list with charges within twice the plain read of its lines;
 // the sheets to PDF at 1,000 a second or more under 300 MB; the summary and the principal total
@@ -20,6 +22,7 @@
 #include "debts/tqrihbaryaz.h"
 #include "platform/db/connection.h"
 #include "platform/report/page_painter.h"
+#include "platform/report/page_stream.h"
 #include "shell/calculations.h"
 #include "shell/schema.h"
 
@@ -31,6 +34,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -48,6 +53,31 @@ double peakMegabytes()
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Starts the high-water mark again from the present size (Linux), so that a step's own peak can
+// be read; the process's peak stays in ru_maxrss.
+void resetPeak()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// The process's high-water mark since the last reset (ru_maxrss follows the same mark).
+double maxRssMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+double residentMegabytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
 
@@ -178,21 +208,32 @@ int main(int argc, char** argv)
     const double wholeMs = msSince(clock);
     const double peakAfterWalk = peakMegabytes();
 
-    // Debt sheets to PDF.
+    // Debt sheets to PDF, each page written as soon as it is laid out.
+    const double peakBeforeSheets = std::max(peakMegabytes(), maxRssMegabytes());
+    resetPeak();
+    const double sheetsStart = residentMegabytes();
     clock.restart();
     debts::TQRIHBARYAZ sheets("BENCH BELEDİYESİ");
-    sheets.begin();
-    int made = 0;
-    debts::forEachDebtSheet(c, sheetRows, [&](const debts::RemainingDebtRow& r, const QList<debts::DebtSheetLine>& l) {
-        sheets.addSheet(r, l);
-        ++made;
-        return true;
-    });
     const QString pdf = folder + "/debt_lists_bench.pdf";
-    report::writePdf(sheets.finish(), pdf);
+    report::PageStream sheetPdf(pdf);
+    check(sheets.begin(sheetPdf.sink()), "the sheets stream");
+    int made = 0;
+    // In runs of 2,000 rows, as the print reads them: one read of a run's open debts.
+    constexpr int kRun = 2000;
+    for (qsizetype from = 0; from < sheetRows.size(); from += kRun)
+        debts::forEachDebtSheet(c, sheetRows.mid(from, kRun),
+                                [&](const debts::RemainingDebtRow& r, const QList<debts::DebtSheetLine>& l) {
+                                    sheets.addSheet(r, l);
+                                    ++made;
+                                    return true;
+                                });
+    sheets.finish();
+    sheetPdf.end();
     const double pdfMs = msSince(clock);
+    const int sheetPages = sheetPdf.pagesPainted();
     QFile::remove(pdf);
-    const double peakAfterSheets = peakMegabytes();
+    const double sheetsOwnPeak = std::max(peakMegabytes(), maxRssMegabytes());
+    const double peakAfterSheets = std::max(peakBeforeSheets, sheetsOwnPeak);
 
     clock.restart();
     const debts::DebtSummary summary = debts::readDebtSummary(c, debts::DebtListFilter(), now.date());
@@ -216,19 +257,28 @@ int main(int argc, char** argv)
     // "Liste Yazdır" as the report holds it: the whole list on the list report's pages.
     double listPagesMs = 0;
     double peakAfterListPages = 0;
+    double listStart = 0;
     int listPages = 0;
     if (listReport) {
+        // The rows of the sheets are let go first: the list report does not need them.
+        sheetRows = {};
+        resetPeak();
+        listStart = residentMegabytes();
         clock.restart();
         debts::TQRBRCLIST1 list({"BENCH BELEDİYESİ", "TÜMÜ", "0 - 0", "Tümü", "BENCH"});
-        list.begin();
+        const QString listPdf = folder + "/debt_lists_bench_list.pdf";
+        report::PageStream out(listPdf);
+        check(list.begin(out.sink()), "the list report streams");
         debts::forEachRemainingDebt(c, byNumber, basis, [&](const debts::RemainingDebtRow& r) {
             list.addRow(r);
             return true;
         });
-        const report::PageModel model = list.finish();
-        listPages = int(model.pages.size());
+        list.finish();
+        out.end();
+        listPages = out.pagesPainted();
         listPagesMs = msSince(clock);
-        peakAfterListPages = peakMegabytes();
+        QFile::remove(listPdf);
+        peakAfterListPages = std::max(peakMegabytes(), maxRssMegabytes());
     }
 
     std::printf("%lld open lines, %lld list rows, total with charges %s\n", static_cast<long long>(plainLines),
@@ -248,8 +298,11 @@ int main(int argc, char** argv)
     std::printf("%-62s %12.1f\n", "whole list with charges, ms", wholeMs);
     verdict("whole list with charges / plain read", wholeMs / plainMs, 2, false);
     std::printf("%-62s %12.1f\n", "peak memory after the whole list's walk, MB", peakAfterWalk);
+    std::printf("%-62s %12d  (%d pages, %.1f s)\n", "debt sheets to PDF", made, sheetPages, pdfMs / 1000.0);
     verdict("debt sheets to PDF per second", made / (pdfMs / 1000.0), 1000, true);
     verdict("peak memory after the sheets, MB", peakAfterSheets, 300, false);
+    verdict("peak memory of the sheets to PDF alone, MB", sheetsOwnPeak, 300, false);
+    std::printf("%-62s %12.1f\n", "  of which held at its start (the rows, the connection), MB", sheetsStart);
     std::printf("%-62s %12.1f\n", "summary by account, ms", summaryMs);
     verdict("summary by account / plain read", summaryMs / plainMs, 1, false);
     verdict("principal total / plain read", principalMs / plainMs, 1, false);
@@ -257,8 +310,10 @@ int main(int argc, char** argv)
     verdict("accrued-and-collected next page, median ms", median(accruedNext), 300, false);
     verdict("accrued-and-collected next page, slowest ms", *std::max_element(accruedNext.begin(), accruedNext.end()), 300, false);
     if (listReport) {
-        std::printf("%-62s %12.1f  (%d pages)\n", "whole list on the list report's pages, ms", listPagesMs, listPages);
-        std::printf("%-62s %12.1f\n", "peak memory with the list report's pages, MB", peakAfterListPages);
+        std::printf("%-62s %12.1f  (%d pages)\n", "whole list on the list report's pages to PDF, ms", listPagesMs,
+                    listPages);
+        verdict("peak memory of the list report to PDF alone, MB", peakAfterListPages, 300, false);
+        std::printf("%-62s %12.1f\n", "  of which held at its start, MB", listStart);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "debts/tqrbrclist1.h"
 #include "debts/tqrihbaryaz.h"
 #include "platform/db/connection.h"
+#include "platform/report/page_stream.h"
 #include "platform/report/print_dialogs.h"
 #include "platform/report/report_layout.h"
 #include "shell/global_settings.h"
@@ -427,16 +428,46 @@ void TFRMBORCLIST1::output(const report::PageModel& model)
         settings_.PrintingInProgress = false;
 }
 
+bool TFRMBORCLIST1::printsDirectly() const { return settings_.ETANIM.ONIZ != QLatin1String("E"); }
+
+template <class Report, class Feed>
+void TFRMBORCLIST1::printStreamed(Report& layout, Feed feed)
+{
+    // Straight to the printer, a page at a time: the whole city's list or sheets are never held
+    // at once. So the printer is set up before the first row is read, and a cancel while the
+    // rows are read stops the print run.
+    report::DirectPrint print(layout.layout());
+    if (!print.setUp()) return;   // nothing read, nothing printed, the flag stays down
+    const bool streamed = layout.begin(print.sink());
+    if (!feed()) {
+        print.abort();
+        lastPrintCancelled_ = true;
+        return;
+    }
+    const report::PageModel model = layout.finish();
+    if (!streamed) print.printWhole(model);
+    print.end();
+    settings_.PrintingInProgress = true;
+}
+
 void TFRMBORCLIST1::printList()
 {
     lastPrintCancelled_ = false;
     TQRBRCLIST1 report({settings_.ETANIM.KURUM, filter_.periodText, filter_.yearsText(),
                         personTypeText(filter_.personType), settings_.LoggedInUserName});
-    report.begin();
-    if (!walkList(QStringLiteral("Liste yazdırılıyor..."), [&report](const RemainingDebtRow& r) {
+    const auto feed = [&] {
+        return walkList(QStringLiteral("Liste yazdırılıyor..."), [&report](const RemainingDebtRow& r) {
             report.addRow(r);
             return true;
-        })) {
+        });
+    };
+    if (printsDirectly()) {
+        printStreamed(report, feed);
+        return;
+    }
+    // The preview pages back and forth: it keeps the whole document.
+    report.begin();
+    if (!feed()) {
         // Cancelled: nothing is printed and nothing changes.
         lastPrintCancelled_ = true;
         return;
@@ -448,7 +479,6 @@ void TFRMBORCLIST1::printSheets()
 {
     lastPrintCancelled_ = false;
     TQRIHBARYAZ report(settings_.ETANIM.KURUM);
-    report.begin();
     // The sheets of a run of rows at a time: one read of the run's open debts.
     QList<RemainingDebtRow> run;
     constexpr int kRun = 2000;
@@ -459,15 +489,25 @@ void TFRMBORCLIST1::printSheets()
         });
         run.clear();
     };
-    if (!walkList(QStringLiteral("Borç fişleri yazdırılıyor..."), [&](const RemainingDebtRow& r) {
-            run << r;
-            if (run.size() >= kRun) flush();
-            return true;
-        })) {
+    const auto feed = [&] {
+        if (!walkList(QStringLiteral("Borç fişleri yazdırılıyor..."), [&](const RemainingDebtRow& r) {
+                run << r;
+                if (run.size() >= kRun) flush();
+                return true;
+            }))
+            return false;
+        flush();
+        return true;
+    };
+    if (printsDirectly()) {
+        printStreamed(report, feed);
+        return;
+    }
+    report.begin();
+    if (!feed()) {
         lastPrintCancelled_ = true;
         return;
     }
-    flush();
     output(report.finish());
 }
 

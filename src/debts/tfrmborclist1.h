@@ -96,6 +96,9 @@ private:
     QString periodText() const;
     bool walkList(const QString& text, const RemainingDebtVisitor& take);
     void output(const report::PageModel& model);
+    bool printsDirectly() const;
+    template <class Report, class Feed>
+    void printStreamed(Report& layout, Feed feed);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;

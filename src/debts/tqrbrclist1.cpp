@@ -86,6 +86,12 @@ void TQRBRCLIST1::begin()
     renderer_ = std::make_unique<report::Renderer>(layout_);
 }
 
+bool TQRBRCLIST1::begin(report::PageSink sink)
+{
+    begin();
+    return renderer_->streamPagesTo(std::move(sink));
+}
+
 void TQRBRCLIST1::addRow(const RemainingDebtRow& r)
 {
     if (!renderer_) begin();

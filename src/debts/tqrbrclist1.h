@@ -28,6 +28,9 @@ public:
     const report::Layout& layout() const { return layout_; }
 
     void begin();
+    // As begin(), but each page goes to the sink as soon as it is complete and finish() returns
+    // no pages; false (the whole model is kept) when the layout prints the page count.
+    bool begin(report::PageSink sink);
     void addRow(const RemainingDebtRow& row);
     report::PageModel finish();
     report::PageModel render(const QList<RemainingDebtRow>& rows);

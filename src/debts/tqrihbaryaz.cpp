@@ -52,6 +52,12 @@ void TQRIHBARYAZ::begin()
     sheets_ = 0;
 }
 
+bool TQRIHBARYAZ::begin(report::PageSink sink)
+{
+    begin();
+    return renderer_->streamPagesTo(std::move(sink));
+}
+
 void TQRIHBARYAZ::addSheet(const RemainingDebtRow& row, const QList<DebtSheetLine>& lines)
 {
     if (!renderer_) begin();

@@ -18,6 +18,9 @@ public:
     const report::Layout& layout() const { return layout_; }
 
     void begin();
+    // As begin(), but each page goes to the sink as soon as it is complete and finish() returns
+    // no pages; false (the whole model is kept) when the layout prints the page count.
+    bool begin(report::PageSink sink);
     void addSheet(const RemainingDebtRow& row, const QList<DebtSheetLine>& lines);
     report::PageModel finish();
 

@@ -6,6 +6,7 @@
 #include "debts/tfrmborcicm1.h"
 #include "debts/tfrmborclist1.h"
 #include "debts/tfrmborclist2.h"
+#include "declaration_screens/pdf_text.h"
 #include "platform/db/connection.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "shell/global_settings.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -306,6 +308,89 @@ TEST_F(DebtListWindows, PrintsReportProgressAndACancelPrintsAndChangesNothing)
                       ledger);
             EXPECT_TRUE(messages.shown().isEmpty());
             w.progressHook = {};
+            w.hide();
+            shell::ScreenRegistry::instance().destroyAll();
+        }
+    }
+}
+
+TEST_F(DebtListWindows, DirectPrintsStreamTheirPagesToThePrinter)
+{
+    // The text of a PDF file as pdftotext reads it; empty when there is no file.
+    const auto fileText = [](const QString& path) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()).simplified() : QString();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TFRMBORCLIST1&)> print;
+    };
+    const QList<Case> cases = {
+        {"Liste Yazdır", [](TFRMBORCLIST1& w) { w.printList(); }},
+        {"Borç Fişi Yazdır", [](TFRMBORCLIST1& w) { w.printSheets(); }},
+    };
+    for (const Case& c : cases) {
+        for (const QString& oniz : {QString("H"), QString("")}) {
+            SCOPED_TRACE(std::string(c.name) + " ONIZ '" + oniz.toStdString() + "'");
+            auto& gs = shell::globalSettings();
+            TFRMBORCLIST1& w = list1();
+            w.ChkGecikme->click();
+            ASSERT_GE(w.listedRows().size(), 4);
+
+            // The same document as the preview shows.
+            gs.ETANIM.ONIZ = "E";
+            const int previews = dialogs.previewed.size();
+            c.print(w);
+            ASSERT_EQ(dialogs.previewed.size(), previews + 1);
+            const QString want = pdf_text::of(dialogs.previewed.last());
+            ASSERT_FALSE(want.isEmpty());
+
+            // Printed directly: the printer is set up before the first row is read and the pages
+            // go to it as they are laid out, without a preview.
+            gs.ETANIM.ONIZ = oniz;
+            gs.PrintingInProgress = false;
+            dialogs.printToFile = testing_support::scratchFolder() + "/" + QUuid::createUuid().toString(QUuid::Id128) + ".pdf";
+            QList<int> setUpsAtRow;
+            w.progressHook = [&](int, int) {
+                setUpsAtRow << dialogs.setUpCalls;
+                return true;
+            };
+            const int setUps = dialogs.setUpCalls;
+            c.print(w);
+            EXPECT_FALSE(w.lastPrintCancelled());
+            ASSERT_FALSE(setUpsAtRow.isEmpty());
+            EXPECT_EQ(setUpsAtRow, QList<int>(setUpsAtRow.size(), setUps + 1));
+            EXPECT_EQ(dialogs.setUpCalls, setUps + 1);
+            EXPECT_EQ(dialogs.previewed.size(), previews + 1);
+            EXPECT_EQ(fileText(dialogs.printToFile), want);
+            EXPECT_TRUE(gs.PrintingInProgress);
+            QFile::remove(dialogs.printToFile);
+
+            // A cancel while the rows are read stops the run: nothing printed, the flag down.
+            gs.PrintingInProgress = false;
+            setUpsAtRow.clear();
+            w.progressHook = [&](int done, int) { return done < 2; };
+            c.print(w);
+            EXPECT_TRUE(w.lastPrintCancelled());
+            EXPECT_FALSE(QFile::exists(dialogs.printToFile));
+            EXPECT_FALSE(gs.PrintingInProgress);
+
+            // A cancelled set-up reads no row at all.
+            dialogs.acceptSetUp = false;
+            int rowsRead = 0;
+            w.progressHook = [&](int, int) { return ++rowsRead, true; };
+            c.print(w);
+            EXPECT_EQ(rowsRead, 0);
+            EXPECT_FALSE(w.lastPrintCancelled());
+            EXPECT_FALSE(QFile::exists(dialogs.printToFile));
+            EXPECT_FALSE(gs.PrintingInProgress);
+            dialogs.acceptSetUp = true;
+
+            EXPECT_TRUE(messages.shown().isEmpty());
+            w.progressHook = {};
+            gs.ETANIM.ONIZ = "E";
             w.hide();
             shell::ScreenRegistry::instance().destroyAll();
         }

@@ -175,6 +175,8 @@ int Renderer::registerBand(const Band& band, BandKind kind, int groupLevel)
                               || (item.scope() == SumScope::Band
                                   && (kind == BandKind::PageHeader || kind == BandKind::ColumnHeader
                                       || kind == BandKind::PageFooter));
+        if (item.kind() == Item::Kind::PageNumber && item.text().contains(QLatin1String("%2")))
+            printsPageCount_ = true;
         source.pageBound = item.kind() == Item::Kind::PageNumber
                            || ((item.kind() == Item::Kind::Sum || item.kind() == Item::Kind::Count) && pageSums);
         if ((item.kind() == Item::Kind::Field || item.kind() == Item::Kind::Amount
@@ -254,7 +256,7 @@ QString Renderer::textOf(const Item& item, const RenderContext& ctx, qint64& uni
 void Renderer::emitBand(const BandRef& ref, bool repeated)
 {
     RenderContext ctx{this, ref.kind, ref.groupLevel};
-    Page& page = model_.pages[pageIndex_];
+    Page& page = model_.pages[pageIndex_ - handedOver_];
     page.bands.append({ref.kind, ref.groupLevel, int(page.items.size()), int(ref.band->items.size()), repeated});
     const QPointF origin(layout_.page.leftMm, y_);
     for (int i = 0; i < ref.band->items.size(); ++i) {
@@ -304,7 +306,28 @@ void Renderer::closePage(bool last)
 void Renderer::newPage()
 {
     closePage(false);
+    handOver();
     startPage();
+}
+
+bool Renderer::streamPagesTo(PageSink sink)
+{
+    if (started_)
+        throw std::logic_error("report: pages streamed after the first row");
+    if (printsPageCount_)
+        return false;
+    sink_ = std::move(sink);
+    return true;
+}
+
+void Renderer::handOver()
+{
+    if (!sink_)
+        return;
+    // Nothing on a closed page changes afterwards (deferred page counts never occur here).
+    sink_(model_, pageIndex_ + 1);
+    model_.pages.clear();
+    handedOver_ = pageIndex_ + 1;
 }
 
 void Renderer::makeRoom(double heightMm)
@@ -441,6 +464,7 @@ PageModel Renderer::finish()
     if (summary_)
         place(*summary_);
     closePage(true);
+    handOver();
     finished_ = true;
 
     const QString count = QString::number(model_.pages.size());

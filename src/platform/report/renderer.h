@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 namespace report {
@@ -42,6 +43,12 @@ struct RenderContext {
 //    whose sums are then zero.
 //
 // Usage: Renderer r(layout); for each row r.addRow(values); PageModel m = r.finish();
+
+// Takes each page of a streamed report as soon as it is complete. The model carries the
+// report's paper, title and item sources and that one page alone (pages.size() == 1);
+// pageNumber counts from 1. The page is dropped once the sink returns.
+using PageSink = std::function<void(const PageModel& page, int pageNumber)>;
+
 class Renderer {
 public:
     explicit Renderer(const Layout& layout);
@@ -56,6 +63,14 @@ public:
     // Closes the open groups, prints the summary and the last page footer, fills in the page
     // counts. The renderer is spent afterwards.
     PageModel finish();
+
+    // Hands every page to the sink as soon as it is complete instead of keeping it, so that a
+    // report of any length is held one page at a time; finish() then returns the model without
+    // pages. A layout that prints the page count ("%2") cannot know it before the end: it keeps
+    // the whole model and this returns false. Must be called before the first row.
+    bool streamPagesTo(PageSink sink);
+    // True when a page number item of the layout prints the page count.
+    bool printsPageCount() const { return printsPageCount_; }
 
     // Renders a whole list at once.
     static PageModel render(const Layout& layout, const QList<QVariantList>& rows);
@@ -88,6 +103,7 @@ private:
     void startPage();
     void closePage(bool last);
     void newPage();
+    void handOver();
     void makeRoom(double heightMm);
     void place(const BandRef& ref, double keepWithMm = 0);
     void emitBand(const BandRef& ref, bool repeated = false);
@@ -124,6 +140,9 @@ private:
     double bottomLimit_ = 0;
     int pageIndex_ = -1;
     std::vector<DeferredText> deferred_;
+    bool printsPageCount_ = false;
+    PageSink sink_;
+    int handedOver_ = 0; // pages already given to the sink and dropped from model_
 };
 
 } // namespace report
