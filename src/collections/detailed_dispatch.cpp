@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -239,6 +240,45 @@ std::vector<ListedLine> readLines(db::Connection& connection, const DispatchSql&
     return lines;
 }
 
+// The lines of the listed vouchers when their numbers lie close together (a day's or a week's
+// vouchers, numbered as they were saved): one read of the number range in the order the lines
+// are stored, keeping the lines of the listed vouchers (same voucher, taxpayer and registry
+// number, as the join of the line statement asks), instead of a look into the index per voucher.
+std::vector<ListedLine> readLinesInRange(db::Connection& connection, const DetailedSelection& sel,
+                                         const std::vector<DetailedListRow>& vouchers,
+                                         const std::vector<char>& joinable,
+                                         const std::unordered_map<qint64, std::size_t>& voucherAt, qint64 low,
+                                         qint64 high)
+{
+    std::vector<ListedLine> lines;
+    QString sql = QStringLiteral("SELECT TH.THSFISNO,TH.MUKNO,TH.TEKSICNO,TH.YHKOD,(TH.TUTAR+TH.KDV+TH.GEC) TUTAR"
+                                 " FROM THKTHS TH WHERE TH.TUR='2' AND TH.THSFISNO BETWEEN :FLO AND :FHI");
+    db::Params params{{QStringLiteral("FLO"), low}, {QStringLiteral("FHI"), high}};
+    if (sel.accountChosen) {
+        sql += QStringLiteral(" AND TH.YHKOD=:TU");
+        params.append({QStringLiteral("TU"), sel.ListAccountCode});
+    }
+    auto q = connection.prepare(sql + QStringLiteral(" PLAN (TH INDEX (XTHKTHS4))"));
+    q.bind(params).exec();
+    while (q.next()) {
+        const qint64 number = q.value(0).toLongLong();
+        const auto v = voucherAt.find(number);
+        if (v == voucherAt.end()) continue;
+        const DetailedListRow& voucher = vouchers[v->second];
+        // A missing number joins nothing, on either side.
+        if (q.value(1).isNull() || q.value(2).isNull() || !joinable[v->second]) continue;
+        if (q.value(1).toLongLong() != voucher.MUKNO || q.value(2).toLongLong() != voucher.TEKSICNO) continue;
+        lines.push_back({number, q.value(3).toString(), Money::fromVariant(q.value(4))});
+    }
+    return lines;
+}
+
+// Whether the vouchers' numbers are dense enough for one range read of their lines.
+bool closeTogether(qint64 vouchers, qint64 low, qint64 high)
+{
+    return vouchers > 0 && high - low + 1 <= vouchers * 2;
+}
+
 } // namespace
 
 QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSelection& sel, DetailedOrder order)
@@ -255,6 +295,7 @@ QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSe
     QHash<QString, QString> names;
     std::vector<DetailedListRow> vouchers;
     std::unordered_map<qint64, std::size_t> voucherAt;
+    std::vector<char> joinable;   // per voucher: registry and taxpayer numbers both present
     {
         db::Transaction unit(connection);
         {
@@ -264,6 +305,8 @@ QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSe
         }
         auto q = connection.prepare(voucherSql.sql);
         q.bind(voucherSql.params).exec();
+        qint64 low = std::numeric_limits<qint64>::max();
+        qint64 high = std::numeric_limits<qint64>::min();
         while (q.next()) {
             DetailedListRow r;
             r.THSFISNO = q.value(0).toLongLong();
@@ -275,10 +318,16 @@ QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSe
             r.BELGENO = q.value(6).toLongLong();
             r.TARIH = q.value(7).toDate();
             r.BILGI = q.value(8).toString();
+            joinable.push_back(!q.value(1).isNull() && !q.value(2).isNull());
+            low = std::min(low, r.THSFISNO);
+            high = std::max(high, r.THSFISNO);
             voucherAt.emplace(r.THSFISNO, vouchers.size());
             vouchers.push_back(std::move(r));
         }
-        lines = readLines(connection, lineSql);
+        if (vouchers.empty()) lines.clear();
+        else if (closeTogether(qint64(vouchers.size()), low, high))
+            lines = readLinesInRange(connection, sel, vouchers, joinable, voucherAt, low, high);
+        else lines = readLines(connection, lineSql);
         unit.commit();
     }
 

@@ -107,6 +107,14 @@ TEST_F(DetailedList, FiltersGiveTheExpectedLines)
              });
          },
          {"1001:50,00", "1020:120,00"}},
+        {"account on one day",
+         [&] {
+             return with(daily("10/04/2024"), [](auto& s) {
+                 s.accountChosen = true;
+                 s.ListAccountCode = "05";
+             });
+         },
+         {"1001:50,00"}},
         {"account kept but TÜMÜ chosen",
          [&] {
              return with(daily("10/04/2024"), [](auto& s) { s.ListAccountCode = "05"; });
