@@ -1,6 +1,7 @@
 #include "collections/detailed_dispatch.h"
 
 #include "collections/collection_codes.h"
+#include "platform/db/fast_read.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -231,47 +232,18 @@ struct ListedLine {
     Money TUTAR;
 };
 
-std::vector<ListedLine> readLines(db::Connection& connection, const DispatchSql& lineSql)
-{
-    std::vector<ListedLine> lines;
-    auto q = connection.prepare(lineSql.sql);
-    q.bind(lineSql.params).exec();
-    while (q.next()) lines.push_back({q.value(0).toLongLong(), q.value(1).toString(), Money::fromVariant(q.value(2))});
-    return lines;
-}
-
-// The lines of the listed vouchers when their numbers lie close together (a day's or a week's
-// vouchers, numbered as they were saved): one read of the number range in the order the lines
-// are stored, keeping the lines of the listed vouchers (same voucher, taxpayer and registry
-// number, as the join of the line statement asks), instead of a look into the index per voucher.
-std::vector<ListedLine> readLinesInRange(db::Connection& connection, const DetailedSelection& sel,
-                                         const std::vector<DetailedListRow>& vouchers,
-                                         const std::vector<char>& joinable,
-                                         const std::unordered_map<qint64, std::size_t>& voucherAt, qint64 low,
-                                         qint64 high)
-{
-    std::vector<ListedLine> lines;
-    QString sql = QStringLiteral("SELECT TH.THSFISNO,TH.MUKNO,TH.TEKSICNO,TH.YHKOD,(TH.TUTAR+TH.KDV+TH.GEC) TUTAR"
-                                 " FROM THKTHS TH WHERE TH.TUR='2' AND TH.THSFISNO BETWEEN :FLO AND :FHI");
-    db::Params params{{QStringLiteral("FLO"), low}, {QStringLiteral("FHI"), high}};
-    if (sel.accountChosen) {
-        sql += QStringLiteral(" AND TH.YHKOD=:TU");
-        params.append({QStringLiteral("TU"), sel.ListAccountCode});
-    }
-    auto q = connection.prepare(sql + QStringLiteral(" PLAN (TH INDEX (XTHKTHS4))"));
-    q.bind(params).exec();
-    while (q.next()) {
-        const qint64 number = q.value(0).toLongLong();
-        const auto v = voucherAt.find(number);
-        if (v == voucherAt.end()) continue;
-        const DetailedListRow& voucher = vouchers[v->second];
-        // A missing number joins nothing, on either side.
-        if (q.value(1).isNull() || q.value(2).isNull() || !joinable[v->second]) continue;
-        if (q.value(1).toLongLong() != voucher.MUKNO || q.value(2).toLongLong() != voucher.TEKSICNO) continue;
-        lines.push_back({number, q.value(3).toString(), Money::fromVariant(q.value(4))});
-    }
-    return lines;
-}
+// The columns as either reader gives them: the fast reader on a Firebird file, the ordinary
+// query elsewhere.
+qint64 integerAt(const db::Query& q, int i) { return q.value(i).toLongLong(); }
+qint64 integerAt(const db::FastQuery& q, int i) { return q.integer(i); }
+bool nullAt(const db::Query& q, int i) { return q.value(i).isNull(); }
+bool nullAt(const db::FastQuery& q, int i) { return q.isNull(i); }
+QString textAt(const db::Query& q, int i) { return q.value(i).toString(); }
+QString textAt(const db::FastQuery& q, int i) { return q.text(i); }
+QDate dateAt(const db::Query& q, int i) { return q.value(i).toDate(); }
+QDate dateAt(const db::FastQuery& q, int i) { return q.date(i); }
+Money moneyAt(const db::Query& q, int i) { return Money::fromVariant(q.value(i)); }
+Money moneyAt(const db::FastQuery& q, int i) { return Money::fromUnits(q.moneyUnits(i)); }
 
 // Whether the vouchers' numbers are dense enough for one range read of their lines.
 bool closeTogether(qint64 vouchers, qint64 low, qint64 high)
@@ -279,57 +251,108 @@ bool closeTogether(qint64 vouchers, qint64 low, qint64 high)
     return vouchers > 0 && high - low + 1 <= vouchers * 2;
 }
 
-} // namespace
-
-QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSelection& sel, DetailedOrder order)
-{
-    const DispatchSql voucherSql = detailedVoucherStatement(sel);
-    const DispatchSql lineSql = detailedLineStatement(sel);
-
-    // A busy day has tens of thousands of lines on a few thousand vouchers: each voucher's
-    // columns and its taxpayer's name are read once, not once per line, and the lines come
-    // narrow. Both statements read one snapshot, and the lines statement joins the vouchers under
-    // the same conditions, so every line finds its voucher. (Reading the two at the same time on
-    // a second connection was measured no faster.)
+struct ReadVouchers {
     std::vector<ListedLine> lines;
     QHash<QString, QString> names;
     std::vector<DetailedListRow> vouchers;
     std::unordered_map<qint64, std::size_t> voucherAt;
-    std::vector<char> joinable;   // per voucher: registry and taxpayer numbers both present
+};
+
+// The account names, the vouchers and their lines through one reader, all in one snapshot.
+// `open(sql, params)` runs a statement and gives its rows.
+template <typename Open>
+void readVouchersAndLines(const Open& open, const DetailedSelection& sel, ReadVouchers& out)
+{
+    const DispatchSql voucherSql = detailedVoucherStatement(sel);
     {
-        db::Transaction unit(connection);
-        {
-            auto h = connection.prepare(QStringLiteral("SELECT YHKOD,YHADI FROM HESKOD WHERE TUR='2'"));
-            h.exec();
-            while (h.next()) names.insert(h.value(0).toString(), h.value(1).toString());
-        }
-        auto q = connection.prepare(voucherSql.sql);
-        q.bind(voucherSql.params).exec();
-        qint64 low = std::numeric_limits<qint64>::max();
-        qint64 high = std::numeric_limits<qint64>::min();
+        auto h = open(QStringLiteral("SELECT YHKOD,YHADI FROM HESKOD WHERE TUR='2'"), db::Params{});
+        while (h.next()) out.names.insert(textAt(h, 0), textAt(h, 1));
+    }
+    std::vector<char> joinable;   // per voucher: registry and taxpayer numbers both present
+    qint64 low = std::numeric_limits<qint64>::max();
+    qint64 high = std::numeric_limits<qint64>::min();
+    {
+        auto q = open(voucherSql.sql, voucherSql.params);
         while (q.next()) {
             DetailedListRow r;
-            r.THSFISNO = q.value(0).toLongLong();
-            r.TEKSICNO = q.value(1).toLongLong();
-            r.MUKNO = q.value(2).toLongLong();
-            r.ODTUR = q.value(3).toString();
-            r.VEZNO = q.value(4).toInt();
-            r.MAKNO = q.value(5).toLongLong();
-            r.BELGENO = q.value(6).toLongLong();
-            r.TARIH = q.value(7).toDate();
-            r.BILGI = q.value(8).toString();
-            joinable.push_back(!q.value(1).isNull() && !q.value(2).isNull());
+            r.THSFISNO = integerAt(q, 0);
+            r.TEKSICNO = integerAt(q, 1);
+            r.MUKNO = integerAt(q, 2);
+            r.ODTUR = textAt(q, 3);
+            r.VEZNO = int(integerAt(q, 4));
+            r.MAKNO = integerAt(q, 5);
+            r.BELGENO = integerAt(q, 6);
+            r.TARIH = dateAt(q, 7);
+            r.BILGI = textAt(q, 8);
+            joinable.push_back(!nullAt(q, 1) && !nullAt(q, 2));
             low = std::min(low, r.THSFISNO);
             high = std::max(high, r.THSFISNO);
-            voucherAt.emplace(r.THSFISNO, vouchers.size());
-            vouchers.push_back(std::move(r));
+            out.voucherAt.emplace(r.THSFISNO, out.vouchers.size());
+            out.vouchers.push_back(std::move(r));
         }
-        if (vouchers.empty()) lines.clear();
-        else if (closeTogether(qint64(vouchers.size()), low, high))
-            lines = readLinesInRange(connection, sel, vouchers, joinable, voucherAt, low, high);
-        else lines = readLines(connection, lineSql);
+    }
+    if (out.vouchers.empty()) return;
+    if (!closeTogether(qint64(out.vouchers.size()), low, high)) {
+        // Scattered numbers: the line statement joins each voucher and reads its lines.
+        const DispatchSql lineSql = detailedLineStatement(sel);
+        auto q = open(lineSql.sql, lineSql.params);
+        while (q.next()) out.lines.push_back({integerAt(q, 0), textAt(q, 1), moneyAt(q, 2)});
+        return;
+    }
+    // Numbers close together (a day's or a week's vouchers, numbered as they were saved): one
+    // read of the number range in the order the lines are stored, keeping the lines of the
+    // listed vouchers (same voucher, taxpayer and registry number, as the line statement's join
+    // asks), instead of a look into the index per voucher.
+    QString sql = QStringLiteral("SELECT TH.THSFISNO,TH.MUKNO,TH.TEKSICNO,TH.YHKOD,(TH.TUTAR+TH.KDV+TH.GEC) TUTAR"
+                                 " FROM THKTHS TH WHERE TH.TUR='2' AND TH.THSFISNO BETWEEN :FLO AND :FHI");
+    db::Params params{{QStringLiteral("FLO"), low}, {QStringLiteral("FHI"), high}};
+    if (sel.accountChosen) {
+        sql += QStringLiteral(" AND TH.YHKOD=:TU");
+        params.append({QStringLiteral("TU"), sel.ListAccountCode});
+    }
+    auto q = open(sql + QStringLiteral(" PLAN (TH INDEX (XTHKTHS4))"), params);
+    while (q.next()) {
+        const qint64 number = integerAt(q, 0);
+        const auto v = out.voucherAt.find(number);
+        if (v == out.voucherAt.end()) continue;
+        const DetailedListRow& voucher = out.vouchers[v->second];
+        // A missing number joins nothing, on either side.
+        if (nullAt(q, 1) || nullAt(q, 2) || !joinable[v->second]) continue;
+        if (integerAt(q, 1) != voucher.MUKNO || integerAt(q, 2) != voucher.TEKSICNO) continue;
+        out.lines.push_back({number, textAt(q, 3), moneyAt(q, 4)});
+    }
+}
+
+} // namespace
+
+QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSelection& sel, DetailedOrder order)
+{
+    // A busy day has tens of thousands of lines on a few thousand vouchers: each voucher's
+    // columns and its taxpayer's name are read once, not once per line, and the lines come
+    // narrow. All statements read one snapshot of committed rows. On a Firebird file the rows
+    // are read by the fast reader, which spares a converted value per column. (Reading vouchers
+    // and lines at the same time on a second connection was measured no faster.)
+    ReadVouchers read;
+    if (db::FastSnapshot::available(connection)) {
+        db::FastSnapshot snapshot(connection);
+        readVouchersAndLines(
+            [&snapshot](const QString& sql, const db::Params& params) { return db::FastQuery(snapshot, sql, params); },
+            sel, read);
+    } else {
+        db::Transaction unit(connection);
+        readVouchersAndLines(
+            [&connection](const QString& sql, const db::Params& params) {
+                auto q = connection.prepare(sql);
+                q.bind(params).exec();
+                return q;
+            },
+            sel, read);
         unit.commit();
     }
+    std::vector<ListedLine>& lines = read.lines;
+    const QHash<QString, QString>& names = read.names;
+    std::vector<DetailedListRow>& vouchers = read.vouchers;
+    const std::unordered_map<qint64, std::size_t>& voucherAt = read.voucherAt;
 
     struct Placed {
         qint64 key;            // the order's column

@@ -1,0 +1,108 @@
+// The fast reader against the ordinary query: the same values of every column type, parameters
+// by name, nulls, the snapshot's view of committed rows, and errors.
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/fast_read.h"
+#include "support/test_database.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using testing_support::openFreshDatabase;
+
+namespace {
+
+void makeTable(db::Connection& c)
+{
+    c.exec("CREATE TABLE FASTT (N BIGINT, S SMALLINT, I INTEGER, A NUMERIC(18,2), B NUMERIC(9,4), D DOUBLE PRECISION,"
+           " V VARCHAR(40), C CHAR(3), T DATE, TS TIMESTAMP)");
+}
+
+} // namespace
+
+TEST(FastRead, ColumnsParametersAndNullsReadAsTheOrdinaryQueryReadsThem)
+{
+    auto conn = openFreshDatabase();
+    db::Connection& c = *conn;
+    makeTable(c);
+    c.exec("INSERT INTO FASTT VALUES (9000000000123, -7, 42, 1234567.89, -0.1235, 2.5, 'ÇĞİÖŞÜ çğıöşü', 'AB',"
+           " '2024-02-29', '2024-03-01 13:14:15')");
+    c.exec("INSERT INTO FASTT VALUES (2, NULL, NULL, -0.05, NULL, NULL, NULL, NULL, NULL, NULL)");
+    c.exec("INSERT INTO FASTT (N, V) VALUES (3, 'it''s :NOT a parameter')");
+
+    db::FastSnapshot snapshot(c);
+    {
+        db::FastQuery q(snapshot, "SELECT N FROM FASTT WHERE N = :N", {{"N", 1}});
+        EXPECT_THROW(q.value(1), db::DbError);   // a column the statement does not have
+    }
+    db::FastQuery q(snapshot, "SELECT N, S, I, A, B, D, V, C, T, TS, V || ':X' FROM FASTT WHERE N = :N OR V = :V"
+                              " OR T = :T ORDER BY N DESC",
+                    {{"N", qint64(9000000000123)}, {"V", QString("it's :NOT a parameter")}, {"T", QDate(1999, 1, 1)}});
+    ASSERT_EQ(q.columns(), 11);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(0), 9000000000123);
+    EXPECT_EQ(q.integer(1), -7);
+    EXPECT_EQ(q.integer(2), 42);
+    EXPECT_EQ(q.moneyUnits(3), 12345678900);
+    EXPECT_EQ(q.moneyUnits(4), -1235);
+    EXPECT_DOUBLE_EQ(q.number(3), 1234567.89);
+    EXPECT_DOUBLE_EQ(q.number(5), 2.5);
+    EXPECT_EQ(q.moneyUnits(5), 25000);
+    EXPECT_EQ(q.text(6), QString("ÇĞİÖŞÜ çğıöşü"));
+    EXPECT_EQ(q.text(7), QString("AB"));   // the fixed-length padding goes
+    EXPECT_EQ(q.date(8), QDate(2024, 2, 29));
+    EXPECT_EQ(q.value(9).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(13, 14, 15)));
+    EXPECT_EQ(q.date(9), QDate(2024, 3, 1));
+    EXPECT_EQ(q.text(10), QString("ÇĞİÖŞÜ çğıöşü:X"));
+    EXPECT_FALSE(q.isNull(1));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(0), 3);
+    EXPECT_EQ(q.text(6), QString("it's :NOT a parameter"));
+    EXPECT_TRUE(q.isNull(1));
+    EXPECT_TRUE(q.isNull(8));
+    EXPECT_FALSE(q.value(8).isValid());
+    EXPECT_EQ(q.integer(1), 0);
+    EXPECT_FALSE(q.next());
+    EXPECT_FALSE(q.next());
+
+    // A null parameter matches nothing; a negative amount rounds as Money does.
+    db::FastQuery n(snapshot, "SELECT A FROM FASTT WHERE N = :N OR S = :S", {{"N", 2}, {"S", QVariant()}});
+    ASSERT_TRUE(n.next());
+    EXPECT_EQ(n.moneyUnits(0), -500);
+    EXPECT_FALSE(n.next());
+    // A text parameter with Turkish letters compares as the same text.
+    db::FastQuery t(snapshot, "SELECT N FROM FASTT WHERE V = :V", {{"V", QString("ÇĞİÖŞÜ çğıöşü")}});
+    ASSERT_TRUE(t.next());
+    EXPECT_EQ(t.integer(0), 9000000000123);
+}
+
+TEST(FastRead, TheSnapshotSeesCommittedRowsOnlyAndErrorsThrow)
+{
+    auto conn = openFreshDatabase();
+    db::Connection& c = *conn;
+    makeTable(c);
+    c.exec("INSERT INTO FASTT (N) VALUES (1)");
+    {
+        db::Transaction unit(c);
+        c.exec("INSERT INTO FASTT (N) VALUES (2)");
+        db::FastSnapshot snapshot(c);
+        db::FastQuery q(snapshot, "SELECT COUNT(*) FROM FASTT");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.integer(0), 1);   // the open unit's row is not committed yet
+        unit.commit();
+    }
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM FASTT").toInt(), 2);
+    EXPECT_FALSE(c.inTransaction());
+
+    db::FastSnapshot snapshot(c);
+    EXPECT_THROW(db::FastQuery(snapshot, "SELECT NOPE FROM FASTT"), db::DbError);
+    EXPECT_THROW(db::FastQuery(snapshot, "SELECT N FROM FASTT WHERE N = :MISSING"), db::DbError);
+    // Read only: a write is refused and changes nothing.
+    EXPECT_THROW(db::FastQuery(snapshot, "INSERT INTO FASTT (N) VALUES (5)"), db::DbError);
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM FASTT").toInt(), 2);
+    // The connection goes on working after the reader's errors.
+    db::FastQuery q(snapshot, "SELECT COUNT(*) FROM FASTT");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(0), 2);
+}
