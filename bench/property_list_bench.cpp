@@ -234,9 +234,9 @@ int main(int argc, char** argv)
     const Timing t = firstPage(c, repeats, property::titleDeedListStatement(deed), &rows);
     row("title deeds, one block and parcel", t, QString("%1 rows").arg(rows));
     const Timing st = time(std::min(repeats, 3), [&] { property::readPropertyStatistics(c, shape.declarationYear); });
-    row("statistics, one connection", st);
+    row("statistics, on the main connection", st);
     const Timing sp =
         time(std::min(repeats, 3), [&] { property::readPropertyStatistics(c.params(), shape.declarationYear); });
-    row("statistics, two connections", sp);
+    row("statistics, on a connection of their own", sp);
     return 0;
 }

@@ -6,9 +6,6 @@
 #include <QMap>
 #include <QVariant>
 
-#include <exception>
-#include <functional>
-#include <thread>
 
 namespace property {
 
@@ -254,32 +251,14 @@ PropertyStatistics readPropertyStatistics(db::Connection& c, int workYear)
 
 PropertyStatistics readPropertyStatistics(const db::ConnectionParams& params, int workYear)
 {
-    // The passes over the property table and the declarations' pass are independent reads of
-    // committed rows: each side on a connection of its own, at the same time, and the window
-    // waits for the slower. (The property passes are not spread further: on more connections
-    // side by side they were measured slower than one after another.)
-    PropertyStatistics s, declarations;
-    std::exception_ptr failures[2];
-    const auto part = [&params](const std::function<void(db::Connection&)>& read, std::exception_ptr& failure) {
-        try {
-            db::Connection c(params);
-            c.open();
-            read(c);
-            c.close();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    };
-    std::thread d(part, [&](db::Connection& c) { readDeclarationFigures(c, workYear, declarations); },
-                  std::ref(failures[1]));
-    part([&](db::Connection& c) { readRegister(c, s); }, failures[0]);
-    d.join();
-    for (const std::exception_ptr& f : failures)
-        if (f) std::rethrow_exception(f);
-    s.declaredTaxpayers = declarations.declaredTaxpayers;
-    s.declaredProperties = declarations.declaredProperties;
-    s.exemptTaxpayers = declarations.exemptTaxpayers;
-    s.exemptProperties = declarations.exemptProperties;
+    // The figures are read on a connection of their own, one pass after the other. (The passes
+    // over the property table and the declarations' pass were measured slower side by side on
+    // two connections than one after another: the engine's shared page cache and sorts make
+    // them wait for each other.)
+    db::Connection c(params);
+    c.open();
+    PropertyStatistics s = readPropertyStatistics(c, workYear);
+    c.close();
     return s;
 }
 

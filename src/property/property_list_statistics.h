@@ -56,8 +56,8 @@ struct PropertyStatistics {
 // Reads every figure; everything of the property table (figures, neighbourhoods, groups) comes
 // from one grouped statement per kind of property. Raises db::DbError.
 PropertyStatistics readPropertyStatistics(db::Connection& connection, int workYear);
-// The same figures read by three connections of their own at the same time (the buildings, the
-// declarations, the rest), for the window: on a city's register the slowest pass sets the time.
+// The same figures read on a connection of their own, for the window: whatever unit the window's
+// connection holds open is neither seen nor disturbed.
 PropertyStatistics readPropertyStatistics(const db::ConnectionParams& params, int workYear);
 
 } // namespace property

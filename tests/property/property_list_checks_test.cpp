@@ -235,7 +235,7 @@ TEST(Statistics, FiguresCountOpenPropertiesAndGroupsLeaveOutRowsWithoutKapali)
     EXPECT_EQ(lines(s.constructionClasses), QStringList({"LÜKS 2"}));
     EXPECT_EQ(lines(s.fieldKinds), QStringList({"KIRAÇ 1", "SULAK 1"}));
 
-    // The window reads the same figures over two connections at once.
+    // The window reads the same figures on a connection of its own.
     const PropertyStatistics parallel = readPropertyStatistics(c.params(), 2024);
     EXPECT_EQ(parallel.properties, s.properties);
     EXPECT_EQ(parallel.buildings, s.buildings);
