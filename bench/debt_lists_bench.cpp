@@ -5,7 +5,8 @@
 //        (defaults 8400000 with four in ten vouchers paid, about 5M lines open; 400000; 5000)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
 // at the end); with ZERPA_BENCH_REUSE=1 a city left there by an earlier run is used again;
-// ZERPA_BENCH_LIST_REPORT=1 also lays the whole list on the list report's pages, for its memory.
+// ZERPA_BENCH_LIST_REPORT=1 also lays the whole list on the list report's pages, for its memory;
+// ZERPA_BENCH_PAGES_ONLY=1 stops after the window's pages.
 // The pages are read as the window reads them: each from the last row of the page before, by
 // number and by name; peak memory is the process's high-water mark after each step, and for
 // the sheets and the list report also the step's own peak (the mark reset before it).
@@ -146,6 +147,8 @@ int main(int argc, char** argv)
 
     db::Connection c(params);
     c.open();
+    // As the program's start-up does for a database made before the name-order index.
+    debts::ensureNameOrderIndex(c);
     const shell::RateCache rates(c);
     const shell::CalculationSettings calc;
     const QDateTime now(QDate(2024, 6, 10), QTime(10, 0));
@@ -177,6 +180,16 @@ int main(int argc, char** argv)
         namePage = debts::readRemainingDebtPage(c, byName, namePage.next, kPage, &basis);
         nextByName << msSince(clock);
         check(namePage.rows.size() == kPage, "a full next page by name");
+    }
+
+    if (qEnvironmentVariable("ZERPA_BENCH_PAGES_ONLY") == "1") {
+        // Only the window's pages, for profiling them.
+        std::printf("next pages by name, ms:");
+        for (double ms : nextByName) std::printf(" %.0f", ms);
+        std::printf("\nnext pages by number, ms:");
+        for (double ms : nextByNumber) std::printf(" %.0f", ms);
+        std::printf("\n");
+        return 0;
     }
 
     // The plain read of the list's lines.

@@ -21,6 +21,7 @@
 #include "debts/debt_list_screens.h"
 #include "debts/letter_screens.h"
 #include "debts/notice_screens.h"
+#include "debts/remaining_debts.h"
 #include "declarations/declaration_screens.h"
 #include "definitions/definition_screens.h"
 #include "property/property_screens.h"
@@ -92,6 +93,13 @@ shell::StartupDialogs programStartupDialogs(shell::GlobalSettings& globals)
         }
         if (!problem.isEmpty())
             shell::showWarning(QStringLiteral("DİKKAT! Belge numarası anahtarı kurulamadı.. ") + problem);
+        // The debt list's pages by name walk the registry by name and registry number. A database
+        // that cannot take the index now (another program holding the table) lists the same rows
+        // without it, more slowly, and gets it at a later start.
+        try {
+            debts::ensureNameOrderIndex(shell::DM().main());
+        } catch (const std::exception&) {
+        }
         return true;
     };
     return dialogs;

@@ -188,7 +188,7 @@ int streamRemainingDebts(db::Connection& connection, const DebtListFilter& filte
                   QStringLiteral(" GROUP BY T.MUKNO, T.TEKSICNO, S.TUR, S.ADI, S.SOYADI, S.KURUM, S.BABA, P.MESLEK");
     addAmountRange(sql, c.params, filter, QStringLiteral("SUM(%1)").arg(kOpenAmount));
     sql += filter.order == DebtListOrder::ByName
-               ? QStringLiteral(" ORDER BY S.ADI, S.SOYADI, T.MUKNO, T.TEKSICNO")
+               ? QStringLiteral(" ORDER BY S.ADI, S.SOYADI, T.TEKSICNO, T.MUKNO")
                : QStringLiteral(" ORDER BY T.MUKNO, T.TEKSICNO");
     sql += page(first, count);
     db::Query q = connection.prepare(sql);
@@ -474,19 +474,6 @@ DebtListPage readPageByNumber(db::Connection& connection, const DebtListFilter& 
     return out;
 }
 
-// Names compare as the database compares them: trailing blanks do not count; null is its own value.
-QString nameKey(const QVariant& v)
-{
-    if (v.isNull()) return {};
-    QString s = v.toString();
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return QLatin1Char('=') + s;
-}
-bool sameName(const QVariant& ADI1, const QVariant& SOYADI1, const QVariant& ADI2, const QVariant& SOYADI2)
-{
-    return nameKey(ADI1) == nameKey(ADI2) && nameKey(SOYADI1) == nameKey(SOYADI2);
-}
-
 // The persons' condition of the name walk: the names after the cursor's name (null names sort
 // first, as the index holds them).
 void addNamesAfter(Conditions& c, const QVariant& ADI, const QVariant& SOYADI)
@@ -516,9 +503,9 @@ void addName(Conditions& c, const QVariant& ADI, const QVariant& SOYADI)
     }
 }
 
-// The statement of the name walk: persons joined with their lines, under the list's filters.
-db::Query namedLines(db::Connection& connection, const DebtListFilter& filter, Conditions c, const QString& lineRange,
-                     const QString& plan, bool ordered)
+// The statement of the name walk: persons joined with their lines, under the list's filters,
+// person by person in the name order (name, then registry number).
+db::Query namedLines(db::Connection& connection, const DebtListFilter& filter, Conditions c, const QString& plan)
 {
     if (filter.personType != PersonType::All) {
         c.where << QStringLiteral("S.TUR = :PTUR");
@@ -526,118 +513,94 @@ db::Query namedLines(db::Connection& connection, const DebtListFilter& filter, C
     }
     QString sql = QStringLiteral(
         "SELECT S.TEKSICNO, S.ADI, S.SOYADI, S.TUR, S.KURUM, S.BABA, S.MESKOD, T.MUKNO, T.YHKOD, T.VTAR, T.TUTAR,"
-        " T.KDV, T.TAKFISNO FROM SICIL S JOIN THKTHS T ON T.TUR = '2' AND T.TEKSICNO = S.TEKSICNO") +
-        lineRange + QStringLiteral(" JOIN MUKELLEF M ON M.MUKNO = T.MUKNO WHERE ") + c.where.join(QStringLiteral(" AND "));
-    // Left to itself the optimiser would join the whole ledger and sort it before the first row.
-    if (connection.type() == db::DbType::Firebird) sql += QStringLiteral(" PLAN ") + plan;
-    if (ordered) sql += QStringLiteral(" ORDER BY S.ADI, S.SOYADI");
+        " T.KDV, T.TAKFISNO FROM SICIL S JOIN THKTHS T ON T.TUR = '2' AND T.TEKSICNO = S.TEKSICNO"
+        " JOIN MUKELLEF M ON M.MUKNO = T.MUKNO WHERE ") + c.where.join(QStringLiteral(" AND "));
+    // Left to itself the optimiser would join the whole ledger and sort it before the first row;
+    // walking the name index, the first rows come at once and a page reads only its own persons.
+    if (connection.type() == db::DbType::Firebird && !plan.isEmpty()) sql += QStringLiteral(" PLAN ") + plan;
+    sql += QStringLiteral(" ORDER BY S.ADI, S.SOYADI, S.TEKSICNO");
     db::Query q = connection.prepare(sql);
     q.bind(c.params);
     q.exec();
     return q;
 }
 
-// Starts a row of the name walk at its first line.
-RemainingDebtRow namedRow(const db::Query& q, const Key& key, const LineFold& fold,
-                          const QHash<qint64, QString>& meslek)
-{
-    RemainingDebtRow r;
-    r.MUKNO = key.first;
-    r.TEKSICNO = key.second;
-    r.charged = fold.charging();
-    setPerson(r, NamedPerson{q.value(1), q.value(2), q.value(3).toString(), q.value(4).toString(),
-                             q.value(5).toString(), q.value(6)},
-              meslek);
-    return r;
-}
-
-// Persons of one name read together with their lines in one go; more are read in bands.
-constexpr int kSmallNameGroup = 64;
-
-// The rest of the cursor's group of equal names, after the cursor's row, into the page. A
-// group of many persons (a common name) is read in bands of taxpayer numbers: the ledger's
-// person index takes the band as its last part, so each person costs one look into the index and
-// only the lines of the band are read. Returns whether the group was read to its end.
-bool continueNameGroup(db::Connection& connection, const DebtListFilter& filter, const DebtListCursor& after,
-                       int count, const LineFold& fold, const QHash<qint64, QString>& meslek, DebtListPage& out)
-{
-    Conditions persons;
-    addName(persons, after.ADI, after.SOYADI);
-    // A band known from the page before tells the group is a big one.
-    qint64 groupSize = kSmallNameGroup + 1;
-    if (after.band <= 0) {
-        db::Query size = connection.prepare(QStringLiteral("SELECT COUNT(*) FROM SICIL S WHERE ") +
-                                            persons.where.join(QStringLiteral(" AND ")));
-        size.bind(persons.params);
-        size.exec();
-        groupSize = size.next() ? size.value(0).toLongLong() : 0;
+// Fills a page by name from the walk's rows, person by person: a person's rows go in taxpayer
+// number order. Once the page is full, the next row that the list would show tells that the list
+// goes on.
+class NamePageFill {
+public:
+    NamePageFill(const DebtListFilter& filter, int count, const LineFold& fold, const QHash<qint64, QString>& meslek,
+                 DebtListPage& out)
+        : filter_(filter), count_(count), fold_(fold), meslek_(meslek), out_(out)
+    {
     }
-    const qint64 start = after.MUKNO;
-    qint64 low = start;
-    qint64 span = after.band > 0 ? after.band : std::max<qint64>(qint64(count) * 64, 1024);
-    int given = 0;
-    const auto rememberBand = [&] {
-        // The numbers the group's rows of this page took, widened a little, for the next page.
-        const qint64 covered = std::max<qint64>(out.next.MUKNO - start, 1);
-        out.next.band = std::max<qint64>(1024, covered / std::max(given, 1) * count * 11 / 10);
-    };
-    bool lastBandEmpty = false;
-    for (int round = 0;; ++round) {
-        // Small groups, and what is left after a few bands or after an empty band (the group's
-        // numbers have most likely run out), are read to the end at once.
-        const bool toEnd = groupSize <= kSmallNameGroup || round >= 3 || lastBandEmpty;
-        const qint64 high = toEnd ? std::numeric_limits<qint64>::max() : low + span - 1;
-        Conditions c = narrowLineConditions(filter);
-        c.where += persons.where;
-        c.params += persons.params;
-        c.params << qMakePair(QStringLiteral("MLO"), QVariant(low));
-        QString range = QStringLiteral(" AND T.MUKNO >= :MLO");
-        if (!toEnd) {
-            range += QStringLiteral(" AND T.MUKNO <= :MHI");
-            c.params << qMakePair(QStringLiteral("MHI"), QVariant(high));
-        }
-        db::Query q = namedLines(connection, filter, c, range,
-                                 QStringLiteral("JOIN (S INDEX (XSIC1), T INDEX (XTHKTHS7), M INDEX (PK_MUKELLEF))"),
-                                 false);
-        std::map<Key, RemainingDebtRow> rows;
+
+    // Reads the statement's rows; false when a row after the full page was met (the walk stops).
+    bool read(db::Query& q)
+    {
+        std::map<qint64, RemainingDebtRow> person;   // the current person's rows by taxpayer number
+        QVariant ADI, SOYADI;
+        qint64 current = 0;
+        bool any = false;
         while (q.next()) {
-            const Key key{q.value(7).toLongLong(), q.value(0).toLongLong()};
-            auto it = rows.find(key);
-            if (it == rows.end()) it = rows.emplace(key, namedRow(q, key, fold, meslek)).first;
-            fold.add(it->second, q, 8);
-        }
-        for (const auto& [key, row] : rows) {
-            if (!afterCursor(after, row) || !amountInRange(filter, row.BAKIYE)) continue;
-            if (out.rows.size() >= count) {
-                rememberBand();
-                return false;
+            const qint64 TEKSICNO = q.value(0).toLongLong();
+            if (any && TEKSICNO != current) {
+                if (!flush(person, ADI, SOYADI)) return false;
+                person.clear();
             }
-            out.rows << row;
-            ++given;
-            out.next.started = true;
-            out.next.MUKNO = row.MUKNO;
-            out.next.TEKSICNO = row.TEKSICNO;
-            out.next.ADI = after.ADI;
-            out.next.SOYADI = after.SOYADI;
+            if (!any || TEKSICNO != current) {
+                current = TEKSICNO;
+                ADI = q.value(1);
+                SOYADI = q.value(2);
+                any = true;
+            }
+            const qint64 MUKNO = q.value(7).toLongLong();
+            auto it = person.find(MUKNO);
+            if (it == person.end()) {
+                RemainingDebtRow r;
+                r.MUKNO = MUKNO;
+                r.TEKSICNO = TEKSICNO;
+                r.charged = fold_.charging();
+                setPerson(r, NamedPerson{ADI, SOYADI, q.value(3).toString(), q.value(4).toString(),
+                                         q.value(5).toString(), q.value(6)},
+                          meslek_);
+                it = person.emplace(MUKNO, r).first;
+            }
+            fold_.add(it->second, q, 8);
         }
-        if (toEnd) {
-            out.next.band = 0;
-            return true;
-        }
-        if (out.rows.size() >= count) {
-            rememberBand();
-            return false;
-        }
-        lastBandEmpty = rows.empty();
-        low = high + 1;
-        span *= 2;
+        return !any || flush(person, ADI, SOYADI);
     }
-}
 
-// By name: one statement walks the persons in name order (the name index) and reaches into the
-// ledger for each person's lines (the ledger's person index); it is read only until the page is
-// full, at the end of a group of equal names, whose rows go in taxpayer-number order. A page that
-// ends inside a group goes on with the rest of that group first.
+private:
+    bool flush(const std::map<qint64, RemainingDebtRow>& person, const QVariant& ADI, const QVariant& SOYADI)
+    {
+        for (const auto& [MUKNO, row] : person) {
+            if (!amountInRange(filter_, row.BAKIYE)) continue;
+            if (out_.rows.size() >= count_) return false;
+            out_.rows << row;
+            out_.next.started = true;
+            out_.next.MUKNO = row.MUKNO;
+            out_.next.TEKSICNO = row.TEKSICNO;
+            out_.next.ADI = ADI;
+            out_.next.SOYADI = SOYADI;
+        }
+        return true;
+    }
+
+    const DebtListFilter& filter_;
+    const int count_;
+    const LineFold& fold_;
+    const QHash<qint64, QString>& meslek_;
+    DebtListPage& out_;
+};
+
+// By name: the walk goes through the persons in name order, each name's persons by registry
+// number (the index on name and registry number), and reaches into the ledger for each person's
+// lines (the ledger's person index). It is read only until a row after the full page comes.
+// After a cursor the page goes on with the rest of the cursor's person, then the rest of the
+// persons of the cursor's name, then the names after it: each step starts right at its first
+// person, so a name that many persons bear costs a page only the persons it shows.
 DebtListPage readPageByName(db::Connection& connection, const DebtListFilter& filter, const DebtListCursor& after,
                             int count, const ChargeBasis* charges)
 {
@@ -645,100 +608,61 @@ DebtListPage readPageByName(db::Connection& connection, const DebtListFilter& fi
     const QHash<qint64, QString> meslek = professions(connection);
     DebtListPage out;
     out.next = after;
-    if (after.started && !continueNameGroup(connection, filter, after, count, fold, meslek, out)) return out;
-    // Even when the group's last rows filled the page, the walk looks on for a row to come.
-
-    // The walk goes on after the cursor's name; a group of many persons met on the way is read
-    // in bands like the cursor's own, so that a common name costs the page its rows, not the group.
-    bool named = after.started;
-    QVariant fromADI = after.ADI;
-    QVariant fromSOYADI = after.SOYADI;
-    for (;;) {
-        Conditions c = narrowLineConditions(filter);
-        if (named) addNamesAfter(c, fromADI, fromSOYADI);
-        db::Query q = namedLines(connection, filter, c, QString(),
-                                 QStringLiteral("JOIN (S ORDER XSIC1, T INDEX (XTHKTHS7), M INDEX (PK_MUKELLEF))"), true);
-
-        // The rows of the current group of equal names, in (MUKNO, TEKSICNO) order, and its name.
-        std::map<Key, RemainingDebtRow> group;
-        QVariant groupADI;
-        QVariant groupSOYADI;
-        int groupPersons = 0;
-        bool inGroup = false;
-        bool full = false;
-        bool big = false;
-        const auto flush = [&] {
-            for (const auto& [key, row] : group) {
-                if (!amountInRange(filter, row.BAKIYE)) continue;
-                if (out.rows.size() >= count) {
-                    full = true;
-                    break;
-                }
-                out.rows << row;
-                out.next.started = true;
-                out.next.MUKNO = row.MUKNO;
-                out.next.TEKSICNO = row.TEKSICNO;
-                out.next.ADI = groupADI;
-                out.next.SOYADI = groupSOYADI;
-                out.next.band = 0;
-            }
-            group.clear();
-        };
-        bool more = false;
-        qint64 lastPerson = 0;
-        while ((more = q.next())) {
-            // A person's lines come together: only a new person can begin a new group.
-            const qint64 person = q.value(0).toLongLong();
-            const bool samePerson = inGroup && person == lastPerson;
-            lastPerson = person;
-            if (!samePerson) {
-                const QVariant ADI = q.value(1);
-                const QVariant SOYADI = q.value(2);
-                if (!inGroup || !sameName(ADI, SOYADI, groupADI, groupSOYADI)) {
-                    if (inGroup) {
-                        flush();
-                        // Full, or just filled by the group before: the row read belongs to a later page.
-                        if (full || out.rows.size() >= count) break;
-                    }
-                    inGroup = true;
-                    groupADI = ADI;
-                    groupSOYADI = SOYADI;
-                    groupPersons = 0;
-                }
-                if (++groupPersons > kSmallNameGroup) {
-                    big = true;
-                    break;
-                }
-            }
-            const Key key{q.value(7).toLongLong(), person};
-            auto it = group.find(key);
-            if (it == group.end()) it = group.emplace(key, namedRow(q, key, fold, meslek)).first;
-            fold.add(it->second, q, 8);
-        }
-        if (big) {
-            if (out.rows.size() >= count) return out;   // a row follows: the group's
-            DebtListCursor start;
-            start.started = true;
-            start.MUKNO = -1;
-            start.ADI = groupADI;
-            start.SOYADI = groupSOYADI;
-            // Known to be big; the band of the page before is the best guess of its density.
-            start.band = after.band > 0 ? after.band : std::max<qint64>(qint64(count) * 64, 1024);
-            if (!continueNameGroup(connection, filter, start, count, fold, meslek, out) || out.rows.size() >= count)
-                return out;
-            named = true;
-            fromADI = groupADI;
-            fromSOYADI = groupSOYADI;
-            continue;
-        }
-        if (!more && inGroup) flush();
-        // The end of the statement and no row held back: nothing follows.
-        out.atEnd = !more && !full;
+    NamePageFill fill(filter, count, fold, meslek, out);
+    // Without the name-order index (a database it could not be added to) the engine finds its
+    // own way: the same rows, more slowly.
+    const QString walk = nameOrderIndexExists(connection)
+                             ? QStringLiteral("JOIN (S ORDER XSIC5, T INDEX (XTHKTHS7), M INDEX (PK_MUKELLEF))")
+                             : QString();
+    const auto finish = [&out](bool more) {
+        out.atEnd = !more;
         return out;
+    };
+    if (after.started) {
+        {
+            // The cursor person's rows after the cursor's taxpayer number.
+            Conditions c = narrowLineConditions(filter);
+            c.where << QStringLiteral("S.TEKSICNO = :CSIC") << QStringLiteral("T.MUKNO > :CMUK");
+            c.params << qMakePair(QStringLiteral("CSIC"), QVariant(after.TEKSICNO))
+                     << qMakePair(QStringLiteral("CMUK"), QVariant(after.MUKNO));
+            db::Query q = namedLines(connection, filter, c,
+                                     QStringLiteral("JOIN (S INDEX (PK_SICIL), T INDEX (XTHKTHS7), M INDEX (PK_MUKELLEF))"));
+            if (!fill.read(q)) return finish(true);
+        }
+        {
+            // The persons of the cursor's name after the cursor's person.
+            Conditions c = narrowLineConditions(filter);
+            addName(c, after.ADI, after.SOYADI);
+            c.where << QStringLiteral("S.TEKSICNO > :CSIC");
+            c.params << qMakePair(QStringLiteral("CSIC"), QVariant(after.TEKSICNO));
+            db::Query q = namedLines(connection, filter, c, walk);
+            if (!fill.read(q)) return finish(true);
+        }
     }
+    Conditions c = narrowLineConditions(filter);
+    if (after.started) addNamesAfter(c, after.ADI, after.SOYADI);
+    db::Query q = namedLines(connection, filter, c, walk);
+    return finish(!fill.read(q));
 }
 
 } // namespace
+
+bool nameOrderIndexExists(db::Connection& connection)
+{
+    if (connection.type() != db::DbType::Firebird) return false;
+    return connection
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'XSIC5'"
+                                      " AND RDB$RELATION_NAME = 'SICIL'"))
+               .toInt() > 0;
+}
+
+bool ensureNameOrderIndex(db::Connection& connection)
+{
+    if (connection.type() != db::DbType::Firebird) return false;
+    if (nameOrderIndexExists(connection)) return true;
+    connection.exec(QStringLiteral("CREATE INDEX XSIC5 ON SICIL (ADI, SOYADI, TEKSICNO)"));
+    return nameOrderIndexExists(connection);
+}
 
 DebtListPage readRemainingDebtPage(db::Connection& connection, const DebtListFilter& filter,
                                    const DebtListCursor& after, int count, const ChargeBasis* charges)

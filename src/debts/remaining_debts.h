@@ -95,11 +95,9 @@ struct DebtListCursor {
     qint64 MUKNO = 0;       // the last row given
     qint64 TEKSICNO = 0;
     // By name: the last row's name (SICIL.ADI, SOYADI; a null name is kept apart from an empty one).
+    // Persons of one name follow each other by registry number, a person's rows by taxpayer number.
     QVariant ADI;
     QVariant SOYADI;
-    // By name, inside a name many persons bear: about how wide a band of taxpayer numbers gave
-    // the last page its rows (0: not known), so that the next page reads one band, not several.
-    qint64 band = 0;
 };
 
 struct DebtListPage {
@@ -108,12 +106,18 @@ struct DebtListPage {
     bool atEnd = false;     // no row follows
 };
 
+// The registry's index on name and registry number (XSIC5) that the list's pages by name walk;
+// a database made before it gets it at start-up. Without it the pages come out the same, more
+// slowly. ensureNameOrderIndex returns whether the index is there afterwards; raises db::DbError.
+bool nameOrderIndexExists(db::Connection& connection);
+bool ensureNameOrderIndex(db::Connection& connection);
+
 // The next `count` rows of the list after `after`, in the filter's order, from one read of their
 // lines; amounts and (filter.withCharges with a basis) charges are summed from the lines in the
 // same pass, each line charged once. By number the page walks the register in runs of taxpayer
 // numbers, reads the run's lines by the number index and then the run's persons by their
-// numbers; by name one statement walks the persons in name order (the name index) with their
-// lines joined. Rows of equal names follow in taxpayer-number order.
+// numbers; by name the persons are walked in name order with their lines joined. Persons of
+// equal names follow by registry number, a person's rows by taxpayer number.
 DebtListPage readRemainingDebtPage(db::Connection& connection, const DebtListFilter& filter,
                                    const DebtListCursor& after, int count, const ChargeBasis* charges = nullptr);
 

@@ -577,7 +577,7 @@ TEST_F(DebtLists, PagesFromTheLastRowGiveTheWholeListInBothOrders)
 TEST_F(DebtLists, PageBoundariesInsideEqualNamesAndAtTheEnd)
 {
     // A second "AHMET YILMAZ" whose lines stand under taxpayer 2: the name group holds two
-    // persons whose rows interleave by taxpayer number, (1, 101), (2, 108), (3, 101).
+    // persons, the first with rows under taxpayers 1 and 3.
     c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (108, 'G', 'AHMET', 'YILMAZ')");
     c().exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, "
              "THSFISNO, TAKFISNO, YFISNO) VALUES ('2', 2001, 108, 2, 301, '01', '2023', 1, '2023-05-31', 15, 0, 0, 0, 0)");
@@ -586,8 +586,8 @@ TEST_F(DebtLists, PageBoundariesInsideEqualNamesAndAtTheEnd)
     const QList<RemainingDebtRow> whole = readRemainingDebts(c(), f);
     QList<std::pair<qint64, qint64>> keys;
     for (const RemainingDebtRow& r : whole) keys << std::pair{r.MUKNO, r.TEKSICNO};
-    // Null names first, then the equal names in number order.
-    const QList<std::pair<qint64, qint64>> head = {{5, 106}, {1, 101}, {2, 108}, {3, 101}, {1, 105}};
+    // Null names first, then the equal names by registry number, a person's rows by taxpayer number.
+    const QList<std::pair<qint64, qint64>> head = {{5, 106}, {1, 101}, {3, 101}, {2, 108}, {1, 105}};
     ASSERT_GE(keys.size(), head.size());
     EXPECT_EQ(keys.mid(0, head.size()), head);
     for (const int size : {1, 2, 3, 4, int(whole.size()) - 1, int(whole.size()), int(whole.size()) + 1}) {
@@ -611,11 +611,11 @@ TEST_F(DebtLists, PageBoundariesInsideEqualNamesAndAtTheEnd)
     }
 }
 
-TEST_F(DebtLists, PagesInsideACommonNameReadTheGroupInBands)
+TEST_F(DebtLists, PagesInsideACommonNameGoOnFromTheirLastPerson)
 {
     // Seventy persons named "MEHMET KAYA", each with a taxpayer number of his own spread far
     // apart, the first with a second line under a distant number: a page that ends inside the
-    // group reads the rest of it band by band of taxpayer numbers.
+    // group, or inside its first person, goes on right after its last row.
     for (int i = 0; i < 70; ++i) {
         const qint64 person = 1000 + i;
         const qint64 mukno = 10 + 500 * i;
@@ -652,6 +652,28 @@ TEST_F(DebtLists, PagesInsideACommonNameReadTheGroupInBands)
             }
         }
     }
+}
+
+TEST_F(DebtLists, WithoutTheNameOrderIndexPagesByNameComeOutTheSameAndStartUpAddsIt)
+{
+    DebtListFilter f;
+    f.order = DebtListOrder::ByName;
+    const ChargeBasis basis{&rates, settings, kNow};
+    f.withCharges = true;
+    const QList<RemainingDebtRow> before = readByPages(c(), f, 2, &basis);
+    ASSERT_TRUE(nameOrderIndexExists(c()));
+    c().exec("DROP INDEX XSIC5");
+    ASSERT_FALSE(nameOrderIndexExists(c()));
+    const QList<RemainingDebtRow> without = readByPages(c(), f, 2, &basis);
+    ASSERT_EQ(without.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(without[i].MUKNO, before[i].MUKNO) << i;
+        EXPECT_EQ(without[i].TEKSICNO, before[i].TEKSICNO) << i;
+        EXPECT_EQ(without[i].GEC, before[i].GEC) << i;
+    }
+    EXPECT_TRUE(ensureNameOrderIndex(c()));
+    EXPECT_TRUE(nameOrderIndexExists(c()));
+    EXPECT_TRUE(ensureNameOrderIndex(c()));   // once there, left alone
 }
 
 TEST_F(DebtLists, ATaxpayerWhoseLinesChangeBetweenPages)
