@@ -647,20 +647,33 @@ DebtListPage readPageByName(db::Connection& connection, const DebtListFilter& fi
 
 } // namespace
 
+namespace {
+
+// XSIC5's state: -1 missing, 0 inactive, 1 in use.
+int nameOrderIndexState(db::Connection& connection)
+{
+    const QVariant v = connection.scalar(QStringLiteral(
+        "SELECT COALESCE(RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'XSIC5'"
+        " AND RDB$RELATION_NAME = 'SICIL'"));
+    if (!v.isValid() || v.isNull()) return -1;
+    return v.toInt() == 0 ? 1 : 0;
+}
+
+} // namespace
+
 bool nameOrderIndexExists(db::Connection& connection)
 {
     if (connection.type() != db::DbType::Firebird) return false;
-    return connection
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'XSIC5'"
-                                      " AND RDB$RELATION_NAME = 'SICIL'"))
-               .toInt() > 0;
+    return nameOrderIndexState(connection) == 1;
 }
 
 bool ensureNameOrderIndex(db::Connection& connection)
 {
     if (connection.type() != db::DbType::Firebird) return false;
-    if (nameOrderIndexExists(connection)) return true;
-    connection.exec(QStringLiteral("CREATE INDEX XSIC5 ON SICIL (ADI, SOYADI, TEKSICNO)"));
+    const int state = nameOrderIndexState(connection);
+    if (state == 1) return true;
+    connection.exec(state == 0 ? QStringLiteral("ALTER INDEX XSIC5 ACTIVE")
+                               : QStringLiteral("CREATE INDEX XSIC5 ON SICIL (ADI, SOYADI, TEKSICNO)"));
     return nameOrderIndexExists(connection);
 }
 

@@ -317,3 +317,19 @@ TEST_F(DetailedList, ReceiptOrderKeepsEachVouchersLinesTogether)
     EXPECT_EQ(first->BILGI, (first + 1)->BILGI);
     EXPECT_EQ(first->YHADI, (first + 1)->YHADI);
 }
+
+TEST_F(DetailedList, AListedAmountRoundsAsTheTotalOfItsLines)
+{
+    using detailed_fixture::addLine;
+    using detailed_fixture::addVoucher;
+    // 12.34565 is held as 12.3456499999...: Money takes its shortest decimal form and rounds
+    // the last half away from zero, as the total statement's sum is read.
+    addVoucher(c(), "2", 3020, QDate(2024, 7, 1), "N", 3, 7, 720, 0, 1, 101, 12.34565);
+    addLine(c(), {"2", 3020, 101, 1, "2024", 1, "01", 12.34565});
+    const DetailedSelection day = daily("01/07/2024");
+    const QList<DetailedListRow> rows = detailedList(c(), day, DetailedOrder::None);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(detailedTotal(c(), day), Money::fromUnits(123457));
+    EXPECT_EQ(rows[0].TUTAR, detailedTotal(c(), day));
+    EXPECT_EQ(detailedListTotal(rows), detailedTotal(c(), day));
+}

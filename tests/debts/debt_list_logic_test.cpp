@@ -720,3 +720,79 @@ TEST_F(DebtLists, ATaxpayerWhoseLinesChangeBetweenPages)
 }
 
 } // namespace
+
+namespace {
+
+void addPersonWithLines(db::Connection& c, qint64 person, const QVariant& ADI, const QVariant& SOYADI,
+                        const QList<std::pair<qint64, double>>& lines)
+{
+    c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:S, 'G', :A, :B)",
+           {{"S", person}, {"A", ADI}, {"B", SOYADI}});
+    int harno = 5000 + int(person) * 10;
+    for (const auto& [mukno, amount] : lines) {
+        if (c.scalar("SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO = :M", {{"M", mukno}}).toInt() == 0)
+            c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :S, 'N')", {{"M", mukno}, {"S", person}});
+        c.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, "
+               "THSFISNO, TAKFISNO, YFISNO) VALUES ('2', 2001, :S, :M, :H, '01', '2023', 1, '2023-05-31', :T, 0, 0, 0, 0)",
+               {{"S", person}, {"M", mukno}, {"H", harno++}, {"T", amount}});
+    }
+}
+
+} // namespace
+
+TEST_F(DebtLists, PagesByNameOverEmptyBlankAndNullNamesEqualTheWholeList)
+{
+    const QVariant null{QMetaType::fromType<QString>()};
+    addPersonWithLines(c(), 2001, QString(""), null, {{7001, 10}, {7002, 2000}, {7003, 20}});
+    addPersonWithLines(c(), 2002, QString(""), null, {{7004, 30}});
+    addPersonWithLines(c(), 2003, null, QString(""), {{7005, 40}, {7006, 50}});
+    addPersonWithLines(c(), 2004, QString(""), QString(""), {{7007, 60}});
+    addPersonWithLines(c(), 2005, QString(" "), QString(""), {{7008, 70}});
+    addPersonWithLines(c(), 2006, QString("AHMET "), QString("YILMAZ"), {{7009, 80}, {7010, 3000}});
+    addPersonWithLines(c(), 2007, QString("AHMET"), null, {{7011, 90}});
+    addPersonWithLines(c(), 2008, QString("ZEKI"), QString("ZEKI"), {{7012, 5000}, {7013, 100}});
+    addPersonWithLines(c(), 2009, QString("ZZZ"), null, {{7014, 9000}});
+    for (const bool ranged : {false, true}) {
+        for (const bool indexed : {true, false}) {
+            DebtListFilter f;
+            f.order = DebtListOrder::ByName;
+            if (ranged) {
+                f.amountFrom = Money::fromDouble(1);
+                f.amountTo = Money::fromDouble(1000);
+            }
+            if (!indexed && nameOrderIndexExists(c())) c().exec("DROP INDEX XSIC5");
+            const QList<RemainingDebtRow> whole = readRemainingDebts(c(), f);
+            QList<std::pair<qint64, qint64>> keys;
+            for (const RemainingDebtRow& r : whole) keys << std::pair{r.MUKNO, r.TEKSICNO};
+            for (int size = 1; size <= int(whole.size()) + 1; ++size) {
+                SCOPED_TRACE(std::to_string(size) + (ranged ? " ranged" : "") + (indexed ? "" : " no index"));
+                int pages = 0;
+                const QList<RemainingDebtRow> paged = readByPages(c(), f, size, nullptr, &pages);
+                QList<std::pair<qint64, qint64>> got;
+                for (const RemainingDebtRow& r : paged) got << std::pair{r.MUKNO, r.TEKSICNO};
+                EXPECT_EQ(got, keys);
+                EXPECT_EQ(pages, std::max<int>(1, (int(whole.size()) + size - 1) / size));
+            }
+        }
+    }
+}
+
+TEST_F(DebtLists, AnInactiveNameOrderIndexListsTheSameRowsByName)
+{
+    DebtListFilter f;
+    f.order = DebtListOrder::ByName;
+    const QList<RemainingDebtRow> whole = readRemainingDebts(c(), f);
+    ASSERT_FALSE(whole.isEmpty());
+    // A restore that leaves indexes inactive, or an index switched off by hand.
+    c().exec("ALTER INDEX XSIC5 INACTIVE");
+    QList<RemainingDebtRow> paged;
+    EXPECT_NO_THROW(paged = readByPages(c(), f, 2, nullptr));
+    ASSERT_EQ(paged.size(), whole.size());
+    for (int i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(paged[i].MUKNO, whole[i].MUKNO) << i;
+        EXPECT_EQ(paged[i].TEKSICNO, whole[i].TEKSICNO) << i;
+    }
+    // Start-up puts it back to use.
+    ensureNameOrderIndex(c());
+    EXPECT_EQ(c().scalar("SELECT COALESCE(RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'XSIC5'").toInt(), 0);
+}

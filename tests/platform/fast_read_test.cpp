@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/fast_read.h"
+#include "common/money.h"
 #include "support/test_database.h"
 
 #include <QDate>
@@ -105,4 +106,60 @@ TEST(FastRead, TheSnapshotSeesCommittedRowsOnlyAndErrorsThrow)
     db::FastQuery q(snapshot, "SELECT COUNT(*) FROM FASTT");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(0), 2);
+}
+
+TEST(FastRead, DoubleAmountsRoundToMoneyAsTheOrdinaryQueryDoes)
+{
+    auto conn = openFreshDatabase();
+    db::Connection& c = *conn;
+    makeTable(c);
+    // 12.34565 is stored as 12.3456499999...; its shortest decimal form ends in 5 and Money
+    // rounds that half away from zero, as every amount read by the ordinary query is rounded.
+    c.exec("INSERT INTO FASTT (N, D) VALUES (1, 12.34565)");
+    c.exec("INSERT INTO FASTT (N, D) VALUES (2, -12.34565)");
+    const Money ordinary1 = Money::fromVariant(c.scalar("SELECT D FROM FASTT WHERE N = 1"));
+    const Money ordinary2 = Money::fromVariant(c.scalar("SELECT D FROM FASTT WHERE N = 2"));
+    ASSERT_EQ(ordinary1, Money::fromUnits(123457));
+    db::FastSnapshot snapshot(c);
+    db::FastQuery q(snapshot, "SELECT D FROM FASTT ORDER BY N");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Money::fromUnits(q.moneyUnits(0)), ordinary1);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Money::fromUnits(q.moneyUnits(0)), ordinary2);
+}
+
+
+TEST(FastRead, ClosingTheConnectionUnderASnapshotLeavesNoAttachmentBehind)
+{
+    auto conn = openFreshDatabase();
+    db::Connection& c = *conn;
+    makeTable(c);
+    c.exec("INSERT INTO FASTT (N) VALUES (1)");
+    const int before = c.scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0").toInt();
+    {
+        db::FastSnapshot snapshot(c);
+        db::FastQuery q(snapshot, "SELECT N FROM FASTT");
+        ASSERT_TRUE(q.next());
+        c.close();
+        EXPECT_FALSE(db::FastSnapshot::available(c));
+        EXPECT_THROW(db::FastSnapshot{c}, db::DbError);
+    }
+    c.open();
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0").toInt(), before);
+}
+
+TEST(FastRead, TimestampParametersBindAsTheOrdinaryQueryBindsThem)
+{
+    auto conn = openFreshDatabase();
+    db::Connection& c = *conn;
+    makeTable(c);
+    c.exec("INSERT INTO FASTT (N, TS) VALUES (1, '2024-03-01 13:14:15')");
+    EXPECT_EQ(c.scalar("SELECT N FROM FASTT WHERE TS = :T", {{"T", QDateTime(QDate(2024, 3, 1), QTime(13, 14, 15))}}).toInt(), 1);
+    db::FastSnapshot snapshot(c);
+    db::FastQuery q(snapshot, "SELECT N FROM FASTT WHERE TS = :T", {{"T", QDateTime(QDate(2024, 3, 1), QTime(13, 14, 15))}});
+    EXPECT_TRUE(q.next());
+    db::FastQuery u(snapshot, "SELECT N FROM FASTT WHERE TS = :T", {{"T", QDateTime(QDate(2024, 3, 1), QTime(13, 14, 15, 500))}});
+    EXPECT_FALSE(u.next());
+    db::FastQuery b(snapshot, "SELECT N FROM FASTT WHERE N = :T", {{"T", qulonglong(1)}});
+    EXPECT_TRUE(b.next());
 }

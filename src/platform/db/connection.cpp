@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <utility>
+
 namespace db {
 
 namespace {
@@ -141,8 +143,21 @@ void Connection::open()
     rollbackOnly_ = false;
 }
 
+int Connection::addCloseHook(std::function<void()> hook)
+{
+    closeHooks_.emplace(++nextCloseHook_, std::move(hook));
+    return nextCloseHook_;
+}
+
+void Connection::removeCloseHook(int id)
+{
+    closeHooks_.erase(id);
+}
+
 void Connection::close()
 {
+    const auto hooks = std::exchange(closeHooks_, {});
+    for (const auto& [id, hook] : hooks) hook();
     if (!QSqlDatabase::contains(name_)) return;
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (db.isOpen()) {

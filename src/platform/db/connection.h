@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <map>
+
 #include "platform/db/connection_params.h"
 #include "platform/db/dialect.h"
 
@@ -71,6 +74,10 @@ public:
     qint64 nextGeneratorValue(const QString& name);
 
     bool inTransaction() const { return depth_ > 0; }
+    // Work to end before the database closes (the fast reader's snapshots on its attachment);
+    // each hook runs once, at the next close. Returns the hook's number for removeCloseHook.
+    int addCloseHook(std::function<void()> hook);
+    void removeCloseHook(int id);
     // Rolls back whatever unit is open (the error boundary calls it after a failed command).
     void rollbackOpenUnit();
 
@@ -85,6 +92,8 @@ private:
     int depth_ = 0;
     bool rollbackOnly_ = false;
     quint64 unit_ = 0;      // number of the open unit; a scope of an older unit is stale
+    std::map<int, std::function<void()>> closeHooks_;
+    int nextCloseHook_ = 0;
 };
 
 // One unit of work. The outermost scope on a connection starts the database transaction and

@@ -7,6 +7,8 @@
 #include <QSqlDriver>
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +90,40 @@ constexpr qint64 kPowers[] = {1LL,         10LL,         100LL,         1000LL, 
                               100000000000000LL, 1000000000000000LL, 10000000000000000LL,
                               100000000000000000LL, 1000000000000000000LL};
 
+// A double in ten-thousandths as Money reads it: its shortest decimal form, the digits after
+// the fourth decimal rounded half away from zero.
+qint64 unitsOfDouble(double d)
+{
+    if (!std::isfinite(d)) return 0;
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
+    const char* p = buffer;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    qint64 mantissa = 0;
+    int digits = 0;
+    for (; p != r.ptr && *p != 'e'; ++p) {
+        if (*p == '.') continue;
+        mantissa = mantissa * 10 + (*p - '0');
+        ++digits;
+    }
+    int exponent = 0;
+    if (p != r.ptr) {
+        ++p;
+        if (*p == '+') ++p;
+        std::from_chars(p, r.ptr, exponent);
+    }
+    const int shift = exponent - (digits - 1) + 4;
+    qint64 units;
+    if (shift >= 0) units = mantissa * kPowers[std::min(shift, 18)];
+    else if (-shift > 18) units = 0;
+    else {
+        const qint64 q = kPowers[-shift];
+        units = (mantissa + q / 2) / q;
+    }
+    return negative ? -units : units;
+}
+
 QDate dateOf(ISC_DATE days)
 {
     // The engine counts days from 17 November 1858, the day before Julian day 2400001.
@@ -104,6 +140,23 @@ ISC_DATE daysOf(const QDate& date)
 struct FastSnapshot::Handles {
     isc_db_handle database = 0;
     isc_tr_handle transaction = 0;
+    Connection* connection = nullptr;   // until it closes
+    int hook = 0;
+    std::vector<isc_stmt_handle*> statements;   // the open queries' statements
+
+    // Frees the statements and ends the transaction: the attachment can then close.
+    void end()
+    {
+        ISC_STATUS_ARRAY status{};
+        for (isc_stmt_handle* statement : statements)
+            if (*statement) isc_dsql_free_statement(status, statement, DSQL_drop);
+        if (transaction) {
+            isc_commit_transaction(status, &transaction);
+            if (transaction) isc_rollback_transaction(status, &transaction);
+        }
+        transaction = 0;
+        database = 0;
+    }
 };
 
 bool FastSnapshot::available(Connection& connection)
@@ -121,20 +174,25 @@ FastSnapshot::FastSnapshot(Connection& connection) : handles_(std::make_unique<H
     ISC_STATUS_ARRAY status{};
     isc_start_transaction(status, &handles_->transaction, 1, &handles_->database, short(sizeof tpb), tpb);
     check(status, "Okuma işlemi başlatılamadı.");
+    Handles* h = handles_.get();
+    h->connection = &connection;
+    h->hook = connection.addCloseHook([h] {
+        h->end();
+        h->connection = nullptr;
+    });
 }
 
 FastSnapshot::~FastSnapshot()
 {
-    if (handles_ && handles_->transaction) {
-        ISC_STATUS_ARRAY status{};
-        // Nothing was written: ending it either way frees it.
-        isc_commit_transaction(status, &handles_->transaction);
-        if (handles_->transaction) isc_rollback_transaction(status, &handles_->transaction);
-    }
+    if (!handles_) return;
+    if (handles_->connection) handles_->connection->removeCloseHook(handles_->hook);
+    // Nothing was written: ending it either way frees it.
+    if (handles_->transaction) handles_->end();
 }
 
 struct FastQuery::State {
     QString sql;
+    FastSnapshot::Handles* handles = nullptr;
     isc_db_handle* database = nullptr;
     isc_tr_handle* transaction = nullptr;
     isc_stmt_handle statement = 0;
@@ -148,6 +206,10 @@ struct FastQuery::State {
 
     ~State()
     {
+        if (handles) {
+            auto& list = handles->statements;
+            list.erase(std::remove(list.begin(), list.end(), &statement), list.end());
+        }
         if (statement) {
             ISC_STATUS_ARRAY status{};
             isc_dsql_free_statement(status, &statement, DSQL_drop);
@@ -170,6 +232,9 @@ FastQuery::FastQuery(FastSnapshot& snapshot, const QString& sql, const Params& p
     s.sql = sql;
     s.database = &snapshot.handles_->database;
     s.transaction = &snapshot.handles_->transaction;
+    if (!*s.database) throw DbError("Bağlantı kapandı.\n" + sql);
+    s.handles = snapshot.handles_.get();
+    s.handles->statements.push_back(&s.statement);
     QStringList names;
     const QByteArray text = positional(sql, names).toUtf8();
     QHash<QString, QVariant> values;
@@ -242,6 +307,25 @@ FastQuery::FastQuery(FastSnapshot& snapshot, const QString& sql, const Params& p
             var.sqllen = sizeof d;
             break;
         }
+        case QMetaType::QDateTime: {
+            const QDateTime t = v.toDateTime();
+            ISC_TIMESTAMP stamp;
+            stamp.timestamp_date = daysOf(t.date());
+            stamp.timestamp_time = ISC_TIME(t.time().msecsSinceStartOfDay()) * 10;
+            data.resize(sizeof stamp);
+            std::memcpy(data.data(), &stamp, sizeof stamp);
+            var.sqltype = SQL_TIMESTAMP + 1;
+            var.sqllen = sizeof stamp;
+            break;
+        }
+        case QMetaType::QTime: {
+            const ISC_TIME t = ISC_TIME(v.toTime().msecsSinceStartOfDay()) * 10;
+            data.resize(sizeof t);
+            std::memcpy(data.data(), &t, sizeof t);
+            var.sqltype = SQL_TYPE_TIME + 1;
+            var.sqllen = sizeof t;
+            break;
+        }
         default: {
             const QByteArray bytes = v.toString().toUtf8();
             data.assign(bytes.begin(), bytes.end());
@@ -280,6 +364,10 @@ bool FastQuery::next()
 {
     State& s = *state_;
     if (!s.open) return false;
+    if (!s.statement) {
+        s.open = false;
+        throw DbError("Bağlantı kapandı.\n" + s.sql);
+    }
     ISC_STATUS_ARRAY status{};
     const ISC_STATUS result = isc_dsql_fetch(status, &s.statement, SQL_DIALECT_V6, s.out);
     if (result == 0) return true;
@@ -387,8 +475,8 @@ qint64 FastQuery::moneyUnits(int column) const
         // Half away from zero, as Money rounds.
         return v >= 0 ? (v + p / 2) / p : -((-v + p / 2) / p);
     }
-    if (isFloat(var)) return qint64(std::llround(floatValue(var) * 10000.0));
-    return qint64(std::llround(textValue(var).trimmed().toDouble() * 10000.0));
+    if (isFloat(var)) return unitsOfDouble(floatValue(var));
+    return unitsOfDouble(textValue(var).trimmed().toDouble());
 }
 
 double FastQuery::number(int column) const
