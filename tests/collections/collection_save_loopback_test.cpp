@@ -61,12 +61,14 @@ QString runDesk(db::Connection& c, int desk)
             else if (r.outcome == SaveOutcome::LinesNotOpen) ++refused;
             else if (r.outcome == SaveOutcome::Failed) ++failed;
             else throw std::runtime_error("unexpected save outcome: " + saveMessage(r).toStdString());
-            // Now and then the desk drops a line of its own voucher again.
+            // Now and then the desk drops a line of its own voucher again, keeping its payment
+            // type and number (a bank voucher's document number typed as a receipt number could
+            // lie ahead of the receipt numbers drawn, and a later new save would meet it).
             if (r.saved() && picked.size() > 1 && random.bounded(4) == 0) {
                 QList<PickedRow> kept = picked;
                 kept.removeLast();
                 const SaveResult change = KAYITISLEMI(c, settings,
-                                                      draftOf(kept, 0, QString::number(r.number), r.THSFISNO),
+                                                      draftOf(kept, payment, QString::number(r.number), r.THSFISNO),
                                                       QDateTime(QDate(2024, 4, 10), QTime(10, 5)));
                 if (change.saved()) ++changed;
                 else if (change.outcome != SaveOutcome::Failed && change.outcome != SaveOutcome::LinesNotOpen &&
