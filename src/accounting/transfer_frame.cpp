@@ -345,7 +345,7 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
     QString failureClass;
     try {
         hold.emplace(main);
-        main.scalar(QStringLiteral("SELECT IRSNO FROM IRSBEKLE WHERE IRSNO=:I WITH LOCK"), {{"I", row.IRSNO}});
+        main.scalar("SELECT IRSNO FROM IRSBEKLE WHERE IRSNO=:I" + main.dialect().lockSuffix(), {{"I", row.IRSNO}});
         step(TransferStep::PendingCommitted);
         {
             db::Transaction voucher(accountingDb);
@@ -455,7 +455,7 @@ RecoveryResult recoverTransfers(db::Connection& main, db::Connection& accounting
     db::Transaction unit(main);
     const auto lockRecord = [&](const Pending& p) {
         try {
-            return !main.scalar(QStringLiteral("SELECT IRSNO FROM IRSBEKLE WHERE IRSNO=:I WITH LOCK"), {{"I", p.IRSNO}})
+            return !main.scalar("SELECT IRSNO FROM IRSBEKLE WHERE IRSNO=:I" + main.dialect().lockSuffix(), {{"I", p.IRSNO}})
                         .isNull();
         } catch (const std::exception& e) {
             if (!isConcurrencyConflict(e)) throw;

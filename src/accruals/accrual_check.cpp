@@ -1,4 +1,5 @@
 #include "accruals/accrual_check.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
@@ -36,7 +37,7 @@ QList<CheckFinding> amountFindings(db::Connection& c, const Layout0Filter& filte
     const int where = fromWhere.indexOf(QStringLiteral(" WHERE "));
     const QString sql = QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,T.TARIH,T.TUTAR,SUM(H.TUTAR),SUM(H.KDV)") +
                         fromWhere.left(where) +
-                        QStringLiteral(" LEFT JOIN THKTHS H ON(H.TUR='2' AND H.THKFISNO=T.THKFISNO"
+                        QStringLiteral(" LEFT JOIN THKTHS H ON(H.TUR=" ZERPA_OWN_TUR " AND H.THKFISNO=T.THKFISNO"
                                        " AND H.TEKSICNO=T.TEKSICNO AND H.MUKNO=T.MUKNO)") +
                         fromWhere.mid(where) +
                         QStringLiteral(" GROUP BY T.TEKSICNO,T.MUKNO,T.THKFISNO,T.TARIH,T.TUTAR ORDER BY T.THKFISNO");
@@ -53,8 +54,8 @@ QList<CheckFinding> amountFindings(db::Connection& c, const Layout0Filter& filte
 QList<CheckFinding> noLineFindings(db::Connection& c)
 {
     auto q = c.prepare(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,T.TARIH,T.TUTAR FROM TAHAK T"
-                                      " WHERE T.TUR='2' AND NOT EXISTS (SELECT 1 FROM THKTHS H"
-                                      " WHERE H.TUR='2' AND H.THKFISNO=T.THKFISNO) ORDER BY T.THKFISNO"));
+                                      " WHERE T.TUR=" ZERPA_OWN_TUR " AND NOT EXISTS (SELECT 1 FROM THKTHS H"
+                                      " WHERE H.TUR=" ZERPA_OWN_TUR " AND H.THKFISNO=T.THKFISNO) ORDER BY T.THKFISNO"));
     q.exec();
     QList<CheckFinding> found;
     while (q.next()) found << findingOf(q, kNoLines);

@@ -1,4 +1,5 @@
 #include "accruals/accrual_detail.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 
@@ -7,7 +8,7 @@ namespace accruals {
 QList<VoucherRow> taxpayerVouchers(db::Connection& connection, qint64 MUKNO, qint64 TEKSICNO)
 {
     auto q = connection.prepare("SELECT THKFISNO,TARIH,ACIK,TUTAR,DUZ,THSDUR FROM TAHAK"
-                                " WHERE TUR='2' AND TEKSICNO=:TSNO AND MUKNO=:MN ORDER BY TARIH DESC, THKFISNO DESC");
+                                " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSNO AND MUKNO=:MN ORDER BY TARIH DESC, THKFISNO DESC");
     q.bind("TSNO", TEKSICNO).bind("MN", MUKNO).exec();
     QList<VoucherRow> rows;
     while (q.next()) {
@@ -25,7 +26,7 @@ QList<VoucherRow> taxpayerVouchers(db::Connection& connection, qint64 MUKNO, qin
 
 Money taxpayerAccrualTotal(db::Connection& connection, qint64 MUKNO, qint64 TEKSICNO)
 {
-    auto q = connection.prepare("SELECT TUTAR FROM TAHAK WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MK");
+    auto q = connection.prepare("SELECT TUTAR FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MK");
     q.bind("TSN", TEKSICNO).bind("MK", MUKNO).exec();
     Money total;
     while (q.next()) total += Money::fromVariant(q.value(0));
@@ -39,7 +40,7 @@ QList<DetailLine> voucherDetailLines(db::Connection& connection, const VoucherKe
         "TH.TUTAR,TH.KDV,TH.TAKFISNO,TH.YFISNO,TH.ICRANO,TH.ILGNO FROM THKTHS TH"
         " LEFT JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)"
         " LEFT JOIN HESKOD H0 ON(H0.YHKOD=TH.YHKOD AND H0.TUR='0')"
-        " WHERE TH.TUR='2' AND TH.TEKSICNO=:TSNO AND TH.MUKNO=:MN AND TH.THKFISNO=:TFNO ORDER BY TH.VTAR, TH.HARNO");
+        " WHERE TH.TUR=" ZERPA_OWN_TUR " AND TH.TEKSICNO=:TSNO AND TH.MUKNO=:MN AND TH.THKFISNO=:TFNO ORDER BY TH.VTAR, TH.HARNO");
     q.bind("TSNO", key.TEKSICNO).bind("MN", key.MUKNO).bind("TFNO", key.THKFISNO).exec();
     QList<DetailLine> lines;
     while (q.next()) {

@@ -1,4 +1,5 @@
 #include "accruals/accrual_layouts.h"
+#include "common/codes.h"
 
 #include "accruals/accrual_api.h"
 #include "accruals/line_state.h"
@@ -75,7 +76,7 @@ Layout0Sql layout0Sql(const db::Connection& c, const Layout0Filter& f)
     s.countFrom = f.MESKOD >= 0 || !f.personKind.isEmpty()
                       ? QStringLiteral(" FROM TAHAK T LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)")
                       : QStringLiteral(" FROM TAHAK T");
-    s.where = QStringLiteral(" WHERE T.TUR='2'");
+    s.where = QStringLiteral(" WHERE T.TUR=" ZERPA_OWN_TUR);
     if (f.MESKOD >= 0) {
         s.where += QStringLiteral(" AND S.MESKOD=:MK");
         s.params << qMakePair(QStringLiteral("MK"), QVariant(f.MESKOD));
@@ -240,7 +241,7 @@ TaxpayerTotals taxpayerTotals(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
     auto q = c.prepare(QStringLiteral(
         "SELECT SUM(TUTAR) T1,SUM(KDV) K1,"
         " SUM(CASE WHEN THSFISNO>0 THEN TUTAR ELSE 0 END) T2,SUM(CASE WHEN THSFISNO>0 THEN KDV ELSE 0 END) K2"
-        " FROM THKTHS WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:ABN AND THKFISNO>0"));
+        " FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:ABN AND THKFISNO>0"));
     q.bind({{"TSN", TEKSICNO}, {"ABN", MUKNO}}).exec();
     TaxpayerTotals t;
     if (q.next()) {
@@ -381,29 +382,29 @@ QList<VoucherListRow> taxpayerVouchers(db::Connection& c, qint64 TEKSICNO, qint6
     db::Params p{{"TSN", TEKSICNO}, {"MN", MUKNO}};
     QString sql;
     const QString lineJoin = QStringLiteral(
-        " JOIN THKTHS H ON(H.TUR='2' AND H.THKFISNO=T.THKFISNO AND H.TEKSICNO=T.TEKSICNO AND H.MUKNO=T.MUKNO)");
+        " JOIN THKTHS H ON(H.TUR=" ZERPA_OWN_TUR " AND H.THKFISNO=T.THKFISNO AND H.TEKSICNO=T.TEKSICNO AND H.MUKNO=T.MUKNO)");
     const QString group = QStringLiteral(" GROUP BY T.TEKSICNO,T.THKFISNO,T.TARIH,T.ACIK,T.THKTUR ORDER BY T.TARIH DESC,T.THKFISNO DESC");
     const QString select = QStringLiteral("SELECT T.TEKSICNO,T.THKFISNO,T.TARIH,T.ACIK,T.THKTUR,");
     if (everyYear(year)) {
         switch (amounts) {
         case VoucherAmounts::VoucherTotal:
-            sql = select + QStringLiteral("T.TUTAR T1,0 K1,1 N FROM TAHAK T WHERE T.TUR='2' AND T.TEKSICNO=:TSN AND T.MUKNO=:MN"
+            sql = select + QStringLiteral("T.TUTAR T1,0 K1,1 N FROM TAHAK T WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=:TSN AND T.MUKNO=:MN"
                                           " ORDER BY T.TARIH DESC,T.THKFISNO DESC");
             break;
         case VoucherAmounts::Lines:
             sql = select + QStringLiteral("SUM(H.TUTAR) T1,SUM(H.KDV) K1,COUNT(H.HARNO) N FROM TAHAK T") + lineJoin +
-                  QStringLiteral(" WHERE T.TUR='2' AND T.TEKSICNO=:TSN AND T.MUKNO=:MN") + group;
+                  QStringLiteral(" WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=:TSN AND T.MUKNO=:MN") + group;
             break;
         case VoucherAmounts::LinesOrEmpty:
             sql = select + QStringLiteral("SUM(H.TUTAR) T1,SUM(H.KDV) K1,COUNT(H.HARNO) N FROM TAHAK T LEFT") + lineJoin +
-                  QStringLiteral(" WHERE T.TUR='2' AND T.TEKSICNO=:TSN AND T.MUKNO=:MN") + group;
+                  QStringLiteral(" WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=:TSN AND T.MUKNO=:MN") + group;
             break;
         }
     } else {
         // A voucher of the year with all its lines; an older one only with its unpaid lines.
         const int y = year.toInt();
         sql = select + QStringLiteral("SUM(H.TUTAR) T1,SUM(H.KDV) K1,COUNT(H.HARNO) N FROM TAHAK T") + lineJoin +
-              QStringLiteral(" WHERE T.TUR='2' AND T.TEKSICNO=:TSN AND T.MUKNO=:MN"
+              QStringLiteral(" WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=:TSN AND T.MUKNO=:MN"
                              " AND (COALESCE(H.THSFISNO,0)=0 OR (T.TARIH>=:D1 AND T.TARIH<:D2))") +
               group;
         p << qMakePair(QStringLiteral("D1"), QVariant(QDate(y, 1, 1))) << qMakePair(QStringLiteral("D2"), QVariant(QDate(y + 1, 1, 1)));
@@ -426,7 +427,7 @@ QList<VoucherListRow> taxpayerVouchers(db::Connection& c, qint64 TEKSICNO, qint6
     // The state of every voucher from one read of the taxpayer's lines.
     QHash<qint64, QList<LedgerLine>> lines;
     auto l = c.prepare(QStringLiteral("SELECT THKFISNO,HARNO,MAKNO,TAKFISNO,THSFISNO,VTAR,ICRANO FROM THKTHS"
-                                      " WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MN"));
+                                      " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MN"));
     l.bind({{"TSN", TEKSICNO}, {"MN", MUKNO}}).exec();
     while (l.next()) {
         LedgerLine line;
@@ -479,8 +480,8 @@ Money lateChargeTotal(db::Connection& c, const shell::RateCache& rates, const sh
 {
     auto q = c.prepare(QStringLiteral(
         "SELECT TH.VTAR,TH.YHKOD,T.TARIH,TH.TUTAR,TH.KDV FROM THKTHS TH"
-        " LEFT JOIN TAHAK T ON(T.TUR='2' AND TH.THKFISNO=T.THKFISNO)"
-        " WHERE TH.TUR='2' AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND TH.THSFISNO=0 AND TH.TUTAR+TH.KDV>0"));
+        " LEFT JOIN TAHAK T ON(T.TUR=" ZERPA_OWN_TUR " AND TH.THKFISNO=T.THKFISNO)"
+        " WHERE TH.TUR=" ZERPA_OWN_TUR " AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND TH.THSFISNO=0 AND TH.TUTAR+TH.KDV>0"));
     q.bind({{"TSN", TEKSICNO}, {"MN", MUKNO}}).exec();
     const shell::Clock clock = [now] { return now; };
     Money total;
@@ -593,7 +594,7 @@ QList<WriteOffRow> writeOffs(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, c
     if (!validFilterYear(year)) throw std::invalid_argument("year");
     db::Params p{{"TSNO", TEKSICNO}, {"MKN", MUKNO}};
     QString sql = QStringLiteral("SELECT SUM(TUTAR) TUTAR,THK_NO,TARIH,ACIK,TTUR FROM TERKIN"
-                                 " WHERE TUR='2' AND TEKSICNO=:TSNO AND MUKNO=:MKN");
+                                 " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSNO AND MUKNO=:MKN");
     if (!everyYear(year)) {
         const int y = year.toInt();
         sql += QStringLiteral(" AND TARIH>=:D1 AND TARIH<:D2");
@@ -619,7 +620,7 @@ WriteOffTotals writeOffTotals(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
 {
     auto q = c.prepare(QStringLiteral("SELECT SUM(CASE WHEN TTUR='Y' THEN 0 ELSE TUTAR END) T1,"
                                       " SUM(CASE WHEN TTUR='Y' THEN TUTAR ELSE 0 END) T2 FROM TERKIN"
-                                      " WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:ABN"));
+                                      " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:ABN"));
     q.bind({{"TSN", TEKSICNO}, {"ABN", MUKNO}}).exec();
     WriteOffTotals t;
     if (q.next()) {
@@ -634,9 +635,9 @@ WriteOffTotals writeOffTotals(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
 QList<AccrualListRow> accrualListRows(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
 {
     auto q = c.prepare(QStringLiteral(
-        "SELECT T.THKFISNO,T.TARIH,T.ACIK,T.TUTAR,(SELECT COUNT(*) FROM THKTHS H WHERE H.TUR='2'"
+        "SELECT T.THKFISNO,T.TARIH,T.ACIK,T.TUTAR,(SELECT COUNT(*) FROM THKTHS H WHERE H.TUR=" ZERPA_OWN_TUR
         " AND H.THKFISNO=T.THKFISNO AND H.THSFISNO>0) PAID FROM TAHAK T"
-        " WHERE T.TUR='2' AND T.TEKSICNO=:TSNO AND T.MUKNO=:MKN ORDER BY T.TARIH,T.THKFISNO"));
+        " WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=:TSNO AND T.MUKNO=:MKN ORDER BY T.TARIH,T.THKFISNO"));
     q.bind({{"TSNO", TEKSICNO}, {"MKN", MUKNO}}).exec();
     QList<AccrualListRow> rows;
     while (q.next()) {

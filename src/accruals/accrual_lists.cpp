@@ -1,4 +1,5 @@
 #include "accruals/accrual_lists.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 
@@ -125,7 +126,7 @@ QHash<QString, QPair<QString, QString>> accountNames(db::Connection& connection)
 QList<PeriodItem> propertyTaxPeriods(db::Connection& connection)
 {
     QList<PeriodItem> items;
-    auto q = prepared(connection, QStringLiteral("SELECT DONEM, DON FROM DONEM WHERE TUR='2' ORDER BY DON"));
+    auto q = prepared(connection, QStringLiteral("SELECT DONEM, DON FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " ORDER BY DON"));
     q.exec();
     while (q.next()) items << PeriodItem{q.value(0).toString(), q.value(1).toInt()};
     return items;
@@ -144,7 +145,7 @@ QList<int> voucherYears(db::Connection& connection)
 
 int firstOpenPeriod(db::Connection& connection, const QDate& now)
 {
-    return connection.scalar(QStringLiteral("SELECT MIN(DON) FROM DONEM WHERE TUR='2' AND VTAR>:DT"), {{"DT", now}})
+    return connection.scalar(QStringLiteral("SELECT MIN(DON) FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " AND VTAR>:DT"), {{"DT", now}})
         .toInt();
 }
 

@@ -1,4 +1,5 @@
 #include "accruals/reaccrual.h"
+#include "common/codes.h"
 
 #include "accruals/ledger.h"
 #include "platform/db/connection.h"
@@ -146,7 +147,7 @@ ReaccrualPeriods DONEMKONT(db::Connection& c, int year, int count)
 {
     ReaccrualPeriods p;
     QDate due[2];
-    auto q = c.prepare(QStringLiteral("SELECT DON, VTAR FROM DONEM WHERE TUR='2' AND DON=:DN"));
+    auto q = c.prepare(QStringLiteral("SELECT DON, VTAR FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " AND DON=:DN"));
     for (int k = 1; k <= 2; ++k) {
         q.bind("DN", k).exec();
         if (q.next() && q.value(0).toInt() != 0) due[k - 1] = dueDateInYear(q.value(1).toDate(), year);
@@ -165,7 +166,7 @@ void ReaccrualExtras::load(db::Connection& connection, const shell::GlobalSettin
     connection_ = &connection;
     settings_ = &settings;
     accounts_.clear();
-    auto q = connection.prepare(QStringLiteral("SELECT YHKOD, YHADI, HKOD, KDV, GEC FROM HESKOD WHERE TUR='2' ORDER BY YHKOD"));
+    auto q = connection.prepare(QStringLiteral("SELECT YHKOD, YHADI, HKOD, KDV, GEC FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " ORDER BY YHKOD"));
     q.exec();
     const QStringList own = {settings.ETANIM.BN, settings.ETANIM.A1, settings.ETANIM.A2, settings.ETANIM.KV};
     while (q.next()) {
@@ -310,7 +311,7 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
             r.outcome = ReaccrualOutcome::BadRegistryNo;
             return r;
         }
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM TAHAK WHERE TUR='2' AND MUKNO=:MN AND THKFISNO=:TFN"),
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:TFN"),
                      {{"MN", in.MUKNO}, {"TFN", in.slipNo}})
                 .toInt() > 0) {
             r.outcome = ReaccrualOutcome::VoucherExists;

@@ -1,4 +1,5 @@
 #include "accruals/reductions.h"
+#include "common/codes.h"
 
 #include "accruals/ledger.h"
 #include "platform/db/connection.h"
@@ -27,11 +28,6 @@ QString freeLine(const QString& alias = {})
     return kFree.arg(alias.isEmpty() ? QString() : alias + QLatin1Char('.'));
 }
 
-QString lockClause(db::Connection& c)
-{
-    return c.type() == db::DbType::Firebird ? QStringLiteral(" WITH LOCK") : QString();
-}
-
 QVariant dateOrNull(const QDate& d)
 {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
@@ -40,7 +36,7 @@ QVariant dateOrNull(const QDate& d)
 // The exact sum of TUTAR + KDV over the voucher's lines.
 Money voucherLinesTotal(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, qint64 THKFISNO, int* count = nullptr)
 {
-    auto q = c.prepare(QStringLiteral("SELECT TUTAR, KDV FROM THKTHS WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND "
+    auto q = c.prepare(QStringLiteral("SELECT TUTAR, KDV FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND "
                                       "THKFISNO=:F"));
     q.bind("S", TEKSICNO).bind("M", MUKNO).bind("F", THKFISNO).exec();
     Money total;
@@ -64,7 +60,7 @@ QList<ReductionOffer> THKDOLDUR(db::Connection& c, qint64 MUKNO, qint64 TEKSICNO
     {
         auto q = c.prepare(QStringLiteral("SELECT T.THKFISNO, T.TARIH, T.ACIK, H.YIL, H.DONEM, H.VTAR, H.HARNO, H.TUTAR, "
                                           "H.KDV FROM TAHAK T JOIN THKTHS H ON H.THKFISNO=T.THKFISNO AND "
-                                          "H.TEKSICNO=T.TEKSICNO AND H.MUKNO=T.MUKNO AND H.TUR=T.TUR WHERE T.TUR='2' AND "
+                                          "H.TEKSICNO=T.TEKSICNO AND H.MUKNO=T.MUKNO AND H.TUR=T.TUR WHERE T.TUR=" ZERPA_OWN_TUR " AND "
                                           "T.MUKNO=:MN AND T.TEKSICNO=:TSN AND COALESCE(T.THSDUR,'')<>'A' AND ") +
                            freeLine("H"));
         q.bind(key).exec();
@@ -92,7 +88,7 @@ QList<ReductionOffer> THKDOLDUR(db::Connection& c, qint64 MUKNO, qint64 TEKSICNO
         auto q = c.prepare(QStringLiteral("SELECT T.THKFISNO, T.TARIH, K.YHADI, H.YIL, H.DONEM, H.VTAR, H.HARNO, H.TUTAR, "
                                           "H.KDV, H.YHKOD FROM THKTHS H JOIN TAHAK T ON T.THKFISNO=H.THKFISNO AND "
                                           "T.TEKSICNO=H.TEKSICNO AND T.MUKNO=H.MUKNO AND T.TUR=H.TUR LEFT JOIN HESKOD K "
-                                          "ON K.YHKOD=H.YHKOD AND K.TUR=H.TUR WHERE H.TUR='2' AND H.MUKNO=:MN AND "
+                                          "ON K.YHKOD=H.YHKOD AND K.TUR=H.TUR WHERE H.TUR=" ZERPA_OWN_TUR " AND H.MUKNO=:MN AND "
                                           "T.TEKSICNO=:TSN AND T.THSDUR='A' AND ") +
                            freeLine("H"));
         q.bind(key).exec();
@@ -187,11 +183,11 @@ ReductionResult saveReduction(db::Connection& c, const shell::GlobalSettings& se
         };
         QList<Line> lines;
         QHash<qint64, Header> headers;
-        auto head = c.prepare(QStringLiteral("SELECT TARIH, THKTUR, THSDUR, IRSNO FROM TAHAK WHERE TUR='2' AND MUKNO=:MN AND "
+        auto head = c.prepare(QStringLiteral("SELECT TARIH, THKTUR, THSDUR, IRSNO FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND "
                                              "TEKSICNO=:TSN AND THKFISNO=:F"));
         auto lock = c.prepare(QStringLiteral("SELECT HARNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV, ILGNO FROM THKTHS WHERE "
-                                             "TUR='2' AND MUKNO=:MN AND TEKSICNO=:TSN AND THKFISNO=:F AND ") +
-                              freeLine() + lockClause(c));
+                                             "TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND TEKSICNO=:TSN AND THKFISNO=:F AND ") +
+                              freeLine() + c.dialect().lockSuffix());
         for (const auto& [THKFISNO, harnos] : ticked) {
             head.bind("MN", in.MUKNO).bind("TSN", in.TEKSICNO).bind("F", THKFISNO).exec();
             if (!head.next()) {
@@ -221,7 +217,7 @@ ReductionResult saveReduction(db::Connection& c, const shell::GlobalSettings& se
             "INSERT INTO ESTHK (TUR, TEKSICNO, MUKNO, HARNO, THKFISNO, THKTAR, THKTUR, THSDUR, VTAR, YIL, DONEM, YHKOD, "
             "TUTAR, KDV, ILGNO, YFISNO, ACIK, IRSNO, ISLTUR, ISLTAR) VALUES ('2', :TSN, :MN, :H, :F, :TT, :TTUR, :TD, :V, "
             ":Y, :D, :YH, :T, :K, :I, 0, :A, :IR, '1', :IT)"));
-        auto remove = c.prepare(QStringLiteral("DELETE FROM THKTHS WHERE TUR='2' AND HARNO=:H AND MUKNO=:MN AND "
+        auto remove = c.prepare(QStringLiteral("DELETE FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND HARNO=:H AND MUKNO=:MN AND "
                                                "TEKSICNO=:TSN AND ") +
                                 freeLine());
         const QString description = in.ACIK.left(100);
@@ -259,7 +255,7 @@ ReductionResult saveReduction(db::Connection& c, const shell::GlobalSettings& se
             const Money total = voucherLinesTotal(c, in.TEKSICNO, in.MUKNO, THKFISNO, &left);
             r.vouchersTouched.append(THKFISNO);
             const db::Params k{{"F", THKFISNO}, {"MN", in.MUKNO}, {"TSN", in.TEKSICNO}};
-            if (left == 0 && c.exec(QStringLiteral("DELETE FROM TAHAK WHERE TUR='2' AND THKFISNO=:F AND MUKNO=:MN AND "
+            if (left == 0 && c.exec(QStringLiteral("DELETE FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND THKFISNO=:F AND MUKNO=:MN AND "
                                                    "TEKSICNO=:TSN AND COALESCE(YFISNO,0)=0"),
                                     k) == 1) {
                 r.vouchersDeleted.append(THKFISNO);
@@ -267,7 +263,7 @@ ReductionResult saveReduction(db::Connection& c, const shell::GlobalSettings& se
             }
             db::Params p = k;
             p.append({"T", total.toVariant()});
-            if (c.exec(QStringLiteral("UPDATE TAHAK SET TUTAR=:T WHERE TUR='2' AND THKFISNO=:F AND MUKNO=:MN AND "
+            if (c.exec(QStringLiteral("UPDATE TAHAK SET TUTAR=:T WHERE TUR=" ZERPA_OWN_TUR " AND THKFISNO=:F AND MUKNO=:MN AND "
                                       "TEKSICNO=:TSN"),
                        p) != 1)
                 throw db::DbError(QStringLiteral("Tahakkuk fişi güncellenemedi: %1").arg(THKFISNO));
@@ -387,7 +383,7 @@ UndoResult undoReduction(db::Connection& c, const shell::GlobalSettings& setting
         auto q = c.prepare(QStringLiteral("SELECT HARNO, THKTAR, THKTUR, THSDUR, IRSNO, VTAR, YIL, DONEM, YHKOD, TUTAR, "
                                           "KDV, ILGNO FROM ESTHK WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MK AND "
                                           "ISLTUR=:YF AND THKFISNO=:TFN") +
-                           lockClause(c));
+                           c.dialect().lockSuffix());
         q.bind(key).exec();
         struct Archived {
             qint64 HARNO;

@@ -1,4 +1,5 @@
 #include "accruals/voucher_deletion.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -15,15 +16,6 @@ namespace {
 db::Params keyParams(const VoucherKey& key)
 {
     return {{"TSN", key.TEKSICNO}, {"MUK", key.MUKNO}, {"TFN", key.THKFISNO}};
-}
-
-QString lockClause(const db::Connection& c)
-{
-    switch (c.type()) {
-    case db::DbType::Firebird: return QStringLiteral(" WITH LOCK");
-    case db::DbType::Oracle: return QStringLiteral(" FOR UPDATE");
-    default: return {};
-    }
 }
 
 // The guards of the lines and header read, without the declarations.
@@ -107,13 +99,13 @@ DeletionOutcome executeDeletion(db::Connection& c, const shell::GlobalSettings& 
     try {
         db::Transaction unit(c);
         if (afterUnitStart) afterUnitStart();
-        const QString where = QStringLiteral(" WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN");
+        const QString where = QStringLiteral(" WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN");
         // Locking the rows first: another desk cannot collect, stamp or plan them until the unit
         // ends, and one that did so meanwhile makes the lock fail.
-        auto lockHeader = c.prepare("SELECT IRSNO FROM TAHAK" + where + lockClause(c));
+        auto lockHeader = c.prepare("SELECT IRSNO FROM TAHAK" + where + c.dialect().lockSuffix());
         lockHeader.bind(keyParams(key)).exec();
         if (!lockHeader.next()) throw Stop{DeletionOutcome::Missing};
-        auto lockLines = c.prepare("SELECT HARNO FROM THKTHS" + where + lockClause(c));
+        auto lockLines = c.prepare("SELECT HARNO FROM THKTHS" + where + c.dialect().lockSuffix());
         lockLines.bind(keyParams(key)).exec();
         while (lockLines.next()) {
         }
@@ -127,7 +119,7 @@ DeletionOutcome executeDeletion(db::Connection& c, const shell::GlobalSettings& 
         for (const LedgerLine& l : lines) {
             db::Params p = keyParams(key);
             p.append({"H", l.HARNO});
-            if (c.exec("DELETE FROM THKTHS" + where + " AND HARNO=:H AND " + openLineCondition({}, false), p) != 1)
+            if (c.exec("DELETE FROM THKTHS" + where + " AND HARNO=:H AND " + ledger::unfrozenLineSql({}, false), p) != 1)
                 throw Stop{DeletionOutcome::Failed};
         }
         if (c.scalar("SELECT COUNT(*) FROM THKTHS" + where, keyParams(key)).toInt() != 0)

@@ -1,4 +1,5 @@
 #include "accruals/voucher_entry.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -104,7 +105,7 @@ VoucherPeriod voucherPeriod(db::Connection& connection, const QDate& voucherDate
     VoucherPeriod p;
     p.DONYIL = QString::number(voucherDate.year()).rightJustified(4, '0');
     const int month = voucherDate.month();
-    auto q = connection.prepare("SELECT DON,BASAY,VTAR FROM DONEM WHERE TUR='2'");
+    auto q = connection.prepare("SELECT DON,BASAY,VTAR FROM DONEM WHERE TUR=" ZERPA_OWN_TUR);
     q.exec();
     QDate periodDue;
     while (q.next()) {
@@ -128,7 +129,7 @@ QString newVoucherDescription(const VoucherPeriod& period, const QString& text)
 
 QList<AccountChoice> voucherAccounts(db::Connection& connection)
 {
-    auto q = connection.prepare("SELECT TUR,YHKOD,YHADI FROM HESKOD WHERE TUR='2' OR TUR='0' ORDER BY YHADI, TUR DESC");
+    auto q = connection.prepare("SELECT TUR,YHKOD,YHADI FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " OR TUR='0' ORDER BY YHADI, TUR DESC");
     q.exec();
     QList<AccountChoice> list;
     QHash<QString, int> at;
@@ -203,8 +204,8 @@ SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const Taxpa
     if (linesTotal(draft.lines).isZero()) return {SaveOutcome::NoLines};
     try {
         db::Transaction unit(c);
-        const QString guarded = " AND " + openLineCondition();
-        const QString lineKey = "TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN AND HARNO=:H";
+        const QString guarded = " AND " + ledger::unfrozenLineSql();
+        const QString lineKey = "TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN AND HARNO=:H";
         if (!draft.isNew) {
             const auto header = loadVoucher(c, key);
             if (!header) throw Refused{{SaveOutcome::Missing}};
@@ -251,7 +252,7 @@ SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const Taxpa
         } else {
             db::Params p = keyParams(key);
             p.append({{"THSDUR", THSDUR}, {"ACIK", descriptionText(draft.header.ACIK)}, {"TUTAR", total.toVariant()}});
-            if (c.exec("UPDATE TAHAK SET THSDUR=:THSDUR,ACIK=:ACIK,TUTAR=:TUTAR WHERE TUR='2' AND TEKSICNO=:TSN AND "
+            if (c.exec("UPDATE TAHAK SET THSDUR=:THSDUR,ACIK=:ACIK,TUTAR=:TUTAR WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND "
                        "MUKNO=:MUK AND THKFISNO=:TFN AND COALESCE(IRSNO,0)<=0",
                        p) != 1) {
                 const auto header = loadVoucher(c, key);

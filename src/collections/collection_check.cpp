@@ -1,4 +1,5 @@
 #include "collections/collection_check.h"
+#include "common/codes.h"
 
 #include "collections/collection_codes.h"
 #include "platform/db/connection.h"
@@ -42,7 +43,7 @@ std::map<VoucherId, Money> lineTotals(db::Connection& c, QList<qint64> numbers)
 
 Money instalmentTotal(db::Connection& c, const CheckedVoucher& v)
 {
-    auto q = c.prepare("SELECT TUTAR, GEC FROM TAKSIT WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
+    auto q = c.prepare("SELECT TUTAR, GEC FROM TAKSIT WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
     q.bind("S", v.TEKSICNO).bind("M", v.MUKNO).bind("F", v.THSFISNO).exec();
     Money total;
     while (q.next()) total += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
@@ -97,7 +98,7 @@ QList<CheckError> checkCollections(db::Connection& c, const QList<CheckedVoucher
     // An instalment collection pays TAKSIT rows, not ledger lines: it is looked for there.
     auto q = c.prepare(
         "SELECT T.TEKSICNO, T.MUKNO, T.THSFISNO, T.TARIH, T.TUTAR, T.MAKNO, T.THSTUR FROM TAHSIL T"
-        " WHERE T.TUR='2' AND COALESCE(T.THSTUR,'')<>'İ' AND ("
+        " WHERE T.TUR=" ZERPA_OWN_TUR " AND COALESCE(T.THSTUR,'')<>'İ' AND ("
         "(COALESCE(T.THSTUR,'')<>'T' AND NOT EXISTS (SELECT 1 FROM THKTHS H WHERE H.THSFISNO=T.THSFISNO AND H.TUR||''='2'))"
         " OR (T.THSTUR='T' AND NOT EXISTS (SELECT 1 FROM TAKSIT K WHERE K.THSFISNO=T.THSFISNO AND K.TUR||''='2')))"
         " ORDER BY T.THSFISNO");

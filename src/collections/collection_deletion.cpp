@@ -1,4 +1,5 @@
 #include "collections/collection_deletion.h"
+#include "common/codes.h"
 
 #include "collections/collection_codes.h"
 #include "collections/collection_deposits.h"
@@ -33,11 +34,11 @@ db::Params selection(const UndoRequest& r)
     return {{"S", r.TEKSICNO}, {"M", r.MUKNO}, {"F", r.THSFISNO}};
 }
 
-const QString kWhere = QStringLiteral(" WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
+const QString kWhere = QStringLiteral(" WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
 
 LockedVoucher lockVoucher(db::Connection& c, const UndoRequest& r)
 {
-    auto q = c.prepare("SELECT THSTUR, VEZ, IRSNO, MAKNO, TARIH, TUTAR FROM TAHSIL" + kWhere + " WITH LOCK");
+    auto q = c.prepare("SELECT THSTUR, VEZ, IRSNO, MAKNO, TARIH, TUTAR FROM TAHSIL" + kWhere + c.dialect().lockSuffix());
     q.bind(selection(r)).exec();
     // A voucher deleted meanwhile at another desk: nothing to undo, and that is a failure here.
     if (!q.next()) throw Stop{UndoOutcome::Failed, kUndoFailedMessage};

@@ -1,4 +1,5 @@
 #include "collections/collection_deposits.h"
+#include "common/codes.h"
 
 #include "collections/collection_codes.h"
 #include "platform/db/connection.h"
@@ -10,7 +11,7 @@ namespace {
 Money sumOf(db::Connection& c, qint64 MUKNO, const QString& ISTUR)
 {
     // Summed row by row as money: a SUM over the floating column could drift by a ten-thousandth.
-    auto q = c.prepare("SELECT TUTAR FROM EMANET WHERE TUR='2' AND MUKNO=:M AND ISTUR=:I");
+    auto q = c.prepare("SELECT TUTAR FROM EMANET WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:M AND ISTUR=:I");
     q.bind("M", MUKNO).bind("I", ISTUR).exec();
     Money sum;
     while (q.next()) sum += Money::fromVariant(q.value(0));
@@ -46,13 +47,13 @@ int writeDeposits(db::Connection& c, const DepositVoucher& v, const DepositEntry
 
 int removeDeposits(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO)
 {
-    return c.exec("DELETE FROM EMANET WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND ILGNO=:F",
+    return c.exec("DELETE FROM EMANET WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND ILGNO=:F",
                   {{"S", TEKSICNO}, {"M", MUKNO}, {"F", THSFISNO}});
 }
 
 int updateDepositUse(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO, Money total)
 {
-    return c.exec("UPDATE EMANET SET TUTAR=:T WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND ILGNO=:F AND ISTUR='K'",
+    return c.exec("UPDATE EMANET SET TUTAR=:T WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND ILGNO=:F AND ISTUR='K'",
                   {{"T", total.toVariant()}, {"S", TEKSICNO}, {"M", MUKNO}, {"F", THSFISNO}});
 }
 

@@ -1,4 +1,5 @@
 #include "collections/collection_list_views.h"
+#include "common/codes.h"
 
 #include "collections/collection_check.h"
 #include "platform/db/connection.h"
@@ -46,7 +47,7 @@ struct DayListSql {
 DayListSql dayListSql(const DayListFilter& f)
 {
     DayListSql s;
-    s.where = f.fromDate ? QStringLiteral(" WHERE T.TUR='2' AND T.TARIH>=:GG") : QStringLiteral(" WHERE T.TUR='2' AND T.TARIH=:GG");
+    s.where = f.fromDate ? QStringLiteral(" WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TARIH>=:GG") : QStringLiteral(" WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TARIH=:GG");
     s.params << qMakePair(QStringLiteral("GG"), QVariant(f.date));
     if (!f.ODTUR.isEmpty()) {
         s.where += QStringLiteral(" AND T.ODTUR=:OT");
@@ -374,7 +375,7 @@ QList<UnpaidVoucherRow> unpaidVouchers(db::Connection& c, qint64 TEKSICNO, qint6
     auto q = c.prepare(QStringLiteral("SELECT T.THSDUR,T.THKFISNO,T.TARIH,T.ACIK,") + exactSum(QStringLiteral("TH.TUTAR+TH.KDV")) +
                        QStringLiteral(" TUT FROM TAHAK T JOIN THKTHS TH ON(TH.TUR=T.TUR AND TH.TEKSICNO=T.TEKSICNO AND"
                                       " TH.MUKNO=T.MUKNO AND TH.THKFISNO=T.THKFISNO)"
-                                      " WHERE T.TUR='2' AND T.TEKSICNO=:TSN AND T.MUKNO=:AB AND COALESCE(TH.THSFISNO,0)=0"
+                                      " WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=:TSN AND T.MUKNO=:AB AND COALESCE(TH.THSFISNO,0)=0"
                                       " GROUP BY T.THSDUR,T.THKFISNO,T.TARIH,T.ACIK ORDER BY T.TARIH,T.THKFISNO"));
     q.bind({{"TSN", TEKSICNO}, {"AB", MUKNO}}).exec();
     while (q.next()) {
@@ -398,7 +399,7 @@ QList<UnpaidVoucherRow> unpaidVouchers(db::Connection& c, qint64 TEKSICNO, qint6
     };
     QHash<qint64, Candidate> first;
     auto l = c.prepare(QStringLiteral("SELECT THKFISNO,MAKNO,TAKFISNO,THSFISNO,VTAR,ICRANO,HARNO FROM THKTHS"
-                                      " WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MK"));
+                                      " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MK"));
     l.bind({{"TSN", TEKSICNO}, {"MK", MUKNO}}).exec();
     auto earlier = [](const Candidate& a, const Candidate& b) {
         if (a.nullMAKNO != b.nullMAKNO) return a.nullMAKNO;
@@ -430,14 +431,14 @@ Money openAccrualTotal(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
 {
     return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum(QStringLiteral("TUTAR")) + QStringLiteral("+") +
                                 exactSum(QStringLiteral("KDV")) +
-                                QStringLiteral(" FROM THKTHS WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:AB"
+                                QStringLiteral(" FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:AB"
                                                " AND COALESCE(THSFISNO,0)=0"),
                             {{"TSN", TEKSICNO}, {"AB", MUKNO}}));
 }
 
 QList<CollectionRow> taxpayerCollections(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, int year, bool newestFirst)
 {
-    QString where = QStringLiteral(" WHERE TUR='2' AND TEKSICNO=:TSNO AND MUKNO=:MN");
+    QString where = QStringLiteral(" WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSNO AND MUKNO=:MN");
     db::Params p{{"TSNO", TEKSICNO}, {"MN", MUKNO}};
     addYearRange(where, p, QStringLiteral("TARIH"), year);
     auto q = c.prepare(QStringLiteral("SELECT THSFISNO,MAKNO,BELGENO,ODTUR,TARIH,ACIK,TUTAR,THSTUR,VEZ,VEZNO,SERI FROM TAHSIL") +
@@ -464,7 +465,7 @@ QList<CollectionRow> taxpayerCollections(db::Connection& c, qint64 TEKSICNO, qin
 
 Money collectedTotal(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, int year)
 {
-    QString where = QStringLiteral(" WHERE TEKSICNO=:TSN AND TUR='2' AND MUKNO=:AB AND THSFISNO>0");
+    QString where = QStringLiteral(" WHERE TEKSICNO=:TSN AND TUR=" ZERPA_OWN_TUR " AND MUKNO=:AB AND THSFISNO>0");
     db::Params p{{"TSN", TEKSICNO}, {"AB", MUKNO}};
     addYearRange(where, p, QStringLiteral("TARIH"), year);
     return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum(QStringLiteral("TUTAR")) + QStringLiteral(" FROM TAHSIL") + where, p));
@@ -473,7 +474,7 @@ Money collectedTotal(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, int year)
 Money collectedOn(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, const QDate& day)
 {
     return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum(QStringLiteral("TUTAR")) +
-                                QStringLiteral(" FROM TAHSIL WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MK AND TARIH=:TR"),
+                                QStringLiteral(" FROM TAHSIL WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MK AND TARIH=:TR"),
                             {{"TSN", TEKSICNO}, {"MK", MUKNO}, {"TR", day}}));
 }
 
@@ -481,7 +482,7 @@ Money receiptLinesTotal(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
 {
     return moneyOf(c.scalar(QStringLiteral("SELECT ") + exactSum(QStringLiteral("TUTAR")) + QStringLiteral("+") +
                                 exactSum(QStringLiteral("KDV")) + QStringLiteral("+") + exactSum(QStringLiteral("GEC")) +
-                                QStringLiteral(" FROM THKTHS WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:AB AND MAKNO>0"),
+                                QStringLiteral(" FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:AB AND MAKNO>0"),
                             {{"TSN", TEKSICNO}, {"AB", MUKNO}}));
 }
 
@@ -543,7 +544,7 @@ VoucherDetail readVoucherDetail(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO
 {
     VoucherDetail d;
     auto v = c.prepare(QStringLiteral("SELECT THSFISNO,TARIH,ACIK,ODTUR,DUZ,MAKNO FROM TAHSIL"
-                                      " WHERE TUR='2' AND TEKSICNO=:TSNO AND MUKNO=:MN AND THSFISNO=:THF"));
+                                      " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSNO AND MUKNO=:MN AND THSFISNO=:THF"));
     v.bind({{"TSNO", TEKSICNO}, {"MN", MUKNO}, {"THF", THSFISNO}}).exec();
     if (v.next()) {
         d.header.found = true;
@@ -557,7 +558,7 @@ VoucherDetail readVoucherDetail(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO
     if (THSFISNO <= 0) return d;
     auto l = c.prepare(QStringLiteral("SELECT TH.HARNO,TH.YIL,TH.DONEM,TH.VTAR,H.YHADI,TH.TUTAR,TH.KDV,TH.GEC FROM THKTHS TH"
                                       " LEFT JOIN HESKOD H ON(H.TUR=TH.TUR AND H.YHKOD=TH.YHKOD)"
-                                      " WHERE TH.TUR='2' AND TH.TEKSICNO=:TSNO AND TH.THSFISNO=:THF"));
+                                      " WHERE TH.TUR=" ZERPA_OWN_TUR " AND TH.TEKSICNO=:TSNO AND TH.THSFISNO=:THF"));
     l.bind({{"TSNO", TEKSICNO}, {"THF", THSFISNO}}).exec();
     while (l.next()) {
         PaidLine line;

@@ -1,4 +1,5 @@
 #include "collections/collection_numbers.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -37,14 +38,14 @@ std::optional<qint64> readNumberBox(const QString& text)
 bool receiptNumberInUse(db::Connection& c, qint64 MAKNO, qint64 ownTHSFISNO)
 {
     // Another voucher: of another revenue type, or of ours under another number.
-    return c.scalar("SELECT COUNT(*) FROM TAHSIL WHERE MAKNO=:MK AND NOT (TUR='2' AND THSFISNO=:OWN)",
+    return c.scalar("SELECT COUNT(*) FROM TAHSIL WHERE MAKNO=:MK AND NOT (TUR=" ZERPA_OWN_TUR " AND THSFISNO=:OWN)",
                     {{"MK", MAKNO}, {"OWN", ownTHSFISNO}})
                .toLongLong() > 0;
 }
 
 bool documentNumberInUse(db::Connection& c, const QString& ODTUR, qint64 BELGENO, qint64 ownTHSFISNO)
 {
-    return c.scalar("SELECT COUNT(*) FROM TAHSIL WHERE BELGENO=:BN AND ODTUR=:OT AND NOT (TUR='2' AND THSFISNO=:OWN)",
+    return c.scalar("SELECT COUNT(*) FROM TAHSIL WHERE BELGENO=:BN AND ODTUR=:OT AND NOT (TUR=" ZERPA_OWN_TUR " AND THSFISNO=:OWN)",
                     {{"BN", BELGENO}, {"OT", ODTUR}, {"OWN", ownTHSFISNO}})
                .toLongLong() > 0;
 }

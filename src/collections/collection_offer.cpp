@@ -1,4 +1,5 @@
 #include "collections/collection_offer.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 
@@ -9,7 +10,7 @@ namespace collections {
 namespace {
 
 struct OpenLine {
-    accruals::LedgerLine line;
+    ledger::LedgerLine line;
     QDate TARIH;
     QString ACIK;
     QString THSDUR;
@@ -27,14 +28,14 @@ QList<OfferRow> readOffer(db::Connection& connection, qint64 MUKNO, qint64 TEKSI
         " T.TARIH, T.ACIK, T.THSDUR"
         " FROM THKTHS TH JOIN TAHAK T ON T.TUR=TH.TUR AND T.TEKSICNO=TH.TEKSICNO AND T.MUKNO=TH.MUKNO"
         " AND T.THKFISNO=TH.THKFISNO"
-        " WHERE TH.TUR='2' AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MUK AND COALESCE(TH.THSFISNO,0)<=0"
+        " WHERE TH.TUR=" ZERPA_OWN_TUR " AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MUK AND COALESCE(TH.THSFISNO,0)<=0"
         " AND COALESCE(TH.ICRANO,0)<=0"
         " ORDER BY T.TARIH, TH.THKFISNO, TH.HARNO");
     q.bind("TSN", TEKSICNO).bind("MUK", MUKNO).exec();
     QList<OpenLine> read;
     while (q.next()) {
         OpenLine o;
-        accruals::LedgerLine& l = o.line;
+        ledger::LedgerLine& l = o.line;
         l.HARNO = q.value(0).toLongLong();
         l.THKFISNO = q.value(1).toLongLong();
         l.TEKSICNO = TEKSICNO;
@@ -67,7 +68,7 @@ QList<OfferRow> readOffer(db::Connection& connection, qint64 MUKNO, qint64 TEKSI
             row.THKFISNO = voucher;
             row.THSDUR = kWholeVoucher;
             for (int k = i; k < end; ++k) {
-                const accruals::LedgerLine& l = read[k].line;
+                const ledger::LedgerLine& l = read[k].line;
                 if (l.TAKFISNO > 0) continue;
                 row.lines.append(l);
                 row.TUTAR += l.TUTAR + l.KDV;
@@ -91,7 +92,7 @@ QList<OfferRow> readOffer(db::Connection& connection, qint64 MUKNO, qint64 TEKSI
         return a->line.DONEM < b->line.DONEM;
     });
     for (const OpenLine* o : singles) {
-        const accruals::LedgerLine& l = o->line;
+        const ledger::LedgerLine& l = o->line;
         OfferRow row;
         row.KAYNO = KAYNO++;
         row.TARIH = o->TARIH;
@@ -140,7 +141,7 @@ OfferTotals offerTotals(const QList<const OfferRow*>& rows)
 QList<AccountItem> accountItems(db::Connection& connection)
 {
     QList<AccountItem> items;
-    auto q = connection.prepare("SELECT YHKOD, YHADI FROM HESKOD WHERE TUR='2' ORDER BY YHKOD");
+    auto q = connection.prepare("SELECT YHKOD, YHADI FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " ORDER BY YHKOD");
     q.exec();
     while (q.next()) items.append({q.value(0).toString(), q.value(1).toString()});
     return items;
@@ -156,7 +157,7 @@ QHash<QString, QString> accountNames(const QList<AccountItem>& accounts)
 QList<PeriodItem> periodItems(db::Connection& connection)
 {
     QList<PeriodItem> items;
-    auto q = connection.prepare("SELECT DON, DONEM FROM DONEM WHERE TUR='2' ORDER BY DON");
+    auto q = connection.prepare("SELECT DON, DONEM FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " ORDER BY DON");
     q.exec();
     while (q.next()) items.append({q.value(0).toInt(), q.value(1).toString()});
     return items;
@@ -169,7 +170,7 @@ QList<VoucherDetailLine> voucherDetail(db::Connection& connection, qint64 TEKSIC
     // Sorted here, not by the engine: an ORDER BY HARNO lets the optimizer walk the whole
     // line-number index of the ledger instead of the voucher's few lines.
     auto q = connection.prepare("SELECT HARNO, YIL, DONEM, YHKOD, TUTAR, KDV FROM THKTHS"
-                                " WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN");
+                                " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN");
     q.bind("TSN", TEKSICNO).bind("MUK", MUKNO).bind("TFN", THKFISNO).exec();
     while (q.next()) {
         VoucherDetailLine l;
@@ -189,7 +190,7 @@ std::optional<PropertyView> propertyOfOfferRow(db::Connection& connection, qint6
 {
     if (row.wholeVoucher() || row.HARNO <= 0) return std::nullopt;
     auto line = connection.prepare(
-        "SELECT ILGNO FROM THKTHS WHERE TUR='2' AND MUKNO=:MUK AND THKFISNO=:TFN AND HARNO=:HN");
+        "SELECT ILGNO FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MUK AND THKFISNO=:TFN AND HARNO=:HN");
     line.bind("MUK", MUKNO).bind("TFN", row.THKFISNO).bind("HN", row.HARNO).exec();
     if (!line.next()) return std::nullopt;
     const qint64 ILGNO = line.value(0).toLongLong();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accruals/ledger.h"
+#include "ledger/ledger.h"
 #include "collections/late_charge_moments.h"
 #include "common/money.h"
 
@@ -31,7 +31,7 @@ struct OfferRow {
     Money KDV;              // whole voucher: 0
     Money GEC;              // the charge as of the moment the list was built (shown only)
     // What picking the row takes: a whole voucher's open lines, or the line itself.
-    QList<accruals::LedgerLine> lines;
+    QList<ledger::LedgerLine> lines;
 
     bool wholeVoucher() const { return THSDUR == QLatin1String("T"); }
     Money amount() const { return TUTAR + KDV; }

@@ -70,7 +70,7 @@ void CollectionWorkspace::append(const PickedRow& row)
 int CollectionWorkspace::pickRow(const OfferRow& row, bool all, const QDate& voucherDate, const ChargeContext& context)
 {
     int added = 0;
-    for (const accruals::LedgerLine& l : row.lines) {
+    for (const ledger::LedgerLine& l : row.lines) {
         PickedRow p;
         p.KAYNO = row.KAYNO;
         p.HARNO = l.HARNO;
@@ -135,9 +135,9 @@ void CollectionWorkspace::setCharge(int index, Money charge)
     if (index >= 0 && index < picked_.size()) picked_[index].GEC = charge;
 }
 
-void CollectionWorkspace::addSavedLines(const QList<accruals::LedgerLine>& lines)
+void CollectionWorkspace::addSavedLines(const QList<ledger::LedgerLine>& lines)
 {
-    for (const accruals::LedgerLine& l : lines) {
+    for (const ledger::LedgerLine& l : lines) {
         PickedRow p;
         p.KAYNO = nextKAYNO_++;
         p.HARNO = l.HARNO;

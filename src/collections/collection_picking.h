@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accruals/ledger.h"
+#include "ledger/ledger.h"
 #include "collections/collection_offer.h"
 #include "collections/late_charge_moments.h"
 #include "common/money.h"
@@ -82,7 +82,7 @@ public:
     void setCharge(int index, Money charge);
     // A saved voucher opened for change: its lines become picked rows after the offer rows'
     // numbers, with the charges collected, THKTAR empty.
-    void addSavedLines(const QList<accruals::LedgerLine>& lines);
+    void addSavedLines(const QList<ledger::LedgerLine>& lines);
 
 private:
     void append(const PickedRow& row);

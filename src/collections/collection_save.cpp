@@ -1,4 +1,5 @@
 #include "collections/collection_save.h"
+#include "common/codes.h"
 
 #include "collections/collection_api.h"
 #include "collections/collection_codes.h"
@@ -48,7 +49,7 @@ ReceiptPrinter& heldPrinter()
 // The lines the voucher carries now, with what they add up to.
 Money carriedTotal(db::Connection& c, const CollectionDraft& d, qint64 THSFISNO)
 {
-    auto q = c.prepare("SELECT TUTAR, KDV, GEC FROM THKTHS WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
+    auto q = c.prepare("SELECT TUTAR, KDV, GEC FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
     q.bind("S", d.TEKSICNO).bind("M", d.MUKNO).bind("F", THSFISNO).exec();
     Money total;
     while (q.next())
@@ -71,8 +72,8 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     if (!d.isNew) {
         // The voucher is locked before anything is decided on it, so that a deletion or a
         // cancellation at another desk cannot slip in between.
-        auto q = c.prepare("SELECT THSTUR, VEZ FROM TAHSIL WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F"
-                           " WITH LOCK");
+        auto q = c.prepare("SELECT THSTUR, VEZ FROM TAHSIL WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F" +
+                           c.dialect().lockSuffix());
         q.bind("S", d.TEKSICNO).bind("M", d.MUKNO).bind("F", THSFISNO).exec();
         if (!q.next() || !changeableOnCollectionScreen(q.value(0).toString(), q.value(1).toString()))
             throw Stop{SaveOutcome::VoucherGone, {}};
@@ -111,7 +112,7 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
         // The lines this change no longer picks are freed wholly, in the same unit.
         QSet<QPair<qint64, qint64>> picked;
         for (const PickedRow& row : d.picked) picked.insert(lineKey(row.THKFISNO, row.HARNO));
-        auto q = c.prepare("SELECT THKFISNO, HARNO FROM THKTHS WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
+        auto q = c.prepare("SELECT THKFISNO, HARNO FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
         q.bind("S", d.TEKSICNO).bind("M", d.MUKNO).bind("F", THSFISNO).exec();
         QList<QPair<qint64, qint64>> dropped;
         while (q.next()) {
@@ -119,7 +120,7 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
             if (key.first > 0 && key.second > 0 && !picked.contains(key)) dropped.append(key);
         }
         for (const auto& key : dropped)
-            c.exec("UPDATE THKTHS SET THSFISNO=0, MAKNO=0, BELGENO=0, GEC=0 WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M"
+            c.exec("UPDATE THKTHS SET THSFISNO=0, MAKNO=0, BELGENO=0, GEC=0 WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M"
                    " AND THKFISNO=:T AND HARNO=:H AND THSFISNO=:F",
                    {{"S", d.TEKSICNO}, {"M", d.MUKNO}, {"T", key.first}, {"H", key.second}, {"F", THSFISNO}});
     }
@@ -129,9 +130,9 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     // another desk since the pick changes no row, and then nothing of the save may stay.
     QStringList failed;
     auto mark = c.prepare(
-        "UPDATE THKTHS SET THSFISNO=:F, MAKNO=:MK, BELGENO=:BN, GEC=:G WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M"
+        "UPDATE THKTHS SET THSFISNO=:F, MAKNO=:MK, BELGENO=:BN, GEC=:G WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M"
         " AND THKFISNO=:T AND HARNO=:H AND (COALESCE(THSFISNO,0)<=0 OR THSFISNO=:F2) AND COALESCE(ICRANO,0)<=0"
-        " AND ABS(COALESCE(TUTAR,0)-:TU)<0.00005 AND ABS(COALESCE(KDV,0)-:KD)<0.00005");
+        " AND ABS(COALESCE(TUTAR,0)-:TU)<" ZERPA_MONEY_TOLERANCE " AND ABS(COALESCE(KDV,0)-:KD)<" ZERPA_MONEY_TOLERANCE);
     for (const PickedRow& row : d.picked) {
         if (row.THKFISNO <= 0 || row.HARNO <= 0) continue;
         mark.bind("F", THSFISNO).bind("MK", MAKNO).bind("BN", BELGENO).bind("G", row.GEC.toVariant());
@@ -150,7 +151,7 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
         db::Params p = header;
         p.append({{"S", d.TEKSICNO}, {"F", THSFISNO}, {"M", d.MUKNO}});
         const int rows = c.exec("UPDATE TAHSIL SET TARIH=:TR, ODTUR=:OT, DUZ=:DUZ, ACIK=:AC, VEZNO=:VN, SERI=:SR,"
-                                " USRNO=:U, TUTAR=:T, MAKNO=:MK, BELGENO=:BN WHERE TUR='2' AND TEKSICNO=:S AND MUKNO=:M"
+                                " USRNO=:U, TUTAR=:T, MAKNO=:MK, BELGENO=:BN WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M"
                                 " AND THSFISNO=:F",
                                 p);
         if (rows != 1) throw Stop{SaveOutcome::VoucherGone, {}};

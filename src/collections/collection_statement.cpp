@@ -1,4 +1,5 @@
 #include "collections/collection_statement.h"
+#include "common/codes.h"
 
 #include "accruals/voucher_entry.h"
 
@@ -19,7 +20,7 @@ struct Conditions {
 Conditions conditionsOf(const StatementFilter& f)
 {
     Conditions c;
-    c.text = QStringLiteral("WHERE H.THSFISNO>0 AND H.TUR='2'");
+    c.text = QStringLiteral("WHERE H.THSFISNO>0 AND H.TUR=" ZERPA_OWN_TUR);
     if (!f.allRegistries) {
         c.text += QStringLiteral(" AND H.TEKSICNO=:TSN");
         c.params.append({QStringLiteral("TSN"), f.InputRegistryNo});
@@ -111,7 +112,7 @@ QList<StatementRow> collectionStatement(db::Connection& connection, const Statem
     }
     auto periods = connection.prepare(
         "SELECT YIL,DONEM FROM THKTHS H\n"
-        "WHERE H.THSFISNO=:TFN AND H.TEKSICNO=:TSC AND H.MUKNO=:MN AND H.TUR='2'\n"
+        "WHERE H.THSFISNO=:TFN AND H.TEKSICNO=:TSC AND H.MUKNO=:MN AND H.TUR=" ZERPA_OWN_TUR "\n"
         "GROUP BY YIL,DONEM\nORDER BY YIL,DONEM");
     for (StatementRow& r : rows) {
         periods.bind(QStringLiteral("TFN"), r.THSFISNO)

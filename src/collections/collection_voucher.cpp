@@ -1,4 +1,5 @@
 #include "collections/collection_voucher.h"
+#include "common/codes.h"
 
 #include "collections/collection_codes.h"
 #include "platform/db/connection.h"
@@ -11,7 +12,7 @@ std::optional<CollectionVoucher> loadCollectionVoucher(db::Connection& connectio
 {
     auto q = connection.prepare(
         "SELECT THSFISNO, TEKSICNO, MUKNO, TARIH, ODTUR, DUZ, ACIK, VEZNO, SERI, USRNO, TUTAR, MAKNO, BELGENO,"
-        " THSTUR, VEZ, IRSNO FROM TAHSIL WHERE TUR='2' AND THSFISNO=:TSF AND TEKSICNO=:TSN");
+        " THSTUR, VEZ, IRSNO FROM TAHSIL WHERE TUR=" ZERPA_OWN_TUR " AND THSFISNO=:TSF AND TEKSICNO=:TSN");
     q.bind("TSF", THSFISNO).bind("TSN", TEKSICNO).exec();
     if (!q.next()) return std::nullopt;
     CollectionVoucher v;
@@ -41,17 +42,17 @@ std::optional<CollectionVoucher> voucherForChange(db::Connection& connection, qi
     return v;
 }
 
-QList<accruals::LedgerLine> collectedLines(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO,
+QList<ledger::LedgerLine> collectedLines(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO,
                                            qint64 THSFISNO)
 {
     // Sorted here: an ORDER BY HARNO would let the engine walk the ledger's line-number index.
-    QList<accruals::LedgerLine> lines;
+    QList<ledger::LedgerLine> lines;
     auto q = connection.prepare(
         "SELECT HARNO, THKFISNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC, MAKNO, BELGENO FROM THKTHS"
-        " WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MUK AND THSFISNO=:TSF");
+        " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MUK AND THSFISNO=:TSF");
     q.bind("TSN", TEKSICNO).bind("MUK", MUKNO).bind("TSF", THSFISNO).exec();
     while (q.next()) {
-        accruals::LedgerLine l;
+        ledger::LedgerLine l;
         l.HARNO = q.value(0).toLongLong();
         l.THKFISNO = q.value(1).toLongLong();
         l.TEKSICNO = TEKSICNO;
@@ -69,7 +70,7 @@ QList<accruals::LedgerLine> collectedLines(db::Connection& connection, qint64 TE
         lines.append(l);
     }
     std::sort(lines.begin(), lines.end(),
-              [](const accruals::LedgerLine& a, const accruals::LedgerLine& b) { return a.HARNO < b.HARNO; });
+              [](const ledger::LedgerLine& a, const ledger::LedgerLine& b) { return a.HARNO < b.HARNO; });
     return lines;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accruals/ledger.h"
+#include "ledger/ledger.h"
 #include "collections/collection_picking.h"
 #include "common/money.h"
 
@@ -42,7 +42,7 @@ std::optional<CollectionVoucher> voucherForChange(db::Connection& connection, qi
 
 // The ledger lines the voucher paid (TUR "2", the taxpayer's registry and taxpayer number), by
 // line number, with the charges collected.
-QList<accruals::LedgerLine> collectedLines(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO,
+QList<ledger::LedgerLine> collectedLines(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO,
                                            qint64 THSFISNO);
 
 // What the screen hands to its save ("F5-Kayıt", "F7-Fiş Yazdır"): the mode, the numbers it works

@@ -1,4 +1,5 @@
 #include "collections/detailed_dispatch.h"
+#include "common/codes.h"
 
 #include "collections/collection_codes.h"
 #include "platform/db/fast_read.h"
@@ -136,7 +137,7 @@ DispatchSql detailedVoucherStatement(const DetailedSelection& sel)
     DispatchSql s;
     s.sql = QStringLiteral("SELECT T.THSFISNO,T.TEKSICNO,T.MUKNO,T.ODTUR,T.VEZNO,T.MAKNO,T.BELGENO,T.TARIH,"
                            "CASE WHEN S.TUR='G' THEN S.ADI||' '||S.SOYADI ELSE S.KURUM END BILGI FROM TAHSIL T\n"
-                           "JOIN SICIL S ON(T.TEKSICNO=S.TEKSICNO)\nWHERE T.TUR='2'") +
+                           "JOIN SICIL S ON(T.TEKSICNO=S.TEKSICNO)\nWHERE T.TUR=" ZERPA_OWN_TUR) +
             c.text;
     s.params = c.params;
     if (sel.accountChosen) {
@@ -155,7 +156,7 @@ DispatchSql detailedLineStatement(const DetailedSelection& sel)
     // together there, where the four-column index of the join scatters the reads.
     s.sql = QStringLiteral("SELECT TH.THSFISNO,TH.YHKOD,(TH.TUTAR+TH.KDV+TH.GEC) TUTAR FROM THKTHS TH\n"
                            "JOIN TAHSIL T ON(TH.MUKNO=T.MUKNO AND TH.TEKSICNO=T.TEKSICNO AND TH.THSFISNO=T.THSFISNO"
-                           " AND T.TUR=TH.TUR)\nWHERE TH.TUR='2'") +
+                           " AND T.TUR=TH.TUR)\nWHERE TH.TUR=" ZERPA_OWN_TUR) +
             c.text +
             QStringLiteral("\nPLAN JOIN (T INDEX (%1),TH INDEX (XTHKTHS4))").arg(voucherIndexOf(sel));
     s.params = c.params;
@@ -170,7 +171,7 @@ DispatchSql detailedTotalStatement(const DetailedSelection& sel)
     return {QStringLiteral("SELECT SUM(TH.TUTAR+TH.KDV+TH.GEC) TOPTHS FROM TAHSIL T\n"
                            "JOIN SICIL S ON(T.TEKSICNO=S.TEKSICNO)\n"
                            "JOIN THKTHS TH ON(TH.MUKNO=T.MUKNO AND TH.TEKSICNO=T.TEKSICNO AND TH.THSFISNO=T.THSFISNO"
-                           " AND T.TUR=TH.TUR)\nWHERE TH.TUR='2'") +
+                           " AND T.TUR=TH.TUR)\nWHERE TH.TUR=" ZERPA_OWN_TUR) +
                 c.text +
                 QStringLiteral("\nPLAN JOIN (T INDEX (%1),S INDEX (PK_SICIL),TH INDEX (XTHKTHS4))").arg(voucherIndexOf(sel)),
             c.params};
@@ -265,7 +266,7 @@ void readVouchersAndLines(const Open& open, const DetailedSelection& sel, ReadVo
 {
     const DispatchSql voucherSql = detailedVoucherStatement(sel);
     {
-        auto h = open(QStringLiteral("SELECT YHKOD,YHADI FROM HESKOD WHERE TUR='2'"), db::Params{});
+        auto h = open(QStringLiteral("SELECT YHKOD,YHADI FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR), db::Params{});
         while (h.next()) out.names.insert(textAt(h, 0), textAt(h, 1));
     }
     std::vector<char> joinable;   // per voucher: registry and taxpayer numbers both present
@@ -304,7 +305,7 @@ void readVouchersAndLines(const Open& open, const DetailedSelection& sel, ReadVo
     // listed vouchers (same voucher, taxpayer and registry number, as the line statement's join
     // asks), instead of a look into the index per voucher.
     QString sql = QStringLiteral("SELECT TH.THSFISNO,TH.MUKNO,TH.TEKSICNO,TH.YHKOD,(TH.TUTAR+TH.KDV+TH.GEC) TUTAR"
-                                 " FROM THKTHS TH WHERE TH.TUR='2' AND TH.THSFISNO BETWEEN :FLO AND :FHI");
+                                 " FROM THKTHS TH WHERE TH.TUR=" ZERPA_OWN_TUR " AND TH.THSFISNO BETWEEN :FLO AND :FHI");
     db::Params params{{QStringLiteral("FLO"), low}, {QStringLiteral("FHI"), high}};
     if (sel.accountChosen) {
         sql += QStringLiteral(" AND TH.YHKOD=:TU");

@@ -1,4 +1,5 @@
 #include "collections/receipt_print.h"
+#include "common/codes.h"
 
 #include "collections/collection_offer.h"
 #include "definitions/stationery_layouts.h"
@@ -32,7 +33,7 @@ QList<ReceiptLine> receiptLinesOf(db::Connection& c, const QList<PickedRow>& pic
 
 QString receiptPeriodName(db::Connection& c, int DONEM)
 {
-    return c.scalar(QStringLiteral("SELECT DONEM FROM DONEM WHERE TUR='2' AND DON=:DN"), {{QStringLiteral("DN"), DONEM}})
+    return c.scalar(QStringLiteral("SELECT DONEM FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " AND DON=:DN"), {{QStringLiteral("DN"), DONEM}})
         .toString();
 }
 

@@ -1,4 +1,5 @@
 #include "collections/tfrmtahsil.h"
+#include "common/codes.h"
 
 #include "accruals/line_state.h"
 #include "collections/collection_api.h"
@@ -353,7 +354,7 @@ void TFRMTAHSIL::FormActivate()
     BtnGecHes->setVisible(settings_.ETANIM.GBHES.trimmed() != QLatin1String("E"));
     scratchNo_ = drawScratchNo(dm_);
     if (settings_.ETANIM.BFORM.trimmed() == QLatin1String("F")) {
-        const QVariant group = c.scalar("SELECT GRPDUR FROM FORMTAN WHERE TUR='2' AND CTUR='1' AND YZTUR='N'");
+        const QVariant group = c.scalar("SELECT GRPDUR FROM FORMTAN WHERE TUR=" ZERPA_OWN_TUR " AND CTUR='1' AND YZTUR='N'");
         CBGRUP->setChecked(group.toString().trimmed() == QLatin1String("E"));
     }
     context_ = ChargeContext::load(c, settings_, clock);

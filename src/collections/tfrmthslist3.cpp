@@ -1,4 +1,5 @@
 #include "collections/tfrmthslist3.h"
+#include "common/codes.h"
 
 #include "collections/collection_api.h"
 #include "collections/tfrmthsicm3.h"
@@ -246,7 +247,7 @@ TFRMTHSLIST3::TFRMTHSLIST3(shell::TDM& dm, shell::GlobalSettings& settings, std:
            [this](const QVariant& v) { ListDeskNo = v.isNull() ? -1 : v.toInt(); });
     lookUp(ComboBox3, QStringLiteral("SELECT HNO FROM USERS\nWHERE ACIK=:M"),
            [this](const QVariant& v) { ListUserNo = v.isNull() ? -1 : v.toInt(); });
-    lookUp(ComboBox4, QStringLiteral("SELECT YHKOD FROM HESKOD\nWHERE TUR='2' AND YHADI=:M"), [this](const QVariant& v) {
+    lookUp(ComboBox4, QStringLiteral("SELECT YHKOD FROM HESKOD\nWHERE TUR=" ZERPA_OWN_TUR " AND YHADI=:M"), [this](const QVariant& v) {
         if (!v.isNull()) ListAccountCode = v.toString();
     });
     connect(MaskEdit1, &QLineEdit::returnPressed, this, [this] {
@@ -281,7 +282,7 @@ void TFRMTHSLIST3::activate()
     };
     fill(ComboBox2, QStringLiteral("SELECT VEZNE FROM VEZNE ORDER BY VEZNE"));
     fill(ComboBox3, QStringLiteral("SELECT ACIK FROM USERS ORDER BY ACIK"));
-    fill(ComboBox4, QStringLiteral("SELECT YHADI FROM HESKOD WHERE TUR='2' ORDER BY YHADI"));
+    fill(ComboBox4, QStringLiteral("SELECT YHADI FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " ORDER BY YHADI"));
     ComboBox1->setCurrentIndex(1);
     const bool desks = settings_.ETANIM.VEZNE == QLatin1String("E");
     DeskCaption->setVisible(desks);

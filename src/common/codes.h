@@ -25,7 +25,13 @@ std::optional<RevenueType> revenueTypeFromCode(const QString& code);
 
 // The revenue this program writes; rows of other revenue types are only read.
 inline constexpr RevenueType kOwnRevenue = RevenueType::PropertyTax;
-inline const QString kOwnRevenueType = QStringLiteral("2");
+#define ZERPA_OWN_TUR_CODE "2"
+inline const QString kOwnRevenueType = QStringLiteral(ZERPA_OWN_TUR_CODE);
+
+// The own revenue type as an SQL literal, joined to statement text at compile time:
+// "SELECT ... WHERE TUR=" ZERPA_OWN_TUR " AND ...". A literal rather than a bound value, so a
+// statement keeps the plan its indexes were chosen for; one name, so the code is written once.
+#define ZERPA_OWN_TUR "'" ZERPA_OWN_TUR_CODE "'"
 
 // EMTUR: the kind of real estate a property row describes.
 enum class PropertyKind {

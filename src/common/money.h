@@ -14,14 +14,24 @@
 // ledger and its receipts. Every computation here is integer arithmetic; doubles appear only at
 // the edge, because the database keeps amounts and rates in DOUBLE PRECISION columns.
 //
-// Rounding is always half away from zero, the same for debts and refunds, so that negating an
-// amount and rounding it gives the negation of the rounded amount.
+// Rounding to cents for what is charged, shown and printed is half away from zero, the same for
+// debts and refunds, so that negating an amount and rounding it gives the negation of the rounded
+// amount. The tax valuation and the schedules' four-decimal amounts round an exact half to the
+// even neighbour instead (the *HalfEven functions and the multiplications below), as the
+// office's earlier program held them.
 //
 // Any operation whose result does not fit in 64 bits throws std::overflow_error instead of
 // wrapping around silently.
+
+// Money::kStoredTolerance as SQL text, for statements built at compile time.
+#define ZERPA_MONEY_TOLERANCE "0.00005"
+
 class Money {
 public:
     static constexpr qint64 kUnitsPerLira = 10000;
+    // Half a ten-thousandth: two DOUBLE amounts closer than this stand for the same Money, so SQL
+    // that compares a stored amount with a bound one does it as ABS(column - :value) < this.
+    static constexpr double kStoredTolerance = 0.00005;
 
     constexpr Money() = default;
     static constexpr Money fromUnits(qint64 tenThousandths) { return Money(tenThousandths); }

@@ -1,4 +1,5 @@
 #include "debts/debt_notices.h"
+#include "common/codes.h"
 
 #include "debts/debt_statement_rows.h"
 #include "platform/db/connection.h"
@@ -90,7 +91,7 @@ QList<NoticeListRow> NoticeListPager::next()
     if (last >= 0 && (openEnded || upTo >= last)) upTo = last;
     else if (openEnded) upTo = -1;
 
-    QString where = QStringLiteral("TH.TUR='2' AND (TH.THSFISNO IS NULL OR TH.THSFISNO=0) AND TH.MUKNO>:AFTER");
+    QString where = QStringLiteral("TH.TUR=" ZERPA_OWN_TUR " AND (TH.THSFISNO IS NULL OR TH.THSFISNO=0) AND TH.MUKNO>:AFTER");
     db::Params params{{"AFTER", after_}};
     if (upTo >= 0) {
         where += " AND TH.MUKNO<=:UPTO";

@@ -1,4 +1,5 @@
 #include "debts/notice_print.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/report/page_painter.h"
@@ -109,7 +110,7 @@ QFont NoticeLayout::font() const
 std::optional<NoticeLayout> readNoticeLayout(db::Connection& connection)
 {
     auto q = connection.prepare(
-        "SELECT * FROM FORMTAN WHERE TUR='2' AND CTUR='2' AND YZTUR='N' AND KAYNO>0 ORDER BY KAYNO");
+        "SELECT * FROM FORMTAN WHERE TUR=" ZERPA_OWN_TUR " AND CTUR='2' AND YZTUR='N' AND KAYNO>0 ORDER BY KAYNO");
     q.exec();
     if (!q.next()) return std::nullopt;
     NoticeLayout l;

@@ -1,4 +1,5 @@
 #include "debts/open_debt_reader.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -69,7 +70,7 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
         " FROM THKTHS TH"
         " LEFT JOIN TAHAK T ON (T.THKFISNO=TH.THKFISNO AND T.TUR=TH.TUR AND T.TEKSICNO=TH.TEKSICNO"
         " AND T.MUKNO=TH.MUKNO)"
-        " LEFT JOIN HESKOD H ON (H.TUR='2' AND H.YHKOD=TH.YHKOD)"
+        " LEFT JOIN HESKOD H ON (H.TUR=" ZERPA_OWN_TUR " AND H.YHKOD=TH.YHKOD)"
         " LEFT JOIN SICIL S ON (S.TEKSICNO=TH.TEKSICNO)"
         " LEFT JOIN MESLEK MS ON (MS.MESKOD=S.MESKOD)"
         " LEFT JOIN ADRES A ON (A.TEKSICNO=TH.TEKSICNO)"
@@ -79,7 +80,7 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
         sql += QStringLiteral(" LEFT JOIN IL IL2 ON (IL2.ILKOD=A2.EIL)"
                               " LEFT JOIN ILCE ILCE2 ON (ILCE2.ILKOD=A2.EIL AND ILCE2.ILCEKOD=A2.EILCE)");
     sql += QStringLiteral(
-        " WHERE TH.TUR='2' AND (TH.THSFISNO IS NULL OR TH.THSFISNO=0)");
+        " WHERE TH.TUR=" ZERPA_OWN_TUR " AND (TH.THSFISNO IS NULL OR TH.THSFISNO=0)");
     db::Params params;
     if (filter.firstMUKNO > 0) {
         sql += " AND TH.MUKNO>=:FIRST";

@@ -1,4 +1,5 @@
 #include "debts/remaining_debts.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -26,8 +27,8 @@ QString zeroOrEmpty(const QString& column)
 const QString kOpenAmount = QStringLiteral("COALESCE(T.TUTAR, 0) + COALESCE(T.KDV, 0)");
 
 // Amounts come back from DOUBLE sums; a hair of tolerance keeps the range's ends inclusive.
-double lowerEdge(Money m) { return m.toDouble() - 0.00005; }
-double upperEdge(Money m) { return m.toDouble() + 0.00005; }
+double lowerEdge(Money m) { return m.toDouble() - Money::kStoredTolerance; }
+double upperEdge(Money m) { return m.toDouble() + Money::kStoredTolerance; }
 
 struct Conditions {
     QStringList where;
@@ -59,7 +60,7 @@ void addFilterConditions(Conditions& c, const DebtListFilter& f, bool withPerson
 Conditions listConditions(const DebtListFilter& f)
 {
     Conditions c;
-    c.where << QStringLiteral("T.TUR = '2'") << zeroOrEmpty(QStringLiteral("T.THSFISNO"));
+    c.where << QStringLiteral("T.TUR=" ZERPA_OWN_TUR) << zeroOrEmpty(QStringLiteral("T.THSFISNO"));
     addFilterConditions(c, f, true);
     if (f.dueOnly) {
         c.where << QStringLiteral("T.VTAR <= :VADE");
@@ -513,7 +514,7 @@ db::Query namedLines(db::Connection& connection, const DebtListFilter& filter, C
     }
     QString sql = QStringLiteral(
         "SELECT S.TEKSICNO, S.ADI, S.SOYADI, S.TUR, S.KURUM, S.BABA, S.MESKOD, T.MUKNO, T.YHKOD, T.VTAR, T.TUTAR,"
-        " T.KDV, T.TAKFISNO FROM SICIL S JOIN THKTHS T ON T.TUR = '2' AND T.TEKSICNO = S.TEKSICNO"
+        " T.KDV, T.TAKFISNO FROM SICIL S JOIN THKTHS T ON T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO = S.TEKSICNO"
         " JOIN MUKELLEF M ON M.MUKNO = T.MUKNO WHERE ") + c.where.join(QStringLiteral(" AND "));
     // Left to itself the optimiser would join the whole ledger and sort it before the first row;
     // walking the name index, the first rows come at once and a page reads only its own persons.
@@ -895,7 +896,7 @@ DebtSummary readDebtSummary(db::Connection& connection, const DebtListFilter& fi
         total += accounts.last().TUTAR;
     }
     QHash<QString, QString> names;
-    db::Query h = connection.prepare(QStringLiteral("SELECT YHKOD, YHADI FROM HESKOD WHERE TUR = '2'"));
+    db::Query h = connection.prepare(QStringLiteral("SELECT YHKOD, YHADI FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR));
     h.exec();
     while (h.next())
         if (!names.contains(h.value(0).toString())) names.insert(h.value(0).toString(), h.value(1).toString());
@@ -958,7 +959,7 @@ QList<AccruedCollectedRow> readAccruedCollected(db::Connection& connection, cons
         const QString in = numberList(slice, sp);
         db::Query s = connection.prepare(
             QStringLiteral("SELECT T.MUKNO, T.TEKSICNO, SUM(%1), SUM(CASE WHEN T.THSFISNO > 0 THEN %1 ELSE 0 END) "
-                           "FROM THKTHS T WHERE T.TUR = '2' AND T.THKFISNO > 0 AND T.MUKNO IN (")
+                           "FROM THKTHS T WHERE T.TUR=" ZERPA_OWN_TUR " AND T.THKFISNO > 0 AND T.MUKNO IN (")
                 .arg(kOpenAmount) +
             in + QStringLiteral(") GROUP BY T.MUKNO, T.TEKSICNO"));
         s.bind(sp);

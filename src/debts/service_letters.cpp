@@ -1,4 +1,5 @@
 #include "debts/service_letters.h"
+#include "common/codes.h"
 
 #include "debts/debt_statement_rows.h"
 #include "platform/db/connection.h"
@@ -62,7 +63,7 @@ QList<NoticeListRow> LetterListPager::next()
     else if (openEnded) upTo = -1;
 
     // A line without a due date falls due with its voucher, as its charge does.
-    QString where = QStringLiteral("TH.TUR='2' AND (TH.THSFISNO IS NULL OR TH.THSFISNO=0) AND TH.MUKNO>:AFTER"
+    QString where = QStringLiteral("TH.TUR=" ZERPA_OWN_TUR " AND (TH.THSFISNO IS NULL OR TH.THSFISNO=0) AND TH.MUKNO>:AFTER"
                                    " AND COALESCE(TH.VTAR, T.TARIH)<=:CUT");
     db::Params params{{"AFTER", after_}, {"CUT", selection_.cutOff}};
     if (upTo >= 0) {

@@ -1,4 +1,5 @@
 #include "debts/tfrmborclist1.h"
+#include "common/codes.h"
 
 #include "debts/tfrmborcicm1.h"
 #include "debts/tqrbrclist1.h"
@@ -316,7 +317,7 @@ void TFRMBORCLIST1::activate()
     CbKisilik->setCurrentIndex(0);
     CbDonem->clear();
     CbDonem->addItem(QStringLiteral("TÜMÜ"), 0);
-    db::Query q = dm_.main().prepare(QStringLiteral("SELECT DONEM, DON FROM DONEM WHERE TUR = '2' ORDER BY DON"));
+    db::Query q = dm_.main().prepare(QStringLiteral("SELECT DONEM, DON FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " ORDER BY DON"));
     q.exec();
     while (q.next()) CbDonem->addItem(q.value(0).toString(), q.value(1).toInt());
     CbDonem->setCurrentIndex(0);

@@ -1,4 +1,5 @@
 #include "declaration_screens/calculation_sheets.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/report/page_painter.h"
@@ -18,8 +19,8 @@ const char* const kSheetColumns =
     "B.HESTUR,B.YIL,B.MKOD,B.CKOD,B.ACKOD";
 
 const char* const kSheetJoins = " FROM BEYAN B"
-                                " LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=B.MKOD)"
-                                " LEFT JOIN CADDE C ON(C.TUR='2' AND B.MKOD=C.MKOD AND C.CKOD=B.CKOD)"
+                                " LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=B.MKOD)"
+                                " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND B.MKOD=C.MKOD AND C.CKOD=B.CKOD)"
                                 " LEFT JOIN ACINS A ON(A.ACKOD=B.ACKOD)"
                                 " LEFT JOIN KULSEK K ON(K.KSKOD=B.KULSEK)";
 

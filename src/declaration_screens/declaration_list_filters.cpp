@@ -1,4 +1,5 @@
 #include "declaration_screens/declaration_list_filters.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 
@@ -36,8 +37,8 @@ private:
 const QString kJoins = QStringLiteral(
     " FROM BEYAN E LEFT JOIN MUKELLEF MK ON(MK.MUKNO=E.MUKNO) "
     "LEFT JOIN SICIL SC ON (SC.TEKSICNO=MK.TEKSICNO) "
-    "LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD) "
-    "LEFT JOIN CADDE C ON(C.TUR='2' AND C.MKOD=M.MKOD AND C.CKOD=E.CKOD) "
+    "LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD) "
+    "LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=M.MKOD AND C.CKOD=E.CKOD) "
     "LEFT JOIN ITUR T ON(T.ITURKOD=E.ITUR) "
     "LEFT JOIN ISINIF S ON(S.ISINKOD=E.ISINIF) "
     "LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK) ");
@@ -157,12 +158,12 @@ qint64 countDeclarationList(db::Connection& c, const DeclarationListFilters& f)
 
 QList<CodeName> neighbourhoods(db::Connection& c)
 {
-    return codeNames(c, QStringLiteral("SELECT MKOD, MAHALLE FROM MAHALLE WHERE TUR='2' ORDER BY MAHALLE, MKOD"));
+    return codeNames(c, QStringLiteral("SELECT MKOD, MAHALLE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " ORDER BY MAHALLE, MKOD"));
 }
 
 QList<CodeName> streetsOf(db::Connection& c, int MKOD)
 {
-    return codeNames(c, QStringLiteral("SELECT CKOD, CADDE FROM CADDE WHERE TUR='2' AND MKOD=:MK ORDER BY CADDE, CKOD"),
+    return codeNames(c, QStringLiteral("SELECT CKOD, CADDE FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK ORDER BY CADDE, CKOD"),
                      {{"MK", MKOD}});
 }
 

@@ -1,4 +1,5 @@
 #include "declaration_screens/form_marks.h"
+#include "common/codes.h"
 
 #include "declaration_screens/form_rows.h"
 #include "platform/db/connection.h"
@@ -61,8 +62,8 @@ QList<property::ListedRow> formList(db::Connection& connection, PropertyKind kin
     QString sql = QStringLiteral(
         "SELECT E.MUKNO,E.EMHARNO,M.MAHALLE,C.CADDE,E.PAFTA,E.ADA,E.PARSEL,E.YUZOLC,E.YZDUR,T.ITUR,S.ISINIF,"
         "K.KULSEK,AC.ACINS FROM ZERPA E"
-        " LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD)"
-        " LEFT JOIN CADDE C ON(C.TUR='2' AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
+        " LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD)"
+        " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
         " LEFT JOIN ITUR T ON(T.ITURKOD=E.ITUR)"
         " LEFT JOIN ISINIF S ON(S.ISINKOD=E.ISINIF)"
         " LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)"
@@ -80,7 +81,7 @@ QList<property::ListedRow> formList(db::Connection& connection, PropertyKind kin
 QStringList neighbourhoodNames(db::Connection& connection)
 {
     QStringList names;
-    auto q = connection.prepare(QStringLiteral("SELECT MAHALLE FROM MAHALLE WHERE TUR='2' ORDER BY MAHALLE"));
+    auto q = connection.prepare(QStringLiteral("SELECT MAHALLE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " ORDER BY MAHALLE"));
     q.exec();
     while (q.next()) names << q.value(0).toString();
     return names;
@@ -88,7 +89,7 @@ QStringList neighbourhoodNames(db::Connection& connection)
 
 std::optional<int> neighbourhoodCode(db::Connection& connection, const QString& name)
 {
-    auto q = connection.prepare(QStringLiteral("SELECT MKOD FROM MAHALLE WHERE TUR='2' AND MAHALLE=:M ORDER BY MKOD"));
+    auto q = connection.prepare(QStringLiteral("SELECT MKOD FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MAHALLE=:M ORDER BY MKOD"));
     q.bind("M", name).exec();
     if (!q.next()) return std::nullopt;
     return q.value(0).toInt();
@@ -97,7 +98,7 @@ std::optional<int> neighbourhoodCode(db::Connection& connection, const QString& 
 QStringList streetNames(db::Connection& connection, int MKOD)
 {
     QStringList names;
-    auto q = connection.prepare(QStringLiteral("SELECT CADDE FROM CADDE WHERE TUR='2' AND MKOD=:MK ORDER BY CADDE"));
+    auto q = connection.prepare(QStringLiteral("SELECT CADDE FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK ORDER BY CADDE"));
     q.bind("MK", MKOD).exec();
     while (q.next()) names << q.value(0).toString();
     return names;
@@ -106,7 +107,7 @@ QStringList streetNames(db::Connection& connection, int MKOD)
 std::optional<int> streetCode(db::Connection& connection, int MKOD, const QString& name)
 {
     auto q = connection.prepare(
-        QStringLiteral("SELECT CKOD FROM CADDE WHERE TUR='2' AND MKOD=:MK AND CADDE=:M ORDER BY CKOD"));
+        QStringLiteral("SELECT CKOD FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CADDE=:M ORDER BY CKOD"));
     q.bind("MK", MKOD).bind("M", name).exec();
     if (!q.next()) return std::nullopt;
     return q.value(0).toInt();

@@ -1,4 +1,5 @@
 #include "declaration_screens/form_rows.h"
+#include "common/codes.h"
 
 #include "common/money.h"
 #include "declarations/valuation_window.h"
@@ -17,8 +18,8 @@ QString text(const db::Query& q, const char* column)
 }
 
 // The names of the reference tables every property statement of the forms joins.
-const QString kReferenceJoins = QStringLiteral(" LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD)"
-                                               " LEFT JOIN CADDE C ON(C.TUR='2' AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
+const QString kReferenceJoins = QStringLiteral(" LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD)"
+                                               " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
                                                " LEFT JOIN ITUR T ON(T.ITURKOD=E.ITUR)"
                                                " LEFT JOIN ISINIF S ON(S.ISINKOD=E.ISINIF)"
                                                " LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)"

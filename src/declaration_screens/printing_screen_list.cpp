@@ -1,4 +1,5 @@
 #include "declaration_screens/printing_screen_list.h"
+#include "common/codes.h"
 
 #include "declaration_screens/form_rows.h"
 #include "platform/db/connection.h"
@@ -110,8 +111,8 @@ QList<property::ListedRow> declarationList(db::Connection& connection, qint64 MU
     auto q = connection.prepare(
         QStringLiteral("SELECT B.EMHARNO,B.EMTUR,M.MAHALLE,C.CADDE,B.PAFTA,B.ADA,B.SAYFA,B.PARSEL,B.CILT,B.YUZOLC,"
                        "B.YZDUR,B.APT,CASE WHEN Z.MUKNO=B.MUKNO THEN Z.KAPALI END AS KAPALI FROM BEYAN B"
-                       " LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=B.MKOD)"
-                       " LEFT JOIN CADDE C ON(C.TUR='2' AND B.MKOD=C.MKOD AND C.CKOD=B.CKOD)"
+                       " LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=B.MKOD)"
+                       " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND B.MKOD=C.MKOD AND C.CKOD=B.CKOD)"
                        " LEFT JOIN ZERPA Z ON(Z.EMHARNO=B.EMHARNO)"
                        " WHERE B.MUKNO=:MN AND B.YIL=:YL") +
         conditions.sql + QStringLiteral(" ORDER BY B.EMHARNO,B.BHARNO"));

@@ -1,4 +1,5 @@
 #include "declaration_screens/single_work_screen.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -232,8 +233,8 @@ QList<SinglePropertyRow> readSinglePropertyList(db::Connection& c, qint64 MUKNO,
         "E.HISNIS2,E.BYUZ,E.KAL,E.ASAN,T.ITUR,S.ISINIF,K.KULSEK,AC.ACINS,B.BHARNO,B.VERMAT,B.ORAN,B.THKTUT,B.BEYAN,"
         "B.ASGARI,E.KAT FROM ZERPA E "
         "LEFT JOIN BEYAN B ON (B.EMHARNO=E.EMHARNO AND B.MUKNO+0=E.MUKNO AND B.YIL+0=:YL) "
-        "LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD) "
-        "LEFT JOIN CADDE C ON(C.TUR='2' AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD) "
+        "LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD) "
+        "LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD) "
         "LEFT JOIN ITUR T ON(T.ITURKOD=E.ITUR) "
         "LEFT JOIN ISINIF S ON(S.ISINKOD=E.ISINIF) "
         "LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK) "

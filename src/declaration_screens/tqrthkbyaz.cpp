@@ -1,4 +1,5 @@
 #include "declaration_screens/tqrthkbyaz.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/report/renderer.h"
@@ -34,9 +35,9 @@ QList<shell::TaxpayerAccrualListForm::Row> taxpayerAccrualRows(db::Connection& c
     // The paid mark is read with the vouchers in one statement instead of one count per voucher.
     auto q = c.prepare(
         "SELECT A.TEKSICNO, A.THKFISNO, A.TARIH, A.ACIK, A.TUTAR,"
-        " (SELECT COUNT(*) FROM THKTHS T WHERE T.TUR='2' AND T.TEKSICNO=A.TEKSICNO AND T.THKFISNO=A.THKFISNO"
+        " (SELECT COUNT(*) FROM THKTHS T WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=A.TEKSICNO AND T.THKFISNO=A.THKFISNO"
         " AND T.THSFISNO>0) SAY"
-        " FROM TAHAK A WHERE A.TUR='2' AND A.TEKSICNO=:TSNO AND A.MUKNO=:MKN ORDER BY A.TARIH, A.THKFISNO");
+        " FROM TAHAK A WHERE A.TUR=" ZERPA_OWN_TUR " AND A.TEKSICNO=:TSNO AND A.MUKNO=:MKN ORDER BY A.TARIH, A.THKFISNO");
     q.bind("TSNO", TEKSICNO).bind("MKN", MUKNO).exec();
     QList<shell::TaxpayerAccrualListForm::Row> rows;
     while (q.next()) {

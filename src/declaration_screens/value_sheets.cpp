@@ -1,4 +1,5 @@
 #include "declaration_screens/value_sheets.h"
+#include "common/codes.h"
 
 #include "declaration_screens/declaration_forms.h"
 #include "declaration_screens/form_rows.h"
@@ -109,8 +110,8 @@ TaxValueSheet taxValueSheet(declarations::ValuationContext& context, qint64 MUKN
         "SELECT E.MUKNO,E.EMHARNO,M.MAHALLE,C.CADDE,E.PAFTA,E.ADA,E.PARSEL,E.CILT,E.SAYFA,K.KULSEK AS KULSEKADI,"
         "E.ARM2,E.HBYUZ,E.MKOD,E.CKOD,E.IKTAR,E.IBITTAR,E.HESM2,E.KAL,E.ASAN,E.ITUR,E.ISINIF,E.KULSEK,E.MUAF,"
         "E.MBASYIL,E.MSUR,E.MUAFOR,E.KISIT,E.KBASYIL,E.KSUR,E.KISTOR,E.ACKOD,E.AHD,E.YUZOLC FROM ZERPA E"
-        " LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD)"
-        " LEFT JOIN CADDE C ON(C.TUR='2' AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
+        " LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD)"
+        " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
         " LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)"
         " WHERE E.YZDUR='1' AND E.EMTUR='1' AND E.MUKNO=:MK AND E.KAPALI<>'E' ORDER BY E.EMHARNO"));
     q.bind("MK", MUKNO).exec();

@@ -1,4 +1,5 @@
 #include "declaration_screens/work_screen_prints.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "property/property_extract.h"
@@ -43,7 +44,7 @@ std::optional<shell::AccrualVoucherForm> accrualVoucherFill(db::Connection& c, c
     const qint64 MUKNO = r.taxpayer.MUKNO;
     shell::AccrualVoucherForm f;
     f.YIL = QString::number(r.YIL);
-    f.BEYTAR = c.scalar("SELECT TARIH FROM TAHAK WHERE TUR='2' AND MUKNO=:MN AND THKFISNO=:TH",
+    f.BEYTAR = c.scalar("SELECT TARIH FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:TH",
                         {{"MN", MUKNO}, {"TH", r.THKFISNO}})
                    .toDate();
     f.MUKNO = QString::number(MUKNO);
@@ -63,8 +64,8 @@ std::optional<shell::AccrualVoucherForm> accrualVoucherFill(db::Connection& c, c
     f.tax[3] = taxRow(c, QString(), MUKNO, QStringLiteral("3"), r.YIL, r.counters.field);
 
     auto q = c.prepare("SELECT H.YHADI, SUM(T.TUTAR)+SUM(T.KDV) TUTAR FROM THKTHS T"
-                       " LEFT JOIN HESKOD H ON(H.TUR='2' AND H.YHKOD=T.YHKOD)"
-                       " WHERE T.TUR='2' AND T.MUKNO=:MN AND T.THKFISNO=:THK AND T.YHKOD NOT IN (:BN, :A1, :A2)"
+                       " LEFT JOIN HESKOD H ON(H.TUR=" ZERPA_OWN_TUR " AND H.YHKOD=T.YHKOD)"
+                       " WHERE T.TUR=" ZERPA_OWN_TUR " AND T.MUKNO=:MN AND T.THKFISNO=:THK AND T.YHKOD NOT IN (:BN, :A1, :A2)"
                        " GROUP BY H.YHADI ORDER BY H.YHADI");
     q.bind("MN", MUKNO)
         .bind("THK", r.THKFISNO)

@@ -1,4 +1,5 @@
 #include "declaration_screens/work_screen_search.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
@@ -271,8 +272,8 @@ QList<PropertyRow> readProperties(db::Connection& c, qint64 MUKNO, PropertyFilte
     QString sql = QStringLiteral(
         "SELECT E.EMTUR,E.EMHARNO,M.MAHALLE,C.CADDE,E.PAFTA,E.ADA,E.PARSEL,E.CILT,E.SAYFA,E.YUZOLC,E.APT,E.KAPI,"
         "E.DAIRE,E.KAPALI,K.KULSEK,E.ACIK,E.ACKOD,E.KAT,E.EMSIRNO FROM ZERPA E "
-        "LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD) "
-        "LEFT JOIN CADDE C ON(C.TUR='2' AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD) "
+        "LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD) "
+        "LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD) "
         "LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK) WHERE E.MUKNO=:MN");
     if (filter == PropertyFilter::Open) sql += QStringLiteral(" AND E.KAPALI<>'E'");
     if (filter == PropertyFilter::Closed) sql += QStringLiteral(" AND E.KAPALI='E'");
@@ -351,8 +352,8 @@ QList<DeclarationRow> readDeclarationRows(db::Connection& c, qint64 MUKNO, int Y
         "SELECT B.BLOK,B.KAT,B.BHARNO,B.THKFISNO,B.EMTUR,B.EMHARNO,M.MAHALLE,C.CADDE,B.PAFTA,B.ADA,B.PARSEL,"
         "B.CILT,B.SAYFA,B.YUZOLC,B.THKTUT,B.VERMAT,B.HESTUR,B.APT,B.KAPI,B.DAIRE,K.KULSEK,B.ACIK,B.ASGARI,"
         "B.ACKOD,B.BEYAN,B.EMSIRNO FROM BEYAN B "
-        "LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=B.MKOD) "
-        "LEFT JOIN CADDE C ON(C.TUR='2' AND C.MKOD=B.MKOD AND C.CKOD=B.CKOD) "
+        "LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=B.MKOD) "
+        "LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=B.MKOD AND C.CKOD=B.CKOD) "
         "LEFT JOIN KULSEK K ON(K.KSKOD=B.KULSEK) "
         "WHERE B.MUKNO=:MN AND B.YIL=:YL AND COALESCE(B.BFISNO,0)=:BF ORDER BY B.EMTUR,B.EMHARNO"));
     q.bind("MN", MUKNO).bind("YL", YIL).bind("BF", BFISNO).exec();
@@ -414,7 +415,7 @@ std::optional<QString> unpaidDebtNotice(db::Connection& c, const shell::RateCach
                                         qint64 MUKNO, const shell::Clock& now)
 {
     // An empty collection or plan number is an open line, as everywhere in the ledger.
-    const QVariant sum = c.scalar(QStringLiteral("SELECT SUM(TUTAR) FROM THKTHS WHERE TUR='2' AND TEKSICNO=:TSN "
+    const QVariant sum = c.scalar(QStringLiteral("SELECT SUM(TUTAR) FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN "
                                                  "AND MUKNO=:MN AND COALESCE(THSFISNO,0)=0"),
                                   {{"TSN", TEKSICNO}, {"MN", MUKNO}});
     const Money debt = Money::fromVariant(sum);
@@ -424,7 +425,7 @@ std::optional<QString> unpaidDebtNotice(db::Connection& c, const shell::RateCach
     Money charges;
     auto q = c.prepare(QStringLiteral(
         "SELECT TH.VTAR,TH.YHKOD,TH.TUTAR,T.TARIH FROM THKTHS TH LEFT JOIN TAHAK T ON(T.THKFISNO=TH.THKFISNO) "
-        "WHERE TH.TUR='2' AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND COALESCE(TH.THSFISNO,0)=0 "
+        "WHERE TH.TUR=" ZERPA_OWN_TUR " AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND COALESCE(TH.THSFISNO,0)=0 "
         "AND COALESCE(TH.TAKFISNO,0)=0"));
     q.bind("TSN", TEKSICNO).bind("MN", MUKNO).exec();
     while (q.next()) {

@@ -1,4 +1,5 @@
 #include "declarations/declaration_repricing.h"
+#include "common/codes.h"
 
 #include "declarations/declaration_save.h"
 #include "platform/db/connection.h"
@@ -63,7 +64,7 @@ QList<int> linesOf(const QList<StoredLine>& lines, const QString& YHKOD, qint64 
 
 void updateLine(db::Connection& c, const StoredLine& line, qint64 MUKNO, qint64 THKFISNO)
 {
-    const int changed = c.exec(QStringLiteral("UPDATE THKTHS SET TUTAR=:TUT,KDV=:KD WHERE TUR='2' AND MUKNO=:MN AND "
+    const int changed = c.exec(QStringLiteral("UPDATE THKTHS SET TUTAR=:TUT,KDV=:KD WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND "
                                               "THKFISNO=:THK AND HARNO=:HN AND ")
                                    + kOpenLine,
                                {{"TUT", line.TUTAR.toVariant()},
@@ -131,7 +132,7 @@ RepricingDueDates DONEMKONT(db::Connection& connection, const DeclarationRow& ro
     RepricingDueDates dates;
     QDate due[2];
     for (int k = 1; k <= 2; ++k) {
-        auto q = connection.prepare("SELECT DON,VTAR FROM DONEM WHERE TUR='2' AND DON=:DN");
+        auto q = connection.prepare("SELECT DON,VTAR FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " AND DON=:DN");
         q.bind("DN", k).exec();
         const bool found = q.next();
         const QDate VTAR = found ? q.value("VTAR").toDate() : QDate();
@@ -182,7 +183,7 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     };
     {
         auto q = c.prepare("SELECT HARNO,YHKOD,DONEM,ILGNO,TUTAR,KDV,THSFISNO,YFISNO,TAKFISNO,ICRANO FROM THKTHS"
-                           " WHERE TUR='2' AND MUKNO=:MN AND THKFISNO=:THK WITH LOCK");
+                           " WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:THK" + c.dialect().lockSuffix());
         q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
         while (q.next()) {
             StoredLine l;
@@ -201,7 +202,7 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     }
     bool voucherFound = false;
     {
-        auto q = c.prepare("SELECT IRSNO FROM TAHAK WHERE TUR='2' AND MUKNO=:MN AND THKFISNO=:THK WITH LOCK");
+        auto q = c.prepare("SELECT IRSNO FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:THK" + c.dialect().lockSuffix());
         q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
         while (q.next()) {
             voucherFound = true;
@@ -278,11 +279,11 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     // 10. The voucher total: the exact sum of its lines as they now stand.
     Money total;
     {
-        auto q = c.prepare("SELECT TUTAR,KDV FROM THKTHS WHERE TUR='2' AND MUKNO=:MN AND THKFISNO=:THK");
+        auto q = c.prepare("SELECT TUTAR,KDV FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:THK");
         q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
         while (q.next()) total += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
     }
-    const int changed = c.exec("UPDATE TAHAK SET TUTAR=:TT WHERE TUR='2' AND MUKNO=:MN AND THKFISNO=:THK",
+    const int changed = c.exec("UPDATE TAHAK SET TUTAR=:TT WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:THK",
                                {{"TT", total.toVariant()}, {"MN", MUKNO}, {"THK", THKFISNO}});
     if (changed != 1) throw std::runtime_error("the voucher total could not be written");
     result.outcome = RepricingOutcome::Repriced;

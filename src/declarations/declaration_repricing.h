@@ -21,7 +21,7 @@ namespace declarations {
 // (SELECT ... WITH LOCK) and the re-pricing is refused when any line of the voucher is collected
 // (THSFISNO), restructured (YFISNO), in an instalment plan (TAKFISNO), under enforcement
 // (ICRANO), or the voucher was transferred to accounting (TAHAK.IRSNO). This is the ledger's own
-// change rule (accruals::openLineCondition without the declaration link, which is exactly what
+// change rule (ledger::unfrozenLineSql without the declaration link, which is exactly what
 // the re-pricing may change); the ledger library comes after this one in the building order, so
 // the rule is written out here, and every UPDATE carries it again in its WHERE.
 

@@ -1,4 +1,5 @@
 #include "declarations/declaration_row_editor.h"
+#include "common/codes.h"
 
 #include "declarations/declaration_repricing.h"
 #include "declarations/declaration_row_edit.h"
@@ -316,7 +317,7 @@ void DeclarationRowEditor::loadLookups()
         while (q.next()) c->addItem(q.value(1).toString(), q.value(0).toInt());
         if (c->count() > 0) c->setCurrentIndex(c->count() - 1);
     };
-    fill("MKOD", "SELECT MKOD,MAHALLE FROM MAHALLE WHERE TUR='2' ORDER BY MAHALLE");
+    fill("MKOD", "SELECT MKOD,MAHALLE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " ORDER BY MAHALLE");
     fill("ITUR", "SELECT ITURKOD,ITUR FROM ITUR ORDER BY ITUR");
     fill("ISINIF", "SELECT ISINKOD,ISINIF FROM ISINIF ORDER BY ISINIF");
     fill("KULSEK", "SELECT KSKOD,KULSEK FROM KULSEK ORDER BY KULSEK");
@@ -329,7 +330,7 @@ void DeclarationRowEditor::loadStreets(int MKOD)
     QComboBox* c = choice("CKOD");
     if (!c) return;
     c->clear();
-    auto q = dm_.main().prepare("SELECT CKOD,CADDE FROM CADDE WHERE TUR='2' AND MKOD=:MK ORDER BY CADDE");
+    auto q = dm_.main().prepare("SELECT CKOD,CADDE FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK ORDER BY CADDE");
     q.bind("MK", MKOD).exec();
     while (q.next()) c->addItem(q.value(1).toString(), q.value(0).toInt());
     if (c->count() > 0) c->setCurrentIndex(c->count() - 1);

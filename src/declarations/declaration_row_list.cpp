@@ -1,4 +1,5 @@
 #include "declarations/declaration_row_list.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "shell/audit.h"
@@ -12,8 +13,8 @@ QList<DeclarationListRow> declarationListRows(db::Connection& connection, Proper
     // alike and an empty half does not empty the whole text.
     auto q = connection.prepare(
         "SELECT B.BHARNO,B.MUKNO,M.MAHALLE,C.CADDE,B.KAPI,B.PAFTA,B.ADA,B.PARSEL,B.CILT,B.SAYFA,B.YIL,B.HESTUR,B.THKFISNO"
-        " FROM BEYAN B LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=B.MKOD)"
-        " LEFT JOIN CADDE C ON(C.TUR='2' AND C.MKOD=B.MKOD AND C.CKOD=B.CKOD)"
+        " FROM BEYAN B LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=B.MKOD)"
+        " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=B.MKOD AND C.CKOD=B.CKOD)"
         " WHERE B.MUKNO=:MN AND B.YIL=:YL AND B.EMTUR=:ET ORDER BY B.BHARNO");
     q.bind("MN", MUKNO).bind("YL", YIL).bind("ET", code(kind)).exec();
     QList<DeclarationListRow> rows;
@@ -72,14 +73,14 @@ ListDeleteOutcome deleteListedDeclaration(db::Connection& connection, const shel
     db::Transaction unit(connection);
     // The row as stored now, locked: the guard looks at the voucher the row names at this moment.
     const QVariant locked = connection.scalar(
-        "SELECT BHARNO FROM BEYAN WHERE MUKNO=:MN AND BHARNO=:BH WITH LOCK", {{"MN", MUKNO}, {"BH", BHARNO}});
+        "SELECT BHARNO FROM BEYAN WHERE MUKNO=:MN AND BHARNO=:BH" + connection.dialect().lockSuffix(), {{"MN", MUKNO}, {"BH", BHARNO}});
     const auto row = locked.isNull() ? std::nullopt : readDeclaration(connection, MUKNO, BHARNO);
     if (!row) {
         unit.rollback();
         return ListDeleteOutcome::Missing;
     }
     const int vouchers = connection
-                             .scalar("SELECT COUNT(*) SAY FROM TAHAK WHERE TUR='2' AND THKFISNO=:TSN AND MUKNO=:MUK",
+                             .scalar("SELECT COUNT(*) SAY FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND THKFISNO=:TSN AND MUKNO=:MUK",
                                      {{"TSN", row->THKFISNO}, {"MUK", MUKNO}})
                              .toInt();
     if (vouchers > 0) {

@@ -1,4 +1,5 @@
 #include "declarations/declaration_run.h"
+#include "common/codes.h"
 
 #include "declarations/declaration_record.h"
 #include "declarations/valuation.h"
@@ -166,7 +167,7 @@ void DeclarationRun::setInstalments(int count)
     instalmentCount_ = count;
     bool failed = false;
     for (int k = 1; k <= 2; ++k) {
-        auto q = connection_.prepare("SELECT DON, VTAR FROM DONEM WHERE TUR='2' AND DON=:DN");
+        auto q = connection_.prepare("SELECT DON, VTAR FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " AND DON=:DN");
         q.bind("DN", k).exec();
         QDate due;
         if (q.next() && q.value(0).toInt() != 0 && !q.value(1).isNull() && q.value(1).toDate().isValid())

@@ -1,4 +1,5 @@
 #include "declarations/declaration_run.h"
+#include "common/codes.h"
 #include "declarations/declaration_run_grid.h"
 
 #include "declarations/declaration_record.h"
@@ -214,7 +215,7 @@ QList<ExtraLineAccount> DeclarationRun::accounts() const
     for (const QString& c : {settings_.ETANIM.BN, settings_.ETANIM.A1, settings_.ETANIM.A2, settings_.ETANIM.KV})
         if (!c.trimmed().isEmpty()) excluded << c.trimmed();
     QList<ExtraLineAccount> out;
-    auto q = connection_.prepare("SELECT YHKOD, YHADI, HKOD, KDV, GEC FROM HESKOD WHERE TUR='2' ORDER BY YHKOD");
+    auto q = connection_.prepare("SELECT YHKOD, YHADI, HKOD, KDV, GEC FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " ORDER BY YHKOD");
     q.exec();
     while (q.next()) {
         ExtraLineAccount a{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

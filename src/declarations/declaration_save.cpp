@@ -143,7 +143,7 @@ std::optional<PropertyKind> RunSave::lockProperty(qint64 EMHARNO)
     // unit ends, so the look for its declarations below cannot miss one being written.
     if (!lock_)
         lock_ = std::make_unique<db::Query>(
-            c_.prepare("SELECT EMTUR FROM ZERPA WHERE MUKNO=:MN AND EMHARNO=:EHN AND KAPALI<>'E' WITH LOCK"));
+            c_.prepare("SELECT EMTUR FROM ZERPA WHERE MUKNO=:MN AND EMHARNO=:EHN AND KAPALI<>'E'" + c_.dialect().lockSuffix()));
     lock_->bind("MN", in_.MUKNO).bind("EHN", EMHARNO).exec();
     std::optional<PropertyKind> kind;
     while (lock_->next()) kind = propertyKindFromCode(lock_->value(0).toString());

@@ -1,4 +1,5 @@
 #include "declarations/valuation.h"
+#include "common/codes.h"
 
 #include "declarations/declaration_record.h"
 #include "declarations/valuation_context.h"
@@ -618,7 +619,7 @@ ReferenceData::Rates ReadsReferencesDirectly::rates()
 
 Money ReadsReferencesDirectly::streetValue(int MKOD, int CKOD)
 {
-    return amountOf(connection_.scalar("SELECT DEGER FROM CADDE WHERE TUR='2' AND MKOD=:MK AND CKOD=:CK",
+    return amountOf(connection_.scalar("SELECT DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK",
                                        {{"MK", MKOD}, {"CK", CKOD}}));
 }
 
@@ -679,7 +680,7 @@ int ReadsReferencesDirectly::periodStartAtOrBefore(int year)
 
 bool ReadsReferencesDirectly::isVillage(int MKOD)
 {
-    return connection_.scalar("SELECT YTUR FROM MAHALLE WHERE TUR='2' AND MKOD=:MK", {{"MK", MKOD}}).toString() ==
+    return connection_.scalar("SELECT YTUR FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK", {{"MK", MKOD}}).toString() ==
            QLatin1String("K");
 }
 

@@ -1,4 +1,5 @@
 #include "declarations/valuation_context.h"
+#include "common/codes.h"
 
 #include "declarations/valuation_rows.h"
 #include "platform/db/connection.h"
@@ -70,7 +71,7 @@ void ValuationContext::reload()
     residentialUsages_.clear();
     taxFreeUsages_.clear();
 
-    auto q = connection_.prepare("SELECT MKOD, CKOD, DEGER FROM CADDE WHERE TUR='2'");
+    auto q = connection_.prepare("SELECT MKOD, CKOD, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR);
     for (q.exec(); q.next();) streets_.insert(key(q.value(0).toInt(), q.value(1).toInt()), amountOf(q.value(2)));
 
     auto cy = connection_.prepare("SELECT YIL, MKOD, CKOD, DEGER FROM CDEGER");
@@ -108,7 +109,7 @@ void ValuationContext::reload()
     for (vd.exec(); vd.next();) periodStarts_.append(vd.value(0).toInt());
     std::sort(periodStarts_.begin(), periodStarts_.end());
 
-    auto mh = connection_.prepare("SELECT MKOD FROM MAHALLE WHERE TUR='2' AND YTUR='K'");
+    auto mh = connection_.prepare("SELECT MKOD FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND YTUR='K'");
     for (mh.exec(); mh.next();) villages_.insert(mh.value(0).toInt());
 
     auto ks = connection_.prepare("SELECT KSKOD, KULSEK, VERGI FROM KULSEK");

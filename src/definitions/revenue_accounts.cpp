@@ -1,4 +1,5 @@
 #include "definitions/revenue_accounts.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -45,7 +46,7 @@ QList<AccountListRow> listAccounts(db::Connection& connection, bool withUsage)
     QList<AccountListRow> rows;
     auto q = connection.prepare("SELECT H.YHKOD,H.YHADI,H.HKOD,G.ACIK,H.GEC,H.KDV,H.KDVOR FROM HESKOD H"
                                 " LEFT JOIN HPLAN G ON(H.HKOD=G.HKOD)"
-                                " WHERE H.TUR='2' ORDER BY H.YHKOD");
+                                " WHERE H.TUR=" ZERPA_OWN_TUR " ORDER BY H.YHKOD");
     q.exec();
     while (q.next()) {
         AccountListRow r;
@@ -118,7 +119,7 @@ AccountDelete deleteAccount(db::Connection& connection, const QString& code)
         result = AccountDelete::Used;
     else if (accountNamedInSettings(connection, code))
         result = AccountDelete::NamedInSettings;
-    else if (connection.exec("DELETE FROM HESKOD WHERE TUR='2' AND YHKOD=:YK", {{"YK", code}}) == 0)
+    else if (connection.exec("DELETE FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:YK", {{"YK", code}}) == 0)
         result = AccountDelete::NotFound;
     unit.commit();
     if (result == AccountDelete::Deleted) shell::refreshProgramRates();
@@ -163,11 +164,11 @@ Renumber renumberAccount(db::Connection& connection, const QString& oldCode, con
         db::Transaction unit(connection);
         const db::Params p = {{"YH", newCode}, {"YK", oldCode}};
         // Only this revenue type's rows: the other types' lines and codes "15" stay theirs.
-        connection.exec("UPDATE THKTHS SET YHKOD=:YH WHERE YHKOD=:YK AND TUR='2'", p);
+        connection.exec("UPDATE THKTHS SET YHKOD=:YH WHERE YHKOD=:YK AND TUR=" ZERPA_OWN_TUR, p);
         if (afterStep) afterStep("THKTHS");
-        connection.exec("UPDATE ESTHK SET YHKOD=:YH WHERE YHKOD=:YK AND TUR='2'", p);
+        connection.exec("UPDATE ESTHK SET YHKOD=:YH WHERE YHKOD=:YK AND TUR=" ZERPA_OWN_TUR, p);
         if (afterStep) afterStep("ESTHK");
-        connection.exec("UPDATE HESKOD SET YHKOD=:YH WHERE YHKOD=:YK AND TUR='2'", p);
+        connection.exec("UPDATE HESKOD SET YHKOD=:YH WHERE YHKOD=:YK AND TUR=" ZERPA_OWN_TUR, p);
         if (afterStep) afterStep("HESKOD");
         moveReferences(connection, oldCode, newCode, afterStep);
         unit.commit();
@@ -194,7 +195,7 @@ QString renumberMessage(Renumber result)
 std::optional<AccountInput> findAccount(db::Connection& connection, const QString& code)
 {
     auto q = connection.prepare("SELECT YHKOD,YHADI,HKOD,GEC,GECHES,KDV,KDVOR,KDVHES,YOR FROM HESKOD"
-                                " WHERE TUR='2' AND YHKOD=:YK");
+                                " WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:YK");
     q.bind("YK", code).exec();
     if (!q.next()) return std::nullopt;
     AccountInput a;
@@ -250,7 +251,7 @@ AccountSave saveAccount(db::Connection& connection, const AccountInput& typed, c
         db::Params p = values;
         p.append({"OK", *original});
         connection.exec("UPDATE HESKOD SET YHKOD=:YK,YHADI=:YA,HKOD=:HK,GEC=:GC,GECHES=:GH,KDV=:KD,KDVOR=:KO,"
-                        "KDVHES=:KH,YOR=:YO WHERE TUR='2' AND YHKOD=:OK",
+                        "KDVHES=:KH,YOR=:YO WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:OK",
                         p);
         // The settings and the templates follow a code that was changed here, so that nothing
         // names a code that is gone.

@@ -1,4 +1,5 @@
 #include "definitions/stationery_layouts.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 
@@ -129,7 +130,7 @@ void saveLayout(db::Connection& connection, StationeryLayout& layout)
     saved.set("TUR", "2");
     saved.set("CTUR", kindCode(layout.kind));
     saved.set("YZTUR", "N");
-    const QVariant stored = connection.scalar("SELECT KAYNO FROM FORMTAN WHERE TUR='2' AND CTUR=:CTUR AND YZTUR='N'",
+    const QVariant stored = connection.scalar("SELECT KAYNO FROM FORMTAN WHERE TUR=" ZERPA_OWN_TUR " AND CTUR=:CTUR AND YZTUR='N'",
                                               {{"CTUR", kindCode(layout.kind)}});
     const bool insert = stored.isNull();
     if (insert) {

@@ -1,4 +1,5 @@
 #include "definitions/street_values.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "shell/calculations.h"
@@ -48,7 +49,7 @@ QList<YearValueRow> yearValues(db::Connection& connection, const QString& year, 
 {
     QList<YearValueRow> rows;
     auto q = connection.prepare("SELECT V.YIL, V.MKOD, V.CKOD, C.CADDE, V.DEGER FROM CDEGER V "
-                                "LEFT JOIN CADDE C ON C.TUR='2' AND C.MKOD=V.MKOD AND C.CKOD=V.CKOD "
+                                "LEFT JOIN CADDE C ON C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=V.MKOD AND C.CKOD=V.CKOD "
                                 "WHERE V.YIL=:YL AND V.MKOD=:MK ORDER BY C.CADDE, V.CKOD");
     q.bind("YL", year).bind("MK", MKOD).exec();
     while (q.next())
@@ -149,7 +150,7 @@ YearCreationResult createYearValues(db::Connection& connection, int year, int pe
     };
     QList<NewRow> added;
     {
-        auto q = connection.prepare("SELECT MKOD, CKOD, DEGER FROM CADDE WHERE TUR='2' ORDER BY MKOD, CKOD");
+        auto q = connection.prepare("SELECT MKOD, CKOD, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " ORDER BY MKOD, CKOD");
         q.exec();
         const Money rate = fractionOfPercent(rates.value(year - 1));
         while (q.next()) {
@@ -202,7 +203,7 @@ int recalculateStreetValues(db::Connection& connection, Money percent, Money ste
     };
     QList<Change> changes;
     {
-        QString sql = QStringLiteral("SELECT MKOD, CKOD, DEGER FROM CADDE WHERE TUR='2' AND DEGER>0");
+        QString sql = QStringLiteral("SELECT MKOD, CKOD, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND DEGER>0");
         if (MKOD) sql += QStringLiteral(" AND MKOD=:MK");
         auto q = connection.prepare(sql);
         if (MKOD) q.bind("MK", *MKOD);
@@ -213,7 +214,7 @@ int recalculateStreetValues(db::Connection& connection, Money percent, Money ste
             changes.append({q.value(0).toInt(), q.value(1).toInt(), recalculatedStreetValue(value, percent, step)});
         }
     }
-    auto update = connection.prepare("UPDATE CADDE SET DEGER=:DG WHERE TUR='2' AND MKOD=:MK AND CKOD=:CK");
+    auto update = connection.prepare("UPDATE CADDE SET DEGER=:DG WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK");
     for (const Change& c : changes) {
         update.bind("DG", c.DEGER.toVariant()).bind("MK", c.MKOD).bind("CK", c.CKOD);
         update.exec();

@@ -1,4 +1,5 @@
 #include "definitions/streets.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/report/table_source.h"
@@ -66,7 +67,7 @@ QString settlementKindLetter(const QString& word)
 QList<NeighbourhoodRow> neighbourhoods(db::Connection& connection)
 {
     QList<NeighbourhoodRow> rows;
-    auto q = connection.prepare("SELECT MKOD, MAHALLE, YTUR FROM MAHALLE WHERE TUR='2' ORDER BY MAHALLE, MKOD");
+    auto q = connection.prepare("SELECT MKOD, MAHALLE, YTUR FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " ORDER BY MAHALLE, MKOD");
     q.exec();
     while (q.next()) rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
     return rows;
@@ -75,7 +76,7 @@ QList<NeighbourhoodRow> neighbourhoods(db::Connection& connection)
 QList<StreetRow> streetsOf(db::Connection& connection, int MKOD)
 {
     QList<StreetRow> rows;
-    auto q = connection.prepare("SELECT MKOD, CKOD, CADDE, DEGER FROM CADDE WHERE TUR='2' AND MKOD=:MK "
+    auto q = connection.prepare("SELECT MKOD, CKOD, CADDE, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK "
                                 "ORDER BY CADDE, CKOD");
     q.bind("MK", MKOD).exec();
     while (q.next())
@@ -118,7 +119,7 @@ RowSave updateNeighbourhood(db::Connection& connection, const NeighbourhoodRow& 
 {
     if (blank(row.MAHALLE)) return RowSave::EmptyName;
     db::Transaction unit(connection);
-    connection.exec("UPDATE MAHALLE SET MAHALLE=:AD, YTUR=:YT WHERE TUR='2' AND MKOD=:MK",
+    connection.exec("UPDATE MAHALLE SET MAHALLE=:AD, YTUR=:YT WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK",
                     {{"AD", row.MAHALLE.left(kNeighbourhoodNameWidth)}, {"YT", textOrNull(row.YTUR)}, {"MK", row.MKOD}});
     unit.commit();
     return RowSave::Saved;
@@ -141,7 +142,7 @@ RowSave updateStreet(db::Connection& connection, const StreetRow& row)
 {
     if (blank(row.CADDE)) return RowSave::EmptyName;
     db::Transaction unit(connection);
-    connection.exec("UPDATE CADDE SET CADDE=:AD, DEGER=:DG WHERE TUR='2' AND MKOD=:MK AND CKOD=:CK",
+    connection.exec("UPDATE CADDE SET CADDE=:AD, DEGER=:DG WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK",
                     {{"AD", row.CADDE.left(kStreetNameWidth)}, {"DG", row.DEGER.toVariant()}, {"MK", row.MKOD},
                      {"CK", row.CKOD}});
     unit.commit();
@@ -155,14 +156,14 @@ RowDelete deleteNeighbourhood(db::Connection& connection, int MKOD)
     db::Transaction unit(connection);
     const db::Params key = {{"MK", MKOD}};
     RowDelete result = RowDelete::Deleted;
-    if (count(connection, "SELECT COUNT(*) FROM CADDE WHERE MKOD=:MK AND TUR='2'", key) > 0)
+    if (count(connection, "SELECT COUNT(*) FROM CADDE WHERE MKOD=:MK AND TUR=" ZERPA_OWN_TUR, key) > 0)
         result = RowDelete::HasStreets;
     // A declaration or a property that names the neighbourhood would lose its address.
     else if (count(connection, "SELECT COUNT(*) FROM BEYAN WHERE MKOD=:MK", key) > 0 ||
              count(connection, "SELECT COUNT(*) FROM ZERPA WHERE MKOD=:MK", key) > 0)
         result = RowDelete::InUse;
     else
-        connection.exec("DELETE FROM MAHALLE WHERE TUR='2' AND MKOD=:MK", key);
+        connection.exec("DELETE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK", key);
     unit.commit();
     return result;
 }
@@ -178,7 +179,7 @@ RowDelete deleteStreet(db::Connection& connection, int MKOD, int CKOD)
         result = RowDelete::InUse;
     } else {
         connection.exec("DELETE FROM CDEGER WHERE CKOD=:CK AND MKOD=:MK", key);
-        connection.exec("DELETE FROM CADDE WHERE TUR='2' AND MKOD=:MK AND CKOD=:CK", key);
+        connection.exec("DELETE FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK", key);
     }
     unit.commit();
     return result;
@@ -202,7 +203,7 @@ StreetMoveResult moveStreetProperties(db::Connection& connection, int MKOD, int 
         return result;
     }
     db::Transaction unit(connection);
-    if (count(connection, "SELECT COUNT(*) FROM CADDE WHERE TUR='2' AND MKOD=:MK AND CKOD=:CK",
+    if (count(connection, "SELECT COUNT(*) FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK",
               {{"MK", MKOD}, {"CK", toCKOD}}) == 0) {
         result.status = StreetMove::NoSuchTarget;
     } else {
@@ -218,8 +219,8 @@ QList<StreetExportRow> streetExportRows(db::Connection& connection)
 {
     QList<StreetExportRow> rows;
     auto q = connection.prepare("SELECT M.MAHALLE, C.CADDE, C.DEGER FROM MAHALLE M "
-                                "JOIN CADDE C ON C.MKOD=M.MKOD AND C.TUR='2' "
-                                "WHERE M.TUR='2' ORDER BY M.MAHALLE, M.MKOD, C.CADDE, C.CKOD");
+                                "JOIN CADDE C ON C.MKOD=M.MKOD AND C.TUR=" ZERPA_OWN_TUR " "
+                                "WHERE M.TUR=" ZERPA_OWN_TUR " ORDER BY M.MAHALLE, M.MKOD, C.CADDE, C.CKOD");
     q.exec();
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toString(), Money::fromVariant(q.value(2)).roundedToCents()});

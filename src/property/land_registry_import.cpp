@@ -52,9 +52,9 @@ qint64 KODBUL(db::Connection& connection, QChar kind, const QString& name, qint6
     {
         const bool neighbourhood = kind == QLatin1Char('M');
         auto q = connection.prepare(neighbourhood
-                                        ? QStringLiteral("SELECT MKOD CODE,MAHALLE NAME FROM MAHALLE WHERE TUR='2'"
+                                        ? QStringLiteral("SELECT MKOD CODE,MAHALLE NAME FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR
                                                          " ORDER BY MKOD")
-                                        : QStringLiteral("SELECT CKOD CODE,CADDE NAME FROM CADDE WHERE TUR='2'"
+                                        : QStringLiteral("SELECT CKOD CODE,CADDE NAME FROM CADDE WHERE TUR=" ZERPA_OWN_TUR
                                                          " AND MKOD=:MK ORDER BY CKOD"));
         if (!neighbourhood) q.bind("MK", MKOD);
         q.exec();
@@ -75,7 +75,7 @@ qint64 neighbourhoodOfRegistryId(db::Connection& connection, qint64 OR1)
     if (OR1 <= 0) return 0;
     try {
         return connection
-            .scalar(QStringLiteral("SELECT MKOD FROM MAHALLE WHERE TUR='2' AND TBISID=:TB ORDER BY MKOD"), {{"TB", OR1}})
+            .scalar(QStringLiteral("SELECT MKOD FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND TBISID=:TB ORDER BY MKOD"), {{"TB", OR1}})
             .toLongLong();
     } catch (const db::DbError&) {
         // A database without the mapping column: the name decides.
@@ -234,8 +234,8 @@ QList<RegisteredProperty> registeredProperties(db::Connection& connection, qint6
         "SELECT E.EMTUR,E.EMHARNO,M.MAHALLE,C.CADDE,E.PAFTA,E.ADA,E.PARSEL,E.CILT,E.SAYFA,E.YUZOLC,E.HISNIS1,"
         "E.HISNIS2,E.BNARPAY1,E.BNARPAY2,E.KAPI,E.DAIRE,E.KAT,E.KAPALI,K.KULSEK KULSEKADI,E.ACKOD,E.TASID"
         " FROM ZERPA E"
-        " LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD)"
-        " LEFT JOIN CADDE C ON(C.TUR='2' AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
+        " LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD)"
+        " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
         " LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)"
         " WHERE E.MUKNO=:MN"
         " ORDER BY E.KAPALI DESC,E.EMTUR,E.EMHARNO"));

@@ -1,4 +1,5 @@
 #include "property/land_registry_neighbourhoods.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "shell/screen_unit.h"
@@ -40,7 +41,7 @@ QList<NeighbourhoodMapping> neighbourhoodMappings(db::Connection& connection)
             if (!id.isNull() && !names.contains(id.toLongLong())) names.insert(id.toLongLong(), q.value("MAH").toString());
         }
     }
-    auto q = connection.prepare(QStringLiteral("SELECT MKOD,MAHALLE,TBISID FROM MAHALLE WHERE TUR='2' ORDER BY MKOD"));
+    auto q = connection.prepare(QStringLiteral("SELECT MKOD,MAHALLE,TBISID FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " ORDER BY MKOD"));
     q.exec();
     QList<NeighbourhoodMapping> list;
     while (q.next()) {

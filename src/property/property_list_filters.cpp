@@ -1,4 +1,5 @@
 #include "property/property_list_filters.h"
+#include "common/codes.h"
 
 namespace property {
 
@@ -67,8 +68,8 @@ void addSettlement(ListStatement& s, Settlement settlement)
 const QStringList kInnerOwnerJoins = {
     QStringLiteral("JOIN MUKELLEF MK ON(MK.MUKNO=E.MUKNO+0)"),
     QStringLiteral("JOIN SICIL SC ON (SC.TEKSICNO=MK.TEKSICNO)"),
-    QStringLiteral("JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD+0)"),
-    QStringLiteral("JOIN CADDE C ON(C.TUR='2' AND E.MKOD+0=C.MKOD AND C.CKOD=E.CKOD+0)"),
+    QStringLiteral("JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD+0)"),
+    QStringLiteral("JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND E.MKOD+0=C.MKOD AND C.CKOD=E.CKOD+0)"),
 };
 const QStringList kInnerTypeJoins = {
     QStringLiteral("JOIN ITUR T ON(T.ITURKOD=E.ITUR+0)"),
@@ -81,7 +82,7 @@ QStringList countWording(QStringList joins)
 {
     for (QString& j : joins)
         if (j.startsWith(QStringLiteral("JOIN CADDE C")))
-            j = QStringLiteral("JOIN CADDE C ON(C.TUR='2' AND C.MKOD=E.MKOD+0 AND C.CKOD=E.CKOD+0)");
+            j = QStringLiteral("JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=E.MKOD+0 AND C.CKOD=E.CKOD+0)");
     return joins;
 }
 
@@ -121,8 +122,8 @@ ListStatement propertyListStatement(const PropertyListFilter& f, db::DbType type
     s.from = QStringLiteral("ZERPA E");
     s.joins = {QStringLiteral("LEFT JOIN MUKELLEF MK ON(MK.MUKNO=E.MUKNO)"),
                QStringLiteral("LEFT JOIN SICIL SC ON (SC.TEKSICNO=MK.TEKSICNO)"),
-               QStringLiteral("LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD)"),
-               QStringLiteral("LEFT JOIN CADDE C ON(C.TUR='2' AND C.MKOD=M.MKOD AND C.CKOD=E.CKOD)"),
+               QStringLiteral("LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD)"),
+               QStringLiteral("LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=M.MKOD AND C.CKOD=E.CKOD)"),
                QStringLiteral("LEFT JOIN ITUR T ON(T.ITURKOD=E.ITUR)"),
                QStringLiteral("LEFT JOIN ISINIF S ON(S.ISINKOD=E.ISINIF)"),
                QStringLiteral("LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)")};
@@ -232,8 +233,8 @@ ListStatement titleDeedListStatement(const TitleDeedListFilter& f, db::DbType ty
     s.from = QStringLiteral("ZERPA E");
     s.joins = {QStringLiteral("LEFT JOIN MUKELLEF M ON(M.MUKNO=E.MUKNO)"),
                QStringLiteral("LEFT JOIN SICIL S ON(S.TEKSICNO=M.TEKSICNO)"),
-               QStringLiteral("LEFT JOIN MAHALLE M1 ON(M1.TUR='2' AND M1.MKOD=E.MKOD)"),
-               QStringLiteral("LEFT JOIN CADDE C ON(C.TUR='2' AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)")};
+               QStringLiteral("LEFT JOIN MAHALLE M1 ON(M1.TUR=" ZERPA_OWN_TUR " AND M1.MKOD=E.MKOD)"),
+               QStringLiteral("LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)")};
     s.setBase(QStringLiteral("(KAPALI<>'E' OR KAPALI IS NULL)"));
     const auto like = [&](const QString& column, const QString& param, const QString& typed) {
         if (typed.isEmpty()) return;

@@ -1,4 +1,5 @@
 #include "property/property_list_lookups.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 
@@ -15,11 +16,11 @@ TableText textOf(CodeTable table)
 {
     switch (table) {
     case CodeTable::Neighbourhood:
-        return {"SELECT MAHALLE FROM MAHALLE WHERE TUR='2' ORDER BY MAHALLE",
-                "SELECT MKOD FROM MAHALLE WHERE TUR='2' AND MAHALLE=:M ORDER BY MKOD"};
+        return {"SELECT MAHALLE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " ORDER BY MAHALLE",
+                "SELECT MKOD FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MAHALLE=:M ORDER BY MKOD"};
     case CodeTable::Street:
-        return {"SELECT CADDE FROM CADDE WHERE TUR='2' AND MKOD=:MK ORDER BY CADDE",
-                "SELECT CKOD FROM CADDE WHERE TUR='2' AND MKOD=:MK AND CADDE=:M ORDER BY CKOD"};
+        return {"SELECT CADDE FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK ORDER BY CADDE",
+                "SELECT CKOD FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CADDE=:M ORDER BY CKOD"};
     case CodeTable::ConstructionType:
         return {"SELECT ITUR FROM ITUR ORDER BY ITUR", "SELECT ITURKOD FROM ITUR WHERE ITUR=:M ORDER BY ITURKOD"};
     case CodeTable::ConstructionClass:

@@ -1,4 +1,5 @@
 #include "property/property_list_statistics.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 
@@ -210,7 +211,7 @@ void finishRegister(db::Connection& c, const RegisterCounts& r, PropertyStatisti
     s.plotArea = r.figures.plotArea;
     s.fieldArea = r.figures.fieldArea;
     {
-        db::Query q(c, QStringLiteral("SELECT MKOD,MAHALLE FROM MAHALLE WHERE TUR='2' AND MKOD>0 ORDER BY MKOD"));
+        db::Query q(c, QStringLiteral("SELECT MKOD,MAHALLE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD>0 ORDER BY MKOD"));
         q.exec();
         while (q.next()) {
             PropertyStatistics::Neighbourhood n;

@@ -1,4 +1,5 @@
 #include "property/property_record.h"
+#include "common/codes.h"
 
 #include "definitions/streets.h"
 #include "definitions/type_tables.h"
@@ -318,7 +319,7 @@ PropertyProblem checkProperty(db::Connection& connection, const PropertyRow& row
     if (row.integer("MKOD") == 0) return PropertyProblem::Neighbourhood;
     if (row.integer("CKOD") == 0) return PropertyProblem::Street;
     if (connection
-            .scalar("SELECT COUNT(*) FROM CADDE WHERE TUR='2' AND MKOD=:MK AND CKOD=:CK",
+            .scalar("SELECT COUNT(*) FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK",
                     {{"MK", row.integer("MKOD")}, {"CK", row.integer("CKOD")}})
             .toInt() == 0)
         return PropertyProblem::StreetNotInNeighbourhood;
@@ -485,9 +486,9 @@ QString propertyAuditDescription(db::Connection& connection, const PropertyRow& 
     const PropertyKind kind = row.kind().value_or(PropertyKind::Building);
     const qint64 MUKNO = row.integer(kMUKNO);
     const std::optional<TaxpayerHeader> header = readTaxpayerHeader(connection, MUKNO);
-    const QString neighbourhood = nameOf(connection, "SELECT MAHALLE FROM MAHALLE WHERE TUR='2' AND MKOD=:MK",
+    const QString neighbourhood = nameOf(connection, "SELECT MAHALLE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK",
                                          {{"MK", row.integer("MKOD")}});
-    const QString street = nameOf(connection, "SELECT CADDE FROM CADDE WHERE TUR='2' AND MKOD=:MK AND CKOD=:CK",
+    const QString street = nameOf(connection, "SELECT CADDE FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK",
                                   {{"MK", row.integer("MKOD")}, {"CK", row.integer("CKOD")}});
     QString d = "Zrp.No:" + QString::number(row.integer(kEMHARNO)) + " Mük.No:" +
                 QString::number(header ? header->MUKNO : MUKNO) + " Ad.Soy:" + (header ? header->ADSOY : QString()) +

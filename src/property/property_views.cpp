@@ -1,4 +1,5 @@
 #include "property/property_views.h"
+#include "common/codes.h"
 
 #include "platform/db/dialect.h"
 
@@ -30,8 +31,8 @@ const QString kParcelHead = QStringLiteral(
     "E.PARSEL,E.CILT,E.SAYFA,E.YUZOLC,E.KAPALI FROM ZERPA E"
     " LEFT JOIN MUKELLEF M ON(M.MUKNO=E.MUKNO)"
     " LEFT JOIN SICIL S ON(S.TEKSICNO=M.TEKSICNO)"
-    " LEFT JOIN MAHALLE M1 ON(M1.TUR='2' AND M1.MKOD=E.MKOD)"
-    " LEFT JOIN CADDE C ON(C.TUR='2' AND C.MKOD=M1.MKOD AND C.CKOD=E.CKOD)");
+    " LEFT JOIN MAHALLE M1 ON(M1.TUR=" ZERPA_OWN_TUR " AND M1.MKOD=E.MKOD)"
+    " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=M1.MKOD AND C.CKOD=E.CKOD)");
 
 QList<ListedRow> run(db::Connection& connection, const Statement& s)
 {
@@ -51,8 +52,8 @@ QString declaredPropertyStatement(db::DbType type)
            "E.YUZOLC,E.HESM2,E.ARM2,E.BNARPAY1,E.BNARPAY2, E.IBITTAR,E.IKTAR,E.KBASYIL,E.KSUR,E.MBASYIL,E.MSUR," +
            muaf + " MUAF,E.HISNIS1,E.HISNIS2," + his +
            " HIS,E.BYUZ,E.KAL,E.ASAN,T.ITUR,S.ISINIF,K.KULSEK,AC.ACINS FROM BEYAN  E"
-           " LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD)"
-           " LEFT JOIN CADDE C ON(C.TUR='2' AND C.MKOD=E.MKOD AND C.CKOD=E.CKOD)"
+           " LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD)"
+           " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=E.MKOD AND C.CKOD=E.CKOD)"
            " LEFT JOIN ITUR T ON(T.ITURKOD=E.ITUR)"
            " LEFT JOIN ISINIF S ON(S.ISINKOD=E.ISINIF)"
            " LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)"
@@ -74,8 +75,8 @@ QString changedOwnerStatement(bool byDeclarationYear)
         " LEFT JOIN ZERPA E ON E.EMHARNO=B.EMHARNO"
         " LEFT JOIN MUKELLEF M ON(M.MUKNO=E.MUKNO)"
         " LEFT JOIN SICIL S ON(S.TEKSICNO=M.TEKSICNO)"
-        " LEFT JOIN MAHALLE M1 ON(M1.TUR='2' AND M1.MKOD=B.MKOD)"
-        " LEFT JOIN CADDE C ON(C.TUR='2' AND C.MKOD=B.MKOD AND C.CKOD=B.CKOD)"
+        " LEFT JOIN MAHALLE M1 ON(M1.TUR=" ZERPA_OWN_TUR " AND M1.MKOD=B.MKOD)"
+        " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=B.MKOD AND C.CKOD=B.CKOD)"
         " WHERE B.MUKNO=:MN AND E.MUKNO<>:MN2");
     if (byDeclarationYear)
         return "SELECT B.YIL,E.MUKNO,B.EMHARNO,B.EMTUR,B.HISNIS1,B.HISNIS2, M1.MAHALLE,C.CADDE,B.KAPI,B.DAIRE,B.PAFTA,"
@@ -102,8 +103,8 @@ Statement coOwnerStatement(const DeedEntry& entry)
         "E.DAIRE,E.PAFTA,E.ADA,E.PARSEL,E.CILT,E.SAYFA,E.YUZOLC FROM ZERPA E"
         " LEFT JOIN MUKELLEF M ON(M.MUKNO=E.MUKNO)"
         " LEFT JOIN SICIL S ON(S.TEKSICNO=M.TEKSICNO)"
-        " LEFT JOIN MAHALLE M1 ON(M1.TUR='2' AND M1.MKOD=E.MKOD)"
-        " LEFT JOIN CADDE C ON(C.TUR='2' AND C.CKOD=E.CKOD)"
+        " LEFT JOIN MAHALLE M1 ON(M1.TUR=" ZERPA_OWN_TUR " AND M1.MKOD=E.MKOD)"
+        " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.CKOD=E.CKOD)"
         " WHERE ");
     const QList<QPair<QString, QString>> parts = {{"PAFTA", entry.PAFTA}, {"ADA", entry.ADA}, {"PARSEL", entry.PARSEL},
                                                   {"CILT", entry.CILT},   {"SAYFA", entry.SAYFA}};
@@ -207,7 +208,7 @@ QList<ListedRow> parcelSearchAll(db::Connection& connection, const ParcelFilter&
 QList<NamedCode> searchNeighbourhoods(db::Connection& connection)
 {
     QList<NamedCode> list;
-    auto q = connection.prepare("SELECT MKOD,MAHALLE FROM MAHALLE WHERE TUR='2' ORDER BY MAHALLE");
+    auto q = connection.prepare("SELECT MKOD,MAHALLE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " ORDER BY MAHALLE");
     q.exec();
     while (q.next()) list.append({q.value(0).toInt(), q.value(1).toString()});
     return list;
@@ -216,7 +217,7 @@ QList<NamedCode> searchNeighbourhoods(db::Connection& connection)
 QList<NamedCode> searchStreets(db::Connection& connection, int MKOD)
 {
     QList<NamedCode> list;
-    auto q = connection.prepare("SELECT CKOD,CADDE FROM CADDE WHERE TUR='2' AND MKOD=:MK ORDER BY CADDE");
+    auto q = connection.prepare("SELECT CKOD,CADDE FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK ORDER BY CADDE");
     q.bind("MK", MKOD).exec();
     while (q.next()) list.append({q.value(0).toInt(), q.value(1).toString()});
     return list;

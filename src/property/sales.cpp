@@ -1,4 +1,5 @@
 #include "property/sales.h"
+#include "common/codes.h"
 
 #include "common/money.h"
 #include "platform/db/connection.h"
@@ -132,8 +133,8 @@ QList<SellerProperty> sellerProperties(db::Connection& connection, qint64 seller
 {
     QString sql = "SELECT E.EMHARNO,E.EMTUR,MAHALLE,CADDE,E.PAFTA,E.ADA,E.PARSEL,E.CILT,E.YUZOLC,E.SAYFA,E.YZDUR"
                   " FROM ZERPA E"
-                  " LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD)"
-                  " LEFT JOIN CADDE C ON(C.TUR='2' AND C.CKOD=E.CKOD AND C.MKOD=M.MKOD)"
+                  " LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD)"
+                  " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.CKOD=E.CKOD AND C.MKOD=M.MKOD)"
                   " WHERE E.MUKNO=:MN AND E.KAPALI<>'E'";
     db::Params params{{"MN", seller}};
     if (kindFilter) {

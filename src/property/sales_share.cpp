@@ -1,4 +1,5 @@
 #include "property/sales_share.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -158,8 +159,8 @@ SoldPropertyPanel readSoldProperty(db::Connection& connection, qint64 seller, qi
     auto q = connection.prepare(
         "SELECT E.EMTUR,E.HISNIS1,E.HISNIS2,M1.MAHALLE,C.CADDE,E.KAPI,E.DAIRE,E.APT,E.PAFTA,E.ADA,E.PARSEL,E.CILT,"
         "E.SAYFA,E.YUZOLC,K.KULSEK,A.ACINS,E.ACIK FROM ZERPA E"
-        " LEFT JOIN MAHALLE M1 ON(M1.TUR='2' AND M1.MKOD=E.MKOD)"
-        " LEFT JOIN CADDE C ON(C.TUR='2' AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
+        " LEFT JOIN MAHALLE M1 ON(M1.TUR=" ZERPA_OWN_TUR " AND M1.MKOD=E.MKOD)"
+        " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
         " LEFT JOIN KULSEK K ON(E.KULSEK=K.KSKOD)"
         " LEFT JOIN ACINS A ON(E.ACKOD=A.ACKOD)"
         " WHERE E.MUKNO=:MN AND E.EMHARNO=:EHN");
@@ -190,8 +191,8 @@ QList<PickedProperty> propertiesToPick(db::Connection& connection, qint64 MUKNO)
         "SELECT E.MUKNO,E.EMHARNO,E.EMTUR,E.HISNIS1,E.HISNIS2,M1.MAHALLE,C.CADDE,E.KAPI,E.DAIRE,E.PAFTA,E.ADA,"
         "E.PARSEL,E.CILT,E.SAYFA,E.YUZOLC,E.APT,K.KULSEK,A.ACINS FROM MUKELLEF M"
         " JOIN ZERPA E ON(M.MUKNO=E.MUKNO)"
-        " LEFT JOIN MAHALLE M1 ON(M1.TUR='2' AND M1.MKOD=E.MKOD)"
-        " LEFT JOIN CADDE C ON(C.TUR='2' AND C.CKOD=E.CKOD AND C.MKOD=M1.MKOD)"
+        " LEFT JOIN MAHALLE M1 ON(M1.TUR=" ZERPA_OWN_TUR " AND M1.MKOD=E.MKOD)"
+        " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.CKOD=E.CKOD AND C.MKOD=M1.MKOD)"
         " LEFT JOIN KULSEK K ON(E.EMTUR='1' AND K.KSKOD=E.KULSEK)"
         " LEFT JOIN ACINS A ON(E.EMTUR='3' AND A.ACKOD=E.ACKOD)"
         " WHERE M.MUKNO=:MN AND E.KAPALI<>'E'"

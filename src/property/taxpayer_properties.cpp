@@ -1,4 +1,5 @@
 #include "property/taxpayer_properties.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
@@ -11,8 +12,8 @@ namespace {
 // The names of the codes every property statement of the screen joins, each with its own type
 // table; the street belongs to the row's neighbourhood.
 const QString kNameJoins = QStringLiteral(
-    " LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD)"
-    " LEFT JOIN CADDE C ON(C.TUR='2' AND C.MKOD=E.MKOD AND C.CKOD=E.CKOD)"
+    " LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD)"
+    " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=E.MKOD AND C.CKOD=E.CKOD)"
     " LEFT JOIN ITUR T ON(T.ITURKOD=E.ITUR)"
     " LEFT JOIN ISINIF S ON(S.ISINKOD=E.ISINIF)"
     " LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)"
@@ -172,8 +173,8 @@ QString titleDeedStatement()
            "E.HISNIS1,E.HISNIS2,E.BYUZ,E.KAL,E.ASAN,T.ITUR,S.ISINIF,K.KULSEK,AC.ACINS,B.ASGARI,B.BEYAN,B.ORAN,B.THKTUT"
            " FROM ZERPA E"
            " LEFT JOIN BEYAN B ON (B.EMHARNO=E.EMHARNO AND B.MUKNO=E.MUKNO AND B.YIL=:YL)"
-           " LEFT JOIN MAHALLE M ON(M.TUR='2' AND M.MKOD=E.MKOD)"
-           " LEFT JOIN CADDE C ON(C.TUR='2' AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
+           " LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD)"
+           " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND E.MKOD=C.MKOD AND C.CKOD=E.CKOD)"
            " LEFT JOIN ITUR T ON(T.ITURKOD=E.ITUR)"
            " LEFT JOIN ISINIF S ON(S.ISINKOD=E.ISINIF)"
            " LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)"

@@ -1,4 +1,5 @@
 #include "registry/renumbering.h"
+#include "common/codes.h"
 
 #include "registry/person.h"
 #include "registry/taxpayer.h"
@@ -159,7 +160,7 @@ QString renumberStatement(const RenumberStep& step)
     QString sql = "UPDATE " + step.table + " SET " + step.column + "=:NEW";
     if (step.movesPerson) sql += QStringLiteral(",TEKSICNO=:NEWTEK");
     sql += QStringLiteral(" WHERE ");
-    if (step.propertyTaxOnly) sql += QStringLiteral("TUR='2' AND ");
+    if (step.propertyTaxOnly) sql += QStringLiteral("TUR=" ZERPA_OWN_TUR " AND ");
     sql += step.column + "=:OLD";
     if (step.ofTaxpayer) sql += QStringLiteral(" AND MUKNO=:MUK");
     if (step.ofPerson) sql += QStringLiteral(" AND TEKSICNO=:TEK");

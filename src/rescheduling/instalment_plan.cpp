@@ -19,15 +19,6 @@ QString text(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
-QString lockClause(const db::Connection& c)
-{
-    switch (c.type()) {
-    case db::DbType::Firebird: return QStringLiteral(" WITH LOCK");
-    case db::DbType::Oracle: return QStringLiteral(" FOR UPDATE");
-    default: return {};
-    }
-}
-
 // x / d at four decimals, an exact half to the even ten-thousandth.
 qint64 divideHalfEven(qint64 x, qint64 d)
 {
@@ -71,7 +62,7 @@ QList<GatheredLine> selectOpenLines(db::Connection& connection, const QString& T
         // Every line the plan could take is locked first, so nothing pays, plans or changes
         // them between this read and the end of the save's unit.
         db::Query l(connection, "SELECT TH.HARNO FROM THKTHS TH WHERE TH.TUR=:PT AND TH.TEKSICNO=:TSN AND "
-                                "TH.MUKNO=:MN" + lockClause(connection));
+                                "TH.MUKNO=:MN" + connection.dialect().lockSuffix());
         l.bind({{"PT", TUR}, {"TSN", TEKSICNO}, {"MN", MUKNO}}).exec();
         while (l.next()) {
         }

@@ -1,6 +1,6 @@
 #include "rescheduling/instalment_save.h"
 
-#include "accruals/ledger.h"
+#include "ledger/ledger.h"
 #include "platform/db/connection.h"
 #include "rescheduling/archive.h"
 
@@ -163,7 +163,7 @@ SaveResult KAYITISLEMI(db::Connection& connection, const PlanSaveInput& in)
                      {"THSD", QStringLiteral("A")},
                      {"TAR", in.TARIH},
                      {"ABNO", in.MUKNO},
-                     {"DUZ", accruals::issuerText(in.DUZ)},
+                     {"DUZ", ledger::issuerText(in.DUZ)},
                      {"ACK", kPlanVoucherText},
                      {"TUT", total.toVariant()},
                      {"TT", QString()},

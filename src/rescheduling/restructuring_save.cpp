@@ -1,6 +1,6 @@
 #include "rescheduling/restructuring_save.h"
 
-#include "accruals/ledger.h"
+#include "ledger/ledger.h"
 #include "platform/db/connection.h"
 #include "rescheduling/archive.h"
 #include "rescheduling/instalment_plan.h"
@@ -27,20 +27,11 @@ QString text(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
-QString lockClause(const db::Connection& c)
-{
-    switch (c.type()) {
-    case db::DbType::Firebird: return QStringLiteral(" WITH LOCK");
-    case db::DbType::Oracle: return QStringLiteral(" FOR UPDATE");
-    default: return {};
-    }
-}
-
 // The lines the restructuring replaces, locked, with what the archive keeps of them.
 QList<ArchiveRow> lockedOldLines(db::Connection& c, const RestructuringSaveInput& in)
 {
     db::Query l(c, "SELECT TH.HARNO FROM THKTHS TH WHERE TH.TUR=:TT AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN" +
-                       lockClause(c));
+                       c.dialect().lockSuffix());
     l.bind({{"TT", in.TUR}, {"TSN", in.TEKSICNO}, {"MN", in.MUKNO}}).exec();
     while (l.next()) {
     }
@@ -244,7 +235,7 @@ RestructuringSaveResult saveRestructuring(db::Connection& connection, const Rest
                      {"THSD", QStringLiteral("A")},
                      {"TAR", in.TARIH},
                      {"MN", in.MUKNO},
-                     {"DUZ", accruals::issuerText(in.DUZ)},
+                     {"DUZ", ledger::issuerText(in.DUZ)},
                      {"ACK", in.lawNo + kRestructuringVoucherText},
                      {"TUT", result.total.toVariant()},
                      {"TT", kRestructuringVoucherType},

@@ -2,7 +2,7 @@
 
 #include "rescheduling/restructuring_lists.h"
 
-#include "accruals/ledger.h"
+#include "ledger/ledger.h"
 #include "platform/db/connection.h"
 #include "rescheduling/archive.h"
 #include "shell/audit.h"
@@ -65,15 +65,6 @@ QString text(const QVariant& v)
 QVariant dateValue(const QDate& d)
 {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
-
-QString lockClause(const db::Connection& c)
-{
-    switch (c.type()) {
-    case db::DbType::Firebird: return QStringLiteral(" WITH LOCK");
-    case db::DbType::Oracle: return QStringLiteral(" FOR UPDATE");
-    default: return {};
-    }
 }
 
 // The statements' filters for one schedule. The column name is one of two fixed names.
@@ -149,12 +140,12 @@ struct ScheduleLine {
 QList<ScheduleLine> lockSchedule(db::Connection& c, const Filters& f)
 {
     QList<ScheduleLine> lines;
-    db::Query q(c, "SELECT HARNO,THSFISNO,TUTAR,KDV FROM THKTHS WHERE " + f.lines + lockClause(c));
+    db::Query q(c, "SELECT HARNO,THSFISNO,TUTAR,KDV FROM THKTHS WHERE " + f.lines + c.dialect().lockSuffix());
     q.bind(f.lineParams).exec();
     while (q.next())
         lines.append({number(q.value(0)), number(q.value(1)) > 0,
                       Money::fromVariant(q.value(2)) + Money::fromVariant(q.value(3))});
-    db::Query v(c, "SELECT THKFISNO FROM TAHAK WHERE " + f.lines + lockClause(c));
+    db::Query v(c, "SELECT THKFISNO FROM TAHAK WHERE " + f.lines + c.dialect().lockSuffix());
     v.bind(f.lineParams).exec();
     while (v.next()) {
     }
@@ -306,7 +297,7 @@ void restoreArchive(const UndoContext& ctx, const UndoRow& row, const QList<Arch
                                {"THSD", THSDUR},
                                {"TAR", dateValue(g.THKTAR)},
                                {"ABNO", row.MUKNO},
-                               {"DUZ", accruals::issuerText(ctx.settings.LoggedInUserName)},
+                               {"DUZ", ledger::issuerText(ctx.settings.LoggedInUserName)},
                                {"ACK", description(g).left(100)},
                                {"TUT", g.total().toVariant()},
                                {"TT", g.THKTUR},
@@ -614,7 +605,7 @@ UndoResult convertScheduleAsSeen(const UndoContext& ctx, const UndoRow& row, con
                 {"TSN", row.TEKSICNO},
                 {"TAR", dateValue(D)},
                 {"ABNO", row.MUKNO},
-                {"DUZ", accruals::issuerText(ctx.settings.LoggedInUserName)},
+                {"DUZ", ledger::issuerText(ctx.settings.LoggedInUserName)},
                 {"ACK", m.cancelText},
                 {"TUT", totals.unpaid.toVariant()},
                 {"USR", ctx.settings.LoggedInUserNo}});

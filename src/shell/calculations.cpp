@@ -211,7 +211,7 @@ Money KDVHESAPLA(const RateCache& rates, const CalculationSettings& settings, co
 
 Money KDVHESAPLA(db::Connection& connection, const CalculationSettings& settings, const QString& yhkod, Money amount)
 {
-    auto q = connection.prepare("SELECT KDV,KDVOR FROM HESKOD WHERE TUR='2' AND YHKOD=:YH");
+    auto q = connection.prepare("SELECT KDV,KDVOR FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:YH");
     q.bind("YH", yhkod).exec();
     if (!q.next()) return Money();
     return vatFrom(true, isE(q.value(0)), q.value(1).toDouble(), settings, amount);

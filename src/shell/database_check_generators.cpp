@@ -1,6 +1,7 @@
 // Generator resynchronisation and the index check.
 
 #include "shell/database_check.h"
+#include "common/codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -36,7 +37,7 @@ struct GeneratorRule {
     bool firebirdOnly = false;
 };
 
-const QString kPropertyTax = QStringLiteral("TUR='2'");
+const QString kPropertyTax = QStringLiteral("TUR=" ZERPA_OWN_TUR);
 
 // In the order the generators are handled. GECNO and MAKNO have rules of their own.
 const QList<GeneratorRule>& generatorRules()

@@ -2,6 +2,7 @@
 // archive number collisions, the consistency report and the orphan repair.
 
 #include "shell/database_check.h"
+#include "common/codes.h"
 
 #include "common/money.h"
 #include "platform/db/connection.h"
@@ -58,25 +59,25 @@ const QString kCollectionLines = QStringLiteral(
 
 // Accrual vouchers without lines.
 const QString kAccrualWithoutLines = QStringLiteral(
-    "TAHAK.TUR='2' AND NOT EXISTS (SELECT 1 FROM THKTHS H WHERE H.TUR=TAHAK.TUR AND H.MUKNO=TAHAK.MUKNO"
+    "TAHAK.TUR=" ZERPA_OWN_TUR " AND NOT EXISTS (SELECT 1 FROM THKTHS H WHERE H.TUR=TAHAK.TUR AND H.MUKNO=TAHAK.MUKNO"
     " AND H.TEKSICNO=TAHAK.TEKSICNO AND H.THKFISNO=TAHAK.THKFISNO AND H.THKFISNO>0)");
 // Ledger lines without their accrual voucher.
 const QString kLinesWithoutAccrual = QStringLiteral(
-    "THKTHS.TUR='2' AND THKTHS.THKFISNO>0 AND NOT EXISTS (SELECT 1 FROM TAHAK T WHERE T.TUR=THKTHS.TUR"
+    "THKTHS.TUR=" ZERPA_OWN_TUR " AND THKTHS.THKFISNO>0 AND NOT EXISTS (SELECT 1 FROM TAHAK T WHERE T.TUR=THKTHS.TUR"
     " AND T.MUKNO=THKTHS.MUKNO AND T.TEKSICNO=THKTHS.TEKSICNO AND T.THKFISNO=THKTHS.THKFISNO)");
 // Collection vouchers (of lines) without lines.
 const QString kCollectionWithoutLines = QStringLiteral(
-    "TAHSIL.TUR='2' AND TAHSIL.THSFISNO>0 AND TAHSIL.THSTUR='N' AND NOT EXISTS (SELECT 1 FROM THKTHS H"
+    "TAHSIL.TUR=" ZERPA_OWN_TUR " AND TAHSIL.THSFISNO>0 AND TAHSIL.THSTUR='N' AND NOT EXISTS (SELECT 1 FROM THKTHS H"
     " WHERE H.TUR=TAHSIL.TUR AND H.MUKNO=TAHSIL.MUKNO AND H.TEKSICNO=TAHSIL.TEKSICNO"
     " AND H.THSFISNO=TAHSIL.THSFISNO AND H.THSFISNO>0)");
 // Paid ledger lines without their collection voucher.
 const QString kLinesWithoutCollection = QStringLiteral(
-    "THKTHS.TUR='2' AND THKTHS.THSFISNO>0 AND NOT EXISTS (SELECT 1 FROM TAHSIL T WHERE T.TUR=THKTHS.TUR"
+    "THKTHS.TUR=" ZERPA_OWN_TUR " AND THKTHS.THSFISNO>0 AND NOT EXISTS (SELECT 1 FROM TAHSIL T WHERE T.TUR=THKTHS.TUR"
     " AND T.MUKNO=THKTHS.MUKNO AND T.TEKSICNO=THKTHS.TEKSICNO AND T.THSFISNO=THKTHS.THSFISNO)");
 
 QString withoutPerson(const QString& table)
 {
-    return table + ".TUR='2' AND " + table + ".TEKSICNO IS NOT NULL AND NOT EXISTS (SELECT 1 FROM SICIL S WHERE S.TEKSICNO=" +
+    return table + ".TUR=" ZERPA_OWN_TUR " AND " + table + ".TEKSICNO IS NOT NULL AND NOT EXISTS (SELECT 1 FROM SICIL S WHERE S.TEKSICNO=" +
            table + ".TEKSICNO)";
 }
 
@@ -96,7 +97,7 @@ RepairCount DatabaseCheck::formatLedgerAmounts()
     update.table = "THKTHS";
     update.key = "HARNO";
     update.set = "TUTAR=" + centsOf("TUTAR") + ", KDV=" + centsOf("KDV") + ", GEC=" + centsOf("GEC");
-    update.condition = "TUR='2' AND (" + needsCents("TUTAR") + " OR " + needsCents("KDV") + " OR " + needsCents("GEC") + ")";
+    update.condition = "TUR=" ZERPA_OWN_TUR " AND (" + needsCents("TUTAR") + " OR " + needsCents("KDV") + " OR " + needsCents("GEC") + ")";
     const RepairCount count = runBatched(update);
     logCount(count, "THKTHS");
     log(QStringLiteral("Formatlama İşlemi Sona Erdi "));
@@ -111,7 +112,7 @@ RepairCount DatabaseCheck::repairAccrualTotals()
     update.table = "TAHAK";
     update.key = "THKFISNO";
     update.set = "TUTAR=CAST(" + sum + " AS DOUBLE PRECISION)";
-    update.condition = "TUR='2' AND " + totalDiffers("TUTAR", sum);
+    update.condition = "TUR=" ZERPA_OWN_TUR " AND " + totalDiffers("TUTAR", sum);
     const RepairCount count = runBatched(update);
     logCount(count, "TAHAK");
     log(QStringLiteral("Tahakkuk fişi ve detay kayıtları toplamları eşitlendi "));
@@ -128,7 +129,7 @@ RepairCount DatabaseCheck::repairCollectionTotals()
     update.table = "TAHSIL";
     update.key = "THSFISNO";
     update.set = "TUTAR=CAST(" + sum + " AS DOUBLE PRECISION)";
-    update.condition = "TUR='2' AND THSTUR='N' AND " + totalDiffers("TUTAR", sum);
+    update.condition = "TUR=" ZERPA_OWN_TUR " AND THSTUR='N' AND " + totalDiffers("TUTAR", sum);
     const RepairCount count = runBatched(update);
     logCount(count, "TAHSIL");
     log(QStringLiteral("Tahsilat fişi ve detay kayıtları toplamları eşitlendi "));
@@ -294,14 +295,14 @@ void DatabaseCheck::consistencyReport()
     // The totals are compared as the repairs compare them, so what is listed here is exactly
     // what the total repairs change.
     section(QStringLiteral("--(5)-----Detay Tutarları İle Tutarsız Tahakkuk Fiş Listesi------"),
-            "SELECT MUKNO, THKFISNO, TARIH FROM TAHAK WHERE TUR='2' AND " +
+            "SELECT MUKNO, THKFISNO, TARIH FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND " +
                 totalDiffers("TUTAR", lineSum({"TUTAR", "KDV"}, kAccrualLines)) + " ORDER BY TEKSICNO, THKFISNO",
             [&](const db::Query& q) {
                 return "Mük No:" + v(q, 0) + " ThkFişNo:" + v(q, 1) + " Tarih:" + v(q, 2) +
                        " Tahakkuk fişi Toplamı Hatalı.. ";
             });
     section(QStringLiteral("--(6)-----Detay Tutarları İle Tutarsız Tahsilat Fiş Listesi------"),
-            "SELECT MUKNO, THSFISNO, TARIH FROM TAHSIL WHERE TUR='2' AND THSTUR='N' AND " +
+            "SELECT MUKNO, THSFISNO, TARIH FROM TAHSIL WHERE TUR=" ZERPA_OWN_TUR " AND THSTUR='N' AND " +
                 totalDiffers("TUTAR", lineSum({"TUTAR", "KDV", "GEC"}, kCollectionLines)) +
                 " ORDER BY MUKNO, THSFISNO",
             [&](const db::Query& q) {
@@ -309,9 +310,9 @@ void DatabaseCheck::consistencyReport()
                        " Tahsilat fişi Toplamı Hatalı.. ";
             });
     section(QStringLiteral("--(7)-----Tanımsız Hesap Kodu Bulunan Hareketler------"),
-            QStringLiteral("SELECT TEKSICNO, MUKNO, THKFISNO, HARNO, YHKOD, YIL, DONEM FROM THKTHS WHERE TUR='2'"
+            QStringLiteral("SELECT TEKSICNO, MUKNO, THKFISNO, HARNO, YHKOD, YIL, DONEM FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR
                            " AND YHKOD IS NOT NULL AND NOT EXISTS (SELECT 1 FROM HESKOD K WHERE K.YHKOD=THKTHS.YHKOD"
-                           " AND (K.TUR='2' OR K.TUR='0')) ORDER BY MUKNO, HARNO"),
+                           " AND (K.TUR=" ZERPA_OWN_TUR " OR K.TUR='0')) ORDER BY MUKNO, HARNO"),
             [&](const db::Query& q) {
                 return " Mük No:" + v(q, 1) + " Sicil No:" + v(q, 0) + " Hareket No:" + v(q, 3) +
                        " Tahak No:" + v(q, 2) + " (" + v(q, 5) + "/" + v(q, 6) + " Hesap Kodu:" + v(q, 4) +
@@ -319,7 +320,7 @@ void DatabaseCheck::consistencyReport()
             });
     log(QString(79, '-'));
     section(QStringLiteral("-------Mükellef Tanımı Bulunmayan Tahakkuk Fiş Listesi------"),
-            QStringLiteral("SELECT TEKSICNO, MUKNO, THKFISNO, TARIH FROM TAHAK WHERE TUR='2'"
+            QStringLiteral("SELECT TEKSICNO, MUKNO, THKFISNO, TARIH FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR
                            " AND NOT EXISTS (SELECT 1 FROM MUKELLEF M WHERE M.TEKSICNO=TAHAK.TEKSICNO)"
                            " ORDER BY MUKNO, THKFISNO"),
             [&](const db::Query& q) {
@@ -505,7 +506,7 @@ void DatabaseCheck::repairOrphans()
     {
         db::Transaction unit(connection_);
         RepairCount c;
-        c.changed = connection_.exec("UPDATE THKTHS SET DONEM=1 WHERE TUR='2' AND (DONEM IS NULL OR DONEM=0)");
+        c.changed = connection_.exec("UPDATE THKTHS SET DONEM=1 WHERE TUR=" ZERPA_OWN_TUR " AND (DONEM IS NULL OR DONEM=0)");
         unit.commit();
         if (c.changed > 0) logCount(c, "THKTHS");
     }
@@ -515,7 +516,7 @@ void DatabaseCheck::repairOrphans()
     {
         db::Transaction unit(connection_);
         RepairCount c;
-        const QString emptyYear = QStringLiteral("TUR='2' AND (YIL IS NULL OR YIL='')");
+        const QString emptyYear = QStringLiteral("TUR=" ZERPA_OWN_TUR " AND (YIL IS NULL OR YIL='')");
         c.changed = connection_.exec("UPDATE THKTHS SET YIL=" + connection_.dialect().yearOf("VTAR") + " WHERE " +
                                      emptyYear + " AND VTAR IS NOT NULL");
         unit.commit();

@@ -106,4 +106,13 @@ QString Dialect::indexHint(const QString& indexName) const
     return "PLAN (TH INDEX (" + indexName + "))";
 }
 
+QString Dialect::lockSuffix() const
+{
+    switch (type_) {
+    case DbType::Firebird: return QStringLiteral(" WITH LOCK");
+    case DbType::Oracle: return QStringLiteral(" FOR UPDATE");
+    default: return {};
+    }
+}
+
 } // namespace db

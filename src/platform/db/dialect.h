@@ -37,6 +37,9 @@ public:
     QString numberAsText(const QString& expression) const;
     // Plan hint for ledger queries on THKTHS aliased TH; empty where the engine takes none.
     QString indexHint(const QString& indexName) const;
+    // Appended to a SELECT whose rows stay locked until the unit of work ends: " WITH LOCK" on
+    // Firebird, " FOR UPDATE" on Oracle; empty on SQL Server, whose locks are table hints.
+    QString lockSuffix() const;
 
 private:
     static QString generator(const QString& name);

@@ -1,8 +1,8 @@
-#include "accruals/ledger.h"
+#include "ledger/ledger.h"
 
 #include "platform/db/connection.h"
 
-namespace accruals {
+namespace ledger {
 
 namespace {
 
@@ -55,6 +55,17 @@ QString descriptionText(const QString& text)
     return text.left(kDescriptionWidth);
 }
 
+bool isOpen(const LedgerLine& line)
+{
+    return line.THSFISNO <= 0;
+}
+
+QString openLineSql(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("(%1THSFISNO<=0 OR %1THSFISNO IS NULL)").arg(a);
+}
+
 LineGuard lineGuard(const LedgerLine& line, qint64 voucherIRSNO)
 {
     if (line.HARNO == 0) return LineGuard::None;
@@ -99,7 +110,7 @@ QString lineGuardMessage(LineGuard guard, LineAction action)
     return {};
 }
 
-QString openLineCondition(const QString& alias, bool declarationGuard)
+QString unfrozenLineSql(const QString& alias, bool declarationGuard)
 {
     const QString a = alias.isEmpty() ? QString() : alias + ".";
     const QString t = alias.isEmpty() ? QStringLiteral("THKTHS") : alias;
@@ -117,7 +128,7 @@ std::optional<VoucherHeader> loadVoucher(db::Connection& connection, const Vouch
 {
     auto q = connection.prepare(
         "SELECT TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,THSDUR,DUZ,ACIK,TUTAR,THKTUR,USRNO,IRSNO,TAKFISNO,YFISNO FROM TAHAK"
-        " WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN");
+        " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN");
     q.bind(keyParams(key)).exec();
     if (!q.next()) return std::nullopt;
     VoucherHeader h;
@@ -141,7 +152,7 @@ std::optional<VoucherHeader> loadVoucher(db::Connection& connection, const Vouch
 QList<LedgerLine> loadLines(db::Connection& connection, const VoucherKey& key)
 {
     auto q = connection.prepare("SELECT " + kLineColumns +
-                                " FROM THKTHS WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN"
+                                " FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN"
                                 " ORDER BY HARNO");
     q.bind(keyParams(key)).exec();
     QList<LedgerLine> lines;
@@ -152,7 +163,7 @@ QList<LedgerLine> loadLines(db::Connection& connection, const VoucherKey& key)
 std::optional<LedgerLine> loadLine(db::Connection& connection, const VoucherKey& key, qint64 HARNO)
 {
     auto q = connection.prepare("SELECT " + kLineColumns +
-                                " FROM THKTHS WHERE TUR='2' AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN"
+                                " FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN"
                                 " AND HARNO=:H");
     q.bind(keyParams(key)).bind("H", HARNO).exec();
     if (!q.next()) return std::nullopt;
@@ -178,6 +189,21 @@ Money linesVat(const QList<LedgerLine>& lines)
     return m;
 }
 
+Money storedLinesTotal(db::Connection& connection, const QString& TUR, const VoucherKey& key, int* count)
+{
+    auto q = connection.prepare("SELECT TUTAR, KDV FROM THKTHS WHERE TUR=:TUR AND TEKSICNO=:TSN AND MUKNO=:MUK"
+                                " AND THKFISNO=:TFN");
+    q.bind(keyParams(key)).bind("TUR", TUR).exec();
+    Money total;
+    int n = 0;
+    while (q.next()) {
+        total += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
+        ++n;
+    }
+    if (count) *count = n;
+    return total;
+}
+
 int declarationCount(db::Connection& connection, qint64 MUKNO, qint64 THKFISNO)
 {
     return connection.scalar("SELECT COUNT(*) FROM BEYAN WHERE MUKNO=:MUK AND THKFISNO=:TFN",
@@ -185,4 +211,4 @@ int declarationCount(db::Connection& connection, qint64 MUKNO, qint64 THKFISNO)
         .toInt();
 }
 
-} // namespace accruals
+} // namespace ledger

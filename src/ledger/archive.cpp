@@ -1,10 +1,10 @@
-#include "rescheduling/archive.h"
+#include "ledger/archive.h"
 
 #include "platform/db/connection.h"
 
 #include <QVariant>
 
-namespace rescheduling {
+namespace ledger {
 
 namespace {
 
@@ -219,4 +219,4 @@ bool restructuringHasArchive(db::Connection& connection, const QString& TUR, qin
         .toInt() > 0;
 }
 
-} // namespace rescheduling
+} // namespace ledger

@@ -1,0 +1,186 @@
+#include "ledger/postings.h"
+
+#include "platform/db/connection.h"
+
+#include <QVariant>
+
+namespace ledger {
+
+namespace {
+
+QVariant dateOrNull(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+db::Params keyParams(const QString& TUR, const VoucherKey& key)
+{
+    return {{"TUR", TUR}, {"TSN", key.TEKSICNO}, {"MUK", key.MUKNO}, {"TFN", key.THKFISNO}};
+}
+
+const QString kVoucherWhere = QStringLiteral(" WHERE TUR=:TUR AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN");
+
+QString column(const QString& alias, const char* name)
+{
+    return alias.isEmpty() ? QString::fromLatin1(name) : alias + QLatin1Char('.') + QLatin1String(name);
+}
+
+QString zeroOrEmpty(const QString& alias, const char* name)
+{
+    const QString c = column(alias, name);
+    return QStringLiteral("(%1=0 OR %1 IS NULL)").arg(c);
+}
+
+} // namespace
+
+QString lineRuleSql(LineRule rule, const QString& alias)
+{
+    switch (rule) {
+    case LineRule::Open: return openLineSql(alias);
+    case LineRule::Schedulable:
+        return openLineSql(alias) + " AND " + zeroOrEmpty(alias, "TAKFISNO") + " AND " + zeroOrEmpty(alias, "YFISNO") +
+               " AND " + zeroOrEmpty(alias, "ICRANO");
+    case LineRule::UnfrozenButDeclaration: return unfrozenLineSql(alias, false);
+    case LineRule::Unfrozen: return unfrozenLineSql(alias, true);
+    }
+    return openLineSql(alias);
+}
+
+bool lineMeets(LineRule rule, const LedgerLine& line, qint64 voucherIRSNO)
+{
+    switch (rule) {
+    case LineRule::Open: return isOpen(line);
+    case LineRule::Schedulable: return isOpen(line) && line.TAKFISNO == 0 && line.YFISNO == 0 && line.ICRANO == 0;
+    case LineRule::UnfrozenButDeclaration: {
+        LedgerLine l = line;
+        l.ILGNO = 0;
+        return !lineFrozen(l, voucherIRSNO);
+    }
+    case LineRule::Unfrozen: return !lineFrozen(line, voucherIRSNO);
+    }
+    return false;
+}
+
+qint64 reserveLineNumbers(db::Connection& connection, qsizetype count)
+{
+    if (connection.type() != db::DbType::Firebird || count <= 0) return 0;
+    const qint64 last =
+        connection.scalar("SELECT GEN_ID(GEN_HARNO, " + QString::number(count) + ") FROM RDB$DATABASE").toLongLong();
+    return last - count + 1;
+}
+
+void insertVoucherHeader(db::Connection& connection, const VoucherHeader& h)
+{
+    connection.exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,THSDUR,DUZ,ACIK,TUTAR,THKTUR,USRNO,IRSNO,"
+                    "TAKFISNO,YFISNO) VALUES(:TUR,:TFN,:TSN,:MUK,:TAR,:THSD,:DUZ,:ACK,:TUT,:TT,:USR,:IRS,:TAK,:YF)",
+                    {{"TUR", h.TUR},
+                     {"TFN", h.THKFISNO},
+                     {"TSN", h.TEKSICNO},
+                     {"MUK", h.MUKNO},
+                     {"TAR", dateOrNull(h.TARIH)},
+                     {"THSD", h.THSDUR},
+                     {"DUZ", issuerText(h.DUZ)},
+                     {"ACK", descriptionText(h.ACIK)},
+                     {"TUT", h.TUTAR.toVariant()},
+                     {"TT", h.THKTUR},
+                     {"USR", h.USRNO},
+                     {"IRS", h.IRSNO},
+                     {"TAK", h.TAKFISNO},
+                     {"YF", h.YFISNO}});
+}
+
+void insertLines(db::Connection& connection, QList<LedgerLine>& lines, const QList<LineExtras>& extras)
+{
+    if (lines.isEmpty()) return;
+    qsizetype unnumbered = 0;
+    for (const LedgerLine& l : lines)
+        if (l.HARNO == 0) ++unnumbered;
+    qint64 next = reserveLineNumbers(connection, unnumbered);
+    db::Query insert(connection,
+                     "INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,HARNO,MUKNO,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,GEC,ILGNO,"
+                     "THSFISNO,MAKNO,BELGENO,TAKFISNO,YFISNO,YTAKNO,TAKNO,TEFE,KATS,ICRANO,EICRNO,ETUTAR) VALUES(:TUR,"
+                     ":TFN,:TSN,:HN,:MUK,:VTR,:YL,:DN,:YH,:TUT,:KD,:GC,:ILG,:THSF,:MK,:BLG,:TAK,:YF,:YTAK,:TAKNO,:TEFE,"
+                     ":KATS,:ICR,:EICR,:ETUT)");
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        LedgerLine& l = lines[i];
+        if (l.HARNO == 0) l.HARNO = next > 0 ? next++ : connection.nextGeneratorValue(QStringLiteral("HARNO"));
+        const LineExtras x = i < extras.size() ? extras[i] : LineExtras{};
+        insert.bind({{"TUR", l.TUR},
+                     {"TFN", l.THKFISNO},
+                     {"TSN", l.TEKSICNO},
+                     {"HN", l.HARNO},
+                     {"MUK", l.MUKNO},
+                     {"VTR", dateOrNull(l.VTAR)},
+                     {"YL", l.YIL},
+                     {"DN", l.DONEM},
+                     {"YH", l.YHKOD},
+                     {"TUT", l.TUTAR.toVariant()},
+                     {"KD", l.KDV.toVariant()},
+                     {"GC", l.GEC.toVariant()},
+                     {"ILG", l.ILGNO},
+                     {"THSF", l.THSFISNO},
+                     {"MK", l.MAKNO},
+                     {"BLG", l.BELGENO},
+                     {"TAK", l.TAKFISNO},
+                     {"YF", l.YFISNO},
+                     {"YTAK", l.YTAKNO},
+                     {"TAKNO", l.TAKNO},
+                     {"TEFE", x.TEFE.toVariant()},
+                     {"KATS", x.KATS.toVariant()},
+                     {"ICR", l.ICRANO},
+                     {"EICR", x.EICRNO},
+                     {"ETUT", x.ETUTAR.toVariant()}});
+        insert.exec();
+    }
+}
+
+VoucherHeader addVoucher(db::Connection& connection, VoucherHeader header, QList<LedgerLine>& lines,
+                         const QList<LineExtras>& extras)
+{
+    if (header.THKFISNO == 0) header.THKFISNO = connection.nextGeneratorValue(QStringLiteral("THKFISNO"));
+    for (LedgerLine& l : lines) {
+        l.TUR = header.TUR;
+        l.TEKSICNO = header.TEKSICNO;
+        l.MUKNO = header.MUKNO;
+        l.THKFISNO = header.THKFISNO;
+    }
+    header.TUTAR = linesTotal(lines);
+    insertVoucherHeader(connection, header);
+    insertLines(connection, lines, extras);
+    return header;
+}
+
+VoucherTotal settleVoucherTotal(db::Connection& connection, const QString& TUR, const VoucherKey& key,
+                                WhenEmpty whenEmpty)
+{
+    VoucherTotal r;
+    r.total = storedLinesTotal(connection, TUR, key, &r.lines);
+    if (r.lines == 0 && whenEmpty == WhenEmpty::Remove) {
+        r.removed = deleteVoucherHeader(connection, TUR, key) > 0;
+        r.missing = !r.removed;
+        return r;
+    }
+    const db::Params p = keyParams(TUR, key) + db::Params{{"TUT", r.total.toVariant()}};
+    r.missing = connection.exec("UPDATE TAHAK SET TUTAR=:TUT" + kVoucherWhere, p) == 0;
+    return r;
+}
+
+int deleteVoucherHeader(db::Connection& connection, const QString& TUR, const VoucherKey& key)
+{
+    return connection.exec("DELETE FROM TAHAK" + kVoucherWhere, keyParams(TUR, key));
+}
+
+QList<qint64> deleteLines(db::Connection& connection, const QString& TUR, const VoucherKey& key,
+                          const QList<qint64>& HARNOs, LineRule rule)
+{
+    QList<qint64> kept;
+    if (HARNOs.isEmpty()) return kept;
+    db::Query remove(connection, "DELETE FROM THKTHS" + kVoucherWhere + " AND HARNO=:HN AND " + lineRuleSql(rule));
+    for (qint64 HARNO : HARNOs) {
+        remove.bind(keyParams(TUR, key)).bind("HN", HARNO);
+        if (remove.exec().rowsAffected() != 1) kept.append(HARNO);
+    }
+    return kept;
+}
+
+} // namespace ledger
