@@ -59,24 +59,6 @@ QVariant dateValue(const QDate& d)
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
 }
 
-void insertRows(db::Connection& connection, const QList<ArchiveRow>& rows)
-{
-    db::Query q(connection,
-                "INSERT INTO ESTHK(TUR,TEKSICNO,HARNO,THKFISNO,THKTAR,THKTUR,THSDUR,MUKNO,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,"
-                "ILGNO,YFISNO,TAKFISNO,ACIK,IRSNO,ISLTUR,ISLTAR,TAKNO,ICRANO,EICRNO,ETUTAR) VALUES(:X0,:X1,:X2,:X3,:X4,"
-                ":X5,:X6,:X7,:X8,:X9,:X10,:X11,:X12,:X13,:X14,:X15,:X16,:X17,:X18,:X19,:X20,:X21,:X22,:X23,:X24)");
-    for (const ArchiveRow& r : rows) {
-        q.bind("X0", r.TUR).bind("X1", r.TEKSICNO).bind("X2", r.HARNO).bind("X3", r.THKFISNO);
-        q.bind("X4", dateValue(r.THKTAR)).bind("X5", r.THKTUR).bind("X6", r.THSDUR).bind("X7", r.MUKNO);
-        q.bind("X8", dateValue(r.VTAR)).bind("X9", r.YIL).bind("X10", r.DONEM).bind("X11", r.YHKOD);
-        q.bind("X12", r.TUTAR.toVariant()).bind("X13", r.KDV.toVariant()).bind("X14", r.ILGNO);
-        q.bind("X15", r.YFISNO);
-        q.bind("X16", r.ISLTUR == kRestructuringOperation ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(r.TAKFISNO));
-        q.bind("X17", r.ACIK.left(100)).bind("X18", r.IRSNO).bind("X19", r.ISLTUR).bind("X20", dateValue(r.ISLTAR));
-        q.bind("X21", r.TAKNO).bind("X22", r.ICRANO).bind("X23", r.EICRNO).bind("X24", r.ETUTAR.toVariant());
-        q.exec();
-    }
-}
 
 QList<ArchiveRow> select(db::Connection& connection, const QString& where, const db::Params& params)
 {
@@ -104,6 +86,25 @@ bool columnExists(db::Connection& connection, const QString& column)
 }
 
 } // namespace
+
+void insertArchiveRows(db::Connection& connection, const QList<ArchiveRow>& rows)
+{
+    db::Query q(connection,
+                "INSERT INTO ESTHK(TUR,TEKSICNO,HARNO,THKFISNO,THKTAR,THKTUR,THSDUR,MUKNO,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,"
+                "ILGNO,YFISNO,TAKFISNO,ACIK,IRSNO,ISLTUR,ISLTAR,TAKNO,ICRANO,EICRNO,ETUTAR) VALUES(:X0,:X1,:X2,:X3,:X4,"
+                ":X5,:X6,:X7,:X8,:X9,:X10,:X11,:X12,:X13,:X14,:X15,:X16,:X17,:X18,:X19,:X20,:X21,:X22,:X23,:X24)");
+    for (const ArchiveRow& r : rows) {
+        q.bind("X0", r.TUR).bind("X1", r.TEKSICNO).bind("X2", r.HARNO).bind("X3", r.THKFISNO);
+        q.bind("X4", dateValue(r.THKTAR)).bind("X5", r.THKTUR).bind("X6", r.THSDUR).bind("X7", r.MUKNO);
+        q.bind("X8", dateValue(r.VTAR)).bind("X9", r.YIL).bind("X10", r.DONEM).bind("X11", r.YHKOD);
+        q.bind("X12", r.TUTAR.toVariant()).bind("X13", r.KDV.toVariant()).bind("X14", r.ILGNO);
+        q.bind("X15", r.YFISNO);
+        q.bind("X16", r.ISLTUR == kRestructuringOperation ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(r.TAKFISNO));
+        q.bind("X17", r.ACIK.left(100)).bind("X18", r.IRSNO).bind("X19", r.ISLTUR).bind("X20", dateValue(r.ISLTAR));
+        q.bind("X21", r.TAKNO).bind("X22", r.ICRANO).bind("X23", r.EICRNO).bind("X24", r.ETUTAR.toVariant());
+        q.exec();
+    }
+}
 
 Money ArchivedVoucher::total() const
 {
@@ -136,7 +137,7 @@ void writeInstalmentArchive(db::Connection& connection, QList<ArchiveRow> rows, 
         r.TAKFISNO = TAKFISNO;
         r.ISLTAR = ISLTAR;
     }
-    insertRows(connection, rows);
+    insertArchiveRows(connection, rows);
 }
 
 void writeRestructuringArchive(db::Connection& connection, QList<ArchiveRow> rows, qint64 YFISNO,
@@ -149,7 +150,7 @@ void writeRestructuringArchive(db::Connection& connection, QList<ArchiveRow> row
         r.ACIK = lawNumber + QStringLiteral(" SK.Yapılandırma");
         r.ISLTAR = ISLTAR;
     }
-    insertRows(connection, rows);
+    insertArchiveRows(connection, rows);
 }
 
 QList<ArchiveRow> planArchiveRows(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO,

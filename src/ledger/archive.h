@@ -66,6 +66,10 @@ struct ArchivedVoucher {
 // this runs in a unit of its own before the writers' unit; true when a column was added.
 bool ensureArchiveColumns(db::Connection& connection);
 
+// Stores archive rows exactly as given (every column, the operation's too), inside the caller's
+// unit; a restructuring's rows leave TAKFISNO empty.
+void insertArchiveRows(db::Connection& connection, const QList<ArchiveRow>& rows);
+
 // The writers. Both insert inside the caller's unit, before the caller removes the lines.
 // An instalment plan: ISLTUR "2", TAKFISNO the plan number, ACIK and IRSNO the voucher's,
 // YFISNO the line's own. `rows` carry the line and voucher columns; the operation's columns are
