@@ -30,11 +30,6 @@ const QString kCollectionJoin = QStringLiteral(
     " FROM TAHSIL T JOIN THKTHS H ON (H.THSFISNO=T.THSFISNO AND H.TUR||''=T.TUR) WHERE T.TUR||''=:TU AND "
     "T.THSTUR<>'İ'");
 
-QString yearText(int year)
-{
-    return QString::number(year);
-}
-
 Money at(const db::Query& q, int column)
 {
     return Money::fromVariant(q.value(column));
@@ -67,7 +62,7 @@ QList<MonthRow> monthlySummary(db::Connection& connection, const QString& revenu
 {
     QList<MonthRow> rows;
     for (int m = 1; m <= 12; ++m) rows << MonthRow{m, {}};
-    const QString y = yearText(year.value());
+    const QString y = QString::number(year.value());
 
     // Accrued, by the line's period as the month.
     QString accrued = "SELECT H.DONEM, SUM(" + lineSum() +
@@ -113,7 +108,7 @@ QList<MonthRow> monthlySummary(db::Connection& connection, const QString& revenu
 QList<AccountRow> accountCollectionSummary(db::Connection& connection, const QString& revenueType,
                                            const YearChoice& year, bool accruedOnly)
 {
-    const QString y = yearText(year.value());
+    const QString y = QString::number(year.value());
     // The accounts with their accrued amount, in one pass over the type's lines.
     QString accounts = "SELECT H.TUR, H.YHKOD, SUM(CASE WHEN H.THKFISNO>0" +
                        QString(year.chosen() ? " AND H.YIL=:Y" : "") + " THEN " + lineSum() +

@@ -58,10 +58,6 @@ TFRMMUKLST::TFRMMUKLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     for (const QString& status : {QStringLiteral("Normal"), QStringLiteral("Emekli")})
         CbDurum->addItem(status, status.left(1));
     form->addRow(QStringLiteral("Mük.Durumu"), CbDurum);
-    // Kept hidden, as the office's list always had it: it filters nothing.
-    CbCins = new QComboBox(filters);
-    CbCins->addItems({QStringLiteral("Tümü"), QStringLiteral("Erkek"), QStringLiteral("Kadın")});
-    CbCins->hide();
     top->addWidget(filters, 1);
 
     auto* orderBox = new QGroupBox(QStringLiteral("Sıralama"), this);
@@ -125,7 +121,7 @@ void TFRMMUKLST::resetFilters()
     CbMeslek->addItem(QStringLiteral("TÜMÜ"));
     // The code travels with the name: two professions of one name stay apart.
     for (const Profession& p : professions(dm_.main())) CbMeslek->addItem(p.MESLEK, p.MESKOD);
-    for (QComboBox* box : {CbMeslek, CbTur, CbDurum, CbCins}) box->setCurrentIndex(0);
+    for (QComboBox* box : {CbMeslek, CbTur, CbDurum}) box->setCurrentIndex(0);
     filling_ = false;
 }
 

@@ -19,7 +19,6 @@ public:
     QComboBox* CbMeslek = nullptr;     // "Mesleği": "TÜMÜ" and the professions
     QComboBox* CbTur = nullptr;        // "Mükellef Türü": "Tümü", "Gerçek", "Tüzel", "Kamu"
     QComboBox* CbDurum = nullptr;      // "Mük.Durumu": "Tümü", "Normal", "Emekli"
-    QComboBox* CbCins = nullptr;       // "Cinsiyeti": hidden, filters nothing
     QPushButton* BtnYazdir = nullptr;  // "Yazdır"
     QAction* MnMukBirlestir = nullptr; // "Mükellef Birleştir"
 

@@ -404,7 +404,6 @@ TEST_F(TaxpayerScreens, TheFilteredListWithItsCountsFiltersAndSearch)
     l.CbMeslek->setCurrentIndex(0);
     l.CbDurum->setCurrentIndex(l.CbDurum->findText("Emekli"));
     EXPECT_EQ(listed(l), QList<qint64>({1}));
-    EXPECT_FALSE(l.CbCins->isVisible());
 
     // A taxpayer the filters leave out is not found; the cursor stays.
     l.searchTaxpayer = [] { return std::optional<registry::TaxpayerPick>({3, 101}); };
