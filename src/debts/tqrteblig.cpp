@@ -52,9 +52,8 @@ void LetterPages::text(int style, double x, double dy, double width, double heig
     model_.pages.last().items.append(item);
 }
 
-void LetterPages::rule(double x1, double dy, double x2, double pen)
+void LetterPages::rule(double x1, double dy, double x2)
 {
-    Q_UNUSED(pen);
     ensurePage();
     report::PageItem item;
     item.rect = QRectF(QPointF(kLeft + x1, y + dy), QPointF(kLeft + x2, y + dy));

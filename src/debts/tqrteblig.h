@@ -30,7 +30,7 @@ public:
     int style(const QFont& font, int flags = Qt::AlignLeft | Qt::AlignVCenter);
     // Text at x (from the left margin) and dy below the writing position.
     void text(int style, double x, double dy, double width, double height, const QString& text);
-    void rule(double x1, double dy, double x2, double pen = 0.2);
+    void rule(double x1, double dy, double x2);
     void picture(double x, double dy, double width, double height, const QImage& image);
 
     double y = kTop;
