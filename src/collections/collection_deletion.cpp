@@ -3,10 +3,10 @@
 
 #include "collections/collection_codes.h"
 #include "collections/collection_deposits.h"
+#include "ledger/payments.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/global_settings.h"
-#include "shell/messages.h"
 #include "shell/rights.h"
 
 namespace collections {
@@ -34,6 +34,11 @@ db::Params selection(const UndoRequest& r)
     return {{"S", r.TEKSICNO}, {"M", r.MUKNO}, {"F", r.THSFISNO}};
 }
 
+ledger::CollectionKey voucherOf(const UndoRequest& r)
+{
+    return {r.TEKSICNO, r.MUKNO, r.THSFISNO};
+}
+
 const QString kWhere = QStringLiteral(" WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
 
 LockedVoucher lockVoucher(db::Connection& c, const UndoRequest& r)
@@ -50,12 +55,6 @@ LockedVoucher lockVoucher(db::Connection& c, const UndoRequest& r)
     v.TARIH = q.value(4).toDate();
     v.TUTAR = Money::fromVariant(q.value(5));
     return v;
-}
-
-// Frees every line the voucher paid, wholly: no mark and no charge stay on an open line.
-void freeLines(db::Connection& c, const UndoRequest& r)
-{
-    c.exec("UPDATE THKTHS SET THSFISNO=0, MAKNO=0, BELGENO=0, GEC=0" + kWhere, selection(r));
 }
 
 void freeInstalments(db::Connection& c, const UndoRequest& r)
@@ -77,6 +76,11 @@ bool mayUndo(const shell::GlobalSettings& settings)
     return shell::isAllowed(settings, kCollectionRightCode, shell::Right::Delete);
 }
 
+UndoCheck refused(UndoOutcome outcome, const QString& message)
+{
+    return {outcome, message, {}};
+}
+
 } // namespace
 
 shell::AuditRecord deletionAuditRecord(UndoPlace place, qint64 MUKNO, qint64 THSFISNO, qint64 MAKNO, const QDate& TARIH,
@@ -93,25 +97,21 @@ shell::AuditRecord cancellationAuditRecord(qint64 MUKNO, qint64 THSFISNO, qint64
             QStringLiteral("İPTAL"), QStringLiteral("S"), MUKNO, THSFISNO};
 }
 
-DeletionResult deleteCollection(db::Connection& c, const shell::GlobalSettings& settings, const UndoRequest& request,
-                                const QDateTime& now, const UndoHooks& hooks)
+UndoCheck checkDeletion(db::Connection& c, const shell::GlobalSettings& settings, const UndoRequest& request)
+{
+    if (!request.selected || request.THSFISNO <= 0) return {};
+    if (!mayUndo(settings)) return refused(UndoOutcome::NoRight, kNoUndoRightMessage);
+    if (request.VEZ.trimmed() == kDeskVoucher) return refused(UndoOutcome::DeskVoucher, kDeskDeleteMessage);
+    if (c.scalar("SELECT IRSNO FROM TAHSIL" + kWhere, selection(request)).toLongLong() > 0)
+        return refused(UndoOutcome::Transferred, kTransferredDeleteMessage);
+    return {UndoOutcome::Nothing, {}, kDeleteCollectionQuestion};
+}
+
+DeletionResult runDeletion(db::Connection& c, const shell::GlobalSettings& settings, const UndoRequest& request,
+                           const QDateTime& now, const UndoHooks& hooks)
 {
     DeletionResult result;
     if (!request.selected || request.THSFISNO <= 0) return result;
-    auto stop = [&result](UndoOutcome outcome, const QString& message) {
-        shell::showWarning(message);
-        result.outcome = outcome;
-        return result;
-    };
-    if (!mayUndo(settings)) return stop(UndoOutcome::NoRight, kNoUndoRightMessage);
-    if (request.VEZ.trimmed() == kDeskVoucher) return stop(UndoOutcome::DeskVoucher, kDeskDeleteMessage);
-    if (c.scalar("SELECT IRSNO FROM TAHSIL" + kWhere, selection(request)).toLongLong() > 0)
-        return stop(UndoOutcome::Transferred, kTransferredDeleteMessage);
-    if (!shell::askYesNo(kDeleteCollectionQuestion)) {
-        result.outcome = UndoOutcome::NotConfirmed;
-        return result;
-    }
-
     qint64 MAKNO = 0;
     try {
         db::Transaction unit(c);
@@ -119,19 +119,22 @@ DeletionResult deleteCollection(db::Connection& c, const shell::GlobalSettings& 
         const LockedVoucher v = lockVoucher(c, request);
         if (v.VEZ == kDeskVoucher) throw Stop{UndoOutcome::DeskVoucher, kDeskDeleteMessage};
         if (v.IRSNO > 0) throw Stop{UndoOutcome::Transferred, kTransferredDeleteMessage};
-        freeLines(c, request);
+        ledger::freeCollectionLines(c, voucherOf(request));
         if (v.THSTUR == kInstalmentVoucher) freeInstalments(c, request);
         removeDeposits(c, request.TEKSICNO, request.MUKNO, request.THSFISNO);
-        if (c.exec("DELETE FROM TAHSIL" + kWhere, selection(request)) != 1)
-            throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
+        if (!ledger::deleteCollectionVoucher(c, voucherOf(request))) throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
         shell::IZLKAYIT(c, now, settings,
                         deletionAuditRecord(request.place, request.MUKNO, request.THSFISNO, v.MAKNO, v.TARIH, v.TUTAR));
         unit.commit();
         MAKNO = v.MAKNO;
     } catch (const Stop& s) {
-        return stop(s.outcome, s.message);
+        result.outcome = s.outcome;
+        result.message = s.message;
+        return result;
     } catch (const db::DbError&) {
-        return stop(UndoOutcome::Failed, kUndoFailedMessage);
+        result.outcome = UndoOutcome::Failed;
+        result.message = kUndoFailedMessage;
+        return result;
     }
     result.outcome = UndoOutcome::Done;
 
@@ -142,25 +145,25 @@ DeletionResult deleteCollection(db::Connection& c, const shell::GlobalSettings& 
             result.rewound = rewindReceiptNumber(c, settings, MAKNO);
         } catch (const std::exception&) {
             result.rewindFailed = true;
-            shell::showWarning(kRewindFailedMessage);
+            result.message = kRewindFailedMessage;
         }
     }
     return result;
 }
 
-UndoOutcome cancelReceipt(db::Connection& c, const shell::GlobalSettings& settings, const UndoRequest& request,
-                          const QDateTime& now, const UndoHooks& hooks)
+UndoCheck checkCancellation(const shell::GlobalSettings& settings, const UndoRequest& request)
 {
-    if (!request.selected || request.THSFISNO <= 0) return UndoOutcome::Nothing;
-    auto stop = [](UndoOutcome outcome, const QString& message) {
-        shell::showWarning(message);
-        return outcome;
-    };
-    if (request.THSTUR.trimmed() == kCancelledVoucher) return stop(UndoOutcome::AlreadyCancelled, kCancelAgainMessage);
-    if (!mayUndo(settings)) return stop(UndoOutcome::NoRight, kNoUndoRightMessage);
-    if (request.VEZ.trimmed() == kDeskVoucher) return stop(UndoOutcome::DeskVoucher, kDeskCancelMessage);
-    if (!shell::askYesNo(kCancelCollectionQuestion)) return UndoOutcome::NotConfirmed;
+    if (!request.selected || request.THSFISNO <= 0) return {};
+    if (request.THSTUR.trimmed() == kCancelledVoucher) return refused(UndoOutcome::AlreadyCancelled, kCancelAgainMessage);
+    if (!mayUndo(settings)) return refused(UndoOutcome::NoRight, kNoUndoRightMessage);
+    if (request.VEZ.trimmed() == kDeskVoucher) return refused(UndoOutcome::DeskVoucher, kDeskCancelMessage);
+    return {UndoOutcome::Nothing, {}, kCancelCollectionQuestion};
+}
 
+UndoResult runCancellation(db::Connection& c, const shell::GlobalSettings& settings, const UndoRequest& request,
+                           const QDateTime& now, const UndoHooks& hooks)
+{
+    if (!request.selected || request.THSFISNO <= 0) return {};
     try {
         db::Transaction unit(c);
         if (hooks.afterUnitStart) hooks.afterUnitStart();
@@ -168,7 +171,7 @@ UndoOutcome cancelReceipt(db::Connection& c, const shell::GlobalSettings& settin
         if (v.THSTUR == kCancelledVoucher) throw Stop{UndoOutcome::AlreadyCancelled, kCancelAgainMessage};
         if (v.VEZ == kDeskVoucher) throw Stop{UndoOutcome::DeskVoucher, kDeskCancelMessage};
         // Only the two kinds that pay something can be cancelled; any other changes nothing.
-        if (v.THSTUR != kNormalVoucher && v.THSTUR != kInstalmentVoucher) return UndoOutcome::Nothing;
+        if (v.THSTUR != kNormalVoucher && v.THSTUR != kInstalmentVoucher) return {};
 
         // The log keeps what each freed row carried before it is cleared.
         const bool instalments = v.THSTUR == kInstalmentVoucher;
@@ -184,19 +187,18 @@ UndoOutcome cancelReceipt(db::Connection& c, const shell::GlobalSettings& settin
             log.exec();
         }
         if (instalments) freeInstalments(c, request);
-        freeLines(c, request);
+        ledger::freeCollectionLines(c, voucherOf(request));
         removeDeposits(c, request.TEKSICNO, request.MUKNO, request.THSFISNO);
-        if (c.exec("UPDATE TAHSIL SET THSTUR='İ', ACIK='İPTAL', TUTAR=0" + kWhere, selection(request)) != 1)
-            throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
+        if (!ledger::cancelCollectionVoucher(c, voucherOf(request))) throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
         shell::IZLKAYIT(c, now, settings,
                         cancellationAuditRecord(request.MUKNO, request.THSFISNO, v.MAKNO, v.TARIH, v.TUTAR));
         unit.commit();
     } catch (const Stop& s) {
-        return stop(s.outcome, s.message);
+        return {s.outcome, s.message};
     } catch (const db::DbError&) {
-        return stop(UndoOutcome::Failed, kUndoFailedMessage);
+        return {UndoOutcome::Failed, kUndoFailedMessage};
     }
-    return UndoOutcome::Done;
+    return {UndoOutcome::Done, {}};
 }
 
 bool rewindReceiptNumber(db::Connection& c, const shell::GlobalSettings& settings, qint64 deletedMAKNO)

@@ -76,26 +76,49 @@ struct UndoHooks {
     std::function<void()> beforeRewind;
 };
 
-// The result of a deletion besides its outcome: whether GEN_MAKNO was stepped back.
+// Before a command asks: nothing to do (no row selected), a refusal with its warning, or a
+// command that may go on once the user says Yes to `question`.
+struct UndoCheck {
+    UndoOutcome outcome = UndoOutcome::Nothing;  // the refusal; Nothing when no row is selected
+    QString message;                              // the refusal's warning
+    QString question;                             // set when the command may go on
+    bool mayGoOn() const { return !question.isEmpty(); }
+};
+
+// The result of an undo once confirmed, with the warning its command shows (empty: none).
+struct UndoResult {
+    UndoOutcome outcome = UndoOutcome::Nothing;
+    QString message;
+};
+
+// The result of a deletion besides its outcome: whether GEN_MAKNO was stepped back, and the
+// warning of a refusal or failure inside the unit or of a failed rewind (empty: none).
 struct DeletionResult {
     UndoOutcome outcome = UndoOutcome::Nothing;
     bool rewound = false;
     bool rewindFailed = false;
+    QString message;
 };
 
-// The delete command: the right (S of 121 with logins on), the desk and transfer guards, the
-// question, then in one unit on the locked voucher row its guards again, the lines freed, the
-// TAKSIT rows of a "T" voucher cleared, the deposit movements removed, the row deleted, the audit
-// record; after the commit the receipt rewind (rewindReceiptNumber). Messages through the shell.
-DeletionResult deleteCollection(db::Connection& connection, const shell::GlobalSettings& settings,
-                                const UndoRequest& request, const QDateTime& now, const UndoHooks& hooks = {});
+// The deletion's checks before its question: the right (S of 121 with logins on), the desk and
+// the transfer guard (read from the stored row).
+UndoCheck checkDeletion(db::Connection& connection, const shell::GlobalSettings& settings, const UndoRequest& request);
+// The deletion once confirmed, in one unit on the locked voucher row: its guards again, the lines
+// freed, the TAKSIT rows of a "T" voucher cleared, the deposit movements removed, the row
+// deleted, the audit record; after the commit the receipt rewind (rewindReceiptNumber). It shows
+// nothing: the result carries the warning.
+DeletionResult runDeletion(db::Connection& connection, const shell::GlobalSettings& settings, const UndoRequest& request,
+                           const QDateTime& now, const UndoHooks& hooks = {});
 
-// "Makbuz İptal": already cancelled, the right (S of 121 "E" with logins on), the desk guard,
-// the question, then in one unit on the locked row: an IPTAL row per freed line (per TAKSIT row
-// of a "T" voucher), the lines and TAKSIT rows freed, the deposit movements removed, the voucher
-// kept as "İ" / "İPTAL" / 0, the audit record. GEN_MAKNO stays.
-UndoOutcome cancelReceipt(db::Connection& connection, const shell::GlobalSettings& settings, const UndoRequest& request,
-                          const QDateTime& now, const UndoHooks& hooks = {});
+// The cancellation's checks before its question: already cancelled, the right (S of 121 "E" with
+// logins on), the desk guard.
+UndoCheck checkCancellation(const shell::GlobalSettings& settings, const UndoRequest& request);
+// The cancellation once confirmed, in one unit on the locked row: an IPTAL row per freed line (per
+// TAKSIT row of a "T" voucher), the lines and TAKSIT rows freed, the deposit movements removed,
+// the voucher kept as "İ" / "İPTAL" / 0, the audit record. GEN_MAKNO stays. A voucher of any
+// other kind than "N" or "T" changes nothing (Nothing, no warning).
+UndoResult runCancellation(db::Connection& connection, const shell::GlobalSettings& settings, const UndoRequest& request,
+                           const QDateTime& now, const UndoHooks& hooks = {});
 
 // The receipt rewind after a deletion: GEN_MAKNO steps back by one only when the deleted receipt
 // number is its current value, cashier desks are not in use and no other connection is attached
@@ -103,3 +126,7 @@ UndoOutcome cancelReceipt(db::Connection& connection, const shell::GlobalSetting
 bool rewindReceiptNumber(db::Connection& connection, const shell::GlobalSettings& settings, qint64 deletedMAKNO);
 
 } // namespace collections
+
+// The commands that ask and show (deleteCollection, cancelReceipt) have long been reached
+// through this header.
+#include "collections/collection_deletion_commands.h"

@@ -1,21 +1,16 @@
 #include "collections/collection_save.h"
 #include "common/codes.h"
 
-#include "collections/collection_api.h"
 #include "collections/collection_codes.h"
 #include "collections/collection_deposits.h"
 #include "collections/collection_numbers.h"
-#include "collections/tfrmtahsil.h"
+#include "ledger/payments.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/global_settings.h"
-#include "shell/messages.h"
-#include "shell/undm.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
+#include <QHash>
 #include <QSet>
-#include <QTableWidget>
 
 namespace collections {
 
@@ -40,21 +35,23 @@ QPair<qint64, qint64> lineKey(qint64 THKFISNO, qint64 HARNO)
     return {THKFISNO, HARNO};
 }
 
-ReceiptPrinter& heldPrinter()
+// The picked rows that are ledger lines, as the ledger marks them.
+QList<ledger::PaidLine> paidLinesOf(const QList<PickedRow>& picked)
 {
-    static ReceiptPrinter printer;
-    return printer;
+    QList<ledger::PaidLine> lines;
+    for (const PickedRow& row : picked)
+        if (row.THKFISNO > 0 && row.HARNO > 0) lines.append({row.THKFISNO, row.HARNO, row.TUTAR, row.KDV, row.GEC});
+    return lines;
 }
 
-// The lines the voucher carries now, with what they add up to.
-Money carriedTotal(db::Connection& c, const CollectionDraft& d, qint64 THSFISNO)
+// The names of lines the ledger refused, as the picked rows call them.
+QStringList namesOf(const QList<ledger::PaidLine>& refused, const QList<PickedRow>& picked)
 {
-    auto q = c.prepare("SELECT TUTAR, KDV, GEC FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
-    q.bind("S", d.TEKSICNO).bind("M", d.MUKNO).bind("F", THSFISNO).exec();
-    Money total;
-    while (q.next())
-        total += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2));
-    return total;
+    QHash<QPair<qint64, qint64>, QString> names;
+    for (const PickedRow& row : picked) names.insert(lineKey(row.THKFISNO, row.HARNO), lineName(row));
+    QStringList out;
+    for (const ledger::PaidLine& line : refused) out << names.value(lineKey(line.THKFISNO, line.HARNO));
+    return out;
 }
 
 // One attempt of the unit. `drawDocument`: the document number is drawn inside it.
@@ -91,71 +88,50 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     const qint64 MAKNO = receipt ? number : 0;
     const qint64 BELGENO = receipt ? 0 : number;
 
-    const db::Params header{{"TR", d.TARIH},
-                            {"OT", d.ODTUR},
-                            {"DUZ", d.DUZ.left(20)},
-                            {"AC", d.ACIK.left(100)},
-                            {"VN", d.VEZNO},
-                            {"SR", d.SERI.left(4)},
-                            {"U", settings.LoggedInUserNo},
-                            {"T", total.toVariant()},
-                            {"MK", MAKNO},
-                            {"BN", BELGENO}};
+    ledger::CollectionHeader header;
+    header.TEKSICNO = d.TEKSICNO;
+    header.MUKNO = d.MUKNO;
+    header.TARIH = d.TARIH;
+    header.ODTUR = d.ODTUR;
+    header.DUZ = d.DUZ;
+    header.ACIK = d.ACIK;
+    header.VEZNO = d.VEZNO;
+    header.SERI = d.SERI;
+    header.USRNO = settings.LoggedInUserNo;
+    header.TUTAR = total;
+    header.MAKNO = MAKNO;
+    header.BELGENO = BELGENO;
+    const QList<ledger::PaidLine> picked = paidLinesOf(d.picked);
     if (d.isNew) {
         THSFISNO = c.nextGeneratorValue(kVoucherNumbers);
-        db::Params p = header;
-        p.append({{"S", d.TEKSICNO}, {"F", THSFISNO}, {"M", d.MUKNO}});
-        c.exec("INSERT INTO TAHSIL (TUR, TEKSICNO, THSFISNO, TARIH, MUKNO, ODTUR, DUZ, ACIK, VEZNO, SERI, USRNO, TUTAR,"
-               " MAKNO, THSTUR, BELGENO) VALUES ('2', :S, :F, :TR, :M, :OT, :DUZ, :AC, :VN, :SR, :U, :T, :MK, 'N', :BN)",
-               p);
+        header.THSFISNO = THSFISNO;
+        ledger::insertCollectionVoucher(c, header);
     } else {
+        header.THSFISNO = THSFISNO;
         // The lines this change no longer picks are freed wholly, in the same unit.
-        QSet<QPair<qint64, qint64>> picked;
-        for (const PickedRow& row : d.picked) picked.insert(lineKey(row.THKFISNO, row.HARNO));
-        auto q = c.prepare("SELECT THKFISNO, HARNO FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
-        q.bind("S", d.TEKSICNO).bind("M", d.MUKNO).bind("F", THSFISNO).exec();
-        QList<QPair<qint64, qint64>> dropped;
-        while (q.next()) {
-            const auto key = lineKey(q.value(0).toLongLong(), q.value(1).toLongLong());
-            if (key.first > 0 && key.second > 0 && !picked.contains(key)) dropped.append(key);
-        }
-        for (const auto& key : dropped)
-            c.exec("UPDATE THKTHS SET THSFISNO=0, MAKNO=0, BELGENO=0, GEC=0 WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M"
-                   " AND THKFISNO=:T AND HARNO=:H AND THSFISNO=:F",
-                   {{"S", d.TEKSICNO}, {"M", d.MUKNO}, {"T", key.first}, {"H", key.second}, {"F", THSFISNO}});
+        QSet<QPair<qint64, qint64>> kept;
+        for (const ledger::PaidLine& line : picked) kept.insert(lineKey(line.THKFISNO, line.HARNO));
+        QList<ledger::PaidLine> dropped;
+        for (const ledger::PaidLine& line : ledger::paidLines(c, header.key()))
+            if (line.THKFISNO > 0 && line.HARNO > 0 && !kept.contains(lineKey(line.THKFISNO, line.HARNO)))
+                dropped.append(line);
+        // Under the voucher's lock its lines are its own; one that could not be freed means the
+        // ledger moved under the save, and nothing of it may stay.
+        if (!ledger::freeCollectionLines(c, header.key(), dropped).isEmpty()) throw Stop{SaveOutcome::LinesNotOpen, {}};
     }
 
     // Each picked line is marked only while it is open or already this voucher's, outside
     // enforcement, and at the amount and VAT the cashier was shown: a line paid or re-priced at
     // another desk since the pick changes no row, and then nothing of the save may stay.
-    QStringList failed;
-    auto mark = c.prepare(
-        "UPDATE THKTHS SET THSFISNO=:F, MAKNO=:MK, BELGENO=:BN, GEC=:G WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M"
-        " AND THKFISNO=:T AND HARNO=:H AND (COALESCE(THSFISNO,0)<=0 OR THSFISNO=:F2) AND COALESCE(ICRANO,0)<=0"
-        " AND ABS(COALESCE(TUTAR,0)-:TU)<" ZERPA_MONEY_TOLERANCE " AND ABS(COALESCE(KDV,0)-:KD)<" ZERPA_MONEY_TOLERANCE);
-    for (const PickedRow& row : d.picked) {
-        if (row.THKFISNO <= 0 || row.HARNO <= 0) continue;
-        mark.bind("F", THSFISNO).bind("MK", MAKNO).bind("BN", BELGENO).bind("G", row.GEC.toVariant());
-        mark.bind("S", d.TEKSICNO).bind("M", d.MUKNO).bind("T", row.THKFISNO).bind("H", row.HARNO);
-        mark.bind("F2", THSFISNO).bind("TU", row.TUTAR.toVariant()).bind("KD", row.KDV.toVariant());
-        if (mark.exec().rowsAffected() != 1) failed << lineName(row);
-    }
-    if (!failed.isEmpty()) throw Stop{SaveOutcome::LinesNotOpen, failed};
+    const QList<ledger::PaidLine> refused =
+        ledger::markLinesPaid(c, {d.TEKSICNO, d.MUKNO, THSFISNO, MAKNO, BELGENO}, picked);
+    if (!refused.isEmpty()) throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, d.picked)};
     if (hooks.afterMarks) hooks.afterMarks();
 
     // The voucher total is what its lines carry; the picked rows must say the same.
-    const Money carried = carriedTotal(c, d, THSFISNO);
-    if (carried != total) throw Stop{SaveOutcome::LinesNotOpen, {}};
+    if (ledger::paidLinesTotal(c, header.key()) != total) throw Stop{SaveOutcome::LinesNotOpen, {}};
 
-    if (!d.isNew) {
-        db::Params p = header;
-        p.append({{"S", d.TEKSICNO}, {"F", THSFISNO}, {"M", d.MUKNO}});
-        const int rows = c.exec("UPDATE TAHSIL SET TARIH=:TR, ODTUR=:OT, DUZ=:DUZ, ACIK=:AC, VEZNO=:VN, SERI=:SR,"
-                                " USRNO=:U, TUTAR=:T, MAKNO=:MK, BELGENO=:BN WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M"
-                                " AND THSFISNO=:F",
-                                p);
-        if (rows != 1) throw Stop{SaveOutcome::VoucherGone, {}};
-    }
+    if (!d.isNew && !ledger::updateCollectionVoucher(c, header)) throw Stop{SaveOutcome::VoucherGone, {}};
 
     const DepositEntry deposit{d.depositSent, d.deposit, d.depositText};
     if (deposit.accepted()) {
@@ -269,68 +245,6 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             return r;
         }
     }
-}
-
-void setReceiptPrinter(ReceiptPrinter printer)
-{
-    heldPrinter() = std::move(printer);
-}
-
-namespace {
-std::function<bool(TFRMTAHSIL&)>& heldPrecheck()
-{
-    static std::function<bool(TFRMTAHSIL&)> precheck;
-    return precheck;
-}
-} // namespace
-
-void setReceiptPrecheck(std::function<bool(TFRMTAHSIL& screen)> precheck)
-{
-    heldPrecheck() = std::move(precheck);
-}
-
-bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& c, const shell::GlobalSettings& settings)
-{
-    const ReceiptPrinter& printer = heldPrinter();
-    if (print && heldPrecheck() && !heldPrecheck()(screen)) return false;
-    if (print && screen.CBYAZICI->isChecked() && printer.choosePrinter && !printer.choosePrinter(screen)) return false;
-    const CollectionDraft d = screen.draft();
-    if (voucherTotal(d.picked).isZero()) {
-        shell::showWarning(kNoLinesMessage);
-        screen.DBGrid2->setFocus();
-        return false;
-    }
-    const SaveResult r = KAYITISLEMI(c, settings, d, screen.clock());
-    // A drawn receipt number is used up whatever happens next; the box keeps it.
-    if (r.saved() || r.numberDrawn) screen.EMAKNO->setText(QString::number(r.number));
-    if (!r.saved()) {
-        shell::showWarning(saveMessage(r));
-        if (r.outcome == SaveOutcome::ReceiptNumberUsed || r.outcome == SaveOutcome::DocumentNumberUsed)
-            screen.EMAKNO->setFocus();
-        return false;
-    }
-    screen.setVar(QStringLiteral("InputSlipNo"), r.THSFISNO);
-    screen.EFISNO->setText(QString::number(r.THSFISNO));
-    if (print && printer.print) {
-        // The voucher is saved and stays saved; a print that fails is said, not hidden, and the
-        // screen stays on the saved voucher as a change, so F7 prints it again without a second
-        // voucher or number.
-        try {
-            printer.print(screen, r.THSFISNO);
-        } catch (const std::exception& e) {
-            shell::showUnexpectedError(QString::fromUtf8(e.what()));
-            screen.standOnSavedVoucher(r.THSFISNO);
-            return false;
-        }
-    }
-    return true;
-}
-
-void installCollectionSave(shell::TDM& dm, shell::GlobalSettings& settings)
-{
-    setCollectionSave([&dm, &settings](TFRMTAHSIL& screen, bool print) {
-        return saveCollectionScreen(screen, print, dm.main(), settings);
-    });
 }
 
 } // namespace collections

@@ -10,14 +10,9 @@
 #include <functional>
 
 namespace db { class Connection; }
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
+namespace shell { class GlobalSettings; }
 
 namespace collections {
-
-class TFRMTAHSIL;
 
 inline const QString kNoLinesMessage = QStringLiteral("DİKKAT! Tahsilat Hareketi Girmelisiniz");
 inline const QString kSaveFailedMessage = QStringLiteral("Hata oluştuğundan kayıt işlemi yapılamadı..");
@@ -66,29 +61,14 @@ struct SaveHooks {
 // the lines a change no longer picks, marks each picked line only while it is still open or
 // already this voucher's and only at the amount and VAT that were picked, stores as the voucher
 // total exactly what its lines now carry, writes the deposit movements and the audit record, and
-// commits. Any line that could not be marked rolls everything back. A drawn document number
-// that another desk took at the same moment is drawn again.
+// commits. Any line that could not be marked or freed rolls everything back. A drawn document
+// number that another desk took at the same moment is drawn again. The writes on the voucher and
+// its lines are the ledger's (ledger/payments.h).
 SaveResult KAYITISLEMI(db::Connection& connection, const shell::GlobalSettings& settings, const CollectionDraft& draft,
                        const QDateTime& now, const SaveHooks& hooks = {});
 
-// The receipt print of "F7-Fiş Yazdır", installed by the receipt printing: `choosePrinter` runs
-// before the save when "Yazıcı Seçimi" is ticked (false: nothing happens), `print` after a save.
-struct ReceiptPrinter {
-    std::function<bool(TFRMTAHSIL& screen)> choosePrinter;
-    std::function<void(TFRMTAHSIL& screen, qint64 THSFISNO)> print;
-};
-void setReceiptPrinter(ReceiptPrinter printer);
-// Runs first on "F7-Fiş Yazdır", before the printer dialog and the save: false stops the command
-// with nothing saved (the receipt print has already said why). Empty: F7 goes on.
-void setReceiptPrecheck(std::function<bool(TFRMTAHSIL& screen)> precheck);
-
-// "F5-Kayıt" (print false) and "F7-Fiş Yazdır" (print true) on the screen: the total test, the
-// save, its message, the number written back into the number box, InputSlipNo set to the saved
-// voucher. True when saved (the screen then closes).
-bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& connection,
-                          const shell::GlobalSettings& settings);
-
-// Installs the save behind the collection screen's F5 and F7.
-void installCollectionSave(shell::TDM& dm, shell::GlobalSettings& settings);
-
 } // namespace collections
+
+// The screen's side of the save (F5 and F7 on TFRMTAHSIL, the receipt printer and its precheck)
+// has long been reached through this header.
+#include "collections/collection_save_screens.h"

@@ -1,11 +1,90 @@
 #include "collections/collection_save_screens.h"
 
+#include "collections/collection_api.h"
 #include "collections/collection_save.h"
 #include "collections/tfrmfazla.h"
+#include "collections/tfrmtahsil.h"
 #include "collections/tfrmthskont.h"
+#include "shell/global_settings.h"
+#include "shell/messages.h"
 #include "shell/screen_registry.h"
+#include "shell/undm.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableWidget>
 
 namespace collections {
+
+namespace {
+
+ReceiptPrinter& heldPrinter()
+{
+    static ReceiptPrinter printer;
+    return printer;
+}
+
+std::function<bool(TFRMTAHSIL&)>& heldPrecheck()
+{
+    static std::function<bool(TFRMTAHSIL&)> precheck;
+    return precheck;
+}
+
+} // namespace
+
+void setReceiptPrinter(ReceiptPrinter printer)
+{
+    heldPrinter() = std::move(printer);
+}
+
+void setReceiptPrecheck(std::function<bool(TFRMTAHSIL& screen)> precheck)
+{
+    heldPrecheck() = std::move(precheck);
+}
+
+bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& c, const shell::GlobalSettings& settings)
+{
+    const ReceiptPrinter& printer = heldPrinter();
+    if (print && heldPrecheck() && !heldPrecheck()(screen)) return false;
+    if (print && screen.CBYAZICI->isChecked() && printer.choosePrinter && !printer.choosePrinter(screen)) return false;
+    const CollectionDraft d = screen.draft();
+    if (voucherTotal(d.picked).isZero()) {
+        shell::showWarning(kNoLinesMessage);
+        screen.DBGrid2->setFocus();
+        return false;
+    }
+    const SaveResult r = KAYITISLEMI(c, settings, d, screen.clock());
+    // A drawn receipt number is used up whatever happens next; the box keeps it.
+    if (r.saved() || r.numberDrawn) screen.EMAKNO->setText(QString::number(r.number));
+    if (!r.saved()) {
+        shell::showWarning(saveMessage(r));
+        if (r.outcome == SaveOutcome::ReceiptNumberUsed || r.outcome == SaveOutcome::DocumentNumberUsed)
+            screen.EMAKNO->setFocus();
+        return false;
+    }
+    screen.setVar(QStringLiteral("InputSlipNo"), r.THSFISNO);
+    screen.EFISNO->setText(QString::number(r.THSFISNO));
+    if (print && printer.print) {
+        // The voucher is saved and stays saved; a print that fails is said, not hidden, and the
+        // screen stays on the saved voucher as a change, so F7 prints it again without a second
+        // voucher or number.
+        try {
+            printer.print(screen, r.THSFISNO);
+        } catch (const std::exception& e) {
+            shell::showUnexpectedError(QString::fromUtf8(e.what()));
+            screen.standOnSavedVoucher(r.THSFISNO);
+            return false;
+        }
+    }
+    return true;
+}
+
+void installCollectionSave(shell::TDM& dm, shell::GlobalSettings& settings)
+{
+    setCollectionSave([&dm, &settings](TFRMTAHSIL& screen, bool print) {
+        return saveCollectionScreen(screen, print, dm.main(), settings);
+    });
+}
 
 void registerCollectionSaveScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings&)
 {

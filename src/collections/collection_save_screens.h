@@ -1,13 +1,39 @@
 #pragma once
 
+#include <QtGlobal>
+#include <functional>
+
 class QSettings;
 
+namespace db { class Connection; }
 namespace shell {
 class GlobalSettings;
 class TDM;
 } // namespace shell
 
 namespace collections {
+
+class TFRMTAHSIL;
+
+// The receipt print of "F7-Fiş Yazdır", installed by the receipt printing: `choosePrinter` runs
+// before the save when "Yazıcı Seçimi" is ticked (false: nothing happens), `print` after a save.
+struct ReceiptPrinter {
+    std::function<bool(TFRMTAHSIL& screen)> choosePrinter;
+    std::function<void(TFRMTAHSIL& screen, qint64 THSFISNO)> print;
+};
+void setReceiptPrinter(ReceiptPrinter printer);
+// Runs first on "F7-Fiş Yazdır", before the printer dialog and the save: false stops the command
+// with nothing saved (the receipt print has already said why). Empty: F7 goes on.
+void setReceiptPrecheck(std::function<bool(TFRMTAHSIL& screen)> precheck);
+
+// "F5-Kayıt" (print false) and "F7-Fiş Yazdır" (print true) on the screen: the total test, the
+// save (KAYITISLEMI), its message, the number written back into the number box, InputSlipNo set
+// to the saved voucher. True when saved (the screen then closes).
+bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& connection,
+                          const shell::GlobalSettings& settings);
+
+// Installs the save behind the collection screen's F5 and F7.
+void installCollectionSave(shell::TDM& dm, shell::GlobalSettings& settings);
 
 // Installs the collection save behind the collection screen's F5 and F7 and registers the
 // windows of the save and its checks by name: the deposit dialog TFRMFAZLA and the consistency

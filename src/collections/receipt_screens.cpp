@@ -1,6 +1,6 @@
 #include "collections/receipt_screens.h"
 
-#include "collections/collection_save.h"
+#include "collections/collection_save_screens.h"
 #include "collections/receipt_fixed_layouts.h"
 #include "collections/tfrmtahsil.h"
 #include "collections/tqrthsyaz.h"

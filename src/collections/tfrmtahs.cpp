@@ -1,6 +1,6 @@
 #include "collections/tfrmtahs.h"
 
-#include "collections/collection_deletion.h"
+#include "collections/collection_deletion_commands.h"
 #include "collections/tfrmthsdet.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"

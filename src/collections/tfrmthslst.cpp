@@ -2,7 +2,7 @@
 
 #include "collections/collection_api.h"
 #include "collections/collection_check.h"
-#include "collections/collection_deletion.h"
+#include "collections/collection_deletion_commands.h"
 #include "collections/tfrmthsdet.h"
 #include "collections/tfrmthskont.h"
 #include "platform/db/connection.h"
