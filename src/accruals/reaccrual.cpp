@@ -4,7 +4,6 @@
 #include "accruals/ledger.h"
 #include "ledger/postings.h"
 #include "platform/db/connection.h"
-#include "platform/db/db_error.h"
 #include "shell/audit.h"
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
