@@ -1,14 +1,11 @@
 #include "accruals/accrual_layouts.h"
 #include "common/codes.h"
 
-#include "accruals/accrual_api.h"
 #include "accruals/line_state.h"
 #include "platform/db/connection.h"
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
-#include "shell/screen_registry.h"
-#include "shell/zform.h"
 
 #include <QHash>
 
@@ -657,31 +654,6 @@ QList<AccrualListRow> accrualListRows(db::Connection& c, qint64 TEKSICNO, qint64
 bool mayOpenReductions(const shell::GlobalSettings& settings)
 {
     return shell::isAllowed(settings, QStringLiteral("127"), shell::Right::Add);
-}
-
-namespace {
-bool openStatement(int tag, qint64 TEKSICNO, qint64 MUKNO)
-{
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMBORCDOK"));
-    if (!window) return false;
-    window->setVar(QStringLiteral("StatementRegistryNo"), TEKSICNO);
-    window->setVar(QStringLiteral("StatementTaxpayerNo"), MUKNO);
-    window->Tag = tag;
-    runAccrualDialog(*window);
-    return true;
-}
-} // namespace
-
-bool openRegistryDebtStatement(qint64 TEKSICNO)
-{
-    if (TEKSICNO <= 0) return false;
-    return openStatement(2, TEKSICNO, 0);
-}
-
-bool openTaxpayerDebtStatement(qint64 TEKSICNO, qint64 MUKNO)
-{
-    if (TEKSICNO <= 0) return false;
-    return openStatement(1, TEKSICNO, MUKNO);
 }
 
 } // namespace accruals

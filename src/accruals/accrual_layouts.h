@@ -230,6 +230,7 @@ QList<AccrualListRow> accrualListRows(db::Connection& connection, qint64 TEKSICN
 bool mayOpenReductions(const shell::GlobalSettings& settings);
 inline const QString kNoRightMessage = QStringLiteral("DİKKAT! İşlem yapma yetkiniz yoktur.");
 
+// The statements open a window (accrual_layouts_commands.cpp).
 // Layout 0's "Borç Dökümü": the statement of the row's whole registry number (Tag 2), through the
 // registered TFRMBORCDOK. False when the statement is not registered or no number is given.
 bool openRegistryDebtStatement(qint64 TEKSICNO);

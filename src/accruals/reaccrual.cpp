@@ -2,8 +2,8 @@
 #include "common/codes.h"
 
 #include "accruals/ledger.h"
+#include "ledger/postings.h"
 #include "platform/db/connection.h"
-#include "platform/db/db_error.h"
 #include "shell/audit.h"
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
@@ -54,23 +54,6 @@ QList<ReaccrualDeclaration> readDeclarations(db::Connection& c, qint64 MUKNO, qi
         out.append(d);
     }
     return out;
-}
-
-// `n` line numbers. On Firebird one step of the generator by n reserves them all at once (a
-// generator never goes back, so no other desk receives any of them); elsewhere one by one.
-QList<qint64> lineNumbers(db::Connection& c, int n)
-{
-    QList<qint64> numbers;
-    if (n <= 0) return numbers;
-    if (c.type() == db::DbType::Firebird) {
-        bool ok = false;
-        const qint64 last = c.scalar(QStringLiteral("SELECT GEN_ID(GEN_HARNO, %1) FROM RDB$DATABASE").arg(n)).toLongLong(&ok);
-        if (!ok) throw db::DbError(QStringLiteral("Sayaç değeri okunamadı: GEN_HARNO"));
-        for (qint64 k = last - n + 1; k <= last; ++k) numbers.append(k);
-        return numbers;
-    }
-    for (int i = 0; i < n; ++i) numbers.append(c.nextGeneratorValue(QStringLiteral("HARNO")));
-    return numbers;
 }
 
 } // namespace
@@ -345,43 +328,34 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
         r.lines = reaccrualLines(in, moved, contribution, accounts, [&](const QString& code, Money amount) {
             return shell::KDVHESAPLA(rates, calc, code, amount);
         });
-        for (const VoucherLine& l : r.lines) r.voucherTotal += l.TUTAR + l.KDV;
-
-        c.exec(QStringLiteral("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, THSDUR, TARIH, MUKNO, DUZ, ACIK, TUTAR, THKTUR, "
-                              "USRNO, IRSNO, TAKFISNO, YFISNO) VALUES ('2', :TFN, :TSN, 'A', :TAR, :MN, :DUZ, :ACK, :TUT, "
-                              "'1', :USR, 0, 0, 0)"),
-               {{"TFN", r.THKFISNO},
-                {"TSN", r.TEKSICNO},
-                {"TAR", in.voucherDate},
-                {"MN", in.MUKNO},
-                {"DUZ", issuerText(in.DUZ)},
-                {"ACK", descriptionText(in.ACIK)},
-                {"TUT", r.voucherTotal.toVariant()},
-                {"USR", settings.LoggedInUserNo}});
-        auto q = c.prepare(QStringLiteral(
-            "INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, HARNO, MUKNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV, GEC, ILGNO, "
-            "THSFISNO, MAKNO, BELGENO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', :TFN, :TSN, :HN, :MN, :VTR, "
-            ":YL, :DN, :YH, :TUT, :KD, 0, :ILG, 0, 0, 0, 0, 1, 0, 0, 0)"));
-        const QList<qint64> numbers = lineNumbers(c, int(r.lines.size()));
-        int index = 0;
-        for (VoucherLine& l : r.lines) {
+        QList<LedgerLine> lines;
+        for (int index = 0; index < r.lines.size(); ++index) {
             if (hooks.beforeLine) hooks.beforeLine(index);
-            l.HARNO = numbers[index];
-            ++index;
-            q.bind("TFN", r.THKFISNO)
-                .bind("TSN", r.TEKSICNO)
-                .bind("HN", l.HARNO)
-                .bind("MN", in.MUKNO)
-                .bind("VTR", l.VTAR.isValid() ? QVariant(l.VTAR) : QVariant(QMetaType::fromType<QDate>()))
-                .bind("YL", l.YIL)
-                .bind("DN", l.DONEM)
-                .bind("YH", l.YHKOD)
-                .bind("TUT", l.TUTAR.toVariant())
-                .bind("KD", l.KDV.toVariant())
-                .bind("ILG", l.ILGNO)
-                .exec();
-            if (q.rowsAffected() != 1) throw db::DbError(QStringLiteral("Tahakkuk satırı yazılamadı: %1").arg(l.HARNO));
+            const VoucherLine& v = r.lines[index];
+            LedgerLine l;
+            l.VTAR = v.VTAR;
+            l.YIL = v.YIL;
+            l.DONEM = v.DONEM;
+            l.YHKOD = v.YHKOD;
+            l.TUTAR = v.TUTAR;
+            l.KDV = v.KDV;
+            l.ILGNO = v.ILGNO;
+            l.TAKNO = 1;
+            lines.append(l);
         }
+        VoucherHeader header;
+        header.THKFISNO = r.THKFISNO;
+        header.TEKSICNO = r.TEKSICNO;
+        header.MUKNO = in.MUKNO;
+        header.THSDUR = QStringLiteral("A");
+        header.TARIH = in.voucherDate;
+        header.DUZ = in.DUZ;
+        header.ACIK = in.ACIK;
+        header.THKTUR = QStringLiteral("1");
+        header.USRNO = settings.LoggedInUserNo;
+        // The header's total is the exact sum of the lines it is stored with.
+        r.voucherTotal = ledger::addVoucher(c, header, lines).TUTAR;
+        for (int index = 0; index < r.lines.size(); ++index) r.lines[index].HARNO = lines[index].HARNO;
         shell::IZLKAYIT(c, now, settings,
                         shell::AuditRecord{QStringLiteral("Mük.No:%1 B.Yılı:%2 Thk.No:%3 Tutarı:%4")
                                                .arg(in.MUKNO)

@@ -2,6 +2,7 @@
 #include "common/codes.h"
 
 #include "accruals/ledger.h"
+#include "ledger/accrual_postings.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/audit.h"
@@ -10,7 +11,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <map>
@@ -19,34 +19,11 @@ namespace accruals {
 
 namespace {
 
-// Unpaid and free of instalment plan, restructuring and enforcement.
-const QString kFree = QStringLiteral("COALESCE(%1THSFISNO,0)=0 AND COALESCE(%1TAKFISNO,0)=0 AND COALESCE(%1YFISNO,0)=0 "
-                                     "AND COALESCE(%1ICRANO,0)=0");
-
+// Unpaid and free of instalment plan, restructuring and enforcement: what a reduction offers and
+// takes.
 QString freeLine(const QString& alias = {})
 {
-    return kFree.arg(alias.isEmpty() ? QString() : alias + QLatin1Char('.'));
-}
-
-QVariant dateOrNull(const QDate& d)
-{
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
-}
-
-// The exact sum of TUTAR + KDV over the voucher's lines.
-Money voucherLinesTotal(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, qint64 THKFISNO, int* count = nullptr)
-{
-    auto q = c.prepare(QStringLiteral("SELECT TUTAR, KDV FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND "
-                                      "THKFISNO=:F"));
-    q.bind("S", TEKSICNO).bind("M", MUKNO).bind("F", THKFISNO).exec();
-    Money total;
-    int n = 0;
-    while (q.next()) {
-        total += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
-        ++n;
-    }
-    if (count) *count = n;
-    return total;
+    return ledger::lineRuleSql(ledger::LineRule::Schedulable, alias);
 }
 
 } // namespace
@@ -213,60 +190,44 @@ ReductionResult saveReduction(db::Connection& c, const shell::GlobalSettings& se
         }
         if (hooks.afterLock) hooks.afterLock();
 
-        auto archive = c.prepare(QStringLiteral(
-            "INSERT INTO ESTHK (TUR, TEKSICNO, MUKNO, HARNO, THKFISNO, THKTAR, THKTUR, THSDUR, VTAR, YIL, DONEM, YHKOD, "
-            "TUTAR, KDV, ILGNO, YFISNO, ACIK, IRSNO, ISLTUR, ISLTAR) VALUES ('2', :TSN, :MN, :H, :F, :TT, :TTUR, :TD, :V, "
-            ":Y, :D, :YH, :T, :K, :I, 0, :A, :IR, '1', :IT)"));
-        auto remove = c.prepare(QStringLiteral("DELETE FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND HARNO=:H AND MUKNO=:MN AND "
-                                               "TEKSICNO=:TSN AND ") +
-                                freeLine());
         const QString description = in.ACIK.left(100);
+        QList<ledger::ArchiveRow> archive;
         Money removed;
         for (const Line& l : lines) {
             const Header& h = headers[l.THKFISNO];
-            archive.bind("TSN", in.TEKSICNO)
-                .bind("MN", in.MUKNO)
-                .bind("H", l.HARNO)
-                .bind("F", l.THKFISNO)
-                .bind("TT", dateOrNull(h.TARIH))
-                .bind("TTUR", h.THKTUR)
-                .bind("TD", h.THSDUR)
-                .bind("V", dateOrNull(l.VTAR))
-                .bind("Y", l.YIL)
-                .bind("D", l.DONEM)
-                .bind("YH", l.YHKOD)
-                .bind("T", l.TUTAR.toVariant())
-                .bind("K", l.KDV.toVariant())
-                .bind("I", l.ILGNO)
-                .bind("A", description)
-                .bind("IR", h.IRSNO)
-                .bind("IT", in.ISLTAR)
-                .exec();
-            if (archive.rowsAffected() != 1) throw db::DbError(QStringLiteral("Arşiv satırı yazılamadı: %1").arg(l.HARNO));
-            remove.bind("H", l.HARNO).bind("MN", in.MUKNO).bind("TSN", in.TEKSICNO).exec();
-            if (remove.rowsAffected() != 1) throw db::DbError(QStringLiteral("Tahakkuk satırı silinemedi: %1").arg(l.HARNO));
+            ledger::ArchiveRow a;
+            a.TUR = kRevenueType;
+            a.TEKSICNO = in.TEKSICNO;
+            a.MUKNO = in.MUKNO;
+            a.HARNO = l.HARNO;
+            a.THKFISNO = l.THKFISNO;
+            a.THKTAR = h.TARIH;
+            a.THKTUR = h.THKTUR;
+            a.THSDUR = h.THSDUR;
+            a.VTAR = l.VTAR;
+            a.YIL = l.YIL;
+            a.DONEM = l.DONEM;
+            a.YHKOD = l.YHKOD;
+            a.TUTAR = l.TUTAR;
+            a.KDV = l.KDV;
+            a.ILGNO = l.ILGNO;
+            a.ACIK = description;
+            a.IRSNO = h.IRSNO;
+            a.ISLTUR = ledger::kReductionOperation;
+            a.ISLTAR = in.ISLTAR;
+            archive.append(a);
             removed += l.TUTAR + l.KDV;
-            ++r.archived;
         }
+        const QList<qint64> kept = ledger::archiveReducedLines(c, archive);
+        if (!kept.isEmpty()) throw db::DbError(QStringLiteral("Tahakkuk satırı silinemedi: %1").arg(kept.first()));
+        r.archived = int(archive.size());
         // Only the vouchers this reduction touched: deleted when it emptied them, otherwise
         // totalled again over all their remaining lines.
         for (const auto& [THKFISNO, harnos] : ticked) {
-            int left = 0;
-            const Money total = voucherLinesTotal(c, in.TEKSICNO, in.MUKNO, THKFISNO, &left);
             r.vouchersTouched.append(THKFISNO);
-            const db::Params k{{"F", THKFISNO}, {"MN", in.MUKNO}, {"TSN", in.TEKSICNO}};
-            if (left == 0 && c.exec(QStringLiteral("DELETE FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND THKFISNO=:F AND MUKNO=:MN AND "
-                                                   "TEKSICNO=:TSN AND COALESCE(YFISNO,0)=0"),
-                                    k) == 1) {
-                r.vouchersDeleted.append(THKFISNO);
-                continue;
-            }
-            db::Params p = k;
-            p.append({"T", total.toVariant()});
-            if (c.exec(QStringLiteral("UPDATE TAHAK SET TUTAR=:T WHERE TUR=" ZERPA_OWN_TUR " AND THKFISNO=:F AND MUKNO=:MN AND "
-                                      "TEKSICNO=:TSN"),
-                       p) != 1)
-                throw db::DbError(QStringLiteral("Tahakkuk fişi güncellenemedi: %1").arg(THKFISNO));
+            const ledger::VoucherTotal settled = ledger::settleReducedVoucher(c, {in.TEKSICNO, in.MUKNO, THKFISNO});
+            if (settled.missing) throw db::DbError(QStringLiteral("Tahakkuk fişi güncellenemedi: %1").arg(THKFISNO));
+            if (settled.removed) r.vouchersDeleted.append(THKFISNO);
         }
         QStringList numbers;
         for (qint64 n : r.vouchersTouched) numbers << QString::number(n);
@@ -422,52 +383,47 @@ UndoResult undoReduction(db::Connection& c, const shell::GlobalSettings& setting
                                                        "THKFISNO=:TFN"),
                                         {{"TT", row.TUR}, {"MK", row.MUKNO}, {"TFN", row.THKFISNO}})
                                    .toInt() > 0;
+        std::optional<VoucherHeader> header;
         if (!hasHeader) {
             const Archived& g = rows.first();
-            const bool byLine = g.THSDUR == QLatin1String("A");
-            c.exec(QStringLiteral("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, THSDUR, TARIH, MUKNO, DUZ, ACIK, TUTAR, THKTUR, "
-                                  "IRSNO, USRNO, TAKFISNO, YFISNO) VALUES (:TT, :TFN, :TSN, :TD, :TAR, :MK, :DUZ, "
-                                  "'AZALTAN GERİ ALMA', 0, :TTUR, :IR, :USR, 0, 0)"),
-                   {{"TT", row.TUR},
-                    {"TFN", row.THKFISNO},
-                    {"TSN", row.TEKSICNO},
-                    {"TD", byLine ? QStringLiteral("A") : QStringLiteral("T")},
-                    {"TAR", dateOrNull(g.THKTAR)},
-                    {"MK", row.MUKNO},
-                    {"DUZ", issuerText(settings.LoggedInUserName)},
-                    {"TTUR", g.THKTUR},
-                    {"IR", g.IRSNO},
-                    {"USR", settings.LoggedInUserNo}});
+            VoucherHeader h;
+            h.TUR = row.TUR;
+            h.THKFISNO = row.THKFISNO;
+            h.TEKSICNO = row.TEKSICNO;
+            h.MUKNO = row.MUKNO;
+            h.THSDUR = g.THSDUR == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("T");
+            h.TARIH = g.THKTAR;
+            h.DUZ = settings.LoggedInUserName;
+            h.ACIK = QStringLiteral("AZALTAN GERİ ALMA");
+            h.THKTUR = g.THKTUR;
+            h.IRSNO = g.IRSNO;
+            h.USRNO = settings.LoggedInUserNo;
+            header = h;
         }
-        auto insert = c.prepare(QStringLiteral(
-            "INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, HARNO, MUKNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV, GEC, ILGNO, "
-            "THSFISNO, MAKNO, BELGENO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES (:TT, :TFN, :TSN, :H, :MK, :V, :Y, "
-            ":D, :YH, :T, :K, 0, :I, 0, 0, 0, 0, 1, 0, 0, 0)"));
+        QList<ledger::ArchiveRow> archive;
         Money archived;
         for (const Archived& a : rows) {
-            insert.bind("TT", row.TUR)
-                .bind("TFN", row.THKFISNO)
-                .bind("TSN", row.TEKSICNO)
-                .bind("H", a.HARNO)
-                .bind("MK", row.MUKNO)
-                .bind("V", dateOrNull(a.VTAR))
-                .bind("Y", a.YIL)
-                .bind("D", a.DONEM)
-                .bind("YH", a.YHKOD)
-                .bind("T", a.TUTAR.toVariant())
-                .bind("K", a.KDV.toVariant())
-                .bind("I", a.ILGNO)
-                .exec();
+            ledger::ArchiveRow x;
+            x.TUR = row.TUR;
+            x.TEKSICNO = row.TEKSICNO;
+            x.MUKNO = row.MUKNO;
+            x.THKFISNO = row.THKFISNO;
+            x.ISLTUR = row.ISLTUR;
+            x.HARNO = a.HARNO;
+            x.VTAR = a.VTAR;
+            x.YIL = a.YIL;
+            x.DONEM = a.DONEM;
+            x.YHKOD = a.YHKOD;
+            x.TUTAR = a.TUTAR;
+            x.KDV = a.KDV;
+            x.ILGNO = a.ILGNO;
+            archive.append(x);
             archived += a.TUTAR + a.KDV;
         }
-        if (c.exec(QStringLiteral("DELETE FROM ESTHK WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MK AND ISLTUR=:YF AND "
-                                  "THKFISNO=:TFN"),
-                   key) != rows.size())
+        const ledger::RestoredReduction restored = ledger::restoreReducedLines(c, archive, header);
+        if (restored.archiveRemoved != rows.size())
             throw db::DbError(QStringLiteral("Arşiv satırları silinemedi: %1").arg(row.THKFISNO));
-        // The header carries the sum of its lines, whatever it carried before.
-        const Money total = voucherLinesTotal(c, row.TEKSICNO, row.MUKNO, row.THKFISNO);
-        if (c.exec(QStringLiteral("UPDATE TAHAK SET TUTAR=:T WHERE TUR=:TT AND MUKNO=:MK AND THKFISNO=:TFN"),
-                   {{"T", total.toVariant()}, {"TT", row.TUR}, {"MK", row.MUKNO}, {"TFN", row.THKFISNO}}) != 1)
+        if (restored.voucherMissing)
             throw db::DbError(QStringLiteral("Tahakkuk fişi güncellenemedi: %1").arg(row.THKFISNO));
         shell::IZLKAYIT(c, now, settings,
                         shell::AuditRecord{QStringLiteral("Abone No:%1Mük Adı:%2 Fiş No:%3 Tarih:%4 Tutar:%5")

@@ -1,10 +1,10 @@
 #include "accruals/voucher_deletion.h"
 #include "common/codes.h"
 
+#include "ledger/accrual_postings.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/global_settings.h"
-#include "shell/messages.h"
 #include "shell/rights.h"
 
 #include <algorithm>
@@ -115,16 +115,10 @@ DeletionOutcome executeDeletion(db::Connection& c, const shell::GlobalSettings& 
         const DeletionOutcome guard = lineGuards(*header, lines);
         if (guard != DeletionOutcome::Deleted) throw Stop{guard};
         if (declarationCount(c, key.MUKNO, key.THKFISNO) > 0 && !declaredConfirmed) throw Stop{DeletionOutcome::Declared};
-        // Exactly the lines read, each still open; declarations were judged above.
-        for (const LedgerLine& l : lines) {
-            db::Params p = keyParams(key);
-            p.append({"H", l.HARNO});
-            if (c.exec("DELETE FROM THKTHS" + where + " AND HARNO=:H AND " + ledger::unfrozenLineSql({}, false), p) != 1)
-                throw Stop{DeletionOutcome::Failed};
-        }
-        if (c.scalar("SELECT COUNT(*) FROM THKTHS" + where, keyParams(key)).toInt() != 0)
-            throw Stop{DeletionOutcome::Failed};
-        if (c.exec("DELETE FROM TAHAK" + where + " AND COALESCE(IRSNO,0)<=0", keyParams(key)) != 1)
+        // Exactly the lines read, each still unfrozen; declarations were judged above.
+        QList<qint64> HARNOs;
+        for (const LedgerLine& l : lines) HARNOs.append(l.HARNO);
+        if (ledger::removeAccrualVoucher(c, key, HARNOs) != ledger::VoucherRemoval::Removed)
             throw Stop{DeletionOutcome::Failed};
         shell::IZLKAYIT(c, now, settings, deletionAuditRecord(request, *header));
         unit.commit();
@@ -136,31 +130,24 @@ DeletionOutcome executeDeletion(db::Connection& c, const shell::GlobalSettings& 
     }
 }
 
-DeletionOutcome deleteVoucherAsked(db::Connection& connection, const shell::GlobalSettings& settings,
-                                   const DeletionRequest& request, const QDateTime& now,
-                                   const std::function<void()>& afterUnitStart)
+DeletionCheck checkDeletion(db::Connection& connection, const shell::GlobalSettings& settings,
+                            const DeletionRequest& request)
 {
-    if (!shell::askYesNo(kDeleteQuestion)) return DeletionOutcome::NotConfirmed;
-    const auto finish = [](DeletionOutcome outcome) {
-        const QString message = deletionMessage(outcome);
-        if (!message.isEmpty()) shell::showWarning(message);
-        return outcome;
+    const auto refuse = [](DeletionOutcome outcome) {
+        return DeletionCheck{DeletionStep::Refuse, outcome, deletionMessage(outcome)};
     };
     DeletionOutcome guard;
     try {
         guard = deletionGuard(connection, request.key);
     } catch (const db::DbError&) {
-        return finish(DeletionOutcome::Failed);
+        return refuse(DeletionOutcome::Failed);
     }
-    bool declaredConfirmed = false;
     if (guard == DeletionOutcome::Declared) {
-        if (!mayDeleteDeclared(settings, request.place)) return finish(DeletionOutcome::Declared);
-        if (!shell::askYesNo(kDeclaredDeleteQuestion)) return DeletionOutcome::DeclaredNotConfirmed;
-        declaredConfirmed = true;
-    } else if (guard != DeletionOutcome::Deleted) {
-        return finish(guard);
+        if (!mayDeleteDeclared(settings, request.place)) return refuse(DeletionOutcome::Declared);
+        return {DeletionStep::AskDeclared, DeletionOutcome::Declared, kDeclaredDeleteQuestion};
     }
-    return finish(executeDeletion(connection, settings, request, declaredConfirmed, now, afterUnitStart));
+    if (guard != DeletionOutcome::Deleted) return refuse(guard);
+    return {DeletionStep::Delete, DeletionOutcome::Deleted, {}};
 }
 
 } // namespace accruals

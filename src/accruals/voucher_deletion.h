@@ -69,8 +69,21 @@ DeletionOutcome executeDeletion(db::Connection& connection, const shell::GlobalS
                                 const DeletionRequest& request, bool declaredConfirmed, const QDateTime& now,
                                 const std::function<void()>& afterUnitStart = {});
 
-// The whole command as the screens run it: the question, the guards with their messages, the
-// declaration rule with its second question, the deletion, and the failure message.
+// What the command does after its first question, judged on the database as it is now: refuse
+// with the guard's message (a voucher gone or unreadable is a failure), ask the second question
+// of a declared voucher that this place and the rights let go, or delete.
+enum class DeletionStep { Refuse, AskDeclared, Delete };
+struct DeletionCheck {
+    DeletionStep step = DeletionStep::Refuse;
+    DeletionOutcome outcome = DeletionOutcome::Failed;   // Refuse: why; AskDeclared: Declared
+    QString text;                                        // Refuse: the message; AskDeclared: the question
+};
+DeletionCheck checkDeletion(db::Connection& connection, const shell::GlobalSettings& settings,
+                            const DeletionRequest& request);
+
+// The whole command as the screens run it (voucher_deletion_commands.cpp): the question, the
+// guards with their messages, the declaration rule with its second question, the deletion, and
+// the failure message.
 DeletionOutcome deleteVoucherAsked(db::Connection& connection, const shell::GlobalSettings& settings,
                                    const DeletionRequest& request, const QDateTime& now,
                                    const std::function<void()>& afterUnitStart = {});

@@ -1,6 +1,7 @@
 #include "accruals/voucher_entry.h"
 #include "common/codes.h"
 
+#include "ledger/accrual_postings.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/audit.h"
@@ -23,11 +24,6 @@ const LedgerLine* findLine(const QList<LedgerLine>& lines, qint64 HARNO)
     for (const LedgerLine& l : lines)
         if (l.HARNO == HARNO) return &l;
     return nullptr;
-}
-
-db::Params keyParams(const VoucherKey& key)
-{
-    return {{"TSN", key.TEKSICNO}, {"MUK", key.MUKNO}, {"TFN", key.THKFISNO}};
 }
 
 // Refusal inside the unit: leaves it so that the unit rolls back.
@@ -204,60 +200,56 @@ SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const Taxpa
     if (linesTotal(draft.lines).isZero()) return {SaveOutcome::NoLines};
     try {
         db::Transaction unit(c);
-        const QString guarded = " AND " + ledger::unfrozenLineSql();
-        const QString lineKey = "TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN AND HARNO=:H";
         if (!draft.isNew) {
             const auto header = loadVoucher(c, key);
             if (!header) throw Refused{{SaveOutcome::Missing}};
             if (header->transferred()) throw Refused{{SaveOutcome::Transferred, LineGuard::Transferred}};
         }
-        for (qint64 HARNO : draft.deleted) {
-            db::Params p = keyParams(key);
-            p.append({"H", HARNO});
-            if (c.exec("DELETE FROM THKTHS WHERE " + lineKey + guarded, p) != 1)
-                throw Refused{frozenResult(c, key, HARNO, LineAction::Delete)};
-        }
+        const QList<qint64> kept = ledger::deleteLines(c, kRevenueType, key, draft.deleted, ledger::LineRule::Unfrozen);
+        if (!kept.isEmpty()) throw Refused{frozenResult(c, key, kept.first(), LineAction::Delete)};
+        QList<LedgerLine> added;
         for (const LedgerLine& l : draft.lines) {
-            if (l.HARNO == 0) continue;
+            if (l.HARNO == 0) {
+                // Only what the screen edits; a new line is open and free of every mark.
+                LedgerLine n;
+                n.THKFISNO = key.THKFISNO;
+                n.TEKSICNO = key.TEKSICNO;
+                n.MUKNO = key.MUKNO;
+                n.YHKOD = l.YHKOD;
+                n.YIL = l.YIL;
+                n.DONEM = l.DONEM;
+                n.VTAR = l.VTAR;
+                n.TUTAR = l.TUTAR;
+                n.KDV = l.KDV;
+                n.TAKNO = l.TAKNO > 0 ? l.TAKNO : 1;
+                added.append(n);
+                continue;
+            }
             const LedgerLine* before = findLine(draft.original, l.HARNO);
             if (before && sameEditable(*before, l)) continue;
-            db::Params p = keyParams(key);
-            p.append({{"H", l.HARNO}, {"YHKOD", l.YHKOD}, {"YIL", l.YIL}, {"DONEM", l.DONEM}, {"VTAR", l.VTAR},
-                      {"TUTAR", l.TUTAR.toVariant()}, {"KDV", l.KDV.toVariant()}, {"TAKNO", l.TAKNO}});
-            if (c.exec("UPDATE THKTHS SET YHKOD=:YHKOD,YIL=:YIL,DONEM=:DONEM,VTAR=:VTAR,TUTAR=:TUTAR,KDV=:KDV,"
-                       "TAKNO=:TAKNO WHERE " + lineKey + guarded,
-                       p) != 1)
-                throw Refused{frozenResult(c, key, l.HARNO, LineAction::Edit)};
+            if (!ledger::changeVoucherLine(c, key, l)) throw Refused{frozenResult(c, key, l.HARNO, LineAction::Edit)};
         }
-        for (const LedgerLine& l : draft.lines) {
-            if (l.HARNO != 0) continue;
-            const qint64 HARNO = c.nextGeneratorValue("HARNO");
-            c.exec("INSERT INTO THKTHS (TUR,THKFISNO,TEKSICNO,MUKNO,HARNO,YHKOD,YIL,DONEM,VTAR,TUTAR,KDV,GEC,THSFISNO,"
-                   "MAKNO,BELGENO,ILGNO,TAKFISNO,TAKNO,YFISNO,YTAKNO,ICRANO) VALUES ('2',:TFN,:TSN,:MUK,:H,:YHKOD,:YIL,"
-                   ":DONEM,:VTAR,:TUTAR,:KDV,0,0,0,0,0,0,:TAKNO,0,0,0)",
-                   {{"TFN", key.THKFISNO}, {"TSN", key.TEKSICNO}, {"MUK", key.MUKNO}, {"H", HARNO}, {"YHKOD", l.YHKOD},
-                    {"YIL", l.YIL}, {"DONEM", l.DONEM}, {"VTAR", l.VTAR}, {"TUTAR", l.TUTAR.toVariant()},
-                    {"KDV", l.KDV.toVariant()}, {"TAKNO", l.TAKNO > 0 ? l.TAKNO : 1}});
-        }
+        ledger::insertLines(c, added);
         // The total is what the unit holds now, lines of other desks included.
         const Money total = linesTotal(loadLines(c, key));
         if (total.isZero()) throw Refused{{SaveOutcome::NoLines}};
         const QString THSDUR = draft.header.THSDUR == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("T");
         if (draft.isNew) {
-            c.exec("INSERT INTO TAHAK(TUR,TEKSICNO,THKFISNO,THSDUR,TARIH,MUKNO,DUZ,THKTUR,USRNO,ACIK,TUTAR,IRSNO,"
-                   "TAKFISNO,YFISNO) VALUES('2',:TSN,:TFN,:THSDUR,:TARIH,:MUK,:DUZ,'2',:USRNO,:ACIK,:TUTAR,0,0,0)",
-                   {{"TSN", key.TEKSICNO}, {"TFN", key.THKFISNO}, {"THSDUR", THSDUR}, {"TARIH", draft.header.TARIH},
-                    {"MUK", key.MUKNO}, {"DUZ", issuerText(draft.header.DUZ)}, {"USRNO", draft.header.USRNO},
-                    {"ACIK", descriptionText(draft.header.ACIK)}, {"TUTAR", total.toVariant()}});
-        } else {
-            db::Params p = keyParams(key);
-            p.append({{"THSDUR", THSDUR}, {"ACIK", descriptionText(draft.header.ACIK)}, {"TUTAR", total.toVariant()}});
-            if (c.exec("UPDATE TAHAK SET THSDUR=:THSDUR,ACIK=:ACIK,TUTAR=:TUTAR WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND "
-                       "MUKNO=:MUK AND THKFISNO=:TFN AND COALESCE(IRSNO,0)<=0",
-                       p) != 1) {
-                const auto header = loadVoucher(c, key);
-                throw Refused{{header ? SaveOutcome::Transferred : SaveOutcome::Missing, LineGuard::Transferred}};
-            }
+            VoucherHeader h;
+            h.THKFISNO = key.THKFISNO;
+            h.TEKSICNO = key.TEKSICNO;
+            h.MUKNO = key.MUKNO;
+            h.TARIH = draft.header.TARIH;
+            h.THSDUR = THSDUR;
+            h.DUZ = draft.header.DUZ;
+            h.ACIK = draft.header.ACIK;
+            h.TUTAR = total;
+            h.THKTUR = QStringLiteral("2");
+            h.USRNO = draft.header.USRNO;
+            ledger::insertVoucherHeader(c, h);
+        } else if (!ledger::reviseVoucherHeader(c, key, THSDUR, draft.header.ACIK, total)) {
+            const auto header = loadVoucher(c, key);
+            throw Refused{{header ? SaveOutcome::Transferred : SaveOutcome::Missing, LineGuard::Transferred}};
         }
         shell::IZLKAYIT(c, now, settings,
                         {saveAuditText(panel, draft.header, total), QStringLiteral("TAHAKKUK"),
