@@ -185,8 +185,8 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     bool voucherFound = false;
     qint64 TEKSICNO = 0;
     {
-        auto q = c.prepare("SELECT IRSNO,TEKSICNO FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:THK" +
-                           c.dialect().lockSuffix());
+        auto q = c.prepare("SELECT IRSNO,TEKSICNO FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR
+                           " AND MUKNO=:MN AND THKFISNO=:THK" + c.dialect().lockSuffix());
         q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
         while (q.next()) {
             voucherFound = true;
