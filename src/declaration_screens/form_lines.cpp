@@ -2,7 +2,7 @@
 
 #include "common/money.h"
 #include "declaration_screens/form_rows.h"
-#include "declarations/valuation_window.h"
+#include "declarations/valuation_figures.h"
 
 namespace declaration_screens {
 

@@ -2,7 +2,7 @@
 #include "common/codes.h"
 
 #include "common/money.h"
-#include "declarations/valuation_window.h"
+#include "declarations/valuation_figures.h"
 #include "platform/db/connection.h"
 #include "platform/report/report_layout.h"
 

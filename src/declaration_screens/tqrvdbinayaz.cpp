@@ -1,7 +1,7 @@
 #include "declaration_screens/tqrvdbinayaz.h"
 
 #include "declaration_screens/three_column_form.h"
-#include "declarations/valuation_window.h"
+#include "declarations/valuation_figures.h"
 #include "platform/report/renderer.h"
 
 namespace declaration_screens {

@@ -1,10 +1,10 @@
 #include "declaration_screens/work_screen_deletions.h"
 
 #include "platform/db/connection.h"
+#include "ledger/declaration_postings.h"
 #include "platform/db/db_error.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
-#include "shell/messages.h"
 #include "shell/rights.h"
 
 namespace declaration_screens {
@@ -23,20 +23,6 @@ DeletionOutcome refuse(db::Transaction& unit, const QString& message)
 {
     unit.commit();
     return {false, message};
-}
-
-// Runs a delete and shows its refusal or failure; true when it deleted.
-template <typename Delete>
-bool runDelete(Delete&& remove)
-{
-    try {
-        const DeletionOutcome outcome = remove();
-        if (!outcome.refusal.isEmpty()) shell::showWarning(outcome.refusal);
-        return outcome.deleted;
-    } catch (const db::DbError& error) {
-        shell::showWarning(kDeleteFailed + QLatin1Char('\r') + error.message());
-        return false;
-    }
 }
 
 } // namespace
@@ -109,23 +95,20 @@ DeletionOutcome deleteYearGroup(db::Connection& c, const shell::GlobalSettings& 
 {
     if (group.YIL == 0) return {false, {}};
     db::Transaction unit(c);
-    const db::Params voucher{{"TUR", kOwnRevenue}, {"ABN", group.MUKNO}, {"THN", group.THKFISNO}};
     qint64 removed = 0;
     if (group.THKFISNO != 0) {
-        // Lock the voucher first: a payment written meanwhile elsewhere then waits for this unit or
-        // fails it, and the guards below read what this unit deletes.
-        c.exec("UPDATE TAHAK SET IRSNO=IRSNO WHERE TUR=:TUR AND MUKNO=:ABN AND THKFISNO=:THN", voucher);
-        c.exec("UPDATE THKTHS SET THSFISNO=THSFISNO WHERE TUR=:TUR AND MUKNO=:ABN AND THKFISNO=:THN", voucher);
-        if (count(c, "select COUNT(*) SAY from THKTHS WHERE TUR=:TUR AND THKFISNO=:THN AND MUKNO=:ABN AND THSFISNO>0",
-                  voucher) >= 1)
-            return refuse(unit, kYearCollectedRefusal);
-        if (count(c,
-                  "SELECT COUNT(*) from TAHAK WHERE TUR=:TUR AND TEKSICNO=:TSN AND MUKNO=:ABN AND THKFISNO=:THN"
-                  " AND IRSNO>=1",
-                  {{"TUR", kOwnRevenue}, {"TSN", group.TEKSICNO}, {"ABN", group.MUKNO}, {"THN", group.THKFISNO}}) >= 1)
-            return refuse(unit, kYearTransferredRefusal);
-        removed += c.exec("DELETE FROM TAHAK WHERE TUR=:TUR AND MUKNO=:ABN AND THKFISNO=:THN", voucher);
-        removed += c.exec("DELETE FROM THKTHS WHERE TUR=:TUR AND MUKNO=:ABN AND THKFISNO=:THN", voucher);
+        // The voucher goes first, under its lock and guards (see ledger::removeDeclarationVoucher).
+        const ledger::VoucherRemoval voucher =
+            ledger::removeDeclarationVoucher(c, group.MUKNO, group.TEKSICNO, group.THKFISNO);
+        switch (voucher.outcome) {
+        case ledger::DeclarationVoucherRemoval::Removed: break;
+        case ledger::DeclarationVoucherRemoval::Collected: return refuse(unit, kYearCollectedRefusal);
+        case ledger::DeclarationVoucherRemoval::Transferred: return refuse(unit, kYearTransferredRefusal);
+        case ledger::DeclarationVoucherRemoval::LinesChanged:
+            // Half removed: the error undoes the unit.
+            throw db::DbError(QStringLiteral("Tahakkuk satırları silinirken değişti: fiş %1").arg(group.THKFISNO));
+        }
+        removed += voucher.rows;
     }
     // A row saved without a voucher may hold NULL: it is listed in the voucher-0 group and goes
     // with it.
@@ -178,53 +161,6 @@ DeletionOutcome deleteTaxpayer(db::Connection& c, const shell::GlobalSettings& s
                      MUKNO, TEKSICNO});
     unit.commit();
     return {true, {}};
-}
-
-bool runPropertyDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
-                       const PropertyCommand& command)
-{
-    if (!deletionAllowed(settings, kPropertyRightCode)) {
-        shell::showWarning(kPropertyDeleteRefused);
-        return false;
-    }
-    if (!shell::askYesNo(kPropertyDeleteQuestion)) return false;
-    if (workingYearDeclarations(c, command.MUKNO, command.workingYear, command.EMHARNO) > 0 &&
-        !shell::askYesNo(kPropertyDeclaredQuestion))
-        return false;
-    return runDelete([&] {
-        return deleteProperty(c, settings, at, command.MUKNO, command.BILGI, command.EMTUR, command.EMHARNO);
-    });
-}
-
-bool runDeclarationRowDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
-                             const RowToDelete& row)
-{
-    if (!deletionAllowed(settings, kDeclarationRightCode)) {
-        shell::showWarning(kDeclarationDeleteRefused);
-        return false;
-    }
-    if (!shell::askYesNo(kRowDeleteQuestion)) return false;
-    return runDelete([&] { return deleteDeclarationRow(c, settings, at, row); });
-}
-
-bool runYearGroupDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
-                        const YearGroupToDelete& group)
-{
-    if (group.YIL == 0) return false;
-    if (!deletionAllowed(settings, kDeclarationRightCode)) {
-        shell::showWarning(kDeclarationDeleteRefused);
-        return false;
-    }
-    if (!shell::askYesNo(kYearDeleteQuestion)) return false;
-    return runDelete([&] { return deleteYearGroup(c, settings, at, group); });
-}
-
-bool runTaxpayerDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
-                       qint64 MUKNO, qint64 TEKSICNO, const QString& BILGI)
-{
-    if (!deletionAllowed(settings, kTaxpayerRightCode)) return false;
-    if (!shell::askYesNo(kTaxpayerDeleteQuestion)) return false;
-    return runDelete([&] { return deleteTaxpayer(c, settings, at, MUKNO, TEKSICNO, BILGI); });
 }
 
 } // namespace declaration_screens

@@ -1,9 +1,10 @@
 #pragma once
 
-// The four guarded deletes of the declaration work screen, without widgets: a property, one
-// declaration row, a declaration year group with its accrual voucher, and a taxpayer. Each delete
-// is one unit of work: its guards are read inside the unit, its row counts are checked, and its
-// audit row is written in the same unit, so a refusal or a failure leaves every table as it was.
+// The four guarded deletes of the declaration work screen, without widgets or messages: a
+// property, one declaration row, a declaration year group with its accrual voucher, and a
+// taxpayer. Each delete is one unit of work: its guards are read inside the unit, its row counts
+// are checked, and its audit row is written in the same unit, so a refusal or a failure leaves
+// every table as it was. A refusal comes back with the text the screen shows.
 
 #include <QString>
 #include <QtGlobal>
@@ -111,31 +112,9 @@ inline const QString kTaxpayerMissing = QStringLiteral("DİKKAT! Mükellef Kayd�
 DeletionOutcome deleteTaxpayer(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
                                qint64 MUKNO, qint64 TEKSICNO, const QString& BILGI);
 
-// --- the commands as the work screen runs them ---
-//
-// Each runs right check, questions (No is the default; only Yes goes on) and the delete, and
-// shows the refusal or the failure through the program's messages. True when something was
-// deleted, so the screen reloads its lists. A database failure rolls the whole delete back and
-// is shown as kDeleteFailed, a carriage return and the error's own text.
-
-inline const QString kDeleteFailed = QStringLiteral("DİKKAT! Hata oluştuğundan silme işlemi yapılamadı");
-
-struct PropertyCommand {
-    qint64 MUKNO = 0;
-    QString BILGI;
-    QString EMTUR;
-    qint64 EMHARNO = 0;
-    int workingYear = 0;
-};
-bool runPropertyDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
-                       const PropertyCommand& command);
-bool runDeclarationRowDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
-                             const RowToDelete& row);
-// Nothing happens without a current year group (YIL 0).
-bool runYearGroupDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
-                        const YearGroupToDelete& group);
-// Does nothing while the "Mükellef Sil" item would be disabled (deletionAllowed on "101").
-bool runTaxpayerDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
-                       qint64 MUKNO, qint64 TEKSICNO, const QString& BILGI);
-
 } // namespace declaration_screens
+
+// The commands that ask, run these deletes and show their outcome (runPropertyDelete ...) live in
+// work_screen_deletion_commands.h; it is included here so that the callers that name them with
+// the deletes keep finding them.
+#include "declaration_screens/work_screen_deletion_commands.h"

@@ -2,6 +2,7 @@
 #include "common/codes.h"
 
 #include "declarations/declaration_save.h"
+#include "ledger/declaration_postings.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/audit.h"
@@ -25,12 +26,6 @@ struct StoredLine {
     Money TUTAR;
     Money KDV;
 };
-
-// The open-line condition of the ledger, without the declaration link: the UPDATEs repeat it so
-// that a line frozen by another desk between the lock and the write is never touched (the row
-// count then fails the unit).
-const QString kOpenLine = QStringLiteral(
-    "COALESCE(THSFISNO,0)<=0 AND COALESCE(YFISNO,0)<=0 AND COALESCE(TAKFISNO,0)<=0 AND COALESCE(ICRANO,0)<=0");
 
 QString kindPrefix(PropertyKind kind)
 {
@@ -60,19 +55,6 @@ QList<int> linesOf(const QList<StoredLine>& lines, const QString& YHKOD, qint64 
         return lines[a].HARNO < lines[b].HARNO;
     });
     return found;
-}
-
-void updateLine(db::Connection& c, const StoredLine& line, qint64 MUKNO, qint64 THKFISNO)
-{
-    const int changed = c.exec(QStringLiteral("UPDATE THKTHS SET TUTAR=:TUT,KDV=:KD WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND "
-                                              "THKFISNO=:THK AND HARNO=:HN AND ")
-                                   + kOpenLine,
-                               {{"TUT", line.TUTAR.toVariant()},
-                                {"KD", line.KDV.toVariant()},
-                                {"MN", MUKNO},
-                                {"THK", THKFISNO},
-                                {"HN", line.HARNO}});
-    if (changed != 1) throw std::runtime_error("a ledger line could not be re-priced");
 }
 
 // Spreads `amount` over the chosen lines in cents, the remainder on the last; VAT per part on
@@ -201,11 +183,14 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
         }
     }
     bool voucherFound = false;
+    qint64 TEKSICNO = 0;
     {
-        auto q = c.prepare("SELECT IRSNO FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:THK" + c.dialect().lockSuffix());
+        auto q = c.prepare("SELECT IRSNO,TEKSICNO FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR
+                           " AND MUKNO=:MN AND THKFISNO=:THK" + c.dialect().lockSuffix());
         q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
         while (q.next()) {
             voucherFound = true;
+            TEKSICNO = q.value("TEKSICNO").toLongLong();
             if (q.value("IRSNO").toLongLong() > 0) note(RepricingFrozen::Transferred);
         }
     }
@@ -273,19 +258,15 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
         if (!contributionLines.isEmpty()) spread(c, calc, lines, contributionLines, contribution, KV, contributionVat);
     }
 
-    for (int i : taxLines) updateLine(c, lines[i], MUKNO, THKFISNO);
-    for (int i : contributionLines) updateLine(c, lines[i], MUKNO, THKFISNO);
-
-    // 10. The voucher total: the exact sum of its lines as they now stand.
-    Money total;
-    {
-        auto q = c.prepare("SELECT TUTAR,KDV FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:THK");
-        q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
-        while (q.next()) total += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
-    }
-    const int changed = c.exec("UPDATE TAHAK SET TUTAR=:TT WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:THK",
-                               {{"TT", total.toVariant()}, {"MN", MUKNO}, {"THK", THKFISNO}});
-    if (changed != 1) throw std::runtime_error("the voucher total could not be written");
+    // 10. The lines, under the ledger's change rule, and the voucher total: the exact sum of its
+    // lines as they now stand.
+    QList<ledger::LinePrice> prices;
+    for (int i : taxLines + contributionLines) prices.append({lines[i].HARNO, lines[i].TUTAR, lines[i].KDV});
+    const ledger::DeclarationRepricing written =
+        ledger::repriceDeclarationLines(c, {TEKSICNO, MUKNO, THKFISNO}, prices);
+    if (!written.notRepriced.isEmpty()) throw std::runtime_error("a ledger line could not be re-priced");
+    if (written.total.missing) throw std::runtime_error("the voucher total could not be written");
+    const Money total = written.total.total;
     result.outcome = RepricingOutcome::Repriced;
     result.voucherTotal = total;
     return result;

@@ -21,9 +21,9 @@ namespace declarations {
 // (SELECT ... WITH LOCK) and the re-pricing is refused when any line of the voucher is collected
 // (THSFISNO), restructured (YFISNO), in an instalment plan (TAKFISNO), under enforcement
 // (ICRANO), or the voucher was transferred to accounting (TAHAK.IRSNO). This is the ledger's own
-// change rule (ledger::unfrozenLineSql without the declaration link, which is exactly what
-// the re-pricing may change); the ledger library comes after this one in the building order, so
-// the rule is written out here, and every UPDATE carries it again in its WHERE.
+// change rule without the declaration link, which is exactly what the re-pricing may change; the
+// ledger writes the new amounts and the total (ledger::repriceDeclarationLines) and carries the
+// rule again in the WHERE of every line it changes.
 
 // Why a voucher may not be re-priced; the first that holds, in the ledger's order.
 enum class RepricingFrozen { None, Collected, Restructured, Transferred, Instalment, Enforcement };

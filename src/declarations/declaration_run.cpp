@@ -7,7 +7,6 @@
 #include "declarations/valuation_rows.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
-#include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/schema_upgrade.h"
 
@@ -107,7 +106,7 @@ void DeclarationRun::readSettingsRow()
     }
 }
 
-bool DeclarationRun::open(const PassProgress& progress)
+void DeclarationRun::start()
 {
     if (opened_) throw std::logic_error("the declaration run is already open");
     if (workingYear_ < 1) throw std::invalid_argument("the working year is not set");
@@ -129,10 +128,9 @@ bool DeclarationRun::open(const PassProgress& progress)
 
     issuedBy_ = settings_.LoggedInUserName.left(15);
     voucherDate_ = now_().date();
-    return prepareYear(workingYear_, progress);
 }
 
-bool DeclarationRun::prepareYear(int year, const PassProgress& progress)
+DueDateCheck DeclarationRun::setUpYear(int year)
 {
     checkOpen();
     if (year < 1 || year > workingYear_) throw std::invalid_argument("tax year outside 1 .. the working year");
@@ -140,7 +138,7 @@ bool DeclarationRun::prepareYear(int year, const PassProgress& progress)
     voucherDescription_ = QString::number(year) + QStringLiteral(" TAHAKKUK FİŞİ");
     taxYear_ = year;
     contribution_ = year >= 2006;
-    setInstalments(instalmentsAsked_);
+    const DueDateCheck dueDates = readDueDates(instalmentsAsked_);
 
     generalDeclarationYear_ = isGeneralDeclarationYear(connection_, year);
 
@@ -157,15 +155,15 @@ bool DeclarationRun::prepareYear(int year, const PassProgress& progress)
     if (fieldDeclarations > 0) fieldRelief_ = false;
 
     grid_ = AccrualGrid();
-    return valuationPass(progress);
+    return dueDates;
 }
 
-void DeclarationRun::setInstalments(int count)
+DueDateCheck DeclarationRun::readDueDates(int count)
 {
     if (count != 1 && count != 2) throw std::invalid_argument("instalments must be 1 or 2");
     instalmentsAsked_ = count;
     instalmentCount_ = count;
-    bool failed = false;
+    DueDateCheck check;
     for (int k = 1; k <= 2; ++k) {
         auto q = connection_.prepare("SELECT DON, VTAR FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " AND DON=:DN");
         q.bind("DN", k).exec();
@@ -175,12 +173,13 @@ void DeclarationRun::setInstalments(int count)
         // Both dates belong to the tax year whatever the count: a second date of an earlier
         // preparation never stays behind for a later switch to two instalments.
         (k == 1 ? firstDueDate_ : secondDueDate_) = due;
-        if (!due.isValid() && k <= count && !failed) {
-            failed = true;
+        if (!due.isValid() && k <= count && !check.periodMissing) {
+            check.periodMissing = true;
+            check.message = kPeriodTableMessage;
             instalmentCount_ = 0;
-            shell::showWarning(kPeriodTableMessage);
         }
     }
+    return check;
 }
 
 void DeclarationRun::setAllYearsChoice(AllYearsChoice choice)

@@ -40,6 +40,13 @@ struct RunPropertyRow {
     bool operator==(const RunPropertyRow&) const = default;
 };
 
+// What DONEMKONT found: the periods the instalment count needs have their due dates, or one is
+// missing or without a date; then the count is 0 and the message is what the screen shows.
+struct DueDateCheck {
+    bool periodMissing = false;
+    QString message;   // kPeriodTableMessage when periodMissing
+};
+
 // The all-years choice of a general declaration year (whether the save also declares the later
 // years of the period). Hidden outside the years the preparation allows it in.
 enum class AllYearsChoice { Hidden, TaxYear, AllYears };
@@ -53,8 +60,11 @@ using PassProgress = std::function<bool(int done, int total)>;
 // The declaration run of one taxpayer: values every open property without a declaration in the
 // tax year into the scratch table GECBEY (under a scratch number of its own), sums the selected
 // rows into the accrual grid and keeps the extra accrual lines (GECTHK, under a second scratch
-// number). The screen drives it; it holds no widgets and shows its messages through the
-// shell's message functions ("DİKKAT!" texts).
+// number). The screen drives it; it holds no widgets. Its own steps show nothing: they return
+// the message the screen shows (DueDateCheck). open(), prepareYear(), setInstalments() and the
+// extra lines' commands are the screen's: they run those steps and show their messages through
+// the shell's message functions ("DİKKAT!" texts); they are defined with the screen's commands
+// (declaration_run_commands.cpp, declaration_run_grid.cpp).
 //
 // Units of work: every operation that writes scratch rows is one db::Transaction of its own and
 // commits; no transaction stays open between operations. close() (or the destructor) deletes the
@@ -102,6 +112,14 @@ public:
     // With one instalment, a missing second period only leaves the second date empty. A day and
     // month that the tax year lacks (29.02) falls on the month's last day.
     void setInstalments(int count);
+
+    // The same steps without messages, which the three above run: start() is open() up to the
+    // preparation of the working year, setUpYear() is prepareYear() up to its valuation pass, and
+    // readDueDates() is setInstalments(); they return what the screen shows instead of showing
+    // it.
+    void start();
+    DueDateCheck setUpYear(int year);
+    DueDateCheck readDueDates(int count);
 
     // BEYANHESAPLA: deletes the run's rows, reads the properties (not closed, no declaration in
     // the tax year; buildings, plots, field land, each by number), values each with the larger

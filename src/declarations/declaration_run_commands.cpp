@@ -33,7 +33,32 @@ std::optional<RowValues> readRow(DeclarationRun& run, qint64 EMHARNO)
     return r;
 }
 
+void show(const DueDateCheck& check)
+{
+    if (!check.message.isEmpty()) shell::showWarning(check.message);
+}
+
 } // namespace
+
+// The run's own steps with their messages shown, as the screen runs them (declaration_run.h).
+
+bool DeclarationRun::open(const PassProgress& progress)
+{
+    start();
+    return prepareYear(workingYear_, progress);
+}
+
+bool DeclarationRun::prepareYear(int year, const PassProgress& progress)
+{
+    // The period message comes before the pass, which may run long.
+    show(setUpYear(year));
+    return valuationPass(progress);
+}
+
+void DeclarationRun::setInstalments(int count)
+{
+    show(readDueDates(count));
+}
 
 ToggleOutcome toggleRow(DeclarationRun& run, qint64 EMHARNO)
 {

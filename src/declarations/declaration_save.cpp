@@ -5,8 +5,8 @@
 #include "declarations/valuation.h"
 #include "declarations/valuation_context.h"
 #include "declarations/valuation_rows.h"
+#include "ledger/declaration_postings.h"
 #include "platform/db/connection.h"
-#include "platform/db/db_error.h"
 #include "property/property_record.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
@@ -27,7 +27,6 @@ namespace declarations {
 namespace {
 
 const Money kMinimumTax = Money::fromUnits(5000);   // 0.50
-const QString kRevenueType = QStringLiteral("2");
 
 QString selectListOf(const QString& statement)
 {
@@ -449,40 +448,29 @@ QList<VoucherLine> RunSave::voucherLines()
 void RunSave::writeVoucher()
 {
     QList<VoucherLine> lines = voucherLines();
-    Money total;
-    for (const VoucherLine& l : lines) total += l.TUTAR + l.KDV;
-    r_.voucherTotal = total;
-
-    c_.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, THSDUR, TARIH, MUKNO, DUZ, ACIK, TUTAR, THKTUR, USRNO, IRSNO,"
-            " TAKFISNO, YFISNO) VALUES ('2', :TFN, :TSN, 'A', :TAR, :MN, :DUZ, :ACK, :TUT, '1', :USR, 0, 0, 0)",
-            {{"TFN", r_.THKFISNO},
-             {"TSN", r_.TEKSICNO},
-             {"TAR", in_.voucherDate},
-             {"MN", in_.MUKNO},
-             {"DUZ", in_.issuedBy.left(20)},
-             {"ACK", runVoucherDescription(in_.taxYear, in_.allYears && in_.generalDeclarationYear).left(100)},
-             {"TUT", total.toVariant()},
-             {"USR", settings_.LoggedInUserNo}});
-
-    auto q = c_.prepare("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, HARNO, MUKNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV,"
-                        " GEC, ILGNO, THSFISNO, MAKNO, BELGENO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2',"
-                        " :TFN, :TSN, :HN, :MN, :VTR, :YL, :DN, :YH, :TUT, :KD, 0, :ILG, 0, 0, 0, 0, 1, 0, 0, 0)");
-    for (VoucherLine& l : lines) {
-        l.HARNO = c_.nextGeneratorValue(QStringLiteral("HARNO"));
-        q.bind("TFN", r_.THKFISNO)
-            .bind("TSN", r_.TEKSICNO)
-            .bind("HN", l.HARNO)
-            .bind("MN", in_.MUKNO)
-            .bind("VTR", l.VTAR.isValid() ? QVariant(l.VTAR) : QVariant(QMetaType::fromType<QDate>()))
-            .bind("YL", l.YIL)
-            .bind("DN", l.DONEM)
-            .bind("YH", l.YHKOD)
-            .bind("TUT", l.TUTAR.toVariant())
-            .bind("KD", l.KDV.toVariant())
-            .bind("ILG", l.ILGNO)
-            .exec();
-        if (q.rowsAffected() != 1) throw db::DbError(QStringLiteral("Tahakkuk satırı yazılamadı: %1").arg(l.HARNO));
+    ledger::DeclarationVoucher voucher;
+    voucher.THKFISNO = r_.THKFISNO;
+    voucher.TEKSICNO = r_.TEKSICNO;
+    voucher.MUKNO = in_.MUKNO;
+    voucher.TARIH = in_.voucherDate;
+    voucher.DUZ = in_.issuedBy;
+    voucher.ACIK = runVoucherDescription(in_.taxYear, in_.allYears && in_.generalDeclarationYear);
+    voucher.USRNO = settings_.LoggedInUserNo;
+    QList<ledger::LedgerLine> stored;
+    for (const VoucherLine& l : lines) {
+        ledger::LedgerLine s;
+        s.YHKOD = l.YHKOD;
+        s.YIL = l.YIL;
+        s.DONEM = l.DONEM;
+        s.VTAR = l.VTAR;
+        s.TUTAR = l.TUTAR;
+        s.KDV = l.KDV;
+        s.ILGNO = l.ILGNO;
+        stored.append(s);
     }
+    // The total is the exact sum of the lines written.
+    r_.voucherTotal = ledger::addDeclarationVoucher(c_, voucher, stored).TUTAR;
+    for (qsizetype i = 0; i < lines.size(); ++i) lines[i].HARNO = stored[i].HARNO;
     r_.lines = lines;
 }
 

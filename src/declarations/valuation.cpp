@@ -8,7 +8,6 @@
 #include "property/property_record.h"
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
-#include "shell/messages.h"
 
 namespace declarations {
 
@@ -87,7 +86,6 @@ private:
     void message(const QString& text)
     {
         v_.messages << text;
-        if (in_.messagesOn) shell::showWarning(text);
     }
 
     Money raised(Money value) const { return value.multipliedByHalfEven(kOne + sumFraction_); }
@@ -451,8 +449,8 @@ Valuation valueProperty(ReferenceData& references, const ValuationSettings& sett
     return Valuer(references, settings, p, previous, input, kind).run();
 }
 
-Valuation valueProperty(db::Connection& connection, const shell::GlobalSettings& settings, PropertyKind kind,
-                        const ValuationInput& input)
+Valuation valuePropertyDirectly(db::Connection& connection, const shell::GlobalSettings& settings, PropertyKind kind,
+                                const ValuationInput& input)
 {
     ReadsReferencesDirectly refs(connection);
     std::optional<ValuedProperty> property = readValuedProperty(connection, kind, input.MUKNO, input.EMHARNO);

@@ -39,8 +39,10 @@ class ValuationContext;
 // declared value counts only when it is above 0.
 // "M" marks a base of 0 in a village, for a tax-free usage or through an exemption.
 //
-// A valuation only reads. Every call takes its complete input: nothing of an earlier valuation
-// (unit values, age, the declared value offered, the messages switch) carries into the next.
+// A valuation only reads and shows nothing: its messages come back in Valuation::messages, in
+// the order they arose, for the window to show. Every call takes its complete input: nothing of
+// an earlier valuation (unit values, age, the declared value offered, the messages switch)
+// carries into the next.
 
 // What a caller asks.
 struct ValuationInput {
@@ -52,7 +54,9 @@ struct ValuationInput {
     Money previousYearValue;
     // Y is the first year of a general declaration period (isGeneralDeclarationYear).
     bool generalDeclarationYear = false;
-    // Show the messages (shell::showWarning) as they arise; they are collected either way.
+    // The caller shows the messages (Valuation::messages) to the clerk. The valuation itself
+    // only collects them; the showing valuation of the windows (valuation_commands.h) shows
+    // them when this is on.
     bool messagesOn = false;
 };
 
@@ -159,8 +163,10 @@ Valuation valueProperty(ReferenceData& references, const ValuationSettings& sett
 
 // Reads the property and the year before's declaration and values them, every reference datum
 // read by its own statement. A property that does not exist is valued empty: its checks fail.
-Valuation valueProperty(db::Connection& connection, const shell::GlobalSettings& settings, PropertyKind kind,
-                        const ValuationInput& input);
+// Its messages are collected, never shown (valueProperty with the same arguments shows them:
+// valuation_commands.h).
+Valuation valuePropertyDirectly(db::Connection& connection, const shell::GlobalSettings& settings, PropertyKind kind,
+                                const ValuationInput& input);
 // The same with the reference tables of a context (identical results, far fewer statements).
 Valuation valueProperty(ValuationContext& context, PropertyKind kind, const ValuationInput& input);
 
@@ -260,3 +266,8 @@ inline const QString kModeFirst = QStringLiteral("İlk Beyan");
 inline const QString kModeRevaluation = QStringLiteral("Yeniden Değerlendirme");
 
 } // namespace declarations
+
+// The valuation as the windows ask for it, with its messages shown (valueProperty on a
+// connection), lives in valuation_commands.h; it is included here so that the callers that
+// name it with the valuation keep finding it.
+#include "declarations/valuation_commands.h"

@@ -12,18 +12,6 @@
 
 namespace declarations {
 
-QString shownAmount(Money amount) { return amount.toDisplay(); }
-
-QString shownPlainNumber(Money amount)
-{
-    QString text = amount.toPlain(4);
-    if (text.contains('.')) {
-        while (text.endsWith('0')) text.chop(1);
-        if (text.endsWith('.')) text.chop(1);
-    }
-    return text.replace('.', ',');
-}
-
 ValuationWindow::ValuationWindow(PropertyKind kind, const QString& windowName, const QString& caption,
                                  shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
     : ZForm(parent), kind_(kind), dm_(dm), settings_(settings)

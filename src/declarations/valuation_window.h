@@ -1,6 +1,7 @@
 #pragma once
 
 #include "declarations/valuation.h"
+#include "declarations/valuation_figures.h"
 #include "shell/zform.h"
 
 #include <QHash>
@@ -66,10 +67,5 @@ private:
     QHash<QString, QLabel*> controls_;
     QGridLayout* grid_ = nullptr;
 };
-
-// "#,0.00": 1.234.567,89.
-QString shownAmount(Money amount);
-// A plain number: as many decimals as it has, decimal comma: "1234,5", "2".
-QString shownPlainNumber(Money amount);
 
 } // namespace declarations
