@@ -5,6 +5,7 @@
 #include "accruals/accrual_dispatch.h"
 #include "collections/collection_codes.h"
 #include "collections/collection_dispatch.h"
+#include "ledger/transfer_stamps.h"
 #include "platform/db/db_error.h"
 
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
-#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <optional>
@@ -119,15 +119,15 @@ void insertDispatchRow(db::Connection& main, const DispatchListRow& r)
                {"X13", QDateTime::currentDateTime()}});
 }
 
-QString stampedTable(const QString& IRTUR)
+ledger::StampedVouchers stampedVouchers(const QString& IRTUR)
 {
-    return IRTUR == QLatin1String("1") ? QStringLiteral("TAHAK") : QStringLiteral("TAHSIL");
+    return IRTUR == QLatin1String("1") ? ledger::StampedVouchers::Accrual : ledger::StampedVouchers::Collection;
 }
 
 // Undoes step (1) inside the caller's unit: the stamps reopened, the row and the record gone.
 void undoFirstStep(db::Connection& main, qint64 IRSNO, const QString& IRTUR)
 {
-    main.exec("UPDATE " + stampedTable(IRTUR) + " SET IRSNO=NULL WHERE IRSNO=:I", {{"I", IRSNO}});
+    ledger::removeStamps(main, stampedVouchers(IRTUR), {IRSNO});
     main.exec(QStringLiteral("DELETE FROM IRSALIYE WHERE IRSNO=:I"), {{"I", IRSNO}});
     main.exec(QStringLiteral("DELETE FROM IRSBEKLE WHERE IRSNO=:I"), {{"I", IRSNO}});
 }
@@ -231,7 +231,8 @@ int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispa
     collections::DispatchSelection sel = dispatch.selection;
     sel.openOnly = true;
     const collections::SqlConditions c = dispatchConditions(sel, collections::DispatchStatement::List);
-    const QString where = QStringLiteral(" WHERE (TH.IRSNO IS NULL OR TH.IRSNO=0)") + c.text;
+    const ledger::VoucherSelection selection{QStringLiteral("TH"), c.text, c.params};
+    const QString where = " WHERE " + ledger::unstampedVoucherSql(selection.alias) + c.text;
 
     // The vouchers about to be stamped, read in the unit's snapshot: the UPDATE below meets the
     // same rows or fails on the one another transfer changed meanwhile.
@@ -251,11 +252,7 @@ int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispa
     if (vouchers == 0 || normal != dispatch.TOPTHS || instalment != dispatch.CollectionInstalmentTotal())
         throw StampMismatch();
 
-    auto u = main.prepare(QStringLiteral("UPDATE TAHSIL TH SET IRSNO=:IR") + where);
-    u.bind(QStringLiteral("IR"), IRSNO);
-    u.bind(c.params);
-    u.exec();
-    const int stamped = u.rowsAffected();
+    const int stamped = ledger::stampVouchers(main, ledger::StampedVouchers::Collection, selection, IRSNO);
     if (stamped != vouchers) throw StampMismatch();
     return stamped;
 }
@@ -468,27 +465,15 @@ RecoveryResult recoverTransfers(db::Connection& main, db::Connection& accounting
         main.exec(QStringLiteral("DELETE FROM IRSBEKLE WHERE IRSNO=:I"), {{"I", p.IRSNO}});
         ++result.completed;
     }
-    QHash<QString, QList<qint64>> reopen;
+    QHash<ledger::StampedVouchers, QList<qint64>> reopen;
     for (const Pending& p : undo) {
         if (!lockRecord(p)) continue;
         main.exec(QStringLiteral("DELETE FROM IRSALIYE WHERE IRSNO=:I"), {{"I", p.IRSNO}});
         main.exec(QStringLiteral("DELETE FROM IRSBEKLE WHERE IRSNO=:I"), {{"I", p.IRSNO}});
-        reopen[stampedTable(p.IRTUR)].append(p.IRSNO);
+        reopen[stampedVouchers(p.IRTUR)].append(p.IRSNO);
         ++result.undone;
     }
-    constexpr qsizetype kBatch = 500;
-    for (auto it = reopen.cbegin(); it != reopen.cend(); ++it) {
-        const QList<qint64>& numbers = it.value();
-        for (qsizetype from = 0; from < numbers.size(); from += kBatch) {
-            QStringList names;
-            db::Params params;
-            for (qsizetype i = from; i < std::min(numbers.size(), from + kBatch); ++i) {
-                names << QStringLiteral(":N%1").arg(i - from);
-                params.append({QStringLiteral("N%1").arg(i - from), numbers[i]});
-            }
-            main.exec("UPDATE " + it.key() + " SET IRSNO=NULL WHERE IRSNO IN (" + names.join(',') + ")", params);
-        }
-    }
+    for (auto it = reopen.cbegin(); it != reopen.cend(); ++it) ledger::removeStamps(main, it.key(), it.value());
     unit.commit();
     return result;
 }

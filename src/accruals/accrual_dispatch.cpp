@@ -1,5 +1,6 @@
 #include "accruals/accrual_dispatch.h"
 
+#include "ledger/transfer_stamps.h"
 #include "platform/db/connection.h"
 
 #include <QHash>
@@ -292,14 +293,14 @@ DispatchHeading dispatchHeading(const DispatchFilter& f)
 
 int stampDispatch(db::Connection& connection, const DispatchFilter& filter, qint64 IRSNO)
 {
+    // Only vouchers not sent yet: the ledger's stamp adds that itself (a voucher that went out in
+    // a dispatch list keeps its number).
     DispatchFilter f = filter;
-    f.openOnly = true;   // a voucher that went out in a dispatch list keeps its number
+    f.openOnly = false;
     const SqlCondition c = dispatchConditions(f, QString());
-    auto q = prepared(connection, "UPDATE TAHAK SET IRSNO=:IRSNO WHERE " + c.text);
-    q.bind("IRSNO", IRSNO);
-    bindAll(q, c);
-    q.exec();
-    return q.rowsAffected();
+    const ledger::VoucherSelection selection{QString(), " AND " + c.text, c.params};
+    logListStatement(ledger::stampStatement(ledger::StampedVouchers::Accrual, selection));
+    return ledger::stampVouchers(connection, ledger::StampedVouchers::Accrual, selection, IRSNO);
 }
 
 } // namespace accruals

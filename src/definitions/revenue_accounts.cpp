@@ -1,6 +1,7 @@
 #include "definitions/revenue_accounts.h"
 #include "common/codes.h"
 
+#include "ledger/renumbering.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/calculations.h"
@@ -164,9 +165,9 @@ Renumber renumberAccount(db::Connection& connection, const QString& oldCode, con
         db::Transaction unit(connection);
         const db::Params p = {{"YH", newCode}, {"YK", oldCode}};
         // Only this revenue type's rows: the other types' lines and codes "15" stay theirs.
-        connection.exec("UPDATE THKTHS SET YHKOD=:YH WHERE YHKOD=:YK AND TUR=" ZERPA_OWN_TUR, p);
+        ledger::recodeLines(connection, oldCode, newCode);
         if (afterStep) afterStep("THKTHS");
-        connection.exec("UPDATE ESTHK SET YHKOD=:YH WHERE YHKOD=:YK AND TUR=" ZERPA_OWN_TUR, p);
+        ledger::recodeArchivedLines(connection, oldCode, newCode);
         if (afterStep) afterStep("ESTHK");
         connection.exec("UPDATE HESKOD SET YHKOD=:YH WHERE YHKOD=:YK AND TUR=" ZERPA_OWN_TUR, p);
         if (afterStep) afterStep("HESKOD");

@@ -8,6 +8,7 @@
 #include "shell/schema_upgrade.h"
 
 #include <limits>
+#include <stdexcept>
 
 namespace registry {
 
@@ -48,18 +49,54 @@ RenumberStep taxpayerColumn(const char* table, const char* column, bool ledger, 
     return s;
 }
 
+// A step on a ledger table: the ledger moves its rows; the flags are the move's, in the step's
+// terms.
+RenumberStep ledgerRows(const char* table, ledger::NumberMove move)
+{
+    RenumberStep s;
+    switch (move) {
+    case ledger::NumberMove::RegistryNo: s = everyType(table); break;
+    case ledger::NumberMove::TaxpayerToPerson: s = toPerson(table, true); break;
+    case ledger::NumberMove::TaxpayerNo: s = taxpayerColumn(table, "MUKNO", true); break;
+    case ledger::NumberMove::Merge: s = taxpayerColumn(table, "MUKNO", true, true); break;
+    }
+    s.ledgerMove = move;
+    return s;
+}
+
+constexpr auto kEveryType = ledger::NumberMove::RegistryNo;
+constexpr auto kToPerson = ledger::NumberMove::TaxpayerToPerson;
+constexpr auto kNewNumber = ledger::NumberMove::TaxpayerNo;
+constexpr auto kMerge = ledger::NumberMove::Merge;
+
 // The person's row first: it is the one whose absence stops the change.
 const QList<RenumberStep> kRegistryNoSteps = {
-    everyType("SICIL"),         everyType("ADRES"),        everyType("KIMLIK"),       everyType("MUKELLEF"),
-    everyType("TAHAK"),         everyType("TAHSIL"),       everyType("THKTHS"),       everyType("TAKSIT"),
-    everyType("IPTAL"),         everyType("EMANET"),       everyType("ETHKTHS"),      everyType("ESTHK"),
-    everyType("ICRA"),          everyType("ABONE", true),  everyType("ENDEKS", true), everyType("EENDEKS", true),
-    everyType("KIRASOZ", true), everyType("REKLAM", true), everyType("CTVMUK", true), everyType("SSUMUK", true),
+    everyType("SICIL"),
+    everyType("ADRES"),
+    everyType("KIMLIK"),
+    everyType("MUKELLEF"),
+    ledgerRows("TAHAK", kEveryType),
+    ledgerRows("TAHSIL", kEveryType),
+    ledgerRows("THKTHS", kEveryType),
+    everyType("TAKSIT"),
+    everyType("IPTAL"),
+    everyType("EMANET"),
+    everyType("ETHKTHS"),
+    ledgerRows("ESTHK", kEveryType),
+    everyType("ICRA"),
+    everyType("ABONE", true),
+    everyType("ENDEKS", true),
+    everyType("EENDEKS", true),
+    everyType("KIRASOZ", true),
+    everyType("REKLAM", true),
+    everyType("CTVMUK", true),
+    everyType("SSUMUK", true),
 };
 
 const QList<RenumberStep> kTaxpayerToPersonSteps = {
-    toPerson("MUKELLEF", false), toPerson("TAHAK", true), toPerson("TAHSIL", true), toPerson("THKTHS", true),
-    toPerson("EMANET", true),    toPerson("ESTHK", true), toPerson("ICRA", true),
+    toPerson("MUKELLEF", false),     ledgerRows("TAHAK", kToPerson), ledgerRows("TAHSIL", kToPerson),
+    ledgerRows("THKTHS", kToPerson), toPerson("EMANET", true),       ledgerRows("ESTHK", kToPerson),
+    toPerson("ICRA", true),
 };
 
 // The taxpayer row itself, under the person it belongs to.
@@ -74,26 +111,26 @@ RenumberStep taxpayerRow()
 // lines under the taxpayer's number.
 const QList<RenumberStep> kTaxpayerNoSteps = {
     taxpayerRow(),
-    taxpayerColumn("TAHAK", "MUKNO", true),
-    taxpayerColumn("TAHSIL", "MUKNO", true),
-    taxpayerColumn("THKTHS", "MUKNO", true),
+    ledgerRows("TAHAK", kNewNumber),
+    ledgerRows("TAHSIL", kNewNumber),
+    ledgerRows("THKTHS", kNewNumber),
     taxpayerColumn("ZERPA", "MUKNO", false),
     taxpayerColumn("BEYAN", "MUKNO", false),
     taxpayerColumn("EMANET", "MUKNO", true),
     taxpayerColumn("SATIS", "SMUKNO", false),
     taxpayerColumn("SATIS", "AMUKNO", false),
     taxpayerColumn("ICRA", "MUKNO", true),
-    taxpayerColumn("ESTHK", "MUKNO", true),
+    ledgerRows("ESTHK", kNewNumber),
 };
 
 // Ledger rows are read by revenue type, registry number and taxpayer number together: the moved
 // rows take the target's registry number, or the target would never find them.
 const QList<RenumberStep> kMergeSteps = {
     taxpayerColumn("ZERPA", "MUKNO", false),       taxpayerColumn("BEYAN", "MUKNO", false),
-    taxpayerColumn("TAHAK", "MUKNO", true, true),  taxpayerColumn("TAHSIL", "MUKNO", true, true),
-    taxpayerColumn("THKTHS", "MUKNO", true, true), taxpayerColumn("EMANET", "MUKNO", true, true),
+    ledgerRows("TAHAK", kMerge),                   ledgerRows("TAHSIL", kMerge),
+    ledgerRows("THKTHS", kMerge),                  taxpayerColumn("EMANET", "MUKNO", true, true),
     taxpayerColumn("SATIS", "SMUKNO", false),      taxpayerColumn("SATIS", "AMUKNO", false),
-    taxpayerColumn("ESTHK", "MUKNO", true, true),  taxpayerColumn("ICRA", "MUKNO", true, true),
+    ledgerRows("ESTHK", kMerge),                   taxpayerColumn("ICRA", "MUKNO", true, true),
 };
 
 // The numbers an operation works with; a step binds the ones its statement names.
@@ -120,7 +157,11 @@ void runSteps(db::Connection& connection, Renumbering kind, const StepValues& va
 {
     for (const RenumberStep& step : renumberSteps(kind)) {
         if (step.sibling && (!sharedWithSiblings || !shell::tableExists(connection, step.table))) continue;
-        connection.exec(renumberStatement(step), stepParams(step, values));
+        if (step.ledgerMove)
+            ledger::moveNumbers(connection, step.table, *step.ledgerMove,
+                                {values.oldNo, values.newNo, values.MUK, values.TEK, values.NEWTEK});
+        else
+            connection.exec(renumberStatement(step), stepParams(step, values));
     }
 }
 
@@ -157,6 +198,10 @@ const QList<RenumberStep>& renumberSteps(Renumbering kind)
 
 QString renumberStatement(const RenumberStep& step)
 {
+    if (step.ledgerMove) return ledger::numberMoveSql(step.table, *step.ledgerMove);
+    // The ledger's rows are moved by the ledger alone.
+    if (ledger::isLedgerTable(step.table))
+        throw std::logic_error("a ledger table in a registry step: " + step.table.toStdString());
     QString sql = "UPDATE " + step.table + " SET " + step.column + "=:NEW";
     if (step.movesPerson) sql += QStringLiteral(",TEKSICNO=:NEWTEK");
     sql += QStringLiteral(" WHERE ");

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ledger/renumbering.h"
 #include "platform/db/connection.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace shell {
 class GlobalSettings;
@@ -24,7 +26,9 @@ enum class Renumbering {
 };
 
 // One statement of a renumbering: the number in `column` of `table` is rewritten from the old to
-// the new value, on the rows the flags pick.
+// the new value, on the rows the flags pick. A step on a ledger table (THKTHS, TAHAK, TAHSIL,
+// ESTHK) is the ledger's move (`ledgerMove`, ledger/renumbering.h), its flags saying the same;
+// the registry writes only the other tables itself.
 struct RenumberStep {
     QString table;
     QString column;               // TEKSICNO, MUKNO, SMUKNO or AMUKNO
@@ -33,6 +37,7 @@ struct RenumberStep {
     bool ofPerson = false;        // only the rows under the person's registry number (TEKSICNO=:TEK)
     bool movesPerson = false;     // TEKSICNO is rewritten to the target's registry number as well
     bool sibling = false;         // a sibling program's table: only in a database shared with them
+    std::optional<ledger::NumberMove> ledgerMove;  // set exactly on the ledger's tables
 
     bool operator==(const RenumberStep&) const = default;
 };
@@ -41,7 +46,9 @@ struct RenumberStep {
 const QList<RenumberStep>& renumberSteps(Renumbering kind);
 
 // The statement of a step. Parameters: NEW and OLD (the number of `column`), MUK (the taxpayer),
-// TEK (the person's registry number), NEWTEK (the target's registry number).
+// TEK (the person's registry number), NEWTEK (the target's registry number). A ledger step's is
+// the ledger's own statement; a ledger table in a step without its ledger move is refused
+// (std::logic_error).
 QString renumberStatement(const RenumberStep& step);
 
 // Why an operation was refused; nothing is written then.

@@ -1,5 +1,6 @@
 #include "shell/database_check.h"
 
+#include "ledger/renumbering.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/database_check_internal.h"
@@ -8,6 +9,7 @@
 #include <QDate>
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace shell {
 
@@ -105,12 +107,19 @@ RepairCount DatabaseCheck::runBatched(const BatchedUpdate& update)
 
 void DatabaseCheck::runRange(const BatchedUpdate& update, qint64 low, qint64 high, RepairCount& count)
 {
+    // The ledger is written by the ledger library only: the check's own statements are for the
+    // property figures.
+    if (!update.ledgerRepair && ledger::isLedgerTable(update.table))
+        throw std::logic_error("the database check writes no ledger table itself");
     const QString where =
         "(" + update.condition + ") AND " + update.key + " >= :LO AND " + update.key + " < :HI";
     const db::Params params = {{"LO", low}, {"HI", high}};
     try {
         db::Transaction unit(connection_);
-        const int changed = connection_.exec("UPDATE " + update.table + " SET " + update.set + " WHERE " + where, params);
+        const int changed =
+            update.ledgerRepair
+                ? ledger::repairBatch(connection_, *update.ledgerRepair, low, high)
+                : connection_.exec("UPDATE " + update.table + " SET " + update.set + " WHERE " + where, params);
         unit.commit();
         count.changed += changed;
     } catch (const db::DbError& e) {
@@ -125,7 +134,10 @@ void DatabaseCheck::runRange(const BatchedUpdate& update, qint64 low, qint64 hig
         }
         qint64 rows = 1;
         try {
-            rows = connection_.scalar("SELECT COUNT(*) FROM " + update.table + " WHERE " + where, params).toLongLong();
+            rows = update.ledgerRepair
+                       ? ledger::rowsNeedingRepair(connection_, *update.ledgerRepair, low, high)
+                       : connection_.scalar("SELECT COUNT(*) FROM " + update.table + " WHERE " + where, params)
+                             .toLongLong();
         } catch (const db::DbError&) {
             // The row is counted as one that could not be changed whatever made the count fail.
         }

@@ -2,10 +2,12 @@
 
 // Pieces the database check's source files share; not for other callers.
 
+#include "ledger/repairs.h"
 #include "shell/database_check.h"
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace shell {
 
@@ -13,12 +15,24 @@ namespace shell {
 // The table is named without an alias, so correlated subqueries refer to it by its name (the
 // one form every database type accepts in UPDATE). `key` is an indexed integer column whose
 // ranges split the work into batches; a range of one key value (one row where the key is
-// unique) is the smallest piece a failing batch is split into.
+// unique) is the smallest piece a failing batch is split into. A repair of the ledger names
+// only its table and key: what it writes is the ledger's (`ledgerRepair`), and a statement of
+// the check's own is refused on a ledger table.
 struct DatabaseCheck::BatchedUpdate {
     QString table;
     QString key;
     QString set;
     QString condition;
+    std::optional<ledger::BatchedRepair> ledgerRepair;
+
+    static BatchedUpdate onLedger(ledger::BatchedRepair repair)
+    {
+        BatchedUpdate update;
+        update.table = ledger::batchedRepairTable(repair);
+        update.key = ledger::batchedRepairKey(repair);
+        update.ledgerRepair = repair;
+        return update;
+    }
 };
 
 namespace check_sql {

@@ -22,6 +22,19 @@ const QStringList kLedgerTables = {"THKTHS", "TAHAK", "TAHSIL", "ESTHK"};
 
 // Places that build a write with the table's name pasted in, and why no ledger table gets there.
 const QMap<QString, QString> kPastedTableWrites = {
+    {"accounting/collection_journal.cpp",
+     "the accounting database's journal tables (YEVMIYE/MUHHAR, HYEVMIYE/HMUHHAR) from the voucher key"},
+    {"definitions/reference_table.cpp",
+     "the reference definitions' own tables (FAIZ, VEZNE, VEZUSR, THKSAB, TSABHAR, ASPAYI, CTVVERGI, ITUR, ...)"},
+    {"registry/person.cpp", "the person's rows SICIL, KIMLIK and ADRES"},
+    {"registry/registry_lists.cpp", "a person's delete from the fixed list SICIL, KIMLIK, ADRES"},
+    {"registry/renumbering.cpp",
+     "the registry's steps hold no ledger table: the ledger's rows move through ledger/renumbering.h, and a "
+     "ledger table in a registry step is refused"},
+    {"shell/database_check.cpp",
+     "the check's batched update of the property figures; the ledger's batches run through ledger/repairs.h "
+     "and a ledger table is refused"},
+    {"shell/schema_upgrade.cpp", "the version column of the settings tables TANIM, ETANIM, GTANIM"},
 };
 
 struct Piece {

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db { class Connection; }
+
+// Numbers rewritten on the ledger: a revenue account's code, a person's registry number
+// (TEKSICNO), a taxpayer's number (MUKNO). The ledger's rows are read by revenue type, registry
+// number, taxpayer number and account code together, so each of these moves must take exactly
+// the rows that belong to what is renumbered. They run inside the caller's unit, which writes the
+// audit record, and return the rows they changed (a move that finds no row is no fault: a person
+// may have no ledger). A renumbering changes no amount, no voucher and no payment, so frozen
+// lines (paid, transferred, planned) move with the rest: left behind, they would belong to no one.
+namespace ledger {
+
+// The tables of the ledger by name: THKTHS, TAHAK, TAHSIL, ESTHK. A writer that pastes a table
+// name into its statement asks here to keep off them.
+const QStringList& ledgerTables();
+bool isLedgerTable(const QString& table);
+
+// --- a revenue account's code ---
+
+// The lines (THKTHS) of the own revenue type that carry `oldCode` take `newCode`; the other
+// revenue types' lines keep theirs, as their accounts are theirs.
+int recodeLines(db::Connection& connection, const QString& oldCode, const QString& newCode);
+// The same on the archive of replaced lines (ESTHK), so that undoing a plan or a reduction
+// restores the line under its account's new code.
+int recodeArchivedLines(db::Connection& connection, const QString& oldCode, const QString& newCode);
+
+// --- a person's or a taxpayer's number ---
+
+enum class NumberMove {
+    // TEKSICNO old -> new on every row, whatever the revenue type: the person is renumbered
+    // across all revenue programs that share the registry.
+    RegistryNo,
+    // TEKSICNO old -> new on the own revenue type's rows of one taxpayer (MUKNO): the taxpayer
+    // moves to another person with its property-tax ledger.
+    TaxpayerToPerson,
+    // MUKNO old -> new on the own revenue type's rows under the person (TEKSICNO).
+    TaxpayerNo,
+    // MUKNO old -> new on the own revenue type's rows under the person, and TEKSICNO to the
+    // target taxpayer's person, or the target would never find them.
+    Merge,
+};
+
+struct NumberMoveValues {
+    qint64 oldNo = 0;        // TEKSICNO (RegistryNo, TaxpayerToPerson) or MUKNO (TaxpayerNo, Merge)
+    qint64 newNo = 0;
+    qint64 MUKNO = 0;        // TaxpayerToPerson: the taxpayer whose rows move
+    qint64 TEKSICNO = 0;     // TaxpayerNo, Merge: the person the rows are under
+    qint64 newTEKSICNO = 0;  // Merge: the target's person
+};
+
+// The statement of a move on one ledger table. Parameters: NEW and OLD (the number moved), MUK
+// (the taxpayer), TEK (the person), NEWTEK (the target's person), each only where the move
+// names it. A table that is not the ledger's is refused (std::invalid_argument).
+QString numberMoveSql(const QString& table, NumberMove move);
+// Runs the move on one ledger table; returns the rows moved. Each table is its own call, so the
+// caller keeps its order of tables.
+int moveNumbers(db::Connection& connection, const QString& table, NumberMove move, const NumberMoveValues& values);
+
+} // namespace ledger
