@@ -1,6 +1,7 @@
 #include "rescheduling/instalment_save.h"
 
-#include "ledger/ledger.h"
+#include "ledger/postings.h"
+#include "ledger/schedules.h"
 #include "platform/db/connection.h"
 #include "rescheduling/archive.h"
 
@@ -71,15 +72,6 @@ void checkVoucherTotals(db::Connection& c, const QString& TUR, qint64 TEKSICNO, 
     }
 }
 
-// A block of line numbers drawn at once (Firebird); 0 where each number is drawn by itself.
-qint64 reserveLineNumbers(db::Connection& c, qsizetype count)
-{
-    if (c.type() != db::DbType::Firebird || count <= 0) return 0;
-    const qint64 last =
-        c.scalar("SELECT GEN_ID(GEN_HARNO, " + QString::number(count) + ") FROM RDB$DATABASE").toLongLong();
-    return last - count + 1;
-}
-
 bool sameLines(const QList<GatheredLine>& shown, const QList<GatheredLine>& locked)
 {
     if (shown.size() != locked.size()) return false;
@@ -134,7 +126,6 @@ SaveResult KAYITISLEMI(db::Connection& connection, const PlanSaveInput& in)
 {
     if (in.N < 1 || in.N > kMaxInstalments) throw std::invalid_argument("instalment count out of range");
     if (in.lines.isEmpty()) throw std::invalid_argument("a plan without lines");
-    ensureArchiveColumns(connection);
 
     db::Transaction unit(connection);
     const QList<GatheredLine> locked = selectOpenLines(connection, in.TUR, in.TEKSICNO, in.MUKNO, in.today, true);
@@ -150,85 +141,43 @@ SaveResult KAYITISLEMI(db::Connection& connection, const PlanSaveInput& in)
     writeInstalmentArchive(connection, archive, in.TAKFISNO, in.today);
     if (in.afterArchive) in.afterArchive();
 
-    // The plan's lines, and its voucher carrying their sum.
+    // The plan's voucher and its lines; the voucher carries their sum.
     const QList<LinePart> parts = planParts(in.accounts, in.options, in.N, in.firstDate);
-    Money total;
-    for (const LinePart& p : parts) total += p.lineTUTAR() + p.vat;
-    const qint64 THKFISNO = connection.nextGeneratorValue("THKFISNO");
-    connection.exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,THSDUR,TARIH,MUKNO,DUZ,ACIK,TUTAR,THKTUR,USRNO,YFISNO,"
-                    "TAKFISNO,IRSNO) VALUES(:TUR,:TFN,:TSN,:THSD,:TAR,:ABNO,:DUZ,:ACK,:TUT,:TT,:USR,:YF,:TF,:IRS)",
-                    {{"TUR", in.TUR},
-                     {"TFN", THKFISNO},
-                     {"TSN", in.TEKSICNO},
-                     {"THSD", QStringLiteral("A")},
-                     {"TAR", in.TARIH},
-                     {"ABNO", in.MUKNO},
-                     {"DUZ", ledger::issuerText(in.DUZ)},
-                     {"ACK", kPlanVoucherText},
-                     {"TUT", total.toVariant()},
-                     {"TT", QString()},
-                     {"USR", in.USRNO},
-                     {"YF", 0},
-                     {"TF", in.TAKFISNO},
-                     {"IRS", 0}});
-    db::Query insert(connection,
-                     "INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,HARNO,MUKNO,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,GEC,ILGNO,"
-                     "THSFISNO,MAKNO,BELGENO,TAKFISNO,YFISNO,YTAKNO,TAKNO,TEFE,KATS,ICRANO) VALUES(:TUR,:TFN,:TSN,:THN,"
-                     ":ABNO,:VTR,:YL,:DN,:YH,:TUT,:KD,:GC,:ILG,:THSF,:MK,:BLG,:TAK,:YF,:YTAK,:TAKNO,:TEFE,:KATS,:ICR)");
-    qint64 nextHARNO = reserveLineNumbers(connection, parts.size());
+    ledger::VoucherHeader header;
+    header.TUR = in.TUR;
+    header.TEKSICNO = in.TEKSICNO;
+    header.MUKNO = in.MUKNO;
+    header.TARIH = in.TARIH;
+    header.THSDUR = QStringLiteral("A");
+    header.DUZ = in.DUZ;
+    header.ACIK = kPlanVoucherText;
+    header.USRNO = in.USRNO;
+    header.TAKFISNO = in.TAKFISNO;
+    QList<ledger::LedgerLine> lines;
+    QList<ledger::LineExtras> extras;
     for (const LinePart& p : parts) {
-        insert.bind({{"TUR", in.TUR},
-                     {"TFN", THKFISNO},
-                     {"TSN", in.TEKSICNO},
-                     {"THN", nextHARNO > 0 ? nextHARNO++ : connection.nextGeneratorValue("HARNO")},
-                     {"ABNO", in.MUKNO},
-                     {"VTR", p.VTAR},
-                     {"YL", p.YIL},
-                     {"DN", p.DONEM},
-                     {"YH", p.YHKOD},
-                     {"TUT", p.lineTUTAR().toVariant()},
-                     {"KD", p.vat.toVariant()},
-                     {"GC", 0.0},
-                     {"ILG", 0},
-                     {"THSF", 0},
-                     {"MK", 0},
-                     {"BLG", 0},
-                     {"TAK", in.TAKFISNO},
-                     {"YF", 0},
-                     {"YTAK", 0},
-                     {"TAKNO", p.TAKNO},
-                     {"TEFE", p.charge.toVariant()},
-                     {"KATS", p.deferral.toVariant()},
-                     {"ICR", 0}});
-        insert.exec();
+        ledger::LedgerLine l;
+        l.VTAR = p.VTAR;
+        l.YIL = p.YIL;
+        l.DONEM = p.DONEM;
+        l.YHKOD = p.YHKOD;
+        l.TUTAR = p.lineTUTAR();
+        l.KDV = p.vat;
+        l.TAKFISNO = in.TAKFISNO;
+        l.TAKNO = p.TAKNO;
+        lines.append(l);
+        extras.append({p.charge, p.deferral, 0, Money()});
     }
+    const qint64 THKFISNO = ledger::addVoucher(connection, header, lines, extras).THKFISNO;
 
-    // The replaced lines go, each still open, each exactly once.
-    db::Query remove(connection,
-                     "DELETE FROM THKTHS WHERE TUR=:TT AND MUKNO=:MN AND TEKSICNO=:TSN AND THKFISNO=:TFN AND HARNO=:HN "
-                     "AND (THSFISNO=0 OR THSFISNO IS NULL) AND (YFISNO=0 OR YFISNO IS NULL) AND (ICRANO=0 OR ICRANO IS "
-                     "NULL) AND (TAKFISNO=0 OR TAKFISNO IS NULL)");
-    QList<qint64> touched;
-    for (const GatheredLine& l : locked) {
-        remove.bind({{"TT", in.TUR}, {"MN", in.MUKNO}, {"TSN", in.TEKSICNO}, {"TFN", l.THKFISNO}, {"HN", l.HARNO}});
-        if (remove.exec().rowsAffected() != 1) throw std::runtime_error("a replaced line was not removed");
-        if (!touched.contains(l.THKFISNO)) touched.append(l.THKFISNO);
-    }
-    // Only the vouchers the plan touched change: emptied ones go, the others carry their
-    // remaining lines.
-    const QHash<qint64, VoucherLines> remaining = taxpayerVoucherLines(connection, in.TUR, in.TEKSICNO, in.MUKNO);
-    db::Query dropVoucher(connection, "DELETE FROM TAHAK WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MN AND THKFISNO=:TFN");
-    db::Query setTotal(connection,
-                       "UPDATE TAHAK SET TUTAR=:TUT WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MN AND THKFISNO=:TFN");
-    for (qint64 voucher : touched) {
-        const db::Params key = {{"TT", in.TUR}, {"TSN", in.TEKSICNO}, {"MN", in.MUKNO}, {"TFN", voucher}};
-        const auto it = remaining.find(voucher);
-        if (it == remaining.end()) {
-            dropVoucher.bind(key).exec();
-        } else {
-            setTotal.bind(key).bind("TUT", it->sum.toVariant()).exec();
-        }
-    }
+    // The replaced lines go, each still open, each exactly once; only the vouchers the plan
+    // touched change: emptied ones go, the others carry their remaining lines.
+    QList<ledger::ReplacedLine> replaced;
+    for (const GatheredLine& l : locked) replaced.append({l.THKFISNO, l.HARNO});
+    const ledger::LinesReplaced removed =
+        ledger::removeLinesReplacedByPlan(connection, in.TUR, in.TEKSICNO, in.MUKNO, replaced);
+    if (!removed.done()) throw std::runtime_error("a replaced line was not removed");
+    const QList<qint64>& touched = removed.vouchers;
 
     // The ledger check: the plan's voucher carries its lines, nothing frozen and nothing of
     // another revenue type changed.

@@ -1,5 +1,6 @@
 #include "rescheduling/restructuring_calc.h"
 
+#include "ledger/ledger.h"
 #include "platform/db/connection.h"
 #include "rescheduling/restructuring_law.h"
 
@@ -105,7 +106,8 @@ QList<WorkingRow> gatherRestructuringRows(db::Connection& connection, const QStr
                 "H.YOR FROM THKTHS TH"
                 " LEFT JOIN TAHAK T ON(TH.THKFISNO=T.THKFISNO AND TH.TEKSICNO=T.TEKSICNO)"
                 " LEFT JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)"
-                " WHERE TH.TUR=:TT AND TH.TEKSICNO=:TSN AND TH.MUKNO=:ABN AND TH.VTAR<=:YST AND TH.THSFISNO=0"
+                " WHERE TH.TUR=:TT AND TH.TEKSICNO=:TSN AND TH.MUKNO=:ABN AND TH.VTAR<=:YST AND " +
+                    ledger::openLineSql("TH") +
                 " AND (TH.TAKFISNO=0 OR TH.TAKFISNO IS NULL) AND (TH.YFISNO=0 OR TH.YFISNO IS NULL)"
                 " ORDER BY TH.VTAR,TH.HARNO");
     q.bind({{"TT", TUR}, {"TSN", TEKSICNO}, {"ABN", MUKNO}, {"YST", cutOffDate}}).exec();

@@ -74,8 +74,8 @@ struct RestructuringContext {
 void fillRowAmounts(WorkingRow& row, const QVariant& YOR, int lawYear, int endMonth, const QDateTime& now,
                     const RestructuringContext& context, bool reductionWithVat);
 
-// THKDOLDUR's selection: the taxpayer's unpaid lines of the revenue type due on or before the
-// cut-off date that belong to no instalment plan and no restructuring, by due date, with their
+// THKDOLDUR's selection: the taxpayer's unpaid lines (THSFISNO 0 or empty, the ledger's open
+// line) of the revenue type due on or before the cut-off date that belong to no instalment plan and no restructuring, by due date, with their
 // amounts as of context.now, and the index running to the law year's month of today.
 QList<WorkingRow> gatherRestructuringRows(db::Connection& connection, const QString& TUR, qint64 TEKSICNO,
                                           qint64 MUKNO, const QDate& cutOffDate, int lawYear,

@@ -1,8 +1,10 @@
 #include "rescheduling/restructuring_redating.h"
 
+#include "ledger/schedules.h"
 #include "platform/db/connection.h"
 
 #include <QVariant>
+#include <optional>
 
 namespace rescheduling {
 
@@ -33,21 +35,18 @@ RedatingOutcome redate7440Instalments(db::Connection& connection, const Redating
     // lines (accounts, years) it has.
     db::Query numbers(connection, "SELECT DISTINCT YTAKNO FROM THKTHS WHERE YFISNO=:YFN AND TEKSICNO=:TSN AND "
                                   "MUKNO=:MN AND TUR=:TT ORDER BY YTAKNO");
-    db::Query update(connection, "UPDATE THKTHS SET DONEM=:DN,VTAR=:VT,YIL=:YL WHERE YFISNO=:YFN AND TEKSICNO=:TSN "
-                                 "AND MUKNO=:MN AND YTAKNO=:YTN AND TUR=:TT");
     const int total = vouchers.size();
     int done = 0;
     for (const Voucher& v : vouchers) {
         numbers.bind({{"YFN", v.YFISNO}, {"TSN", v.TEKSICNO}, {"MN", v.MUKNO}, {"TT", TUR}}).exec();
-        QList<QVariant> instalments;
-        while (numbers.next()) instalments.append(numbers.value(0));
-        for (int i = 0; i < instalments.size(); ++i) {
-            const QDate due = redatedDueDate(i);
-            update.bind({{"DN", due.month()}, {"VT", due}, {"YL", QString::number(due.year())}, {"YFN", v.YFISNO},
-                         {"TSN", v.TEKSICNO}, {"MN", v.MUKNO}, {"YTN", instalments[i]}, {"TT", TUR}})
-                .exec();
-            outcome.result.lines += update.rowsAffected();
+        QList<ledger::InstalmentDate> instalments;
+        while (numbers.next()) {
+            const QVariant YTAKNO = numbers.value(0);
+            instalments.append({YTAKNO.isNull() ? std::nullopt : std::optional<qint64>(YTAKNO.toLongLong()),
+                                redatedDueDate(int(instalments.size()))});
         }
+        outcome.result.lines +=
+            ledger::redateRestructuringInstalments(connection, TUR, v.TEKSICNO, v.MUKNO, v.YFISNO, instalments);
         outcome.result.instalments += instalments.size();
         ++outcome.result.restructurings;
         ++done;

@@ -1,6 +1,7 @@
 #include "rescheduling/restructuring_save.h"
 
 #include "ledger/ledger.h"
+#include "ledger/schedules.h"
 #include "platform/db/connection.h"
 #include "rescheduling/archive.h"
 #include "rescheduling/instalment_plan.h"
@@ -38,7 +39,8 @@ QList<ArchiveRow> lockedOldLines(db::Connection& c, const RestructuringSaveInput
     db::Query q(c, "SELECT TH.HARNO,TH.THKFISNO,T.TARIH,T.THKTUR,T.THSDUR,TH.VTAR,TH.YIL,TH.DONEM,TH.YHKOD,TH.TUTAR,"
                    "TH.KDV,TH.ILGNO,T.IRSNO,T.ACIK,TH.TAKNO,TH.ICRANO,TH.EICRNO,TH.ETUTAR FROM THKTHS TH"
                    " JOIN TAHAK T ON(TH.THKFISNO=T.THKFISNO AND TH.TEKSICNO=T.TEKSICNO AND T.TUR=TH.TUR)"
-                   " WHERE TH.TUR=:TT AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND TH.VTAR<=:YST AND TH.THSFISNO=0"
+                   " WHERE TH.TUR=:TT AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND TH.VTAR<=:YST AND " +
+                       ledger::openLineSql("TH") +
                    " AND (TH.TAKFISNO=0 OR TH.TAKFISNO IS NULL) AND (TH.YFISNO=0 OR TH.YFISNO IS NULL)"
                    " ORDER BY TH.VTAR,TH.HARNO");
     q.bind({{"TT", in.TUR}, {"TSN", in.TEKSICNO}, {"MN", in.MUKNO}, {"YST", in.cutOffDate}}).exec();
@@ -202,7 +204,6 @@ RestructuringSaveResult saveRestructuring(db::Connection& connection, const Rest
 {
     if (!in.firstDate.isValid() || !in.TARIH.isValid()) throw std::invalid_argument("restructuring date invalid");
     if (in.option < 0 || in.option >= paymentOptions().size()) throw std::invalid_argument("unknown option");
-    ensureArchiveColumns(connection);
 
     db::Transaction unit(connection);
     const QList<ArchiveRow> locked = lockedOldLines(connection, in);
@@ -226,76 +227,43 @@ RestructuringSaveResult saveRestructuring(db::Connection& connection, const Rest
     const QList<RestructuringLine> lines = restructuringLines(restructuringAccounts(in.rows, in.option), N, in.firstDate);
     for (const RestructuringLine& l : lines) result.total += l.TUTAR;
 
-    result.THKFISNO = connection.nextGeneratorValue("THKFISNO");
-    connection.exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,THSDUR,TARIH,MUKNO,DUZ,ACIK,TUTAR,THKTUR,USRNO,YFISNO,"
-                    "TAKFISNO,IRSNO) VALUES(:TUR,:TFN,:TSN,:THSD,:TAR,:MN,:DUZ,:ACK,:TUT,:TT,:USR,:YF,0,0)",
-                    {{"TUR", in.TUR},
-                     {"TFN", result.THKFISNO},
-                     {"TSN", in.TEKSICNO},
-                     {"THSD", QStringLiteral("A")},
-                     {"TAR", in.TARIH},
-                     {"MN", in.MUKNO},
-                     {"DUZ", ledger::issuerText(in.DUZ)},
-                     {"ACK", in.lawNo + kRestructuringVoucherText},
-                     {"TUT", result.total.toVariant()},
-                     {"TT", kRestructuringVoucherType},
-                     {"USR", in.USRNO},
-                     {"YF", result.YFISNO}});
-    // Cash lines leave KATS unwritten.
-    db::Query insert(connection,
-                     N > 0 ? QStringLiteral("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,HARNO,MUKNO,VTAR,YIL,DONEM,YHKOD,"
-                                            "TUTAR,KDV,GEC,ILGNO,THSFISNO,MAKNO,BELGENO,TAKFISNO,YFISNO,YTAKNO,TAKNO,"
-                                            "ICRANO,TEFE,KATS) VALUES(:TUR,:TFN,:TSN,:HN,:MN,:VTR,:YL,:DN,:YH,:TUT,0,"
-                                            "0,0,0,0,0,0,:YF,:YT,:TK,0,:TEFE,:KATS)")
-                           : QStringLiteral("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,HARNO,MUKNO,VTAR,YIL,DONEM,YHKOD,"
-                                            "TUTAR,KDV,GEC,ILGNO,THSFISNO,MAKNO,BELGENO,TAKFISNO,YFISNO,YTAKNO,TAKNO,"
-                                            "ICRANO,TEFE) VALUES(:TUR,:TFN,:TSN,:HN,:MN,:VTR,:YL,:DN,:YH,:TUT,0,"
-                                            "0,0,0,0,0,0,:YF,:YT,:TK,0,:TEFE)"));
+    ledger::VoucherHeader header;
+    header.TUR = in.TUR;
+    header.TEKSICNO = in.TEKSICNO;
+    header.MUKNO = in.MUKNO;
+    header.TARIH = in.TARIH;
+    header.THSDUR = QStringLiteral("A");
+    header.DUZ = in.DUZ;
+    header.ACIK = in.lawNo + kRestructuringVoucherText;
+    header.THKTUR = kRestructuringVoucherType;
+    header.USRNO = in.USRNO;
+    header.YFISNO = result.YFISNO;
+    QList<ledger::LedgerLine> ledgerLines;
+    QList<ledger::LineExtras> extras;
     for (const RestructuringLine& l : lines) {
-        db::Params p = {{"TUR", in.TUR},
-                        {"TFN", result.THKFISNO},
-                        {"TSN", in.TEKSICNO},
-                        {"HN", connection.nextGeneratorValue("HARNO")},
-                        {"MN", in.MUKNO},
-                        {"VTR", l.VTAR},
-                        {"YL", QString::number(l.VTAR.year())},
-                        {"DN", l.VTAR.month()},
-                        {"YH", l.YHKOD},
-                        {"TUT", l.TUTAR.toVariant()},
-                        {"YF", result.YFISNO},
-                        {"YT", l.YTAKNO},
-                        {"TK", l.YTAKNO},
-                        {"TEFE", l.TEFE.toVariant()}};
-        if (N > 0) p.append({"KATS", l.KATS.toVariant()});
-        insert.bind(p).exec();
+        ledger::LedgerLine line;
+        line.VTAR = l.VTAR;
+        line.YIL = QString::number(l.VTAR.year());
+        line.DONEM = l.VTAR.month();
+        line.YHKOD = l.YHKOD;
+        line.TUTAR = l.TUTAR;
+        line.YFISNO = result.YFISNO;
+        line.YTAKNO = l.YTAKNO;
+        line.TAKNO = l.YTAKNO;
+        ledgerLines.append(line);
+        extras.append({l.TEFE, l.KATS, 0, Money()});
     }
+    // Cash lines leave KATS unwritten.
+    result.THKFISNO = ledger::addRestructuringVoucher(connection, header, ledgerLines, extras, N > 0).THKFISNO;
 
-    // The old lines go, each still open, each exactly once.
-    db::Query remove(connection,
-                     "DELETE FROM THKTHS WHERE TUR=:TT AND MUKNO=:MN AND TEKSICNO=:TSN AND THKFISNO=:TFN AND HARNO=:HN "
-                     "AND VTAR<=:YST AND THSFISNO=0 AND (TAKFISNO=0 OR TAKFISNO IS NULL) AND (YFISNO=0 OR YFISNO IS "
-                     "NULL)");
-    QList<qint64> touched;
-    for (const ArchiveRow& l : locked) {
-        remove.bind({{"TT", in.TUR},
-                     {"MN", in.MUKNO},
-                     {"TSN", in.TEKSICNO},
-                     {"TFN", l.THKFISNO},
-                     {"HN", l.HARNO},
-                     {"YST", in.cutOffDate}});
-        if (remove.exec().rowsAffected() != 1) throw std::runtime_error("an old line was not removed");
-        if (!touched.contains(l.THKFISNO)) touched.append(l.THKFISNO);
-    }
-    const QHash<qint64, VoucherLines> remaining = voucherLines(connection, in);
-    db::Query dropVoucher(connection, "DELETE FROM TAHAK WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MN AND THKFISNO=:TFN");
-    db::Query setTotal(connection,
-                       "UPDATE TAHAK SET TUTAR=:TUT WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MN AND THKFISNO=:TFN");
-    for (qint64 voucher : touched) {
-        const db::Params key = {{"TT", in.TUR}, {"TSN", in.TEKSICNO}, {"MN", in.MUKNO}, {"TFN", voucher}};
-        const auto it = remaining.find(voucher);
-        if (it == remaining.end()) dropVoucher.bind(key).exec();
-        else setTotal.bind(key).bind("TUT", it->sum.toVariant()).exec();
-    }
+    // The old lines go, each still open, each exactly once; emptied vouchers go and the others
+    // carry their remaining lines.
+    QList<ledger::ReplacedLine> replaced;
+    for (const ArchiveRow& l : locked) replaced.append({l.THKFISNO, l.HARNO});
+    const ledger::LinesReplaced removed = ledger::removeLinesReplacedByRestructuring(
+        connection, in.TUR, in.TEKSICNO, in.MUKNO, in.cutOffDate, replaced);
+    if (!removed.done()) throw std::runtime_error("an old line was not removed");
+    const QList<qint64>& touched = removed.vouchers;
 
     // The ledger check: every touched voucher and the new one carry their lines' sum, and
     // nothing the save must leave alone changed.

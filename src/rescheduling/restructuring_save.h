@@ -78,12 +78,13 @@ struct RestructuringSaveResult {
     QList<WorkingRow> rebuilt;   // LinesChanged: the rows gathered again, the option applied
 };
 
-// KAYITISLEMI: one unit with its audit row. It locks and re-reads the lines the rows replace;
-// when one was paid, planned, restructured, removed or changed, or a new one is due, nothing is
-// written and the rows come back rebuilt. Otherwise it archives the locked lines ("3"), writes
-// the voucher ("6", TUTAR the sum of its lines = the sum of TUT3) and its lines, removes the old
-// lines, deletes emptied vouchers and repairs the others' totals, checks the ledger, writes the
-// audit row and commits. Any error rolls everything back and is raised.
+// KAYITISLEMI: one unit with its audit row. It locks and re-reads the lines the rows replace
+// (open as the gathering takes them: THSFISNO 0 or empty); when one was paid, planned,
+// restructured, removed or changed, or a new one is due, nothing is written and the rows come
+// back rebuilt. Otherwise it archives the locked lines ("3"), writes the voucher ("6", TUTAR the
+// sum of its lines = the sum of TUT3) and its lines, removes the old lines, deletes emptied
+// vouchers and repairs the others' totals, checks the ledger, writes the audit row and commits.
+// Any error rolls everything back and is raised.
 RestructuringSaveResult saveRestructuring(db::Connection& connection, const RestructuringSaveInput& input);
 
 } // namespace rescheduling

@@ -18,7 +18,9 @@ namespace rescheduling {
 // them: deleting it and putting back the lines it replaced, turning its unpaid instalments into
 // an ordinary voucher, and cancelling it against the payments made. One engine; what differs
 // between the screens (texts, filters, the law, the method choice) is one row of a table of
-// members.
+// members. The engine (schedule_undo.cpp) runs the units and says what came of them with the
+// text to show; the commands (schedule_undo_commands.cpp) ask the questions, show the texts and
+// call the engine.
 enum class ScheduleMember {
     PlanList,                // TFRMTAKLST, schedule number TAKFISNO
     RestructuringByLaw,      // TFRMYAPLST, schedule number YFISNO
@@ -104,6 +106,9 @@ struct UndoResult {
 // KANUNBIL: the law whose window holds the date (both ends excluded), or empty when none does.
 QString lawOfRestructuringDate(const QDate& date);
 
+// --- the commands (schedule_undo_commands.cpp): they ask and show through the shell's message
+// functions and run the engine below ---
+
 // "F10-Sil" / "Sil (F10)": the question, then in one unit the guards under lock, the archived
 // vouchers and lines restored, the schedule's voucher, lines and archive rows deleted, the audit
 // row. Without archive rows it offers the conversion instead.
@@ -135,5 +140,60 @@ bool cancelsAgainstPayments(const UndoRow& row, const ScheduleTotals& totals);
 // reads the lines and the archive again and rolls back when they differ from `seen`. Without
 // `seen` it is convertSchedule.
 UndoResult convertScheduleAsSeen(const UndoContext& context, const UndoRow& row, const ScheduleTotals* seen);
+
+// --- the engine: each step runs its unit (or reads) and says what came of it; it asks and
+// shows nothing ---
+
+// What the window shows after a step of the engine.
+enum class UndoNotice {
+    None,
+    Warning,          // a "DİKKAT!" warning
+    Information,      // the message that the work is done
+    UnexpectedError,  // "BİR HATA OLUŞTU:" with the engine's text
+};
+struct UndoRun {
+    UndoResult result;
+    UndoNotice notice = UndoNotice::None;
+    // The text of the notice: the Turkish message, after a failed unit followed by the
+    // database's error on a line of its own; for UnexpectedError the engine's text.
+    QString text;
+    // The deletion found no archive rows and changed nothing: the command shows the warning and
+    // offers the conversion.
+    bool offerConversion = false;
+};
+
+// The guard every command runs first: a row of another revenue type is refused with its warning
+// (only this system's rows are ever changed), a row that names no schedule without one. Nothing
+// when the command may go on.
+std::optional<UndoRun> undoRefusal(const UndoRow& row);
+
+// The questions of the member's screen.
+QString deleteQuestion(ScheduleMember member);
+QString conversionQuestion(ScheduleMember member);
+
+// The deletion's unit, after its question: Done; Refused with kSchedulePaid when an instalment
+// is paid; Failed with kDeleteFailed when anything went wrong (nothing changed); and without
+// archive rows nothing changed and offerConversion with kNoArchive.
+UndoRun runScheduleDeletion(const UndoContext& context, const UndoRow& row);
+
+// The conversion's unit (see convertScheduleAsSeen): Done with kCancelDone; Refused with kAllPaid
+// when nothing is unpaid; Failed with kCancelFailed.
+UndoRun runScheduleConversion(const UndoContext& context, const UndoRow& row, const ScheduleTotals* seen);
+
+// The cancellation against payments, after its question, on the totals it was chosen on: the
+// archived vouchers (plan) or lines (restructuring) the payments cover are marked and kept, the
+// others restored; the unpaid lines go and the schedule's voucher carries the paid ones. Done
+// with kCancelDone; Failed with kCancelFailed (also when the schedule changed since `seen`).
+UndoRun runScheduleCancellation(const UndoContext& context, const UndoRow& row, const ScheduleTotals& seen);
+
+// The cancel command's checks and choice of method, before any question.
+struct CancelChoice {
+    std::optional<UndoRun> stop;   // it ends here: nothing paid, everything paid, an error reading
+    QString warning;               // shown before the question (kNoArchive), or empty
+    UndoMethod method = UndoMethod::None;   // AgainstPayments or Conversion
+    QString question;
+    ScheduleTotals totals;         // what the choice was made on
+};
+CancelChoice chooseCancellation(const UndoContext& context, const UndoRow& row);
 
 } // namespace rescheduling

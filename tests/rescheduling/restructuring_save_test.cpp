@@ -279,3 +279,54 @@ TEST_F(RestructuringSaveTest, NothingToRestructureIsRefused)
     EXPECT_TRUE(in.rows.isEmpty());
     EXPECT_EQ(restructuringSaveGuard(in.rows), kNoDebtCalculated);
 }
+
+// A line whose payment number is empty (written so by the sibling programs and older versions)
+// is open like one with 0: the gathering takes it, the save re-reads it under lock and removes
+// it, and so it stops accruing charges outside the restructuring. Paid meanwhile by another desk,
+// it stops the save like any other line.
+TEST_F(RestructuringSaveTest, ALineWithAnEmptyPaymentNumberIsRestructuredLikeAnOpenOne)
+{
+    struct Case {
+        const char* name;
+        int option;
+        bool paidMeanwhile;
+    };
+    const QList<Case> cases = {
+        {"cash", kCashOption, false},
+        {"12 instalments", 1, false},
+        {"paid by another desk after the opening", 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        Line empty{5002, 200, 40, QDate(2021, 1, 31), "05"};
+        empty.THSFISNO = plan_fixture::nullInt();
+        addVoucher(c(), 10, {Line{5001, 100, 0, QDate(2022, 6, 30)}, empty});
+        addVoucher(c(), 11, {Line{5003, 60, 0, QDate(2020, 3, 31), "01", plan_fixture::nullInt()}});
+        RestructuringSaveInput in = prepare(k.option);
+        QList<qint64> gathered;
+        for (const WorkingRow& r : in.rows) gathered << r.HARNO;
+        EXPECT_EQ(gathered, QList<qint64>({5003, 5002, 5001}));
+        if (k.paidMeanwhile) {
+            auto other = testing_support::openDatabase(file);
+            other->exec("UPDATE THKTHS SET THSFISNO=77 WHERE HARNO=5002");
+        }
+        const RestructuringSaveResult r = saveRestructuring(c(), in);
+        if (k.paidMeanwhile) {
+            EXPECT_EQ(r.outcome, RestructuringOutcome::LinesChanged);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE HARNO IN (5001,5002,5003)"), 3);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ESTHK"), 0);
+            QList<qint64> rebuilt;
+            for (const WorkingRow& w : r.rebuilt) rebuilt << w.HARNO;
+            EXPECT_EQ(rebuilt, QList<qint64>({5003, 5001}));
+            continue;
+        }
+        ASSERT_EQ(r.outcome, RestructuringOutcome::Saved);
+        checkLedger(r);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE HARNO IN (5001,5002,5003)"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TAHAK WHERE THKFISNO IN (10,11)"), 0);
+        QList<qint64> archived;
+        for (const ArchiveRow& a : restructuringArchiveRows(c(), "2", 1, r.YFISNO, 101)) archived << a.HARNO;
+        EXPECT_EQ(archived, QList<qint64>({5001, 5002, 5003}));
+    }
+}

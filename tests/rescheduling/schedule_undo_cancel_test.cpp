@@ -1,5 +1,7 @@
 #include "schedule_undo_fixture.h"
 
+#include "rescheduling/archive.h"
+
 #include <stdexcept>
 
 using namespace rescheduling;
@@ -184,6 +186,9 @@ TEST_F(ScheduleCancel, ChecksBeforeTheChoice)
 TEST_F(ScheduleCancel, AMissingMarkingColumnIsAddedFirst)
 {
     c().exec("ALTER TABLE ESTHK DROP SD");
+    // An older file gets the column from the start-up schema step, before any desk works; the
+    // cancellation itself changes no schema.
+    ensureArchiveColumns(c());
     makeSchedule(false, 40, {{20, 201, "100", kJan}, {21, 211, "200", kFeb}}, {"150", "180"});
     ASSERT_TRUE(pay(instalmentLines(false, 40, 1)).saved());
     messages.answer(true);
