@@ -55,6 +55,24 @@ QString descriptionText(const QString& text)
     return text.left(kDescriptionWidth);
 }
 
+const QStringList& ledgerTables()
+{
+    static const QStringList tables = {QStringLiteral("THKTHS"), QStringLiteral("TAHAK"), QStringLiteral("TAHSIL"),
+                                       QStringLiteral("ESTHK")};
+    return tables;
+}
+
+bool isLedgerTable(const QString& table)
+{
+    return ledgerTables().contains(table.trimmed(), Qt::CaseInsensitive);
+}
+
+QString zeroOrEmptySql(const QString& column, const QString& alias)
+{
+    const QString c = alias.isEmpty() ? column : alias + QLatin1Char('.') + column;
+    return QStringLiteral("(%1=0 OR %1 IS NULL)").arg(c);
+}
+
 bool isOpen(const LedgerLine& line)
 {
     return line.THSFISNO <= 0;

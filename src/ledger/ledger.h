@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace db { class Connection; }
@@ -79,6 +80,11 @@ struct VoucherHeader {
     bool transferred() const { return IRSNO > 0; }
 };
 
+// The tables of the ledger by name: THKTHS, TAHAK, TAHSIL, ESTHK. Only this library writes them;
+// a writer that pastes a table name into its statement asks here to keep off them.
+const QStringList& ledgerTables();
+bool isLedgerTable(const QString& table);
+
 // Widths of the header's texts: a longer text is cut before it is written.
 inline constexpr int kIssuerWidth = 20;        // DUZ
 inline constexpr int kDescriptionWidth = 100;  // ACIK
@@ -95,6 +101,9 @@ bool isOpen(const LedgerLine& line);
 // The same as SQL, on `alias` (empty for the bare table), written so that an index on THSFISNO
 // can still serve it.
 QString openLineSql(const QString& alias = {});
+// "0 or empty" for any number column on `alias`: (a.C=0 OR a.C IS NULL), so an index on the
+// column can still serve it.
+QString zeroOrEmptySql(const QString& column, const QString& alias = {});
 
 // --- the change rule of a stored line (frozen lines) ---
 

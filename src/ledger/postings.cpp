@@ -18,18 +18,17 @@ db::Params keyParams(const QString& TUR, const VoucherKey& key)
     return {{"TUR", TUR}, {"TSN", key.TEKSICNO}, {"MUK", key.MUKNO}, {"TFN", key.THKFISNO}};
 }
 
+QVariant moneyOrNull(const std::optional<Money>& m)
+{
+    return m ? m->toVariant() : QVariant(QMetaType(QMetaType::Double));
+}
+
+QVariant numberOrNull(const std::optional<qint64>& n)
+{
+    return n ? QVariant(*n) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
 const QString kVoucherWhere = QStringLiteral(" WHERE TUR=:TUR AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN");
-
-QString column(const QString& alias, const char* name)
-{
-    return alias.isEmpty() ? QString::fromLatin1(name) : alias + QLatin1Char('.') + QLatin1String(name);
-}
-
-QString zeroOrEmpty(const QString& alias, const char* name)
-{
-    const QString c = column(alias, name);
-    return QStringLiteral("(%1=0 OR %1 IS NULL)").arg(c);
-}
 
 } // namespace
 
@@ -38,8 +37,8 @@ QString lineRuleSql(LineRule rule, const QString& alias)
     switch (rule) {
     case LineRule::Open: return openLineSql(alias);
     case LineRule::Schedulable:
-        return openLineSql(alias) + " AND " + zeroOrEmpty(alias, "TAKFISNO") + " AND " + zeroOrEmpty(alias, "YFISNO") +
-               " AND " + zeroOrEmpty(alias, "ICRANO");
+        return openLineSql(alias) + " AND " + zeroOrEmptySql(QStringLiteral("TAKFISNO"), alias) + " AND " + zeroOrEmptySql(QStringLiteral("YFISNO"), alias) +
+               " AND " + zeroOrEmptySql(QStringLiteral("ICRANO"), alias);
     case LineRule::UnfrozenButDeclaration: return unfrozenLineSql(alias, false);
     case LineRule::Unfrozen: return unfrozenLineSql(alias, true);
     }
@@ -125,11 +124,11 @@ void insertLines(db::Connection& connection, QList<LedgerLine>& lines, const QLi
                      {"YF", l.YFISNO},
                      {"YTAK", l.YTAKNO},
                      {"TAKNO", l.TAKNO},
-                     {"TEFE", x.TEFE.toVariant()},
-                     {"KATS", x.KATS.toVariant()},
+                     {"TEFE", moneyOrNull(x.TEFE)},
+                     {"KATS", moneyOrNull(x.KATS)},
                      {"ICR", l.ICRANO},
-                     {"EICR", x.EICRNO},
-                     {"ETUT", x.ETUTAR.toVariant()}});
+                     {"EICR", numberOrNull(x.EICRNO)},
+                     {"ETUT", moneyOrNull(x.ETUTAR)}});
         insert.exec();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace db { class Connection; }
 
@@ -35,12 +36,13 @@ qint64 reserveLineNumbers(db::Connection& connection, qsizetype count);
 void insertVoucherHeader(db::Connection& connection, const VoucherHeader& header);
 
 // Stores lines as given; a line with HARNO 0 gets the next number and keeps it in `lines`. TEFE,
-// KATS, EICRNO and ETUTAR are the schedules' and the enforcement's parts of a line, 0 elsewhere.
+// KATS, EICRNO and ETUTAR are the schedules' and the enforcement's parts of a line: a part left
+// unset is stored empty, as every writer that had no such part always stored it.
 struct LineExtras {
-    Money TEFE;
-    Money KATS;
-    qint64 EICRNO = 0;
-    Money ETUTAR;
+    std::optional<Money> TEFE;
+    std::optional<Money> KATS;
+    std::optional<qint64> EICRNO;
+    std::optional<Money> ETUTAR;
 };
 void insertLines(db::Connection& connection, QList<LedgerLine>& lines, const QList<LineExtras>& extras = {});
 

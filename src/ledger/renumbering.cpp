@@ -7,18 +7,6 @@
 
 namespace ledger {
 
-const QStringList& ledgerTables()
-{
-    static const QStringList tables = {QStringLiteral("THKTHS"), QStringLiteral("TAHAK"), QStringLiteral("TAHSIL"),
-                                       QStringLiteral("ESTHK")};
-    return tables;
-}
-
-bool isLedgerTable(const QString& table)
-{
-    return ledgerTables().contains(table.trimmed(), Qt::CaseInsensitive);
-}
-
 int recodeLines(db::Connection& connection, const QString& oldCode, const QString& newCode)
 {
     return connection.exec("UPDATE THKTHS SET YHKOD=:YH WHERE YHKOD=:YK AND TUR=" ZERPA_OWN_TUR,

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ledger/ledger.h"
+
 namespace db { class Connection; }
 
 // Numbers rewritten on the ledger: a revenue account's code, a person's registry number
@@ -13,11 +15,6 @@ namespace db { class Connection; }
 // may have no ledger). A renumbering changes no amount, no voucher and no payment, so frozen
 // lines (paid, transferred, planned) move with the rest: left behind, they would belong to no one.
 namespace ledger {
-
-// The tables of the ledger by name: THKTHS, TAHAK, TAHSIL, ESTHK. A writer that pastes a table
-// name into its statement asks here to keep off them.
-const QStringList& ledgerTables();
-bool isLedgerTable(const QString& table);
 
 // --- a revenue account's code ---
 

@@ -2,6 +2,7 @@
 
 #include "common/codes.h"
 #include "common/money.h"
+#include "ledger/sql_money.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
@@ -14,22 +15,10 @@ namespace ledger {
 
 namespace {
 
-// An amount column read as money of four decimals, the way the money type reads a DOUBLE.
-QString money(const QString& column)
-{
-    return "CAST(" + column + " AS NUMERIC(18,4))";
-}
-
-// The same with an empty value read as 0.
-QString moneyOrZero(const QString& column)
-{
-    return "CAST(COALESCE(" + column + ",0) AS NUMERIC(18,4))";
-}
-
-// Amounts at or above this are no money anyone typed: no kuruş are left in a double that large,
-// and the four-decimal form would overflow. The repairs leave such values to be seen in the
-// report instead of failing whole batches on them.
-const QString kAmountLimit = QStringLiteral("1e14");
+using sql::firstLine;
+using sql::kAmountLimit;
+using sql::money;
+using sql::moneyOrZero;
 
 // An amount cut to kuruş as the money type does it: read as four decimals, rounded half away
 // from zero; empty becomes 0; a value beyond any amount stays as it is.
@@ -108,11 +97,6 @@ QString withoutPerson(const QString& table)
            ".TEKSICNO IS NOT NULL AND NOT EXISTS (SELECT 1 FROM SICIL S WHERE S.TEKSICNO=" + table + ".TEKSICNO)";
 }
 
-// The first line of an error's text (the driver adds the statement below it).
-QString firstLine(const QString& text)
-{
-    return text.section('\n', 0, 0).trimmed();
-}
 
 QVariant zeroIfNull(const QVariant& v)
 {

@@ -164,62 +164,6 @@ LinesReplaced removeLinesReplacedByRestructuring(db::Connection& connection, con
     return r;
 }
 
-VoucherHeader addRestructuringVoucher(db::Connection& connection, VoucherHeader header, QList<LedgerLine>& lines,
-                                      const QList<LineExtras>& extras, bool withDeferral)
-{
-    if (header.THKFISNO == 0) header.THKFISNO = connection.nextGeneratorValue(QStringLiteral("THKFISNO"));
-    for (LedgerLine& l : lines) {
-        l.TUR = header.TUR;
-        l.TEKSICNO = header.TEKSICNO;
-        l.MUKNO = header.MUKNO;
-        l.THKFISNO = header.THKFISNO;
-    }
-    header.TUTAR = linesTotal(lines);
-    insertVoucherHeader(connection, header);
-    if (lines.isEmpty()) return header;
-
-    const QString columns = QStringLiteral("TUR,THKFISNO,TEKSICNO,HARNO,MUKNO,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,GEC,ILGNO,"
-                                           "THSFISNO,MAKNO,BELGENO,TAKFISNO,YFISNO,YTAKNO,TAKNO,ICRANO,TEFE");
-    const QString values = QStringLiteral(":TUR,:TFN,:TSN,:HN,:MN,:VTR,:YL,:DN,:YH,:TUT,:KD,:GC,:ILG,:THSF,:MK,:BLG,"
-                                          ":TAK,:YF,:YT,:TK,:ICR,:TEFE");
-    db::Query insert(connection, withDeferral ? "INSERT INTO THKTHS(" + columns + ",KATS) VALUES(" + values + ",:KATS)"
-                                              : "INSERT INTO THKTHS(" + columns + ") VALUES(" + values + ")");
-    qsizetype unnumbered = 0;
-    for (const LedgerLine& l : lines)
-        if (l.HARNO == 0) ++unnumbered;
-    qint64 next = reserveLineNumbers(connection, unnumbered);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        LedgerLine& l = lines[i];
-        if (l.HARNO == 0) l.HARNO = next > 0 ? next++ : connection.nextGeneratorValue(QStringLiteral("HARNO"));
-        const LineExtras x = i < extras.size() ? extras[i] : LineExtras{};
-        insert.bind({{"TUR", l.TUR},
-                     {"TFN", l.THKFISNO},
-                     {"TSN", l.TEKSICNO},
-                     {"HN", l.HARNO},
-                     {"MN", l.MUKNO},
-                     {"VTR", dateOrNull(l.VTAR)},
-                     {"YL", l.YIL},
-                     {"DN", l.DONEM},
-                     {"YH", l.YHKOD},
-                     {"TUT", l.TUTAR.toVariant()},
-                     {"KD", l.KDV.toVariant()},
-                     {"GC", l.GEC.toVariant()},
-                     {"ILG", l.ILGNO},
-                     {"THSF", l.THSFISNO},
-                     {"MK", l.MAKNO},
-                     {"BLG", l.BELGENO},
-                     {"TAK", l.TAKFISNO},
-                     {"YF", l.YFISNO},
-                     {"YT", l.YTAKNO},
-                     {"TK", l.TAKNO},
-                     {"ICR", l.ICRANO},
-                     {"TEFE", x.TEFE.toVariant()}});
-        if (withDeferral) insert.bind("KATS", x.KATS.toVariant());
-        insert.exec();
-    }
-    return header;
-}
-
 int redateRestructuringInstalments(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO,
                                    qint64 YFISNO, const QList<InstalmentDate>& instalments)
 {
@@ -298,10 +242,7 @@ ArchiveRestore restoreArchivedLines(db::Connection& connection, const ScheduleKe
     ArchiveRestore result;
     const bool drawNew = !key.plan();
     db::Query findVoucher(c, "SELECT TUR,TEKSICNO,MUKNO FROM TAHAK WHERE THKFISNO=:F");
-    db::Query insertLine(c, "INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,HARNO,MUKNO,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,GEC,"
-                            "ILGNO,THSFISNO,MAKNO,BELGENO,TAKFISNO,YFISNO,YTAKNO,TAKNO,ICRANO,EICRNO,ETUTAR) "
-                            "VALUES(:TUR,:TFN,:TSN,:THN,:ABNO,:VTR,:YL,:DN,:YH,:TUT,:KD,0,:ILG,0,0,0,0,0,0,:TAKNO,"
-                            ":ICR,:EICR,:ETUT)");
+
     const QSet<qint64> takenLines = drawNew ? takenLineNumbers(c, rows) : QSet<qint64>();
     for (const ArchivedVoucher& g : archivedVouchers(rows)) {
         qint64 N = g.THKFISNO;
@@ -335,28 +276,32 @@ ArchiveRestore restoreArchivedLines(db::Connection& connection, const ScheduleKe
             insertVoucherHeader(c, h);
             result.added.append(N);
         }
+        QList<LedgerLine> restored;
+        QList<LineExtras> extras;
         for (const ArchiveRow& r : g.rows) {
             qint64 H = r.HARNO;
             if (drawNew && takenLines.contains(H)) H = c.nextGeneratorValue(QStringLiteral("HARNO"));
-            insertLine.bind({{"TUR", key.TUR},
-                             {"TFN", N},
-                             {"TSN", key.TEKSICNO},
-                             {"THN", H},
-                             {"ABNO", key.MUKNO},
-                             {"VTR", dateOrNull(r.VTAR)},
-                             {"YL", r.YIL},
-                             {"DN", r.DONEM},
-                             {"YH", r.YHKOD},
-                             {"TUT", r.TUTAR.toVariant()},
-                             {"KD", r.KDV.toVariant()},
-                             {"ILG", r.ILGNO},
-                             {"TAKNO", r.TAKNO},
-                             {"ICR", r.ICRANO},
-                             {"EICR", r.EICRNO},
-                             {"ETUT", r.ETUTAR.toVariant()}});
-            insertLine.exec();
+            LedgerLine l;
+            l.TUR = key.TUR;
+            l.THKFISNO = N;
+            l.TEKSICNO = key.TEKSICNO;
+            l.HARNO = H;
+            l.MUKNO = key.MUKNO;
+            l.VTAR = r.VTAR;
+            l.YIL = r.YIL;
+            l.DONEM = r.DONEM;
+            l.YHKOD = r.YHKOD;
+            l.TUTAR = r.TUTAR;
+            l.KDV = r.KDV;
+            l.ILGNO = r.ILGNO;
+            l.TAKNO = r.TAKNO;
+            l.ICRANO = r.ICRANO;
+            // Unpaid, out of every schedule, with the enforcement data it was archived with.
+            restored.append(l);
+            extras.append({{}, {}, r.EICRNO, r.ETUTAR});
             ++result.lines;
         }
+        insertLines(c, restored, extras);
         if (join && !result.joined.contains(N)) result.joined.append(N);
     }
     // A header that took lines back carries exactly the sum of all its lines.

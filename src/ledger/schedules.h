@@ -51,13 +51,6 @@ LinesReplaced removeLinesReplacedByRestructuring(db::Connection& connection, con
                                                  qint64 MUKNO, const QDate& cutOffDate,
                                                  const QList<ReplacedLine>& lines);
 
-// A restructuring's voucher with its instalment lines, as addVoucher stores one (the number
-// drawn when THKFISNO is 0, the lines taking the header's keys, TUTAR the exact sum of the
-// lines), except that a line's EICRNO and ETUTAR stay empty and, where `withDeferral` is false
-// (cash), so does its KATS: an empty KATS is how a cash restructuring's lines are known.
-// `extras` gives each line its TEFE and KATS. Returns the header as stored.
-VoucherHeader addRestructuringVoucher(db::Connection& connection, VoucherHeader header, QList<LedgerLine>& lines,
-                                      const QList<LineExtras>& extras, bool withDeferral);
 
 // "7440 Taksit Tarihi Güncelle": every line of each instalment (YTAKNO) of a restructuring
 // falls due on the instalment's new date (DONEM its month, YIL its year). Paid instalments are

@@ -166,7 +166,7 @@ SaveResult KAYITISLEMI(db::Connection& connection, const PlanSaveInput& in)
         l.TAKFISNO = in.TAKFISNO;
         l.TAKNO = p.TAKNO;
         lines.append(l);
-        extras.append({p.charge, p.deferral, 0, Money()});
+        extras.append({p.charge, p.deferral, {}, {}});
     }
     const qint64 THKFISNO = ledger::addVoucher(connection, header, lines, extras).THKFISNO;
 

@@ -251,10 +251,10 @@ RestructuringSaveResult saveRestructuring(db::Connection& connection, const Rest
         line.YTAKNO = l.YTAKNO;
         line.TAKNO = l.YTAKNO;
         ledgerLines.append(line);
-        extras.append({l.TEFE, l.KATS, 0, Money()});
+        // Cash lines leave KATS empty.
+        extras.append({l.TEFE, N > 0 ? std::optional<Money>(l.KATS) : std::nullopt, {}, {}});
     }
-    // Cash lines leave KATS unwritten.
-    result.THKFISNO = ledger::addRestructuringVoucher(connection, header, ledgerLines, extras, N > 0).THKFISNO;
+    result.THKFISNO = ledger::addVoucher(connection, header, ledgerLines, extras).THKFISNO;
 
     // The old lines go, each still open, each exactly once; emptied vouchers go and the others
     // carry their remaining lines.

@@ -1,6 +1,6 @@
 #include "shell/database_check.h"
 
-#include "ledger/renumbering.h"
+#include "ledger/ledger.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/database_check_internal.h"
@@ -35,11 +35,6 @@ QString checkText(const QVariant& value)
     case QMetaType::UShort: return QString::number(value.toLongLong());
     default: return value.toString().trimmed();
     }
-}
-
-QString firstLine(const QString& text)
-{
-    return text.section('\n', 0, 0).trimmed();
 }
 
 DatabaseCheck::DatabaseCheck(db::Connection& connection, CheckHooks hooks)

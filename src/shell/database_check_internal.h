@@ -3,6 +3,7 @@
 // Pieces the database check's source files share; not for other callers.
 
 #include "ledger/repairs.h"
+#include "ledger/sql_money.h"
 #include "shell/database_check.h"
 
 #include <QString>
@@ -35,32 +36,13 @@ struct DatabaseCheck::BatchedUpdate {
     }
 };
 
-namespace check_sql {
-
-// An amount column read as money of four decimals, the way the money type reads a DOUBLE.
-inline QString money(const QString& column)
-{
-    return "CAST(" + column + " AS NUMERIC(18,4))";
-}
-
-// The same with an empty value read as 0.
-inline QString moneyOrZero(const QString& column)
-{
-    return "CAST(COALESCE(" + column + ",0) AS NUMERIC(18,4))";
-}
-
-// Amounts at or above this are no money anyone typed: no kuruş are left in a double that large,
-// and the four-decimal form would overflow. The repairs leave such values to be seen in the
-// report instead of failing whole batches on them.
-inline const QString kAmountLimit = QStringLiteral("1e14");
-
-} // namespace check_sql
+// The check reads amounts in SQL exactly as the ledger's repairs do.
+namespace check_sql = ledger::sql;
 
 // The print form of a value in a log line: dates "dd.MM.yyyy", whole numbers as digits, text
 // trimmed, null empty.
 QString checkText(const QVariant& value);
 
-// The first line of an error's text (the driver adds the statement below it).
-QString firstLine(const QString& text);
+using ledger::sql::firstLine;
 
 } // namespace shell

@@ -202,9 +202,10 @@ TEST_F(SchedulePostings, ARestructuringVoucherLeavesKatsEmptyForCash)
             l.YTAKNO = i;
             l.TAKNO = i;
             lines.append(l);
-            extras.append({money("1.50"), money("4.25"), 9, money("8")});
+            // A cash restructuring's lines are known by their empty KATS.
+            extras.append({money("1.50"), withDeferral ? std::optional<Money>(money("4.25")) : std::nullopt, {}, {}});
         }
-        const ledger::VoucherHeader stored = ledger::addRestructuringVoucher(c(), header, lines, extras, withDeferral);
+        const ledger::VoucherHeader stored = ledger::addVoucher(c(), header, lines, extras);
         EXPECT_EQ(stored.THKFISNO, 3001);
         EXPECT_EQ(stored.TUTAR, money("120.00"));
         EXPECT_EQ(rows("SELECT TUR, TEKSICNO, MUKNO, TUTAR, THKTUR, YFISNO, TAKFISNO, IRSNO FROM TAHAK WHERE "
