@@ -22,6 +22,7 @@ const QStringList kLedgerTables = {"THKTHS", "TAHAK", "TAHSIL", "ESTHK"};
 
 // Places that build a write with the table's name pasted in, and why no ledger table gets there.
 const QMap<QString, QString> kPastedTableWrites = {
+    {"shell/schema_upgrade.cpp", "a version step sets VER of the settings tables its steps name (TANIM, ETANIM, GTANIM)"},
 };
 
 struct Piece {
