@@ -60,8 +60,10 @@ void StartupController::openYear()
         opening_ = {};
     }
     globals_.ConnectFailed = !opening_.connected;
-    if (opening_.connected) upgradePending_ = true;
-    if (opening_.connected) loadSettingsRowGuarded();
+    if (opening_.connected) {
+        upgradePending_ = true;
+        loadSettingsRowGuarded();
+    }
 }
 
 void StartupController::runPendingUpgradeSteps()
