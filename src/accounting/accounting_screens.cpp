@@ -36,7 +36,6 @@ bool recoverPendingTransfers(shell::TDM& dm)
         shell::showWarning(e.message());
         return false;
     }
-    ensurePendingTable(dm.main());
     const RecoveryResult r = recoverTransfers(dm.main(), *accountingDb);
     shell::showInformation(recoveryMessage(r.completed, r.undone, r.running));
     return true;

@@ -100,7 +100,6 @@ bool TFRMTHKMUHAKT::DOSYAAC()
         shell::showWarning(e.message());
         return false;
     }
-    ensurePendingTable(dm_.main());
     recoverTransfers(dm_.main(), *accounting_);
     const QVariant filter = var(QString::fromLatin1(accruals::kTransferFilterVar));
     if (!filter.canConvert<accruals::DispatchFilter>()) {

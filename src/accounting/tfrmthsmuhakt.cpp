@@ -140,7 +140,6 @@ bool TFRMTHSMUHAKT::DOSYAAC()
         return false;
     }
     // Transfers a failure or a dead process left unsettled are settled before anything else.
-    ensurePendingTable(dm_.main());
     recoverTransfers(dm_.main(), *accounting_);
     const QVariant handed = var(QStringLiteral("CollectionDispatch"));
     if (!handed.canConvert<collections::CollectionDispatch>()) {

@@ -7,6 +7,7 @@
 #include "collections/collection_dispatch.h"
 #include "ledger/transfer_stamps.h"
 #include "platform/db/db_error.h"
+#include "shell/schema_upgrade.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -272,9 +273,8 @@ int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, Money
 
 void ensurePendingTable(db::Connection& main)
 {
-    const QVariant n = main.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='IRSBEKLE'"));
-    if (n.toLongLong() > 0) return;
+    // Asked in each database type's own catalogue: a current file of any type changes nothing.
+    if (shell::tableExists(main, QStringLiteral("IRSBEKLE"))) return;
     main.exec(QStringLiteral("CREATE TABLE IRSBEKLE (IRSNO INTEGER NOT NULL, IRTUR VARCHAR(1) NOT NULL, "
                              "KAYNO INTEGER NOT NULL, FISTAB VARCHAR(1) NOT NULL, BAGNO BIGINT, KAYTAR TIMESTAMP, "
                              "CONSTRAINT PK_IRSBEKLE PRIMARY KEY (IRSNO))"));

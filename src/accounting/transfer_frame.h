@@ -142,7 +142,8 @@ struct RecoveryResult {
 };
 RecoveryResult recoverTransfers(db::Connection& main, db::Connection& accountingDb);
 
-// Databases made before the pending table get it here.
+// Databases made before the pending table get it here: the accounting library's upgrade step,
+// run at start before the login (accounting/upgrade_steps.h).
 void ensurePendingTable(db::Connection& main);
 
 } // namespace accounting

@@ -2,17 +2,18 @@
 
 #include "accounting/accounting_screens.h"
 #include "accounting/journal_registration.h"
+#include "accounting/upgrade_steps.h"
 #include "accruals/accrual_layout_screens.h"
 #include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_screens.h"
 #include "accruals/reaccrual_screens.h"
 #include "collections/collection_dispatch_screens.h"
-#include "collections/collection_numbers.h"
 #include "collections/collection_save_screens.h"
 #include "collections/detailed_list_screens.h"
 #include "collections/receipt_screens.h"
 #include "collections/collection_screens.h"
 #include "collections/collection_list_registration.h"
+#include "collections/upgrade_steps.h"
 #include "declaration_screens/declaration_screen_registration.h"
 #include "declaration_screens/printing_screen_registration.h"
 #include "declaration_screens/work_screen_registration.h"
@@ -21,8 +22,9 @@
 #include "debts/debt_list_screens.h"
 #include "debts/letter_screens.h"
 #include "debts/notice_screens.h"
-#include "debts/remaining_debts.h"
+#include "debts/upgrade_steps.h"
 #include "declarations/declaration_screens.h"
+#include "declarations/upgrade_steps.h"
 #include "definitions/definition_screens.h"
 #include "property/property_screens.h"
 #include "registry/registry_screens.h"
@@ -30,11 +32,9 @@
 #include "rescheduling/restructuring_list_registration.h"
 #include "rescheduling/restructuring_screens.h"
 #include "rescheduling/schedule_undo_registration.h"
-#include "shell/messages.h"
 #include "shell/shell_screens.h"
 #include "shell/undm.h"
-
-#include <exception>
+#include "shell/upgrade_steps.h"
 
 namespace app {
 
@@ -75,34 +75,20 @@ void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
 
 namespace app {
 
+void registerProgramUpgradeSteps()
+{
+    shell::registerShellUpgradeSteps();
+    shell::registerLedgerUpgradeSteps();
+    declarations::registerDeclarationsUpgradeSteps();
+    collections::registerCollectionsUpgradeSteps();
+    debts::registerDebtsUpgradeSteps();
+    accounting::registerAccountingUpgradeSteps();
+}
+
 shell::StartupDialogs programStartupDialogs(shell::GlobalSettings& globals)
 {
-    shell::StartupDialogs dialogs = shell::programStartupDialogs(globals);
-    const auto schemaCheck = dialogs.schemaCheck;
-    dialogs.schemaCheck = [schemaCheck] {
-        if (schemaCheck && !schemaCheck()) return false;
-        // Two desks must never hand out one document number: the unique key stops the second.
-        QString problem;
-        try {
-            const collections::DocumentKeyResult key = collections::ensureDocumentNumberKey(shell::DM().main());
-            if (!key.exists)
-                problem = QStringLiteral("Aynı belge numarasını taşıyan tahsilat fişleri var: ") +
-                          key.duplicates.join(QStringLiteral(", "));
-        } catch (const std::exception& e) {
-            problem = QString::fromUtf8(e.what());
-        }
-        if (!problem.isEmpty())
-            shell::showWarning(QStringLiteral("DİKKAT! Belge numarası anahtarı kurulamadı.. ") + problem);
-        // The debt list's pages by name walk the registry by name and registry number. A database
-        // that cannot take the index now (another program holding the table) lists the same rows
-        // without it, more slowly, and gets it at a later start.
-        try {
-            debts::ensureNameOrderIndex(shell::DM().main());
-        } catch (const std::exception&) {
-        }
-        return true;
-    };
-    return dialogs;
+    registerProgramUpgradeSteps();
+    return shell::programStartupDialogs(globals);
 }
 
 } // namespace app

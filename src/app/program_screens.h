@@ -14,10 +14,14 @@ namespace app {
 // Registers the windows of every subsystem by name, for the menu and for each other.
 void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
 
-// The start-up windows and checks of the shell, with the database keys of later subsystems made
-// after the schema check: a file made before them (or by a sibling program) gets them on the
-// first start. A key that cannot be made is said once and the start goes on; the desks then
-// rely on their in-unit checks as before.
+// The schema steps of every library (shell/upgrade_steps.h): a file made before a column, key,
+// index or table of this program's own (or by a sibling program) gets it at the start, before the
+// login. Registering twice adds nothing.
+void registerProgramUpgradeSteps();
+
+// The start-up windows and checks of the shell, for the whole program: its schema steps are
+// registered here, so every start of the program runs them (a step that cannot be made is said
+// once and the start goes on; the desks then rely on their in-unit checks as before).
 shell::StartupDialogs programStartupDialogs(shell::GlobalSettings& globals);
 
 } // namespace app

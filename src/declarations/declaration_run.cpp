@@ -86,14 +86,6 @@ void DeclarationRun::checkOpen() const
     if (closed_) throw std::logic_error("the declaration run is closed");
 }
 
-void DeclarationRun::ensureGecbeyColumns()
-{
-    for (const char* column : {"OR1", "OR2"}) {
-        if (!shell::columnExists(connection_, QStringLiteral("GECBEY"), QString::fromLatin1(column)))
-            connection_.exec(QStringLiteral("ALTER TABLE GECBEY ADD %1 INTEGER").arg(QString::fromLatin1(column)));
-    }
-}
-
 void DeclarationRun::readSettingsRow()
 {
     auto q = connection_.prepare("SELECT ISTISNA, ZY, US2, US2TUT FROM ETANIM");
@@ -110,7 +102,6 @@ void DeclarationRun::start()
 {
     if (opened_) throw std::logic_error("the declaration run is already open");
     if (workingYear_ < 1) throw std::invalid_argument("the working year is not set");
-    ensureGecbeyColumns();
 
     accrue_ = true;
     instalmentsAsked_ = 2;

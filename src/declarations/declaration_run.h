@@ -90,8 +90,8 @@ public:
     // opening work screen warns "DİKKAT! Önceki Yıl beyanı Yapılmamıştır." and shows the label).
     static bool previousYearUndeclared(db::Connection& connection, qint64 taxpayerNo, int workingYear);
 
-    // The opening: makes sure GECBEY has OR1 and OR2 (read from the system tables, added when
-    // missing), presets the boxes ("Tahakkuk Yap" ticked, two instalments, "Toplu Tahakkuk Fişi"
+    // The opening (GECBEY's OR1 and OR2 come from the start's upgrade step,
+    // declarations/upgrade_steps.h): presets the boxes ("Tahakkuk Yap" ticked, two instalments, "Toplu Tahakkuk Fişi"
     // and "Toplu Kültür V.K.P" from TTHK and TKV), reads the field-land relief and the penalty
     // accounts and amount, draws the two scratch numbers, and prepares the working year with its
     // valuation pass. Returns false when the pass was cancelled (the run stays usable). Runs
@@ -210,7 +210,6 @@ public:
 private:
     struct CleaningTaxRow { std::array<Money, 7> D; };
 
-    void ensureGecbeyColumns();
     void readSettingsRow();
     void checkOpen() const;
     void deleteRunRows();

@@ -16,7 +16,8 @@ namespace registry {
 // How the other subsystems ask for a person or a taxpayer: each function opens the search
 // dialog of the layout the setting ARATUR names (or the one given), waits for it and returns the
 // choice, or nothing when the user left with "ESC-Çıkış". Underneath are the dialogs' Tag and
-// result vars, so the windows stay reachable by name as well.
+// result vars, so the windows stay reachable by name as well. They show windows, so they live in
+// the window-side pick_dialogs.cpp.
 
 struct PersonPick {
     qint64 registryNo = 0;   // TEKSICNO

@@ -55,7 +55,8 @@ QStringList auditUsers(db::Connection& connection);
 QStringList auditSections(db::Connection& connection);
 
 // An archive table of an earlier layout gets the columns it lacks (PRG, ILGILI, DEG, ILGNO,
-// TAR), in a unit of its own.
+// TAR), in a unit of its own: the shell's upgrade step that the start runs (shell/upgrade_steps.h),
+// never while desks work.
 void ensureAuditArchiveColumns(db::Connection& connection);
 
 // Moves the entries the filter lets through from the log into the archive, in one unit of

@@ -4,7 +4,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/database_check_internal.h"
-#include "shell/messages.h"
 
 #include <QDate>
 #include <algorithm>
@@ -59,7 +58,7 @@ void DatabaseCheck::progress(qint64 done, qint64 total) const
 
 bool DatabaseCheck::ask(const QString& question) const
 {
-    return hooks_.ask ? hooks_.ask(question) : askYesNo(question);
+    return hooks_.ask ? hooks_.ask(question) : askCheckQuestion(question);
 }
 
 void DatabaseCheck::logCount(const RepairCount& count, const QString& noun) const

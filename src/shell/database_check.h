@@ -29,9 +29,13 @@ struct CheckHooks {
     std::function<void(const QString& line)> log;
     // Work done out of a total (same unit, the total may be an estimate); called between batches.
     std::function<void(qint64 done, qint64 total)> progress;
-    // A yes/no question with No as the default; unset: the program's message functions.
+    // A yes/no question with No as the default; unset: askCheckQuestion.
     std::function<bool(const QString& question)> ask;
 };
+
+// The program's way to put a question of the check: the yes/no question of the message
+// functions, No by default (window-side, database_check_commands.cpp).
+bool askCheckQuestion(const QString& question);
 
 // A generator set forward by the resynchronisation.
 struct GeneratorChange {

@@ -2,7 +2,6 @@
 
 #include "platform/db/connection.h"
 #include "shell/login.h"
-#include "shell/messages.h"
 
 #include <QSettings>
 #include <QVariant>
@@ -301,11 +300,9 @@ bool GlobalSettings::workYearStartsPeriod() const
     return registry.YIL == QString::number(DeclarationPeriodStartYear);
 }
 
-PeriodCheck GlobalSettings::checkDeclarationPeriod(QSettings& store, const std::function<QString()>& openSettingsEditor)
+PeriodCheck GlobalSettings::takeWorkYear(QSettings& store, const QString& editorYear)
 {
-    if (periodCoversWorkYear()) return PeriodCheck::Passed;
-    showWarning(kPeriodWarning);
-    const QString year = openSettingsEditor ? cut(openSettingsEditor().trimmed(), kYearWidth) : registry.YIL;
+    const QString year = cut(editorYear.trimmed(), kYearWidth);
     if (year.isEmpty() || year == registry.YIL) return PeriodCheck::YearKept;
     registry.YIL = year;
     store.setValue("YIL", year);

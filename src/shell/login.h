@@ -20,7 +20,8 @@ struct LoginUser {
 
 // A database shared with the sibling programs may hold USERS in an earlier layout: without
 // PSHASH and, in older ones, without AKTIF. Adds PSHASH when it is missing, in a unit of work
-// of its own, so that a login can store its hash. Called before every login.
+// of its own, so that a login can store its hash: the shell's upgrade step that the start runs
+// before the login (shell/upgrade_steps.h).
 void ensurePasswordHashColumn(db::Connection& connection);
 // Whether USERS has the column (asked, not assumed, for the layouts above).
 bool usersHaveColumn(db::Connection& connection, const QString& column);

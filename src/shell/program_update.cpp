@@ -1,15 +1,13 @@
 #include "shell/program_update.h"
 
 #include "shell/global_settings.h"
-#include "shell/messages.h"
 #include "shell/version_service.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,12 +26,6 @@ constexpr qint64 kChecksumFileLimit = 4096;
 bool startDetached(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments, QFileInfo(program).absolutePath());
-}
-
-void closeMainWindows()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<QMainWindow*>(w)) main->close();
 }
 
 bool succeeded(QNetworkReply* reply)
@@ -108,13 +100,9 @@ QNetworkReply* ProgramUpdater::get(const QUrl& url)
     return network_->get(request);
 }
 
-void ProgramUpdater::PRGGUNCELLE(const QString& mode)
+void ProgramUpdater::start()
 {
     if (running_) return;
-    if (mode == QLatin1String("0") && !askYesNo(kUpdateQuestion)) {
-        end(false);
-        return;
-    }
     running_ = true;
     startedUpdater_.clear();
     updaterUrl_ = updaterUrl(globals_.registry);
@@ -203,7 +191,7 @@ void ProgramUpdater::checksumArrived()
     globals_.CloseAllowed = true;
     end(true);
     if (endProgram) endProgram();
-    else closeMainWindows();
+    else emit programMustEnd();
 }
 
 void ProgramUpdater::fail(const QString& message)
@@ -217,7 +205,7 @@ void ProgramUpdater::fail(const QString& message)
     // The folder goes with what was downloaded into it.
     file_.reset();
     folder_.reset();
-    showWarning(message);
+    emit failed(message);
     end(false);
 }
 

@@ -45,13 +45,16 @@ public:
     // Starts the updater (a program and its arguments, never a command line); false when it
     // did not start. By default a detached process.
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
-    // Ends the program once the updater runs. By default closes the main window, which the
-    // flags set just before allow.
+    // Ends the program once the updater runs. Unset: programMustEnd() is emitted, and the
+    // window side (PRGGUNCELLE) closes the main window, which the flags set just before allow.
     std::function<void()> endProgram;
 
-    // PRGGUNCELLE. Mode "0" asks first; any other mode does not. Does nothing while an update
-    // is under way.
+    // PRGGUNCELLE (window-side, program_update_commands.cpp): mode "0" asks first, any other mode
+    // does not; a failure is shown as a warning. Does nothing while an update is under way.
     void PRGGUNCELLE(const QString& mode);
+    // The update itself, without a question: a failure comes as failed(message), then
+    // finished(false). Does nothing while an update is under way.
+    void start();
     bool running() const { return running_; }
     // Lets the event loop run (the windows repaint, input waits) until the update has ended;
     // true when the updater was started.
@@ -69,8 +72,15 @@ public:
 
 signals:
     void finished(bool updaterStarted);
+    // Why the update stopped (Turkish, for the user); finished(false) follows.
+    void failed(const QString& message);
+    // The updater runs and no endProgram is set: the program is to end now.
+    void programMustEnd();
 
 private:
+    // The window side of PRGGUNCELLE (program_update_commands.cpp).
+    void showFailure(const QString& message);
+    void closeMainWindows();
     void downloadUpdater(const QUrl& url);
     void updaterArrived();
     void checksumArrived();

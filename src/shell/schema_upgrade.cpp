@@ -2,7 +2,6 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "shell/messages.h"
 #include "shell/schema.h"
 
 #include <QRegularExpression>
@@ -222,30 +221,35 @@ void runSchemaStep(db::Connection& connection, const SchemaStep& step)
     unit.commit();
 }
 
-SchemaCheck VERKONT(db::Connection& connection, const std::function<void()>& offerUpdate)
+SchemaCheckOutcome checkSchemaVersion(db::Connection& connection)
 {
+    SchemaCheckOutcome out;
+    const auto say = [&out](SchemaNotice::Kind kind, const QString& text) { out.notices.append({kind, text}); };
     const QString text = connection.scalar("SELECT VER FROM TANIM").toString();
     const int current = schemaVersionNumber(text);
     if (current < 0) {
-        showWarning("DİKKAT! Veritabanı sürümü okunamadı: '" + text.trimmed() + "'. Program kapatılacak.");
-        return SchemaCheck::Unreadable;
+        say(SchemaNotice::Kind::Warning,
+            "DİKKAT! Veritabanı sürümü okunamadı: '" + text.trimmed() + "'. Program kapatılacak.");
+        out.result = SchemaCheck::Unreadable;
+        return out;
     }
     const int programVersion = schemaVersionNumber(kSchemaVersion);
-    if (current == programVersion) return SchemaCheck::Current;
+    if (current == programVersion) return out;
     if (current > programVersion) {
-        showWarning(kProgramTooOldMessage);
-        if (offerUpdate) offerUpdate();
-        return SchemaCheck::TooNew;
+        say(SchemaNotice::Kind::Warning, kProgramTooOldMessage);
+        out.result = SchemaCheck::TooNew;
+        return out;
     }
     for (const SchemaStep& step : schemaSteps()) {
         if (current >= schemaVersionNumber(step.version)) continue;
         try {
             runSchemaStep(connection, step);
         } catch (const db::DbError& e) {
-            showWarning(step.version + " Güncellemesi Hata Oluştuğundan Yapılamadı.\n" + e.message());
-            return SchemaCheck::StepFailed;
+            say(SchemaNotice::Kind::Warning, step.version + " Güncellemesi Hata Oluştuğundan Yapılamadı.\n" + e.message());
+            out.result = SchemaCheck::StepFailed;
+            return out;
         }
-        showInformation(step.version + " Güncellemesi Başarıyla Yapıldı.");
+        say(SchemaNotice::Kind::Information, step.version + " Güncellemesi Başarıyla Yapıldı.");
         if (step.version == QLatin1String("22.002")) {
             // Users of a table that just got its status column count as active. Only the empty
             // ones: a status a sibling program already kept there stays.
@@ -254,12 +258,13 @@ SchemaCheck VERKONT(db::Connection& connection, const std::function<void()>& off
                 connection.exec("UPDATE USERS SET AKTIF='A' WHERE AKTIF IS NULL");
                 unit.commit();
             } catch (const db::DbError& e) {
-                showUnexpectedError(e.message());
+                say(SchemaNotice::Kind::Error, e.message());
             }
         }
-        return SchemaCheck::StepDone;
+        out.result = SchemaCheck::StepDone;
+        return out;
     }
-    return SchemaCheck::Current;
+    return out;
 }
 
 } // namespace shell

@@ -66,9 +66,24 @@ enum class SchemaCheck {
     Unreadable,    // the version text cannot be read: the program ends
 };
 
-// VERKONT: reads TANIM.VER and, for an older database, runs the next step, shows its message and
-// tells the caller to end the program; one step per start. A database newer than the program
-// shows its warning and offers the update (`offerUpdate`, the program update in mode "0").
+// What the check has to say, in the order it is said.
+struct SchemaNotice {
+    enum class Kind { Warning, Information, Error } kind = Kind::Warning;
+    QString text;
+};
+struct SchemaCheckOutcome {
+    SchemaCheck result = SchemaCheck::Current;
+    QList<SchemaNotice> notices;
+};
+
+// The check itself: reads TANIM.VER and, for an older database, runs the next step (one step per
+// start) and says how it went; a database newer than the program, or a version text that cannot
+// be read, only says so. Shows nothing.
+SchemaCheckOutcome checkSchemaVersion(db::Connection& connection);
+
+// VERKONT (schema_upgrade_commands.cpp): the check at start, its messages shown; a database newer
+// than the program also offers the update (`offerUpdate`, the program update in mode "0"). Any
+// answer but Current tells the caller to end the program.
 SchemaCheck VERKONT(db::Connection& connection, const std::function<void()>& offerUpdate);
 
 inline const QString kProgramTooOldMessage =

@@ -2,10 +2,10 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "shell/login.h"
 #include "shell/messages.h"
 #include "shell/scripted_messages.h"
 #include "shell/settings_file.h"
+#include "shell/upgrade_steps.h"
 
 namespace shell {
 
@@ -14,6 +14,9 @@ StartupController::StartupController(GlobalSettings& globals, TDM& dm, QSettings
     : globals_(globals), dm_(dm), store_(store), defaultFolder_(std::move(defaultFolder)),
       dialogs_(std::move(dialogs))
 {
+    // The login reads and writes the password-hash column: no start may reach it without the
+    // shell's own steps.
+    registerShellUpgradeSteps();
 }
 
 namespace {
@@ -57,7 +60,18 @@ void StartupController::openYear()
         opening_ = {};
     }
     globals_.ConnectFailed = !opening_.connected;
-    if (opening_.connected) loadSettingsRowGuarded();
+    if (opening_.connected) {
+        upgradePending_ = true;
+        loadSettingsRowGuarded();
+    }
+}
+
+void StartupController::runPendingUpgradeSteps()
+{
+    if (!upgradePending_ || !dm_.hasMainConnection()) return;
+    upgradePending_ = false;
+    // Each failure is said once and written to the log; the start goes on without the change.
+    for (const UpgradeFailure& failure : runUpgradeSteps(dm_.main())) showWarning(failure.message);
 }
 
 bool StartupController::loadSettingsRowGuarded()
@@ -88,6 +102,7 @@ void StartupController::loadSettingsRow()
         opening_ = openWorkingYear(dm_, globals_, store_);
         globals_.ConnectFailed = !opening_.connected;
         if (!opening_.connected) return;
+        upgradePending_ = true;
     }
 }
 
@@ -134,8 +149,12 @@ bool StartupController::startupSteps(const QDate& today)
             }
             opening_.connected = true;
             opening_.message.clear();
+            // The dialog opened the place it was given: that year's file gets the steps too.
+            upgradePending_ = true;
             if (!loadSettingsRowGuarded()) continue;
         }
+        // The schema steps of the libraries, once for each opened year, before anyone logs in.
+        runPendingUpgradeSteps();
         int loggedIn = 0;
         try {
             loggedIn = logIn() ? 1 : 0;
@@ -188,8 +207,6 @@ bool StartupController::logIn()
         globals_.LoggedInUserNo = 0;
         return true;
     }
-    // A users table of the earlier layout gets the column the login stores its hash in.
-    ensurePasswordHashColumn(dm_.main());
     const LoginOutcome outcome = dialogs_.login ? dialogs_.login() : LoginOutcome{2, 0, {}};
     if (outcome.result != 1) return false;
     globals_.completeLogin(dm_.main(), outcome.userNo, outcome.loginName);

@@ -30,7 +30,8 @@ struct StartupDialogs {
 };
 
 // The program's spine from the main window's creation to its close: opening the working year,
-// the start-up steps of the first activation, the work-year switch, the hidden connection and
+// the schema steps of the libraries on every year it opens (before the login), the start-up
+// steps of the first activation, the work-year switch, the hidden connection and
 // desk commands, and the close. The main window shows what it leaves here; nothing in it waits
 // for window events, so tests drive it with scripted dialogs.
 class StartupController {
@@ -90,6 +91,8 @@ private:
     // treated as not opened (ConnectFailed). False then.
     bool loadSettingsRowGuarded();
     void openYear();
+    // The registered schema steps (shell/upgrade_steps.h) on the year opened since they last ran.
+    void runPendingUpgradeSteps();
     bool logIn();
     void computeMenu();
     void readIndexHintNames();
@@ -105,6 +108,7 @@ private:
     QString settingsProblem_;
     CreationStepHook creationHook_;
     bool ready_ = false;
+    bool upgradePending_ = false;   // a year was opened and its schema steps have not run yet
     bool endWithoutCloseSteps_ = false;
 };
 

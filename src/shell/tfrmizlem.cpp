@@ -160,9 +160,6 @@ TFRMIZLEM::TFRMIZLEM(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm
     connect(Devam, &QCheckBox::clicked, this, requery);
     for (QComboBox* box : {CbKullanici, CbIslem, CbBolum, CbDosya})
         connect(box, &QComboBox::currentIndexChanged, this, requery);
-    connect(CbDosya, &QComboBox::currentIndexChanged, this, [this] {
-        if (!filling_) runGuarded([this] { ensureAuditArchiveColumns(dm_.main()); });
-    });
     connect(EdAciklama, &QLineEdit::textChanged, TypingPause, qOverload<>(&QTimer::start));
     connect(TypingPause, &QTimer::timeout, this, requery);
     connect(archiveAction, &QAction::triggered, this, [this] { runGuarded([this] { archive(); }); });
@@ -246,7 +243,6 @@ void TFRMIZLEM::archive()
         showWarning(QStringLiteral("Arşiv verileri aktarılamaz"));
         return;
     }
-    ensureAuditArchiveColumns(dm_.main());
     if (!askYesNo(QStringLiteral("Mevcut Bilgiler Arşivlenecektir. Onaylıyormusunuz"))) return;
     const AuditFilter f = filter();
     // The list lets go of its rows before they move.

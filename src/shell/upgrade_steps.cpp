@@ -1,7 +1,12 @@
 #include "shell/upgrade_steps.h"
 
+#include "ledger/archive.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "shell/audit_log.h"
+#include "shell/login.h"
 
+#include <QLoggingCategory>
 #include <QMap>
 #include <exception>
 
@@ -9,17 +14,35 @@ namespace shell {
 
 namespace {
 
+Q_LOGGING_CATEGORY(upgradeLog, "zerpa.upgrade")
+
 QMap<int, UpgradeStep>& registered()
 {
     static QMap<int, UpgradeStep> steps;
     return steps;
 }
 
+QString engineText(const std::exception& e)
+{
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) return dbError->message();
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace
+
+UpgradeStepRefused::UpgradeStepRefused(QString message)
+    : std::runtime_error(message.toStdString()), message_(std::move(message))
+{
+}
 
 void registerUpgradeStep(UpgradeStep step)
 {
     registered().insert(step.number, std::move(step));
+}
+
+void removeUpgradeStep(int number)
+{
+    registered().remove(number);
 }
 
 QList<UpgradeStep> upgradeSteps()
@@ -27,18 +50,52 @@ QList<UpgradeStep> upgradeSteps()
     return registered().values();
 }
 
+QString upgradeFailureMessage(const QString& stepName)
+{
+    return QStringLiteral("DİKKAT! Veritabanı güncellemesi yapılamadı: ") + stepName;
+}
+
 QList<UpgradeFailure> runUpgradeSteps(db::Connection& connection)
 {
     QList<UpgradeFailure> failures;
     for (const UpgradeStep& step : upgradeSteps()) {
         if (!step.run) continue;
+        UpgradeFailure failure{step.number, step.name, {}, {}};
         try {
             step.run(connection);
+            continue;
+        } catch (const UpgradeStepRefused& e) {
+            failure.error = e.message();
+            failure.message = e.message();
         } catch (const std::exception& e) {
-            failures.append({step.number, step.name, QString::fromUtf8(e.what())});
+            failure.error = engineText(e);
+            failure.message = upgradeFailureMessage(step.name);
+        } catch (...) {
+            failure.error = QStringLiteral("unknown exception");
+            failure.message = upgradeFailureMessage(step.name);
         }
+        // A step that left its unit open (its scope did not roll it back) must not carry it
+        // into the next step.
+        if (connection.inTransaction()) connection.rollbackOpenUnit();
+        qCWarning(upgradeLog).noquote() << QStringLiteral("upgrade step %1 (%2) failed: %3")
+                                               .arg(step.number)
+                                               .arg(step.name, failure.error);
+        failures.append(failure);
     }
     return failures;
+}
+
+void registerShellUpgradeSteps()
+{
+    // Before the login: it stores the hash there.
+    registerUpgradeStep({100, QStringLiteral("Kullanıcı şifre sütunu (USERS.PSHASH)"), ensurePasswordHashColumn});
+    registerUpgradeStep({110, QStringLiteral("İzleme arşivi sütunları (EIZLEM)"), ensureAuditArchiveColumns});
+}
+
+void registerLedgerUpgradeSteps()
+{
+    registerUpgradeStep({200, QStringLiteral("Arşiv hareket sütunları (ESTHK)"),
+                         [](db::Connection& c) { ledger::ensureArchiveColumns(c); }});
 }
 
 } // namespace shell

@@ -91,7 +91,6 @@ QVariant statusValue(const QString& AKTIF)
 
 UserSave addUser(db::Connection& connection, const UserInput& input, int* newUserNo)
 {
-    ensurePasswordHashColumn(connection);
     const QString hash = input.password.isEmpty() ? QString() : security::hashPassword(input.password);
     db::Transaction unit(connection);
     const UserSave check = checkInput(connection, input, 0, true);
@@ -126,7 +125,6 @@ UserSave addUser(db::Connection& connection, const UserInput& input, int* newUse
 
 UserSave changeUser(db::Connection& connection, int userNo, const UserInput& input)
 {
-    ensurePasswordHashColumn(connection);
     const QString hash = input.password.isEmpty() ? QString() : security::hashPassword(input.password);
     db::Transaction unit(connection);
     const UserSave check = checkInput(connection, input, userNo, false);

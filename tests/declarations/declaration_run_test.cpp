@@ -1,6 +1,7 @@
 #include "declaration_run_fixture.h"
 
 #include "declarations/declaration_record.h"
+#include "declarations/upgrade_steps.h"
 #include "declarations/valuation.h"
 #include "shell/schema_upgrade.h"
 #include "shell/scripted_messages.h"
@@ -92,6 +93,7 @@ TEST(DeclarationRunOpening, AddsTheCleaningTaxColumnsWhenGecbeyLacksThem)
         valuation_fixture::addProperty(c, "1", 1, {{"DER", 3}, {"GRP", 2}});
     });
     ASSERT_FALSE(shell::columnExists(*t.c, "GECBEY", "OR1"));
+    declarations::ensureGecbeyColumns(*t.c);   // the start's upgrade step
     ASSERT_TRUE(t.run->open());
     EXPECT_TRUE(shell::columnExists(*t.c, "GECBEY", "OR1"));
     EXPECT_TRUE(shell::columnExists(*t.c, "GECBEY", "OR2"));

@@ -1,8 +1,10 @@
 #include "shell/global_settings.h"
+#include "shell/login.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/startup.h"
 #include "shell/tfrmmenu.h"
+#include "shell/upgrade_steps.h"
 #include "shell/zform.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRandomGenerator>
@@ -397,6 +400,99 @@ TEST_F(Workstation, GeneralSettingsOnTheSameYearReloadTheRowWithThePeriodCheck)
     EXPECT_EQ(messages.last(), shell::kPeriodWarning);
     EXPECT_EQ(globals.DeclarationPeriodStartYear, 2018);
     EXPECT_TRUE(controller().ready());
+}
+
+namespace {
+
+// A schema step of the test's own: notes each run with the file it ran on, and goes with the test.
+struct NotingStep {
+    NotingStep(int number, QStringList& asked, std::function<void(db::Connection&)> also = {}) : number(number)
+    {
+        shell::registerUpgradeStep({number, QStringLiteral("Deneme adımı %1").arg(number),
+                                    [&asked, also](db::Connection& c) {
+                                        asked << "steps " + QFileInfo(c.params().database).fileName();
+                                        if (also) also(c);
+                                    }});
+    }
+    ~NotingStep() { shell::removeUpgradeStep(number); }
+    int number;
+};
+
+} // namespace
+
+TEST_F(Workstation, TheSchemaStepsRunOnceOnEveryOpenedYearBeforeTheLogin)
+{
+    // Users of the earlier layout: the login may only come once the shell's step gave them the
+    // column it stores the hash in.
+    const auto earlierUsers = [](db::Connection& c) {
+        c.exec("UPDATE ETANIM SET UDUR = '1'");
+        c.exec("ALTER TABLE USERS DROP PSHASH");
+    };
+    makeYear("2024", earlierUsers);
+    makeYear("2023", earlierUsers);
+    NotingStep step(9100, asked);
+    dialogs.login = [this] {
+        asked << (shell::usersHaveColumn(dm.main(), "PSHASH") ? "login" : "login without PSHASH");
+        return shell::LoginOutcome{1, 1, "ZEMO"};
+    };
+
+    // The first start.
+    controller().IBASEAC(kToday);
+    ASSERT_TRUE(controller().startupSteps(kToday));
+    EXPECT_EQ(asked, (QStringList{"steps ZUV2024.GDB", "login"}));
+    // The start-up steps again on the same open year: no second run.
+    asked.clear();
+    ASSERT_TRUE(controller().startupSteps(kToday));
+    EXPECT_EQ(asked, QStringList{"login"});
+
+    // The work-year switch opens another year's file.
+    asked.clear();
+    editorYear = "2023";
+    ASSERT_TRUE(controller().workYearSwitch(kToday));
+    EXPECT_EQ(asked, (QStringList{"settings", "steps ZUV2023.GDB", "login"}));
+
+    // The hidden connection command reopens the year.
+    asked.clear();
+    connectionAnswer = 1;
+    ASSERT_TRUE(controller().systemCommand(kToday));
+    EXPECT_EQ(asked, (QStringList{"connection 2", "steps ZUV2023.GDB", "login"}));
+    EXPECT_TRUE(controller().ready());
+    EXPECT_TRUE(messages.texts().filter("DİKKAT! Veritabanı").isEmpty()) << messages.texts().join("|").toStdString();
+}
+
+TEST_F(Workstation, TheConnectionDialogsPlaceGetsTheStepsAndAFailedStepIsSaidOnceAndTheStartGoesOn)
+{
+    // The configured year has no file; the connection dialog opens one.
+    const QString later = makeYear("2025", [](db::Connection& c) { c.exec("UPDATE ETANIM SET UDUR = '1'"); });
+    dialogs.connection = [this, later](int tag) {
+        asked << QString("connection %1").arg(tag);
+        dm.adoptMainConnection(testing_support::openDatabase(later));
+        globals.registry.YIL = "2025";
+        return 1;
+    };
+    dialogs.login = [this] {
+        asked << "login";
+        return shell::LoginOutcome{1, 1, "ZEMO"};
+    };
+    NotingStep first(9100, asked, [](db::Connection& c) { c.exec("ALTER TABLE OLMAYAN_TABLO ADD X INTEGER"); });
+    NotingStep second(9200, asked);
+
+    controller().IBASEAC(kToday);
+    ASSERT_TRUE(globals.ConnectFailed);
+    messages.clear();
+    ASSERT_TRUE(controller().startupSteps(kToday));
+    // The failing step stops neither the next step nor the login.
+    EXPECT_EQ(asked, (QStringList{"connection 1", "steps ZUV2025.GDB", "steps ZUV2025.GDB", "login"}));
+    const QStringList said = messages.texts().filter("DİKKAT! Veritabanı güncellemesi yapılamadı:");
+    ASSERT_EQ(said.size(), 1) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(said.first(), shell::upgradeFailureMessage(QStringLiteral("Deneme adımı 9100")));
+    // The engine's text is not for the user.
+    EXPECT_TRUE(messages.texts().filter("OLMAYAN_TABLO").isEmpty());
+    EXPECT_TRUE(controller().ready());
+    // Said once: the start-up steps again on the same year run nothing and say nothing.
+    messages.clear();
+    ASSERT_TRUE(controller().startupSteps(kToday));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
 }
 
 TEST(FamilyLoop, SwitchingLayoutsInsideOnePass)

@@ -318,9 +318,11 @@ TEST(ProgramUpdate, AVerifiedUpdaterIsStartedWithItsArgumentsFromAPrivateFolder)
         UpdateRig rig;
         QTemporaryDir out;
         const QString argsFile = out.filePath("args.txt");
-        // The stand-in updater writes the arguments it was given, one a line.
+        // The stand-in updater writes the arguments it was given, one a line; the file appears
+        // whole (written aside, then renamed), so the test never reads it half written.
         const QByteArray script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                  QFile::encodeName(argsFile) + "'\n";
+                                  QFile::encodeName(argsFile) + ".part' && mv '" + QFile::encodeName(argsFile) +
+                                  ".part' '" + QFile::encodeName(argsFile) + "'\n";
         rig.http.answers[kUpdaterPath] = {200, script};
         rig.http.answers[kUpdaterPath + ".sha256"] = {200, sha256Hex(script).toUpper() + "  Vordape.EXE\n"};
         ScriptedMessages messages;

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace db { class Connection; }
+
+namespace declarations {
+
+// The scratch table of the declaration run (GECBEY) of an earlier layout gets the cleaning-tax
+// columns OR1 and OR2 (read from the system tables, added when missing).
+void ensureGecbeyColumns(db::Connection& connection);
+
+// The declarations library's schema steps (shell/upgrade_steps.h): the one above. Called once by
+// the program's wiring; the start runs them before the login, never a run while desks work.
+void registerDeclarationsUpgradeSteps();
+
+} // namespace declarations
