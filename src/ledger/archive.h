@@ -62,8 +62,9 @@ struct ArchivedVoucher {
 };
 
 // The columns that older database files lack (SD, and what a restore needs: TAKNO, ICRANO,
-// EICRNO, ETUTAR) are added when missing. DDL cannot share a unit with the rows it concerns, so
-// this runs in a unit of its own before the writers' unit; true when a column was added.
+// EICRNO, ETUTAR) are added when missing, each in a unit of its own. It is the ledger's schema
+// step at start (the shell registers it), never a writer's business; true when a column was
+// added.
 bool ensureArchiveColumns(db::Connection& connection);
 
 // Stores archive rows exactly as given (every column, the operation's too), inside the caller's
