@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/accounting_connection.h"
+#include "shell/right_codes.h"
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
 #include "accruals/accrual_dispatch.h"
@@ -22,7 +23,7 @@ class TDM;
 
 namespace accounting {
 
-inline const QString kAccrualTransferRight = QStringLiteral("125");
+inline const QString& kAccrualTransferRight = shell::right_code::kAccrualTransfer;
 
 // "TAHAKKUK AKTARMA İŞLEMLERİ": posts an open accrual dispatch list as one voucher. Opened by the
 // accrual summary with "DispatchFilter", "SummaryRows", "ThkSummaryTotal" and "STKUL"; Tag 1

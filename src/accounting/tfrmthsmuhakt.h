@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/accounting_connection.h"
+#include "shell/right_codes.h"
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
 #include "collections/collection_dispatch.h"
@@ -22,7 +23,7 @@ class TDM;
 
 namespace accounting {
 
-inline const QString kCollectionTransferRight = QStringLiteral("126");
+inline const QString& kCollectionTransferRight = shell::right_code::kCollectionTransfer;
 
 // "TAHSİLAT AKTARMA İŞLEMLERİ": posts an open collection dispatch list as one voucher into the
 // accounting database. Opened by the collection summary with its hand-over ("CollectionDispatch")

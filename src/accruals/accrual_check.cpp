@@ -1,4 +1,5 @@
 #include "accruals/accrual_check.h"
+#include "shell/right_codes.h"
 #include "common/codes.h"
 
 #include "platform/db/connection.h"
@@ -69,7 +70,7 @@ QList<CheckFinding> accrualCheck(db::Connection& c, const Layout0Filter& filter)
 
 bool mayCorrectFromCheck(const shell::GlobalSettings& settings, const CheckFinding& finding)
 {
-    return finding.THKFISNO != 0 && shell::isAllowed(settings, QStringLiteral("111"), shell::Right::Change);
+    return finding.THKFISNO != 0 && shell::isAllowed(settings, shell::right_code::kAccrualVouchers, shell::Right::Change);
 }
 
 } // namespace accruals

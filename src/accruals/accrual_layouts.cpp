@@ -1,4 +1,5 @@
 #include "accruals/accrual_layouts.h"
+#include "shell/right_codes.h"
 #include "common/codes.h"
 
 #include "accruals/line_state.h"
@@ -653,7 +654,7 @@ QList<AccrualListRow> accrualListRows(db::Connection& c, qint64 TEKSICNO, qint64
 
 bool mayOpenReductions(const shell::GlobalSettings& settings)
 {
-    return shell::isAllowed(settings, QStringLiteral("127"), shell::Right::Add);
+    return shell::isAllowed(settings, shell::right_code::kReductions, shell::Right::Add);
 }
 
 } // namespace accruals

@@ -1,4 +1,5 @@
 #include "accruals/accrual_layouts_window.h"
+#include "shell/right_codes.h"
 
 #include "accruals/accrual_api.h"
 #include "accruals/accrual_layouts_print.h"
@@ -24,7 +25,7 @@
 namespace accruals {
 
 namespace {
-const QString kRight = QStringLiteral("111");
+const QString& kRight = shell::right_code::kAccrualVouchers;
 } // namespace
 
 TaxpayerLayoutWindow::TaxpayerLayoutWindow(shell::TDM& dm, shell::GlobalSettings& settings, DeletionPlace place,

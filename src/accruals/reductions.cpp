@@ -1,4 +1,5 @@
 #include "accruals/reductions.h"
+#include "shell/right_codes.h"
 #include "common/codes.h"
 
 #include "accruals/ledger.h"
@@ -325,7 +326,7 @@ UndoResult undoReduction(db::Connection& c, const shell::GlobalSettings& setting
 {
     UndoResult r;
     // The undo writes the ledger: it needs the add letter of the screen's right.
-    if (!shell::isAllowed(settings, QStringLiteral("127"), shell::Right::Add)) {
+    if (!shell::isAllowed(settings, shell::right_code::kReductions, shell::Right::Add)) {
         r.outcome = UndoOutcome::NotAllowed;
         return r;
     }

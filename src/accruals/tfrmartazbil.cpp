@@ -1,4 +1,5 @@
 #include "accruals/tfrmartazbil.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
@@ -21,7 +22,7 @@ namespace accruals {
 
 namespace {
 // Reductions take lines out of the ledger: the right of the lists that open this screen.
-const QString kRight = QStringLiteral("127");
+const QString& kRight = shell::right_code::kReductions;
 } // namespace
 
 TFRMARTAZBIL::TFRMARTAZBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "accruals/tfrmartazlst.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "registry/pick.h"
@@ -25,7 +26,7 @@
 namespace accruals {
 
 namespace {
-const QString kRight = QStringLiteral("127");
+const QString& kRight = shell::right_code::kReductions;
 } // namespace
 
 TFRMARTAZLST::TFRMARTAZLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)

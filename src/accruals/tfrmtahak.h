@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accruals/ledger.h"
+#include "shell/right_codes.h"
 #include "accruals/voucher_entry.h"
 #include "shell/zform.h"
 
@@ -24,7 +25,7 @@ class TDM;
 namespace accruals {
 
 // The right of the accrual vouchers: add saves, delete takes a line off.
-inline const QString kAccrualRight = QStringLiteral("111");
+inline const QString& kAccrualRight = shell::right_code::kAccrualVouchers;
 
 // "TAHAKKUK İŞLEMLERİ": a new accrual voucher (Tag 0) or the change of one (Tag 1) for the
 // inputs "InputTaxpayerNo", "InputRegistryNo" and, in mode 1, "InputSlipNo". Lines are kept on

@@ -1,4 +1,5 @@
 #include "accruals/tfrmthkgunc.h"
+#include "shell/right_codes.h"
 
 #include "accruals/ledger.h"
 #include "platform/db/connection.h"
@@ -23,7 +24,7 @@
 namespace accruals {
 
 namespace {
-const QString kRight = QStringLiteral("113");
+const QString& kRight = shell::right_code::kDeclarationRun;
 
 QTableWidget* makeGrid(QWidget* parent, const QStringList& headings)
 {

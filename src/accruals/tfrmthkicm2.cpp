@@ -1,4 +1,5 @@
 #include "accruals/tfrmthkicm2.h"
+#include "shell/right_codes.h"
 
 #include "accruals/accrual_api.h"
 #include "accruals/accrual_list_screens.h"
@@ -25,7 +26,7 @@ namespace accruals {
 
 namespace {
 
-const QString kTransferRight = QStringLiteral("125");
+const QString& kTransferRight = shell::right_code::kAccrualTransfer;
 
 } // namespace
 
@@ -35,7 +36,7 @@ TFRMTHKICM2::TFRMTHKICM2(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     setObjectName(QStringLiteral("TFRMTHKICM2"));
     setWindowTitle(QStringLiteral("TAHAKKUK İCMALİ"));
     // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(850, 560);
     auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "accruals/tfrmthkicmal.h"
+#include "shell/right_codes.h"
 
 #include "accruals/accrual_list_screens.h"
 #include "accruals/tqrthkicmal.h"
@@ -25,7 +26,7 @@ TFRMTHKICMAL::TFRMTHKICMAL(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     setObjectName(QStringLiteral("TFRMTHKICMAL"));
     setWindowTitle(QStringLiteral("TAHAKKUK İCMALİ"));
     // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(760, 520);
     auto* layout = new QVBoxLayout(this);

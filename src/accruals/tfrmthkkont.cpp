@@ -1,4 +1,5 @@
 #include "accruals/tfrmthkkont.h"
+#include "shell/right_codes.h"
 
 #include "accruals/accrual_api.h"
 #include "shell/global_settings.h"
@@ -20,7 +21,7 @@ TFRMTHKKONT::TFRMTHKKONT(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     setObjectName(QStringLiteral("TFRMTHKKONT"));
     setWindowTitle(QStringLiteral("TAHAKKUK KONTROLÜ"));
     // Opened from the accrual list: the accruals' view right guards it as it guards the list.
-    setScreenRight(QStringLiteral("111"));
+    setScreenRight(shell::right_code::kAccrualVouchers);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(760, 480);
     auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "accruals/tfrmthklist1.h"
+#include "shell/right_codes.h"
 
 #include "accruals/accrual_api.h"
 #include "accruals/accrual_list_screens.h"
@@ -32,7 +33,7 @@ TFRMTHKLIST1::TFRMTHKLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     setObjectName(QStringLiteral("TFRMTHKLIST1"));
     setWindowTitle(QStringLiteral("TAHAKKUK LİSTESİ (Mükellef Bazında)"));
     // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(950, 620);
     auto* layout = new QVBoxLayout(this);

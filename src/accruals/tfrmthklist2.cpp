@@ -1,4 +1,5 @@
 #include "accruals/tfrmthklist2.h"
+#include "shell/right_codes.h"
 
 #include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_api.h"
@@ -58,7 +59,7 @@ TFRMTHKLIST2::TFRMTHKLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     setObjectName(QStringLiteral("TFRMTHKLIST2"));
     setWindowTitle(QStringLiteral("TAHAKKUK İRSALİYESİ"));
     // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(1000, 650);
     auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "accruals/tfrmthklist3.h"
+#include "shell/right_codes.h"
 
 #include "accruals/accrual_api.h"
 #include "accruals/accrual_list_screens.h"
@@ -30,7 +31,7 @@ TFRMTHKLIST3::TFRMTHKLIST3(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     setObjectName(QStringLiteral("TFRMTHKLIST3"));
     setWindowTitle(QStringLiteral("TAHAKKUK LİSTESİ (Tahakkuk Fişleri Bazında)"));
     // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(1000, 620);
     auto* layout = new QVBoxLayout(this);

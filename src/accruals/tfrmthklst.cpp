@@ -1,4 +1,5 @@
 #include "accruals/tfrmthklst.h"
+#include "shell/right_codes.h"
 
 #include "accruals/accrual_api.h"
 #include "accruals/accrual_layouts_print.h"
@@ -28,7 +29,7 @@
 namespace accruals {
 
 namespace {
-const QString kRight = QStringLiteral("111");
+const QString& kRight = shell::right_code::kAccrualVouchers;
 constexpr int kPage = 200;
 } // namespace
 

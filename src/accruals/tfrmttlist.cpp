@@ -1,4 +1,5 @@
 #include "accruals/tfrmttlist.h"
+#include "shell/right_codes.h"
 
 #include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_lists.h"
@@ -39,7 +40,7 @@ TFRMTTLIST::TFRMTTLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     setObjectName(QStringLiteral("TFRMTTLIST"));
     setWindowTitle(QStringLiteral("AYLIK TAHAKKUK VE TAHSİLAT İCMALİ"));
     // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(1000, 560);
     auto* layout = new QVBoxLayout(this);

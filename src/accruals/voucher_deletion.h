@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accruals/ledger.h"
+#include "shell/right_codes.h"
 #include "accruals/voucher_entry.h"
 #include "shell/audit.h"
 
@@ -39,7 +40,7 @@ inline const QString kDeclaredDeleteQuestion =
 inline const QString kDeleteFailedMessage = QStringLiteral("DİKKAT! Bilinmeyen Hata Oluştuğundan Silinemedi..");
 
 // The right whose add and change letters let the lists delete a voucher declarations made.
-inline const QString kDeclaredDeleteRight = QStringLiteral("107");
+inline const QString& kDeclaredDeleteRight = shell::right_code::kDeclarationAccrualCheck;
 
 struct DeletionRequest {
     VoucherKey key;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "shell/right_codes.h"
 #include "shell/audit.h"
 
 #include <QDate>
@@ -51,7 +52,7 @@ enum class UndoOutcome {
     Failed,           // "DİKKAT! Bilinmeyen bir hatadan dolayı silme işlemi gerçkleşmedi..."
 };
 
-inline const QString kCollectionRightCode = QStringLiteral("121");
+inline const QString& kCollectionRightCode = shell::right_code::kCollections;
 inline const QString kDeskDeleteMessage = QStringLiteral("DİKKAT! Vezneden Yapılan Tahsilatı Silemezsiniz.");
 inline const QString kDeskCancelMessage = QStringLiteral("DİKKAT! Vezneden Yapılan Tahsilat İptal Edilemez.");
 inline const QString kTransferredDeleteMessage = QStringLiteral("DİKKAT! Bu fiş Muhasebeye Aktarılmıştır. Silemezsiniz..");

@@ -1,4 +1,5 @@
 #include "collections/tfrmfazla.h"
+#include "shell/right_codes.h"
 
 #include "collections/collection_deposits.h"
 #include "shell/global_settings.h"
@@ -19,7 +20,7 @@ namespace collections {
 
 namespace {
 
-const QString kDepositRight = QStringLiteral("121");
+const QString& kDepositRight = shell::right_code::kCollections;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "collections/tfrmgbhes.h"
+#include "shell/right_codes.h"
 
 #include "collections/collection_codes.h"
 #include "shell/global_settings.h"
@@ -37,7 +38,7 @@ TFRMGBHES::TFRMGBHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     setWindowTitle(QStringLiteral("GECİKME HESABI"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     // Opened from the collection screen, whose right it belongs to.
-    setScreenRight(QStringLiteral("121"));
+    setScreenRight(shell::right_code::kCollections);
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("GECİKME BEDELİ HESABI"), this);
     title->setAlignment(Qt::AlignCenter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/late_charge_moments.h"
+#include "shell/right_codes.h"
 #include "common/money.h"
 #include "shell/zform.h"
 
@@ -18,7 +19,7 @@ class TDM;
 namespace collections {
 
 // The right whose change letter lets the cashier keep a charge typed or computed here.
-inline const QString kChargeEditRight = QStringLiteral("123");
+inline const QString& kChargeEditRight = shell::right_code::kLateChargeEdit;
 
 // "GECİKME HESABI": the late-payment charge of one picked line, computed between two typed dates
 // or typed by hand. The caller sets InputAccountCode, InputAmount and InputDelayCharge and writes

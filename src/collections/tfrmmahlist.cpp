@@ -1,4 +1,5 @@
 #include "collections/tfrmmahlist.h"
+#include "shell/right_codes.h"
 
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -21,7 +22,7 @@
 namespace collections {
 
 namespace {
-const QString kRight = QStringLiteral("121");
+const QString& kRight = shell::right_code::kCollections;
 } // namespace
 
 TFRMMAHLIST::TFRMMAHLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "collections/tfrmtahs.h"
+#include "shell/right_codes.h"
 
 #include "collections/collection_deletion_commands.h"
 #include "collections/tfrmthsdet.h"
@@ -20,7 +21,7 @@ namespace collections {
 
 namespace {
 
-const QString kRight = QStringLiteral("121");
+const QString& kRight = shell::right_code::kCollections;
 
 QTableWidget* grid(QWidget* parent, const QStringList& heads)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accruals/voucher_entry.h"
+#include "shell/right_codes.h"
 #include "collections/collection_offer.h"
 #include "collections/collection_picking.h"
 #include "collections/collection_voucher.h"
@@ -28,7 +29,7 @@ namespace collections {
 
 // The right of the collection screen: view opens it, add saves, change saves a changed voucher,
 // delete takes picked lines off.
-inline const QString kCollectionRight = QStringLiteral("121");
+inline const QString& kCollectionRight = shell::right_code::kCollections;
 inline const QString kVoucherNotFoundMessage = QStringLiteral("Dikkat bir hata oluştu...");
 inline const QString kUnknownErrorMessage = QStringLiteral("DİKKAT! Bilinmeyen Hata Oluştu");
 

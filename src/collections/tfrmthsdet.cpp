@@ -1,4 +1,5 @@
 #include "collections/tfrmthsdet.h"
+#include "shell/right_codes.h"
 
 #include "collections/collection_api.h"
 #include "shell/global_settings.h"
@@ -47,7 +48,7 @@ TFRMTHSDET::TFRMTHSDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     setWindowTitle(QStringLiteral("TAHSİLAT FİŞ DETAYI"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Reached only from the collection lists: it opens with their view right.
-    setScreenRight(QStringLiteral("121"));
+    setScreenRight(shell::right_code::kCollections);
     resize(820, 560);
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

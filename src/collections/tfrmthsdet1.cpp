@@ -1,4 +1,5 @@
 #include "collections/tfrmthsdet1.h"
+#include "shell/right_codes.h"
 
 #include "collections/collection_statement.h"
 #include "shell/global_settings.h"
@@ -20,7 +21,7 @@
 namespace collections {
 
 namespace {
-const QString kRight = QStringLiteral("121");
+const QString& kRight = shell::right_code::kCollections;
 
 QStandardItem* amountItem(const Money& m)
 {

@@ -1,4 +1,5 @@
 #include "collections/tfrmthsdok.h"
+#include "shell/right_codes.h"
 
 #include "collections/collection_api.h"
 #include "collections/collection_statement_api.h"
@@ -26,7 +27,7 @@
 namespace collections {
 
 namespace {
-const QString kRight = QStringLiteral("121");
+const QString& kRight = shell::right_code::kCollections;
 } // namespace
 
 bool openCollectionStatement(qint64 InputRegistryNo, qint64 InputTaxpayerNo)

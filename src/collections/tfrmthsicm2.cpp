@@ -1,4 +1,5 @@
 #include "collections/tfrmthsicm2.h"
+#include "shell/right_codes.h"
 
 #include "collections/collection_api.h"
 #include "collections/tqrthsicm2.h"
@@ -24,7 +25,7 @@ namespace collections {
 
 namespace {
 
-const QString kRight = QStringLiteral("131");
+const QString& kRight = shell::right_code::kReports;
 
 QLabel* amountBox(QWidget* parent)
 {

@@ -1,4 +1,5 @@
 #include "collections/tfrmthsicm3.h"
+#include "shell/right_codes.h"
 
 #include "collections/collection_api.h"
 #include "collections/tfrmthsicm2.h"
@@ -25,7 +26,7 @@
 namespace collections {
 
 namespace {
-const QString kRight = QStringLiteral("131");
+const QString& kRight = shell::right_code::kReports;
 } // namespace
 
 TFRMTHSICM3::TFRMTHSICM3(shell::TDM& dm, shell::GlobalSettings& settings, std::function<QDate()> today,

@@ -1,4 +1,5 @@
 #include "collections/tfrmthslist2.h"
+#include "shell/right_codes.h"
 
 #include "collections/collection_api.h"
 #include "collections/tfrmthsicm2.h"
@@ -34,7 +35,7 @@ namespace collections {
 
 namespace {
 
-const QString kRight = QStringLiteral("131");
+const QString& kRight = shell::right_code::kReports;
 const QString kCheckScreen = QStringLiteral("TFRMTHSKONT");
 const QString kSummaryScreen = QStringLiteral("TFRMTHSICM2");
 

@@ -1,4 +1,5 @@
 #include "collections/tfrmthslist3.h"
+#include "shell/right_codes.h"
 #include "common/codes.h"
 
 #include "collections/collection_api.h"
@@ -88,7 +89,7 @@ private:
 
 namespace {
 
-const QString kRight = QStringLiteral("131");
+const QString& kRight = shell::right_code::kReports;
 const QString kSummaryScreen = QStringLiteral("TFRMTHSICM3");
 
 class TotalLabel : public QLabel {

@@ -1,4 +1,5 @@
 #include "collections/tfrmthslst.h"
+#include "shell/right_codes.h"
 
 #include "collections/collection_api.h"
 #include "collections/collection_check.h"
@@ -33,7 +34,7 @@ namespace collections {
 
 namespace {
 
-const QString kRight = QStringLiteral("121");
+const QString& kRight = shell::right_code::kCollections;
 
 UndoRequest undoRequestOf(const DayListRow& r)
 {

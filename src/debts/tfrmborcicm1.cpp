@@ -1,4 +1,5 @@
 #include "debts/tfrmborcicm1.h"
+#include "shell/right_codes.h"
 
 #include "debts/tqrborcicm1.h"
 #include "platform/report/print_dialogs.h"
@@ -24,7 +25,7 @@ TFRMBORCICM1::TFRMBORCICM1(shell::TDM& dm, shell::GlobalSettings& settings, cons
     setObjectName("TFRMBORCICM1");
     setWindowTitle(QStringLiteral("BORÇ İCMALİ"));
     // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     resize(700, 500);
     auto* layout = new QVBoxLayout(this);
     auto* heads = new QFormLayout;

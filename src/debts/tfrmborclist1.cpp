@@ -1,4 +1,5 @@
 #include "debts/tfrmborclist1.h"
+#include "shell/right_codes.h"
 #include "common/codes.h"
 
 #include "debts/tfrmborcicm1.h"
@@ -162,7 +163,7 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     setObjectName("TFRMBORCLIST1");
     setWindowTitle(QStringLiteral("BORÇ LİSTESİ"));
     // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     resize(1000, 640);
     auto* layout = new QVBoxLayout(this);
 

@@ -1,4 +1,5 @@
 #include "debts/tfrmborclist2.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/report/report_layout.h"
@@ -98,7 +99,7 @@ TFRMBORCLIST2::TFRMBORCLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QW
     setObjectName("TFRMBORCLIST2");
     setWindowTitle(QStringLiteral("BORÇ LİSTESİ - Tahakkuk Tahsilat "));
     // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     resize(1000, 600);
     auto* layout = new QVBoxLayout(this);
     auto* filters = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "debts/tfrmihbar.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -33,7 +34,7 @@ namespace debts {
 
 namespace {
 
-inline const QString kRight = QStringLiteral("118");
+inline const QString& kRight = shell::right_code::kNotices;
 
 } // namespace
 

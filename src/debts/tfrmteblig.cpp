@@ -1,4 +1,5 @@
 #include "debts/tfrmteblig.h"
+#include "shell/right_codes.h"
 
 #include "debts/tqrborclst.h"
 #include "debts/tqrborclst1.h"
@@ -38,7 +39,7 @@ namespace debts {
 
 namespace {
 
-inline const QString kRight = QStringLiteral("117");
+inline const QString& kRight = shell::right_code::kPenaltyNotices;
 
 } // namespace
 

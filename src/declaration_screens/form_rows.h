@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/codes.h"
+#include "shell/right_codes.h"
 #include "platform/db/dialect.h"
 #include "property/listed_row.h"
 
@@ -19,7 +20,7 @@ class Connection;
 namespace declaration_screens {
 
 // The right of the declaration screens: the form screens open with its view letter.
-inline const QString kDeclarationFormRightCode = QStringLiteral("112");
+inline const QString& kDeclarationFormRightCode = shell::right_code::kDeclarations;
 
 // --- the taxpayer block of every form and sheet ---
 

@@ -1,4 +1,5 @@
 #include "declaration_screens/tfrmbeylist.h"
+#include "shell/right_codes.h"
 
 #include "declaration_screens/work_screen_search.h"
 #include "platform/db/connection.h"
@@ -49,7 +50,7 @@ TFRMBEYLIST::TFRMBEYLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 {
     setObjectName(QStringLiteral("FRMBEYLIST"));
     setWindowTitle(QStringLiteral("BEYAN LİSTESİ"));
-    setScreenRight(QStringLiteral("112"));
+    setScreenRight(shell::right_code::kDeclarations);
     auto* root = new QVBoxLayout(this);
 
     auto* header = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);

@@ -1,4 +1,5 @@
 #include "declaration_screens/tfrmbeylst.h"
+#include "shell/right_codes.h"
 
 #include "declarations/tfrmbeyanhes1.h"
 #include "declarations/valuation.h"
@@ -74,7 +75,7 @@ TFRMBEYLST::TFRMBEYLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     setObjectName(QStringLiteral("FRMBEYLST"));
     setWindowTitle(QStringLiteral("BEYAN İŞLEMLERİ"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setScreenRight(QStringLiteral("112"));
+    setScreenRight(shell::right_code::kDeclarations);
     buildWindow();
 }
 
@@ -247,8 +248,8 @@ void TFRMBEYLST::buildWindow()
     // Commands with their keys: F3 search, F8 accruals, F10 collections, Esc exit (F1 and F9 in
     // keyPressEvent).
     bindCommand(shell::Command::Search, SB4, [this] { searchDialog(); });
-    bindCommand(shell::Command::Summary, SB11, [this] { accrualDetail(); }, {QStringLiteral("111"), shell::Right::View});
-    bindCommand(shell::Command::Delete, SB12, [this] { collections(); }, {QStringLiteral("121"), shell::Right::View});
+    bindCommand(shell::Command::Summary, SB11, [this] { accrualDetail(); }, {shell::right_code::kAccrualVouchers, shell::Right::View});
+    bindCommand(shell::Command::Delete, SB12, [this] { collections(); }, {shell::right_code::kCollections, shell::Right::View});
     bindCommand(shell::Command::Exit, SB8, [this] { exitScreen(); });
     auto guarded = [this](auto* sender, auto signal, std::function<void()> handler) {
         connect(sender, signal, this, [handler] { shell::runGuarded(handler); });

@@ -1,4 +1,5 @@
 #include "declaration_screens/tfrmbeylst1.h"
+#include "shell/right_codes.h"
 
 #include "declarations/tfrmbeyanhes1.h"
 #include "declarations/valuation.h"
@@ -68,7 +69,7 @@ TFRMBEYLST1::TFRMBEYLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     setWindowTitle(QStringLiteral("ZERPA ve BEYAN İŞLEMLERİ"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // The menu item "Beyanname İşlemleri" opens either variant under one right.
-    setScreenRight(QStringLiteral("112"));
+    setScreenRight(shell::right_code::kDeclarations);
     buildWindow();
 }
 
@@ -307,11 +308,11 @@ void TFRMBEYLST1::buildWindow()
 
     // Keys: F2 add, F3 search, F4 change, F8 accruals, F10 collections, Esc exit (F1 and F9 in
     // keyPressEvent). Each command with a right passes it at the kit's door, by key or by button.
-    bindCommand(shell::Command::New, SB1, [this] { addCommand(); }, {QStringLiteral("103"), shell::Right::Add});
+    bindCommand(shell::Command::New, SB1, [this] { addCommand(); }, {shell::right_code::kProperties, shell::Right::Add});
     bindCommand(shell::Command::Search, SB4, [this] { searchDialog(); });
     bindCommand(shell::Command::Change, SB2, [this] { changeProperty(); });
-    bindCommand(shell::Command::Summary, SB11, [this] { accrualDetail(); }, {QStringLiteral("111"), shell::Right::View});
-    bindCommand(shell::Command::Delete, SB13, [this] { collections(); }, {QStringLiteral("121"), shell::Right::View});
+    bindCommand(shell::Command::Summary, SB11, [this] { accrualDetail(); }, {shell::right_code::kAccrualVouchers, shell::Right::View});
+    bindCommand(shell::Command::Delete, SB13, [this] { collections(); }, {shell::right_code::kCollections, shell::Right::View});
     bindCommand(shell::Command::Exit, SB8, [this] { exitScreen(); });
 
     auto guarded = [this](auto* sender, auto signal, std::function<void()> handler) {

@@ -7,6 +7,7 @@
 // every table as it was. A refusal comes back with the text the screen shows.
 
 #include <QString>
+#include "shell/right_codes.h"
 #include <QtGlobal>
 
 class QDateTime;
@@ -25,9 +26,9 @@ struct DeletionOutcome {
 // "101" for taxpayers, letter S): an explicit "H" refuses always; with logins on only "E" allows.
 bool deletionAllowed(const shell::GlobalSettings& settings, const QString& code);
 
-inline const QString kPropertyRightCode = QStringLiteral("103");
-inline const QString kDeclarationRightCode = QStringLiteral("112");
-inline const QString kTaxpayerRightCode = QStringLiteral("101");
+inline const QString& kPropertyRightCode = shell::right_code::kProperties;
+inline const QString& kDeclarationRightCode = shell::right_code::kDeclarations;
+inline const QString& kTaxpayerRightCode = shell::right_code::kTaxpayers;
 
 // --- property ---
 

@@ -1,4 +1,5 @@
 #include "declaration_screens/work_screen_search.h"
+#include "shell/right_codes.h"
 #include "common/codes.h"
 
 #include "platform/db/connection.h"
@@ -445,14 +446,14 @@ WorkScreenRights HAKVER(const shell::GlobalSettings& settings)
     using shell::Right;
     WorkScreenRights r;
     if (!settings.loginsOn()) return r;
-    r.calculate = shell::isAllowed(settings, "113", Right::View) || shell::isAllowed(settings, "113", Right::Add)
-                  || shell::isAllowed(settings, "113", Right::Change);
-    r.accruals = shell::isAllowed(settings, "111", Right::View);
-    r.collections = shell::isAllowed(settings, "121", Right::View);
-    r.addTaxpayer = shell::isAllowed(settings, "101", Right::Add);
-    r.changeTaxpayer = shell::isAllowed(settings, "101", Right::Change);
-    r.deleteTaxpayer = shell::isAllowed(settings, "101", Right::Delete);
-    r.reaccrue = shell::isAllowed(settings, "113", Right::Change);
+    r.calculate = shell::isAllowed(settings, shell::right_code::kDeclarationRun, Right::View) || shell::isAllowed(settings, shell::right_code::kDeclarationRun, Right::Add)
+                  || shell::isAllowed(settings, shell::right_code::kDeclarationRun, Right::Change);
+    r.accruals = shell::isAllowed(settings, shell::right_code::kAccrualVouchers, Right::View);
+    r.collections = shell::isAllowed(settings, shell::right_code::kCollections, Right::View);
+    r.addTaxpayer = shell::isAllowed(settings, shell::right_code::kTaxpayers, Right::Add);
+    r.changeTaxpayer = shell::isAllowed(settings, shell::right_code::kTaxpayers, Right::Change);
+    r.deleteTaxpayer = shell::isAllowed(settings, shell::right_code::kTaxpayers, Right::Delete);
+    r.reaccrue = shell::isAllowed(settings, shell::right_code::kDeclarationRun, Right::Change);
     return r;
 }
 
@@ -463,15 +464,15 @@ bool handlerAllowed(const shell::GlobalSettings& settings, HandlerCheck check)
     QList<Right> letters;
     switch (check) {
     case HandlerCheck::AddProperty:
-        code = QStringLiteral("103");
+        code = shell::right_code::kProperties;
         letters = {Right::View, Right::Add};
         break;
     case HandlerCheck::DeclarationEditor:
-        code = QStringLiteral("114");
+        code = shell::right_code::kPropertyCopy;
         letters = {Right::View, Right::Add, Right::Change};
         break;
     case HandlerCheck::DeclarationTransfer:
-        code = QStringLiteral("115");
+        code = shell::right_code::kTaxpayerTransfer;
         letters = {Right::View, Right::Add, Right::Change};
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/codes.h"
+#include "shell/right_codes.h"
 #include "common/money.h"
 #include "declarations/declaration_record.h"
 
@@ -21,7 +22,7 @@ namespace declarations {
 // holds the row, its audit record and the re-pricing of its voucher in ONE unit of work.
 
 // The right whose change letter the editors' save and whose delete letter the lists' delete need.
-inline const QString kDeclarationRowRight = QStringLiteral("113");
+inline const QString& kDeclarationRowRight = shell::right_code::kDeclarationRun;
 
 inline const QString kRowEditorUnknownMessage = QStringLiteral("BİLİNMEYEN HATA OLUŞTU");
 // Our own: a typed start year that is not four digits.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "shell/right_codes.h"
 #include "declarations/declaration_run_grid.h"
 #include "shell/calculations.h"
 
@@ -266,6 +267,6 @@ private:
 inline const QString kPreviousYearUndeclaredMessage = QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır.");
 inline const QString kPreviousYearUndeclaredLabel = QStringLiteral("D İ K K A T! ÖNCEKİ YIL BEYANI YAPILMAMIŞ");
 inline const QString kPeriodTableMessage = QStringLiteral("DİKKAT! Dönem tanımlarında hata var lütfen kontrol ediniz.");
-inline const QString kRunRightCode = QStringLiteral("113");
+inline const QString& kRunRightCode = shell::right_code::kDeclarationRun;
 
 } // namespace declarations

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "declarations/valuation.h"
+#include "shell/right_codes.h"
 #include "declarations/valuation_figures.h"
 #include "shell/zform.h"
 
@@ -18,7 +19,7 @@ class TDM;
 namespace declarations {
 
 // The right of the declaration screens; the valuation windows show a property's tax with it.
-inline const QString kDeclarationRightCode = QStringLiteral("112");
+inline const QString& kDeclarationRightCode = shell::right_code::kDeclarations;
 
 // The frame the three valuation windows share (TFRMBINAHES, TFRMARSAHES, TFRMARAZIHES): a
 // dialog with the panel "VERGİ HESAPLAMA", one value line per figure and "ESC-Çıkış".

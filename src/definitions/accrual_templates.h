@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/reference_table.h"
+#include "shell/right_codes.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +12,7 @@ namespace definitions {
 
 // The templates' own right code is never loaded at login; they are revenue-account definitions
 // and follow the accounts' right.
-inline const QString kTemplatesRight = QStringLiteral("142");
+inline const QString& kTemplatesRight = shell::right_code::kAccounts;
 
 // Templates 1, 2 and 3 are fixed: neither changed nor deleted (their lines may be).
 bool fixedTemplate(qint64 sno);

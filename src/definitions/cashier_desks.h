@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/reference_table.h"
+#include "shell/right_codes.h"
 
 #include <QList>
 #include <QString>
@@ -9,7 +10,7 @@ namespace db { class Connection; }
 
 namespace definitions {
 
-inline const QString kDesksRight = QStringLiteral("151");
+inline const QString& kDesksRight = shell::right_code::kCashierDesks;
 // The desk picker belongs to the cashiers: the right of the desk collections, which no other
 // screen asks.
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "shell/right_codes.h"
 #include "definitions/reference_table.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ namespace definitions {
 
 // The cleaning-tax amounts feed the declaration run: their screen is behind the general
 // settings' right.
-inline const QString kCleaningTaxRight = QStringLiteral("141");
+inline const QString& kCleaningTaxRight = shell::right_code::kGeneralSettings;
 
 // "CTVVERGI": the environment-cleaning-tax amounts by year (the scope "DONEM"), group and degree.
 // A group of 0 is refused silently; a group the year already has is refused with a message,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "shell/right_codes.h"
 #include "definitions/reference_table.h"
 #include "platform/db/connection_params.h"
 
@@ -13,7 +14,7 @@ namespace db { class Connection; }
 
 namespace definitions {
 
-inline const QString kConstructionCostsRight = QStringLiteral("144");
+inline const QString& kConstructionCostsRight = shell::right_code::kConstructionCosts;
 
 // One cost per square metre of a period, construction type, class and usage ("IMALBED").
 struct CostKey {

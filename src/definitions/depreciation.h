@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/reference_table.h"
+#include "shell/right_codes.h"
 
 #include <QList>
 #include <QString>
@@ -10,7 +11,7 @@ namespace db { class Connection; }
 
 namespace definitions {
 
-inline const QString kDepreciationRight = QStringLiteral("145");
+inline const QString& kDepreciationRight = shell::right_code::kDepreciation;
 
 // "ASPAYI": the depreciation rate of buildings by construction type and age. A rate holds from
 // its age up to the next age entered for the same type. The grid shows the rates of one type

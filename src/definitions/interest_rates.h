@@ -1,12 +1,13 @@
 #pragma once
 
 #include "definitions/reference_table.h"
+#include "shell/right_codes.h"
 
 #include <QString>
 
 namespace definitions {
 
-inline const QString kInterestRatesRight = QStringLiteral("147");
+inline const QString& kInterestRatesRight = shell::right_code::kInterestRates;
 
 // "FAIZ": the monthly late-payment interest rates, each from its first day until the next. A
 // rate without its date or its rate is refused silently; a second rate for a date already

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/reference_table.h"
+#include "shell/right_codes.h"
 #include "platform/db/dialect.h"
 
 #include <QList>
@@ -13,7 +14,7 @@ namespace db { class Connection; }
 
 namespace definitions {
 
-inline const QString kAccountsRight = QStringLiteral("142");
+inline const QString& kAccountsRight = shell::right_code::kAccounts;
 
 // One revenue account of the list "HESAP LİSTESİ".
 struct AccountListRow {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/reference_table.h"
+#include "shell/right_codes.h"
 #include "platform/report/stationery.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@ namespace db { class Connection; }
 
 namespace definitions {
 
-inline const QString kLayoutsRight = QStringLiteral("152");
+inline const QString& kLayoutsRight = shell::right_code::kStationeryLayouts;
 
 // The two documents printed on pre-printed stationery.
 enum class DocumentKind { Receipt = 1, Notice = 2 };

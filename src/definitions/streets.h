@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "shell/right_codes.h"
 
 #include <QHash>
 #include <QList>
@@ -11,7 +12,7 @@ namespace db { class Connection; }
 namespace definitions {
 
 // The right of the neighbourhood and street screens and of the dialogs they open.
-inline const QString kStreetsRightCode = QStringLiteral("143");
+inline const QString& kStreetsRightCode = shell::right_code::kNeighbourhoods;
 
 // A neighbourhood of this program (MAHALLE, TUR "2").
 struct NeighbourhoodRow {

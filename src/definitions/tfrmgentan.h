@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/general_settings.h"
+#include "shell/right_codes.h"
 #include "shell/zform.h"
 
 #include <QByteArray>
@@ -183,6 +184,6 @@ private:
 inline const QString kBadLogoMessage = QStringLiteral("DİKKAT! Resim Dosyası Okunamadı.");
 inline const QString kDeleteRowQuestion = QStringLiteral("Kayıt Silinsin mi?");
 // The right code of the screen and of its menu item "Genel Tanımlar".
-inline const QString kGeneralSettingsRightCode = QStringLiteral("141");
+inline const QString& kGeneralSettingsRightCode = shell::right_code::kGeneralSettings;
 
 } // namespace definitions

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/reference_table.h"
+#include "shell/right_codes.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +18,7 @@ enum class TypeTable {
     FieldLandKind,       // ACINS: ACKOD, ACINS, DEGER
 };
 
-inline const QString kTypeTablesRight = QStringLiteral("146");
+inline const QString& kTypeTablesRight = shell::right_code::kTypeTables;
 
 // The table as its grid edits it: the code is the table's highest + 1, taken inside the unit
 // just before the insert and never shown; an empty name refuses the post silently; a code in use

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/codes.h"
+#include "shell/right_codes.h"
 #include "common/money.h"
 
 #include <QDate>
@@ -24,7 +25,7 @@ namespace property {
 // declaration, sale and scratch tables refer to a property by it.
 
 // The right of the property editors and of the property delete.
-inline const QString kPropertyRightCode = QStringLiteral("103");
+inline const QString& kPropertyRightCode = shell::right_code::kProperties;
 
 enum class ColumnType { Text, Integer, SmallInt, Floating, Date };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/codes.h"
+#include "shell/right_codes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -22,7 +23,7 @@ namespace property {
 // sale itself; the share sale is in sales_share.h, the list and the reversal in sales_list.h.
 
 // The right of every sales window: the list, the whole and the share sale, the pick list.
-inline const QString kSalesRightCode = QStringLiteral("104");
+inline const QString& kSalesRightCode = shell::right_code::kSales;
 
 // ISTUR, and the acquisition kind a sale writes into EDNED.
 enum class SaleKind { Sale, Gift, Inheritance, Other, Demolished };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/codes.h"
+#include "shell/right_codes.h"
 #include "common/money.h"
 #include "property/listed_row.h"
 
@@ -19,8 +20,8 @@ namespace property {
 // open properties with their declaration of the working year, the counts and totals, the year a
 // valuation is made for, the rights of the copy and transfer entries and the delete's audit text.
 
-inline const QString kCopyRightCode = QStringLiteral("114");
-inline const QString kTransferRightCode = QStringLiteral("115");
+inline const QString& kCopyRightCode = shell::right_code::kPropertyCopy;
+inline const QString& kTransferRightCode = shell::right_code::kTaxpayerTransfer;
 
 // The header (SICEKRYAZ).
 struct TaxpayerPanel {

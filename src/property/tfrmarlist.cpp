@@ -1,4 +1,5 @@
 #include "property/tfrmarlist.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "property/tqrarlist.h"
@@ -20,7 +21,7 @@ TFRMARLIST::TFRMARLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 {
     setObjectName(QStringLiteral("TFRMARLIST"));
     setWindowTitle(QStringLiteral("ARSA / ARAZİ LİSTESİ"));
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
 
     addPlaceFilters();
     ComboBox3 = addCombo(QStringLiteral("Türü"), {QStringLiteral("Tümü"), QStringLiteral("Arsa"), QStringLiteral("Arazi")});

@@ -1,4 +1,5 @@
 #include "property/tfrmbinalist.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "property/property_list_exports.h"
@@ -26,7 +27,7 @@ TFRMBINALIST::TFRMBINALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
 {
     setObjectName(QStringLiteral("TFRMBINALIST"));
     setWindowTitle(QStringLiteral("BİNA LİSTESİ"));
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
 
     addSortChoice(ownerListOrderCaptions());
     addPlaceFilters();

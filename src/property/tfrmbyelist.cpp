@@ -1,4 +1,5 @@
 #include "property/tfrmbyelist.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "property/property_list_checks.h"
@@ -23,7 +24,7 @@ TFRMBYELIST::TFRMBYELIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 {
     setObjectName(QStringLiteral("TFRMBYELIST"));
     setWindowTitle(QStringLiteral("BEYAN YAPILMAMIŞ ZERPA LİSTESİ"));
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     ME1 = new QLineEdit(FilterPanel);
     ME1->setObjectName(QStringLiteral("ME1"));
     ME1->setMaxLength(4);

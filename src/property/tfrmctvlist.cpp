@@ -1,4 +1,5 @@
 #include "property/tfrmctvlist.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "shell/handler_boundary.h"
@@ -13,7 +14,7 @@ TFRMCTVLIST::TFRMCTVLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 {
     setObjectName(QStringLiteral("TFRMCTVLIST"));
     setWindowTitle(QStringLiteral("İŞYERİ ÇTV LİSTESİ"));
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
 
     addPlaceFilters();
     typeFilter = addCodeFilter(QStringLiteral("İnş.Türü"), CodeTable::ConstructionType);

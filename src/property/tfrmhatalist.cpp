@@ -1,4 +1,5 @@
 #include "property/tfrmhatalist.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "property/property_list_checks.h"
@@ -19,7 +20,7 @@ TFRMHATALIST::TFRMHATALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
 {
     setObjectName(QStringLiteral("TFRMHATALIST"));
     setWindowTitle(QStringLiteral("ZERPA HATA LİSTESİ"));
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     FilterPanel->hide();
     addPrintButton(QStringLiteral("F7- Yazdır"), [this] { print(); });
     setColumns({

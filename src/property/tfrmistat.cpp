@@ -1,4 +1,5 @@
 #include "property/tfrmistat.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
@@ -65,7 +66,7 @@ TFRMISTAT::TFRMISTAT(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
 {
     setObjectName(QStringLiteral("TFRMISTAT"));
     setWindowTitle(QStringLiteral("ZERPA İSTATİSTİK BİLGİLERİ"));
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
     resize(1000, 700);
     auto* layout = new QVBoxLayout(this);
 

@@ -1,4 +1,5 @@
 #include "property/tfrmtapulist.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "property/property_list_exports.h"
@@ -29,7 +30,7 @@ TFRMTAPULIST::TFRMTAPULIST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     TypingPause->setInterval(300);
     connect(TypingPause, &QTimer::timeout, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
     setWindowTitle(QStringLiteral("ZERPA LİSTESİ"));
-    setScreenRight(QStringLiteral("131"));
+    setScreenRight(shell::right_code::kReports);
 
     const auto edit = [this](const QString& caption, int width) {
         auto* e = new QLineEdit(FilterPanel);

@@ -1,4 +1,5 @@
 #include "property/tfrmzrplist.h"
+#include "shell/right_codes.h"
 
 #include "common/codes.h"
 #include "platform/db/connection.h"
@@ -31,7 +32,7 @@ TFRMZRPLIST::TFRMZRPLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     setObjectName(QStringLiteral("TFRMZRPLIST"));
     setWindowTitle(QStringLiteral("ZERPA LİSTESİ"));
     // The property register's right: whoever may see properties may list them.
-    setScreenRight(QStringLiteral("103"));
+    setScreenRight(shell::right_code::kProperties);
 
     auto* header = new QGroupBox(this);
     auto* form = new QGridLayout(header);

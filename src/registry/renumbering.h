@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/renumbering.h"
+#include "shell/right_codes.h"
 #include "platform/db/connection.h"
 
 #include <QDateTime>
@@ -117,7 +118,7 @@ inline const QString kMergeFailedMessage = QStringLiteral(
 
 // The rights: the registry-number change and the move of a taxpayer to another person need the
 // change letter of 105, the taxpayer-number change and the merge that of 106.
-inline const QString kRegistryNoRightCode = QStringLiteral("105");
-inline const QString kTaxpayerNoRightCode = QStringLiteral("106");
+inline const QString& kRegistryNoRightCode = shell::right_code::kRegistryNoChange;
+inline const QString& kTaxpayerNoRightCode = shell::right_code::kTaxpayerNoChange;
 
 } // namespace registry

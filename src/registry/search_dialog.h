@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registry/search.h"
+#include "shell/right_codes.h"
 #include "shell/zform.h"
 
 #include <functional>
@@ -105,8 +106,8 @@ private:
 
 // The view right of the dialogs: persons are the registry's (102), taxpayers the taxpayer
 // records' (101).
-inline const QString kPersonRightCode = QStringLiteral("102");
-inline const QString kTaxpayerRightCode = QStringLiteral("101");
+inline const QString& kPersonRightCode = shell::right_code::kPersons;
+inline const QString& kTaxpayerRightCode = shell::right_code::kTaxpayers;
 
 inline const QString kNoPersonChosenMessage = QStringLiteral("DİKKAT! Sicil Seçimi Yapılamadı...");
 inline const QString kNoTaxpayerChosenMessage = QStringLiteral("DİKKAT! Mükellef Seçimi Yapılamadı...");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registry/pick.h"
+#include "shell/right_codes.h"
 #include "registry/taxpayer_lists.h"
 #include "shell/zform.h"
 
@@ -131,9 +132,9 @@ inline const QString kNoTaxpayerNoChangeRightMessage =
 inline const QString kNoRegistryNoChangeRightMessage = QStringLiteral("DİKKAT! Sicil Numarası Değiştirme Yetkiniz Yoktur.");
 
 // Rights of the list's commands.
-inline const QString kPropertyRightCode = QStringLiteral("103");
-inline const QString kRegistryNoChangeRightCode = QStringLiteral("105");
-inline const QString kTaxpayerNoChangeRightCode = QStringLiteral("106");
-inline const QString kAccrualRightCode = QStringLiteral("111");
+inline const QString& kPropertyRightCode = shell::right_code::kProperties;
+inline const QString& kRegistryNoChangeRightCode = shell::right_code::kRegistryNoChange;
+inline const QString& kTaxpayerNoChangeRightCode = shell::right_code::kTaxpayerNoChange;
+inline const QString& kAccrualRightCode = shell::right_code::kAccrualVouchers;
 
 } // namespace registry

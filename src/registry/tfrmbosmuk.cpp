@@ -1,3 +1,4 @@
+#include "shell/right_codes.h"
 #include "registry/tfrmbosmuk.h"
 
 #include "registry/search_dialog.h"
@@ -89,7 +90,7 @@ TFRMBOSMUK::TFRMBOSMUK(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) 
 void TFRMBOSMUK::chooseRight()
 {
     // Picking a number is part of entering a taxpayer; only looking at the list is a report.
-    setScreenRight(Tag == 1 ? kTaxpayerRightCode : QStringLiteral("131"));
+    setScreenRight(Tag == 1 ? kTaxpayerRightCode : shell::right_code::kReports);
 }
 
 int TFRMBOSMUK::exec()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registry/keyed_list_model.h"
+#include "shell/right_codes.h"
 #include "registry/registry_lists.h"
 #include "shell/zform.h"
 
@@ -67,6 +68,6 @@ private:
 };
 
 // The reports' right.
-inline const QString kReportsRightCode = QStringLiteral("131");
+inline const QString& kReportsRightCode = shell::right_code::kReports;
 
 } // namespace registry

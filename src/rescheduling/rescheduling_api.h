@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "shell/right_codes.h"
 
 #include <QDate>
 #include <QString>
@@ -26,7 +27,7 @@ inline const QString kPlanRevenueType = QStringLiteral("PlanRevenueType");
 
 // The instalment right: the list opens with its view letter, a new plan needs its add letter,
 // the view its change letter, deletion and cancellation its delete letter.
-inline const QString kPlanRight = QStringLiteral("120");
+inline const QString& kPlanRight = shell::right_code::kInstalments;
 
 // Tag 0: a new plan for the taxpayer; Tag 1: the saved plan PlanNo. Returns the plan number the
 // screen ended with (the new plan's number when it was saved), or 0 when nothing was saved or

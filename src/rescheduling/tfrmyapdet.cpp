@@ -1,4 +1,5 @@
 #include "rescheduling/tfrmyapdet.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
@@ -64,7 +65,7 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     setObjectName(kRestructuringScreen);
     setWindowTitle(QStringLiteral("YAPILANDIRMA  İŞLEMLERİ"));
     // Part of the restructuring work: the right of "Yapılandırma İşlemleri" guards it.
-    setScreenRight(QStringLiteral("119"));
+    setScreenRight(shell::right_code::kRestructuring);
     // No close box: the screen closes by F6 or a successful save.
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
     resize(1100, 720);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rescheduling/restructuring_law.h"
+#include "shell/right_codes.h"
 #include "rescheduling/restructuring_lists.h"
 #include "shell/calculations.h"
 #include "shell/zform.h"
@@ -23,7 +24,7 @@ class TDM;
 namespace rescheduling {
 
 // The right of "Yapılandırma İşlemleri": the lists open with its view letter.
-inline const QString kRestructuringRight = QStringLiteral("119");
+inline const QString& kRestructuringRight = shell::right_code::kRestructuring;
 // The right code the lists' buttons follow, by RevenueTypeFilter: "1" "20", "2" "119", else "218".
 QString restructuringRightCode(const QString& revenueTypeFilter);
 

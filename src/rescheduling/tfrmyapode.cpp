@@ -1,4 +1,5 @@
 #include "rescheduling/tfrmyapode.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
@@ -26,7 +27,7 @@ TFRMYAPODE::TFRMYAPODE(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     setObjectName(kRestructuringPaymentScreen);
     setWindowTitle(QStringLiteral("YAPILANDIRMA ÖDEME DURUMU"));
     // Part of the restructuring work: the right of "Yapılandırma İşlemleri" guards it.
-    setScreenRight(QStringLiteral("119"));
+    setScreenRight(shell::right_code::kRestructuring);
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
     resize(560, 560);
     auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "rescheduling/tfrmyaptbl.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
@@ -23,7 +24,7 @@ TFRMYAPTBL::TFRMYAPTBL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     setObjectName(kScheduleScreen);
     setWindowTitle(QStringLiteral("YAPILANDIRMA ÖDEME TABLOSU"));
     // Part of the restructuring work: the right of "Yapılandırma İşlemleri" guards it.
-    setScreenRight(QStringLiteral("119"));
+    setScreenRight(shell::right_code::kRestructuring);
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
     resize(480, 560);
     auto* layout = new QVBoxLayout(this);

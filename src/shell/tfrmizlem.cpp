@@ -1,4 +1,5 @@
 #include "shell/tfrmizlem.h"
+#include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
@@ -72,7 +73,7 @@ TFRMIZLEM::TFRMIZLEM(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm
 {
     setObjectName("TFRMIZLEM");
     setWindowTitle(QStringLiteral("KULLANICI  İZLEME"));
-    setScreenRight(QStringLiteral("150"));
+    setScreenRight(shell::right_code::kAuditLog);
     resize(1000, 620);
     auto* layout = new QVBoxLayout(this);
 

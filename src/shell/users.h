@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include "shell/right_codes.h"
 #include <QString>
 
 namespace db { class Connection; }
@@ -81,7 +82,7 @@ PasswordChange changeOwnPassword(db::Connection& connection, const QString& logi
                                  const QString& newPassword, const QString& repeat, int scrambleShift);
 
 // The code of the users administration.
-inline const QString kUsersRightCode = QStringLiteral("148");
-inline const QString kOwnPasswordRightCode = QStringLiteral("149");
+inline const QString& kUsersRightCode = shell::right_code::kUsers;
+inline const QString& kOwnPasswordRightCode = shell::right_code::kOwnPassword;
 
 } // namespace shell
