@@ -16,7 +16,6 @@ namespace {
 const Money kOne = Money::fromUnits(Money::kUnitsPerLira);
 const Money kMinimumTax = Money::fromUnits(Money::kUnitsPerLira / 2);   // 0.50
 
-QString yearText(int year) { return QString::number(year); }
 
 // A year typed into a text column; nothing when it is empty or no number, and then the rule it
 // feeds does not apply.
@@ -624,7 +623,7 @@ Money ReadsReferencesDirectly::streetValue(int MKOD, int CKOD)
 Money ReadsReferencesDirectly::streetValueOfYear(int MKOD, int CKOD, int year)
 {
     return amountOf(connection_.scalar("SELECT DEGER FROM CDEGER WHERE MKOD=:MK AND CKOD=:CK AND YIL=:YL",
-                                       {{"MK", MKOD}, {"CK", CKOD}, {"YL", yearText(year)}}));
+                                       {{"MK", MKOD}, {"CK", CKOD}, {"YL", QString::number(year)}}));
 }
 
 Money ReadsReferencesDirectly::landKindValue(int ACKOD)
@@ -635,14 +634,14 @@ Money ReadsReferencesDirectly::landKindValue(int ACKOD)
 Money ReadsReferencesDirectly::landKindValueOfYear(int ACKOD, int year)
 {
     return amountOf(connection_.scalar("SELECT DEGER FROM ACDEGER WHERE ACKOD=:MK AND YIL=:YL",
-                                       {{"MK", ACKOD}, {"YL", yearText(year)}}));
+                                       {{"MK", ACKOD}, {"YL", QString::number(year)}}));
 }
 
 Money ReadsReferencesDirectly::constructionCost(int year, int ITUR, int ISINIF, int KULSEK)
 {
     return amountOf(connection_.scalar(
         "SELECT BEDEL FROM IMALBED WHERE DONEM=:DN AND ITURKOD=:ITK AND ISINKOD=:ISK AND KSKOD=:KK",
-        {{"DN", yearText(year)}, {"ITK", ITUR}, {"ISK", ISINIF}, {"KK", KULSEK}}));
+        {{"DN", QString::number(year)}, {"ITK", ITUR}, {"ISK", ISINIF}, {"KK", KULSEK}}));
 }
 
 Money ReadsReferencesDirectly::depreciationPercent(int ITUR, int age)
@@ -656,7 +655,7 @@ Money ReadsReferencesDirectly::depreciationPercent(int ITUR, int age)
 
 Money ReadsReferencesDirectly::revaluationPercent(int year)
 {
-    return amountOf(connection_.scalar("SELECT ORAN FROM YDOR WHERE DONEM=:DN", {{"DN", yearText(year)}}));
+    return amountOf(connection_.scalar("SELECT ORAN FROM YDOR WHERE DONEM=:DN", {{"DN", QString::number(year)}}));
 }
 
 Money ReadsReferencesDirectly::revaluationPercentSum(int fromYear, int toYear)
@@ -664,7 +663,7 @@ Money ReadsReferencesDirectly::revaluationPercentSum(int fromYear, int toYear)
     // Summed as exact amounts, row by row, so that the sum is the one the context makes.
     Money sum;
     auto q = connection_.prepare("SELECT ORAN FROM YDOR WHERE DONEM BETWEEN :X1 AND :X2");
-    q.bind("X1", yearText(fromYear)).bind("X2", yearText(toYear)).exec();
+    q.bind("X1", QString::number(fromYear)).bind("X2", QString::number(toYear)).exec();
     while (q.next()) sum += amountOf(q.value(0));
     return sum;
 }
