@@ -16,7 +16,6 @@ namespace {
 const Money kOne = Money::fromUnits(Money::kUnitsPerLira);
 const Money kMinimumTax = Money::fromUnits(Money::kUnitsPerLira / 2);   // 0.50
 
-
 // A year typed into a text column; nothing when it is empty or no number, and then the rule it
 // feeds does not apply.
 std::optional<int> typedYear(const QString& text)
