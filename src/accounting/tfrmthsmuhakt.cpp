@@ -1,5 +1,6 @@
 #include "accounting/tfrmthsmuhakt.h"
 
+#include "accounting/journal_needs.h"
 #include "collections/collection_codes.h"
 #include "collections/tfrmthsicm2.h"
 #include "platform/report/report_layout.h"
@@ -243,6 +244,12 @@ void TFRMTHSMUHAKT::transfer()
     std::unique_ptr<VoucherWriter> writer = makeVoucherWriter(request);
     if (!writer) {
         shell::showWarning(kNoVoucherWriterMessage);
+        return;
+    }
+    // A voucher the accounting program cannot book by account is not posted at all.
+    if (const QStringList gaps = journalGaps(dm_.main(), *accounting_, request, settings_.registry.YIL);
+        !gaps.isEmpty()) {
+        shell::showWarning(journalGapsMessage(gaps));
         return;
     }
     TransferPlan plan;
