@@ -71,17 +71,35 @@ TFRMTHKMUHAKT::TFRMTHKMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
 
 TFRMTHKMUHAKT::~TFRMTHKMUHAKT() = default;
 
-void TFRMTHKMUHAKT::showEvent(QShowEvent* event)
+int TFRMTHKMUHAKT::exec()
 {
-    ZForm::showEvent(event);
-    if (setUp_) return;   // once per opening
+    if (mayOpen() && !prepareOpening()) {
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return ZForm::exec();
+}
+
+void TFRMTHKMUHAKT::setVisible(bool visible)
+{
+    if (visible && !isVisible() && mayOpen() && !prepareOpening()) return;
+    ZForm::setVisible(visible);
+}
+
+bool TFRMTHKMUHAKT::prepareOpening()
+{
+    if (setUp_) return accounting_ != nullptr;   // once per opening
     setUp_ = true;
     bool ok = false;
     shell::runGuarded([this, &ok] {
         setUp();
         ok = true;
     });
-    if (!ok || !accounting_) closeFromButton(Tag);
+    if (ok && accounting_) return true;
+    GECBOSALT();
+    accounting_.reset();
+    setUp_ = false;
+    return false;
 }
 
 void TFRMTHKMUHAKT::hideEvent(QHideEvent* event)

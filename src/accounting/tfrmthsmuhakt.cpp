@@ -109,17 +109,35 @@ TFRMTHSMUHAKT::TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
 
 TFRMTHSMUHAKT::~TFRMTHSMUHAKT() = default;
 
-void TFRMTHSMUHAKT::showEvent(QShowEvent* event)
+int TFRMTHSMUHAKT::exec()
 {
-    ZForm::showEvent(event);
-    if (setUp_) return;   // once per opening
+    if (mayOpen() && !prepareOpening()) {
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return ZForm::exec();
+}
+
+void TFRMTHSMUHAKT::setVisible(bool visible)
+{
+    if (visible && !isVisible() && mayOpen() && !prepareOpening()) return;
+    ZForm::setVisible(visible);
+}
+
+bool TFRMTHSMUHAKT::prepareOpening()
+{
+    if (setUp_) return accounting_ != nullptr;   // once per opening
     setUp_ = true;
     bool ok = false;
     shell::runGuarded([this, &ok] {
         setUp();
         ok = true;
     });
-    if (!ok || !accounting_) closeFromButton(0);
+    if (ok && accounting_) return true;
+    GECBOSALT();
+    accounting_.reset();
+    setUp_ = false;
+    return false;
 }
 
 void TFRMTHSMUHAKT::hideEvent(QHideEvent* event)
