@@ -67,6 +67,9 @@ TEST(RestructuringCalc, WorkingRowTable)
         // Four decimals, an exact half to the even: 10.02 × 16.25 % = 1.62825 is held as 1.6282,
         // so (10.02 + 1.6282) × 1.18 = 13.744876 is 13.74 (a half away from zero gave 13.75).
         {"the index amount's half goes to the even", row("10.02", 1625), 3, {"1.6282", "2.10", "13.74"}},
+        // k × B too: B = 10.01 + 0.5175 = 10.5275, × 1.18 = 12.42245 is held as 12.4224, so the
+        // increase is 1.8949, 1.89 (a half away from zero gave 1.8950, 1.90).
+        {"k × B's half goes to the even", row("10.01", 517), 3, {"0.5175", "1.89", "12.42"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
