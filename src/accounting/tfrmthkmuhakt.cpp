@@ -1,5 +1,6 @@
 #include "accounting/tfrmthkmuhakt.h"
 
+#include "accounting/journal_needs.h"
 #include "collections/collection_codes.h"
 #include "platform/report/report_layout.h"
 #include "shell/global_settings.h"
@@ -70,17 +71,35 @@ TFRMTHKMUHAKT::TFRMTHKMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
 
 TFRMTHKMUHAKT::~TFRMTHKMUHAKT() = default;
 
-void TFRMTHKMUHAKT::showEvent(QShowEvent* event)
+int TFRMTHKMUHAKT::exec()
 {
-    ZForm::showEvent(event);
-    if (setUp_) return;   // once per opening
+    if (mayOpen() && !prepareOpening()) {
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return ZForm::exec();
+}
+
+void TFRMTHKMUHAKT::setVisible(bool visible)
+{
+    if (visible && !isVisible() && mayOpen() && !prepareOpening()) return;
+    ZForm::setVisible(visible);
+}
+
+bool TFRMTHKMUHAKT::prepareOpening()
+{
+    if (setUp_) return accounting_ != nullptr;   // once per opening
     setUp_ = true;
     bool ok = false;
     shell::runGuarded([this, &ok] {
         setUp();
         ok = true;
     });
-    if (!ok || !accounting_) closeFromButton(Tag);
+    if (ok && accounting_) return true;
+    GECBOSALT();
+    accounting_.reset();
+    setUp_ = false;
+    return false;
 }
 
 void TFRMTHKMUHAKT::hideEvent(QHideEvent* event)
@@ -178,6 +197,12 @@ void TFRMTHKMUHAKT::transfer()
     std::unique_ptr<VoucherWriter> writer = makeVoucherWriter(request);
     if (!writer) {
         shell::showWarning(kNoVoucherWriterMessage);
+        return;
+    }
+    // A voucher the accounting program cannot book by account is not posted at all.
+    if (const QStringList gaps = journalGaps(dm_.main(), *accounting_, request, settings_.registry.YIL);
+        !gaps.isEmpty()) {
+        shell::showWarning(journalGapsMessage(gaps));
         return;
     }
     TransferPlan plan;

@@ -52,12 +52,19 @@ public:
     qint64 ScratchNo() const { return workRows_ ? workRows_->ScratchNo() : 0; }
     const TransferOutcome& lastOutcome() const { return lastOutcome_; }
 
+    // Opened as its callers open it (exec) or shown: the set-up runs before the window shows,
+    // so a failed opening (no accounting database, no hand-over) says so and leaves no window
+    // and no event loop behind.
+    int exec() override;
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void setUp();
+    // The set-up of this opening, once; false: the screen does not open.
+    bool prepareOpening();
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;

@@ -1,5 +1,6 @@
 #include "accounting/tfrmthsmuhakt.h"
 
+#include "accounting/journal_needs.h"
 #include "collections/collection_codes.h"
 #include "collections/tfrmthsicm2.h"
 #include "platform/report/report_layout.h"
@@ -108,17 +109,35 @@ TFRMTHSMUHAKT::TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
 
 TFRMTHSMUHAKT::~TFRMTHSMUHAKT() = default;
 
-void TFRMTHSMUHAKT::showEvent(QShowEvent* event)
+int TFRMTHSMUHAKT::exec()
 {
-    ZForm::showEvent(event);
-    if (setUp_) return;   // once per opening
+    if (mayOpen() && !prepareOpening()) {
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return ZForm::exec();
+}
+
+void TFRMTHSMUHAKT::setVisible(bool visible)
+{
+    if (visible && !isVisible() && mayOpen() && !prepareOpening()) return;
+    ZForm::setVisible(visible);
+}
+
+bool TFRMTHSMUHAKT::prepareOpening()
+{
+    if (setUp_) return accounting_ != nullptr;   // once per opening
     setUp_ = true;
     bool ok = false;
     shell::runGuarded([this, &ok] {
         setUp();
         ok = true;
     });
-    if (!ok || !accounting_) closeFromButton(0);
+    if (ok && accounting_) return true;
+    GECBOSALT();
+    accounting_.reset();
+    setUp_ = false;
+    return false;
 }
 
 void TFRMTHSMUHAKT::hideEvent(QHideEvent* event)
@@ -243,6 +262,12 @@ void TFRMTHSMUHAKT::transfer()
     std::unique_ptr<VoucherWriter> writer = makeVoucherWriter(request);
     if (!writer) {
         shell::showWarning(kNoVoucherWriterMessage);
+        return;
+    }
+    // A voucher the accounting program cannot book by account is not posted at all.
+    if (const QStringList gaps = journalGaps(dm_.main(), *accounting_, request, settings_.registry.YIL);
+        !gaps.isEmpty()) {
+        shell::showWarning(journalGapsMessage(gaps));
         return;
     }
     TransferPlan plan;

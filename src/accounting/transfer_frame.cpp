@@ -1,6 +1,7 @@
 #include "accounting/transfer_frame.h"
 
 #include "accounting/accounting_connection.h"
+#include "accounting/pending_record.h"
 
 #include "accruals/accrual_dispatch.h"
 #include "collections/collection_codes.h"
@@ -340,9 +341,14 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
     bool commitStarted = false;
     QString failure;
     QString failureClass;
+    bool recordLost = false;
     try {
+        step(TransferStep::PendingWritten);
         hold.emplace(main);
-        main.scalar("SELECT IRSNO FROM IRSBEKLE WHERE IRSNO=:I" + main.dialect().lockSuffix(), {{"I", row.IRSNO}});
+        if (!lockPendingRecord(main, row.IRSNO)) {
+            recordLost = true;
+            throw PendingRecordLost(row.IRSNO);
+        }
         step(TransferStep::PendingCommitted);
         {
             db::Transaction voucher(accountingDb);
@@ -378,9 +384,9 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
             undoFirstStep(main, row.IRSNO, IRTUR);
             hold->commit();
             out.status = TransferStatus::Failed;
-            out.message = kTransferFailedMessage;
-            out.detail = failure;
-            out.errorClass = failureClass;
+            out.message = recordLost ? kPendingRecordLostMessage : kTransferFailedMessage;
+            out.detail = recordLost ? QString() : failure;
+            out.errorClass = recordLost ? QString() : failureClass;
             out.stamped = 0;
             return out;
         }

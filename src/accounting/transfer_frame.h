@@ -123,7 +123,8 @@ struct TransferOutcome {
 QString errorClassName(const std::exception& e);
 
 // Points a test can stop or fail the transfer at.
-enum class TransferStep { NumbersDrawn, PendingCommitted, VoucherWritten, AccountingCommitted };
+// PendingWritten: (1) is committed, the record not yet locked; PendingCommitted: it is locked.
+enum class TransferStep { NumbersDrawn, PendingWritten, PendingCommitted, VoucherWritten, AccountingCommitted };
 using TransferHook = std::function<void(TransferStep)>;
 
 // One outcome across the two databases: numbers first; (1) the stamps, the IRSALIYE row and the

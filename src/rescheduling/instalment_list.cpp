@@ -1,5 +1,6 @@
 #include "rescheduling/instalment_list.h"
 
+#include "ledger/ledger.h"
 #include "platform/db/connection.h"
 
 #include <QVariant>
@@ -20,10 +21,11 @@ QString text(const QVariant& v)
 
 Money debtSum(db::Connection& c, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO, bool enforcement)
 {
-    // Every unpaid line outside plans, due or not; "0 or empty" is tested as such.
-    const QString sql = QStringLiteral(
-                            "SELECT H.TUTAR,H.KDV FROM THKTHS H WHERE H.TUR=:PT AND H.TEKSICNO=:TK AND H.MUKNO=:MK "
-                            "AND (H.THSFISNO=0 OR H.THSFISNO IS NULL) AND (H.TAKFISNO=0 OR H.TAKFISNO IS NULL) AND ") +
+    // Every open line (the ledger's open line) outside plans, due or not.
+    const QString sql = QStringLiteral("SELECT H.TUTAR,H.KDV FROM THKTHS H WHERE H.TUR=:PT AND H.TEKSICNO=:TK AND "
+                                       "H.MUKNO=:MK AND ") +
+                        ledger::openLineSql(QStringLiteral("H")) +
+                        QStringLiteral(" AND (H.TAKFISNO=0 OR H.TAKFISNO IS NULL) AND ") +
                         (enforcement ? QStringLiteral("H.ICRANO>0") : QStringLiteral("(H.ICRANO=0 OR H.ICRANO IS NULL)"));
     db::Query q(c, sql);
     q.bind({{"PT", TUR}, {"TK", TEKSICNO}, {"MK", MUKNO}}).exec();

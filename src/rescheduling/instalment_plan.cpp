@@ -1,5 +1,6 @@
 #include "rescheduling/instalment_plan.h"
 
+#include "ledger/ledger.h"
 #include "platform/db/connection.h"
 
 #include <QMap>
@@ -54,10 +55,11 @@ QList<GatheredLine> selectOpenLines(db::Connection& connection, const QString& T
                                     const QDate& today, bool lock)
 {
     const db::Params params = {{"PT", TUR}, {"PT2", TUR}, {"TSN", TEKSICNO}, {"MN", MUKNO}, {"VTR", today}};
-    const QString where = QStringLiteral(
-        " WHERE T.TUR=:PT AND TH.TUR=:PT2 AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND TH.VTAR<=:VTR"
-        " AND (TH.THSFISNO=0 OR TH.THSFISNO IS NULL) AND (TH.ICRANO=0 OR TH.ICRANO IS NULL)"
-        " AND (TH.YFISNO=0 OR TH.YFISNO IS NULL) AND (TH.TAKFISNO=0 OR TH.TAKFISNO IS NULL)");
+    const QString where =
+        QStringLiteral(" WHERE T.TUR=:PT AND TH.TUR=:PT2 AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND TH.VTAR<=:VTR AND ") +
+        ledger::openLineSql(QStringLiteral("TH")) +
+        QStringLiteral(" AND (TH.ICRANO=0 OR TH.ICRANO IS NULL)"
+                       " AND (TH.YFISNO=0 OR TH.YFISNO IS NULL) AND (TH.TAKFISNO=0 OR TH.TAKFISNO IS NULL)");
     if (lock) {
         // Every line the plan could take is locked first, so nothing pays, plans or changes
         // them between this read and the end of the save's unit.
@@ -171,9 +173,14 @@ PlanTotals planTotals(const QList<PlanRow>& rows)
     return t;
 }
 
+Money quotientHalfEven(Money amount, int parts)
+{
+    return Money::fromUnits(divideHalfEven(amount.units(), parts));
+}
+
 Money instalmentShare(Money amount, int parts)
 {
-    return Money::fromUnits(divideHalfEven(amount.units(), parts)).roundedToCents();
+    return quotientHalfEven(amount, parts).roundedToCents();
 }
 
 int instalmentCount(const QString& text)
@@ -182,9 +189,13 @@ int instalmentCount(const QString& text)
     if (t.isEmpty()) return kDefaultInstalments;
     for (const QChar ch : t)
         if (!ch.isDigit() || ch.unicode() > '9') return kDefaultInstalments;
-    // A whole number too long to be a count is refused as too high, not taken as 10.
-    if (t.size() > 4) return kMaxInstalments + 1;
-    return t.toInt();
+    // Leading zeros are no part of the count ("00005" is 5); a whole number still too long to be
+    // a count is refused as too high, not taken as 10.
+    qsizetype first = 0;
+    while (first < t.size() - 1 && t.at(first) == QLatin1Char('0')) ++first;
+    const QString digits = t.mid(first);
+    if (digits.size() > 4) return kMaxInstalments + 1;
+    return digits.toInt();
 }
 
 QList<LinePart> planParts(const QList<AccountRow>& accounts, const PlanOptions& options, int N, const QDate& firstDate)

@@ -138,6 +138,9 @@ PlanTotals planTotals(const QList<PlanRow>& rows);
 // amount / parts to the cent: the exact quotient held at four decimals (an exact half to the
 // even ten-thousandth), then to the cent, half away from zero.
 Money instalmentShare(Money amount, int parts);
+// amount / parts held at four decimals, an exact half to the even ten-thousandth (the schedules'
+// four-decimal quotients: an instalment share before its rounding, a restructuring's instalment).
+Money quotientHalfEven(Money amount, int parts);
 
 // The count typed in "Taksit Sayısı": text that is no whole number means 10; a whole number
 // too long for a count comes back above the highest count, so it is refused.

@@ -1,5 +1,6 @@
 #include "rescheduling/instalment_save.h"
 
+#include "ledger/ledger.h"
 #include "ledger/postings.h"
 #include "ledger/schedules.h"
 #include "platform/db/connection.h"
@@ -24,7 +25,7 @@ QStringList untouchedLedger(db::Connection& c, const QString& TUR, qint64 TEKSIC
     QStringList rows;
     db::Query q(c, "SELECT TUR,THKFISNO,HARNO,TUTAR,KDV,GEC,THSFISNO,TAKFISNO,TAKNO,YFISNO,ICRANO,VTAR FROM THKTHS "
                    "WHERE TEKSICNO=:TSN AND MUKNO=:MN AND THKFISNO<>:NEW AND (TUR<>:PT OR "
-                   "(THSFISNO<>0 OR ICRANO<>0 OR YFISNO<>0 OR TAKFISNO<>0)) ORDER BY HARNO, TUR");
+                   "(NOT " + ledger::openLineSql() + " OR ICRANO<>0 OR YFISNO<>0 OR TAKFISNO<>0)) ORDER BY HARNO, TUR");
     q.bind({{"TSN", TEKSICNO}, {"MN", MUKNO}, {"NEW", newVoucher}, {"PT", TUR}}).exec();
     while (q.next()) {
         QStringList cells;

@@ -2,6 +2,7 @@
 
 #include "ledger/ledger.h"
 #include "platform/db/connection.h"
+#include "rescheduling/instalment_plan.h"
 #include "rescheduling/restructuring_law.h"
 
 #include <QMap>
@@ -37,6 +38,18 @@ QString twoDigits(const QString& text)
     return text.size() == 1 ? QLatin1Char('0') + text : text;
 }
 
+// The period as the working row's description writes it: an empty period stays empty.
+QString periodText(const QVariant& DONEM)
+{
+    return DONEM.isNull() ? QString() : QString::number(DONEM.toLongLong());
+}
+
+// "YIL/DONEM " and the first 22 characters of the account name.
+QString rowDescription(const QString& YIL, const QVariant& DONEM, const QVariant& YHADI)
+{
+    return YIL + QLatin1Char('/') + periodText(DONEM) + QLatin1Char(' ') + text(YHADI).left(22);
+}
+
 } // namespace
 
 const QList<PaymentOption>& paymentOptions()
@@ -67,11 +80,16 @@ Money WorkingRow::base() const
 
 Money WorkingRow::TEFETUT(bool cash) const
 {
-    Money on = ANABORC();
-    if (TUT4 > Money()) on = ISLTUT() > Money() ? ISLTUT() : Money();
-    // TUT1 is in hundredths of a percent: on × TUT1 ÷ 10000, and a further tenth with cash,
-    // computed exactly and rounded once to four decimals.
-    return on.scaled(TUT1, cash ? 100000 : 10000);
+    // The index amount is defined for no reduction (on the whole debt, a credit too) and for a
+    // positive one (on what is left of the debt, nothing when nothing is left). A negative
+    // reduction is a credit line on an account with a reduction: it carries no index amount.
+    Money on;
+    if (TUT4.isZero()) on = ANABORC();
+    else if (TUT4 > Money()) on = ISLTUT() > Money() ? ISLTUT() : Money();
+    else return Money();
+    // TUT1 is in hundredths of a percent, so the rate is TUT1 ÷ 100 % (a tenth of it with cash):
+    // computed exactly and held at four decimals, an exact half to the even ten-thousandth.
+    return on.percentHalfEven(Money::fromUnits(qint64(TUT1) * (cash ? 10 : 100)));
 }
 
 void fillRowAmounts(WorkingRow& row, const QVariant& YOR, int lawYear, int endMonth, const QDateTime& now,
@@ -90,11 +108,30 @@ void fillRowAmounts(WorkingRow& row, const QVariant& YOR, int lawYear, int endMo
     const int yor = YOR.isNull() ? 0 : YOR.toInt();
     if (yor > 0) {
         const Money on = reductionWithVat ? row.TUTAR + row.KDV : row.TUTAR;
-        row.TUT4 = on.scaled(yor, 100).roundedToCents();
+        // Held at four decimals (an exact half to the even), then to the cent.
+        row.TUT4 = on.percentHalfEven(Money::fromUnits(qint64(yor) * Money::kUnitsPerLira)).roundedToCents();
         if (yor == 25) row.TUT1 = 0;
     }
     row.TUT2 = Money();
     row.TUT3 = Money();
+}
+
+QString restructurableLinesFrom()
+{
+    // A line whose voucher header is missing is taken too: its debt is owed all the same.
+    return QStringLiteral("THKTHS TH LEFT JOIN TAHAK T ON(TH.THKFISNO=T.THKFISNO AND TH.TEKSICNO=T.TEKSICNO AND "
+                          "T.TUR=TH.TUR)");
+}
+
+QString restructurableLinesWhere()
+{
+    return "TH.TUR=:TT AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND TH.VTAR<=:YST AND " + ledger::openLineSql("TH") +
+           " AND (TH.TAKFISNO=0 OR TH.TAKFISNO IS NULL) AND (TH.YFISNO=0 OR TH.YFISNO IS NULL)";
+}
+
+db::Params restructurableLinesParams(const QString& TUR, qint64 TEKSICNO, qint64 MUKNO, const QDate& cutOffDate)
+{
+    return {{"TT", TUR}, {"TSN", TEKSICNO}, {"MN", MUKNO}, {"YST", cutOffDate}};
 }
 
 QList<WorkingRow> gatherRestructuringRows(db::Connection& connection, const QString& TUR, qint64 TEKSICNO,
@@ -103,14 +140,10 @@ QList<WorkingRow> gatherRestructuringRows(db::Connection& connection, const QStr
 {
     db::Query q(connection,
                 "SELECT TH.THKFISNO,TH.HARNO,T.TARIH,TH.DONEM,T.ACIK,TH.YIL,TH.VTAR,TH.YHKOD,YHADI,TH.TUTAR,TH.KDV,"
-                "H.YOR FROM THKTHS TH"
-                " LEFT JOIN TAHAK T ON(TH.THKFISNO=T.THKFISNO AND TH.TEKSICNO=T.TEKSICNO)"
-                " LEFT JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)"
-                " WHERE TH.TUR=:TT AND TH.TEKSICNO=:TSN AND TH.MUKNO=:ABN AND TH.VTAR<=:YST AND " +
-                    ledger::openLineSql("TH") +
-                " AND (TH.TAKFISNO=0 OR TH.TAKFISNO IS NULL) AND (TH.YFISNO=0 OR TH.YFISNO IS NULL)"
+                "H.YOR FROM " + restructurableLinesFrom() +
+                " LEFT JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR) WHERE " + restructurableLinesWhere() +
                 " ORDER BY TH.VTAR,TH.HARNO");
-    q.bind({{"TT", TUR}, {"TSN", TEKSICNO}, {"ABN", MUKNO}, {"YST", cutOffDate}}).exec();
+    q.bind(restructurableLinesParams(TUR, TEKSICNO, MUKNO, cutOffDate)).exec();
     QList<WorkingRow> rows;
     while (q.next()) {
         WorkingRow r;
@@ -122,8 +155,7 @@ QList<WorkingRow> gatherRestructuringRows(db::Connection& connection, const QStr
         r.YIL = text(q.value(5)).trimmed();
         r.VTAR = q.value(6).toDate();
         r.YHKOD = text(q.value(7));
-        r.ACIK = r.YIL + QLatin1Char('/') + QString::number(r.lineDONEM) + QLatin1Char(' ') +
-                 text(q.value(8)).left(22);
+        r.ACIK = rowDescription(r.YIL, q.value(3), q.value(8));
         r.TUTAR = Money::fromVariant(q.value(9));
         r.KDV = Money::fromVariant(q.value(10));
         fillRowAmounts(r, q.value(11), lawYear, context.now.date().month(), context.now, context, true);
@@ -153,8 +185,7 @@ QList<WorkingRow> gatherRestructuringViewRows(db::Connection& connection, const 
         r.YIL = text(q.value(4)).trimmed();
         r.VTAR = q.value(5).toDate();
         r.YHKOD = text(q.value(6));
-        r.ACIK = r.YIL + QLatin1Char('/') + QString::number(r.lineDONEM) + QLatin1Char(' ') +
-                 text(q.value(7)).left(22);
+        r.ACIK = rowDescription(r.YIL, q.value(3), q.value(7));
         r.TUTAR = Money::fromVariant(q.value(8));
         r.KDV = Money::fromVariant(q.value(9));
         fillRowAmounts(r, q.value(10), lawYear, voucherDate.month(), context.now, context, false);
@@ -202,8 +233,9 @@ void applyOption(QList<WorkingRow>& rows, int optionIndex)
         const Money index = row.TEFETUT(cash);
         Money increase;
         if (option.coefficient > Money() && R > Money()) {
+            // k × B held at four decimals, an exact half to the even ten-thousandth.
             const Money B = index + R;
-            increase = B.scaled(option.coefficient.units(), Money::kUnitsPerLira) - B;
+            increase = B.multipliedByHalfEven(option.coefficient) - B;
         }
         row.TUT3 = (index + R + increase).roundedToCents();
         row.TUT2 = increase.roundedToCents();
@@ -228,7 +260,7 @@ WorkingTotals workingTotals(const QList<WorkingRow>& rows, int optionIndex)
 Money instalmentAmount(Money newTotal, int instalmentCount)
 {
     if (instalmentCount == 0) return Money();
-    return newTotal.scaled(1, instalmentCount);
+    return quotientHalfEven(newTotal, instalmentCount);
 }
 
 QString dayFieldEmptied()
@@ -279,12 +311,10 @@ std::optional<QDate> firstDueDate(const QString& day, const QString& month, cons
     if (!d || *d < 1 || *d > 31) return refuse("Ödeme Günü");
     if (!m || *m < 1 || *m > 12) return refuse("İlk Ay");
     if (!y || *y < 1900 || *y > 9999) return refuse("Yıl");
-    const int days = QDate(*y, *m, 1).daysInMonth();
-    // The default payment day 31 stands for the month's end, so in a 30-day month it is the 30th;
-    // any other day the month does not have (29 February in a common year, 30 February) is no date.
-    if (*d == 31 && days == 30) return QDate(*y, *m, 30);
-    if (*d > days) return refuse("Ödeme Günü");
-    return QDate(*y, *m, *d);
+    // A payment day the month does not have stands for the month's last day (31 with month 9 is
+    // 30.09; 29, 30 or 31 with February the 28th or, in a leap year, the 29th), as every later
+    // instalment's day is when the month is shorter.
+    return QDate(*y, *m, std::min(*d, QDate(*y, *m, 1).daysInMonth()));
 }
 
 QDate instalmentDueDate(const QDate& first, int n)

@@ -6,10 +6,15 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QPair>
+#include <QVariant>
 #include <QString>
 #include <optional>
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+using Params = QList<QPair<QString, QVariant>>;   // as platform/db/connection.h names it
+} // namespace db
 
 namespace rescheduling {
 
@@ -49,7 +54,8 @@ struct WorkingRow {
 
     Money ANABORC() const { return TUTAR + KDV; }
     Money ISLTUT() const { return TUTAR + KDV - TUT4; }
-    // The index amount, at four decimals; a tenth of it with cash.
+    // The index amount, held at four decimals (an exact half to the even); a tenth of it with
+    // cash; none for a credit line whose account has a reduction (TUT4 below 0).
     Money TEFETUT(bool cash) const;
     Money TOPLAM() const { return ANABORC() + GEC; }
     // The amount the index and the coefficient apply to: the debt less a positive reduction.
@@ -74,9 +80,18 @@ struct RestructuringContext {
 void fillRowAmounts(WorkingRow& row, const QVariant& YOR, int lawYear, int endMonth, const QDateTime& now,
                     const RestructuringContext& context, bool reductionWithVat);
 
-// THKDOLDUR's selection: the taxpayer's unpaid lines (THSFISNO 0 or empty, the ledger's open
-// line) of the revenue type due on or before the cut-off date that belong to no instalment plan and no restructuring, by due date, with their
-// amounts as of context.now, and the index running to the law year's month of today.
+// The lines a restructuring takes, read the same way by the screen's gathering and by the save's
+// locked re-read: the taxpayer's open lines (the ledger's open line: THSFISNO 0 or empty) of
+// the revenue type due on or before the cut-off date, in no instalment plan and no
+// restructuring, each with its voucher header as T when it has one (a line whose header is
+// missing is taken all the same). FROM and WHERE of the statement, on the alias TH, and the
+// values they bind (TT, TSN, MN, YST).
+QString restructurableLinesFrom();
+QString restructurableLinesWhere();
+db::Params restructurableLinesParams(const QString& TUR, qint64 TEKSICNO, qint64 MUKNO, const QDate& cutOffDate);
+
+// THKDOLDUR's selection: the restructurable lines (above) by due date, with their amounts as of
+// context.now, and the index running to the law year's month of today.
 QList<WorkingRow> gatherRestructuringRows(db::Connection& connection, const QString& TUR, qint64 TEKSICNO,
                                           qint64 MUKNO, const QDate& cutOffDate, int lawYear,
                                           const RestructuringContext& context);
@@ -105,7 +120,7 @@ void sortForList(QList<WorkingRow>& rows);
 // Step O: TUT2 and TUT3 of every row for the option.
 void applyOption(QList<WorkingRow>& rows, int optionIndex);
 WorkingTotals workingTotals(const QList<WorkingRow>& rows, int optionIndex);
-// New total ÷ count at four decimals; 0 for cash.
+// New total ÷ count held at four decimals (an exact half to the even); 0 for cash.
 Money instalmentAmount(Money newTotal, int instalmentCount);
 
 // The first-date fields. Emptied: the default at once. Left: the repaired text.
@@ -117,8 +132,9 @@ QString monthFieldEmptied(int lawFirstMonth);
 QString yearFieldEmptied(int lawYear);
 
 // The first due date of the fields as the save reads them: a day the month lacks becomes the
-// month's last day (31 with month 9 is 30.09); a day or month of 0, or text that is no date,
-// gives nullopt and names the field in `field` ("Ödeme Günü", "İlk Ay", "Yıl").
+// month's last day (31 with month 9 is 30.09, 30 with month 2 is 28.02 or 29.02); a day or
+// month of 0, or text that is no date, gives nullopt and names the field in `field`
+// ("Ödeme Günü", "İlk Ay", "Yıl").
 std::optional<QDate> firstDueDate(const QString& day, const QString& month, const QString& year,
                                   QString* field = nullptr);
 // The due date of instalment n (1-based) counted from the first: one calendar month each, a

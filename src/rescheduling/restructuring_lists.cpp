@@ -1,5 +1,6 @@
 #include "rescheduling/restructuring_lists.h"
 
+#include "ledger/ledger.h"
 #include "platform/db/connection.h"
 #include "platform/report/xlsx_writer.h"
 
@@ -22,8 +23,8 @@ QString text(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// Unpaid: THSFISNO 0 or empty.
-const char* const kUnpaid = "(H.THSFISNO=0 OR H.THSFISNO IS NULL)";
+// Unpaid: the ledger's open line on the lines aliased H.
+const QString kUnpaid = ledger::openLineSql(QStringLiteral("H"));
 
 // The revenue-type condition of the list: "1" and "2" exactly, anything else the types above "2".
 QString typeCondition(const QString& revenueType, db::Params& params)
@@ -251,7 +252,7 @@ RestructuringPayments restructuringPayments(db::Connection& connection, const QS
     const Money paid = Money::fromVariant(connection.scalar(
         "SELECT SUM(CASE WHEN H.THSFISNO>0 THEN H.TUTAR+COALESCE(H.KDV,0) ELSE 0 END) FROM THKTHS H " + where, keys));
     const QDate first =
-        connection.scalar(QStringLiteral("SELECT MIN(CASE WHEN ") + kUnpaid + " THEN H.VTAR END) FROM THKTHS H " + where,
+        connection.scalar("SELECT MIN(CASE WHEN " + kUnpaid + " THEN H.VTAR END) FROM THKTHS H " + where,
                           keys)
             .toDate();
     const bool archived = connection
@@ -612,7 +613,9 @@ QString voucherDueState(db::Connection& connection, const QString& revenueType, 
     if (number(q.value(1)) > 0) return QStringLiteral("Taksit");
     if (number(q.value(0)) > 0) return QStringLiteral("Ödendi");
     const QDate vtar = q.value(2).toDate();
-    if (vtar.isValid() && QDateTime(vtar, QTime(0, 0)) < now.addDays(-1) && number(q.value(4)) == 0)
+    ledger::LedgerLine first;
+    first.THSFISNO = number(q.value(4));
+    if (vtar.isValid() && QDateTime(vtar, QTime(0, 0)) < now.addDays(-1) && ledger::isOpen(first))
         return QStringLiteral("V.Geçmiş");
     return {};
 }
@@ -622,7 +625,8 @@ QList<OpenDebtRow> openDebtRows(db::Connection& connection, const QString& reven
 {
     const QString join = QStringLiteral("FROM THKTHS TH LEFT JOIN TAHAK T ON (TH.TUR=T.TUR AND TH.TEKSICNO=T.TEKSICNO "
                                         "AND TH.THKFISNO=T.THKFISNO) WHERE TH.TUR=:PT AND TH.TEKSICNO=:TSN AND "
-                                        "TH.MUKNO=:MN AND (TH.THSFISNO=0 OR TH.THSFISNO IS NULL) ");
+                                        "TH.MUKNO=:MN AND ") +
+                         ledger::openLineSql(QStringLiteral("TH")) + QLatin1Char(' ');
     const QString sql =
         detailed ? "SELECT TH.TUR,TH.MUKNO,TH.THKFISNO,T.TARIH,T.ACIK,TH.YFISNO,TH.TAKFISNO,"
                    "SUM(TH.TUTAR+COALESCE(TH.KDV,0)) TUT " + join +
@@ -668,7 +672,7 @@ QList<TaxpayerRestructuringRow> taxpayerRestructurings(db::Connection& connectio
                 "SELECT H.TUR,H.TEKSICNO,H.MUKNO,H.YFISNO,T.TARIH,SUM(H.TUTAR+COALESCE(H.KDV,0)) TUTAR,"
                 "MAX(H.YTAKNO) TSAY,"
                 "SUM(CASE WHEN H.THSFISNO>0 THEN H.TUTAR+COALESCE(H.KDV,0) ELSE 0 END) PAID,"
-                "MIN(CASE WHEN H.THSFISNO=0 OR H.THSFISNO IS NULL THEN H.VTAR END) TAR "
+                "MIN(CASE WHEN " + kUnpaid + " THEN H.VTAR END) TAR "
                 "FROM THKTHS H JOIN TAHAK T ON (H.TEKSICNO=T.TEKSICNO AND H.THKFISNO=T.THKFISNO AND H.TUR=T.TUR) "
                 "WHERE T.YFISNO>0 AND T.TEKSICNO=:TSC AND T.MUKNO=:MK "
                 "GROUP BY H.TUR,H.TEKSICNO,H.MUKNO,H.YFISNO,T.TARIH ORDER BY H.YFISNO DESC");
@@ -700,7 +704,7 @@ Money openDebtTotal(db::Connection& connection, const QString& revenueType, qint
 {
     return Money::fromVariant(connection.scalar(
         "SELECT SUM(TH.TUTAR+COALESCE(TH.KDV,0)) TUT FROM THKTHS TH WHERE TH.TUR=:PT AND TH.TEKSICNO=:TSN AND "
-        "TH.MUKNO=:MN AND (TH.THSFISNO=0 OR TH.THSFISNO IS NULL) AND TH.THKFISNO>0 AND "
+        "TH.MUKNO=:MN AND " + ledger::openLineSql(QStringLiteral("TH")) + " AND TH.THKFISNO>0 AND "
         "TH.TUTAR+COALESCE(TH.KDV,0)>0",
         {{"PT", revenueType}, {"TSN", TEKSICNO}, {"MN", MUKNO}}));
 }
@@ -712,7 +716,7 @@ Money openDebtTotalWithCharges(db::Connection& connection, const QString& revenu
     db::Query q(connection,
                 "SELECT TH.VTAR,TH.YHKOD,T.TARIH,TH.TUTAR,TH.KDV FROM THKTHS TH LEFT JOIN TAHAK T ON (TH.TUR=T.TUR AND "
                 "TH.TEKSICNO=T.TEKSICNO AND TH.THKFISNO=T.THKFISNO) WHERE TH.TUR=:PT AND TH.TEKSICNO=:TSN AND "
-                "TH.MUKNO=:MN AND (TH.THSFISNO=0 OR TH.THSFISNO IS NULL) AND TH.THKFISNO>0 AND "
+                "TH.MUKNO=:MN AND " + ledger::openLineSql(QStringLiteral("TH")) + " AND TH.THKFISNO>0 AND "
                 "TH.TUTAR+COALESCE(TH.KDV,0)>0");
     q.bind({{"PT", revenueType}, {"TSN", TEKSICNO}, {"MN", MUKNO}}).exec();
     const shell::Clock clock = [now] { return now; };

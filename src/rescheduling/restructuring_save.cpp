@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <stdexcept>
@@ -36,14 +37,13 @@ QList<ArchiveRow> lockedOldLines(db::Connection& c, const RestructuringSaveInput
     l.bind({{"TT", in.TUR}, {"TSN", in.TEKSICNO}, {"MN", in.MUKNO}}).exec();
     while (l.next()) {
     }
+    // The same lines the screen gathered, read the same way (a line without its voucher header
+    // included), so that nothing but a change made meanwhile tells them apart.
     db::Query q(c, "SELECT TH.HARNO,TH.THKFISNO,T.TARIH,T.THKTUR,T.THSDUR,TH.VTAR,TH.YIL,TH.DONEM,TH.YHKOD,TH.TUTAR,"
-                   "TH.KDV,TH.ILGNO,T.IRSNO,T.ACIK,TH.TAKNO,TH.ICRANO,TH.EICRNO,TH.ETUTAR FROM THKTHS TH"
-                   " JOIN TAHAK T ON(TH.THKFISNO=T.THKFISNO AND TH.TEKSICNO=T.TEKSICNO AND T.TUR=TH.TUR)"
-                   " WHERE TH.TUR=:TT AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND TH.VTAR<=:YST AND " +
-                       ledger::openLineSql("TH") +
-                   " AND (TH.TAKFISNO=0 OR TH.TAKFISNO IS NULL) AND (TH.YFISNO=0 OR TH.YFISNO IS NULL)"
-                   " ORDER BY TH.VTAR,TH.HARNO");
-    q.bind({{"TT", in.TUR}, {"TSN", in.TEKSICNO}, {"MN", in.MUKNO}, {"YST", in.cutOffDate}}).exec();
+                   "TH.KDV,TH.ILGNO,T.IRSNO,T.ACIK,TH.TAKNO,TH.ICRANO,TH.EICRNO,TH.ETUTAR FROM " +
+                       restructurableLinesFrom() + " WHERE " + restructurableLinesWhere() +
+                       " ORDER BY TH.VTAR,TH.HARNO");
+    q.bind(restructurableLinesParams(in.TUR, in.TEKSICNO, in.MUKNO, in.cutOffDate)).exec();
     QList<ArchiveRow> rows;
     while (q.next()) {
         ArchiveRow r;
@@ -72,19 +72,38 @@ QList<ArchiveRow> lockedOldLines(db::Connection& c, const RestructuringSaveInput
     return rows;
 }
 
-// The locked lines are exactly the rows the screen computed, with the same amounts.
-bool sameLines(const QList<WorkingRow>& shown, const QList<ArchiveRow>& locked)
+bool sameLine(const WorkingRow& r, const ArchiveRow& l)
 {
-    if (shown.size() != locked.size()) return false;
+    return l.THKFISNO == r.THKFISNO && l.VTAR == r.VTAR && l.YHKOD == r.YHKOD && l.TUTAR == r.TUTAR && l.KDV == r.KDV;
+}
+
+// The lines that tell the locked lines from the rows the screen computed: a row whose line was
+// paid, scheduled, removed or changed, and a line the screen did not show. Empty when they are
+// exactly the same lines with the same amounts.
+QList<qint64> changedLines(const QList<WorkingRow>& shown, const QList<ArchiveRow>& locked)
+{
     QHash<qint64, const ArchiveRow*> byNumber;
     for (const ArchiveRow& l : locked) byNumber.insert(l.HARNO, &l);
+    QList<qint64> changed;
+    QSet<qint64> seen;
     for (const WorkingRow& r : shown) {
+        seen.insert(r.HARNO);
         const ArchiveRow* l = byNumber.value(r.HARNO);
-        if (!l || l->THKFISNO != r.THKFISNO || l->VTAR != r.VTAR || l->YHKOD != r.YHKOD || l->TUTAR != r.TUTAR ||
-            l->KDV != r.KDV)
-            return false;
+        if (!l || !sameLine(r, *l)) changed.append(r.HARNO);
     }
-    return true;
+    for (const ArchiveRow& l : locked)
+        if (!seen.contains(l.HARNO)) changed.append(l.HARNO);
+    return changed;
+}
+
+// A line as the clerk finds it on the screen: voucher and line number, and the row's text.
+QString lineName(qint64 HARNO, const QList<WorkingRow>& shown, const QList<WorkingRow>& rebuilt)
+{
+    for (const QList<WorkingRow>* rows : {&shown, &rebuilt})
+        for (const WorkingRow& r : *rows)
+            if (r.HARNO == HARNO)
+                return QStringLiteral("Fiş No:%1 Satır No:%2 %3").arg(r.THKFISNO).arg(r.HARNO).arg(r.ACIK);
+    return QStringLiteral("Satır No:%1").arg(HARNO);
 }
 
 // What the save must leave alone: the taxpayer's lines of other revenue types, and the lines of
@@ -93,8 +112,8 @@ QStringList untouchedLedger(db::Connection& c, const RestructuringSaveInput& in,
 {
     QStringList rows;
     db::Query q(c, "SELECT TUR,THKFISNO,HARNO,TUTAR,KDV,GEC,THSFISNO,TAKFISNO,TAKNO,YFISNO,ICRANO,VTAR FROM THKTHS "
-                   "WHERE TEKSICNO=:TSN AND MUKNO=:MN AND THKFISNO<>:NEW AND (TUR<>:TT OR THSFISNO<>0 OR "
-                   "TAKFISNO<>0 OR YFISNO<>0 OR VTAR>:YST) ORDER BY HARNO, TUR");
+                   "WHERE TEKSICNO=:TSN AND MUKNO=:MN AND THKFISNO<>:NEW AND (TUR<>:TT OR NOT " +
+                       ledger::openLineSql() + " OR TAKFISNO<>0 OR YFISNO<>0 OR VTAR>:YST) ORDER BY HARNO, TUR");
     q.bind({{"TSN", in.TEKSICNO}, {"MN", in.MUKNO}, {"NEW", newVoucher}, {"TT", in.TUR}, {"YST", in.cutOffDate}})
         .exec();
     while (q.next()) {
@@ -157,7 +176,7 @@ QList<RestructuringAccount> restructuringAccounts(const QList<WorkingRow>& rows,
     }
     QList<RestructuringAccount> out;
     for (RestructuringAccount a : byCode) {
-        a.X = index.value(a.YHKOD).roundedToCents();
+        a.X = index.value(a.YHKOD);
         out.append(a);
     }
     return out;
@@ -200,6 +219,16 @@ QString restructuringSaveGuard(const QList<WorkingRow>& rows)
     return {};
 }
 
+QString restructuringChangedMessage(const RestructuringSaveResult& result)
+{
+    constexpr int kNamed = 10;
+    QStringList text{kRestructuringDebtChanged};
+    text << result.changedLines.mid(0, kNamed);
+    if (result.changedLines.size() > kNamed)
+        text << QStringLiteral("... ve %1 satır daha").arg(result.changedLines.size() - kNamed);
+    return text.join(QLatin1Char('\n'));
+}
+
 RestructuringSaveResult saveRestructuring(db::Connection& connection, const RestructuringSaveInput& in)
 {
     if (!in.firstDate.isValid() || !in.TARIH.isValid()) throw std::invalid_argument("restructuring date invalid");
@@ -207,13 +236,14 @@ RestructuringSaveResult saveRestructuring(db::Connection& connection, const Rest
 
     db::Transaction unit(connection);
     const QList<ArchiveRow> locked = lockedOldLines(connection, in);
-    if (!sameLines(in.rows, locked)) {
+    if (const QList<qint64> differ = changedLines(in.rows, locked); !differ.isEmpty()) {
         unit.rollback();
         RestructuringSaveResult changed;
         changed.outcome = RestructuringOutcome::LinesChanged;
         changed.rebuilt = gatherRestructuringRows(connection, in.TUR, in.TEKSICNO, in.MUKNO, in.cutOffDate,
                                                   in.lawYear, in.context);
         applyOption(changed.rebuilt, in.option);
+        for (qint64 HARNO : differ) changed.changedLines.append(lineName(HARNO, in.rows, changed.rebuilt));
         return changed;
     }
     const QStringList before = untouchedLedger(connection, in, -1);

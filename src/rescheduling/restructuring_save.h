@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace db { class Connection; }
@@ -47,8 +48,9 @@ struct RestructuringSaveInput {
     std::function<void()> afterArchive;
 };
 
-// One revenue account of the rows: A the new amount, X the index amount (to the cent), C the
-// coefficient increase; its lines carry A, X and C split in cents, the remainder on the last.
+// One revenue account of the rows: A the new amount, X the index amount (the sum of the rows'
+// four-decimal index amounts), C the coefficient increase; its lines carry A, X and C split in
+// cents, the remainder on the last, so that each adds up to the account's own amount.
 struct RestructuringAccount {
     QString YHKOD;
     Money A, X, C;
@@ -76,7 +78,12 @@ struct RestructuringSaveResult {
     qint64 THKFISNO = 0;
     Money total;
     QList<WorkingRow> rebuilt;   // LinesChanged: the rows gathered again, the option applied
+    QStringList changedLines;    // LinesChanged: the lines that differed, as the clerk finds them
 };
+
+// What the screen says when the lines changed: kRestructuringDebtChanged, then the lines that
+// changed, one a line ("Fiş No:10 Satır No:5002 2021/1 İLAN BEDELİ"), at most ten of them.
+QString restructuringChangedMessage(const RestructuringSaveResult& result);
 
 // KAYITISLEMI: one unit with its audit row. It locks and re-reads the lines the rows replace
 // (open as the gathering takes them: THSFISNO 0 or empty); when one was paid, planned,

@@ -5,10 +5,12 @@
 #include "ledger/schedules.h"
 #include "platform/db/connection.h"
 #include "rescheduling/archive.h"
+#include "rescheduling/undo_failures.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <QList>
 #include <QSet>
 #include <stdexcept>
@@ -16,6 +18,8 @@
 namespace rescheduling {
 
 namespace {
+
+Q_LOGGING_CATEGORY(undoLog, "zerpa.rescheduling.undo")
 
 // What differs between the three screens.
 struct Member {
@@ -142,14 +146,14 @@ void restoreArchive(const UndoContext& ctx, const UndoRow& row, const QList<Arch
     const ledger::ArchiveRestore restored =
         ledger::restoreArchivedLines(ctx.connection, keyOf(row), rows, ctx.settings.LoggedInUserName,
                                      ctx.settings.LoggedInUserNo, description);
-    if (!restored.done()) throw std::runtime_error(restored.failure.toStdString());
+    if (!restored.done()) throw UndoStopped(restored.failure, kUndoRestoreFailed);
 }
 
 // The unpaid lines of the schedule go; every one must be one that was locked as unpaid.
 void deleteUnpaidLines(db::Connection& c, const ledger::ScheduleKey& key, int expected)
 {
     if (ledger::removeOpenScheduleLines(c, key) != expected)
-        throw std::runtime_error("the schedule's unpaid lines changed meanwhile");
+        throw UndoStopped("the schedule's unpaid lines changed meanwhile", kUndoLinesChanged);
 }
 
 bool validRow(const UndoRow& row)
@@ -173,8 +177,12 @@ UndoRun ran(UndoResult result, UndoNotice notice = UndoNotice::None, const QStri
 
 UndoRun failed(UndoMethod method, const std::exception& e, const QString& message)
 {
+    // The clerk reads the reason in Turkish; the engine's text and the database's error go to
+    // the log (and stay in the result for the caller).
     const QString error = QString::fromStdString(e.what());
-    return ran({UndoOutcome::Failed, method, error, true}, UndoNotice::Warning, withError(message, error));
+    qCWarning(undoLog).noquote() << "schedule undo failed:" << error;
+    return ran({UndoOutcome::Failed, method, error, true}, UndoNotice::Warning,
+               withError(message, undoFailureReason(e)));
 }
 
 } // namespace
@@ -253,7 +261,7 @@ UndoRun runScheduleDeletion(const UndoContext& ctx, const UndoRow& row)
         ledger::removeScheduleVoucher(c, key);
         step(ctx, UndoStep::ScheduleRemoved);
         if (ledger::removeScheduleArchive(c, key) != archive.size())
-            throw std::runtime_error("the archive changed meanwhile");
+            throw UndoStopped("the archive changed meanwhile", kUndoArchiveChanged);
         step(ctx, UndoStep::ArchiveRemoved);
         writeAudit(ctx, row, m.auditPrefix, lawNo);
         step(ctx, UndoStep::Audited);
@@ -282,14 +290,14 @@ UndoRun runScheduleConversion(const UndoContext& ctx, const UndoRow& row, const 
         }
         // The cancel command chose this method on what it read before its question; a payment
         // or an archive change since then could make the other method the right one.
-        if (seen && !sameTotals(totals, *seen)) throw std::runtime_error("the schedule changed after its checks");
+        if (seen && !sameTotals(totals, *seen)) throw UndoStopped("the schedule changed after its checks", kUndoScheduleChanged);
         // D: the date of the schedule's voucher (the row's date when the voucher is gone).
         QDate D = ledger::scheduleVoucherDate(c, key);
         if (!D.isValid()) D = row.TARIH;
         const ledger::ScheduleConversion converted = ledger::convertScheduleToVoucher(
             c, key, D, totals.unpaidCount, totals.unpaid, totals.paidCount > 0, totals.paid,
             ctx.settings.LoggedInUserName, ctx.settings.LoggedInUserNo, m.cancelText);
-        if (!converted.done()) throw std::runtime_error("the schedule's unpaid lines changed meanwhile");
+        if (!converted.done()) throw UndoStopped("the schedule's unpaid lines changed meanwhile", kUndoLinesChanged);
         step(ctx, UndoStep::ScheduleRemoved);
         writeAudit(ctx, row, QStringLiteral("Mük No:"), lawNo);
         step(ctx, UndoStep::Audited);
@@ -314,7 +322,7 @@ UndoRun runScheduleCancellation(const UndoContext& ctx, const UndoRow& row, cons
         now.archiveCount = int(archive.size());
         now.archived = archiveTotal(archive);
         if (!sameTotals(now, seen) || now.unpaidCount == 0 || now.archiveCount == 0)
-            throw std::runtime_error("the schedule changed after its checks");
+            throw UndoStopped("the schedule changed after its checks", kUndoScheduleChanged);
         step(ctx, UndoStep::Guarded);
 
         // The payments cover the archived vouchers (plan) or lines (restructuring) in order, as
@@ -343,7 +351,7 @@ UndoRun runScheduleCancellation(const UndoContext& ctx, const UndoRow& row, cons
                 if (P < C + total) break;
                 C += total;
                 if (ledger::markArchivedLineCovered(c, key, r.THKFISNO, r.HARNO) != 1)
-                    throw std::runtime_error("an archive row was marked twice");
+                    throw UndoStopped("an archive row was marked twice", kUndoArchiveMarkedTwice);
                 coveredLines.insert(r.HARNO);
             }
         }
@@ -357,11 +365,11 @@ UndoRun runScheduleCancellation(const UndoContext& ctx, const UndoRow& row, cons
 
         deleteUnpaidLines(c, key, now.unpaidCount);
         // The schedule's voucher keeps its paid instalments and carries exactly their sum.
-        if (ledger::setScheduleVoucherTotal(c, key, P) < 1) throw std::runtime_error("the schedule's voucher is missing");
+        if (ledger::setScheduleVoucherTotal(c, key, P) < 1) throw UndoStopped("the schedule's voucher is missing", kUndoVoucherMissing);
         step(ctx, UndoStep::ScheduleRemoved);
 
         if (ledger::removeUncoveredScheduleArchive(c, key) != uncovered.size())
-            throw std::runtime_error("the archive changed meanwhile");
+            throw UndoStopped("the archive changed meanwhile", kUndoArchiveChanged);
         step(ctx, UndoStep::ArchiveRemoved);
 
         writeAudit(ctx, row, QStringLiteral("Mük No:"), lawNo);

@@ -98,7 +98,7 @@ enum class UndoMethod { None, Deletion, Conversion, AgainstPayments };
 struct UndoResult {
     UndoOutcome outcome = UndoOutcome::Refused;
     UndoMethod method = UndoMethod::None;
-    QString error;      // the database error behind a Failed outcome
+    QString error;      // the engine's or the database's error behind a Failed outcome (the log's)
     // Whether the screen reads its rows again afterwards.
     bool requery = true;
 };
@@ -154,8 +154,9 @@ enum class UndoNotice {
 struct UndoRun {
     UndoResult result;
     UndoNotice notice = UndoNotice::None;
-    // The text of the notice: the Turkish message, after a failed unit followed by the
-    // database's error on a line of its own; for UnexpectedError the engine's text.
+    // The text of the notice: the Turkish message, after a failed unit followed by its reason in
+    // Turkish on a line of its own (undo_failures.h; the error itself is in result.error and the
+    // log); for UnexpectedError the engine's text.
     QString text;
     // The deletion found no archive rows and changed nothing: the command shows the warning and
     // offers the conversion.

@@ -449,7 +449,7 @@ void TFRMYAPDET::SBKAYClick()
         rows_ = result.rebuilt;
         sortForList(rows_);
         optionChanged();
-        shell::showWarning(kRestructuringDebtChanged);
+        shell::showWarning(restructuringChangedMessage(result));
         return;
     }
     closeFromButton(1);

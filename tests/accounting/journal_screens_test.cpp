@@ -1,8 +1,10 @@
 // "F5-Aktar" of the two transfer screens with the journal vouchers registered: the layout the
 // boxes choose, the completion message and the delivery note's preview, a print failure after
-// the commit, the failure message with its text, and the accrual screen's message and tag.
+// the commit, the failure message with its text, the accrual screen's message and tag, and the
+// refusal of a voucher that cannot be booked by account.
 
 #include "accounting/accrual_journal.h"
+#include "accounting/journal_needs.h"
 #include "accounting/journal_registration.h"
 #include "accounting/tfrmthkmuhakt.h"
 #include "accounting/tfrmthsmuhakt.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,3 +203,78 @@ TEST_F(JournalScreens, AccrualScreenPostsAndSetsTheTagWhateverTheOutcome)
 }
 
 } // namespace
+
+// A voucher the accounting program cannot book by account is refused before anything is
+// written, and the message names what to define and where; the screen stays open for the fix.
+TEST_F(JournalScreens, AVoucherThatCannotBalanceByAccountIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* name;
+        bool accrual;
+        std::function<void()> breakIt;
+        std::function<void(QWidget&)> onScreen;   // what the clerk leaves on the screen
+        QString gap;
+    };
+    const QList<Case> cases = {
+        {"a revenue account without its code", false,
+         [this] { main().exec("UPDATE HESKOD SET HKOD=NULL WHERE YHKOD='01'"); }, {},
+         "Gelir hesabı 2/01 Bina Vergisi için muhasebe kodu (Tanımlar > Hesap Tanımları, \"Muh.Kodu\")"},
+        {"no unit of the working year", false, [this] { acc->exec("DELETE FROM BIRIM WHERE YIL='2024'"); }, {},
+         "Harcama Birim seçilmemiş (bu ekranda \"Harcama Birim\")"},
+        {"no bank account of the working year", false, [this] { acc->exec("DELETE FROM BANKA"); }, {},
+         "Banka hesabı seçilmemiş (bu ekranda \"Banka Hesabı\")"},
+        {"a bank account typed that accounting does not know", false, {},
+         [](QWidget& w) { static_cast<TFRMTHSMUHAKT&>(w).CBBANKA->setEditText("102.77:YOK BANKASI"); },
+         "Banka hesabı 102.77 için 2024 yılı banka kaydı (muhasebe programı, bankalar)"},
+        {"paid by card without the card account", false, {},
+         [](QWidget& w) { static_cast<TFRMTHSMUHAKT&>(w).EDKREDI->clear(); },
+         "Kredi kartı ile ödenen 18,00 TL için kart hesabının kodu (bu ekranda \"Kredi Kartı Hes:\")"},
+        {"an accrual account without its code", true,
+         [this] { main().exec("UPDATE HESKOD SET HKOD=NULL WHERE YHKOD='01'"); }, {},
+         "Gelir hesabı 2/01 Bina Vergisi için muhasebe kodu (Tanımlar > Hesap Tanımları, \"Muh.Kodu\")"},
+    };
+    main().exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR) VALUES ('2',901,1,1,:T,118)",
+                {{"T", QDate(2024, 3, 1)}});
+    main().exec("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,MUKNO,HARNO,YHKOD,YIL,TUTAR,KDV) VALUES "
+                "('2',901,1,1,1,'01','2024',100,18)");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Each case starts from the complete definitions.
+        main().exec("UPDATE HESKOD SET HKOD=:H WHERE YHKOD='01'", {{"H", k.accrual ? "120.01.01" : "600.05.01"}});
+        acc->exec("DELETE FROM BIRIM WHERE BKOD='46.01'");
+        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        acc->exec("DELETE FROM BANKA");
+        acc->exec("INSERT INTO BANKA(YIL,HESKOD,BANKOD,BANKA,BANSUB,BANHES) VALUES "
+                  "('2024','102.01',7,'HALK','MERKEZ','TR1')");
+        if (k.breakIt) k.breakIt();
+        messages.clear();
+        const QStringList before = footprint();
+        shell::ZForm* w = nullptr;
+        if (k.accrual) {
+            accruals::DispatchFilter f;
+            f.revenueType = "2";
+            f.firstDate = QDate(2024, 3, 1);
+            f.workingYear = 2024;
+            QList<accruals::DispatchSummaryRow> rows;
+            rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "", lira("100"), lira("18")};
+            w = shell::ScreenRegistry::instance().screen("TFRMTHKMUHAKT");
+            w->setVar(accruals::kTransferFilterVar, QVariant::fromValue(f));
+            w->setVar(accruals::kTransferRowsVar, QVariant::fromValue(rows));
+            w->setVar(accruals::kTransferTotalVar, lira("118").units());
+            w->setVar(accruals::kTransferUserVar, "TÜMÜ");
+            w->show();
+        } else {
+            w = &collectionScreen();
+        }
+        ASSERT_TRUE(w->isVisible()) << messages.texts().join("|").toStdString();
+        if (k.onScreen) k.onScreen(*w);
+        w->runCommand(shell::Command::Save);
+        ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join("|").toStdString();
+        EXPECT_TRUE(messages.last().startsWith(kJournalGapsMessage + "\n")) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().split('\n').contains("- " + k.gap)) << messages.last().toStdString();
+        EXPECT_EQ(footprint(), before);
+        EXPECT_TRUE(w->isVisible());
+        w->runCommand(shell::Command::Cancel);
+        EXPECT_FALSE(w->isVisible());
+    }
+}

@@ -2,6 +2,7 @@
 // databases under injected failures, a killed process, a stale hand-over and two desks at once.
 
 #include "accounting/accounting_connection.h"
+#include "accounting/pending_record.h"
 #include "accounting/transfer_frame.h"
 #include "accounting_fixture.h"
 #include "accruals/accrual_dispatch.h"
@@ -268,6 +269,8 @@ TEST_F(TransferTest, FailuresLeaveBothSidesWrittenOrNeither)
     };
     const QList<Case> cases = {
         {"after the numbers", TransferStep::NumbersDrawn, RecordingWriter::None, TransferStatus::Failed, false},
+        {"before the record is locked", TransferStep::PendingWritten, RecordingWriter::None, TransferStatus::Failed,
+         false},
         {"before posting", TransferStep::PendingCommitted, RecordingWriter::None, TransferStatus::Failed, false},
         {"writer fails at once", std::nullopt, RecordingWriter::BeforeHeader, TransferStatus::Failed, false},
         {"writer fails half-way", std::nullopt, RecordingWriter::AfterHeader, TransferStatus::Failed, false},
@@ -295,6 +298,29 @@ TEST_F(TransferTest, FailuresLeaveBothSidesWrittenOrNeither)
             EXPECT_EQ(stampedWith(out.IRSNO), (QStringList{"2/1", "2/2"}));
         }
     }
+}
+
+// Another desk's recovery settled the pending record between the stamps' commit and its lock:
+// the voucher is not written (it would be posted with nothing stamped), the clerk is told so,
+// and the stamps and the dispatch-list row are gone.
+TEST_F(TransferTest, APendingRecordSettledMeanwhileStopsTheTransfer)
+{
+    auto s = selection(collections::DispatchMode::Daily, "01/03/2024", "");
+    auto otherDesk = testing_support::openDatabase(mainFile);
+    RecordingWriter writer;
+    QStringList stampedWhenSettled;
+    const auto hook = [&](TransferStep step) {
+        if (step != TransferStep::PendingWritten) return;
+        const qint64 IRSNO = otherDesk->scalar("SELECT IRSNO FROM IRSBEKLE").toLongLong();
+        stampedWhenSettled = stampedWith(IRSNO);
+        otherDesk->exec("DELETE FROM IRSBEKLE WHERE IRSNO=:I", {{"I", IRSNO}});
+    };
+    const TransferOutcome out = runTransfer(*main, *acc, collectionPlan(handOver(s, {"2/1", "2/2"})), writer, hook);
+    EXPECT_EQ(stampedWhenSettled, (QStringList{"2/1", "2/2"}));
+    EXPECT_EQ(out.status, TransferStatus::Failed);
+    EXPECT_EQ(out.message, kPendingRecordLostMessage);
+    EXPECT_EQ(count(*acc, "SELECT COUNT(*) FROM YEVMIYE"), 0);
+    expectOneOutcome(out.IRSNO, out.KAYNO, false);
 }
 
 TEST_F(TransferTest, RecoverySettlesDeadTransfersAndLeavesRunningOnes)

@@ -22,6 +22,11 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +213,101 @@ TEST_F(TransferScreens, WrongPlaceClosesTheScreenWithItsMessage)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(messages.texts().last(), "DİKKAT! Muhasebe Tanımı Yapılmadığından Aktarma Yapılamadı..");
     for (const QString& t : messages.texts()) EXPECT_FALSE(t.contains("pw-never-shown-42"));
+}
+
+// How a screen came out of exec(): its result, whether it showed while open, and whether it
+// was still open when the watchdog ended it (a frozen opening).
+struct Opening {
+    int result = -1;
+    bool shown = false;
+    bool stuck = false;
+};
+
+Opening openModally(shell::ZForm& w, const std::function<void()>& whileOpen = {})
+{
+    Opening o;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    // A frozen opening is a hidden dialog whose modal loop done() no longer ends (the program
+    // froze there): after a last try the test process stops with the failure, it never hangs.
+    QTimer hardStop;
+    hardStop.setSingleShot(true);
+    QObject::connect(&hardStop, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the screen's modal loop did not end: the opening froze";
+        std::fflush(stdout);
+        std::_Exit(1);
+    });
+    QObject::connect(&watchdog, &QTimer::timeout, &w, [&] {
+        o.stuck = true;
+        w.done(QDialog::Rejected);
+        hardStop.start(2000);
+    });
+    QTimer kick;
+    kick.setSingleShot(true);
+    QObject::connect(&kick, &QTimer::timeout, &w, [&] {
+        o.shown = w.isVisible();
+        if (whileOpen) whileOpen();
+    });
+    watchdog.start(5000);
+    kick.start(0);
+    o.result = w.exec();
+    return o;
+}
+
+// The screens as their callers open them (exec): when the accounting database cannot be opened
+// the message is shown and exec returns at once, with no window and no modal loop left behind;
+// the next opening, with the database there, works and F6 closes it.
+TEST_F(TransferScreens, AFailedOpeningFromTheCallerLeavesNoWindowAndTheNextOpeningWorks)
+{
+    accruals::DispatchFilter f;
+    f.revenueType = "2";
+    f.firstDate = QDate(2024, 3, 1);
+    f.workingYear = 2024;
+    QList<accruals::DispatchSummaryRow> rows;
+    rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "600.05.01", lira("100"), lira("18")};
+    const auto accrualScreen = [&]() -> shell::ZForm& {
+        auto* w = dynamic_cast<TFRMTHKMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHKMUHAKT"));
+        w->setVar(accruals::kTransferFilterVar, QVariant::fromValue(f));
+        w->setVar(accruals::kTransferRowsVar, QVariant::fromValue(rows));
+        w->setVar(accruals::kTransferTotalVar, lira("118").units());
+        w->setVar(accruals::kTransferUserVar, "TÜMÜ");
+        return *w;
+    };
+    struct Case {
+        const char* name;
+        std::function<shell::ZForm&()> screen;
+    };
+    const QList<Case> cases = {
+        {"collections", [&]() -> shell::ZForm& { return collectionScreen(dispatch()); }},
+        {"accruals", accrualScreen},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        messages.clear();
+        place.YOL = folder + "/elsewhere";
+        shell::ZForm& w = k.screen();
+        const Opening failed = openModally(w);
+        EXPECT_FALSE(failed.stuck);
+        EXPECT_FALSE(failed.shown);
+        EXPECT_EQ(failed.result, QDialog::Rejected);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Muhasebe Veritabanı Açılma Hatası.."});
+        EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 0);
+
+        place.YOL = folder;
+        int workRows = 0;
+        const Opening next = openModally(k.screen(), [&] {
+            workRows = c().scalar("SELECT COUNT(*) FROM GECTHS").toInt();
+            w.runCommand(shell::Command::Cancel);
+        });
+        EXPECT_FALSE(next.stuck);
+        EXPECT_TRUE(next.shown);
+        EXPECT_EQ(workRows, 1);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(messages.texts().size(), 1) << messages.texts().join("|").toStdString();
+        EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 0);
+    }
 }
 
 TEST_F(TransferScreens, SaveDefaultsStoresTheBoxes)

@@ -2,10 +2,20 @@
 // the collection screen (one by card, each receipt printed with F7), the menu opens the dispatch list with "Açık İrsaliye", "F8-İcmal"
 // shows the summary, "Muhasebeye Aktar" opens the transfer, which posts the merged voucher with
 // its delivery note; the vouchers leave the open list and a second transfer finds nothing.
+//
+// Both transfer screens opened as their callers open them (exec, no stand-in), from the
+// collection and the accrual dispatch lists through their summaries: with no accounting database,
+// then with a revenue account lacking its accounting code, then with everything defined.
 
 #include "accounting/accounting_fixture.h"
 #include "accounting/collection_journal.h"
+#include "accounting/accounting_connection.h"
+#include "accounting/journal_needs.h"
+#include "accounting/tfrmthkmuhakt.h"
 #include "accounting/tfrmthsmuhakt.h"
+#include "accruals/accrual_api.h"
+#include "accruals/tfrmthkicm2.h"
+#include "accruals/tfrmthklist2.h"
 #include "app/program_screens.h"
 #include "collections/collection_api.h"
 #include "collections/collection_offer.h"
@@ -33,7 +43,11 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -255,6 +269,188 @@ TEST_F(JournalWalk, ADaysCollectionsArePostedOnceInTheMergedLayoutWithTheirDeliv
     EXPECT_EQ(opened, (QStringList{"TFRMTHSICM2", "TFRMTHSMUHAKT"}));
     EXPECT_EQ(messages.texts(), QStringList{accounting::kTransferMismatchMessage});
     EXPECT_EQ(prints.previewed.size(), 4);
+}
+
+// Runs a script on each screen as it comes up modally, once per showing, however deep the
+// screens nest (the poll fires inside every modal loop). A watchdog stops the process with a
+// failure when the walk does not end: a frozen screen never hangs the test run.
+class ModalScripts {
+public:
+    explicit ModalScripts(std::map<QString, std::function<void(shell::ZForm&)>> scripts) : scripts_(std::move(scripts))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start(10);
+        watchdog_.setSingleShot(true);
+        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+            ADD_FAILURE() << "the walk did not end; the first screens that came up: "
+                          << opened.mid(0, 8).join(",").toStdString();
+            std::fflush(stdout);
+            std::_Exit(1);
+        });
+        watchdog_.start(60000);
+    }
+    QStringList opened;
+
+private:
+    void tick()
+    {
+        handled_.removeIf([](const QPointer<QWidget>& w) { return w.isNull() || !w->isVisible(); });
+        auto* w = dynamic_cast<shell::ZForm*>(QApplication::activeModalWidget());
+        if (!w || handled_.contains(w)) return;
+        handled_.append(w);
+        opened << w->objectName();
+        const auto script = scripts_.find(w->objectName());
+        if (script == scripts_.end()) return;
+        // Run from a timer of its own: a timer does not fire again inside its own handler, so
+        // the poll must return before the script opens the next modal loop.
+        QPointer<shell::ZForm> screen(w);
+        QTimer::singleShot(0, [screen, run = script->second] {
+            if (screen) run(*screen);
+        });
+    }
+    std::map<QString, std::function<void(shell::ZForm&)>> scripts_;
+    QList<QPointer<QWidget>> handled_;
+    QTimer timer_;
+    QTimer watchdog_;
+};
+
+TEST_F(JournalWalk, BothTransferScreensOpenedFromTheirListsRefuseWhatAccountingCannotBookAndNeverFreeze)
+{
+    pay(1, 0);   // cash 100, collected from accrual voucher 3001
+    collections::setCollectionDialogRunner({});
+    accruals::setAccrualDialogRunner({});
+    // An accrual voucher of the day keyed on this program, for the accrual dispatch list.
+    c().exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, DUZ, ACIK, TUTAR, THKTUR, USRNO, IRSNO) "
+             "VALUES ('2', 3101, 101, 1, :T, 'T', 'MEMUR', 'EL İLE', 250, '2', 1, 0)",
+             {{"T", kToday}});
+    c().exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC, "
+             "THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES "
+             "('2', 3101, 101, 1, 5101, '01', '2024', 1, '2024-05-31', 250, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)");
+    auto& registry = shell::ScreenRegistry::instance();
+    if (auto* accrualList = dynamic_cast<accruals::TFRMTHKLIST2*>(registry.screen("TFRMTHKLIST2")))
+        accrualList->today = [] { return kToday; };
+    const auto setPlace = [this](const QString& folderOfAccounting) {
+        QSettings quentor(QSettings::IniFormat, QSettings::UserScope, "ZEMO", "QUENTOR");
+        quentor.setValue("YOL", folderOfAccounting);
+        quentor.sync();
+    };
+
+    struct Side {
+        const char* name;
+        const char* menuItem;
+        QString list, summary, transfer;
+        std::function<void(shell::ZForm&)> chooseTheDay;
+        std::function<QAbstractButton*(shell::ZForm&)> transferButton;
+        QString header;   // the voucher's header table
+        QString bookedCode;   // the revenue account's accounting code when it is defined
+        std::function<qint64()> stamped;
+    };
+    const QList<Side> sides = {
+        {"collections", "rsaliye1", "TFRMTHSLIST2", "TFRMTHSICM2", "TFRMTHSMUHAKT",
+         [](shell::ZForm& w) { chooseTheDay(static_cast<collections::TFRMTHSLIST2&>(w)); },
+         [](shell::ZForm& w) -> QAbstractButton* { return static_cast<collections::TFRMTHSICM2&>(w).BitBtn2; },
+         "YEVMIYE", "600.05.01",
+         [this] { return c().scalar("SELECT COUNT(*) FROM TAHSIL WHERE IRSNO>0").toLongLong(); }},
+        {"accruals", "ahakkukrsaliyesi1", "TFRMTHKLIST2", "TFRMTHKICM2", "TFRMTHKMUHAKT",
+         [](shell::ZForm& w) {
+             auto& list = static_cast<accruals::TFRMTHKLIST2&>(w);
+             list.CheckBox3->setChecked(true);
+             list.MaskEdit1->setText(kToday.toString("dd.MM.yyyy"));
+             list.SORGULA();
+             list.computeTotal();
+         },
+         [](shell::ZForm& w) -> QAbstractButton* { return static_cast<accruals::TFRMTHKICM2&>(w).BTAKTAR; },
+         "YEVMIYE", "120.05.01",
+         [this] { return c().scalar("SELECT COUNT(*) FROM TAHAK WHERE IRSNO>0").toLongLong(); }},
+    };
+    struct Phase {
+        const char* name;
+        bool accountingThere;
+        bool codeDefined;
+    };
+    const QList<Phase> phases = {
+        {"no accounting database", false, true},
+        {"a revenue account without its accounting code", true, false},
+        {"everything defined", true, true},
+    };
+    for (const Side& side : sides) {
+        for (const Phase& phase : phases) {
+            SCOPED_TRACE(std::string(side.name) + ": " + phase.name);
+            setPlace(phase.accountingThere ? accountingFolder : accountingFolder + "/YOK");
+            c().exec("UPDATE HESKOD SET HKOD=:H WHERE YHKOD='01'",
+                     {{"H", phase.codeDefined ? QVariant(side.bookedCode) : QVariant(QMetaType(QMetaType::QString))}});
+            messages.clear();
+            const int vouchersBefore = acc->scalar("SELECT COUNT(*) FROM " + side.header).toInt();
+            const qint64 stampedBefore = side.stamped();
+            bool buttonEnabled = false;
+            bool summaryOnTopAfter = false;
+            bool transferShown = false;
+            ModalScripts scripts({
+                {side.list,
+                 [&](shell::ZForm& list) {
+                     side.chooseTheDay(list);
+                     list.runCommand(shell::Command::Summary);
+                     list.closeFromButton(0);
+                 }},
+                {side.summary,
+                 [&](shell::ZForm& summary) {
+                     QAbstractButton* button = side.transferButton(summary);
+                     buttonEnabled = button->isEnabled();
+                     if (buttonEnabled) button->click();
+                     summaryOnTopAfter = QApplication::activeModalWidget() == &summary;
+                     summary.runCommand(shell::Command::Exit);
+                 }},
+                {side.transfer,
+                 [&](shell::ZForm& transfer) {
+                     transferShown = transfer.isVisible();
+                     transfer.runCommand(shell::Command::Save);
+                     if (transfer.isVisible()) transfer.runCommand(shell::Command::Cancel);
+                 }},
+            });
+            menu->trigger(side.menuItem);
+            ASSERT_TRUE(buttonEnabled) << messages.texts().join("|").toStdString();
+            EXPECT_TRUE(summaryOnTopAfter);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            ASSERT_FALSE(messages.texts().isEmpty());
+            if (!phase.accountingThere) {
+                // The transfer says so and opens no window: the summary is on top again at once.
+                EXPECT_EQ(scripts.opened, (QStringList{side.list, side.summary}));
+                EXPECT_FALSE(transferShown);
+                EXPECT_EQ(messages.texts().first(), accounting::kOpenFailedMessage);
+            } else {
+                EXPECT_EQ(scripts.opened, (QStringList{side.list, side.summary, side.transfer}));
+                EXPECT_TRUE(transferShown);
+            }
+            if (!phase.codeDefined) {
+                EXPECT_TRUE(messages.texts().first().startsWith(accounting::kJournalGapsMessage))
+                    << messages.texts().join("|").toStdString();
+                EXPECT_TRUE(messages.texts().first().contains("Gelir hesabı 2/01 BİNA VERGİSİ için muhasebe kodu"))
+                    << messages.texts().first().toStdString();
+            }
+            const bool posted = phase.accountingThere && phase.codeDefined;
+            EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM " + side.header).toInt(), vouchersBefore + (posted ? 1 : 0));
+            EXPECT_EQ(side.stamped() > stampedBefore, posted);
+            if (!posted) continue;
+            EXPECT_EQ(messages.texts().first(), accounting::kTransferCompletedMessage);
+            // The journal balances by account: every line has its account and the debits equal
+            // the credits.
+            const qint64 KAYNO = acc->scalar("SELECT MAX(KAYNO) FROM " + side.header).toLongLong();
+            auto q = acc->prepare("SELECT HKOD,BORC,ALACAK FROM MUHHAR WHERE KAYNO=:K ORDER BY HARNO");
+            q.bind("K", KAYNO).exec();
+            Money debits, credits;
+            QStringList codes;
+            while (q.next()) {
+                codes << q.value(0).toString().trimmed();
+                debits += Money::fromVariant(q.value(1));
+                credits += Money::fromVariant(q.value(2));
+            }
+            EXPECT_FALSE(codes.isEmpty());
+            EXPECT_FALSE(codes.contains(QString())) << codes.join(",").toStdString();
+            EXPECT_TRUE(codes.contains(side.bookedCode)) << codes.join(",").toStdString();
+            EXPECT_EQ(debits, credits);
+            EXPECT_GT(debits, Money());
+        }
+    }
 }
 
 } // namespace

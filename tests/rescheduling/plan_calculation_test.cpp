@@ -119,6 +119,15 @@ TEST(PlanCalculation, CountTextThatIsNoWholeNumberMeansTen)
     EXPECT_EQ(instalmentCount("7"), 7);
     EXPECT_EQ(instalmentCount(" 12 "), 12);
     EXPECT_EQ(instalmentCount("-3"), 10);
+    // Leading zeros are no part of the count; a count still too long is refused as too high.
+    EXPECT_EQ(instalmentCount("00005"), 5);
+    EXPECT_EQ(instalmentCount("000000000012"), 12);
+    EXPECT_EQ(instalmentCount("0000"), 0);
+    EXPECT_EQ(instalmentCount("10000"), kMaxInstalments + 1);
+    EXPECT_EQ(instalmentCount("0010000"), kMaxInstalments + 1);
+    const PlanResult plan = buildPlan({account("01", "100.00")}, {}, {}, "00005", QDate(2024, 5, 10));
+    ASSERT_TRUE(plan.built());
+    EXPECT_EQ(plan.rows.size(), 5);
 }
 
 TEST(PlanCalculation, RefusalsBuildNothing)

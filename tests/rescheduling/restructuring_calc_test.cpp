@@ -61,6 +61,15 @@ TEST(RestructuringCalc, WorkingRowTable)
         {"a credit line: negative index, no increase", row("-50.00", 1000), 3, {"-5.0000", "0.00", "-55.00"}},
         {"a credit line with cash", row("-50.00", 1000), 0, {"-0.5000", "0.00", "-50.50"}},
         {"a negative index rate", row("100.00", -324), 1, {"-3.2400", "8.71", "105.47"}},
+        // A credit line on an account with a reduction (TUT4 below 0) carries no index amount.
+        {"a credit line with a reduction: no index", row("-100.00", 263, "-10.00"), 3, {"0.0000", "0.00", "-100.00"}},
+        {"a credit line with a reduction, cash", row("-100.00", 263, "-10.00"), 0, {"0.0000", "0.00", "-100.00"}},
+        // Four decimals, an exact half to the even: 10.02 × 16.25 % = 1.62825 is held as 1.6282,
+        // so (10.02 + 1.6282) × 1.18 = 13.744876 is 13.74 (a half away from zero gave 13.75).
+        {"the index amount's half goes to the even", row("10.02", 1625), 3, {"1.6282", "2.10", "13.74"}},
+        // k × B too: B = 10.01 + 0.5175 = 10.5275, × 1.18 = 12.42245 is held as 12.4224, so the
+        // increase is 1.8949, 1.89 (a half away from zero gave 1.8950, 1.90).
+        {"k × B's half goes to the even", row("10.01", 517), 3, {"0.5175", "1.89", "12.42"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +104,10 @@ TEST(RestructuringCalc, BackToCashDropsTheIncreaseAndTotalsFollow)
     EXPECT_EQ(t.STYENI, money("101.00") + money("150.75") + money("-30.30"));
     EXPECT_EQ(instalmentAmount(t.STYENI, 0), Money());
     EXPECT_EQ(instalmentAmount(money("100.00"), 12).toPlain(4), "8.3333");
+    // The instalment amount is held at four decimals, an exact half to the even: 24.03 ÷ 24 =
+    // 1.00125 is 1.0012, 24.09 ÷ 24 = 1.00375 is 1.0038.
+    EXPECT_EQ(instalmentAmount(money("24.03"), 24).toPlain(4), "1.0012");
+    EXPECT_EQ(instalmentAmount(money("24.09"), 24).toPlain(4), "1.0038");
 }
 
 TEST(RestructuringCalc, FirstDateFields)
@@ -134,9 +147,13 @@ TEST(RestructuringCalc, FirstDueDateIsADate)
     const QList<Case> cases = {
         {"31", "07", "2023", QDate(2023, 7, 31), ""},
         {"31", "09", "2023", QDate(2023, 9, 30), ""},
-        {"29", "02", "2023", QDate(), "Ödeme Günü"},
-        {"30", "02", "2024", QDate(), "Ödeme Günü"},
-        {"31", "02", "2024", QDate(), "Ödeme Günü"},
+        // A day the month lacks is the month's last day, February too.
+        {"29", "02", "2023", QDate(2023, 2, 28), ""},
+        {"30", "02", "2024", QDate(2024, 2, 29), ""},
+        {"31", "02", "2024", QDate(2024, 2, 29), ""},
+        {"31", "02", "2020", QDate(2020, 2, 29), ""},   // law 7256's default: day 31, month 2, 2020
+        {"31", "02", "2014", QDate(2014, 2, 28), ""},   // law 6552's default
+        {"31", "04", "2023", QDate(2023, 4, 30), ""},
         {"29", "02", "2024", QDate(2024, 2, 29), ""},
         {"00", "07", "2023", QDate(), "Ödeme Günü"},
         {"25", "00", "2023", QDate(), "İlk Ay"},
@@ -242,5 +259,33 @@ TEST_F(RestructuringGather, ChargeOnTUTARAndReductions)
         if (r.YHKOD == "01") {
             EXPECT_TRUE(r.TUT3.isZero());
         }
+    }
+}
+
+// The rows as the screen gathers them: an empty period stays empty in the description, and a
+// credit line on an account with a reduction keeps its amount, with no index amount.
+TEST_F(RestructuringGather, AnEmptyPeriodAndACreditLineOnAnAccountWithAReduction)
+{
+    using plan_fixture::Line;
+    using plan_fixture::addVoucher;
+    restructuring_fixture::setReduction(c(), "05", 10);
+    addVoucher(c(), 10, {Line{5001, 100, 0, QDate(2020, 6, 30)}, Line{5002, -100, 0, QDate(2020, 7, 31), "05"},
+                         Line{5003, 50, 0, QDate(2020, 8, 31)}});
+    c().exec("UPDATE THKTHS SET YIL='2020', DONEM=NULL WHERE HARNO=5001");
+    c().exec("UPDATE THKTHS SET YIL='2020', DONEM=0 WHERE HARNO=5003");
+    QList<WorkingRow> rows = gatherRestructuringRows(c(), "2", 101, 1, QDate(2022, 12, 31), 2023, rcontext);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].ACIK, "2020/ BİNA VERGİSİ");
+    EXPECT_EQ(rows[2].ACIK, "2020/0 BİNA VERGİSİ");
+    const WorkingRow& credit = rows[1];
+    ASSERT_EQ(credit.HARNO, 5002);
+    EXPECT_GT(credit.TUT1, 0);
+    EXPECT_EQ(credit.TUT4, money("-10.00"));
+    for (const int option : {kCashOption, 3}) {
+        SCOPED_TRACE(option);
+        applyOption(rows, option);
+        EXPECT_TRUE(rows[1].TEFETUT(option == kCashOption).isZero());
+        EXPECT_EQ(rows[1].TUT3, money("-100.00"));
+        EXPECT_GT(rows[0].TEFETUT(option == kCashOption), Money());
     }
 }

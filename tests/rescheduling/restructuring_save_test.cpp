@@ -156,7 +156,7 @@ TEST_F(RestructuringSaveTest, CashOneLinePerAccountArchiveAndAudit)
         for (const WorkingRow& w : in.rows) {
             if (w.YHKOD != l.YHKOD) continue;
             EXPECT_EQ(l.TUTAR, w.TUT3);
-            EXPECT_EQ(l.TEFE, w.TEFETUT(true).roundedToCents());   // a tenth of the index
+            EXPECT_EQ(l.TEFE, w.TEFETUT(true));   // a tenth of the index, at four decimals
         }
     }
     checkLedger(r);
@@ -251,6 +251,9 @@ TEST_F(RestructuringSaveTest, ALinePaidMeanwhileStopsTheSaveAndTheRowsAreRebuilt
     ASSERT_EQ(r.rebuilt.size(), 1);
     EXPECT_EQ(r.rebuilt[0].HARNO, 5001);
     EXPECT_FALSE(r.rebuilt[0].TUT3.isZero());   // the option was applied again
+    // The message names the line that changed, as the screen showed it.
+    EXPECT_EQ(r.changedLines, QStringList{"Fiş No:10 Satır No:5002 2024/1 BİNA VERGİSİ"});
+    EXPECT_EQ(restructuringChangedMessage(r), kRestructuringDebtChanged + "\nFiş No:10 Satır No:5002 2024/1 BİNA VERGİSİ");
     // With the rebuilt rows the save goes through.
     in.rows = r.rebuilt;
     shown = workingTotals(in.rows, in.option);
@@ -329,4 +332,83 @@ TEST_F(RestructuringSaveTest, ALineWithAnEmptyPaymentNumberIsRestructuredLikeAnO
         for (const ArchiveRow& a : restructuringArchiveRows(c(), "2", 1, r.YFISNO, 101)) archived << a.HARNO;
         EXPECT_EQ(archived, QList<qint64>({5001, 5002, 5003}));
     }
+}
+
+// The index amount of each account's lines adds up to the account's own index amount, the sum of
+// its rows' four-decimal index amounts, not to that sum rounded to the cent.
+TEST_F(RestructuringSaveTest, TheLinesIndexAddsUpToTheAccountsFourDecimalIndexAmount)
+{
+    struct Case {
+        const char* name;
+        int option;
+    };
+    for (const Case& k : {Case{"cash", kCashOption}, Case{"12 instalments", 1}, Case{"36 instalments", 4}}) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        addVoucher(c(), 10, {Line{5001, 123.45, 0, QDate(2019, 3, 31)}, Line{5002, 77.77, 13.99, QDate(2018, 11, 30), "05"},
+                             Line{5003, 10.01, 0, QDate(2021, 5, 31)}});
+        RestructuringSaveInput in = prepare(k.option);
+        const bool cash = k.option == kCashOption;
+        QMap<QString, Money> index;
+        for (const WorkingRow& w : in.rows) index[w.YHKOD] += w.TEFETUT(cash);
+        bool subCent = false;
+        for (const Money& x : index) subCent = subCent || x != x.roundedToCents();
+        ASSERT_TRUE(subCent) << "the case needs an index amount below the cent";
+        for (const RestructuringAccount& a : restructuringAccounts(in.rows, k.option)) EXPECT_EQ(a.X, index.value(a.YHKOD));
+        const RestructuringSaveResult r = saveRestructuring(c(), in);
+        ASSERT_EQ(r.outcome, RestructuringOutcome::Saved);
+        QMap<QString, Money> saved;
+        for (const SavedLine& l : savedLines(r.THKFISNO)) saved[l.YHKOD] += l.TEFE;
+        EXPECT_EQ(saved, index);
+        checkLedger(r);
+    }
+}
+
+// A line whose voucher header is missing is gathered by the screen and read again by the save
+// the same way: it is restructured like any other (it made every F5 say that the debt changed).
+TEST_F(RestructuringSaveTest, ALineWithoutItsVoucherHeaderIsRestructuredLikeAnyOther)
+{
+    addVoucher(c(), 10, {Line{5001, 100, 0, QDate(2022, 6, 30)}});
+    addVoucher(c(), 11, {Line{5002, 80, 0, QDate(2021, 6, 30)}, Line{5003, 20, 0, QDate(2023, 6, 30)}});
+    c().exec("DELETE FROM TAHAK WHERE THKFISNO=11");
+    RestructuringSaveInput in = prepare(1);
+    QList<qint64> gathered;
+    for (const WorkingRow& w : in.rows) gathered << w.HARNO;
+    ASSERT_EQ(gathered, QList<qint64>({5002, 5001}));
+    const RestructuringSaveResult r = saveRestructuring(c(), in);
+    ASSERT_EQ(r.outcome, RestructuringOutcome::Saved) << restructuringChangedMessage(r).toStdString();
+    checkLedger(r);
+    // Both lines are archived and gone; the header stays missing, the later line stays open.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE HARNO IN (5001,5002)"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE HARNO=5003"), 1);
+    QList<qint64> archived;
+    for (const ArchiveRow& a : restructuringArchiveRows(c(), "2", 1, r.YFISNO, 101)) {
+        archived << a.HARNO;
+        if (a.HARNO == 5002) {
+            EXPECT_EQ(a.THKFISNO, 11);
+            EXPECT_FALSE(a.THKTAR.isValid());
+        }
+    }
+    EXPECT_EQ(archived, QList<qint64>({5001, 5002}));
+}
+
+// The lines that changed are named in the message: paid, changed or new, in that order of rows.
+TEST_F(RestructuringSaveTest, TheChangedMessageNamesEveryLineThatChanged)
+{
+    addVoucher(c(), 10, {Line{5001, 100, 0, QDate(2022, 6, 30)}, Line{5002, 200, 0, QDate(2021, 1, 31)},
+                         Line{5003, 300, 0, QDate(2020, 1, 31)}});
+    RestructuringSaveInput in = prepare(1);
+    {
+        auto other = testing_support::openDatabase(file);
+        other->exec("UPDATE THKTHS SET TUTAR=150 WHERE HARNO=5001");
+        other->exec("UPDATE THKTHS SET THSFISNO=77 WHERE HARNO=5003");
+    }
+    addVoucher(c(), 12, {Line{5004, 10, 0, QDate(2019, 1, 31)}});
+    const RestructuringSaveResult r = saveRestructuring(c(), in);
+    ASSERT_EQ(r.outcome, RestructuringOutcome::LinesChanged);
+    EXPECT_EQ(r.changedLines, (QStringList{"Fiş No:10 Satır No:5003 2024/1 BİNA VERGİSİ",
+                                           "Fiş No:10 Satır No:5001 2024/1 BİNA VERGİSİ",
+                                           "Fiş No:12 Satır No:5004 2024/1 BİNA VERGİSİ"}));
+    EXPECT_TRUE(restructuringChangedMessage(r).startsWith(kRestructuringDebtChanged + "\n"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ESTHK"), 0);
 }

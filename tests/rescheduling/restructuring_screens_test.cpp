@@ -208,7 +208,7 @@ TEST_F(RestructuringScreen, ALinePaidMeanwhileRebuildsTheRows)
     }
     w.runCommand(shell::Command::Save);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(messages.last(), kRestructuringDebtChanged);
+    EXPECT_EQ(messages.last(), kRestructuringDebtChanged + "\nFiş No:10 Satır No:5002 2024/1 İLAN BEDELİ");
     ASSERT_EQ(w.rows().size(), 1);
     EXPECT_EQ(w.DBGrid1->rowCount(), 1);
     EXPECT_TRUE(w.SBKAY->isEnabled());

@@ -1,6 +1,7 @@
 #include "schedule_undo_fixture.h"
 
 #include "rescheduling/archive.h"
+#include "rescheduling/undo_failures.h"
 
 #include <stdexcept>
 
@@ -348,6 +349,8 @@ TEST_F(ScheduleCancel, AnErrorAtAnyStepLeavesEverythingAsBefore)
                 EXPECT_TRUE(reached);
                 EXPECT_EQ(result.outcome, UndoOutcome::Failed);
                 EXPECT_TRUE(messages.last().startsWith(k.message)) << messages.last().toStdString();
+                // The clerk reads the reason in Turkish; the error itself stays for the log.
+                EXPECT_EQ(messages.last(), k.message + "\n" + kUndoUnexpected);
                 EXPECT_TRUE(result.error.contains("injected"));
                 EXPECT_EQ(everything(), before);
                 messages.clear();

@@ -28,6 +28,7 @@
 #include "rescheduling/tfrmyapdet.h"
 #include "rescheduling/tfrmyaplst.h"
 #include "rescheduling/tfrmyaplst1.h"
+#include "shell/database_check.h"
 #include "shell/global_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
@@ -42,6 +43,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 
 
 using namespace rescheduling;
@@ -402,4 +404,77 @@ TEST_F(UndoThroughTheWindows, TaxpayerScreenRestructurePayCancelAndFindTheDebtAg
     EXPECT_EQ(voucher11(), untouched);
     EXPECT_EQ(unbalancedVouchers(), QStringList());
     w.closeFromButton(0);
+}
+
+// The same year across the seams with the lines the restructuring once left out or refused: line
+// 101 has an empty payment number and a 2021 line of 80,00 has lost its voucher header (the
+// database check lists it). Both are gathered, the save goes through at the first F5, the
+// cashier takes two instalments, the unpaid ones become an ordinary voucher, and the database
+// check finds nothing left of the taxpayer's books to report.
+TEST_F(UndoThroughTheWindows, LinesWithAnEmptyPaymentNumberOrNoHeaderAreRestructuredPaidAndCancelled)
+{
+    c().exec("UPDATE THKTHS SET THSFISNO=NULL WHERE HARNO=101");
+    plan_fixture::addVoucher(c(), 12, {Line{121, 80, 0, QDate(2021, 6, 30)}}, 1, 101, QDate(2021, 1, 10));
+    c().exec("DELETE FROM TAHAK WHERE THKFISNO=12");
+    QStringList log;
+    const auto findings = [&] {
+        log.clear();
+        shell::CheckHooks hooks;
+        hooks.log = [&](const QString& line) { log << line; };
+        shell::DatabaseCheck(c(), hooks).consistencyReport();
+        QStringList found;
+        for (const QString& line : log)
+            if (!line.startsWith("--(") && line != shell::kCheckLongWork) found << line;
+        return found;
+    };
+    const QStringList before = findings();
+    ASSERT_EQ(before.filter("Hareket No:121 ").size(), 1) << before.join("\n").toStdString();
+
+    auto& list = screen<TFRMYAPLST>(kRestructuringListScreen);
+    list.setClock([this] { return clock; });
+    list.show();
+    detailScript = [this](shell::ZForm& w) {
+        auto& detail = dynamic_cast<TFRMYAPDET&>(w);
+        QList<qint64> lines;
+        for (const WorkingRow& r : detail.rows()) lines << r.HARNO;
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, QList<qint64>({101, 102, 121}));
+        detail.ComboBox1->setCurrentIndex(detail.ComboBox1->findText("12 Eşit Taksit"));
+        detail.runCommand(shell::Command::Save);
+        EXPECT_FALSE(detail.isVisible()) << messages.texts().join(" | ").toStdString();
+    };
+    list.BtnYeni->click();
+    detailScript = {};
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+    ASSERT_EQ(list.rows().size(), 1);
+    const qint64 no = list.rows()[0].YFISNO;
+    const Money restructured = list.rows()[0].TUTAR;
+    EXPECT_GT(restructured, money("1080"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE HARNO IN (101,102,121)"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ESTHK WHERE YFISNO=:Y AND HARNO IN (101,102,121)", {{"Y", no}}), 3);
+    list.closeFromButton(0);
+
+    ASSERT_GT(payNextInstalment(no), 0);
+    ASSERT_GT(payNextInstalment(no), 0);
+
+    clock = QDateTime(QDate(2024, 3, 1), QTime(9, 0));
+    list.show();
+    list.CbHesap->click();
+    ASSERT_EQ(list.rows().size(), 1);
+    ASSERT_TRUE(list.rows()[0].payments.has_value());
+    const Money unpaid = list.rows()[0].payments->KALAN;
+    EXPECT_EQ(list.rows()[0].payments->TAHSIL + unpaid, restructured);
+    messages.answer(true);
+    list.BtnIptal->click();
+    EXPECT_EQ(messages.texts(), QStringList({kRestructuringConversionQuestion, kCancelDone}));
+    list.BtnBorc->click();
+    EXPECT_EQ(statementOpenDebt(), unpaid);
+    EXPECT_EQ(voucher11(), untouched);
+    EXPECT_EQ(unbalancedVouchers(), QStringList());
+    list.closeFromButton(0);
+
+    // The line without its header went with the restructuring; nothing new is reported.
+    QStringList expected = before;
+    expected.removeAll(before.filter("Hareket No:121 ").value(0));
+    EXPECT_EQ(findings(), expected);
 }

@@ -3,6 +3,8 @@
 
 #include "schedule_undo_fixture.h"
 
+#include "rescheduling/undo_failures.h"
+
 using namespace rescheduling;
 using namespace undo_fixture;
 
@@ -56,6 +58,9 @@ TEST_F(ScheduleUndoReview, AConversionChosenByTheCancelCommandChecksItsChoiceAga
             ASSERT_EQ(messages.texts().size(), 2);
             EXPECT_EQ(messages.texts().first(), question);
             EXPECT_TRUE(messages.last().startsWith(kCancelFailed)) << messages.last().toStdString();
+            // The reason is the clerk's, in Turkish; the engine's own words go to the log.
+            EXPECT_EQ(messages.last(), kCancelFailed + "\n" + kUndoScheduleChanged);
+            EXPECT_EQ(result.error, "the schedule changed after its checks");
             EXPECT_EQ(everything(), before);
         } else {
             EXPECT_EQ(result.outcome, UndoOutcome::Done) << result.error.toStdString();
