@@ -84,7 +84,7 @@ int CollectionWorkspace::pickRow(const OfferRow& row, bool all, const QDate& vou
         p.KDV = l.KDV;
         const ChargeMoment moment =
             all && row.wholeVoucher() ? ChargeMoment::PickAllVoucherLine : ChargeMoment::Picking;
-        const Charge charge = chargeAt(moment, context, l.YHKOD, l.TUTAR, p.dueDate(), voucherDate);
+        const Charge charge = chargeAt(moment, context, l.YHKOD, l.TUTAR, l.KDV, p.dueDate(), voucherDate);
         p.GEC = charge.amount;
         discount_ += charge.discount;
         append(p);
@@ -127,7 +127,7 @@ int CollectionWorkspace::removeVoucherOf(int index)
 void CollectionWorkspace::recomputeCharges(const QDate& voucherDate, const ChargeContext& context)
 {
     for (PickedRow& p : picked_)
-        p.GEC = chargeAt(ChargeMoment::Recompute, context, p.YHKOD, p.TUTAR, p.dueDate(), voucherDate).amount;
+        p.GEC = chargeAt(ChargeMoment::Recompute, context, p.YHKOD, p.TUTAR, p.KDV, p.dueDate(), voucherDate).amount;
 }
 
 void CollectionWorkspace::setCharge(int index, Money charge)
