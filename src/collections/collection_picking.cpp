@@ -153,4 +153,33 @@ void CollectionWorkspace::addSavedLines(const QList<ledger::LedgerLine>& lines)
     }
 }
 
+int CollectionWorkspace::refreshOffer(QList<OfferRow> offer)
+{
+    const QList<PickedRow> before = picked_;
+    const QHash<int, int> oldOffer = offerIndex_;
+    const Money discount = discount_;
+    reset(std::move(offer));
+    discount_ = discount;
+    QHash<QPair<qint64, qint64>, int> offered;   // (THKFISNO, HARNO) -> the new offer row's KAYNO
+    for (const OfferRow& row : offer_)
+        for (const ledger::LedgerLine& l : row.lines) offered.insert({l.THKFISNO, l.HARNO}, row.KAYNO);
+    int dropped = 0;
+    for (PickedRow p : before) {
+        if (!oldOffer.contains(p.KAYNO)) {
+            // A line of the voucher being changed: it is this voucher's, not offered.
+            p.KAYNO = nextKAYNO_++;
+            append(p);
+            continue;
+        }
+        const auto it = offered.constFind({p.THKFISNO, p.HARNO});
+        if (it == offered.constEnd()) {
+            ++dropped;
+            continue;
+        }
+        p.KAYNO = it.value();
+        append(p);
+    }
+    return dropped;
+}
+
 } // namespace collections
