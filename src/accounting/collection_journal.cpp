@@ -1,6 +1,7 @@
 #include "accounting/collection_journal.h"
 
 #include "accounting/delivery_note.h"
+#include "collections/collection_dispatch.h"
 
 #include <QHash>
 #include <map>
@@ -275,6 +276,57 @@ CollectionVoucher GRUPAKTARYMUH1(const CollectionVoucherInput& in)
     return v;
 }
 
+QString reversalDescription(qint64 THSFISNO, qint64 MAKNO, qint64 BELGENO)
+{
+    QString text = QStringLiteral("İPTAL TERS KAYDI Tahsilat Fiş No:") + QString::number(THSFISNO);
+    if (MAKNO > 0) text += QStringLiteral(" Makbuz No:") + QString::number(MAKNO);
+    else if (BELGENO > 0) text += QStringLiteral(" Belge No:") + QString::number(BELGENO);
+    return text.left(100);
+}
+
+CollectionVoucher reversalVoucher(const QList<ledger::CancelledPosting>& posting, CollectionLayout layout,
+                                  const AccountTable& accounts, const QString& bankAccount, const QString& cardAccount)
+{
+    // The summary rows the voucher alone gave, in the order the summary reads them.
+    std::map<std::pair<QString, QString>, collections::SummaryRow> sums;
+    Money instalment;
+    Money total;
+    QString ODTUR;
+    for (const ledger::CancelledPosting& p : posting) {
+        ODTUR = p.ODTUR;
+        if (p.THSTUR == QLatin1String("T")) {
+            instalment += p.TUTAR;
+            total += p.TUTAR;
+            continue;
+        }
+        collections::SummaryRow& r = sums[{p.TUR, p.YHKOD}];
+        r.TUR = p.TUR;
+        r.YHKOD = p.YHKOD;
+        // Past years as the posting's working year judged them: YIL compared as text.
+        if (!p.IRSYIL.isEmpty() && p.YIL < p.IRSYIL) r.GECTHS += p.TUTAR;
+        r.KDV += p.KDV;
+        r.GEC += p.GEC;
+        r.TOPTHS += p.TUTAR + p.KDV + p.GEC;
+        total += p.TUTAR + p.KDV + p.GEC;
+    }
+    QList<collections::SummaryRow> rows;
+    for (auto& [key, r] : sums) {
+        r.YILTHS = r.TOPTHS - r.GECTHS - r.GEC - r.KDV;
+        rows.append(r);
+    }
+    CollectionVoucherInput input;
+    input.rows = collectionWorkRows(rows, instalment, accounts);
+    input.accounts = accounts;
+    input.bankAccount = bankAccount;
+    input.cardAccount = cardAccount;
+    // The list's card and offset totals hold the vouchers of those payment types.
+    if (ODTUR == QLatin1String("K")) input.cardTotal = total;
+    if (ODTUR == QLatin1String("M")) input.offsetTotal = total;
+    CollectionVoucher v = collectionVoucher(layout, input);
+    for (JournalLine& l : v.lines) std::swap(l.BORC, l.ALACAK);
+    return v;
+}
+
 CollectionVoucher collectionVoucher(CollectionLayout layout, const CollectionVoucherInput& input)
 {
     switch (layout) {
@@ -394,11 +446,37 @@ CollectionVoucherWriter::CollectionVoucherWriter(CollectionVoucherRequest reques
     voucher_ = collectionVoucher(request_.layout, request_.input);
 }
 
+int CollectionVoucherWriter::stampReversals(db::Connection& main, const DispatchListRow& row)
+{
+    reversals_.clear();
+    const int stamped = ledger::stampReversals(main, row.TUR, row.IRSNO);
+    if (stamped == 0) return 0;
+    QList<ledger::CancelledPosting> one;
+    const auto close = [&] {
+        if (one.isEmpty()) return;
+        Reversal r;
+        r.THSFISNO = one.first().THSFISNO;
+        r.ACIK = reversalDescription(one.first().THSFISNO, one.first().MAKNO, one.first().BELGENO);
+        r.voucher = reversalVoucher(one, request_.layout, request_.input.accounts, request_.input.bankAccount,
+                                    request_.input.cardAccount);
+        reversals_.append(r);
+        one.clear();
+    };
+    for (const ledger::CancelledPosting& p : ledger::stampedReversals(main, row.IRSNO)) {
+        if (!one.isEmpty() && (one.first().TUR != p.TUR || one.first().THSFISNO != p.THSFISNO)) close();
+        one.append(p);
+    }
+    close();
+    return stamped;
+}
+
 void CollectionVoucherWriter::writeVoucher(db::Connection& accountingDb, const VoucherKey& key)
 {
     YEVNO_ = 0;
     TESNO_ = 0;
     if (!voucher_.balanced()) throw UnbalancedVoucher();
+    for (const Reversal& r : reversals_)
+        if (!r.voucher.balanced()) throw UnbalancedVoucher();
     VoucherHeader header;
     header.YEVNO = drawsJournalNumber(request_.layout, key.journal)
                        ? accountingDb.nextGeneratorValue(QStringLiteral("YEVNO"))
@@ -425,6 +503,21 @@ void CollectionVoucherWriter::writeVoucher(db::Connection& accountingDb, const V
         TESNO_ = writeDeliveryNote(accountingDb, note).TESNO;
     }
     YEVNO_ = header.YEVNO;
+    // Each cancelled voucher's reversal: a voucher of its own, dated with this transfer, naming
+    // the cancelled voucher; it stands or falls with this transfer's voucher.
+    for (Reversal& r : reversals_) {
+        VoucherKey reversalKey = key;
+        reversalKey.KAYNO = accountingDb.nextGeneratorValue(key.journal ? QStringLiteral("YEVKAYNO")
+                                                                         : QStringLiteral("HYEVKAYNO"));
+        VoucherHeader h = header;
+        h.YEVNO = drawsJournalNumber(request_.layout, key.journal)
+                      ? accountingDb.nextGeneratorValue(QStringLiteral("YEVNO"))
+                      : 0;
+        h.ACIK = r.ACIK;
+        h.TAH = r.voucher.TAH;
+        writeJournalVoucher(accountingDb, reversalKey, h, r.voucher.lines, hook_);
+        r.KAYNO = reversalKey.KAYNO;
+    }
 }
 
 } // namespace accounting

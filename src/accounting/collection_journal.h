@@ -3,6 +3,7 @@
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
 #include "common/money.h"
+#include "ledger/transfer_stamps.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -67,6 +68,20 @@ CollectionVoucher AKTARYMUH(const CollectionVoucherInput& input);
 CollectionVoucher GRUPAKTARYMUH(const CollectionVoucherInput& input);
 CollectionVoucher GRUPAKTARYMUH1(const CollectionVoucherInput& input);
 CollectionVoucher collectionVoucher(CollectionLayout layout, const CollectionVoucherInput& input);
+
+// --- the reversal of a cancelled voucher ---
+
+// The header text of a reversal, naming the cancelled voucher (our own text).
+QString reversalDescription(qint64 THSFISNO, qint64 MAKNO, qint64 BELGENO);
+
+// What one cancelled voucher posted, made again from the postings its cancellation kept (one
+// voucher's rows): its lines summed per revenue type and account as the summary sums them (the
+// principal of years before the posting's working year apart), its instalment total, its card
+// or offset amount by its payment type; then the layout's voucher with every debit and credit
+// swapped, so that posting it takes back exactly what the voucher posted on each account.
+CollectionVoucher reversalVoucher(const QList<ledger::CancelledPosting>& posting, CollectionLayout layout,
+                                  const AccountTable& accounts, const QString& bankAccount,
+                                  const QString& cardAccount);
 
 // Whether the layout draws a journal number: the merged one always, the others for the journal.
 bool drawsJournalNumber(CollectionLayout layout, bool journal);
@@ -137,6 +152,18 @@ class CollectionVoucherWriter : public VoucherWriter {
 public:
     explicit CollectionVoucherWriter(CollectionVoucherRequest request, WriteHook hook = {});
     void writeVoucher(db::Connection& accountingDb, const VoucherKey& key) override;
+    // Stamps the kept postings of cancelled vouchers of the dispatch list's revenue type that are
+    // not reversed yet, and makes their reversals; writeVoucher posts each as a voucher of its
+    // own after this transfer's voucher, dated with it, in the same accounting transaction.
+    int stampReversals(db::Connection& main, const DispatchListRow& row) override;
+    // The reversals made by the last stamp, and after a write their keys.
+    struct Reversal {
+        qint64 THSFISNO = 0;
+        QString ACIK;
+        CollectionVoucher voucher;
+        qint64 KAYNO = 0;
+    };
+    const QList<Reversal>& reversals() const { return reversals_; }
 
     const CollectionVoucher& voucher() const { return voucher_; }
     // After a write: the journal number drawn (0 without) and the delivery note's TESNO (0
@@ -150,6 +177,7 @@ private:
     WriteHook hook_;
     qint64 YEVNO_ = 0;
     qint64 TESNO_ = 0;
+    QList<Reversal> reversals_;
 };
 
 } // namespace accounting

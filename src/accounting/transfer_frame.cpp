@@ -126,9 +126,19 @@ ledger::StampedVouchers stampedVouchers(const QString& IRTUR)
     return IRTUR == QLatin1String("1") ? ledger::StampedVouchers::Accrual : ledger::StampedVouchers::Collection;
 }
 
+// What step (1) wrote for reversals, undone: the reversal stamps of the dispatch lists taken off
+// (their reversals are still due), and the postings kept for vouchers that those lists posted
+// forgotten (a voucher cancelled while its own transfer was pending: nothing reached accounting).
+void undoReversals(db::Connection& main, const QList<qint64>& IRSNOs)
+{
+    ledger::removeReversalStamps(main, IRSNOs);
+    ledger::forgetCancelledPostings(main, IRSNOs);
+}
+
 // Undoes step (1) inside the caller's unit: the stamps reopened, the row and the record gone.
 void undoFirstStep(db::Connection& main, qint64 IRSNO, const QString& IRTUR)
 {
+    undoReversals(main, {IRSNO});
     ledger::removeStamps(main, stampedVouchers(IRTUR), {IRSNO});
     main.exec(QStringLiteral("DELETE FROM IRSALIYE WHERE IRSNO=:I"), {{"I", IRSNO}});
     main.exec(QStringLiteral("DELETE FROM IRSBEKLE WHERE IRSNO=:I"), {{"I", IRSNO}});
@@ -314,6 +324,7 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
     try {
         db::Transaction unit(main);
         out.stamped = plan.stamp(main, row.IRSNO);
+        writer.stampReversals(main, row);
         insertDispatchRow(main, row);
         main.exec(QStringLiteral("INSERT INTO IRSBEKLE(IRSNO,IRTUR,KAYNO,FISTAB,BAGNO,KAYTAR)"
                                  " VALUES (:I,:T,:K,:F,CURRENT_CONNECTION,CURRENT_TIMESTAMP)"),
@@ -479,7 +490,10 @@ RecoveryResult recoverTransfers(db::Connection& main, db::Connection& accounting
         reopen[stampedVouchers(p.IRTUR)].append(p.IRSNO);
         ++result.undone;
     }
-    for (auto it = reopen.cbegin(); it != reopen.cend(); ++it) ledger::removeStamps(main, it.key(), it.value());
+    for (auto it = reopen.cbegin(); it != reopen.cend(); ++it) {
+        undoReversals(main, it.value());
+        ledger::removeStamps(main, it.key(), it.value());
+    }
     unit.commit();
     return result;
 }

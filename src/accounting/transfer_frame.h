@@ -83,6 +83,15 @@ class VoucherWriter {
 public:
     virtual ~VoucherWriter() = default;
     virtual void writeVoucher(db::Connection& accountingDb, const VoucherKey& key) = 0;
+    // Inside the first unit, after the stamps: stamps with the dispatch list's number the kept
+    // postings of cancelled vouchers that this transfer reverses (ledger::stampReversals) and
+    // takes what writeVoucher will post for them. Returns how many it stamped; none by default.
+    virtual int stampReversals(db::Connection& main, const DispatchListRow& row)
+    {
+        (void)main;
+        (void)row;
+        return 0;
+    }
     // What follows a posted transfer on the screen (its message, the delivery note's print);
     // the screens call it once both sides are committed.
     virtual void afterPosted(db::Connection& accountingDb, const TransferOutcome& outcome)
@@ -127,15 +136,16 @@ QString errorClassName(const std::exception& e);
 enum class TransferStep { NumbersDrawn, PendingWritten, PendingCommitted, VoucherWritten, AccountingCommitted };
 using TransferHook = std::function<void(TransferStep)>;
 
-// One outcome across the two databases: numbers first; (1) the stamps, the IRSALIYE row and the
-// pending record in one main unit; (2) with the record locked, the voucher in one accounting
-// transaction, then the record deleted; a failure in (2) undoes (1).
+// One outcome across the two databases: numbers first; (1) the stamps (the writer's reversal
+// stamps among them), the IRSALIYE row and the pending record in one main unit; (2) with the
+// record locked, the voucher (and the reversals) in one accounting transaction, then the record
+// deleted; a failure in (2) undoes (1).
 TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, const TransferPlan& plan,
                             VoucherWriter& writer, const TransferHook& hook = {});
 
 // Settles the pending records whose transfer no longer runs: the voucher's key in its header
-// table completes the record, its absence undoes the stamps and the row. Nothing is deleted in
-// the accounting database.
+// table completes the record, its absence undoes the stamps (reversal stamps included) and the
+// row. Nothing is deleted in the accounting database.
 struct RecoveryResult {
     int completed = 0;
     int undone = 0;

@@ -1,4 +1,5 @@
 #include "accruals/accrual_layouts.h"
+#include "shell/owed_today_charge.h"
 #include "shell/right_codes.h"
 #include "common/codes.h"
 
@@ -473,28 +474,18 @@ QList<VoucherListRow> taxpayerVouchers(db::Connection& c, qint64 TEKSICNO, qint6
 
 // --- layout 2 ---
 
+ledger::OwedTotal owedTodayTotal(db::Connection& c, const shell::RateCache& rates,
+                            const shell::CalculationSettings& settings, qint64 TEKSICNO, qint64 MUKNO,
+                            const QDateTime& now)
+{
+    return ledger::owedTotal(ledger::readOwedLines(c, TEKSICNO, MUKNO), now,
+                             shell::owedChargeRule(rates, settings, [now] { return now; }));
+}
+
 Money lateChargeTotal(db::Connection& c, const shell::RateCache& rates, const shell::CalculationSettings& settings,
                       qint64 TEKSICNO, qint64 MUKNO, const QDateTime& now)
 {
-    auto q = c.prepare(QStringLiteral(
-        "SELECT TH.VTAR,TH.YHKOD,T.TARIH,TH.TUTAR,TH.KDV FROM THKTHS TH"
-        " LEFT JOIN TAHAK T ON(T.TUR=" ZERPA_OWN_TUR " AND TH.THKFISNO=T.THKFISNO)"
-        " WHERE TH.TUR=" ZERPA_OWN_TUR " AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MN AND TH.THSFISNO=0 AND TH.TUTAR+TH.KDV>0"));
-    q.bind({{"TSN", TEKSICNO}, {"MN", MUKNO}}).exec();
-    const shell::Clock clock = [now] { return now; };
-    Money total;
-    while (q.next()) {
-        const Money amount = moneyOf(q.value(3)) + moneyOf(q.value(4));
-        if (amount <= Money()) continue;
-        QDate due = q.value(0).toDate();
-        if (!due.isValid()) due = q.value(2).toDate();
-        if (!due.isValid()) continue;
-        // Due dates carry no time: a line due today is late from its midnight on.
-        if (!(QDateTime(due, QTime(0, 0)) < now)) continue;
-        Money discount;
-        total = total + shell::GECIKMEBEDELI(rates, settings, q.value(1).toString(), discount, amount, due, now.date(), clock);
-    }
-    return total;
+    return owedTodayTotal(c, rates, settings, TEKSICNO, MUKNO, now).charge;
 }
 
 Layout2Totals layout2Totals(db::Connection& c, const shell::RateCache& rates, const shell::CalculationSettings& settings,
@@ -502,7 +493,8 @@ Layout2Totals layout2Totals(db::Connection& c, const shell::RateCache& rates, co
 {
     Layout2Totals t;
     t.base = taxpayerTotals(c, TEKSICNO, MUKNO);
-    t.charges = lateChargeTotal(c, rates, settings, TEKSICNO, MUKNO, now);
+    t.owed = owedTodayTotal(c, rates, settings, TEKSICNO, MUKNO, now);
+    t.charges = t.owed.charge;
     return t;
 }
 

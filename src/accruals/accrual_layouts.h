@@ -2,6 +2,7 @@
 
 #include "accruals/ledger.h"
 #include "common/money.h"
+#include "ledger/owed_today.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -147,16 +148,22 @@ QList<VoucherListRow> taxpayerVouchers(db::Connection& connection, qint64 TEKSIC
 
 // --- layout 2: late-payment charges ---
 
-// Every open line of the taxpayer (unpaid, TUTAR + KDV above 0) whose due date (or, without one,
-// its voucher's date) lies before `now` is charged with GECIKMEBEDELI; instalment, restructured
-// and enforcement lines count too.
+// What the taxpayer owes today, as the desk takes it (ledger/owed_today.h): his lines owed today
+// (open, outside enforcement, of a collectable voucher, a whole voucher's outside its plan) and
+// their late charges on the ledger's base at `now`.
+ledger::OwedTotal owedTodayTotal(db::Connection& connection, const shell::RateCache& rates,
+                            const shell::CalculationSettings& settings, qint64 TEKSICNO, qint64 MUKNO,
+                            const QDateTime& now);
+// The late charges of those lines ("Kalan Borç Gec").
 Money lateChargeTotal(db::Connection& connection, const shell::RateCache& rates,
                       const shell::CalculationSettings& settings, qint64 TEKSICNO, qint64 MUKNO, const QDateTime& now);
 
 struct Layout2Totals {
-    TaxpayerTotals base;
+    TaxpayerTotals base;                                                   // STTHK, STTHS, STKAL
+    ledger::OwedTotal owed;                                                // what is owed today
     Money charges;                                                         // STGEC
-    Money totalDebt() const { return base.remaining() + charges; }         // STTOPLAM
+    // " Toplam Borç": what the taxpayer owes today, the desk's figure.
+    Money totalDebt() const { return owed.amount + charges; }              // STTOPLAM
     // Add needs a registry number and something accrued; the statement a remaining debt.
     bool mayAdd(qint64 TEKSICNO) const { return TEKSICNO > 0 && base.accrued > Money(); }
     bool mayOpenStatement() const { return base.remaining() > Money(); }

@@ -151,9 +151,11 @@ void TFRMTHKLST2::SORGUDET()
     TaxpayerLayoutWindow::SORGUDET();
     totals2_ = {};
     totals2_.base = totals_;
-    if (MUKNO_ > 0)
-        totals2_.charges = lateChargeTotal(dm_.main(), shell::programRates(dm_.main()), settings_.calculationSettings(),
-                                           TEKSICNO_, MUKNO_, now());
+    if (MUKNO_ > 0) {
+        totals2_.owed = owedTodayTotal(dm_.main(), shell::programRates(dm_.main()), settings_.calculationSettings(),
+                                       TEKSICNO_, MUKNO_, now());
+        totals2_.charges = totals2_.owed.charge;
+    }
     STGEC->setText(totals2_.charges.toDisplay());
     STTOPLAM->setText(totals2_.totalDebt().toDisplay());
 }

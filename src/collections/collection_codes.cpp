@@ -75,7 +75,7 @@ std::optional<QDate> readTypedDate(const QString& text)
 
 QString dateBoxText(const QDate& date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 qint64 drawScratchNo(shell::TDM& dm)

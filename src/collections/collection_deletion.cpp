@@ -4,6 +4,7 @@
 #include "collections/collection_codes.h"
 #include "collections/collection_deposits.h"
 #include "ledger/payments.h"
+#include "ledger/transfer_stamps.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/global_settings.h"
@@ -160,6 +161,19 @@ UndoCheck checkCancellation(const shell::GlobalSettings& settings, const UndoReq
     return {UndoOutcome::Nothing, {}, kCancelCollectionQuestion};
 }
 
+UndoCheck checkCancellation(db::Connection& c, const shell::GlobalSettings& settings, const UndoRequest& request,
+                            bool* transferred)
+{
+    if (transferred) *transferred = false;
+    UndoCheck check = checkCancellation(settings, request);
+    if (!check.mayGoOn()) return check;
+    if (c.scalar("SELECT IRSNO FROM TAHSIL" + kWhere, selection(request)).toLongLong() > 0) {
+        check.question = kCancelTransferredQuestion;
+        if (transferred) *transferred = true;
+    }
+    return check;
+}
+
 UndoResult runCancellation(db::Connection& c, const shell::GlobalSettings& settings, const UndoRequest& request,
                            const QDateTime& now, const UndoHooks& hooks)
 {
@@ -172,6 +186,13 @@ UndoResult runCancellation(db::Connection& c, const shell::GlobalSettings& setti
         if (v.VEZ == kDeskVoucher) throw Stop{UndoOutcome::DeskVoucher, kDeskCancelMessage};
         // Only the two kinds that pay something can be cancelled; any other changes nothing.
         if (v.THSTUR != kNormalVoucher && v.THSTUR != kInstalmentVoucher) return {};
+        // A voucher sent to accounting stands there: what it posted is kept, before its lines
+        // are freed, for the next transfer to reverse. The user must have been told so.
+        if (v.IRSNO > 0) {
+            if (!request.transferredAcknowledged)
+                throw Stop{UndoOutcome::TransferredMeanwhile, kTransferredMeanwhileMessage};
+            ledger::recordCancelledPosting(c, voucherOf(request));
+        }
 
         // The log keeps what each freed row carried before it is cleared.
         const bool instalments = v.THSTUR == kInstalmentVoucher;

@@ -39,6 +39,9 @@ struct UndoRequest {
     QString VEZ;
     QString THSTUR;
     UndoPlace place = UndoPlace::List;
+    // The user was told that the voucher went to accounting and that its cancellation will be
+    // reversed in the next transfer, and went on.
+    bool transferredAcknowledged = false;
 };
 
 enum class UndoOutcome {
@@ -50,6 +53,7 @@ enum class UndoOutcome {
     NotConfirmed,     // No to the question
     Done,
     Failed,           // "DİKKAT! Bilinmeyen bir hatadan dolayı silme işlemi gerçkleşmedi..."
+    TransferredMeanwhile, // sent to accounting after the question was asked: asked again next time
 };
 
 inline const QString& kCollectionRightCode = shell::right_code::kCollections;
@@ -61,6 +65,11 @@ inline const QString kNoUndoRightMessage = QStringLiteral("Dikkat! İşlem Yetki
 inline const QString kDeleteCollectionQuestion = QStringLiteral("DİKKAT!  Bu Tahsilat Fişi Silinecektir. Onaylıyormusunuz");
 inline const QString kCancelCollectionQuestion =
     QStringLiteral("DİKKAT!  Bu Tahsilat Fişi İptal Edilecektir. Onaylıyormusunuz");
+inline const QString kCancelTransferredQuestion = QStringLiteral(
+    "Bu fiş Muhasebeye Aktarılmıştır. İptal edilirse bir sonraki aktarımda ters kayıt yapılacaktır. Devam edilsin mi?");
+// Our own text: the voucher went to accounting between the question and the cancellation.
+inline const QString kTransferredMeanwhileMessage = QStringLiteral(
+    "DİKKAT! Bu fiş bu arada Muhasebeye Aktarıldı. İptal etmek için işlemi tekrarlayınız.");
 inline const QString kUndoFailedMessage = QStringLiteral("DİKKAT! Bilinmeyen bir hatadan dolayı silme işlemi gerçkleşmedi...");
 inline const QString kRewindFailedMessage = QStringLiteral("DİKKAT! Makbuz numarası geri alınamadı..");
 
@@ -114,10 +123,18 @@ DeletionResult runDeletion(db::Connection& connection, const shell::GlobalSettin
 // The cancellation's checks before its question: already cancelled, the right (S of 121 "E" with
 // logins on), the desk guard.
 UndoCheck checkCancellation(const shell::GlobalSettings& settings, const UndoRequest& request);
-// The cancellation once confirmed, in one unit on the locked row: an IPTAL row per freed line (per
-// TAKSIT row of a "T" voucher), the lines and TAKSIT rows freed, the deposit movements removed,
-// the voucher kept as "İ" / "İPTAL" / 0, the audit record. GEN_MAKNO stays. A voucher of any
-// other kind than "N" or "T" changes nothing (Nothing, no warning).
+// The same, and for a voucher sent to accounting (read from the stored row) the question is
+// kCancelTransferredQuestion (No by default): its cancellation is reversed in the next transfer.
+// `transferred` receives whether it was.
+UndoCheck checkCancellation(db::Connection& connection, const shell::GlobalSettings& settings,
+                            const UndoRequest& request, bool* transferred = nullptr);
+// The cancellation once confirmed, in one unit on the locked row: for a voucher sent to accounting
+// what it posted is kept for the next transfer to reverse (ledger::recordCancelledPosting; such a
+// voucher is cancelled only when the request acknowledges it, else TransferredMeanwhile), an
+// IPTAL row per freed line (per TAKSIT row of a "T" voucher), the lines and TAKSIT rows freed,
+// the deposit movements removed, the voucher kept as "İ" / "İPTAL" / 0, the audit record.
+// GEN_MAKNO stays. A voucher of any other kind than "N" or "T" changes nothing (Nothing, no
+// warning).
 UndoResult runCancellation(db::Connection& connection, const shell::GlobalSettings& settings, const UndoRequest& request,
                            const QDateTime& now, const UndoHooks& hooks = {});
 

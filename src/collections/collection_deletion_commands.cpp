@@ -26,13 +26,18 @@ DeletionResult deleteCollection(db::Connection& c, const shell::GlobalSettings& 
 UndoOutcome cancelReceipt(db::Connection& c, const shell::GlobalSettings& settings, const UndoRequest& request,
                           const QDateTime& now, const UndoHooks& hooks)
 {
-    const UndoCheck check = checkCancellation(settings, request);
+    bool transferred = false;
+    const UndoCheck check = checkCancellation(c, settings, request, &transferred);
     if (!check.mayGoOn()) {
         if (!check.message.isEmpty()) shell::showWarning(check.message);
         return check.outcome;
     }
+    // For a voucher sent to accounting the question says that its cancellation will be reversed
+    // in the next transfer; a Yes to it is the consent the cancellation needs.
     if (!shell::askYesNo(check.question)) return UndoOutcome::NotConfirmed;
-    const UndoResult result = runCancellation(c, settings, request, now, hooks);
+    UndoRequest confirmed = request;
+    confirmed.transferredAcknowledged = transferred;
+    const UndoResult result = runCancellation(c, settings, confirmed, now, hooks);
     if (!result.message.isEmpty()) shell::showWarning(result.message);
     return result.outcome;
 }

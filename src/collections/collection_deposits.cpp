@@ -34,6 +34,30 @@ Money previousDeposits(db::Connection& c, qint64 MUKNO)
     return sumOf(c, MUKNO, kDepositIn) - sumOf(c, MUKNO, kDepositUsed);
 }
 
+DepositBalance lockDepositBalance(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO)
+{
+    // Row by row as money, each row locked as it is read: a desk that spends the same deposit
+    // waits here until this unit ends and then reads what it left.
+    auto q = c.prepare("SELECT TEKSICNO, ILGNO, ISTUR, TUTAR FROM EMANET WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:M" +
+                       c.dialect().lockSuffix());
+    q.bind("M", MUKNO).exec();
+    DepositBalance b;
+    while (q.next()) {
+        const bool own = THSFISNO > 0 && q.value(0).toLongLong() == TEKSICNO && q.value(1).toLongLong() == THSFISNO;
+        const bool in = q.value(2).toString().trimmed() == kDepositIn;
+        const bool used = q.value(2).toString().trimmed() == kDepositUsed;
+        const Money amount = Money::fromVariant(q.value(3));
+        if (own) {
+            if (in) b.ownIn += amount;
+            if (used) b.ownUsed += amount;
+        } else {
+            if (in) b.others += amount;
+            if (used) b.others -= amount;
+        }
+    }
+    return b;
+}
+
 int writeDeposits(db::Connection& c, const DepositVoucher& v, const DepositEntry& entry)
 {
     int rows = 0;

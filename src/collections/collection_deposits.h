@@ -36,6 +36,18 @@ struct DepositVoucher {
     Money total;         // the voucher total, used from the deposit
 };
 
+// The taxpayer's deposit movements (revenue type "2", by MUKNO) read inside the caller's unit
+// with each row locked, so that no other desk spends the same balance until the unit ends: the
+// balance of every other voucher's movements, and the "E" and "K" sums of the voucher THSFISNO
+// (0: a new voucher, which has none).
+struct DepositBalance {
+    Money others;    // "E" less "K" of the movements of other vouchers
+    Money ownIn;     // this voucher's "E"
+    Money ownUsed;   // this voucher's "K"
+    bool ownUse() const { return ownUsed > Money(); }
+};
+DepositBalance lockDepositBalance(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO);
+
 // Writes the movements of an accepted deposit inside the caller's unit: an "E" row for the
 // amount sent when it is above 0, a "K" row for the voucher total; numbered from GEN_EMKAYNO.
 // Returns the rows written.

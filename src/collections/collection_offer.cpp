@@ -1,6 +1,7 @@
 #include "collections/collection_offer.h"
 #include "common/codes.h"
 
+#include "ledger/owed_today.h"
 #include "platform/db/connection.h"
 
 #include <algorithm>
@@ -21,35 +22,28 @@ struct OpenLine {
 QList<OfferRow> readOffer(db::Connection& connection, qint64 MUKNO, qint64 TEKSICNO, const ChargeContext& context,
                           const QHash<QString, QString>& accountNames, int firstKAYNO)
 {
-    // One statement for every unpaid line outside enforcement, with its voucher: the taxpayer's
-    // key leads the ledger's primary key, so only his lines are read.
-    auto q = connection.prepare(
-        "SELECT TH.HARNO, TH.THKFISNO, TH.YHKOD, TH.YIL, TH.DONEM, TH.VTAR, TH.TUTAR, TH.KDV, TH.TAKFISNO,"
-        " T.TARIH, T.ACIK, T.THSDUR"
-        " FROM THKTHS TH JOIN TAHAK T ON T.TUR=TH.TUR AND T.TEKSICNO=TH.TEKSICNO AND T.MUKNO=TH.MUKNO"
-        " AND T.THKFISNO=TH.THKFISNO"
-        " WHERE TH.TUR=" ZERPA_OWN_TUR " AND TH.TEKSICNO=:TSN AND TH.MUKNO=:MUK AND COALESCE(TH.THSFISNO,0)<=0"
-        " AND COALESCE(TH.ICRANO,0)<=0"
-        " ORDER BY T.TARIH, TH.THKFISNO, TH.HARNO");
-    q.bind("TSN", TEKSICNO).bind("MUK", MUKNO).exec();
+    // The lines the taxpayer owes today, as the ledger's one rule names them (open, outside
+    // enforcement, of a collectable voucher, a whole voucher's outside its plan), with their
+    // vouchers.
     QList<OpenLine> read;
-    while (q.next()) {
+    for (const ledger::OwedLine& owed : ledger::readOwedLines(connection, TEKSICNO, MUKNO)) {
         OpenLine o;
         ledger::LedgerLine& l = o.line;
-        l.HARNO = q.value(0).toLongLong();
-        l.THKFISNO = q.value(1).toLongLong();
+        l.HARNO = owed.HARNO;
+        l.THKFISNO = owed.THKFISNO;
         l.TEKSICNO = TEKSICNO;
         l.MUKNO = MUKNO;
-        l.YHKOD = q.value(2).toString();
-        l.YIL = q.value(3).toString();
-        l.DONEM = q.value(4).toInt();
-        l.VTAR = q.value(5).toDate();
-        l.TUTAR = Money::fromVariant(q.value(6));
-        l.KDV = Money::fromVariant(q.value(7));
-        l.TAKFISNO = q.value(8).toLongLong();
-        o.TARIH = q.value(9).toDate();
-        o.ACIK = q.value(10).toString();
-        o.THSDUR = q.value(11).toString().trimmed();
+        l.YHKOD = owed.YHKOD;
+        l.YIL = owed.YIL;
+        l.DONEM = owed.DONEM;
+        l.VTAR = owed.VTAR;
+        l.TUTAR = owed.TUTAR;
+        l.KDV = owed.KDV;
+        l.TAKFISNO = owed.TAKFISNO;
+        l.YFISNO = owed.YFISNO;
+        o.TARIH = owed.voucherDate;
+        o.ACIK = owed.voucherText;
+        o.THSDUR = owed.THSDUR;
         read.append(o);
     }
 
@@ -69,11 +63,10 @@ QList<OfferRow> readOffer(db::Connection& connection, qint64 MUKNO, qint64 TEKSI
             row.THSDUR = kWholeVoucher;
             for (int k = i; k < end; ++k) {
                 const ledger::LedgerLine& l = read[k].line;
-                if (l.TAKFISNO > 0) continue;
                 row.lines.append(l);
                 row.TUTAR += l.TUTAR + l.KDV;
-                row.GEC += chargeAt(ChargeMoment::Offer, context, l.YHKOD, l.TUTAR, chargeDueDate(l.VTAR, first.TARIH),
-                                    first.TARIH)
+                row.GEC += chargeAt(ChargeMoment::Offer, context, l.YHKOD, l.TUTAR, l.KDV,
+                                    chargeDueDate(l.VTAR, first.TARIH), first.TARIH)
                                .amount;
             }
             if (!row.lines.isEmpty()) {
@@ -106,7 +99,8 @@ QList<OfferRow> readOffer(db::Connection& connection, qint64 MUKNO, qint64 TEKSI
         row.YHKOD = l.YHKOD;
         row.TUTAR = l.TUTAR;
         row.KDV = l.KDV;
-        row.GEC = chargeAt(ChargeMoment::Offer, context, l.YHKOD, l.TUTAR, chargeDueDate(l.VTAR, o->TARIH), o->TARIH)
+        row.GEC = chargeAt(ChargeMoment::Offer, context, l.YHKOD, l.TUTAR, l.KDV, chargeDueDate(l.VTAR, o->TARIH),
+                           o->TARIH)
                       .amount;
         row.lines.append(l);
         rows.append(row);

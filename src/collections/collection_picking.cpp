@@ -84,7 +84,7 @@ int CollectionWorkspace::pickRow(const OfferRow& row, bool all, const QDate& vou
         p.KDV = l.KDV;
         const ChargeMoment moment =
             all && row.wholeVoucher() ? ChargeMoment::PickAllVoucherLine : ChargeMoment::Picking;
-        const Charge charge = chargeAt(moment, context, l.YHKOD, l.TUTAR, p.dueDate(), voucherDate);
+        const Charge charge = chargeAt(moment, context, l.YHKOD, l.TUTAR, l.KDV, p.dueDate(), voucherDate);
         p.GEC = charge.amount;
         discount_ += charge.discount;
         append(p);
@@ -127,7 +127,7 @@ int CollectionWorkspace::removeVoucherOf(int index)
 void CollectionWorkspace::recomputeCharges(const QDate& voucherDate, const ChargeContext& context)
 {
     for (PickedRow& p : picked_)
-        p.GEC = chargeAt(ChargeMoment::Recompute, context, p.YHKOD, p.TUTAR, p.dueDate(), voucherDate).amount;
+        p.GEC = chargeAt(ChargeMoment::Recompute, context, p.YHKOD, p.TUTAR, p.KDV, p.dueDate(), voucherDate).amount;
 }
 
 void CollectionWorkspace::setCharge(int index, Money charge)
@@ -151,6 +151,35 @@ void CollectionWorkspace::addSavedLines(const QList<ledger::LedgerLine>& lines)
         p.GEC = l.GEC;
         append(p);
     }
+}
+
+int CollectionWorkspace::refreshOffer(QList<OfferRow> offer)
+{
+    const QList<PickedRow> before = picked_;
+    const QHash<int, int> oldOffer = offerIndex_;
+    const Money discount = discount_;
+    reset(std::move(offer));
+    discount_ = discount;
+    QHash<QPair<qint64, qint64>, int> offered;   // (THKFISNO, HARNO) -> the new offer row's KAYNO
+    for (const OfferRow& row : offer_)
+        for (const ledger::LedgerLine& l : row.lines) offered.insert({l.THKFISNO, l.HARNO}, row.KAYNO);
+    int dropped = 0;
+    for (PickedRow p : before) {
+        if (!oldOffer.contains(p.KAYNO)) {
+            // A line of the voucher being changed: it is this voucher's, not offered.
+            p.KAYNO = nextKAYNO_++;
+            append(p);
+            continue;
+        }
+        const auto it = offered.constFind({p.THKFISNO, p.HARNO});
+        if (it == offered.constEnd()) {
+            ++dropped;
+            continue;
+        }
+        p.KAYNO = it.value();
+        append(p);
+    }
+    return dropped;
 }
 
 } // namespace collections

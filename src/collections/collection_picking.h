@@ -83,6 +83,11 @@ public:
     // A saved voucher opened for change: its lines become picked rows after the offer rows'
     // numbers, with the charges collected, THKTAR empty.
     void addSavedLines(const QList<ledger::LedgerLine>& lines);
+    // After a save the ledger refused: the offer read again replaces the old one, and the picked
+    // lines it still offers stay picked (under its row numbers, with their charges), as do the
+    // lines of the voucher being changed; a picked line it no longer offers (paid at another
+    // desk meanwhile) is dropped. The discount total stays. Returns the picked rows dropped.
+    int refreshOffer(QList<OfferRow> offer);
 
 private:
     void append(const PickedRow& row);

@@ -10,6 +10,7 @@
 #include "shell/global_settings.h"
 
 #include <QHash>
+#include <optional>
 #include <QSet>
 
 namespace collections {
@@ -20,7 +21,24 @@ namespace {
 struct Stop {
     SaveOutcome outcome;
     QStringList lines;
+    Money depositAvailable;
 };
+
+// Another desk held the taxpayer's deposit rows until it committed: the unit is run again, and
+// then reads what that desk left.
+struct DepositHeld {};
+
+// How many times the unit runs again after another desk held the deposit rows.
+constexpr int kDepositAttempts = 5;
+
+// The database refused a row because another unit holds or has just changed it.
+bool isLockConflict(const db::DbError& e)
+{
+    const QString text = e.message().toLower();
+    return text.contains(QLatin1String("update conflict")) || text.contains(QLatin1String("deadlock")) ||
+           text.contains(QLatin1String("lock conflict")) || text.contains(QLatin1String("concurrent update")) ||
+           text.contains(QLatin1String("lock time-out"));
+}
 
 // How many times a drawn document number is drawn again when another desk took it meanwhile.
 constexpr int kDocumentDraws = 5;
@@ -69,20 +87,44 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     if (!d.isNew) {
         // The voucher is locked before anything is decided on it, so that a deletion or a
         // cancellation at another desk cannot slip in between.
-        auto q = c.prepare("SELECT THSTUR, VEZ FROM TAHSIL WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F" +
+        auto q = c.prepare("SELECT THSTUR, VEZ, IRSNO FROM TAHSIL WHERE TUR=" ZERPA_OWN_TUR
+                           " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F" +
                            c.dialect().lockSuffix());
         q.bind("S", d.TEKSICNO).bind("M", d.MUKNO).bind("F", THSFISNO).exec();
         if (!q.next() || !changeableOnCollectionScreen(q.value(0).toString(), q.value(1).toString()))
-            throw Stop{SaveOutcome::VoucherGone, {}};
+            throw Stop{SaveOutcome::VoucherGone, {}, {}};
+        // Sent to accounting while the screen was open: what was posted may no longer change.
+        if (q.value(2).toLongLong() > 0) throw Stop{SaveOutcome::Transferred, {}, {}};
+    }
+
+    // The deposit balance is read again under lock: the dialog's figure was read before this
+    // unit, and another desk may have spent the same deposit since.
+    const DepositEntry deposit{d.depositSent, d.deposit, d.depositText};
+    std::optional<DepositBalance> balance;
+    if (deposit.accepted() || !d.isNew) {
+        try {
+            balance = lockDepositBalance(c, d.TEKSICNO, d.MUKNO, d.isNew ? 0 : THSFISNO);
+        } catch (const db::DbError& e) {
+            if (isLockConflict(e)) throw DepositHeld{};
+            throw;
+        }
+        if (hooks.afterDepositLock) hooks.afterDepositLock();
+        // What the deposits can cover now: the other vouchers' balance, with what this save
+        // puts on deposit (a new entry) or what this voucher put there before (a change that
+        // keeps its deposit).
+        const bool uses = deposit.accepted() || balance->ownUse();
+        const Money available = balance->others + (deposit.accepted() ? Money() : balance->ownIn);
+        const Money cover = available + (deposit.accepted() ? deposit.sent : Money());
+        if (uses && total > cover) throw Stop{SaveOutcome::DepositShort, {}, available};
     }
 
     if (receipt) {
         if (settings.ETANIM.MAKDUR.trimmed() == QLatin1String("E") && receiptNumberInUse(c, number, THSFISNO))
-            throw Stop{SaveOutcome::ReceiptNumberUsed, {}};
+            throw Stop{SaveOutcome::ReceiptNumberUsed, {}, {}};
     } else if (drawDocument) {
         number = nextDocumentNumber(c, d.ODTUR);
     } else if (documentNumberInUse(c, d.ODTUR, number, THSFISNO)) {
-        throw Stop{SaveOutcome::DocumentNumberUsed, {}};
+        throw Stop{SaveOutcome::DocumentNumberUsed, {}, {}};
     }
     r.number = number;
     const qint64 MAKNO = receipt ? number : 0;
@@ -117,23 +159,34 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
                 dropped.append(line);
         // Under the voucher's lock its lines are its own; one that could not be freed means the
         // ledger moved under the save, and nothing of it may stay.
-        if (!ledger::freeCollectionLines(c, header.key(), dropped).isEmpty()) throw Stop{SaveOutcome::LinesNotOpen, {}};
+        if (!ledger::freeCollectionLines(c, header.key(), dropped).isEmpty())
+            throw Stop{SaveOutcome::LinesNotOpen, {}, {}};
     }
 
     // Each picked line is marked only while it is open or already this voucher's, outside
     // enforcement, and at the amount and VAT the cashier was shown: a line paid or re-priced at
-    // another desk since the pick changes no row, and then nothing of the save may stay.
-    const QList<ledger::PaidLine> refused =
-        ledger::markLinesPaid(c, {d.TEKSICNO, d.MUKNO, THSFISNO, MAKNO, BELGENO}, picked);
-    if (!refused.isEmpty()) throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, d.picked)};
+    // another desk since the pick changes no row, and then nothing of the save may stay. A line
+    // another desk is marking at this very moment is refused by the database; it is named like
+    // a line already paid, since it is about to be.
+    const ledger::CollectionPayment payment{d.TEKSICNO, d.MUKNO, THSFISNO, MAKNO, BELGENO};
+    QList<ledger::PaidLine> refused;
+    for (const ledger::PaidLine& line : picked) {
+        try {
+            refused += ledger::markLinesPaid(c, payment, {line});
+        } catch (const db::DbError& e) {
+            if (!isLockConflict(e)) throw;
+            refused.append(line);
+            throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, d.picked), {}};
+        }
+    }
+    if (!refused.isEmpty()) throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, d.picked), {}};
     if (hooks.afterMarks) hooks.afterMarks();
 
     // The voucher total is what its lines carry; the picked rows must say the same.
-    if (ledger::paidLinesTotal(c, header.key()) != total) throw Stop{SaveOutcome::LinesNotOpen, {}};
+    if (ledger::paidLinesTotal(c, header.key()) != total) throw Stop{SaveOutcome::LinesNotOpen, {}, {}};
 
-    if (!d.isNew && !ledger::updateCollectionVoucher(c, header)) throw Stop{SaveOutcome::VoucherGone, {}};
+    if (!d.isNew && !ledger::updateCollectionVoucher(c, header)) throw Stop{SaveOutcome::VoucherGone, {}, {}};
 
-    const DepositEntry deposit{d.depositSent, d.deposit, d.depositText};
     if (deposit.accepted()) {
         if (!d.isNew) removeDeposits(c, d.TEKSICNO, d.MUKNO, THSFISNO);
         writeDeposits(c, {d.TEKSICNO, d.MUKNO, THSFISNO, d.TARIH, d.ODTUR, number, total}, deposit);
@@ -161,6 +214,8 @@ QString saveMessage(const SaveResult& r)
     case SaveOutcome::DepositTooSmall: return kDepositBelowTotalMessage;
     case SaveOutcome::LinesNotOpen:
         return r.lines.isEmpty() ? kSaveFailedMessage : kSaveFailedMessage + QLatin1Char(' ') + r.lines.join(QStringLiteral(", "));
+    case SaveOutcome::Transferred: return kTransferredChangeMessage;
+    case SaveOutcome::DepositShort: return kDepositShortMessage + r.depositAvailable.toDisplay();
     case SaveOutcome::BadInput:
     case SaveOutcome::VoucherGone:
     case SaveOutcome::Failed: break;
@@ -227,6 +282,7 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
         r.numberDrawn = true;
     }
     const bool drawDocument = !typed && !receipt;
+    int depositAttempts = 0;
     for (int attempt = 0;; ++attempt) {
         try {
             SaveResult done = saveOnce(c, settings, d, now, hooks, number, drawDocument, r.total);
@@ -235,6 +291,12 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
         } catch (const Stop& stop) {
             r.outcome = stop.outcome;
             r.lines = stop.lines;
+            r.depositAvailable = stop.depositAvailable;
+            r.number = number;
+            return r;
+        } catch (const DepositHeld&) {
+            if (++depositAttempts < kDepositAttempts) continue;
+            r.outcome = SaveOutcome::Failed;
             r.number = number;
             return r;
         } catch (const db::DbError& e) {
@@ -245,6 +307,22 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             return r;
         }
     }
+}
+
+shell::AuditRecord unusedReceiptAuditRecord(qint64 MAKNO, qint64 MUKNO)
+{
+    const QString text =
+        "KULLANILMAYAN MAKBUZ NO " + QString::number(MAKNO) + " Mükellef No:" + QString::number(MUKNO);
+    return {text.left(shell::kAuditDescriptionWidth), QStringLiteral("TAHSİLAT"), QStringLiteral("S"), MUKNO, MAKNO};
+}
+
+void logUnusedReceiptNumber(db::Connection& c, const shell::GlobalSettings& settings, qint64 MAKNO, qint64 MUKNO,
+                            const QDateTime& now)
+{
+    if (MAKNO <= 0) return;
+    db::Transaction unit(c);
+    shell::IZLKAYIT(c, now, settings, unusedReceiptAuditRecord(MAKNO, MUKNO));
+    unit.commit();
 }
 
 } // namespace collections

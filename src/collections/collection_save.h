@@ -24,10 +24,17 @@ enum class SaveOutcome {
     ReceiptNumberUsed,    // MAKDUR "E" and another voucher carries the receipt number
     DocumentNumberUsed,   // another voucher of the payment type carries the typed document number
     DepositTooSmall,      // the accepted deposit does not cover the voucher
-    LinesNotOpen,         // a line was paid elsewhere, re-priced or picked twice: all rolled back
+    LinesNotOpen,         // a line was paid elsewhere (or is being paid at another desk this
+                          // moment), re-priced or picked twice: all rolled back
     VoucherGone,          // the voucher being changed is no longer one the screen may change
+    Transferred,          // the voucher being changed went to accounting: it is frozen
+    DepositShort,         // the deposit used is above the balance read under lock: all rolled back
     Failed,               // a database error: all rolled back
 };
+
+// Our own text: the deposit balance read again inside the save does not cover what the voucher
+// uses of it (another desk spent it meanwhile); the balance now available follows.
+inline const QString kDepositShortMessage = QStringLiteral("DİKKAT! Emanet bakiyesi yetersiz. Kullanılabilir emanet: ");
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Failed;
@@ -36,6 +43,7 @@ struct SaveResult {
     bool numberDrawn = false; // a receipt number was drawn from GEN_MAKNO (it is not given back)
     Money total;              // the voucher total: its lines' TUTAR + KDV + GEC
     QStringList lines;        // the lines that could not be marked, as "year/period account"
+    Money depositAvailable;   // DepositShort: the taxpayer's deposit balance now available
     QString error;            // a database error's text
     bool saved() const { return outcome == SaveOutcome::Saved; }
 };
@@ -49,23 +57,37 @@ Money voucherTotal(const QList<PickedRow>& picked);
 // number, and "Mükellef No:… ThsFişno:… Mak No:… Ödeme Türü:… Tarih:… Tutar:…".
 shell::AuditRecord saveAuditRecord(const CollectionDraft& draft, qint64 THSFISNO, qint64 number, Money total);
 
-// Test seams: run inside the unit, right after it starts and right after the lines are marked.
+// Test seams: run inside the unit, right after it starts, right after the deposit balance is
+// read under lock, and right after the lines are marked.
 struct SaveHooks {
     std::function<void()> afterUnitStart;
+    std::function<void()> afterDepositLock;
     std::function<void()> afterMarks;
 };
 
 // KAYITISLEMI: the save of the collection screen's draft in one unit of work. It checks the
 // draft (total, date, number box, deposit), takes the voucher and the receipt or document number,
-// inserts or changes the TAHSIL row (a change locks it first and reads its guards again), frees
-// the lines a change no longer picks, marks each picked line only while it is still open or
-// already this voucher's and only at the amount and VAT that were picked, stores as the voucher
-// total exactly what its lines now carry, writes the deposit movements and the audit record, and
-// commits. Any line that could not be marked or freed rolls everything back. A drawn document
-// number that another desk took at the same moment is drawn again. The writes on the voucher and
-// its lines are the ledger's (ledger/payments.h).
+// inserts or changes the TAHSIL row (a change locks it first and reads its guards again: a
+// voucher sent to accounting meanwhile is refused), reads the taxpayer's deposit balance again
+// under lock when the voucher uses a deposit (a use above it is refused with the balance now
+// available), frees the lines a change no longer picks, marks each picked line only while it is
+// still open or already this voucher's and only at the amount and VAT that were picked (a line
+// another desk is paying at this moment is refused by name like one already paid), stores as the
+// voucher total exactly what its lines now carry, writes the deposit movements and the audit
+// record, and commits. Any line that could not be marked or freed rolls everything back. A drawn
+// document number that another desk took at the same moment is drawn again, and so is the whole
+// unit when another desk held the deposit rows. The writes on the voucher and its lines are the
+// ledger's (ledger/payments.h).
 SaveResult KAYITISLEMI(db::Connection& connection, const shell::GlobalSettings& settings, const CollectionDraft& draft,
                        const QDateTime& now, const SaveHooks& hooks = {});
+
+// A receipt number drawn for a save that did not use it stays with the screen for its next save;
+// when the screen closes without using it, the number goes to the audit log, so that every gap
+// in the receipt numbers is explained: section "TAHSİLAT", action "S", the taxpayer and the
+// number, "KULLANILMAYAN MAKBUZ NO <number> Mükellef No:<MUKNO>". Its own unit.
+shell::AuditRecord unusedReceiptAuditRecord(qint64 MAKNO, qint64 MUKNO);
+void logUnusedReceiptNumber(db::Connection& connection, const shell::GlobalSettings& settings, qint64 MAKNO,
+                            qint64 MUKNO, const QDateTime& now);
 
 } // namespace collections
 

@@ -1,6 +1,7 @@
 #include "collections/collection_save_screens.h"
 
 #include "collections/collection_api.h"
+#include "collections/collection_codes.h"
 #include "collections/collection_save.h"
 #include "collections/tfrmfazla.h"
 #include "collections/tfrmtahsil.h"
@@ -30,7 +31,23 @@ std::function<bool(TFRMTAHSIL&)>& heldPrecheck()
     return precheck;
 }
 
+ReceiptChoice& heldChoice()
+{
+    static ReceiptChoice choice;
+    return choice;
+}
+
 } // namespace
+
+void setReceiptChoice(ReceiptChoice choice)
+{
+    heldChoice() = std::move(choice);
+}
+
+const ReceiptChoice& receiptChoice()
+{
+    return heldChoice();
+}
 
 void setReceiptPrinter(ReceiptPrinter printer)
 {
@@ -54,14 +71,19 @@ bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& c, con
         return false;
     }
     const SaveResult r = KAYITISLEMI(c, settings, d, screen.clock());
-    // A drawn receipt number is used up whatever happens next; the box keeps it.
+    // A drawn receipt number is used up whatever happens next; the box keeps it, and the screen
+    // holds it for its next save (or logs it as unused when it closes without one).
     if (r.saved() || r.numberDrawn) screen.EMAKNO->setText(QString::number(r.number));
     if (!r.saved()) {
+        if (r.numberDrawn) screen.holdReceipt(r.number);
         shell::showWarning(saveMessage(r));
         if (r.outcome == SaveOutcome::ReceiptNumberUsed || r.outcome == SaveOutcome::DocumentNumberUsed)
             screen.EMAKNO->setFocus();
+        // Lines paid at another desk leave both lists; what is still open is offered again.
+        if (r.outcome == SaveOutcome::LinesNotOpen) screen.offerAgain();
         return false;
     }
+    screen.receiptSaved(keepsReceiptNumber(d.ODTUR) ? r.number : 0);
     screen.setVar(QStringLiteral("InputSlipNo"), r.THSFISNO);
     screen.EFISNO->setText(QString::number(r.THSFISNO));
     if (print && printer.print) {

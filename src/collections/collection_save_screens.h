@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 class QSettings;
 
@@ -26,9 +27,22 @@ void setReceiptPrinter(ReceiptPrinter printer);
 // with nothing saved (the receipt print has already said why). Empty: F7 goes on.
 void setReceiptPrecheck(std::function<bool(TFRMTAHSIL& screen)> precheck);
 
+// The "Matbu Yazdır" tick of the collection screen, installed by the receipt printing: whether a
+// pre-printed layout is defined at all (without one the tick starts off), and the desk's last
+// choice, read when the screen opens and remembered when the cashier changes it.
+struct ReceiptChoice {
+    std::function<bool()> layoutDefined;
+    std::function<std::optional<bool>()> remembered;
+    std::function<void(bool)> remember;
+};
+void setReceiptChoice(ReceiptChoice choice);
+const ReceiptChoice& receiptChoice();
+
 // "F5-Kayıt" (print false) and "F7-Fiş Yazdır" (print true) on the screen: the total test, the
 // save (KAYITISLEMI), its message, the number written back into the number box, InputSlipNo set
-// to the saved voucher. True when saved (the screen then closes).
+// to the saved voucher. A receipt number drawn for a save that failed stays with the screen for
+// its next save; a save the ledger refused offers the rows again. True when saved (the screen
+// then closes).
 bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& connection,
                           const shell::GlobalSettings& settings);
 

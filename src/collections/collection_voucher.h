@@ -36,8 +36,14 @@ struct CollectionVoucher {
 // The voucher of the registry number and voucher number; nothing when there is none.
 std::optional<CollectionVoucher> loadCollectionVoucher(db::Connection& connection, qint64 TEKSICNO, qint64 THSFISNO);
 
-// The voucher the collection screen may change: one of this system's normal vouchers
-// (changeableOnCollectionScreen); any other, like a missing one, gives nothing.
+// A voucher transferred to accounting (IRSNO above 0) is frozen: it opens read-only and no save
+// changes it; its cancellation is reversed in the next transfer instead.
+inline const QString kTransferredChangeMessage = QStringLiteral("DİKKAT! Bu fiş Muhasebeye Aktarılmıştır. Değiştiremezsiniz..");
+inline bool transferred(const CollectionVoucher& voucher) { return voucher.IRSNO > 0; }
+
+// The voucher the collection screen may open as a change: one of this system's normal vouchers
+// (changeableOnCollectionScreen), transferred or not (a transferred one opens read-only); any
+// other, like a missing one, gives nothing.
 std::optional<CollectionVoucher> voucherForChange(db::Connection& connection, qint64 TEKSICNO, qint64 THSFISNO);
 
 // The ledger lines the voucher paid (TUR "2", the taxpayer's registry and taxpayer number), by

@@ -1,6 +1,7 @@
 #include "collections/late_charge_moments.h"
 
 #include "shell/global_settings.h"
+#include "shell/owed_today_charge.h"
 
 #include <QRegularExpression>
 
@@ -17,48 +18,37 @@ ChargeContext ChargeContext::load(db::Connection& connection, const shell::Globa
     return context;
 }
 
-QDate chargeDueDate(const QDate& VTAR, const QDate& voucherDate)
-{
-    return VTAR.isValid() ? VTAR : voucherDate;
-}
-
-bool dueBefore(const QDate& due, const QDateTime& moment)
-{
-    return due.isValid() && QDateTime(due, QTime(0, 0)) < moment;
-}
-
 namespace {
 
-Charge compute(const ChargeContext& context, const QString& YHKOD, Money amount, const QDate& due,
-               const QDate& calculation)
+// The ledger's late charge of a line due before `dueBy`, computed on `calculation`, with the
+// discount the routine took off.
+Charge compute(const ChargeContext& context, const QString& YHKOD, Money TUTAR, Money KDV, const QDate& due,
+               const QDateTime& dueBy, const QDate& calculation)
 {
     Charge c;
     if (!due.isValid() || !calculation.isValid()) return c;
-    c.amount = shell::GECIKMEBEDELI(context.rates, context.settings, YHKOD, c.discount, amount, due, calculation,
-                                    context.clock);
+    c.amount = ledger::lateCharge(YHKOD, TUTAR, KDV, due, dueBy, calculation,
+                                  shell::owedChargeRule(context.rates, context.settings, context.clock, &c.discount));
     return c;
 }
 
 } // namespace
 
-Charge chargeAt(ChargeMoment moment, const ChargeContext& context, const QString& YHKOD, Money TUTAR,
+Charge chargeAt(ChargeMoment moment, const ChargeContext& context, const QString& YHKOD, Money TUTAR, Money KDV,
                 const QDate& due, const QDate& voucherDate)
 {
     const QDateTime now = context.now();
     switch (moment) {
     case ChargeMoment::Offer:
-        if (dueBefore(due, now)) return compute(context, YHKOD, TUTAR, due, now.date());
-        return {};
+        return compute(context, YHKOD, TUTAR, KDV, due, now, now.date());
     case ChargeMoment::Picking:
-        if (context.chargeAtPicking && dueBefore(due, now)) return compute(context, YHKOD, TUTAR, due, voucherDate);
-        return {};
+        if (!context.chargeAtPicking) return {};
+        return compute(context, YHKOD, TUTAR, KDV, due, now, voucherDate);
     case ChargeMoment::PickAllVoucherLine:
-        if (context.chargeAtPicking && dueBefore(due, QDateTime(voucherDate, QTime(0, 0))))
-            return compute(context, YHKOD, TUTAR, due, voucherDate);
-        return {};
+        if (!context.chargeAtPicking) return {};
+        return compute(context, YHKOD, TUTAR, KDV, due, QDateTime(voucherDate, QTime(0, 0)), voucherDate);
     case ChargeMoment::Recompute:
-        if (dueBefore(due, now)) return {compute(context, YHKOD, TUTAR, due, voucherDate).amount, Money()};
-        return {};
+        return {compute(context, YHKOD, TUTAR, KDV, due, now, voucherDate).amount, Money()};
     }
     return {};
 }
@@ -66,7 +56,12 @@ Charge chargeAt(ChargeMoment moment, const ChargeContext& context, const QString
 Charge chargeBetween(const ChargeContext& context, const QString& YHKOD, Money amount, const QDate& due,
                      const QDate& calculation)
 {
-    return compute(context, YHKOD, amount, due, calculation);
+    // The dialog charges the amount it shows, between its two typed dates.
+    Charge c;
+    if (!due.isValid() || !calculation.isValid()) return c;
+    c.amount = shell::owedChargeRule(context.rates, context.settings, context.clock, &c.discount)(YHKOD, amount, due,
+                                                                                                   calculation);
+    return c;
 }
 
 QString chargeText(Money charge)

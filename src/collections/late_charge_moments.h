@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "ledger/owed_today.h"
 #include "shell/calculations.h"
 
 #include <QDate>
@@ -26,11 +27,10 @@ struct ChargeContext {
     static ChargeContext load(db::Connection& connection, const shell::GlobalSettings& settings, shell::Clock clock);
 };
 
-// The due date a charge runs from: the line's VTAR, or the date of its accrual voucher when the
-// line has none.
-QDate chargeDueDate(const QDate& VTAR, const QDate& voucherDate);
-// Whether the due date (taken at its midnight) lies before the moment.
-bool dueBefore(const QDate& due, const QDateTime& moment);
+// The due date a charge runs from (the line's VTAR, or the date of its accrual voucher when the
+// line has none) and whether it lies before a moment: the ledger's owed-today rule.
+using ledger::chargeDueDate;
+using ledger::dueBefore;
 
 // The moments at which the screen computes a charge; each has its own condition and date.
 enum class ChargeMoment {
@@ -46,8 +46,9 @@ struct Charge {
     Money discount;    // what GBIND took off; only picking adds it to the screen's discount total
 };
 
-// The charge of one line (its TUTAR, VAT not included) at a moment.
-Charge chargeAt(ChargeMoment moment, const ChargeContext& context, const QString& YHKOD, Money TUTAR,
+// The charge of one line at a moment, on the ledger's charge base (ledger::chargeBase: its TUTAR,
+// VAT not included).
+Charge chargeAt(ChargeMoment moment, const ChargeContext& context, const QString& YHKOD, Money TUTAR, Money KDV,
                 const QDate& due, const QDate& voucherDate);
 
 // The charge dialog's computation between its two typed dates.

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QSettings>
 #include <memory>
 
 namespace collections {
@@ -27,6 +28,11 @@ ReceiptForm receiptForm(bool onStationery, const QString& BFORM)
     if (isFixedLayout(form)) return ReceiptForm::Fixed;
     if (form == QLatin1String("F")) return ReceiptForm::Stationery;
     return ReceiptForm::None;
+}
+
+bool stationeryDefined(const QString& BFORM)
+{
+    return receiptForm(true, BFORM) != ReceiptForm::None;
 }
 
 ReceiptData receiptDataOf(TFRMTAHSIL& w, db::Connection& c)
@@ -81,12 +87,14 @@ void printReceipt(TFRMTAHSIL& w, shell::GlobalSettings& globals, shell::TDM& dm)
 {
     db::Connection& c = dm.main();
     const ReceiptData data = receiptDataOf(w, c);
-    switch (receiptForm(w.CBMATBU->isChecked(), globals.ETANIM.BFORM)) {
-    case ReceiptForm::Plain: {
+    const auto plain = [&] {
         const TQRTHSYAZ report(shell::reportHeader(globals, QDate()));
         report::previewOrPrint(report.render(data), QStringLiteral("E"), report::PrinterSetUp::OnlyBeforePrint);
+    };
+    switch (receiptForm(w.CBMATBU->isChecked(), globals.ETANIM.BFORM)) {
+    case ReceiptForm::Plain:
+        plain();
         return;
-    }
     case ReceiptForm::Fixed:
         sendJobs(fixedLayoutReceipt(globals.ETANIM.BFORM.trimmed(), data));
         return;
@@ -98,6 +106,10 @@ void printReceipt(TFRMTAHSIL& w, shell::GlobalSettings& globals, shell::TDM& dm)
         return;
     }
     case ReceiptForm::None:
+        // No layout to print on: the cashier still hands over a receipt, and is told why it is
+        // the plain one.
+        plain();
+        shell::showInformation(kPlainInsteadMessage);
         return;
     }
 }
@@ -109,8 +121,15 @@ void setStationeryOutput(std::function<void(const ReceiptJob& job)> output)
     heldOutput() = std::move(output);
 }
 
-void registerReceiptPrinting(shell::GlobalSettings& globals, shell::TDM& dm, QSettings&)
+void registerReceiptPrinting(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store)
 {
+    setReceiptChoice({[&globals] { return stationeryDefined(globals.ETANIM.BFORM); },
+                      [&store]() -> std::optional<bool> {
+                          const QString v = store.value(kStationeryChoiceKey).toString().trimmed();
+                          if (v.isEmpty()) return std::nullopt;
+                          return v == QLatin1String("E");
+                      },
+                      [&store](bool on) { store.setValue(kStationeryChoiceKey, on ? "E" : "H"); }});
     setReceiptPrecheck([&globals, &dm](TFRMTAHSIL& w) {
         if (receiptForm(w.CBMATBU->isChecked(), globals.ETANIM.BFORM) != ReceiptForm::Stationery) return true;
         if (definitions::readLayout(dm.main(), definitions::DocumentKind::Receipt)) return true;

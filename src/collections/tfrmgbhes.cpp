@@ -52,8 +52,8 @@ TFRMGBHES::TFRMGBHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     EVTAR = new QLineEdit(this);
     EHTAR = new QLineEdit(this);
     EGTUT = new QLineEdit(this);
-    EVTAR->setInputMask(QStringLiteral("99/99/0000;_"));
-    EHTAR->setInputMask(QStringLiteral("99/99/0000;_"));
+    EVTAR->setInputMask(QStringLiteral("99.99.0000;_"));
+    EHTAR->setInputMask(QStringLiteral("99.99.0000;_"));
     EGTUT->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), EGTUT));
     for (QLineEdit* e : {EHTUT, EGTUT}) e->setAlignment(Qt::AlignRight);
     grid->addWidget(new QLabel(QStringLiteral(" Hesap Tutarı"), this), 0, 0);

@@ -4,6 +4,8 @@
 #include "accruals/line_state.h"
 #include "collections/collection_api.h"
 #include "collections/collection_codes.h"
+#include "collections/collection_save.h"
+#include "collections/collection_save_screens.h"
 #include "collections/tfrmgbhes.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -85,7 +88,8 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     setWindowTitle(QStringLiteral("TAHSİLAT İŞLEMLERİ"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setScreenRight(kCollectionRight);
-    resize(1150, 760);
+    // The default size fits a 1366x768 display with the window's frame and the task bar.
+    resize(kDefaultWidth, kDefaultHeight);
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
@@ -103,7 +107,14 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     field(2, 0, QStringLiteral(" Mesleği"), LMESLEK);
     field(2, 1, QStringLiteral(" Durumu"), LDURUM);
     field(3, 0, QStringLiteral(" Cinsiyeti"), LCINS);
-    field(3, 1, QStringLiteral(" Adresi"), LADRES);
+    // The address takes the panel's whole width and wraps, so a long one is never cut.
+    tg->addWidget(new QLabel(QStringLiteral(" Adresi"), taxpayer), 4, 0);
+    LADRES = valueLabel(taxpayer);
+    LADRES->setWordWrap(true);
+    LADRES->setMinimumWidth(0);
+    tg->addWidget(LADRES, 4, 1, 1, 3);
+    tg->setColumnStretch(1, 1);
+    tg->setColumnStretch(3, 1);
     top->addWidget(taxpayer, 1);
 
     auto* voucher = new QGroupBox(QStringLiteral("TAHSİLAT FİŞİ BİLGİLERİ"), this);
@@ -111,7 +122,8 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     EFISNO = new QLineEdit(voucher);
     EFISNO->setReadOnly(true);
     ETAR = new QLineEdit(voucher);
-    ETAR->setInputMask(QStringLiteral("99/99/0000;_"));
+    // Dates show as the Turkish "10.04.2024", as on the notices and the printed receipt.
+    ETAR->setInputMask(QStringLiteral("99.99.0000;_"));
     EACIK = new QLineEdit(voucher);
     EACIK->setMaxLength(100);
     EDUZ = new QLineEdit(voucher);
@@ -161,7 +173,13 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                     QStringLiteral("Açıklama"), QStringLiteral("Tutarı"), QStringLiteral("Gec.Tut")},
                    offer);
     DBGrid1->setToolTip(QStringLiteral("Tahsil etmek için Çift Tıklayınız."));
-    DBGrid1->setColumnWidth(oAcik, 200);
+    // Every column stays in sight, the charge "Gec.Tut" included: the description takes what
+    // the others leave.
+    for (const auto& [column, width] : {std::pair{oTarih, 78}, std::pair{oYil, 42}, std::pair{oDon, 36},
+                                        std::pair{oTutar, 88}, std::pair{oGec, 80}})
+        DBGrid1->setColumnWidth(column, width);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(oAcik, QHeaderView::Stretch);
+    DBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     mnTumunuAktar = new QAction(QStringLiteral("Tümünü Aktar"), DBGrid1);
     mnZerpaBilgisi = new QAction(QStringLiteral("Zerpa Bilgisi"), DBGrid1);
@@ -292,6 +310,11 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         if (!filling_) COTURChange();
     });
     connect(EMAKNO, &QLineEdit::returnPressed, COTUR, [this] { COTUR->setFocus(); });
+    // The desk remembers its last choice of stationery with its other settings.
+    connect(CBMATBU, &QCheckBox::toggled, this, [](bool on) {
+        const ReceiptChoice& choice = receiptChoice();
+        if (choice.remember) choice.remember(on);
+    });
 
     // A new voucher of the first opening proposes the moment the screen was made.
     setVar(QStringLiteral("InputSlipDate"), clock());
@@ -312,7 +335,61 @@ void TFRMTAHSIL::hideEvent(QHideEvent* event)
     if (!event->spontaneous()) {
         workspace_.clear();
         visible_.clear();
+        // A receipt number drawn and never used leaves its gap explained in the audit log.
+        if (heldReceipt_ > 0) {
+            const qint64 number = heldReceipt_;
+            heldReceipt_ = 0;
+            shell::runGuarded([this, number] {
+                logUnusedReceiptNumber(dm_.main(), settings_, number, MUKNO_, clock());
+            });
+        }
     }
+}
+
+void TFRMTAHSIL::receiptSaved(qint64 number)
+{
+    // Stored on a voucher, or given up for another number typed in its place: either way this
+    // screen no longer holds it. A number given up goes to the log now.
+    if (heldReceipt_ > 0 && number != heldReceipt_) {
+        const qint64 unused = heldReceipt_;
+        shell::runGuarded([this, unused] { logUnusedReceiptNumber(dm_.main(), settings_, unused, MUKNO_, clock()); });
+    }
+    heldReceipt_ = 0;
+}
+
+void TFRMTAHSIL::offerAgain()
+{
+    try {
+        workspace_.refreshOffer(readOffer(dm_.main(), MUKNO_, TEKSICNO_, context_, accountNames_));
+    } catch (const std::exception&) {
+        shell::showWarning(kUnknownErrorMessage);
+    }
+    TAHAKGOSTER();
+    TOPLAMHESAPLA();
+}
+
+void TFRMTAHSIL::applyReadOnly()
+{
+    for (QLineEdit* e : {ETAR, EACIK, EMAKNO, ESERI}) e->setReadOnly(readOnly_);
+    COTUR->setEnabled(!readOnly_);
+    for (QAction* a : {mnTumunuAktar, mnKayitSil, mnGecikme}) a->setEnabled(a->isEnabled() && !readOnly_);
+    BtnGecHes->setEnabled(!readOnly_);
+    if (readOnly_) {
+        BitBtn1->setEnabled(false);
+        BitBtn3->setEnabled(false);
+        BtnEmanet->hide();
+    }
+}
+
+void TFRMTAHSIL::applyReceiptChoice()
+{
+    // With no pre-printed layout there is nothing to print on stationery: the tick starts off.
+    // Otherwise the desk's last choice, ticked the first time.
+    const ReceiptChoice& choice = receiptChoice();
+    const bool defined = choice.layoutDefined ? choice.layoutDefined() : true;
+    const std::optional<bool> remembered = choice.remembered ? choice.remembered() : std::nullopt;
+    const QSignalBlocker block(CBMATBU);
+    CBMATBU->setChecked(defined && remembered.value_or(true));
 }
 
 void TFRMTAHSIL::fillFilters()
@@ -334,6 +411,8 @@ void TFRMTAHSIL::FormActivate()
 {
     filling_ = true;
     refused_ = false;
+    readOnly_ = false;
+    heldReceipt_ = 0;
     mode_ = Tag == 1 ? 1 : 0;
     MUKNO_ = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
     TEKSICNO_ = var(QStringLiteral("InputRegistryNo")).toLongLong();
@@ -353,6 +432,7 @@ void TFRMTAHSIL::FormActivate()
     fillFilters();
     BtnGecHes->setVisible(settings_.ETANIM.GBHES.trimmed() != QLatin1String("E"));
     scratchNo_ = drawScratchNo(dm_);
+    applyReceiptChoice();
     if (settings_.ETANIM.BFORM.trimmed() == QLatin1String("F")) {
         const QVariant group = c.scalar("SELECT GRPDUR FROM FORMTAN WHERE TUR=" ZERPA_OWN_TUR " AND CTUR='1' AND YZTUR='N'");
         CBGRUP->setChecked(group.toString().trimmed() == QLatin1String("E"));
@@ -388,6 +468,7 @@ void TFRMTAHSIL::FormActivate()
         LMAKNO->setText(numberBoxCaption(index));
         const qint64 number = keepsReceiptNumber(index) ? stored->MAKNO : stored->BELGENO;
         EMAKNO->setText(number > 0 ? QString::number(number) : QString());
+        readOnly_ = transferred(*stored);
     } else {
         EFISNO->setText(QStringLiteral("0"));
         setVar(QStringLiteral("InputSlipNo"), 0);
@@ -416,6 +497,8 @@ void TFRMTAHSIL::FormActivate()
     TOPLAMHESAPLA();
     HAKVER();
     DBGrid2->setFocus();
+    // Said once the voucher is up, so that the cashier sees why nothing can be changed.
+    if (readOnly_) shell::showWarning(kTransferredChangeMessage);
 }
 
 void TFRMTAHSIL::refuseAndClose()
@@ -443,6 +526,9 @@ void TFRMTAHSIL::HAKVER()
     BitBtn1->setEnabled(saveInstalled && add && change);
     BitBtn3->setEnabled(saveInstalled && add && change);
     mnKayitSil->setEnabled(shell::isAllowed(settings_, kCollectionRight, shell::Right::Delete));
+    mnTumunuAktar->setEnabled(true);
+    mnGecikme->setEnabled(true);
+    applyReadOnly();
 }
 
 void TFRMTAHSIL::TAHAKDOLDUR()
@@ -579,6 +665,7 @@ std::optional<QDate> TFRMTAHSIL::chargeDate()
 
 void TFRMTAHSIL::DBGrid1DblClick()
 {
+    if (readOnly_) return;
     const OfferRow* row = workspace_.offerRow(currentOfferKAYNO());
     if (!row || row->amount() <= Money()) return;
     QDate date;
@@ -594,6 +681,7 @@ void TFRMTAHSIL::DBGrid1DblClick()
 
 void TFRMTAHSIL::mnTumunuAktarClick()
 {
+    if (readOnly_) return;
     const OfferRow* row = workspace_.offerRow(currentOfferKAYNO());
     if (!row || row->amount() <= Money()) return;
     QDate date;
@@ -609,7 +697,7 @@ void TFRMTAHSIL::mnTumunuAktarClick()
 
 void TFRMTAHSIL::mnKayitSilClick()
 {
-    if (!mnKayitSil->isEnabled()) return;
+    if (!mnKayitSil->isEnabled() || readOnly_) return;
     if (workspace_.removeVoucherOf(DBGrid2->currentRow()) == 0) return;
     TAHAKGOSTER();
     TOPLAMHESAPLA();
@@ -617,7 +705,7 @@ void TFRMTAHSIL::mnKayitSilClick()
 
 void TFRMTAHSIL::BtnGecHesClick()
 {
-    if (!BtnGecHes->isVisibleTo(this) || workspace_.picked().isEmpty()) return;
+    if (!BtnGecHes->isVisibleTo(this) || readOnly_ || workspace_.picked().isEmpty()) return;
     const auto d = chargeDate();
     if (!d) return;
     workspace_.recomputeCharges(*d, context_);
@@ -626,13 +714,14 @@ void TFRMTAHSIL::BtnGecHesClick()
 
 void TFRMTAHSIL::mnGecikmeClick()
 {
+    if (readOnly_) return;
     const int index = DBGrid2->currentRow();
     if (index < 0 || index >= workspace_.picked().size()) return;
     auto* dialog = dynamic_cast<TFRMGBHES*>(shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMGBHES")));
     if (!dialog) return;
     const PickedRow& p = workspace_.picked()[index];
     dialog->InputAccountCode = p.YHKOD;
-    dialog->InputAmount = p.TUTAR;
+    dialog->InputAmount = ledger::chargeBase(p.TUTAR, p.KDV);
     dialog->InputDelayCharge = p.GEC;
     dialog->EVTAR->setText(dateBoxText(p.dueDate()));
     dialog->EHTAR->setText(ETAR->text());
@@ -671,7 +760,7 @@ void TFRMTAHSIL::COTURChange()
     depositSent_ = Money();
     depositText_.clear();
     // A deposit is offered only when a saved voucher is changed to a type paid by document.
-    BtnEmanet->setVisible(mode_ == 1 && !refused_ && !keepsReceiptNumber(COTUR->currentIndex()));
+    BtnEmanet->setVisible(mode_ == 1 && !refused_ && !readOnly_ && !keepsReceiptNumber(COTUR->currentIndex()));
 }
 
 void TFRMTAHSIL::BtnEmanetClick()
@@ -729,7 +818,7 @@ CollectionDraft TFRMTAHSIL::draft() const
 void TFRMTAHSIL::saveWith(bool print)
 {
     const CollectionSave& save = collectionSave();
-    if (!save || refused_) return;
+    if (!save || refused_ || readOnly_) return;
     if (!save(*this, print)) return;
     setVar(QStringLiteral("Saved"), true);
     closeFromButton(Tag);

@@ -99,6 +99,8 @@ public:
     QCheckBox* CBGRUP = nullptr;       // "Grup Yazdır."
 
     enum OfferColumn { oTarih, oYil, oDon, oAcik, oTutar, oGec, oCount };
+    static constexpr int kDefaultWidth = 1320;
+    static constexpr int kDefaultHeight = 690;
     enum PickedColumn { pDonem, pThkNo, pHesap, pTutar, pKdv, pGec, pToplam, pCount };
 
     // "Now" for the charges and the states; the program's clock unless a test fixes it.
@@ -146,6 +148,18 @@ public:
     // After a save whose receipt could not be printed: the screen stays open as the change of
     // the saved voucher (F5 changes it, F7 prints it again), with its lines and numbers.
     void standOnSavedVoucher(qint64 THSFISNO);
+    // A voucher sent to accounting opens read-only: F5, F7 and every pick, removal and charge
+    // are closed, the header cannot be typed in; only F6 closes it.
+    bool readOnly() const { return readOnly_; }
+    // A receipt number drawn for a save that did not use it: the number box keeps it for the
+    // next save of this screen; when the screen closes without using it, it is written to the
+    // audit log as unused. A save that stores it (or another number in its place) ends it.
+    qint64 heldReceipt() const { return heldReceipt_; }
+    void holdReceipt(qint64 number) { heldReceipt_ = number; }
+    void receiptSaved(qint64 number);
+    // After a save the ledger refused: the offer is read again, the picked lines still offered
+    // stay picked and those paid elsewhere meanwhile leave both lists.
+    void offerAgain();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -156,6 +170,8 @@ private:
     void loadVoucherForChange();
     void refuseAndClose();
     void saveWith(bool print);
+    void applyReadOnly();
+    void applyReceiptChoice();
     // The voucher date for a charge; warns and gives nothing when it is no date.
     std::optional<QDate> chargeDate();
 
@@ -163,6 +179,8 @@ private:
     shell::GlobalSettings& settings_;
     int mode_ = 0;
     bool refused_ = false;
+    bool readOnly_ = false;
+    qint64 heldReceipt_ = 0;
     bool filling_ = false;
     qint64 scratchNo_ = 0;
     qint64 MUKNO_ = 0;

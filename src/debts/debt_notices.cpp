@@ -4,6 +4,7 @@
 #include "debts/debt_statement_rows.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "shell/owed_today_charge.h"
 
 #include <QHash>
 
@@ -156,9 +157,15 @@ NoticeContent noticeContent(const OpenDebtHolder& holder, const NoticeOptions& o
     n.detailed = options.detailed;
     n.lastPaymentDate = options.lastPaymentDate;
 
-    // Summary lines, one per voucher and period, in the order the first line of each came.
+    // Summary lines, one per voucher and period, in the order the first line of each came. A
+    // notice tells what is owed today, as the desk takes it: only the lines the ledger's rule
+    // owes (not those under enforcement, of a voucher that cannot be collected, or held by a
+    // plan of a voucher paid whole), each charged on the ledger's base.
+    const ledger::ChargeRule rule = shell::owedChargeRule(rates, settings, [now = options.now] { return now; });
     QHash<QPair<qint64, int>, int> summaryIndex;
     for (const OpenDebtLine& l : holder.lines) {
+        const ledger::OwedLine owed = l.owed(holder.MUKNO, holder.TEKSICNO);
+        if (!ledger::owedToday(owed)) continue;
         n.openTotal += l.open();
         const bool past = options.pastYearsTotalled && (!l.TARIH.isValid() || l.TARIH.year() < options.CurrentYear);
         if (past) {
@@ -175,8 +182,7 @@ NoticeContent noticeContent(const OpenDebtHolder& holder, const NoticeOptions& o
                 n.lines[*found].amount += l.open();
             }
         }
-        if (options.computeCharge && l.GEC)
-            n.charge += lineCharge(rates, settings, l.YHKOD, l.TUTAR, l.VTAR, l.TARIH, options.now);
+        if (options.computeCharge) n.charge += ledger::chargeToday(owed, options.now, rule);
     }
     if (!options.computeCharge || !(n.openTotal > Money())) n.charge = Money();
     if (!options.note.isEmpty()) {

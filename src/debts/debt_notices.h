@@ -104,11 +104,13 @@ struct NoticeContent {
     Money grandTotal() const { return openTotal + charge; }
 };
 
-// The notice of one holder. The list lines and the past-years line add up to the open total:
-// summary lines carry TUTAR + KDV, and with past years totalled the list takes every voucher
-// dated in the current year or later (undated vouchers count among the past years). The charge
-// is the late-payment charge of TUTAR alone on the lines whose account draws one, from the due
-// date (the voucher date when there is none; neither: no charge), computed with `rates` at the
+// The notice of one holder: what he owes today, as the desk would take it. Only the holder's
+// lines owed today count (ledger/owed_today.h: open, outside enforcement, of a collectable
+// voucher, a whole voucher's outside its plan). The list lines and the past-years line add up to
+// the open total: summary lines carry TUTAR + KDV, and with past years totalled the list takes
+// every voucher dated in the current year or later (undated vouchers count among the past
+// years). The charge is the ledger's late charge of each owed line (on TUTAR alone, from the due
+// date or else the voucher date, where the account draws one), computed with `rates` at the
 // options' moment.
 NoticeContent noticeContent(const OpenDebtHolder& holder, const NoticeOptions& options,
                             const shell::RateCache& rates, const shell::CalculationSettings& settings);

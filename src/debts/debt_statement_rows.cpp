@@ -1,6 +1,8 @@
 #include "debts/debt_statement_rows.h"
 
+#include "ledger/owed_today.h"
 #include "platform/db/connection.h"
+#include "shell/owed_today_charge.h"
 #include "platform/db/db_error.h"
 
 #include <QHash>
@@ -52,6 +54,34 @@ struct LineRead {
     bool paid = false;
     int TAKNO = 0;
     QString YHADI;   // pass 2 only
+    QString THSDUR;  // the voucher's collection mode
+    qint64 ICRANO = 0;
+    qint64 lineTAKFISNO = 0;
+    qint64 lineYFISNO = 0;
+
+    // The line as the ledger's owed-today rule reads it.
+    ledger::OwedLine owed() const
+    {
+        ledger::OwedLine o;
+        o.TEKSICNO = TEKSICNO;
+        o.MUKNO = lineMUKNO;
+        o.THKFISNO = THKFISNO;
+        o.HARNO = HARNO;
+        o.YHKOD = YHKOD;
+        o.YIL = YIL;
+        o.DONEM = DONEM;
+        o.VTAR = VTAR;
+        o.TUTAR = TUTAR;
+        o.KDV = KDV;
+        o.THSFISNO = paid ? 1 : 0;
+        o.ICRANO = ICRANO;
+        o.TAKFISNO = lineTAKFISNO;
+        o.YFISNO = lineYFISNO;
+        o.hasVoucher = true;
+        o.voucherDate = TARIH;
+        o.THSDUR = THSDUR;
+        return o;
+    }
 };
 
 LineRead readLine(const db::Query& q)
@@ -79,6 +109,10 @@ LineRead readLine(const db::Query& q)
     l.paid = q.value(18).toLongLong() != 0;
     l.TAKNO = q.value(19).toInt();
     if (l.pass == 2) l.YHADI = q.value(20).toString();
+    l.THSDUR = q.value(24).toString().trimmed();
+    l.ICRANO = q.value(25).toLongLong();
+    l.lineTAKFISNO = q.value(26).toLongLong();
+    l.lineYFISNO = q.value(27).toLongLong();
     return l;
 }
 
@@ -100,7 +134,7 @@ QString passSelect(int pass, const StatementRequest& r)
         QStringLiteral(",T.THKFISNO,T.TUR,T.MUKNO,T.TEKSICNO,T.TARIH,T.ACIK,T.TAKFISNO,T.YFISNO,"
                        "TH.HARNO,TH.TUR,TH.MUKNO,TH.YHKOD,TH.YIL,TH.DONEM,TH.VTAR,TH.TUTAR,TH.KDV,TH.THSFISNO,TH.TAKNO,") +
         parts.name + "," + parts.orderText + "," + parts.orderInt + "," + parts.orderDate +
-        QStringLiteral(" FROM TAHAK T JOIN THKTHS TH ON(TH.THKFISNO=T.THKFISNO AND TH.TEKSICNO=T.TEKSICNO)");
+        QStringLiteral(",T.THSDUR,TH.ICRANO,TH.TAKFISNO,TH.YFISNO FROM TAHAK T JOIN THKTHS TH ON(TH.THKFISNO=T.THKFISNO AND TH.TEKSICNO=T.TEKSICNO)");
     if (pass == 2) sql += QStringLiteral(" LEFT JOIN HESKOD H ON(H.TUR=TH.TUR AND H.YHKOD=TH.YHKOD)");
     sql += " WHERE " + side + (taxpayer ? ".MUKNO=:KEY" : ".TEKSICNO=:KEY") + p;
     if (!allTypes(r.revenueType)) sql += " AND " + side + ".TUR=:TUR" + p;
@@ -160,7 +194,8 @@ class Filler {
 public:
     Filler(const StatementRequest& request, const shell::RateCache& rates, const shell::CalculationSettings& settings,
            const QDateTime& now)
-        : request_(request), rates_(rates), settings_(settings), now_(now)
+        : request_(request), rates_(rates), settings_(settings), now_(now),
+          rule_(shell::owedChargeRule(rates_, settings_, [now] { return now; }))
     {
     }
 
@@ -202,7 +237,7 @@ public:
         }
         StatementRow& row = rows[index];
         row.TUTAR += l.TUTAR + l.KDV;
-        if (!l.paid) row.GEC += charge(l);
+        add(row, l);
     }
 
     // A line of a voucher paid line by line: a row of its own.
@@ -218,7 +253,7 @@ public:
         row.THSDUR = QStringLiteral("A");
         row.TUTAR = l.TUTAR;
         row.KDV = l.KDV;
-        row.GEC = l.paid ? Money() : charge(l);
+        add(row, l);
         row.TUR = l.lineTUR;
         row.MUKNO = request_.kind == StatementKind::Taxpayer ? l.TEKSICNO : l.lineMUKNO;
         row.VTAR = l.VTAR;
@@ -230,15 +265,21 @@ public:
     }
 
 private:
-    Money charge(const LineRead& l) const
+    // What the line adds to the row's figures of today: only a line the desk would take is owed
+    // and charged, on the ledger's base, at the moment of the fill.
+    void add(StatementRow& row, const LineRead& l) const
     {
-        return lineCharge(rates_, settings_, l.YHKOD, l.TUTAR + l.KDV, l.VTAR, l.TARIH, now_);
+        const ledger::OwedLine owed = l.owed();
+        if (!ledger::owedToday(owed)) return;
+        row.OWED += owed.amount();
+        row.GEC += ledger::chargeToday(owed, now_, rule_);
     }
 
     const StatementRequest& request_;
     const shell::RateCache& rates_;
     const shell::CalculationSettings& settings_;
     const QDateTime now_;
+    const ledger::ChargeRule rule_;
     QHash<GroupKey, int> vouchers_;
     QHash<GroupKey, int> plans_;
     int kayno_ = 0;
@@ -283,11 +324,8 @@ QString otherNumberCaption(StatementKind kind)
 Money lineCharge(const shell::RateCache& rates, const shell::CalculationSettings& settings, const QString& YHKOD,
                  const Money& amount, const QDate& VTAR, const QDate& voucherDate, const QDateTime& now)
 {
-    const QDate due = VTAR.isValid() ? VTAR : voucherDate;
-    if (!due.isValid() || !(QDateTime(due, QTime(0, 0)) < now)) return Money();
-    Money discount;
-    const shell::Clock clock = [now] { return now; };
-    return shell::GECIKMEBEDELI(rates, settings, YHKOD, discount, amount, due, now.date(), clock);
+    return ledger::lateCharge(YHKOD, amount, Money(), ledger::chargeDueDate(VTAR, voucherDate), now, now.date(),
+                              shell::owedChargeRule(rates, settings, [now] { return now; }));
 }
 
 StatementFill fillStatement(db::Connection& connection, const StatementRequest& request,
@@ -335,9 +373,10 @@ StatementTotals statementTotals(const QList<StatementRow>& rows)
     StatementTotals t;
     for (const StatementRow& r : rows) {
         t.accrued += r.TUTAR + r.KDV;
+        t.owed += r.OWED;
         t.charge += r.GEC;
     }
-    t.grand = t.accrued + t.charge;
+    t.grand = t.owed + t.charge;
     return t;
 }
 

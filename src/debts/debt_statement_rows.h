@@ -54,7 +54,8 @@ struct StatementRow {
     QString THSDUR;       // "T" for voucher and plan rows, "A" for line rows
     Money TUTAR;          // voucher and plan rows: amount and VAT together
     Money KDV;            // line rows only
-    Money GEC;            // the late-payment charge of the row's own unpaid lines
+    Money GEC;            // the late-payment charge of the row's lines owed today
+    Money OWED;           // TUTAR + KDV of the row's lines owed today (ledger::owedToday)
     QString TUR;
     // The other number: the lines' registry number in the taxpayer statement, the taxpayer
     // number in the registry statement.
@@ -68,7 +69,9 @@ struct StatementRow {
     qint64 YFISNO = 0;
 
     Money TOPLAM() const { return TUTAR + KDV; }
-    Money GENTOP() const { return TUTAR + KDV + GEC; }
+    // "Toplam Borç": what the row's lines ask for today, as the desk takes them: the lines owed
+    // today and their charge (a row of paid, enforcement or plan-held lines asks for nothing).
+    Money GENTOP() const { return OWED + GEC; }
     QString DONYIL() const { return YIL + "/" + QString::number(DONEM); }
     // "V.G." for a line row whose due date is earlier than `now`, else empty.
     QString DUR(const QDateTime& now) const;
@@ -92,22 +95,26 @@ using PassHook = std::function<void(int pass)>;
 // Builds the rows of the request: voucher rows, then line rows, then plan rows (left out when
 // plans are excluded), each pass in voucher-date order, KAYNO counting from 1. Every line is read
 // once, the three passes in one statement, and every charge is computed with the cached rates at
-// `now`. A failure stops the fill where it happened: the rows made until then come back with the
+// `now`. A row's owed amount and charge are those of its lines owed today (ledger/owed_today.h):
+// open, outside enforcement, of a collectable voucher and, for a voucher paid whole, outside its
+// plan, charged on TUTAR; the row's accrued amount (TUTAR) still counts every line it lists. A failure stops the fill where it happened: the rows made until then come back with the
 // message.
 // Only reads: nothing is written and no unit of work is begun or ended.
 StatementFill fillStatement(db::Connection& connection, const StatementRequest& request,
                             const shell::RateCache& rates, const shell::CalculationSettings& settings,
                             const QDateTime& now, const PassHook& beforePass = {});
 
-// The charge of one line: nothing unless its due date (the voucher's date when it has none) is
-// earlier than `now`; then the late-payment charge of TUTAR + KDV on its account.
+// The late charge of an amount due on VTAR (the voucher's date when it has none): nothing unless
+// that date is earlier than `now`; then the late-payment charge of `amount` on its account at
+// `now` (ledger::lateCharge). The statement charges its owed lines through the ledger's rule.
 Money lineCharge(const shell::RateCache& rates, const shell::CalculationSettings& settings, const QString& YHKOD,
                  const Money& amount, const QDate& VTAR, const QDate& voucherDate, const QDateTime& now);
 
 struct StatementTotals {
-    Money accrued;   // TUTAR + KDV
+    Money accrued;   // TUTAR + KDV of every listed line
+    Money owed;      // TUTAR + KDV of the listed lines owed today
     Money charge;    // GEC
-    Money grand;
+    Money grand;     // what is owed today: owed + charge, the desk's " Borç Toplamı"
 };
 StatementTotals statementTotals(const QList<StatementRow>& rows);
 

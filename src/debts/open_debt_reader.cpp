@@ -52,6 +52,28 @@ QString OpenDebtHolder::BILGI() const
     return ADI + " " + SOYADI;
 }
 
+ledger::OwedLine OpenDebtLine::owed(qint64 MUKNO, qint64 TEKSICNO) const
+{
+    ledger::OwedLine o;
+    o.TEKSICNO = TEKSICNO;
+    o.MUKNO = MUKNO;
+    o.THKFISNO = THKFISNO;
+    o.HARNO = HARNO;
+    o.YHKOD = YHKOD;
+    o.YIL = YIL;
+    o.DONEM = DONEM;
+    o.VTAR = VTAR;
+    o.TUTAR = TUTAR;
+    o.KDV = KDV;
+    o.ICRANO = ICRANO;
+    o.TAKFISNO = TAKFISNO;
+    o.YFISNO = YFISNO;
+    o.hasVoucher = hasVoucher;
+    o.voucherDate = TARIH;
+    o.THSDUR = THSDUR;
+    return o;
+}
+
 Money OpenDebtHolder::openTotal() const
 {
     Money total;
@@ -66,6 +88,9 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
         " TH.VTAR, TH.TUTAR, TH.KDV, S.TUR, S.ADI, S.SOYADI, S.KURUM, S.BABA, MS.MESLEK,"
         " A.EMAH, A.ECAD, A.EAPT, A.EKAPI, A.EDAIRE, A2.EMAH, A2.ECAD, A2.EAPT, A2.EKAPI, A2.EDAIRE");
     if (filter.letterColumns) sql += QStringLiteral(", TH.TAKFISNO, S.TCKNO, A2.EIL, A2.EILCE, IL2.ILADI, ILCE2.ILCE");
+    // What the owed-today rule asks of each line and its voucher.
+    const int owedAt = filter.letterColumns ? 35 : 29;
+    sql += QStringLiteral(", T.THKFISNO, T.THSDUR, TH.ICRANO, TH.TAKFISNO, TH.YFISNO");
     sql += QStringLiteral(
         " FROM THKTHS TH"
         " LEFT JOIN TAHAK T ON (T.THKFISNO=TH.THKFISNO AND T.TUR=TH.TUR AND T.TEKSICNO=TH.TEKSICNO"
@@ -142,6 +167,11 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
         l.TUTAR = Money::fromVariant(q.value(11));
         l.KDV = Money::fromVariant(q.value(12));
         if (filter.letterColumns) l.inPlan = q.value(29).toLongLong() != 0;
+        l.hasVoucher = !q.value(owedAt).isNull();
+        l.THSDUR = q.value(owedAt + 1).toString().trimmed();
+        l.ICRANO = q.value(owedAt + 2).toLongLong();
+        l.TAKFISNO = q.value(owedAt + 3).toLongLong();
+        l.YFISNO = q.value(owedAt + 4).toLongLong();
         holder.lines.append(l);
     }
     if (have) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "ledger/owed_today.h"
 
 #include <QDate>
 #include <QList>
@@ -44,8 +45,17 @@ struct OpenDebtLine {
     Money TUTAR;
     Money KDV;
     bool inPlan = false;  // part of an instalment plan (TAKFISNO neither 0 nor empty); letter reads only
+    // What the owed-today rule asks (ledger/owed_today.h): whether the voucher row exists, its
+    // collection mode, the line's enforcement and plan numbers.
+    bool hasVoucher = false;
+    QString THSDUR;
+    qint64 ICRANO = 0;
+    qint64 TAKFISNO = 0;
+    qint64 YFISNO = 0;
 
     Money open() const { return TUTAR + KDV; }
+    // The line as the owed-today rule reads it (an unpaid line: the reader reads no other).
+    ledger::OwedLine owed(qint64 MUKNO, qint64 TEKSICNO) const;
 };
 
 // Everything one taxpayer number owes under one registry number, with the person to address.

@@ -1,9 +1,12 @@
 #include "ledger/transfer_stamps.h"
 
+#include "common/codes.h"
+#include "ledger/payments.h"
 #include "platform/db/connection.h"
 
 #include <QStringList>
 #include <algorithm>
+#include <tuple>
 #include <stdexcept>
 
 namespace ledger {
@@ -56,6 +59,156 @@ int removeStamps(db::Connection& connection, StampedVouchers vouchers, const QLi
                                     params);
     }
     return reopened;
+}
+
+namespace {
+
+// Runs `statement` (ending in " IN (") for the numbers in batches of 500.
+int forNumbers(db::Connection& connection, const QString& statement, const QList<qint64>& numbers)
+{
+    constexpr qsizetype kBatch = 500;
+    int changed = 0;
+    for (qsizetype from = 0; from < numbers.size(); from += kBatch) {
+        QStringList names;
+        db::Params params;
+        for (qsizetype i = from; i < std::min(numbers.size(), from + kBatch); ++i) {
+            names << QStringLiteral(":N%1").arg(i - from);
+            params.append({QStringLiteral("N%1").arg(i - from), numbers[i]});
+        }
+        changed += connection.exec(statement + names.join(',') + ")", params);
+    }
+    return changed;
+}
+
+const QString kPostingColumns = QStringLiteral(
+    "TUR,THSFISNO,SIRA,TEKSICNO,MUKNO,MAKNO,BELGENO,ODTUR,THSTUR,IRSNO,IRSYIL,THKFISNO,HARNO,YIL,DONEM,YHKOD,TUTAR,KDV,GEC,"
+    "TERSIRS");
+
+} // namespace
+
+int recordCancelledPosting(db::Connection& connection, const CollectionKey& voucher)
+{
+    const db::Params key{{"TSN", voucher.TEKSICNO}, {"MUK", voucher.MUKNO}, {"THSF", voucher.THSFISNO}};
+    auto v = connection.prepare("SELECT V.IRSNO, V.THSTUR, V.ODTUR, V.MAKNO, V.BELGENO, V.TUTAR, I.YIL FROM TAHSIL V"
+                                " LEFT JOIN IRSALIYE I ON I.IRSNO=V.IRSNO"
+                                " WHERE V.TUR=" ZERPA_OWN_TUR " AND V.TEKSICNO=:TSN AND V.MUKNO=:MUK AND V.THSFISNO=:THSF");
+    v.bind(key).exec();
+    if (!v.next()) return 0;
+    CancelledPosting head;
+    head.TUR = kOwnRevenueType;
+    head.THSFISNO = voucher.THSFISNO;
+    head.TEKSICNO = voucher.TEKSICNO;
+    head.MUKNO = voucher.MUKNO;
+    head.IRSNO = v.value(0).toLongLong();
+    head.THSTUR = v.value(1).toString().trimmed();
+    head.ODTUR = v.value(2).toString().trimmed();
+    head.MAKNO = v.value(3).toLongLong();
+    head.BELGENO = v.value(4).toLongLong();
+    const Money total = Money::fromVariant(v.value(5));
+    head.IRSYIL = v.value(6).toString().trimmed();
+    if (head.IRSNO <= 0) return 0;
+
+    QList<CancelledPosting> rows;
+    if (head.THSTUR == QLatin1String("N")) {
+        auto l = connection.prepare("SELECT THKFISNO, HARNO, YIL, DONEM, YHKOD, TUTAR, KDV, GEC FROM THKTHS"
+                                    " WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:MUK AND THSFISNO=:THSF");
+        l.bind(key).exec();
+        while (l.next()) {
+            CancelledPosting r = head;
+            r.THKFISNO = l.value(0).toLongLong();
+            r.HARNO = l.value(1).toLongLong();
+            r.YIL = l.value(2).toString().trimmed();
+            r.DONEM = l.value(3).toInt();
+            r.YHKOD = l.value(4).toString().trimmed();
+            r.TUTAR = Money::fromVariant(l.value(5));
+            r.KDV = Money::fromVariant(l.value(6));
+            r.GEC = Money::fromVariant(l.value(7));
+            rows.append(r);
+        }
+        std::sort(rows.begin(), rows.end(), [](const CancelledPosting& a, const CancelledPosting& b) {
+            return std::pair(a.THKFISNO, a.HARNO) < std::pair(b.THKFISNO, b.HARNO);
+        });
+    } else if (head.THSTUR == QLatin1String("T")) {
+        // An instalment collection was posted through the summary's instalment total.
+        CancelledPosting r = head;
+        r.TUTAR = total;
+        rows.append(r);
+    }
+    auto insert = connection.prepare(
+        "INSERT INTO TERSKAYIT(" + kPostingColumns +
+        ",KAYTAR) VALUES (:TUR,:THSF,:SIRA,:TSN,:MUK,:MAK,:BEL,:OT,:TT,:IRS,:IY,:TFN,:HN,:YIL,:DON,:YH,:TU,:KD,:GE,NULL,"
+        "CURRENT_TIMESTAMP)");
+    int SIRA = 0;
+    for (const CancelledPosting& r : rows) {
+        insert.bind({{"TUR", r.TUR},          {"THSF", r.THSFISNO},     {"SIRA", ++SIRA},         {"TSN", r.TEKSICNO},
+                     {"MUK", r.MUKNO},        {"MAK", r.MAKNO},         {"BEL", r.BELGENO},       {"OT", r.ODTUR},
+                     {"TT", r.THSTUR},        {"IRS", r.IRSNO},         {"IY", r.IRSYIL},         {"TFN", r.THKFISNO},
+                     {"HN", r.HARNO},         {"YIL", r.YIL},           {"DON", r.DONEM},         {"YH", r.YHKOD},
+                     {"TU", r.TUTAR.toVariant()}, {"KD", r.KDV.toVariant()}, {"GE", r.GEC.toVariant()}});
+        insert.exec();
+    }
+    return SIRA;
+}
+
+int stampReversals(db::Connection& connection, const QString& TUR, qint64 IRSNO)
+{
+    const QString type = TUR.trimmed();
+    const bool allTypes = type.isEmpty() || type == QLatin1String("0");
+    QString sql = QStringLiteral("UPDATE TERSKAYIT SET TERSIRS=:IRSNO WHERE (TERSIRS IS NULL OR TERSIRS=0)"
+                                 " AND NOT EXISTS (SELECT 1 FROM IRSBEKLE B WHERE B.IRSNO=TERSKAYIT.IRSNO)");
+    db::Params params{{"IRSNO", IRSNO}};
+    if (!allTypes) {
+        sql += QStringLiteral(" AND TUR=:TUR");
+        params.append({"TUR", type});
+    }
+    return connection.exec(sql, params);
+}
+
+QList<CancelledPosting> stampedReversals(db::Connection& connection, qint64 IRSNO)
+{
+    auto q = connection.prepare("SELECT " + kPostingColumns + " FROM TERSKAYIT WHERE TERSIRS=:IRSNO");
+    q.bind("IRSNO", IRSNO).exec();
+    QList<CancelledPosting> rows;
+    while (q.next()) {
+        CancelledPosting r;
+        r.TUR = q.value(0).toString().trimmed();
+        r.THSFISNO = q.value(1).toLongLong();
+        r.SIRA = q.value(2).toInt();
+        r.TEKSICNO = q.value(3).toLongLong();
+        r.MUKNO = q.value(4).toLongLong();
+        r.MAKNO = q.value(5).toLongLong();
+        r.BELGENO = q.value(6).toLongLong();
+        r.ODTUR = q.value(7).toString().trimmed();
+        r.THSTUR = q.value(8).toString().trimmed();
+        r.IRSNO = q.value(9).toLongLong();
+        r.IRSYIL = q.value(10).toString().trimmed();
+        r.THKFISNO = q.value(11).toLongLong();
+        r.HARNO = q.value(12).toLongLong();
+        r.YIL = q.value(13).toString().trimmed();
+        r.DONEM = q.value(14).toInt();
+        r.YHKOD = q.value(15).toString().trimmed();
+        r.TUTAR = Money::fromVariant(q.value(16));
+        r.KDV = Money::fromVariant(q.value(17));
+        r.GEC = Money::fromVariant(q.value(18));
+        r.TERSIRS = q.value(19).toLongLong();
+        rows.append(r);
+    }
+    std::sort(rows.begin(), rows.end(), [](const CancelledPosting& a, const CancelledPosting& b) {
+        return std::tie(a.TUR, a.THSFISNO, a.SIRA) < std::tie(b.TUR, b.THSFISNO, b.SIRA);
+    });
+    return rows;
+}
+
+int removeReversalStamps(db::Connection& connection, const QList<qint64>& IRSNOs)
+{
+    return forNumbers(connection, QStringLiteral("UPDATE TERSKAYIT SET TERSIRS=NULL WHERE TERSIRS IN ("), IRSNOs);
+}
+
+int forgetCancelledPostings(db::Connection& connection, const QList<qint64>& IRSNOs)
+{
+    return forNumbers(connection,
+                      QStringLiteral("DELETE FROM TERSKAYIT WHERE (TERSIRS IS NULL OR TERSIRS=0) AND IRSNO IN ("),
+                      IRSNOs);
 }
 
 } // namespace ledger

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/money.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -43,5 +45,60 @@ int stampVouchers(db::Connection& connection, StampedVouchers vouchers, const Vo
 // Takes the stamps of the dispatch lists `IRSNOs` off again: their vouchers are not sent any
 // more. The numbers go in batches of 500 per statement. Returns the vouchers reopened.
 int removeStamps(db::Connection& connection, StampedVouchers vouchers, const QList<qint64>& IRSNOs);
+
+// --- cancelled postings and their reversal ---
+//
+// A collection voucher cancelled after its transfer still stands in accounting. Its cancellation
+// keeps what the voucher had posted (TERSKAYIT: one row per line it paid with the amount, VAT and
+// charge, or its total for an instalment collection), and the next transfer of collections
+// reverses it: it stamps the rows with its own dispatch-list number in the unit of its stamps and
+// pending record, and posts the reversal in its accounting transaction. A row is reversed once:
+// only rows without a reversal stamp are stamped, and only rows whose own transfer is settled (no
+// pending record); the transfer's undo takes its reversal stamps off again, and the undo of the
+// transfer that posted the voucher forgets the rows, since nothing was posted to reverse.
+
+struct CollectionKey;
+
+// One kept posting row.
+struct CancelledPosting {
+    QString TUR;
+    qint64 THSFISNO = 0;
+    int SIRA = 0;
+    qint64 TEKSICNO = 0;
+    qint64 MUKNO = 0;
+    qint64 MAKNO = 0;
+    qint64 BELGENO = 0;
+    QString ODTUR;
+    QString THSTUR;          // "N" lines, "T" an instalment collection's total
+    qint64 IRSNO = 0;        // the dispatch list that posted the voucher
+    QString IRSYIL;          // its working year (past years' principal is judged by it)
+    qint64 THKFISNO = 0;
+    qint64 HARNO = 0;
+    QString YIL;
+    int DONEM = 0;
+    QString YHKOD;
+    Money TUTAR;
+    Money KDV;
+    Money GEC;
+    qint64 TERSIRS = 0;      // the dispatch list whose transfer reversed it; 0 until then
+};
+
+// Inside the cancellation's unit, on the locked voucher and before its lines are freed: keeps
+// what a transferred voucher (IRSNO above 0) of kind "N" or "T" posted. Returns the rows kept; 0
+// for a voucher that was not transferred, or of another kind.
+int recordCancelledPosting(db::Connection& connection, const CollectionKey& voucher);
+
+// Inside a transfer's first unit: stamps `IRSNO` on the kept rows not reversed yet whose own
+// transfer is settled, of revenue type `TUR` ("0" or empty: every type). Returns the rows
+// stamped.
+int stampReversals(db::Connection& connection, const QString& TUR, qint64 IRSNO);
+// The rows stamped with `IRSNO`, by voucher and row number.
+QList<CancelledPosting> stampedReversals(db::Connection& connection, qint64 IRSNO);
+// Takes the reversal stamps of the dispatch lists `IRSNOs` off again (their transfer was undone:
+// the reversals are still to be posted). Returns the rows reopened.
+int removeReversalStamps(db::Connection& connection, const QList<qint64>& IRSNOs);
+// Forgets the kept rows of vouchers posted by the dispatch lists `IRSNOs` that are being undone:
+// those postings never reached accounting. Returns the rows removed.
+int forgetCancelledPostings(db::Connection& connection, const QList<qint64>& IRSNOs);
 
 } // namespace ledger

@@ -255,48 +255,47 @@ TEST_F(AccrualLayouts, Layout2ChargesOpenLinesDueTodayOrEarlier)
 {
     c().exec("INSERT INTO FAIZ (TAR, ORAN) VALUES ('2020-01-01', 2.5)");
     const QDate today = kNow.date();
+    // What the taxpayer owes today is what the desk takes (the voucher is paid whole): its open
+    // lines outside enforcement and outside the plan, each charged on TUTAR alone.
     struct Line {
         LineSpec spec;
         bool charged;
+        bool owed;
     };
     const Line lines[] = {
-        {{5201, 100, 0, 0, 0, 0, 0, 0, 0, today.addMonths(-3)}, true},     // long overdue
-        {{5202, 100, 0, 0, 0, 0, 0, 0, 0, today}, true},                   // due today
-        {{5203, 100, 0, 0, 0, 0, 0, 0, 0, today.addDays(1)}, false},       // due tomorrow
-        {{5204, 100, 0, 0, 6, 0, 0, 0, 0, today.addMonths(-2)}, true},     // instalment plan line
-        {{5205, 100, 0, 0, 0, 0, 4, 0, 0, today.addMonths(-2)}, true},     // under enforcement
-        {{5206, 100, 0, 91, 0, 0, 0, 0, 0, today.addMonths(-5)}, false},   // paid
-        {{5207, 0, 0, 0, 0, 0, 0, 0, 0, today.addMonths(-5)}, false},      // nothing to charge
-        {{5208, -30, 0, 0, 0, 0, 0, 0, 0, today.addMonths(-5)}, false},    // a credit
-        {{5209, 50, 10, 0, 0, 0, 0, 0, 0, today.addMonths(-1), "05"}, true},
+        {{5201, 100, 0, 0, 0, 0, 0, 0, 0, today.addMonths(-3)}, true, true},     // long overdue
+        {{5202, 100, 0, 0, 0, 0, 0, 0, 0, today}, true, true},                   // due today
+        {{5203, 100, 0, 0, 0, 0, 0, 0, 0, today.addDays(1)}, false, true},       // due tomorrow
+        {{5204, 100, 0, 0, 6, 0, 0, 0, 0, today.addMonths(-2)}, false, false},   // held by the instalment plan
+        {{5205, 100, 0, 0, 0, 0, 4, 0, 0, today.addMonths(-2)}, false, false},   // under enforcement
+        {{5206, 100, 0, 91, 0, 0, 0, 0, 0, today.addMonths(-5)}, false, false},  // paid
+        {{5207, 0, 0, 0, 0, 0, 0, 0, 0, today.addMonths(-5)}, false, true},      // nothing to charge
+        {{5208, -30, 0, 0, 0, 0, 0, 0, 0, today.addMonths(-5)}, false, true},    // a credit
+        {{5209, 50, 10, 0, 0, 0, 0, 0, 0, today.addMonths(-1), "05"}, true, true},
     };
     QList<LineSpec> specs;
     for (const Line& l : lines) specs << l.spec;
     voucher(c(), 30, QDate(2024, 1, 10), specs);
-    addLine(c(), {101, 1, 0}, {5210, 40, 0, 0, 0, 0, 0, 0, 0, today.addMonths(-4)});   // open, no voucher
+    addLine(c(), {101, 1, 0}, {5210, 40, 0, 0, 0, 0, 0, 0, 0, today.addMonths(-4)});   // open, no voucher: not owed
     built();
 
     const shell::RateCache rates(c());
     shell::CalculationSettings calc;
-    Money expected;
+    Money expected, owed;
     for (const Line& l : lines) {
+        if (l.owed) owed = owed + Money::fromDouble(l.spec.TUTAR + l.spec.KDV);
         if (!l.charged) continue;
         Money discount;
         expected = expected + shell::GECIKMEBEDELI(rates, calc, l.spec.YHKOD, discount,
-                                                   Money::fromDouble(l.spec.TUTAR + l.spec.KDV), l.spec.VTAR, today,
+                                                   Money::fromDouble(l.spec.TUTAR), l.spec.VTAR, today,
                                                    [] { return kNow; });
     }
-    Money noVoucher;
-    const Money lineWithoutVoucher =
-        shell::GECIKMEBEDELI(rates, calc, "01", noVoucher, Money::fromDouble(40), today.addMonths(-4), today, [] { return kNow; });
-    ASSERT_GT(lineWithoutVoucher, Money());
-    expected = expected + lineWithoutVoucher;
 
     const Layout2Totals t = layout2Totals(c(), rates, calc, 101, 1, kNow);
     EXPECT_GT(t.charges, Money());
     EXPECT_EQ(t.charges, expected);
-    // The remaining debt counts only lines of a voucher; the total debt adds the charges anyway.
-    EXPECT_EQ(t.totalDebt(), t.base.remaining() + t.charges);
+    // " Toplam Borç" is what is owed today with its charges, as the desk takes it.
+    EXPECT_EQ(t.totalDebt(), owed + t.charges);
     EXPECT_EQ(t.base.remaining(), taxpayerTotals(c(), 101, 1).remaining());
     EXPECT_TRUE(t.mayAdd(101));
     EXPECT_TRUE(t.mayOpenStatement());

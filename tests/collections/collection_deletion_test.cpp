@@ -337,3 +337,50 @@ TEST_F(CollectionUndo, AFailureInsideTheUnitRollsEverythingBack)
 }
 
 } // namespace
+
+namespace {
+
+// A voucher sent to accounting is cancelled only after the cashier was told that the next
+// transfer reverses it; No (the default) changes nothing, Yes keeps what the voucher posted for
+// that reversal. A voucher sent after the list was read is not cancelled on an earlier answer.
+TEST_F(CollectionUndo, CancellingATransferredVoucherAsksFirstAndKeepsItsPostingForTheReversal)
+{
+    const QString question = "Bu fiş Muhasebeye Aktarılmıştır. İptal edilirse bir sonraki aktarımda ters kayıt "
+                             "yapılacaktır. Devam edilsin mi?";
+    const SaveResult paid = payThree();
+    c().exec("UPDATE TAHSIL SET IRSNO=41 WHERE THSFISNO=:F", {{"F", paid.THSFISNO}});
+    const QStringList before = everything();
+    // No first (the default), then Yes.
+    struct Answer {
+        bool yes;
+        UndoOutcome outcome;
+        int kept;   // TERSKAYIT rows afterwards
+    };
+    for (const Answer& k : {Answer{false, UndoOutcome::NotConfirmed, 0}, Answer{true, UndoOutcome::Done, 3}}) {
+        SCOPED_TRACE(k.yes);
+        messages.clear();
+        messages.answer(k.yes);
+        EXPECT_EQ(cancelReceipt(c(), settings, request(paid.THSFISNO), collection_fixture::kNow), k.outcome);
+        EXPECT_EQ(messages.texts(), QStringList{question});
+        EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TERSKAYIT WHERE THSFISNO=:F", {{"F", paid.THSFISNO}}).toInt(),
+                  k.kept);
+        if (!k.yes) {
+            EXPECT_EQ(everything(), before);
+        }
+    }
+    // What was kept is what the voucher posted: its lines with their amounts, VAT and charges.
+    EXPECT_EQ(Money::fromVariant(c().scalar("SELECT SUM(TUTAR + KDV + GEC) FROM TERSKAYIT")), *Money::parse("372.50"));
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TAHSIL WHERE THSTUR='İ'").toInt(), 1);
+
+    // Asked as a voucher not yet sent, transferred before the answer: refused, nothing written.
+    const SaveResult late = payOne(5101, 2, 102);
+    UndoRequest asked = request(late.THSFISNO);
+    c().exec("UPDATE TAHSIL SET IRSNO=42 WHERE THSFISNO=:F", {{"F", late.THSFISNO}});
+    const QStringList stored = everything();
+    const UndoResult r = runCancellation(c(), settings, asked, collection_fixture::kNow);
+    EXPECT_EQ(r.outcome, UndoOutcome::TransferredMeanwhile);
+    EXPECT_EQ(r.message, "DİKKAT! Bu fiş bu arada Muhasebeye Aktarıldı. İptal etmek için işlemi tekrarlayınız.");
+    EXPECT_EQ(everything(), stored);
+}
+
+} // namespace

@@ -183,7 +183,7 @@ TEST_F(CollectionScreen, DetailStatusAroundToday)
     auto& w = open();
     ASSERT_EQ(w.visibleOffer(), (QList<int>{2, 1}));   // yesterday's line first
     w.selectOffer(1);
-    EXPECT_EQ(w.LVTAR->text(), "10/04/2024");
+    EXPECT_EQ(w.LVTAR->text(), "10.04.2024");
     EXPECT_EQ(w.LVDURUM->text(), "");
     w.selectOffer(2);
     EXPECT_EQ(w.LVDURUM->text(), "Vadesi Geçmiş");

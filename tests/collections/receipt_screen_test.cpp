@@ -42,6 +42,7 @@ protected:
     {
         setReceiptPrinter({});
         setReceiptPrecheck({});
+        setReceiptChoice({});
         setStationeryOutput({});
         SaveTest::TearDown();
     }
@@ -124,7 +125,8 @@ TEST_F(ReceiptOnScreen, WhatStopsF7BeforeAnythingIsPrinted)
 TEST_F(ReceiptOnScreen, EachFormPrintsAfterTheSave)
 {
     struct Case { const char* BFORM; bool matbu; qint64 line; int jobs; int previews; };
-    const Case cases[] = {{"2", true, 5001, 1, 0}, {"F", true, 5002, 1, 0}, {"F", false, 5003, 0, 1}, {"Z", true, 5004, 0, 0}};
+    // A stationery setting that names no layout prints the plain receipt (it printed nothing).
+    const Case cases[] = {{"2", true, 5001, 1, 0}, {"F", true, 5002, 1, 0}, {"F", false, 5003, 0, 1}, {"Z", true, 5004, 0, 1}};
     storeReceiptLayout();
     ready();
     int saved = 0;
@@ -225,6 +227,52 @@ TEST_F(ReceiptOnScreen, AfterAPrintFailureF5ChangesTheSavedVoucher)
     EXPECT_EQ(receiptGenerator(), drawn);
     EXPECT_EQ(c().scalar("SELECT ACIK FROM TAHSIL WHERE THSFISNO=701").toString(), QString::fromUtf8("DÜZELTİLDİ"));
     EXPECT_TRUE(jobs.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReceiptOnScreen, WithoutAPrePrintedLayoutThePlainReceiptComesOutAndTheCashierIsTold)
+{
+    ready();
+    shell::globalSettings().ETANIM.BFORM = "";
+    store->setValue(kStationeryChoiceKey, "E");
+    auto& w = picked({5001});
+    // No layout is defined: the tick starts off, whatever the desk chose before.
+    EXPECT_FALSE(w.CBMATBU->isChecked());
+    // Ticked by hand all the same: the printer dialog, the plain receipt, one message.
+    w.CBMATBU->setChecked(true);
+    w.CBYAZICI->setChecked(true);
+    dialogs.setUpCalls = 0;
+    messages.clear();
+    w.runCommand(shell::Command::Print);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(vouchers(), 1);
+    EXPECT_EQ(dialogs.setUpCalls, 1);
+    ASSERT_EQ(dialogs.previewed.size(), 1);
+    EXPECT_TRUE(jobs.isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{"Matbu form tanımlı değil; düz makbuz yazdırıldı."});
+    // The receipt shows the date the Turkish way.
+    EXPECT_EQ(dialogs.previewed[0].named(0, "QRTAR").value(0).text, "10.04.2024");
+}
+
+TEST_F(ReceiptOnScreen, TheStationeryTickKeepsTheDesksLastChoice)
+{
+    ready();
+    shell::globalSettings().ETANIM.BFORM = "2";
+    store->remove(kStationeryChoiceKey);
+    auto& w = open();
+    EXPECT_TRUE(w.CBMATBU->isChecked()) << "ticked the first time";
+    w.CBMATBU->setChecked(false);
+    w.runCommand(shell::Command::Cancel);
+    EXPECT_EQ(store->value(kStationeryChoiceKey).toString(), "H");
+    auto& again = open();
+    EXPECT_FALSE(again.CBMATBU->isChecked());
+    again.CBMATBU->setChecked(true);
+    again.runCommand(shell::Command::Cancel);
+    EXPECT_TRUE(open().CBMATBU->isChecked());
+    screen().runCommand(shell::Command::Cancel);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(ChangeMode, ShowsTheSavedLinesAndOffersTheOtherOpenItems)
     auto& w = open(1, 700);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(w.EFISNO->text(), "700");
-    EXPECT_EQ(w.ETAR->text(), "01/03/2024");
+    EXPECT_EQ(w.ETAR->text(), "01.03.2024");
     EXPECT_EQ(w.EACIK->text(), "ESKİ TAHSİLAT");
     EXPECT_EQ(w.EDUZ->text(), "VEZNEDAR");
     EXPECT_EQ(w.EVNO->text(), "3");
@@ -215,7 +215,7 @@ TEST_F(CollectionScreen, NewVoucherHeaderFromSettingsAndInputs)
 {
     auto& w = open(0, 0, QDate(2024, 3, 15));
     EXPECT_EQ(w.EFISNO->text(), "0");
-    EXPECT_EQ(w.ETAR->text(), "15/03/2024");
+    EXPECT_EQ(w.ETAR->text(), "15.03.2024");
     EXPECT_EQ(w.COTUR->currentText(), "Nakit");
     EXPECT_EQ(w.LMAKNO->text(), " Makbuz No");
     EXPECT_EQ(w.EDUZ->text(), "VEZNEDAR");

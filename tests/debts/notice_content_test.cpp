@@ -168,6 +168,8 @@ TEST_F(NoticeContentTest, AccountWithoutChargesAddsNone)
     OpenDebtLine l;
     l.YHKOD = "03";
     l.GEC = false;
+    l.hasVoucher = true;   // a line of a voucher paid line by line: the desk takes it
+    l.THSDUR = "A";
     l.TARIH = {2024, 1, 1};
     l.VTAR = {2024, 3, 19};
     l.TUTAR = lira(50);

@@ -30,14 +30,30 @@ protected:
         return fillStatement(c(), r, rates, settings, kNow, hook);
     }
 
-    // The charge of one line as the statement-by-statement form of the charge routine gives it.
+    // Whether the desk takes an unpaid line today: not one of a voucher without a collection
+    // mode (1005).
+    static bool owedToday(qint64 HARNO)
+    {
+        for (const Voucher& v : vouchers())
+            if (v.THKFISNO == line(HARNO).THKFISNO) return !v.THSDUR.toString().trimmed().isEmpty();
+        return false;
+    }
+    // What an unpaid line asks for today, as the desk takes it: its amount and VAT.
+    Money owedOf(qint64 HARNO)
+    {
+        if (!owedToday(HARNO)) return Money();
+        return Money::fromDouble(line(HARNO).TUTAR) + Money::fromDouble(line(HARNO).KDV);
+    }
+    // The charge of one line as the statement-by-statement form of the charge routine gives it,
+    // on the desk's base (TUTAR alone), for a line the desk takes.
     Money chargeOf(qint64 HARNO)
     {
+        if (!owedToday(HARNO)) return Money();
         const Line& l = line(HARNO);
         Money discount;
         const shell::Clock clock = [] { return kNow; };
-        return shell::GECIKMEBEDELI(c(), settings, l.YHKOD, discount,
-                                    Money::fromDouble(l.TUTAR) + Money::fromDouble(l.KDV), l.VTAR, kNow.date(), clock);
+        return shell::GECIKMEBEDELI(c(), settings, l.YHKOD, discount, Money::fromDouble(l.TUTAR), l.VTAR, kNow.date(),
+                                    clock);
     }
 
     std::unique_ptr<db::Connection> connection;
@@ -147,7 +163,7 @@ TEST_F(StatementRows, FillsTheRowsOfEveryRequest)
         const StatementFill f = fill(k.request);
         EXPECT_FALSE(f.failed) << f.message.toStdString();
         ASSERT_EQ(f.rows.size(), k.rows.size());
-        Money accrued, charge;
+        Money accrued, owed, charge;
         for (int i = 0; i < f.rows.size(); ++i) {
             SCOPED_TRACE(i);
             const StatementRow& r = f.rows[i];
@@ -159,9 +175,13 @@ TEST_F(StatementRows, FillsTheRowsOfEveryRequest)
             EXPECT_EQ(r.MUKNO, e.other);
             EXPECT_EQ(r.VTAR, e.VTAR);
             EXPECT_EQ(r.TOPLAM(), *Money::parse(e.amount));
-            Money expectedCharge;
-            for (qint64 h : e.charged) expectedCharge += chargeOf(h);
+            Money expectedCharge, expectedOwed;
+            for (qint64 h : e.charged) {
+                expectedCharge += chargeOf(h);
+                expectedOwed += owedOf(h);
+            }
             EXPECT_EQ(r.GEC, expectedCharge);
+            EXPECT_EQ(r.OWED, expectedOwed);
             EXPECT_EQ(r.TUR, "2");
             if (e.kind == 'P') {
                 EXPECT_EQ(QString::number(r.TAKNO), e.period);
@@ -174,12 +194,14 @@ TEST_F(StatementRows, FillsTheRowsOfEveryRequest)
                 EXPECT_EQ(r.TAKNO, 0);
             }
             accrued += r.TOPLAM();
+            owed += expectedOwed;
             charge += r.GEC;
         }
         const StatementTotals t = statementTotals(f.rows);
         EXPECT_EQ(t.accrued, accrued);
+        EXPECT_EQ(t.owed, owed);
         EXPECT_EQ(t.charge, charge);
-        EXPECT_EQ(t.grand, accrued + charge);
+        EXPECT_EQ(t.grand, owed + charge);
     }
 }
 

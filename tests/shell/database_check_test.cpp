@@ -6,6 +6,7 @@
 #include "shell/database_check.h"
 #include "shell/handler_boundary.h"
 #include "shell/scripted_messages.h"
+#include "support/ledger_findings.h"
 #include "support/test_database.h"
 
 #include <QDate>
@@ -406,6 +407,21 @@ TEST_F(DatabaseCheckTest, ConsistencyReportListsEachPlantedFaultUnderItsSection)
                   shell::kCheckReportEnd,
               })));
     EXPECT_EQ(progressCalls, 9);
+}
+
+// The walks that change money end with the report's findings: its lines without the headings,
+// rulers and the closing line, so that agreeing books give none and each fault gives its line.
+TEST_F(DatabaseCheckTest, TheLedgerFindingsAreTheReportsLinesWithoutItsHeadings)
+{
+    person(1);
+    taxpayer(1, 1);
+    account("01");
+    voucher(104, 1, 1, 100.0, QDate(2024, 4, 4));
+    line({.harno = 4, .thkfisno = 104, .tsn = 1, .mukno = 1, .tutar = 100.0});
+    EXPECT_EQ(testing_support::ledgerFindings(*c), QStringList());
+    c->exec("UPDATE TAHAK SET TUTAR=99 WHERE THKFISNO=104");
+    EXPECT_EQ(testing_support::ledgerFindings(*c),
+              QStringList{"Mük No:1 ThkFişNo:104 Tarih:04.04.2024 Tahakkuk fişi Toplamı Hatalı.. "});
 }
 
 // --- orphan repair ------------------------------------------------------------------------------

@@ -1,0 +1,444 @@
+// A cancelled voucher after its transfer: pay, transfer, cancel, pay the freed lines again,
+// transfer. The second transfer posts the new voucher and the reversal of the cancelled one, and
+// the accounting database then holds on every account exactly what the live vouchers collected
+// (the cash kept), in every layout. The transfer's kill table with a reversal in it: a failure at
+// any step, a failed reversal write, a process killed between the steps: the reversal is posted
+// once, never twice, and never lost (a later transfer posts it).
+
+#include "accounting/accounting_connection.h"
+#include "accounting/collection_journal.h"
+#include "accounting/transfer_frame.h"
+#include "accounting/transfer_rows.h"
+#include "accounting_fixture.h"
+#include "collections/collection_codes.h"
+#include "collections/collection_deletion.h"
+#include "collections/collection_dispatch.h"
+#include "collections/collection_save.h"
+#include "shell/global_settings.h"
+#include "support/ledger_findings.h"
+#include "support/test_database.h"
+#include "support/test_paths.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+
+namespace {
+
+using namespace accounting;
+using accounting_fixture::lira;
+
+const QDate kDay(2024, 4, 10);
+const QDateTime kNow(kDay, QTime(11, 0));
+
+// Net per account (debit less credit) of the money lines of vouchers; zero sums left out.
+using Nets = std::map<QString, Money>;
+
+Nets netsOf(const QList<JournalLine>& lines)
+{
+    Nets n;
+    for (const JournalLine& l : lines) n[l.HKOD] += l.BORC - l.ALACAK;
+    for (auto it = n.begin(); it != n.end();) it = it->second.isZero() ? n.erase(it) : std::next(it);
+    return n;
+}
+
+QString text(const Nets& n)
+{
+    QStringList out;
+    for (const auto& [account, net] : n) out << account + "=" + net.toPlain(2);
+    return out.join(' ');
+}
+
+// Taxpayer 1 owes a past year's 100.00 on "01", 200.00 + 40.00 VAT on "05" and 35.00 on "01".
+void buildLedger(db::Connection& c)
+{
+    c.exec("DELETE FROM HESKOD");
+    c.exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD,GEC) VALUES ('2','01','Bina Vergisi','600.05.01','E')");
+    c.exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD,KDVHES,GEC) VALUES "
+           "('2','05','Çevre Temizlik','600.05.05','391.05','E')");
+    c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AHMET', 'YILMAZ')");
+    c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    c.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO) VALUES"
+           " ('2', 3001, 101, 1, '2023-01-10', 'A', 375, '1', 0)");
+    const struct {
+        int HARNO;
+        const char* YHKOD;
+        const char* YIL;
+        double TUTAR;
+        double KDV;
+    } lines[] = {{5001, "01", "2023", 100, 0}, {5002, "05", "2024", 200, 40}, {5003, "01", "2024", 35, 0}};
+    for (const auto& l : lines)
+        c.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC,"
+               " THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 3001, 101, 1,"
+               " :H, :Y, :YIL, 1, '2024-03-31', :T, :K, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
+               {{"H", l.HARNO}, {"Y", l.YHKOD}, {"YIL", l.YIL}, {"T", l.TUTAR}, {"K", l.KDV}});
+    c.exec(c.dialect().setGeneratorStatement("MAKNO", 4500));
+}
+
+collections::DispatchSelection selection(bool openOnly = true)
+{
+    collections::DispatchSelection s;
+    s.mode = collections::DispatchMode::Daily;
+    s.startText = "10/04/2024";
+    s.workYear = "2024";
+    s.ThsDispatchRevenueType = "2";
+    s.openOnly = openOnly;
+    return s;
+}
+
+// The summary's hand-over and the voucher the screen would write for it.
+struct Transfer {
+    collections::CollectionDispatch dispatch;
+    std::unique_ptr<CollectionVoucherWriter> writer;
+};
+Transfer prepare(db::Connection& c, CollectionLayout layout, const WriteHook& hook = {}, bool openOnly = true)
+{
+    Transfer t;
+    t.dispatch = collections::collectionSummary(c, selection(openOnly));
+    collections::setPaymentTypes(t.dispatch, collections::dispatchTypeTotals(c, selection(openOnly)));
+    CollectionVoucherRequest r;
+    r.input.accounts = AccountTable::load(c);
+    r.input.rows = collectionWorkRows(t.dispatch.rows, t.dispatch.CollectionInstalmentTotal(), r.input.accounts);
+    r.input.bankAccount = "102.01";
+    r.input.cardAccount = "108.02";
+    r.input.cardTotal = t.dispatch.typeTotals.CollectionCardTotal();
+    r.input.offsetTotal = t.dispatch.typeTotals.CollectionOffsetTotal();
+    r.layout = layout;
+    r.YEVTAR = kDay;
+    r.ACIK = "ZERPA TAHSİLATI";
+    r.unitText = "Mali Hizmetler";
+    r.bankAccount = r.input.bankAccount;
+    r.year = "2024";
+    t.writer = std::make_unique<CollectionVoucherWriter>(r, hook);
+    return t;
+}
+
+TransferOutcome transfer(db::Connection& c, db::Connection& a, CollectionLayout layout, const TransferHook& step = {},
+                         const WriteHook& write = {})
+{
+    Transfer t = prepare(c, layout, write);
+    TransferPlan plan;
+    plan.row = collectionDispatchRow(t.dispatch, 5, "VEZNEDAR");
+    plan.journal = true;
+    const collections::CollectionDispatch d = t.dispatch;
+    plan.stamp = [d](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, d, IRSNO); };
+    return runTransfer(c, a, plan, *t.writer, step);
+}
+
+class CancelledTransfer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mainFile = testing_support::freshDatabaseFile();
+        main = testing_support::openDatabase(mainFile);
+        folder = accounting_fixture::makeAccountingFolder();
+        acc = accounting_fixture::openAccounting(folder);
+        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        acc->exec("INSERT INTO TANIM(TMDUR,SAY,SUNV) VALUES ('E','Ali Saymaz','Muhasebe Müdürü')");
+        settings.ETANIM.IZL = "E";
+        settings.registry.YIL = "2024";
+        buildLedger(*main);
+    }
+
+    // A payment of the lines at the desk, with a charge on each.
+    qint64 pay(db::Connection& c, const QList<qint64>& HARNOs, const QString& ODTUR, const char* charge)
+    {
+        collections::CollectionDraft d;
+        d.MUKNO = 1;
+        d.TEKSICNO = 101;
+        d.TARIH = kDay;
+        d.dateText = "10.04.2024";
+        d.ACIK = "EMLAK TAHSİLATI";
+        d.DUZ = "VEZNEDAR";
+        d.paymentIndex = collections::paymentTypeIndex(ODTUR);
+        d.ODTUR = ODTUR;
+        d.numberText = collections::keepsReceiptNumber(ODTUR) ? QString() : QString::number(50 + HARNOs.size());
+        for (qint64 HARNO : HARNOs) {
+            auto q = c.prepare("SELECT THKFISNO, YIL, DONEM, YHKOD, TUTAR, KDV, VTAR FROM THKTHS WHERE HARNO=:H");
+            q.bind("H", HARNO).exec();
+            EXPECT_TRUE(q.next());
+            collections::PickedRow r;
+            r.KAYNO = int(HARNO);
+            r.HARNO = HARNO;
+            r.THKFISNO = q.value(0).toLongLong();
+            r.YIL = q.value(1).toString();
+            r.DONEM = q.value(2).toInt();
+            r.YHKOD = q.value(3).toString();
+            r.TUTAR = Money::fromVariant(q.value(4));
+            r.KDV = Money::fromVariant(q.value(5));
+            r.VTAR = q.value(6).toDate();
+            r.GEC = lira(charge);
+            d.picked << r;
+        }
+        const collections::SaveResult r = collections::KAYITISLEMI(c, settings, d, kNow);
+        EXPECT_EQ(r.outcome, collections::SaveOutcome::Saved) << collections::saveMessage(r).toStdString();
+        return r.THSFISNO;
+    }
+
+    collections::UndoOutcome cancel(db::Connection& c, qint64 THSFISNO)
+    {
+        collections::UndoRequest u;
+        u.TEKSICNO = 101;
+        u.MUKNO = 1;
+        u.THSFISNO = THSFISNO;
+        u.THSTUR = "N";
+        u.transferredAcknowledged = true;
+        return collections::runCancellation(c, settings, u, kNow).outcome;
+    }
+
+    // Pay two lines, post them, cancel that voucher, pay all three lines again by card.
+    qint64 upToTheSecondTransfer(CollectionLayout layout)
+    {
+        const qint64 first = pay(*main, {5001, 5002}, "N", "4.50");
+        EXPECT_EQ(transfer(*main, *acc, layout).status, TransferStatus::Posted);
+        EXPECT_EQ(cancel(*main, first), collections::UndoOutcome::Done);
+        pay(*main, {5001, 5002, 5003}, "K", "2");
+        return first;
+    }
+
+    // What the accounting database holds per account, over every voucher.
+    Nets posted()
+    {
+        Nets n;
+        auto q = acc->prepare("SELECT HKOD, BORC, ALACAK FROM MUHHAR");
+        q.exec();
+        while (q.next()) n[q.value(0).toString()] += Money::fromVariant(q.value(1)) - Money::fromVariant(q.value(2));
+        for (auto it = n.begin(); it != n.end();) it = it->second.isZero() ? n.erase(it) : std::next(it);
+        return n;
+    }
+    // What the live vouchers collected, posted at once in the layout.
+    Nets kept(CollectionLayout layout) { return netsOf(prepare(*main, layout, {}, false).writer->voucher().lines); }
+    Money cashKept()
+    {
+        return Money::fromVariant(main->scalar("SELECT SUM(TUTAR) FROM TAHSIL WHERE TUR='2' AND THSTUR='N'"));
+    }
+    int reversalsPosted()
+    {
+        return acc->scalar("SELECT COUNT(*) FROM YEVMIYE WHERE ACIK STARTING WITH 'İPTAL TERS KAYDI'").toInt();
+    }
+    QVariant reversalStamp(qint64 THSFISNO)
+    {
+        return main->scalar("SELECT MAX(TERSIRS) FROM TERSKAYIT WHERE THSFISNO=:F", {{"F", THSFISNO}});
+    }
+    // The books: accounting holds per account what the live vouchers collected, the cash and
+    // card accounts the cash kept, and the ledger's own check finds nothing.
+    void expectBooksBalance(CollectionLayout layout)
+    {
+        EXPECT_EQ(testing_support::ledgerFindings(*main).join('\n').toStdString(), "");
+        EXPECT_EQ(text(posted()), text(kept(layout)));
+        const Nets n = posted();
+        const Money taken = (n.count("102.01") ? n.at("102.01") : Money()) + (n.count("108.02") ? n.at("108.02") : Money());
+        EXPECT_EQ(taken, cashKept());
+    }
+
+    shell::GlobalSettings settings;
+    QString mainFile;
+    QString folder;
+    std::unique_ptr<db::Connection> main;
+    std::unique_ptr<db::Connection> acc;
+};
+
+} // namespace
+
+TEST_F(CancelledTransfer, TheNextTransferReversesTheCancelledVoucherInEveryLayout)
+{
+    for (CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
+        SCOPED_TRACE(int(layout));
+        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
+        buildLedger(*main);
+        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
+        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        const qint64 cancelled = upToTheSecondTransfer(layout);
+        // Before the second transfer accounting still holds the cancelled voucher.
+        EXPECT_NE(text(posted()), text(kept(layout)));
+        const TransferOutcome second = transfer(*main, *acc, layout);
+        ASSERT_EQ(second.status, TransferStatus::Posted) << second.message.toStdString() << second.detail.toStdString();
+        EXPECT_EQ(reversalsPosted(), 1);
+        EXPECT_EQ(reversalStamp(cancelled).toLongLong(), second.IRSNO);
+        expectBooksBalance(layout);
+        // The reversal names the voucher and is dated with the transfer.
+        auto q = acc->prepare("SELECT ACIK, YEVTAR FROM YEVMIYE WHERE ACIK STARTING WITH 'İPTAL TERS KAYDI'");
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), reversalDescription(cancelled, 4501, 0));
+        EXPECT_EQ(q.value(1).toDate(), kDay);
+        // Nothing is left to transfer, and nothing is reversed twice.
+        EXPECT_EQ(transfer(*main, *acc, layout).status, TransferStatus::Refused);
+        EXPECT_EQ(reversalsPosted(), 1);
+    }
+}
+
+// Any sequence of the desk's and the accountant's steps, ending with a transfer: P pays every
+// open line (cash and card in turn), T transfers (a transfer with no voucher to post is refused
+// and posts nothing, so a reversal due waits for the next), C cancels the newest live voucher, c
+// the oldest. Afterwards accounting holds per account what the live vouchers collected.
+TEST_F(CancelledTransfer, AnySequenceOfPayTransferCancelLeavesAccountingHoldingTheCashKept)
+{
+    struct Case {
+        const char* steps;
+        int reversals;
+    };
+    const QList<Case> cases = {
+        {"PTCPT", 1},     // the cashier's round
+        {"PTCPTCPT", 2},  // twice
+        {"PCPT", 0},      // cancelled before its transfer: nothing to reverse
+        {"PTCTPT", 1},    // a transfer with only a reversal due posts nothing; the next posts it
+        {"PTCPTcPT", 2},  // the older of the live vouchers, itself a second payment, cancelled
+    };
+    for (const CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Merged}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(QString("%1 in layout %2").arg(k.steps).arg(int(layout)).toStdString());
+            main = testing_support::openDatabase(testing_support::freshDatabaseFile());
+            buildLedger(*main);
+            acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
+            acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+            int payments = 0;
+            for (const char step : QByteArray(k.steps)) {
+                if (step == 'P') {
+                    QList<qint64> open;
+                    auto q = main->prepare("SELECT HARNO FROM THKTHS WHERE TUR='2' AND COALESCE(THSFISNO,0)=0 ORDER BY HARNO");
+                    q.exec();
+                    while (q.next()) open << q.value(0).toLongLong();
+                    ASSERT_FALSE(open.isEmpty());
+                    const bool cash = ++payments % 2 == 1;
+                    pay(*main, open, cash ? "N" : "K", cash ? "4.50" : "2");
+                } else if (step == 'T') {
+                    const TransferStatus status = transfer(*main, *acc, layout).status;
+                    EXPECT_TRUE(status == TransferStatus::Posted || status == TransferStatus::Refused) << int(status);
+                } else {
+                    const qint64 THSFISNO =
+                        main->scalar(QString("SELECT %1(THSFISNO) FROM TAHSIL WHERE TUR='2' AND THSTUR='N'")
+                                         .arg(step == 'C' ? "MAX" : "MIN"))
+                            .toLongLong();
+                    ASSERT_GT(THSFISNO, 0);
+                    EXPECT_EQ(cancel(*main, THSFISNO), collections::UndoOutcome::Done);
+                }
+            }
+            EXPECT_EQ(reversalsPosted(), k.reversals);
+            expectBooksBalance(layout);
+        }
+    }
+}
+
+TEST_F(CancelledTransfer, KillTableWithAReversalPostsItOnceNeverTwiceNeverLost)
+{
+    struct Case {
+        const char* name;
+        std::optional<TransferStep> failAt;
+        int failReversalHeader = 0;   // the header write that fails (2: the reversal's)
+        TransferStatus status;
+    };
+    const QList<Case> cases = {
+        {"after the numbers", TransferStep::NumbersDrawn, 0, TransferStatus::Failed},
+        {"before posting", TransferStep::PendingCommitted, 0, TransferStatus::Failed},
+        {"the reversal's header refused", std::nullopt, 2, TransferStatus::Failed},
+        {"inside the accounting transaction", TransferStep::VoucherWritten, 0, TransferStatus::Failed},
+        {"after the accounting commit", TransferStep::AccountingCommitted, 0, TransferStatus::Posted},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
+        buildLedger(*main);
+        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
+        const qint64 cancelled = upToTheSecondTransfer(CollectionLayout::Merged);
+        const int vouchersBefore = acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt();
+        int headers = 0;
+        const TransferOutcome out = transfer(
+            *main, *acc, CollectionLayout::Merged,
+            [&k](TransferStep s) {
+                if (k.failAt && s == *k.failAt) throw std::runtime_error("injected");
+            },
+            [&](WriteStep s, int) {
+                if (s == WriteStep::Header && ++headers == k.failReversalHeader) throw std::runtime_error("refused");
+            });
+        EXPECT_EQ(out.status, k.status);
+        const RecoveryResult r = recoverTransfers(*main, *acc);
+        EXPECT_EQ(r.completed + r.undone + r.running, 0);
+        EXPECT_EQ(main->scalar("SELECT COUNT(*) FROM IRSBEKLE").toInt(), 0);
+        const bool posted = k.status == TransferStatus::Posted;
+        EXPECT_EQ(reversalsPosted(), posted ? 1 : 0);
+        EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), vouchersBefore + (posted ? 2 : 0));
+        if (posted) EXPECT_EQ(reversalStamp(cancelled).toLongLong(), out.IRSNO);
+        else EXPECT_TRUE(reversalStamp(cancelled).isNull() || reversalStamp(cancelled).toLongLong() == 0);
+        // A later transfer posts what is still due, and nothing twice.
+        const TransferOutcome again = transfer(*main, *acc, CollectionLayout::Merged);
+        EXPECT_EQ(again.status, posted ? TransferStatus::Refused : TransferStatus::Posted);
+        EXPECT_EQ(reversalsPosted(), 1);
+        expectBooksBalance(CollectionLayout::Merged);
+    }
+}
+
+TEST_F(CancelledTransfer, AVoucherCancelledWhileItsTransferWasPendingIsForgottenWhenThatTransferIsUndone)
+{
+    const qint64 first = pay(*main, {5001, 5002}, "N", "4.50");
+    // The transfer dies after its first step; meanwhile the voucher, stamped, is cancelled.
+    const TransferOutcome dead = transfer(*main, *acc, CollectionLayout::Merged, [&](TransferStep s) {
+        if (s != TransferStep::PendingCommitted) return;
+        auto other = testing_support::openDatabase(mainFile);
+        EXPECT_EQ(cancel(*other, first), collections::UndoOutcome::Done);
+        throw std::runtime_error("injected");
+    });
+    // The undo meets the cancelled voucher's newer version: the recovery settles it.
+    EXPECT_TRUE(dead.status == TransferStatus::Failed || dead.status == TransferStatus::Unresolved);
+    recoverTransfers(*main, *acc);
+    EXPECT_EQ(main->scalar("SELECT COUNT(*) FROM IRSBEKLE").toInt(), 0);
+    // Nothing was posted, so nothing may be reversed.
+    EXPECT_EQ(main->scalar("SELECT COUNT(*) FROM TERSKAYIT").toInt(), 0);
+    pay(*main, {5001, 5002, 5003}, "K", "2");
+    EXPECT_EQ(transfer(*main, *acc, CollectionLayout::Merged).status, TransferStatus::Posted);
+    EXPECT_EQ(reversalsPosted(), 0);
+    expectBooksBalance(CollectionLayout::Merged);
+}
+
+TEST_F(CancelledTransfer, ProcessKilledBetweenTheStepsWithAReversal)
+{
+    for (const char* step : {"pending", "committed"}) {
+        SCOPED_TRACE(step);
+        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
+        const QString file = main->params().database;
+        buildLedger(*main);
+        const QString accFolder = accounting_fixture::makeAccountingFolder();
+        acc = accounting_fixture::openAccounting(accFolder);
+        const qint64 cancelled = upToTheSecondTransfer(CollectionLayout::Merged);
+        main->close();
+        acc->close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZERPA_REVERSAL_CHILD", file + "|" + accFolder + "|" + step);
+        child.setProcessEnvironment(env);
+        child.start(testing_support::executablePath(), {"--gtest_filter=ReversalChild.DiesMidTransfer"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitCode(), 42) << child.readAllStandardOutput().toStdString();
+        main = testing_support::openDatabase(file);
+        acc = accounting_fixture::openAccounting(accFolder);
+        ASSERT_EQ(main->scalar("SELECT COUNT(*) FROM IRSBEKLE").toInt(), 1);
+        const RecoveryResult r = recoverTransfers(*main, *acc);
+        const bool written = QString(step) == "committed";
+        EXPECT_EQ(r.completed, written ? 1 : 0);
+        EXPECT_EQ(r.undone, written ? 0 : 1);
+        EXPECT_EQ(reversalsPosted(), written ? 1 : 0);
+        EXPECT_EQ(reversalStamp(cancelled).isNull() || reversalStamp(cancelled).toLongLong() == 0, !written);
+        transfer(*main, *acc, CollectionLayout::Merged);
+        EXPECT_EQ(reversalsPosted(), 1);
+        expectBooksBalance(CollectionLayout::Merged);
+    }
+}
+
+// Run only as the child of the test above: the second transfer, dying at the step it is told.
+TEST(ReversalChild, DiesMidTransfer)
+{
+    const QString spec = qEnvironmentVariable("ZERPA_REVERSAL_CHILD");
+    if (spec.isEmpty()) GTEST_SKIP() << "run by ProcessKilledBetweenTheStepsWithAReversal";
+    const QStringList parts = spec.split('|');
+    auto main = testing_support::openDatabase(parts[0]);
+    auto acc = accounting_fixture::openAccounting(parts[1]);
+    const TransferStep dieAt =
+        parts[2] == "pending" ? TransferStep::PendingCommitted : TransferStep::AccountingCommitted;
+    transfer(*main, *acc, CollectionLayout::Merged, [dieAt](TransferStep step) {
+        if (step == dieAt) std::_Exit(42);
+    });
+    std::_Exit(1);
+}
