@@ -2,6 +2,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/firebird_database.h"
+#include "shell/rights.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,16 +69,13 @@ void createSchema(db::Connection& connection, const CreationStepHook& afterStep)
     // The built-in administrator, without a password until the first login sets one.
     connection.exec("INSERT INTO USERS (USR, HNO, PSSWD, PSHASH, ACIK, AKTIF)"
                     " VALUES ('ZEMO', 1, '-----', '', 'ZEMO', 'A')");
-    // The administrator holds every right from the start, as the database check's rights
-    // completion would give it; with logins on, a missing right refuses.
-    QList<int> codes;
-    for (int k = 101; k <= 108; ++k) codes << k;
-    for (int k = 111; k <= 123; ++k) codes << k;
-    codes << 131;
-    for (int k = 141; k <= 152; ++k) codes << k;
-    for (int code : codes)
-        connection.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, :K, 'E', 'E', 'E', 'E')",
-                        {{"K", code}});
+    // The administrator holds every right the program checks from the start, as the database
+    // check's rights completion would give it; with logins on, a missing right refuses.
+    for (const RightCodeInfo& info : rightCodes()) {
+        const RightLetterSet& letters = info.administrator;
+        connection.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, :KD, :G, :K, :D, :S)",
+                        {{"KD", info.code}, {"G", letters.G}, {"K", letters.K}, {"D", letters.D}, {"S", letters.S}});
+    }
     unit.commit();
     if (afterStep) afterStep(QStringLiteral("rows"));
 }
