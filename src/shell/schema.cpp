@@ -9,6 +9,14 @@
 
 namespace shell {
 
+namespace {
+
+// The database's comment while it is being created, and once it is complete.
+constexpr const char* kCreationMark = "ZERPA: olusturuluyor";
+constexpr const char* kCompleteMark = "ZERPA: calisma yili";
+
+} // namespace
+
 QStringList schemaFiles()
 {
     return {
@@ -49,6 +57,8 @@ QStringList schemaStatements(const QString& file)
 
 void createSchema(db::Connection& connection, const CreationStepHook& afterStep)
 {
+    const bool marked = connection.params().type == db::DbType::Firebird;
+    if (marked) connection.exec(QStringLiteral("COMMENT ON DATABASE IS '") + kCreationMark + "'");
     // Each DDL statement commits on its own: Firebird keeps metadata changes of an open
     // transaction out of reach of the statements that follow them.
     for (const QString& file : schemaFiles()) {
@@ -78,6 +88,15 @@ void createSchema(db::Connection& connection, const CreationStepHook& afterStep)
     }
     unit.commit();
     if (afterStep) afterStep(QStringLiteral("rows"));
+    // The completion mark, last of all.
+    if (marked) connection.exec(QStringLiteral("COMMENT ON DATABASE IS '") + kCompleteMark + "'");
+}
+
+bool creationUnfinished(db::Connection& connection)
+{
+    if (connection.params().type != db::DbType::Firebird) return false;
+    const QString mark = connection.scalar("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().trimmed();
+    return mark == QLatin1String(kCreationMark);
 }
 
 QString creationFileOf(const QString& database)
@@ -135,6 +154,8 @@ void createWorkingYearDatabase(const db::ConnectionParams& params, const Creatio
 void checkWorkingYearDatabase(db::Connection& connection)
 {
     const QString what = connection.describe();
+    if (creationUnfinished(connection))
+        throw db::DbError("Veritabanının oluşturulması yarım kalmış: " + what);
     int versions = 0;
     int settingsRows = 0;
     try {

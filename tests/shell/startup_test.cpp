@@ -1,3 +1,4 @@
+#include "platform/db/firebird_database.h"
 #include "shell/global_settings.h"
 #include "shell/login.h"
 #include "shell/screen_registry.h"
@@ -186,6 +187,63 @@ TEST_F(Workstation, WorkYearSwitch)
     EXPECT_EQ(store->value("YIL").toString(), "2023");
     EXPECT_EQ(dm.main().params().database, previous);
     EXPECT_TRUE(controller().yearDiffersFromToday());
+}
+
+// The switch opens the chosen year on a connection of its own and keeps the year in use (open,
+// stored, and opened again by the next start) unless the new one is a working-year database of
+// this program: a foreign database, a damaged file, one without its settings row, a missing one.
+TEST_F(Workstation, TheSwitchKeepsTheYearInUseUnlessTheNewOneIsAWorkingYear)
+{
+    const QString current = makeYear("2024");
+    controller().IBASEAC(kToday);
+    ASSERT_TRUE(controller().startupSteps(kToday));
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"foreign database",
+         [](const QString& path) {
+             db::ConnectionParams p;
+             p.database = path;
+             db::createFirebirdDatabase(p);
+         },
+         "bir çalışma yılı veritabanı değil"},
+        {"damaged file",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(16 * 1024, 'x'));
+         },
+         "Veritabanı açılamadı"},
+        {"no settings row",
+         [this](const QString&) { makeYear("2019", [](db::Connection& c) { c.exec("DELETE FROM ETANIM"); }); },
+         "ETANIM"},
+        {"missing", [](const QString&) {}, "Veritabanı Bulunamadı"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString path = folder + "/ZUV2019.GDB";
+        QFile::remove(path);
+        k.make(path);
+        editorYear = "2019";
+        messages.clear();
+        EXPECT_TRUE(controller().workYearSwitch(kToday));
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().contains(k.says)) << messages.last().toStdString();
+        EXPECT_EQ(globals.registry.YIL, "2024");
+        EXPECT_EQ(store->value("YIL").toString(), "2024");
+        ASSERT_TRUE(dm.hasMainConnection());
+        EXPECT_EQ(dm.main().params().database, current);
+        EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM TANIM").toInt(), 1);
+    }
+    // The next start opens the year that was kept.
+    dm.closeMainDatabase();
+    controller_.reset();
+    controller().IBASEAC(kToday);
+    ASSERT_TRUE(dm.hasMainConnection()) << controller().lastOpening().message.toStdString();
+    EXPECT_EQ(dm.main().params().database, current);
 }
 
 TEST_F(Workstation, CashierDesks)
