@@ -269,15 +269,17 @@ bool StartupController::VEZKONT()
     auto q = dm_.main().prepare("SELECT VEZNE,SERI,MAKNO FROM VEZNE WHERE VEZNO=:VEZ");
     q.bind("VEZ", globals_.registry.VEZNO).exec();
     deskLabel_ = q.next() ? QString::number(globals_.registry.VEZNO) + " / " + q.value(0).toString() : QString();
+    return true;
 }
 
-void StartupController::deskCommand()
+bool StartupController::deskCommand()
 {
-    if (globals_.ETANIM.VEZNE != "E") return;
+    if (globals_.ETANIM.VEZNE != "E") return false;
     if (dialogs_.deskPicker) dialogs_.deskPicker();
     auto q = dm_.main().prepare("SELECT VEZNE FROM VEZNE WHERE VEZNO=:VEZ");
     q.bind("VEZ", globals_.registry.VEZNO).exec();
     deskLabel_ = q.next() ? QString::number(globals_.registry.VEZNO) + " / " + q.value(0).toString() : QString();
+    return true;
 }
 
 bool StartupController::workYearSwitch(const QDate& today)

@@ -610,6 +610,51 @@ TEST(FamilyLoop, SwitchingLayoutsInsideOnePass)
     EXPECT_EQ(count, 1000);
 }
 
+// The desk doors say why they do nothing while desks are not in use, naming the setting; with
+// desks in use they open the picker as before. The release history has a key of its own.
+TEST_F(Workstation, TheDeskDoorsSayWhyTheyDoNothingAndTheReleaseHistoryHasAKey)
+{
+    makeYear("2024");
+    shell::ScreenRegistry::instance().registerScreen("TFRMVEZTAN", [this]() -> shell::ZForm* {
+        asked << "TFRMVEZTAN";
+        return nullptr;
+    });
+    controller().IBASEAC(kToday);
+    shell::TFRMMENU window(controller(), globals);
+    window.now = [] { return QDateTime(kToday, QTime(10, 15)); };
+    window.firstActivation(kToday);
+    ASSERT_TRUE(controller().ready());
+    window.refresh();
+    struct Case {
+        const char* item;
+        const char* desks;
+        QStringList shows;
+        QStringList asks;
+    };
+    const Case cases[] = {
+        {"VEZNE1", "", {shell::kDesksNotInUseMessage}, {}},
+        {"VezneTanmlar1", "H", {shell::kDesksNotInUseMessage}, {}},
+        {"VEZNE1", "E", {}, {"desk"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.item) + " " + k.desks);
+        globals.ETANIM.VEZNE = k.desks;
+        messages.clear();
+        asked.clear();
+        window.trigger(k.item);
+        EXPECT_EQ(messages.texts(), k.shows);
+        EXPECT_EQ(asked, k.asks);
+    }
+    EXPECT_TRUE(shell::kDesksNotInUseMessage.contains("ETANIM.VEZNE"));
+    shell::ScreenRegistry::instance().unregisterScreen("TFRMVEZTAN");
+
+    QAction* history = window.action("Gncelleme1");
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+    globals.CloseAllowed = true;
+    window.close();
+}
+
 TEST_F(Workstation, MainWindowMenuClockErrorsAndClose)
 {
     makeYear("2024");
