@@ -2,6 +2,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/firebird_database.h"
+#include "shell/login.h"
 #include "shell/rights.h"
 
 #include <QFile>
@@ -78,7 +79,8 @@ void createSchema(db::Connection& connection, const CreationStepHook& afterStep)
     connection.exec("INSERT INTO GTANIM (VER) VALUES ('21.001')");
     // The built-in administrator, without a password until the first login sets one.
     connection.exec("INSERT INTO USERS (USR, HNO, PSSWD, PSHASH, ACIK, AKTIF)"
-                    " VALUES ('ZEMO', 1, '-----', '', 'ZEMO', 'A')");
+                    " VALUES ('ZEMO', 1, :F, '', 'ZEMO', 'A')",
+                    {{"F", kPasswordFiller}});
     // The administrator holds every right the program checks from the start, as the database
     // check's rights completion would give it; with logins on, a missing right refuses.
     for (const RightCodeInfo& info : rightCodes()) {

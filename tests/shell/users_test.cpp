@@ -76,7 +76,7 @@ TEST(Users, ANewUserGetsTheNextNumberAHashAndTheStartingRights)
     const auto user = shell::findLoginUser(*other, "ayse");
     ASSERT_TRUE(user.has_value());
     EXPECT_TRUE(security::verifyPassword(user->PSHASH, "Gizli.1"));
-    EXPECT_EQ(str(user->PSSWD), "-----");
+    EXPECT_EQ(str(user->PSSWD), str(shell::kPasswordFiller));
     // One row per code of user 1 (outside 100..200 too): view and change, no add or delete; no
     // users administration at all; code 22 without its view.
     EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM RIGHTS WHERE HNO=6"), count(*other, "SELECT COUNT(*) FROM RIGHTS WHERE HNO=1"));
