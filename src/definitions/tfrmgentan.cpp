@@ -974,6 +974,8 @@ void TFRMGENTAN::KAYITISLEMI()
     if (!outcome.saved) refuse(outcome.message);
     globals_.registry.NVIYOL = EdNVIYOL->text();
     closeFromButton(Tag);
+    keepWorkstationValues();
+    if (workstationValuesSaved) workstationValuesSaved();
 }
 
 void TFRMGENTAN::IPTAL()

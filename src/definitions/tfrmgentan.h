@@ -122,6 +122,10 @@ public:
     // F5: checks what was typed, stores it as one unit and closes; a refusal says why and
     // keeps the screen open with everything typed.
     void KAYITISLEMI();
+    // Runs after an F5 that stored everything, once this desk's values (receipt series, desk
+    // number) are taken over: the registration writes them to the settings file at once, so a
+    // program killed later still finds them at the next start.
+    std::function<void()> workstationValuesSaved;
     // F6: drops what was typed and closes.
     void IPTAL();
     void HAKVER();

@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/database_check_internal.h"
+#include "shell/rights.h"
 
 namespace shell {
 
@@ -27,18 +28,6 @@ QString differs(const QString& column, const QString& figure)
 {
     return "(" + column + " IS NULL OR ABS(" + column + ") >= " + kAmountLimit + " OR " + money(column) + " <> " + figure +
            ")";
-}
-
-// The rights codes the administrator holds in full.
-QList<int> administratorCodes()
-{
-    QList<int> codes;
-    for (int k = 101; k <= 108; ++k) codes << k;
-    for (int k = 111; k <= 120; ++k) codes << k;
-    for (int k = 121; k <= 123; ++k) codes << k;
-    codes << 131;
-    for (int k = 141; k <= 152; ++k) codes << k;
-    return codes;
 }
 
 } // namespace
@@ -129,18 +118,29 @@ RepairCount DatabaseCheck::completeRights()
     log(kCheckLongWork);
     RepairCount count;
     db::Transaction unit(connection_);
-    for (int code : administratorCodes()) {
-        if (connection_.scalar("SELECT COUNT(*) FROM RIGHTS WHERE HNO=1 AND KOD=:KD", {{"KD", code}}).toLongLong() > 0)
+    for (const RightCodeInfo& info : rightCodes()) {
+        const RightLetterSet& letters = info.administrator;
+        if (connection_.scalar("SELECT COUNT(*) FROM RIGHTS WHERE HNO=1 AND KOD=:KD", {{"KD", info.code}}).toLongLong() > 0)
             continue;
-        count.changed += connection_.exec("INSERT INTO RIGHTS(HNO,KOD,G,K,D,S) VALUES(1,:KD,'E','E','E','E')",
-                                          {{"KD", code}});
+        count.changed += connection_.exec("INSERT INTO RIGHTS(HNO,KOD,G,K,D,S) VALUES(1,:KD,:G,:K,:D,:S)",
+                                          {{"KD", info.code}, {"G", letters.G}, {"K", letters.K}, {"D", letters.D},
+                                           {"S", letters.S}});
     }
-    // Every other user gets the administrator's codes he lacks, with the letters a new user gets:
-    // view and change, no adding or deleting until the administrator grants them.
-    count.changed += connection_.exec(
-        "INSERT INTO RIGHTS(HNO,KOD,G,K,D,S) SELECT U.HNO, R.KOD, 'E', 'H', 'E', 'H' FROM USERS U, RIGHTS R"
-        " WHERE R.HNO=1 AND R.KOD BETWEEN 1 AND 160 AND U.HNO>1"
-        " AND NOT EXISTS (SELECT 1 FROM RIGHTS X WHERE X.HNO=U.HNO AND X.KOD=R.KOD)");
+    // Every other user gets the administrator's codes within 1..160 he lacks, with the letters a
+    // new user gets (rights.h): never the users administration, which only the administrator
+    // hands out.
+    QList<int> codes;
+    auto q = connection_.prepare("SELECT KOD FROM RIGHTS WHERE HNO=1 AND KOD BETWEEN 1 AND 160 ORDER BY KOD");
+    q.exec();
+    while (q.next()) codes << q.value(0).toInt();
+    for (int code : codes) {
+        const RightLetterSet letters = startingLetters(code, false);
+        count.changed += connection_.exec(
+            "INSERT INTO RIGHTS(HNO,KOD,G,K,D,S) SELECT U.HNO, CAST(:KD AS SMALLINT), CAST(:G AS VARCHAR(1)), CAST(:K AS VARCHAR(1)),"
+            " CAST(:D AS VARCHAR(1)), CAST(:S AS VARCHAR(1)) FROM USERS U WHERE U.HNO>1"
+            " AND NOT EXISTS (SELECT 1 FROM RIGHTS X WHERE X.HNO=U.HNO AND X.KOD=:KD2)",
+            {{"KD", code}, {"G", letters.G}, {"K", letters.K}, {"D", letters.D}, {"S", letters.S}, {"KD2", code}});
+    }
     unit.commit();
     log(QStringLiteral("       %1 RIGHTS kaydı eklendi.").arg(count.changed));
     log(QStringLiteral("Kullancı Hakları Kontrol Edildi."));

@@ -108,6 +108,7 @@ RegistryValues readRegistryValues(const QSettings& store, const QDate& today, co
     const int desk = orDefault(storedText(store, "VEZNO"), "0").trimmed().toInt(&ok);
     if (ok) v.VEZNO = desk;
     v.SERI = cut(storedText(store, "SERI"), kSeriesWidth);
+    v.PORT = storedPort(store, "PORT", 0);
     // The passwords the earlier program had built in are the defaults of these settings; an
     // installation with its own sets them in the store.
     v.FirebirdPassword = orDefault(storedText(store, "FirebirdPassword"), kDefaultFirebirdPassword);
@@ -135,6 +136,7 @@ MainDatabaseSettings mainDatabaseSettingsOf(const RegistryValues& values)
     s.VT = values.VT;
     s.YOL = values.YOL;
     s.SRV = values.SRV;
+    s.port = values.PORT;
     s.YIL = values.YIL;
     s.ChSet = values.ChSet;
     s.firebirdPassword = values.FirebirdPassword;
@@ -177,6 +179,13 @@ void GlobalSettings::writeRegistryAtClose(QSettings& store) const
     store.setValue("YIL", cut(registry.YIL, kYearWidth));
     for (const ValueRule& rule : kRules)
         if (rule.writtenAtClose) store.setValue(QLatin1String(rule.name), cut(registry.*rule.field, rule.width));
+    store.setValue("VEZNO", QString::number(registry.VEZNO));
+    store.setValue("SERI", cut(registry.SERI, kSeriesWidth));
+    store.sync();
+}
+
+void GlobalSettings::writeWorkstationValues(QSettings& store) const
+{
     store.setValue("VEZNO", QString::number(registry.VEZNO));
     store.setValue("SERI", cut(registry.SERI, kSeriesWidth));
     store.sync();

@@ -24,6 +24,7 @@ struct RegistryValues {
     QString YIL;       // 4: working year; picks the yearly database file
     QString YOL;       // folder of the database files
     QString SRV;       // database server; empty: a local file
+    int PORT = 0;      // the database server's port; 0: Firebird's default (3050)
     QString VT;        // 1: database type "1" Firebird, "2" Oracle, "3" SQL Server
     QString ChSet;     // 1: "1" opens Firebird with WIN1254
     QString BFORM;     // 1: main window state "1" maximised, "2" normal
@@ -188,6 +189,9 @@ public:
     // Close: writes YIL, BFORM, MUKFRM, BEYFRM, THKFRM, THSFRM, YAPFRM, ARAABN, ARASIC, ARATUR,
     // ARASEK, VEZNO, SERI, TSIC, NVIYOL, SAYI, USR, ASitil, RSOR and SORDRM, nothing else.
     void writeRegistryAtClose(QSettings& store) const;
+    // This desk's values that "Genel Tanımlar" sets (the receipt series and the desk number),
+    // written to the store at once when that screen saves them, not only at the close.
+    void writeWorkstationValues(QSettings& store) const;
     // True when the store named no database folder before this start: the very first start of
     // the program on this account, the only time a new database may be created.
     bool firstStart() const { return firstStart_; }

@@ -14,7 +14,7 @@ namespace {
 bool isEmptyPsswd(const QString& psswd)
 {
     const QString t = psswd.trimmed();
-    return t.isEmpty() || t == kPasswordFiller;
+    return t.isEmpty() || t == kPasswordFiller || t == kEarlierPasswordFiller;
 }
 
 } // namespace
@@ -57,6 +57,14 @@ void ensurePasswordHashColumn(db::Connection& connection)
     const QString type = connection.type() == db::DbType::Oracle ? "VARCHAR2(128)" : "VARCHAR(128)";
     db::Transaction unit(connection);
     connection.exec("ALTER TABLE USERS ADD PSHASH " + type);
+    unit.commit();
+}
+
+void replaceEarlierPasswordFiller(db::Connection& connection)
+{
+    db::Transaction unit(connection);
+    connection.exec("UPDATE USERS SET PSSWD=:F WHERE PSSWD=:OLD",
+                    {{"F", kPasswordFiller}, {"OLD", kEarlierPasswordFiller}});
     unit.commit();
 }
 

@@ -60,8 +60,15 @@ bool claimUserPassword(db::Connection& connection, int userNo, const QString& pa
 // Used only to recognise a password stored in that form once, never to store one.
 QString SIFRELE(const QString& mode, const QString& text, int shift);
 
-// The text PSSWD holds for the sibling programs once the password lives in PSHASH.
-inline const QString kPasswordFiller = QStringLiteral("-----");
+// The text PSSWD holds for the sibling programs once the password lives in PSHASH (or before a
+// first password is set). It must be no password at all for a program that reads PSSWD through
+// the earlier scrambling: five U+001F, which unscramble, with any constant from 0 to 25, to
+// control characters only, which no keyboard types. The earlier filler "-----" unscrambled to
+// one fixed typeable password; it is still recognised, and the schema step below replaces it.
+inline const QString kPasswordFiller = QString(5, QChar(0x1F));
+inline const QString kEarlierPasswordFiller = QStringLiteral("-----");
+// Schema step: every PSSWD that still holds the earlier filler gets the new one.
+void replaceEarlierPasswordFiller(db::Connection& connection);
 // The scrambling constant's default; an installation whose sibling programs use another one
 // sets it in the settings store.
 inline constexpr int kDefaultScrambleShift = 5;

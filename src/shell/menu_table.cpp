@@ -178,10 +178,10 @@ const QList<MenuEntry>& mainMenu()
 
 const QList<HiddenCommand>& hiddenCommands()
 {
-    // Ctrl+G stays with "Genel Tanımlar" in the menu; the release history is reached without a key.
+    // Ctrl+G stays with "Genel Tanımlar" in the menu; the release history has Ctrl+U.
     static const QList<HiddenCommand> commands = {
         {"SYSTEM1", "SYSTEM", 'V'},
-        {"Gncelleme1", "Güncelleme", QChar()},
+        {"Gncelleme1", "Güncelleme", 'U'},
         {"DosyaKontrol1", "Dosya Kontrol", 'D'},
         {"VEZNE1", "VEZNE", 'Z'},
     };

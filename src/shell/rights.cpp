@@ -89,46 +89,60 @@ void applyRights(const QString& code, std::initializer_list<std::pair<QWidget*, 
     applyRights(globalSettings(), code, controls);
 }
 
+namespace {
+
+const RightLetterSet kEverything{"E", "E", "E", "E"};
+const RightLetterSet kViewAndChange{"E", "H", "E", "H"};
+const RightLetterSet kNothing{"H", "H", "H", "H"};
+
+} // namespace
+
 const QList<RightCodeInfo>& rightCodes()
 {
+    using namespace right_code;
+    // Named once: a code with its name and the letters of the administrator and of the others.
+    const auto usual = [](const QString& code, const char* name) {
+        return RightCodeInfo{code.toInt(), QString::fromUtf8(name), kEverything, kViewAndChange};
+    };
     static const QList<RightCodeInfo> codes = {
-        {right_code::kTaxpayers.toInt(), QStringLiteral("Mükellef Kayıt İşlemleri")},
-        {right_code::kPersons.toInt(), QStringLiteral("Sicil Kayıtları")},
-        {right_code::kProperties.toInt(), QStringLiteral("Zerpa Kayıt İşlemleri")},
-        {right_code::kSales.toInt(), QStringLiteral("Zerpa Satış İşlemleri")},
-        {right_code::kRegistryNoChange.toInt(), QStringLiteral("Sicil No Değiştirme")},
-        {right_code::kTaxpayerNoChange.toInt(), QStringLiteral("Mükellef No Değiştirme")},
-        {right_code::kDeclarationAccrualCheck.toInt(), QStringLiteral("Beyan Tahakkuk Kontrolü")},
-        {right_code::kBulkAccrualUpdate.toInt(), QStringLiteral("Toplu Tahakkuk Güncelle")},
-        {right_code::kAccrualVouchers.toInt(), QStringLiteral("Tahakkuk Fişleri")},
-        {right_code::kDeclarations.toInt(), QStringLiteral("Beyanname İşlemleri")},
-        {right_code::kDeclarationRun.toInt(), QStringLiteral("Beyan Hesaplama İşlemleri")},
-        {right_code::kPropertyCopy.toInt(), QStringLiteral("Zerpa Kopyalama")},
-        {right_code::kTaxpayerTransfer.toInt(), QStringLiteral("Mükellef Aktarma")},
-        {right_code::kArchive.toInt(), QStringLiteral("Arşiv Bilgileri")},
-        {right_code::kPenaltyNotices.toInt(), QStringLiteral("Ceza Tebligat Dökümleri")},
-        {right_code::kNotices.toInt(), QStringLiteral("İhbarname Dökümleri")},
-        {right_code::kRestructuring.toInt(), QStringLiteral("Yapılandırma İşlemleri")},
-        {right_code::kInstalments.toInt(), QStringLiteral("Taksitlendirme")},
-        {right_code::kCollections.toInt(), QStringLiteral("Tahsilat İşlemi")},
-        {right_code::kDeskCollections.toInt(), QStringLiteral("Vezne Tahsilat İşlemleri")},
-        {right_code::kLateChargeEdit.toInt(), QStringLiteral("Gecikme Bedeli Düzenleme")},
-        {right_code::kAccrualTransfer.toInt(), QStringLiteral("Tahakkuk Muhasebeye Aktarma")},
-        {right_code::kCollectionTransfer.toInt(), QStringLiteral("Tahsilat Muhasebeye Aktarma")},
-        {right_code::kReductions.toInt(), QStringLiteral("Artan / Azalan İşlemleri")},
-        {right_code::kReports.toInt(), QStringLiteral("Liste ve Raporlar")},
-        {right_code::kGeneralSettings.toInt(), QStringLiteral("Genel Tanımlar")},
-        {right_code::kAccounts.toInt(), QStringLiteral("Hesap Tanımları")},
-        {right_code::kNeighbourhoods.toInt(), QStringLiteral("Mahalle Tanımları")},
-        {right_code::kConstructionCosts.toInt(), QStringLiteral("İnşaat Maliyet Bedelleri")},
-        {right_code::kDepreciation.toInt(), QStringLiteral("Aşınma Payı İndirimleri")},
-        {right_code::kTypeTables.toInt(), QStringLiteral("Tür Tanımları")},
-        {right_code::kInterestRates.toInt(), QStringLiteral("Gecikme Faizi Tanımları")},
-        {right_code::kUsers.toInt(), QStringLiteral("Kullanıcı Tanımları")},
-        {right_code::kOwnPassword.toInt(), QStringLiteral("Şifre Değiştirme")},
-        {right_code::kAuditLog.toInt(), QStringLiteral("İşlem İzleyici")},
-        {right_code::kCashierDesks.toInt(), QStringLiteral("Vezne Tanımları")},
-        {right_code::kStationeryLayouts.toInt(), QStringLiteral("Makbuz/İhbar Tanımları")},
+        usual(kTaxpayers, "Mükellef Kayıt İşlemleri"),
+        usual(kPersons, "Sicil Kayıtları"),
+        usual(kProperties, "Zerpa Kayıt İşlemleri"),
+        usual(kSales, "Zerpa Satış İşlemleri"),
+        usual(kRegistryNoChange, "Sicil No Değiştirme"),
+        usual(kTaxpayerNoChange, "Mükellef No Değiştirme"),
+        usual(kDeclarationAccrualCheck, "Beyan Tahakkuk Kontrolü"),
+        usual(kBulkAccrualUpdate, "Toplu Tahakkuk Güncelle"),
+        usual(kAccrualVouchers, "Tahakkuk Fişleri"),
+        usual(kDeclarations, "Beyanname İşlemleri"),
+        usual(kDeclarationRun, "Beyan Hesaplama İşlemleri"),
+        usual(kPropertyCopy, "Zerpa Kopyalama"),
+        usual(kTaxpayerTransfer, "Mükellef Aktarma"),
+        usual(kArchive, "Arşiv Bilgileri"),
+        usual(kPenaltyNotices, "Ceza Tebligat Dökümleri"),
+        usual(kNotices, "İhbarname Dökümleri"),
+        usual(kRestructuring, "Yapılandırma İşlemleri"),
+        usual(kInstalments, "Taksitlendirme"),
+        usual(kCollections, "Tahsilat İşlemi"),
+        usual(kDeskCollections, "Vezne Tahsilat İşlemleri"),
+        usual(kLateChargeEdit, "Gecikme Bedeli Düzenleme"),
+        usual(kAccrualTransfer, "Tahakkuk Muhasebeye Aktarma"),
+        usual(kCollectionTransfer, "Tahsilat Muhasebeye Aktarma"),
+        usual(kReductions, "Artan / Azalan İşlemleri"),
+        usual(kReports, "Liste ve Raporlar"),
+        usual(kGeneralSettings, "Genel Tanımlar"),
+        usual(kAccounts, "Hesap Tanımları"),
+        usual(kNeighbourhoods, "Mahalle Tanımları"),
+        usual(kConstructionCosts, "İnşaat Maliyet Bedelleri"),
+        usual(kDepreciation, "Aşınma Payı İndirimleri"),
+        usual(kTypeTables, "Tür Tanımları"),
+        usual(kInterestRates, "Gecikme Faizi Tanımları"),
+        // Whoever holds it can retype every other user's password.
+        RightCodeInfo{kUsers.toInt(), QStringLiteral("Kullanıcı Tanımları"), kEverything, kNothing},
+        usual(kOwnPassword, "Şifre Değiştirme"),
+        usual(kAuditLog, "İşlem İzleyici"),
+        usual(kCashierDesks, "Vezne Tanımları"),
+        usual(kStationeryLayouts, "Makbuz/İhbar Tanımları"),
     };
     return codes;
 }
@@ -138,6 +152,13 @@ QString rightCodeName(int code)
     for (const RightCodeInfo& info : rightCodes())
         if (info.code == code) return info.name;
     return {};
+}
+
+RightLetterSet startingLetters(int code, bool administrator)
+{
+    for (const RightCodeInfo& info : rightCodes())
+        if (info.code == code) return administrator ? info.administrator : info.others;
+    return administrator ? kEverything : kViewAndChange;
 }
 
 namespace {

@@ -70,14 +70,24 @@ void applyRights(const GlobalSettings& settings, const QString& code,
                  std::initializer_list<std::pair<QWidget*, Right>> controls);
 void applyRights(const QString& code, std::initializer_list<std::pair<QWidget*, Right>> controls);
 
-// The right codes of the program with the names the users screen shows.
+// The right codes of the program (every code right_codes.h names, and only those) with the names
+// the users screen shows and the letters a user starts with: the administrator holds every code
+// in full; every other user may view and change but not add or delete, and gets nothing at all
+// of the users administration (148), which only the administrator hands out. The database
+// creation, a new user and the database check's rights completion all take their rows from here.
 struct RightCodeInfo {
     int code;
     QString name;
+    RightLetterSet administrator;
+    RightLetterSet others;
 };
 const QList<RightCodeInfo>& rightCodes();
 // The name of a code, empty for a code the program does not name.
 QString rightCodeName(int code);
+// The letters a user starts with for a code: the table's letters for the built-in administrator
+// (user 1) or for any other user. A code the program does not check (one of the sibling programs')
+// gives the administrator everything and the others view and change, as the table's usual row.
+RightLetterSet startingLetters(int code, bool administrator);
 
 struct MenuEntry;
 

@@ -2,11 +2,21 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/firebird_database.h"
+#include "shell/login.h"
+#include "shell/rights.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace shell {
+
+namespace {
+
+// The database's comment while it is being created, and once it is complete.
+constexpr const char* kCreationMark = "ZERPA: olusturuluyor";
+constexpr const char* kCompleteMark = "ZERPA: calisma yili";
+
+} // namespace
 
 QStringList schemaFiles()
 {
@@ -48,6 +58,8 @@ QStringList schemaStatements(const QString& file)
 
 void createSchema(db::Connection& connection, const CreationStepHook& afterStep)
 {
+    const bool marked = connection.params().type == db::DbType::Firebird;
+    if (marked) connection.exec(QStringLiteral("COMMENT ON DATABASE IS '") + kCreationMark + "'");
     // Each DDL statement commits on its own: Firebird keeps metadata changes of an open
     // transaction out of reach of the statements that follow them.
     for (const QString& file : schemaFiles()) {
@@ -67,19 +79,26 @@ void createSchema(db::Connection& connection, const CreationStepHook& afterStep)
     connection.exec("INSERT INTO GTANIM (VER) VALUES ('21.001')");
     // The built-in administrator, without a password until the first login sets one.
     connection.exec("INSERT INTO USERS (USR, HNO, PSSWD, PSHASH, ACIK, AKTIF)"
-                    " VALUES ('ZEMO', 1, '-----', '', 'ZEMO', 'A')");
-    // The administrator holds every right from the start, as the database check's rights
-    // completion would give it; with logins on, a missing right refuses.
-    QList<int> codes;
-    for (int k = 101; k <= 108; ++k) codes << k;
-    for (int k = 111; k <= 123; ++k) codes << k;
-    codes << 131;
-    for (int k = 141; k <= 152; ++k) codes << k;
-    for (int code : codes)
-        connection.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, :K, 'E', 'E', 'E', 'E')",
-                        {{"K", code}});
+                    " VALUES ('ZEMO', 1, :F, '', 'ZEMO', 'A')",
+                    {{"F", kPasswordFiller}});
+    // The administrator holds every right the program checks from the start, as the database
+    // check's rights completion would give it; with logins on, a missing right refuses.
+    for (const RightCodeInfo& info : rightCodes()) {
+        const RightLetterSet& letters = info.administrator;
+        connection.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, :KD, :G, :K, :D, :S)",
+                        {{"KD", info.code}, {"G", letters.G}, {"K", letters.K}, {"D", letters.D}, {"S", letters.S}});
+    }
     unit.commit();
     if (afterStep) afterStep(QStringLiteral("rows"));
+    // The completion mark, last of all.
+    if (marked) connection.exec(QStringLiteral("COMMENT ON DATABASE IS '") + kCompleteMark + "'");
+}
+
+bool creationUnfinished(db::Connection& connection)
+{
+    if (connection.params().type != db::DbType::Firebird) return false;
+    const QString mark = connection.scalar("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().trimmed();
+    return mark == QLatin1String(kCreationMark);
 }
 
 QString creationFileOf(const QString& database)
@@ -137,6 +156,8 @@ void createWorkingYearDatabase(const db::ConnectionParams& params, const Creatio
 void checkWorkingYearDatabase(db::Connection& connection)
 {
     const QString what = connection.describe();
+    if (creationUnfinished(connection))
+        throw db::DbError("Veritabanının oluşturulması yarım kalmış: " + what);
     int versions = 0;
     int settingsRows = 0;
     try {

@@ -38,9 +38,17 @@ void createWorkingYearDatabase(const db::ConnectionParams& params, const Creatio
 // The temporary name a local creation works under.
 QString creationFileOf(const QString& database);
 
-// Whether an open database is a working-year database of this program: the version row of
-// TANIM and the settings row of ETANIM are there. A file that only holds the tables (or lacks
-// them) fails with a DbError naming what is missing.
+// Whether an open database is a working-year database of this program: its creation was not
+// cut off (creationUnfinished), and the version row of TANIM and the settings row of ETANIM are
+// there. A file that only holds the tables (or lacks them) fails with a DbError naming what is
+// missing.
 void checkWorkingYearDatabase(db::Connection& connection);
+
+// The completion mark of a creation. createSchema marks a Firebird database as being created
+// before its first statement and as complete after its last one (the database's own comment,
+// RDB$DATABASE.RDB$DESCRIPTION), so a database whose creation was killed on a server, where
+// there is no rename to make it appear at once, is told from a complete one and from a foreign
+// one. A database made before the mark existed carries none and counts as complete.
+bool creationUnfinished(db::Connection& connection);
 
 } // namespace shell

@@ -72,6 +72,8 @@ StartupDialogs programStartupDialogs(GlobalSettings& globals)
             globals.registry.VT = w->current().VT;
             globals.registry.ChSet = w->current().ChSet;
             globals.registry.SRV = w->current().SRV;
+            globals.registry.PORT = w->current().port;
+            globals.registry.FirebirdPassword = w->current().firebirdPassword;
             globals.registry.YOL = w->current().YOL;
         }
         return w->Tag;

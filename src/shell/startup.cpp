@@ -21,6 +21,12 @@ StartupController::StartupController(GlobalSettings& globals, TDM& dm, QSettings
 
 namespace {
 
+// The questions of an opening, asked of the user.
+bool askUser(YearQuestion question, const QString& database)
+{
+    return askYesNo(yearQuestionText(question, database));
+}
+
 // An error no one expected on the way to the login: its text for the user.
 QString errorText(const std::exception& e)
 {
@@ -51,7 +57,7 @@ void StartupController::openYear()
 {
     globals_.ConnectFailed = false;
     try {
-        opening_ = openWorkingYear(dm_, globals_, store_, creationHook_);
+        opening_ = openWorkingYear(dm_, globals_, store_, creationHook_, askUser);
     } catch (const ScriptedMessages::Unanswered&) {
         throw;
     } catch (const std::exception& e) {
@@ -99,7 +105,7 @@ void StartupController::loadSettingsRow()
         globals_.TANIMOKU(dm_.main());
         const PeriodCheck check = globals_.checkDeclarationPeriod(store_, dialogs_.settingsEditor);
         if (check != PeriodCheck::YearChanged) return;
-        opening_ = openWorkingYear(dm_, globals_, store_);
+        opening_ = openWorkingYear(dm_, globals_, store_, {}, askUser);
         globals_.ConnectFailed = !opening_.connected;
         if (!opening_.connected) return;
         upgradePending_ = true;
@@ -266,13 +272,14 @@ bool StartupController::VEZKONT()
     return true;
 }
 
-void StartupController::deskCommand()
+bool StartupController::deskCommand()
 {
-    if (globals_.ETANIM.VEZNE != "E") return;
+    if (globals_.ETANIM.VEZNE != "E") return false;
     if (dialogs_.deskPicker) dialogs_.deskPicker();
     auto q = dm_.main().prepare("SELECT VEZNE FROM VEZNE WHERE VEZNO=:VEZ");
     q.bind("VEZ", globals_.registry.VEZNO).exec();
     deskLabel_ = q.next() ? QString::number(globals_.registry.VEZNO) + " / " + q.value(0).toString() : QString();
+    return true;
 }
 
 bool StartupController::workYearSwitch(const QDate& today)
@@ -286,18 +293,23 @@ bool StartupController::workYearSwitch(const QDate& today)
         if (loadSettingsRowGuarded() && globals_.registry.YIL == before) return true;
         return startupSteps(today);
     }
-    // Try the new year's file on a connection of its own: the current year stays open until the
-    // new one is known to open.
+    // The new year is opened and checked on a connection of its own: the current year stays
+    // open and in use, and stays the stored year, until the new one is known to be a working-year
+    // database of this program. A missing year on a server may be created (asked first); a
+    // missing local file is only reported.
     MainDatabaseSettings place = globals_.mainDatabase();
     place.YIL = year;
-    try {
-        auto probe = std::make_unique<db::Connection>(mainConnectionParams(place));
-        probe->open();
-        probe->close();
-    } catch (const std::exception&) {
-        showWarning("Veritabanı Bulunamadı");
+    const bool onServer = !place.SRV.trimmed().isEmpty();
+    YearDatabase opened = openYearDatabase(place, [onServer](YearQuestion question, const QString& database) {
+        if (question == YearQuestion::CreateMissing && !onServer) return false;
+        return askUser(question, database);
+    });
+    if (!opened.connection) {
+        showWarning(opened.message.startsWith("Veritabanı Bulunamadı") ? QStringLiteral("Veritabanı Bulunamadı")
+                                                                       : "DİKKAT! " + opened.message);
         return true;
     }
+    opened.connection->close();
     store_.setValue("YIL", year);
     store_.sync();
     IBASEAC(today);

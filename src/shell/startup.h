@@ -13,6 +13,12 @@
 
 namespace shell {
 
+// What "Vezne Tanımları" and the desk picker (Ctrl+Z) say when cashier desks are not in use,
+// naming the setting that turns them on.
+inline const QString kDesksNotInUseMessage = QStringLiteral(
+    "DİKKAT! Vezneler kullanılmıyor: ayar satırındaki VEZNE değeri (ETANIM.VEZNE) \"E\" değil.\n"
+    "Vezne tanımları ve vezne seçimi vezneler kullanıma açılınca yapılabilir.");
+
 // What the login window answered.
 struct LoginOutcome {
     int result = 0;        // 1 logged in, 2 exit
@@ -65,8 +71,9 @@ public:
 
     // The cashier-desk check. False: no desk, the program ends.
     bool VEZKONT();
-    // The hidden "VEZNE" command.
-    void deskCommand();
+    // The hidden "VEZNE" command. False, doing nothing, when cashier desks are not in use; the
+    // window then says so (kDesksNotInUseMessage).
+    bool deskCommand();
     // "Genel Tanımlar" with the work-year switch. False when the program must end.
     bool workYearSwitch(const QDate& today);
     // The hidden "SYSTEM" command. False when the program must end.

@@ -10,6 +10,7 @@
 #include "shell/tqrizlem.h"
 #include "shell/undm.h"
 
+#include <QAbstractTableModel>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,9 +26,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -42,6 +40,88 @@ namespace {
 const QString kGridColumns = QStringLiteral("TARIH,SAAT,TUR,BOLUM,USR,ADSOY,KAYNO1,ACIK");
 constexpr int kTurColumn = 2;
 constexpr int kAcikColumn = 7;
+
+constexpr int kPageRows = 500;
+
+} // namespace
+
+// The listed entries, read a page at a time: each page is a statement of its own that ends
+// (with its short transaction) once the page is read. On Firebird the pages are ROWS of the
+// ordered list; other database types read the list at once.
+class AuditRowsModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void run(db::Connection& connection, AuditQuery query, QStringList titles, int columns)
+    {
+        beginResetModel();
+        connection_ = &connection;
+        query_ = std::move(query);
+        titles_ = std::move(titles);
+        columns_ = columns;
+        rows_.clear();
+        complete_ = false;
+        endResetModel();
+        readPage();
+    }
+    void clear()
+    {
+        beginResetModel();
+        rows_.clear();
+        complete_ = true;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        return rows_.value(index.row()).value(index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return titles_.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !complete_; }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (!parent.isValid()) readPage();
+    }
+
+private:
+    void readPage()
+    {
+        if (complete_ || !connection_) return;
+        const bool paged = connection_->type() == db::DbType::Firebird;
+        QList<QVariantList> page;
+        {
+            db::Query q(*connection_, paged ? query_.sql + " ROWS :ZFROM TO :ZTO" : query_.sql);
+            for (const auto& [name, value] : query_.params) q.bind(name, value);
+            if (paged) q.bind("ZFROM", rows_.size() + 1).bind("ZTO", rows_.size() + kPageRows);
+            q.exec();
+            while (q.next()) {
+                QVariantList row;
+                for (int c = 0; c < columns_; ++c) row << q.value(c);
+                page << row;
+            }
+        }
+        complete_ = !paged || page.size() < kPageRows;
+        if (page.isEmpty()) return;
+        beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size() - 1));
+        rows_ += page;
+        endInsertRows();
+    }
+
+    db::Connection* connection_ = nullptr;
+    AuditQuery query_;
+    QStringList titles_;
+    int columns_ = 0;
+    QList<QVariantList> rows_;
+    bool complete_ = true;
+};
+
+namespace {
 
 // Shows the action letter as its text.
 class AuditGridModel : public QIdentityProxyModel {
@@ -126,7 +206,7 @@ TFRMIZLEM::TFRMIZLEM(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* archiveAction = new QAction(QStringLiteral("Arşive Aktar"), Grid);
     Grid->addAction(archiveAction);
-    model_ = new QSqlQueryModel(this);
+    model_ = new AuditRowsModel(this);
     auto* shown = new AuditGridModel(this);
     shown->setSourceModel(model_);
     Grid->setModel(shown);
@@ -209,17 +289,16 @@ AuditFilter TFRMIZLEM::filter() const
 void TFRMIZLEM::SORGULA()
 {
     TypingPause->stop();
-    const AuditQuery query = auditListQuery(filter(), kGridColumns);
-    QSqlQuery q(dm_.main().database());
-    q.setForwardOnly(false);
-    if (!q.prepare(query.sql)) throw std::runtime_error(q.lastError().text().toStdString());
-    for (const auto& [name, value] : query.params) q.bindValue(":" + name, value);
-    if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
-    model_->setQuery(std::move(q));
+    relist(filter());
+}
+
+void TFRMIZLEM::relist(const AuditFilter& f)
+{
     const QStringList titles = {QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("İşlem Türü"),
                                 QStringLiteral("Bölümü"), QStringLiteral("Kullanıcı"), QStringLiteral("Adı Soyadı"),
                                 QStringLiteral("Kayıt No")};
-    for (int c = 0; c < titles.size(); ++c) model_->setHeaderData(c, Qt::Horizontal, titles[c]);
+    model_->run(dm_.main(), auditListQuery(f, kGridColumns), titles, kGridColumns.count(',') + 1);
+    listed_ = f;
     Grid->setColumnHidden(kAcikColumn, true);
     if (model_->rowCount() > 0) Grid->selectRow(0);
     showDescription();
@@ -227,42 +306,43 @@ void TFRMIZLEM::SORGULA()
 
 int TFRMIZLEM::listedRows()
 {
-    while (model_->canFetchMore()) model_->fetchMore();
+    while (model_->canFetchMore({})) model_->fetchMore({});
     return model_->rowCount();
 }
 
 void TFRMIZLEM::showDescription()
 {
     const QModelIndex current = Grid->currentIndex();
-    Memo->setPlainText(current.isValid() ? model_->data(model_->index(current.row(), kAcikColumn)).toString()
+    Memo->setPlainText(current.isValid() ? model_->data(model_->index(current.row(), kAcikColumn), Qt::DisplayRole).toString()
                                          : QString());
 }
 
 void TFRMIZLEM::archive()
 {
-    if (CbDosya->currentIndex() == 1) {
+    // What the list shows is what moves, whatever the filter boxes hold meanwhile.
+    const AuditFilter f = listed_;
+    if (f.source == AuditFilter::Source::Archive) {
         showWarning(QStringLiteral("Arşiv verileri aktarılamaz"));
         return;
     }
     if (!askYesNo(QStringLiteral("Mevcut Bilgiler Arşivlenecektir. Onaylıyormusunuz"))) return;
-    const AuditFilter f = filter();
     // The list lets go of its rows before they move.
     model_->clear();
     try {
         archiveAuditEntries(dm_.main(), f);
     } catch (const std::exception&) {
         showWarning(QStringLiteral("Aktarma Başarısız Oldu"));
-        SORGULA();
+        relist(f);
         return;
     }
     showInformation(QStringLiteral("Aktarma Tamamlandı."));
-    SORGULA();
+    relist(f);
 }
 
 void TFRMIZLEM::print()
 {
     TQRIZLEM layout(reportHeader(settings_, QDate::currentDate()));
-    report::previewOrPrint(layout.render(auditEntries(dm_.main(), filter())), settings_.ETANIM.ONIZ);
+    report::previewOrPrint(layout.render(auditEntries(dm_.main(), listed_)), settings_.ETANIM.ONIZ);
 }
 
 } // namespace shell

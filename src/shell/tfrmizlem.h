@@ -9,7 +9,6 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSqlQueryModel;
 class QTableView;
 class QTimer;
 
@@ -18,9 +17,14 @@ namespace shell {
 class GlobalSettings;
 class TDM;
 
+class AuditRowsModel;
+
 // "KULLANICI  İZLEME": the audit log of this system, filtered and sorted, printed as
-// "KULLANICI İŞLEM LİSTESİ", and moved into the archive. The list pages through a model, so a
-// year of entries is not read at once; the description filter waits for the typing to pause.
+// "KULLANICI İŞLEM LİSTESİ", and moved into the archive. The list reads a page at a time, each
+// page a short statement of its own, so a year of entries is not read at once and no
+// transaction stays open while the window is shown; the description filter waits for the
+// typing to pause. Printing and "Arşive Aktar" act on the entries the last query listed, not
+// on what the filter boxes hold meanwhile.
 class TFRMIZLEM : public ZForm {
 public:
     TFRMIZLEM(TDM& dm, GlobalSettings& settings, QWidget* parent = nullptr);
@@ -43,6 +47,8 @@ public:
     // The filter the controls describe; raises std::invalid_argument for a date that is no date.
     AuditFilter filter() const;
     void SORGULA();
+    // The filter of the entries the list shows (the last query's).
+    const AuditFilter& listedFilter() const { return listed_; }
     // "Arşive Aktar" of the grid's pop-up menu.
     void archive();
     // The rows the list shows now (fetching what the model has not read yet).
@@ -52,12 +58,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void print();
     void showDescription();
+    // The list again for the filter it showed (after an archiving).
+    void relist(const AuditFilter& f);
+
+public:
+    // F7: the listed entries as "KULLANICI İŞLEM LİSTESİ".
+    void print();
 
     TDM& dm_;
     GlobalSettings& settings_;
-    QSqlQueryModel* model_ = nullptr;
+    AuditRowsModel* model_ = nullptr;
+    AuditFilter listed_;
     bool filling_ = false;
 };
 

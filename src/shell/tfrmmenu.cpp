@@ -129,7 +129,7 @@ void TFRMMENU::buildMenu()
                 const QDate today = now().date();
                 if (name == "SYSTEM1") afterReopening(controller_.systemCommand(today));
                 else if (name == "VEZNE1") {
-                    controller_.deskCommand();
+                    if (!controller_.deskCommand()) showWarning(kDesksNotInUseMessage);
                     refresh();
                 } else if (name == "Gncelleme1") openScreen("TFRMUPDATE");
                 else if (name == "DosyaKontrol1") openScreen("TFRMDKONT");
@@ -309,7 +309,11 @@ void TFRMMENU::runEntry(const MenuEntry& entry)
     // menus above it) visible to this user, and its right allow the view.
     if (!controller_.ready() || !controller_.itemVisible(entry.name)) return;
     if (entry.right != 0 && !isAllowed(globals_, QString::number(entry.right), Right::View)) return;
-    if (!conditionHolds(entry)) return;
+    if (!conditionHolds(entry)) {
+        // The desk items are there whether desks are used or not: say why nothing opens.
+        if (entry.condition == MenuEntry::Condition::DesksInUse) showWarning(kDesksNotInUseMessage);
+        return;
+    }
     switch (entry.action) {
     case MenuEntry::Action::Submenu:
     case MenuEntry::Action::Nothing: return;

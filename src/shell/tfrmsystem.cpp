@@ -4,6 +4,8 @@
 #include "platform/db/db_error.h"
 #include "shell/messages.h"
 #include "shell/schema.h"
+#include "shell/settings_file.h"
+#include "shell/working_year.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -43,6 +45,15 @@ TFRMSYSTEM::TFRMSYSTEM(QSettings& settings, TDM& dm, std::function<int()> logged
     form->addRow("K.Set", EdCSET);
     Edit1 = new QLineEdit(group);
     form->addRow("Ana Makina", Edit1);
+    EdPort = new QLineEdit(group);
+    EdPort->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d{0,5}"), EdPort));
+    EdPort->setMaxLength(5);
+    EdPort->setPlaceholderText("3050");
+    form->addRow("Port", EdPort);
+    EdSifre = new QLineEdit(group);
+    EdSifre->setEchoMode(QLineEdit::Password);
+    EdSifre->setPlaceholderText("Değiştirmek için yazınız");
+    form->addRow("Sunucu Şifresi", EdSifre);
     auto* folderRow = new QHBoxLayout;
     Edit2 = new QLineEdit(group);
     SpeedButton2 = new QToolButton(group);
@@ -105,6 +116,10 @@ void TFRMSYSTEM::activate()
     MaskEdit1->setText(current_.YIL);
     Edit2->setText(settings_.value("YOL", current_.YOL).toString());
     Edit1->setText(settings_.value("SRV", current_.SRV).toString());
+    const int port = settings_.value("PORT", current_.port).toInt();
+    EdPort->setText(port > 0 ? QString::number(port) : QString());
+    // The stored password is never shown back.
+    EdSifre->clear();
     filling_ = false;
     refreshFile();
 }
@@ -117,6 +132,8 @@ void TFRMSYSTEM::comboChanged(int index)
     const bool firebird = current_.VT == "1";
     Edit2->setVisible(firebird);
     SpeedButton2->setVisible(firebird);
+    EdPort->setEnabled(firebird);
+    EdSifre->setEnabled(firebird);
     refreshFile();
 }
 
@@ -161,30 +178,44 @@ void TFRMSYSTEM::save()
     }
     current_.ChSet = EdCSET->text().left(1);
 
+    const QString portText = EdPort->text().trimmed();
+    const int port = portText.toInt();
+    if (!portText.isEmpty() && (port < 1 || port > 65535)) {
+        showWarning("DİKKAT! Port Numarası 1 ile 65535 Arasında Olmalıdır..!");
+        return;
+    }
+
     MainDatabaseSettings candidate = current_;
     candidate.YOL = Edit2->text();
     candidate.SRV = Edit1->text().trimmed();
+    candidate.port = portText.isEmpty() ? 0 : port;
     candidate.YIL = MaskEdit1->text();
-    try {
-        // The new place is tried on a connection of its own; the year that is open stays open
-        // and in use until the new one is known to be a working-year database.
-        auto probe = std::make_unique<db::Connection>(mainConnectionParams(candidate));
-        probe->open();
-        checkWorkingYearDatabase(*probe);
-        dm_.adoptMainConnection(std::move(probe));
-    } catch (const db::DbError& e) {
-        showWarning("Veritabanı Tanımlarında Hata Var" + e.message());
-        return;
-    } catch (const std::exception& e) {
-        showWarning("Veritabanı Tanımlarında Hata Var" + QString::fromUtf8(e.what()));
+    const QString typedPassword = EdSifre->text();
+    if (!typedPassword.isEmpty()) candidate.firebirdPassword = typedPassword;
+    // The new place is opened and checked on a connection of its own; the year that is open
+    // stays open and in use until the new one is known to be a working-year database. A local
+    // file was looked for above; a year missing on the server is created once the user agrees.
+    const bool onServer = !candidate.SRV.isEmpty();
+    YearDatabase opened = openYearDatabase(candidate, [onServer](YearQuestion question, const QString& database) {
+        if (question == YearQuestion::CreateMissing && !onServer) return false;
+        return askYesNo(yearQuestionText(question, database));
+    });
+    if (!opened.connection) {
+        showWarning("Veritabanı Tanımlarında Hata Var\n" + opened.message);
         return;
     }
+    dm_.adoptMainConnection(std::move(opened.connection));
     settings_.setValue("YIL", candidate.YIL);
     settings_.setValue("SRV", candidate.SRV);
+    settings_.setValue("PORT", candidate.port > 0 ? QString::number(candidate.port) : QString());
     settings_.setValue("YOL", candidate.YOL);
     settings_.setValue("VT", candidate.VT);
     settings_.setValue("ChSet", candidate.ChSet);
+    // Kept as the settings file keeps it, in the file only its owner may read.
+    if (!typedPassword.isEmpty()) settings_.setValue("FirebirdPassword", typedPassword);
     settings_.sync();
+    keepSettingsFilePrivate(settings_.fileName());
+    EdSifre->clear();
     current_ = candidate;
     emit yearChanged(candidate.YIL);
     closeFromButton(1);

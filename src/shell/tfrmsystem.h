@@ -13,9 +13,11 @@ class QToolButton;
 
 namespace shell {
 
-// "SİSTEM TANIMLARI": the place of the main database. Tag 1 on the way in when the opening at
-// start failed, 2 from the hidden "SYSTEM" command; Tag 1 on the way out when saved and
-// connected, 0 when cancelled.
+// "SİSTEM TANIMLARI": the place of the main database (type, server, port, the server's password,
+// folder, year). Tag 1 on the way in when the opening at start failed, 2 from the hidden "SYSTEM"
+// command; Tag 1 on the way out when saved and connected, 0 when cancelled. The save opens the
+// year through openYearDatabase, so a second desk joins a server through this dialog alone, and
+// a year missing on the server is created there once the user agrees.
 class TFRMSYSTEM : public ZForm {
     Q_OBJECT
 public:
@@ -38,6 +40,10 @@ public:
     QComboBox* ComboBox1 = nullptr;
     QLineEdit* EdCSET = nullptr;
     QLineEdit* Edit1 = nullptr;     // server
+    QLineEdit* EdPort = nullptr;    // the server's port; empty: Firebird's default
+    // The database user's password on the server: masked, never filled from the settings; left
+    // empty it keeps the stored one.
+    QLineEdit* EdSifre = nullptr;
     QLineEdit* Edit2 = nullptr;     // folder
     QToolButton* SpeedButton2 = nullptr;
     QLineEdit* MaskEdit1 = nullptr; // work year

@@ -30,6 +30,7 @@ db::ConnectionParams mainConnectionParams(const MainDatabaseSettings& s)
         p.user = "SYSDBA";
         // An embedded file needs no password; a server checks the one from the settings.
         p.password = p.host.isEmpty() ? QString() : s.firebirdPassword;
+        if (!p.host.isEmpty() && !p.host.contains('/')) p.port = s.port;
         p.characterSet = s.ChSet.trimmed() == "1" ? "WIN1254" : "UTF8";
         break;
     case db::DbType::Oracle:

@@ -15,6 +15,7 @@ struct MainDatabaseSettings {
     QString VT = "1";       // database type
     QString YOL;            // folder of the working-year files (on the server when SRV is set)
     QString SRV;            // server ("host" or "host/port"); empty: the file is opened embedded
+    int port = 0;           // the server's port; 0: the one SRV names, else Firebird's default
     QString YIL;            // working year
     QString ChSet;          // "1": the connection speaks WIN1254, else UTF8
     // Passwords of the database user; kept as settings and never shown or logged.

@@ -90,6 +90,7 @@ void registerShellUpgradeSteps()
     // Before the login: it stores the hash there.
     registerUpgradeStep({100, QStringLiteral("Kullanıcı şifre sütunu (USERS.PSHASH)"), ensurePasswordHashColumn});
     registerUpgradeStep({110, QStringLiteral("İzleme arşivi sütunları (EIZLEM)"), ensureAuditArchiveColumns});
+    registerUpgradeStep({120, QStringLiteral("Kullanıcı şifre dolgusu (USERS.PSSWD)"), replaceEarlierPasswordFiller});
 }
 
 void registerLedgerUpgradeSteps()

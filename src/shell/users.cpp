@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/security/password_hash.h"
 #include "shell/login.h"
+#include "shell/rights.h"
 
 namespace shell {
 
@@ -105,17 +106,22 @@ UserSave addUser(db::Connection& connection, const UserInput& input, int* newUse
                      {"A", input.ACIK},
                      {"A1", input.ACIK1},
                      {"AK", statusValue(input.AKTIF)}});
-    // Every code of user 1 (those outside 100..200 too), with the letters a new user starts with.
+    // Every code of user 1 (those outside 100..200 too) and every code the program checks, with
+    // the letters a new user starts with. The first user of an empty table has no administrator
+    // to take after and gets no rows here.
     QList<int> codes;
     auto q = connection.prepare("SELECT KOD FROM RIGHTS WHERE HNO=1 ORDER BY KOD");
     q.exec();
     while (q.next()) codes << q.value(0).toInt();
+    if (hno > kBuiltInUserNo) {
+        for (const RightCodeInfo& info : rightCodes())
+            if (!codes.contains(info.code)) codes << info.code;
+    }
     for (int code : codes) {
-        const bool administration = QString::number(code) == kUsersRightCode;
-        const QString view = administration ? "H" : "E";
-        const QString change = administration ? "H" : "E";
+        const RightLetterSet letters = startingLetters(code, hno == kBuiltInUserNo);
         connection.exec("INSERT INTO RIGHTS (HNO,KOD,G,K,D,S) VALUES(:HNO,:KOD,:G,:K,:D,:S)",
-                        {{"HNO", hno}, {"KOD", code}, {"G", view}, {"K", "H"}, {"D", change}, {"S", "H"}});
+                        {{"HNO", hno}, {"KOD", code}, {"G", letters.G}, {"K", letters.K}, {"D", letters.D},
+                         {"S", letters.S}});
     }
     connection.exec("UPDATE RIGHTS SET G='H' WHERE KOD=22 AND HNO=:HN", {{"HN", hno}});
     unit.commit();

@@ -57,9 +57,10 @@ enum class UserSave {
 QString userSaveMessage(UserSave result);
 
 // A new user, in one unit of work: the number is the highest plus one (taken inside the unit),
-// the password is stored as a hash, and the user gets a rights row for every code user 1 holds,
-// with "E" to view and change and "H" to add and delete, except the users administration (148),
-// which a new user gets as "H" on all four letters until the administrator allows it.
+// the password is stored as a hash, and the user gets a rights row for every code user 1 holds and
+// every code the program checks, with the letters of startingLetters (rights.h): "E" to view and
+// change and "H" to add and delete, except the users administration (148), which a new user gets
+// as "H" on all four letters until the administrator allows it.
 UserSave addUser(db::Connection& connection, const UserInput& input, int* newUserNo = nullptr);
 // Changes a user in one unit of work. Both password fields empty keep the password; a typed
 // one (twice) replaces it. The built-in administrator's status is not changed here.

@@ -12,11 +12,14 @@ VersionService::VersionService(QObject* parent) : QObject(parent)
     socket_ = new QTcpSocket(this);
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
+    deadline_ = new QTimer(this);
+    deadline_->setSingleShot(true);
     connect(socket_, &QTcpSocket::connected, this, [this] { onConnected(); });
     connect(socket_, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
     connect(socket_, &QTcpSocket::disconnected, this, [this] { onClosedOrFailed(); });
     connect(socket_, &QTcpSocket::errorOccurred, this, [this] { onClosedOrFailed(); });
     connect(timer_, &QTimer::timeout, this, [this] { onTimeout(); });
+    connect(deadline_, &QTimer::timeout, this, [this] { onTimeout(); });
 }
 
 VersionService::~VersionService()
@@ -36,6 +39,7 @@ void VersionService::fetch(const QString& host, int port, const QString& version
     running_ = true;
     const quint64 generation = ++generation_;
     pending_.clear();
+    received_ = 0;
     if (host.trimmed().isEmpty() || port <= 0 || port > 65535) {
         QMetaObject::invokeMethod(this, [this, generation] {
             if (running_ && generation == generation_) finish(false);
@@ -44,6 +48,7 @@ void VersionService::fetch(const QString& host, int port, const QString& version
     }
     request_ = requestBytes(version);
     timer_->start(connectTimeoutMs);
+    deadline_->start(totalTimeoutMs);
     socket_->connectToHost(host.trimmed(), quint16(port));
 }
 
@@ -52,6 +57,7 @@ void VersionService::abort()
     running_ = false;
     ++generation_;
     timer_->stop();
+    deadline_->stop();
     pending_.clear();
     socket_->abort();
 }
@@ -66,8 +72,18 @@ void VersionService::onConnected()
 void VersionService::onReadyRead()
 {
     if (!running_) return;
-    pending_ += socket_->readAll();
+    const QByteArray piece = socket_->readAll();
+    received_ += piece.size();
+    pending_ += piece;
     timer_->start(readTimeoutMs);
+    if (received_ > maxReplyBytes) {
+        // A reply beyond the largest one release notes need is no reply of the service: the
+        // whole lines within the bound are shown, nothing after them is read.
+        pending_.chop(std::min(pending_.size(), received_ - maxReplyBytes));
+        takeLines();
+        if (running_) finish(false);
+        return;
+    }
     takeLines();
 }
 
@@ -113,6 +129,7 @@ void VersionService::finish(bool complete)
     running_ = false;
     ++generation_;
     timer_->stop();
+    deadline_->stop();
     pending_.clear();
     socket_->abort();
     emit finished(complete);

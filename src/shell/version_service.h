@@ -14,8 +14,9 @@ namespace shell {
 // reply is lines ended by LF (a CR before it dropped) up to a line that is exactly "@".
 //
 // The exchange runs on the event loop, so the windows go on while the service answers. A
-// connection that is not made within the connect time-out, or a reply that stalls longer than
-// the read time-out between two pieces, fails the exchange.
+// connection that is not made within the connect time-out, a reply that stalls longer than the
+// read time-out between two pieces, a reply that is not complete within the total time (a peer
+// that trickles a byte now and then) or that grows beyond the largest reply, fails the exchange.
 class VersionService : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
 
     int connectTimeoutMs = 1000;
     int readTimeoutMs = 10000;
+    int totalTimeoutMs = 30000;
+    qsizetype maxReplyBytes = 256 * 1024;
 
     // Starts an exchange, dropping one still running. An empty host fails at once (reported
     // from the event loop like every other end).
@@ -50,6 +53,8 @@ private:
 
     QTcpSocket* socket_ = nullptr;
     QTimer* timer_ = nullptr;
+    QTimer* deadline_ = nullptr;
+    qsizetype received_ = 0;
     QByteArray request_;
     QByteArray pending_;
     bool running_ = false;

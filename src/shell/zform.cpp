@@ -62,6 +62,11 @@ QAbstractButton* ZForm::commandButton(Command command) const
     return it == commands_.constEnd() ? nullptr : it->button.data();
 }
 
+CommandRight ZForm::commandRight(Command command) const
+{
+    return commands_.value(static_cast<int>(command)).right;
+}
+
 QList<Command> ZForm::commands() const
 {
     QList<Command> list;

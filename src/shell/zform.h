@@ -55,6 +55,8 @@ public:
     // The button a command is bound to, or nullptr.
     QAbstractButton* commandButton(Command command) const;
     QList<Command> commands() const;
+    // The right a command names of its own (an empty code when it names none).
+    CommandRight commandRight(Command command) const;
 
     // The right code whose view letter lets the user open this screen; empty for a screen every
     // user may open (the login, the connection settings, the small input dialogs).

@@ -246,7 +246,7 @@ TEST_F(Reductions, UndoRefusals)
     const auto afterReduction = ledgerRows(c());
 
     // Logins on, right 127 without K "E": nothing happens.
-    c().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 127, 'E', 'H', 'E', 'E')");
+    c().exec("UPDATE RIGHTS SET G='E', K='H', D='E', S='E' WHERE HNO=1 AND KOD=127");
     settings.ETANIM.UDUR = "1";
     settings.rights.RIGHTSAKTAR(c(), 1);
     EXPECT_EQ(undoReduction(c(), settings, row, kNow).outcome, UndoOutcome::NotAllowed);

@@ -797,6 +797,28 @@ TEST_F(GeneralSettingsScreen, CancelDropsTheEditsButKeepsTheWorkstationChoices)
     EXPECT_EQ(str(everything(c())), str(before));   // nothing of the tables was touched
 }
 
+// The desk's receipt series and number reach the settings file with the save itself: a program
+// killed afterwards (no close steps) starts again with them.
+TEST_F(GeneralSettingsScreen, TheSaveWritesThisDesksSeriesAndNumberToTheSettingsFileAtOnce)
+{
+    const QString file = dir.path() + "/ZERPA.ini";
+    QSettings store(file, QSettings::IniFormat);
+    definitions::registerSettingsScreens(gs, dm, store);
+    auto& registry = shell::ScreenRegistry::instance();
+    auto* w = static_cast<TFRMGENTAN*>(registry.screen("TFRMGENTAN"));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    w->EdSERI->setText("KZ");
+    w->EdVEZNO->setText("7");
+    press(w, Qt::Key_F5);
+    EXPECT_FALSE(w->isVisible());
+    // Read as the next start reads it, from the file.
+    const QSettings next(file, QSettings::IniFormat);
+    EXPECT_EQ(str(next.value("SERI").toString()), "KZ");
+    EXPECT_EQ(next.value("VEZNO").toString().toInt(), 7);
+    registry.unregisterScreen("TFRMGENTAN");
+}
+
 TEST_F(GeneralSettingsScreen, WithoutTheChangeLetterF5IsDisabledAndDoesNothing)
 {
     struct Case {

@@ -270,3 +270,57 @@ TEST(AuditViewer, FiltersListsPrintsAndArchives)
     ASSERT_EQ(model.pages.size(), 1);
     EXPECT_TRUE(model.texts(0).contains("Yapılan İşlemler"));
 }
+
+// The print and "Arşive Aktar" take the entries the list shows, not what the filter boxes hold
+// meanwhile (a description still being typed, a user picked without a new query); and the
+// window holds no transaction of the database while it is shown, however long the list: seen
+// from another desk, the viewer's attachment has none open.
+TEST(AuditViewer, ActsOnTheListedEntriesAndHoldsNoTransactionWhileShown)
+{
+    ensureQApplication();
+    shell::TDM dm;
+    dm.adoptMainConnection(testing_support::openFreshDatabase());
+    auto& c = dm.main();
+    const QDate day(2024, 3, 20);
+    for (int i = 0; i < 1200; ++i) addEntry(c, "2", day, "ali", "Y", "TAHAKKUK", QString("fiş %1").arg(i), i);
+    addEntry(c, "2", day, "ayse", "S", "TAHSILAT", "makbuz silindi", 1);
+    addEntry(c, "2", day, "ayse", "S", "TAHSILAT", "makbuz silindi", 2);
+    shell::ScriptedMessages messages;
+    shell::GlobalSettings settings;
+    shell::TFRMIZLEM viewer(dm, settings);
+    viewer.EdTarih->setText("20.03.2024");
+    viewer.show();
+    EXPECT_GT(viewer.Grid->model()->rowCount(), 0);
+    EXPECT_LT(viewer.Grid->model()->rowCount(), 1202);   // a page, not the whole list
+    EXPECT_EQ(viewer.listedRows(), 1202);
+
+    const int attachment = c.scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toInt();
+    auto other = testing_support::openDatabase(c.params().database);
+    const auto openTransactions = [&] {
+        return other
+            ->scalar("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID=:A", {{"A", attachment}})
+            .toInt();
+    };
+    EXPECT_EQ(openTransactions(), 0);
+
+    // Listed: ayse's two entries. Then the boxes change without a new query.
+    viewer.CbKullanici->setCurrentIndex(viewer.CbKullanici->findText("ayse"));
+    ASSERT_EQ(viewer.listedRows(), 2);
+    EXPECT_EQ(openTransactions(), 0);
+    viewer.EdAciklama->setText("fiş");   // the typing pause has not ended
+    ASSERT_TRUE(viewer.TypingPause->isActive());
+
+    report::ScriptedPrintDialogs dialogs;
+    settings.ETANIM.ONIZ = "E";
+    viewer.runCommand(shell::Command::Print);
+    ASSERT_EQ(dialogs.previewed.size(), 1);
+    EXPECT_EQ(dialogs.previewed.first().named(0, "ACIK").size(), 2);
+
+    messages.answer(true);
+    viewer.archive();
+    EXPECT_EQ(messages.last(), "Aktarma Tamamlandı.");
+    EXPECT_EQ(rows(c, "EIZLEM"), 2);
+    EXPECT_EQ(rows(c, "IZLEM"), 1200);
+    EXPECT_EQ(openTransactions(), 0);
+    viewer.closeFromButton(0);
+}

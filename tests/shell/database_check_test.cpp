@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/database_check.h"
+#include "shell/rights.h"
 #include "shell/handler_boundary.h"
 #include "shell/scripted_messages.h"
 #include "support/ledger_findings.h"
@@ -893,21 +894,47 @@ TEST_F(DatabaseCheckTest, RightsCompletionAddsOnlyMissingRowsWithTheirLetters)
     };
     auto dc = check();
     const RepairCount count = dc.completeRights();
-    // The administrator: 34 codes of the program in full, his other rows as they were.
+    // The administrator: 37 codes of the program in full, his other rows as they were.
     EXPECT_EQ(letters(1, 105), "EEEE");
     EXPECT_EQ(letters(1, 131), "EEEE");
     EXPECT_EQ(letters(1, 124), "EHHH");
-    EXPECT_EQ(number("SELECT COUNT(*) FROM RIGHTS WHERE HNO=1"), 36);
-    // The others: the administrator's 35 codes within 1..160, an existing row left as it was.
+    EXPECT_EQ(number("SELECT COUNT(*) FROM RIGHTS WHERE HNO=1"), 39);
+    // The others: the administrator's 38 codes within 1..160, an existing row left as it was;
+    // the users administration never given, the reductions and the transfers given to view.
     EXPECT_EQ(letters(2, 101), "HHHH");
     EXPECT_EQ(letters(2, 102), "EHEH");
     EXPECT_EQ(letters(3, 124), "EHEH");
     EXPECT_EQ(letters(3, 170), "");
-    EXPECT_EQ(number("SELECT COUNT(*) FROM RIGHTS WHERE HNO=2"), 35);
-    EXPECT_EQ(number("SELECT COUNT(*) FROM RIGHTS WHERE HNO=3"), 35);
-    EXPECT_EQ(count.changed, 2 + 34 + 35);
+    for (int user : {2, 3}) {
+        EXPECT_EQ(letters(user, 148), "HHHH") << user;
+        for (int code : {125, 126, 127}) EXPECT_EQ(letters(user, code), "EHEH") << user << " " << code;
+    }
+    EXPECT_EQ(number("SELECT COUNT(*) FROM RIGHTS WHERE HNO=2"), 38);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM RIGHTS WHERE HNO=3"), 38);
+    EXPECT_EQ(count.changed, 2 + 37 + 38);
     EXPECT_EQ(logLines.last(), "Kullancı Hakları Kontrol Edildi.");
     EXPECT_EQ(dc.completeRights().changed, 0);
+}
+
+// A database of an earlier version or a sibling program: the administrator lacks the reductions
+// and the transfers, and a user holds nothing of the users administration. The completion gives
+// the administrator the missing codes in full and never gives the user 148 to open.
+TEST_F(DatabaseCheckTest, RightsCompletionGivesTheAdministratorEveryCodeAndNobodyElseTheUsers)
+{
+    c->exec("DELETE FROM RIGHTS WHERE HNO=1 AND KOD IN (125, 126, 127)");
+    c->exec("INSERT INTO USERS (USR, HNO, PSSWD, ACIK, AKTIF) VALUES ('ESKI', 4, '-----', 'x', 'A')");
+    c->exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (4, 101, 'E', 'E', 'E', 'E')");
+    const auto letters = [&](int user, int code) {
+        db::Query q(*c, "SELECT G || K || D || S FROM RIGHTS WHERE HNO=:H AND KOD=:K");
+        q.bind("H", user).bind("K", code).exec();
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    auto dc = check();
+    dc.completeRights();
+    for (const auto& info : shell::rightCodes()) {
+        EXPECT_EQ(letters(1, info.code), "EEEE") << info.code;
+        EXPECT_EQ(letters(4, info.code), info.code == 148 ? "HHHH" : info.code == 101 ? "EEEE" : "EHEH") << info.code;
+    }
 }
 
 } // namespace

@@ -302,6 +302,57 @@ TEST_F(TfrmsystemTest, MissingFolderBrowseAndTheAdministratorGuard)
     dialog.closeFromButton(0);
 }
 
+// The server's port and password are typed in the dialog: the password masked, never shown back,
+// kept when left empty, stored only with a save that connected; a port out of range is refused.
+TEST_F(TfrmsystemTest, ThePortAndTheServersPasswordAreTypedHereAndTheStoredPasswordIsNeverShown)
+{
+    const QString file = testing_support::freshDatabaseFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    QFile::rename(file, folder + "/ZUV2033.GDB");
+    settings->setValue("YOL", folder);
+    settings->setValue("YIL", "2033");
+    settings->setValue("FirebirdPassword", "eski-sifre");
+    settings->setValue("PORT", "3051");
+    shell::TFRMSYSTEM dialog(*settings, dm, [this] { return user; });
+    dialog.Tag = 2;
+    dialog.show();
+    EXPECT_EQ(dialog.EdSifre->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(dialog.EdSifre->text().isEmpty());
+    EXPECT_EQ(dialog.EdPort->text(), "3051");
+
+    struct Case {
+        const char* port;
+        bool refused;
+    };
+    const Case cases[] = {{"70000", true}, {"0", true}, {"", false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.port);
+        messages.clear();
+        dialog.EdPort->setText(k.port);
+        dialog.EdSifre->setText("yeni-sifre");
+        dialog.runCommand(shell::Command::Save);
+        if (k.refused) {
+            EXPECT_TRUE(messages.last().contains("Port")) << messages.last().toStdString();
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(settings->value("FirebirdPassword").toString(), "eski-sifre");
+            EXPECT_EQ(settings->value("PORT").toString(), "3051");
+            continue;
+        }
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().toStdString();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(settings->value("FirebirdPassword").toString(), "yeni-sifre");
+        EXPECT_TRUE(settings->value("PORT").toString().isEmpty());
+        EXPECT_TRUE(dialog.EdSifre->text().isEmpty());
+    }
+    // Shown again: the password stays out of sight; a save without typing one keeps it.
+    dialog.Tag = 2;
+    dialog.show();
+    EXPECT_TRUE(dialog.EdSifre->text().isEmpty());
+    dialog.runCommand(shell::Command::Save);
+    EXPECT_EQ(settings->value("FirebirdPassword").toString(), "yeni-sifre");
+    dm.closeMainDatabase();
+}
+
 TEST(Turkish, QtsOwnButtonsSpeakTurkish)
 {
     ensureQApplication();

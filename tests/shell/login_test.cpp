@@ -110,6 +110,38 @@ TEST(PasswordHash, AHashVerifiesItsPasswordAndNothingElse)
             << str(k.hash.left(20)) << " / '" << str(k.password) << "'";
 }
 
+// The filler left in PSSWD is no password for a program that reads it through the earlier
+// scrambling: with any constant a sibling may use, it unscrambles to control characters only,
+// so nothing typed scrambles to it; the earlier filler did (to one fixed typeable text).
+TEST(Login, ThePasswordFillerIsNoPasswordAnyoneCanType)
+{
+    const auto typeable = [](const QString& text) {
+        for (QChar ch : text)
+            if (ch.isPrint()) return true;
+        return false;
+    };
+    for (int shift = 0; shift <= 25; ++shift) {
+        const QString unscrambled = shell::SIFRELE("2", shell::kPasswordFiller, shift);
+        EXPECT_EQ(unscrambled.size(), shell::kPasswordFiller.size()) << shift;
+        EXPECT_FALSE(typeable(unscrambled)) << shift;
+    }
+    EXPECT_TRUE(typeable(shell::SIFRELE("2", shell::kEarlierPasswordFiller, 5)));
+    EXPECT_LE(shell::kPasswordFiller.size(), 5);   // PSSWD is VARCHAR(5)
+
+    // A database that still holds the earlier filler gets the new one from the schema step; a
+    // real scrambled password is left as it is.
+    auto c = testing_support::openFreshDatabase();
+    c->exec("UPDATE USERS SET PSSWD='-----' WHERE HNO=1");
+    c->exec("INSERT INTO USERS (USR, HNO, PSSWD) VALUES ('eski', 2, :P)", {{"P", shell::SIFRELE("1", "abc", 5)}});
+    shell::replaceEarlierPasswordFiller(*c);
+    EXPECT_EQ(str(c->scalar("SELECT PSSWD FROM USERS WHERE HNO=1").toString()), str(shell::kPasswordFiller));
+    EXPECT_EQ(str(c->scalar("SELECT PSSWD FROM USERS WHERE HNO=2").toString()), str(shell::SIFRELE("1", "abc", 5)));
+    // Read back from the database, the filler still means "no earlier password".
+    const auto admin = shell::findLoginUser(*c, "ZEMO");
+    ASSERT_TRUE(admin.has_value());
+    EXPECT_EQ(shell::decideLogin(admin, "", 5), shell::LoginDecision::FirstLogin);
+}
+
 TEST(Login, TheDialogOffersTheLastLoginNameWithTheCursorInThePassword)
 {
     LoginFixture f;
@@ -291,7 +323,7 @@ TEST(Login, TheBuiltInUserWithoutAPasswordSetsOneAtItsFirstLogin)
     const QString stored = c.scalar("SELECT PSHASH FROM USERS WHERE HNO=1").toString();
     EXPECT_TRUE(stored.startsWith("$argon2id$"));
     EXPECT_TRUE(security::verifyPassword(stored, "Yeni.Yonetici1"));
-    EXPECT_EQ(str(c.scalar("SELECT PSSWD FROM USERS WHERE HNO=1").toString()), "-----");
+    EXPECT_EQ(str(c.scalar("SELECT PSSWD FROM USERS WHERE HNO=1").toString()), str(shell::kPasswordFiller));
 
     // From now on the empty password is wrong and the new one opens.
     LoginFixture g;
@@ -405,7 +437,7 @@ TEST(Login, ADatabaseWithTheEarlierUsersLayoutLogsInAndStoresAHash)
     EXPECT_EQ(str(settings.LoggedInUserName), "Ali Veli");
     const QString stored = c.scalar("SELECT PSHASH FROM USERS WHERE HNO=2").toString();
     EXPECT_TRUE(security::verifyPassword(stored, "gizli"));
-    EXPECT_EQ(str(c.scalar("SELECT PSSWD FROM USERS WHERE HNO=2").toString()), "-----");
+    EXPECT_EQ(str(c.scalar("SELECT PSSWD FROM USERS WHERE HNO=2").toString()), str(shell::kPasswordFiller));
 
     // The next login goes by the hash; the scrambled form is gone.
     const auto user = shell::findLoginUser(c, "ali");

@@ -7,8 +7,12 @@
 #include "shell/rights.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
+#include "support/test_paths.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -191,6 +195,53 @@ TEST(Rights, TheRightCodesCarryTheirNames)
     EXPECT_EQ(str(shell::rightCodeName(152)), "Makbuz/İhbar Tanımları");
     EXPECT_TRUE(shell::rightCodeName(124).isEmpty());
     EXPECT_TRUE(shell::rightCodeName(22).isEmpty());
+}
+
+// The table lists exactly the codes right_codes.h names (the ones screens and commands check),
+// so no checked code is left without its starting letters.
+TEST(Rights, TheTableHoldsEveryNamedCodeAndNoOther)
+{
+    QFile header(testing_support::testPath("tests") + "/../src/shell/right_codes.h");
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(header.readAll());
+    QSet<int> named;
+    static const QRegularExpression code(QStringLiteral("QStringLiteral\\(\"(\\d+)\"\\)"));
+    for (auto it = code.globalMatch(text); it.hasNext();) named.insert(it.next().captured(1).toInt());
+    QSet<int> listed;
+    for (const auto& info : shell::rightCodes()) {
+        EXPECT_FALSE(listed.contains(info.code)) << info.code;
+        listed.insert(info.code);
+        EXPECT_FALSE(info.name.isEmpty()) << info.code;
+    }
+    EXPECT_GE(named.size(), 37);
+    EXPECT_EQ(listed, named);
+}
+
+TEST(Rights, EachUserStartsWithTheLettersOfTheTable)
+{
+    const auto text = [](const shell::RightLetterSet& l) { return str(l.G + l.K + l.D + l.S); };
+    struct Case {
+        int code;
+        bool administrator;
+        const char* letters;
+    };
+    const Case cases[] = {
+        {101, true, "EEEE"},  {101, false, "EHEH"},  {148, true, "EEEE"}, {148, false, "HHHH"},
+        {125, false, "EHEH"}, {126, false, "EHEH"}, {127, false, "EHEH"}, {127, true, "EEEE"},
+        {152, false, "EHEH"}, {22, true, "EEEE"},   {22, false, "EHEH"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(text(shell::startingLetters(k.code, k.administrator)), k.letters)
+            << k.code << (k.administrator ? " administrator" : " other");
+    // Whatever the table says of the other codes, the users administration is granted by default
+    // to nobody but the administrator, and the administrator starts with every code in full.
+    for (const auto& info : shell::rightCodes()) {
+        EXPECT_EQ(text(info.administrator), "EEEE") << info.code;
+        if (info.code == 148) {
+            EXPECT_EQ(text(info.others), "HHHH");
+        }
+        EXPECT_EQ(text(shell::startingLetters(info.code, false)), text(info.others)) << info.code;
+    }
 }
 
 // --- the menu ---

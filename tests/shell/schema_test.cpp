@@ -126,8 +126,9 @@ TEST(Schema, SettingsRowsOfANewDatabase)
     EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM GTANIM").toInt(), 1);
     EXPECT_EQ(c->scalar("SELECT USR FROM USERS WHERE HNO = 1").toString(), "ZEMO");
     EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM USERS WHERE AKTIF <> 'A'").toInt(), 0);
-    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RIGHTS WHERE HNO = 1 AND G = 'E' AND K = 'E' AND D = 'E' AND S = 'E'").toInt(), 34);
-    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RIGHTS WHERE KOD BETWEEN 124 AND 127").toInt(), 0);
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RIGHTS WHERE HNO = 1 AND G = 'E' AND K = 'E' AND D = 'E' AND S = 'E'").toInt(), 37);
+    // The reductions and the transfers to accounting are there; 124 is no code of the program.
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RIGHTS WHERE KOD BETWEEN 124 AND 127").toInt(), 3);
 }
 
 TEST(Genuret, DrawsConsecutiveNumbersOnANewDatabase)

@@ -1,3 +1,4 @@
+#include "platform/db/firebird_database.h"
 #include "shell/global_settings.h"
 #include "shell/login.h"
 #include "shell/screen_registry.h"
@@ -186,6 +187,63 @@ TEST_F(Workstation, WorkYearSwitch)
     EXPECT_EQ(store->value("YIL").toString(), "2023");
     EXPECT_EQ(dm.main().params().database, previous);
     EXPECT_TRUE(controller().yearDiffersFromToday());
+}
+
+// The switch opens the chosen year on a connection of its own and keeps the year in use (open,
+// stored, and opened again by the next start) unless the new one is a working-year database of
+// this program: a foreign database, a damaged file, one without its settings row, a missing one.
+TEST_F(Workstation, TheSwitchKeepsTheYearInUseUnlessTheNewOneIsAWorkingYear)
+{
+    const QString current = makeYear("2024");
+    controller().IBASEAC(kToday);
+    ASSERT_TRUE(controller().startupSteps(kToday));
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"foreign database",
+         [](const QString& path) {
+             db::ConnectionParams p;
+             p.database = path;
+             db::createFirebirdDatabase(p);
+         },
+         "bir çalışma yılı veritabanı değil"},
+        {"damaged file",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(16 * 1024, 'x'));
+         },
+         "Veritabanı açılamadı"},
+        {"no settings row",
+         [this](const QString&) { makeYear("2019", [](db::Connection& c) { c.exec("DELETE FROM ETANIM"); }); },
+         "ETANIM"},
+        {"missing", [](const QString&) {}, "Veritabanı Bulunamadı"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString path = folder + "/ZUV2019.GDB";
+        QFile::remove(path);
+        k.make(path);
+        editorYear = "2019";
+        messages.clear();
+        EXPECT_TRUE(controller().workYearSwitch(kToday));
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().contains(k.says)) << messages.last().toStdString();
+        EXPECT_EQ(globals.registry.YIL, "2024");
+        EXPECT_EQ(store->value("YIL").toString(), "2024");
+        ASSERT_TRUE(dm.hasMainConnection());
+        EXPECT_EQ(dm.main().params().database, current);
+        EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM TANIM").toInt(), 1);
+    }
+    // The next start opens the year that was kept.
+    dm.closeMainDatabase();
+    controller_.reset();
+    controller().IBASEAC(kToday);
+    ASSERT_TRUE(dm.hasMainConnection()) << controller().lastOpening().message.toStdString();
+    EXPECT_EQ(dm.main().params().database, current);
 }
 
 TEST_F(Workstation, CashierDesks)
@@ -550,6 +608,51 @@ TEST(FamilyLoop, SwitchingLayoutsInsideOnePass)
         g.MainWindowTag = 1;
     });
     EXPECT_EQ(count, 1000);
+}
+
+// The desk doors say why they do nothing while desks are not in use, naming the setting; with
+// desks in use they open the picker as before. The release history has a key of its own.
+TEST_F(Workstation, TheDeskDoorsSayWhyTheyDoNothingAndTheReleaseHistoryHasAKey)
+{
+    makeYear("2024");
+    shell::ScreenRegistry::instance().registerScreen("TFRMVEZTAN", [this]() -> shell::ZForm* {
+        asked << "TFRMVEZTAN";
+        return nullptr;
+    });
+    controller().IBASEAC(kToday);
+    shell::TFRMMENU window(controller(), globals);
+    window.now = [] { return QDateTime(kToday, QTime(10, 15)); };
+    window.firstActivation(kToday);
+    ASSERT_TRUE(controller().ready());
+    window.refresh();
+    struct Case {
+        const char* item;
+        const char* desks;
+        QStringList shows;
+        QStringList asks;
+    };
+    const Case cases[] = {
+        {"VEZNE1", "", {shell::kDesksNotInUseMessage}, {}},
+        {"VezneTanmlar1", "H", {shell::kDesksNotInUseMessage}, {}},
+        {"VEZNE1", "E", {}, {"desk"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.item) + " " + k.desks);
+        globals.ETANIM.VEZNE = k.desks;
+        messages.clear();
+        asked.clear();
+        window.trigger(k.item);
+        EXPECT_EQ(messages.texts(), k.shows);
+        EXPECT_EQ(asked, k.asks);
+    }
+    EXPECT_TRUE(shell::kDesksNotInUseMessage.contains("ETANIM.VEZNE"));
+    shell::ScreenRegistry::instance().unregisterScreen("TFRMVEZTAN");
+
+    QAction* history = window.action("Gncelleme1");
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+    globals.CloseAllowed = true;
+    window.close();
 }
 
 TEST_F(Workstation, MainWindowMenuClockErrorsAndClose)

@@ -5,6 +5,7 @@
 #include "platform/security/password_hash.h"
 #include "shell/global_settings.h"
 #include "shell/login.h"
+#include "shell/rights.h"
 #include "shell/scripted_messages.h"
 #include "shell/tfrmhaklar.h"
 #include "shell/tfrmpasdeg.h"
@@ -75,7 +76,7 @@ TEST(Users, ANewUserGetsTheNextNumberAHashAndTheStartingRights)
     const auto user = shell::findLoginUser(*other, "ayse");
     ASSERT_TRUE(user.has_value());
     EXPECT_TRUE(security::verifyPassword(user->PSHASH, "Gizli.1"));
-    EXPECT_EQ(str(user->PSSWD), "-----");
+    EXPECT_EQ(str(user->PSSWD), str(shell::kPasswordFiller));
     // One row per code of user 1 (outside 100..200 too): view and change, no add or delete; no
     // users administration at all; code 22 without its view.
     EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM RIGHTS WHERE HNO=6"), count(*other, "SELECT COUNT(*) FROM RIGHTS WHERE HNO=1"));
@@ -92,6 +93,22 @@ TEST(Users, ANewUserGetsTheNextNumberAHashAndTheStartingRights)
     EXPECT_EQ(shell::addUser(*empty, input("ilk", "x"), &hno), UserSave::Saved);
     EXPECT_EQ(hno, 1);
     EXPECT_EQ(count(*empty, "SELECT COUNT(*) FROM RIGHTS"), 0);
+}
+
+// A database whose administrator lacks codes the program checks (an earlier version's): a new
+// user still gets every code of the table, with its starting letters.
+TEST(Users, ANewUserGetsEveryCodeTheProgramChecksEvenWhenTheAdministratorLacksIt)
+{
+    auto c = testing_support::openFreshDatabase();
+    c->exec("DELETE FROM RIGHTS WHERE HNO=1 AND KOD IN (125, 126, 127, 148)");
+    int hno = 0;
+    ASSERT_EQ(shell::addUser(*c, input("ayse", "a"), &hno), UserSave::Saved);
+    for (const auto& info : shell::rightCodes()) {
+        const shell::RightLetterSet l = info.others;
+        EXPECT_EQ(str(letters(*c, hno, info.code)), str(l.G + l.K + l.D + l.S)) << info.code;
+    }
+    EXPECT_EQ(str(letters(*c, hno, 148)), "HHHH");
+    EXPECT_EQ(str(letters(*c, hno, 127)), "EHEH");
 }
 
 TEST(Users, ASaveIsRefusedWithItsMessageAndChangesNothing)

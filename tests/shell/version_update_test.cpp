@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -540,4 +541,50 @@ TEST(MakerServiceSettings, ReadWithDefaultsAndNeverWrittenBack)
     EXPECT_EQ(again.registry.MailPort, 587);
     EXPECT_EQ(str(again.registry.MailPassword), "gizli parola");
     EXPECT_EQ(str(again.registry.SupportAddress), "destek@g.example");
+}
+
+// A peer that never ends its reply is cut off: one that trickles a line now and then (each piece
+// well within the read time-out) by the total time, one that sends too much by the size bound.
+// Neither is reported complete; what came in whole lines before the cut stays.
+TEST(VersionService, AReplyIsBoundInTimeAndSize)
+{
+    struct Case {
+        const char* name;
+        int totalTimeoutMs;
+        qsizetype maxReplyBytes;
+        QByteArray piece;   // sent every 20 ms until the exchange ends
+    };
+    const Case cases[] = {
+        {"trickles for ever", 400, 1 << 20, "satır\n"},
+        {"floods", 60000, 1000, QByteArray(300, 'x') + "\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        VersionStandIn standIn;
+        shell::VersionService service;
+        service.connectTimeoutMs = 2000;
+        service.readTimeoutMs = 2000;
+        service.totalTimeoutMs = k.totalTimeoutMs;
+        service.maxReplyBytes = k.maxReplyBytes;
+        qsizetype shown = 0;
+        std::optional<bool> complete;
+        QObject::connect(&service, &shell::VersionService::lineReceived, [&](const QString& line) { shown += line.size() + 1; });
+        QObject::connect(&service, &shell::VersionService::finished, [&](bool c) { complete = c; });
+        service.fetch("127.0.0.1", standIn.port(), "24.003");
+        ASSERT_TRUE(waitUntil([&] { return standIn.requestComplete(); }));
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(waitUntil([&] {
+            if (!complete && standIn.peer) standIn.send(k.piece);
+            QThread::msleep(20);
+            return complete.has_value();
+        }, 10000));
+        EXPECT_FALSE(*complete);
+        EXPECT_FALSE(service.running());
+        EXPECT_LE(shown, k.maxReplyBytes);
+        EXPECT_GT(shown, 0);
+        if (k.totalTimeoutMs < 1000) {
+            EXPECT_LT(clock.elapsed(), 5000);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "platform/db/db_error.h"
 #include "shell/global_settings.h"
+#include "shell/rights.h"
 #include "shell/schema.h"
 #include "shell/undm.h"
 #include "shell/working_year.h"
@@ -142,7 +143,7 @@ TEST(WorkingYear, ACreationStoppedAtAnyStepLeavesNothingAStartAccepts)
         ASSERT_TRUE(again.connected) << again.message.toStdString();
         EXPECT_TRUE(again.created);
         EXPECT_EQ(dm.main().scalar("SELECT VER FROM TANIM").toString(), "24.001");
-        EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM RIGHTS WHERE HNO=1").toInt(), 34);
+        EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM RIGHTS WHERE HNO=1").toInt(), shell::rightCodes().size());
         EXPECT_EQ(settings.value("YOL").toString(), place.dataFolder());
         dm.closeMainDatabase();
     }
