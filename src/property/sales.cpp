@@ -4,6 +4,7 @@
 #include "common/money.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "property/owner_change.h"
 #include "property/property_copy.h"
 #include "property/property_record.h"
 #include "shell/audit.h"
@@ -189,6 +190,7 @@ QString saleProblemMessage(SaleProblem problem)
     case SaleProblem::BadDate: return QStringLiteral("DİKKAT! Tarih Hatalı..");
     case SaleProblem::NoProperty: return QStringLiteral("DİKKAT! Satılacak Zerpaı Belirtmelisiniz.");
     case SaleProblem::SellerIsBuyer: return QStringLiteral("DİKKAT! Alıcı ve Satıcı Aynı Olamaz");
+    case SaleProblem::SameBuyerTwice: return QStringLiteral("DİKKAT! Aynı Alıcı Birden Fazla Satırda Seçilmiş.");
     case SaleProblem::BadBuyerShare: return QStringLiteral("DİKKAT! Alıcı Hisse Miktarı Hatalı..");
     case SaleProblem::BadRest: return QStringLiteral("DİKKAT! Satıcı Hisse Miktarı Hatalı..");
     case SaleProblem::NotWhole: return QStringLiteral("DİKKAT! Satılacak zerpa hissesi TAM olmalıdır.");
@@ -270,7 +272,8 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
     result.SATFISNO = connection.nextGeneratorValue(QStringLiteral("SATFISNO"));
     db::Transaction unit(connection);
     try {
-        if (!demolished && !taxpayerExists(connection, sale.buyer)) throw SaleStopped{SaleProblem::TaxpayerMissing};
+        if (!demolished && !lockNewOwner(connection, sale.buyer)) throw SaleStopped{SaleProblem::TaxpayerMissing};
+        const OwnerChange change{sale.buyer, letter, date};
         for (const SaleItem& item : sale.items) {
             const db::Params key{{"MN", sale.seller}, {"ET", code(item.kind)}, {"EHN", item.EMHARNO}};
             if (demolished) {
@@ -283,26 +286,15 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
                                     p) != 1)
                     throw SaleStopped{SaleProblem::PropertyMissing};
             } else if (sale.mode == SaleMode::Move) {
-                db::Params p = key;
-                p.append({"ED", letter});
-                p.append({"TAR", date});
-                p.append({"IKT", date});
-                p.append({"MK", sale.buyer});
-                if (connection.exec("UPDATE ZERPA SET EDNED=:ED,EDTAR=:TAR,IKTAR=:IKT,MUKNO=:MK"
-                                    " WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN AND KAPALI<>'E'",
-                                    p) != 1)
+                if (moveToNewOwner(connection, sale.seller, item.kind, item.EMHARNO, change, true) != 1)
                     throw SaleStopped{SaleProblem::PropertyMissing};
             } else {
                 const std::optional<PropertyRow> source = loadProperty(connection, sale.seller, item.kind, item.EMHARNO);
                 if (!source || source->text("KAPALI") == QLatin1String("E"))
                     throw SaleStopped{SaleProblem::SourceChanged};
                 const qint64 number = connection.nextGeneratorValue(QStringLiteral("EMHARNO"));
-                PropertyRow copy = saleCopy(*source, sale.buyer, number, settings.ETANIM.THK, at.date());
-                // The buyer's copy carries the sale, as a moved row does.
-                copy.set("EDNED", letter);
-                copy.set("EDTAR", date);
-                copy.set("IKTAR", date);
-                insertPropertyCopy(connection, copy, CopyColumns::Standard);
+                insertNewOwnerCopy(connection,
+                                   newOwnerRow(saleCopy(*source, sale.buyer, number, settings.ETANIM.THK, at.date()), change));
                 db::Params p = key;
                 p.append({"KT", at.date()});
                 if (connection.exec("UPDATE ZERPA SET KAPALI='E', KAPTAR=:KT"
