@@ -7,6 +7,7 @@
 #include "property/owner_change.h"
 #include "property/property_copy.h"
 #include "property/property_record.h"
+#include "property/sale_trace.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -276,6 +277,16 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
         const OwnerChange change{sale.buyer, letter, date};
         for (const SaleItem& item : sale.items) {
             const db::Params key{{"MN", sale.seller}, {"ET", code(item.kind)}, {"EHN", item.EMHARNO}};
+            // The seller's row as it was, so that a reversal can give back exactly that.
+            const std::optional<PropertyRow> before = loadProperty(connection, sale.seller, item.kind, item.EMHARNO);
+            if (!before || before->text("KAPALI") == QLatin1String("E"))
+                throw SaleStopped{demolished || sale.mode == SaleMode::Move ? SaleProblem::PropertyMissing
+                                                                           : SaleProblem::SourceChanged};
+            SaleTrace trace = traceOfSellerRow(result.SATFISNO, item.EMHARNO,
+                                               demolished                    ? SaleAction::Closed
+                                               : sale.mode == SaleMode::Move ? SaleAction::Moved
+                                                                             : SaleAction::Copied,
+                                               *before);
             if (demolished) {
                 // A demolished property leaves the register: the seller's row is closed on the
                 // sale date (and reopened by the reversal) instead of going to taxpayer 0.
@@ -289,12 +300,10 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
                 if (moveToNewOwner(connection, sale.seller, item.kind, item.EMHARNO, change, true) != 1)
                     throw SaleStopped{SaleProblem::PropertyMissing};
             } else {
-                const std::optional<PropertyRow> source = loadProperty(connection, sale.seller, item.kind, item.EMHARNO);
-                if (!source || source->text("KAPALI") == QLatin1String("E"))
-                    throw SaleStopped{SaleProblem::SourceChanged};
                 const qint64 number = connection.nextGeneratorValue(QStringLiteral("EMHARNO"));
                 insertNewOwnerCopy(connection,
-                                   newOwnerRow(saleCopy(*source, sale.buyer, number, settings.ETANIM.THK, at.date()), change));
+                                   newOwnerRow(saleCopy(*before, sale.buyer, number, settings.ETANIM.THK, at.date()), change));
+                trace.buyerEMHARNO = number;
                 db::Params p = key;
                 p.append({"KT", at.date()});
                 if (connection.exec("UPDATE ZERPA SET KAPALI='E', KAPTAR=:KT"
@@ -302,6 +311,7 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
                                     p) != 1)
                     throw SaleStopped{SaleProblem::SourceChanged};
             }
+            writeSaleTrace(connection, trace);
             sales_detail::insertSaleRow(connection, result.SATFISNO, sale.kind, sale.YEVNO, date, sale.seller,
                                         demolished ? 0 : sale.buyer, sale.DUZ, settings.LoggedInUserNo,
                                         kWholeSaleNote, item.kind, item.EMHARNO);

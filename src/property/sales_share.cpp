@@ -6,6 +6,7 @@
 #include "property/owner_change.h"
 #include "property/property_copy.h"
 #include "property/property_record.h"
+#include "property/sale_trace.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -121,6 +122,10 @@ SaleSaved saveShareSale(db::Connection& connection, const ShareSale& sale, const
             terms.preparedBy = sale.DUZ;
             const qint64 number = connection.nextGeneratorValue(QStringLiteral("EMHARNO"));
             insertNewOwnerCopy(connection, shareSaleCopy(*source, terms, number));
+            // The seller's row as it was, so that a reversal can give back exactly that.
+            SaleTrace trace = traceOfSellerRow(result.SATFISNO, number, SaleAction::Shared, *source);
+            trace.buyerEMHARNO = number;
+            writeSaleTrace(connection, trace);
             sales_detail::insertSaleRow(connection, result.SATFISNO, sale.saleKind, sale.YEVNO, date, sale.seller,
                                         b.MUKNO, sale.DUZ, settings.LoggedInUserNo, kShareSaleNote, sale.kind, number);
         }

@@ -244,8 +244,8 @@ void TFRMSATLST::BitBtn4Click()
     const SalesLine line = lines_[row];
     if (!shell::askYesNo(kReversalQuestion)) return;
     try {
-        const ReversalProblem problem = reverseSale(dm_.main(), line, settings_, now());
-        if (problem != ReversalProblem::None) shell::showWarning(reversalProblemMessage(problem));
+        const ReversalOutcome outcome = undoSale(dm_.main(), line, settings_, now());
+        if (outcome.problem != ReversalProblem::None) shell::showWarning(outcome.message);
     } catch (const db::DbError& e) {
         // Nothing of the reversal stays; the failure is said, and the list shows what is there.
         shell::showUnexpectedError(e.message());

@@ -81,6 +81,7 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     old->exec("DROP INDEX XTHS9");
     old->exec("ALTER INDEX XSIC5 INACTIVE");
     old->exec("DROP TABLE IRSBEKLE");
+    old->exec("DROP TABLE SATISIZ");
     ASSERT_NE(structure(*old), newSchema);
 
     const QList<shell::UpgradeFailure> failures = shell::runUpgradeSteps(*old);

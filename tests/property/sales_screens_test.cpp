@@ -593,9 +593,10 @@ TEST_F(SalesScreens, ANewSaleIsLocatedAndItsReversalGivesTheRowsBack)
     EXPECT_EQ(messages.texts().size(), 1);
     ASSERT_EQ(w.lines().size(), 1);
     EXPECT_EQ(w.lines()[0].SATFISNO, 3);
+    // Each with the acquisition it had before the sale.
     for (qint64 number : {1, 2}) {
         EXPECT_EQ(propertyRow(c(), number).integer("MUKNO"), 1);
-        EXPECT_EQ(propertyRow(c(), number).text("EDNED"), "");
+        EXPECT_EQ(propertyRow(c(), number).text("EDNED"), "Y");
     }
     // The old sale whose row is nowhere is refused, said, and stays in the list.
     messages.clear();
