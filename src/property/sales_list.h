@@ -93,6 +93,8 @@ ReversalProblem reverseSale(db::Connection& connection, const SalesLine& line, c
 
 inline const QString kReversalQuestion =
     QStringLiteral("DİKKAT!  Bu Satış İşlemi Silinecektir. Onaylıyormusunuz");
+inline const QString kReversalFailedMessage =
+    QStringLiteral("DİKKAT! Satış Geri Alınırken Bir Hata Oluştu; Hiçbir Değişiklik Yapılmadı.");
 inline const QString kSellerNotInFilterMessage = QStringLiteral("Bu Abone Seçmiş olduğunuz filtreye uygun değil.");
 
 } // namespace property

@@ -607,6 +607,46 @@ TEST_F(SalesScreens, ANewSaleIsLocatedAndItsReversalGivesTheRowsBack)
     w.closeFromButton(0);
 }
 
+TEST_F(SalesScreens, AReversalTheListCannotMakeIsSaidInTurkish)
+{
+    addSaleProperty(c(), 1, PropertyKind::Plot, 2);
+    WholeSale s;
+    s.seller = 1;
+    s.buyer = 2;
+    s.dateText = kSaleDateText;
+    s.items = {{PropertyKind::Plot, 2}};
+    shell::GlobalSettings settings;
+    ASSERT_EQ(saveWholeSale(c(), s, settings, kNow).problem, SaleProblem::None);
+    TFRMSATLST& w = list();
+    w.show();
+    struct Case {
+        const char* name;
+        const char* before;   // what happened since the sale
+        QString said;
+    };
+    const Case cases[] = {
+        {"the buyer declared the year", "INSERT INTO BEYAN (MUKNO, BHARNO, EMHARNO, YIL, EMTUR) VALUES (2, 1, 2, 2024, '2')",
+         "DİKKAT! Alıcının bu taşınmaz için beyan/tahakkuk kayıtları var. Önce bunlar silinmeli..\n"
+         "Mükellef: 2 ÇINAR LTD - Yıllar: 2024"},
+        // A database that fails the reversal: the clerk reads Turkish, not the engine's words.
+        {"the database fails", "DROP TABLE SATISIZ", kReversalFailedMessage},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec("DELETE FROM BEYAN");
+        c().exec(k.before);
+        w.SORGULA();
+        ASSERT_TRUE(w.locateSale(kFirstSale));
+        messages.clear();
+        messages.answer(true);
+        press(&w, Qt::Key_F10);
+        EXPECT_EQ(messages.last(), k.said);
+        EXPECT_EQ(propertyRow(c(), 2).integer("MUKNO"), 2);
+        EXPECT_EQ(w.lines().size(), 1);
+    }
+    w.closeFromButton(0);
+}
+
 TEST_F(SalesScreens, RightsOfTheList)
 {
     struct Case {
