@@ -23,23 +23,6 @@ struct ReversalStopped {
     QString detail = {};
 };
 
-QString partyName(db::Connection& connection, QHash<qint64, QString>& cache, qint64 MUKNO)
-{
-    const auto it = cache.constFind(MUKNO);
-    if (it != cache.constEnd()) return *it;
-    auto q = connection.prepare("SELECT TUR,ADI,SOYADI,KURUM FROM SICIL S"
-                                " JOIN MUKELLEF M ON(M.TEKSICNO=S.TEKSICNO)"
-                                " WHERE MUKNO=:MK");
-    q.bind("MK", MUKNO).exec();
-    QString name;
-    if (q.next())
-        name = q.value("TUR").toString() != QLatin1String("G")
-                   ? q.value("KURUM").toString()
-                   : q.value("ADI").toString() + " " + q.value("SOYADI").toString();
-    cache.insert(MUKNO, name);
-    return name;
-}
-
 } // namespace
 
 SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter)
@@ -69,29 +52,45 @@ SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter)
 
 QList<SalesLine> readSalesList(db::Connection& connection, const SalesFilter& filter)
 {
+    // The lines and both parties' names in one statement: a lookup per taxpayer made a month of
+    // 100,000 sales take seconds, and "Tümü" more than a minute.
     const SalesStatement s = salesListStatement(connection.type(), filter);
-    QList<SalesLine> lines;
-    {
-        auto q = connection.prepare(s.sql);
-        q.bind(s.params).exec();
-        while (q.next()) {
-            SalesLine l;
-            l.SATFISNO = q.value("SATFISNO").toLongLong();
-            l.ISTUR = q.value("ISTUR").toString();
-            l.SMUKNO = q.value("SMUKNO").toLongLong();
-            l.ISLTAR = q.value("ISLTAR").toDate();
-            l.YEVNO = q.value("YEVNO").toString();
-            l.AMUKNO = q.value("AMUKNO").toLongLong();
-            lines.append(l);
-        }
+    const qsizetype orderAt = s.sql.lastIndexOf(QStringLiteral(" ORDER BY "));
+    const QString lines = s.sql.left(orderAt);
+    const QString order = s.sql.mid(orderAt + 10).trimmed();
+    const QString sql =
+        QStringLiteral("SELECT G.SATFISNO,G.ISTUR,G.SMUKNO,G.ISLTAR,G.YEVNO,G.AMUKNO,"
+                       "S1.TUR STUR,S1.ADI SADI,S1.SOYADI SSOYADI,S1.KURUM SKURUM,"
+                       "S2.TUR ATUR,S2.ADI AADI,S2.SOYADI ASOYADI,S2.KURUM AKURUM FROM (") +
+        lines +
+        QStringLiteral(") G"
+                       " LEFT JOIN MUKELLEF M1 ON(M1.MUKNO=G.SMUKNO) LEFT JOIN SICIL S1 ON(S1.TEKSICNO=M1.TEKSICNO)"
+                       " LEFT JOIN MUKELLEF M2 ON(M2.MUKNO=G.AMUKNO) LEFT JOIN SICIL S2 ON(S2.TEKSICNO=M2.TEKSICNO)"
+                       " ORDER BY G.") +
+        order;
+    const auto name = [](const db::Query& q, const char* prefix) {
+        const QString p = QString::fromLatin1(prefix);
+        // KURUM unless the person is "G"; empty for a number without a taxpayer.
+        return q.value(p + "TUR").toString() != QLatin1String("G")
+                   ? q.value(p + "KURUM").toString()
+                   : q.value(p + "ADI").toString() + " " + q.value(p + "SOYADI").toString();
+    };
+    QList<SalesLine> result;
+    auto q = connection.prepare(sql);
+    q.bind(s.params).exec();
+    while (q.next()) {
+        SalesLine l;
+        l.SATFISNO = q.value("SATFISNO").toLongLong();
+        l.ISTUR = q.value("ISTUR").toString();
+        l.SMUKNO = q.value("SMUKNO").toLongLong();
+        l.ISLTAR = q.value("ISLTAR").toDate();
+        l.YEVNO = q.value("YEVNO").toString();
+        l.AMUKNO = q.value("AMUKNO").toLongLong();
+        l.sellerName = name(q, "S");
+        l.buyerName = name(q, "A");
+        result.append(l);
     }
-    // One lookup per taxpayer rather than two per line: a seller usually sells more than once.
-    QHash<qint64, QString> names;
-    for (SalesLine& l : lines) {
-        l.sellerName = partyName(connection, names, l.SMUKNO);
-        l.buyerName = partyName(connection, names, l.AMUKNO);
-    }
-    return lines;
+    return result;
 }
 
 QString saleLineKindText(const QString& ISTUR)

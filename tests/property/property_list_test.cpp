@@ -3,6 +3,8 @@
 // list read page by page reads the same rows, and each list's filters as a table of cases.
 
 #include "property/property_list_filters.h"
+#include "property/property_list_layout.h"
+#include "property/tqrtapulist.h"
 #include "property/property_list_model.h"
 #include "property/property_list_statement.h"
 #include "property_list_fixture.h"
@@ -374,6 +376,44 @@ TEST_F(PropertyLists, RowsWithoutAValueInKapaliAreOpenForTheListsThatSaySo)
     EXPECT_TRUE(numberSet(c(), buildingListStatement(b)).contains(1));
     EXPECT_TRUE(numberSet(c(), plotListStatement({})).contains(7));
     EXPECT_TRUE(numberSet(c(), titleDeedListStatement({})).contains(7));
+}
+
+TEST_F(PropertyLists, AStreamedPrintGivesTheSamePagesOneAtATimeAndCanBeStopped)
+{
+    // Enough open plots for several pages.
+    for (qint64 n = 100; n < 700; ++n) add(land("2", n));
+    const TQRTAPULIST layout({"TEST BELEDİYESİ", "ZEMO", {}, QDate(2024, 3, 5)}, "2024");
+    const ListStatement s = titleDeedListStatement({});
+    const report::PageModel whole = layout.render(c(), s);
+    ASSERT_GT(whole.pages.size(), 3);
+
+    QList<QStringList> streamed;
+    int biggest = 0;
+    const StreamedList done = streamPrintedList(layout.list(), c(), s, [&](const report::PageModel& page, int number) {
+        // The model handed over holds that one page only.
+        biggest = std::max(biggest, int(page.pages.size()));
+        EXPECT_EQ(number, streamed.size() + 1);
+        streamed << page.texts(0);
+    });
+    ASSERT_TRUE(done.finished);
+    ASSERT_TRUE(done.streamed);
+    EXPECT_EQ(done.rows, 611);
+    EXPECT_EQ(biggest, 1);
+    ASSERT_EQ(streamed.size(), whole.pages.size());
+    for (int i = 0; i < streamed.size(); ++i) EXPECT_EQ(streamed[i], whole.texts(i)) << "page " << i + 1;
+
+    // Stopped while the rows are read: not finished, and the pages after the stop never come.
+    int pages = 0;
+    QList<qint64> told;
+    const StreamedList stopped = streamPrintedList(
+        layout.list(), c(), s, [&](const report::PageModel&, int) { ++pages; }, {},
+        [&told](qint64 rows) {
+            told << rows;
+            return rows < 250;
+        });
+    EXPECT_FALSE(stopped.finished);
+    EXPECT_EQ(told, QList<qint64>{250});
+    EXPECT_LT(pages, whole.pages.size());
 }
 
 TEST(ListWords, CodesShowAsTheirWordsAndAnythingElseAsStored)
