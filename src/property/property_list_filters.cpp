@@ -55,6 +55,16 @@ QList<Key> ownerOrder(OwnerListOrder order, const QString& unique, bool fromProp
     }
 }
 
+// The registry-number order reads a page within a window of persons, taken in order from the
+// registry's own key (see ListStatement::OwnerWindow).
+void setOrder(ListStatement& s, OwnerListOrder order, const QString& unique, bool fromProperties)
+{
+    s.sort = ownerOrder(order, unique, fromProperties);
+    if (order == OwnerListOrder::RegistryNo)
+        s.window = ListStatement::OwnerWindow{QStringLiteral("SELECT TEKSICNO W FROM SICIL"), QStringLiteral("TEKSICNO"),
+                                              QStringLiteral("MK.TEKSICNO")};
+}
+
 void addSettlement(ListStatement& s, Settlement settlement)
 {
     if (settlement == Settlement::Town) s.addCondition(QStringLiteral("(YTUR<>'K' OR YTUR IS NULL)"));
@@ -174,7 +184,7 @@ ListStatement buildingListStatement(const BuildingListFilter& f, db::DbType type
     if (!f.MUAF.isEmpty()) s.addClause(QStringLiteral("E.MUAF"), QStringLiteral("MF"), f.MUAF);
     addSettlement(s, f.settlement);
     if (f.MUKNO) s.addClause(QStringLiteral("E.MUKNO"), QStringLiteral("MN"), *f.MUKNO);
-    s.sort = ownerOrder(f.order, declarations ? QStringLiteral("E.BHARNO") : QStringLiteral("E.EMHARNO"), !declarations);
+    setOrder(s, f.order, declarations ? QStringLiteral("E.BHARNO") : QStringLiteral("E.EMHARNO"), !declarations);
     return s;
 }
 
@@ -197,7 +207,7 @@ ListStatement plotListStatement(const PlotListFilter& f, db::DbType type)
     if (!f.MUAF.isEmpty()) s.addClause(QStringLiteral("E.MUAF"), QStringLiteral("MF"), f.MUAF);
     if (f.MUKNO) s.addClause(QStringLiteral("E.MUKNO"), QStringLiteral("MN"), *f.MUKNO);
     addSettlement(s, f.settlement);
-    s.sort = ownerOrder(f.order, QStringLiteral("E.EMHARNO"), true);
+    setOrder(s, f.order, QStringLiteral("E.EMHARNO"), true);
     return s;
 }
 
@@ -220,7 +230,7 @@ ListStatement cleaningTaxListStatement(const CleaningTaxListFilter& f, db::DbTyp
     if (f.ITUR) s.addClause(QStringLiteral("E.ITUR"), QStringLiteral("IT"), *f.ITUR);
     if (f.ISINIF) s.addClause(QStringLiteral("E.ISINIF"), QStringLiteral("IS"), *f.ISINIF);
     if (f.KULSEK) s.addClause(QStringLiteral("E.KULSEK"), QStringLiteral("KS"), *f.KULSEK);
-    s.sort = ownerOrder(f.order, QStringLiteral("E.EMHARNO"), true);
+    setOrder(s, f.order, QStringLiteral("E.EMHARNO"), true);
     return s;
 }
 

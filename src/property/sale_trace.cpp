@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "shell/database_check.h"
 #include "shell/schema_upgrade.h"
 #include "shell/upgrade_steps.h"
 
@@ -112,9 +113,28 @@ void ensureSaleTraceTable(db::Connection& connection)
         " CONSTRAINT PK_SATISIZ PRIMARY KEY (SATFISNO, EMHARNO))"));
 }
 
+void ensureNeighbourhoodOrderIndexes(db::Connection& connection)
+{
+    // The building and plot lists in neighbourhood order read the register in this index's order
+    // and show their first page at once, instead of sorting the whole register first.
+    const QList<QPair<QString, QString>> indexes = {
+        {QStringLiteral("XZRPMAH"), QStringLiteral("CREATE INDEX XZRPMAH ON ZERPA (MKOD, EMHARNO)")},
+        {QStringLiteral("XBEYMAH"), QStringLiteral("CREATE INDEX XBEYMAH ON BEYAN (MKOD, BHARNO)")},
+    };
+    for (const auto& [name, ddl] : indexes) {
+        if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", name}}).toLongLong() > 0)
+            continue;
+        db::Transaction unit(connection);
+        connection.exec(ddl);
+        unit.commit();
+    }
+}
+
 void registerPropertyUpgradeSteps()
 {
     shell::registerUpgradeStep({300, QStringLiteral("Satış izleri tablosu (SATISIZ)"), ensureSaleTraceTable});
+    shell::registerUpgradeStep(
+        {310, QStringLiteral("Mahalle sırası indeksleri (XZRPMAH, XBEYMAH)"), ensureNeighbourhoodOrderIndexes});
 }
 
 } // namespace property

@@ -47,9 +47,11 @@ void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO
 // The seller's row before the sale: the trace's columns filled from it.
 SaleTrace traceOfSellerRow(qint64 SATFISNO, qint64 EMHARNO, SaleAction action, const PropertyRow& sellerRow);
 
-// The property library's schema steps (shell/upgrade_steps.h): the sale trace table for
-// databases made before it. Called once by the program's wiring.
+// The property library's schema steps (shell/upgrade_steps.h): the sale trace table and the
+// indexes of the lists' neighbourhood order (XZRPMAH on ZERPA, XBEYMAH on BEYAN) for databases
+// made before them. Called once by the program's wiring.
 void ensureSaleTraceTable(db::Connection& connection);
+void ensureNeighbourhoodOrderIndexes(db::Connection& connection);
 void registerPropertyUpgradeSteps();
 
 } // namespace property

@@ -202,6 +202,47 @@ TEST_F(PropertyLists, TheCountIsTheNumberOfRowsTheStatementReadsAndPagesReadTheS
     }
 }
 
+TEST_F(PropertyLists, TheRegistryOrderReadsItsPagesInAWindowOfPersonsThatWidensOverPersonsWithoutRows)
+{
+    // Persons without a property before, between and after the owners: a window of as many
+    // persons as a page has rows holds no row at first and must widen.
+    for (int n = 1; n <= 40; ++n)
+        c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', 'BOŞ', 'KİŞİ')", {{"T", n}});
+    for (int n = 103; n <= 140; ++n)
+        c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', 'BOŞ', 'KİŞİ')", {{"T", n}});
+    c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (500, 'G', 'SON', 'KİŞİ')");
+    c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (5, 500)");
+    add(building(20, {{"MUKNO", 5}, {"GRP", 1}, {"DER", 1}}));
+    add(land("2", 21, {{"MUKNO", 5}}));
+    BuildingListFilter buildings;
+    buildings.source = BuildingListFilter::Source::Properties;
+    buildings.order = OwnerListOrder::RegistryNo;
+    PlotListFilter plots;
+    plots.order = OwnerListOrder::RegistryNo;
+    CleaningTaxListFilter cleaning;
+    cleaning.order = OwnerListOrder::RegistryNo;
+    const QList<QPair<const char*, ListStatement>> statements = {
+        {"buildings", buildingListStatement(buildings)},
+        {"plots", plotListStatement(plots)},
+        {"cleaning tax", cleaningTaxListStatement(cleaning)},
+    };
+    for (const auto& [name, s] : statements) {
+        ASSERT_TRUE(s.window) << name;
+        const QList<qint64> whole = numbers(c(), s);
+        ASSERT_GE(whole.size(), 3) << name;
+        for (int rows : {1, 2, 3}) {
+            PropertyListModel model;
+            model.setPageRows(rows);
+            model.run(c(), s);
+            EXPECT_EQ(model.rowCount(), rows) << name;
+            model.fetchAll();
+            QList<qint64> paged;
+            for (int i = 0; i < model.rowCount(); ++i) paged << model.row(i)->integer("EMHARNO");
+            EXPECT_EQ(paged, whole) << name << " " << rows;
+        }
+    }
+}
+
 // --- each list's filters ---
 
 TEST_F(PropertyLists, TheTaxpayersPropertyListHoldsClosedRowsAndJoinsOutward)
