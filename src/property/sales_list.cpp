@@ -249,7 +249,12 @@ ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, cons
                              std::nullopt});
         }
         if (rows.isEmpty()) throw ReversalStopped{ReversalProblem::SaleMissing};
-        for (SaleRow& r : rows) r.trace = readSaleTrace(connection, line.SATFISNO, r.EMHARNO);
+        for (SaleRow& r : rows) {
+            r.trace = readSaleTrace(connection, line.SATFISNO, r.EMHARNO);
+            // The seller as SATIS names him now: a taxpayer renumbered since the sale moved his
+            // SATIS rows, not the trace.
+            if (r.trace) r.trace->sellerMUKNO = r.SMUKNO;
+        }
 
         // Nothing is changed while a buyer still holds what was declared or accrued from the sale.
         QMap<qint64, QSet<int>> held;

@@ -389,4 +389,21 @@ TEST_F(SalesList, AReversalRespectsWhatTheBuyerDeclared)
     }
 }
 
+TEST_F(SalesList, ASellerRenumberedSinceTheSaleGetsHisRowBackUnderHisNewNumber)
+{
+    addSaleProperty(c(), 1, PropertyKind::Plot, 7);
+    WholeSale s;
+    s.seller = 1;
+    s.buyer = 2;
+    s.dateText = kSaleDateText;
+    s.items = {{PropertyKind::Plot, 7}};
+    const SaleSaved saved = saveWholeSale(c(), s, settings, kNow);
+    ASSERT_EQ(saved.problem, SaleProblem::None);
+    // The renumbering moves the taxpayer and his SATIS rows.
+    c().exec("UPDATE MUKELLEF SET MUKNO=9 WHERE MUKNO=1");
+    c().exec("UPDATE SATIS SET SMUKNO=9 WHERE SMUKNO=1");
+    EXPECT_EQ(reverse(lineOf(saved.SATFISNO, 2)), ReversalProblem::None);
+    EXPECT_EQ(propertyRow(c(), 7).integer("MUKNO"), 9);
+}
+
 } // namespace
