@@ -121,7 +121,12 @@ void ensureNeighbourhoodOrderIndexes(db::Connection& connection)
         {QStringLiteral("XZRPMAH"), QStringLiteral("CREATE INDEX XZRPMAH ON ZERPA (MKOD, EMHARNO)")},
         {QStringLiteral("XBEYMAH"), QStringLiteral("CREATE INDEX XBEYMAH ON BEYAN (MKOD, BHARNO)")},
     };
-    for (const auto& [name, ddl] : indexes) {
+    QList<QPair<QString, QString>> wanted = indexes;
+    // The name order's window reads the first names through an index of the expression its
+    // sort uses; an engine without such indexes reads them without.
+    if (connection.type() == db::DbType::Firebird)
+        wanted.append({QStringLiteral("XSICADI"), QStringLiteral("CREATE INDEX XSICADI ON SICIL COMPUTED BY (COALESCE(ADI, ''))")});
+    for (const auto& [name, ddl] : wanted) {
         if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", name}}).toLongLong() > 0)
             continue;
         db::Transaction unit(connection);
@@ -134,7 +139,7 @@ void registerPropertyUpgradeSteps()
 {
     shell::registerUpgradeStep({300, QStringLiteral("Satış izleri tablosu (SATISIZ)"), ensureSaleTraceTable});
     shell::registerUpgradeStep(
-        {310, QStringLiteral("Mahalle sırası indeksleri (XZRPMAH, XBEYMAH)"), ensureNeighbourhoodOrderIndexes});
+        {310, QStringLiteral("Liste sırası indeksleri (XZRPMAH, XBEYMAH, XSICADI)"), ensureNeighbourhoodOrderIndexes});
 }
 
 } // namespace property

@@ -84,6 +84,7 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     old->exec("DROP TABLE SATISIZ");
     old->exec("DROP INDEX XZRPMAH");
     old->exec("DROP INDEX XBEYMAH");
+    old->exec("DROP INDEX XSICADI");
     ASSERT_NE(structure(*old), newSchema);
 
     const QList<shell::UpgradeFailure> failures = shell::runUpgradeSteps(*old);

@@ -202,7 +202,7 @@ TEST_F(PropertyLists, TheCountIsTheNumberOfRowsTheStatementReadsAndPagesReadTheS
     }
 }
 
-TEST_F(PropertyLists, TheRegistryOrderReadsItsPagesInAWindowOfPersonsThatWidensOverPersonsWithoutRows)
+TEST_F(PropertyLists, TheOwnerOrdersReadTheirPagesInAWindowOfPersonsThatWidensOverPersonsWithoutRows)
 {
     // Persons without a property before, between and after the owners: a window of as many
     // persons as a page has rows holds no row at first and must widen.
@@ -214,6 +214,11 @@ TEST_F(PropertyLists, TheRegistryOrderReadsItsPagesInAWindowOfPersonsThatWidensO
     c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (5, 500)");
     add(building(20, {{"MUKNO", 5}, {"GRP", 1}, {"DER", 1}}));
     add(land("2", 21, {{"MUKNO", 5}}));
+    // An institution without a first name sorts first by name.
+    c().exec("INSERT INTO SICIL (TEKSICNO, TUR, KURUM) VALUES (600, 'T', 'DERE AŞ')");
+    c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (6, 600)");
+    add(building(22, {{"MUKNO", 6}, {"GRP", 1}, {"DER", 1}}));
+    add(land("2", 23, {{"MUKNO", 6}}));
     BuildingListFilter buildings;
     buildings.source = BuildingListFilter::Source::Properties;
     buildings.order = OwnerListOrder::RegistryNo;
@@ -221,10 +226,16 @@ TEST_F(PropertyLists, TheRegistryOrderReadsItsPagesInAWindowOfPersonsThatWidensO
     plots.order = OwnerListOrder::RegistryNo;
     CleaningTaxListFilter cleaning;
     cleaning.order = OwnerListOrder::RegistryNo;
+    BuildingListFilter buildingsByName = buildings;
+    buildingsByName.order = OwnerListOrder::Name;
+    PlotListFilter plotsByName;
+    plotsByName.order = OwnerListOrder::Name;
     const QList<QPair<const char*, ListStatement>> statements = {
         {"buildings", buildingListStatement(buildings)},
         {"plots", plotListStatement(plots)},
         {"cleaning tax", cleaningTaxListStatement(cleaning)},
+        {"buildings by name", buildingListStatement(buildingsByName)},
+        {"plots by name", plotListStatement(plotsByName)},
     };
     for (const auto& [name, s] : statements) {
         ASSERT_TRUE(s.window) << name;
