@@ -16,6 +16,7 @@
 #include "property/property_list_filters.h"
 #include "property/property_list_model.h"
 #include "property/property_list_statistics.h"
+#include "property/sale_trace.h"
 #include "property/tfrmbinalist.h"
 #include "property/tfrmhatalist.h"
 #include "property/tfrmistat.h"
@@ -150,6 +151,8 @@ int main(int argc, char** argv)
         dm.adoptMainConnection(std::move(c));
     }
     db::Connection& c = dm.main();
+    // A city kept from an earlier run gets the lists' order indexes a current file has.
+    property::ensureNeighbourhoodOrderIndexes(c);
     shell::GlobalSettings settings;
     settings.registry.RSOR = "A";
     settings.registry.YIL = QString::number(shape.declarationYear);
