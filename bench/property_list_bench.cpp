@@ -1,11 +1,12 @@
 // The property lists on a city's register: how long the building list takes to show its first
 // page (from the declarations of the work year and from the open buildings), the statistics
 // window to open, the error list to show its first page, and, for comparison, the other lists'
-// first pages, the counts beside them and a title-deed search.
+// first pages, the counts beside them, the first page of every order the building and plot lists
+// offer, and a title-deed search.
 //
 // Usage: bench_property_list_bench [properties] [repeats]   (defaults 1000000, 7)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
-// at the end). The goals: the building list's first page in under 300 ms, the statistics window
+// at the end). The goals: the building list's first page in under 300 ms (in every order), the statistics window
 // open in under 3 s, the error list's first page in under 1 s.
 
 #include "city/properties.h"
@@ -15,6 +16,7 @@
 #include "property/property_list_filters.h"
 #include "property/property_list_model.h"
 #include "property/property_list_statistics.h"
+#include "property/sale_trace.h"
 #include "property/tfrmbinalist.h"
 #include "property/tfrmhatalist.h"
 #include "property/tfrmistat.h"
@@ -149,6 +151,8 @@ int main(int argc, char** argv)
         dm.adoptMainConnection(std::move(c));
     }
     db::Connection& c = dm.main();
+    // A city kept from an earlier run gets the lists' order indexes a current file has.
+    property::ensureNeighbourhoodOrderIndexes(c);
     shell::GlobalSettings settings;
     settings.registry.RSOR = "A";
     settings.registry.YIL = QString::number(shape.declarationYear);
@@ -227,6 +231,33 @@ int main(int argc, char** argv)
         const Timing k = time(0, [&] { n = s.count(c); });
         row((QString(name) + ", count").toUtf8().constData(), k, QString("%1").arg(n));
     }
+    // Every order the building and plot lists offer: the first page of each in under 300 ms.
+    std::printf("\n");
+    const QList<QPair<const char*, property::OwnerListOrder>> orders = {
+        {"Mük. No", property::OwnerListOrder::TaxpayerNo},
+        {"Sicil No", property::OwnerListOrder::RegistryNo},
+        {"Adı,Soyadı", property::OwnerListOrder::Name},
+        {"Mahalle", property::OwnerListOrder::Neighbourhood},
+    };
+    for (const auto& [caption, order] : orders) {
+        property::BuildingListFilter buildingsDeclared = declared;
+        buildingsDeclared.order = order;
+        property::BuildingListFilter buildingsOpen = open;
+        buildingsOpen.order = order;
+        property::PlotListFilter plots;
+        plots.order = order;
+        const QList<QPair<QString, property::ListStatement>> sorted = {
+            {QString("buildings, declarations, by %1").arg(caption), property::buildingListStatement(buildingsDeclared)},
+            {QString("buildings, open, by %1").arg(caption), property::buildingListStatement(buildingsOpen)},
+            {QString("plots and field land, by %1").arg(caption), property::plotListStatement(plots)},
+        };
+        for (const auto& [name, s] : sorted) {
+            const Timing t = firstPage(c, repeats, s, &rows);
+            row((name + ", first page").toUtf8().constData(), t,
+                QString("%1 rows; %2").arg(rows).arg(goal(t.median, 300)));
+        }
+    }
+
     property::TitleDeedListFilter deed;
     deed.ADA = city::blockOf(shape, 12345);
     deed.PARSEL = city::parcelOf(shape, 12345);

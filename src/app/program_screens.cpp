@@ -27,6 +27,7 @@
 #include "declarations/upgrade_steps.h"
 #include "definitions/definition_screens.h"
 #include "property/property_screens.h"
+#include "property/sale_trace.h"
 #include "registry/registry_screens.h"
 #include "rescheduling/rescheduling_screens.h"
 #include "rescheduling/restructuring_list_registration.h"
@@ -79,6 +80,7 @@ void registerProgramUpgradeSteps()
 {
     shell::registerShellUpgradeSteps();
     shell::registerLedgerUpgradeSteps();
+    property::registerPropertyUpgradeSteps();
     declarations::registerDeclarationsUpgradeSteps();
     collections::registerCollectionsUpgradeSteps();
     debts::registerDebtsUpgradeSteps();

@@ -2,6 +2,9 @@
 
 #include "common/cp1254.h"
 
+#include <QHash>
+#include <QStringDecoder>
+
 #include <limits>
 #include <stdexcept>
 
@@ -87,9 +90,20 @@ LandRegistryParse stopped(LandRegistryParse parse, const StopReading& stop)
 
 } // namespace
 
+QString landRegistryText(const QByteArray& bytes)
+{
+    // Turkish letters in Windows-1254 are single bytes above 127 that never form valid UTF-8
+    // sequences in a name, so a file that decodes as UTF-8 without an error is UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) return fromCp1254(bytes);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    return text;
+}
+
 QStringList landRegistryLines(const QByteArray& bytes)
 {
-    QStringList lines = fromCp1254(bytes).split(QLatin1Char('\n'));
+    QStringList lines = landRegistryText(bytes).split(QLatin1Char('\n'));
     for (QString& l : lines)
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
     // The line break after the last line opens no line of its own.
@@ -279,6 +293,73 @@ LandRegistryParse parseParcel(const QStringList& lines)
         return stopped(parse, stop);
     }
     return parse;
+}
+
+void propagateRecordAreas(QList<LandRegistryRecord>& records, bool parcelRows)
+{
+    QHash<qint64, Money> mains;
+    for (const LandRegistryRecord& r : records)
+        if (r.OVMAT == 0 && r.OR2 != 0 && (!parcelRows || r.EMTUR == QLatin1String("T"))) mains.insert(r.OR2, r.YUZOLCUM);
+    for (LandRegistryRecord& r : records) {
+        const auto it = mains.constFind(r.OVMAT);
+        if (r.OVMAT != 0 && it != mains.constEnd()) r.YUZOLCUM = *it;
+    }
+}
+
+namespace {
+
+QString parcelOf(const LandRegistryRecord& r)
+{
+    if (!r.ADA.trimmed().isEmpty() || !r.PARSEL.trimmed().isEmpty())
+        return QStringLiteral("Ada %1 Parsel %2").arg(r.ADA.trimmed(), r.PARSEL.trimmed());
+    return QStringLiteral("Taşınmaz No %1").arg(r.OR2);
+}
+
+// Why a share may not be stored; empty when it may.
+QString shareFault(qint64 numerator, qint64 denominator, const QString& what)
+{
+    const QString shown = QStringLiteral("%1/%2").arg(numerator).arg(denominator);
+    if (numerator <= 0 || denominator <= 0)
+        return QStringLiteral("%1 sıfır veya eksi (%2)").arg(what, shown);
+    if (numerator > kMaxLandRegistryShare || denominator > kMaxLandRegistryShare)
+        return QStringLiteral("%1 çok büyük (%2)").arg(what, shown);
+    if (numerator > denominator) return QStringLiteral("%1 paydan büyük (%2)").arg(what, shown);
+    return {};
+}
+
+} // namespace
+
+QList<RecordFault> checkRecords(const QList<LandRegistryRecord>& records, bool parcelRows)
+{
+    QList<RecordFault> faults;
+    for (const LandRegistryRecord& r : records) {
+        QStringList reasons;
+        const bool owner = parcelRows && r.EMTUR == QLatin1String("H");
+        if (!parcelRows && r.GEC1.isEmpty()) reasons << QStringLiteral("Taşınmaz türü bilinmiyor");
+        if (!owner) {
+            if (r.YUZOLCUM <= Money())
+                reasons << QStringLiteral("Yüzölçümü sıfır veya eksi (%1)").arg(r.YUZOLCUM.toDisplay());
+            else if (r.YUZOLCUM > kMaxLandRegistryArea)
+                reasons << QStringLiteral("Yüzölçümü çok büyük (%1)").arg(r.YUZOLCUM.toDisplay());
+        }
+        if (!parcelRows || owner) {
+            const QString f = shareFault(r.HISSE1, r.HISSE2, QStringLiteral("Hisse"));
+            if (!f.isEmpty()) reasons << f;
+        }
+        if (!owner && (r.BNARPAY1 != 0 || r.BNARPAY2 != 0)) {
+            const QString f = shareFault(r.BNARPAY1, r.BNARPAY2, QStringLiteral("Arsa payı"));
+            if (!f.isEmpty()) reasons << f;
+        }
+        if (!reasons.isEmpty()) faults << RecordFault{r.EMHARNO, parcelOf(r), reasons.join(QStringLiteral(", "))};
+    }
+    return faults;
+}
+
+QString recordFaultsText(const QList<RecordFault>& faults)
+{
+    QStringList lines;
+    for (const RecordFault& f : faults) lines << f.parcel + QStringLiteral(": ") + f.reason;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QList<LandRegistryPlace> parsePlaces(const QStringList& lines)

@@ -11,11 +11,15 @@
 
 namespace property {
 
-// The result file TAPU.DAT that the land-registry client leaves: text in Windows-1254, one
+// The result file TAPU.DAT that the land-registry client leaves: text in Windows-1254 (or UTF-8), one
 // record per line, every field followed by "|". Everything here is pure (no file, no database,
 // no locale), so each rule of the format is tested on its own.
 
-// The file's lines: Windows-1254 decoded, split at LF, a CR before the LF dropped.
+// The file's text: read as UTF-8 when the bytes are valid UTF-8 (a byte-order mark dropped),
+// otherwise as Windows-1254, the client's own encoding. A UTF-8 file read as Windows-1254 gave
+// "GÃœZELYALI" and broke the name matching.
+QString landRegistryText(const QByteArray& bytes);
+// The file's lines: its text (above), split at LF, a CR before the LF dropped.
 QStringList landRegistryLines(const QByteArray& bytes);
 
 // A line's fields: a "|" ends a field, a line that does not end with "|" has a last field up to
@@ -98,6 +102,38 @@ LandRegistryParse parsePersonImmovables(const QStringList& lines, const QString&
 // last "T" before it; its GEC4 holds the owner's national number, taken from the whole summary
 // before the summary is cut to its column.
 LandRegistryParse parseParcel(const QStringList& lines);
+
+// --- the checks before anything is stored ---
+
+// The largest area a record may carry (m²): nine whole digits and two decimals. An area beyond it
+// (the registry has sent 11-digit ones) is no parcel of this world.
+inline const Money kMaxLandRegistryArea = Money::fromUnits(Q_INT64_C(9999999999900));
+// The largest share number: the width of the INTEGER share columns.
+inline constexpr qint64 kMaxLandRegistryShare = 2147483647;
+
+// A record that may not be stored, with its running number, its parcel as the clerk knows it and
+// the reason, in Turkish.
+struct RecordFault {
+    qint64 EMHARNO = 0;
+    QString parcel;   // "Ada 101 Parsel 7" (or the immovable's id when the record has no parcel)
+    QString reason;
+    bool operator==(const RecordFault&) const = default;
+};
+
+// The areas of a full read as they are stored: each section (OVMAT = a main immovable's id)
+// takes the area of the last main immovable of that id (OVMAT 0, id not 0); mode 2 looks only at
+// immovables ("T") as mains.
+void propagateRecordAreas(QList<LandRegistryRecord>& records, bool parcelRows);
+
+// The checks of every record, in file order: an immovable's kind must be known (mode 1); the area
+// of an immovable (mode 1, "T") above 0 and within kMaxLandRegistryArea; an ownership share
+// (mode 1, "H") with 0 < numerator <= denominator <= kMaxLandRegistryShare; a land share, when one
+// is given, the same way. The areas are those after propagateRecordAreas.
+QList<RecordFault> checkRecords(const QList<LandRegistryRecord>& records, bool parcelRows);
+
+// The faults as the clerk reads them: one line per record ("Ada 101 Parsel 7: Yüzölçümü sıfır veya
+// eksi (-500,25)").
+QString recordFaultsText(const QList<RecordFault>& faults);
 
 // Modes 3 and 4: one place per line, the id and the name cells as they stand.
 struct LandRegistryPlace {

@@ -4,6 +4,7 @@
 #include "common/turkish_text.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "property/owner_change.h"
 #include "property/property_copy.h"
 #include "property/property_record.h"
 #include "shell/global_settings.h"
@@ -17,15 +18,25 @@ namespace property {
 
 namespace {
 
-// A step of the transfer that cannot go on: its kind and text make the clerk's message.
+// A step of the transfer that cannot go on: its outcome and the clerk's message.
 struct TransferStop {
-    QString kind;
-    QString text;
+    TransferResult::Outcome outcome;
+    QString message;
 };
 
-QString failureMessage(const QString& kind, const QString& text)
+QString chosenTwiceMessage(qint64 TASID)
 {
-    return QStringLiteral("Hata Oluştu:") + kind + QStringLiteral("\r Mesaj:") + text;
+    return QStringLiteral("DİKKAT! Bu Taşınmaz (Taşınmaz ID: %1) Listede Birden Fazla Kez Seçilmiş. "
+                          "Hiçbir Kayıt Aktarılmadı.")
+        .arg(TASID);
+}
+
+// Another desk's unit holds or changed the taxpayer's row: the engine's words for it.
+bool isLockConflict(const QString& engineText)
+{
+    const QString t = engineText.toLower();
+    return t.contains(QLatin1String("lock conflict")) || t.contains(QLatin1String("update conflicts")) ||
+           t.contains(QLatin1String("deadlock"));
 }
 
 QString alreadyImportedMessage(qint64 TASID)
@@ -102,7 +113,8 @@ std::optional<QDate> landRegistryDate(const QString& text)
 }
 
 TransferResult transferChosenImmovables(db::Connection& connection, const shell::GlobalSettings& settings,
-                                        qint64 KAYNO, qint64 MUKNO, StatusFilter filter)
+                                        qint64 KAYNO, qint64 MUKNO, StatusFilter filter,
+                                        const std::function<void()>& afterUnitBegan)
 {
     TransferResult result;
     if (!shell::isAllowed(settings, kPropertyRightCode, shell::Right::Add)) {
@@ -119,6 +131,11 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
     }
     try {
         db::Transaction unit(connection);
+        if (afterUnitBegan) afterUnitBegan();
+        // Two desks importing for one taxpayer meet here: the later one waits for the earlier
+        // one's unit and then fails on its lock, so the count below cannot pass on both.
+        if (!lockNewOwner(connection, MUKNO))
+            throw TransferStop{TransferResult::Outcome::Failed, kTaxpayerGoneMessage};
         QList<LandRegistryRecord> chosen;
         for (const LandRegistryRecord& r : personImmovableRows(connection, KAYNO, filter))
             if (r.EMTUR != QLatin1String("0")) chosen << r;
@@ -127,22 +144,25 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
             result.outcome = TransferResult::Outcome::NothingChosen;
             return result;
         }
+        // Nothing impossible becomes a taxable row, whatever the scratch rows were given.
+        const QList<RecordFault> faults = checkRecords(chosen, false);
+        if (!faults.isEmpty())
+            throw TransferStop{TransferResult::Outcome::Faulty,
+                               QStringLiteral("DİKKAT! Seçilen Tapu Kayıtları Hatalı:\n") + recordFaultsText(faults) +
+                                   QStringLiteral("\nHiçbir Kayıt Aktarılmadı.")};
 
         // The same immovable never becomes two properties of one taxpayer.
         QSet<qint64> seen;
         for (const LandRegistryRecord& r : chosen) {
             if (r.OR2 == 0) continue;
+            if (seen.contains(r.OR2)) throw TransferStop{TransferResult::Outcome::ChosenTwice, chosenTwiceMessage(r.OR2)};
+            seen.insert(r.OR2);
             const bool registered =
                 connection
                     .scalar(QStringLiteral("SELECT COUNT(*) FROM ZERPA WHERE MUKNO=:MN AND TASID=:T"),
                             {{"MN", MUKNO}, {"T", static_cast<double>(r.OR2)}})
                     .toInt() > 0;
-            if (registered || seen.contains(r.OR2)) {
-                result.outcome = TransferResult::Outcome::AlreadyImported;
-                result.message = alreadyImportedMessage(r.OR2);
-                return result;
-            }
-            seen.insert(r.OR2);
+            if (registered) throw TransferStop{TransferResult::Outcome::AlreadyImported, alreadyImportedMessage(r.OR2)};
         }
 
         qint64 serial =
@@ -152,12 +172,16 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
         QList<qint64> numbers;
         for (const LandRegistryRecord& r : chosen) {
             const std::optional<PropertyKind> kind = propertyKindFromCode(r.EMTUR);
-            if (!kind) throw TransferStop{QStringLiteral("ConversionError"),
-                                          QStringLiteral("'%1' geçerli bir aktarım türü değil").arg(r.EMTUR)};
+            if (!kind)
+                throw TransferStop{TransferResult::Outcome::Failed,
+                                   QStringLiteral("DİKKAT! '%1' Geçerli Bir Aktarım Türü Değil. Hiçbir Kayıt Aktarılmadı.")
+                                       .arg(r.EMTUR)};
             const std::optional<QDate> date = landRegistryDate(r.GEC5);
             if (!date)
-                throw TransferStop{QStringLiteral("ConversionError"),
-                                   QStringLiteral("'%1' geçerli bir tarih değil").arg(r.GEC5)};
+                throw TransferStop{TransferResult::Outcome::Failed,
+                                   QStringLiteral("DİKKAT! Tapu Kaydındaki Tarih Hatalı ('%1', Ada %2 Parsel %3). "
+                                                  "Hiçbir Kayıt Aktarılmadı.")
+                                       .arg(r.GEC5, r.ADA, r.PARSEL)};
             ImportedImmovable im;
             im.date = *date;
             im.MKOD = neighbourhoodOfRegistryId(connection, r.OR1);
@@ -192,16 +216,18 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
         result.propertyNumbers = numbers;
     } catch (const TransferStop& stop) {
         result = {};
-        result.outcome = TransferResult::Outcome::Failed;
-        result.message = failureMessage(stop.kind, stop.text);
+        result.outcome = stop.outcome;
+        result.message = stop.message;
     } catch (const db::DbError& e) {
         result = {};
         result.outcome = TransferResult::Outcome::Failed;
-        result.message = failureMessage(QStringLiteral("DbError"), e.message());
+        result.message = isLockConflict(e.message()) ? kImportBusyMessage : kImportFailedMessage;
+        result.engineText = e.message();
     } catch (const std::exception& e) {
         result = {};
         result.outcome = TransferResult::Outcome::Failed;
-        result.message = failureMessage(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        result.message = kImportFailedMessage;
+        result.engineText = QString::fromUtf8(e.what());
     }
     return result;
 }

@@ -4,6 +4,8 @@
 #include "property/land_registry_scratch.h"
 
 #include <QDate>
+
+#include <functional>
 #include <QList>
 #include <QString>
 
@@ -41,8 +43,12 @@ struct TransferResult {
         NothingChosen,     // no listed row had a choice: nothing written
         NoRight,           // logins on and the add letter of 103 refused: nothing written
         UnitOpen,          // another unit of work is open on the connection: nothing written
-        AlreadyImported,   // an immovable is a property of the taxpayer already (same TASID), or
-                           // was chosen twice: nothing written
+        AlreadyImported,   // an immovable is a property of the taxpayer already (same TASID):
+                           // nothing written
+        ChosenTwice,       // the same immovable (TASID) is twice among the chosen rows of the
+                           // answer: nothing written
+        Faulty,            // a chosen row holds values no property may have (the record checks of
+                           // land_registry_file.h): nothing written
         Failed,            // a step failed (a date that is no date, a database error): the whole
                            // transfer was rolled back, nothing written
     };
@@ -50,16 +56,23 @@ struct TransferResult {
     int count = 0;                    // properties created (only with Transferred)
     QList<qint64> propertyNumbers;    // their EMHARNO, in list order
     QString message;                  // the refusal or the error, for every outcome but the first two
+    QString engineText;               // with Failed: the engine's own text, for the log only
 };
 
 // Transfers every row of the list (in list order, under the filter) whose choice is not
 // "Aktarma" as one new property of MUKNO each, all or none, in one unit of work that is committed
-// before this returns; the transferred rows go back to "Aktarma". Serials continue from the
-// taxpayer's highest (MAX(EMSIRNO) + 1, + 2, ...); property numbers come from GEN_EMHARNO; the
-// neighbourhood through TBISID, else KODBUL on the row's neighbourhood name, the street by
-// KODBUL on its street name within that neighbourhood.
+// before this returns; the transferred rows go back to "Aktarma". The taxpayer's row is locked
+// first, so two desks importing for one taxpayer cannot both pass the check that an immovable is
+// not his already: the later one meets the earlier one's lock or rows and writes nothing. Every
+// chosen row is checked again (areas, shares, kind) before anything is written. Serials continue
+// from the taxpayer's highest (MAX(EMSIRNO) + 1, + 2, ...); property numbers come from
+// GEN_EMHARNO; the neighbourhood through TBISID, else KODBUL on the row's neighbourhood name, the
+// street by KODBUL on its street name within that neighbourhood. Every message is Turkish; an
+// engine's text is kept in engineText for the log. `afterUnitBegan` (tests) runs right after the
+// unit began, before the lock.
 TransferResult transferChosenImmovables(db::Connection& connection, const shell::GlobalSettings& settings,
-                                        qint64 KAYNO, qint64 MUKNO, StatusFilter filter);
+                                        qint64 KAYNO, qint64 MUKNO, StatusFilter filter,
+                                        const std::function<void()>& afterUnitBegan = {});
 
 // The messages after a transfer: "Hiçbir kayıt aktarılmadı." or "<n> Tapu kaydı aktarması
 // gerçekleştirildi.".
@@ -86,6 +99,12 @@ QString soilKindWord(qint64 ACKOD);
 
 inline const QString kNothingTransferredMessage = QStringLiteral("Hiçbir kayıt aktarılmadı.");
 inline const QString kNoImportRightMessage = QStringLiteral("DİKKAT! Zerpa Ekleme Yetkiniz Yoktur.");
+inline const QString kImportFailedMessage =
+    QStringLiteral("DİKKAT! Tapu Kayıtları Aktarılırken Bir Hata Oluştu. Hiçbir Kayıt Aktarılmadı.");
+inline const QString kImportBusyMessage = QStringLiteral(
+    "DİKKAT! Bu Mükellefe Başka Bir Masada Tapu Aktarılıyor. Hiçbir Kayıt Aktarılmadı; Lütfen Tekrar Deneyiniz.");
+inline const QString kTaxpayerGoneMessage =
+    QStringLiteral("DİKKAT! Mükellef Kaydı Bulunamadı. Hiçbir Kayıt Aktarılmadı.");
 inline const QString kUnitOpenMessage =
     QStringLiteral("DİKKAT! Kaydedilmemiş Bir İşlem Varken Tapu Aktarılamaz. Önce Kaydediniz veya Vazgeçiniz.");
 

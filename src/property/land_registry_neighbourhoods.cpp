@@ -55,4 +55,31 @@ QList<NeighbourhoodMapping> neighbourhoodMappings(db::Connection& connection)
     return list;
 }
 
+MappingResult setNeighbourhoodMapping(db::Connection& connection, qint64 MKOD, std::optional<qint64> MHID)
+{
+    MappingResult result;
+    shell::runStep(connection, [&] {
+        if (MHID) {
+            if (connection.scalar(QStringLiteral("SELECT COUNT(*) FROM TBMAH WHERE MHID=:ID"), {{"ID", *MHID}}).toInt() == 0) {
+                result = {MappingOutcome::UnknownRegistryId, QStringLiteral("DİKKAT! TakBis Mahallesi Bulunamadı.")};
+                return;
+            }
+            // One land-registry neighbourhood names one of ours, or the import could not tell them apart.
+            auto q = connection.prepare(QStringLiteral("SELECT MAHALLE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR
+                                                       " AND TBISID=:ID AND MKOD<>:MK ORDER BY MKOD"));
+            q.bind({{"ID", *MHID}, {"MK", MKOD}}).exec();
+            if (q.next()) {
+                result = {MappingOutcome::TakenByAnother,
+                          QStringLiteral("DİKKAT! Bu TakBis Mahallesi %1 Mahallesine Eşitlenmiş.")
+                              .arg(q.value(0).toString().trimmed())};
+                return;
+            }
+        }
+        if (connection.exec(QStringLiteral("UPDATE MAHALLE SET TBISID=:ID WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK"),
+                            {{"ID", MHID ? QVariant(*MHID) : QVariant()}, {"MK", MKOD}}) != 1)
+            result = {MappingOutcome::NeighbourhoodMissing, QStringLiteral("DİKKAT! Mahalle Kaydı Bulunamadı.")};
+    });
+    return result;
+}
+
 } // namespace property

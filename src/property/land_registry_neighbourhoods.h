@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace db { class Connection; }
 
 namespace property {
@@ -31,5 +33,21 @@ struct NeighbourhoodMapping {
     QString TBISMAH;
 };
 QList<NeighbourhoodMapping> neighbourhoodMappings(db::Connection& connection);
+
+// Ties a neighbourhood of this program (revenue type "2") to a land-registry neighbourhood of
+// TBMAH, or unties it (no id), as a short unit of its own (a step inside an open unit). The
+// import then finds the neighbourhood by the id instead of by the first word of its name.
+enum class MappingOutcome {
+    Set,
+    UnknownRegistryId,   // no TBMAH row of that id: "DİKKAT! TakBis Mahallesi Bulunamadı."
+    TakenByAnother,      // another neighbourhood holds the id: "DİKKAT! Bu TakBis Mahallesi <name>
+                         // Mahallesine Eşitlenmiş."
+    NeighbourhoodMissing,   // the neighbourhood was deleted meanwhile: "DİKKAT! Mahalle Kaydı Bulunamadı."
+};
+struct MappingResult {
+    MappingOutcome outcome = MappingOutcome::Set;
+    QString message;   // empty when set
+};
+MappingResult setNeighbourhoodMapping(db::Connection& connection, qint64 MKOD, std::optional<qint64> MHID);
 
 } // namespace property

@@ -4,6 +4,8 @@
 #include "platform/db/db_error.h"
 #include "shell/screen_unit.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -82,23 +84,46 @@ QString startsWithClause(const QString& column, StatusFilter filter)
     return letter.isEmpty() ? QString() : QStringLiteral(" AND %1 LIKE '%2%'").arg(column, letter);
 }
 
-ScratchRead storeParsed(db::Connection& connection, qint64 KAYNO, const LandRegistryParse& parse, bool parcelRows)
+ScratchRead storeParsed(db::Connection& connection, qint64 KAYNO, const LandRegistryParse& parse, bool parcelRows,
+                        const StoreOptions& options)
 {
     ScratchRead read;
-    shell::runStep(connection, [&] {
-        deleteScratchRows(connection, KAYNO);
-        if (parse.problem == LandRegistryParse::Problem::Mismatch) {
-            read.outcome = ScratchRead::Outcome::Mismatch;
-            return;
+    if (parse.problem == LandRegistryParse::Problem::Mismatch) {
+        // Nothing of the file is stored; the screen's earlier rows go, as they always did.
+        shell::runStep(connection, [&] { deleteScratchRows(connection, KAYNO); });
+        read.outcome = ScratchRead::Outcome::Mismatch;
+        return read;
+    }
+    const bool stopped = parse.problem == LandRegistryParse::Problem::BadNumber;
+    QList<LandRegistryRecord> records = parse.records;
+    // A stopped read was never propagated: its areas stay as read.
+    if (!stopped) propagateRecordAreas(records, parcelRows);
+    read.faults = checkRecords(records, parcelRows);
+    read.records = static_cast<int>(records.size());
+    if (!read.faults.isEmpty()) {
+        if (options.faulty == FaultyRecords::Refuse) {
+            read.outcome = ScratchRead::Outcome::Faulty;
+            return read;
         }
-        read = insertScratchRecords(connection, KAYNO, parse.records);
-        if (parse.problem == LandRegistryParse::Problem::BadNumber) {
-            read.outcome = ScratchRead::Outcome::Stopped;
-            read.errorText = parse.errorText;
-            return;
-        }
-        propagateAreas(connection, KAYNO, parcelRows);
-    });
+        QSet<qint64> faulty;
+        for (const RecordFault& f : read.faults) faulty.insert(f.EMHARNO);
+        records.removeIf([&faulty](const LandRegistryRecord& r) { return faulty.contains(r.EMHARNO); });
+        read.notStored = static_cast<int>(faulty.size());
+    }
+    try {
+        shell::runStep(connection, [&] {
+            deleteScratchRows(connection, KAYNO);
+            read.stored = insertScratchRecords(connection, KAYNO, records, options.progress);
+        });
+    } catch (const ScratchCancelled&) {
+        return ScratchRead{ScratchRead::Outcome::Cancelled, 0, 0, {}, read.faults, read.records};
+    } catch (const db::DbError& e) {
+        return ScratchRead{ScratchRead::Outcome::Failed, 0, 0, e.message(), read.faults, read.records};
+    }
+    if (stopped) {
+        read.outcome = ScratchRead::Outcome::Stopped;
+        read.errorText = parse.errorText;
+    }
     return read;
 }
 
@@ -122,49 +147,43 @@ const QStringList& statusFilterItems()
 }
 
 ScratchRead storePersonImmovables(db::Connection& connection, qint64 KAYNO, const QByteArray& resultFile,
-                                  const QString& askedNationalNo)
+                                  const QString& askedNationalNo, const StoreOptions& options)
 {
-    return storeParsed(connection, KAYNO, parsePersonImmovables(landRegistryLines(resultFile), askedNationalNo), false);
+    return storeParsed(connection, KAYNO, parsePersonImmovables(landRegistryLines(resultFile), askedNationalNo), false,
+                       options);
 }
 
-ScratchRead storeParcel(db::Connection& connection, qint64 KAYNO, const QByteArray& resultFile)
+ScratchRead storeParcel(db::Connection& connection, qint64 KAYNO, const QByteArray& resultFile,
+                        const StoreOptions& options)
 {
-    return storeParsed(connection, KAYNO, parseParcel(landRegistryLines(resultFile)), true);
+    return storeParsed(connection, KAYNO, parseParcel(landRegistryLines(resultFile)), true, options);
 }
 
-ScratchRead insertScratchRecords(db::Connection& connection, qint64 KAYNO, const QList<LandRegistryRecord>& records)
+int insertScratchRecords(db::Connection& connection, qint64 KAYNO, const QList<LandRegistryRecord>& records,
+                         const std::function<bool(int done, int total)>& progress)
 {
-    ScratchRead read;
-    const auto fits = [](qint64 v) {
-        return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
-    };
+    // One statement prepared once and run per record: the records were checked before, so none
+    // needs a savepoint of its own (one per record made 20,000 records take minutes).
+    constexpr int kProgressEvery = 500;
+    const int total = static_cast<int>(records.size());
+    auto q = connection.prepare(kInsert);
+    int done = 0;
     for (const LandRegistryRecord& r : records) {
-        // A share beyond its INTEGER column would be cut by the driver without a word: such a
-        // record is not stored, and counted.
-        if (!fits(r.HISSE1) || !fits(r.HISSE2) || !fits(r.BNARPAY1) || !fits(r.BNARPAY2)) {
-            ++read.notStored;
-            continue;
-        }
-        const db::Params params = {
-            {"X0", KAYNO},       {"X1", r.EMHARNO},   {"X2", r.EMTUR},    {"X3", 0},          {"X4", 0},
-            {"X5", r.CILT},      {"X6", r.SAYFA},     {"X7", r.PAFTA},    {"X8", r.ADA},      {"X9", r.PARSEL},
-            {"X10", r.HISSE1},   {"X11", r.HISSE2},   {"X12", r.BNARPAY1}, {"X13", r.BNARPAY2},
-            {"X14", r.YUZOLCUM.toVariant()},           {"X15", r.GEC1},    {"X16", r.GEC2},    {"X17", r.GEC3},
-            {"X18", r.GEC4},     {"X19", r.GEC5},     {"X20", r.HESDUR},  {"X21", r.BLOK},    {"X22", r.KAT},
-            {"X23", r.KAPI},     {"X24", r.DAIRE},    {"X25", r.OR1},     {"X26", r.OR2},
-            {"X27", static_cast<double>(r.OVMAT)},
-        };
-        try {
-            shell::Savepoint step(connection);
-            connection.exec(kInsert, params);
-            step.release();
-            ++read.stored;
-        } catch (const db::DbError&) {
-            // Undone alone (a value the column cannot hold): counted and told, the reading goes on.
-            ++read.notStored;
-        }
+        q.bind({
+              {"X0", KAYNO},       {"X1", r.EMHARNO},   {"X2", r.EMTUR},    {"X3", 0},          {"X4", 0},
+              {"X5", r.CILT},      {"X6", r.SAYFA},     {"X7", r.PAFTA},    {"X8", r.ADA},      {"X9", r.PARSEL},
+              {"X10", r.HISSE1},   {"X11", r.HISSE2},   {"X12", r.BNARPAY1}, {"X13", r.BNARPAY2},
+              {"X14", r.YUZOLCUM.toVariant()},           {"X15", r.GEC1},    {"X16", r.GEC2},    {"X17", r.GEC3},
+              {"X18", r.GEC4},     {"X19", r.GEC5},     {"X20", r.HESDUR},  {"X21", r.BLOK},    {"X22", r.KAT},
+              {"X23", r.KAPI},     {"X24", r.DAIRE},    {"X25", r.OR1},     {"X26", r.OR2},
+              {"X27", static_cast<double>(r.OVMAT)},
+          })
+            .exec();
+        if (q.rowsAffected() != 1) throw db::DbError(QStringLiteral("Tapu kaydı eklenemedi."));
+        ++done;
+        if (progress && (done % kProgressEvery == 0 || done == total) && !progress(done, total)) throw ScratchCancelled{};
     }
-    return read;
+    return done;
 }
 
 void propagateAreas(db::Connection& connection, qint64 KAYNO, bool parcelRows)
@@ -289,6 +308,12 @@ QString statusWord(const QString& HESDUR)
 QString notStoredMessage(int notStored)
 {
     return QStringLiteral("DİKKAT! Tapu Dosyasındaki %1 Kayıt Kaydedilemedi.").arg(notStored);
+}
+
+QString faultyRecordsQuestion(const QList<RecordFault>& faults, int good)
+{
+    return QStringLiteral("DİKKAT! Tapu Dosyasındaki %1 Kayıt Hatalı:\n").arg(faults.size()) + recordFaultsText(faults) +
+           QStringLiteral("\n\nHatalı kayıtlar kaydedilmeyecek. Diğer %1 kayıt kaydedilsin mi?").arg(good);
 }
 
 } // namespace property

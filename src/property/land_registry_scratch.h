@@ -3,6 +3,8 @@
 #include "property/land_registry_file.h"
 
 #include <QByteArray>
+
+#include <functional>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -24,27 +26,53 @@ const QStringList& statusFilterItems();
 // What reading a result file into the scratch rows did.
 struct ScratchRead {
     enum class Outcome {
-        Stored,     // every line was read; notStored of them the database refused
-        Mismatch,   // mode 1: line 1 was another national number; nothing stored
-        Stopped,    // a kind code or id was no whole number: the records before it are stored,
-                    // the areas were not propagated; errorText says why
+        Stored,      // every line was read and every record that passed the checks stored; with
+                     // StoreTheGood the faulty ones (faults) were left out
+        Mismatch,    // mode 1: line 1 was another national number; nothing stored
+        Stopped,     // a kind code or id was no whole number: the records before it are stored,
+                     // the areas were not propagated; errorText says why
+        Faulty,      // records failed the checks (faults) and the caller refused them: nothing
+                     // stored, the screen's earlier rows stay
+        Cancelled,   // the clerk cancelled while the records were stored: nothing stored
+        Failed,      // the database refused the store: nothing stored; errorText is the
+                     // engine's text, for the log only
     };
     Outcome outcome = Outcome::Stored;
     int stored = 0;
-    int notStored = 0;   // records the database refused (each its running number is lost)
+    int notStored = 0;   // records left out: the faulty ones stored without (StoreTheGood)
     QString errorText;
+    QList<RecordFault> faults;   // the records that failed the checks, in file order
+    int records = 0;             // the records the file held
 };
 
-// "Tapu Getir": the screen's rows replaced by the mode 1 result (one unit of work). After a full
-// read each main immovable's area is copied onto its sections.
-ScratchRead storePersonImmovables(db::Connection& connection, qint64 KAYNO, const QByteArray& resultFile,
-                                  const QString& askedNationalNo);
-// "Taşınmaz Getir": the same for the mode 2 result (immovables and their share owners).
-ScratchRead storeParcel(db::Connection& connection, qint64 KAYNO, const QByteArray& resultFile);
+// What a store does with records that fail the checks (land_registry_file.h, checkRecords).
+enum class FaultyRecords {
+    Refuse,         // none is stored, the faults are returned for the clerk to read
+    StoreTheGood,   // the clerk chose to store the others
+};
 
-// The rows of the records, each inserted on its own: a record the database refuses is undone
-// alone and counted, the others stay. Must run inside a unit of work.
-ScratchRead insertScratchRecords(db::Connection& connection, qint64 KAYNO, const QList<LandRegistryRecord>& records);
+struct StoreOptions {
+    FaultyRecords faulty = FaultyRecords::Refuse;
+    // Told the records stored so far and their total while the store runs; returning false
+    // cancels the store, which then leaves nothing behind.
+    std::function<bool(int done, int total)> progress;
+};
+
+// "Tapu Getir": the screen's rows replaced by the mode 1 result (one unit of work). Every record
+// is checked before anything is stored; after a full read each main immovable's area is copied
+// onto its sections before the checks.
+ScratchRead storePersonImmovables(db::Connection& connection, qint64 KAYNO, const QByteArray& resultFile,
+                                  const QString& askedNationalNo, const StoreOptions& options = {});
+// "Taşınmaz Getir": the same for the mode 2 result (immovables and their share owners).
+ScratchRead storeParcel(db::Connection& connection, qint64 KAYNO, const QByteArray& resultFile,
+                        const StoreOptions& options = {});
+
+// The rows of the records, one prepared insert run for each, in the caller's unit of work; the
+// progress is told every few hundred records and may cancel (ScratchCancelled is raised, the
+// caller's unit undoes what was stored). A record the database refuses raises db::DbError.
+struct ScratchCancelled {};
+int insertScratchRecords(db::Connection& connection, qint64 KAYNO, const QList<LandRegistryRecord>& records,
+                         const std::function<bool(int done, int total)>& progress = {});
 
 // Copies the area of every main immovable (OVMAT 0, with a land-registry id) onto the rows of
 // its sections; mode 2 looks only at immovables ("T"). Every main immovable of the file counts,
@@ -85,8 +113,13 @@ const QStringList& transferChoiceItems();
 
 inline const QString kHasSectionsMessage = QStringLiteral("Bu Taşınmaza ait Bina olduğundan Aktarılamaz.");
 inline const QString kMismatchMessage = QStringLiteral("DİKKAT! TC.Kimlik numarası uyuşmuyor. Kontrol ediniz.");
-// Records of the result file that the database refused (our own message: nothing read is lost
+// Records of the result file that were not stored (our own message: nothing read is lost
 // without a word).
 QString notStoredMessage(int notStored);
+// The clerk's question when records failed the checks: the faulty records with their parcel and
+// reason, then whether to store the others.
+QString faultyRecordsQuestion(const QList<RecordFault>& faults, int good);
+inline const QString kStoreFailedMessage =
+    QStringLiteral("DİKKAT! Tapu Kayıtları Kaydedilemedi. Hiçbir Kayıt Kaydedilmedi.");
 
 } // namespace property

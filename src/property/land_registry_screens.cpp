@@ -8,7 +8,11 @@
 #include "shell/screen_registry.h"
 #include "shell/zform.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QProgressDialog>
+
+#include <memory>
 
 #include <utility>
 
@@ -102,6 +106,48 @@ ExchangeResult runLandRegistryExchange(QWidget* parent, const ExchangeRequest& r
     ExchangeResult result = client.run();
     wait.hide();
     return result;
+}
+
+ScratchRead storeLandRegistryAnswer(QWidget* parent, const std::function<ScratchRead(const StoreOptions&)>& store)
+{
+    std::unique_ptr<QProgressDialog> dialog;
+    StoreOptions options;
+    options.progress = [&](int done, int total) {
+        if (!dialog) {
+            dialog = std::make_unique<QProgressDialog>(QStringLiteral("Tapu kayıtları kaydediliyor..."),
+                                                       QStringLiteral("İptal"), 0, total, parent);
+            dialog->setWindowTitle(QStringLiteral("TAKBİS Entegrasyonu"));
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->setMinimumDuration(300);
+        }
+        dialog->setValue(done);
+        QCoreApplication::processEvents();
+        return !dialog->wasCanceled();
+    };
+    ScratchRead read = store(options);
+    if (read.outcome == ScratchRead::Outcome::Faulty) {
+        if (!shell::askYesNo(faultyRecordsQuestion(read.faults, read.records - static_cast<int>(read.faults.size())))) {
+            shell::showInformation(QStringLiteral("Hiçbir tapu kaydı kaydedilmedi."));
+            return read;
+        }
+        options.faulty = FaultyRecords::StoreTheGood;
+        read = store(options);
+    }
+    dialog.reset();
+    switch (read.outcome) {
+    case ScratchRead::Outcome::Mismatch: shell::showWarning(kMismatchMessage); break;
+    case ScratchRead::Outcome::Stopped: shell::showUnexpectedError(read.errorText); break;
+    case ScratchRead::Outcome::Cancelled:
+        shell::showInformation(QStringLiteral("İptal edildi. Hiçbir tapu kaydı kaydedilmedi."));
+        break;
+    case ScratchRead::Outcome::Failed:
+        qWarning().noquote() << QStringLiteral("land-registry store failed: ") + read.errorText;
+        shell::showWarning(kStoreFailedMessage);
+        break;
+    case ScratchRead::Outcome::Faulty:
+    case ScratchRead::Outcome::Stored: break;
+    }
+    return read;
 }
 
 } // namespace property

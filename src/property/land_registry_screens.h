@@ -1,6 +1,7 @@
 #pragma once
 
 #include "property/land_registry_client.h"
+#include "property/land_registry_scratch.h"
 
 #include <QString>
 
@@ -44,6 +45,12 @@ std::optional<qint64> openParcelQuery();
 // Runs the client while a wait window with "İptal" is shown over `parent`; the wait window keeps
 // the screens behind it from starting a second exchange meanwhile.
 ExchangeResult runLandRegistryExchange(QWidget* parent, const ExchangeRequest& request);
+
+// Stores a result file through `store` the way both screens do: the records are checked first;
+// when some fail, the clerk reads them with their parcel and reason and chooses whether the others
+// are stored; the store shows its progress over `parent` and can be cancelled. Whatever came of
+// it is said in Turkish (an engine's text goes to the log only). Returns what the store did.
+ScratchRead storeLandRegistryAnswer(QWidget* parent, const std::function<ScratchRead(const StoreOptions&)>& store);
 
 // The windows the land-registry screens open (each other, the registry's person and taxpayer
 // editors) are shown modally through exec(); tests put in a runner that drives them without

@@ -1,6 +1,7 @@
 #include "property/property_copy.h"
 
 #include "platform/db/connection.h"
+#include "property/owner_change.h"
 
 #include <cstdlib>
 
@@ -39,6 +40,11 @@ QStringList importColumns()
     return c;
 }
 
+QStringList ownerChangeColumns()
+{
+    return standardColumns() << "BLOK" << "TASID";
+}
+
 } // namespace
 
 const QStringList& copyColumns(CopyColumns set)
@@ -46,10 +52,12 @@ const QStringList& copyColumns(CopyColumns set)
     static const QStringList standard = standardColumns();
     static const QStringList shareSale = shareSaleColumns();
     static const QStringList import = importColumns();
+    static const QStringList ownerChange = ownerChangeColumns();
     switch (set) {
     case CopyColumns::Standard: return standard;
     case CopyColumns::ShareSale: return shareSale;
     case CopyColumns::Import: return import;
+    case CopyColumns::OwnerChange: return ownerChange;
     }
     return standard;
 }
@@ -146,11 +154,9 @@ Money shareSaleArea(Money value, qint64 shares, qint64 totalShares)
 
 PropertyRow shareSaleCopy(const PropertyRow& source, const ShareSaleTerms& terms, qint64 EMHARNO)
 {
-    PropertyRow copy = source;
-    copy.set("MUKNO", terms.buyerMUKNO);
+    PropertyRow copy = newOwnerRow(source, OwnerChange{terms.buyerMUKNO, terms.saleKindLetter, terms.saleDate});
     copy.set("EMHARNO", EMHARNO);
-    copy.set("EDNED", terms.saleKindLetter.isEmpty() ? nullText() : QVariant(terms.saleKindLetter));
-    copy.set("EDTAR", terms.saleDate);
+    copy.set("EMSIRNO", QVariant());
     copy.set("HISNIS1", terms.shares);
     copy.set("HISNIS2", terms.totalShares);
     Money hesm2;

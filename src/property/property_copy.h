@@ -28,6 +28,9 @@ enum class CopyColumns {
     // 48 columns, with BEYSIRNO, BLOK and TASID and without ACIK, KAYTAR, GRP and DER: the
     // land-registry import.
     Import,
+    // The standard 49 columns with BLOK and TASID: a change of owner by copy (whole sale, share
+    // sale, transfer), which carries every column of the old owner's row.
+    OwnerChange,
 };
 
 // The columns a list writes, in the order of its insert.
@@ -74,9 +77,9 @@ PropertyRow transferCopy(const PropertyRow& source, qint64 targetMUKNO, qint64 E
 PropertyRow saleCopy(const PropertyRow& source, qint64 buyerMUKNO, qint64 EMHARNO, const QString& THK,
                      const QDate& today);
 
-// The share sale: the buyer's copy with his shares of the total, his part of the areas, the sale
-// kind's letter as EDNED, the sale date as EDTAR and the "Düzenleyen" text as DUZ; KAPALI stays
-// the source's.
+// The share sale: the buyer's copy as every change of owner makes it (owner_change.h: the sale
+// kind's letter as EDNED, the sale date as EDTAR and IKTAR), with his shares of the total, his part
+// of the areas and the "Düzenleyen" text as DUZ; no serial; KAPALI stays the source's.
 struct ShareSaleTerms {
     qint64 buyerMUKNO = 0;
     QString saleKindLetter;   // "S", "H", "V", "D"

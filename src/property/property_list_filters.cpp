@@ -55,6 +55,24 @@ QList<Key> ownerOrder(OwnerListOrder order, const QString& unique, bool fromProp
     }
 }
 
+// The registry-number order reads a page within a window of persons, taken in order from the
+// registry's own key (see ListStatement::OwnerWindow).
+void setOrder(ListStatement& s, OwnerListOrder order, const QString& unique, bool fromProperties, db::DbType type)
+{
+    s.sort = ownerOrder(order, unique, fromProperties);
+    if (order == OwnerListOrder::RegistryNo)
+        s.window = ListStatement::OwnerWindow{QStringLiteral("SELECT TEKSICNO W FROM SICIL"), QStringLiteral("TEKSICNO"),
+                                              QStringLiteral("MK.TEKSICNO")};
+    // The name order's window goes by the first name, as its first sort key reads it (our own
+    // index XSICADI holds that expression).
+    if (order == OwnerListOrder::Name) {
+        const QString empty = type == db::DbType::Oracle ? QStringLiteral("' '") : QStringLiteral("''");
+        s.window = ListStatement::OwnerWindow{QStringLiteral("SELECT COALESCE(ADI,%1) W FROM SICIL").arg(empty),
+                                              QStringLiteral("COALESCE(ADI,%1)").arg(empty),
+                                              QStringLiteral("COALESCE(SC.ADI,%1)").arg(empty)};
+    }
+}
+
 void addSettlement(ListStatement& s, Settlement settlement)
 {
     if (settlement == Settlement::Town) s.addCondition(QStringLiteral("(YTUR<>'K' OR YTUR IS NULL)"));
@@ -174,7 +192,7 @@ ListStatement buildingListStatement(const BuildingListFilter& f, db::DbType type
     if (!f.MUAF.isEmpty()) s.addClause(QStringLiteral("E.MUAF"), QStringLiteral("MF"), f.MUAF);
     addSettlement(s, f.settlement);
     if (f.MUKNO) s.addClause(QStringLiteral("E.MUKNO"), QStringLiteral("MN"), *f.MUKNO);
-    s.sort = ownerOrder(f.order, declarations ? QStringLiteral("E.BHARNO") : QStringLiteral("E.EMHARNO"), !declarations);
+    setOrder(s, f.order, declarations ? QStringLiteral("E.BHARNO") : QStringLiteral("E.EMHARNO"), !declarations, type);
     return s;
 }
 
@@ -197,7 +215,7 @@ ListStatement plotListStatement(const PlotListFilter& f, db::DbType type)
     if (!f.MUAF.isEmpty()) s.addClause(QStringLiteral("E.MUAF"), QStringLiteral("MF"), f.MUAF);
     if (f.MUKNO) s.addClause(QStringLiteral("E.MUKNO"), QStringLiteral("MN"), *f.MUKNO);
     addSettlement(s, f.settlement);
-    s.sort = ownerOrder(f.order, QStringLiteral("E.EMHARNO"), true);
+    setOrder(s, f.order, QStringLiteral("E.EMHARNO"), true, type);
     return s;
 }
 
@@ -220,7 +238,7 @@ ListStatement cleaningTaxListStatement(const CleaningTaxListFilter& f, db::DbTyp
     if (f.ITUR) s.addClause(QStringLiteral("E.ITUR"), QStringLiteral("IT"), *f.ITUR);
     if (f.ISINIF) s.addClause(QStringLiteral("E.ISINIF"), QStringLiteral("IS"), *f.ISINIF);
     if (f.KULSEK) s.addClause(QStringLiteral("E.KULSEK"), QStringLiteral("KS"), *f.KULSEK);
-    s.sort = ownerOrder(f.order, QStringLiteral("E.EMHARNO"), true);
+    setOrder(s, f.order, QStringLiteral("E.EMHARNO"), true, type);
     return s;
 }
 

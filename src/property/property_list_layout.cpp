@@ -1,6 +1,7 @@
 #include "property/property_list_layout.h"
 
 #include "property/property_list_model.h"
+#include "platform/report/renderer.h"
 
 namespace property {
 
@@ -90,6 +91,39 @@ report::PageModel renderPrintedList(const PrintedList& list, db::Connection& con
         }
     });
     return renderer.finish();
+}
+
+namespace {
+// Thrown out of the row walk when the clerk stops the print.
+struct PrintStopped {};
+} // namespace
+
+StreamedList streamPrintedList(const PrintedList& list, db::Connection& connection, const ListStatement& statement,
+                               const std::function<void(const report::PageModel&, int)>& sink,
+                               const std::function<void(ListRow&)>& complete,
+                               const std::function<bool(qint64 rows)>& progress)
+{
+    StreamedList result;
+    report::Renderer renderer(list.layout());
+    result.streamed = renderer.streamPagesTo(sink);
+    try {
+        forEachListRow(connection, statement, [&](const ListRow& read) {
+            if (complete) {
+                ListRow r = read;
+                complete(r);
+                renderer.addRow(list.values(r));
+            } else {
+                renderer.addRow(list.values(read));
+            }
+            ++result.rows;
+            if (progress && result.rows % 250 == 0 && !progress(result.rows)) throw PrintStopped{};
+        });
+    } catch (const PrintStopped&) {
+        return result;
+    }
+    result.model = renderer.finish();
+    result.finished = true;
+    return result;
 }
 
 } // namespace property

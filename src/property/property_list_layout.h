@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/page_model.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/standard_header.h"
 
@@ -44,7 +45,6 @@ struct PrintedList {
 } // namespace property
 
 namespace db { class Connection; }
-namespace report { struct PageModel; }
 
 namespace property {
 
@@ -54,5 +54,20 @@ class ListStatement;
 report::PageModel renderPrintedList(const PrintedList& list, db::Connection& connection,
                                     const ListStatement& statement,
                                     const std::function<void(ListRow&)>& complete = {});
+
+// The same print handed to `sink` a page at a time as the rows are read, so a list of the whole
+// city is never held whole (memory stays at one page). `progress` is told the rows read every few
+// hundred rows and stops the print when it returns false. A layout that prints the page count
+// cannot be streamed: its whole model is returned instead (streamed false).
+struct StreamedList {
+    bool finished = false;       // false: stopped by `progress`
+    bool streamed = false;       // the pages went to the sink; otherwise `model` holds them
+    qint64 rows = 0;
+    report::PageModel model;
+};
+StreamedList streamPrintedList(const PrintedList& list, db::Connection& connection, const ListStatement& statement,
+                               const std::function<void(const report::PageModel&, int)>& sink,
+                               const std::function<void(ListRow&)>& complete = {},
+                               const std::function<bool(qint64 rows)>& progress = {});
 
 } // namespace property

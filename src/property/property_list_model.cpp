@@ -119,7 +119,35 @@ void PropertyListModel::run(db::Connection& connection, ListStatement statement)
 
 QList<ListRow> PropertyListModel::readPage()
 {
-    const ListStatement::Page page = statement_.pageAfter(lastKeys_, pageRows_, connection_->type());
+    if (!statement_.window) return readPageWithin(QVariant(), true);
+    // A window of owners from the page's first owner on, widened until it holds a page or
+    // reaches the last owner: owners without a listed property count in the window but add no
+    // rows.
+    const QVariant from = lastKeys_.isEmpty() ? QVariant() : lastKeys_.first();
+    for (int owners = pageRows_;; owners *= 4) {
+        const ListStatement::Page probe = statement_.windowProbe(from, owners, connection_->type());
+        db::Query q(*connection_, probe.sql);
+        q.bind(probe.params).exec();
+        QVariant last;
+        int found = 0;
+        while (q.next()) {
+            last = q.value(0);
+            ++found;
+        }
+        const bool lastOwner = found < owners;
+        const QVariantList keysBefore = lastKeys_;
+        const int pagesBefore = pagesRead_;
+        QList<ListRow> read = readPageWithin(lastOwner ? QVariant() : last, lastOwner);
+        if (read.size() >= pageRows_ || lastOwner) return read;
+        // Too few rows in the window: read it again, wider.
+        lastKeys_ = keysBefore;
+        pagesRead_ = pagesBefore;
+    }
+}
+
+QList<ListRow> PropertyListModel::readPageWithin(const QVariant& windowEnd, bool mayEnd)
+{
+    const ListStatement::Page page = statement_.pageAfter(lastKeys_, pageRows_, connection_->type(), windowEnd);
     db::Query q(*connection_, page.sql);
     q.bind(page.params).exec();
     const QSqlRecord record = q.raw().record();
@@ -139,7 +167,7 @@ QList<ListRow> PropertyListModel::readPage()
         read.append(std::move(r));
     }
     ++pagesRead_;
-    if (read.size() < pageRows_ || keys == 0) atEnd_ = true;
+    if (mayEnd && (read.size() < pageRows_ || keys == 0)) atEnd_ = true;
     if (!read.isEmpty()) lastKeys_ = last;
     return read;
 }

@@ -100,6 +100,9 @@ public:
 private:
     // Reads the next page and moves the list's place on; raises on failure, the place kept.
     QList<ListRow> readPage();
+    // One page read after the last row, kept to the owners up to `windowEnd` (null: no bound);
+    // with `mayEnd` a short page ends the list.
+    QList<ListRow> readPageWithin(const QVariant& windowEnd, bool mayEnd);
     void append(QList<ListRow> read);
 
     QList<Column> columns_;

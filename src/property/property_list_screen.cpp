@@ -1,6 +1,7 @@
 #include "property/property_list_screen.h"
 
 #include "platform/db/connection.h"
+#include "platform/report/page_stream.h"
 #include "platform/report/print_dialogs.h"
 #include "property/property_list_exports.h"
 #include "shell/excaktar.h"
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <limits>
 
 namespace property {
@@ -436,6 +438,40 @@ void PropertyListScreen::printWith(const std::function<report::PageModel()>& ren
     const report::PageModel pages = render();
     PrintingFlag printing(settings_.PrintingInProgress);
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+}
+
+void PropertyListScreen::printList(const PrintedList& list, const ListStatement& statement,
+                                   const std::function<void(ListRow&)>& complete)
+{
+    if (settings_.ETANIM.ONIZ == QLatin1String("E")) {
+        printWith([&] { return renderPrintedList(list, connection(), statement, complete); });
+        return;
+    }
+    // Straight to the printer: set up before the first row is read, a page at a time after.
+    report::DirectPrint print(list.layout());
+    if (!print.setUp()) return;
+    std::unique_ptr<QProgressDialog> dialog;
+    std::function<bool(qint64)> progress = printProgressHook;
+    if (!progress) {
+        dialog = std::make_unique<QProgressDialog>(QStringLiteral("Liste yazdırılıyor..."), QStringLiteral("Vazgeç"), 0,
+                                                   0, this);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(500);
+        QProgressDialog* p = dialog.get();
+        progress = [p](qint64 rows) {
+            p->setLabelText(QStringLiteral("Liste yazdırılıyor... %1 kayıt").arg(countText(rows)));
+            QCoreApplication::processEvents();
+            return !p->wasCanceled();
+        };
+    }
+    PrintingFlag printing(settings_.PrintingInProgress);
+    const StreamedList done = streamPrintedList(list, connection(), statement, print.sink(), complete, progress);
+    if (!done.finished) {
+        print.abort();
+        return;
+    }
+    if (!done.streamed) print.printWhole(done.model);
+    print.end();
 }
 
 QString PropertyListScreen::exportGrid()

@@ -2,6 +2,7 @@
 
 #include "platform/report/page_model.h"
 #include "property/property_list_lookups.h"
+#include "property/property_list_layout.h"
 #include "property/property_list_model.h"
 #include "property/property_list_statement.h"
 #include "shell/zform.h"
@@ -68,6 +69,9 @@ public:
     PropertyListScreen(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
     ~PropertyListScreen() override;
 
+    // Tests replace the direct print's progress window: told the rows read, false stops the print.
+    std::function<bool(qint64 rows)> printProgressHook;
+
     QGroupBox* FilterPanel = nullptr;
     QToolButton* SBISLEM = nullptr;     // the query button
     QTableView* DBGrid1 = nullptr;
@@ -130,6 +134,11 @@ protected:
     QHBoxLayout* buttonRow() const { return buttons_; }
     // Runs a print with PrintingInProgress set while its preview is up.
     void printWith(const std::function<report::PageModel()>& render);
+    // A list of any length: printed directly (ONIZ not "E") it goes to the printer a page at a
+    // time as its rows are read, in flat memory, with a progress window whose "Vazgeç" stops the
+    // print run; the preview keeps the whole document, as it pages back and forth.
+    void printList(const PrintedList& list, const ListStatement& statement,
+                   const std::function<void(ListRow&)>& complete = {});
 
     void setColumns(QList<PropertyListModel::Column> columns);
     void setRowCompleter(std::function<void(ListRow&)> completer);

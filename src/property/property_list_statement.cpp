@@ -82,11 +82,27 @@ QString ListStatement::countSql() const
 
 ListStatement::Page ListStatement::pageAfter(const QVariantList& after, int rows, db::DbType type) const
 {
+    return pageAfter(after, rows, type, QVariant());
+}
+
+ListStatement::Page ListStatement::pageAfter(const QVariantList& after, int rows, db::DbType type,
+                                             const QVariant& windowEnd) const
+{
+    const bool windowed = window && windowEnd.isValid() && !windowEnd.isNull();
     Page page;
     page.params = params_;
     QString select = QStringLiteral("SELECT ") + columns;
     for (int i = 0; i < sort.size(); ++i) select += QStringLiteral(",%1 K%2").arg(sortExpression(sort[i], type)).arg(i);
-    QString sql = select + body(joins);
+    QStringList pageJoins = joins;
+    // Within a window the owner leads: the property's rows are found by its own owner column.
+    if (window)
+        for (QString& j : pageJoins) j.replace(QStringLiteral("E.MUKNO+0"), QStringLiteral("E.MUKNO"));
+    QString sql = select + body(pageJoins);
+    if (windowed) {
+        sql += (where_.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + window->column +
+               QStringLiteral("<=:WEND");
+        page.params.append({QStringLiteral("WEND"), windowEnd});
+    }
 
     if (!after.isEmpty() && after.size() == sort.size()) {
         // (k0, k1, ...) > (v0, v1, ...), written out key by key; the first key's lower bound
@@ -105,13 +121,32 @@ ListStatement::Page ListStatement::pageAfter(const QVariantList& after, int rows
         page.params.append({keyParam(0, 'c'), after[0]});
         if (n > 1) condition += QStringLiteral(" AND ") + tail;
         else condition = tail;
-        sql += (where_.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QLatin1Char('(') + condition +
-               QLatin1Char(')');
+        sql += (where_.isEmpty() && !windowed ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QLatin1Char('(') +
+               condition + QLatin1Char(')');
     }
     const QString order = orderBy(type);
     if (!order.isEmpty()) sql += QLatin1Char(' ') + order;
 
     const QString limit = QString::number(std::max(1, rows));
+    switch (type) {
+    case db::DbType::Oracle: page.sql = QStringLiteral("SELECT * FROM (%1) WHERE ROWNUM<=%2").arg(sql, limit); break;
+    case db::DbType::SqlServer: page.sql = QStringLiteral("SELECT TOP %1 ").arg(limit) + sql.mid(7); break;
+    default: page.sql = sql + QStringLiteral(" ROWS ") + limit; break;
+    }
+    return page;
+}
+
+ListStatement::Page ListStatement::windowProbe(const QVariant& from, int owners, db::DbType type) const
+{
+    Page page;
+    if (!window) return page;
+    QString sql = window->probe;
+    if (from.isValid() && !from.isNull()) {
+        sql += QStringLiteral(" WHERE ") + window->key + QStringLiteral(">=:WLO");
+        page.params.append({QStringLiteral("WLO"), from});
+    }
+    sql += QStringLiteral(" ORDER BY ") + window->key;
+    const QString limit = QString::number(std::max(1, owners));
     switch (type) {
     case db::DbType::Oracle: page.sql = QStringLiteral("SELECT * FROM (%1) WHERE ROWNUM<=%2").arg(sql, limit); break;
     case db::DbType::SqlServer: page.sql = QStringLiteral("SELECT TOP %1 ").arg(limit) + sql.mid(7); break;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 namespace property {
 
 // The statement of a property list screen, assembled the way every list of the property
@@ -35,6 +37,19 @@ public:
         bool nullableText = false;
     };
     QList<SortKey> sort;
+
+    // A sort led by a column of the owner's tables (the registry number): the engine would sort
+    // the whole list before its first row. A page is then read within a window of owners: `probe`
+    // reads the owners' key values in order through their own table's index (with
+    // " WHERE <key>>=:WLO" added for a lower bound and the row count after it), and the page keeps
+    // to the owners up to the window's last one, joined from the owner inward (the property's
+    // columns without "+0", so its own index finds each owner's rows).
+    struct OwnerWindow {
+        QString probe;    // "SELECT TEKSICNO W FROM SICIL"
+        QString key;      // "TEKSICNO", as the probe's table names it
+        QString column;   // "MK.TEKSICNO", the list's first sort key
+    };
+    std::optional<OwnerWindow> window;
 
     // Starts the WHERE line anew with the base condition (without "WHERE") and its values, or
     // leaves it empty.
@@ -66,6 +81,11 @@ public:
         db::Params params;
     };
     Page pageAfter(const QVariantList& after, int rows, db::DbType type) const;
+    // The same page kept to the owners whose window key is at most `windowEnd` (see window).
+    Page pageAfter(const QVariantList& after, int rows, db::DbType type, const QVariant& windowEnd) const;
+    // The probe of the window: the key values of `owners` owners from `from` on (inclusive;
+    // null: from the first).
+    Page windowProbe(const QVariant& from, int owners, db::DbType type) const;
 
     // The number of rows of the list, by the count statement.
     qint64 count(db::Connection& connection) const;

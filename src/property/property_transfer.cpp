@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "property/owner_change.h"
 #include "property/property_copy.h"
 #include "property/property_record.h"
 #include "shell/audit.h"
@@ -104,22 +105,23 @@ int transferProperties(db::Connection& connection, const shell::GlobalSettings& 
     if (transferRefusal(request) != TransferRefusal::None)
         throw std::invalid_argument("transfer without a target of its own");
     db::Transaction unit(connection);
+    // A property given to a taxpayer another desk deleted meanwhile would drop out of every list.
+    if (!lockNewOwner(connection, request.toMUKNO)) throw db::DbError(kTargetMissingMessage);
+    const OwnerChange change{request.toMUKNO, QStringLiteral("S"), at.date()};
     int done = 0;
     for (const TransferItem& item : items) {
+        const auto kind = propertyKindFromCode(item.EMTUR);
         if (request.mode == TransferMode::Move) {
-            const int changed = connection.exec(
-                "UPDATE ZERPA SET EDNED='S',EDTAR=:TAR,MUKNO=:MK WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN",
-                {{"TAR", at.date()}, {"MK", request.toMUKNO}, {"MN", request.fromMUKNO}, {"ET", item.EMTUR},
-                 {"EHN", item.EMHARNO}});
             // A property that another desk moved or deleted meanwhile is not reported as moved.
-            if (changed != 1) throw db::DbError(kPropertyMissingMessage);
+            if (!kind || moveToNewOwner(connection, request.fromMUKNO, *kind, item.EMHARNO, change, false) != 1)
+                throw db::DbError(kPropertyMissingMessage);
         } else {
-            const auto kind = propertyKindFromCode(item.EMTUR);
             const auto source = kind ? loadProperty(connection, request.fromMUKNO, *kind, item.EMHARNO) : std::nullopt;
             if (!source) throw db::DbError(kPropertyMissingMessage);
             const qint64 number = connection.nextGeneratorValue(QStringLiteral("EMHARNO"));
-            insertPropertyCopy(connection, transferCopy(*source, request.toMUKNO, number, settings.ETANIM.THK, at.date()),
-                               CopyColumns::Standard);
+            insertNewOwnerCopy(connection,
+                               newOwnerRow(transferCopy(*source, request.toMUKNO, number, settings.ETANIM.THK, at.date()),
+                                           change));
         }
         ++done;
     }

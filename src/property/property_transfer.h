@@ -65,9 +65,11 @@ enum class TransferRefusal { None, NoTarget, SameTaxpayer };
 TransferRefusal transferRefusal(const TransferRequest& request);
 
 // Transfers the properties in their order with the audit record, in one unit of work; a
-// failure undoes all of it and raises. A move changes the row's taxpayer, its acquisition kind
-// to "S" and its date to `today`, and must find the row; a copy reads the source row and inserts
-// the property-row copy for the target with a new property number and the source's serial.
+// failure undoes all of it and raises. The target must still exist (his row is locked for the
+// unit). Both modes are a change of owner (owner_change.h): acquisition kind "S", EDTAR and IKTAR
+// the day of the transfer. A move changes the row's taxpayer and must find the row; a copy reads
+// the source row and inserts the new owner's copy with a new property number and the source's
+// serial.
 // Returns how many properties were transferred. Raises std::invalid_argument for a refused
 // request (nothing written).
 int transferProperties(db::Connection& connection, const shell::GlobalSettings& settings,
@@ -87,6 +89,7 @@ inline const QString kTransferQuestion =
     QStringLiteral("DİKKAT! Bu ZERPA Bilgileri Seçilen Yeni Mükellefe Kopyalanacaktır. Onaylıyormusunuz.?");
 inline const QString kTransferDoneMessage = QStringLiteral("MÜKELLEF Aktarma işlemi Tamamlandı..");
 inline const QString kTransferFailedMessage = QStringLiteral("DİKKAT! Hata oluşturuğundan Aktarma işlemi Tamamlanamadı..");
+inline const QString kTargetMissingMessage = QStringLiteral("DİKKAT! Aktarılacak Mükellef Kaydı Bulunamadı..");
 inline const QString kSameTaxpayerMessage = QStringLiteral("DİKKAT! Zerpa Aynı Mükellefe Aktarılamaz..");
 
 } // namespace property

@@ -4,8 +4,10 @@
 #include "common/money.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "property/owner_change.h"
 #include "property/property_copy.h"
 #include "property/property_record.h"
+#include "property/sale_trace.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -189,6 +191,7 @@ QString saleProblemMessage(SaleProblem problem)
     case SaleProblem::BadDate: return QStringLiteral("DİKKAT! Tarih Hatalı..");
     case SaleProblem::NoProperty: return QStringLiteral("DİKKAT! Satılacak Zerpaı Belirtmelisiniz.");
     case SaleProblem::SellerIsBuyer: return QStringLiteral("DİKKAT! Alıcı ve Satıcı Aynı Olamaz");
+    case SaleProblem::SameBuyerTwice: return QStringLiteral("DİKKAT! Aynı Alıcı Birden Fazla Satırda Seçilmiş.");
     case SaleProblem::BadBuyerShare: return QStringLiteral("DİKKAT! Alıcı Hisse Miktarı Hatalı..");
     case SaleProblem::BadRest: return QStringLiteral("DİKKAT! Satıcı Hisse Miktarı Hatalı..");
     case SaleProblem::NotWhole: return QStringLiteral("DİKKAT! Satılacak zerpa hissesi TAM olmalıdır.");
@@ -270,9 +273,20 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
     result.SATFISNO = connection.nextGeneratorValue(QStringLiteral("SATFISNO"));
     db::Transaction unit(connection);
     try {
-        if (!demolished && !taxpayerExists(connection, sale.buyer)) throw SaleStopped{SaleProblem::TaxpayerMissing};
+        if (!demolished && !lockNewOwner(connection, sale.buyer)) throw SaleStopped{SaleProblem::TaxpayerMissing};
+        const OwnerChange change{sale.buyer, letter, date};
         for (const SaleItem& item : sale.items) {
             const db::Params key{{"MN", sale.seller}, {"ET", code(item.kind)}, {"EHN", item.EMHARNO}};
+            // The seller's row as it was, so that a reversal can give back exactly that.
+            const std::optional<PropertyRow> before = loadProperty(connection, sale.seller, item.kind, item.EMHARNO);
+            if (!before || before->text("KAPALI") == QLatin1String("E"))
+                throw SaleStopped{demolished || sale.mode == SaleMode::Move ? SaleProblem::PropertyMissing
+                                                                           : SaleProblem::SourceChanged};
+            SaleTrace trace = traceOfSellerRow(result.SATFISNO, item.EMHARNO,
+                                               demolished                    ? SaleAction::Closed
+                                               : sale.mode == SaleMode::Move ? SaleAction::Moved
+                                                                             : SaleAction::Copied,
+                                               *before);
             if (demolished) {
                 // A demolished property leaves the register: the seller's row is closed on the
                 // sale date (and reopened by the reversal) instead of going to taxpayer 0.
@@ -283,26 +297,13 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
                                     p) != 1)
                     throw SaleStopped{SaleProblem::PropertyMissing};
             } else if (sale.mode == SaleMode::Move) {
-                db::Params p = key;
-                p.append({"ED", letter});
-                p.append({"TAR", date});
-                p.append({"IKT", date});
-                p.append({"MK", sale.buyer});
-                if (connection.exec("UPDATE ZERPA SET EDNED=:ED,EDTAR=:TAR,IKTAR=:IKT,MUKNO=:MK"
-                                    " WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN AND KAPALI<>'E'",
-                                    p) != 1)
+                if (moveToNewOwner(connection, sale.seller, item.kind, item.EMHARNO, change, true) != 1)
                     throw SaleStopped{SaleProblem::PropertyMissing};
             } else {
-                const std::optional<PropertyRow> source = loadProperty(connection, sale.seller, item.kind, item.EMHARNO);
-                if (!source || source->text("KAPALI") == QLatin1String("E"))
-                    throw SaleStopped{SaleProblem::SourceChanged};
                 const qint64 number = connection.nextGeneratorValue(QStringLiteral("EMHARNO"));
-                PropertyRow copy = saleCopy(*source, sale.buyer, number, settings.ETANIM.THK, at.date());
-                // The buyer's copy carries the sale, as a moved row does.
-                copy.set("EDNED", letter);
-                copy.set("EDTAR", date);
-                copy.set("IKTAR", date);
-                insertPropertyCopy(connection, copy, CopyColumns::Standard);
+                insertNewOwnerCopy(connection,
+                                   newOwnerRow(saleCopy(*before, sale.buyer, number, settings.ETANIM.THK, at.date()), change));
+                trace.buyerEMHARNO = number;
                 db::Params p = key;
                 p.append({"KT", at.date()});
                 if (connection.exec("UPDATE ZERPA SET KAPALI='E', KAPTAR=:KT"
@@ -310,6 +311,7 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
                                     p) != 1)
                     throw SaleStopped{SaleProblem::SourceChanged};
             }
+            writeSaleTrace(connection, trace);
             sales_detail::insertSaleRow(connection, result.SATFISNO, sale.kind, sale.YEVNO, date, sale.seller,
                                         demolished ? 0 : sale.buyer, sale.DUZ, settings.LoggedInUserNo,
                                         kWholeSaleNote, item.kind, item.EMHARNO);

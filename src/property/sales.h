@@ -116,6 +116,7 @@ enum class SaleProblem {
     NoProperty,        // "DİKKAT! Satılacak Zerpaı Belirtmelisiniz."
     NoBuyerShares,     // "DİKKAT! Alıcı Mükellefi Belirtmelisiniz."
     SellerIsBuyer,     // "DİKKAT! Alıcı ve Satıcı Aynı Olamaz"
+    SameBuyerTwice,    // "DİKKAT! Aynı Alıcı Birden Fazla Satırda Seçilmiş."
     BadBuyerShare,     // "DİKKAT! Alıcı Hisse Miktarı Hatalı.."
     BadRest,           // "DİKKAT! Satıcı Hisse Miktarı Hatalı.."
     NotWhole,          // "DİKKAT! Satılacak zerpa hissesi TAM olmalıdır."
@@ -142,7 +143,7 @@ struct SaleSaved {
 // "F5-Kayıt" after the question: the checks again, a new sale number, and in one unit of work
 // for every item in order: "Taşı" gives the row to the buyer with the sale's letter and date;
 // "Kopyala" inserts the buyer's copy (serial 0, EDNED the sale's letter, EDTAR = IKTAR the sale
-// date) and closes the seller's row on the day of the save; "Yıkık" closes the seller's row on the
+// date, every carried column of the seller's row, owner_change.h) and closes the seller's row on the day of the save; "Yıkık" closes the seller's row on the
 // sale date in either mode. One SATIS row per item ("TAM SATIŞ", the item's own number), then
 // the audit record. A row that is not where it should be stops the sale and rolls back all of
 // it; a database failure is raised (db::DbError) with nothing written.

@@ -4,7 +4,15 @@
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
+#include "common/codes.h"
+#include "property/property_record.h"
+#include "property/sale_trace.h"
+
 #include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
 
 namespace property {
 
@@ -12,24 +20,8 @@ namespace {
 
 struct ReversalStopped {
     ReversalProblem problem;
+    QString detail = {};
 };
-
-QString partyName(db::Connection& connection, QHash<qint64, QString>& cache, qint64 MUKNO)
-{
-    const auto it = cache.constFind(MUKNO);
-    if (it != cache.constEnd()) return *it;
-    auto q = connection.prepare("SELECT TUR,ADI,SOYADI,KURUM FROM SICIL S"
-                                " JOIN MUKELLEF M ON(M.TEKSICNO=S.TEKSICNO)"
-                                " WHERE MUKNO=:MK");
-    q.bind("MK", MUKNO).exec();
-    QString name;
-    if (q.next())
-        name = q.value("TUR").toString() != QLatin1String("G")
-                   ? q.value("KURUM").toString()
-                   : q.value("ADI").toString() + " " + q.value("SOYADI").toString();
-    cache.insert(MUKNO, name);
-    return name;
-}
 
 } // namespace
 
@@ -60,29 +52,45 @@ SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter)
 
 QList<SalesLine> readSalesList(db::Connection& connection, const SalesFilter& filter)
 {
+    // The lines and both parties' names in one statement: a lookup per taxpayer made a month of
+    // 100,000 sales take seconds, and "Tümü" more than a minute.
     const SalesStatement s = salesListStatement(connection.type(), filter);
-    QList<SalesLine> lines;
-    {
-        auto q = connection.prepare(s.sql);
-        q.bind(s.params).exec();
-        while (q.next()) {
-            SalesLine l;
-            l.SATFISNO = q.value("SATFISNO").toLongLong();
-            l.ISTUR = q.value("ISTUR").toString();
-            l.SMUKNO = q.value("SMUKNO").toLongLong();
-            l.ISLTAR = q.value("ISLTAR").toDate();
-            l.YEVNO = q.value("YEVNO").toString();
-            l.AMUKNO = q.value("AMUKNO").toLongLong();
-            lines.append(l);
-        }
+    const qsizetype orderAt = s.sql.lastIndexOf(QStringLiteral(" ORDER BY "));
+    const QString lines = s.sql.left(orderAt);
+    const QString order = s.sql.mid(orderAt + 10).trimmed();
+    const QString sql =
+        QStringLiteral("SELECT G.SATFISNO,G.ISTUR,G.SMUKNO,G.ISLTAR,G.YEVNO,G.AMUKNO,"
+                       "S1.TUR STUR,S1.ADI SADI,S1.SOYADI SSOYADI,S1.KURUM SKURUM,"
+                       "S2.TUR ATUR,S2.ADI AADI,S2.SOYADI ASOYADI,S2.KURUM AKURUM FROM (") +
+        lines +
+        QStringLiteral(") G"
+                       " LEFT JOIN MUKELLEF M1 ON(M1.MUKNO=G.SMUKNO) LEFT JOIN SICIL S1 ON(S1.TEKSICNO=M1.TEKSICNO)"
+                       " LEFT JOIN MUKELLEF M2 ON(M2.MUKNO=G.AMUKNO) LEFT JOIN SICIL S2 ON(S2.TEKSICNO=M2.TEKSICNO)"
+                       " ORDER BY G.") +
+        order;
+    const auto name = [](const db::Query& q, const char* prefix) {
+        const QString p = QString::fromLatin1(prefix);
+        // KURUM unless the person is "G"; empty for a number without a taxpayer.
+        return q.value(p + "TUR").toString() != QLatin1String("G")
+                   ? q.value(p + "KURUM").toString()
+                   : q.value(p + "ADI").toString() + " " + q.value(p + "SOYADI").toString();
+    };
+    QList<SalesLine> result;
+    auto q = connection.prepare(sql);
+    q.bind(s.params).exec();
+    while (q.next()) {
+        SalesLine l;
+        l.SATFISNO = q.value("SATFISNO").toLongLong();
+        l.ISTUR = q.value("ISTUR").toString();
+        l.SMUKNO = q.value("SMUKNO").toLongLong();
+        l.ISLTAR = q.value("ISLTAR").toDate();
+        l.YEVNO = q.value("YEVNO").toString();
+        l.AMUKNO = q.value("AMUKNO").toLongLong();
+        l.sellerName = name(q, "S");
+        l.buyerName = name(q, "A");
+        result.append(l);
     }
-    // One lookup per taxpayer rather than two per line: a seller usually sells more than once.
-    QHash<qint64, QString> names;
-    for (SalesLine& l : lines) {
-        l.sellerName = partyName(connection, names, l.SMUKNO);
-        l.buyerName = partyName(connection, names, l.AMUKNO);
-    }
-    return lines;
+    return result;
 }
 
 QString saleLineKindText(const QString& ISTUR)
@@ -98,21 +106,136 @@ QString reversalProblemMessage(ReversalProblem problem)
     case ReversalProblem::SaleMissing: return QStringLiteral("DİKKAT! Satış Kaydı Bulunamadı..");
     case ReversalProblem::PropertyMissing:
         return QStringLiteral("DİKKAT! Satılan Zerpa Kaydı Satıştaki Yerinde Bulunamadığından Satış Geri Alınamadı.");
+    case ReversalProblem::BuyerDeclared:
+        return QStringLiteral("DİKKAT! Alıcının bu taşınmaz için beyan/tahakkuk kayıtları var. Önce bunlar silinmeli..");
     }
     return {};
 }
 
-ReversalProblem reverseSale(db::Connection& connection, const SalesLine& line, const shell::GlobalSettings& settings,
-                            const QDateTime& at)
+QList<int> declaredYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear)
 {
-    struct SaleRow {
-        QString ISTUR;
-        QString EMTUR;
-        qint64 EMHARNO = 0;
-        qint64 SMUKNO = 0;
-        qint64 AMUKNO = 0;
-        QVariant ISLTAR;
-    };
+    QSet<int> years;
+    {
+        auto q = connection.prepare(QStringLiteral("SELECT DISTINCT YIL FROM BEYAN"
+                                                   " WHERE MUKNO=:MN AND EMHARNO=:EHN AND YIL>=:YL"));
+        q.bind({{"MN", MUKNO}, {"EHN", EMHARNO}, {"YL", fromYear}}).exec();
+        while (q.next()) years.insert(q.value(0).toInt());
+    }
+    {
+        // The lines of the accruals made from the property's declarations, whatever became of
+        // the declaration rows since.
+        auto q = connection.prepare(QStringLiteral(
+            "SELECT DISTINCT T.YIL FROM THKTHS T WHERE T.TUR=" ZERPA_OWN_TUR " AND T.MUKNO=:MN AND T.THKFISNO IN"
+            " (SELECT B.THKFISNO FROM BEYAN B WHERE B.MUKNO=:MN2 AND B.EMHARNO=:EHN AND B.THKFISNO>0)"));
+        q.bind({{"MN", MUKNO}, {"MN2", MUKNO}, {"EHN", EMHARNO}}).exec();
+        while (q.next()) {
+            bool ok = false;
+            const int year = q.value(0).toString().trimmed().toInt(&ok);
+            if (ok && year >= fromYear) years.insert(year);
+        }
+    }
+    QList<int> list(years.cbegin(), years.cend());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+namespace {
+
+struct SaleRow {
+    QString ISTUR;
+    QString EMTUR;
+    qint64 EMHARNO = 0;
+    qint64 SMUKNO = 0;
+    qint64 AMUKNO = 0;
+    QVariant ISLTAR;
+    std::optional<SaleTrace> trace;
+
+    // The row the buyer holds after the sale.
+    qint64 buyersRow() const { return trace ? trace->buyerEMHARNO : EMHARNO; }
+};
+
+void requireOne(int changed)
+{
+    if (changed != 1) throw ReversalStopped{ReversalProblem::PropertyMissing};
+}
+
+// A row of a sale recorded before traces were kept: given back from its buyer, or reopened.
+void undoUntraced(db::Connection& connection, const SaleRow& r)
+{
+    if (r.ISTUR != QLatin1String("Y")) {
+        // Each row goes back from its own buyer: a share sale has one buyer per row.
+        requireOne(connection.exec("UPDATE ZERPA SET EDNED=:ED,EDTAR=:TAR,IKTAR=:IKT,MUKNO=:MK"
+                                   " WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN",
+                                   {{"ED", QString("")},
+                                    {"TAR", r.ISLTAR},
+                                    {"IKT", r.ISLTAR},
+                                    {"MK", r.SMUKNO},
+                                    {"MN", r.AMUKNO},
+                                    {"ET", r.EMTUR},
+                                    {"EHN", r.EMHARNO}}));
+    } else {
+        requireOne(connection.exec("UPDATE ZERPA SET KAPALI='H', KAPTAR=NULL"
+                                   " WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN AND KAPALI='E'",
+                                   {{"MN", r.SMUKNO}, {"ET", r.EMTUR}, {"EHN", r.EMHARNO}}));
+    }
+}
+
+void reopenSellersRow(db::Connection& connection, const SaleTrace& t)
+{
+    requireOne(connection.exec("UPDATE ZERPA SET KAPALI='H', KAPTAR=:KT"
+                               " WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN AND KAPALI='E'",
+                               {{"KT", t.KAPTAR}, {"MN", t.sellerMUKNO}, {"ET", t.EMTUR}, {"EHN", t.sellerEMHARNO}}));
+}
+
+void deleteBuyersRow(db::Connection& connection, const SaleRow& r)
+{
+    requireOne(connection.exec("DELETE FROM ZERPA WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN",
+                               {{"MN", r.AMUKNO}, {"ET", r.EMTUR}, {"EHN", r.buyersRow()}}));
+}
+
+// The seller's row of a share sale as it was before: its shares and areas back, or the row made
+// again from a buyer's copy (which carries every other column, owner_change.h) when the sale
+// deleted it.
+void restoreShareSeller(db::Connection& connection, const SaleTrace& t, const PropertyRow& aBuyersCopy)
+{
+    const std::optional<PropertyKind> kind = propertyKindFromCode(t.EMTUR);
+    if (!kind) throw ReversalStopped{ReversalProblem::PropertyMissing};
+    if (loadProperty(connection, t.sellerMUKNO, *kind, t.sellerEMHARNO)) {
+        requireOne(connection.exec("UPDATE ZERPA SET HISNIS1=:H1,HISNIS2=:H2,HESM2=:HM,HBYUZ=:HB"
+                                   " WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN",
+                                   {{"H1", t.HISNIS1}, {"H2", t.HISNIS2}, {"HM", t.HESM2}, {"HB", t.HBYUZ},
+                                    {"MN", t.sellerMUKNO}, {"ET", t.EMTUR}, {"EHN", t.sellerEMHARNO}}));
+        return;
+    }
+    PropertyRow row = aBuyersCopy;
+    row.set(QStringLiteral("MUKNO"), t.sellerMUKNO);
+    row.set(QStringLiteral("EMHARNO"), t.sellerEMHARNO);
+    const QList<QPair<QString, QVariant>> kept = {
+        {"EDNED", t.EDNED},     {"EDTAR", t.EDTAR},     {"IKTAR", t.IKTAR}, {"KAPTAR", t.KAPTAR},
+        {"EMSIRNO", t.EMSIRNO}, {"HISNIS1", t.HISNIS1}, {"HISNIS2", t.HISNIS2}, {"HESM2", t.HESM2},
+        {"HBYUZ", t.HBYUZ},     {"DUZ", t.DUZ},         {"KAYTAR", t.KAYTAR}, {"BEYSIRNO", t.BEYSIRNO},
+        {"YZDUR", t.YZDUR}};
+    for (const auto& [column, value] : kept) {
+        const PropertyColumn* c = propertyColumn(column);
+        if (value.isNull()) row.set(column, c->type == ColumnType::Text ? nullText() : QVariant());
+        else if (c->type == ColumnType::Text) row.set(column, value.toString());
+        else if (c->type == ColumnType::Date) row.set(column, value.toDate());
+        else if (c->type == ColumnType::Floating) row.set(column, value.toDouble());
+        else row.set(column, value.toLongLong());
+    }
+    // The sold row was open.
+    row.set(QStringLiteral("KAPALI"), QStringLiteral("H"));
+    QStringList columns;
+    for (const PropertyColumn& c : propertyColumns()) columns << c.name;
+    insertPropertyRow(connection, row, columns);
+}
+
+} // namespace
+
+ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, const shell::GlobalSettings& settings,
+                         const QDateTime& at)
+{
+    ReversalOutcome outcome;
     db::Transaction unit(connection);
     try {
         QList<SaleRow> rows;
@@ -122,32 +245,78 @@ ReversalProblem reverseSale(db::Connection& connection, const SalesLine& line, c
             q.bind("ST", line.SATFISNO).exec();
             while (q.next())
                 rows.append({q.value("ISTUR").toString(), q.value("EMTUR").toString(), q.value("EMHARNO").toLongLong(),
-                             q.value("SMUKNO").toLongLong(), q.value("AMUKNO").toLongLong(), q.value("ISLTAR")});
+                             q.value("SMUKNO").toLongLong(), q.value("AMUKNO").toLongLong(), q.value("ISLTAR"),
+                             std::nullopt});
         }
         if (rows.isEmpty()) throw ReversalStopped{ReversalProblem::SaleMissing};
+        for (SaleRow& r : rows) {
+            r.trace = readSaleTrace(connection, line.SATFISNO, r.EMHARNO);
+            // The seller as SATIS names him now: a taxpayer renumbered since the sale moved his
+            // SATIS rows, not the trace.
+            if (r.trace) r.trace->sellerMUKNO = r.SMUKNO;
+        }
+
+        // Nothing is changed while a buyer still holds what was declared or accrued from the sale.
+        QMap<qint64, QSet<int>> held;
         for (const SaleRow& r : rows) {
-            int changed = 0;
-            if (r.ISTUR != QLatin1String("Y")) {
-                // Each row goes back from its own buyer: a share sale has one buyer per row.
-                changed = connection.exec("UPDATE ZERPA SET EDNED=:ED,EDTAR=:TAR,IKTAR=:IKT,MUKNO=:MK"
-                                          " WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN",
-                                          {{"ED", QString("")},
-                                           {"TAR", r.ISLTAR},
-                                           {"IKT", r.ISLTAR},
-                                           {"MK", r.SMUKNO},
-                                           {"MN", r.AMUKNO},
-                                           {"ET", r.EMTUR},
-                                           {"EHN", r.EMHARNO}});
-            } else {
-                changed = connection.exec("UPDATE ZERPA SET KAPALI='H', KAPTAR=NULL"
-                                          " WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN AND KAPALI='E'",
-                                          {{"MN", r.SMUKNO}, {"ET", r.EMTUR}, {"EHN", r.EMHARNO}});
+            if (r.ISTUR == QLatin1String("Y") || r.AMUKNO == 0) continue;
+            const int saleYear = r.ISLTAR.toDate().year();
+            for (int year : declaredYearsOf(connection, r.AMUKNO, r.buyersRow(), saleYear)) held[r.AMUKNO].insert(year);
+        }
+        if (!held.isEmpty()) {
+            QStringList parts;
+            for (auto it = held.cbegin(); it != held.cend(); ++it) {
+                QList<int> years(it.value().cbegin(), it.value().cend());
+                std::sort(years.begin(), years.end());
+                QStringList yearTexts;
+                for (int y : years) yearTexts << QString::number(y);
+                const SaleParty buyer = readSaleParty(connection, it.key());
+                parts << QStringLiteral("Mükellef: %1 %2 - Yıllar: %3").arg(it.key()).arg(buyer.ADSOY, yearTexts.join(", "));
             }
-            if (changed != 1) throw ReversalStopped{ReversalProblem::PropertyMissing};
+            throw ReversalStopped{ReversalProblem::BuyerDeclared, parts.join('\n')};
+        }
+
+        std::optional<SaleTrace> shareSeller;
+        std::optional<PropertyRow> aBuyersCopy;
+        for (const SaleRow& r : rows) {
+            if (!r.trace) {
+                undoUntraced(connection, r);
+            } else {
+                const SaleTrace& t = *r.trace;
+                switch (t.action) {
+                case SaleAction::Moved:
+                    requireOne(connection.exec("UPDATE ZERPA SET EDNED=:ED,EDTAR=:TAR,IKTAR=:IKT,MUKNO=:MK"
+                                               " WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN",
+                                               {{"ED", t.EDNED.isNull() ? nullText() : t.EDNED},
+                                                {"TAR", t.EDTAR},
+                                                {"IKT", t.IKTAR},
+                                                {"MK", t.sellerMUKNO},
+                                                {"MN", r.AMUKNO},
+                                                {"ET", t.EMTUR},
+                                                {"EHN", t.sellerEMHARNO}}));
+                    break;
+                case SaleAction::Copied:
+                    deleteBuyersRow(connection, r);
+                    reopenSellersRow(connection, t);
+                    break;
+                case SaleAction::Closed: reopenSellersRow(connection, t); break;
+                case SaleAction::Shared: {
+                    const std::optional<PropertyRow> copy = loadPropertyByNumber(connection, r.buyersRow());
+                    if (!copy || copy->integer("MUKNO") != r.AMUKNO) throw ReversalStopped{ReversalProblem::PropertyMissing};
+                    deleteBuyersRow(connection, r);
+                    shareSeller = t;
+                    aBuyersCopy = copy;
+                    break;
+                }
+                }
+                deleteSaleTrace(connection, line.SATFISNO, r.EMHARNO);
+            }
             if (connection.exec("DELETE FROM SATIS WHERE SATFISNO=:ST AND EMHARNO=:EH",
                                 {{"ST", line.SATFISNO}, {"EH", r.EMHARNO}}) != 1)
                 throw ReversalStopped{ReversalProblem::SaleMissing};
         }
+        if (shareSeller) restoreShareSeller(connection, *shareSeller, *aBuyersCopy);
+
         const QString description = "Satıcı No:" + QString::number(line.SMUKNO) + " Fiş No:" +
                                     QString::number(line.SATFISNO) + " Tarih:" + line.ISLTAR.toString("dd.MM.yyyy") +
                                     " Alıcı:" + QString::number(line.AMUKNO);
@@ -157,9 +326,17 @@ ReversalProblem reverseSale(db::Connection& connection, const SalesLine& line, c
         unit.commit();
     } catch (const ReversalStopped& stop) {
         unit.rollback();
-        return stop.problem;
+        outcome.problem = stop.problem;
+        outcome.message = reversalProblemMessage(stop.problem);
+        if (!stop.detail.isEmpty()) outcome.message += "\n" + stop.detail;
     }
-    return ReversalProblem::None;
+    return outcome;
+}
+
+ReversalProblem reverseSale(db::Connection& connection, const SalesLine& line, const shell::GlobalSettings& settings,
+                            const QDateTime& at)
+{
+    return undoSale(connection, line, settings, at).problem;
 }
 
 } // namespace property

@@ -58,20 +58,43 @@ enum class ReversalProblem {
     None,
     SaleMissing,       // the sale was reversed meanwhile: "DİKKAT! Satış Kaydı Bulunamadı.."
     PropertyMissing,   // a row to give back or reopen is not where the sale left it
+    BuyerDeclared,     // the buyer holds declarations or ledger lines of a sold row for a year
+                       // on or after the sale: "DİKKAT! Alıcının bu taşınmaz için beyan/tahakkuk
+                       // kayıtları var. Önce bunlar silinmeli.."
 };
 QString reversalProblemMessage(ReversalProblem problem);
 
+// The years, on or after `fromYear`, for which the taxpayer holds a declaration of the property
+// (BEYAN) or a ledger line of an accrual made from one of its declarations; in order.
+QList<int> declaredYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear);
+
+struct ReversalOutcome {
+    ReversalProblem problem = ReversalProblem::None;
+    QString message;   // what the clerk is shown; empty when the sale was reversed
+};
+
 // "F10-Sil" on a line, after the question: every SATIS row of the sale number in one unit of
-// work. A row of a sale is given back from that row's own buyer to the seller (EDNED empty,
-// EDTAR and IKTAR the sale date); a row of a demolition reopens the seller's closed row. Every
-// update and delete must hit exactly one row, else the whole reversal is rolled back and the
-// problem returned. Then the audit record of the line. A database failure is raised with
-// nothing changed.
+// work. First, while nothing is changed: a buyer who holds declarations or ledger lines of a
+// row he got, for the sale's year or later, refuses the whole reversal, naming him and the years
+// (they are to be deleted first, else his tax would stay and the seller be declared again).
+// Then each row is undone as its trace (sale_trace.h) says the sale did it: a moved row goes back
+// to the seller with the acquisition it had; a buyer's copy is deleted and the seller's closed
+// row reopened with its earlier closing date; a demolition reopens the row; a share sale's
+// copies are deleted and the seller's row gets its shares and areas back, or is made again when
+// the sale deleted it. A row of a sale recorded before traces were kept is given back from its
+// buyer (EDNED empty, EDTAR and IKTAR the sale date) or, for a demolition, reopened. Every update
+// and delete must hit exactly one row, else the whole reversal is rolled back and the problem
+// returned. Then the audit record of the line. A database failure is raised with nothing changed.
+ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, const shell::GlobalSettings& settings,
+                         const QDateTime& at);
+// The same, the problem only.
 ReversalProblem reverseSale(db::Connection& connection, const SalesLine& line, const shell::GlobalSettings& settings,
                             const QDateTime& at);
 
 inline const QString kReversalQuestion =
     QStringLiteral("DİKKAT!  Bu Satış İşlemi Silinecektir. Onaylıyormusunuz");
+inline const QString kReversalFailedMessage =
+    QStringLiteral("DİKKAT! Satış Geri Alınırken Bir Hata Oluştu; Hiçbir Değişiklik Yapılmadı.");
 inline const QString kSellerNotInFilterMessage = QStringLiteral("Bu Abone Seçmiş olduğunuz filtreye uygun değil.");
 
 } // namespace property

@@ -3,12 +3,15 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "property/owner_change.h"
 #include "property/property_copy.h"
 #include "property/property_record.h"
+#include "property/sale_trace.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <limits>
 
@@ -63,9 +66,13 @@ SaleProblem checkShareSale(const ShareSale& sale)
     qint64 sum = 0;
     for (const ShareBuyer& b : buyers) sum += b.shares;
     if (sum == 0) return SaleProblem::NoBuyerShares;
+    QSet<qint64> seen;
     for (const ShareBuyer& b : buyers) {
         // The seller may have been chosen again after the buyers were.
         if (b.MUKNO == sale.seller) return SaleProblem::SellerIsBuyer;
+        // One buyer on two rows would get two copies of one property, each taxed.
+        if (seen.contains(b.MUKNO)) return SaleProblem::SameBuyerTwice;
+        seen.insert(b.MUKNO);
         if (b.shares < 1 || b.shares > kMaxShares) return SaleProblem::BadBuyerShare;
     }
     // A rest that is no whole number would have counted as 0 and deleted the seller's row.
@@ -103,7 +110,7 @@ SaleSaved saveShareSale(db::Connection& connection, const ShareSale& sale, const
         if (!isWholeShare(source->integer("HISNIS1"), source->integer("HISNIS2")))
             throw SaleStopped{SaleProblem::NotWhole};
         for (const ShareBuyer& b : buyers)
-            if (!taxpayerExists(connection, b.MUKNO)) throw SaleStopped{SaleProblem::TaxpayerMissing};
+            if (!lockNewOwner(connection, b.MUKNO)) throw SaleStopped{SaleProblem::TaxpayerMissing};
 
         for (const ShareBuyer& b : buyers) {
             ShareSaleTerms terms;
@@ -114,7 +121,11 @@ SaleSaved saveShareSale(db::Connection& connection, const ShareSale& sale, const
             terms.totalShares = total;
             terms.preparedBy = sale.DUZ;
             const qint64 number = connection.nextGeneratorValue(QStringLiteral("EMHARNO"));
-            insertPropertyCopy(connection, shareSaleCopy(*source, terms, number), CopyColumns::ShareSale);
+            insertNewOwnerCopy(connection, shareSaleCopy(*source, terms, number));
+            // The seller's row as it was, so that a reversal can give back exactly that.
+            SaleTrace trace = traceOfSellerRow(result.SATFISNO, number, SaleAction::Shared, *source);
+            trace.buyerEMHARNO = number;
+            writeSaleTrace(connection, trace);
             sales_detail::insertSaleRow(connection, result.SATFISNO, sale.saleKind, sale.YEVNO, date, sale.seller,
                                         b.MUKNO, sale.DUZ, settings.LoggedInUserNo, kShareSaleNote, sale.kind, number);
         }

@@ -150,10 +150,8 @@ void TFRMBINALIST::print()
     const ListStatement s = statement();
     // The heading prints the work year; the values printed beside it are that year's.
     const int year = settings_.registry.YIL.toInt();
-    printWith([&] {
-        const TQRBINALIST layout(shell::reportHeader(settings_, QDate::currentDate()), settings_.registry.YIL);
-        return layout.render(connection(), s, year);
-    });
+    const TQRBINALIST layout(shell::reportHeader(settings_, QDate::currentDate()), settings_.registry.YIL);
+    printList(layout.list(), s, layout.rowCompleter(connection(), year));
 }
 
 QString TFRMBINALIST::exportCitySheet()

@@ -9,6 +9,7 @@
 #include "shell/rights.h"
 #include "shell/undm.h"
 
+#include <QDebug>
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -357,7 +358,10 @@ void TFRMSATDET::BitBtn2Click()
     SaleSaved saved;
     try {
         saved = saveWholeSale(dm_.main(), s, settings_, now());
-    } catch (const db::DbError&) {
+    } catch (const std::exception& e) {
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        qWarning().noquote() << QStringLiteral("sale failed: ") +
+                                    (dbError ? dbError->message() : QString::fromUtf8(e.what()));
         // Nothing of the sale was written; the window stays open with everything as typed.
         shell::showWarning(kSaleFailedMessage);
         return;

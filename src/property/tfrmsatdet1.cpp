@@ -11,6 +11,7 @@
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
+#include <QDebug>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -450,7 +451,10 @@ void TFRMSATDET1::BitBtn2Click()
     SaleSaved saved;
     try {
         saved = saveShareSale(dm_.main(), s, settings_, now());
-    } catch (const db::DbError&) {
+    } catch (const std::exception& e) {
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        qWarning().noquote() << QStringLiteral("sale failed: ") +
+                                    (dbError ? dbError->message() : QString::fromUtf8(e.what()));
         shell::showWarning(kSaleFailedMessage);
         return;
     }

@@ -1,5 +1,7 @@
 #include "property/tfrmsatlst.h"
 
+#include <QDebug>
+
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "property/sales_screens.h"
@@ -244,11 +246,15 @@ void TFRMSATLST::BitBtn4Click()
     const SalesLine line = lines_[row];
     if (!shell::askYesNo(kReversalQuestion)) return;
     try {
-        const ReversalProblem problem = reverseSale(dm_.main(), line, settings_, now());
-        if (problem != ReversalProblem::None) shell::showWarning(reversalProblemMessage(problem));
-    } catch (const db::DbError& e) {
-        // Nothing of the reversal stays; the failure is said, and the list shows what is there.
-        shell::showUnexpectedError(e.message());
+        const ReversalOutcome outcome = undoSale(dm_.main(), line, settings_, now());
+        if (outcome.problem != ReversalProblem::None) shell::showWarning(outcome.message);
+    } catch (const std::exception& e) {
+        // Nothing of the reversal stays; the failure is said in Turkish (the engine's words go
+        // to the log), and the list shows what is there.
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        qWarning().noquote() << QStringLiteral("sale reversal failed: ") +
+                                    (dbError ? dbError->message() : QString::fromUtf8(e.what()));
+        shell::showWarning(kReversalFailedMessage);
     }
     SORGULA();
 }

@@ -3,6 +3,8 @@
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
 #include "property/land_registry_screens.h"
+
+#include <QDebug>
 #include "property/property_api.h"
 #include "property/property_record.h"
 #include "property/tqrtbislist.h"
@@ -346,13 +348,11 @@ void TFRMTAKBIS::SB9Click()
         shell::showWarning(result.message);
         return;
     }
-    const ScratchRead read = storePersonImmovables(dm_.main(), scratchNo_, result.bytes, request.nationalNo);
+    const QString nationalNo = request.nationalNo;
+    const ScratchRead read = storeLandRegistryAnswer(this, [&](const StoreOptions& options) {
+        return storePersonImmovables(dm_.main(), scratchNo_, result.bytes, nationalNo, options);
+    });
     GECSORGULA();
-    switch (read.outcome) {
-    case ScratchRead::Outcome::Mismatch: shell::showWarning(kMismatchMessage); break;
-    case ScratchRead::Outcome::Stopped: shell::showUnexpectedError(read.errorText); break;
-    case ScratchRead::Outcome::Stored: break;
-    }
     if (read.notStored > 0) shell::showWarning(notStoredMessage(read.notStored));
 }
 
@@ -369,6 +369,8 @@ void TFRMTAKBIS::SB4Click()
     case TransferResult::Outcome::Transferred:
     case TransferResult::Outcome::NothingChosen: shell::showInformation(transferCountMessage(result.count)); break;
     case TransferResult::Outcome::Failed:
+        if (!result.engineText.isEmpty())
+            qWarning().noquote() << QStringLiteral("land-registry transfer failed: ") + result.engineText;
         shell::showWarning(result.message);
         shell::showInformation(transferCountMessage(0));
         break;

@@ -242,9 +242,10 @@ void TFRMTAKBIS1::SB9Click()
         shell::showWarning(result.message);
         return;
     }
-    const ScratchRead read = storeParcel(dm_.main(), scratchNo_, result.bytes);
+    const ScratchRead read = storeLandRegistryAnswer(this, [&](const StoreOptions& options) {
+        return storeParcel(dm_.main(), scratchNo_, result.bytes, options);
+    });
     GECSORGULA();
-    if (read.outcome == ScratchRead::Outcome::Stopped) shell::showUnexpectedError(read.errorText);
     if (read.notStored > 0) shell::showWarning(notStoredMessage(read.notStored));
 }
 

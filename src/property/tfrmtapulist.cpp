@@ -126,10 +126,8 @@ ListStatement TFRMTAPULIST::statement() const
 void TFRMTAPULIST::print()
 {
     const ListStatement s = statement();
-    printWith([&] {
-        const TQRTAPULIST layout(shell::reportHeader(settings_, QDate::currentDate()), settings_.registry.YIL);
-        return layout.render(connection(), s);
-    });
+    const TQRTAPULIST layout(shell::reportHeader(settings_, QDate::currentDate()), settings_.registry.YIL);
+    printList(layout.list(), s);
 }
 
 QString TFRMTAPULIST::exportSheet()

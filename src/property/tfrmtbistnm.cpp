@@ -9,6 +9,7 @@
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QTableWidget>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QDebug>
 
 namespace property {
 
@@ -75,12 +77,43 @@ void TFRMTBISTNM::FormActivate()
 void TFRMTBISTNM::SORGULA()
 {
     mappings_ = neighbourhoodMappings(dm_.main());
+    const QList<LandRegistryNeighbourhood> registry = registryNeighbourhoods(dm_.main());
     DBGrid1->setRowCount(0);
     DBGrid1->setRowCount(static_cast<int>(mappings_.size()));
     for (int i = 0; i < mappings_.size(); ++i) {
         DBGrid1->setItem(i, 0, new QTableWidgetItem(mappings_[i].MAHALLE));
         DBGrid1->setItem(i, 1, new QTableWidgetItem(mappings_[i].TBISMAH));
+        // The mapping is chosen in the cell: the land-registry neighbourhoods fetched last, or
+        // none. A mapping whose id is not among them keeps its entry so it is not lost unseen.
+        auto* choice = new QComboBox(DBGrid1);
+        choice->addItem(QString());
+        for (const LandRegistryNeighbourhood& n : registry) choice->addItem(n.MAH, n.MHID);
+        if (!mappings_[i].TBISID.isNull()) {
+            int at = choice->findData(mappings_[i].TBISID.toLongLong());
+            if (at < 0) {
+                choice->addItem(QStringLiteral("(TakBis No %1)").arg(mappings_[i].TBISID.toLongLong()),
+                                mappings_[i].TBISID.toLongLong());
+                at = choice->count() - 1;
+            }
+            choice->setCurrentIndex(at);
+        }
+        const qint64 MKOD = mappings_[i].MKOD;
+        connect(choice, &QComboBox::activated, this, [this, choice, MKOD](int index) {
+            shell::runGuarded([&] {
+                const QVariant id = choice->itemData(index);
+                mapNeighbourhood(MKOD, id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
+            });
+        });
+        DBGrid1->setCellWidget(i, 1, choice);
     }
+}
+
+void TFRMTBISTNM::mapNeighbourhood(qint64 MKOD, std::optional<qint64> MHID)
+{
+    const MappingResult result = setNeighbourhoodMapping(dm_.main(), MKOD, MHID);
+    if (result.outcome != MappingOutcome::Set) shell::showWarning(result.message);
+    // Deferred: the combo that asked is replaced by the new list.
+    QMetaObject::invokeMethod(this, [this] { SORGULA(); }, Qt::QueuedConnection);
 }
 
 void TFRMTBISTNM::SpeedButton1Click()
@@ -114,8 +147,9 @@ void TFRMTBISTNM::SpeedButton1Click()
     try {
         replaceRegistryNeighbourhoods(dm_.main(), result.bytes);
     } catch (const db::DbError& e) {
-        // Undone as a whole: the old list is still there.
-        shell::showUnexpectedError(e.message());
+        // Undone as a whole: the old list is still there. The engine's text goes to the log.
+        qWarning().noquote() << QStringLiteral("land-registry neighbourhood refresh failed: ") + e.message();
+        shell::showUnexpectedError(QStringLiteral("TakBis Mahalleleri Kaydedilemedi. Eski Liste Olduğu Gibi Duruyor."));
     }
     SORGULA();
 }

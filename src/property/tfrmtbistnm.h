@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class QPushButton;
 class QTableWidget;
 
@@ -16,7 +18,8 @@ class TDM;
 namespace property {
 
 // "TakBis Mahalle Tanımları": the neighbourhoods of this program beside the land-registry
-// neighbourhood their TBISID names, read-only, and the refresh of TBMAH from the land registry
+// neighbourhood their TBISID names, chosen in the grid's second column among the land-registry
+// neighbourhoods fetched last (each choice written at once, setNeighbourhoodMapping), and the refresh of TBMAH from the land registry
 // for a district picked in TFRMTBISSEC (client mode 5). The refresh is one unit of work: a
 // failure leaves the old list whole. "Kayıt" and "Vazgeç" close the screen; nothing is pending
 // meanwhile.
@@ -38,6 +41,8 @@ public:
     void FormActivate();
     void SpeedButton1Click();   // "TakBis Mahalle Getir"
     void SORGULA();             // the mapping list afresh
+    // Ties the neighbourhood to the land-registry id (none: unties it) and shows a refusal.
+    void mapNeighbourhood(qint64 MKOD, std::optional<qint64> MHID);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -39,14 +39,19 @@ TQRBINALIST::TQRBINALIST(const report::HeaderInfo& header, const QString& year)
 
 report::PageModel TQRBINALIST::render(db::Connection& connection, const ListStatement& statement, int taxYear) const
 {
+    return renderPrintedList(list_, connection, statement, rowCompleter(connection, taxYear));
+}
+
+std::function<void(ListRow&)> TQRBINALIST::rowCompleter(db::Connection& connection, int taxYear) const
+{
     const std::shared_ptr<BuildingValuation> valuation = makeBuildingValuation(connection, taxYear);
-    if (!valuation) return renderPrintedList(list_, connection, statement);
-    return renderPrintedList(list_, connection, statement, [valuation](ListRow& r) {
+    if (!valuation) return {};
+    return [valuation](ListRow& r) {
         const std::optional<Money> value =
             valuation->minimumValue(r.integer(QStringLiteral("MUKNO")), r.integer(QStringLiteral("EMHARNO")));
         // A building that cannot be valued prints nothing rather than a made-up zero.
         if (value) r.set(QStringLiteral("ASGARI"), value->toDisplay());
-    });
+    };
 }
 
 } // namespace property

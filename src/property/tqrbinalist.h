@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace db { class Connection; }
 
 namespace property {
@@ -20,6 +22,9 @@ public:
     // Every row of the statement; ASGARI of each line from the valuation of `taxYear` (the year
     // the heading prints), empty while no valuation is registered.
     report::PageModel render(db::Connection& connection, const ListStatement& statement, int taxYear) const;
+    // What render does to each row: ASGARI from the valuation of `taxYear`; nothing while no
+    // valuation is registered. For a print streamed a page at a time.
+    std::function<void(ListRow&)> rowCompleter(db::Connection& connection, int taxYear) const;
 
     static QString title() { return QStringLiteral("BİNA  LİSTESİ"); }
 

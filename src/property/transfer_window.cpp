@@ -1,5 +1,8 @@
 #include "property/transfer_window.h"
 
+#include "platform/db/db_error.h"
+
+#include "property/property_record.h"
 #include "property/taxpayer_properties.h"
 #include "registry/pick.h"
 #include "shell/global_settings.h"
@@ -171,9 +174,13 @@ void PropertyTransferWindow::BitBtn2Click()
     request.auditPropertyNo = auditPropertyNo();
     try {
         transfer(request, now());
-    } catch (const std::exception&) {
-        // The unit was rolled back whole: nothing moved, nothing copied, no audit record.
-        shell::showWarning(kTransferFailedMessage);
+    } catch (const std::exception& e) {
+        // The unit was rolled back whole: nothing moved, nothing copied, no audit record. Our own
+        // reasons are said; an engine's text goes only to the log.
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        const bool ours = dbError && (dbError->message() == kTargetMissingMessage ||
+                                      dbError->message() == kPropertyMissingMessage);
+        shell::showWarning(ours ? dbError->message() + "\n" + kTransferFailedMessage : kTransferFailedMessage);
         closeFromButton(0);
         return;
     }

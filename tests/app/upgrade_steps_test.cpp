@@ -82,6 +82,10 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     old->exec("ALTER INDEX XSIC5 INACTIVE");
     old->exec("DROP TABLE IRSBEKLE");
     old->exec("DROP TABLE TERSKAYIT");
+    old->exec("DROP TABLE SATISIZ");
+    old->exec("DROP INDEX XZRPMAH");
+    old->exec("DROP INDEX XBEYMAH");
+    old->exec("DROP INDEX XSICADI");
     ASSERT_NE(structure(*old), newSchema);
 
     const QList<shell::UpgradeFailure> failures = shell::runUpgradeSteps(*old);

@@ -41,6 +41,20 @@ TEST(LandRegistryFile, LinesAreWindows1254WithCrLf)
     EXPECT_TRUE(landRegistryLines(QByteArray()).isEmpty());
 }
 
+TEST(LandRegistryFile, AUtf8FileIsReadAsUtf8)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"Windows-1254", QByteArray("1|G\xDCZELYALI|\r\n")},
+        {"UTF-8", QString("1|GÜZELYALI|\r\n").toUtf8()},
+        {"UTF-8 with a byte-order mark", QByteArray("\xEF\xBB\xBF") + QString("1|GÜZELYALI|\r\n").toUtf8()},
+    };
+    for (const Case& k : cases) EXPECT_EQ(landRegistryLines(k.bytes), QStringList{"1|GÜZELYALI|"}) << k.name;
+}
+
 TEST(LandRegistryFile, NumbersAreReadFromTheirDecimalText)
 {
     const struct {
@@ -180,6 +194,60 @@ TEST(LandRegistryFile, OwnerNationalNumberFollowsKn)
     EXPECT_EQ(ownerNationalNo("X KN: 12345678901 "), "12345678901");
 }
 
+// --- checked before anything is stored ---
+
+TEST(LandRegistryChecks, ImpossibleValuesAreListedWithTheirParcelAndReason)
+{
+    const QString no = "12345678901";
+    struct Case {
+        const char* name;
+        QString line;   // of mode 1
+        QString fault;  // empty: the record passes
+    };
+    const QList<Case> cases = {
+        {"a whole plot", personLine({}), ""},
+        {"a share of the whole", personLine({{10, "4"}, {11, "4"}}), ""},
+        {"a negative area and share", personLine({{10, "-3"}, {11, "4"}, {12, "-500.25"}}),
+         "Ada 101 Parsel 7: Yüzölçümü sıfır veya eksi (-500,25), Hisse sıfır veya eksi (-3/4)"},
+        {"a negative denominator", personLine({{10, "5"}, {11, "-2"}}), "Ada 101 Parsel 7: Hisse sıfır veya eksi (5/-2)"},
+        {"a share above the whole", personLine({{10, "3"}, {11, "2"}}), "Ada 101 Parsel 7: Hisse paydan büyük (3/2)"},
+        {"an empty share", personLine({{10, ""}, {11, ""}}), "Ada 101 Parsel 7: Hisse sıfır veya eksi (0/0)"},
+        {"an 11-digit area", personLine({{12, "12345678901"}}), "Ada 101 Parsel 7: Yüzölçümü çok büyük (12.345.678.901,00)"},
+        {"the largest area", personLine({{12, "999999999.99"}}), ""},
+        {"an area of 0", personLine({{12, "0"}}), "Ada 101 Parsel 7: Yüzölçümü sıfır veya eksi (0,00)"},
+        {"a share of 2,000,000,000 over 1", personLine({{10, "2000000000"}, {11, "1"}}),
+         "Ada 101 Parsel 7: Hisse paydan büyük (2000000000/1)"},
+        {"a share beyond its column", personLine({{10, "1"}, {11, "99999999999"}}),
+         "Ada 101 Parsel 7: Hisse çok büyük (1/99999999999)"},
+        {"a land share above the whole", personLine({{17, "5"}, {18, "4"}}), "Ada 101 Parsel 7: Arsa payı paydan büyük (5/4)"},
+        {"an unknown kind", personLine({{1, "9"}}), "Ada 101 Parsel 7: Taşınmaz türü bilinmiyor"},
+        {"no parcel: the immovable's id", personLine({{8, ""}, {9, ""}, {12, "-1"}}),
+         "Taşınmaz No 9001: Yüzölçümü sıfır veya eksi (-1,00)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const LandRegistryParse parse = parsePersonImmovables({no, k.line}, no);
+        ASSERT_EQ(parse.records.size(), 1);
+        EXPECT_EQ(recordFaultsText(checkRecords(parse.records, false)), k.fault);
+    }
+    // A section with area 0 takes its main immovable's area first; an owner of mode 2 has no
+    // area of its own, only his share.
+    QList<LandRegistryRecord> records =
+        parsePersonImmovables({no, personLine({{12, "80"}, {14, "9001"}, {15, "0"}}),
+                               personLine({{12, "0"}, {14, "9002"}, {15, "9001"}})},
+                              no)
+            .records;
+    EXPECT_EQ(checkRecords(records, false).size(), 1);
+    propagateRecordAreas(records, false);
+    EXPECT_TRUE(checkRecords(records, false).isEmpty());
+    QList<LandRegistryRecord> parcel =
+        parseParcel({parcelImmovableLine({}), parcelOwnerLine({}), parcelOwnerLine({{3, "3"}, {4, "2"}})}).records;
+    const QList<RecordFault> faults = checkRecords(parcel, true);
+    ASSERT_EQ(faults.size(), 1);
+    EXPECT_EQ(faults[0].EMHARNO, 3);
+    EXPECT_EQ(faults[0].reason, "Hisse paydan büyük (3/2)");
+}
+
 // --- stored in the scratch rows ---
 
 class LandRegistryStore : public ::testing::Test {
@@ -226,12 +294,13 @@ TEST_F(LandRegistryStore, TheFileCases)
         ScratchRead::Outcome outcome;
         int notStored;
         QList<Row> rows;
+        FaultyRecords faulty = FaultyRecords::Refuse;
     };
     const QList<Case> cases = {
         {"mode 1: one immovable per line after the number",
          1,
          {no, person({{8, "101"}, {10, "1"}, {12, "500.25"}, {14, "9001"}}),
-          person({{8, "102"}, {10, "3"}, {12, "12.345"}, {14, "9002"}})},
+          person({{8, "102"}, {10, "3"}, {11, "4"}, {12, "12.345"}, {14, "9002"}})},
          ScratchRead::Outcome::Stored,
          0,
          {{1, "0", "101", "12", "", "", 1, "500.25", 9001, 0}, {2, "0", "102", "12", "", "", 3, "12.35", 9002, 0}}},
@@ -286,18 +355,21 @@ TEST_F(LandRegistryStore, TheFileCases)
          {no, person({{14, "9001"}}), person({{10, "99999999999"}, {14, "9002"}}), person({{14, "9003"}})},
          ScratchRead::Outcome::Stored,
          1,
-         {{1, "0", "101", "12", "", "", 1, "500.25", 9001, 0}, {3, "0", "101", "12", "", "", 1, "500.25", 9003, 0}}},
-        {"mode 1: an empty share stores 0, not the previous line's value",
+         {{1, "0", "101", "12", "", "", 1, "500.25", 9001, 0}, {3, "0", "101", "12", "", "", 1, "500.25", 9003, 0}},
+         FaultyRecords::StoreTheGood},
+        // Read as the previous line's 5 it would pass the checks and be stored.
+        {"mode 1: an empty share reads 0, not the previous line's value, and is left out",
          1,
-         {no, person({{10, "5"}, {14, "9001"}}), person({{10, ""}, {14, "9002"}})},
+         {no, person({{10, "5"}, {11, "6"}, {14, "9001"}}), person({{10, ""}, {11, "6"}, {14, "9002"}})},
          ScratchRead::Outcome::Stored,
-         0,
-         {{1, "0", "101", "12", "", "", 5, "500.25", 9001, 0}, {2, "0", "101", "12", "", "", 0, "500.25", 9002, 0}}},
+         1,
+         {{1, "0", "101", "12", "", "", 5, "500.25", 9001, 0}},
+         FaultyRecords::StoreTheGood},
         {"mode 2: an owner takes the register fields of the last immovable before it",
          2,
          {parcelImmovableLine({{2, "9001"}, {7, "C1"}, {9, "100"}, {11, "101"}}), parcelOwnerLine({{2, "9001"}}),
           parcelImmovableLine({{2, "9002"}, {7, "C2"}, {9, "200"}, {11, "102"}, {20, "9001"}}),
-          parcelOwnerLine({{2, "9002"}, {3, "3"}})},
+          parcelOwnerLine({{2, "9002"}, {3, "3"}, {4, "4"}})},
          ScratchRead::Outcome::Stored,
          0,
          {{1, "T", "101", "C1", "", "", 0, "100.00", 9001, 0},
@@ -330,8 +402,9 @@ TEST_F(LandRegistryStore, TheFileCases)
         // Rows of an earlier query of the same screen are replaced.
         c->exec("INSERT INTO GECBEY (KAYNO, EMHARNO, EMTUR, MKOD, CKOD) VALUES (:K, 77, '0', 0, 0)", {{"K", KAYNO}});
         const QByteArray bytes = resultBytes(cs.lines);
+        const StoreOptions options{cs.faulty, {}};
         const ScratchRead read =
-            cs.mode == 1 ? storePersonImmovables(*c, KAYNO, bytes, no) : storeParcel(*c, KAYNO, bytes);
+            cs.mode == 1 ? storePersonImmovables(*c, KAYNO, bytes, no, options) : storeParcel(*c, KAYNO, bytes, options);
         EXPECT_EQ(read.outcome, cs.outcome);
         EXPECT_EQ(read.notStored, cs.notStored);
         EXPECT_EQ(read.stored, cs.rows.size());
@@ -373,6 +446,57 @@ TEST_F(LandRegistryStore, FiltersListTheirRows)
     ASSERT_EQ(active.size(), 1);
     EXPECT_EQ(active.first().GEC2, "Aktif");
     EXPECT_TRUE(parcelOwnerRows(*c, 6, 2, StatusFilter::Active).isEmpty());
+}
+
+TEST_F(LandRegistryStore, FaultyRecordsAreRefusedOrLeftOutAndAStoreCanBeCancelled)
+{
+    const QString no = "12345678901";
+    const QByteArray file = resultBytes({no, personLine({{14, "9001"}}), personLine({{11, "-2"}, {14, "9002"}}),
+                                         personLine({{12, "-500.25"}, {14, "9003"}}), personLine({{14, "9004"}})});
+    const auto earlier = [this](qint64 KAYNO) {
+        c->exec("INSERT INTO GECBEY (KAYNO, EMHARNO, EMTUR, MKOD, CKOD) VALUES (:K, 77, '0', 0, 0)", {{"K", KAYNO}});
+    };
+    const auto ids = [this](qint64 KAYNO) {
+        QList<qint64> out;
+        for (const Row& r : stored(KAYNO)) out << r.EMHARNO;
+        return out;
+    };
+
+    // Refused: nothing changes (the screen's earlier rows stay), and the faults say which and why.
+    earlier(1);
+    ScratchRead read = storePersonImmovables(*c, 1, file, no);
+    EXPECT_EQ(read.outcome, ScratchRead::Outcome::Faulty);
+    EXPECT_EQ(read.stored, 0);
+    EXPECT_EQ(read.records, 4);
+    EXPECT_EQ(ids(1), QList<qint64>{77});
+    EXPECT_EQ(read.faults, (QList<RecordFault>{{2, "Ada 101 Parsel 7", "Hisse sıfır veya eksi (1/-2)"},
+                                               {3, "Ada 101 Parsel 7", "Yüzölçümü sıfır veya eksi (-500,25)"}}));
+    EXPECT_EQ(faultyRecordsQuestion(read.faults, 2),
+              "DİKKAT! Tapu Dosyasındaki 2 Kayıt Hatalı:\n"
+              "Ada 101 Parsel 7: Hisse sıfır veya eksi (1/-2)\n"
+              "Ada 101 Parsel 7: Yüzölçümü sıfır veya eksi (-500,25)\n\n"
+              "Hatalı kayıtlar kaydedilmeyecek. Diğer 2 kayıt kaydedilsin mi?");
+
+    // The clerk chose to store the good ones, with the progress told.
+    QList<int> told;
+    StoreOptions good{FaultyRecords::StoreTheGood, [&told](int done, int total) {
+                          told << done << total;
+                          return true;
+                      }};
+    read = storePersonImmovables(*c, 2, file, no, good);
+    EXPECT_EQ(read.outcome, ScratchRead::Outcome::Stored);
+    EXPECT_EQ(read.stored, 2);
+    EXPECT_EQ(read.notStored, 2);
+    EXPECT_EQ(ids(2), (QList<qint64>{1, 4}));
+    EXPECT_EQ(told, (QList<int>{2, 2}));
+
+    // Cancelled: nothing stored, the screen's earlier rows stay.
+    earlier(3);
+    StoreOptions cancel{FaultyRecords::StoreTheGood, [](int, int) { return false; }};
+    read = storePersonImmovables(*c, 3, file, no, cancel);
+    EXPECT_EQ(read.outcome, ScratchRead::Outcome::Cancelled);
+    EXPECT_EQ(ids(3), QList<qint64>{77});
+    EXPECT_FALSE(c->inTransaction());
 }
 
 } // namespace

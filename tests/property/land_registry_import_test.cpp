@@ -218,8 +218,8 @@ TEST_F(LandRegistryImport, SerialsFollowTheHighestAndNamesFindTheirCodes)
 TEST_F(LandRegistryImport, SharesOfAreaAndTheFilter)
 {
     read({personLine({{10, "1"}, {11, "3"}, {12, "100"}, {13, "2"}, {14, "1"}}),
-          personLine({{10, "1"}, {11, "0"}, {12, "100"}, {13, "2"}, {14, "2"}}),
-          personLine({{10, "1"}, {11, "3"}, {12, "0"}, {13, "2"}, {14, "3"}}),
+          personLine({{10, "1"}, {11, "4"}, {12, "100"}, {13, "2"}, {14, "2"}}),
+          personLine({{10, "2"}, {11, "3"}, {12, "200"}, {13, "2"}, {14, "3"}}),
           personLine({{10, "1"}, {11, "3"}, {12, "100"}, {13, "3"}, {14, "4"}}),
           personLine({{13, "2"}, {14, "5"}})});
     for (int i = 1; i <= 4; ++i) choose(i, 2);
@@ -228,7 +228,7 @@ TEST_F(LandRegistryImport, SharesOfAreaAndTheFilter)
     const TransferResult r = transfer(StatusFilter::Active);
     ASSERT_EQ(r.outcome, TransferResult::Outcome::Transferred) << r.message.toStdString();
     ASSERT_EQ(r.count, 3);
-    const QStringList shares = {"33.3333", "0.0000", "0.0000"};   // 100 / 3 × 1; denominator 0; area 0
+    const QStringList shares = {"33.3333", "25.0000", "133.3333"};   // 100 / 3 × 1; 100 / 4 × 1; 200 / 3 × 2
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(loadPropertyByNumber(*c, r.propertyNumbers[i])->amount("HESM2").toPlain(4), shares[i]);
     EXPECT_EQ(choiceOf(4), "2");   // the passive row keeps its choice
@@ -261,11 +261,14 @@ TEST_F(LandRegistryImport, TheSameImmovableIsNotImportedTwice)
     choose(1, 3, 502);
     EXPECT_EQ(transfer(StatusFilter::All, 502).outcome, TransferResult::Outcome::AlreadyImported);
 
-    // One immovable twice in one file.
+    // One immovable twice in one file: a message of its own.
     read({personLine({{14, "9005"}}), personLine({{14, "9005"}})}, 503);
     choose(1, 1, 503);
     choose(2, 2, 503);
-    EXPECT_EQ(transfer(StatusFilter::All, 503).outcome, TransferResult::Outcome::AlreadyImported);
+    r = transfer(StatusFilter::All, 503);
+    EXPECT_EQ(r.outcome, TransferResult::Outcome::ChosenTwice);
+    EXPECT_EQ(r.message, "DİKKAT! Bu Taşınmaz (Taşınmaz ID: 9005) Listede Birden Fazla Kez Seçilmiş. "
+                         "Hiçbir Kayıt Aktarılmadı.");
 
     // Another taxpayer may hold the same immovable (a share each).
     choose(1, 1, 502);
@@ -284,7 +287,9 @@ TEST_F(LandRegistryImport, ATransferThatFailsInItsMiddleLeavesNoRow)
     const TransferResult r = transfer();
     EXPECT_EQ(r.outcome, TransferResult::Outcome::Failed);
     EXPECT_EQ(r.count, 0);
-    EXPECT_TRUE(r.message.startsWith("Hata Oluştu:DbError\r Mesaj:")) << r.message.toStdString();
+    // The clerk reads Turkish; the engine's text is kept for the log.
+    EXPECT_EQ(r.message, kImportFailedMessage);
+    EXPECT_FALSE(r.engineText.isEmpty());
     EXPECT_EQ(properties(), 0);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(choiceOf(i), "1");
     EXPECT_FALSE(c->inTransaction());
@@ -294,7 +299,7 @@ TEST_F(LandRegistryImport, ATransferThatFailsInItsMiddleLeavesNoRow)
     c->exec("UPDATE GECBEY SET GEC5='31.02.2019' WHERE KAYNO=:K AND EMHARNO=3", {{"K", kKayno}});
     const TransferResult bad = transfer();
     EXPECT_EQ(bad.outcome, TransferResult::Outcome::Failed);
-    EXPECT_EQ(bad.message, "Hata Oluştu:ConversionError\r Mesaj:'31.02.2019' geçerli bir tarih değil");
+    EXPECT_EQ(bad.message, "DİKKAT! Tapu Kaydındaki Tarih Hatalı ('31.02.2019', Ada 101 Parsel 7). Hiçbir Kayıt Aktarılmadı.");
     EXPECT_EQ(properties(), 0);
 
     // Mended, everything goes and is committed: another connection sees it.
@@ -361,6 +366,36 @@ TEST_F(LandRegistryImport, TheRegisteredListShowsUsageAndSoil)
     EXPECT_EQ(list[2].MAHALLE, "GÜZELYALI MAHALLESİ");
     EXPECT_EQ(list[2].CADDE, "ŞEHİTLER CADDESİ");
     EXPECT_EQ(propertyKindWord("3"), "Arazi");
+}
+
+TEST_F(LandRegistryImport, AChosenRowWithImpossibleValuesIsNeverTaxed)
+{
+    read({personLine({{14, "9001"}}), personLine({{14, "9002"}})});
+    choose(1, 2);
+    choose(2, 2);
+    // Whatever put it there, a negative area or a share above the whole becomes no property.
+    struct Case {
+        const char* change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"UPDATE GECBEY SET YUZOLCUM=-500.25, HISSE1=-3, HISSE2=4 WHERE EMHARNO=2",
+         "DİKKAT! Seçilen Tapu Kayıtları Hatalı:\nAda 101 Parsel 7: Yüzölçümü sıfır veya eksi (-500,25), "
+         "Hisse sıfır veya eksi (-3/4)\nHiçbir Kayıt Aktarılmadı."},
+        {"UPDATE GECBEY SET HISSE1=2000000000, HISSE2=1 WHERE EMHARNO=2",
+         "DİKKAT! Seçilen Tapu Kayıtları Hatalı:\nAda 101 Parsel 7: Hisse paydan büyük (2000000000/1)\n"
+         "Hiçbir Kayıt Aktarılmadı."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.change);
+        c->exec("UPDATE GECBEY SET YUZOLCUM=500.25, HISSE1=1, HISSE2=2");
+        c->exec(k.change);
+        const TransferResult r = transfer();
+        EXPECT_EQ(r.outcome, TransferResult::Outcome::Faulty);
+        EXPECT_EQ(r.message, k.message);
+        EXPECT_EQ(properties(), 0);
+        EXPECT_EQ(choiceOf(1), "2");
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "land_registry_fixture.h"
 #include "platform/db/db_error.h"
+#include "property/land_registry_import.h"
 #include "property/land_registry_neighbourhoods.h"
 #include "property/land_registry_owners.h"
 #include "property/land_registry_scratch.h"
@@ -151,6 +152,58 @@ TEST_F(LandRegistryNeighbourhoods, ARefreshThatFailsLeavesTheOldListWhole)
         EXPECT_EQ(table(), (QStringList{"100:ESKİ MAHALLE", "7001:GÜZELYALI"}));
         EXPECT_EQ(count(*c, "SELECT TBISID FROM MAHALLE WHERE TUR='2' AND MKOD=1"), 1);
     }
+}
+
+TEST_F(LandRegistryNeighbourhoods, AMappingIsSetOnceAndTheImportFindsItsNeighbourhoodByIt)
+{
+    c->exec("INSERT INTO MAHALLE (TUR, MKOD, MAHALLE) VALUES ('2', 4, 'YENİCE')");
+    c->exec("INSERT INTO MAHALLE (TUR, MKOD, MAHALLE) VALUES ('2', 5, 'YENİ MAHALLE')");
+    c->exec("INSERT INTO TBMAH (MHID, MAH) VALUES (8001, 'YENİ MAH.')");
+    const auto tbisid = [this](qint64 MKOD) {
+        return c->scalar("SELECT TBISID FROM MAHALLE WHERE TUR='2' AND MKOD=:M", {{"M", MKOD}});
+    };
+    // Without a mapping the first word decides, and takes the wrong neighbourhood.
+    EXPECT_EQ(KODBUL(*c, 'M', "YENİ MAH."), 4);
+    EXPECT_EQ(neighbourhoodOfRegistryId(*c, 8001), 0);
+
+    struct Case {
+        const char* name;
+        qint64 MKOD;
+        std::optional<qint64> MHID;
+        MappingOutcome outcome;
+        QString message;
+        QVariant after;   // TBISID of MKOD afterwards
+    };
+    const QList<Case> cases = {
+        {"tied", 5, 8001, MappingOutcome::Set, "", 8001},
+        {"an id another neighbourhood holds", 1, 7001, MappingOutcome::TakenByAnother,
+         "DİKKAT! Bu TakBis Mahallesi GÜZELYALI MAHALLESİ Mahallesine Eşitlenmiş.", 5555},
+        {"an id the land registry did not send", 1, 9999, MappingOutcome::UnknownRegistryId,
+         "DİKKAT! TakBis Mahallesi Bulunamadı.", 5555},
+        {"tied again to its own id", 2, 7001, MappingOutcome::Set, "", 7001},
+        {"untied", 1, std::nullopt, MappingOutcome::Set, "", QVariant()},
+        {"no such neighbourhood", 99, 100, MappingOutcome::NeighbourhoodMissing, "DİKKAT! Mahalle Kaydı Bulunamadı.",
+         QVariant()},
+        {"another revenue's neighbourhood is not ours", 3, 100, MappingOutcome::NeighbourhoodMissing,
+         "DİKKAT! Mahalle Kaydı Bulunamadı.", QVariant()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const MappingResult r = setNeighbourhoodMapping(*c, k.MKOD, k.MHID);
+        EXPECT_EQ(r.outcome, k.outcome);
+        EXPECT_EQ(r.message, k.message);
+        if (k.MKOD != 99 && k.MKOD != 3) {
+            const QVariant now = tbisid(k.MKOD);
+            EXPECT_EQ(now.isNull(), k.after.isNull());
+            if (!k.after.isNull()) {
+                EXPECT_EQ(now.toLongLong(), k.after.toLongLong());
+            }
+        }
+        EXPECT_FALSE(c->inTransaction());
+    }
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM MAHALLE WHERE TBISID=100"), 0);
+    // The import now finds "YENİ MAH." by its id.
+    EXPECT_EQ(neighbourhoodOfRegistryId(*c, 8001), 5);
 }
 
 // --- the layouts ---

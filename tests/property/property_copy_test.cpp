@@ -160,6 +160,7 @@ TEST_F(PropertyCopy, TheShareSaleCopyWritesItsOwnList)
                 {"EMHARNO", 905},
                 {"EDNED", "V"},
                 {"EDTAR", QDate(2024, 2, 29)},
+                {"IKTAR", QDate(2024, 2, 29)},
                 {"HISNIS1", 2},
                 {"HISNIS2", 3},
                 {"HESM2", shareSaleArea(src.amount("ARM2"), 2, 3).toDouble()},

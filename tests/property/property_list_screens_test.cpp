@@ -28,6 +28,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -425,6 +428,34 @@ TEST_F(ListScreens, EveryPrintShowsItsTitleAndRowsAndLeavesTheListAsItWas)
         }
         w->runCommand(shell::Command::Exit);
     }
+}
+
+TEST_F(ListScreens, ADirectPrintGoesToThePrinterPageByPage)
+{
+    report::ScriptedPrintDialogs prints;
+    QTemporaryDir dir;
+    prints.printToFile = dir.filePath("tapu.pdf");
+    shell::globalSettings().ETANIM.ONIZ = "H";
+    for (const char* name : {"TFRMTAPULIST", "TFRMBINALIST"}) {
+        SCOPED_TRACE(name);
+        auto* w = dynamic_cast<PropertyListScreen*>(shell::ScreenRegistry::instance().screen(name));
+        ASSERT_NE(w, nullptr);
+        w->show();
+        QFile::remove(prints.printToFile);
+        // Printed: the pages reach the printer, nothing is previewed.
+        press(w, Qt::Key_F7);
+        EXPECT_TRUE(prints.previewed.isEmpty());
+        EXPECT_GT(QFileInfo(prints.printToFile).size(), 0);
+        EXPECT_FALSE(shell::globalSettings().PrintingInProgress);
+        // No printer chosen: nothing read, nothing printed.
+        QFile::remove(prints.printToFile);
+        prints.acceptSetUp = false;
+        press(w, Qt::Key_F7);
+        prints.acceptSetUp = true;
+        EXPECT_FALSE(QFile::exists(prints.printToFile));
+        w->runCommand(shell::Command::Exit);
+    }
+    shell::globalSettings().ETANIM.ONIZ = "E";
 }
 
 TEST_F(ListScreens, AnEmptyBuildingListPrintsItsHeaderAndUserAndTheValuationFillsItsColumn)

@@ -3,6 +3,8 @@
 // list read page by page reads the same rows, and each list's filters as a table of cases.
 
 #include "property/property_list_filters.h"
+#include "property/property_list_layout.h"
+#include "property/tqrtapulist.h"
 #include "property/property_list_model.h"
 #include "property/property_list_statement.h"
 #include "property_list_fixture.h"
@@ -200,6 +202,58 @@ TEST_F(PropertyLists, TheCountIsTheNumberOfRowsTheStatementReadsAndPagesReadTheS
     }
 }
 
+TEST_F(PropertyLists, TheOwnerOrdersReadTheirPagesInAWindowOfPersonsThatWidensOverPersonsWithoutRows)
+{
+    // Persons without a property before, between and after the owners: a window of as many
+    // persons as a page has rows holds no row at first and must widen.
+    for (int n = 1; n <= 40; ++n)
+        c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', 'BOŞ', 'KİŞİ')", {{"T", n}});
+    for (int n = 103; n <= 140; ++n)
+        c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', 'BOŞ', 'KİŞİ')", {{"T", n}});
+    c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (500, 'G', 'SON', 'KİŞİ')");
+    c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (5, 500)");
+    add(building(20, {{"MUKNO", 5}, {"GRP", 1}, {"DER", 1}}));
+    add(land("2", 21, {{"MUKNO", 5}}));
+    // An institution without a first name sorts first by name.
+    c().exec("INSERT INTO SICIL (TEKSICNO, TUR, KURUM) VALUES (600, 'T', 'DERE AŞ')");
+    c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (6, 600)");
+    add(building(22, {{"MUKNO", 6}, {"GRP", 1}, {"DER", 1}}));
+    add(land("2", 23, {{"MUKNO", 6}}));
+    BuildingListFilter buildings;
+    buildings.source = BuildingListFilter::Source::Properties;
+    buildings.order = OwnerListOrder::RegistryNo;
+    PlotListFilter plots;
+    plots.order = OwnerListOrder::RegistryNo;
+    CleaningTaxListFilter cleaning;
+    cleaning.order = OwnerListOrder::RegistryNo;
+    BuildingListFilter buildingsByName = buildings;
+    buildingsByName.order = OwnerListOrder::Name;
+    PlotListFilter plotsByName;
+    plotsByName.order = OwnerListOrder::Name;
+    const QList<QPair<const char*, ListStatement>> statements = {
+        {"buildings", buildingListStatement(buildings)},
+        {"plots", plotListStatement(plots)},
+        {"cleaning tax", cleaningTaxListStatement(cleaning)},
+        {"buildings by name", buildingListStatement(buildingsByName)},
+        {"plots by name", plotListStatement(plotsByName)},
+    };
+    for (const auto& [name, s] : statements) {
+        ASSERT_TRUE(s.window) << name;
+        const QList<qint64> whole = numbers(c(), s);
+        ASSERT_GE(whole.size(), 3) << name;
+        for (int rows : {1, 2, 3}) {
+            PropertyListModel model;
+            model.setPageRows(rows);
+            model.run(c(), s);
+            EXPECT_EQ(model.rowCount(), rows) << name;
+            model.fetchAll();
+            QList<qint64> paged;
+            for (int i = 0; i < model.rowCount(); ++i) paged << model.row(i)->integer("EMHARNO");
+            EXPECT_EQ(paged, whole) << name << " " << rows;
+        }
+    }
+}
+
 // --- each list's filters ---
 
 TEST_F(PropertyLists, TheTaxpayersPropertyListHoldsClosedRowsAndJoinsOutward)
@@ -374,6 +428,44 @@ TEST_F(PropertyLists, RowsWithoutAValueInKapaliAreOpenForTheListsThatSaySo)
     EXPECT_TRUE(numberSet(c(), buildingListStatement(b)).contains(1));
     EXPECT_TRUE(numberSet(c(), plotListStatement({})).contains(7));
     EXPECT_TRUE(numberSet(c(), titleDeedListStatement({})).contains(7));
+}
+
+TEST_F(PropertyLists, AStreamedPrintGivesTheSamePagesOneAtATimeAndCanBeStopped)
+{
+    // Enough open plots for several pages.
+    for (qint64 n = 100; n < 700; ++n) add(land("2", n));
+    const TQRTAPULIST layout({"TEST BELEDİYESİ", "ZEMO", {}, QDate(2024, 3, 5)}, "2024");
+    const ListStatement s = titleDeedListStatement({});
+    const report::PageModel whole = layout.render(c(), s);
+    ASSERT_GT(whole.pages.size(), 3);
+
+    QList<QStringList> streamed;
+    int biggest = 0;
+    const StreamedList done = streamPrintedList(layout.list(), c(), s, [&](const report::PageModel& page, int number) {
+        // The model handed over holds that one page only.
+        biggest = std::max(biggest, int(page.pages.size()));
+        EXPECT_EQ(number, streamed.size() + 1);
+        streamed << page.texts(0);
+    });
+    ASSERT_TRUE(done.finished);
+    ASSERT_TRUE(done.streamed);
+    EXPECT_EQ(done.rows, 611);
+    EXPECT_EQ(biggest, 1);
+    ASSERT_EQ(streamed.size(), whole.pages.size());
+    for (int i = 0; i < streamed.size(); ++i) EXPECT_EQ(streamed[i], whole.texts(i)) << "page " << i + 1;
+
+    // Stopped while the rows are read: not finished, and the pages after the stop never come.
+    int pages = 0;
+    QList<qint64> told;
+    const StreamedList stopped = streamPrintedList(
+        layout.list(), c(), s, [&](const report::PageModel&, int) { ++pages; }, {},
+        [&told](qint64 rows) {
+            told << rows;
+            return rows < 250;
+        });
+    EXPECT_FALSE(stopped.finished);
+    EXPECT_EQ(told, QList<qint64>{250});
+    EXPECT_LT(pages, whole.pages.size());
 }
 
 TEST(ListWords, CodesShowAsTheirWordsAndAnythingElseAsStored)

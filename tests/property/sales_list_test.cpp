@@ -4,6 +4,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "property/property_list_checks.h"
 #include "property/sales.h"
 #include "property/sales_list.h"
 #include "property/sales_share.h"
@@ -160,13 +161,14 @@ TEST_F(SalesList, ReversingAMoveGivesEveryRowBack)
     c().exec("DELETE FROM IZLEM");
 
     EXPECT_EQ(reverse(lineOf(saved.SATFISNO, 2)), ReversalProblem::None);
+    // Each row with the acquisition it had before the sale.
     for (qint64 number : {1, 2}) {
         const PropertyRow row = propertyRow(c(), number);
         EXPECT_EQ(row.integer("MUKNO"), 1);
-        EXPECT_EQ(row.text("EDNED"), "");
+        EXPECT_EQ(row.text("EDNED"), "Y");
         EXPECT_FALSE(row.isNull("EDNED"));
-        EXPECT_EQ(row.date("EDTAR"), kSaleDate);
-        EXPECT_EQ(row.date("IKTAR"), kSaleDate);
+        EXPECT_EQ(row.date("EDTAR"), QDate(2010, 1, 1));
+        EXPECT_EQ(row.date("IKTAR"), QDate(2010, 1, 1));
         EXPECT_EQ(row.integer("EMSIRNO"), number);
     }
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SATIS"), 0);
@@ -233,12 +235,13 @@ TEST_F(SalesList, ReversingATwoBuyerShareSaleGivesBothBuyersRowsBackOrNothing)
             continue;
         }
         EXPECT_EQ(problem, ReversalProblem::None);
-        for (qint64 copy : copies) {
-            const PropertyRow row = propertyRow(c(), copy);
-            EXPECT_EQ(row.integer("MUKNO"), 1);
-            EXPECT_EQ(row.text("EDNED"), "");
-        }
-        EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA WHERE MUKNO=1"), 3);
+        // The buyers' copies are gone and the seller holds his whole row again.
+        for (qint64 copy : copies) EXPECT_FALSE(loadPropertyByNumber(c(), copy).has_value());
+        const PropertyRow seller = propertyRow(c(), 7);
+        EXPECT_EQ(seller.integer("HISNIS1"), 1);
+        EXPECT_EQ(seller.integer("HISNIS2"), 1);
+        EXPECT_EQ(seller.amount("HESM2").toPlain(4), "100.0000");
+        EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA WHERE MUKNO=1"), 1);
         EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SATIS"), 0);
         EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM WHERE BOLUM='SATIS'"), 1);
     }
@@ -257,8 +260,9 @@ TEST_F(SalesList, ASaleWhoseRowsAreNotWhereItLeftThemIsNotReversed)
         std::function<void(db::Connection&)> after;
     };
     const QList<Case> cases = {
-        // The sale row names the seller's closed row; the buyer's copy has a number of its own.
-        {"a copy sale", SaleKind::Sale, SaleMode::Copy, 3, PropertyKind::Land, [](db::Connection&) {}},
+        // The buyer's copy has a number of its own, and the buyer passed it on.
+        {"a copy whose buyer sold on", SaleKind::Sale, SaleMode::Copy, 3, PropertyKind::Land,
+         [](db::Connection& c) { c.exec("UPDATE ZERPA SET MUKNO=4 WHERE MUKNO=2 AND EMTUR='3'"); }},
         {"a move whose buyer sold on", SaleKind::Other, SaleMode::Move, 5, PropertyKind::Plot,
          [](db::Connection& c) { c.exec("UPDATE ZERPA SET MUKNO=4 WHERE EMHARNO=5"); }},
     };
@@ -283,6 +287,123 @@ TEST_F(SalesList, ASaleWhoseRowsAreNotWhereItLeftThemIsNotReversed)
     }
     EXPECT_EQ(reversalProblemMessage(ReversalProblem::PropertyMissing),
               "DİKKAT! Satılan Zerpa Kaydı Satıştaki Yerinde Bulunamadığından Satış Geri Alınamadı.");
+}
+
+// A reversal never leaves the buyer's tax behind nor charges the seller twice: while the buyer
+// holds a declaration or ledger lines of a row he got, for the sale's year or later, it refuses
+// and names him and the years; otherwise it undoes exactly what the sale did.
+TEST_F(SalesList, AReversalRespectsWhatTheBuyerDeclared)
+{
+    enum class Path { Move, Copy, Share };
+    struct Case {
+        const char* name;
+        Path path;
+        // What the buyer did with the row he got (its number given), before the reversal.
+        std::function<void(db::Connection&, qint64)> buyerDid;
+        QString refusal;   // empty: the reversal goes through
+    };
+    const auto declared = [](int year, qint64 voucher = 0) {
+        return [year, voucher](db::Connection& c, qint64 number) {
+            c.exec("INSERT INTO BEYAN (MUKNO, BHARNO, EMHARNO, YIL, EMTUR, THKFISNO) VALUES (2, :B, :E, :Y, '2', :T)",
+                   {{"B", 900 + year}, {"E", number}, {"Y", year}, {"T", voucher}});
+        };
+    };
+    const auto accrued = [declared](int declaredYear, const QString& lineYear) {
+        return [declared, declaredYear, lineYear](db::Connection& c, qint64 number) {
+            declared(declaredYear, 77)(c, number);
+            c.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, TUTAR, KDV)"
+                   " VALUES (" ZERPA_OWN_TUR ", 77, 102, 2, 1, '01', :Y, 1, 31.68, 0)",
+                   {{"Y", lineYear}});
+        };
+    };
+    const QString refused = "DİKKAT! Alıcının bu taşınmaz için beyan/tahakkuk kayıtları var. Önce bunlar silinmeli..\n"
+                            "Mükellef: 2 ÇINAR LTD - Yıllar: ";
+    const QList<Case> cases = {
+        {"a move, nothing declared", Path::Move, [](db::Connection&, qint64) {}, ""},
+        {"a move, declared for the sale's year", Path::Move, declared(2024), refused + "2024"},
+        {"a move, declared for two years", Path::Move,
+         [declared](db::Connection& c, qint64 n) { declared(2025)(c, n); declared(2024)(c, n); },
+         refused + "2024, 2025"},
+        {"a move, declared only for a year before the sale", Path::Move, declared(2023), ""},
+        {"a move, an accrual's line of a later year", Path::Move, accrued(2023, "2025"), refused + "2025"},
+        {"a copy, declared on the copy", Path::Copy, declared(2024), refused + "2024"},
+        {"a copy, nothing declared", Path::Copy, [](db::Connection&, qint64) {}, ""},
+        {"a share sale, declared on the share", Path::Share, declared(2024), refused + "2024"},
+        {"a share sale, nothing declared", Path::Share, [](db::Connection&, qint64) {}, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* table : {"ZERPA", "SATIS", "SATISIZ", "BEYAN", "THKTHS", "IZLEM"})
+            c().exec(QString("DELETE FROM ") + table);
+        addSaleProperty(c(), 1, PropertyKind::Plot, 7, {{"YUZOLC", 300.0}, {"HESM2", 300.0}});
+        const PropertyRow sold = propertyRow(c(), 7);
+        SaleSaved saved;
+        if (k.path == Path::Share) {
+            ShareSale s;
+            s.seller = 1;
+            s.EMHARNO = 7;
+            s.kind = PropertyKind::Plot;
+            s.dateText = kSaleDateText;
+            s.restText = "0";
+            s.buyers = {{2, 102, 1}};
+            saved = saveShareSale(c(), s, settings, kNow);
+        } else {
+            WholeSale s;
+            s.seller = 1;
+            s.buyer = 2;
+            s.mode = k.path == Path::Move ? SaleMode::Move : SaleMode::Copy;
+            s.dateText = kSaleDateText;
+            s.items = {{PropertyKind::Plot, 7}};
+            saved = saveWholeSale(c(), s, settings, kNow);
+        }
+        ASSERT_EQ(saved.problem, SaleProblem::None);
+        const qint64 bought = c().scalar("SELECT EMHARNO FROM ZERPA WHERE MUKNO=2").toLongLong();
+        k.buyerDid(c(), bought);
+        const QString before = tableState(c());
+        const int audits = count(c(), "SELECT COUNT(*) FROM IZLEM");
+
+        const ReversalOutcome outcome = undoSale(c(), lineOf(saved.SATFISNO, 2), settings, kNow);
+        QList<qint64> undeclared;
+        forEachListRow(c(), undeclaredListStatement(2024), [&](const ListRow& r) { undeclared << r.integer("EMHARNO"); });
+        if (!k.refusal.isEmpty()) {
+            EXPECT_EQ(outcome.problem, ReversalProblem::BuyerDeclared);
+            EXPECT_EQ(outcome.message, k.refusal);
+            EXPECT_EQ(tableState(c()), before);
+            EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), audits);
+            // The buyer keeps the row he declared: nothing shows as undeclared under the seller.
+            EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA WHERE MUKNO=1 AND KAPALI<>'E'"), 0);
+            continue;
+        }
+        EXPECT_EQ(outcome.problem, ReversalProblem::None);
+        EXPECT_TRUE(outcome.message.isEmpty());
+        // Exactly what the sale did is undone: the seller's row as it was, nothing left with the
+        // buyer, no sale and no trace.
+        const PropertyRow back = propertyRow(c(), 7);
+        for (const PropertyColumn& column : propertyColumns())
+            EXPECT_EQ(back.value(column.name), sold.value(column.name)) << column.name.toStdString();
+        EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA"), 1);
+        EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SATIS"), 0);
+        EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SATISIZ"), 0);
+        // The seller has not declared 2024: his row is listed, once, under him.
+        EXPECT_EQ(undeclared, QList<qint64>{7});
+    }
+}
+
+TEST_F(SalesList, ASellerRenumberedSinceTheSaleGetsHisRowBackUnderHisNewNumber)
+{
+    addSaleProperty(c(), 1, PropertyKind::Plot, 7);
+    WholeSale s;
+    s.seller = 1;
+    s.buyer = 2;
+    s.dateText = kSaleDateText;
+    s.items = {{PropertyKind::Plot, 7}};
+    const SaleSaved saved = saveWholeSale(c(), s, settings, kNow);
+    ASSERT_EQ(saved.problem, SaleProblem::None);
+    // The renumbering moves the taxpayer and his SATIS rows.
+    c().exec("UPDATE MUKELLEF SET MUKNO=9 WHERE MUKNO=1");
+    c().exec("UPDATE SATIS SET SMUKNO=9 WHERE SMUKNO=1");
+    EXPECT_EQ(reverse(lineOf(saved.SATFISNO, 2)), ReversalProblem::None);
+    EXPECT_EQ(propertyRow(c(), 7).integer("MUKNO"), 9);
 }
 
 } // namespace

@@ -593,9 +593,10 @@ TEST_F(SalesScreens, ANewSaleIsLocatedAndItsReversalGivesTheRowsBack)
     EXPECT_EQ(messages.texts().size(), 1);
     ASSERT_EQ(w.lines().size(), 1);
     EXPECT_EQ(w.lines()[0].SATFISNO, 3);
+    // Each with the acquisition it had before the sale.
     for (qint64 number : {1, 2}) {
         EXPECT_EQ(propertyRow(c(), number).integer("MUKNO"), 1);
-        EXPECT_EQ(propertyRow(c(), number).text("EDNED"), "");
+        EXPECT_EQ(propertyRow(c(), number).text("EDNED"), "Y");
     }
     // The old sale whose row is nowhere is refused, said, and stays in the list.
     messages.clear();
@@ -603,6 +604,46 @@ TEST_F(SalesScreens, ANewSaleIsLocatedAndItsReversalGivesTheRowsBack)
     press(&w, Qt::Key_F10);
     EXPECT_EQ(messages.last(), "DİKKAT! Satılan Zerpa Kaydı Satıştaki Yerinde Bulunamadığından Satış Geri Alınamadı.");
     EXPECT_EQ(w.lines().size(), 1);
+    w.closeFromButton(0);
+}
+
+TEST_F(SalesScreens, AReversalTheListCannotMakeIsSaidInTurkish)
+{
+    addSaleProperty(c(), 1, PropertyKind::Plot, 2);
+    WholeSale s;
+    s.seller = 1;
+    s.buyer = 2;
+    s.dateText = kSaleDateText;
+    s.items = {{PropertyKind::Plot, 2}};
+    shell::GlobalSettings settings;
+    ASSERT_EQ(saveWholeSale(c(), s, settings, kNow).problem, SaleProblem::None);
+    TFRMSATLST& w = list();
+    w.show();
+    struct Case {
+        const char* name;
+        const char* before;   // what happened since the sale
+        QString said;
+    };
+    const Case cases[] = {
+        {"the buyer declared the year", "INSERT INTO BEYAN (MUKNO, BHARNO, EMHARNO, YIL, EMTUR) VALUES (2, 1, 2, 2024, '2')",
+         "DİKKAT! Alıcının bu taşınmaz için beyan/tahakkuk kayıtları var. Önce bunlar silinmeli..\n"
+         "Mükellef: 2 ÇINAR LTD - Yıllar: 2024"},
+        // A database that fails the reversal: the clerk reads Turkish, not the engine's words.
+        {"the database fails", "DROP TABLE SATISIZ", kReversalFailedMessage},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec("DELETE FROM BEYAN");
+        c().exec(k.before);
+        w.SORGULA();
+        ASSERT_TRUE(w.locateSale(kFirstSale));
+        messages.clear();
+        messages.answer(true);
+        press(&w, Qt::Key_F10);
+        EXPECT_EQ(messages.last(), k.said);
+        EXPECT_EQ(propertyRow(c(), 2).integer("MUKNO"), 2);
+        EXPECT_EQ(w.lines().size(), 1);
+    }
     w.closeFromButton(0);
 }
 

@@ -132,8 +132,8 @@ TEST_F(ShareSales, TheBuyersCopiesAndTheSaleRows)
     EXPECT_EQ(second.amount("HESM2").toPlain(4), "150.0000");
     EXPECT_EQ(first.text("EDNED"), "H");
     EXPECT_EQ(first.date("EDTAR"), kSaleDate);
+    EXPECT_EQ(first.date("IKTAR"), kSaleDate);
     // What the copy takes from the source unchanged.
-    EXPECT_EQ(first.date("IKTAR"), QDate(2010, 1, 1));
     EXPECT_EQ(first.date("KAYTAR"), QDate(2010, 1, 2));
     EXPECT_EQ(first.date("IBITTAR"), QDate(2001, 5, 6));
     EXPECT_EQ(first.integer("KSUR"), 3);
@@ -194,6 +194,8 @@ TEST_F(ShareSales, RefusalsChangeNothing)
          "DİKKAT! Alıcı Mükellefi Belirtmelisiniz."},
         {"the seller among the buyers", [](ShareSale& s) { s.buyers.append({1, 101, 1}); }, SaleProblem::SellerIsBuyer,
          "DİKKAT! Alıcı ve Satıcı Aynı Olamaz"},
+        {"one buyer on two rows", [](ShareSale& s) { s.buyers.append({2, 102, 1}); }, SaleProblem::SameBuyerTwice,
+         "DİKKAT! Aynı Alıcı Birden Fazla Satırda Seçilmiş."},
         {"a buyer without shares", [](ShareSale& s) { s.buyers.append({4, 104, 0}); }, SaleProblem::BadBuyerShare,
          "DİKKAT! Alıcı Hisse Miktarı Hatalı.."},
         {"a rest of -1", [](ShareSale& s) { s.restText = "-1"; }, SaleProblem::BadRest,

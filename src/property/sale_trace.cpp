@@ -1,0 +1,145 @@
+#include "property/sale_trace.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "shell/database_check.h"
+#include "shell/schema_upgrade.h"
+#include "shell/upgrade_steps.h"
+
+namespace property {
+
+namespace {
+
+// The seller's columns a trace keeps, in the table's order.
+const QStringList kKept = {"EDNED",   "EDTAR", "IKTAR", "KAPTAR", "EMSIRNO",  "HISNIS1", "HISNIS2",
+                           "HESM2",   "HBYUZ", "DUZ",   "KAYTAR", "BEYSIRNO", "YZDUR"};
+
+QString letterOf(SaleAction action)
+{
+    switch (action) {
+    case SaleAction::Moved: return QStringLiteral("T");
+    case SaleAction::Copied: return QStringLiteral("K");
+    case SaleAction::Closed: return QStringLiteral("Y");
+    case SaleAction::Shared: return QStringLiteral("H");
+    }
+    return {};
+}
+
+std::optional<SaleAction> actionOf(const QString& letter)
+{
+    for (SaleAction a : {SaleAction::Moved, SaleAction::Copied, SaleAction::Closed, SaleAction::Shared})
+        if (letterOf(a) == letter) return a;
+    return std::nullopt;
+}
+
+QVariant* keptValue(SaleTrace& t, const QString& column)
+{
+    QVariant* values[] = {&t.EDNED, &t.EDTAR, &t.IKTAR, &t.KAPTAR, &t.EMSIRNO, &t.HISNIS1,
+                          &t.HISNIS2, &t.HESM2, &t.HBYUZ, &t.DUZ, &t.KAYTAR, &t.BEYSIRNO, &t.YZDUR};
+    return values[kKept.indexOf(column)];
+}
+
+} // namespace
+
+void writeSaleTrace(db::Connection& connection, const SaleTrace& trace)
+{
+    QStringList names = {"SATFISNO", "EMHARNO", "ISLEM", "EMTUR", "SMUKNO", "SEMHARNO", "AEMHARNO"};
+    db::Params params = {{"SATFISNO", trace.SATFISNO},
+                         {"EMHARNO", trace.EMHARNO},
+                         {"ISLEM", letterOf(trace.action)},
+                         {"EMTUR", trace.EMTUR},
+                         {"SMUKNO", trace.sellerMUKNO},
+                         {"SEMHARNO", trace.sellerEMHARNO},
+                         {"AEMHARNO", trace.buyerEMHARNO}};
+    SaleTrace copy = trace;
+    for (const QString& column : kKept) {
+        names << column;
+        params.append({column, *keptValue(copy, column)});
+    }
+    QStringList placeholders;
+    for (const QString& n : names) placeholders << ":" + n;
+    if (connection.exec("INSERT INTO SATISIZ(" + names.join(',') + ") VALUES(" + placeholders.join(',') + ")", params) != 1)
+        throw db::DbError(QStringLiteral("Satış izi yazılamadı."));
+}
+
+std::optional<SaleTrace> readSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO)
+{
+    auto q = connection.prepare(QStringLiteral("SELECT * FROM SATISIZ WHERE SATFISNO=:S AND EMHARNO=:E"));
+    q.bind({{"S", SATFISNO}, {"E", EMHARNO}}).exec();
+    if (!q.next()) return std::nullopt;
+    const std::optional<SaleAction> action = actionOf(q.value("ISLEM").toString());
+    if (!action) return std::nullopt;
+    SaleTrace t;
+    t.SATFISNO = SATFISNO;
+    t.EMHARNO = EMHARNO;
+    t.action = *action;
+    t.EMTUR = q.value("EMTUR").toString();
+    t.sellerMUKNO = q.value("SMUKNO").toLongLong();
+    t.sellerEMHARNO = q.value("SEMHARNO").toLongLong();
+    t.buyerEMHARNO = q.value("AEMHARNO").toLongLong();
+    for (const QString& column : kKept) *keptValue(t, column) = q.value(column);
+    return t;
+}
+
+void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO)
+{
+    connection.exec(QStringLiteral("DELETE FROM SATISIZ WHERE SATFISNO=:S AND EMHARNO=:E"),
+                    {{"S", SATFISNO}, {"E", EMHARNO}});
+}
+
+SaleTrace traceOfSellerRow(qint64 SATFISNO, qint64 EMHARNO, SaleAction action, const PropertyRow& sellerRow)
+{
+    SaleTrace t;
+    t.SATFISNO = SATFISNO;
+    t.EMHARNO = EMHARNO;
+    t.action = action;
+    t.EMTUR = sellerRow.text(QStringLiteral("EMTUR"));
+    t.sellerMUKNO = sellerRow.integer(QStringLiteral("MUKNO"));
+    t.sellerEMHARNO = sellerRow.integer(QStringLiteral("EMHARNO"));
+    t.buyerEMHARNO = t.sellerEMHARNO;
+    for (const QString& column : kKept) *keptValue(t, column) = sellerRow.value(column);
+    return t;
+}
+
+void ensureSaleTraceTable(db::Connection& connection)
+{
+    if (shell::tableExists(connection, QStringLiteral("SATISIZ"))) return;
+    connection.exec(QStringLiteral(
+        "CREATE TABLE SATISIZ (SATFISNO INTEGER NOT NULL, EMHARNO INTEGER NOT NULL, ISLEM VARCHAR(1) NOT NULL,"
+        " EMTUR VARCHAR(1) NOT NULL, SMUKNO INTEGER NOT NULL, SEMHARNO INTEGER NOT NULL, AEMHARNO INTEGER NOT NULL,"
+        " EDNED VARCHAR(1), EDTAR DATE, IKTAR DATE, KAPTAR DATE, EMSIRNO INTEGER, HISNIS1 INTEGER, HISNIS2 INTEGER,"
+        " HESM2 DOUBLE PRECISION, HBYUZ DOUBLE PRECISION, DUZ VARCHAR(15), KAYTAR DATE, BEYSIRNO INTEGER,"
+        " YZDUR VARCHAR(1),"
+        " CONSTRAINT PK_SATISIZ PRIMARY KEY (SATFISNO, EMHARNO))"));
+}
+
+void ensureNeighbourhoodOrderIndexes(db::Connection& connection)
+{
+    // The building and plot lists in neighbourhood order read the register in this index's order
+    // and show their first page at once, instead of sorting the whole register first.
+    const QList<QPair<QString, QString>> indexes = {
+        {QStringLiteral("XZRPMAH"), QStringLiteral("CREATE INDEX XZRPMAH ON ZERPA (MKOD, EMHARNO)")},
+        {QStringLiteral("XBEYMAH"), QStringLiteral("CREATE INDEX XBEYMAH ON BEYAN (MKOD, BHARNO)")},
+    };
+    QList<QPair<QString, QString>> wanted = indexes;
+    // The name order's window reads the first names through an index of the expression its
+    // sort uses; an engine without such indexes reads them without.
+    if (connection.type() == db::DbType::Firebird)
+        wanted.append({QStringLiteral("XSICADI"), QStringLiteral("CREATE INDEX XSICADI ON SICIL COMPUTED BY (COALESCE(ADI, ''))")});
+    for (const auto& [name, ddl] : wanted) {
+        if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", name}}).toLongLong() > 0)
+            continue;
+        db::Transaction unit(connection);
+        connection.exec(ddl);
+        unit.commit();
+    }
+}
+
+void registerPropertyUpgradeSteps()
+{
+    shell::registerUpgradeStep({300, QStringLiteral("Satış izleri tablosu (SATISIZ)"), ensureSaleTraceTable});
+    shell::registerUpgradeStep(
+        {310, QStringLiteral("Liste sırası indeksleri (XZRPMAH, XBEYMAH, XSICADI)"), ensureNeighbourhoodOrderIndexes});
+}
+
+} // namespace property

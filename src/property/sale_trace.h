@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/codes.h"
+#include "property/property_record.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace db { class Connection; }
+
+namespace property {
+
+// What a sale did to each property, kept beside its SATIS row (table SATISIZ, key SATFISNO +
+// EMHARNO as in SATIS) so that the reversal undoes exactly that: SATIS alone does not say whether
+// a row was moved or copied, nor what the seller's row held before.
+
+enum class SaleAction {
+    Moved,    // "T": the seller's row went to the buyer
+    Copied,   // "K": the buyer got a copy (BuyerEMHARNO), the seller's row was closed
+    Closed,   // "Y": a demolition closed the seller's row
+    Shared,   // "H": a share sale's buyer copy (EMHARNO); the seller's row kept a rest or was deleted
+};
+
+struct SaleTrace {
+    qint64 SATFISNO = 0;
+    qint64 EMHARNO = 0;          // as in the SATIS row
+    SaleAction action = SaleAction::Moved;
+    QString EMTUR;
+    qint64 sellerMUKNO = 0;
+    qint64 sellerEMHARNO = 0;    // the seller's row
+    qint64 buyerEMHARNO = 0;     // the row the buyer holds after the sale
+    // The seller's row before the sale, as far as the sale changed it.
+    QVariant EDNED, EDTAR, IKTAR, KAPTAR, EMSIRNO, HISNIS1, HISNIS2, HESM2, HBYUZ, DUZ, KAYTAR, BEYSIRNO, YZDUR;
+};
+
+// Writes one trace row inside the caller's unit; raises db::DbError unless one row was written.
+void writeSaleTrace(db::Connection& connection, const SaleTrace& trace);
+// The trace of a sale's row; nothing for a sale recorded before traces were kept.
+std::optional<SaleTrace> readSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO);
+// Removes the trace of a sale's row (with its SATIS row, by the reversal).
+void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO);
+
+// The seller's row before the sale: the trace's columns filled from it.
+SaleTrace traceOfSellerRow(qint64 SATFISNO, qint64 EMHARNO, SaleAction action, const PropertyRow& sellerRow);
+
+// The property library's schema steps (shell/upgrade_steps.h): the sale trace table and the
+// indexes of the lists' neighbourhood order (XZRPMAH on ZERPA, XBEYMAH on BEYAN) for databases
+// made before them. Called once by the program's wiring.
+void ensureSaleTraceTable(db::Connection& connection);
+void ensureNeighbourhoodOrderIndexes(db::Connection& connection);
+void registerPropertyUpgradeSteps();
+
+} // namespace property
