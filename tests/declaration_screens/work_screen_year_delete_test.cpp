@@ -8,6 +8,7 @@
 #include "declaration_screens/work_screen_deletions.h"
 #include "ledger/carried_years.h"
 #include "ledger/voucher_guards.h"
+#include "shell/scripted_messages.h"
 #include "support/ledger_check.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,10 @@ TEST(WorkScreenYearDelete, FollowsTheVoucherDeletionsGuardsAndKeepsOtherYears)
             ASSERT_EQ(t.count("SELECT COUNT(DISTINCT YIL) FROM THKTHS WHERE TUR='2'"), 3);
         }
         if (k.change) t.c->exec(QString::fromLatin1(k.change), {{"T", voucher}});
+        // A line paid has its collection voucher, as the cash desk writes it.
+        t.c->exec("INSERT INTO TAHSIL (TUR, THSFISNO, TEKSICNO, MUKNO, TARIH, ODTUR, TUTAR, THSTUR, IRSNO)"
+                  " SELECT '2', THSFISNO, 101, 1, '2024-09-16', 'N', SUM(TUTAR+KDV+GEC), 'N', 0 FROM THKTHS"
+                  " WHERE TUR='2' AND THSFISNO>0 GROUP BY THSFISNO");
         const QStringList before = rowsOf(*t.c);
 
         const DeletionOutcome out = deleteYear(t, k.year, voucher);

@@ -260,8 +260,9 @@ TEST_F(YearCarriedWalk, AReaccrualBegunWhileAnotherDeskUndoesTheReductionIsRefus
     hooks.afterUnitBegan = [&] {
         accruals::ReductionListFilter filter;
         for (const accruals::ReductionListRow& row : accruals::reductionList(*other, filter))
-            if (row.THKFISNO == kVoucher)
+            if (row.THKFISNO == kVoucher) {
                 EXPECT_EQ(accruals::undoReduction(*other, settings, row, kNow).outcome, accruals::UndoOutcome::Restored);
+            }
     };
     const accruals::ReaccrualResult r = reaccrue(hooks);
     EXPECT_NE(r.outcome, accruals::ReaccrualOutcome::Saved);
