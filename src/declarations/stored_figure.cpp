@@ -27,12 +27,13 @@ qint64 narrow(Wide v)
 }
 
 // num / den (den > 0) to a whole number, an exact half to the even neighbour.
-Wide halfEven(Wide num, Wide den)
+template <typename T>
+T halfEven(T num, T den)
 {
     const bool negative = num < 0;
-    const Wide n = negative ? -num : num;
-    Wide q = n / den;
-    const Wide r = n % den;
+    const T n = negative ? -num : num;
+    T q = n / den;
+    const T r = n - q * den;
     if (2 * r > den || (2 * r == den && q % 2 != 0)) ++q;
     return negative ? -q : q;
 }
@@ -94,6 +95,19 @@ std::optional<qint64> parseDecimal(const QString& text)
 
 constexpr qint64 kMoneyToFigure = StoredFigure::kScale / Money::kUnitsPerLira;   // 10^6
 
+// units × factor ÷ den in ten-thousandths, half to even; factor and den in ten-billionths. A
+// factor of at most four decimals (nearly every figure) gives the same quotient in 64 bits, which
+// keeps the bulk valuation as fast as it was with four-decimal figures.
+Money productOf(qint64 units, qint64 factor, qint64 den)
+{
+    if (factor % kMoneyToFigure == 0) {
+        qint64 product = 0;
+        if (!__builtin_mul_overflow(units, factor / kMoneyToFigure, &product))
+            return Money::fromUnits(halfEven<qint64>(product, den / kMoneyToFigure));
+    }
+    return Money::fromUnits(narrow(halfEven<Wide>(Wide(units) * factor, den)));
+}
+
 } // namespace
 
 StoredFigure StoredFigure::fromVariant(const QVariant& value)
@@ -123,29 +137,28 @@ StoredFigure StoredFigure::fromMoney(Money value)
 
 Money StoredFigure::toMoney() const
 {
-    return Money::fromUnits(narrow(halfEven(scaled_, kMoneyToFigure)));
+    return Money::fromUnits(halfEven<qint64>(scaled_, kMoneyToFigure));
 }
 
 StoredFigure StoredFigure::roundedToWholeHalfEven() const
 {
-    return StoredFigure(narrow(halfEven(scaled_, kScale) * kScale));
+    return StoredFigure(narrow(Wide(halfEven<qint64>(scaled_, kScale)) * kScale));
 }
 
 Money StoredFigure::times(Money value) const
 {
     // units × scaled / 10^10 is the product in ten-thousandths.
-    return Money::fromUnits(narrow(halfEven(Wide(value.units()) * scaled_, kScale)));
+    return productOf(value.units(), scaled_, kScale);
 }
 
 Money StoredFigure::percentOf(Money value) const
 {
-    return Money::fromUnits(narrow(halfEven(Wide(value.units()) * scaled_, Wide(kScale) * 100)));
+    return productOf(value.units(), scaled_, kScale * 100);
 }
 
 Money StoredFigure::raise(Money value) const
 {
-    const Wide den = Wide(kScale) * 100;
-    return Money::fromUnits(narrow(halfEven(Wide(value.units()) * (den + scaled_), den)));
+    return productOf(value.units(), narrow(Wide(kScale) * 100 + scaled_), kScale * 100);
 }
 
 StoredFigure StoredFigure::operator+(StoredFigure other) const

@@ -43,6 +43,10 @@ TEST(StoredFigure, ProductsAndPercentsHeldAtFourDecimalsHalfToEven)
     EXPECT_EQ(StoredFigure::fromVariant(50).percentOf(m("0.0003")), m("0.0002"));   // 0.00015: to the even 2
     EXPECT_EQ(StoredFigure::fromVariant(50).percentOf(m("0.0001")), m("0"));        // 0.00005: to the even 0
     EXPECT_EQ(StoredFigure::fromVariant(-50).percentOf(m("0.0003")), m("-0.0002"));
+    // Products beyond 64 bits in ten-thousandths times the figure's four decimals stay exact.
+    EXPECT_EQ(StoredFigure::fromVariant(12.5).times(m("900000000000")), m("11250000000000"));
+    EXPECT_EQ(StoredFigure::fromVariant(12.50001).times(m("900000000000")), m("11250009000000"));
+    EXPECT_EQ(StoredFigure::fromVariant(20).raise(m("900000000000.0001")), m("1080000000000.0001"));
     EXPECT_EQ(StoredFigure::fromVariant(12.50001).roundedToWholeHalfEven().toMoney(), m("13"));
     EXPECT_EQ(StoredFigure::fromVariant(12.5).roundedToWholeHalfEven().toMoney(), m("12"));
     EXPECT_EQ(StoredFigure::fromVariant(13.5).roundedToWholeHalfEven().toMoney(), m("14"));
