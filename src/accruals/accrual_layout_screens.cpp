@@ -5,6 +5,7 @@
 #include "accruals/tfrmthklst1.h"
 #include "accruals/tfrmthklst2.h"
 #include "accruals/tfrmthklst3.h"
+#include "declaration_screens/tqrthkbyaz.h"
 #include "shell/screen_registry.h"
 
 namespace accruals {
@@ -17,6 +18,8 @@ void registerAccrualLayoutScreens(shell::GlobalSettings& globals, shell::TDM& dm
     r.registerScreen("TFRMTHKLST2", [&globals, &dm] { return new TFRMTHKLST2(dm, globals); });
     r.registerScreen("TFRMTHKLST3", [&globals, &dm] { return new TFRMTHKLST3(dm, globals); });
     r.registerScreen("TFRMTHKKONT", [&globals, &dm] { return new TFRMTHKKONT(dm, globals); });
+    // "Tahakkuk Listesi" prints the one layout of that name, the declaration screens' own.
+    declaration_screens::TQRTHKBYAZ::registerLayout(globals);
 }
 
 } // namespace accruals

@@ -622,26 +622,6 @@ WriteOffTotals writeOffTotals(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
 
 // --- the accrual-list print ---
 
-QList<AccrualListRow> accrualListRows(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO)
-{
-    auto q = c.prepare(QStringLiteral(
-        "SELECT T.THKFISNO,T.TARIH,T.ACIK,T.TUTAR,(SELECT COUNT(*) FROM THKTHS H WHERE H.TUR=" ZERPA_OWN_TUR
-        " AND H.THKFISNO=T.THKFISNO AND H.THSFISNO>0) PAID FROM TAHAK T"
-        " WHERE T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO=:TSNO AND T.MUKNO=:MKN ORDER BY T.TARIH,T.THKFISNO"));
-    q.bind({{"TSNO", TEKSICNO}, {"MKN", MUKNO}}).exec();
-    QList<AccrualListRow> rows;
-    while (q.next()) {
-        AccrualListRow r;
-        r.THKFISNO = q.value(0).toLongLong();
-        r.TARIH = q.value(1).toDate();
-        r.ACIK = q.value(2).toString();
-        r.TUTAR = moneyOf(q.value(3));
-        r.collected = q.value(4).toInt() > 0;
-        rows << r;
-    }
-    return rows;
-}
-
 // --- commands ---
 
 bool mayOpenReductions(const shell::GlobalSettings& settings)

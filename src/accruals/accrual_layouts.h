@@ -219,18 +219,6 @@ struct WriteOffTotals {
 };
 WriteOffTotals writeOffTotals(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO);
 
-// --- the accrual-list print ---
-
-// The taxpayer's vouchers by date for "Tahakkuk Listesi", each marked when a line is collected.
-struct AccrualListRow {
-    qint64 THKFISNO = 0;
-    QDate TARIH;
-    QString ACIK;
-    Money TUTAR;
-    bool collected = false;
-};
-QList<AccrualListRow> accrualListRows(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO);
-
 // --- commands opened from the layouts ---
 
 // Reductions from layouts 1 and 3: with logins on only K "E" of right 127 opens them.

@@ -10,7 +10,8 @@ namespace shell { class GlobalSettings; }
 namespace accruals {
 
 // The two prints of the list layouts' "Yazdır": "Borç Listesi" (TQRTHKTOPYAZ) and "Tahakkuk
-// Listesi" (TQRTHKBYAZ with the accrued, paid and remaining totals). The print flag is set only
+// Listesi" (the registered layout TQRTHKBYAZ, "ZERPA TAHAKKUK LİSTESİ", with the accrued, paid and
+// remaining totals). The print flag is set only
 // when something was shown or printed, so a cancelled set-up leaves the next activation alone.
 void printDebtList(db::Connection& connection, shell::GlobalSettings& settings, qint64 TEKSICNO, qint64 MUKNO,
                    const QDate& today);

@@ -2,6 +2,7 @@
 #include "common/codes.h"
 
 #include "accruals/ledger.h"
+#include "ledger/carried_years.h"
 #include "ledger/postings.h"
 #include "platform/db/connection.h"
 #include "shell/audit.h"
@@ -300,6 +301,14 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
             r.outcome = ReaccrualOutcome::VoucherExists;
             return r;
         }
+        // The voucher is gone, but a plan, a restructuring or a reduction may have taken its
+        // lines: the year is then owed (or settled) already and a new voucher would charge it twice.
+        if (const ledger::CarriedYear carried = ledger::carriedYear(c, in.MUKNO, in.slipNo, in.taxYear);
+            carried.carried()) {
+            r.outcome = ReaccrualOutcome::YearCarried;
+            r.message = kReaccrualYearCarriedMessage.arg(ledger::carrierText(carried));
+            return r;
+        }
         const QList<ReaccrualDeclaration> before = readDeclarations(c, in.MUKNO, in.slipNo, in.taxYear);
         Money base;
         for (const ReaccrualDeclaration& d : before) base += d.THKTUT;
@@ -367,7 +376,7 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
         unit.commit();
         r.outcome = ReaccrualOutcome::Saved;
     } catch (const std::exception& e) {
-        r = ReaccrualResult{ReaccrualOutcome::Failed, 0, r.TEKSICNO, 0, {}, {}, {}, QString::fromUtf8(e.what())};
+        r = ReaccrualResult{ReaccrualOutcome::Failed, 0, r.TEKSICNO, 0, {}, {}, {}, QString::fromUtf8(e.what()), {}};
     }
     return r;
 }

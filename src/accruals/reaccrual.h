@@ -125,6 +125,7 @@ enum class ReaccrualOutcome {
     BadDate,            // no valid voucher date
     BadRegistryNo,
     VoucherExists,      // InputSlipNo names a voucher that exists: nothing written
+    YearCarried,        // the year's tax is still carried (a plan, a restructuring, a reduction): nothing written
     MovedMeanwhile,     // the declarations moved by another desk meanwhile: rolled back
     Failed,
 };
@@ -138,6 +139,7 @@ struct ReaccrualResult {
     Money voucherTotal;
     Money screenTotal;
     QString error;
+    QString message;            // YearCarried: the text to show
 };
 
 // The checks F5 makes before its question, in their order: total, periods, date.
@@ -150,7 +152,8 @@ struct ReaccrualHooks {
     std::function<void(int line)> beforeLine;
 };
 
-// F5 after the question, ONE unit: the registry number, the voucher test, the new number, the
+// F5 after the question, ONE unit: the registry number, the voucher test, the year's test (its
+// tax carried by no plan, restructuring or reduction: ledger::carriedYear), the new number, the
 // move of the tax year's declarations (their count re-read and compared), the header, the lines
 // and the audit row — all or nothing. Shows no message.
 ReaccrualResult saveReaccrual(db::Connection& connection, const shell::GlobalSettings& settings,
@@ -170,5 +173,8 @@ inline const QString kReaccrualDateMessage = QStringLiteral("DİKKAT! Tahakkuk T
 inline const QString kReaccrualVoucherExistsMessage = QStringLiteral("DİKKAT! %1 Nolu Tahakkuk Fişi Mevcut..");
 inline const QString kReaccrualMovedMessage =
     QStringLiteral("DİKKAT! Beyanlar başka bir işlemle değişti, tahakkuk yapılamadı..");
+// "%1" is where the year's tax is (ledger::carrierText).
+inline const QString kReaccrualYearCarriedMessage =
+    QStringLiteral("DİKKAT! Bu yılın vergisi %1 bulunmaktadır. Yeniden tahakkuk yapılamaz..");
 
 } // namespace accruals

@@ -4,6 +4,7 @@
 
 #include "accruals/ledger.h"
 #include "ledger/accrual_postings.h"
+#include "ledger/carried_years.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/audit.h"
@@ -380,10 +381,21 @@ UndoResult undoReduction(db::Connection& c, const shell::GlobalSettings& setting
             }
             seen.insert(a.HARNO);
         }
-        const bool hasHeader = c.scalar(QStringLiteral("SELECT COUNT(*) FROM TAHAK WHERE TUR=:TT AND MUKNO=:MK AND "
-                                                       "THKFISNO=:TFN"),
-                                        {{"TT", row.TUR}, {"MK", row.MUKNO}, {"TFN", row.THKFISNO}})
-                                   .toInt() > 0;
+        // The header that takes the lines back, locked: a transfer stamped on it meanwhile waits
+        // for this unit or fails it.
+        auto lockHeader = c.prepare(QStringLiteral("SELECT IRSNO FROM TAHAK WHERE TUR=:TT AND MUKNO=:MK AND THKFISNO=:TFN") +
+                                    c.dialect().lockSuffix());
+        lockHeader.bind({{"TT", row.TUR}, {"MK", row.MUKNO}, {"TFN", row.THKFISNO}}).exec();
+        bool hasHeader = false;
+        while (lockHeader.next()) {
+            hasHeader = true;
+            // A voucher transferred to accounting keeps the total the accounting took over.
+            if (lockHeader.value(0).toLongLong() > 0) {
+                r.outcome = UndoOutcome::Transferred;
+                r.message = ledger::lineGuardMessage(ledger::LineGuard::Transferred, ledger::LineAction::Edit);
+                return r;
+            }
+        }
         std::optional<VoucherHeader> header;
         if (!hasHeader) {
             const Archived& g = rows.first();
@@ -409,6 +421,7 @@ UndoResult undoReduction(db::Connection& c, const shell::GlobalSettings& setting
             x.TEKSICNO = row.TEKSICNO;
             x.MUKNO = row.MUKNO;
             x.THKFISNO = row.THKFISNO;
+            x.THKTUR = a.THKTUR;
             x.ISLTUR = row.ISLTUR;
             x.HARNO = a.HARNO;
             x.VTAR = a.VTAR;
@@ -421,7 +434,19 @@ UndoResult undoReduction(db::Connection& c, const shell::GlobalSettings& setting
             archive.append(x);
             archived += a.TUTAR + a.KDV;
         }
+        // A year whose declarations another voucher carries now (a re-accrual or a new run made
+        // after the reduction) would be charged twice.
+        if (const ledger::CarriedYear carried = ledger::yearCarriedElsewhere(c, archive); carried.carried()) {
+            r.outcome = UndoOutcome::YearCarried;
+            r.message = kUndoYearCarriedMessage.arg(ledger::carrierText(carried));
+            return r;
+        }
         const ledger::RestoredReduction restored = ledger::restoreReducedLines(c, archive, header);
+        if (restored.voucherTransferred) {
+            r.outcome = UndoOutcome::Transferred;
+            r.message = ledger::lineGuardMessage(ledger::LineGuard::Transferred, ledger::LineAction::Edit);
+            return r;
+        }
         if (restored.archiveRemoved != rows.size())
             throw db::DbError(QStringLiteral("Arşiv satırları silinemedi: %1").arg(row.THKFISNO));
         if (restored.voucherMissing)

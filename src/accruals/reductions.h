@@ -119,6 +119,8 @@ enum class UndoOutcome {
     NotAllowed,         // right 127 without K "E" while logins are on: nothing happens
     NotFound,           // "DİKKAT! Eski Tahakkuk kayıtları bulunamadı."
     AlreadyInLedger,    // a line number is in the ledger again: nothing written
+    Transferred,        // the voucher that would take the lines back is transferred to accounting
+    YearCarried,        // the year's tax is carried by another voucher now: nothing written
     Failed,
 };
 
@@ -126,11 +128,16 @@ struct UndoResult {
     UndoOutcome outcome = UndoOutcome::Failed;
     int restored = 0;
     QString error;
+    QString message;    // Transferred, YearCarried: the text to show
 };
 
 // "Geri Al" after the question, ONE unit: every archived line of the row's voucher back into the
 // ledger (each once, with its number), the header inserted or totalled as the sum of its lines,
-// the archive rows deleted (counts checked), the audit record ("AZALTAN", "S").
+// the archive rows deleted (counts checked), the audit record ("AZALTAN", "S"). Refused, with
+// nothing written, when the voucher still there is transferred to accounting (its total would
+// rise under the accounting's feet) or when the declarations of a restored line's year have that
+// year carried by another voucher now (ledger::yearCarriedElsewhere: a re-accrual or a new run
+// made after the reduction), which would charge the year twice.
 // `afterUnitBegan` is a test seam.
 UndoResult undoReduction(db::Connection& connection, const shell::GlobalSettings& settings, const ReductionListRow& row,
                          const QDateTime& now, const std::function<void()>& afterUnitBegan = {});
@@ -150,5 +157,8 @@ inline const QString kReductionDateMessage = QStringLiteral("DİKKAT! İşlem Ta
 inline const QString kReductionChangedMessage =
     QStringLiteral("DİKKAT! Seçilen borçlar bu arada değişti, liste yeniden hazırlandı..");
 inline const QString kUndoInLedgerMessage = QStringLiteral("DİKKAT! Bu kayıtlar tahakkukta zaten mevcut..");
+// "%1" is where the year's tax is (ledger::carrierText).
+inline const QString kUndoYearCarriedMessage =
+    QStringLiteral("DİKKAT! Bu yılın vergisi %1 bulunmaktadır. Azaltan işlemi geri alınamaz..");
 
 } // namespace accruals

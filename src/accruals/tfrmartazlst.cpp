@@ -213,6 +213,8 @@ void TFRMARTAZLST::GeriAlClick()
     switch (r.outcome) {
     case UndoOutcome::NotFound: shell::showWarning(kUndoNotFoundMessage); return;
     case UndoOutcome::AlreadyInLedger: shell::showWarning(kUndoInLedgerMessage); break;
+    case UndoOutcome::Transferred:
+    case UndoOutcome::YearCarried: shell::showWarning(r.message); break;
     case UndoOutcome::Failed: shell::showWarning(kReductionFailedMessage + QLatin1Char('\r') + r.error); break;
     case UndoOutcome::NotAllowed:
     case UndoOutcome::Restored: break;

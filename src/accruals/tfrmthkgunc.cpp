@@ -273,6 +273,7 @@ void TFRMTHKGUNC::BitBtn1Click()
     case ReaccrualOutcome::BadRegistryNo: shell::showWarning(declarations::kRegistryNoMessage); break;
     case ReaccrualOutcome::VoucherExists: shell::showWarning(kReaccrualVoucherExistsMessage.arg(in.slipNo)); break;
     case ReaccrualOutcome::MovedMeanwhile: shell::showWarning(kReaccrualMovedMessage); break;
+    case ReaccrualOutcome::YearCarried: shell::showWarning(r.message); break;
     case ReaccrualOutcome::Failed: shell::showWarning(kReaccrualFailedMessage + QLatin1Char('\r') + r.error); break;
     }
     THKGRIDDOLDUR();

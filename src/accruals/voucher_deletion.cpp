@@ -2,12 +2,12 @@
 #include "common/codes.h"
 
 #include "ledger/accrual_postings.h"
+#include "ledger/voucher_guards.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
 
-#include <algorithm>
 
 namespace accruals {
 
@@ -18,15 +18,18 @@ db::Params keyParams(const VoucherKey& key)
     return {{"TSN", key.TEKSICNO}, {"MUK", key.MUKNO}, {"TFN", key.THKFISNO}};
 }
 
-// The guards of the lines and header read, without the declarations.
+// The guards of the lines and header read, without the declarations: the ledger's rule of a
+// whole voucher, which the year delete of the declaration screens asks too.
 DeletionOutcome lineGuards(const VoucherHeader& header, const QList<LedgerLine>& lines)
 {
-    const auto any = [&](auto test) { return std::any_of(lines.begin(), lines.end(), test); };
-    if (any([](const LedgerLine& l) { return l.THSFISNO > 0; })) return DeletionOutcome::Collected;
-    if (header.IRSNO > 0) return DeletionOutcome::Transferred;
-    if (any([](const LedgerLine& l) { return l.TAKFISNO > 0; })) return DeletionOutcome::Instalment;
-    if (any([](const LedgerLine& l) { return l.YFISNO > 0; })) return DeletionOutcome::Restructured;
-    if (any([](const LedgerLine& l) { return l.ICRANO > 0; })) return DeletionOutcome::Enforcement;
+    switch (ledger::voucherGuard(header, lines)) {
+    case ledger::VoucherGuard::None: return DeletionOutcome::Deleted;
+    case ledger::VoucherGuard::Collected: return DeletionOutcome::Collected;
+    case ledger::VoucherGuard::Transferred: return DeletionOutcome::Transferred;
+    case ledger::VoucherGuard::Instalment: return DeletionOutcome::Instalment;
+    case ledger::VoucherGuard::Restructured: return DeletionOutcome::Restructured;
+    case ledger::VoucherGuard::Enforcement: return DeletionOutcome::Enforcement;
+    }
     return DeletionOutcome::Deleted;
 }
 
@@ -42,11 +45,11 @@ QString deletionMessage(DeletionOutcome outcome)
     case DeletionOutcome::Deleted:
     case DeletionOutcome::NotConfirmed:
     case DeletionOutcome::DeclaredNotConfirmed: return {};
-    case DeletionOutcome::Collected: return QStringLiteral("DİKKAT! Tahsilat Yapılmıştır. Silemezsiniz..");
-    case DeletionOutcome::Transferred: return QStringLiteral("DİKKAT! Bu fiş Muhasebeye Aktarılmıştır. Silemezsiniz..");
-    case DeletionOutcome::Instalment: return QStringLiteral("DİKKAT! Taksitlendirme Yapılmıştır. Silemezsiniz..");
-    case DeletionOutcome::Restructured: return lineGuardMessage(LineGuard::Restructured, LineAction::Delete);
-    case DeletionOutcome::Enforcement: return lineGuardMessage(LineGuard::Enforcement, LineAction::Delete);
+    case DeletionOutcome::Collected: return ledger::voucherGuardMessage(ledger::VoucherGuard::Collected);
+    case DeletionOutcome::Transferred: return ledger::voucherGuardMessage(ledger::VoucherGuard::Transferred);
+    case DeletionOutcome::Instalment: return ledger::voucherGuardMessage(ledger::VoucherGuard::Instalment);
+    case DeletionOutcome::Restructured: return ledger::voucherGuardMessage(ledger::VoucherGuard::Restructured);
+    case DeletionOutcome::Enforcement: return ledger::voucherGuardMessage(ledger::VoucherGuard::Enforcement);
     case DeletionOutcome::Declared: return QStringLiteral("DİKKAT! Beyan İşlemi Yapılmıştır. Silemezsiniz..");
     case DeletionOutcome::Missing:
     case DeletionOutcome::Failed: return kDeleteFailedMessage;

@@ -126,8 +126,8 @@ TaxValueSheet taxValueSheet(declarations::ValuationContext& context, qint64 MUKN
         p.IKTAR = r.date("IKTAR");
         p.IBITTAR = r.date("IBITTAR");
         p.YUZOLC = r.amount("YUZOLC");
-        p.HESM2 = r.amount("HESM2");
-        p.HBYUZ = r.amount("HBYUZ");
+        p.HESM2 = declarations::StoredFigure::fromVariant(r.value("HESM2"));
+        p.HBYUZ = declarations::StoredFigure::fromVariant(r.value("HBYUZ"));
         p.KAL = r.text("KAL");
         p.ASAN = r.text("ASAN");
         p.ITUR = r.integer("ITUR");
@@ -136,11 +136,11 @@ TaxValueSheet taxValueSheet(declarations::ValuationContext& context, qint64 MUKN
         p.MUAF = r.text("MUAF");
         p.MBASYIL = r.text("MBASYIL");
         p.MSUR = r.integer("MSUR");
-        p.MUAFOR = r.amount("MUAFOR");
+        p.MUAFOR = declarations::StoredFigure::fromVariant(r.value("MUAFOR"));
         p.KISIT = r.text("KISIT");
         p.KBASYIL = r.text("KBASYIL");
         p.KSUR = r.integer("KSUR");
-        p.KISTOR = r.amount("KISTOR");
+        p.KISTOR = declarations::StoredFigure::fromVariant(r.value("KISTOR"));
         p.ACKOD = r.integer("ACKOD");
         p.AHD = r.text("AHD");
 

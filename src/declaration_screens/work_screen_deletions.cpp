@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "ledger/declaration_postings.h"
+#include "ledger/voucher_guards.h"
 #include "platform/db/db_error.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
@@ -91,7 +92,7 @@ DeletionOutcome deleteDeclarationRow(db::Connection& c, const shell::GlobalSetti
 }
 
 DeletionOutcome deleteYearGroup(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
-                                const YearGroupToDelete& group)
+                                const YearGroupToDelete& group, const std::function<void()>& afterLock)
 {
     if (group.YIL == 0) return {false, {}};
     db::Transaction unit(c);
@@ -99,11 +100,20 @@ DeletionOutcome deleteYearGroup(db::Connection& c, const shell::GlobalSettings& 
     if (group.THKFISNO != 0) {
         // The voucher goes first, under its lock and guards (see ledger::removeDeclarationVoucher).
         const ledger::VoucherRemoval voucher =
-            ledger::removeDeclarationVoucher(c, group.MUKNO, group.TEKSICNO, group.THKFISNO);
+            ledger::removeDeclarationVoucher(c, group.MUKNO, group.TEKSICNO, group.THKFISNO, group.YIL, afterLock);
         switch (voucher.outcome) {
         case ledger::DeclarationVoucherRemoval::Removed: break;
         case ledger::DeclarationVoucherRemoval::Collected: return refuse(unit, kYearCollectedRefusal);
         case ledger::DeclarationVoucherRemoval::Transferred: return refuse(unit, kYearTransferredRefusal);
+        case ledger::DeclarationVoucherRemoval::Instalment:
+            return refuse(unit, ledger::voucherGuardMessage(ledger::VoucherGuard::Instalment));
+        case ledger::DeclarationVoucherRemoval::Restructured:
+            return refuse(unit, ledger::voucherGuardMessage(ledger::VoucherGuard::Restructured));
+        case ledger::DeclarationVoucherRemoval::Enforcement:
+            return refuse(unit, ledger::voucherGuardMessage(ledger::VoucherGuard::Enforcement));
+        case ledger::DeclarationVoucherRemoval::OtherYears: return refuse(unit, kYearOtherYearsRefusal);
+        case ledger::DeclarationVoucherRemoval::Archived:
+            return refuse(unit, kYearArchivedRefusal.arg(ledger::carrierText(voucher.carried)));
         case ledger::DeclarationVoucherRemoval::LinesChanged:
             // Half removed: the error undoes the unit.
             throw db::DbError(QStringLiteral("Tahakkuk satırları silinirken değişti: fiş %1").arg(group.THKFISNO));

@@ -7,6 +7,7 @@
 // every table as it was. A refusal comes back with the text the screen shows.
 
 #include <QString>
+#include <functional>
 #include "shell/right_codes.h"
 #include <QtGlobal>
 
@@ -77,6 +78,12 @@ inline const QString kYearDeleteQuestion =
 inline const QString kYearCollectedRefusal = QStringLiteral("DİKKAT! Bu Beyan İçin Tahsilat Yapılmıştır. Silemezsiniz..");
 inline const QString kYearTransferredRefusal =
     QStringLiteral("DİKKAT! Bu fiş Muhasebeye Aktarılmıştır. Silemezsiniz..");
+// A "Tüm Yıllar" voucher: the other years' tax would go while their declarations name it.
+inline const QString kYearOtherYearsRefusal =
+    QStringLiteral("DİKKAT! Bu fiş başka yılların tahakkukunu da içerir. Silinemez..");
+// Our own: the year's lines are in a plan, a restructuring or a reduction ("%1": where, as
+// ledger::carrierText says it).
+inline const QString kYearArchivedRefusal = QStringLiteral("DİKKAT! Bu yılın vergisi %1 bulunmaktadır. Silemezsiniz..");
 
 struct YearGroupToDelete {
     qint64 MUKNO = 0;
@@ -89,13 +96,17 @@ struct YearGroupToDelete {
 
 // All or nothing. A group with a voucher: the voucher's header and lines are locked first, so a
 // payment made meanwhile by another connection either waits for this unit or makes it fail; then
-// the collected and transferred guards run, and the header, the lines and every declaration row
-// of the year with that voucher go. A group without a voucher (THKFISNO 0) deletes only its
+// the guards of the accrual voucher deletion run (collected and transferred with the year
+// delete's own texts; in a plan, restructured, under enforcement with the deletion's), a voucher
+// carrying lines or declarations of another tax year is refused (kYearOtherYearsRefusal), and so
+// is a year whose lines a plan, a restructuring or a reduction holds (kYearArchivedRefusal); then
+// the header, the lines and every declaration row of the year with that voucher go. A group without a voucher (THKFISNO 0) deletes only its
 // declaration rows: voucher number 0 also marks the taxpayer's voucher-less lines of every year,
 // which belong to no declaration year (a row with a NULL voucher counts as voucher 0). A group
 // gone meanwhile refuses with kRecordMissing. Audit "ABONE LST".
+// `afterLock` (tests only) runs inside the unit once the voucher's rows are locked.
 DeletionOutcome deleteYearGroup(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
-                                const YearGroupToDelete& group);
+                                const YearGroupToDelete& group, const std::function<void()>& afterLock = {});
 
 // --- taxpayer ---
 

@@ -1,4 +1,5 @@
 #include "declarations/declaration_row_edit.h"
+#include "common/codes.h"
 
 #include "declarations/declaration_repricing.h"
 #include "platform/db/connection.h"
@@ -205,6 +206,15 @@ std::optional<DeclarationRow> loadRowForEdit(db::Connection& connection, Propert
     auto row = readDeclaration(connection, MUKNO, BHARNO);
     if (!row || row->kind() != kind) return std::nullopt;
     return row;
+}
+
+bool rowHasVoucher(db::Connection& connection, const DeclarationRow& row)
+{
+    if (row.THKFISNO <= 0) return false;
+    return connection
+               .scalar("SELECT COUNT(*) FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:T",
+                       {{"MN", row.MUKNO}, {"T", row.THKFISNO}})
+               .toInt() > 0;
 }
 
 RowSaveResult saveDeclarationRowEdit(db::Connection& c, const shell::GlobalSettings& settings, DeclarationRow edited,

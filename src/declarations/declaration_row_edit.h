@@ -63,6 +63,11 @@ QString rowEditAuditText(const DeclarationRow& row, qint64 taxpayerNo);
 // The checks of the typed values: "" when fine, else the message to show.
 QString rowEditInputProblem(const DeclarationRow& row);
 
+// Whether the row names an accrual voucher that exists (THKFISNO above 0 with its TAHAK row of
+// revenue type "2"): the editor's "Tahakkuk Fişi Güncelle" starts ticked only then, since a
+// row without a voucher has no lines to re-price and every change of its tax would be refused.
+bool rowHasVoucher(db::Connection& connection, const DeclarationRow& row);
+
 // The row of an editor: the stored row of that key when its kind is the editor's.
 std::optional<DeclarationRow> loadRowForEdit(db::Connection& connection, PropertyKind kind, qint64 MUKNO,
                                              qint64 BHARNO);

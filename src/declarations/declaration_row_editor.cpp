@@ -354,6 +354,7 @@ void DeclarationRowEditor::activate()
         } else if (auto row = loadRowForEdit(dm_.main(), layout_.kind, MUKNO, BHARNO)) {
             loaded_ = *row;
             previousTax_ = row->THKTUT;
+            CheckBox1->setChecked(rowHasVoucher(dm_.main(), *row));
             showRow(*row);
         } else {
             shell::showWarning(kRowGoneMessage);

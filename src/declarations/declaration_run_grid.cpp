@@ -149,7 +149,7 @@ const AccrualGrid& DeclarationRun::rebuildGrid()
         AccrualGridRow row;
         row.kind = AccrualGridRow::Kind::Contribution;
         row.label = QStringLiteral("Kültür Varlıklarını Koruma");
-        row.rate = context_->rates().KVOR;
+        row.rate = context_->rates().KVOR.toMoney();
         row.base = g.ContributionBaseTotal;
         row.tax = g.ContributionTotal;
         g.rows.append(row);

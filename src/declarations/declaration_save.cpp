@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -296,11 +297,10 @@ void RunSave::declareLaterYears(const ScratchRow& scratch, const property::Prope
             before = context_->readPreviousDeclaration(kind, in_.MUKNO, scratch.EMHARNO, y);
             continue;
         }
-        // The declared value of the year before is that year's own (the larger of its declared
-        // value and its base), as the pass takes it: the tax year's value offered again for every
-        // later year would start each of them from the tax year's base and drop the raises between.
-        const Money declared = before ? std::max(before->BEYAN, before->VERMAT) : Money();
-        const Valuation v = valueOf(valued, before, y, declared, false);
+        // Every later year is offered the scratch row's declared value, the same for each: it is
+        // the declared value each row of the period carries, so the revaluation raises the year
+        // before's base and leaves the declared value (and an exemption worked out on it) alone.
+        const Valuation v = valueOf(valued, before, y, scratch.BEYAN, false);
         if (!v.ValuationOk) {
             before.reset();
             continue;
@@ -392,7 +392,7 @@ QList<VoucherLine> RunSave::voucherLines()
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Written* a, const Written* b) { return a->row.EMTUR < b->row.EMTUR; });
     const QString accounts[3] = {settings_.ETANIM.BN, settings_.ETANIM.A1, settings_.ETANIM.A2};
-    Money contributionTotal;
+    std::map<int, Money> contributionByYear;
     for (const Written* w : rows) {
         const DeclarationRow& d = w->row;
         if (d.THKTUT <= Money()) continue;
@@ -400,7 +400,7 @@ QList<VoucherLine> RunSave::voucherLines()
         if (kindIndex < 0 || kindIndex > 2) continue;
         const QString& account = accounts[kindIndex];
         const Money contribution = in_.contribution ? d.KVTUT : Money();
-        if (contribution > Money()) contributionTotal += contribution;
+        if (contribution > Money()) contributionByYear[d.YIL] += contribution;
         const QList<Money> taxParts = instalmentParts(d.THKTUT, n);
         const QList<Money> contributionParts = instalmentParts(contribution, n);
         for (int k = 0; k < n; ++k) {
@@ -412,12 +412,15 @@ QList<VoucherLine> RunSave::voucherLines()
         }
     }
     // The consolidated contribution: the same amount as the per-row lines would charge, each
-    // line with the VAT of its own amount.
-    if (in_.contribution && in_.bulkContribution && contributionTotal > Money()) {
-        const QList<Money> parts = instalmentParts(contributionTotal, n);
-        for (int k = 0; k < n; ++k)
-            add(settings_.ETANIM.KV, taxYearText, k + 1, due[k], parts[k],
-                shell::KDVHESAPLA(rates, calc, settings_.ETANIM.KV, parts[k]), r_.BFISNO);
+    // line with the VAT of its own amount; year by year, so that each year's contribution falls
+    // due with that year's tax ("Tüm Yıllar" declares several years in one voucher).
+    if (in_.contribution && in_.bulkContribution) {
+        for (const auto& [year, total] : contributionByYear) {
+            const QList<Money> parts = instalmentParts(total, n);
+            for (int k = 0; k < n; ++k)
+                add(settings_.ETANIM.KV, QString::number(year), k + 1, sameDayIn(due[k], year), parts[k],
+                    shell::KDVHESAPLA(rates, calc, settings_.ETANIM.KV, parts[k]), r_.BFISNO);
+        }
     }
     // The cleaning tax of the buildings declared for the tax year.
     if (settings_.ETANIM.CTDUR == QLatin1String("E")) {

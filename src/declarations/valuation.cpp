@@ -38,7 +38,7 @@ public:
     {
         v_.kind = kind;
         v_.parcelArea = property.YUZOLC;
-        v_.shareArea = property.HESM2;
+        v_.shareArea = property.HESM2.toMoney();
     }
 
     Valuation run()
@@ -46,7 +46,7 @@ public:
         const bool building = v_.kind == PropertyKind::Building;
         v_.ValuationOk = true;
         // Only the display's raised land value uses the sum since the period's first year.
-        sumFraction_ = kOne.percentHalfEven(refs_.revaluationPercentSum(s_.latestPeriodStartYear, Y_ - 1));
+        revaluationSum_ = refs_.revaluationPercentSum(s_.latestPeriodStartYear, Y_ - 1);
 
         const int A = p_.IKTAR.isValid() ? p_.IKTAR.year() : 0;
         bool firstDeclaration = Y_ - A == 1;
@@ -86,7 +86,7 @@ private:
         v_.messages << text;
     }
 
-    Money raised(Money value) const { return value.multipliedByHalfEven(kOne + sumFraction_); }
+    Money raised(Money value) const { return revaluationSum_.raise(value); }
 
     // The exemption the property's MUAF rules give on a value; 0 when none holds. Later rules
     // overwrite earlier ones, as the rules are ordered.
@@ -98,17 +98,17 @@ private:
         const bool permanent = p_.MUAF == QLatin1String("D") && *start <= Y_;
         const bool temporary = p_.MUAF == QLatin1String("S") && *start + p_.MSUR > Y_;
         if (permanent || temporary) result = rounded(value);
-        if ((permanent || temporary) && p_.MUAFOR > Money()) result = rounded(value.percentHalfEven(p_.MUAFOR));
+        if ((permanent || temporary) && p_.MUAFOR > StoredFigure()) result = rounded(p_.MUAFOR.percentOf(value));
         return result;
     }
 
     Money restrictionOn(Money value) const
     {
         const auto start = typedYear(p_.KBASYIL);
-        if (!start || p_.KISTOR <= Money()) return {};
+        if (!start || p_.KISTOR <= StoredFigure()) return {};
         const bool permanent = p_.KISIT == QLatin1String("D") && *start <= Y_;
         const bool temporary = p_.KISIT == QLatin1String("S") && *start + p_.KSUR > Y_;
-        if (permanent || temporary) return rounded(value.percentHalfEven(p_.KISTOR));
+        if (permanent || temporary) return rounded(p_.KISTOR.percentOf(value));
         return {};
     }
 
@@ -165,7 +165,9 @@ private:
                     v_.ValuationOk = false;
                     return;
                 }
-                for (int y = B; y < Y_; ++y) v = v + v.percentHalfEven(refs_.revaluationPercent(y));
+                // v is held as a currency value after each year: the raised value is rounded, not
+                // the raise alone (which differs by a ten-thousandth on an exact half).
+                for (int y = B; y < Y_; ++y) v = refs_.revaluationPercent(y).raise(v);
                 // This one value is rounded the way a floating value is: halves away from zero.
                 v_.ARBIRDEG = v.roundedToCents();
                 v_.modeText = kModeFirst;
@@ -191,15 +193,16 @@ private:
     // HESAPLA of a building.
     void computeBuilding()
     {
-        v_.INSMAL = rounded(p_.HBYUZ.multipliedByHalfEven(v_.INSBIRDEG));
-        if (p_.KAL == QLatin1String("V")) v_.KALFARK = rounded(v_.INSMAL.percentHalfEven(heatingPercent_));
-        if (p_.ASAN == QLatin1String("V")) v_.ASFARK = rounded(v_.INSMAL.percentHalfEven(liftPercent_));
+        v_.INSMAL = rounded(p_.HBYUZ.times(v_.INSBIRDEG));
+        if (p_.KAL == QLatin1String("V")) v_.KALFARK = rounded(heatingPercent_.percentOf(v_.INSMAL));
+        if (p_.ASAN == QLatin1String("V")) v_.ASFARK = rounded(liftPercent_.percentOf(v_.INSMAL));
         v_.costTotal = v_.INSMAL + v_.KALFARK + v_.ASFARK;
-        v_.depreciationPercent = refs_.depreciationPercent(p_.ITUR, v_.BYASI);
-        if (v_.depreciationPercent > Money()) v_.ASPAY = rounded(v_.costTotal.percentHalfEven(v_.depreciationPercent));
+        const StoredFigure depreciation = refs_.depreciationPercent(p_.ITUR, v_.BYASI);
+        v_.depreciationPercent = depreciation.toMoney();
+        if (depreciation > StoredFigure()) v_.ASPAY = rounded(depreciation.percentOf(v_.costTotal));
         v_.buildingValue = v_.costTotal - v_.ASPAY;
-        v_.valuedArea = p_.HESM2;
-        v_.ARSADEG = rounded(p_.HESM2.multipliedByHalfEven(v_.ARBIRDEG));
+        v_.valuedArea = p_.HESM2.toMoney();
+        v_.ARSADEG = rounded(p_.HESM2.times(v_.ARBIRDEG));
         v_.ASGARI = v_.buildingValue + v_.ARSADEG;
         v_.BEYAN = in_.previousYearValue > Money() ? in_.previousYearValue : v_.ASGARI;
         v_.MUAFTUT = exemptionOn(v_.ASGARI);
@@ -221,8 +224,9 @@ private:
     // HESAPLA of a building plot or field land.
     void computeLand()
     {
-        v_.valuedArea = v_.kind == PropertyKind::Land ? p_.HESM2.roundedToWholeHalfEven() : p_.HESM2;
-        v_.ARSADEG = rounded(v_.valuedArea.multipliedByHalfEven(v_.ARBIRDEG));
+        const StoredFigure area = valuedArea();
+        v_.valuedArea = area.toMoney();
+        v_.ARSADEG = rounded(area.times(v_.ARBIRDEG));
         v_.ASGARI = v_.ARSADEG;
         v_.BEYAN = in_.previousYearValue > Money() ? in_.previousYearValue : v_.ARSADEG;
         v_.MUAFTUT = exemptionOn(v_.ARSADEG);
@@ -257,7 +261,7 @@ private:
         }
         v_.THKTUT = rounded(shell::YUVARLA(v_.THKTUT, s_.YUV));
         v_.KVMAT = v_.THKTUT;
-        v_.KVTUT = rounded(shell::YUVARLA(v_.KVMAT.percentHalfEven(contributionPercent_), s_.YUV));
+        v_.KVTUT = rounded(shell::YUVARLA(contributionPercent_.percentOf(v_.KVMAT), s_.YUV));
         if (v_.VERMAT > Money() && v_.THKTUT < kMinimumTax) {
             v_.THKTUT = kMinimumTax;
             v_.KVTUT = Money();
@@ -273,9 +277,9 @@ private:
     void revalue(const PreviousDeclaration& last)
     {
         const bool building = v_.kind == PropertyKind::Building;
-        const Money r = refs_.revaluationPercent(Y_ - 1);
-        v_.YDOR = r;
-        v_.revaluationFraction = kOne.percentHalfEven(r);
+        const StoredFigure r = refs_.revaluationPercent(Y_ - 1);
+        v_.YDOR = r.toMoney();
+        v_.revaluationFraction = r.percentOf(kOne);
         // Without the year's percent the base would be carried unchanged and passed as a
         // success; the valuation is computed all the same but fails, as for a missing unit value.
         if (r.isZero()) fail(noRevaluationRateMessage(Y_ - 1));
@@ -333,14 +337,20 @@ private:
         }
         v_.KVMAT = Money();
         if (v_.VERMAT > Money()) {
-            v_.VERMAT = v_.VERMAT + rounded(v_.OVMAT.percentHalfEven(r));
+            v_.VERMAT = v_.VERMAT + rounded(r.percentOf(v_.OVMAT));
             v_.VERMAT = rounded(shell::YUVARLA(v_.VERMAT, s_.YUV));
             // A property acquired in the tax year or later owes no tax here either, even
             // when a declaration of the year before exists.
             if (taxDue_) tax();
         }
         exemptKind();
-        v_.valuedArea = v_.kind == PropertyKind::Land ? p_.HESM2.roundedToWholeHalfEven() : p_.HESM2;
+        v_.valuedArea = valuedArea().toMoney();
+    }
+
+    // The area valued: the share area, for field land as a whole number.
+    StoredFigure valuedArea() const
+    {
+        return v_.kind == PropertyKind::Land ? p_.HESM2.roundedToWholeHalfEven() : p_.HESM2;
     }
 
     ReferenceData& refs_;
@@ -353,8 +363,8 @@ private:
     bool taxDue_ = true;
     bool noRowLastYear_ = false;
     bool residential_ = false;
-    Money sumFraction_;
-    Money heatingPercent_, liftPercent_, contributionPercent_;
+    StoredFigure revaluationSum_;
+    StoredFigure heatingPercent_, liftPercent_, contributionPercent_;
 };
 
 Money amountOf(const QVariant& v) { return Money::fromVariant(v); }
@@ -397,8 +407,8 @@ ValuedProperty ValuedProperty::from(const property::PropertyRow& row)
     p.IKTAR = row.date("IKTAR");
     p.IBITTAR = row.date("IBITTAR");
     p.YUZOLC = row.amount("YUZOLC");
-    p.HESM2 = row.amount("HESM2");
-    p.HBYUZ = row.amount("HBYUZ");
+    p.HESM2 = StoredFigure::fromVariant(row.value("HESM2"));
+    p.HBYUZ = StoredFigure::fromVariant(row.value("HBYUZ"));
     p.KAL = row.text("KAL");
     p.ASAN = row.text("ASAN");
     p.ITUR = int(row.integer("ITUR"));
@@ -407,11 +417,11 @@ ValuedProperty ValuedProperty::from(const property::PropertyRow& row)
     p.MUAF = row.text("MUAF");
     p.MBASYIL = row.text("MBASYIL");
     p.MSUR = int(row.integer("MSUR"));
-    p.MUAFOR = row.amount("MUAFOR");
+    p.MUAFOR = StoredFigure::fromVariant(row.value("MUAFOR"));
     p.KISIT = row.text("KISIT");
     p.KBASYIL = row.text("KBASYIL");
     p.KSUR = int(row.integer("KSUR"));
-    p.KISTOR = row.amount("KISTOR");
+    p.KISTOR = StoredFigure::fromVariant(row.value("KISTOR"));
     p.ACKOD = int(row.integer("ACKOD"));
     p.AHD = row.text("AHD");
     return p;
@@ -499,8 +509,8 @@ ValuedProperty valuedPropertyFrom(const db::Query& q, PropertyKind kind)
     p.CKOD = q.value(1).toInt();
     p.IKTAR = q.value(2).isNull() ? QDate() : q.value(2).toDate();
     p.IBITTAR = q.value(3).isNull() ? QDate() : q.value(3).toDate();
-    p.HESM2 = amountOf(q.value(4));
-    p.HBYUZ = amountOf(q.value(5));
+    p.HESM2 = StoredFigure::fromVariant(q.value(4));
+    p.HBYUZ = StoredFigure::fromVariant(q.value(5));
     p.KAL = q.value(6).toString();
     p.ASAN = q.value(7).toString();
     p.ITUR = q.value(8).toInt();
@@ -509,11 +519,11 @@ ValuedProperty valuedPropertyFrom(const db::Query& q, PropertyKind kind)
     p.MUAF = q.value(11).toString();
     p.MBASYIL = q.value(12).toString();
     p.MSUR = q.value(13).toInt();
-    p.MUAFOR = amountOf(q.value(14));
+    p.MUAFOR = StoredFigure::fromVariant(q.value(14));
     p.KISIT = q.value(15).toString();
     p.KBASYIL = q.value(16).toString();
     p.KSUR = q.value(17).toInt();
-    p.KISTOR = amountOf(q.value(18));
+    p.KISTOR = StoredFigure::fromVariant(q.value(18));
     p.ACKOD = q.value(19).toInt();
     p.AHD = q.value(20).toString();
     p.YUZOLC = amountOf(q.value(21));
@@ -606,9 +616,9 @@ ReferenceData::Rates ReadsReferencesDirectly::rates()
     r.BMIS = amountOf(q.value(1));
     r.ARSA = amountOf(q.value(2));
     r.ARAZI = amountOf(q.value(3));
-    r.KALOR = amountOf(q.value(4));
-    r.ASAN = amountOf(q.value(5));
-    r.KVOR = amountOf(q.value(6));
+    r.KALOR = StoredFigure::fromVariant(q.value(4));
+    r.ASAN = StoredFigure::fromVariant(q.value(5));
+    r.KVOR = StoredFigure::fromVariant(q.value(6));
     r.ILKD = q.value(7).toString();
     return r;
 }
@@ -643,27 +653,27 @@ Money ReadsReferencesDirectly::constructionCost(int year, int ITUR, int ISINIF, 
         {{"DN", QString::number(year)}, {"ITK", ITUR}, {"ISK", ISINIF}, {"KK", KULSEK}}));
 }
 
-Money ReadsReferencesDirectly::depreciationPercent(int ITUR, int age)
+StoredFigure ReadsReferencesDirectly::depreciationPercent(int ITUR, int age)
 {
     // Ties of one age (the editor refuses them) resolve to the larger rate, as the context does.
     auto q = connection_.prepare("SELECT AORAN FROM ASPAYI WHERE ITURKOD=:IK AND AYASI<=:AK"
                                  " ORDER BY AYASI DESC, AORAN DESC");
     q.bind("IK", ITUR).bind("AK", age).exec();
-    return q.next() ? amountOf(q.value(0)) : Money();
+    return q.next() ? StoredFigure::fromVariant(q.value(0)) : StoredFigure();
 }
 
-Money ReadsReferencesDirectly::revaluationPercent(int year)
+StoredFigure ReadsReferencesDirectly::revaluationPercent(int year)
 {
-    return amountOf(connection_.scalar("SELECT ORAN FROM YDOR WHERE DONEM=:DN", {{"DN", QString::number(year)}}));
+    return StoredFigure::fromVariant(connection_.scalar("SELECT ORAN FROM YDOR WHERE DONEM=:DN", {{"DN", QString::number(year)}}));
 }
 
-Money ReadsReferencesDirectly::revaluationPercentSum(int fromYear, int toYear)
+StoredFigure ReadsReferencesDirectly::revaluationPercentSum(int fromYear, int toYear)
 {
-    // Summed as exact amounts, row by row, so that the sum is the one the context makes.
-    Money sum;
+    // Summed exactly, row by row, so that the sum is the one the context makes.
+    StoredFigure sum;
     auto q = connection_.prepare("SELECT ORAN FROM YDOR WHERE DONEM BETWEEN :X1 AND :X2");
     q.bind("X1", QString::number(fromYear)).bind("X2", QString::number(toYear)).exec();
-    while (q.next()) sum += amountOf(q.value(0));
+    while (q.next()) sum += StoredFigure::fromVariant(q.value(0));
     return sum;
 }
 

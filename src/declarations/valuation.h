@@ -2,6 +2,7 @@
 
 #include "common/codes.h"
 #include "common/money.h"
+#include "declarations/stored_figure.h"
 
 #include <QDate>
 #include <QHash>
@@ -80,8 +81,8 @@ struct ValuedProperty {
     QDate IKTAR;                    // acquisition
     QDate IBITTAR;                  // completion of the building
     Money YUZOLC;                   // parcel area (shown only)
-    Money HESM2;                    // land area falling to the share: the area valued
-    Money HBYUZ;                    // floor area falling to the share: the area costed
+    StoredFigure HESM2;             // land area falling to the share: the area valued
+    StoredFigure HBYUZ;             // floor area falling to the share: the area costed
     QString KAL;                    // "V" central heating
     QString ASAN;                   // "V" lift
     int ITUR = 0;
@@ -90,11 +91,11 @@ struct ValuedProperty {
     QString MUAF;                   // exemption "Y" / "D" / "S"
     QString MBASYIL;                // its first year as typed
     int MSUR = 0;                   // its years ("S")
-    Money MUAFOR;                   // its percent; 0 = the whole value
+    StoredFigure MUAFOR;            // its percent; 0 = the whole value
     QString KISIT;                  // restriction, the same way
     QString KBASYIL;
     int KSUR = 0;
-    Money KISTOR;
+    StoredFigure KISTOR;
     int ACKOD = 0;                  // field-land kind
     QString AHD;                    // "T" tourism zone
 
@@ -198,8 +199,8 @@ class ReferenceData {
 public:
     struct Rates {
         Money BMES, BMIS, ARSA, ARAZI;   // per mille: residential and other buildings, plots, fields
-        Money KALOR, ASAN;               // heating and lift surcharges, percent of the cost
-        Money KVOR;                      // contribution, percent of the tax
+        StoredFigure KALOR, ASAN;        // heating and lift surcharges, percent of the cost
+        StoredFigure KVOR;               // contribution, percent of the tax
         QString ILKD;                    // province code
     };
 
@@ -210,9 +211,9 @@ public:
     virtual Money landKindValue(int ACKOD) = 0;                                   // ACINS
     virtual Money landKindValueOfYear(int ACKOD, int year) = 0;                   // ACDEGER
     virtual Money constructionCost(int year, int ITUR, int ISINIF, int KULSEK) = 0;   // IMALBED
-    virtual Money depreciationPercent(int ITUR, int age) = 0;                     // ASPAYI
-    virtual Money revaluationPercent(int year) = 0;                               // YDOR
-    virtual Money revaluationPercentSum(int fromYear, int toYear) = 0;            // YDOR
+    virtual StoredFigure depreciationPercent(int ITUR, int age) = 0;              // ASPAYI
+    virtual StoredFigure revaluationPercent(int year) = 0;                        // YDOR
+    virtual StoredFigure revaluationPercentSum(int fromYear, int toYear) = 0;     // YDOR
     virtual int periodStartAtOrBefore(int year) = 0;                              // VERDON, 0 = none
     virtual bool isVillage(int MKOD) = 0;                                         // MAHALLE.YTUR "K"
     virtual bool isResidentialUsage(int KSKOD) = 0;                               // KULSEK "%MESKEN%"
@@ -229,9 +230,9 @@ public:
     Money landKindValue(int ACKOD) override;
     Money landKindValueOfYear(int ACKOD, int year) override;
     Money constructionCost(int year, int ITUR, int ISINIF, int KULSEK) override;
-    Money depreciationPercent(int ITUR, int age) override;
-    Money revaluationPercent(int year) override;
-    Money revaluationPercentSum(int fromYear, int toYear) override;
+    StoredFigure depreciationPercent(int ITUR, int age) override;
+    StoredFigure revaluationPercent(int year) override;
+    StoredFigure revaluationPercentSum(int fromYear, int toYear) override;
     int periodStartAtOrBefore(int year) override;
     bool isVillage(int MKOD) override;
     bool isResidentialUsage(int KSKOD) override;

@@ -95,7 +95,7 @@ void ValuationContext::reload()
     auto dp = connection_.prepare(
         "SELECT ITURKOD, AYASI, AORAN FROM ASPAYI WHERE ITURKOD IS NOT NULL AND AYASI IS NOT NULL");
     for (dp.exec(); dp.next();)
-        depreciation_[dp.value(0).toInt()].append({dp.value(1).toInt(), amountOf(dp.value(2))});
+        depreciation_[dp.value(0).toInt()].append({dp.value(1).toInt(), StoredFigure::fromVariant(dp.value(2))});
     for (auto& rates : depreciation_)
         std::sort(rates.begin(), rates.end(), [](const AgeRate& a, const AgeRate& b) {
             return a.age != b.age ? a.age < b.age : a.rate < b.rate;
@@ -103,7 +103,7 @@ void ValuationContext::reload()
 
     auto yd = connection_.prepare("SELECT DONEM, ORAN FROM YDOR");
     for (yd.exec(); yd.next();)
-        if (const auto y = yearOf(yd.value(0))) revaluation_.insert(*y, amountOf(yd.value(1)));
+        if (const auto y = yearOf(yd.value(0))) revaluation_.insert(*y, StoredFigure::fromVariant(yd.value(1)));
 
     auto vd = connection_.prepare("SELECT BASYIL FROM VERDON WHERE BASYIL IS NOT NULL");
     for (vd.exec(); vd.next();) periodStarts_.append(vd.value(0).toInt());
@@ -144,24 +144,24 @@ Money ValuationContext::constructionCost(int year, int ITUR, int ISINIF, int KUL
     return costs_.value(key(year, ITUR, ISINIF, KULSEK));
 }
 
-Money ValuationContext::depreciationPercent(int ITUR, int age)
+StoredFigure ValuationContext::depreciationPercent(int ITUR, int age)
 {
     const auto it = depreciation_.constFind(ITUR);
     if (it == depreciation_.constEnd()) return {};
     // The last row of the highest age not above the building's (the larger rate of a tie).
     const auto after = std::upper_bound(it->begin(), it->end(), age,
                                         [](int a, const AgeRate& r) { return a < r.age; });
-    return after == it->begin() ? Money() : std::prev(after)->rate;
+    return after == it->begin() ? StoredFigure() : std::prev(after)->rate;
 }
 
-Money ValuationContext::revaluationPercent(int year) { return revaluation_.value(year); }
+StoredFigure ValuationContext::revaluationPercent(int year) { return revaluation_.value(year); }
 
-Money ValuationContext::revaluationPercentSum(int fromYear, int toYear)
+StoredFigure ValuationContext::revaluationPercentSum(int fromYear, int toYear)
 {
     const quint64 k = (quint64(quint32(fromYear)) << 32) | quint32(toYear);
     const auto found = revaluationSums_.constFind(k);
     if (found != revaluationSums_.constEnd()) return *found;
-    Money sum;
+    StoredFigure sum;
     for (auto it = revaluation_.lowerBound(fromYear); it != revaluation_.end() && it.key() <= toYear; ++it) sum += *it;
     revaluationSums_.insert(k, sum);
     return sum;

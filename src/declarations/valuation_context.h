@@ -46,9 +46,9 @@ public:
     Money landKindValue(int ACKOD) override;
     Money landKindValueOfYear(int ACKOD, int year) override;
     Money constructionCost(int year, int ITUR, int ISINIF, int KULSEK) override;
-    Money depreciationPercent(int ITUR, int age) override;
-    Money revaluationPercent(int year) override;
-    Money revaluationPercentSum(int fromYear, int toYear) override;
+    StoredFigure depreciationPercent(int ITUR, int age) override;
+    StoredFigure revaluationPercent(int year) override;
+    StoredFigure revaluationPercentSum(int fromYear, int toYear) override;
     int periodStartAtOrBefore(int year) override;
     bool isVillage(int MKOD) override { return villages_.contains(MKOD); }
     bool isResidentialUsage(int KSKOD) override { return residentialUsages_.contains(KSKOD); }
@@ -57,7 +57,7 @@ public:
 private:
     struct AgeRate {
         int age = 0;
-        Money rate;
+        StoredFigure rate;
     };
 
     db::Connection& connection_;
@@ -69,8 +69,8 @@ private:
     QHash<quint64, Money> landKindYears_;    // year, ACKOD
     QHash<quint64, Money> costs_;            // year, ITUR, ISINIF, KULSEK
     QHash<int, QVector<AgeRate>> depreciation_;   // by ITUR, ages ascending
-    QMap<int, Money> revaluation_;           // YDOR by year
-    QHash<quint64, Money> revaluationSums_;  // from, to: asked for every valuation
+    QMap<int, StoredFigure> revaluation_;           // YDOR by year
+    QHash<quint64, StoredFigure> revaluationSums_;  // from, to: asked for every valuation
     QVector<int> periodStarts_;              // BASYIL ascending
     QSet<int> villages_;
     QSet<int> residentialUsages_;

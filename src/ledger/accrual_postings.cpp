@@ -87,6 +87,15 @@ RestoredReduction restoreReducedLines(db::Connection& connection, const QList<Ar
     if (rows.isEmpty()) return r;
     const ArchiveRow& first = rows.first();
     const VoucherKey key{first.TEKSICNO, first.MUKNO, first.THKFISNO};
+    // The header found as the total is set below: a transferred one keeps what accounting took.
+    if (!newHeader &&
+        connection
+                .scalar("SELECT COUNT(*) FROM TAHAK WHERE TUR=:TT AND MUKNO=:MK AND THKFISNO=:TFN AND IRSNO>0",
+                        {{"TT", first.TUR}, {"MK", key.MUKNO}, {"TFN", key.THKFISNO}})
+                .toInt() > 0) {
+        r.voucherTransferred = true;
+        return r;
+    }
     if (newHeader) insertVoucherHeader(connection, *newHeader);
     QList<LedgerLine> lines;
     for (const ArchiveRow& a : rows) {

@@ -66,11 +66,13 @@ VoucherTotal settleReducedVoucher(db::Connection& connection, const VoucherKey& 
 // first (the voucher was removed with its last line). Each row goes back into THKTHS with its own
 // line number, open and with instalment number 1; then the archive rows of that voucher and
 // operation are removed, and the header found by revenue type, taxpayer and voucher number
-// carries the sum of its lines.
+// carries the sum of its lines. A header already there that is transferred to accounting (IRSNO
+// above 0) takes nothing back: nothing is written and `voucherTransferred` says why.
 struct RestoredReduction {
     int restored = 0;           // lines written back
     int archiveRemoved = 0;     // archive rows removed: the caller compares it with rows.size()
     bool voucherMissing = false;// no header took the total
+    bool voucherTransferred = false; // the header still there is transferred: nothing written
     Money total;                // the voucher's total now
 };
 RestoredReduction restoreReducedLines(db::Connection& connection, const QList<ArchiveRow>& rows,

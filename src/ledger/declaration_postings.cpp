@@ -1,5 +1,6 @@
 #include "ledger/declaration_postings.h"
 
+#include "ledger/voucher_guards.h"
 #include "platform/db/connection.h"
 
 namespace ledger {
@@ -56,40 +57,72 @@ DeclarationRepricing repriceDeclarationLines(db::Connection& connection, const V
     return r;
 }
 
-VoucherRemoval removeDeclarationVoucher(db::Connection& connection, qint64 MUKNO, qint64 TEKSICNO, qint64 THKFISNO)
+VoucherRemoval removeDeclarationVoucher(db::Connection& connection, qint64 MUKNO, qint64 TEKSICNO, qint64 THKFISNO,
+                                        int YIL, const std::function<void()>& afterLock)
 {
     VoucherRemoval r;
     const db::Params voucher{{"ABN", MUKNO}, {"THN", THKFISNO}};
+    const auto refuse = [&r](DeclarationVoucherRemoval outcome) {
+        r.outcome = outcome;
+        return r;
+    };
     // The lock: an update that changes nothing still takes the rows for this unit, so a payment
     // written meanwhile elsewhere waits for it or fails it, and the guards read what goes.
-    connection.exec("UPDATE TAHAK SET IRSNO=IRSNO WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:ABN AND THKFISNO=:THN",
-                    voucher);
+    const int headers = connection.exec(
+        "UPDATE TAHAK SET IRSNO=IRSNO WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:ABN AND THKFISNO=:THN", voucher);
     const int locked = connection.exec(
         "UPDATE THKTHS SET THSFISNO=THSFISNO WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:ABN AND THKFISNO=:THN", voucher);
-    if (connection
-            .scalar("SELECT COUNT(*) SAY FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR
-                    " AND THKFISNO=:THN AND MUKNO=:ABN AND THSFISNO>0",
-                    voucher)
-            .toLongLong() >= 1) {
-        r.outcome = DeclarationVoucherRemoval::Collected;
-        return r;
+    if (afterLock) afterLock();
+
+    // The guards on what was locked.
+    QList<LedgerLine> lines;
+    bool otherYearLine = false;
+    auto q = connection.prepare("SELECT HARNO, THSFISNO, TAKFISNO, YFISNO, ICRANO, YIL FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR
+                                " AND MUKNO=:ABN AND THKFISNO=:THN");
+    q.bind(voucher).exec();
+    while (q.next()) {
+        LedgerLine l;
+        l.HARNO = q.value(0).toLongLong();
+        l.THSFISNO = q.value(1).toLongLong();
+        l.TAKFISNO = q.value(2).toLongLong();
+        l.YFISNO = q.value(3).toLongLong();
+        l.ICRANO = q.value(4).toLongLong();
+        l.YIL = q.value(5).toString().trimmed();
+        if (l.YIL != QString::number(YIL)) otherYearLine = true;
+        lines.append(l);
     }
-    if (connection
-            .scalar("SELECT COUNT(*) FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR
-                    " AND TEKSICNO=:TSN AND MUKNO=:ABN AND THKFISNO=:THN AND IRSNO>=1",
+    const qint64 IRSNO =
+        connection
+            .scalar("SELECT MAX(IRSNO) FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:TSN AND MUKNO=:ABN AND THKFISNO=:THN",
                     voucher + db::Params{{"TSN", TEKSICNO}})
-            .toLongLong() >= 1) {
-        r.outcome = DeclarationVoucherRemoval::Transferred;
-        return r;
+            .toLongLong();
+    switch (voucherGuard(IRSNO, lines)) {
+    case VoucherGuard::None: break;
+    case VoucherGuard::Collected: return refuse(DeclarationVoucherRemoval::Collected);
+    case VoucherGuard::Transferred: return refuse(DeclarationVoucherRemoval::Transferred);
+    case VoucherGuard::Instalment: return refuse(DeclarationVoucherRemoval::Instalment);
+    case VoucherGuard::Restructured: return refuse(DeclarationVoucherRemoval::Restructured);
+    case VoucherGuard::Enforcement: return refuse(DeclarationVoucherRemoval::Enforcement);
     }
+    if (headers + locked > 0) {
+        const bool otherYearDeclaration =
+            connection
+                .scalar("SELECT COUNT(*) FROM BEYAN WHERE MUKNO=:ABN AND THKFISNO=:THN AND YIL<>:YL",
+                        voucher + db::Params{{"YL", YIL}})
+                .toInt() > 0;
+        if (otherYearLine || otherYearDeclaration) return refuse(DeclarationVoucherRemoval::OtherYears);
+    }
+    r.carried = archivedYear(connection, MUKNO, THKFISNO, YIL);
+    if (r.carried.carried()) return refuse(DeclarationVoucherRemoval::Archived);
+
     r.rows += connection.exec("DELETE FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:ABN AND THKFISNO=:THN",
                               voucher);
-    const int lines = connection.exec("DELETE FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR
-                                      " AND MUKNO=:ABN AND THKFISNO=:THN AND " +
-                                          openLineSql(),
-                                      voucher);
-    r.rows += lines;
-    if (lines != locked) r.outcome = DeclarationVoucherRemoval::LinesChanged;
+    const int removed = connection.exec("DELETE FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR
+                                        " AND MUKNO=:ABN AND THKFISNO=:THN AND " +
+                                            openLineSql(),
+                                        voucher);
+    r.rows += removed;
+    if (removed != locked) r.outcome = DeclarationVoucherRemoval::LinesChanged;
     return r;
 }
 

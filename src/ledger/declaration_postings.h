@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ledger/carried_years.h"
 #include "ledger/ledger.h"
 #include "ledger/postings.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace db { class Connection; }
 
@@ -71,22 +73,34 @@ enum class DeclarationVoucherRemoval {
     Removed,       // the header and every line went
     Collected,     // a line is collected: nothing removed
     Transferred,   // the voucher was transferred to accounting: nothing removed
+    Instalment,    // a line is in an instalment plan: nothing removed
+    Restructured,  // a line is restructured: nothing removed
+    Enforcement,   // a line is under enforcement: nothing removed
+    OtherYears,    // the voucher carries lines or declarations of another tax year: nothing removed
+    Archived,      // lines of the voucher's year are in a plan's, a restructuring's or a
+                   // reduction's archive: nothing removed (see `carried`)
     LinesChanged,  // a line was collected between the lock and the removal: the caller undoes its unit
 };
 
 struct VoucherRemoval {
     DeclarationVoucherRemoval outcome = DeclarationVoucherRemoval::Removed;
-    int rows = 0;   // headers and lines removed
+    int rows = 0;          // headers and lines removed
+    CarriedYear carried;   // Archived: what holds the year's lines
 };
 
-// The year delete of the declaration work screen: the voucher `THKFISNO` of the taxpayer
-// (revenue type "2") with all its lines. The header and the lines are locked first, so a payment
-// written meanwhile on another desk waits for the caller's unit or makes it fail; then a
-// collected line (THSFISNO above 0) or a transfer to accounting (IRSNO 1 or more on the header
-// with the registry number `TEKSICNO`) refuses, in that order, with nothing removed. The lines
-// go only while they are open. A voucher no longer there removes nothing (rows 0). Lines in a
-// plan or under enforcement do not refuse: the work screen has always removed its year's voucher
-// with them.
-VoucherRemoval removeDeclarationVoucher(db::Connection& connection, qint64 MUKNO, qint64 TEKSICNO, qint64 THKFISNO);
+// The year delete of the declaration work screens: the voucher `THKFISNO` of the taxpayer
+// (revenue type "2") with all its lines, for the declarations of tax year `YIL`. The header and
+// the lines are locked first, so a payment written meanwhile on another desk waits for the
+// caller's unit or makes it fail; then, in this order, the accrual voucher deletion's guards
+// (voucherGuard: collected, transferred to accounting with the header of registry number
+// `TEKSICNO`, in a plan, restructured, under enforcement), a voucher that carries lines or
+// declarations of another tax year (a "Tüm Yıllar" voucher: removing it would take the other
+// years' tax while their declarations still name it), and lines of the year that a plan, a
+// restructuring or a reduction took out of it (archivedYear: the year's tax is still carried, and
+// the declarations must not go without it) refuse with nothing removed. The lines go only while
+// they are open. A voucher no longer there, and not archived, removes nothing (rows 0).
+// `afterLock` (tests only) runs once the rows are locked, before the guards read them.
+VoucherRemoval removeDeclarationVoucher(db::Connection& connection, qint64 MUKNO, qint64 TEKSICNO, qint64 THKFISNO,
+                                        int YIL, const std::function<void()>& afterLock = {});
 
 } // namespace ledger

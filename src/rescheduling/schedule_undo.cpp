@@ -1,6 +1,7 @@
 #include "rescheduling/schedule_undo.h"
 
 #include "rescheduling/restructuring_lists.h"
+#include "rescheduling/schedule_undo_years.h"
 
 #include "ledger/schedules.h"
 #include "platform/db/connection.h"
@@ -252,6 +253,10 @@ UndoRun runScheduleDeletion(const UndoContext& ctx, const UndoRow& row)
             run.offerConversion = true;
             return run;
         }
+        if (auto refusal = carriedYearRefusal(c, archive)) {
+            unit.rollback();
+            return *refusal;
+        }
         const QString blankText = m.plan ? QString() : lawNo + QStringLiteral(" Yapılandırma İptali");
         restoreArchive(ctx, row, archive, [&blankText](const ArchivedVoucher& g) {
             return g.ACIK.trimmed().isEmpty() ? blankText : g.ACIK;
@@ -360,6 +365,10 @@ UndoRun runScheduleCancellation(const UndoContext& ctx, const UndoRow& row, cons
         QList<ArchiveRow> uncovered;
         for (const ArchiveRow& r : archive)
             if (!coveredLines.contains(r.HARNO)) uncovered.append(r);
+        if (auto refusal = carriedYearRefusal(c, uncovered)) {
+            unit.rollback();
+            return *refusal;
+        }
         restoreArchive(ctx, row, uncovered, [&m](const ArchivedVoucher&) { return m.cancelText; });
         step(ctx, UndoStep::Restored);
 

@@ -18,6 +18,13 @@ void ReportKit::unregisterLayout(const QString& name)
     layouts_.remove(name);
 }
 
+QStringList ReportKit::names() const
+{
+    QStringList names = layouts_.keys();
+    names.sort();
+    return names;
+}
+
 std::optional<report::PageModel> ReportKit::render(const QString& name, const std::any& value) const
 {
     const auto it = layouts_.find(name);

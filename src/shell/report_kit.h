@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <any>
 #include <functional>
 #include <optional>
@@ -24,6 +25,8 @@ public:
     void registerLayout(const QString& name, Render render);
     void unregisterLayout(const QString& name);
     bool has(const QString& name) const { return layouts_.contains(name); }
+    // The names registered, in order.
+    QStringList names() const;
     // The rendered pages; nothing when no such layout is registered. A value of the wrong type
     // throws std::bad_any_cast.
     std::optional<report::PageModel> render(const QString& name, const std::any& value) const;

@@ -203,7 +203,7 @@ TEST_F(LayoutScreens, BothPrintsCarryThePrintedTaxpayersTotals)
     EXPECT_EQ(m.named(0, "QRKAL").value(0).text, "20,00");
     EXPECT_EQ(m.named(0, "QRADSOY").value(0).text, "AHMET YILMAZ");
     QStringList marks;
-    for (const auto& i : m.named(0, "ODENDI")) marks << i.text;
+    for (const auto& i : m.named(0, "DUR")) marks << i.text;
     EXPECT_EQ(marks, (QStringList{"", "Ödendi", ""}));
     EXPECT_TRUE(gs.PrintingInProgress);
     w.BorcListesi->trigger();

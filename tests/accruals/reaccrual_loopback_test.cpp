@@ -186,3 +186,76 @@ TEST_F(TwoDesksReaccrual, TwoDesksUndoingOneReductionRestoreItOnce)
 }
 
 } // namespace
+
+namespace {
+
+// Taxpayer 1's 2024 declarations re-accrued by desk A, then that voucher reduced whole, so that
+// it is gone from the ledger and its year's tax lies in the reduction's archive.
+class TwoDesksCarriedYear : public TwoDesksReaccrual {
+protected:
+    void SetUp() override
+    {
+        TwoDesksReaccrual::SetUp();
+        if (!a) return;
+        addDeclaration(*a, {1001, "1", 1, 1, 100});
+        addDeclaration(*a, {1002, "2", 1, 1, 50});
+        const ReaccrualResult r = saveReaccrual(*a, settings, input(*a), kNow);
+        ASSERT_EQ(r.outcome, ReaccrualOutcome::Saved) << r.error.toStdString();
+        voucher = r.THKFISNO;
+        once = owed();
+        ASSERT_GT(once, Money());
+        QList<ReductionOffer> offers = THKDOLDUR(*a, 1, 101);
+        tickAll(offers, true);
+        ASSERT_EQ(saveReduction(*a, settings, {1, 101, "İTİRAZ", kNow.date(), offers}, kNow).outcome,
+                  ReductionOutcome::Saved);
+        ASSERT_EQ(a->scalar("SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=:T", {{"T", voucher}}).toInt(), 0);
+        before = ledgerRows(*a);
+    }
+    // What taxpayer 1 owes in property tax.
+    Money owed()
+    {
+        return Money::fromVariant(a->scalar("SELECT SUM(TUTAR+KDV) FROM THKTHS WHERE TUR='2' AND MUKNO=1 AND "
+                                            "COALESCE(THSFISNO,0)=0"));
+    }
+    ReaccrualInput again(db::Connection& c)
+    {
+        ReaccrualInput in = input(c);
+        in.slipNo = voucher;
+        return in;
+    }
+    int vouchers() { return a->scalar("SELECT COUNT(*) FROM TAHAK WHERE TUR='2' AND MUKNO=1").toInt(); }
+
+    qint64 voucher = 0;
+    Money once;
+};
+
+// Desk A re-accrues the reduced year while desk B undoes the reduction: the undo puts the year
+// back and the re-accrual writes nothing.
+TEST_F(TwoDesksCarriedYear, AReaccrualWhileTheOtherDeskUndoesTheReductionWritesNothing)
+{
+    UndoResult undone;
+    ReaccrualHooks hooks;
+    hooks.afterUnitBegan = [&] { undone = undoReduction(*b, settings, onlyListRow(*b), kNow); };
+    const ReaccrualResult r = saveReaccrual(*a, settings, again(*a), kNow, hooks);
+    ASSERT_EQ(undone.outcome, UndoOutcome::Restored) << undone.error.toStdString();
+    EXPECT_NE(r.outcome, ReaccrualOutcome::Saved);
+    EXPECT_EQ(owed(), once);
+    EXPECT_EQ(vouchers(), 1);
+    EXPECT_EQ(a->scalar("SELECT COUNT(*) FROM BEYAN WHERE THKFISNO=:T", {{"T", voucher}}).toInt(), 2);
+}
+
+// Desk A undoes the reduction while desk B re-accrues the year: the year is still carried by the
+// reduction's archive, so the re-accrual is refused and says where; the undo goes through.
+TEST_F(TwoDesksCarriedYear, AnUndoWhileTheOtherDeskReaccruesPutsTheYearBackOnce)
+{
+    ReaccrualResult r;
+    const UndoResult undone = undoReduction(*a, settings, onlyListRow(*a), kNow,
+                                            [&] { r = saveReaccrual(*b, settings, again(*b), kNow); });
+    ASSERT_EQ(undone.outcome, UndoOutcome::Restored) << undone.error.toStdString();
+    EXPECT_EQ(r.outcome, ReaccrualOutcome::YearCarried);
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_EQ(owed(), once);
+    EXPECT_EQ(vouchers(), 1);
+}
+
+} // namespace

@@ -263,6 +263,19 @@ TEST_F(Reductions, UndoRefusals)
     c().exec("DELETE FROM THKTHS WHERE THKFISNO=1007");
     c().exec("DELETE FROM TAHAK WHERE THKFISNO=1007");
 
+    // The voucher went to accounting after the reduction: it keeps the total the accounting took
+    // (150.00, not 210.00 again), refused with the accrual screens' transferred message.
+    c().exec("UPDATE TAHAK SET IRSNO=21 WHERE THKFISNO=1002");
+    const auto transferred = ledgerRows(c());
+    const UndoResult refused = undoReduction(c(), settings, row, kNow);
+    EXPECT_EQ(refused.outcome, UndoOutcome::Transferred);
+    EXPECT_EQ(refused.message, ledger::lineGuardMessage(ledger::LineGuard::Transferred, ledger::LineAction::Edit));
+    EXPECT_EQ(ledgerRows(c()), transferred);
+    EXPECT_EQ(voucherTotal(1002), m("150"));
+    EXPECT_EQ(archived(), 1);
+    EXPECT_EQ(audits("S"), 0);
+    c().exec("UPDATE TAHAK SET IRSNO=0 WHERE THKFISNO=1002");
+
     ASSERT_EQ(undoReduction(c(), settings, row, kNow).outcome, UndoOutcome::Restored);
     EXPECT_EQ(undoReduction(c(), settings, row, kNow).outcome, UndoOutcome::NotFound);
     EXPECT_EQ(audits("S"), 1);

@@ -292,6 +292,52 @@ TEST(WorkScreenDeletionRace, APaymentMeanwhileNeverLosesItsPaidLine)
     EXPECT_EQ(count(*check, "SELECT COUNT(*) FROM BEYAN WHERE THKFISNO=70"), 2);
 }
 
+// The other order: the delete has taken its lock when the cashier pays. The payment waits for the
+// delete's unit (or fails); the delete's guards, read inside its unit after the lock, saw no paid
+// line, so it removes the voucher and the payment finds nothing left to pay.
+TEST(WorkScreenDeletionRace, APaymentAfterTheDeleteTookItsLockPaysNothing)
+{
+    const QString file = testing_support::freshDatabaseFile();
+    auto a = testing_support::openDatabase(file);
+    work_fixture::addTown(*a);
+    work_fixture::addVoucher(*a, 70, 101, 1, QDate(2024, 3, 1));
+    work_fixture::addLine(*a, 101, 1, line(70, "01"));
+    shell::GlobalSettings settings = form_fixture::settingsOf(*a);
+
+    std::atomic<bool> trying{false};
+    std::atomic<bool> done{false};
+    std::atomic<bool> failed{false};
+    int paid = -1;
+    std::thread cashier;
+    const DeletionOutcome out = deleteYearGroup(
+        *a, settings, kAt, {.MUKNO = 1, .TEKSICNO = 101, .BILGI = "A", .YIL = 2024, .THKFISNO = 70, .EMHARNO = 11},
+        [&] {
+            cashier = std::thread([&] {
+                auto b = testing_support::openDatabase(file);
+                try {
+                    db::Transaction payment(*b);
+                    trying = true;
+                    paid = b->exec("UPDATE THKTHS SET THSFISNO=9 WHERE THKFISNO=70 AND (THSFISNO=0 OR THSFISNO IS NULL)");
+                    payment.commit();
+                } catch (const db::DbError&) {
+                    failed = true;
+                }
+                done = true;
+            });
+            while (!trying) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // The lock holds: the payment has not gone through while the delete's unit is open.
+            EXPECT_TRUE(failed || !done);
+        });
+    cashier.join();
+    EXPECT_TRUE(out.deleted) << out.refusal.toStdString();
+    EXPECT_TRUE(failed || paid == 0) << "paid " << paid;
+    auto check = testing_support::openDatabase(file);
+    EXPECT_EQ(count(*check, "SELECT COUNT(*) FROM THKTHS WHERE THKFISNO=70"), 0);
+    EXPECT_EQ(count(*check, "SELECT COUNT(*) FROM THKTHS WHERE THSFISNO=9"), 0);
+    EXPECT_EQ(count(*check, "SELECT COUNT(*) FROM BEYAN WHERE THKFISNO=70"), 0);
+}
+
 TEST_F(WorkScreenDeletion, YearGroupWithoutVoucherKeepsVoucherlessLinesOfEveryYear)
 {
     c().exec("UPDATE BEYAN SET THKFISNO=0 WHERE YIL=2024 AND BFISNO=6");

@@ -164,6 +164,46 @@ TEST_F(DeclarationRowScreens, EditorsSaveEndToEndWithRepricing)
     EXPECT_EQ(auditCount("BEYAN DEĞİ"), 6);
 }
 
+// "Tahakkuk Fişi Güncelle" starts ticked only for a row whose voucher exists: a row saved
+// without a voucher, or whose voucher is gone, saves a changed tax without a re-pricing that
+// could only refuse it.
+TEST_F(DeclarationRowScreens, TheUpdateBoxStartsUntickedForARowWithoutVoucher)
+{
+    struct Case {
+        const char* what;
+        qint64 THKFISNO;
+        bool voucher;
+        bool ticked;
+    };
+    const Case cases[] = {
+        {"saved without a voucher", 0, false, false},
+        {"its voucher gone", 3002, false, false},
+        {"its voucher there", 3001, true, true},
+    };
+    qint64 BHARNO = 40;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        messages.clear();
+        insertDeclaration(c(), declarationRow("1", ++BHARNO, k.THKFISNO, 2024, "100"));
+        if (k.voucher) {
+            addVoucher(c(), k.THKFISNO, "100");
+            addLine(c(), k.THKFISNO, 10 * BHARNO + 1, "01", 1, "50", BHARNO);
+            addLine(c(), k.THKFISNO, 10 * BHARNO + 2, "01", 2, "50", BHARNO);
+        }
+        TFRMBNBEYBIL w(dm, settings);
+        open(w, 1, BHARNO);
+        ASSERT_TRUE(w.rowLoaded());
+        EXPECT_EQ(w.CheckBox1->isChecked(), k.ticked);
+        w.edit("ORAN")->setText("3");
+        ASSERT_TRUE(w.runCommand(shell::Command::Save));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(readDeclaration(c(), 1, BHARNO)->ORAN, m("3"));
+        if (k.voucher) {
+            EXPECT_EQ(row_fixture::voucherTotal(c(), k.THKFISNO), readDeclaration(c(), 1, BHARNO)->THKTUT);
+        }
+    }
+}
+
 // Building areas and the field land's whole square metres as the editor stores them.
 TEST_F(DeclarationRowScreens, EditorAreas)
 {

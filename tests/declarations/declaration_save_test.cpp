@@ -319,8 +319,75 @@ TEST(DeclarationSave, ALaterYearAlreadyDeclaredGetsNoSecondRow)
     EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE YIL=2024"), 1);
     ASSERT_EQ(r.alreadyDeclared.size(), 1);
     EXPECT_EQ(r.alreadyDeclared[0], qMakePair(qint64(1), 2023));
-    // 2024 revalues the 2023 row that was already there: 50,000 raised by 20 %.
-    EXPECT_EQ(Money::fromVariant(t.c->scalar("SELECT OVMAT FROM BEYAN WHERE YIL=2024")), m("50000"));
+    // 2024 revalues the 2023 row that was already there, with the run's declared value offered to
+    // every year (43,600, not the 50,000 of that row): it is taken as a changed declared value.
+    EXPECT_EQ(Money::fromVariant(t.c->scalar("SELECT OVMAT FROM BEYAN WHERE YIL=2024")), m("43600"));
+}
+
+// "Tüm Yıllar" for 2022 in the town, the building exempt by half from 2024: every year is
+// offered the scratch row's declared value (43,600), so the declared value stays and the
+// exemption begins on it; the raises compound on the base. Worked out by hand:
+//   2022 general: INSMAL 100 m2 x 400 = 40,000; heating 10 % 4,000; depreciation (age 6) 10 % of
+//        44,000 = 4,400; land 50 m2 x 80 = 4,000; ASGARI = BEYAN = VERMAT 43,600; tax 2 per mille
+//        87.20, contribution 10 % 8.72.
+//   2023 revaluation (10 %): 43,600 + 4,360 = 47,960; tax 95.92, contribution 9.59.
+//   2024 revaluation (20 %), the exemption begins: 50 % of BEYAN 43,600 = 21,800 off the year
+//        before's base 47,960 = 26,160, raised by 20 % of 47,960 = 9,592: 35,752; tax 71.50,
+//        contribution 7.15.
+// With "Toplu Kültür V.K.P" each year's contribution is charged in two instalments of its own
+// year, due with that year's tax.
+TEST(DeclarationSave, AllYearsOffersEveryYearTheRunsDeclaredValue)
+{
+    Town t([](db::Connection& db) {
+        noPenalties(db);
+        valuation_fixture::addProperty(db, "1", 1, {{"MUAF", "D"}, {"MBASYIL", "2024"}, {"MUAFOR", 50}});
+    });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun(2022);
+    run->setAllYearsChoice(AllYearsChoice::AllYears);
+    ASSERT_TRUE(run->bulkContribution());
+    const RunSaveResult r = save(t, *run);
+    ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
+
+    const struct {
+        int YIL;
+        const char *BEYAN, *MUAFTUT, *VERMAT, *THKTUT, *KVTUT;
+    } years[] = {{2022, "43600", "0", "43600", "87.20", "8.72"},
+                 {2023, "43600", "0", "47960", "95.92", "9.59"},
+                 {2024, "43600", "21800", "35752", "71.50", "7.15"}};
+    for (const auto& y : years) {
+        SCOPED_TRACE(y.YIL);
+        auto q = t.c->prepare("SELECT BEYAN, MUAFTUT, VERMAT, THKTUT, KVTUT FROM BEYAN WHERE YIL=:Y");
+        q.bind("Y", y.YIL).exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(Money::fromVariant(q.value(0)), m(y.BEYAN));
+        EXPECT_EQ(Money::fromVariant(q.value(1)), m(y.MUAFTUT));
+        EXPECT_EQ(Money::fromVariant(q.value(2)), m(y.VERMAT));
+        EXPECT_EQ(Money::fromVariant(q.value(3)), m(y.THKTUT));
+        EXPECT_EQ(Money::fromVariant(q.value(4)), m(y.KVTUT));
+    }
+
+    QList<VoucherLine> contributions;
+    for (const VoucherLine& l : storedLines(*t.c, r.THKFISNO))
+        if (l.YHKOD == "04") contributions << l;
+    const struct {
+        const char* YIL;
+        int DONEM;
+        QDate VTAR;
+        const char* TUTAR;
+    } expected[] = {{"2022", 1, QDate(2022, 5, 31), "4.36"},  {"2022", 2, QDate(2022, 11, 30), "4.36"},
+                    {"2023", 1, QDate(2023, 5, 31), "4.80"},  {"2023", 2, QDate(2023, 11, 30), "4.79"},
+                    {"2024", 1, QDate(2024, 5, 31), "3.58"},  {"2024", 2, QDate(2024, 11, 30), "3.57"}};
+    ASSERT_EQ(contributions.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(contributions[i].YIL, expected[i].YIL);
+        EXPECT_EQ(contributions[i].DONEM, expected[i].DONEM);
+        EXPECT_EQ(contributions[i].VTAR, expected[i].VTAR);
+        EXPECT_EQ(contributions[i].TUTAR, m(expected[i].TUTAR));
+        EXPECT_EQ(contributions[i].ILGNO, r.BFISNO);
+    }
+    EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
 }
 
 TEST(DeclarationSave, AnErrorAtTheThirdOfFiveRowsLeavesNothing)

@@ -296,6 +296,26 @@ TEST(LandValuation, CasesOfTheYear)
         {"a field revalued", "3", {}, 2023, false, "0",
          {{"ARSADEG", 1000}, {"ASGARI", 1000}, {"BEYAN", 1000}, {"VERMAT", 1000}, {"ARBIRDEG", 10}, {"KVMAT", 2}},
          nullptr, true, Y, "1000", "1000", "1100", "2.20", "2.20", "0.22", {}},
+        // The first declaration's unit value is held at four decimals after each year's raise: an
+        // exact half at the fifth decimal of the raised value goes to the even ten-thousandth.
+        // 500.0265 x 1.10 = 550.02915 -> 550.0292; x 1.20 = 660.03504 -> 660.0350 -> 660.04.
+        {"a first declaration's unit value held after each raise (tie up)", "2",
+         {{"IKTAR", QDate(2023, 3, 1)}, {"CKOD", 11}, {"HESM2", 1000}}, 2024, false, "0", {},
+         "INSERT INTO CDEGER (YIL, MKOD, CKOD, DEGER) VALUES ('2022', 1, 11, 500.0265)", true, I, "660040", "660040",
+         "660040", "3960.24", "3960.24", "396.02", {}},
+        // 500.0795 x 1.10 = 550.08745 -> 550.0874; x 1.20 = 660.10488 -> 660.1049 -> 660.10.
+        {"a first declaration's unit value held after each raise (tie down)", "2",
+         {{"IKTAR", QDate(2023, 3, 1)}, {"CKOD", 11}, {"HESM2", 1000}}, 2024, false, "0", {},
+         "INSERT INTO CDEGER (YIL, MKOD, CKOD, DEGER) VALUES ('2022', 1, 11, 500.0795)", true, I, "660100", "660100",
+         "660100", "3960.60", "3960.60", "396.06", {}},
+        // Areas and percents migrated with more than four decimals are multiplied as stored; only
+        // the products are held at four decimals and rounded.
+        {"a plot's share area of 1,234.56785 m2 taken as stored", "2", {{"HESM2", 1234.56785}}, 2024, true, "0", {},
+         nullptr, true, G, "123456.78", "123456.78", "123456.78", "740.74", "740.74", "74.07", {}},
+        {"a field of 12.50001 m2 is valued on 13", "3", {{"HESM2", 12.50001}}, 2024, true, "0", {}, nullptr, true, G,
+         "130", "130", "130", "0.50", "0.26", "0", {}},
+        {"a restriction of 40.00005 % taken as stored", "2", {{"KISIT", "D"}, {"KBASYIL", "2020"}, {"KISTOR", 40.00005}},
+         2024, true, "0", {}, nullptr, true, G, "10000", "10000", "6000", "36.00", "36.00", "3.60", {}},
     };
     for (const Case& c : cases) check(c);
 }

@@ -318,4 +318,22 @@ TEST_F(AccrualPostings, AnUndoneReductionComesBackWithItsNumbersAndTotal)
     unit.rollback();
 }
 
+TEST_F(AccrualPostings, AVoucherTransferredAfterTheReductionTakesNothingBack)
+{
+    db::Transaction unit(c());
+    ASSERT_EQ(archiveReducedLines(c(), {reducedRow(5001)}), QList<qint64>{});
+    ASSERT_FALSE(settleReducedVoucher(c(), key).removed);
+    const Money reduced = loadVoucher(c(), key)->TUTAR;
+    c().exec("UPDATE TAHAK SET IRSNO=9 WHERE THKFISNO=1001");   // the accounting took this total
+
+    const RestoredReduction r = restoreReducedLines(c(), reductionArchiveRows(c(), "2", 101, 1, 1001), std::nullopt);
+    EXPECT_TRUE(r.voucherTransferred);
+    EXPECT_EQ(r.restored, 0);
+    EXPECT_EQ(r.archiveRemoved, 0);
+    EXPECT_FALSE(loadLine(c(), key, 5001).has_value());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ESTHK WHERE HARNO=5001"), 1);
+    EXPECT_EQ(loadVoucher(c(), key)->TUTAR, reduced);
+    unit.rollback();
+}
+
 } // namespace

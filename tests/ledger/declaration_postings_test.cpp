@@ -228,15 +228,32 @@ TEST(DeclarationPostings, AYearsVoucherGoesWholeOrIsRefusedWithNothingRemoved)
     };
     const Case cases[] = {
         {"open voucher", nullptr, DeclarationVoucherRemoval::Removed, 4},
-        // The work screen has always removed its year's voucher with such lines.
+        // Such lines are frozen: the year delete follows the accrual voucher deletion.
         {"a line in a plan, one under enforcement", "UPDATE THKTHS SET TAKFISNO=CASE WHEN HARNO=1 THEN 3 ELSE 0 END,"
                                                     " ICRANO=CASE WHEN HARNO=2 THEN 4 ELSE 0 END WHERE TUR='2'",
-         DeclarationVoucherRemoval::Removed, 4},
+         DeclarationVoucherRemoval::Instalment, 0},
         {"a line collected", "UPDATE THKTHS SET THSFISNO=9 WHERE HARNO=3", DeclarationVoucherRemoval::Collected, 0},
         {"collected and transferred", "UPDATE THKTHS SET THSFISNO=9 WHERE HARNO=3;"
                                       "UPDATE TAHAK SET IRSNO=2 WHERE THKFISNO=70",
          DeclarationVoucherRemoval::Collected, 0},
         {"transferred", "UPDATE TAHAK SET IRSNO=2 WHERE THKFISNO=70", DeclarationVoucherRemoval::Transferred, 0},
+        {"a line restructured", "UPDATE THKTHS SET YFISNO=6 WHERE HARNO=2", DeclarationVoucherRemoval::Restructured, 0},
+        {"a line under enforcement", "UPDATE THKTHS SET ICRANO=4 WHERE HARNO=2", DeclarationVoucherRemoval::Enforcement,
+         0},
+        // A voucher of several years ("Tüm Yıllar"): the other years' tax would go with it.
+        {"a line of another year", "UPDATE THKTHS SET YIL='2025' WHERE HARNO=2", DeclarationVoucherRemoval::OtherYears,
+         0},
+        {"a declaration of another year", "INSERT INTO BEYAN (MUKNO, BHARNO, EMTUR, EMHARNO, YIL, THKFISNO) VALUES "
+                                          "(1, 11, '1', 1, 2025, 70)",
+         DeclarationVoucherRemoval::OtherYears, 0},
+        // The year's lines that a plan or a reduction took out still carry the year's tax.
+        {"a line in a plan", "DELETE FROM THKTHS WHERE HARNO=2;INSERT INTO ESTHK (TUR, TEKSICNO, MUKNO, HARNO, THKFISNO,"
+                             " YIL, ISLTUR, TAKFISNO, TUTAR, KDV) VALUES ('2', 101, 1, 2, 70, '2024', '2', 8, 100, 0)",
+         DeclarationVoucherRemoval::Archived, 0},
+        {"the voucher reduced whole", "DELETE FROM THKTHS WHERE TUR='2' AND THKFISNO=70;DELETE FROM TAHAK WHERE "
+                                      "THKFISNO=70;INSERT INTO ESTHK (TUR, TEKSICNO, MUKNO, HARNO, THKFISNO, YIL, ISLTUR,"
+                                      " TUTAR, KDV) VALUES ('2', 101, 1, 1, 70, '2024', '1', 100, 0)",
+         DeclarationVoucherRemoval::Archived, 0},
         {"gone meanwhile", "DELETE FROM THKTHS WHERE TUR='2' AND THKFISNO=70;DELETE FROM TAHAK WHERE THKFISNO=70",
          DeclarationVoucherRemoval::Removed, 0},
     };
@@ -249,10 +266,11 @@ TEST(DeclarationPostings, AYearsVoucherGoesWholeOrIsRefusedWithNothingRemoved)
         const QStringList before = ledgerRows(*c);
 
         db::Transaction unit(*c);
-        const VoucherRemoval r = removeDeclarationVoucher(*c, 1, 101, 70);
+        const VoucherRemoval r = removeDeclarationVoucher(*c, 1, 101, 70, 2024);
         unit.commit();
         EXPECT_EQ(r.outcome, k.outcome);
         EXPECT_EQ(r.rows, k.rows);
+        EXPECT_EQ(r.carried.carried(), k.outcome == DeclarationVoucherRemoval::Archived);
         if (k.outcome != DeclarationVoucherRemoval::Removed) {
             EXPECT_EQ(ledgerRows(*c), before);
             continue;
@@ -272,7 +290,7 @@ TEST(DeclarationPostingsRace, APaymentWhileAYearsVoucherIsRemovedPaysNothing)
     addVouchers(*a);
 
     db::Transaction unit(*a);
-    ASSERT_EQ(removeDeclarationVoucher(*a, 1, 101, 70).outcome, DeclarationVoucherRemoval::Removed);
+    ASSERT_EQ(removeDeclarationVoucher(*a, 1, 101, 70, 2024).outcome, DeclarationVoucherRemoval::Removed);
 
     // A cashier pays a line of the voucher, only while it is open, while the removal's unit is
     // still open: the lock makes it wait for that unit (then the line is gone) or fail.
