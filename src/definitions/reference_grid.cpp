@@ -494,7 +494,7 @@ bool ReferenceScreen::KAYITISLEMI()
     try {
         unit_.save();
     } catch (const db::DbError& e) {
-        shell::showUnexpectedError(e.message());
+        shell::showDatabaseError(e);
         // Nothing was saved: the screen starts again from what the database holds.
         activate();
         return false;

@@ -248,7 +248,7 @@ void TFRMSATLST::BitBtn4Click()
         if (problem != ReversalProblem::None) shell::showWarning(reversalProblemMessage(problem));
     } catch (const db::DbError& e) {
         // Nothing of the reversal stays; the failure is said, and the list shows what is there.
-        shell::showUnexpectedError(e.message());
+        shell::showDatabaseError(e);
     }
     SORGULA();
 }

@@ -115,7 +115,7 @@ void TFRMTBISTNM::SpeedButton1Click()
         replaceRegistryNeighbourhoods(dm_.main(), result.bytes);
     } catch (const db::DbError& e) {
         // Undone as a whole: the old list is still there.
-        shell::showUnexpectedError(e.message());
+        shell::showDatabaseError(e);
     }
     SORGULA();
 }
