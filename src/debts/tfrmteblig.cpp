@@ -241,7 +241,7 @@ void TFRMTEBLIG::guarded(const std::function<void()>& work)
     } catch (const db::DbError& e) {
         shell::showDatabaseError(e);
     } catch (const report::ReportError& e) {
-        shell::showDatabaseError(e);
+        shell::showUnexpectedError(e.message());
     } catch (const std::exception& e) {
         shell::showUnexpectedError(QString::fromUtf8(e.what()));
     }

@@ -24,7 +24,9 @@ QMap<int, UpgradeStep>& registered()
 
 QString engineText(const std::exception& e)
 {
-    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) return dbError->message();
+    // The engine's own text where there is one (a refusal of the engine), else the message.
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
+        return dbError->detail().isEmpty() ? dbError->message() : dbError->detail();
     return QString::fromUtf8(e.what());
 }
 
