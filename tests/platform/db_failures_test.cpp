@@ -65,6 +65,9 @@ TEST(DatabaseFailures, EachProvokedRefusalReachesTheUserAsItsTurkishSentences)
     const QString file = testing_support::freshDatabaseFile();
     auto c = testing_support::openDatabase(file);
     c->exec("INSERT INTO MESLEK (MESKOD, MESLEK) VALUES (1, 'MEMUR')");
+    // A rule of the database written by the office: its exception's text is for the users.
+    c->exec("CREATE EXCEPTION E_MESLEK_KAPALI 'Meslek tablosu bu ay kapalı'");
+    c->exec("CREATE TRIGGER T_MESLEK_KAPALI FOR MESLEK BEFORE UPDATE AS BEGIN EXCEPTION E_MESLEK_KAPALI; END");
 
     struct Case {
         const char* name;
@@ -85,6 +88,8 @@ TEST(DatabaseFailures, EachProvokedRefusalReachesTheUserAsItsTurkishSentences)
         {"unique key", false,
          [&] { c->exec("INSERT INTO MESLEK (MESKOD, MESLEK) VALUES (1, 'ÇİFTÇİ')"); }, db::Failure::UniqueKey,
          QStringLiteral("Bu numara başka bir kullanıcı tarafından az önce kullanıldı.")},
+        {"a rule of the database", false, [&] { c->exec("UPDATE MESLEK SET MESLEK='ÇİFTÇİ' WHERE MESKOD=1"); },
+         db::Failure::DatabaseRule, QStringLiteral("Meslek tablosu bu ay kapalı")},
         {"no such file", false,
          [&] {
              db::ConnectionParams p;
@@ -170,6 +175,10 @@ TEST(DatabaseFailures, TheKindIsReadFromTheEnginesTextAndNumber)
         {"Dynamic SQL Error - SQL error code = -206 - Column unknown - NOSUCH", "-206", EngineStage::Working,
          Failure::Other},
         {"some refusal without known text", "-803", EngineStage::Working, Failure::UniqueKey},
+        // An exception's text may hold any word the other kinds are known by.
+        {"exception 1 - E_KILIT - lock conflict: satır kilitli - At trigger 'T_KILIT' line: 1, col: 61", "-836",
+         EngineStage::Working, Failure::DatabaseRule},
+        {"exception 2 - E_X - deadlock", "", EngineStage::Working, Failure::DatabaseRule},
     };
     for (const auto& k : cases)
         EXPECT_EQ(db::classifyFailure(k.text, k.code, k.stage), k.failure) << k.text;
@@ -177,8 +186,17 @@ TEST(DatabaseFailures, TheKindIsReadFromTheEnginesTextAndNumber)
     EXPECT_TRUE(db::failureSentences(Failure::None).isEmpty());
     for (Failure f : {Failure::UniqueKey, Failure::ForeignKey, Failure::LockConflict, Failure::UpdateConflict,
                       Failure::ConnectionLost, Failure::NoSuchFile, Failure::NotADatabase, Failure::WrongLogin,
-                      Failure::ServerUnreachable, Failure::Other})
+                      Failure::ServerUnreachable, Failure::DatabaseRule, Failure::Other})
         EXPECT_EQ(db::failureSentences(f).size(), 2);
+    // A rule's own text takes the place of the first sentence, without the engine's words.
+    const db::DbError rule = db::DbError::fromEngine(
+        QStringLiteral("Kayıt yapılamadı."),
+        "exception 1 - ZERPA_KAPALI - Zerpa tablosu kilitli - At trigger 'ZERPA_KILIT' line: 1, col: 61", "-836",
+        "INSERT INTO ZERPA (MUKNO) VALUES (:M)");
+    EXPECT_EQ(rule.message(), QStringLiteral("Kayıt yapılamadı.\nZerpa tablosu kilitli\n") +
+                                  db::failureSentences(Failure::DatabaseRule).value(1));
+    EXPECT_TRUE(rule.detail().contains("ZERPA_KILIT"));
+    EXPECT_TRUE(rule.detail().contains("INSERT INTO ZERPA"));
     // The program's own message stays as it is.
     const db::DbError own(QStringLiteral("DİKKAT! Kayıt bulunamadı."));
     EXPECT_EQ(own.failure(), Failure::None);

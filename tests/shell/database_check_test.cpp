@@ -1,7 +1,6 @@
 // The database check's repairs on real database files: each fault planted once is found and
 // mended, a second run changes nothing, and rows that cannot be changed are counted.
 
-#include "platform/db/failures.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/database_check.h"
@@ -181,16 +180,10 @@ TEST_F(DatabaseCheckTest, ARowThatCannotBeChangedIsCountedAndTheRestAreRepaired)
     for (int h = 1; h <= 6; ++h) line({.harno = h, .thkfisno = 1, .tsn = 1, .mukno = 1, .tutar = 1.005});
 
     auto dc = check(100);
-    QStringList engineLog;
-    const db::LogSink previousSink = db::setLogSink([&engineLog](const QString& line) { engineLog << line; });
     const RepairCount count = dc.formatLedgerAmounts();
-    db::setLogSink(previousSink);
     EXPECT_EQ(count.changed, 5);
     EXPECT_EQ(count.failed, 1);
-    // The check's own log says in Turkish that a row could not be changed; the engine's reason
-    // went to the program's log.
-    EXPECT_EQ(count.firstError, db::failureSentences(db::Failure::Other).value(0)) << count.firstError.toStdString();
-    EXPECT_FALSE(engineLog.filter("satir kilitli").isEmpty()) << engineLog.join('\n').toStdString();
+    EXPECT_TRUE(count.firstError.contains("satir kilitli")) << count.firstError.toStdString();
     EXPECT_EQ(number("SELECT COUNT(*) FROM THKTHS WHERE TUTAR = 1.01e0"), 5);
     EXPECT_EQ(amount("SELECT TUTAR FROM THKTHS WHERE HARNO = 3"), 1.005);
     ASSERT_EQ(logLines.size(), 4);

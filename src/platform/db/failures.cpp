@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cstdio>
@@ -57,9 +58,42 @@ std::atomic<int> lockTimeout{kDefaultLockTimeoutSeconds};
 
 } // namespace
 
+namespace {
+
+// "exception 3 - E_NAME - the text - At trigger 'T' line: 1, col: 5" as the driver words it.
+const QRegularExpression& exceptionPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("exception \\d+ - [^ ]+ - (.*?)(?: - At (?:trigger|procedure|block|function|package)\\b.*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+} // namespace
+
+QString databaseRuleText(const QString& engineText)
+{
+    for (const QString& line : engineText.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = exceptionPattern().match(line.trimmed());
+        if (m.hasMatch()) return m.captured(1).trimmed();
+    }
+    return {};
+}
+
+namespace {
+
+bool isDatabaseRule(const QString& engineText, const QString& nativeCode)
+{
+    return nativeCode.trimmed() == QLatin1String("-836") || !databaseRuleText(engineText).isEmpty();
+}
+
+} // namespace
+
 Failure classifyFailure(const QString& engineText, const QString& nativeCode, EngineStage stage)
 {
     const QString text = engineText.toLower();
+    // First: the exception's own text may hold any word of the patterns below.
+    if (isDatabaseRule(engineText, nativeCode)) return Failure::DatabaseRule;
     Failure found = Failure::Other;
     for (const Pattern& p : kPatterns) {
         if (text.contains(QLatin1String(p.text))) {
@@ -114,6 +148,9 @@ QStringList failureSentences(Failure failure)
     case Failure::ServerUnreachable:
         return {QStringLiteral("Veritabanı sunucusuna ulaşılamadı."),
                 QStringLiteral("Sunucunun açık olduğunu ve ağ bağlantısını kontrol edin.")};
+    case Failure::DatabaseRule:
+        return {QStringLiteral("Veritabanındaki bir kural işlemi kabul etmedi."),
+                QStringLiteral("İşlem yapılmadı; sorun sürerse sistem yöneticisine bildirin.")};
     case Failure::Other:
         return {QStringLiteral("Veritabanı işlemi yapılamadı; ayrıntılar program kaydına yazıldı."),
                 QStringLiteral("Tekrar deneyin; sorun sürerse sistem yöneticisine bildirin.")};
@@ -183,7 +220,13 @@ DbError DbError::fromEngine(const QString& context, const QString& engineText, c
     const Failure failure = classifyFailure(engineText, nativeCode, stage);
     QStringList lines;
     if (!context.trimmed().isEmpty()) lines << context.trimmed();
-    lines << failureSentences(failure);
+    QStringList sentences = failureSentences(failure);
+    // A rule of the database says in its own words why it refused.
+    if (failure == Failure::DatabaseRule) {
+        const QString rule = databaseRuleText(engineText);
+        if (!rule.isEmpty()) sentences[0] = rule;
+    }
+    lines << sentences;
     QString detail = engineText.trimmed();
     if (!nativeCode.isEmpty()) detail += QStringLiteral(" [") + nativeCode + QLatin1Char(']');
     if (!sql.isEmpty()) detail += QLatin1Char('\n') + sql;

@@ -27,6 +27,8 @@ enum class Failure {
     NotADatabase,      // isc_bad_db_format
     WrongLogin,        // isc_login
     ServerUnreachable, // isc_network_error, isc_connect_reject while opening
+    DatabaseRule,      // isc_except (-836): a trigger or procedure of the database refused with
+                       // an exception whose text its author wrote for the office's users
     Other,             // any other refusal
 };
 
@@ -37,7 +39,12 @@ enum class EngineStage { Opening, Working };
 // The kind of an engine refusal from the driver's text and number (Firebird's SQLCODE as text).
 Failure classifyFailure(const QString& engineText, const QString& nativeCode, EngineStage stage);
 
+// The text an exception of the database carries (DatabaseRule), without the engine's words
+// around it ("exception 1 - NAME - ", " - At trigger ..."); empty when there is none.
+QString databaseRuleText(const QString& engineText);
+
 // The sentences the user reads for a kind, each a line of its own: what happened, what to do.
+// A DatabaseRule refusal shows the exception's own text in place of the first sentence.
 QStringList failureSentences(Failure failure);
 QString failureText(Failure failure);
 
