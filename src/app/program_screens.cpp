@@ -26,6 +26,7 @@
 #include "declarations/declaration_screens.h"
 #include "declarations/upgrade_steps.h"
 #include "definitions/definition_screens.h"
+#include "definitions/upgrade_steps.h"
 #include "property/property_screens.h"
 #include "registry/registry_screens.h"
 #include "rescheduling/rescheduling_screens.h"
@@ -79,6 +80,7 @@ void registerProgramUpgradeSteps()
 {
     shell::registerShellUpgradeSteps();
     shell::registerLedgerUpgradeSteps();
+    definitions::registerDefinitionsUpgradeSteps();
     declarations::registerDeclarationsUpgradeSteps();
     collections::registerCollectionsUpgradeSteps();
     debts::registerDebtsUpgradeSteps();
