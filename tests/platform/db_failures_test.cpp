@@ -236,7 +236,9 @@ TEST(DatabaseFailures, TwoDesksLockConflictEndsAfterTheTimeOutAndUpdateConflictA
         // Firebird 3 words the wait that ran out like a conflicting change.
         EXPECT_TRUE(locked.failure() == db::Failure::UpdateConflict || locked.failure() == db::Failure::LockConflict)
             << str(locked.detail());
-        EXPECT_GE(clock.elapsed(), 1500);
+        // The engine looks at a waiting lock once a second: a time-out of 2 s ends after more
+        // than one second of waiting, never at once.
+        EXPECT_GE(clock.elapsed(), 900);
         EXPECT_LT(clock.elapsed(), 15000);
         EXPECT_EQ(locked.message(), db::failureText(locked.failure()));
         EXPECT_TRUE(locked.message().contains(QStringLiteral("başka bir kullanıcının işleminde")));
