@@ -1,5 +1,6 @@
 #include "definitions/tfrmcdegtan.h"
 
+#include "common/turkish_text.h"
 #include "definitions/pending_work.h"
 #include "definitions/reference_table.h"
 #include "platform/db/connection.h"
@@ -319,7 +320,7 @@ void TFRMCDEGTAN::searchNeighbourhood(const QString& text)
 {
     if (text.isEmpty()) return;
     for (int r = 0; r < neighbourhoods_.size(); ++r) {
-        if (neighbourhoods_[r].MAHALLE.startsWith(text)) {
+        if (turkishUpper(neighbourhoods_[r].MAHALLE).startsWith(turkishUpper(text))) {
             selectNeighbourhood(r);
             return;
         }
@@ -330,7 +331,7 @@ void TFRMCDEGTAN::searchStreet(const QString& text)
 {
     if (text.isEmpty()) return;
     for (int r = 0; r < values_.size(); ++r) {
-        if (values_[r].CADI.startsWith(text)) {
+        if (turkishUpper(values_[r].CADI).startsWith(turkishUpper(text))) {
             selectValue(r);
             return;
         }

@@ -1,5 +1,6 @@
 #include "definitions/tfrmmahcad.h"
 
+#include "common/turkish_text.h"
 #include "definitions/pending_work.h"
 #include "definitions/reference_table.h"
 #include "definitions/tfrmcaddeg.h"
@@ -154,12 +155,12 @@ TFRMMAHCAD::TFRMMAHCAD(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     connect(EdMahalleAra, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty()) return;
         for (int r = 0; r < neighbourhoods_.size(); ++r)
-            if (neighbourhoods_[r].row.MAHALLE.startsWith(text)) return selectNeighbourhood(r);
+            if (turkishUpper(neighbourhoods_[r].row.MAHALLE).startsWith(turkishUpper(text))) return selectNeighbourhood(r);
     });
     connect(EdCaddeAra, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty()) return;
         for (int r = 0; r < streets_.size(); ++r)
-            if (streets_[r].row.CADDE.startsWith(text)) return selectStreet(r);
+            if (turkishUpper(streets_[r].row.CADDE).startsWith(turkishUpper(text))) return selectStreet(r);
     });
     MahalleGrid->installEventFilter(this);
     CaddeGrid->installEventFilter(this);

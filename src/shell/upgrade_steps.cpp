@@ -1,4 +1,5 @@
 #include "shell/upgrade_steps.h"
+#include "shell/turkish_names.h"
 
 #include "ledger/archive.h"
 #include "platform/db/connection.h"
@@ -92,6 +93,7 @@ void registerShellUpgradeSteps()
     // Before the login: it stores the hash there.
     registerUpgradeStep({100, QStringLiteral("Kullanıcı şifre sütunu (USERS.PSHASH)"), ensurePasswordHashColumn});
     registerUpgradeStep({110, QStringLiteral("İzleme arşivi sütunları (EIZLEM)"), ensureAuditArchiveColumns});
+    registerUpgradeStep({120, QStringLiteral("Adların Türkçe sıralaması (ZERPA_TR)"), ensureTurkishNameColumns});
 }
 
 void registerLedgerUpgradeSteps()

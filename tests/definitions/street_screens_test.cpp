@@ -651,3 +651,28 @@ TEST_F(StreetScreens, TheProgramEndingWithTheScreenOpenLosesOnlyThePendingWork)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(str(streetValue(*testing_support::openDatabase(file), 1, 11)), "100.2000");
 }
+
+TEST_F(StreetScreens, TheSearchBoxesFindANameWhateverTheCaseItIsTypedIn)
+{
+    auto s = screen();
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        int neighbourhoodRow;
+        int streetRow;
+    } cases[] = {
+        {s->EdMahalleAra, "yen", 1, 0},
+        {s->EdMahalleAra, "MER", 0, 0},
+        {s->EdCaddeAra, "zaf", 0, 1},
+        {s->EdCaddeAra, "atatürk", 0, 0},
+        {s->EdCaddeAra, "ZAFER", 0, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        k.box->clear();
+        k.box->setText(QString::fromUtf8(k.typed));
+        EXPECT_EQ(s->currentNeighbourhoodRow(), k.neighbourhoodRow);
+        EXPECT_EQ(s->currentStreetRow(), k.streetRow);
+    }
+    s->closeFromButton(0);
+}
