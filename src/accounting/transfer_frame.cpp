@@ -95,9 +95,9 @@ QString safeDetail(const std::exception& e, db::Connection& main, db::Connection
 // Another transfer holds or has just changed the same vouchers.
 bool isConcurrencyConflict(const std::exception& e)
 {
-    const QString text = QString::fromUtf8(e.what()).toLower();
-    return text.contains(QLatin1String("update conflict")) || text.contains(QLatin1String("deadlock")) ||
-           text.contains(QLatin1String("lock conflict"));
+    const auto* failure = dynamic_cast<const db::DbError*>(&e);
+    return failure && (failure->failure() == db::Failure::UpdateConflict ||
+                       failure->failure() == db::Failure::LockConflict);
 }
 
 void insertDispatchRow(db::Connection& main, const DispatchListRow& r)

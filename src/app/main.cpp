@@ -1,5 +1,6 @@
 #include "app/program_screens.h"
 #include "platform/db/connection.h"
+#include "platform/db/failures.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"
@@ -57,6 +58,8 @@ int runProgram(shell::ZerpaApplication& app)
     QSettings settings;
     QSettings accountingSettings(QSettings::IniFormat, QSettings::UserScope, "ZEMO", "QUENTOR");
     const QString defaultFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/DATA";
+    // The engine's texts and statements of the failures the users were told about in Turkish.
+    db::logToFile(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/zerpa.log");
     shell::GlobalSettings& globals = shell::globalSettings();
     globals.ExeDir = QCoreApplication::applicationDirPath() + "/";
 

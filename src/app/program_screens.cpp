@@ -26,6 +26,7 @@
 #include "declarations/declaration_screens.h"
 #include "declarations/upgrade_steps.h"
 #include "definitions/definition_screens.h"
+#include "definitions/upgrade_steps.h"
 #include "property/property_screens.h"
 #include "property/sale_trace.h"
 #include "registry/registry_screens.h"
@@ -80,6 +81,7 @@ void registerProgramUpgradeSteps()
 {
     shell::registerShellUpgradeSteps();
     shell::registerLedgerUpgradeSteps();
+    definitions::registerDefinitionsUpgradeSteps();
     property::registerPropertyUpgradeSteps();
     declarations::registerDeclarationsUpgradeSteps();
     collections::registerCollectionsUpgradeSteps();

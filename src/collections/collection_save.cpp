@@ -300,7 +300,7 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             r.number = number;
             return r;
         } catch (const db::DbError& e) {
-            if (drawDocument && attempt + 1 < kDocumentDraws && isDocumentKeyViolation(e.message())) continue;
+            if (drawDocument && attempt + 1 < kDocumentDraws && isDocumentKeyViolation(e.detail())) continue;
             r.outcome = SaveOutcome::Failed;
             r.error = e.message();
             r.number = number;

@@ -6,6 +6,7 @@
 #include "platform/db/db_error.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
 #include "shell/scripted_messages.h"
@@ -218,7 +219,7 @@ void TFRMBORCDOK::readGuarded(const std::function<void()>& work)
         throw;
     } catch (const db::DbError& e) {
         settingUp_ = false;
-        shell::showUnexpectedError(e.message());
+        shell::showDatabaseError(e);
     } catch (const std::exception& e) {
         settingUp_ = false;
         shell::showUnexpectedError(QString::fromUtf8(e.what()));

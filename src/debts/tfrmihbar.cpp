@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/scripted_messages.h"
@@ -222,7 +223,7 @@ void TFRMIHBAR::guarded(const std::function<void()>& work)
     } catch (const shell::ScriptedMessages::Unanswered&) {
         throw;
     } catch (const db::DbError& e) {
-        shell::showUnexpectedError(e.message());
+        shell::showDatabaseError(e);
     } catch (const std::exception& e) {
         shell::showUnexpectedError(QString::fromUtf8(e.what()));
     }

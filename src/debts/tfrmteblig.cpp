@@ -10,6 +10,7 @@
 #include "platform/db/db_error.h"
 #include "platform/report/page_painter.h"
 #include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/scripted_messages.h"
@@ -238,7 +239,7 @@ void TFRMTEBLIG::guarded(const std::function<void()>& work)
     } catch (const shell::ScriptedMessages::Unanswered&) {
         throw;
     } catch (const db::DbError& e) {
-        shell::showUnexpectedError(e.message());
+        shell::showDatabaseError(e);
     } catch (const report::ReportError& e) {
         shell::showUnexpectedError(e.message());
     } catch (const std::exception& e) {

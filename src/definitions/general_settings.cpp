@@ -386,6 +386,10 @@ SaveOutcome saveGeneralSettings(db::Connection& c, const GeneralSettingsChange& 
         // receipt may never repeat one already given out.
         const qint64 highest = highestIssuedReceipt(c);
         if (*change.receiptNumber < highest) return {false, kReceiptBelowIssuedMessage.arg(highest)};
+        // Numbers a desk drew and has not saved yet are given out too: going below the
+        // generator would hand one of them out twice.
+        const qint64 drawn = c.scalar(c.dialect().currentGeneratorValueQuery("MAKNO")).toLongLong();
+        if (*change.receiptNumber < drawn) return {false, kReceiptBelowDrawnMessage.arg(drawn)};
     }
     writeRow(c, change);
     if (change.periods) writePeriods(c, *change.periods);

@@ -194,6 +194,9 @@ inline const QString kDiscountRangeMessage =
 // The receipt numbers already issued; %1 is the highest.
 inline const QString kReceiptBelowIssuedMessage =
     QStringLiteral("DİKKAT! Makbuz Numarası Kesilmiş Makbuzların Gerisine Alınamaz. Son Kesilen Makbuz No: %1");
+// The receipt numbers drawn by the desks, saved or not; %1 is the generator's value.
+inline const QString kReceiptBelowDrawnMessage =
+    QStringLiteral("DİKKAT! Makbuz Numarası Veznelerin Aldığı Numaraların Gerisine Alınamaz. Son Alınan Makbuz No: %1");
 inline const QString kPeriodNumberMessage = QStringLiteral("DİKKAT! Dönem Numarası Boş veya 0 Olamaz.");
 inline const QString kDuplicatePeriodMessage = QStringLiteral("DİKKAT! Aynı Dönem Numarası İki Kez Girilmiş.");
 inline const QString kRevaluationYearMessage = QStringLiteral("DİKKAT! Yeniden Değerleme Yılı Hatalı.");

@@ -408,14 +408,8 @@ ReferenceScreen::ReferenceScreen(shell::TDM& dm, shell::GlobalSettings& settings
 ReferenceGrid* ReferenceScreen::addGrid(ReferenceTable table, QWidget* parent)
 {
     auto* grid = new ReferenceGrid(std::move(table), parent);
-    grid->rows().beforeWrite = [this] { checkUnit(); };
     grids_ << grid;
     return grid;
-}
-
-void ReferenceScreen::checkUnit()
-{
-    if (!unit_.active() || unit_.lost()) throw db::DbError(kUnitLostMessage);
 }
 
 void ReferenceScreen::bindSaveAndCancel(QPushButton* save, QPushButton* cancel)
@@ -467,12 +461,65 @@ void ReferenceScreen::linkDetail(ReferenceGrid* master, const QString& masterCol
 void ReferenceScreen::activate()
 {
     db::Connection& connection = dm_.main();
-    unit_.begin(connection);
-    for (ReferenceGrid* g : grids_) g->rows().setConnection(connection);
+    for (ReferenceGrid* g : grids_) {
+        g->rows().setConnection(connection);
+        g->rows().discardChanges();
+    }
     prepare();
     for (ReferenceGrid* g : grids_) g->reload();
     afterReload();
     HAKVER();
+}
+
+void ReferenceScreen::discardChanges()
+{
+    for (ReferenceGrid* g : grids_) {
+        g->cancelPending();
+        g->rows().discardChanges();
+    }
+}
+
+bool ReferenceScreen::hasChanges() const
+{
+    for (const ReferenceGrid* g : grids_)
+        if (g->rows().editing() || g->rows().hasChanges()) return true;
+    return false;
+}
+
+bool ReferenceScreen::saveChanges()
+{
+    // Details before their masters, as the rows were entered.
+    for (auto it = grids_.crbegin(); it != grids_.crend(); ++it)
+        if (!(*it)->postPending()) return false;
+    if (!hasChanges()) return true;
+    SaveResult result;
+    try {
+        db::Transaction unit(dm_.main());
+        for (auto it = grids_.crbegin(); it != grids_.crend() && result.ok(); ++it)
+            result = (*it)->rows().saveChanges();
+        if (result.ok()) unit.commit();
+    } catch (const db::DbError& e) {
+        // Nothing was written; what was typed stays on the screen to be saved again.
+        shell::showDatabaseError(e);
+        return false;
+    }
+    switch (result.kind) {
+    case SaveResult::Saved:
+        for (ReferenceGrid* g : grids_) {
+            g->rows().changesSaved();
+            g->refresh();
+        }
+        return true;
+    case SaveResult::ChangedMeanwhile:
+        shell::showWarning(kChangedMeanwhileMessage);
+        activate();
+        return false;
+    case SaveResult::Refused:
+        for (ReferenceGrid* g : grids_) g->refresh();
+        shell::showWarning(result.message);
+        return false;
+    }
+    return false;
 }
 
 void ReferenceScreen::HAKVER()
@@ -488,17 +535,7 @@ void ReferenceScreen::HAKVER()
 
 bool ReferenceScreen::KAYITISLEMI()
 {
-    // Details before their masters, as the rows were entered.
-    for (auto it = grids_.crbegin(); it != grids_.crend(); ++it)
-        if (!(*it)->postPending()) return false;
-    try {
-        unit_.save();
-    } catch (const db::DbError& e) {
-        shell::showUnexpectedError(e.message());
-        // Nothing was saved: the screen starts again from what the database holds.
-        activate();
-        return false;
-    }
+    if (!saveChanges()) return false;
     afterSave();
     closeFromButton(1);
     return true;
@@ -506,8 +543,7 @@ bool ReferenceScreen::KAYITISLEMI()
 
 void ReferenceScreen::IPTAL()
 {
-    for (ReferenceGrid* g : grids_) g->cancelPending();
-    unit_.cancel();
+    discardChanges();
     closeFromButton(0);
 }
 
@@ -520,9 +556,9 @@ void ReferenceScreen::showEvent(QShowEvent* event)
 
 void ReferenceScreen::hideEvent(QHideEvent* event)
 {
-    // Closed without F5 or F6 (the program ending): nothing of the pending work is kept. A window
-    // the window system hides (minimised) keeps its work.
-    if (!event->spontaneous()) unit_.cancel();
+    // Closed without F5 or F6 (the program ending): nothing of what was typed is kept. A window
+    // the window system hides (minimised) keeps it.
+    if (!event->spontaneous()) discardChanges();
     ZForm::hideEvent(event);
 }
 

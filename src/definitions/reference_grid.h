@@ -1,7 +1,6 @@
 #pragma once
 
 #include "definitions/reference_table.h"
-#include "shell/screen_unit.h"
 #include "shell/zform.h"
 
 #include <QAbstractTableModel>
@@ -65,12 +64,8 @@ private:
 inline const QString kInvalidValueMessage = QStringLiteral("DİKKAT! Girilen Değer Geçersiz.");
 // The question before every delete of a reference row.
 inline const QString kDeleteQuestion = QStringLiteral("DİKKAT! Bu Kayıt Silinecektir. Onaylıyormusunuz.?");
-// The refusal of a write after the screen's unit was rolled back by an error.
-inline const QString kUnitLostMessage =
-    QStringLiteral("DİKKAT! Bir hata nedeniyle bekleyen değişiklikler geri alındı; kayıt yapılmadı.");
-
-// An editable grid over a reference table: rows are edited in place, a row is posted when the
-// user leaves it (or on the screen's save), Insert or Down on the last row appends one, Esc
+// An editable grid over a reference table: rows are edited in place, a row is posted (kept in
+// memory) when the user leaves it (or on the screen's save), Insert or Down on the last row appends one, Esc
 // drops the pending edit, Ctrl+Del deletes when the screen allows deleting by key. Adding,
 // changing and deleting follow the letters of the screen's right code when logins are on.
 class ReferenceGrid : public QTableView {
@@ -140,22 +135,27 @@ private:
     QPointer<QWidget> openEditor_;
 };
 
-// The base of the editing screens over reference grids: each opening starts the screen's unit
-// of work (see ScreenUnit) and reads the grids; F5 posts every pending row and commits, F6 drops
-// them and rolls back; the window closes only through them. A screen closed any other way (the
-// program ending) rolls its unit back.
+// The base of the editing screens over reference grids. Each opening reads the grids; the
+// administrator edits in memory, and no transaction or lock is held while the screen is shown.
+// F5 writes every change of every grid in one short unit of work that first checks that each row
+// it overwrites or deletes is still as it was read: a row another desk changed meanwhile leaves
+// everything unwritten, says so and reads the screen again. F6 drops the changes. The window
+// closes only through F5 and F6; a screen closed any other way (the program ending) drops them.
 class ReferenceScreen : public shell::ZForm {
 public:
-    shell::ScreenUnit& unit() { return unit_; }
     const QString& rightCode() const { return rightCode_; }
 
     // The opening's work, for callers that show the screen themselves.
     void activate();
-    // "F5-Kayıt": false when a row was refused or the commit failed; the screen then stays.
+    // "F5-Kayıt": false when a row was refused or nothing could be saved; the screen then stays.
     bool KAYITISLEMI();
     // "F6-İptal" / "F6-Vazgeç".
     void IPTAL();
     virtual void HAKVER();
+    // Writes the changes held without closing (before a screen that needs them is opened from
+    // this one); false when they could not be written (the user was told why).
+    bool saveChanges();
+    bool hasChanges() const;
 
 protected:
     ReferenceScreen(shell::TDM& dm, shell::GlobalSettings& settings, const QString& rightCode,
@@ -172,7 +172,7 @@ protected:
     void linkDetail(ReferenceGrid* master, const QString& masterColumn, ReferenceGrid* detail,
                     const QString& detailColumn);
 
-    // Each opening, inside the new unit, before the grids are read: lookups, scopes, captions.
+    // Each opening, before the grids are read: lookups, scopes, captions.
     virtual void prepare() {}
     // After each reading of the grids.
     virtual void afterReload() {}
@@ -189,10 +189,9 @@ protected:
     QList<QPair<QAction*, ReferenceGrid*>> deleteItems_;
 
 private:
-    void checkUnit();
+    void discardChanges();
 
     QString rightCode_;
-    shell::ScreenUnit unit_;
 };
 
 } // namespace definitions

@@ -1,9 +1,10 @@
 #include "definitions/reference_table.h"
 
-#include "shell/screen_unit.h"
+#include "shell/code_numbers.h"
 #include "platform/db/db_error.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace definitions {
@@ -178,28 +179,69 @@ QVariant ReferenceRows::value(int index, const QString& column) const
 {
     const int f = table_.indexOf(column);
     if (index < 0 || index >= rows_.size() || f < 0) return {};
-    return rows_[index][f];
+    return rows_[index].values[f];
 }
 
-QString ReferenceRows::scopeWhere() const
+bool ReferenceRows::sameValue(FieldKind kind, const QVariant& a, const QVariant& b)
+{
+    const bool aNull = a.isNull() || !a.isValid();
+    const bool bNull = b.isNull() || !b.isValid();
+    if (aNull || bNull) return aNull == bNull;
+    switch (kind) {
+    case FieldKind::Amount: return a.value<Money>() == b.value<Money>();
+    case FieldKind::Integer: return a.toLongLong() == b.toLongLong();
+    case FieldKind::Rate: return a.toDouble() == b.toDouble();
+    case FieldKind::Date: return a.toDate() == b.toDate();
+    case FieldKind::ChoiceText: return true;
+    case FieldKind::Text:
+    case FieldKind::Choice: return a.toString() == b.toString();
+    }
+    return a == b;
+}
+
+bool ReferenceRows::sameRow(const RowValues& a, const RowValues& b) const
+{
+    for (int i = 0; i < table_.fields.size(); ++i) {
+        const ReferenceField& f = table_.fields[i];
+        if (f.stored() && !sameValue(f.kind, a.value(i), b.value(i))) return false;
+    }
+    return true;
+}
+
+bool ReferenceRows::sameRows(QList<RowValues> a, QList<RowValues> b) const
+{
+    if (a.size() != b.size()) return false;
+    // As a set with repeats: each row of one finds its own row in the other.
+    for (const RowValues& row : a) {
+        const auto it = std::find_if(b.begin(), b.end(), [&](const RowValues& other) { return sameRow(row, other); });
+        if (it == b.end()) return false;
+        b.erase(it);
+    }
+    return true;
+}
+
+QString ReferenceRows::scopeKey(const db::Params& scope)
 {
     QStringList parts;
-    for (int i = 0; i < scope_.size(); ++i) parts << QStringLiteral("%1=:S%2").arg(scope_[i].first).arg(i);
+    for (const auto& [column, value] : scope)
+        parts << column + QLatin1Char('=') + (value.isNull() ? QStringLiteral("<null>") : value.toString());
+    return parts.join(QLatin1Char('|'));
+}
+
+QString ReferenceRows::scopeWhere(const db::Params& scope) const
+{
+    QStringList parts;
+    for (int i = 0; i < scope.size(); ++i) parts << QStringLiteral("%1=:S%2").arg(scope[i].first).arg(i);
     return parts.isEmpty() ? QString() : " WHERE " + parts.join(" AND ");
 }
 
-void ReferenceRows::clear()
+void ReferenceRows::bindScope(db::Query& query, const db::Params& scope) const
 {
-    rows_.clear();
-    current_ = -1;
-    state_ = State::Browse;
-    original_.clear();
-    touched_ = false;
+    for (int i = 0; i < scope.size(); ++i) query.bind(QStringLiteral("S%1").arg(i), scope[i].second);
 }
 
-void ReferenceRows::reload()
+QList<RowValues> ReferenceRows::readScope(const db::Params& scope, bool lock) const
 {
-    clear();
     QStringList columns;
     QList<int> stored;
     for (int i = 0; i < table_.fields.size(); ++i) {
@@ -207,16 +249,79 @@ void ReferenceRows::reload()
         columns << table_.fields[i].column;
         stored << i;
     }
-    QString sql = "SELECT " + columns.join(',') + " FROM " + table_.table + scopeWhere();
-    if (!table_.orderBy.isEmpty()) sql += " ORDER BY " + table_.orderBy;
+    QString sql = "SELECT " + columns.join(',') + " FROM " + table_.table + scopeWhere(scope);
+    if (lock) sql += connection().dialect().lockSuffix();
+    else if (!table_.orderBy.isEmpty()) sql += " ORDER BY " + table_.orderBy;
     auto q = connection().prepare(sql);
-    for (int i = 0; i < scope_.size(); ++i) q.bind(QStringLiteral("S%1").arg(i), scope_[i].second);
+    bindScope(q, scope);
     q.exec();
+    QList<RowValues> rows;
     while (q.next()) {
         RowValues row(table_.fields.size());
         for (int c = 0; c < stored.size(); ++c)
             row[stored[c]] = fromDatabase(table_.fields[stored[c]].kind, q.value(c));
-        rows_ << row;
+        rows << row;
+    }
+    return rows;
+}
+
+void ReferenceRows::clear()
+{
+    rows_.clear();
+    deleted_.clear();
+    read_.clear();
+    changed_ = false;
+    shownScope_ = scope_;
+    current_ = -1;
+    state_ = State::Browse;
+    original_.clear();
+    touched_ = false;
+}
+
+void ReferenceRows::discardChanges()
+{
+    stash_.clear();
+    clear();
+}
+
+bool ReferenceRows::hasChanges() const
+{
+    if (changed_) return true;
+    for (const ScopeRows& s : stash_)
+        if (s.changed) return true;
+    return false;
+}
+
+ReferenceRows::ScopeRows ReferenceRows::currentScopeRows() const
+{
+    return ScopeRows{shownScope_, rows_, deleted_, read_, changed_};
+}
+
+void ReferenceRows::stashCurrent()
+{
+    if (changed_) stash_.insert(scopeKey(shownScope_), currentScopeRows());
+    else stash_.remove(scopeKey(shownScope_));
+}
+
+void ReferenceRows::reload()
+{
+    // A pending edit is dropped; what was posted in the scope left stays held.
+    if (editing()) cancel();
+    stashCurrent();
+    const QString key = scopeKey(scope_);
+    const auto held = stash_.constFind(key);
+    if (held != stash_.constEnd()) {
+        const ScopeRows s = *held;
+        stash_.remove(key);
+        clear();
+        rows_ = s.rows;
+        deleted_ = s.deleted;
+        read_ = s.read;
+        changed_ = s.changed;
+    } else {
+        clear();
+        read_ = readScope(scope_, false);
+        for (const RowValues& row : read_) rows_ << Entry{row, row};
     }
     current_ = rows_.isEmpty() ? -1 : 0;
 }
@@ -258,7 +363,7 @@ RowResult ReferenceRows::append()
         const RowResult posted = post();
         if (!posted.ok()) return posted;
     }
-    rows_ << newRow();
+    rows_ << Entry{newRow(), std::nullopt};
     current_ = rows_.size() - 1;
     state_ = State::Insert;
     original_.clear();
@@ -285,22 +390,109 @@ RowResult ReferenceRows::setValue(int field, const QVariant& value)
     if (!fieldEditable(field)) return {RowResult::Refused, {}};
     if (state_ == State::Browse) {
         if (table_.editRefusal) {
-            const QString refusal = table_.editRefusal(rows_[current_]);
+            const QString refusal = table_.editRefusal(rows_[current_].values);
             if (!refusal.isEmpty()) return {RowResult::Warned, refusal};
         }
-        original_ = rows_[current_];
+        original_ = rows_[current_].values;
         state_ = State::Edit;
     }
-    rows_[current_][field] = value;
+    rows_[current_].values[field] = value;
     touched_ = true;
     return {};
 }
 
 qint64 ReferenceRows::nextKey()
 {
-    const QVariant highest = connection().scalar(
-        QStringLiteral("SELECT MAX(%1) SAY FROM %2").arg(table_.generatedKey, table_.table));
-    return (highest.isNull() ? 0 : highest.toLongLong()) + 1;
+    return shell::nextUnusedCode(connection(), table_.generatedKey, table_.table, table_.generatedKey);
+}
+
+RowResult ReferenceRows::post()
+{
+    if (!editing() || current_ < 0) return {};
+    if (untouchedInsert()) {
+        cancel();
+        return {};
+    }
+    const bool inserting = state_ == State::Insert;
+    if (table_.completeRow) table_.completeRow(rows_[current_].values);
+    RowValues values = rows_[current_].values;
+    try {
+        if (table_.beforePost) {
+            const PostCheck check = table_.beforePost(connection(), *this, values, inserting);
+            if (check.kind == PostCheck::Silent) return {RowResult::Refused, {}};
+            if (check.kind == PostCheck::Warn) return {RowResult::Warned, check.message};
+        }
+        const int key = table_.indexOf(table_.generatedKey);
+        if (key >= 0 && (values[key].isNull() || values[key].toLongLong() <= 0)) values[key] = nextKey();
+    } catch (const db::DbError& e) {
+        return {RowResult::Failed, e.message()};
+    }
+    rows_[current_].values = values;
+    // A row changed back to what was read holds no change; anything else does.
+    const std::optional<RowValues>& origin = rows_[current_].origin;
+    if (!origin || !sameRow(*origin, values)) changed_ = true;
+    state_ = State::Browse;
+    original_.clear();
+    touched_ = false;
+    return {};
+}
+
+void ReferenceRows::cancel()
+{
+    if (state_ == State::Insert && current_ >= 0) {
+        rows_.removeAt(current_);
+        if (current_ >= rows_.size()) current_ = rows_.size() - 1;
+    } else if (state_ == State::Edit && current_ >= 0) {
+        rows_[current_].values = original_;
+    }
+    state_ = State::Browse;
+    original_.clear();
+    touched_ = false;
+}
+
+QString ReferenceRows::deleteRefusal() const
+{
+    if (current_ < 0 || state_ == State::Insert) return {};
+    const RowValues& row = state_ == State::Edit ? original_ : rows_[current_].values;
+    // A row not yet in the table is only dropped.
+    if (!rows_[current_].origin) return {};
+    return table_.deleteRefusal ? table_.deleteRefusal(connection(), row) : QString();
+}
+
+RowResult ReferenceRows::removeCurrent()
+{
+    if (current_ < 0) return {};
+    if (state_ == State::Insert) {
+        cancel();
+        return {};
+    }
+    if (state_ == State::Edit) cancel();
+    QString refusal;
+    try {
+        refusal = deleteRefusal();
+    } catch (const db::DbError& e) {
+        return {RowResult::Failed, e.message()};
+    }
+    if (!refusal.isEmpty()) return {RowResult::Warned, refusal};
+    if (rows_[current_].origin) deleted_ << *rows_[current_].origin;
+    rows_.removeAt(current_);
+    changed_ = true;
+    if (current_ >= rows_.size()) current_ = rows_.size() - 1;
+    return {};
+}
+
+// --- writing ----------------------------------------------------------------------------------
+
+std::optional<RowValues> ReferenceRows::storedRow(const RowValues& keyRow) const
+{
+    db::Params key;
+    for (const QString& column : table_.keyColumns) {
+        const int f = table_.indexOf(column);
+        key.append({column, toDatabase(table_.fields[f].kind, keyRow[f])});
+    }
+    const QList<RowValues> rows = readScope(key, true);
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
 }
 
 void ReferenceRows::insertRow(const RowValues& values)
@@ -316,7 +508,7 @@ void ReferenceRows::insertRow(const RowValues& values)
         bound.append({QStringLiteral("V%1").arg(i), toDatabase(f.kind, values[i])});
     }
     connection().exec("INSERT INTO " + table_.table + " (" + columns.join(',') + ") VALUES (" + params.join(',') + ")",
-                     bound);
+                      bound);
 }
 
 void ReferenceRows::updateRow(const RowValues& original, const RowValues& values)
@@ -335,125 +527,89 @@ void ReferenceRows::updateRow(const RowValues& original, const RowValues& values
         where << QStringLiteral("%1=:K%2").arg(table_.keyColumns[k]).arg(k);
         bound.append({QStringLiteral("K%1").arg(k), toDatabase(table_.fields[f].kind, original[f])});
     }
-    const int changed = connection().exec("UPDATE " + table_.table + " SET " + sets.join(',') + " WHERE " +
-                                             where.join(" AND "),
-                                         bound);
-    // Another desk deleted the row meanwhile: saying nothing would report a change as saved.
-    if (changed != 1) throw db::DbError("DİKKAT! Kayıt bulunamadı; başka bir kullanıcı değiştirmiş olabilir.");
+    connection().exec("UPDATE " + table_.table + " SET " + sets.join(',') + " WHERE " + where.join(" AND "), bound);
 }
 
-void ReferenceRows::rewriteScope(const QList<RowValues>& rows)
+SaveResult ReferenceRows::saveScope(ScopeRows& s)
 {
-    auto remove = connection().prepare("DELETE FROM " + table_.table + scopeWhere());
-    for (int i = 0; i < scope_.size(); ++i) remove.bind(QStringLiteral("S%1").arg(i), scope_[i].second);
-    remove.exec();
-    for (const RowValues& row : rows) insertRow(row);
-}
-
-QList<RowValues> ReferenceRows::postedRows(int skip) const
-{
-    QList<RowValues> rows;
-    for (int i = 0; i < rows_.size(); ++i)
-        if (i != skip) rows << rows_[i];
-    return rows;
-}
-
-RowResult ReferenceRows::post()
-{
-    if (!editing() || current_ < 0) return {};
-    if (untouchedInsert()) {
-        cancel();
+    if (!s.changed) return {};
+    const SaveResult changedMeanwhile{SaveResult::ChangedMeanwhile, {}};
+    if (table_.keyColumns.isEmpty()) {
+        // A set: written again whole, once it is found as it was read.
+        if (!sameRows(readScope(s.scope, true), s.read)) return changedMeanwhile;
+        auto remove = connection().prepare("DELETE FROM " + table_.table + scopeWhere(s.scope));
+        bindScope(remove, s.scope);
+        remove.exec();
+        for (const Entry& e : s.rows) insertRow(e.values);
         return {};
     }
-    const bool inserting = state_ == State::Insert;
-    if (table_.completeRow) table_.completeRow(rows_[current_]);
-    RowValues values = rows_[current_];
-    if (table_.beforePost) {
-        const PostCheck check = table_.beforePost(connection(), *this, values, inserting);
-        if (check.kind == PostCheck::Silent) return {RowResult::Refused, {}};
-        if (check.kind == PostCheck::Warn) return {RowResult::Warned, check.message};
+    // Deletes first: a row deleted and entered again under its key is a change of that row.
+    for (int i = 0; i < s.deleted.size(); ++i) {
+        const RowValues& gone = s.deleted[i];
+        const std::optional<RowValues> stored = storedRow(gone);
+        if (!stored || !sameRow(*stored, gone)) return changedMeanwhile;
+        // What refused the delete when it was asked for may have come about since (a building
+        // saved with the usage meanwhile): asked again, under the row's lock.
+        const QString refusal = table_.deleteRefusal ? table_.deleteRefusal(connection(), gone) : QString();
+        if (!refusal.isEmpty()) {
+            s.rows << Entry{gone, gone};
+            s.deleted.removeAt(i);
+            return {SaveResult::Refused, refusal};
+        }
+        if (table_.beforeDelete) table_.beforeDelete(connection(), gone);
+        QStringList where;
+        db::Params bound;
+        for (int k = 0; k < table_.keyColumns.size(); ++k) {
+            const int f = table_.indexOf(table_.keyColumns[k]);
+            where << QStringLiteral("%1=:K%2").arg(table_.keyColumns[k]).arg(k);
+            bound.append({QStringLiteral("K%1").arg(k), toDatabase(table_.fields[f].kind, gone[f])});
+        }
+        connection().exec("DELETE FROM " + table_.table + " WHERE " + where.join(" AND "), bound);
     }
-    try {
-        shell::runStep(connection(), [&] {
-            if (beforeWrite) beforeWrite();
-            if (inserting && !table_.generatedKey.isEmpty()) {
-                const int key = table_.indexOf(table_.generatedKey);
-                values[key] = nextKey();
-            }
-            if (table_.keyColumns.isEmpty()) {
-                QList<RowValues> set = postedRows(current_);
-                set.insert(current_, values);
-                rewriteScope(set);
-            } else if (inserting) {
-                insertRow(values);
-            } else {
-                updateRow(original_, values);
-            }
-        });
-    } catch (const db::DbError& e) {
-        return {RowResult::Failed, e.message()};
+    // Then the changes (a row whose key changed makes way for a new row under its old key), then
+    // the new rows.
+    for (const Entry& e : s.rows) {
+        if (!e.origin || sameRow(*e.origin, e.values)) continue;
+        const std::optional<RowValues> stored = storedRow(*e.origin);
+        if (!stored || !sameRow(*stored, *e.origin)) return changedMeanwhile;
+        updateRow(*e.origin, e.values);
     }
-    rows_[current_] = values;
-    state_ = State::Browse;
-    original_.clear();
-    touched_ = false;
+    for (const Entry& e : s.rows) {
+        if (e.origin) continue;
+        // A key another desk entered meanwhile (a desk number, a year and kind) is theirs.
+        if (storedRow(e.values)) return changedMeanwhile;
+        insertRow(e.values);
+    }
     return {};
 }
 
-void ReferenceRows::cancel()
+SaveResult ReferenceRows::saveChanges()
 {
-    if (state_ == State::Insert && current_ >= 0) {
-        rows_.removeAt(current_);
-        if (current_ >= rows_.size()) current_ = rows_.size() - 1;
-    } else if (state_ == State::Edit && current_ >= 0) {
-        rows_[current_] = original_;
-    }
-    state_ = State::Browse;
-    original_.clear();
-    touched_ = false;
-}
-
-QString ReferenceRows::deleteRefusal() const
-{
-    if (current_ < 0 || state_ == State::Insert) return {};
-    const RowValues& row = state_ == State::Edit ? original_ : rows_[current_];
-    return table_.deleteRefusal ? table_.deleteRefusal(connection(), row) : QString();
-}
-
-RowResult ReferenceRows::removeCurrent()
-{
-    if (current_ < 0) return {};
-    if (state_ == State::Insert) {
-        cancel();
-        return {};
-    }
-    if (state_ == State::Edit) cancel();
-    const QString refusal = deleteRefusal();
-    if (!refusal.isEmpty()) return {RowResult::Warned, refusal};
-    const RowValues doomed = rows_[current_];
-    try {
-        shell::runStep(connection(), [&] {
-            if (beforeWrite) beforeWrite();
-            if (table_.beforeDelete) table_.beforeDelete(connection(), doomed);
-            if (table_.keyColumns.isEmpty()) {
-                rewriteScope(postedRows(current_));
-                return;
+    stashCurrent();
+    for (auto it = stash_.begin(); it != stash_.end(); ++it) {
+        const SaveResult r = saveScope(*it);
+        if (!r.ok()) {
+            // The rows shown are those of the scope shown, with a refused delete undone.
+            if (r.kind == SaveResult::Refused && scopeKey(it->scope) == scopeKey(shownScope_)) {
+                rows_ = it->rows;
+                deleted_ = it->deleted;
             }
-            QStringList where;
-            db::Params bound;
-            for (int k = 0; k < table_.keyColumns.size(); ++k) {
-                const int f = table_.indexOf(table_.keyColumns[k]);
-                where << QStringLiteral("%1=:K%2").arg(table_.keyColumns[k]).arg(k);
-                bound.append({QStringLiteral("K%1").arg(k), toDatabase(table_.fields[f].kind, doomed[f])});
-            }
-            connection().exec("DELETE FROM " + table_.table + " WHERE " + where.join(" AND "), bound);
-        });
-    } catch (const db::DbError& e) {
-        return {RowResult::Failed, e.message()};
+            return r;
+        }
     }
-    rows_.removeAt(current_);
-    if (current_ >= rows_.size()) current_ = rows_.size() - 1;
     return {};
+}
+
+void ReferenceRows::changesSaved()
+{
+    stash_.clear();
+    deleted_.clear();
+    read_.clear();
+    for (Entry& e : rows_) {
+        e.origin = e.values;
+        read_ << e.values;
+    }
+    changed_ = false;
 }
 
 } // namespace definitions

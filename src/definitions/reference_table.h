@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "platform/db/connection.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,23 +73,25 @@ struct ReferenceTable {
     QString table;
     QList<ReferenceField> fields;
     // The columns that find a row again for its update and delete. A table without a key (the
-    // rows of a rate list, a desk's users) is written as a set: a post or a delete rewrites
-    // every row of the table's scope from the cached rows, inside one step.
+    // rows of a rate list, a desk's users) is written as a set: the save rewrites every row of
+    // a changed scope from the rows held, once the scope is found as it was read.
     QStringList keyColumns;
-    // A column whose value a new row takes as the table's highest value + 1 (0 for an empty
-    // table), read inside the unit just before the insert. Codes made so are never changed
-    // afterwards.
+    // A column whose value a new row takes when it is posted: the next value of the generator
+    // GEN_<generatedKey> that is above every code the table holds (shell::nextUnusedCode), so a
+    // code is never one that was ever handed out, even after its row was deleted. Codes made so
+    // are never changed afterwards.
     QString generatedKey;
     QString orderBy;           // columns of the ORDER BY; empty: as the database gives them
     // Fills what a row takes by itself before its checks (an empty amount becomes 0).
     std::function<void(RowValues&)> completeRow;
-    // Before every post. `inserting` is true for a new row.
+    // Before every post (in memory; it may read the database). `inserting` is true for a new row.
     std::function<PostCheck(db::Connection&, const ReferenceRows&, const RowValues&, bool inserting)> beforePost;
     // Before an edit of a row that is in the table: a message refuses it (fixed rows).
     std::function<QString(const RowValues&)> editRefusal;
-    // Before a delete: a message refuses it (a code in use, a fixed row).
+    // Before a delete, and again inside the save's unit before the row goes: a message refuses
+    // it (a code in use, a fixed row).
     std::function<QString(db::Connection&, const RowValues&)> deleteRefusal;
-    // Inside the delete's step, before the row goes: rows that belong to it (a desk's users, a
+    // Inside the save's unit, before the row goes: rows that belong to it (a desk's users, a
     // template's lines).
     std::function<void(db::Connection&, const RowValues&)> beforeDelete;
 
@@ -108,12 +111,31 @@ struct RowResult {
     bool ok() const { return kind == Done; }
 };
 
+// A definition screen's save found a row another desk changed, added or deleted since it was
+// read: nothing was written and the screen shows the rows as they are now.
+inline const QString kChangedMeanwhileMessage =
+    QStringLiteral("DİKKAT! Bu kayıt başka bir kullanıcı tarafından değiştirildi. Ekran yenilendi..");
+
+// What came of writing the changes held in memory.
+struct SaveResult {
+    enum Kind {
+        Saved,           // every change was written into the caller's unit
+        ChangedMeanwhile,// a row was changed, added or deleted by another desk since it was read
+        Refused,         // a delete the rules refuse now (a code that came into use meanwhile);
+                         // the row is back among the rows, `message` says why
+    } kind = Saved;
+    QString message;
+
+    bool ok() const { return kind == Saved; }
+};
+
 // The rows of a reference table (or of its scope: the rates of one construction type, the
-// amounts of one year) as a screen edits them: read once, edited one row at a time, each row
-// written into the open unit of work when it is posted. Like the original's datasets it has a
-// current row and a state: browsing, editing the current row, or inserting a new current row.
-// Every write runs as one step (see runStep), so a refused or failing post leaves the unit and
-// the other rows as they were.
+// amounts of one year) as a screen edits them. They are read once and edited in memory: a post
+// checks the row and keeps it, a delete takes it out, nothing is written and no transaction is
+// held while the administrator looks. saveChanges() writes every change of every scope visited
+// in the caller's one short unit of work, checking first that each row it overwrites or deletes
+// is still as it was read. Like the original's datasets the rows have a current row and a state:
+// browsing, editing the current row, or inserting a new current row.
 class ReferenceRows {
 public:
     enum class State { Browse, Edit, Insert };
@@ -128,22 +150,24 @@ public:
     db::Connection& connection() const;
     // The connection of the working year now open (a screen kept between openings).
     void setConnection(db::Connection& connection) { connection_ = &connection; }
-    // Runs before every write; raises when the rows may not be written now (the screen's unit
-    // was rolled back meanwhile).
-    std::function<void()> beforeWrite;
 
     // The fixed column values of the rows shown and of every new row ({"ITURKOD", 3}); reading
     // the rows again applies it. An empty scope is the whole table.
     void setScope(const db::Params& scope) { scope_ = scope; }
     const db::Params& scope() const { return scope_; }
 
-    // Reads the rows of the scope; a pending edit is dropped.
+    // Shows the rows of the scope: the changes held for it when there are any, else the rows as
+    // the database holds them. A pending edit is dropped; changes held for other scopes stay.
     void reload();
     // Forgets every row without reading (a master row that is not in the table yet).
     void clear();
+    // Drops every change held, in every scope (the screen's cancel, or a new opening).
+    void discardChanges();
+    // Whether any scope holds a change not yet written.
+    bool hasChanges() const;
 
     int size() const { return rows_.size(); }
-    const RowValues& row(int index) const { return rows_[index]; }
+    const RowValues& row(int index) const { return rows_[index].values; }
     QVariant value(int index, const QString& column) const;
     int current() const { return current_; }
     State state() const { return state_; }
@@ -161,33 +185,70 @@ public:
     // Whether the field may be typed into on the current row.
     bool fieldEditable(int field) const;
 
-    // Writes the pending edit: the check, then insert (with a new key) or update in one step.
+    // Takes the pending edit: the check, then the row is kept in memory (a new row of a table
+    // with a generated key takes its code now).
     RowResult post();
     // Drops the pending edit: a new row goes, a changed row gets its values back.
     void cancel();
-    // Deletes the current row (a new one is just dropped): the refusal check, then the rows that
-    // belong to it and the row itself in one step. The caller has asked the user.
+    // Deletes the current row in memory (a new one is just dropped) after the refusal check. The
+    // caller has asked the user.
     RowResult removeCurrent();
     // Whether the current row may be deleted; a message when it may not.
     QString deleteRefusal() const;
 
+    // Writes every change held inside the caller's open unit: deletes, changes, new rows, each
+    // after checking what it replaces (read with a lock), and each delete after its refusal
+    // check again. On anything but Saved the caller rolls its unit back; the changes stay held
+    // (a refused delete is undone in memory).
+    SaveResult saveChanges();
+    // After the caller committed: what was written becomes the rows as read.
+    void changesSaved();
+
     // A value as it is bound into SQL, and as it is read back.
     static QVariant toDatabase(FieldKind kind, const QVariant& value);
     static QVariant fromDatabase(FieldKind kind, const QVariant& value);
+    // Whether two values of a field are the same stored value.
+    static bool sameValue(FieldKind kind, const QVariant& a, const QVariant& b);
 
 private:
+    // A row as the screen holds it, and as it was read (none for a row not in the table).
+    struct Entry {
+        RowValues values;
+        std::optional<RowValues> origin;
+    };
+    // The rows of one scope with what changed in them.
+    struct ScopeRows {
+        db::Params scope;
+        QList<Entry> rows;
+        QList<RowValues> deleted;   // rows read and deleted since
+        QList<RowValues> read;      // the rows as read (a table without key is compared as a set)
+        bool changed = false;
+    };
+
     RowValues newRow() const;
+    QList<RowValues> readScope(const db::Params& scope, bool lock) const;
+    QString scopeWhere(const db::Params& scope) const;
+    void bindScope(db::Query& query, const db::Params& scope) const;
+    std::optional<RowValues> storedRow(const RowValues& keyRow) const;
+    bool sameRow(const RowValues& a, const RowValues& b) const;
+    bool sameRows(QList<RowValues> a, QList<RowValues> b) const;
     void insertRow(const RowValues& values);
     void updateRow(const RowValues& original, const RowValues& values);
-    void rewriteScope(const QList<RowValues>& rows);
-    QString scopeWhere() const;
-    QList<RowValues> postedRows(int skip) const;
+    SaveResult saveScope(ScopeRows& scope);
+    ScopeRows currentScopeRows() const;
+    void stashCurrent();
     qint64 nextKey();
+    static QString scopeKey(const db::Params& scope);
 
     db::Connection* connection_ = nullptr;
     ReferenceTable table_;
     db::Params scope_;
-    QList<RowValues> rows_;
+    db::Params shownScope_;          // the scope the rows below belong to
+    QList<Entry> rows_;
+    QList<RowValues> deleted_;
+    QList<RowValues> read_;
+    bool changed_ = false;
+    QHash<QString, ScopeRows> stash_;   // other scopes' changes, by scope
     int current_ = -1;
     State state_ = State::Browse;
     RowValues original_;

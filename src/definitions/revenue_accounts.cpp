@@ -72,7 +72,14 @@ QString accountUsageQuery(db::DbType type)
 
 bool accountCodeUsed(db::Connection& connection, const QString& code)
 {
-    return !connection.scalar(accountUsageQuery(connection.type()), {{"YK", code}}).isNull();
+    if (!connection.scalar(accountUsageQuery(connection.type()), {{"YK", code}}).isNull()) return true;
+    // Archived lines come back into the ledger when a plan or a reduction is undone, and a
+    // template's lines are written as ledger lines by the next tax run: a code they carry is in
+    // use as much as one of the ledger.
+    const db::Dialect dialect(connection.type());
+    for (const char* sql : {"SELECT YHKOD FROM ESTHK WHERE YHKOD=:YK", "SELECT YHKOD FROM TSABHAR WHERE YHKOD=:YK"})
+        if (!connection.scalar(dialect.firstRowOnly(QString::fromLatin1(sql)), {{"YK", code}}).isNull()) return true;
+    return false;
 }
 
 const QStringList& settingsAccountColumns()
@@ -116,7 +123,7 @@ AccountDelete deleteAccount(db::Connection& connection, const QString& code)
     if (deleteProtected(code)) return AccountDelete::Protected;
     db::Transaction unit(connection);
     AccountDelete result = AccountDelete::Deleted;
-    if (connection.scalar("SELECT COUNT(*) SAY FROM THKTHS WHERE YHKOD=:HK", {{"HK", code}}).toInt() > 0)
+    if (accountCodeUsed(connection, code))
         result = AccountDelete::Used;
     else if (accountNamedInSettings(connection, code))
         result = AccountDelete::NamedInSettings;

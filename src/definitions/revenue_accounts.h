@@ -35,6 +35,8 @@ QList<AccountListRow> listAccounts(db::Connection& connection, bool withUsage);
 // Whether ledger lines of any revenue type carry the code, asked for one row at most in the
 // form of the database type.
 QString accountUsageQuery(db::DbType type);
+// Whether the code is in use: ledger lines, archived lines or template lines carry it (the
+// delete refuses it, the code change takes it).
 bool accountCodeUsed(db::Connection& connection, const QString& code);
 
 // The settings row's columns that name an account of revenue type "2".

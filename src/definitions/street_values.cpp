@@ -75,6 +75,26 @@ void deleteYearValue(db::Connection& connection, const QString& year, int MKOD, 
     unit.commit();
 }
 
+bool saveYearValueEdits(db::Connection& connection, const QList<YearValueEdit>& edits)
+{
+    for (const YearValueEdit& e : edits) {
+        const db::Params key = {{"YL", e.YIL}, {"MK", e.MKOD}, {"CK", e.CKOD}};
+        auto q = connection.prepare("SELECT DEGER FROM CDEGER WHERE YIL=:YL AND MKOD=:MK AND CKOD=:CK" +
+                                    connection.dialect().lockSuffix());
+        q.bind(key).exec();
+        if (!q.next() || Money::fromVariant(q.value(0)) != e.read) return false;
+        if (e.DEGER) {
+            if (*e.DEGER < Money()) throw std::invalid_argument("negative value per square metre");
+            db::Params values = key;
+            values.append({"DG", e.DEGER->toVariant()});
+            connection.exec("UPDATE CDEGER SET DEGER=:DG WHERE YIL=:YL AND MKOD=:MK AND CKOD=:CK", values);
+        } else {
+            connection.exec("DELETE FROM CDEGER WHERE YIL=:YL AND MKOD=:MK AND CKOD=:CK", key);
+        }
+    }
+    return true;
+}
+
 // --- year creation ---
 
 Money valueRaisedByRate(Money previous, Money rate)

@@ -31,6 +31,20 @@ void updateYearValue(db::Connection& connection, const YearValueRow& row);
 // One street's row of one year.
 void deleteYearValue(db::Connection& connection, const QString& year, int MKOD, int CKOD);
 
+// A correction or a delete of one year's value that "CADDE/SOKAK M2 DEĞERLERİ" holds until its
+// save: the value as it was read and the new one (none: the row is deleted).
+struct YearValueEdit {
+    QString YIL;
+    int MKOD = 0;
+    int CKOD = 0;
+    Money read;
+    std::optional<Money> DEGER;
+};
+// Writes the edits inside the caller's unit, each after reading its row with a lock and finding
+// it as it was read; false (the caller rolls its unit back) when one was changed or deleted by
+// another desk meanwhile.
+bool saveYearValueEdits(db::Connection& connection, const QList<YearValueEdit>& edits);
+
 // Creating the values of a year for every street of this program that has none in it yet.
 //
 // The first year of the declaration period takes the streets' current values. A later year of
@@ -63,6 +77,13 @@ bool usablePreviousValue(Money previous);
 // One street's new value: raised by `percent`, taken as a fraction to four decimals; on a step
 // (0.50 or 1) by the step rule of amounts (an amount already on a step stays); cut to cents.
 Money recalculatedStreetValue(Money value, Money percent, Money step);
+// What the recalculation dialog was asked: the percentage, the step and the neighbourhood (none:
+// every neighbourhood).
+struct StreetRecalculation {
+    Money percent;
+    Money step;
+    std::optional<int> MKOD;
+};
 // Raises the current value of every street of this program that is above 0, or only of one
 // neighbourhood's streets, and returns how many changed. Streets of the other revenue types are
 // never touched. A percentage of 0 or below is refused with std::invalid_argument.

@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/report/table_source.h"
+#include "shell/code_numbers.h"
 #include "shell/excaktar.h"
 
 #include <QFile>
@@ -84,6 +85,29 @@ QList<StreetRow> streetsOf(db::Connection& connection, int MKOD)
     return rows;
 }
 
+QList<StreetRow> allStreets(db::Connection& connection)
+{
+    QList<StreetRow> rows;
+    auto q = connection.prepare("SELECT MKOD, CKOD, CADDE, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR
+                                " ORDER BY MKOD, CADDE, CKOD");
+    q.exec();
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), Money::fromVariant(q.value(3))});
+    return rows;
+}
+
+int newNeighbourhoodCode(db::Connection& connection)
+{
+    return int(shell::nextUnusedCode(connection, QStringLiteral("MAHKOD"), QStringLiteral("MAHALLE"),
+                                     QStringLiteral("MKOD")));
+}
+
+int newStreetCode(db::Connection& connection)
+{
+    return int(shell::nextUnusedCode(connection, QStringLiteral("CADKOD"), QStringLiteral("CADDE"),
+                                     QStringLiteral("CKOD")));
+}
+
 QHash<int, int> propertyCountsByNeighbourhood(db::Connection& connection)
 {
     QHash<int, int> counts;
@@ -106,8 +130,8 @@ RowSave insertNeighbourhood(db::Connection& connection, NeighbourhoodRow& row)
 {
     if (blank(row.MAHALLE)) return RowSave::EmptyName;
     row.MAHALLE = row.MAHALLE.left(kNeighbourhoodNameWidth);
+    const int code = newNeighbourhoodCode(connection);
     db::Transaction unit(connection);
-    const int code = int(connection.nextGeneratorValue(QStringLiteral("MAHKOD")));
     connection.exec("INSERT INTO MAHALLE (TUR, MKOD, MAHALLE, YTUR) VALUES ('2', :MK, :AD, :YT)",
                     {{"MK", code}, {"AD", row.MAHALLE}, {"YT", textOrNull(row.YTUR)}});
     unit.commit();
@@ -129,8 +153,8 @@ RowSave insertStreet(db::Connection& connection, StreetRow& row)
 {
     if (blank(row.CADDE)) return RowSave::EmptyName;
     row.CADDE = row.CADDE.left(kStreetNameWidth);
+    const int code = newStreetCode(connection);
     db::Transaction unit(connection);
-    const int code = int(connection.nextGeneratorValue(QStringLiteral("CADKOD")));
     connection.exec("INSERT INTO CADDE (TUR, CKOD, MKOD, CADDE, DEGER) VALUES ('2', :CK, :MK, :AD, :DG)",
                     {{"CK", code}, {"MK", row.MKOD}, {"AD", row.CADDE}, {"DG", row.DEGER.toVariant()}});
     unit.commit();
@@ -149,21 +173,43 @@ RowSave updateStreet(db::Connection& connection, const StreetRow& row)
     return RowSave::Saved;
 }
 
+RowDelete neighbourhoodDeleteRefusal(db::Connection& connection, int MKOD)
+{
+    const db::Params key = {{"MK", MKOD}};
+    if (count(connection, "SELECT COUNT(*) FROM CADDE WHERE MKOD=:MK AND TUR=" ZERPA_OWN_TUR, key) > 0)
+        return RowDelete::HasStreets;
+    return neighbourhoodInUse(connection, MKOD) ? RowDelete::InUse : RowDelete::Deleted;
+}
+
+bool neighbourhoodInUse(db::Connection& connection, int MKOD)
+{
+    // A declaration (kept or archived) or a property that names the neighbourhood would lose its
+    // address.
+    const db::Params key = {{"MK", MKOD}};
+    return count(connection, "SELECT COUNT(*) FROM BEYAN WHERE MKOD=:MK", key) > 0 ||
+           count(connection, "SELECT COUNT(*) FROM EBEYAN WHERE MKOD=:MK", key) > 0 ||
+           count(connection, "SELECT COUNT(*) FROM ZERPA WHERE MKOD=:MK", key) > 0;
+}
+
+RowDelete streetDeleteRefusal(db::Connection& connection, int MKOD, int CKOD)
+{
+    const db::Params key = {{"MK", MKOD}, {"CK", CKOD}};
+    // A property on the street would lose the value its land is assessed by.
+    if (count(connection, "SELECT COUNT(*) FROM BEYAN WHERE CKOD=:CK AND MKOD=:MK", key) > 0 ||
+        count(connection, "SELECT COUNT(*) FROM EBEYAN WHERE CKOD=:CK AND MKOD=:MK", key) > 0 ||
+        count(connection, "SELECT COUNT(*) FROM ZERPA WHERE CKOD=:CK AND MKOD=:MK", key) > 0)
+        return RowDelete::InUse;
+    return RowDelete::Deleted;
+}
+
 RowDelete deleteNeighbourhood(db::Connection& connection, int MKOD)
 {
     // The guards and the delete read one state: one unit. A refusal ends it with commit too (it
     // wrote nothing), since a scope left without one would spoil a unit it joined.
     db::Transaction unit(connection);
-    const db::Params key = {{"MK", MKOD}};
-    RowDelete result = RowDelete::Deleted;
-    if (count(connection, "SELECT COUNT(*) FROM CADDE WHERE MKOD=:MK AND TUR=" ZERPA_OWN_TUR, key) > 0)
-        result = RowDelete::HasStreets;
-    // A declaration or a property that names the neighbourhood would lose its address.
-    else if (count(connection, "SELECT COUNT(*) FROM BEYAN WHERE MKOD=:MK", key) > 0 ||
-             count(connection, "SELECT COUNT(*) FROM ZERPA WHERE MKOD=:MK", key) > 0)
-        result = RowDelete::InUse;
-    else
-        connection.exec("DELETE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK", key);
+    const RowDelete result = neighbourhoodDeleteRefusal(connection, MKOD);
+    if (result == RowDelete::Deleted)
+        connection.exec("DELETE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK", {{"MK", MKOD}});
     unit.commit();
     return result;
 }
@@ -171,18 +217,102 @@ RowDelete deleteNeighbourhood(db::Connection& connection, int MKOD)
 RowDelete deleteStreet(db::Connection& connection, int MKOD, int CKOD)
 {
     db::Transaction unit(connection);
-    const db::Params key = {{"MK", MKOD}, {"CK", CKOD}};
-    RowDelete result = RowDelete::Deleted;
-    // A property on the street would lose the value its land is assessed by.
-    if (count(connection, "SELECT COUNT(*) FROM BEYAN WHERE CKOD=:CK AND MKOD=:MK", key) > 0 ||
-        count(connection, "SELECT COUNT(*) FROM ZERPA WHERE CKOD=:CK AND MKOD=:MK", key) > 0) {
-        result = RowDelete::InUse;
-    } else {
+    const RowDelete result = streetDeleteRefusal(connection, MKOD, CKOD);
+    if (result == RowDelete::Deleted) {
+        const db::Params key = {{"MK", MKOD}, {"CK", CKOD}};
         connection.exec("DELETE FROM CDEGER WHERE CKOD=:CK AND MKOD=:MK", key);
         connection.exec("DELETE FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK", key);
     }
     unit.commit();
     return result;
+}
+
+namespace {
+
+// The row as the database holds it now, locked until the unit ends; none when it is gone.
+std::optional<NeighbourhoodRow> lockedNeighbourhood(db::Connection& connection, int MKOD)
+{
+    auto q = connection.prepare("SELECT MKOD, MAHALLE, YTUR FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK" +
+                                connection.dialect().lockSuffix());
+    q.bind("MK", MKOD).exec();
+    if (!q.next()) return std::nullopt;
+    return NeighbourhoodRow{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
+}
+
+std::optional<StreetRow> lockedStreet(db::Connection& connection, int MKOD, int CKOD)
+{
+    auto q = connection.prepare("SELECT MKOD, CKOD, CADDE, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR
+                                " AND MKOD=:MK AND CKOD=:CK" + connection.dialect().lockSuffix());
+    q.bind("MK", MKOD).bind("CK", CKOD).exec();
+    if (!q.next()) return std::nullopt;
+    return StreetRow{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), Money::fromVariant(q.value(3))};
+}
+
+// A row's name and kind as they are written (and read back).
+NeighbourhoodRow asStored(NeighbourhoodRow row)
+{
+    row.MAHALLE = row.MAHALLE.left(kNeighbourhoodNameWidth);
+    return row;
+}
+
+StreetRow asStored(StreetRow row)
+{
+    row.CADDE = row.CADDE.left(kStreetNameWidth);
+    return row;
+}
+
+} // namespace
+
+StreetSaveResult saveStreetEdits(db::Connection& connection, const StreetEdits& edits)
+{
+    const StreetSaveResult changedMeanwhile{StreetSave::ChangedMeanwhile, {}, 0, 0};
+    // Streets first: a neighbourhood whose streets go with it may go once they are gone.
+    for (const StreetRow& gone : edits.deletedStreets) {
+        const std::optional<StreetRow> stored = lockedStreet(connection, gone.MKOD, gone.CKOD);
+        if (!stored || !(*stored == gone)) return changedMeanwhile;
+        const RowDelete refusal = streetDeleteRefusal(connection, gone.MKOD, gone.CKOD);
+        if (refusal != RowDelete::Deleted) return {StreetSave::Refused, rowDeleteMessage(refusal), gone.MKOD, gone.CKOD};
+        const db::Params key = {{"MK", gone.MKOD}, {"CK", gone.CKOD}};
+        connection.exec("DELETE FROM CDEGER WHERE CKOD=:CK AND MKOD=:MK", key);
+        connection.exec("DELETE FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK", key);
+    }
+    for (const NeighbourhoodRow& gone : edits.deletedNeighbourhoods) {
+        const std::optional<NeighbourhoodRow> stored = lockedNeighbourhood(connection, gone.MKOD);
+        if (!stored || !(*stored == gone)) return changedMeanwhile;
+        const RowDelete refusal = neighbourhoodDeleteRefusal(connection, gone.MKOD);
+        if (refusal != RowDelete::Deleted) return {StreetSave::Refused, rowDeleteMessage(refusal), gone.MKOD, 0};
+        connection.exec("DELETE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK", {{"MK", gone.MKOD}});
+    }
+    for (const HeldNeighbourhood& n : edits.neighbourhoods) {
+        const NeighbourhoodRow row = asStored(n.row);
+        if (n.origin) {
+            if (row == *n.origin) continue;
+            const std::optional<NeighbourhoodRow> stored = lockedNeighbourhood(connection, n.origin->MKOD);
+            if (!stored || !(*stored == *n.origin)) return changedMeanwhile;
+            connection.exec("UPDATE MAHALLE SET MAHALLE=:AD, YTUR=:YT WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK",
+                            {{"AD", row.MAHALLE}, {"YT", textOrNull(row.YTUR)}, {"MK", row.MKOD}});
+        } else {
+            if (lockedNeighbourhood(connection, row.MKOD)) return changedMeanwhile;
+            connection.exec("INSERT INTO MAHALLE (TUR, MKOD, MAHALLE, YTUR) VALUES ('2', :MK, :AD, :YT)",
+                            {{"MK", row.MKOD}, {"AD", row.MAHALLE}, {"YT", textOrNull(row.YTUR)}});
+        }
+    }
+    for (const HeldStreet& st : edits.streets) {
+        const StreetRow row = asStored(st.row);
+        if (st.origin) {
+            if (row == *st.origin) continue;
+            const std::optional<StreetRow> stored = lockedStreet(connection, st.origin->MKOD, st.origin->CKOD);
+            if (!stored || !(*stored == *st.origin)) return changedMeanwhile;
+            connection.exec(
+                "UPDATE CADDE SET CADDE=:AD, DEGER=:DG WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK",
+                {{"AD", row.CADDE}, {"DG", row.DEGER.toVariant()}, {"MK", row.MKOD}, {"CK", row.CKOD}});
+        } else {
+            if (lockedStreet(connection, row.MKOD, row.CKOD)) return changedMeanwhile;
+            connection.exec("INSERT INTO CADDE (TUR, CKOD, MKOD, CADDE, DEGER) VALUES ('2', :CK, :MK, :AD, :DG)",
+                            {{"CK", row.CKOD}, {"MK", row.MKOD}, {"AD", row.CADDE}, {"DG", row.DEGER.toVariant()}});
+        }
+    }
+    return {};
 }
 
 QString rowDeleteMessage(RowDelete result)
@@ -229,7 +359,11 @@ QList<StreetExportRow> streetExportRows(db::Connection& connection)
 
 QString exportStreets(db::Connection& connection)
 {
-    const QList<StreetExportRow> rows = streetExportRows(connection);
+    return exportStreetRows(streetExportRows(connection));
+}
+
+QString exportStreetRows(const QList<StreetExportRow>& rows)
+{
     const QString path = shell::newSpreadsheetPath(QStringLiteral("MahalleCadde"));
     try {
         ExportSource source(rows);

@@ -88,13 +88,11 @@ void TFRMCADDEG::DEGISTIR()
         return;
     }
     db::Connection& connection = dm_.main();
-    if (outer_) outer_->ensureOpen();
     StreetMoveResult result;
     try {
         result = moveStreetProperties(connection, SourceNeighbourhoodCode, SourceStreetCode, target);
     } catch (const std::exception&) {
-        // The two updates go together or not at all: the unit they were part of is rolled back.
-        connection.rollbackOpenUnit();
+        // The two updates go together or not at all: their unit was rolled back.
         shell::showWarning(kMoveFailedMessage);
         return;
     }

@@ -13,11 +13,8 @@ class TDM;
 
 namespace definitions {
 
-class PendingWork;
-
 // "Zerpa ve Beyan Cadde Değişim işlemi": moves every property and declaration of one street onto
-// another street of the same neighbourhood. Opened from the neighbourhood screen, it works inside
-// that screen's unit of work.
+// another street of the same neighbourhood, in one short unit of its own.
 class TFRMCADDEG : public shell::ZForm {
 public:
     TFRMCADDEG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -31,8 +28,6 @@ public:
     QComboBox* CbYeniCadde = nullptr;     // "Yeni Cadde": the streets of the source neighbourhood
     QPushButton* BtnDegistir = nullptr;   // "F5-Değiştir"
     QPushButton* BtnVazgec = nullptr;     // "F6-Vazgeç"
-
-    void workInside(PendingWork* work) { outer_ = work; }
     void HAKVER();
     // The street "Yeni Cadde" names, 0 when the list is empty.
     int targetStreetCode() const;
@@ -46,7 +41,6 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
-    PendingWork* outer_ = nullptr;
 };
 
 } // namespace definitions

@@ -1,6 +1,8 @@
 #include "definitions/tfrmcdegtan.h"
 
+#include "common/turkish_text.h"
 #include "definitions/pending_work.h"
+#include "definitions/reference_table.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -87,21 +89,11 @@ TFRMCDEGTAN::TFRMCDEGTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 
     connect(MahalleGrid, &QTableWidget::currentCellChanged, this, [this](int current, int, int previous) {
         if (filling_ || current == previous) return;
-        guarded([this] {
-            postValue(DegerGrid->currentRow());
-            readValues();
-        });
+        guarded([this] { readValues(); });
     });
     connect(YilListe, &QListWidget::currentRowChanged, this, [this] {
         if (filling_) return;
-        guarded([this] {
-            postValue(DegerGrid->currentRow());
-            readValues();
-        });
-    });
-    connect(DegerGrid, &QTableWidget::currentCellChanged, this, [this](int current, int, int previous) {
-        if (filling_ || current == previous) return;
-        guarded([this, previous] { postValue(previous); });
+        guarded([this] { readValues(); });
     });
     connect(DegerGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (filling_ || item->column() != kValueColumn) return;
@@ -120,26 +112,9 @@ TFRMCDEGTAN::TFRMCDEGTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     };
 }
 
-PendingWork& TFRMCDEGTAN::work()
-{
-    if (outer_) return *outer_;
-    if (!own_) own_ = std::make_unique<PendingWork>(dm_.main());
-    return *own_;
-}
-
 void TFRMCDEGTAN::guarded(const std::function<void()>& step)
 {
-    if (shell::runGuarded(step, mainConnectionOrNull(dm_))) return;
-    // The failure rolled back the unit this screen worked in: show what the database holds.
-    shell::runGuarded([this] {
-        if (!finished_) {
-            if (!outer_) work().ensureOpen();
-            // A new unit of the opener's: the mark goes there, so the cancel still undoes
-            // exactly this screen's work.
-            else if (!outer_->isOpen()) outer_->setSavepoint(kYearValuesSavepoint);
-        }
-        readValues();
-    }, mainConnectionOrNull(dm_));
+    shell::runGuarded(step, mainConnectionOrNull(dm_));
 }
 
 void TFRMCDEGTAN::showEvent(QShowEvent* event)
@@ -150,39 +125,22 @@ void TFRMCDEGTAN::showEvent(QShowEvent* event)
 
 void TFRMCDEGTAN::hideEvent(QHideEvent* event)
 {
-    // Closed other than by its own buttons: what it did is given up, as by its cancel.
-    if (!finished_) {
-        finished_ = true;
-        if (outer_ && onMainConnection(dm_, *outer_))
-            shell::runGuarded([this] { outer_->rollbackToSavepoint(kYearValuesSavepoint); }, mainConnectionOrNull(dm_));
-    }
-    dropOwnWork();
+    // Closed other than by its own buttons: what was typed is given up, as by its cancel.
+    edits_.clear();
     ZForm::hideEvent(event);
 }
 
-TFRMCDEGTAN::~TFRMCDEGTAN()
-{
-    dropOwnWork();
-}
+TFRMCDEGTAN::~TFRMCDEGTAN() = default;
 
-void TFRMCDEGTAN::dropOwnWork()
+QString TFRMCDEGTAN::editKey(const QString& year, int MKOD, int CKOD)
 {
-    if (!own_) return;
-    // When the program ended while the screen was open, the connection went and the unit with it.
-    if (onMainConnection(dm_, *own_)) shell::runGuarded([this] { own_->rollback(); }, mainConnectionOrNull(dm_));
-    else own_->abandon();
-    own_.reset();
+    return QStringLiteral("%1|%2|%3").arg(year).arg(MKOD).arg(CKOD);
 }
 
 void TFRMCDEGTAN::activate()
 {
     Tag = 0;
-    finished_ = false;
-    dropOwnWork();
-    // Inside the opener's unit a mark lets the cancel undo only this screen's work.
-    if (outer_) outer_->setSavepoint(kYearValuesSavepoint);
-    else work().ensureOpen();
-
+    edits_.clear();
     db::Connection& connection = dm_.main();
     filling_ = true;
     neighbourhoods_ = neighbourhoods(connection);
@@ -244,8 +202,21 @@ void TFRMCDEGTAN::readValues()
     const int row = MahalleGrid->currentRow();
     LbMahalle->setText(row >= 0 && row < neighbourhoods_.size() ? neighbourhoods_[row].MAHALLE : QString());
     const QString year = currentYear();
-    values_ = year.isEmpty() ? QList<YearValueRow>() : yearValues(dm_.main(), year, currentNeighbourhoodCode());
-    states_ = QList<RowState>(values_.size(), RowState::Clean);
+    const QList<YearValueRow> stored =
+        year.isEmpty() ? QList<YearValueRow>() : yearValues(dm_.main(), year, currentNeighbourhoodCode());
+    // The rows as the database holds them, with the corrections and deletes held here.
+    values_.clear();
+    read_.clear();
+    for (YearValueRow v : stored) {
+        const Money read = v.DEGER;
+        const auto edit = edits_.constFind(editKey(v.YIL, v.MKOD, v.CKOD));
+        if (edit != edits_.constEnd()) {
+            if (!edit->DEGER) continue;
+            v.DEGER = *edit->DEGER;
+        }
+        values_ << v;
+        read_ << (edit != edits_.constEnd() ? edit->read : read);
+    }
     filling_ = true;
     DegerGrid->setRowCount(int(values_.size()));
     for (int r = 0; r < values_.size(); ++r) {
@@ -263,56 +234,73 @@ void TFRMCDEGTAN::valueEdited(int row)
     QTableWidgetItem* item = DegerGrid->item(row, kValueColumn);
     const std::optional<Money> typed = typedSquareMetreValue(item->text());
     if (typed) {
-        values_[row].DEGER = *typed;
-        states_[row] = RowState::Modified;
+        YearValueRow& v = values_[row];
+        v.DEGER = *typed;
+        const QString key = editKey(v.YIL, v.MKOD, v.CKOD);
+        if (*typed == read_[row]) edits_.remove(key);
+        else edits_.insert(key, YearValueEdit{v.YIL, v.MKOD, v.CKOD, read_[row], *typed});
     }
     filling_ = true;
     item->setText(values_[row].DEGER.toDisplay());
     filling_ = false;
 }
 
-bool TFRMCDEGTAN::postValue(int row)
+bool TFRMCDEGTAN::writeEdits()
 {
-    if (row < 0 || row >= values_.size() || states_[row] != RowState::Modified) return true;
-    work().ensureOpen();
-    updateYearValue(dm_.main(), values_[row]);
-    states_[row] = RowState::Clean;
-    return true;
+    if (saveYearValueEdits(dm_.main(), edits_.values())) return true;
+    return false;
+}
+
+void TFRMCDEGTAN::changedMeanwhile()
+{
+    shell::showWarning(kChangedMeanwhileMessage);
+    activate();
 }
 
 void TFRMCDEGTAN::save()
 {
-    postValue(DegerGrid->currentRow());
-    if (own_) own_->commit();
-    finished_ = true;
+    if (!edits_.isEmpty()) {
+        db::Transaction unit(dm_.main());
+        if (!writeEdits()) {
+            unit.rollback();
+            changedMeanwhile();
+            return;
+        }
+        unit.commit();
+        edits_.clear();
+    }
     closeFromButton(1);
 }
 
 void TFRMCDEGTAN::cancel()
 {
-    finished_ = true;
-    if (own_) own_->rollback();
-    else if (outer_) outer_->rollbackToSavepoint(kYearValuesSavepoint);
+    edits_.clear();
     closeFromButton(0);
 }
 
 void TFRMCDEGTAN::createYear()
 {
     if (!YilOlustur->isEnabled()) return;
-    postValue(DegerGrid->currentRow());
     const std::optional<QString> entered = askYear ? askYear(currentYear()) : std::nullopt;
     if (!entered) return;
     bool ok = false;
     const int year = entered->left(4).toInt(&ok);
     if (!ok) return;
-    work().ensureOpen();
+    // The corrections held go into the same unit as the new year's rows.
+    db::Transaction unit(dm_.main());
+    if (!writeEdits()) {
+        unit.rollback();
+        changedMeanwhile();
+        return;
+    }
     const YearCreationResult result = createYearValues(dm_.main(), year, settings_.DeclarationPeriodStartYear);
     if (result.status != YearCreation::Created) {
+        unit.rollback();
         shell::showWarning(yearCreationMessage(result.status));
         return;
     }
-    if (own_) own_->commit();
-    finished_ = true;
+    unit.commit();
+    edits_.clear();
     closeFromButton(1);
 }
 
@@ -322,9 +310,8 @@ void TFRMCDEGTAN::deleteValue()
     const int row = DegerGrid->currentRow();
     if (row < 0 || row >= values_.size()) return;
     if (!shell::askYesNo(kStreetDeleteQuestion)) return;
-    work().ensureOpen();
     const YearValueRow gone = values_[row];
-    deleteYearValue(dm_.main(), gone.YIL, gone.MKOD, gone.CKOD);
+    edits_.insert(editKey(gone.YIL, gone.MKOD, gone.CKOD), YearValueEdit{gone.YIL, gone.MKOD, gone.CKOD, read_[row], {}});
     readValues();
     selectValue(std::min(row, int(values_.size()) - 1));
 }
@@ -333,7 +320,7 @@ void TFRMCDEGTAN::searchNeighbourhood(const QString& text)
 {
     if (text.isEmpty()) return;
     for (int r = 0; r < neighbourhoods_.size(); ++r) {
-        if (neighbourhoods_[r].MAHALLE.startsWith(text)) {
+        if (turkishUpper(neighbourhoods_[r].MAHALLE).startsWith(turkishUpper(text))) {
             selectNeighbourhood(r);
             return;
         }
@@ -344,7 +331,7 @@ void TFRMCDEGTAN::searchStreet(const QString& text)
 {
     if (text.isEmpty()) return;
     for (int r = 0; r < values_.size(); ++r) {
-        if (values_[r].CADI.startsWith(text)) {
+        if (turkishUpper(values_[r].CADI).startsWith(turkishUpper(text))) {
             selectValue(r);
             return;
         }

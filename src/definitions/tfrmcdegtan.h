@@ -6,6 +6,7 @@
 #include "shell/zform.h"
 
 #include <QList>
+#include <QMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,14 +25,14 @@ class TDM;
 
 namespace definitions {
 
-class PendingWork;
-
 // "CADDE/SOKAK M2 DEĞERLERİ": the values per square metre of the streets year by year, corrected
 // by hand, a row deleted, and the values of a new year created ("Yıl Oluştur").
 //
-// Opened from the neighbourhood screen it works inside that screen's unit of work: its save
-// leaves its changes pending there, its cancel undoes only what was done here. Opened on its
-// own it keeps a unit of its own from its opening to its save or cancel.
+// Corrections and deletes are held on the screen, whichever year and neighbourhood they were
+// made in, and no transaction is held while it is shown. The save writes them in one short unit
+// that finds each row as it was read (else nothing is written, the screen says so and reads the
+// values again); the cancel drops them; the year creation writes them together with the new
+// year's rows.
 class TFRMCDEGTAN : public shell::ZForm {
 public:
     TFRMCDEGTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -52,13 +53,14 @@ public:
     // user gave up. Tests replace it.
     std::function<std::optional<QString>(const QString& preset)> askYear;
 
-    void workInside(PendingWork* work) { outer_ = work; }
     void HAKVER();
 
     void selectNeighbourhood(int row);
     void selectYear(int row);
     void selectValue(int row);
     const QList<YearValueRow>& values() const { return values_; }
+    // Corrections and deletes not yet saved.
+    int pendingEdits() const { return int(edits_.size()); }
     QString currentYear() const;
     int currentNeighbourhoodCode() const;
 
@@ -73,27 +75,25 @@ protected:
 private:
     void activate();
     void readValues();
-    bool postValue(int row);
     void valueEdited(int row);
     void save();
     void cancel();
+    // Writes the held edits inside the caller's unit; false (told, read again) when a row was
+    // changed meanwhile.
+    bool writeEdits();
+    void changedMeanwhile();
     void guarded(const std::function<void()>& work);
-    void dropOwnWork();
-    PendingWork& work();
     void searchNeighbourhood(const QString& text);
     void searchStreet(const QString& text);
+    static QString editKey(const QString& year, int MKOD, int CKOD);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
-    PendingWork* outer_ = nullptr;
-    std::unique_ptr<PendingWork> own_;
     QList<NeighbourhoodRow> neighbourhoods_;
     QList<YearValueRow> values_;
-    QList<RowState> states_;
+    QList<Money> read_;                    // each shown row's value as read
+    QMap<QString, YearValueEdit> edits_;   // by year, neighbourhood and street
     bool filling_ = false;
-    bool finished_ = false;   // the save, the cancel or a year creation ended this opening
 };
-
-inline const QString kYearValuesSavepoint = QStringLiteral("CDEGTAN");
 
 } // namespace definitions

@@ -94,8 +94,13 @@ void TFRMDEGHES::HESAPLA()
     const std::optional<Money> percent = Money::parse(EdOran->text());
     if (!percent || *percent <= Money()) return;
     const Money step = Money::parse(CbYuvarlama->currentText()).value_or(Money());
-    if (outer_) outer_->ensureOpen();
-    recalculateStreetValues(dm_.main(), *percent, step, chosenNeighbourhood());
+    if (apply_) {
+        apply_(StreetRecalculation{*percent, step, chosenNeighbourhood()});
+    } else {
+        db::Transaction unit(dm_.main());
+        recalculateStreetValues(dm_.main(), *percent, step, chosenNeighbourhood());
+        unit.commit();
+    }
     closeFromButton(1);
 }
 

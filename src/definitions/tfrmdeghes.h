@@ -1,6 +1,9 @@
 #pragma once
 
+#include "definitions/street_values.h"
 #include "shell/zform.h"
+
+#include <functional>
 
 #include <optional>
 
@@ -15,12 +18,11 @@ class TDM;
 
 namespace definitions {
 
-class PendingWork;
-
 // "CADDE DEĞERLERİNİN YENİDEN HESABI": raises the current value per square metre of every
 // street, or of one neighbourhood's streets, by a percentage with step rounding. Opened from the
-// neighbourhood screen, it works inside that screen's unit of work: nothing is committed here,
-// the new values become durable with that screen's save and go with its cancel.
+// neighbourhood screen it hands the choice to that screen, which raises the values it holds:
+// nothing is written here, the new values become durable with that screen's save and go with its
+// cancel. Opened on its own it writes them in a unit of its own.
 class TFRMDEGHES : public shell::ZForm {
 public:
     TFRMDEGHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -31,8 +33,9 @@ public:
     QPushButton* BtnHesapla = nullptr;    // "F5-Hesapla"
     QPushButton* BtnVazgec = nullptr;     // "F6-Vazgeç"
 
-    // The unit of the screen that opens this one; none: the work is a unit of its own.
-    void workInside(PendingWork* work) { outer_ = work; }
+    // Where the choice goes instead of the database (the screen that opened this one); none:
+    // the values are written here.
+    void applyInstead(std::function<void(const StreetRecalculation&)> apply) { apply_ = std::move(apply); }
     void HAKVER();
     // The neighbourhood the list names, none for "TÜMÜ".
     std::optional<int> chosenNeighbourhood() const;
@@ -47,7 +50,7 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
-    PendingWork* outer_ = nullptr;
+    std::function<void(const StreetRecalculation&)> apply_;
 };
 
 } // namespace definitions

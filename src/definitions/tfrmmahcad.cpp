@@ -1,6 +1,8 @@
 #include "definitions/tfrmmahcad.h"
 
+#include "common/turkish_text.h"
 #include "definitions/pending_work.h"
+#include "definitions/reference_table.h"
 #include "definitions/tfrmcaddeg.h"
 #include "definitions/tfrmcdegtan.h"
 #include "definitions/tfrmdeghes.h"
@@ -153,44 +155,35 @@ TFRMMAHCAD::TFRMMAHCAD(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     connect(EdMahalleAra, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty()) return;
         for (int r = 0; r < neighbourhoods_.size(); ++r)
-            if (neighbourhoods_[r].row.MAHALLE.startsWith(text)) return selectNeighbourhood(r);
+            if (turkishUpper(neighbourhoods_[r].row.MAHALLE).startsWith(turkishUpper(text))) return selectNeighbourhood(r);
     });
     connect(EdCaddeAra, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty()) return;
         for (int r = 0; r < streets_.size(); ++r)
-            if (streets_[r].row.CADDE.startsWith(text)) return selectStreet(r);
+            if (turkishUpper(streets_[r].row.CADDE).startsWith(turkishUpper(text))) return selectStreet(r);
     });
     MahalleGrid->installEventFilter(this);
     CaddeGrid->installEventFilter(this);
 
-    openYearValues = [](PendingWork& work) {
-        auto* w = registeredScreen<TFRMCDEGTAN>(QStringLiteral("TFRMCDEGTAN"));
-        if (!w) return;
-        w->workInside(&work);
-        w->exec();
-        w->workInside(nullptr);
+    openYearValues = [] {
+        if (auto* w = registeredScreen<TFRMCDEGTAN>(QStringLiteral("TFRMCDEGTAN"))) w->exec();
     };
-    openRecalculation = [](PendingWork& work) {
+    openRecalculation = [](const std::function<void(const StreetRecalculation&)>& apply) {
         auto* w = registeredScreen<TFRMDEGHES>(QStringLiteral("TFRMDEGHES"));
         if (!w) return;
-        w->workInside(&work);
+        w->applyInstead(apply);
         w->exec();
-        w->workInside(nullptr);
+        w->applyInstead({});
     };
-    openStreetMove = [](PendingWork& work, int MKOD, int CKOD, const QString& name) {
+    openStreetMove = [](int MKOD, int CKOD, const QString& name) {
         auto* w = registeredScreen<TFRMCADDEG>(QStringLiteral("TFRMCADDEG"));
         if (!w) return;
         w->setSource(MKOD, CKOD, name);
-        w->workInside(&work);
         w->exec();
-        w->workInside(nullptr);
     };
 }
 
-TFRMMAHCAD::~TFRMMAHCAD()
-{
-    dropWork();
-}
+TFRMMAHCAD::~TFRMMAHCAD() = default;
 
 db::Connection& TFRMMAHCAD::connection()
 {
@@ -199,18 +192,8 @@ db::Connection& TFRMMAHCAD::connection()
 
 void TFRMMAHCAD::guarded(const std::function<void()>& step)
 {
-    if (shell::runGuarded(step, mainConnectionOrNull(dm_))) return;
-    // The failure rolled the unit back: what the grids show is read again from the database,
-    // and the screen goes on in a new unit.
-    const int m = currentNeighbourhoodRow();
-    const int keepMKOD = m >= 0 ? neighbourhoods_[m].row.MKOD : 0;
-    const int s = currentStreetRow();
-    const int keepCKOD = s >= 0 ? streets_[s].row.CKOD : 0;
-    shell::runGuarded([=, this] {
-        if (!work_ || !isVisible()) return;
-        work_->ensureOpen();
-        SORGULA(keepMKOD, keepCKOD);
-    }, mainConnectionOrNull(dm_));
+    // A failure leaves what is held on the screen as it was: nothing of it was written.
+    shell::runGuarded(step, mainConnectionOrNull(dm_));
 }
 
 // --- opening and closing ----------------------------------------------------------------------
@@ -223,31 +206,42 @@ void TFRMMAHCAD::showEvent(QShowEvent* event)
 
 void TFRMMAHCAD::hideEvent(QHideEvent* event)
 {
-    // Closed other than by F5 or F6: what is pending is given up.
-    dropWork();
+    // Closed other than by F5 or F6: what is held is given up.
+    neighbourhoods_.clear();
+    streets_.clear();
+    heldStreets_.clear();
+    deletedNeighbourhoods_.clear();
+    deletedStreets_.clear();
+    shownMKOD_ = 0;
     ZForm::hideEvent(event);
-}
-
-void TFRMMAHCAD::dropWork()
-{
-    if (!work_) return;
-    // When the program ended while the screen was open, the connection went and the unit with it.
-    if (onMainConnection(dm_, *work_)) shell::runGuarded([this] { work_->rollback(); }, mainConnectionOrNull(dm_));
-    else work_->abandon();
-    work_.reset();
 }
 
 void TFRMMAHCAD::activate()
 {
     Tag = 0;
-    work_ = std::make_unique<PendingWork>(connection());
-    work_->ensureOpen();
     filling_ = true;
     EdMahalleAra->clear();
     EdCaddeAra->clear();
     filling_ = false;
-    SORGULA(0, 0);
+    reread();
     HAKVER();
+}
+
+void TFRMMAHCAD::reread()
+{
+    const int m = currentNeighbourhoodRow();
+    const int s = currentStreetRow();
+    const int keepMKOD = m >= 0 ? neighbourhoods_[m].row.MKOD : 0;
+    const int keepCKOD = s >= 0 ? streets_[s].row.CKOD : 0;
+    neighbourhoods_.clear();
+    for (const NeighbourhoodRow& n : neighbourhoods(connection())) neighbourhoods_.append({n, RowState::Clean, n});
+    streets_.clear();
+    shownMKOD_ = 0;
+    heldStreets_.clear();
+    for (const StreetRow& st : allStreets(connection())) heldStreets_[st.MKOD].append({st, RowState::Clean, st});
+    deletedNeighbourhoods_.clear();
+    deletedStreets_.clear();
+    SORGULA(keepMKOD, keepCKOD);
 }
 
 void TFRMMAHCAD::HAKVER()
@@ -262,18 +256,32 @@ void TFRMMAHCAD::HAKVER()
     }
 }
 
-// --- reading ------------------------------------------------------------------------------------
+bool TFRMMAHCAD::hasChanges() const
+{
+    if (!deletedNeighbourhoods_.isEmpty() || !deletedStreets_.isEmpty()) return true;
+    for (const NeighbourhoodEntry& n : neighbourhoods_)
+        if (n.state != RowState::Clean || !n.origin || !(*n.origin == n.row)) return true;
+    const auto changed = [](const QList<StreetEntry>& list) {
+        for (const StreetEntry& st : list)
+            if (st.state != RowState::Clean || !st.origin || !(*st.origin == st.row)) return true;
+        return false;
+    };
+    if (changed(streets_)) return true;
+    for (auto it = heldStreets_.cbegin(); it != heldStreets_.cend(); ++it)
+        if (it.key() != shownMKOD_ && changed(it.value())) return true;
+    return false;
+}
+
+// --- showing ------------------------------------------------------------------------------------
 
 void TFRMMAHCAD::SORGULA(int keepMKOD, int keepCKOD)
 {
-    neighbourhoods_.clear();
-    for (const NeighbourhoodRow& n : neighbourhoods(connection())) neighbourhoods_.append({n, RowState::Clean});
     filling_ = true;
     MahalleGrid->setRowCount(int(neighbourhoods_.size()));
     int current = neighbourhoods_.isEmpty() ? -1 : 0;
     for (int r = 0; r < neighbourhoods_.size(); ++r) {
         fillNeighbourhoodRow(r);
-        if (neighbourhoods_[r].row.MKOD == keepMKOD) current = r;
+        if (keepMKOD > 0 && neighbourhoods_[r].row.MKOD == keepMKOD) current = r;
     }
     if (current >= 0) MahalleGrid->setCurrentCell(current, kNameColumn);
     filling_ = false;
@@ -281,20 +289,28 @@ void TFRMMAHCAD::SORGULA(int keepMKOD, int keepCKOD)
     readStreets(keepCKOD);
 }
 
+void TFRMMAHCAD::keepShownStreets()
+{
+    if (shownMKOD_ > 0) heldStreets_.insert(shownMKOD_, streets_);
+    streets_.clear();
+    shownMKOD_ = 0;
+}
+
 void TFRMMAHCAD::readStreets(int keepCKOD)
 {
+    keepShownStreets();
     const int m = currentNeighbourhoodRow();
-    const bool saved = m >= 0 && neighbourhoods_[m].state == RowState::Clean;
-    streets_.clear();
-    if (saved)
-        for (const StreetRow& s : streetsOf(connection(), neighbourhoods_[m].row.MKOD))
-            streets_.append({s, RowState::Clean});
+    // A neighbourhood shows its streets once it has its code.
+    if (m >= 0 && neighbourhoods_[m].row.MKOD > 0) {
+        shownMKOD_ = neighbourhoods_[m].row.MKOD;
+        streets_ = heldStreets_.take(shownMKOD_);
+    }
     filling_ = true;
     CaddeGrid->setRowCount(int(streets_.size()));
     int current = streets_.isEmpty() ? -1 : 0;
     for (int r = 0; r < streets_.size(); ++r) {
         fillStreetRow(r);
-        if (streets_[r].row.CKOD == keepCKOD) current = r;
+        if (keepCKOD > 0 && streets_[r].row.CKOD == keepCKOD) current = r;
     }
     if (current >= 0) CaddeGrid->setCurrentCell(current, kNameColumn);
     filling_ = false;
@@ -318,9 +334,9 @@ void TFRMMAHCAD::fillStreetRow(int row)
 {
     const bool was = filling_;
     filling_ = true;
-    const StreetRow& s = streets_[row].row;
-    setGridCell(CaddeGrid, row, kNameColumn, s.CADDE, true);
-    setGridCell(CaddeGrid, row, kValueColumn, s.DEGER.toDisplay(), true);
+    const StreetRow& st = streets_[row].row;
+    setGridCell(CaddeGrid, row, kNameColumn, st.CADDE, true);
+    setGridCell(CaddeGrid, row, kValueColumn, st.DEGER.toDisplay(), true);
     if (!CaddeGrid->item(row, kCountColumn)) setGridCell(CaddeGrid, row, kCountColumn, QString(), false);
     filling_ = was;
 }
@@ -331,7 +347,8 @@ void TFRMMAHCAD::showCounts()
     showStreetCounts();
 }
 
-// One grouped count per grid, not one query per row; unticked, the columns stay empty.
+// One grouped count per grid, not one query per row; unticked, the columns stay empty. Only rows
+// the database holds have properties.
 void TFRMMAHCAD::showNeighbourhoodCounts()
 {
     const bool shown = ZerpaSayilari->isChecked();
@@ -339,7 +356,7 @@ void TFRMMAHCAD::showNeighbourhoodCounts()
     const bool was = filling_;
     filling_ = true;
     for (int r = 0; r < neighbourhoods_.size(); ++r) {
-        const bool counted = shown && neighbourhoods_[r].state != RowState::New;
+        const bool counted = shown && neighbourhoods_[r].origin.has_value();
         setGridCell(MahalleGrid, r, kCountColumn,
                     counted ? QString::number(counts.value(neighbourhoods_[r].row.MKOD)) : QString(), false);
     }
@@ -349,13 +366,13 @@ void TFRMMAHCAD::showNeighbourhoodCounts()
 void TFRMMAHCAD::showStreetCounts()
 {
     const int m = currentNeighbourhoodRow();
-    const bool shown = ZerpaSayilari->isChecked() && m >= 0 && neighbourhoods_[m].state != RowState::New;
+    const bool shown = ZerpaSayilari->isChecked() && m >= 0 && neighbourhoods_[m].origin.has_value();
     const QHash<int, int> counts = shown ? propertyCountsByStreet(connection(), neighbourhoods_[m].row.MKOD)
                                          : QHash<int, int>();
     const bool was = filling_;
     filling_ = true;
     for (int r = 0; r < streets_.size(); ++r) {
-        const bool counted = shown && streets_[r].state != RowState::New;
+        const bool counted = shown && streets_[r].origin.has_value();
         setGridCell(CaddeGrid, r, kCountColumn, counted ? QString::number(counts.value(streets_[r].row.CKOD)) : QString(),
                     false);
     }
@@ -433,6 +450,8 @@ void TFRMMAHCAD::streetEdited(int row, int column)
     fillStreetRow(row);
 }
 
+// Posting keeps the row on the screen, checked: an empty name refuses it; a new row takes its
+// code now. Nothing is written before F5.
 bool TFRMMAHCAD::postNeighbourhood(int row)
 {
     if (row < 0 || row >= neighbourhoods_.size()) return true;
@@ -443,10 +462,8 @@ bool TFRMMAHCAD::postNeighbourhood(int row)
         removeNeighbourhoodRow(row);
         return true;
     }
-    work_->ensureOpen();
-    const RowSave saved = e.state == RowState::New ? insertNeighbourhood(connection(), e.row)
-                                                   : updateNeighbourhood(connection(), e.row);
-    if (saved == RowSave::EmptyName) return false;
+    if (e.row.MAHALLE.trimmed().isEmpty()) return false;
+    if (e.row.MKOD <= 0) e.row.MKOD = newNeighbourhoodCode(connection());
     e.state = RowState::Clean;
     fillNeighbourhoodRow(row);
     showCodes();
@@ -462,10 +479,8 @@ bool TFRMMAHCAD::postStreet(int row)
         removeStreetRow(row);
         return true;
     }
-    work_->ensureOpen();
-    const RowSave saved =
-        e.state == RowState::New ? insertStreet(connection(), e.row) : updateStreet(connection(), e.row);
-    if (saved == RowSave::EmptyName) return false;
+    if (e.row.CADDE.trimmed().isEmpty()) return false;
+    if (e.row.CKOD <= 0) e.row.CKOD = newStreetCode(connection());
     e.state = RowState::Clean;
     fillStreetRow(row);
     showCodes();
@@ -554,7 +569,7 @@ void TFRMMAHCAD::removeStreetRow(int row)
 void TFRMMAHCAD::appendNeighbourhood()
 {
     if (!postBoth()) return;
-    neighbourhoods_.append({NeighbourhoodRow{}, RowState::New});
+    neighbourhoods_.append({NeighbourhoodRow{}, RowState::New, std::nullopt});
     const int row = int(neighbourhoods_.size()) - 1;
     filling_ = true;
     MahalleGrid->insertRow(row);
@@ -566,14 +581,15 @@ void TFRMMAHCAD::appendNeighbourhood()
 
 void TFRMMAHCAD::appendStreet()
 {
-    // A street needs its neighbourhood saved first.
+    // A street needs its neighbourhood posted first (it gives the street its code).
     if (!postNeighbourhood(currentNeighbourhoodRow())) return;
     const int m = currentNeighbourhoodRow();
     if (m < 0 || neighbourhoods_[m].state != RowState::Clean || neighbourhoods_[m].row.MKOD <= 0) return;
+    if (shownMKOD_ != neighbourhoods_[m].row.MKOD) readStreets(0);
     if (!postStreets()) return;
     StreetRow fresh;
     fresh.MKOD = neighbourhoods_[m].row.MKOD;
-    streets_.append({fresh, RowState::New});
+    streets_.append({fresh, RowState::New, std::nullopt});
     const int row = int(streets_.size()) - 1;
     filling_ = true;
     CaddeGrid->insertRow(row);
@@ -599,7 +615,7 @@ bool TFRMMAHCAD::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == CaddeGrid && event->type() == QEvent::FocusIn) {
-        // Leaving the neighbourhood grid saves the neighbourhood being edited.
+        // Leaving the neighbourhood grid posts the neighbourhood being edited.
         bool posted = true;
         guarded([this, &posted] { posted = postNeighbourhood(currentNeighbourhoodRow()); });
         if (!posted) MahalleGrid->setFocus();
@@ -621,17 +637,84 @@ void TFRMMAHCAD::streetMenu(const QPoint& at)
 
 // --- commands -----------------------------------------------------------------------------------
 
+StreetEdits TFRMMAHCAD::heldEdits()
+{
+    StreetEdits edits;
+    for (const NeighbourhoodEntry& n : neighbourhoods_) edits.neighbourhoods.append({n.row, n.origin});
+    const auto add = [&edits](const QList<StreetEntry>& list) {
+        for (const StreetEntry& st : list) edits.streets.append({st.row, st.origin});
+    };
+    add(streets_);
+    for (auto it = heldStreets_.cbegin(); it != heldStreets_.cend(); ++it)
+        if (it.key() != shownMKOD_) add(it.value());
+    edits.deletedNeighbourhoods = deletedNeighbourhoods_;
+    edits.deletedStreets = deletedStreets_;
+    return edits;
+}
+
+bool TFRMMAHCAD::saveHeld()
+{
+    if (!hasChanges()) return true;
+    StreetSaveResult result;
+    {
+        db::Transaction unit(connection());
+        result = saveStreetEdits(connection(), heldEdits());
+        if (result.status == StreetSave::Saved) unit.commit();
+    }
+    switch (result.status) {
+    case StreetSave::Saved:
+        // What was written is now what was read.
+        for (NeighbourhoodEntry& n : neighbourhoods_) n.origin = n.row;
+        for (StreetEntry& st : streets_) st.origin = st.row;
+        for (auto it = heldStreets_.begin(); it != heldStreets_.end(); ++it)
+            for (StreetEntry& st : it.value()) st.origin = st.row;
+        deletedNeighbourhoods_.clear();
+        deletedStreets_.clear();
+        showCounts();
+        return true;
+    case StreetSave::ChangedMeanwhile:
+        shell::showWarning(kChangedMeanwhileMessage);
+        reread();
+        return false;
+    case StreetSave::Refused:
+        // The row whose delete the guards now refuse comes back, as it was read.
+        if (result.CKOD > 0) {
+            for (int i = 0; i < deletedStreets_.size(); ++i) {
+                if (deletedStreets_[i].MKOD != result.MKOD || deletedStreets_[i].CKOD != result.CKOD) continue;
+                const StreetRow back = deletedStreets_.takeAt(i);
+                if (back.MKOD == shownMKOD_) streets_.append({back, RowState::Clean, back});
+                else heldStreets_[back.MKOD].append({back, RowState::Clean, back});
+                break;
+            }
+        } else {
+            for (int i = 0; i < deletedNeighbourhoods_.size(); ++i) {
+                if (deletedNeighbourhoods_[i].MKOD != result.MKOD) continue;
+                const NeighbourhoodRow back = deletedNeighbourhoods_.takeAt(i);
+                neighbourhoods_.append({back, RowState::Clean, back});
+                break;
+            }
+        }
+        {
+            const int m = currentNeighbourhoodRow();
+            const int s = currentStreetRow();
+            SORGULA(m >= 0 ? neighbourhoods_[m].row.MKOD : 0, s >= 0 ? streets_[s].row.CKOD : 0);
+        }
+        shell::showWarning(result.message);
+        return false;
+    }
+    return false;
+}
+
 void TFRMMAHCAD::save()
 {
-    // A row that cannot be saved (an empty name) keeps the screen open on it.
+    // A row that cannot be taken (an empty name) keeps the screen open on it.
     if (!postBoth()) return;
-    work_->commit();
+    if (!saveHeld()) return;
     closeFromButton(1);
 }
 
 void TFRMMAHCAD::cancel()
 {
-    work_->rollback();
     closeFromButton(0);
 }
 
@@ -646,11 +729,22 @@ void TFRMMAHCAD::deleteNeighbourhoodRow()
         return;
     }
     if (!postStreets()) return;
-    work_->ensureOpen();
-    const RowDelete result = deleteNeighbourhood(connection(), neighbourhoods_[row].row.MKOD);
-    if (result != RowDelete::Deleted) {
-        shell::showWarning(rowDeleteMessage(result));
+    const NeighbourhoodEntry e = neighbourhoods_[row];
+    // Its streets as the screen holds them (deleted ones gone, new ones there), then what the
+    // database says of its declarations and properties.
+    const bool hasStreets = e.row.MKOD == shownMKOD_ ? !streets_.isEmpty() : !heldStreets_.value(e.row.MKOD).isEmpty();
+    RowDelete refusal = RowDelete::Deleted;
+    if (hasStreets) refusal = RowDelete::HasStreets;
+    else if (e.origin && neighbourhoodInUse(connection(), e.row.MKOD)) refusal = RowDelete::InUse;
+    if (refusal != RowDelete::Deleted) {
+        shell::showWarning(rowDeleteMessage(refusal));
         return;
+    }
+    if (e.origin) deletedNeighbourhoods_ << *e.origin;
+    heldStreets_.remove(e.row.MKOD);
+    if (shownMKOD_ == e.row.MKOD) {
+        streets_.clear();
+        shownMKOD_ = 0;
     }
     removeNeighbourhoodRow(row);
 }
@@ -661,17 +755,17 @@ void TFRMMAHCAD::deleteStreetRow()
     const int row = currentStreetRow();
     if (row < 0) return;
     if (!shell::askYesNo(kStreetDeleteQuestion)) return;
-    if (streets_[row].state == RowState::New) {
+    const StreetEntry e = streets_[row];
+    if (e.state == RowState::New || !e.origin) {
         removeStreetRow(row);
         return;
     }
-    work_->ensureOpen();
-    const StreetRow& s = streets_[row].row;
-    const RowDelete result = deleteStreet(connection(), s.MKOD, s.CKOD);
-    if (result != RowDelete::Deleted) {
-        shell::showWarning(rowDeleteMessage(result));
+    const RowDelete refusal = streetDeleteRefusal(connection(), e.origin->MKOD, e.origin->CKOD);
+    if (refusal != RowDelete::Deleted) {
+        shell::showWarning(rowDeleteMessage(refusal));
         return;
     }
+    deletedStreets_ << *e.origin;
     removeStreetRow(row);
 }
 
@@ -679,46 +773,56 @@ void TFRMMAHCAD::moveStreet()
 {
     if (!postStreets()) return;
     const int row = currentStreetRow();
-    if (row < 0 || streets_[row].state != RowState::Clean) return;
+    // Only a street the database holds can have properties to move.
+    if (row < 0 || !streets_[row].origin) return;
     const StreetRow source = streets_[row].row;
-    work_->ensureOpen();
-    if (openStreetMove) openStreetMove(*work_, source.MKOD, source.CKOD, source.CADDE);
+    // The move works on what the database holds: what is held here goes there first.
+    if (!postNeighbourhoods() || !saveHeld()) return;
+    if (openStreetMove) openStreetMove(source.MKOD, source.CKOD, source.CADDE);
     reread();
+}
+
+void TFRMMAHCAD::applyRecalculation(const StreetRecalculation& choice)
+{
+    const auto raise = [&choice](QList<StreetEntry>& list) {
+        for (StreetEntry& st : list) {
+            if (choice.MKOD && st.row.MKOD != *choice.MKOD) continue;
+            if (st.row.DEGER <= Money()) continue;
+            st.row.DEGER = recalculatedStreetValue(st.row.DEGER, choice.percent, choice.step);
+        }
+    };
+    raise(streets_);
+    for (auto it = heldStreets_.begin(); it != heldStreets_.end(); ++it)
+        if (it.key() != shownMKOD_) raise(it.value());
 }
 
 void TFRMMAHCAD::recalculate()
 {
     if (!postBoth()) return;
-    work_->ensureOpen();
-    if (openRecalculation) openRecalculation(*work_);
-    reread();
+    if (openRecalculation)
+        openRecalculation([this](const StreetRecalculation& choice) { applyRecalculation(choice); });
+    for (int r = 0; r < streets_.size(); ++r) fillStreetRow(r);
 }
 
 void TFRMMAHCAD::yearValues()
 {
-    if (!postBoth()) return;
-    work_->ensureOpen();
-    if (openYearValues) openYearValues(*work_);
+    // The values per year are made from the current values the database holds.
+    if (!postBoth() || !saveHeld()) return;
+    if (openYearValues) openYearValues();
     reread();
 }
 
 void TFRMMAHCAD::exportAll()
 {
-    // What is being typed goes into the file when it can be saved; the export is not held up
-    // by a row that cannot.
+    // What is being typed goes into the file when it can be taken; the export is not held up by
+    // a row that cannot. The rows are those the screen holds, in its order.
     postBoth();
-    exportStreets(connection());
-}
-
-void TFRMMAHCAD::reread()
-{
-    const int m = currentNeighbourhoodRow();
-    const int s = currentStreetRow();
-    const int keepMKOD = m >= 0 ? neighbourhoods_[m].row.MKOD : 0;
-    const int keepCKOD = s >= 0 ? streets_[s].row.CKOD : 0;
-    if (!isVisible()) return;
-    work_->ensureOpen();
-    SORGULA(keepMKOD, keepCKOD);
+    QList<StreetExportRow> rows;
+    for (const NeighbourhoodEntry& n : neighbourhoods_) {
+        const QList<StreetEntry> list = n.row.MKOD == shownMKOD_ ? streets_ : heldStreets_.value(n.row.MKOD);
+        for (const StreetEntry& st : list) rows.append({n.row.MAHALLE, st.row.CADDE, st.row.DEGER.roundedToCents()});
+    }
+    exportStreetRows(rows);
 }
 
 } // namespace definitions

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "definitions/street_grids.h"
+#include "definitions/street_values.h"
 #include "definitions/streets.h"
 #include "shell/zform.h"
 
+#include <QHash>
 #include <QList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -22,15 +25,16 @@ class TDM;
 
 namespace definitions {
 
-class PendingWork;
-
 // "MAHALLE TANIMLARI": the neighbourhoods of this program and the streets of the neighbourhood
 // under the cursor, each street with its current value per square metre; the way to the values
 // per year, to the recalculation of the values and to the move of a street's properties.
 //
-// The screen keeps one unit of work open from its opening to its save (F5) or cancel (F6): every
-// row saved, every delete and whatever the dialogs it opens do stay pending until F5 and are
-// dropped by F6.
+// The screen reads every neighbourhood and street when it opens and holds what the administrator
+// changes, adds, deletes and recalculates in memory, whichever neighbourhood it was done in; no
+// transaction or lock is held while it is shown. F5 writes it all in one short unit that finds
+// every row it overwrites or deletes as it was read (else nothing is written, the screen says so
+// and reads everything again); F6 drops it. The values per year and the street move work on
+// what the database holds: the changes held are saved before either opens.
 class TFRMMAHCAD : public shell::ZForm {
 public:
     TFRMMAHCAD(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -53,10 +57,11 @@ public:
     QAction* ZerpaDegistir = nullptr;     // "Zerpa Kayıtlarıyla Değiştir", same columns
     QAction* YenidenHesapla = nullptr;    // pop-up of the street grid's value column
 
-    // The dialogs this screen opens, inside its unit of work; tests replace them.
-    std::function<void(PendingWork& work)> openYearValues;
-    std::function<void(PendingWork& work)> openRecalculation;
-    std::function<void(PendingWork& work, int MKOD, int CKOD, const QString& name)> openStreetMove;
+    // The dialogs this screen opens; tests replace them. The recalculation hands its choice to
+    // `apply`, which raises the values this screen holds.
+    std::function<void()> openYearValues;
+    std::function<void(const std::function<void(const StreetRecalculation&)>& apply)> openRecalculation;
+    std::function<void(int MKOD, int CKOD, const QString& name)> openStreetMove;
 
     // The rows as the grids hold them (edits not yet saved included).
     int neighbourhoodCount() const { return int(neighbourhoods_.size()); }
@@ -70,8 +75,8 @@ public:
     // A new empty row at the end of a grid (the Insert key, or Down on the last row).
     void appendNeighbourhood();
     void appendStreet();
-    // The unit the screen keeps open while it is shown.
-    PendingWork* work() const { return work_.get(); }
+    // Whether anything is changed and not yet saved.
+    bool hasChanges() const;
 
     void HAKVER();
 
@@ -83,16 +88,19 @@ protected:
 private:
     struct NeighbourhoodEntry {
         NeighbourhoodRow row;
-        RowState state = RowState::Clean;
+        RowState state = RowState::Clean;   // the grid's edit of the row
+        std::optional<NeighbourhoodRow> origin;   // as read; none for a new row
     };
     struct StreetEntry {
         StreetRow row;
         RowState state = RowState::Clean;
+        std::optional<StreetRow> origin;
     };
 
     void activate();
     void SORGULA(int keepMKOD, int keepCKOD);
     void readStreets(int keepCKOD);
+    void keepShownStreets();
     void fillNeighbourhoodRow(int row);
     void fillStreetRow(int row);
     void showCounts();
@@ -114,23 +122,29 @@ private:
 
     void save();
     void cancel();
+    // Writes what is held in one unit; false when nothing could be written (the user was told).
+    bool saveHeld();
+    StreetEdits heldEdits();
+    void applyRecalculation(const StreetRecalculation& choice);
     void deleteNeighbourhoodRow();
     void deleteStreetRow();
     void moveStreet();
     void recalculate();
     void yearValues();
     void exportAll();
-    // After a dialog: the grids as the unit now holds them, the cursors on the same codes.
+    // After a dialog that wrote: everything read again, the cursors on the same codes.
     void reread();
     void guarded(const std::function<void()>& step);
-    void dropWork();
     db::Connection& connection();
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
-    std::unique_ptr<PendingWork> work_;
     QList<NeighbourhoodEntry> neighbourhoods_;
-    QList<StreetEntry> streets_;
+    QList<StreetEntry> streets_;                 // the shown neighbourhood's streets
+    int shownMKOD_ = 0;                          // whose streets streets_ holds
+    QHash<int, QList<StreetEntry>> heldStreets_; // the other neighbourhoods' streets, by code
+    QList<NeighbourhoodRow> deletedNeighbourhoods_;
+    QList<StreetRow> deletedStreets_;
     bool filling_ = false;
 };
 

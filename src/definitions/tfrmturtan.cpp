@@ -81,7 +81,9 @@ void TFRMTURTAN::prepare()
 
 void TFRMTURTAN::pastYearValues()
 {
-    if (!KindGrid->postPending()) return;
+    // The values name the kinds by their codes: the kinds typed here are saved first, so that
+    // they can be picked there.
+    if (!saveChanges()) return;
     if (openFieldLandValues) openFieldLandValues();
 }
 

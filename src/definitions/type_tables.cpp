@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace definitions {
 
 namespace {
@@ -35,13 +37,14 @@ QList<QPair<QString, QString>> usesOf(TypeTable which)
 {
     switch (which) {
     case TypeTable::ConstructionType:
-        return {{"ZERPA", "ITUR"}, {"BEYAN", "ITUR"}, {"IMALBED", "ITURKOD"}, {"ASPAYI", "ITURKOD"}};
+        return {{"ZERPA", "ITUR"},      {"BEYAN", "ITUR"},      {"EBEYAN", "ITUR"},
+                {"IMALBED", "ITURKOD"}, {"ASPAYI", "ITURKOD"}};
     case TypeTable::ConstructionClass:
-        return {{"ZERPA", "ISINIF"}, {"BEYAN", "ISINIF"}, {"IMALBED", "ISINKOD"}};
+        return {{"ZERPA", "ISINIF"}, {"BEYAN", "ISINIF"}, {"EBEYAN", "ISINIF"}, {"IMALBED", "ISINKOD"}};
     case TypeTable::Usage:
-        return {{"ZERPA", "KULSEK"}, {"BEYAN", "KULSEK"}, {"IMALBED", "KSKOD"}};
+        return {{"ZERPA", "KULSEK"}, {"BEYAN", "KULSEK"}, {"EBEYAN", "KULSEK"}, {"IMALBED", "KSKOD"}};
     case TypeTable::FieldLandKind:
-        return {{"ZERPA", "ACKOD"}, {"BEYAN", "ACKOD"}, {"ACDEGER", "ACKOD"}};
+        return {{"ZERPA", "ACKOD"}, {"BEYAN", "ACKOD"}, {"EBEYAN", "ACKOD"}, {"ACDEGER", "ACKOD"}};
     }
     return {};
 }
@@ -66,6 +69,15 @@ bool typeCodeInUse(db::Connection& connection, TypeTable which, qint64 code)
         if (!connection.scalar(sql, {{"K", code}}).isNull()) return true;
     }
     return false;
+}
+
+qint64 highestTypeCode(db::Connection& connection, TypeTable which)
+{
+    const TypeTableNames n = namesOf(which);
+    qint64 highest = connection.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(n.code, n.table)).toLongLong();
+    for (const auto& [table, column] : usesOf(which))
+        highest = std::max(highest, connection.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table)).toLongLong());
+    return highest;
 }
 
 ReferenceTable typeTable(TypeTable which)
@@ -118,8 +130,13 @@ ReferenceTable fieldLandValuesTable(const QList<Choice>& kinds)
             if (rows.row(r)[0].toString() == row[0].toString() && rows.row(r)[1].toString() == row[1].toString())
                 return PostCheck::warn(kFieldLandValueDuplicateMessage);
         }
-        Q_UNUSED(connection);
-        Q_UNUSED(inserting);
+        // A new row whose year and kind another desk stored meanwhile: said now, while the row
+        // can still be corrected, rather than at the save.
+        if (inserting &&
+            connection.scalar(QStringLiteral("SELECT COUNT(*) FROM ACDEGER WHERE YIL=:YL AND ACKOD=:AK"),
+                              {{"YL", row[0].toString()}, {"AK", row[1]}})
+                    .toInt() > 0)
+            return PostCheck::warn(kFieldLandValueDuplicateMessage);
         return PostCheck::pass();
     };
     return t;

@@ -20,9 +20,10 @@ enum class TypeTable {
 
 inline const QString& kTypeTablesRight = shell::right_code::kTypeTables;
 
-// The table as its grid edits it: the code is the table's highest + 1, taken inside the unit
-// just before the insert and never shown; an empty name refuses the post silently; a code in use
-// cannot be deleted.
+// The table as its grid edits it: the code is drawn from the table's generator (GEN_ITURKOD,
+// GEN_ISINKOD, GEN_KSKOD, GEN_ACKOD) when the row is posted, above every code the table holds and
+// never one handed out before, and never shown; an empty name refuses the post silently; a code
+// in use cannot be deleted, asked when the delete is asked for and again inside the save.
 ReferenceTable typeTable(TypeTable which);
 // "ACDEGER": field-land values per year and kind. The kinds of `kinds` are offered and shown.
 ReferenceTable fieldLandValuesTable(const QList<Choice>& kinds);
@@ -32,10 +33,12 @@ QList<Choice> taxFlagChoices();
 // The field-land kinds ("SELECT * FROM ACINS"), by code, named.
 QList<Choice> fieldLandKinds(db::Connection& connection);
 
-// Whether a property, a declaration, a construction cost, a depreciation rate or a field-land
-// value carries the code. A code in use must stay: a new row would take it again once it was
-// gone (the highest + 1) and every property holding it would silently change its meaning.
+// Whether a property, a declaration (kept, or archived in EBEYAN), a construction cost, a
+// depreciation rate or a field-land value carries the code. A code in use must stay: every
+// property holding it would lose what it means.
 bool typeCodeInUse(db::Connection& connection, TypeTable which, qint64 code);
+// The highest code of the table and of every row that names one of its codes (0 when none).
+qint64 highestTypeCode(db::Connection& connection, TypeTable which);
 
 // The refusal of deleting a code that is in use, and of a field-land value without its year or
 // kind, or one given twice.

@@ -594,7 +594,7 @@ void PropertyEditor::BitBtn2Click()
         saved = saveProperty(dm_.main(), typed, new_, settings_, now());
     } catch (const db::DbError& e) {
         // The save's own step is undone; the window stays open with everything as typed.
-        shell::showUnexpectedError(e.message());
+        shell::showDatabaseError(e);
         return;
     }
     if (saved.problem != PropertyProblem::None) {

@@ -311,6 +311,20 @@ qint64 nextPropertySerial(db::Connection& connection, qint64 MUKNO, PropertyKind
 
 // --- checks ---
 
+namespace {
+
+// Whether a type table holds the code; 0 (nothing chosen) never.
+bool typeCodeExists(db::Connection& connection, const char* table, const char* column, qint64 code)
+{
+    if (code == 0) return false;
+    return connection
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=:K").arg(QLatin1String(table), QLatin1String(column)),
+                       {{"K", code}})
+               .toInt() > 0;
+}
+
+} // namespace
+
 PropertyProblem checkProperty(db::Connection& connection, const PropertyRow& row)
 {
     const std::optional<PropertyKind> kind = row.kind();
@@ -327,13 +341,16 @@ PropertyProblem checkProperty(db::Connection& connection, const PropertyRow& row
     if (building) {
         if (row.integer("BNARPAY1") == 0) return PropertyProblem::LandShareNumerator;
         if (row.integer("BNARPAY2") == 0) return PropertyProblem::LandShareDenominator;
-        if (row.integer("ITUR") == 0) return PropertyProblem::ConstructionType;
-        if (row.integer("ISINIF") == 0) return PropertyProblem::ConstructionClass;
-        if (row.integer("KULSEK") == 0) return PropertyProblem::Usage;
+        // A code the type tables no longer hold (deleted by another desk since the list was
+        // read) is no choice: it is asked for again like an empty one.
+        if (!typeCodeExists(connection, "ITUR", "ITURKOD", row.integer("ITUR"))) return PropertyProblem::ConstructionType;
+        if (!typeCodeExists(connection, "ISINIF", "ISINKOD", row.integer("ISINIF")))
+            return PropertyProblem::ConstructionClass;
+        if (!typeCodeExists(connection, "KULSEK", "KSKOD", row.integer("KULSEK"))) return PropertyProblem::Usage;
         // "Under 0.5 m²": the area rounded to a whole number, half away from zero, is 0.
         if (row.amount("BYUZ").roundedTo(0).isZero()) return PropertyProblem::FloorArea;
     } else if (*kind == PropertyKind::Land) {
-        if (row.integer("ACKOD") == 0) return PropertyProblem::FieldLandKind;
+        if (!typeCodeExists(connection, "ACINS", "ACKOD", row.integer("ACKOD"))) return PropertyProblem::FieldLandKind;
     }
     return PropertyProblem::None;
 }

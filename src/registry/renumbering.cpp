@@ -1,6 +1,7 @@
 #include "registry/renumbering.h"
 #include "common/codes.h"
 
+#include "registry/number_columns.h"
 #include "registry/person.h"
 #include "registry/taxpayer.h"
 #include "shell/audit.h"
@@ -17,121 +18,63 @@ namespace {
 // Registry and taxpayer numbers are INTEGER columns.
 constexpr qint64 kLargestNumber = std::numeric_limits<qint32>::max();
 
-RenumberStep everyType(const char* table, bool sibling = false)
+Fate fateIn(const NumberColumn& c, Renumbering kind)
 {
-    RenumberStep s;
-    s.table = QString::fromLatin1(table);
-    s.column = QStringLiteral("TEKSICNO");
-    s.sibling = sibling;
-    return s;
-}
-
-RenumberStep toPerson(const char* table, bool propertyTax)
-{
-    RenumberStep s;
-    s.table = QString::fromLatin1(table);
-    s.column = QStringLiteral("TEKSICNO");
-    s.propertyTaxOnly = propertyTax;
-    s.ofTaxpayer = true;
-    return s;
-}
-
-// A taxpayer-number column; `ledger` rows are of property tax and of the person only, and in a
-// merge they go to the target's person.
-RenumberStep taxpayerColumn(const char* table, const char* column, bool ledger, bool movesPerson = false)
-{
-    RenumberStep s;
-    s.table = QString::fromLatin1(table);
-    s.column = QString::fromLatin1(column);
-    s.propertyTaxOnly = ledger;
-    s.ofPerson = ledger;
-    s.movesPerson = ledger && movesPerson;
-    return s;
-}
-
-// A step on a ledger table: the ledger moves its rows; the flags are the move's, in the step's
-// terms.
-RenumberStep ledgerRows(const char* table, ledger::NumberMove move)
-{
-    RenumberStep s;
-    switch (move) {
-    case ledger::NumberMove::RegistryNo: s = everyType(table); break;
-    case ledger::NumberMove::TaxpayerToPerson: s = toPerson(table, true); break;
-    case ledger::NumberMove::TaxpayerNo: s = taxpayerColumn(table, "MUKNO", true); break;
-    case ledger::NumberMove::Merge: s = taxpayerColumn(table, "MUKNO", true, true); break;
+    switch (kind) {
+    case Renumbering::RegistryNo: return c.registryNo;
+    case Renumbering::TaxpayerToPerson: return c.taxpayerToPerson;
+    case Renumbering::TaxpayerNo: return c.taxpayerNo;
+    case Renumbering::Merge: return c.merge;
     }
-    s.ledgerMove = move;
-    return s;
+    return Fate::Stays;
 }
 
-constexpr auto kEveryType = ledger::NumberMove::RegistryNo;
-constexpr auto kToPerson = ledger::NumberMove::TaxpayerToPerson;
-constexpr auto kNewNumber = ledger::NumberMove::TaxpayerNo;
-constexpr auto kMerge = ledger::NumberMove::Merge;
-
-// The person's row first: it is the one whose absence stops the change.
-const QList<RenumberStep> kRegistryNoSteps = {
-    everyType("SICIL"),
-    everyType("ADRES"),
-    everyType("KIMLIK"),
-    everyType("MUKELLEF"),
-    ledgerRows("TAHAK", kEveryType),
-    ledgerRows("TAHSIL", kEveryType),
-    ledgerRows("THKTHS", kEveryType),
-    everyType("TAKSIT"),
-    everyType("IPTAL"),
-    everyType("EMANET"),
-    everyType("ETHKTHS"),
-    ledgerRows("ESTHK", kEveryType),
-    everyType("ICRA"),
-    everyType("ABONE", true),
-    everyType("ENDEKS", true),
-    everyType("EENDEKS", true),
-    everyType("KIRASOZ", true),
-    everyType("REKLAM", true),
-    everyType("CTVMUK", true),
-    everyType("SSUMUK", true),
-};
-
-const QList<RenumberStep> kTaxpayerToPersonSteps = {
-    toPerson("MUKELLEF", false),     ledgerRows("TAHAK", kToPerson), ledgerRows("TAHSIL", kToPerson),
-    ledgerRows("THKTHS", kToPerson), toPerson("EMANET", true),       ledgerRows("ESTHK", kToPerson),
-    toPerson("ICRA", true),
-};
-
-// The taxpayer row itself, under the person it belongs to.
-RenumberStep taxpayerRow()
+ledger::NumberMove ledgerMoveOf(Renumbering kind)
 {
-    RenumberStep s = taxpayerColumn("MUKELLEF", "MUKNO", false);
-    s.ofPerson = true;
-    return s;
+    switch (kind) {
+    case Renumbering::RegistryNo: return ledger::NumberMove::RegistryNo;
+    case Renumbering::TaxpayerToPerson: return ledger::NumberMove::TaxpayerToPerson;
+    case Renumbering::TaxpayerNo: return ledger::NumberMove::TaxpayerNo;
+    case Renumbering::Merge: return ledger::NumberMove::Merge;
+    }
+    return ledger::NumberMove::RegistryNo;
 }
 
-// The archive ESTHK moves too: undoing an instalment plan or a reduction later looks for its
-// lines under the taxpayer's number.
-const QList<RenumberStep> kTaxpayerNoSteps = {
-    taxpayerRow(),
-    ledgerRows("TAHAK", kNewNumber),
-    ledgerRows("TAHSIL", kNewNumber),
-    ledgerRows("THKTHS", kNewNumber),
-    taxpayerColumn("ZERPA", "MUKNO", false),
-    taxpayerColumn("BEYAN", "MUKNO", false),
-    taxpayerColumn("EMANET", "MUKNO", true),
-    taxpayerColumn("SATIS", "SMUKNO", false),
-    taxpayerColumn("SATIS", "AMUKNO", false),
-    taxpayerColumn("ICRA", "MUKNO", true),
-    ledgerRows("ESTHK", kNewNumber),
-};
-
-// Ledger rows are read by revenue type, registry number and taxpayer number together: the moved
-// rows take the target's registry number, or the target would never find them.
-const QList<RenumberStep> kMergeSteps = {
-    taxpayerColumn("ZERPA", "MUKNO", false),       taxpayerColumn("BEYAN", "MUKNO", false),
-    ledgerRows("TAHAK", kMerge),                   ledgerRows("TAHSIL", kMerge),
-    ledgerRows("THKTHS", kMerge),                  taxpayerColumn("EMANET", "MUKNO", true, true),
-    taxpayerColumn("SATIS", "SMUKNO", false),      taxpayerColumn("SATIS", "AMUKNO", false),
-    ledgerRows("ESTHK", kMerge),                   taxpayerColumn("ICRA", "MUKNO", true, true),
-};
+// The steps of an operation, read from the catalogue in its order: the person's operations write
+// the registry-number columns, the taxpayer's the taxpayer-number columns.
+QList<RenumberStep> stepsOf(Renumbering kind)
+{
+    const bool ofPersonNumber = kind == Renumbering::RegistryNo || kind == Renumbering::TaxpayerToPerson;
+    QList<RenumberStep> steps;
+    for (const NumberColumn& c : numberColumns()) {
+        if ((c.kind == NumberKind::Registry) != ofPersonNumber || fateIn(c, kind) != Fate::Moves) continue;
+        RenumberStep s;
+        s.table = c.table;
+        s.column = c.column;
+        switch (kind) {
+        case Renumbering::RegistryNo:
+            s.sibling = c.sibling;
+            break;
+        case Renumbering::TaxpayerToPerson:
+            s.propertyTaxOnly = c.typed;
+            s.ofTaxpayer = true;
+            break;
+        case Renumbering::TaxpayerNo:
+        case Renumbering::Merge: {
+            s.propertyTaxOnly = c.typed;
+            s.ofPerson = c.underPerson;
+            // The rows are read by person and taxpayer together: in a merge they go under the
+            // target's person, or the target would never find them.
+            const NumberColumn* person = numberColumn(c.table, QStringLiteral("TEKSICNO"));
+            s.movesPerson = kind == Renumbering::Merge && c.underPerson && person && person->merge == Fate::Moves;
+            break;
+        }
+        }
+        if (c.ledger) s.ledgerMove = ledgerMoveOf(kind);
+        steps << s;
+    }
+    return steps;
+}
 
 // The numbers an operation works with; a step binds the ones its statement names.
 struct StepValues {
@@ -187,13 +130,17 @@ RenumberProblem refuse(db::Transaction& unit, RenumberProblem problem)
 
 const QList<RenumberStep>& renumberSteps(Renumbering kind)
 {
+    static const QList<RenumberStep> registryNo = stepsOf(Renumbering::RegistryNo);
+    static const QList<RenumberStep> toPerson = stepsOf(Renumbering::TaxpayerToPerson);
+    static const QList<RenumberStep> taxpayerNo = stepsOf(Renumbering::TaxpayerNo);
+    static const QList<RenumberStep> merge = stepsOf(Renumbering::Merge);
     switch (kind) {
-    case Renumbering::RegistryNo: return kRegistryNoSteps;
-    case Renumbering::TaxpayerToPerson: return kTaxpayerToPersonSteps;
-    case Renumbering::TaxpayerNo: return kTaxpayerNoSteps;
-    case Renumbering::Merge: return kMergeSteps;
+    case Renumbering::RegistryNo: return registryNo;
+    case Renumbering::TaxpayerToPerson: return toPerson;
+    case Renumbering::TaxpayerNo: return taxpayerNo;
+    case Renumbering::Merge: return merge;
     }
-    return kRegistryNoSteps;
+    return registryNo;
 }
 
 QString renumberStatement(const RenumberStep& step)

@@ -43,7 +43,8 @@ struct RenumberStep {
     bool operator==(const RenumberStep&) const = default;
 };
 
-// The statements of an operation, in the order they run.
+// The statements of an operation, in the order they run: every column of the catalogue
+// (registry/number_columns.h) that moves in it.
 const QList<RenumberStep>& renumberSteps(Renumbering kind);
 
 // The statement of a step. Parameters: NEW and OLD (the number of `column`), MUK (the taxpayer),
@@ -75,21 +76,24 @@ RenumberProblem choiceProblem(Renumbering kind, qint64 from, qint64 to);
 RenumberProblem changeRegistryNo(db::Connection& connection, qint64 oldNo, qint64 newNo,
                                  const shell::GlobalSettings& settings, const QDateTime& at);
 
-// TFRMSCDEGIS: the taxpayer's MUKELLEF row and its property-tax ledger rows move from the old to
-// the new person; other revenue types, the person's other taxpayers and TAKSIT/IPTAL stay. The
-// taxpayer must still be with the old person and the new person must exist. Audit "MÜK.SİCİL".
+// TFRMSCDEGIS: the taxpayer's MUKELLEF row and its property-tax rows of every table the catalogue
+// (registry/number_columns.h) marks as moving (the ledger, older instalments, cancellations,
+// deposits, enforcement, write-offs) move from the old to the new person; other revenue types and
+// the person's other taxpayers stay. The taxpayer must still be with the old person and the new
+// person must exist. Audit "MÜK.SİCİL".
 RenumberProblem moveTaxpayerToPerson(db::Connection& connection, qint64 MUKNO, qint64 oldRegistryNo,
                                      qint64 newRegistryNo, const shell::GlobalSettings& settings, const QDateTime& at);
 
-// TFRMMNDEGIS: the taxpayer, its properties, declarations, both sides of its sales and its
-// property-tax ledger rows (archived lines included) take the new number. A number that a
+// TFRMMNDEGIS: the taxpayer, its properties, declarations (archived ones included), both sides of
+// its sales and its property-tax rows (the ledger with its archive, older instalments,
+// cancellations, deposits, enforcement, write-offs) take the new number. A number that a
 // taxpayer holds or that history still carries is refused. Audit "MÜK.NO DEĞ".
 RenumberProblem renumberTaxpayer(db::Connection& connection, qint64 oldMUKNO, qint64 registryNo, qint64 newMUKNO,
                                  const shell::GlobalSettings& settings, const QDateTime& at);
 
 // TFRMMUKBIR: the source's properties, declarations, both sides of its sales and its
-// property-tax ledger rows go to the target, the ledger rows under the target's registry number;
-// the source's MUKELLEF row stays. Audit "MÜK.BİRLEŞ".
+// property-tax rows go to the target, those read by person and taxpayer together under the
+// target's registry number; the source's MUKELLEF row stays. Audit "MÜK.BİRLEŞ".
 RenumberProblem mergeTaxpayer(db::Connection& connection, qint64 sourceMUKNO, qint64 sourceRegistryNo,
                               qint64 targetMUKNO, const shell::GlobalSettings& settings, const QDateTime& at);
 

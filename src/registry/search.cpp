@@ -1,4 +1,5 @@
 #include "registry/search.h"
+#include "shell/turkish_names.h"
 
 #include "common/codes.h"
 
@@ -55,6 +56,12 @@ QString startsWith(db::DbType type, const QString& expression, const QString& pa
     return expression + " LIKE :" + parameter + " ESCAPE '\\'";
 }
 
+// "A name begins with the text": on Firebird the range of the names' Turkish collation, which
+// ignores case the Turkish way (shell::turkishPrefixCondition); the other engines as startsWith.
+// `width` is the expression's width in characters.
+QString namePrefix(db::DbType type, const QString& expression, const QString& parameter, int width,
+                   const QString& text, db::Params& params);
+
 // The parameter's value for startsWith: the text itself, or for LIKE the text with its
 // wildcards escaped and one "%" after it.
 QString startsWithValue(db::DbType type, const QString& text)
@@ -96,18 +103,13 @@ QStringList nameConditions(db::DbType type, bool surnameFirst, const QString& te
     const QString second = surnameFirst ? QStringLiteral("S.ADI") : QStringLiteral("S.SOYADI");
     if (text.isEmpty()) return {hasValue(type, first) + " AND " + isThere(second)};
     if (text.size() > kFullNameWidth) return {kNoRow};
-    addParam(params, "ADS", startsWithValue(type, text));
-    const QString whole = startsWith(type, joined(type, first, second), "ADS");
+    const QString whole = namePrefix(type, joined(type, first, second), "ADS", kFullNameWidth, text, params);
     QStringList alternatives;
-    if (type == db::DbType::Firebird && text.endsWith(' ')) {
-        // Firebird's index keys leave trailing blanks out, so a beginning that ends with a blank
-        // would walk every name before the blank. The names that begin with it lie between the
-        // text followed by the lowest character and the text whose last blank is a "!".
-        if (text.size() < kNameWidth) {
-            addParam(params, "ADL", text + QChar(1));
-            addParam(params, "ADH", text.chopped(1) + '!');
-            alternatives << whole + " AND " + first + ">=:ADL AND " + first + "<:ADH";
-        }
+    if (type == db::DbType::Firebird) {
+        // The collation's range also holds a beginning that ends with a blank: "AK " takes
+        // "AK" and "AK SU", not "AKIN".
+        if (text.size() <= kNameWidth)
+            alternatives << whole + " AND " + namePrefix(type, first, "ADS0", kNameWidth, text, params);
     } else if (text.size() <= kNameWidth) {
         addParam(params, "ADS0", startsWithValue(type, text));
         alternatives << whole + " AND " + startsWith(type, first, "ADS0");
@@ -128,8 +130,7 @@ QStringList nameConditions(db::DbType type, bool surnameFirst, const QString& te
         if (rest.isEmpty()) {
             condition += " AND " + isThere(second);
         } else {
-            addParam(params, QStringLiteral("SA%1").arg(split), startsWithValue(type, rest));
-            condition += " AND " + startsWith(type, second, QStringLiteral("SA%1").arg(split));
+            condition += " AND " + namePrefix(type, second, QStringLiteral("SA%1").arg(split), kNameWidth, rest, params);
         }
         alternatives << condition;
     }
@@ -143,6 +144,27 @@ QString prefixCondition(db::DbType type, const QString& column, const QString& p
     if (text.size() > width) return kNoRow;
     addParam(params, parameter, startsWithValue(type, text));
     return startsWith(type, column, parameter);
+}
+
+QString namePrefix(db::DbType type, const QString& expression, const QString& parameter, int width,
+                   const QString& text, db::Params& params)
+{
+    if (type != db::DbType::Firebird) {
+        addParam(params, parameter, startsWithValue(type, text));
+        return startsWith(type, expression, parameter);
+    }
+    addParam(params, parameter, text);
+    if (text.size() >= width) return expression + "=:" + parameter;
+    addParam(params, parameter + "H", text);
+    return shell::turkishPrefixCondition(expression, parameter, width);
+}
+
+QString namePrefixCondition(db::DbType type, const QString& column, const QString& parameter, int width,
+                            const QString& text, db::Params& params)
+{
+    if (text.isEmpty()) return hasValue(type, column);
+    if (text.size() > width) return kNoRow;
+    return namePrefix(type, column, parameter, width, text, params);
 }
 
 QString equalNumber(const QString& column, const QString& parameter, const QString& text, db::Params& params)
@@ -360,7 +382,7 @@ SearchStatement searchStatement(db::DbType type, const SearchRequest& r)
             order = QStringLiteral("S.TCKNO");
             break;
         case PersonCriterion::Institution:
-            alternatives << prefixCondition(type, "S.KURUM", "KUR", kInstitutionWidth, text, params);
+            alternatives << namePrefixCondition(type, "S.KURUM", "KUR", kInstitutionWidth, text, params);
             order = QStringLiteral("S.KURUM");
             break;
         default:
@@ -390,7 +412,7 @@ SearchStatement searchStatement(db::DbType type, const SearchRequest& r)
             order = QStringLiteral("S.TEKSICNO");
             break;
         case TaxpayerCriterion::Institution:
-            alternatives << prefixCondition(type, "S.KURUM", "KUR", kInstitutionWidth, text, params);
+            alternatives << namePrefixCondition(type, "S.KURUM", "KUR", kInstitutionWidth, text, params);
             order = QStringLiteral("S.KURUM");
             break;
         case TaxpayerCriterion::NationalNo:

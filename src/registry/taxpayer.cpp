@@ -1,5 +1,7 @@
 #include "registry/taxpayer.h"
 
+#include "registry/number_columns.h"
+
 #include "common/codes.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -21,17 +23,39 @@ namespace {
 // property-tax rows. A merge moves ledger rows under the target's number with the source's
 // registry number, so the number alone tells whose history a row is.
 struct HistorySource {
-    const char* table;
+    QString table;
+    QString column;
     bool ownRevenueOnly;
     TaxpayerHistory kind;
 };
 
-constexpr HistorySource kHistory[] = {
-    {"ZERPA", false, TaxpayerHistory::Property},    {"BEYAN", false, TaxpayerHistory::Declaration},
-    {"TAHAK", true, TaxpayerHistory::Accrual},      {"THKTHS", true, TaxpayerHistory::Accrual},
-    {"ESTHK", true, TaxpayerHistory::Accrual},      {"TAHSIL", true, TaxpayerHistory::Collection},
-    {"EMANET", true, TaxpayerHistory::Collection},
-};
+TaxpayerHistory historyKindOf(HistoryKind kind)
+{
+    switch (kind) {
+    case HistoryKind::None: return TaxpayerHistory::None;
+    case HistoryKind::Property: return TaxpayerHistory::Property;
+    case HistoryKind::Declaration: return TaxpayerHistory::Declaration;
+    case HistoryKind::Accrual: return TaxpayerHistory::Accrual;
+    case HistoryKind::Collection: return TaxpayerHistory::Collection;
+    }
+    return TaxpayerHistory::None;
+}
+
+// The columns whose rows keep a taxpayer's history, read from the catalogue in the order of the
+// kinds the delete names (properties first, then declarations, accruals, collections).
+const QList<HistorySource>& historySources()
+{
+    static const QList<HistorySource> sources = [] {
+        QList<HistorySource> list;
+        for (HistoryKind kind : {HistoryKind::Property, HistoryKind::Declaration, HistoryKind::Accrual,
+                                 HistoryKind::Collection})
+            for (const NumberColumn& c : numberColumns())
+                if (c.kind == NumberKind::Taxpayer && c.history == kind)
+                    list.append({c.table, c.column, c.typed, historyKindOf(kind)});
+        return list;
+    }();
+    return sources;
+}
 
 // Ranges per statement of the history look-up, so a statement never grows without bound.
 constexpr int kRangesPerStatement = 40;
@@ -195,8 +219,8 @@ std::optional<PersonPanel> readPersonPanel(db::Connection& connection, qint64 TE
 
 TaxpayerHistory historyOf(db::Connection& connection, qint64 MUKNO)
 {
-    for (const HistorySource& source : kHistory) {
-        QString sql = QStringLiteral("SELECT MUKNO FROM %1 WHERE MUKNO=:MUK").arg(QLatin1String(source.table));
+    for (const HistorySource& source : historySources()) {
+        QString sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2=:MUK").arg(source.table, source.column);
         db::Params params{{"MUK", MUKNO}};
         if (source.ownRevenueOnly) {
             sql += QStringLiteral(" AND TUR=:TUR");
@@ -212,16 +236,17 @@ QList<qint64> numbersWithHistory(db::Connection& connection, const QList<QPair<q
     std::set<qint64> found;
     for (qsizetype first = 0; first < ranges.size(); first += kRangesPerStatement) {
         const qsizetype last = std::min<qsizetype>(ranges.size(), first + kRangesPerStatement);
-        QStringList alternatives;
         db::Params params;
         for (qsizetype i = first; i < last; ++i) {
-            alternatives << QStringLiteral("MUKNO BETWEEN :A%1 AND :B%1").arg(i - first);
             params.append({QStringLiteral("A%1").arg(i - first), ranges[i].first});
             params.append({QStringLiteral("B%1").arg(i - first), ranges[i].second});
         }
-        for (const HistorySource& source : kHistory) {
-            QString sql = QStringLiteral("SELECT DISTINCT MUKNO FROM %1 WHERE (%2)")
-                              .arg(QLatin1String(source.table), alternatives.join(QStringLiteral(" OR ")));
+        for (const HistorySource& source : historySources()) {
+            QStringList alternatives;
+            for (qsizetype i = first; i < last; ++i)
+                alternatives << QStringLiteral("%1 BETWEEN :A%2 AND :B%2").arg(source.column).arg(i - first);
+            QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE (%3)")
+                              .arg(source.column, source.table, alternatives.join(QStringLiteral(" OR ")));
             db::Params p = params;
             if (source.ownRevenueOnly) {
                 sql += QStringLiteral(" AND TUR=:TUR");
@@ -381,7 +406,10 @@ TaxpayerSaved saveTaxpayer(db::Connection& connection, TaxpayerRecord& record, b
     if (isNew) {
         if (connection.scalar("SELECT COUNT(*) SAY FROM SICIL WHERE TEKSICNO=:TSN", {{"TSN", record.TEKSICNO}}).toInt() == 0)
             return refuse(TaxpayerProblem::PersonMissing);
-        if (connection.scalar("SELECT COUNT(*) SAY FROM MUKELLEF WHERE MUKNO=:ABN", {{"ABN", record.MUKNO}}).toInt() > 0)
+        // A number history still carries is taken as well: the new taxpayer would take over
+        // another's properties, declarations or ledger, as the free-number list never offers it.
+        if (connection.scalar("SELECT COUNT(*) SAY FROM MUKELLEF WHERE MUKNO=:ABN", {{"ABN", record.MUKNO}}).toInt() > 0 ||
+            historyOf(connection, record.MUKNO) != TaxpayerHistory::None)
             return refuse(TaxpayerProblem::NumberTaken);
         db::Params p = values;
         p.append({"TSN", record.TEKSICNO});

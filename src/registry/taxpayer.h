@@ -80,9 +80,11 @@ std::optional<PersonPanel> readPersonPanel(db::Connection& connection, qint64 TE
 
 // --- numbers ---
 
-// The tables whose rows keep a taxpayer's history under his number, in the order the delete
-// asks them: properties (open or closed), declarations, accrual vouchers, ledger lines and
-// archived lines of property tax, collection vouchers and deposits of property tax.
+// The kinds of rows that keep a taxpayer's history under his number, in the order the delete
+// asks them: properties (open or closed) and sales, declarations (archived ones included), the
+// property-tax accruals (vouchers, lines, the archive, older instalments, enforcement,
+// write-offs), the property-tax collections (vouchers, deposits, cancellations). Which columns
+// these are is the catalogue's (registry/number_columns.h).
 enum class TaxpayerHistory { None, Property, Declaration, Accrual, Collection };
 
 // What of the history, in that order, carries the number; None when nothing does.
@@ -144,7 +146,8 @@ struct TaxpayerSaved {
 
 // Saves a new taxpayer (isNew) or the changes of one as one unit of work with its audit record
 // "MÜKELLEF K" ("Y" new, "D" change). A new taxpayer without a number takes the person's
-// registry number; a number already held by a taxpayer is refused. A change writes the editable
+// registry number; a number already held by a taxpayer or that history still carries (the
+// numbers the free-number list leaves out) is refused. A change writes the editable
 // columns only: the taxpayer's person moves only through the registry-number change. A refused
 // save writes nothing. `ADSOY` is the person panel's name for the audit description.
 TaxpayerSaved saveTaxpayer(db::Connection& connection, TaxpayerRecord& record, bool isNew, const QString& ADSOY,

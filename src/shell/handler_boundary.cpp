@@ -25,6 +25,11 @@ void rollBack(db::Connection* connection)
 
 } // namespace
 
+void showDatabaseError(const db::DbError& error)
+{
+    showUnexpectedError(error.isEngineFailure() ? QStringLiteral("\n") + error.message() : error.message());
+}
+
 bool runGuarded(const std::function<void()>& command, db::Connection* connection)
 {
     try {
@@ -38,7 +43,7 @@ bool runGuarded(const std::function<void()>& command, db::Connection* connection
         rollBack(connection);
     } catch (const db::DbError& e) {
         rollBack(connection);
-        showUnexpectedError(e.message());
+        showDatabaseError(e);
     } catch (const std::exception& e) {
         rollBack(connection);
         showUnexpectedError(QString::fromUtf8(e.what()));

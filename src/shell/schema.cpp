@@ -160,6 +160,19 @@ void checkWorkingYearDatabase(db::Connection& connection)
         throw db::DbError("Veritabanının oluşturulması yarım kalmış: " + what);
     int versions = 0;
     int settingsRows = 0;
+    // A table that is not there is named in the program's own words: the engine's refusal says
+    // only that something could not be read (its text goes to the log).
+    if (connection.type() == db::DbType::Firebird) {
+        for (const char* table : {"TANIM", "ETANIM"}) {
+            const int found = connection
+                                  .scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:T"),
+                                          {{"T", QString::fromLatin1(table)}})
+                                  .toInt();
+            if (found == 0)
+                throw db::DbError("Veritabanı bir çalışma yılı veritabanı değil: " + what + "\n" +
+                                  QString::fromLatin1(table) + " tablosu yok.");
+        }
+    }
     try {
         versions = connection.scalar("SELECT COUNT(*) FROM TANIM").toInt();
         settingsRows = connection.scalar("SELECT COUNT(*) FROM ETANIM").toInt();

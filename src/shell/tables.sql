@@ -1,3 +1,6 @@
+-- Names are compared and ordered the Turkish way, whatever their case (shell/turkish_names.h).
+CREATE COLLATION ZERPA_TR FOR UTF8 FROM UNICODE CASE INSENSITIVE 'LOCALE=tr_TR';
+
 CREATE TABLE USERS (
     USR VARCHAR(10) NOT NULL,
     HNO SMALLINT NOT NULL,

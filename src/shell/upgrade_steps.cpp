@@ -1,4 +1,5 @@
 #include "shell/upgrade_steps.h"
+#include "shell/turkish_names.h"
 
 #include "ledger/archive.h"
 #include "platform/db/connection.h"
@@ -24,7 +25,9 @@ QMap<int, UpgradeStep>& registered()
 
 QString engineText(const std::exception& e)
 {
-    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) return dbError->message();
+    // The engine's own text where there is one (a refusal of the engine), else the message.
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
+        return dbError->detail().isEmpty() ? dbError->message() : dbError->detail();
     return QString::fromUtf8(e.what());
 }
 
@@ -91,6 +94,7 @@ void registerShellUpgradeSteps()
     registerUpgradeStep({100, QStringLiteral("Kullanıcı şifre sütunu (USERS.PSHASH)"), ensurePasswordHashColumn});
     registerUpgradeStep({110, QStringLiteral("İzleme arşivi sütunları (EIZLEM)"), ensureAuditArchiveColumns});
     registerUpgradeStep({120, QStringLiteral("Kullanıcı şifre dolgusu (USERS.PSSWD)"), replaceEarlierPasswordFiller});
+    registerUpgradeStep({130, QStringLiteral("Adların Türkçe sıralaması (ZERPA_TR)"), ensureTurkishNameColumns});
 }
 
 void registerLedgerUpgradeSteps()

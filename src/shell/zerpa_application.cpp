@@ -1,6 +1,7 @@
 #include "shell/zerpa_application.h"
 
 #include "platform/db/db_error.h"
+#include "shell/handler_boundary.h"
 #include "shell/messages.h"
 
 namespace shell {
@@ -12,7 +13,7 @@ bool ZerpaApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::DbError& e) {
-        showUnexpectedError(e.message());
+        showDatabaseError(e);
     } catch (const std::exception& e) {
         showUnexpectedError(QString::fromUtf8(e.what()));
     } catch (...) {

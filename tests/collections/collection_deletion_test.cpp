@@ -6,6 +6,9 @@
 #include "collection_save_fixture.h"
 #include "collections/collection_deletion.h"
 #include "platform/db/db_error.h"
+#include "accruals/accrual_layouts.h"
+#include "registry/number_columns.h"
+#include "registry/renumbering.h"
 
 namespace {
 
@@ -384,3 +387,71 @@ TEST_F(CollectionUndo, CancellingATransferredVoucherAsksFirstAndKeepsItsPostingF
 }
 
 } // namespace
+
+// A taxpayer renumbered or merged after paying instalments and having a write-off: his older
+// instalments, the cancellation log and the write-offs go with him, so "Makbuz İptal" of the
+// instalment receipt frees both instalments under his new keys and the write-off list still
+// totals 123.45; no row of the property tax is left on the old number.
+TEST_F(CollectionUndo, ARenumberedOrMergedTaxpayerKeepsHisInstalmentsCancellationsAndWriteOffs)
+{
+    const struct {
+        const char* name;
+        std::function<registry::RenumberProblem(db::Connection&, const shell::GlobalSettings&)> run;
+        qint64 TEKSICNO, MUKNO;
+    } cases[] = {
+        {"renumbered 1 to 40",
+         [](db::Connection& db, const shell::GlobalSettings& s) {
+             return registry::renumberTaxpayer(db, 1, 101, 40, s, collection_fixture::kNow);
+         },
+         101, 40},
+        {"merged into 2",
+         [](db::Connection& db, const shell::GlobalSettings& s) {
+             return registry::mergeTaxpayer(db, 1, 101, 2, s, collection_fixture::kNow);
+         },
+         102, 2},
+        {"moved to person 102",
+         [](db::Connection& db, const shell::GlobalSettings& s) {
+             return registry::moveTaxpayerToPerson(db, 1, 101, 102, s, collection_fixture::kNow);
+         },
+         102, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec("DELETE FROM TAKSIT");
+        c().exec("DELETE FROM TAHSIL WHERE THSFISNO=650");
+        c().exec("DELETE FROM TERKIN");
+        c().exec("DELETE FROM IPTAL");
+        c().exec("UPDATE MUKELLEF SET MUKNO=1, TEKSICNO=101 WHERE MUKNO IN (1, 40) AND TEKSICNO IN (101, 102) AND "
+                 "DURKOD='E'");
+        addInstalmentCollection();
+        c().exec("INSERT INTO TERKIN (TUR, TEKSICNO, MUKNO, THK_NO, TARIH, ACIK, TTUR, TUTAR)"
+                 " VALUES ('2', 101, 1, '3001', '2024-02-01', 'TERKİN', 'T', 123.45)");
+        c().exec("INSERT INTO IPTAL (TUR, THKFISNO, TEKSICNO, HARNO, MUKNO, THSFISNO, MAKNO)"
+                 " VALUES ('2', 3001, 101, 5009, 1, 600, 4300)");
+        ASSERT_EQ(k.run(c(), settings), registry::RenumberProblem::None);
+
+        messages.clear();
+        EXPECT_EQ(cancel(650), UndoOutcome::Done);
+        // Both instalments of the receipt are free again, under the taxpayer's keys now.
+        EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TAKSIT WHERE TAKFISNO=44 AND THSFISNO=650").toInt(), 0);
+        EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TAKSIT WHERE TAKFISNO=44 AND COALESCE(THSFISNO, 0)=0 AND TEKSICNO=:T"
+                             " AND MUKNO=:M",
+                             {{"T", k.TEKSICNO}, {"M", k.MUKNO}})
+                      .toInt(),
+                  2);
+        // The log of the earlier cancellation and of this one, both under the keys.
+        EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM IPTAL WHERE TEKSICNO=:T AND MUKNO=:M",
+                             {{"T", k.TEKSICNO}, {"M", k.MUKNO}})
+                      .toInt(),
+                  3);
+        EXPECT_EQ(accruals::writeOffTotals(c(), k.TEKSICNO, k.MUKNO).writeOffs, Money::fromUnits(1234500));
+        // Nothing of the property tax stays on the old keys: every catalogued column looked at.
+        for (const registry::NumberColumn& n : registry::numberColumns()) {
+            if (n.kind != registry::NumberKind::Taxpayer || n.table == "MUKELLEF" || !n.typed) continue;
+            SCOPED_TRACE(n.table.toStdString());
+            QString sql = "SELECT COUNT(*) FROM " + n.table + " WHERE TUR='2' AND " + n.column + "=1";
+            if (n.underPerson) sql += " AND TEKSICNO=101";
+            EXPECT_EQ(c().scalar(sql).toInt(), 0);
+        }
+    }
+}

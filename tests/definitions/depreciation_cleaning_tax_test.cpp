@@ -142,7 +142,7 @@ TEST_F(DepreciationScreen, DeletingByKeyAsksAndCancelBringsTheRateBack)
     QCoreApplication::sendEvent(s->RateGrid, &key);
     EXPECT_EQ(messages.texts(), QStringList{definitions::kDeleteQuestion});
     EXPECT_EQ(str(ages(*s)), "10");
-    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ASPAYI"), 1);
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ASPAYI"), 2);   // held until F5
     ASSERT_TRUE(s->runCommand(shell::Command::Cancel));
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ASPAYI"), 2);
 }
@@ -221,7 +221,7 @@ TEST_F(CleaningTaxScreen, KayitSilAsksAndCancelBringsTheRowBackWhileTheDeleteKey
     s->KayitSil->trigger();
     EXPECT_EQ(messages.texts(), (QStringList{definitions::kDeleteQuestion, definitions::kDeleteQuestion}));
     EXPECT_EQ(str(groups(*s)), "2");
-    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM CTVVERGI WHERE DONEM='2019'"), 1);
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM CTVVERGI WHERE DONEM='2019'"), 2);   // held until F5
     ASSERT_TRUE(s->runCommand(shell::Command::Cancel));
     EXPECT_EQ(str(joined(c(), "SELECT GRP FROM CTVVERGI WHERE DONEM='2019' ORDER BY GRP")), "1,2");
 }

@@ -200,6 +200,41 @@ TEST(GeneralSettingsSave, TheReceiptGeneratorMovesOnlyForwardOfTheIssuedReceipts
     }
 }
 
+TEST(GeneralSettingsSave, TheReceiptGeneratorNeverGoesBelowTheNumbersTheDesksDrew)
+{
+    // Receipts up to 700 are saved; the desks have drawn up to 800 for collections not saved yet.
+    auto c = testing_support::openFreshDatabase();
+    issueReceipt(*c, 1, 700, QDate(2024, 1, 10));
+    const struct {
+        qint64 typed;
+        bool saved;
+    } cases[] = {
+        {750, false},   // would hand out 751..800 again
+        {799, false},
+        {800, true},
+        {900, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        c->exec("SET GENERATOR GEN_MAKNO TO 800");
+        GeneralSettingsChange change = unchanged(*c);
+        change.row.KURUM = "DEĞİŞTİ";
+        change.receiptNumber = k.typed;
+        const QString before = everything(*c);
+        const definitions::SaveOutcome out = definitions::saveGeneralSettings(*c, change);
+        EXPECT_EQ(out.saved, k.saved);
+        EXPECT_FALSE(c->inTransaction());
+        if (k.saved) {
+            EXPECT_EQ(generator(*c), k.typed);
+        } else {
+            EXPECT_EQ(str(out.message), str(definitions::kReceiptBelowDrawnMessage.arg(800)));
+            EXPECT_EQ(str(everything(*c)), str(before));
+            EXPECT_EQ(generator(*c), 800);
+        }
+        c->exec("UPDATE ETANIM SET KURUM=NULL");
+    }
+}
+
 TEST(GeneralSettingsSave, AfterARestartOfTheNumberingOnlyTheReceiptsSinceCount)
 {
     auto c = testing_support::openFreshDatabase();

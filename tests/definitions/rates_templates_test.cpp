@@ -61,7 +61,8 @@ TEST_F(RatesScreen, CancelAfterAddingThreeAndDeletingOneLeavesTheRatesAsTheyWere
     messages.answer(true);
     s->KayitSil->trigger();
     EXPECT_EQ(messages.texts(), QStringList{definitions::kDeleteQuestion});
-    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM FAIZ"), 3);
+    EXPECT_EQ(s->RateGrid->rows().size(), int(before.split(',', Qt::SkipEmptyParts).size()) + 2);
+    EXPECT_EQ(rates(c()), before);   // held until F5
     ASSERT_TRUE(s->runCommand(shell::Command::Cancel));
     EXPECT_EQ(rates(c()), before);
     EXPECT_EQ(rates(*otherDesk()), before);
@@ -168,7 +169,7 @@ TEST_F(TemplatesScreen, DeletingATemplateTakesItsLinesAndTheNextNumberIsTheHighe
     EXPECT_EQ(s->LineGrid->rows().size(), 2);
     messages.answer(true);
     s->TemplateSil->trigger();
-    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM TSABHAR WHERE SNO=5"), 0);
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM TSABHAR WHERE SNO=5"), 2);   // held until F5
     ASSERT_TRUE(s->runCommand(shell::Command::Save));
     EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM THKSAB WHERE SNO=5"), 0);
 

@@ -191,6 +191,41 @@ TEST(RevenueAccounts, DeleteIsRefusedForProtectedUsedAndSettingsCodes)
               "Dikkat! Bu Kayıt Kullanılmıştır Silemezsiniz..");
 }
 
+TEST(RevenueAccounts, ArchivedAndTemplateLinesPutACodeInUseForTheDeleteAndTheCodeChange)
+{
+    // A code carried only by archived lines or only by template lines: the delete refuses it
+    // (the undo of a plan or the next tax run would write lines on it), the code change takes it
+    // and moves those lines with it.
+    const struct {
+        const char* where;
+        std::function<void(db::Connection&)> carry;
+        const char* movedQuery;
+    } cases[] = {
+        {"archived lines", [](db::Connection& c) { addArchived(c, "2", 8, "41"); },
+         "SELECT YHKOD FROM ESTHK WHERE HARNO=8"},
+        {"template lines", [](db::Connection& c) { c.exec("INSERT INTO TSABHAR (SNO, YHKOD, TUTAR) VALUES (7, '41', 1)"); },
+         "SELECT YHKOD FROM TSABHAR WHERE SNO=7"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.where);
+        auto c = testing_support::openFreshDatabase();
+        addAccount(*c, "2", "41");
+        k.carry(*c);
+        EXPECT_TRUE(definitions::accountCodeUsed(*c, "41"));
+        EXPECT_EQ(definitions::deleteAccount(*c, "41"), AccountDelete::Used);
+        EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM HESKOD WHERE YHKOD='41'"), 1);
+        EXPECT_EQ(definitions::renumberCheck(*c, "41"), Renumber::Done);
+        EXPECT_EQ(definitions::renumberAccount(*c, "41", "42"), Renumber::Done);
+        EXPECT_EQ(str(joined(*c, k.movedQuery)), "42");
+        EXPECT_EQ(str(joined(*c, "SELECT YHKOD FROM HESKOD WHERE TUR='2'")), "42");
+    }
+    // Carried by nothing: deleted.
+    auto c = testing_support::openFreshDatabase();
+    addAccount(*c, "2", "41");
+    EXPECT_FALSE(definitions::accountCodeUsed(*c, "41"));
+    EXPECT_EQ(definitions::deleteAccount(*c, "41"), AccountDelete::Deleted);
+}
+
 TEST(RevenueAccounts, TheUsageColumnAsksTheLedgerOfEveryTypeInEachDialect)
 {
     EXPECT_EQ(str(definitions::accountUsageQuery(db::DbType::Firebird)), "SELECT YHKOD FROM THKTHS WHERE YHKOD=:YK ROWS 1");

@@ -246,7 +246,8 @@ TEST_F(Desks, DeletingADeskTakesItsUsersAndCancelBringsAllBack)
     messages.answer(true);
     s->DeskSil->trigger();
     EXPECT_EQ(messages.texts(), QStringList{definitions::kDeleteQuestion});
-    EXPECT_EQ(str(all(c())), "2Şube | 2:3:X");
+    EXPECT_EQ(all(c()), before);   // held until F5
+    ASSERT_EQ(s->DeskGrid->rows().size(), 1);
     EXPECT_EQ(s->UserGrid->rows().size(), 1);   // now the users of desk 2
     ASSERT_TRUE(s->runCommand(shell::Command::Cancel));
     EXPECT_EQ(all(c()), before);
@@ -264,7 +265,8 @@ TEST_F(Desks, UsersAreDeletedOneByOneAndAddedOnceEach)
     ASSERT_TRUE(s->UserGrid->typeText("USRNO", "Ali Kaya"));
     ASSERT_TRUE(s->UserGrid->postPending());
     // Writing the desk's users keeps what a sibling program set on a row (Can Ak's series).
-    EXPECT_EQ(str(all(c())), "1Merkez,2Şube | 1:2:,1:3:,2:2:,2:3:X");
+    ASSERT_TRUE(s->saveChanges());
+    EXPECT_EQ(str(all(*otherDesk())), "1Merkez,2Şube | 1:2:,1:3:,2:2:,2:3:X");
     messages.clear();
     int ali = -1;
     for (int r = 0; r < s->UserGrid->rows().size(); ++r)

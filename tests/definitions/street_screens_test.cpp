@@ -1,8 +1,8 @@
 // The neighbourhood screen and the dialogs it opens, driven through their grids, commands and
-// pop-ups: its one unit of work from opening to F5 or F6, new rows and their codes, the delete
-// guards, the recalculation, the street move, the values per year, the export and the rights.
+// pop-ups: what it holds from opening to F5 or F6 (no transaction meanwhile), new rows and their
+// codes, the delete guards, the recalculation, the street move, the values per year, the export
+// and the rights.
 
-#include "definitions/pending_work.h"
 #include "definitions/streets.h"
 #include "definitions/tfrmcaddeg.h"
 #include "definitions/tfrmcdegtan.h"
@@ -32,8 +32,8 @@
 #include <gtest/gtest.h>
 
 using namespace street_test;
-using definitions::PendingWork;
 using shell::Command;
+using Recalculate = std::function<void(const definitions::StreetRecalculation&)>;
 
 namespace {
 
@@ -82,9 +82,9 @@ protected:
     std::unique_ptr<definitions::TFRMMAHCAD> screen()
     {
         auto s = std::make_unique<definitions::TFRMMAHCAD>(dm, settings());
-        s->openYearValues = [](PendingWork&) { ADD_FAILURE() << "year values opened"; };
-        s->openRecalculation = [](PendingWork&) { ADD_FAILURE() << "recalculation opened"; };
-        s->openStreetMove = [](PendingWork&, int, int, const QString&) { ADD_FAILURE() << "street move opened"; };
+        s->openYearValues = [] { ADD_FAILURE() << "year values opened"; };
+        s->openRecalculation = [](const Recalculate&) { ADD_FAILURE() << "recalculation opened"; };
+        s->openStreetMove = [](int, int, const QString&) { ADD_FAILURE() << "street move opened"; };
         s->show();
         return s;
     }
@@ -114,23 +114,28 @@ TEST_F(StreetScreens, EditsStayPendingUntilF5AndF6DropsThem)
     EXPECT_EQ(str(cell(s->CaddeGrid, 1, 0)), "Zafer");
     EXPECT_EQ(str(cell(s->CaddeGrid, 1, 1)), "100,20");
     EXPECT_TRUE(s->LbMahalleKod->text().contains("1"));
-    EXPECT_TRUE(c().inTransaction());
+    // Nothing is held open while the administrator looks.
+    EXPECT_FALSE(c().inTransaction());
 
-    // Typed edits are saved into the unit when the cursor leaves their rows.
+    // Typed edits are held on the screen when the cursor leaves their rows; nothing is written.
     s->MahalleGrid->item(0, 0)->setText("Merkez Mah.");
     s->selectStreet(1);
     s->CaddeGrid->item(1, 1)->setText("101,5");
     s->selectNeighbourhood(1);
-    EXPECT_EQ(str(streetValue(c(), 1, 11)), "101.5000");
-    EXPECT_EQ(str(joined(c(), "SELECT MAHALLE FROM MAHALLE WHERE TUR='2' AND MKOD=1")), "Merkez Mah.");
-    EXPECT_EQ(str(streetValue(*otherDesk(), 1, 11)), "100.2000");
+    EXPECT_EQ(str(s->neighbourhood(0).MAHALLE), "Merkez Mah.");
+    EXPECT_TRUE(s->hasChanges());
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(str(streetValue(c(), 1, 11)), "100.2000");
+    EXPECT_EQ(str(joined(c(), "SELECT MAHALLE FROM MAHALLE WHERE TUR='2' AND MKOD=1")), "Merkez");
     ASSERT_EQ(s->streetCount(), 1);
     EXPECT_EQ(str(s->street(0).CADDE), "Okul");
     EXPECT_EQ(str(s->LbMahalleAdi->text()), "Yeni");
     // A pick of "Mahalle" stores "M".
     s->MahalleGrid->item(1, 1)->setText("Mahalle");
     s->selectNeighbourhood(0);
-    EXPECT_EQ(str(joined(c(), "SELECT YTUR FROM MAHALLE WHERE TUR='2' AND MKOD=2")), "M");
+    EXPECT_EQ(str(s->neighbourhood(1).YTUR), "M");
+    // Back in the first neighbourhood, its street shows the value held for it.
+    EXPECT_EQ(str(cell(s->CaddeGrid, 1, 1)), "101,50");
     s->selectNeighbourhood(1);
 
     // A value that is no amount is refused and the cell shows the value again.
@@ -150,18 +155,22 @@ TEST_F(StreetScreens, EditsStayPendingUntilF5AndF6DropsThem)
     s->show();
     s->selectStreet(1);
     s->CaddeGrid->item(1, 1)->setText("1.234,5");
+    s->MahalleGrid->item(1, 1)->setText("Mahalle");
     EXPECT_TRUE(s->runCommand(Command::Save));
     EXPECT_FALSE(s->isVisible());
     EXPECT_EQ(s->Tag, 1);
     EXPECT_FALSE(c().inTransaction());
     EXPECT_EQ(str(streetValue(*otherDesk(), 1, 11)), "1234.5000");
+    // A pick of "Mahalle" stores "M".
+    EXPECT_EQ(str(joined(*otherDesk(), "SELECT YTUR FROM MAHALLE WHERE TUR='2' AND MKOD=2")), "M");
 
     // Closed any other way (the program ending): what is pending goes.
     s->show();
     s->selectStreet(1);
     s->CaddeGrid->item(1, 1)->setText("7");
     s->selectStreet(0);
-    EXPECT_EQ(str(streetValue(c(), 1, 11)), "7.0000");
+    EXPECT_EQ(str(s->street(1).DEGER.toDisplay()), "7,00");
+    EXPECT_EQ(str(streetValue(c(), 1, 11)), "1234.5000");
     s->closeFromButton(0);
     EXPECT_FALSE(c().inTransaction());
     EXPECT_EQ(str(streetValue(c(), 1, 11)), "1234.5000");
@@ -234,8 +243,9 @@ TEST_F(StreetScreens, DeletesAskFirstKeepTheirGuardsAndF6BringsTheRowsBack)
     EXPECT_EQ(messages.texts(), (QStringList{definitions::kStreetDeleteQuestion, definitions::kStreetDeleteQuestion}));
     ASSERT_EQ(s->streetCount(), 1);
     EXPECT_EQ(str(s->street(0).CADDE), "Atatürk");
-    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM CDEGER WHERE CKOD=11"), 0);
-    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM CDEGER WHERE CKOD=11"), 1);
+    // Held until F5: the street and its values per year are still in the database.
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM CDEGER WHERE CKOD=11"), 1);
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM CADDE WHERE CKOD=11"), 1);
 
     // A neighbourhood with a street stays.
     messages.clear();
@@ -266,17 +276,17 @@ TEST_F(StreetScreens, PropertyCountsShowWhileTheBoxIsTicked)
     s->closeFromButton(0);
 }
 
-TEST_F(StreetScreens, TheRecalculationStaysInTheScreensUnitUntilItsF5)
+TEST_F(StreetScreens, TheRecalculationStaysOnTheScreenUntilItsF5)
 {
     auto s = screen();
     int opened = 0;
     QString neighbourhoodShown;
     int step = 1;
     int chosen = 1;   // "Merkez", selected when the dialog opens
-    s->openRecalculation = [&](PendingWork& work) {
+    s->openRecalculation = [&](const Recalculate& apply) {
         ++opened;
         definitions::TFRMDEGHES d(dm, settings());
-        d.workInside(&work);
+        d.applyInstead(apply);
         d.show();
         neighbourhoodShown = d.CbMahalle->currentText();
         EXPECT_EQ(str(d.EdOran->text()), "0");
@@ -321,10 +331,9 @@ TEST_F(StreetScreens, TheStreetMoveRefusesTheSameStreetAndLeavesTheSourceEmpty)
 {
     auto s = screen();
     s->selectStreet(0);
-    s->openStreetMove = [&](PendingWork& work, int MKOD, int CKOD, const QString& name) {
+    s->openStreetMove = [&](int MKOD, int CKOD, const QString& name) {
         definitions::TFRMCADDEG d(dm, settings());
         d.setSource(MKOD, CKOD, name);
-        d.workInside(&work);
         d.show();
         EXPECT_EQ(str(d.LbMevcutCadde->text()), "Atatürk");
         ASSERT_EQ(d.CbYeniCadde->count(), 2);
@@ -343,7 +352,8 @@ TEST_F(StreetScreens, TheStreetMoveRefusesTheSameStreetAndLeavesTheSourceEmpty)
     s->ZerpaSayilari->setChecked(true);
     EXPECT_EQ(str(cell(s->CaddeGrid, 0, 2)), "0");
     EXPECT_EQ(str(cell(s->CaddeGrid, 1, 2)), "2");
-    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM ZERPA WHERE MKOD=1 AND CKOD=10"), 2);
+    // The move is a short unit of its own, written at once.
+    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM ZERPA WHERE MKOD=1 AND CKOD=10"), 0);
     EXPECT_TRUE(s->runCommand(Command::Save));
     auto other = otherDesk();
     EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM ZERPA WHERE MKOD=1 AND CKOD=10"), 0);
@@ -351,19 +361,20 @@ TEST_F(StreetScreens, TheStreetMoveRefusesTheSameStreetAndLeavesTheSourceEmpty)
     EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM CADDE WHERE CKOD=10"), 1);
 }
 
-TEST_F(StreetScreens, TheYearValuesOpenedFromTheScreenWorkInsideItsUnit)
+TEST_F(StreetScreens, TheYearValuesOpenedFromTheScreenStartFromItsSavedEdits)
 {
     rate(c(), 2024, "10");
     auto s = screen();
-    // A pending edit of the neighbourhood screen.
+    // An edit held by the neighbourhood screen.
     s->CaddeGrid->item(0, 1)->setText("120");
     s->selectStreet(1);
-    ASSERT_EQ(str(streetValue(c(), 1, 10)), "120.0000");
+    ASSERT_EQ(str(streetValue(c(), 1, 10)), "100.0000");
 
-    // A correction given up with the dialog's F6 goes; the screen's edit stays.
-    s->openYearValues = [&](PendingWork& work) {
+    // The values per year work on what the database holds: the screen's edit is saved before
+    // they open. A correction given up with the dialog's F6 goes.
+    s->openYearValues = [&] {
+        EXPECT_EQ(str(streetValue(*otherDesk(), 1, 10)), "120.0000");
         definitions::TFRMCDEGTAN d(dm, settings());
-        d.workInside(&work);
         d.show();
         EXPECT_EQ(str(d.currentYear()), "2024");
         EXPECT_EQ(str(d.LbMahalle->text()), "Merkez");
@@ -372,18 +383,17 @@ TEST_F(StreetScreens, TheYearValuesOpenedFromTheScreenWorkInsideItsUnit)
         EXPECT_EQ(str(cell(d.DegerGrid, 0, 2)), "90,00");
         d.DegerGrid->item(0, 2)->setText("91");
         d.selectValue(1);
-        EXPECT_EQ(str(valueOfYear(c(), 2024, 1, 10)), "91.0000");
+        EXPECT_EQ(d.pendingEdits(), 1);
+        EXPECT_EQ(str(valueOfYear(c(), 2024, 1, 10)), "90.0000");
         EXPECT_TRUE(d.runCommand(Command::Cancel));
     };
     s->BtnGecmis->click();
     EXPECT_EQ(str(valueOfYear(c(), 2024, 1, 10)), "90.0000");
-    EXPECT_EQ(str(streetValue(c(), 1, 10)), "120.0000");
-    EXPECT_TRUE(c().inTransaction());
+    EXPECT_FALSE(c().inTransaction());
 
-    // A year before the period is refused; the next year is created in the unit.
-    s->openYearValues = [&](PendingWork& work) {
+    // A year before the period is refused; the next year is created in a short unit.
+    s->openYearValues = [&] {
         definitions::TFRMCDEGTAN d(dm, settings());
-        d.workInside(&work);
         QStringList presets;
         QStringList years = {"2023", "2025"};
         d.askYear = [&](const QString& preset) -> std::optional<QString> {
@@ -400,22 +410,21 @@ TEST_F(StreetScreens, TheYearValuesOpenedFromTheScreenWorkInsideItsUnit)
         EXPECT_EQ(presets, (QStringList{"2024", "2024"}));
     };
     s->BtnGecmis->click();
-    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM CDEGER WHERE YIL='2025'"), 3);
+    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM CDEGER WHERE YIL='2025'"), 3);
     EXPECT_EQ(str(valueOfYear(c(), 2025, 1, 10)), "99.0000");
-    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM CDEGER WHERE YIL='2025'"), 0);
 
-    // The screen's F6 drops the year with everything else.
+    // The screen's F6 afterwards drops only what was typed since.
     EXPECT_TRUE(s->runCommand(Command::Cancel));
-    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM CDEGER WHERE YIL='2025'"), 0);
-    EXPECT_EQ(str(streetValue(c(), 1, 10)), "100.0000");
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM CDEGER WHERE YIL='2025'"), 3);
+    EXPECT_EQ(str(streetValue(c(), 1, 10)), "120.0000");
 }
 
-TEST_F(StreetScreens, TheYearValuesOnTheirOwnKeepAUnitOfTheirOwn)
+TEST_F(StreetScreens, TheYearValuesOnTheirOwnHoldNoTransaction)
 {
     rate(c(), 2024, "10");
     definitions::TFRMCDEGTAN d(dm, settings());
     d.show();
-    EXPECT_TRUE(c().inTransaction());
+    EXPECT_FALSE(c().inTransaction());
     d.selectNeighbourhood(1);
     ASSERT_EQ(d.values().size(), 1);
     EXPECT_EQ(str(d.LbMahalle->text()), "Yeni");
@@ -424,15 +433,24 @@ TEST_F(StreetScreens, TheYearValuesOnTheirOwnKeepAUnitOfTheirOwn)
     EXPECT_FALSE(c().inTransaction());
     EXPECT_EQ(str(valueOfYear(*otherDesk(), 2024, 2, 20)), "46.2500");
 
-    // A row deleted after the question, given up with F6.
+    // A row deleted after the question leaves the grid; given up with F6 it stays stored.
     d.show();
     d.EdCaddeAra->setText("Zaf");
     EXPECT_EQ(str(d.values()[d.DegerGrid->currentRow()].CADI), "Zafer");
     messages.answer(true);
     d.CaddeSil->trigger();
-    EXPECT_EQ(str(valueOfYear(c(), 2024, 1, 11)), "-");
+    ASSERT_EQ(d.values().size(), 1);
+    EXPECT_EQ(str(d.values()[0].CADI), "Atatürk");
+    EXPECT_EQ(str(valueOfYear(c(), 2024, 1, 11)), "95.0000");
     EXPECT_TRUE(d.runCommand(Command::Cancel));
     EXPECT_EQ(str(valueOfYear(c(), 2024, 1, 11)), "95.0000");
+    // Saved with F5, it goes.
+    d.show();
+    d.EdCaddeAra->setText("Zaf");
+    messages.answer(true);
+    d.CaddeSil->trigger();
+    EXPECT_TRUE(d.runCommand(Command::Save));
+    EXPECT_EQ(str(valueOfYear(*otherDesk(), 2024, 1, 11)), "-");
 
     // A year created on its own is committed at once.
     d.show();
@@ -444,15 +462,15 @@ TEST_F(StreetScreens, TheYearValuesOnTheirOwnKeepAUnitOfTheirOwn)
     EXPECT_EQ(str(valueOfYear(*otherDesk(), 2025, 2, 20)), "50.8800");   // 46.25 + 4.625 → 4.63
 }
 
-TEST_F(StreetScreens, AFailureRollsTheUnitBackAndTheScreenShowsWhatTheDatabaseHolds)
+TEST_F(StreetScreens, AFailedSaveWritesNothingAndKeepsWhatWasTyped)
 {
-    // The next street code is taken already: saving a new street fails in the database.
-    c().exec("ALTER SEQUENCE GEN_CADKOD RESTART WITH 9");
+    // The database refuses every new street.
+    c().exec("CREATE EXCEPTION E_CADDE_KILITLI 'kilitli'");
+    c().exec("CREATE TRIGGER T_CADDE_KILITLI FOR CADDE BEFORE INSERT AS BEGIN EXCEPTION E_CADDE_KILITLI; END");
     auto s = screen();
     s->selectStreet(1);
     s->CaddeGrid->item(1, 1)->setText("300");
     s->selectStreet(0);
-    ASSERT_EQ(str(streetValue(c(), 1, 11)), "300.0000");
     s->appendStreet();
     s->CaddeGrid->item(2, 0)->setText("Çakışan");
     EXPECT_TRUE(s->runCommand(Command::Save));
@@ -460,17 +478,18 @@ TEST_F(StreetScreens, AFailureRollsTheUnitBackAndTheScreenShowsWhatTheDatabaseHo
     ASSERT_FALSE(messages.shown().isEmpty());
     EXPECT_EQ(messages.shown().last().kind, shell::ScriptedMessages::Shown::Error);
     EXPECT_TRUE(messages.last().startsWith("BİR HATA OLUŞTU:"));
-    // The pending edit went with the unit, and the grid says so.
-    EXPECT_EQ(s->streetCount(), 2);
-    EXPECT_EQ(str(cell(s->CaddeGrid, 1, 1)), "100,20");
+    // Nothing of the save stayed, and nothing typed was lost.
     EXPECT_EQ(str(streetValue(c(), 1, 11)), "100.2000");
-    // The screen goes on in a new unit.
-    EXPECT_TRUE(c().inTransaction());
-    s->selectStreet(1);
-    s->CaddeGrid->item(1, 1)->setText("301");
+    EXPECT_FALSE(c().inTransaction());
+    ASSERT_EQ(s->streetCount(), 3);
+    EXPECT_EQ(str(cell(s->CaddeGrid, 1, 1)), "300,00");
+    // Once the database takes new streets again, the same F5 saves it all.
+    c().exec("DROP TRIGGER T_CADDE_KILITLI");
     EXPECT_TRUE(s->runCommand(Command::Save));
     EXPECT_FALSE(s->isVisible());
-    EXPECT_EQ(str(streetValue(*otherDesk(), 1, 11)), "301.0000");
+    auto other = otherDesk();
+    EXPECT_EQ(str(streetValue(*other, 1, 11)), "300.0000");
+    EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM CADDE WHERE CADDE='Çakışan' AND MKOD=1"), 1);
 }
 
 TEST_F(StreetScreens, TheExportHoldsThePendingRowsInScreenOrder)
@@ -591,12 +610,11 @@ TEST_F(StreetScreens, AStreetMoveThatFailsChangesNothingAndSaysSo)
     s->selectStreet(1);
     s->CaddeGrid->item(1, 1)->setText("200");
     s->selectStreet(0);
-    ASSERT_EQ(str(streetValue(c(), 1, 11)), "200.0000");
+    ASSERT_EQ(str(streetValue(c(), 1, 11)), "100.2000");
     bool stayedOpen = false;
-    s->openStreetMove = [&](PendingWork& work, int MKOD, int CKOD, const QString& name) {
+    s->openStreetMove = [&](int MKOD, int CKOD, const QString& name) {
         definitions::TFRMCADDEG d(dm, settings());
         d.setSource(MKOD, CKOD, name);
-        d.workInside(&work);
         d.show();
         d.CbYeniCadde->setCurrentIndex(1);
         EXPECT_TRUE(d.runCommand(Command::Save));
@@ -607,10 +625,11 @@ TEST_F(StreetScreens, AStreetMoveThatFailsChangesNothingAndSaysSo)
     };
     s->ZerpaDegistir->trigger();
     EXPECT_TRUE(stayedOpen);
-    // The unit was rolled back as a whole, and the screen shows it.
-    EXPECT_EQ(str(streetValue(c(), 1, 11)), "100.2000");
-    EXPECT_EQ(str(cell(s->CaddeGrid, 1, 1)), "100,20");
-    EXPECT_TRUE(c().inTransaction());
+    // The move's unit was rolled back as a whole; the edit the screen held was saved before the
+    // move opened, and the screen shows it.
+    EXPECT_EQ(str(streetValue(*otherDesk(), 1, 11)), "200.0000");
+    EXPECT_EQ(str(cell(s->CaddeGrid, 1, 1)), "200,00");
+    EXPECT_FALSE(c().inTransaction());
     EXPECT_TRUE(s->runCommand(Command::Save));
     EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM ZERPA WHERE MKOD=1 AND CKOD=10"), 2);
 }
@@ -622,13 +641,38 @@ TEST_F(StreetScreens, TheProgramEndingWithTheScreenOpenLosesOnlyThePendingWork)
     s->selectStreet(1);
     s->CaddeGrid->item(1, 1)->setText("500");
     s->selectStreet(0);
-    ASSERT_EQ(str(streetValue(c(), 1, 11)), "500.0000");
+    ASSERT_TRUE(s->hasChanges());
     // The connection goes first (the program's end), the screen after it.
     dm.closeMainDatabase();
     s->closeFromButton(0);
     EXPECT_FALSE(s->isVisible());
-    EXPECT_EQ(s->work(), nullptr);
+    EXPECT_FALSE(s->hasChanges());
     s.reset();
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(str(streetValue(*testing_support::openDatabase(file), 1, 11)), "100.2000");
+}
+
+TEST_F(StreetScreens, TheSearchBoxesFindANameWhateverTheCaseItIsTypedIn)
+{
+    auto s = screen();
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        int neighbourhoodRow;
+        int streetRow;
+    } cases[] = {
+        {s->EdMahalleAra, "yen", 1, 0},
+        {s->EdMahalleAra, "MER", 0, 0},
+        {s->EdCaddeAra, "zaf", 0, 1},
+        {s->EdCaddeAra, "atatürk", 0, 0},
+        {s->EdCaddeAra, "ZAFER", 0, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        k.box->clear();
+        k.box->setText(QString::fromUtf8(k.typed));
+        EXPECT_EQ(s->currentNeighbourhoodRow(), k.neighbourhoodRow);
+        EXPECT_EQ(s->currentStreetRow(), k.streetRow);
+    }
+    s->closeFromButton(0);
 }

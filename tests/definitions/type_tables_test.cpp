@@ -4,6 +4,7 @@
 #include "definitions/tfrmacdegtan.h"
 #include "definitions/tfrmturtan.h"
 #include "definitions/type_tables.h"
+#include "definitions/upgrade_steps.h"
 #include "reference_fixture.h"
 
 #include <QComboBox>
@@ -43,7 +44,8 @@ TEST_F(TypeTables, ANewCodeIsTheHighestOfItsOwnTablePlusOne)
     // The first class of an empty table gets 1, whatever the types hold.
     ASSERT_TRUE(add(s->ClassGrid, "ISINIF", "1. Sınıf"));
     ASSERT_TRUE(s->ClassGrid->postPending());
-    EXPECT_EQ(str(joined(c(), "SELECT ISINKOD FROM ISINIF")), "1");
+    EXPECT_EQ(s->ClassGrid->rows().value(0, "ISINKOD").toInt(), 1);
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ISINIF"), 0);   // held until F5
 
     // After classes 1, 2 and 5 the next is 6; the next type is 8, not 7 of the classes.
     c().exec("INSERT INTO ISINIF (ISINKOD, ISINIF) VALUES (2, 'B')");
@@ -97,8 +99,11 @@ TEST_F(TypeTables, CancelAfterTwoNewUsagesLeavesTheTableAsItWas)
     ASSERT_TRUE(add(s->UsageGrid, "KULSEK", "Dükkan"));
     ASSERT_TRUE(add(s->UsageGrid, "KULSEK", "Depo"));   // appending posts the first one
     ASSERT_TRUE(s->UsageGrid->postPending());
-    EXPECT_EQ(str(joined(c(), "SELECT KSKOD FROM KULSEK ORDER BY 1")), "3,4,5");   // inside the unit
-    EXPECT_EQ(str(joined(*otherDesk(), "SELECT KSKOD FROM KULSEK")), "3");       // not committed
+    // Held on the screen with their codes; nothing is written before F5.
+    ASSERT_EQ(s->UsageGrid->rows().size(), 3);
+    EXPECT_EQ(s->UsageGrid->rows().value(1, "KSKOD").toInt(), 4);
+    EXPECT_EQ(s->UsageGrid->rows().value(2, "KSKOD").toInt(), 5);
+    EXPECT_EQ(str(joined(c(), "SELECT KSKOD FROM KULSEK")), "3");
     ASSERT_TRUE(s->runCommand(shell::Command::Cancel));
     EXPECT_FALSE(s->isVisible());
     EXPECT_FALSE(c().inTransaction());
@@ -187,16 +192,17 @@ TEST_F(TypeTables, CtrlDelAsksAndANoKeepsTheRow)
     s->runCommand(shell::Command::Cancel);
 }
 
-TEST_F(TypeTables, FieldLandValuesShowTheKindAndWorkInsideTheTypeTablesUnit)
+TEST_F(TypeTables, FieldLandValuesShowTheKindAndSaveTheKindsTypedBeforeThem)
 {
     c().exec("INSERT INTO ACINS (ACKOD, ACINS, DEGER) VALUES (1, 'Tarla', 2.5)");
     auto s = screen();
     ASSERT_TRUE(add(s->KindGrid, "ACINS", "Bağ"));
     definitions::TFRMACDEGTAN values(dm, shell::globalSettings());
-    // Opened from the type tables: the kind just typed is posted first and can be picked.
+    // Opened from the type tables: the kind just typed is saved first and can be picked.
     onValues = [&] {
         values.show();
-        EXPECT_TRUE(values.unit().nested());
+        EXPECT_EQ(str(joined(*otherDesk(), "SELECT ACKOD || ACINS FROM ACINS ORDER BY ACKOD")), "1Tarla,2Bağ");
+        EXPECT_FALSE(c().inTransaction());
         auto* grid = values.ValueGrid;
         ASSERT_TRUE(grid->appendRow());
         ASSERT_TRUE(grid->typeText("YIL", "2023"));
@@ -205,18 +211,19 @@ TEST_F(TypeTables, FieldLandValuesShowTheKindAndWorkInsideTheTypeTablesUnit)
         ASSERT_TRUE(grid->postPending());
         EXPECT_EQ(str(grid->model().data(grid->model().index(0, 1), Qt::DisplayRole).toString()), "Bağ");
         EXPECT_EQ(str(grid->model().data(grid->model().index(0, 2), Qt::DisplayRole).toString()), "12,50");
+        // Nothing is written before the values' own F5.
+        EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM ACDEGER"), 0);
         ASSERT_TRUE(values.runCommand(shell::Command::Save));
     };
     s->pastYearValues();
-    EXPECT_EQ(str(joined(c(), "SELECT YIL || ':' || ACKOD FROM ACDEGER")), "2023:2");
-    EXPECT_EQ(c().scalar("SELECT DEGER FROM ACDEGER").toDouble(), 12.5);
-    EXPECT_TRUE(c().inTransaction());   // still the type tables' unit
-    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM ACDEGER"), 0);
+    EXPECT_EQ(str(joined(*otherDesk(), "SELECT YIL || ':' || ACKOD FROM ACDEGER")), "2023:2");
+    EXPECT_EQ(otherDesk()->scalar("SELECT DEGER FROM ACDEGER").toDouble(), 12.5);
+    EXPECT_FALSE(c().inTransaction());
 
-    // The type tables' F6 drops the kind and its value together.
+    // The type tables' F6 afterwards drops only what was typed since: the kind and its value
+    // were saved.
     ASSERT_TRUE(s->runCommand(shell::Command::Cancel));
-    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ACDEGER"), 0);
-    EXPECT_EQ(str(joined(c(), "SELECT ACINS FROM ACINS")), "Tarla");
+    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM ACDEGER"), 1);
 
     // The values' own F6 drops only its own rows; the type tables' F5 keeps the rest.
     s->show();
@@ -231,8 +238,8 @@ TEST_F(TypeTables, FieldLandValuesShowTheKindAndWorkInsideTheTypeTablesUnit)
     s->pastYearValues();
     ASSERT_TRUE(s->runCommand(shell::Command::Save));
     auto other = otherDesk();
-    EXPECT_EQ(str(joined(*other, "SELECT ACKOD || ACINS FROM ACINS ORDER BY ACKOD")), "1Tarla,2Zeytinlik");
-    EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM ACDEGER"), 0);
+    EXPECT_EQ(str(joined(*other, "SELECT ACKOD || ACINS FROM ACINS ORDER BY ACKOD")), "1Tarla,2Bağ,3Zeytinlik");
+    EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM ACDEGER"), 1);
 }
 
 TEST_F(TypeTables, AFieldLandValueNeedsItsYearAndKindOnceEach)
@@ -241,7 +248,8 @@ TEST_F(TypeTables, AFieldLandValueNeedsItsYearAndKindOnceEach)
     c().exec("INSERT INTO ACDEGER (YIL, ACKOD, DEGER) VALUES ('2023', 1, 4)");
     definitions::TFRMACDEGTAN values(dm, shell::globalSettings());
     values.show();
-    EXPECT_FALSE(values.unit().nested());
+    // On its own the screen holds no transaction while it is shown.
+    EXPECT_FALSE(c().inTransaction());
     auto* grid = values.ValueGrid;
     const struct {
         const char* year;
@@ -287,16 +295,15 @@ TEST_F(TypeTables, APostTheDatabaseRefusesLosesNothingElse)
     ASSERT_TRUE(grid->typeText("YIL", "2022"));
     ASSERT_TRUE(grid->typeText("ACKOD", "Tarla"));
     ASSERT_TRUE(grid->postPending());
-    // Another desk enters the same value meanwhile; this screen's insert of it fails.
+    // Another desk enters the same value meanwhile; this screen's row of it is refused.
     otherDesk()->exec("INSERT INTO ACDEGER (YIL, ACKOD, DEGER) VALUES ('2023', 1, 9)");
     ASSERT_TRUE(grid->appendRow());
     ASSERT_TRUE(grid->typeText("YIL", "2023"));
     ASSERT_TRUE(grid->typeText("ACKOD", "Tarla"));
     EXPECT_FALSE(grid->postPending());
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown()[0].kind, shell::ScriptedMessages::Shown::Error);
+    EXPECT_EQ(messages.texts(), QStringList{definitions::kFieldLandValueDuplicateMessage});
     EXPECT_TRUE(grid->rows().editing());   // the row is still there to be corrected
-    EXPECT_TRUE(c().inTransaction());
+    EXPECT_FALSE(c().inTransaction());
     // The year is corrected and everything of the unit is saved.
     ASSERT_TRUE(grid->typeText("YIL", "2024"));
     ASSERT_TRUE(values.runCommand(shell::Command::Save));
@@ -332,7 +339,8 @@ TEST_F(TypeTables, MovingTheCursorPostsTheRowAndARefusedRowKeepsTheCursor)
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->rows().current(), 1);
     EXPECT_FALSE(grid->rows().editing());
-    EXPECT_EQ(str(joined(c(), "SELECT ITUR FROM ITUR WHERE ITURKOD=1")), "A2");
+    EXPECT_EQ(str(grid->rows().value(0, "ITUR").toString()), "A2");
+    EXPECT_EQ(str(joined(c(), "SELECT ITUR FROM ITUR WHERE ITURKOD=1")), "A");   // held until F5
 
     // An empty name cannot be left: the cursor comes back to it.
     ASSERT_TRUE(grid->typeText("ITUR", " "));
@@ -358,4 +366,30 @@ TEST_F(TypeTables, MovingTheCursorPostsTheRowAndARefusedRowKeepsTheCursor)
     EXPECT_EQ(grid->rows().current(), 0);
     ASSERT_TRUE(s->runCommand(shell::Command::Save));
     EXPECT_EQ(str(joined(*otherDesk(), "SELECT ITUR FROM ITUR ORDER BY ITURKOD")), "A2,B");
+}
+
+TEST_F(TypeTables, TheCodeGeneratorsStepStartsAboveEveryCodeStillNamed)
+{
+    // An older file: no generators of the type tables; a property still names usage 7, whose row
+    // was deleted long ago.
+    for (const char* g : {"GEN_ITURKOD", "GEN_ISINKOD", "GEN_KSKOD", "GEN_ACKOD", "GEN_SNO"})
+        c().exec(QStringLiteral("DROP SEQUENCE %1").arg(QLatin1String(g)));
+    c().exec("INSERT INTO KULSEK (KSKOD, KULSEK, VERGI) VALUES (3, 'Konut', 'V')");
+    c().exec("INSERT INTO ZERPA (MUKNO, EMTUR, EMHARNO, KAPALI, MKOD, CKOD, YUZOLC, KULSEK) VALUES (1, '1', 1, 'H', 1, 1, "
+             "100, 7)");
+    c().exec("INSERT INTO THKSAB (SNO, ACIK) VALUES (4, 'Dört')");
+    definitions::ensureCodeGenerators(c());
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(c().scalar(c().dialect().currentGeneratorValueQuery("KSKOD")).toLongLong(), 7);
+    EXPECT_EQ(c().scalar(c().dialect().currentGeneratorValueQuery("SNO")).toLongLong(), 4);
+    // Run again (every start), it changes nothing.
+    c().nextGeneratorValue("KSKOD");
+    definitions::ensureCodeGenerators(c());
+    EXPECT_EQ(c().scalar(c().dialect().currentGeneratorValueQuery("KSKOD")).toLongLong(), 8);
+
+    // The next usage typed is 9: never the 7 a property still names.
+    auto s = screen();
+    ASSERT_TRUE(add(s->UsageGrid, "KULSEK", "Depo"));
+    ASSERT_TRUE(s->runCommand(shell::Command::Save));
+    EXPECT_EQ(str(joined(*otherDesk(), "SELECT KSKOD FROM KULSEK ORDER BY KSKOD")), "3,9");
 }

@@ -104,8 +104,10 @@ TEST(Query, ErrorsCarryTheDriversMessageAndTheStatement)
         c->scalar("SELECT NOSUCHCOLUMN FROM MESLEK");
         FAIL() << "no error";
     } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().contains("NOSUCHCOLUMN")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("Column unknown", Qt::CaseInsensitive)) << e.message().toStdString();
+        // The driver's text and the statement go to the log; the user reads Turkish only.
+        EXPECT_TRUE(e.detail().contains("NOSUCHCOLUMN")) << e.detail().toStdString();
+        EXPECT_TRUE(e.detail().contains("Column unknown", Qt::CaseInsensitive)) << e.detail().toStdString();
+        EXPECT_FALSE(e.message().contains("NOSUCHCOLUMN")) << e.message().toStdString();
     }
     EXPECT_THROW(c->prepare("SELECT MESKOD FROM MESLEK").exec().value("YOK"), db::DbError);
 

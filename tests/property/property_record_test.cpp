@@ -144,6 +144,44 @@ TEST_F(PropertyRecord, SerialsComeFromTheTaxpayersPropertiesOfTheKind)
     EXPECT_EQ(nextPropertySerial(c(), 2, PropertyKind::Land), 1);
 }
 
+TEST_F(PropertyRecord, ATypeCodeTheTablesNoLongerHoldIsAskedForAgain)
+{
+    // Codes deleted by another desk after the editor read its lists: the save refuses them like
+    // an empty choice, so a property never names a code that a later type could take.
+    const struct {
+        const char* column;
+        int code;
+        PropertyKind kind;
+        PropertyProblem expected;
+    } cases[] = {
+        {"ITUR", 2, PropertyKind::Building, PropertyProblem::None},
+        {"ITUR", 9, PropertyKind::Building, PropertyProblem::ConstructionType},
+        {"ISINIF", 9, PropertyKind::Building, PropertyProblem::ConstructionClass},
+        {"KULSEK", 9, PropertyKind::Building, PropertyProblem::Usage},
+        {"ACKOD", 2, PropertyKind::Land, PropertyProblem::None},
+        {"ACKOD", 9, PropertyKind::Land, PropertyProblem::FieldLandKind},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(k.column).arg(k.code).toStdString());
+        PropertyRow row = building(1, 600);
+        if (k.kind == PropertyKind::Land) {
+            row = newPropertyRow(PropertyKind::Land, 1, 600, kAt.date());
+            row.set("MKOD", 1);
+            row.set("CKOD", 10);
+            row.set("YUZOLC", 5000.0);
+        }
+        row.set(k.column, k.code);
+        EXPECT_EQ(checkProperty(c(), row), k.expected);
+    }
+    // Deleted between the reading and the save: nothing is written.
+    c().exec("INSERT INTO KULSEK (KSKOD, KULSEK) VALUES (2, 'İŞYERİ')");
+    PropertyRow row = building(1, 601);
+    row.set("KULSEK", 2);
+    c().exec("DELETE FROM KULSEK WHERE KSKOD=2");
+    EXPECT_EQ(saveProperty(c(), row, true, settings, kAt).problem, PropertyProblem::Usage);
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA"), 0);
+}
+
 TEST_F(PropertyRecord, TheStreetMustBeAStreetOfTheNeighbourhood)
 {
     struct Pair {

@@ -17,13 +17,14 @@
 namespace renumbering_fixture {
 
 // The tables with a revenue type TUR.
-inline const QSet<QString> kTypedTables = {"TAHAK", "THKTHS", "TAHSIL", "TAKSIT", "IPTAL", "EMANET", "ESTHK", "ICRA"};
+inline const QSet<QString> kTypedTables = {"TAHAK", "THKTHS", "TAHSIL", "TAKSIT", "IPTAL",
+                                           "EMANET", "ESTHK",  "ICRA",   "TERKIN"};
 // The tables with a taxpayer number MUKNO.
-inline const QSet<QString> kTaxpayerTables = {"MUKELLEF", "TAHAK", "THKTHS", "TAHSIL", "TAKSIT", "IPTAL",
-                                              "EMANET",   "ESTHK", "ICRA",   "ZERPA",  "BEYAN"};
+inline const QSet<QString> kTaxpayerTables = {"MUKELLEF", "TAHAK", "THKTHS", "TAHSIL", "TAKSIT", "IPTAL", "EMANET",
+                                              "ESTHK",    "ICRA",  "TERKIN", "ZERPA",  "BEYAN",  "EBEYAN"};
 // The tables with a registry number TEKSICNO.
 inline const QStringList kPersonTables = {"SICIL",  "ADRES",   "KIMLIK",  "MUKELLEF", "TAHAK",  "TAHSIL", "THKTHS",
-                                          "TAKSIT", "IPTAL",   "EMANET",  "ETHKTHS",  "ESTHK",  "ICRA",   "ABONE",
+                                          "TAKSIT", "IPTAL",   "EMANET",  "ETHKTHS",  "ESTHK",  "ICRA",   "TERKIN", "ABONE",
                                           "ENDEKS", "EENDEKS", "KIRASOZ", "REKLAM",   "CTVMUK", "SSUMUK"};
 // Every table whose rows the snapshot compares.
 inline QStringList allCarrierTables()
@@ -31,6 +32,7 @@ inline QStringList allCarrierTables()
     QStringList tables = kPersonTables;
     tables << "ZERPA"
            << "BEYAN"
+           << "EBEYAN"
            << "SATIS";
     return tables;
 }
@@ -70,6 +72,8 @@ inline void addCarrier(db::Connection& c, const QString& table, const QString& t
         c.exec("INSERT INTO ZERPA (MUKNO, EMTUR, EMHARNO, KAPALI, MKOD, CKOD, YUZOLC) VALUES (:M, '1', :N, 'H', 1, 1, "
                "100)",
                {{"M", taxpayer}, {"N", n}});
+    } else if (table == "EBEYAN") {
+        c.exec("INSERT INTO EBEYAN (MUKNO, BHARNO, YIL) VALUES (:M, :N, 2023)", {{"M", taxpayer}, {"N", n}});
     } else if (table == "BEYAN") {
         c.exec("INSERT INTO BEYAN (MUKNO, BHARNO, YIL, EMTUR) VALUES (:M, :N, 2024, '1')", {{"M", taxpayer}, {"N", n}});
     } else {

@@ -24,8 +24,9 @@ using registry_fixture::count;
 const QDateTime kAt(QDate(2024, 3, 5), QTime(10, 30));
 
 const QSet<QString> kSiblingTables = {"ABONE", "ENDEKS", "EENDEKS", "KIRASOZ", "REKLAM", "CTVMUK", "SSUMUK"};
-// The property-tax ledger tables a taxpayer's rows move in.
-const QSet<QString> kLedgerTables = {"TAHAK", "TAHSIL", "THKTHS", "EMANET", "ESTHK", "ICRA"};
+// The tables a taxpayer's property-tax rows move in, read by type, person and taxpayer together:
+// every table with a revenue type (older instalments, cancellations and write-offs included).
+const QSet<QString>& kLedgerTables = kTypedTables;
 
 // Persons 101 (taxpayers 1 and 3), 102 (taxpayer 5) and 103 (none), each with rows in every
 // table; rows of taxpayer number 1 under person 102 in the ledger (another person's history
@@ -80,18 +81,21 @@ TEST_F(Renumberings, TheTablesOfEachRenumberingAreKeptAsData)
               QStringList({"SICIL.TEKSICNO",   "ADRES.TEKSICNO",  "KIMLIK.TEKSICNO",  "MUKELLEF.TEKSICNO",
                            "TAHAK.TEKSICNO",   "TAHSIL.TEKSICNO", "THKTHS.TEKSICNO",  "TAKSIT.TEKSICNO",
                            "IPTAL.TEKSICNO",   "EMANET.TEKSICNO", "ETHKTHS.TEKSICNO", "ESTHK.TEKSICNO",
-                           "ICRA.TEKSICNO",    "ABONE.TEKSICNO",  "ENDEKS.TEKSICNO",  "EENDEKS.TEKSICNO",
-                           "KIRASOZ.TEKSICNO", "REKLAM.TEKSICNO", "CTVMUK.TEKSICNO",  "SSUMUK.TEKSICNO"}));
+                           "ICRA.TEKSICNO",    "TERKIN.TEKSICNO", "ABONE.TEKSICNO",   "ENDEKS.TEKSICNO",
+                           "EENDEKS.TEKSICNO", "KIRASOZ.TEKSICNO", "REKLAM.TEKSICNO", "CTVMUK.TEKSICNO",
+                           "SSUMUK.TEKSICNO"}));
     EXPECT_EQ(tables(Renumbering::TaxpayerToPerson),
               QStringList({"MUKELLEF.TEKSICNO", "TAHAK.TEKSICNO", "TAHSIL.TEKSICNO", "THKTHS.TEKSICNO",
-                           "EMANET.TEKSICNO", "ESTHK.TEKSICNO", "ICRA.TEKSICNO"}));
-    EXPECT_EQ(
-        tables(Renumbering::TaxpayerNo),
-        QStringList({"MUKELLEF.MUKNO", "TAHAK.MUKNO", "TAHSIL.MUKNO", "THKTHS.MUKNO", "ZERPA.MUKNO", "BEYAN.MUKNO",
-                     "EMANET.MUKNO", "SATIS.SMUKNO", "SATIS.AMUKNO", "ICRA.MUKNO", "ESTHK.MUKNO"}));
+                           "TAKSIT.TEKSICNO", "IPTAL.TEKSICNO", "EMANET.TEKSICNO", "ESTHK.TEKSICNO", "ICRA.TEKSICNO",
+                           "TERKIN.TEKSICNO"}));
+    EXPECT_EQ(tables(Renumbering::TaxpayerNo),
+              QStringList({"MUKELLEF.MUKNO", "TAHAK.MUKNO", "TAHSIL.MUKNO", "THKTHS.MUKNO", "TAKSIT.MUKNO",
+                           "IPTAL.MUKNO", "EMANET.MUKNO", "ESTHK.MUKNO", "ICRA.MUKNO", "TERKIN.MUKNO", "ZERPA.MUKNO",
+                           "BEYAN.MUKNO", "EBEYAN.MUKNO", "SATIS.SMUKNO", "SATIS.AMUKNO"}));
     EXPECT_EQ(tables(Renumbering::Merge),
-              QStringList({"ZERPA.MUKNO", "BEYAN.MUKNO", "TAHAK.MUKNO", "TAHSIL.MUKNO", "THKTHS.MUKNO", "EMANET.MUKNO",
-                           "SATIS.SMUKNO", "SATIS.AMUKNO", "ESTHK.MUKNO", "ICRA.MUKNO"}));
+              QStringList({"TAHAK.MUKNO", "TAHSIL.MUKNO", "THKTHS.MUKNO", "TAKSIT.MUKNO", "IPTAL.MUKNO",
+                           "EMANET.MUKNO", "ESTHK.MUKNO", "ICRA.MUKNO", "TERKIN.MUKNO", "ZERPA.MUKNO", "BEYAN.MUKNO",
+                           "EBEYAN.MUKNO", "SATIS.SMUKNO", "SATIS.AMUKNO"}));
 
     // The flags say what the statements do: every type-2 restriction and person condition is on
     // the ledger tables, the sibling tables are exactly the seven, and only the merge moves persons.
@@ -111,7 +115,7 @@ TEST_F(Renumberings, TheTablesOfEachRenumberingAreKeptAsData)
                 << s.table.toStdString();
         }
     }
-    registry::RenumberStep merge = registry::renumberSteps(Renumbering::Merge)[2];
+    registry::RenumberStep merge = registry::renumberSteps(Renumbering::Merge)[0];
     EXPECT_EQ(registry::renumberStatement(merge),
               "UPDATE TAHAK SET MUKNO=:NEW,TEKSICNO=:NEWTEK WHERE TUR='2' AND MUKNO=:OLD AND TEKSICNO=:TEK");
     EXPECT_EQ(registry::renumberStatement(registry::renumberSteps(Renumbering::TaxpayerToPerson)[0]),
@@ -228,7 +232,7 @@ TEST_F(Renumberings, AMoveToAnotherPersonTakesOnlyThePropertyTaxRowsOfThatTaxpay
     const QList<CarrierRow> before = carrierRows(*c);
     ASSERT_EQ(registry::moveTaxpayerToPerson(*c, 1, 101, 103, settings, kAt), RenumberProblem::None);
     // The taxpayer and its type-2 ledger rows; not its rows of other revenue types, not the
-    // person's other taxpayer 3, not TAKSIT and IPTAL, not the number's rows under person 102.
+    // person's other taxpayer 3, not the number's rows under person 102.
     EXPECT_EQ(snapshot(*c), expected(before, [](CarrierRow& r) {
                   const bool moves = r.table == "MUKELLEF" || (kLedgerTables.contains(r.table) && r.TUR == "2");
                   if (moves && r.MUKNO == 1 && r.TEKSICNO == 101) r.TEKSICNO = 103;
@@ -241,7 +245,7 @@ TEST_F(Renumberings, ARenumberingMovesPropertiesDeclarationsSalesAndThePropertyT
     const QList<CarrierRow> before = carrierRows(*c);
     ASSERT_EQ(registry::renumberTaxpayer(*c, 1, 101, 40, settings, kAt), RenumberProblem::None);
     EXPECT_EQ(snapshot(*c), expected(before, [](CarrierRow& r) {
-                  if (r.table == "ZERPA" || r.table == "BEYAN") {
+                  if (r.table == "ZERPA" || r.table == "BEYAN" || r.table == "EBEYAN") {
                       if (r.MUKNO == 1) r.MUKNO = 40;
                   } else if (r.table == "SATIS") {
                       if (r.SMUKNO == 1) r.SMUKNO = 40;
@@ -259,7 +263,7 @@ TEST_F(Renumberings, AMergeMovesTheRowsUnderTheTargetsPersonAndLeavesTheSourceTa
     const QList<CarrierRow> before = carrierRows(*c);
     ASSERT_EQ(registry::mergeTaxpayer(*c, 1, 101, 5, settings, kAt), RenumberProblem::None);
     EXPECT_EQ(snapshot(*c), expected(before, [](CarrierRow& r) {
-                  if (r.table == "ZERPA" || r.table == "BEYAN") {
+                  if (r.table == "ZERPA" || r.table == "BEYAN" || r.table == "EBEYAN") {
                       if (r.MUKNO == 1) r.MUKNO = 5;
                   } else if (r.table == "SATIS") {
                       if (r.SMUKNO == 1) r.SMUKNO = 5;

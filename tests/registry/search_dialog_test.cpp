@@ -266,7 +266,7 @@ TEST_F(SearchDialogs, LiveSearchWaitsForAPauseInTheTyping)
     SearchDialog& d = dialog("TFRMSICARA");
     d.show();
     d.changeCriterion(1);
-    EXPECT_EQ(listed(d), "106 107 109 108 110 105 104 101 102 103");
+    EXPECT_EQ(listed(d), "106 107 109 108 110 105 103 104 101 102");   // the Turkish alphabet's order
     d.EdAra->setText("Y");
     d.EdAra->setText("YIL");
     EXPECT_TRUE(d.TypingPause->isActive());

@@ -61,7 +61,8 @@ TEST(SearchStatements, HitsAndTheirOrderForEveryCriterionAndLayout)
         {P, NoList, 0, "108", S, false, "108"},
         {P, Full, 0, "", L, false, "101 102 103 104 105 106 107 108 109 110"},
         // --- persons: surname, a blank, first name (NULL names never match, "" does) ---
-        {P, Full, 1, "", S, false, "107 109 108 110 105 104 101 102 103"},
+        // (names in the Turkish alphabet's order, whatever their case: ÖZTÜRK before YILDIZ)
+        {P, Full, 1, "", S, false, "107 109 108 110 105 103 104 101 102"},
         {P, Full, 1, "YIL", S, false, "104 101 102"},
         {P, Short, 1, "YILMAZ A", S, false, "101 102"},
         {P, Full, 1, "YILMAZ AY", S, false, "102"},
@@ -71,14 +72,14 @@ TEST(SearchStatements, HitsAndTheirOrderForEveryCriterionAndLayout)
         {P, Full, 1, "Ö", S, false, "103"},
         {P, Full, 1, "Y%", S, false, ""},              // typed wildcards are letters
         {P, Full, 1, "YILMA_", S, false, ""},
-        {P, Full, 1, "yılmaz", S, false, ""},
-        {P, Full, 1, "", L, false, "106 107 109 108 110 105 104 101 102 103"},
+        {P, Full, 1, "yılmaz", S, false, "101 102"},   // Turkish case rules: ı is the small I
+        {P, Full, 1, "", L, false, "106 107 109 108 110 105 103 104 101 102"},
         // --- persons: first name, a blank, surname ---
-        {P, Full, 2, "", S, false, "107 101 104 102 110 105 103 109 108"},
+        {P, Full, 2, "", S, false, "107 101 104 102 110 105 103 108 109"},   // ŞÜKRÜ before ZEYNEP
         {P, Full, 2, "A", S, false, "101 104 102"},
         {P, Short, 2, "ALİ Y", S, false, "104"},
         {P, NoList, 2, "ŞÜKRÜ AK SOY", S, false, "108"},
-        {P, Full, 2, "", L, false, "106 107 101 104 102 110 105 103 109 108"},
+        {P, Full, 2, "", L, false, "106 107 101 104 102 110 105 103 108 109"},
         // --- persons: national number (a beginning in the full layout, the number elsewhere) ---
         {P, Full, 3, "1111111", S, false, "101 102"},
         {P, Short, 3, "1111111", S, false, ""},
@@ -100,11 +101,11 @@ TEST(SearchStatements, HitsAndTheirOrderForEveryCriterionAndLayout)
         {T, Full, 0, "12", S, true, "12/108"},
         {T, Short, 0, "", L, false, "1/101 2/102 3/103 4/104 5/105 6/106 7/107 8/108 10/110 11/0 12/108"},
         // --- taxpayers: names ---
-        {T, Full, 1, "", S, false, "7/107 8/108 12/108 10/110 5/105 4/104 1/101 2/102 3/103"},
+        {T, Full, 1, "", S, false, "7/107 8/108 12/108 10/110 5/105 3/103 4/104 1/101 2/102"},
         {T, Short, 1, "AK", S, false, "8/108 12/108"},
         {T, Full, 1, "AK", S, true, "0/109 8/108 12/108"},
         {T, NoList, 1, "YILMAZ", S, false, "1/101 2/102"},
-        {T, Full, 1, "", L, false, "6/106 7/107 8/108 12/108 10/110 5/105 4/104 1/101 2/102 3/103"},
+        {T, Full, 1, "", L, false, "6/106 7/107 8/108 12/108 10/110 5/105 3/103 4/104 1/101 2/102"},
         {T, Full, 2, "A", S, false, "1/101 4/104 2/102"},
         {T, Short, 2, "", L, false, "6/106 7/107 1/101 4/104 2/102 10/110 5/105 3/103 8/108 12/108"},
         // --- taxpayers: registry number ---
@@ -243,19 +244,25 @@ TEST(SearchStatements, TheTypedTextIsBoundInEveryDatabaseType)
             }
         }
     }
-    // Firebird takes the text as it stands; the others escape the wildcards of LIKE and add one.
-    // A text with a blank is read in parts: the surname begins with all of it, or the surname is
-    // what stands before the blank and the first name begins with what follows.
+    // Firebird takes the text as it stands, as the range of the names' Turkish collation (the
+    // typed text up to the text followed by U+FFFF); the others escape the wildcards of LIKE and
+    // add one. A text with a blank is read in parts: the surname begins with all of it, or the
+    // surname is what stands before the blank and the first name begins with what follows.
     SearchRequest r{P, Full, 1, QStringLiteral("AK %_[\\"), false};
     const auto firebird = registry::searchStatement(db::DbType::Firebird, r);
-    EXPECT_TRUE(firebird.sql.contains("S.SOYADI||' '||S.ADI STARTING WITH :ADS AND S.SOYADI STARTING WITH :ADS0"))
+    const QString whole = "(S.SOYADI||' '||S.ADI>=:ADS AND S.SOYADI||' '||S.ADI<CAST(:ADSH AS VARCHAR(51) CHARACTER SET "
+                          "UTF8)||_UTF8 x'EFBFBF')";
+    EXPECT_TRUE(firebird.sql.contains(
+        whole + " AND (S.SOYADI>=:ADS0 AND S.SOYADI<CAST(:ADS0H AS VARCHAR(25) CHARACTER SET UTF8)||_UTF8 x'EFBFBF')"))
         << firebird.sql.toStdString();
-    EXPECT_TRUE(firebird.sql.contains("S.SOYADI||' '||S.ADI STARTING WITH :ADS AND S.SOYADI=:AD1 AND S.ADI STARTING WITH :SA1"))
+    EXPECT_TRUE(firebird.sql.contains(
+        whole + " AND S.SOYADI=:AD1 AND (S.ADI>=:SA1 AND S.ADI<CAST(:SA1H AS VARCHAR(25) CHARACTER SET UTF8)||_UTF8 x'EFBFBF')"))
         << firebird.sql.toStdString();
-    ASSERT_EQ(firebird.params.size(), 4);
-    EXPECT_EQ(firebird.params[0].second.toString(), "AK %_[\\");
-    EXPECT_EQ(firebird.params[2].second.toString(), "AK");
-    EXPECT_EQ(firebird.params[3].second.toString(), "%_[\\");
+    ASSERT_EQ(firebird.params.size(), 7);
+    for (int i : {0, 1, 2, 3}) EXPECT_EQ(firebird.params[i].second.toString(), "AK %_[\\");
+    EXPECT_EQ(firebird.params[4].second.toString(), "AK");
+    EXPECT_EQ(firebird.params[5].second.toString(), "%_[\\");
+    EXPECT_EQ(firebird.params[6].second.toString(), "%_[\\");
     EXPECT_EQ(firebird.parts.size(), 2);
     EXPECT_EQ(registry::pageOf(db::DbType::Firebird, firebird, 20, 10),
               "SELECT * FROM (" + firebird.parts[0] + " ROWS 30) P1 UNION SELECT * FROM (" + firebird.parts[1] +
@@ -328,4 +335,49 @@ TEST(SearchStatements, LayoutsAndCriteriaFromTheSettings)
     EXPECT_EQ(registry::criterionCaptions(T, NoList),
               QStringList({"Abone No", "Soyadı", "Adı", "Sicil No", "Kamu/Tüzel", "TC.Kimlik"}));
     EXPECT_EQ(registry::criterionCaptions(P, Short).value(3), "T.C.K.No");
+}
+
+// Names are found whatever the case they were typed in, by the Turkish rules (I/ı, İ/i are pairs),
+// and listed in the Turkish alphabet's order; a typed "%" or "_" stays a letter.
+TEST(SearchStatements, NamesFollowTheTurkishAlphabetAndAreFoundWhateverTheirCase)
+{
+    auto c = testing_support::openFreshDatabase();
+    const QStringList surnames = {"IŞIK", "Işık", "ışık", "ISIK", "İNCE", "ince", "ÇELİK", "CEYLAN",
+                                  "ZEYBEK", "ÖZTÜRK", "ÜNAL", "ŞAHİN", "ÇE%K"};
+    for (int i = 0; i < surnames.size(); ++i)
+        registry_fixture::addPerson(*c, 201 + i, "G", "ALİ", surnames[i], {}, {});
+    const auto found = [&c](const QString& typed) {
+        SearchRequest r{SearchFamily::Person, SearchLayout::Full, 1, typed, false};
+        QStringList names;
+        for (const QString& number : hits(*c, r, Kind::Search).split(' ', Qt::SkipEmptyParts))
+            names << c->scalar("SELECT SOYADI FROM SICIL WHERE TEKSICNO=:T", {{"T", number.toLongLong()}}).toString();
+        names.sort();
+        return names.join(',');
+    };
+    const struct {
+        const char* typed;
+        const char* found;   // sorted by code point, as QStringList::sort leaves them
+    } cases[] = {
+        {"ışık", "IŞIK,Işık,ışık"},
+        {"IŞIK", "IŞIK,Işık,ışık"},
+        {"ISIK", "ISIK"},             // S is no Ş, and I is the capital of ı
+        {"ince", "ince,İNCE"},
+        {"İNCE", "ince,İNCE"},
+        {"INCE", ""},                 // the capital of ı, not of i
+        {"çelik", "ÇELİK"},
+        {"ç", "ÇE%K,ÇELİK"},
+        {"c", "CEYLAN"},              // Ç is a letter of its own
+        {"çe%", "ÇE%K"},              // the typed "%" is a letter
+        {"ışık ali", "IŞIK,Işık,ışık"},
+        {"ince al", "ince,İNCE"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(found(QString::fromUtf8(k.typed)).toStdString(), k.found) << k.typed;
+
+    // The list in the alphabet's order: Ç after C, I before İ, Ö, Ş and Ü after O, S and U.
+    QStringList ordered;
+    auto q = c->prepare("SELECT SOYADI FROM SICIL WHERE TEKSICNO IN (204, 205, 207, 208, 209, 210, 211, 212)"
+                        " ORDER BY SOYADI");
+    q.exec();
+    while (q.next()) ordered << q.value(0).toString();
+    EXPECT_EQ(ordered.join(' ').toStdString(), "CEYLAN ÇELİK ISIK İNCE ÖZTÜRK ŞAHİN ÜNAL ZEYBEK");
 }

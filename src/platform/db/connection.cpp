@@ -2,13 +2,54 @@
 
 #include "platform/db/db_error.h"
 
+#include <ibase.h>
+
 #include <QAtomicInt>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <cstdarg>
 #include <utility>
+#include <vector>
+
+// Every transaction the engine starts with its default parameters (the Qt driver passes none, for
+// the units of work and for the short transaction of a statement outside a unit) gets a lock
+// time-out: a statement that meets a row another desk holds is refused after a few seconds, with
+// a message the user can act on, instead of waiting as long as the other desk keeps its work
+// open. The driver's calls reach this definition because the program exports it (see the link
+// options of zerpa_platform); the engine's own isc_start_multiple does the work. Parameters given
+// explicitly (the fast reader's read-only snapshots) pass unchanged.
+extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status, isc_tr_handle* transaction,
+                                                              short count, ...)
+{
+    // The engine's transaction existence block, as isc_start_transaction hands it on.
+    struct Teb {
+        isc_db_handle* database;
+        int tpbLength;
+        const char* tpb;
+    };
+    const int seconds = db::lockTimeoutSeconds();
+    const char defaults[] = {isc_tpb_version3, isc_tpb_write,        isc_tpb_concurrency,
+                             isc_tpb_wait,     isc_tpb_lock_timeout, 4,
+                             char(seconds & 0xff), char((seconds >> 8) & 0xff), char((seconds >> 16) & 0xff),
+                             char((seconds >> 24) & 0xff)};
+    std::vector<Teb> tebs(count > 0 ? count : 0);
+    va_list args;
+    va_start(args, count);
+    for (Teb& teb : tebs) {
+        teb.database = va_arg(args, isc_db_handle*);
+        teb.tpbLength = va_arg(args, int);
+        teb.tpb = va_arg(args, const char*);
+        if (teb.tpbLength == 0 || !teb.tpb) {
+            teb.tpbLength = int(sizeof defaults);
+            teb.tpb = defaults;
+        }
+    }
+    va_end(args);
+    return isc_start_multiple(status, transaction, count, tebs.data());
+}
 
 namespace db {
 
@@ -21,6 +62,14 @@ QString errorText(const QSqlError& e)
     if (!e.driverText().isEmpty() && !e.databaseText().contains(e.driverText()))
         parts << e.driverText().trimmed();
     return parts.join("\n");
+}
+
+// A refusal of the engine: the user reads the program's context and the kind's sentences, the
+// log gets the engine's text and the statement.
+DbError engineError(const QString& context, const QSqlError& e, const QString& sql = {},
+                    EngineStage stage = EngineStage::Working)
+{
+    return DbError::fromEngine(context, errorText(e), e.nativeErrorCode(), sql, stage);
 }
 
 QString driverName(DbType type)
@@ -43,7 +92,7 @@ Query::Query(Connection& connection, const QString& sql)
 {
     query_.setForwardOnly(true);
     if (!query_.prepare(sql))
-        throw DbError("SQL hazırlanamadı: " + errorText(query_.lastError()) + "\n" + sql);
+        throw engineError(QString(), query_.lastError(), sql);
 }
 
 Query& Query::bind(const QString& name, const QVariant& value)
@@ -61,7 +110,7 @@ Query& Query::bind(const Params& params)
 Query& Query::exec()
 {
     if (!query_.exec())
-        throw DbError(errorText(query_.lastError()) + "\n" + sql_);
+        throw engineError(QString(), query_.lastError(), sql_);
     return *this;
 }
 
@@ -71,7 +120,7 @@ bool Query::next()
     // The driver reports an error met while fetching a row (a failed conversion, a lost
     // connection) only through lastError(); without this check it would look like the end of
     // the rows.
-    if (query_.lastError().type() != QSqlError::NoError) throw DbError(errorText(query_.lastError()) + "\n" + sql_);
+    if (query_.lastError().type() != QSqlError::NoError) throw engineError(QString(), query_.lastError(), sql_);
     return false;
 }
 
@@ -135,9 +184,8 @@ void Connection::open()
     if (params_.type == DbType::Firebird && !params_.characterSet.isEmpty())
         db.setConnectOptions("ISC_DPB_LC_CTYPE=" + params_.characterSet);
     if (!db.open()) {
-        const QString why = errorText(db.lastError());
         // The driver keeps the password in memory only; nothing of it goes into the message.
-        throw DbError("Veritabanı açılamadı: " + describe() + "\n" + why);
+        throw engineError("Veritabanı açılamadı: " + describe(), db.lastError(), QString(), EngineStage::Opening);
     }
     depth_ = 0;
     rollbackOnly_ = false;
@@ -207,8 +255,7 @@ quint64 Connection::begin()
     if (depth_ == 0) {
         if (!isOpen()) throw DbError("Veritabanı bağlantısı açık değil: " + describe());
         QSqlDatabase db = database();
-        if (!db.transaction())
-            throw DbError("İşlem başlatılamadı: " + errorText(db.lastError()));
+        if (!db.transaction()) throw engineError("İşlem başlatılamadı.", db.lastError());
         rollbackOnly_ = false;
         ++unit_;
     }
@@ -234,9 +281,9 @@ void Connection::finish(quint64 unit, bool commit)
         return;
     }
     if (!db.commit()) {
-        const QString why = errorText(db.lastError());
+        const QSqlError why = db.lastError();
         db.rollback();
-        throw DbError("Kayıt tamamlanamadı: " + why);
+        throw engineError("Kayıt tamamlanamadı.", why);
     }
 }
 

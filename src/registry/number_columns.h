@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace registry {
+
+// The one catalogue of every column of the schema that carries a person's registry number
+// (TEKSICNO) or a taxpayer number (MUKNO and the sale's SMUKNO/AMUKNO), with what each of the
+// four renumberings does with it and why. The renumberings build their statements from it
+// (renumberSteps), the free-number list and the new-taxpayer save read from it which numbers
+// history still carries (historyOf), and a test walks the schema against it, so a table added
+// later cannot be left out without the test saying so.
+
+enum class NumberKind {
+    Registry,   // a person's registry number
+    Taxpayer,   // a taxpayer number
+};
+
+// What one renumbering does with the column.
+enum class Fate {
+    Stays,   // its rows keep the old number (the reason says why)
+    Moves,   // its rows take the new number
+};
+
+// Which part of a taxpayer's history a column's rows are, for the delete's refusal; None for a
+// column that is no history (the person's own rows, a screen's scratch rows).
+enum class HistoryKind { None, Property, Declaration, Accrual, Collection };
+
+struct NumberColumn {
+    QString table;
+    QString column;
+    NumberKind kind = NumberKind::Taxpayer;
+    // The table has a revenue type TUR: the taxpayer's moves take its rows of the own revenue
+    // type only (the other programs' rows under the number are theirs), the registry-number
+    // change every row.
+    bool typed = false;
+    // A table of the ledger (THKTHS, TAHAK, TAHSIL, ESTHK): its rows are moved by the ledger
+    // library (ledger::moveNumbers), never by a statement of the registry.
+    bool ledger = false;
+    // A sibling program's table: its registry numbers move only in a database shared with them
+    // (setting TSIC "1"), and only where the database has the table.
+    bool sibling = false;
+    // Of a taxpayer-number column: the table also carries the person's registry number, and a
+    // taxpayer's rows are the rows under his person.
+    bool underPerson = false;
+
+    Fate registryNo = Fate::Stays;        // TFRMSDEG: a person's new registry number
+    Fate taxpayerToPerson = Fate::Stays;  // TFRMSCDEGIS: a taxpayer goes to another person
+    Fate taxpayerNo = Fate::Stays;        // TFRMMNDEGIS: a taxpayer's new number
+    Fate merge = Fate::Stays;             // TFRMMUKBIR: a taxpayer merged into another
+
+    // Rows that keep a taxpayer number are history: the number is never offered or taken as
+    // free while they carry it.
+    HistoryKind history = HistoryKind::None;
+    QString reason;   // why the column moves or stays where it does
+};
+
+// The whole catalogue, in the order the renumberings write the tables.
+const QList<NumberColumn>& numberColumns();
+
+// The entry of a column; nullptr when the catalogue does not know it.
+const NumberColumn* numberColumn(const QString& table, const QString& column);
+
+} // namespace registry
