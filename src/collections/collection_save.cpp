@@ -34,10 +34,7 @@ constexpr int kDepositAttempts = 5;
 // The database refused a row because another unit holds or has just changed it.
 bool isLockConflict(const db::DbError& e)
 {
-    const QString text = e.message().toLower();
-    return text.contains(QLatin1String("update conflict")) || text.contains(QLatin1String("deadlock")) ||
-           text.contains(QLatin1String("lock conflict")) || text.contains(QLatin1String("concurrent update")) ||
-           text.contains(QLatin1String("lock time-out"));
+    return e.failure() == db::Failure::LockConflict || e.failure() == db::Failure::UpdateConflict;
 }
 
 // How many times a drawn document number is drawn again when another desk took it meanwhile.

@@ -31,12 +31,10 @@ QString chosenTwiceMessage(qint64 TASID)
         .arg(TASID);
 }
 
-// Another desk's unit holds or changed the taxpayer's row: the engine's words for it.
-bool isLockConflict(const QString& engineText)
+// Another desk's unit holds or changed the taxpayer's row.
+bool isLockConflict(const db::DbError& e)
 {
-    const QString t = engineText.toLower();
-    return t.contains(QLatin1String("lock conflict")) || t.contains(QLatin1String("update conflicts")) ||
-           t.contains(QLatin1String("deadlock"));
+    return e.failure() == db::Failure::LockConflict || e.failure() == db::Failure::UpdateConflict;
 }
 
 QString alreadyImportedMessage(qint64 TASID)
@@ -221,8 +219,8 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
     } catch (const db::DbError& e) {
         result = {};
         result.outcome = TransferResult::Outcome::Failed;
-        result.message = isLockConflict(e.message()) ? kImportBusyMessage : kImportFailedMessage;
-        result.engineText = e.message();
+        result.message = isLockConflict(e) ? kImportBusyMessage : kImportFailedMessage;
+        result.engineText = e.detail().isEmpty() ? e.message() : e.detail();
     } catch (const std::exception& e) {
         result = {};
         result.outcome = TransferResult::Outcome::Failed;

@@ -79,6 +79,19 @@ NumberColumn scratchColumn(const char* table)
     return c;
 }
 
+// A column that records a number as it was when the row was written and is never read by the
+// taxpayer's keys: no renumbering touches it.
+NumberColumn keptColumn(const char* table, const char* column, const char* reason)
+{
+    NumberColumn c;
+    c.table = QString::fromLatin1(table);
+    c.column = QString::fromLatin1(column);
+    c.kind = c.column == QLatin1String("TEKSICNO") ? NumberKind::Registry : NumberKind::Taxpayer;
+    c.registryNo = S;
+    c.reason = QString::fromUtf8(reason);
+    return c;
+}
+
 QList<NumberColumn> makeCatalogue()
 {
     QList<NumberColumn> list;
@@ -139,6 +152,15 @@ QList<NumberColumn> makeCatalogue()
     list << propertyColumn("EBEYAN", "MUKNO", HistoryKind::Declaration, "the taxpayer's archived declarations");
     list << propertyColumn("SATIS", "SMUKNO", HistoryKind::Property, "the sales the taxpayer sold in");
     list << propertyColumn("SATIS", "AMUKNO", HistoryKind::Property, "the sales the taxpayer bought in");
+    // The reversal reads these by the cancelled voucher's number and posts them as they were
+    // posted; the taxpayer's numbers there say whom the posting was for at the time.
+    list << keptColumn("TERSKAYIT", "TEKSICNO",
+                       "what a cancelled voucher posted to accounting, kept for the next transfer's reversal");
+    list << keptColumn("TERSKAYIT", "MUKNO",
+                       "what a cancelled voucher posted to accounting, kept for the next transfer's reversal");
+    // The reversal takes the seller from the sale row itself (SATIS.SMUKNO, which moves); the
+    // trace keeps the seller the sale was made for.
+    list << keptColumn("SATISIZ", "SMUKNO", "the trace of what a sale did, beside its sale row");
     list << scratchColumn("GECTHK");
     list << scratchColumn("GECTHS");
     return list;
