@@ -68,11 +68,14 @@ qint64 reserveLineNumbers(db::Connection& connection, qsizetype count)
     return last - count + 1;
 }
 
-void insertVoucherHeader(db::Connection& connection, const VoucherHeader& h)
+void insertVoucherHeaders(db::Connection& connection, const QList<VoucherHeader>& headers)
 {
-    connection.exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,THSDUR,DUZ,ACIK,TUTAR,THKTUR,USRNO,IRSNO,"
-                    "TAKFISNO,YFISNO) VALUES(:TUR,:TFN,:TSN,:MUK,:TAR,:THSD,:DUZ,:ACK,:TUT,:TT,:USR,:IRS,:TAK,:YF)",
-                    {{"TUR", h.TUR},
+    if (headers.isEmpty()) return;
+    db::Query insert(connection,
+                     "INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,THSDUR,DUZ,ACIK,TUTAR,THKTUR,USRNO,IRSNO,"
+                     "TAKFISNO,YFISNO) VALUES(:TUR,:TFN,:TSN,:MUK,:TAR,:THSD,:DUZ,:ACK,:TUT,:TT,:USR,:IRS,:TAK,:YF)");
+    for (const VoucherHeader& h : headers) {
+        insert.bind({{"TUR", h.TUR},
                      {"TFN", h.THKFISNO},
                      {"TSN", h.TEKSICNO},
                      {"MUK", h.MUKNO},
@@ -86,6 +89,13 @@ void insertVoucherHeader(db::Connection& connection, const VoucherHeader& h)
                      {"IRS", h.IRSNO},
                      {"TAK", h.TAKFISNO},
                      {"YF", h.YFISNO}});
+        insert.exec();
+    }
+}
+
+void insertVoucherHeader(db::Connection& connection, const VoucherHeader& h)
+{
+    insertVoucherHeaders(connection, {h});
 }
 
 void insertLines(db::Connection& connection, QList<LedgerLine>& lines, const QList<LineExtras>& extras)
@@ -164,6 +174,33 @@ VoucherTotal settleVoucherTotal(db::Connection& connection, const QString& TUR, 
     return r;
 }
 
+QList<VoucherTotal> settleVoucherTotals(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO,
+                                        const QList<qint64>& THKFISNOs, WhenEmpty whenEmpty)
+{
+    QList<VoucherTotal> totals;
+    if (THKFISNOs.isEmpty()) return totals;
+    db::Query lines(connection, "SELECT TUTAR, KDV FROM THKTHS" + kVoucherWhere);
+    db::Query update(connection, "UPDATE TAHAK SET TUTAR=:TUT" + kVoucherWhere);
+    db::Query remove(connection, "DELETE FROM TAHAK" + kVoucherWhere);
+    for (qint64 THKFISNO : THKFISNOs) {
+        const db::Params key = keyParams(TUR, {TEKSICNO, MUKNO, THKFISNO});
+        VoucherTotal r;
+        lines.bind(key).exec();
+        while (lines.next()) {
+            r.total += Money::fromVariant(lines.value(0)) + Money::fromVariant(lines.value(1));
+            ++r.lines;
+        }
+        if (r.lines == 0 && whenEmpty == WhenEmpty::Remove) {
+            r.removed = remove.bind(key).exec().rowsAffected() > 0;
+            r.missing = !r.removed;
+        } else {
+            r.missing = update.bind(key).bind("TUT", r.total.toVariant()).exec().rowsAffected() == 0;
+        }
+        totals.append(r);
+    }
+    return totals;
+}
+
 int deleteVoucherHeader(db::Connection& connection, const QString& TUR, const VoucherKey& key)
 {
     return connection.exec("DELETE FROM TAHAK" + kVoucherWhere, keyParams(TUR, key));
@@ -177,6 +214,19 @@ QList<qint64> deleteLines(db::Connection& connection, const QString& TUR, const 
     db::Query remove(connection, "DELETE FROM THKTHS" + kVoucherWhere + " AND HARNO=:HN AND " + lineRuleSql(rule));
     for (qint64 HARNO : HARNOs) {
         remove.bind(keyParams(TUR, key)).bind("HN", HARNO);
+        if (remove.exec().rowsAffected() != 1) kept.append(HARNO);
+    }
+    return kept;
+}
+
+QList<qint64> deleteLines(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO,
+                          const QList<QPair<qint64, qint64>>& lines, LineRule rule)
+{
+    QList<qint64> kept;
+    if (lines.isEmpty()) return kept;
+    db::Query remove(connection, "DELETE FROM THKTHS" + kVoucherWhere + " AND HARNO=:HN AND " + lineRuleSql(rule));
+    for (const auto& [THKFISNO, HARNO] : lines) {
+        remove.bind(keyParams(TUR, {TEKSICNO, MUKNO, THKFISNO})).bind("HN", HARNO);
         if (remove.exec().rowsAffected() != 1) kept.append(HARNO);
     }
     return kept;

@@ -3,6 +3,7 @@
 #include "ledger/ledger.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -34,6 +35,8 @@ qint64 reserveLineNumbers(db::Connection& connection, qsizetype count);
 // Stores a voucher header as given (DUZ and ACIK cut to their widths; an invalid TARIH stored
 // empty).
 void insertVoucherHeader(db::Connection& connection, const VoucherHeader& header);
+// The same for several headers, with one prepared statement.
+void insertVoucherHeaders(db::Connection& connection, const QList<VoucherHeader>& headers);
 
 // Stores lines as given; a line with HARNO 0 gets the next number and keeps it in `lines`. TEFE,
 // KATS, EICRNO and ETUTAR are the schedules' and the enforcement's parts of a line: a part left
@@ -63,6 +66,11 @@ struct VoucherTotal {
 VoucherTotal settleVoucherTotal(db::Connection& connection, const QString& TUR, const VoucherKey& key,
                                 WhenEmpty whenEmpty);
 
+// settleVoucherTotal for several vouchers of one taxpayer, in their order, with one prepared
+// statement each for the read, the total and the removal (a plan may touch hundreds of vouchers).
+QList<VoucherTotal> settleVoucherTotals(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO,
+                                        const QList<qint64>& THKFISNOs, WhenEmpty whenEmpty);
+
 // Removes a header (its lines are the caller's business); returns the rows removed.
 int deleteVoucherHeader(db::Connection& connection, const QString& TUR, const VoucherKey& key);
 
@@ -71,5 +79,10 @@ int deleteVoucherHeader(db::Connection& connection, const QString& TUR, const Vo
 // that undoes its unit.
 QList<qint64> deleteLines(db::Connection& connection, const QString& TUR, const VoucherKey& key,
                           const QList<qint64>& HARNOs, LineRule rule);
+
+// deleteLines for lines of several vouchers of one taxpayer (voucher number, line number), with
+// one prepared statement; returns the line numbers not removed.
+QList<qint64> deleteLines(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO,
+                          const QList<QPair<qint64, qint64>>& lines, LineRule rule);
 
 } // namespace ledger

@@ -55,10 +55,9 @@ Filter filterOf(const ScheduleKey& key)
 // Each voucher the removed lines came from carries its remaining lines; an emptied one goes.
 void settleVouchers(db::Connection& c, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO, LinesReplaced& r)
 {
-    for (qint64 voucher : r.vouchers) {
-        const VoucherTotal t = settleVoucherTotal(c, TUR, {TEKSICNO, MUKNO, voucher}, WhenEmpty::Remove);
-        if (t.removed) r.emptied.append(voucher);
-    }
+    const QList<VoucherTotal> totals = settleVoucherTotals(c, TUR, TEKSICNO, MUKNO, r.vouchers, WhenEmpty::Remove);
+    for (qsizetype i = 0; i < totals.size(); ++i)
+        if (totals[i].removed) r.emptied.append(r.vouchers[i]);
 }
 
 QList<qint64> vouchersOf(const QList<ReplacedLine>& lines)
@@ -132,12 +131,10 @@ LinesReplaced removeLinesReplacedByPlan(db::Connection& connection, const QStrin
 {
     LinesReplaced r;
     r.vouchers = vouchersOf(lines);
-    for (qint64 voucher : r.vouchers) {
-        QList<qint64> numbers;
-        for (const ReplacedLine& l : lines)
-            if (l.THKFISNO == voucher) numbers.append(l.HARNO);
-        r.missed += deleteLines(connection, TUR, {TEKSICNO, MUKNO, voucher}, numbers, LineRule::Schedulable);
-    }
+    QList<QPair<qint64, qint64>> numbers;
+    numbers.reserve(lines.size());
+    for (const ReplacedLine& l : lines) numbers.append({l.THKFISNO, l.HARNO});
+    r.missed = deleteLines(connection, TUR, TEKSICNO, MUKNO, numbers, LineRule::Schedulable);
     if (r.done()) settleVouchers(connection, TUR, TEKSICNO, MUKNO, r);
     return r;
 }
@@ -244,11 +241,19 @@ ArchiveRestore restoreArchivedLines(db::Connection& connection, const ScheduleKe
     db::Query findVoucher(c, "SELECT TUR,TEKSICNO,MUKNO FROM TAHAK WHERE THKFISNO=:F");
 
     const QSet<qint64> takenLines = drawNew ? takenLineNumbers(c, rows) : QSet<qint64>();
+    // Written together after the walk, each kind with one prepared statement.
+    QList<VoucherHeader> headers;
+    QList<LedgerLine> restored;
+    QList<LineExtras> extras;
     for (const ArchivedVoucher& g : archivedVouchers(rows)) {
         qint64 N = g.THKFISNO;
         bool join = false;
         findVoucher.bind("F", N).exec();
-        if (findVoucher.next()) {
+        if (result.added.contains(N)) {
+            // A header this walk made under a number drawn for an earlier voucher: not yet
+            // written, but ours.
+            join = true;
+        } else if (findVoucher.next()) {
             if (text(findVoucher.value(0)) == key.TUR && number(findVoucher.value(1)) == key.TEKSICNO &&
                 number(findVoucher.value(2)) == key.MUKNO)
                 join = true;
@@ -273,11 +278,9 @@ ArchiveRestore restoreArchivedLines(db::Connection& connection, const ScheduleKe
             h.THKTUR = g.THKTUR;
             h.USRNO = USRNO;
             h.IRSNO = g.IRSNO;
-            insertVoucherHeader(c, h);
+            headers.append(h);
             result.added.append(N);
         }
-        QList<LedgerLine> restored;
-        QList<LineExtras> extras;
         for (const ArchiveRow& r : g.rows) {
             qint64 H = r.HARNO;
             if (drawNew && takenLines.contains(H)) H = c.nextGeneratorValue(QStringLiteral("HARNO"));
@@ -301,13 +304,16 @@ ArchiveRestore restoreArchivedLines(db::Connection& connection, const ScheduleKe
             extras.append({{}, {}, r.EICRNO, r.ETUTAR});
             ++result.lines;
         }
-        insertLines(c, restored, extras);
         if (join && !result.joined.contains(N)) result.joined.append(N);
     }
+    insertVoucherHeaders(c, headers);
+    insertLines(c, restored, extras);
     // A header that took lines back carries exactly the sum of all its lines.
-    for (qint64 N : result.joined) {
-        if (settleVoucherTotal(c, key.TUR, {key.TEKSICNO, key.MUKNO, N}, WhenEmpty::Keep).missing) {
-            result.failure = QStringLiteral("the total of restored voucher %1 was not set").arg(N);
+    const QList<VoucherTotal> totals =
+        settleVoucherTotals(c, key.TUR, key.TEKSICNO, key.MUKNO, result.joined, WhenEmpty::Keep);
+    for (qsizetype i = 0; i < totals.size(); ++i) {
+        if (totals[i].missing) {
+            result.failure = QStringLiteral("the total of restored voucher %1 was not set").arg(result.joined[i]);
             return result;
         }
     }
@@ -345,6 +351,28 @@ int markArchivedLineCovered(db::Connection& connection, const ScheduleKey& key, 
     const Filter f = filterOf(key);
     return connection.exec("UPDATE ESTHK SET SD=1 WHERE " + f.archive + " AND THKFISNO=:TFN AND HARNO=:HN",
                            f.archiveParams + db::Params{{"TFN", THKFISNO}, {"HN", HARNO}});
+}
+
+void markArchivedVouchersCovered(db::Connection& connection, const ScheduleKey& key, const QList<qint64>& THKFISNOs)
+{
+    if (THKFISNOs.isEmpty()) return;
+    const Filter f = filterOf(key);
+    db::Query mark(connection, "UPDATE ESTHK SET SD=1 WHERE " + f.archive + " AND THKFISNO=:TFN");
+    for (qint64 THKFISNO : THKFISNOs) mark.bind(f.archiveParams).bind("TFN", THKFISNO).exec();
+}
+
+QList<qint64> markArchivedLinesCovered(db::Connection& connection, const ScheduleKey& key,
+                                       const QList<QPair<qint64, qint64>>& lines)
+{
+    QList<qint64> missed;
+    if (lines.isEmpty()) return missed;
+    const Filter f = filterOf(key);
+    db::Query mark(connection, "UPDATE ESTHK SET SD=1 WHERE " + f.archive + " AND THKFISNO=:TFN AND HARNO=:HN");
+    for (const auto& [THKFISNO, HARNO] : lines) {
+        mark.bind(f.archiveParams).bind("TFN", THKFISNO).bind("HN", HARNO);
+        if (mark.exec().rowsAffected() != 1) missed.append(HARNO);
+    }
+    return missed;
 }
 
 int removeScheduleArchive(db::Connection& connection, const ScheduleKey& key)

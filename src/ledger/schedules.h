@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -139,6 +140,11 @@ int setScheduleVoucherTotal(db::Connection& connection, const ScheduleKey& key, 
 // or one archived line (a restructuring covers line by line). Returns the rows marked.
 int markArchivedVoucherCovered(db::Connection& connection, const ScheduleKey& key, qint64 THKFISNO);
 int markArchivedLineCovered(db::Connection& connection, const ScheduleKey& key, qint64 THKFISNO, qint64 HARNO);
+// The same for many, with one prepared statement: the vouchers' rows, and the lines (voucher,
+// line number) of which it returns those not marked exactly once.
+void markArchivedVouchersCovered(db::Connection& connection, const ScheduleKey& key, const QList<qint64>& THKFISNOs);
+QList<qint64> markArchivedLinesCovered(db::Connection& connection, const ScheduleKey& key,
+                                       const QList<QPair<qint64, qint64>>& lines);
 // Removes the schedule's archive rows: all of them, or only those not marked covered. Returns
 // the rows removed: the caller compares it with the rows it restored.
 int removeScheduleArchive(db::Connection& connection, const ScheduleKey& key);

@@ -342,23 +342,27 @@ UndoRun runScheduleCancellation(const UndoContext& ctx, const UndoRow& row, cons
                 if (!byVoucher.contains(r.THKFISNO)) order.append(r.THKFISNO);
                 byVoucher[r.THKFISNO] += r.TUTAR + r.KDV;
             }
+            QList<qint64> covered;
             for (qint64 voucher : order) {
                 const Money total = byVoucher.value(voucher);
                 if (P < C + total) break;
                 C += total;
-                ledger::markArchivedVoucherCovered(c, key, voucher);
+                covered.append(voucher);
                 for (const ArchiveRow& r : archive)
                     if (r.THKFISNO == voucher) coveredLines.insert(r.HARNO);
             }
+            ledger::markArchivedVouchersCovered(c, key, covered);
         } else {
+            QList<QPair<qint64, qint64>> covered;
             for (const ArchiveRow& r : archive) {
                 const Money total = r.TUTAR + r.KDV;
                 if (P < C + total) break;
                 C += total;
-                if (ledger::markArchivedLineCovered(c, key, r.THKFISNO, r.HARNO) != 1)
-                    throw UndoStopped("an archive row was marked twice", kUndoArchiveMarkedTwice);
+                covered.append({r.THKFISNO, r.HARNO});
                 coveredLines.insert(r.HARNO);
             }
+            if (!ledger::markArchivedLinesCovered(c, key, covered).isEmpty())
+                throw UndoStopped("an archive row was marked twice", kUndoArchiveMarkedTwice);
         }
         step(ctx, UndoStep::Marked);
 
