@@ -361,7 +361,7 @@ void TFRMSATDET::BitBtn2Click()
     } catch (const std::exception& e) {
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
         qWarning().noquote() << QStringLiteral("sale failed: ") +
-                                    (dbError ? dbError->message() : QString::fromUtf8(e.what()));
+                                    (dbError ? dbError->detail() + QLatin1Char(' ') + dbError->message() : QString::fromUtf8(e.what()));
         // Nothing of the sale was written; the window stays open with everything as typed.
         shell::showWarning(kSaleFailedMessage);
         return;

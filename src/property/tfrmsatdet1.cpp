@@ -454,7 +454,7 @@ void TFRMSATDET1::BitBtn2Click()
     } catch (const std::exception& e) {
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
         qWarning().noquote() << QStringLiteral("sale failed: ") +
-                                    (dbError ? dbError->message() : QString::fromUtf8(e.what()));
+                                    (dbError ? dbError->detail() + QLatin1Char(' ') + dbError->message() : QString::fromUtf8(e.what()));
         shell::showWarning(kSaleFailedMessage);
         return;
     }

@@ -253,7 +253,7 @@ void TFRMSATLST::BitBtn4Click()
         // to the log), and the list shows what is there.
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
         qWarning().noquote() << QStringLiteral("sale reversal failed: ") +
-                                    (dbError ? dbError->message() : QString::fromUtf8(e.what()));
+                                    (dbError ? dbError->detail() + QLatin1Char(' ') + dbError->message() : QString::fromUtf8(e.what()));
         shell::showWarning(kReversalFailedMessage);
     }
     SORGULA();

@@ -18,10 +18,20 @@ namespace {
 
 Q_LOGGING_CATEGORY(yearLog, "zerpa.year")
 
+// What the user reads: the database layer's Turkish text; any other failure is named, never
+// shown in the library's own words.
 QString textOf(const std::exception& e)
 {
     const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-    return dbError ? dbError->message() : QString::fromUtf8(e.what());
+    return dbError ? dbError->message() : QStringLiteral("Beklenmeyen bir hata oluştu; ayrıntısı program kaydındadır.");
+}
+
+// What the log keeps: the engine's or the library's own words.
+QString logTextOf(const std::exception& e)
+{
+    const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+    if (!dbError) return QString::fromUtf8(e.what());
+    return dbError->detail().isEmpty() ? dbError->message() : dbError->detail();
 }
 
 // What the user is told when the database cannot be reached: one Turkish sentence on its own
@@ -62,7 +72,7 @@ bool create(const db::ConnectionParams& params, const CreationStepHook& afterSte
         createWorkingYearDatabase(params, afterStep);
     } catch (const std::exception& e) {
         // A local creation leaves nothing under the name, one on a server drops what it made.
-        qCWarning(yearLog).noquote() << "creation of" << out.database << "failed:" << textOf(e);
+        qCWarning(yearLog).noquote() << "creation of" << out.database << "failed:" << logTextOf(e);
         out.message = textOf(e);
         return false;
     }
@@ -157,7 +167,7 @@ YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& 
         try {
             removeUnfinished(params);
         } catch (const std::exception& e) {
-            qCWarning(yearLog).noquote() << textOf(e);
+            qCWarning(yearLog).noquote() << logTextOf(e);
             out.message = textOf(e);
             return out;
         }
@@ -175,7 +185,7 @@ YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& 
         // A file that opens but is no complete database of this program fails here.
         checkWorkingYearDatabase(*connection);
     } catch (const std::exception& e) {
-        qCWarning(yearLog).noquote() << "check of" << out.database << "failed:" << textOf(e);
+        qCWarning(yearLog).noquote() << "check of" << out.database << "failed:" << logTextOf(e);
         out.message = textOf(e).startsWith("Veritabanı") ? textOf(e)
                                                          : "Veritabanı açılamadı: " + out.database + "\n" + textOf(e);
         return out;
