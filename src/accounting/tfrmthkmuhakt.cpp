@@ -3,6 +3,7 @@
 #include "accounting/journal_needs.h"
 #include "collections/collection_codes.h"
 #include "platform/report/report_layout.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -30,7 +31,7 @@ TFRMTHKMUHAKT::TFRMTHKMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
     layout->addWidget(new QLabel(QStringLiteral("MUHASEBE TAHAKKUK FİŞİ AKTARMA İŞLEMİ"), this));
     auto* grid = new QGridLayout;
     ME1 = new QLineEdit(this);
-    ME1->setInputMask(QStringLiteral("99/99/0000;_"));
+    shell::makeDateField(ME1, QStringLiteral("99/99/0000;_"), QStringLiteral("Yevmiye Tarihi"));
     ME2 = new QLineEdit(this);
     ME2->setInputMask(QStringLiteral("0000;_"));
     STKUL = new QLabel(this);
@@ -179,6 +180,7 @@ void TFRMTHKMUHAKT::HAKVER()
 
 void TFRMTHKMUHAKT::transfer()
 {
+    if (!shell::checkDateFields(this)) return;
     if (!accounting_ || blocked_ || !filter_) return;
     const std::optional<QDate> date = collections::readTypedDate(ME1->text());
     const QString year = ME2->text().trimmed();

@@ -4,6 +4,7 @@
 #include "collections/collection_codes.h"
 #include "collections/tfrmthsicm2.h"
 #include "platform/report/report_layout.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -52,7 +53,7 @@ TFRMTHSMUHAKT::TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
     layout->addWidget(new QLabel(QStringLiteral("MUHASEBE TAHSİLAT FİŞİ AKTARMA İŞLEMİ"), this));
     auto* grid = new QGridLayout;
     ME1 = new QLineEdit(this);
-    ME1->setInputMask(QStringLiteral("99/99/0000;_"));
+    shell::makeDateField(ME1, QStringLiteral("99/99/0000;_"), QStringLiteral("Yevmiye Tarihi"));
     STKUL = new QLabel(this);
     CBBIRIM = new QComboBox(this);
     CBBIRIM->setEditable(true);
@@ -237,6 +238,7 @@ void TFRMTHSMUHAKT::saveDefaults()
 
 void TFRMTHSMUHAKT::transfer()
 {
+    if (!shell::checkDateFields(this)) return;
     if (!accounting_ || blocked_) return;
     const std::optional<QDate> date = collections::readTypedDate(ME1->text());
     if (!date || !date->isValid()) {

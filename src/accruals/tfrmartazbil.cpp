@@ -2,6 +2,7 @@
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -41,7 +42,7 @@ TFRMARTAZBIL::TFRMARTAZBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     top->addWidget(EDACIK, 0, 1, 1, 3);
     top->addWidget(new QLabel(QStringLiteral("İşlem Tarihi"), this), 1, 0);
     METARIH = new QLineEdit(this);
-    METARIH->setInputMask(QStringLiteral("99/99/9999;_"));
+    shell::makeDateField(METARIH, QStringLiteral("99/99/9999;_"), QStringLiteral("İşlem Tarihi"));
     top->addWidget(METARIH, 1, 1);
     top->addWidget(new QLabel(QStringLiteral("İşlem Türü"), this), 1, 2);
     ComboBox1 = new QComboBox(this);
@@ -148,6 +149,7 @@ void TFRMARTAZBIL::tickAllRows(bool ticked)
 
 void TFRMARTAZBIL::BitBtn2Click()
 {
+    if (!shell::checkDateFields(this)) return;
     ReductionInput in;
     in.MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
     in.TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();

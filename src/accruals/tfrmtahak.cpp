@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/calculations.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -100,7 +101,7 @@ TFRMTAHAK::TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     auto* vg = new QGridLayout(voucher);
     EDFISNO = readOnlyEdit(voucher);
     METAR = new QLineEdit(voucher);
-    METAR->setInputMask(QStringLiteral("99/99/9999;_"));
+    shell::makeDateField(METAR, QStringLiteral("99/99/9999;_"), QStringLiteral("Fiş Tarihi"));
     EDACIK = new QLineEdit(voucher);
     EDACIK->setMaxLength(kDescriptionWidth);
     EDDUZ = readOnlyEdit(voucher);
@@ -541,6 +542,7 @@ VoucherDraft TFRMTAHAK::draft() const
 
 void TFRMTAHAK::BitBtn1Click()
 {
+    if (!shell::checkDateFields(this)) return;
     if (missing_ || header_.transferred()) return;
     QList<int> pending = dirtyRows_;
     std::sort(pending.begin(), pending.end(), std::greater<int>());

@@ -3,6 +3,7 @@
 
 #include "accruals/ledger.h"
 #include "platform/db/connection.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -73,7 +74,7 @@ TFRMTHKGUNC::TFRMTHKGUNC(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     STYIL = new QLabel(left);
     caption(QStringLiteral(" Vergi Yılı"), STYIL);
     METAR = new QLineEdit(left);
-    METAR->setInputMask(QStringLiteral("99/99/9999;_"));
+    shell::makeDateField(METAR, QStringLiteral("99/99/9999;_"), QStringLiteral("Tahakkuk Tarihi"));
     caption(QStringLiteral(" Tahakkuk Tarihi"), METAR);
     EDACIK = new QLineEdit(left);
     EDACIK->setMaxLength(kDescriptionWidth);
@@ -250,6 +251,7 @@ ReaccrualInput TFRMTHKGUNC::input() const
 
 void TFRMTHKGUNC::BitBtn1Click()
 {
+    if (!shell::checkDateFields(this)) return;
     const ReaccrualInput in = input();
     switch (reaccrualPrecheck(grid_.screenTotal(), in)) {
     case ReaccrualOutcome::NothingToAccrue: shell::showWarning(kReaccrualNothingMessage); return;

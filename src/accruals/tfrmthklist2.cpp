@@ -1,12 +1,13 @@
 #include "accruals/tfrmthklist2.h"
 #include "shell/right_codes.h"
 
-#include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_api.h"
+#include "accruals/accrual_list_screens.h"
 #include "accruals/tfrmthkicm2.h"
 #include "accruals/tqrthklist2.h"
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -217,7 +218,7 @@ void TFRMTHKLIST2::applyReportType()
     case 0:
         Label2->hide();
         MaskEdit2->hide();
-        MaskEdit1->setInputMask(kDateMask);
+        shell::makeDateField(MaskEdit1, kDateMask, QStringLiteral("Tahakkuk Tarihi"));
         MaskEdit1->setText(today().toString(u"dd.MM.yyyy"));
         Label1->setText(QStringLiteral("Tahakkuk Tarihi"));
         CheckBox1->show();
@@ -226,8 +227,8 @@ void TFRMTHKLIST2::applyReportType()
     case 1:
         Label2->show();
         MaskEdit2->show();
-        MaskEdit1->setInputMask(kDateMask);
-        MaskEdit2->setInputMask(kDateMask);
+        shell::makeDateField(MaskEdit1, kDateMask, QStringLiteral("Başlangıç Tarihi"));
+        shell::makeDateField(MaskEdit2, kDateMask, QStringLiteral("Bitiş Tarihi"));
         MaskEdit1->clear();
         MaskEdit2->clear();
         Label1->setText(QStringLiteral("Başlangıç Tarihi"));

@@ -2,6 +2,7 @@
 #include "shell/right_codes.h"
 
 #include "collections/collection_codes.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -52,8 +53,8 @@ TFRMGBHES::TFRMGBHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     EVTAR = new QLineEdit(this);
     EHTAR = new QLineEdit(this);
     EGTUT = new QLineEdit(this);
-    EVTAR->setInputMask(QStringLiteral("99.99.0000;_"));
-    EHTAR->setInputMask(QStringLiteral("99.99.0000;_"));
+    shell::makeDateField(EVTAR, QStringLiteral("99.99.0000;_"), QStringLiteral("Vade Tarihi"));
+    shell::makeDateField(EHTAR, QStringLiteral("99.99.0000;_"), QStringLiteral("Hesap Tarihi"));
     EGTUT->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), EGTUT));
     for (QLineEdit* e : {EHTUT, EGTUT}) e->setAlignment(Qt::AlignRight);
     grid->addWidget(new QLabel(QStringLiteral(" Hesap Tutarı"), this), 0, 0);

@@ -8,6 +8,7 @@
 #include "collections/collection_save_screens.h"
 #include "collections/tfrmgbhes.h"
 #include "platform/db/connection.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -123,7 +124,7 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     EFISNO->setReadOnly(true);
     ETAR = new QLineEdit(voucher);
     // Dates show as the Turkish "10.04.2024", as on the notices and the printed receipt.
-    ETAR->setInputMask(QStringLiteral("99.99.0000;_"));
+    shell::makeDateField(ETAR, QStringLiteral("99.99.0000;_"), QStringLiteral("Fiş Tarihi"));
     EACIK = new QLineEdit(voucher);
     EACIK->setMaxLength(100);
     EDUZ = new QLineEdit(voucher);
@@ -826,6 +827,7 @@ void TFRMTAHSIL::saveWith(bool print)
 
 void TFRMTAHSIL::BitBtn1Click()
 {
+    if (!shell::checkDateFields(this)) return;
     saveWith(false);
 }
 

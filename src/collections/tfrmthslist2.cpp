@@ -7,6 +7,7 @@
 #include "collections/tqrthslist2.h"
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -307,7 +308,7 @@ void TFRMTHSLIST2::modeChanged(bool query)
     for (QLineEdit* e : {MaskEdit1, MaskEdit2}) {
         if (mode <= 1) {
             e->setValidator(nullptr);
-            e->setInputMask(QStringLiteral("99/99/9999;_"));
+            shell::makeDateField(e, QStringLiteral("99/99/9999;_"), (e == MaskEdit1 ? ST1 : ST2)->text());
         } else {
             e->setInputMask(QString());
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));

@@ -8,6 +8,7 @@
 #include "collections/tfrmthskont.h"
 #include "platform/db/connection.h"
 #include "registry/pick.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -180,7 +181,7 @@ TFRMTHSLST::TFRMTHSLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     auto* date = new QGroupBox(QStringLiteral("Tarih"), this);
     auto* dl = new QHBoxLayout(date);
     MaskEdit1 = new QLineEdit(date);
-    MaskEdit1->setInputMask(QStringLiteral("99/99/0000;_"));
+    shell::makeDateField(MaskEdit1, QStringLiteral("99/99/0000;_"), QStringLiteral("Tarih"));
     CheckBox1 = new QCheckBox(date);
     dl->addWidget(MaskEdit1);
     dl->addWidget(CheckBox1);

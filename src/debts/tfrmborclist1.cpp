@@ -9,6 +9,7 @@
 #include "platform/report/page_stream.h"
 #include "platform/report/print_dialogs.h"
 #include "platform/report/report_layout.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -228,7 +229,7 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     ChkVade = new QCheckBox(QStringLiteral("Vadesi Gelen Borçlar"), this);
     LblVade = new QLabel(QStringLiteral("Vade"), this);
     EdVade = new QLineEdit(this);
-    EdVade->setInputMask(QStringLiteral("99.99.9999;_"));
+    shell::makeDateField(EdVade, QStringLiteral("99.99.9999;_"), QStringLiteral("Vade"));
     LblVade->hide();
     EdVade->hide();
     STTOPLAM = new QLineEdit(QStringLiteral("0"), this);

@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/report/print_dialogs.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -162,12 +163,12 @@ TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     og->addLayout(noteRow, 3, 1);
     og->addWidget(new QLabel(QStringLiteral(" Son Ödeme Tar."), options), 4, 0);
     EDSONOD = new QLineEdit(options);
-    EDSONOD->setInputMask(QStringLiteral("99.99.9999;_"));
+    shell::makeDateField(EDSONOD, QStringLiteral("99.99.9999;_"), QStringLiteral("Son Ödeme Tar."));
     EDSONOD->setMaximumWidth(110);
     og->addWidget(EDSONOD, 4, 1, Qt::AlignLeft);
     og->addWidget(new QLabel(QStringLiteral(" İhbarTarihi"), options), 5, 0);
     EDIHBAR = new QLineEdit(options);
-    EDIHBAR->setInputMask(QStringLiteral("99.99.9999;_"));
+    shell::makeDateField(EDIHBAR, QStringLiteral("99.99.9999;_"), QStringLiteral("İhbar Tarihi"));
     EDIHBAR->setMaximumWidth(110);
     og->addWidget(EDIHBAR, 5, 1, Qt::AlignLeft);
     layout->addWidget(options);
@@ -310,6 +311,7 @@ NoticeOptions TFRMIHBAR::options() const
 
 void TFRMIHBAR::BitBtn3Click()
 {
+    if (!shell::checkDateFields(this)) return;
     guarded([this] {
         QPrinter printer(QPrinter::HighResolution);
         if (!report::printDialogs().setUpPrinter(printer)) return;

@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/report/page_painter.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -141,7 +142,7 @@ TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     const auto dateField = [&](const QString& caption, int row) {
         filters->addWidget(new QLabel(caption, this), row, 6);
         auto* e = new QLineEdit(this);
-        e->setInputMask(QStringLiteral("99.99.9999;_"));
+        shell::makeDateField(e, QStringLiteral("99.99.9999;_"), caption.trimmed());
         e->setMaximumWidth(110);
         filters->addWidget(e, row, 7);
         return e;

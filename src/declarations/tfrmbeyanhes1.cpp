@@ -3,6 +3,7 @@
 #include "declarations/declaration_record.h"
 #include "declarations/valuation_window.h"
 #include "platform/db/connection.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -99,7 +100,7 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     form->addWidget(new QLabel(QStringLiteral(" Tahakkuk Tarihi"), voucher), r, 0);
     METAR = new QLineEdit(voucher);
     METAR->setObjectName(QStringLiteral("METAR"));
-    METAR->setInputMask(QStringLiteral("00.00.0000;_"));
+    shell::makeDateField(METAR, QStringLiteral("00.00.0000;_"), QStringLiteral("Tahakkuk Tarihi"));
     form->addWidget(METAR, r, 1, 1, 3);
     ++r;
     form->addWidget(new QLabel(QStringLiteral(" Açıklama"), voucher), r, 0);
@@ -568,6 +569,7 @@ void TFRMBEYANHES1::deleteLine()
 
 void TFRMBEYANHES1::save()
 {
+    if (!shell::checkDateFields(this)) return;
     if (!run_) return;
     const F5Result result = runF5(*run_, METAR->text());
     if (result.outcome == F5Outcome::Saved) {

@@ -1,6 +1,7 @@
 #include "definitions/reference_grid.h"
 
 #include "platform/db/db_error.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -148,7 +149,7 @@ QWidget* ReferenceDelegate::createEditor(QWidget* parent, const QStyleOptionView
         line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), line));
         break;
     case FieldKind::Date:
-        line->setInputMask(QStringLiteral("99.99.9999;_"));
+        shell::makeDateField(line, QStringLiteral("99.99.9999;_"), field.title);
         break;
     default:
         if (field.width > 0) line->setMaxLength(field.width);
@@ -188,6 +189,13 @@ void ReferenceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         if (field.kind == FieldKind::Date && QString(text).remove(u'.').trimmed().isEmpty()) text.clear();
         const QVariant before = grid_.rows().row(index.row())[f];
         if (text.trimmed() == editText(field, before).trimmed()) return;   // nothing typed
+        if (const shell::DateField* date = shell::dateFieldOf(line); date && !text.isEmpty()) {
+            // A date typed in part or no day at all is named, and changes nothing.
+            if (const QString problem = date->problem(); !problem.isEmpty()) {
+                shell::showWarning(problem);
+                return;
+            }
+        }
         const auto parsed = parseFieldText(field, text);
         if (!parsed) {
             shell::showWarning(kInvalidValueMessage);

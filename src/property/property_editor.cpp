@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -115,7 +116,11 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
         auto* rowWidget = new QWidget(box);
         auto* h = new QHBoxLayout(rowWidget);
         h->setContentsMargins(0, 0, 0, 0);
-        for (QWidget* w : widgets) h->addWidget(w);
+        for (QWidget* w : widgets) {
+            h->addWidget(w);
+            // A date field's messages call it by the row's caption.
+            if (shell::DateField* date = shell::dateFieldOf(qobject_cast<QLineEdit*>(w))) date->setName(text.trimmed());
+        }
         auto* label = new QLabel(text, box);
         captions_.insert(column, label);
         form->addRow(label, rowWidget);
@@ -276,7 +281,7 @@ QLineEdit* PropertyEditor::addLine(const QString& column, Input input, int width
         e->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]{0,12}([.,][0-9]{0,4})?")), e));
         break;
-    case Input::Date: e->setInputMask(QStringLiteral("99/99/9999;_")); break;
+    case Input::Date: shell::makeDateField(e, QStringLiteral("99/99/9999;_"), column); break;
     case Input::Letter:
     case Input::Lookup: break;
     }
@@ -586,6 +591,7 @@ void PropertyEditor::focusColumn(const QString& column)
 
 void PropertyEditor::BitBtn2Click()
 {
+    if (!shell::checkDateFields(this)) return;
     if (!found_) return;
     PropertyRow typed = row_;
     if (!readFields(typed, false)) return;

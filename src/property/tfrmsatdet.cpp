@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "registry/pick.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -91,7 +92,7 @@ TFRMSATDET::TFRMSATDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     EDFISNO = new QLineEdit(saleBox);
     EDFISNO->setMaxLength(20);
     METAR = new QLineEdit(saleBox);
-    METAR->setInputMask(QStringLiteral("99/99/9999;_"));
+    shell::makeDateField(METAR, QStringLiteral("99/99/9999;_"), QStringLiteral("Fiş Tarihi"));
     EDYEVNO = new QLineEdit(saleBox);
     EDYEVNO->setMaxLength(25);
     EDDUZ = new QLineEdit(saleBox);
@@ -347,6 +348,7 @@ WholeSale TFRMSATDET::sale() const
 
 void TFRMSATDET::BitBtn2Click()
 {
+    if (!shell::checkDateFields(this)) return;
     const WholeSale s = sale();
     const SaleProblem problem = checkWholeSale(s);
     if (problem != SaleProblem::None) {

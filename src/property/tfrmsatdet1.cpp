@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "property/sales_screens.h"
 #include "registry/pick.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -153,7 +154,7 @@ TFRMSATDET1::TFRMSATDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     EDFISNO = new QLineEdit(saleBox);
     EDFISNO->setMaxLength(20);
     METAR = new QLineEdit(saleBox);
-    METAR->setInputMask(QStringLiteral("99/99/9999;_"));
+    shell::makeDateField(METAR, QStringLiteral("99/99/9999;_"), QStringLiteral("Fiş Tarihi"));
     EDYEVNO = new QLineEdit(saleBox);
     EDYEVNO->setMaxLength(25);
     EDDUZ = new QLineEdit(saleBox);
@@ -439,6 +440,7 @@ ShareSale TFRMSATDET1::sale() const
 
 void TFRMSATDET1::BitBtn2Click()
 {
+    if (!shell::checkDateFields(this)) return;
     const ShareSale s = sale();
     const SaleProblem problem = checkShareSale(s);
     if (problem != SaleProblem::None) {

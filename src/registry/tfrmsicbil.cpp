@@ -5,6 +5,7 @@
 #include "registry/profession.h"
 #include "registry/search_dialog.h"
 #include "registry/tfrmmesekle.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -172,9 +173,9 @@ TFRMSICBIL::TFRMSICBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     Sayfalar->addTab(addressPage, QStringLiteral("Adres Bilgileri"));
 
     // Dates are typed as dd/mm/yyyy.
-    for (const char* column : {"DTAR", "VERTAR"}) {
+    for (const auto& [column, name] : {std::pair{"DTAR", "Doğum Tarihi"}, std::pair{"VERTAR", "Veriliş Tarihi"}}) {
         dateColumns_.insert(QString::fromLatin1(column));
-        lineEdit(QString::fromLatin1(column))->setInputMask(QStringLiteral("99/99/9999;_"));
+        shell::makeDateField(lineEdit(QString::fromLatin1(column)), QStringLiteral("99/99/9999;_"), QString::fromUtf8(name));
     }
 
     auto* buttons = new QHBoxLayout;
@@ -398,6 +399,7 @@ bool TFRMSICBIL::readDates()
 
 void TFRMSICBIL::save()
 {
+    if (!shell::checkDateFields(this)) return;
     const bool isNew = openedNo_ == 0;
     if (!shell::isAllowed(settings_, kPersonRightCode, isNew ? shell::Right::Add : shell::Right::Change)) return;
     if (!readDates()) return;

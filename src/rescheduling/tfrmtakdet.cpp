@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "rescheduling/instalment_view.h"
 #include "rescheduling/rescheduling_api.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -96,7 +97,7 @@ TFRMTAKDET::TFRMTAKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     EFISNO = new QLineEdit(voucher);
     EFISNO->setReadOnly(true);
     ETAR = new QLineEdit(voucher);
-    ETAR->setInputMask(QStringLiteral("99.99.9999;_"));
+    shell::makeDateField(ETAR, QStringLiteral("99.99.9999;_"), QStringLiteral("Fiş Tarihi"));
     EDUZ = new QLineEdit(voucher);
     EDUZ->setEnabled(false);
     voucherForm->addRow(QStringLiteral(" Fiş Numarası"), EFISNO);
@@ -155,7 +156,7 @@ TFRMTAKDET::TFRMTAKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     // Digits, backspace and "," pass, as the users know the box.
     EDTAK->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), EDTAK));
     EILKTAR = new QLineEdit(GroupBox1);
-    EILKTAR->setInputMask(QStringLiteral("99.99.9999;_"));
+    shell::makeDateField(EILKTAR, QStringLiteral("99.99.9999;_"), QStringLiteral("İlk Taksit Tarihi"));
     BitBtn4 = new QPushButton(QStringLiteral("Taksitlendir"), GroupBox1);
     BitBtn4->setAutoDefault(false);
     planning->addWidget(CheckBox1);
@@ -402,6 +403,7 @@ void TFRMTAKDET::KaytSil1Click()
 
 void TFRMTAKDET::BitBtn2Click()
 {
+    if (!shell::checkDateFields(this)) return;
     if (viewMode_ || !BitBtn2->isEnabled()) return;
     const QDate voucherDate = QDate::fromString(ETAR->text(), kDateFormat);
     if (const QString message = saveGuardMessage(debt(), plan(), voucherDate); !message.isEmpty()) {

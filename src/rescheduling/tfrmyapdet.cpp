@@ -8,6 +8,7 @@
 #include "rescheduling/restructuring_screens.h"
 #include "rescheduling/tfrmyaptbl.h"
 #include "rescheduling/tqryapdil.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -77,7 +78,7 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     EFISNO = new QLineEdit(voucher);
     EFISNO->setReadOnly(true);
     ETAR = new QLineEdit(voucher);
-    ETAR->setInputMask(QStringLiteral("99.99.9999;_"));
+    shell::makeDateField(ETAR, QStringLiteral("99.99.9999;_"), QStringLiteral("İşlem Tarihi"));
     EDUZ = new QLineEdit(voucher);
     EDUZ->setReadOnly(true);
     voucherForm->addRow(QStringLiteral(" İşlem No"), EFISNO);
@@ -399,6 +400,7 @@ void TFRMYAPDET::yearLeft()
 
 void TFRMYAPDET::SBKAYClick()
 {
+    if (!shell::checkDateFields(this)) return;
     if (viewMode_ || !SBKAY->isEnabled()) return;
     if (const QString message = restructuringSaveGuard(rows_); !message.isEmpty()) {
         shell::showWarning(message);

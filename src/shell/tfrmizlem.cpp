@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -139,7 +140,7 @@ public:
 };
 
 // The date field's double click empties it.
-class DateField : public QLineEdit {
+class EmptiedByDoubleClick : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
 
@@ -172,8 +173,8 @@ TFRMIZLEM::TFRMIZLEM(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm
 
     auto* form = new QFormLayout;
     auto* dateRow = new QHBoxLayout;
-    EdTarih = new DateField(this);
-    EdTarih->setInputMask(QStringLiteral("99.99.9999;_"));
+    EdTarih = new EmptiedByDoubleClick(this);
+    makeDateField(EdTarih, QStringLiteral("99.99.9999;_"), QStringLiteral("Tarih"));
     // Filled once with today's date when the window is made, as the users expect.
     EdTarih->setText(QDate::currentDate().toString("dd.MM.yyyy"));
     Devam = new QCheckBox(QStringLiteral("Devam"), this);
