@@ -319,7 +319,14 @@ bool checkDateFields(QWidget* screen)
     showWarning(problem);
     if (field) {
         field->setFocus(Qt::OtherFocusReason);
-        field->selectAll();
+        // A date typed in part goes on where it stopped; no such day is typed anew.
+        const int blank = firstBlankPosition(field->displayText(), field->inputMask());
+        if (blank >= 0) {
+            field->deselect();
+            field->setCursorPosition(blank);
+        } else {
+            field->selectAll();
+        }
     }
     return false;
 }

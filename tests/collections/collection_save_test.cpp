@@ -8,6 +8,8 @@
 #include "collections/collection_save_screens.h"
 #include "collections/tfrmfazla.h"
 #include "platform/db/db_error.h"
+#include "shell/date_field.h"
+#include "support/typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -417,6 +419,31 @@ TEST_F(SaveOnScreen, F5SavesClosesAndHandsTheVoucherNumberBack)
     EXPECT_EQ(mark(5001, "THSFISNO"), "701");
     EXPECT_EQ(mark(5003, "THSFISNO"), "701");
     EXPECT_EQ(mark(5002, "THSFISNO"), "0");
+}
+
+TEST_F(SaveOnScreen, AVoucherDateTypedAfterAClickMidFieldIsSavedAndAPartDateIsRefusedByName)
+{
+    ready();
+    auto& w = open();
+    pick(w, {5001});
+    ASSERT_EQ(w.workspace().picked().size(), 1);
+    // The clerk empties the date, clicks at its year and types the day before: only part lands.
+    w.ETAR->clear();
+    testing_support::clickAt(w.ETAR, 7);
+    testing_support::typeKeys(w.ETAR, "0904");
+    w.runCommand(shell::Command::Save);
+    EXPECT_EQ(messages.last(), shell::incompleteDateMessage("Fiş Tarihi"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(mark(5001, "THSFISNO"), "0");
+    testing_support::clickAt(w.ETAR, -1);
+    testing_support::typeKeys(w.ETAR, "2024");
+    EXPECT_EQ(w.ETAR->text(), "09.04.2024");
+    w.runCommand(shell::Command::Save);
+    ASSERT_FALSE(w.isVisible()) << messages.last().toStdString();
+    const qint64 voucher = w.var("InputSlipNo").toLongLong();
+    EXPECT_EQ(c().scalar("SELECT TARIH FROM TAHSIL WHERE TUR='2' AND THSFISNO=:F", {{"F", voucher}}).toDate(),
+              QDate(2024, 4, 9));
+    EXPECT_EQ(mark(5001, "THSFISNO"), QString::number(voucher));
 }
 
 TEST_F(SaveOnScreen, AUsedReceiptNumberKeepsTheScreenOpenOnTheNumberBox)

@@ -9,11 +9,13 @@
 #include "property/tfrmarsabil.h"
 #include "property/tfrmbinabil.h"
 #include "property_fixture.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
+#include "support/typing.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -531,7 +533,7 @@ TEST_F(PropertyEditors, BadNumbersAndDatesAreRefusedWithTheirField)
     type(e, "BYUZ", "80");
     type(e, "IBITTAR", "31/02/2020");
     press(&e, Qt::Key_F5);
-    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Tarih Hatalı.."});
+    EXPECT_EQ(messages.texts(), QStringList{shell::impossibleDateMessage("İnşaat Bitim Tarihi", "31/02/2020")});
     EXPECT_EQ(e.focusWidget(), e.field("IBITTAR"));
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA"), 0);
     // The validators let no letters into a number field.
@@ -541,6 +543,35 @@ TEST_F(PropertyEditors, BadNumbersAndDatesAreRefusedWithTheirField)
     QCoreApplication::sendEvent(e.lineEdit("BNARPAY1"), &letter);
     EXPECT_EQ(e.lineEdit("BNARPAY1")->text(), "");
     e.closeFromButton(0);
+}
+
+TEST_F(PropertyEditors, AnAcquisitionDateTypedAfterAClickMidFieldIsSavedAndAPartDateIsRefusedByName)
+{
+    TFRMBINABIL e(dm, shell::globalSettings());
+    open(e, 1, 1);
+    const qint64 number = e.var("InputPropertyNo").toLongLong();
+    choose(e, "MKOD", 1);
+    choose(e, "CKOD", 10);
+    type(e, "YUZOLC", "100");
+    choose(e, "ITUR", 1);
+    choose(e, "ISINIF", 1);
+    choose(e, "KULSEK", 1);
+    type(e, "BYUZ", "80");
+    // "İktisap Tarihi": clicked in the middle of the empty field, typed in part, saved.
+    QLineEdit* acquired = e.lineEdit("IKTAR");
+    testing_support::clickAt(acquired, 5);
+    testing_support::typeKeys(acquired, "010220");
+    press(&e, Qt::Key_F5);
+    EXPECT_EQ(messages.texts(), QStringList{shell::incompleteDateMessage("İktisap Tarihi")});
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA"), 0);
+    // The rest of the year typed: the date is saved as typed, not empty.
+    testing_support::clickAt(acquired, -1);
+    testing_support::typeKeys(acquired, "11");
+    EXPECT_EQ(acquired->text(), "01/02/2011");
+    messages.clear();
+    press(&e, Qt::Key_F5);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(saved(number).value("IKTAR"), QVariant(QDate(2011, 2, 1)));
 }
 
 TEST_F(PropertyEditors, RestrictionExemptionAndClosingDetails)

@@ -5,11 +5,13 @@
 #include "registry/tfrmmesekle.h"
 #include "registry/tfrmsicbil.h"
 #include "registry_fixture.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
+#include "support/typing.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -445,7 +447,7 @@ TEST_F(PersonEditor, ADateThatIsNoDateIsRefused)
     e->lineEdit("DTAR")->setText("31/02/1990");
     const QString before = state();
     e->runCommand(shell::Command::Save);
-    EXPECT_EQ(messages.texts(), QStringList{registry::kBadDateMessage});
+    EXPECT_EQ(messages.texts(), QStringList{shell::impossibleDateMessage("Doğum Tarihi", "31/02/1990")});
     EXPECT_EQ(e->focusWidget(), e->field("DTAR"));
     EXPECT_EQ(state(), before);
     // Emptied, the date is simply not there.
@@ -453,6 +455,35 @@ TEST_F(PersonEditor, ADateThatIsNoDateIsRefused)
     e->runCommand(shell::Command::Save);
     EXPECT_EQ(e->Tag, 1);
     EXPECT_TRUE(c().scalar("SELECT DTAR FROM KIMLIK WHERE TEKSICNO=:N", {{"N", e->var("InputRegistryNo")}}).isNull());
+}
+
+TEST_F(PersonEditor, ABirthDateTypedAfterAClickMidFieldIsSavedAndAPartDateIsRefusedByName)
+{
+    auto e = open(0, "12345678901");
+    e->lineEdit("ADI")->setText("AYŞE");
+    e->lineEdit("SOYADI")->setText("KAYA");
+    // The clerk clicks into the empty "Doğum Tarihi" at its month and types the whole date.
+    QLineEdit* birth = e->lineEdit("DTAR");
+    testing_support::clickAt(birth, 4);
+    testing_support::typeKeys(birth, "01011980");
+    EXPECT_EQ(birth->text(), "01/01/1980");
+    // "Veriliş Tarihi" typed only in part: the save names it and writes nothing.
+    QLineEdit* issued = e->lineEdit("VERTAR");
+    testing_support::clickAt(issued, -1);
+    testing_support::typeKeys(issued, "0203");
+    const QString before = state();
+    e->runCommand(shell::Command::Save);
+    EXPECT_EQ(messages.texts(), QStringList{shell::incompleteDateMessage("Veriliş Tarihi")});
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(e->isVisible());
+    testing_support::typeKeys(issued, "2001");
+    messages.clear();
+    e->runCommand(shell::Command::Save);
+    ASSERT_EQ(e->Tag, 1) << messages.texts().join("|").toStdString();
+    const auto stored = registry::loadPerson(c(), e->var("InputRegistryNo").toLongLong());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->value("DTAR").toDate(), QDate(1980, 1, 1));
+    EXPECT_EQ(stored->value("VERTAR").toDate(), QDate(2001, 3, 2));
 }
 
 TEST_F(PersonEditor, AProfessionIsAddedThroughItsDialogAndWrittenWithThePerson)

@@ -5,13 +5,13 @@
 #include "shell/date_field.h"
 #include "shell/scripted_messages.h"
 #include "support/qt_app.h"
+#include "support/typing.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -51,34 +51,14 @@ struct Screen {
     QLineEdit* edit = nullptr;
 };
 
-// Where a click at character `position` lands (past the last character: the right edge).
-QPoint pointOf(QLineEdit* edit, int position)
+void click(QLineEdit* edit, int position)
 {
-    if (position < 0) return {edit->width() - 4, edit->height() / 2};
-    const int before = edit->cursorPosition();
-    edit->setCursorPosition(position);
-    const QPoint p = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() + QPoint(1, 0);
-    edit->setCursorPosition(before);
-    return p;
-}
-
-void click(QLineEdit* edit, const QPoint& at)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, at, edit->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(edit, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, edit->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(edit, &release);
+    testing_support::clickAt(edit, position);
 }
 
 void typeText(QLineEdit* edit, const QString& text)
 {
-    for (const QChar c : text) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : int(c.unicode());
-        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &e);
-    }
+    testing_support::typeKeys(edit, text);
 }
 
 void pressPaste(QLineEdit* edit)
@@ -155,7 +135,7 @@ TEST(DateField, TypingLandsWhereverTheClickPutTheCursor)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " at " + std::to_string(c.clickAt));
         Screen s(QString::fromLatin1(c.mask));
-        click(s.edit, pointOf(s.edit, c.clickAt));
+        click(s.edit, c.clickAt);
         typeText(s.edit, QStringLiteral("01011980"));
         EXPECT_EQ(s.edit->displayText(), QString::fromLatin1(c.shown));
         EXPECT_EQ(shell::readDateField(s.edit).date, QDate(1980, 1, 1));
@@ -168,7 +148,7 @@ TEST(DateField, APartlyTypedFieldGoesOnAtItsFirstBlankAndAWholeOneIsOvertypedWhe
         Screen s(QStringLiteral("99/99/9999;_"));
         typeText(s.edit, QStringLiteral("010"));
         ASSERT_EQ(s.edit->displayText(), "01/0_/____");
-        click(s.edit, pointOf(s.edit, -1));
+        click(s.edit, -1);
         EXPECT_EQ(s.edit->cursorPosition(), 4);
         typeText(s.edit, QStringLiteral("11980"));
         EXPECT_EQ(s.edit->displayText(), "01/01/1980");
@@ -178,7 +158,7 @@ TEST(DateField, APartlyTypedFieldGoesOnAtItsFirstBlankAndAWholeOneIsOvertypedWhe
         // the one under it.
         Screen s(QStringLiteral("99.99.9999;_"));
         s.edit->setText(QStringLiteral("01.01.1980"));
-        click(s.edit, pointOf(s.edit, 4));
+        click(s.edit, 4);
         EXPECT_EQ(s.edit->cursorPosition(), 4);
         typeText(s.edit, QStringLiteral("2"));
         EXPECT_EQ(s.edit->displayText(), "01.02.1980");
