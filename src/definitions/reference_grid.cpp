@@ -6,9 +6,11 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/status_hint.h"
 #include "shell/undm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -223,10 +225,13 @@ ReferenceGrid::ReferenceGrid(ReferenceTable table, QWidget* parent)
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
+    // Rows are added only by a key: the status bar says which while the grid has the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
 }
 
 ReferenceGrid::~ReferenceGrid()
 {
+    shell::StatusHint::instance().clear(this);
     // The view lets go of the model and the delegate before they are freed.
     setItemDelegate(nullptr);
     setModel(nullptr);
@@ -237,6 +242,32 @@ void ReferenceGrid::setRights(bool insert, bool change, bool remove)
     canInsert_ = insert;
     canChange_ = change;
     canDelete_ = remove;
+    followFocus(QApplication::focusWidget());
+}
+
+void ReferenceGrid::setKeyDelete(bool on)
+{
+    keyDelete_ = on;
+    followFocus(QApplication::focusWidget());
+}
+
+QString ReferenceGrid::keysHint() const
+{
+    QStringList keys;
+    if (canInsert_) keys << QStringLiteral("Ins: Yeni Satır");
+    if (canDelete_ && keyDelete_) keys << QStringLiteral("Ctrl+Del: Satırı Sil");
+    else if (canDelete_ && contextMenuPolicy() == Qt::ActionsContextMenu && !actions().isEmpty())
+        keys << QStringLiteral("Sağ Tık: Satırı Sil");
+    if (canInsert_ || canChange_) keys << QStringLiteral("Enter: Hücreyi Onayla");
+    if (canInsert_ || canChange_) keys << QStringLiteral("Esc: Satırdaki Değişiklikten Vazgeç");
+    return keys.join(QStringLiteral("   "));
+}
+
+void ReferenceGrid::followFocus(QWidget* now)
+{
+    auto& hint = shell::StatusHint::instance();
+    if (now && (now == this || isAncestorOf(now))) hint.show(this, keysHint());
+    else hint.clear(this);
 }
 
 bool ReferenceGrid::report(const RowResult& result)

@@ -84,7 +84,11 @@ public:
     bool canDelete() const { return canDelete_; }
     // Whether Ctrl+Del deletes (with the question); otherwise the key is refused silently and
     // deleting goes through the screen's own command.
-    void setKeyDelete(bool on) { keyDelete_ = on; }
+    void setKeyDelete(bool on);
+
+    // The grid's keys as the status bar shows them while the grid (or its cell editor) has the
+    // focus: only the keys that act for this grid and this user.
+    QString keysHint() const;
 
     // Reads the rows again and shows them.
     void reload();
@@ -123,6 +127,8 @@ protected:
 private:
     void followCurrent();
     void closeOpenEditor(bool commit);
+    // Shows the keys in the status bar while the focus is in the grid, takes them away after.
+    void followFocus(QWidget* now);
 
     std::unique_ptr<ReferenceRows> rows_;
     std::unique_ptr<ReferenceModel> model_;

@@ -7,6 +7,7 @@
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/startup.h"
+#include "shell/status_hint.h"
 #include "shell/zform.h"
 
 #include <QAction>
@@ -187,6 +188,11 @@ void TFRMMENU::buildStatus()
     }
     for (QWidget* w : std::initializer_list<QWidget*>{image, LVER, LBLYIL, LSRV, LSCHEMA, LUSR, LUSRACK, LVEZNE})
         statusBar()->addWidget(w);
+    LHINT = new QLabel(this);
+    LHINT->setObjectName("LHINT");
+    LHINT->setContentsMargins(8, 0, 4, 0);
+    statusBar()->addWidget(LHINT, 1);
+    connect(&StatusHint::instance(), &StatusHint::changed, LHINT, &QLabel::setText);
     statusBar()->addPermanentWidget(mail);
     statusBar()->addPermanentWidget(CBStil);
     statusBar()->addPermanentWidget(LBLTARIH);

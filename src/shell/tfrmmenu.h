@@ -55,6 +55,8 @@ public:
     QLabel* LBLGUN = nullptr;
     QLabel* LYDUR = nullptr;
     QLabel* LVEZNE = nullptr;
+    // The keys of the place in focus (shell::StatusHint).
+    QLabel* LHINT = nullptr;
     QLabel* KURUM = nullptr;
     QLabel* LUSR = nullptr;
     QLabel* LUSRACK = nullptr;
