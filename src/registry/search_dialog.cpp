@@ -125,7 +125,15 @@ SearchDialog::SearchDialog(SearchFamily family, SearchLayout layout, shell::TDM&
         Grid->setSelectionMode(QAbstractItemView::SingleSelection);
         Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         Grid->verticalHeader()->hide();
-        Grid->horizontalHeader()->setStretchLastSection(true);
+        // Columns fit their content: the numbers take what they show (an empty national number
+        // only its title), the name and the address share the rest of the width.
+        QHeaderView* header = Grid->horizontalHeader();
+        header->setStretchLastSection(false);
+        for (int c = 0; c < model_->columnCount(); ++c) {
+            const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            const bool wide = title == QStringLiteral("Sicil Açıklama Bilgisi") || title == QStringLiteral("Abone Adresi");
+            header->setSectionResizeMode(c, wide ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        }
         Grid->installEventFilter(this);
         layoutBox->addWidget(Grid, 1);
     } else if (person) {

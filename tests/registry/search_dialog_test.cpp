@@ -446,3 +446,42 @@ TEST_F(SearchDialogs, TheListReadsOnePageAndTheNextWhenItIsScrolled)
     EXPECT_EQ(d.rows().last().SOYADI, "SOY89");
     d.closeFromButton(0);
 }
+
+TEST_F(SearchDialogs, TheNameColumnTakesTheRoomAnEmptyNationalNumberLeaves)
+{
+    dm.main().exec("UPDATE SICIL SET TCKNO=NULL");
+    for (const char* name : {"TFRMMUKARA", "TFRMMUKARA1", "TFRMSICARA1"}) {
+        SCOPED_TRACE(name);
+        SearchDialog& d = dialog(name);
+        d.resize(820, 520);
+        d.show();
+        const bool person = d.family() == SearchFamily::Person;
+        d.changeCriterion(1);
+        d.EdAra->setText(person ? "YILMAZ" : "KAYA");
+        if (person) press(d.EdAra, Qt::Key_Return);
+        else d.runPendingSearch();
+        ASSERT_FALSE(d.rows().isEmpty());
+        QCoreApplication::processEvents();
+        const auto* model = d.Grid->model();
+        int info = -1, national = -1;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            if (title == "Sicil Açıklama Bilgisi") info = c;
+            if (title == "TCK.No" || title == "T.C.Kimlik No") national = c;
+        }
+        ASSERT_GE(info, 0);
+        ASSERT_GE(national, 0);
+        const int nameWidth = d.Grid->columnWidth(info);
+        EXPECT_GT(nameWidth, 2 * d.Grid->columnWidth(national));
+        // Every listed name shows whole.
+        const QFontMetrics metrics(d.Grid->font());
+        for (int r = 0; r < model->rowCount(); ++r)
+            EXPECT_GE(nameWidth, metrics.horizontalAdvance(model->index(r, info).data().toString()))
+                << model->index(r, info).data().toString().toStdString();
+        // The columns together fit the grid: nothing is pushed out of sight.
+        int total = 0;
+        for (int c = 0; c < model->columnCount(); ++c) total += d.Grid->columnWidth(c);
+        EXPECT_LE(total, d.Grid->viewport()->width());
+        d.closeFromButton(0);
+    }
+}
