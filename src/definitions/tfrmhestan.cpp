@@ -40,6 +40,10 @@ TFRMHESTAN::TFRMHESTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     AccountGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     AccountGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     AccountGrid->verticalHeader()->hide();
+    // Every title reads whole: the codes and marks fit what they show, the two names share the rest.
+    for (int c = 0; c < AccountGrid->columnCount(); ++c)
+        AccountGrid->horizontalHeader()->setSectionResizeMode(
+            c, c == 1 || c == 3 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     AccountGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     KodDegis = new QAction(QStringLiteral("Kod Değiş"), AccountGrid);
     AccountGrid->addAction(KodDegis);

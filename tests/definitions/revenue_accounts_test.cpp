@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -299,6 +301,28 @@ TEST_F(AccountScreens, TheListShowsUsageAndDeletesInThePartsOrder)
     ASSERT_TRUE(s->runCommand(shell::Command::Change));
     ASSERT_TRUE(s->runCommand(shell::Command::New));
     EXPECT_EQ(opened, (QStringList{"2 24", "1 "}));
+    s->runCommand(shell::Command::Exit);
+}
+
+TEST_F(AccountScreens, EveryTitleOfTheListReadsWholeAndTheNamesTakeTheRest)
+{
+    auto s = list();
+    QCoreApplication::processEvents();
+    QTableWidget* grid = s->AccountGrid;
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    int total = 0;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QString title = grid->horizontalHeaderItem(c)->text();
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(title));
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            if (grid->item(r, c)) EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(grid->item(r, c)->text()));
+        }
+        total += grid->columnWidth(c);
+    }
+    EXPECT_LE(total, grid->viewport()->width());
+    EXPECT_GT(grid->columnWidth(1), grid->columnWidth(0));
     s->runCommand(shell::Command::Exit);
 }
 
