@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -49,7 +50,18 @@ QTableWidget* grid(QWidget* parent, const QStringList& headers)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
+    // Rows as high as their text: more of them show in the height an office display leaves.
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
     return g;
+}
+
+// However the window is sized, the grid keeps room for `rows` rows under its titles.
+void keepRows(QTableWidget* g, int rows)
+{
+    const int frame = 2 * g->frameWidth();
+    const int scrollBar = g->horizontalScrollBar()->sizeHint().height();
+    g->setMinimumHeight(g->horizontalHeader()->sizeHint().height() + rows * g->verticalHeader()->defaultSectionSize() +
+                        frame + scrollBar);
 }
 
 void setRow(QTableWidget* g, int row, const QStringList& cells)
@@ -178,6 +190,9 @@ void TFRMBEYLST::buildWindow()
         declarationLayout->addLayout(pair, 2, i + 1);
     }
     root->addWidget(declarationBox, 1);
+    // The property and declaration grids keep several rows; the taxpayer list above gives way.
+    keepRows(DBGrid1, 3);
+    for (QTableWidget* g : {DBGrid5, DBGrid3, DBGrid2}) keepRows(g, 4);
 
     auto* bar = new QHBoxLayout;
     auto button = [&](const QString& caption) {

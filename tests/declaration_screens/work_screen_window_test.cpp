@@ -15,6 +15,8 @@
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +146,24 @@ TEST_F(WorkScreenWindow, ListModeActivationTakesTheFirstTaxpayerUnlessPrinting)
     w.activate();
     EXPECT_EQ(current(w), 1);
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(WorkScreenWindow, ThePropertyAndDeclarationGridsShowSeveralRowsOnAnOfficeDisplay)
+{
+    TFRMBEYLST w(dm, settings);
+    w.show();
+    // The whole window within an office display of 1366x768, its title bar and the task bar aside.
+    const int available = 768 - 60;
+    ASSERT_LE(w.minimumSizeHint().height(), available);
+    w.resize(std::min(w.width(), 1366), available);
+    QCoreApplication::processEvents();
+    // The properties and the declarations with their years four rows at least; the taxpayer
+    // list above gives way down to three.
+    for (const auto& [grid, rows] : {std::pair{w.DBGrid5, 4}, {w.DBGrid2, 4}, {w.DBGrid3, 4}, {w.DBGrid1, 3}}) {
+        SCOPED_TRACE(std::to_string(grid->columnCount()) + " columns");
+        const int row = grid->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(grid->viewport()->height() / row, rows) << grid->viewport()->height() << " / " << row;
+    }
 }
 
 TEST_F(WorkScreenWindow, RecordModeSearchesKeepTheirRowsOverActivation)
