@@ -403,6 +403,56 @@ void TFRMTAHAK::cellEdited(int row, int column)
     }
     if (row == lines_.size() && !rowTyped(row)) return;
     if (!dirtyRows_.contains(row)) dirtyRows_.append(row);
+    previewTyping(row);
+}
+
+std::optional<LedgerLine> TFRMTAHAK::typedLine(int row)
+{
+    const bool isNewRow = row >= lines_.size();
+    LedgerLine l = isNewRow ? LedgerLine{} : lines_[row];
+    const auto text = [&](int col) {
+        const QTableWidgetItem* item = DBGrid1->item(row, col);
+        return item ? item->text().trimmed() : QString();
+    };
+    l.YHKOD = text(cKod).left(2);
+    const QString amount = text(cTutar);
+    const auto parsed = amount.isEmpty() ? std::optional<Money>(Money()) : Money::parse(amount);
+    if (!parsed) return std::nullopt;
+    l.TUTAR = parsed->roundedToCents();
+    if (isNewRow) {
+        l.KDV = l.YHKOD.isEmpty() || l.TUTAR.isZero()
+                    ? Money()
+                    : shell::KDVHESAPLA(dm_.main(), settings_.calculationSettings(), l.YHKOD, l.TUTAR);
+    } else if (!text(cKdv).isEmpty()) {
+        const auto vat = Money::parse(text(cKdv));
+        if (!vat) return std::nullopt;
+        l.KDV = vat->roundedToCents();
+    }
+    return l;
+}
+
+void TFRMTAHAK::previewTyping(int row)
+{
+    const bool filling = filling_;
+    filling_ = true;
+    const auto typed = typedLine(row);
+    if (QTableWidgetItem* name = DBGrid1->item(row, cAdi)) {
+        const QTableWidgetItem* code = DBGrid1->item(row, cKod);
+        name->setText(accountNames_.value(code ? code->text().trimmed().left(2) : QString()));
+    }
+    if (QTableWidgetItem* total = DBGrid1->item(row, cToplam); total && typed) total->setText(typed->TOPLAM().toDisplay());
+    filling_ = filling;
+    // The voucher's totals as they will be saved: the stored lines with every typed row in place.
+    QList<LedgerLine> shown = lines_;
+    for (int r : dirtyRows_) {
+        const auto line = r == row ? typed : typedLine(r);
+        if (!line) continue;
+        if (r < shown.size()) shown[r] = *line;
+        else shown.append(*line);
+    }
+    EDTUTAR->setText(linesAmount(shown).toDisplay());
+    EDKDV->setText(linesVat(shown).toDisplay());
+    EDTOPLAM->setText(linesTotal(shown).toDisplay());
 }
 
 bool TFRMTAHAK::postRow(int row)

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -97,6 +98,11 @@ private:
     void refreshLine(qint64 HARNO);
     void setRow(int row, const LedgerLine& line);
     bool rowTyped(int row) const;
+    // A row as typed, before it is posted: its amount and VAT (a new line's VAT as the save will
+    // compute it); nothing while the typed amount is no amount.
+    std::optional<LedgerLine> typedLine(int row);
+    // Shows the typed row's account name and total, and the voucher's totals with every typed row.
+    void previewTyping(int row);
     VoucherDraft draft() const;
 
     shell::TDM& dm_;

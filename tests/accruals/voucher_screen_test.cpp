@@ -114,6 +114,39 @@ TEST_F(VoucherScreen, ANewVoucherWithThreeLinesIsSavedWithVatAndAudited)
               "Tar:10.04.2024 Açık:2024/1 EL TAHAKKUKU Tut:140,11");
 }
 
+TEST_F(VoucherScreen, TheAccountNameAndTheTotalsFollowTheTypingBeforeTheLineIsPosted)
+{
+    auto& w = open(0);
+    const int row = int(w.lines().size());
+    type(w, row, TFRMTAHAK::cKod, "05");
+    EXPECT_EQ(w.DBGrid1->item(row, TFRMTAHAK::cAdi)->text(), "İLAN BEDELİ");
+    type(w, row, TFRMTAHAK::cTutar, "33,33");
+    // The VAT the save will compute for the account is in the totals already.
+    EXPECT_EQ(w.DBGrid1->item(row, TFRMTAHAK::cToplam)->text(), "40,00");
+    EXPECT_EQ(w.EDTUTAR->text(), "33,33");
+    EXPECT_EQ(w.EDKDV->text(), "6,67");
+    EXPECT_EQ(w.EDTOPLAM->text(), "40,00");
+    EXPECT_TRUE(w.lines().isEmpty());   // nothing posted yet
+    // Another account typed over: its name, and the VAT it draws.
+    type(w, row, TFRMTAHAK::cKod, "01");
+    EXPECT_EQ(w.DBGrid1->item(row, TFRMTAHAK::cAdi)->text(), "BİNA VERGİSİ");
+    EXPECT_EQ(w.EDTOPLAM->text(), "33,33");
+    ASSERT_TRUE(w.postRow(row));
+    // A posted line changed in place: the totals follow before it is posted again.
+    type(w, 0, TFRMTAHAK::cTutar, "100,10");
+    EXPECT_EQ(w.DBGrid1->item(0, TFRMTAHAK::cToplam)->text(), "100,10");
+    EXPECT_EQ(w.EDTOPLAM->text(), "100,10");
+    // An amount that is no amount leaves the totals as the rest make them.
+    type(w, 1, TFRMTAHAK::cKod, "09");
+    type(w, 1, TFRMTAHAK::cTutar, "12,5x");
+    EXPECT_EQ(w.DBGrid1->item(1, TFRMTAHAK::cAdi)->text(), "HARÇ");
+    EXPECT_EQ(w.EDTOPLAM->text(), "100,10");
+    type(w, 1, TFRMTAHAK::cTutar, "0,01");
+    EXPECT_EQ(w.EDTOPLAM->text(), "100,11");
+    EXPECT_EQ(messages.texts(), QStringList());
+    w.runCommand(shell::Command::Cancel);
+}
+
 TEST_F(VoucherScreen, ANewVoucherDateSetsThePeriodAndTheDueDateOfNewLines)
 {
     auto& w = open(0);
