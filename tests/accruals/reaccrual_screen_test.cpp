@@ -9,6 +9,7 @@
 #include "accruals/tfrmthkgunc.h"
 #include "reaccrual_fixture.h"
 #include "screen_fixture.h"
+#include "shell/date_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,7 +143,7 @@ TEST_F(ReaccrualScreens, ReaccrualRefusalsInTheirOrder)
     w.METAR->setText("31/02/2024");
     messages.clear();
     w.runCommand(shell::Command::Save);
-    EXPECT_EQ(messages.texts(), QStringList({kReaccrualDateMessage}));
+    EXPECT_EQ(messages.texts(), QStringList({shell::impossibleDateMessage("Tahakkuk Tarihi", "31/02/2024")}));
     w.METAR->setText("10/04/2024");
 
     // The voucher still exists: refused, named.
