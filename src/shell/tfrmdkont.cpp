@@ -95,6 +95,8 @@ TFRMDKONT::TFRMDKONT(TDM& dm, GlobalSettings& globals, QWidget* parent)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setFont(QFont(QStringLiteral("Liberation Mono"), 9));
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Until a check writes its log, the empty log says where the checks are.
+    Memo1->setPlaceholderText(kChecksPlaceText);
     middle->addWidget(Memo1, 1);
     PBAR = new QProgressBar(this);
     PBAR->setObjectName("PBAR");
@@ -117,6 +119,11 @@ TFRMDKONT::TFRMDKONT(TDM& dm, GlobalSettings& globals, QWidget* parent)
     });
 
     auto* buttons = new QHBoxLayout;
+    BtnKontrol = new QPushButton(QStringLiteral("Kontroller"), this);
+    BtnKontrol->setObjectName("BtnKontrol");
+    BtnKontrol->setAutoDefault(false);
+    BtnKontrol->setMenu(PopupMenu1);
+    buttons->addWidget(BtnKontrol);
     BtnYazdir = new QPushButton(QStringLiteral("Yazdır"), this);
     BtnYazdir->setObjectName("BtnYazdir");
     BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
@@ -171,10 +178,12 @@ bool TFRMDKONT::runOperation(Operation operation)
         return false;
     }
     busy_ = true;
+    BtnKontrol->setEnabled(false);
     BtnYazdir->setEnabled(false);
     BtnCikis->setEnabled(false);
     PBAR->setValue(0);
     const bool ran = runGuarded([&] { perform(operation); }, dm_.hasMainConnection() ? &dm_.main() : nullptr);
+    BtnKontrol->setEnabled(true);
     BtnYazdir->setEnabled(true);
     BtnCikis->setEnabled(true);
     busy_ = false;

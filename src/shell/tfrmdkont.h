@@ -19,8 +19,14 @@ namespace shell {
 class GlobalSettings;
 class TDM;
 
+// What the empty log says: where the checks are.
+inline const QString kChecksPlaceText = QStringLiteral(
+    "Kontrol ve düzeltme işlemleri \"Kontroller\" düğmesinde ya da bu alana sağ tıklayınca açılan menüdedir.\n"
+    "İşlemin yaptıkları burada listelenir; \"Yazdır\" listeyi yazdırır.");
+
 // The database check and repair tool ("ZEMO Yazılım"), for the administrator alone when logins
-// are on. Its operations are the items of the log's pop-up menu; each runs on the main
+// are on. Its operations are the items of the "Kontroller" button's menu and of the log's pop-up
+// menu (the empty log says so); each runs on the main
 // connection at once (asking only where a step destroys rows), writes its lines into the log
 // and moves the progress bar while it works. "Yazdır" prints the log, "ESC-Çıkış" and Esc close
 // the window, and so does its title bar: it has no close guard.
@@ -67,6 +73,8 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
     QProgressBar* PBAR = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // "Kontroller": the checks' menu, the same as the log's pop-up menu.
+    QPushButton* BtnKontrol = nullptr;
     QPushButton* BtnYazdir = nullptr;
     QPushButton* BtnCikis = nullptr;
 

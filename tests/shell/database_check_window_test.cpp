@@ -114,6 +114,34 @@ TEST_F(DatabaseCheckWindow, ShowsItsWarningLogProgressAndTheOperationsInMenuOrde
     EXPECT_TRUE(window->administratorOnly());
 }
 
+TEST_F(DatabaseCheckWindow, TheWindowSaysWhereItsChecksAreAndItsButtonOffersThem)
+{
+    window->show();
+    // The empty log says where the checks are, and the button beside "Yazdır" holds them.
+    EXPECT_TRUE(window->logText().isEmpty());
+    EXPECT_EQ(window->Memo1->placeholderText(), shell::kChecksPlaceText);
+    EXPECT_TRUE(window->Memo1->placeholderText().contains("\"Kontroller\""));
+    EXPECT_EQ(window->BtnKontrol->text(), "Kontroller");
+    EXPECT_TRUE(window->BtnKontrol->isVisible());
+    ASSERT_EQ(window->BtnKontrol->menu(), window->PopupMenu1);
+    EXPECT_EQ(window->BtnKontrol->menu()->actions().size(), TFRMDKONT::operations().size());
+    // A check run from the button's menu writes its log; the button waits while it runs.
+    int linesWhileRunning = 0;
+    bool enabledWhileRunning = false;
+    const auto watch = QObject::connect(window->Memo1, &QPlainTextEdit::textChanged, [&] {
+        if (!window->busy()) return;
+        ++linesWhileRunning;
+        enabledWhileRunning = enabledWhileRunning || window->BtnKontrol->isEnabled();
+    });
+    window->BtnKontrol->menu()->actions().at(int(TFRMDKONT::operations().indexOf(Operation::ShareRatios)))->trigger();
+    QObject::disconnect(watch);
+    EXPECT_GT(linesWhileRunning, 0);
+    EXPECT_FALSE(enabledWhileRunning);
+    EXPECT_FALSE(window->logText().isEmpty());
+    EXPECT_TRUE(window->BtnKontrol->isEnabled());
+    window->close();
+}
+
 TEST_F(DatabaseCheckWindow, OnlyTheAdministratorUsesItWhenLoginsAreOn)
 {
     orphanLine(1, 1.005);
