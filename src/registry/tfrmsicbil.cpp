@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "registry/identity_screens.h"
+#include "registry/national_number.h"
 #include "registry/profession.h"
 #include "registry/search_dialog.h"
 #include "registry/tfrmmesekle.h"
@@ -103,6 +104,15 @@ TFRMSICBIL::TFRMSICBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     left->addRow(LKURUM, addText("KURUM"));
     QLineEdit* nationalNo = addText("TCKNO");
     nationalNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), nationalNo));
+    // A number the clerk typed whose check digits do not hold is warned about once, when the
+    // typing ends; the clerk may keep it. A number the screen shows as stored or handed in is
+    // not the clerk's typing and is left as it is.
+    connect(nationalNo, &QLineEdit::editingFinished, this, [nationalNo] {
+        if (!nationalNo->isModified()) return;
+        nationalNo->setModified(false);
+        const QString warning = nationalNoWarning(nationalNo->text());
+        if (!warning.isEmpty()) shell::runGuarded([&] { shell::showWarning(warning); });
+    });
     auto* nationalRow = new QHBoxLayout;
     BtnNVI = new QPushButton(QStringLiteral("NVI"), personPage);
     BtnNVI->setAutoDefault(false);

@@ -1,6 +1,7 @@
 // The person editor TFRMSICBIL and the profession dialog TFRMMESEKLE, driven through their
 // fields and commands on a test database.
 
+#include "registry/national_number.h"
 #include "registry/person.h"
 #include "registry/tfrmmesekle.h"
 #include "registry/tfrmsicbil.h"
@@ -484,6 +485,48 @@ TEST_F(PersonEditor, ABirthDateTypedAfterAClickMidFieldIsSavedAndAPartDateIsRefu
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->value("DTAR").toDate(), QDate(1980, 1, 1));
     EXPECT_EQ(stored->value("VERTAR").toDate(), QDate(2001, 3, 2));
+}
+
+TEST_F(PersonEditor, ANationalNumberWithWrongCheckDigitsIsWarnedAtEntryAndMayBeKept)
+{
+    auto e = open(0);
+    e->lineEdit("ADI")->setText("AYŞE");
+    e->lineEdit("SOYADI")->setText("KAYA");
+    QLineEdit* national = e->lineEdit("TCKNO");
+    // Typed by the clerk, the typing ended with Enter: one warning, and the number stays.
+    testing_support::typeKeys(national, "12345678901");
+    press(national, Qt::Key_Return);
+    EXPECT_EQ(messages.texts(), QStringList{registry::kNationalNoCheckWarning});
+    EXPECT_EQ(national->text(), "12345678901");
+    press(national, Qt::Key_Return);
+    EXPECT_EQ(messages.texts().size(), 1);   // the same typing is not warned twice
+    // Put right: no warning.
+    national->clear();
+    messages.clear();
+    testing_support::typeKeys(national, "12345678950");
+    press(national, Qt::Key_Return);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    // Typed wrong again and kept: the save goes through with it.
+    national->clear();
+    testing_support::typeKeys(national, "1234567895");
+    press(national, Qt::Key_Return);
+    EXPECT_EQ(messages.texts(), QStringList{registry::kNationalNoLengthWarning});
+    messages.clear();
+    e->runCommand(shell::Command::Save);
+    ASSERT_EQ(e->Tag, 1) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(c().scalar("SELECT TCKNO FROM SICIL WHERE TEKSICNO=:N", {{"N", e->var("InputRegistryNo")}}).toString(),
+              "1234567895");
+
+    // A stored number is not the clerk's typing: shown and saved again without a word, unchanged.
+    c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI, TCKNO) VALUES (150, 'G', 'ALİ', 'VELİ', '12345678901')");
+    e = open(1, 150);
+    e->lineEdit("SOYADI")->setText("VELİOĞLU");
+    press(e->lineEdit("TCKNO"), Qt::Key_Return);
+    e->runCommand(shell::Command::Save);
+    EXPECT_EQ(e->Tag, 1);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(c().scalar("SELECT TCKNO FROM SICIL WHERE TEKSICNO=150").toString(), "12345678901");
 }
 
 TEST_F(PersonEditor, AProfessionIsAddedThroughItsDialogAndWrittenWithThePerson)
