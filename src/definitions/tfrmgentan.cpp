@@ -320,8 +320,7 @@ TFRMGENTAN::TFRMGENTAN(shell::TDM& dm, shell::GlobalSettings& globals, QWidget* 
     bindCommand(shell::Command::Cancel, BtnIptal, [this] { IPTAL(); });
 
     chooseLogoFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("All (*.bmp *.ico);;Bitmaps (*.bmp);;Icons (*.ico)"));
+        return QFileDialog::getOpenFileName(this, kLogoFileTitle, QString(), kLogoFileFilter);
     };
     connect(BtnLogoEkle, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { addLogo(); }); });
     connect(BtnLogoSil, &QPushButton::clicked, this, [this] { removeLogo(); });

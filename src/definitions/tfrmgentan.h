@@ -186,6 +186,10 @@ private:
 };
 
 inline const QString kBadLogoMessage = QStringLiteral("DİKKAT! Resim Dosyası Okunamadı.");
+// The file dialog's title and filter when a logo is added.
+inline const QString kLogoFileTitle = QStringLiteral("Logo Dosyası Seçin");
+inline const QString kLogoFileFilter =
+    QStringLiteral("Tüm Resim Dosyaları (*.bmp *.ico);;Bit Eşlem Resimleri (*.bmp);;Simgeler (*.ico)");
 inline const QString kDeleteRowQuestion = QStringLiteral("Kayıt Silinsin mi?");
 // The right code of the screen and of its menu item "Genel Tanımlar".
 inline const QString& kGeneralSettingsRightCode = shell::right_code::kGeneralSettings;

@@ -902,6 +902,23 @@ TEST_F(GeneralSettingsScreen, WithoutARightsRowTheScreenDoesNotOpen)
     EXPECT_TRUE(shell::ScreenRegistry::instance().has("TFRMGENTAN"));
 }
 
+TEST(LogoFileDialog, ItsFiltersAreNamedInTurkishAndOfferThePictureKindsTheLogoTakes)
+{
+    // Each entry "Name (patterns)": a Turkish name, the two picture kinds the logo is read from.
+    QStringList names, patterns;
+    for (const QString& entry : definitions::kLogoFileFilter.split(";;")) {
+        const qsizetype open = entry.indexOf(" (");
+        ASSERT_GT(open, 0) << entry.toStdString();
+        names << entry.left(open);
+        patterns << entry.mid(open + 2).chopped(1);
+    }
+    EXPECT_EQ(names, (QStringList{"Tüm Resim Dosyaları", "Bit Eşlem Resimleri", "Simgeler"}));
+    EXPECT_EQ(patterns, (QStringList{"*.bmp *.ico", "*.bmp", "*.ico"}));
+    for (const char* english : {"All", "Bitmaps", "Icons", "Files"})
+        EXPECT_FALSE(definitions::kLogoFileFilter.contains(QLatin1String(english))) << english;
+    EXPECT_EQ(definitions::kLogoFileTitle, "Logo Dosyası Seçin");
+}
+
 TEST_F(GeneralSettingsScreen, TheLogoIsAddedFromAPictureFileAndRemovedAndReachesReportHeaders)
 {
     auto w = open();
