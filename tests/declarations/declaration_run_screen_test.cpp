@@ -5,6 +5,7 @@
 #include "declarations/declaration_screens.h"
 #include "declarations/valuation_window.h"
 #include "declarations/tfrmbeyanhes1.h"
+#include "shell/date_field.h"
 #include "shell/scripted_messages.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
@@ -212,7 +213,7 @@ TEST_F(RunScreen, EachF5RefusalLeavesTheScreenAsItWas)
 
     w->METAR->setText("32.13.2024");
     press(Qt::Key_F5);
-    EXPECT_EQ(messages.last(), kBadVoucherDateMessage);
+    EXPECT_EQ(messages.last(), shell::impossibleDateMessage("Tahakkuk Tarihi", "32.13.2024"));
     w->METAR->setText("15.09.2024");
 
     dm.main().exec("DELETE FROM DONEM WHERE TUR='2' AND DON=2");
