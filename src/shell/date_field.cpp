@@ -224,18 +224,17 @@ void DateField::paste(const QString& text)
 bool DateField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != edit_ || !active()) return QObject::eventFilter(watched, event);
-    QObject* const target = edit_;   // the line's own handling, run before the cursor is put right
+    // The line's own handling and the screen's filters see every event: the cursor is put right
+    // around them, never instead of them.
     switch (event->type()) {
-    case QEvent::FocusIn: {
-        target->event(event);
+    case QEvent::FocusIn:
+        // The line moves the cursor itself only for a Tab (to the first place of the mask); a
+        // click puts it where it lands, and is put right when the button is let go.
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) keepCursorInReach();
-        return true;
-    }
-    case QEvent::MouseButtonPress: {
-        target->event(event);
+        return false;
+    case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) keepCursorInReach();
-        return true;
-    }
+        return false;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Paste)) {
