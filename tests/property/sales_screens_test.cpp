@@ -10,6 +10,7 @@
 #include "property/tfrmsatlst.h"
 #include "property/tfrmzrpsec.h"
 #include "sales_fixture.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
@@ -188,7 +189,7 @@ TEST_F(SalesScreens, TheWholeSaleChecksInTheirOrderThenAsksThenSaves)
              w.toggleMark(rowOf(w, 2));
              w.METAR->setText("30/02/2024");
          },
-         "DİKKAT! Tarih Hatalı.."},
+         shell::impossibleDateMessage("Fiş Tarihi", "30/02/2024")},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
