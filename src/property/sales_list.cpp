@@ -220,6 +220,34 @@ QList<SalesLine> SalesListPages::next(db::Connection& connection)
     return lines;
 }
 
+std::optional<QVariantList> SalesListPages::placeOfSale(db::Connection& connection, qint64 SATFISNO) const
+{
+    const QStringList keys = windowKeys(filter_.order);
+    const SalesConditions c = salesConditions(connection.type(), filter_);
+    db::Params params = c.params;
+    QStringList conditions = c.text;
+    conditions << QStringLiteral("SATFISNO=:SFN");
+    params.append({QStringLiteral("SFN"), SATFISNO});
+    if (last_.size() == keys.size()) conditions << keyRow(keys, last_, true, QStringLiteral("PA"), params);
+    auto q = connection.prepare(limitedTo(QStringLiteral("SELECT ") + keys.join(QLatin1Char(',')) +
+                                              QStringLiteral(" FROM SATIS S") + whereOf(conditions) +
+                                              QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(',')),
+                                          1, connection.type()));
+    q.bind(params).exec();
+    if (!q.next()) return std::nullopt;
+    QVariantList place;
+    for (int k = 0; k < keys.size(); ++k) place << q.value(k);
+    return place;
+}
+
+QList<SalesLine> SalesListPages::through(db::Connection& connection, const QVariantList& place)
+{
+    const Statement p = page(connection.type(), last_, place);
+    QList<SalesLine> lines = readLines(connection, p.sql, p.params);
+    last_ = place;
+    return lines;
+}
+
 QList<SalesLine> readSalesList(db::Connection& connection, const SalesFilter& filter)
 {
     SalesListPages pages(filter, 1000);

@@ -64,6 +64,12 @@ public:
     // The next page's lines (none at the end); a database failure is raised with the place kept.
     QList<SalesLine> next(db::Connection& connection);
     bool atEnd() const { return atEnd_; }
+    // The place of a sale's first line in the list's order (its window key), when the sale is in
+    // the list at all and lies after the lines read so far; nothing otherwise.
+    std::optional<QVariantList> placeOfSale(db::Connection& connection, qint64 SATFISNO) const;
+    // Every line after those read so far up to the place (inclusive), in one statement: a sale
+    // far down the list is reached without reading page after page.
+    QList<SalesLine> through(db::Connection& connection, const QVariantList& place);
 
     // The two statements of a page for a database type: the probe of the window's keys after
     // `after` (empty: from the first) and the page of the lines up to `end`; for the tests.

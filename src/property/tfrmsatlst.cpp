@@ -13,6 +13,8 @@
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -175,7 +177,11 @@ void TFRMSATLST::SORGULA()
 bool TFRMSATLST::readMore()
 {
     if (!pages_ || pages_->atEnd()) return false;
-    const QList<SalesLine> read = pages_->next(dm_.main());
+    return appendLines(pages_->next(dm_.main()));
+}
+
+bool TFRMSATLST::appendLines(const QList<SalesLine>& read)
+{
     const int first = int(lines_.size());
     lines_ += read;
     DBGrid1->setRowCount(int(lines_.size()));
@@ -215,7 +221,14 @@ int TFRMSATLST::currentLine() const
 
 bool TFRMSATLST::locateSale(qint64 SATFISNO)
 {
-    const int i = findLine([SATFISNO](const SalesLine& l) { return l.SATFISNO == SATFISNO; });
+    const auto wanted = [SATFISNO](const SalesLine& l) { return l.SATFISNO == SATFISNO; };
+    // A sale beyond the lines read is reached in one read up to its place, not page by page.
+    if (std::none_of(lines_.cbegin(), lines_.cend(), wanted) && pages_ && !pages_->atEnd()) {
+        const std::optional<QVariantList> place = pages_->placeOfSale(dm_.main(), SATFISNO);
+        if (!place) return false;
+        appendLines(pages_->through(dm_.main(), *place));
+    }
+    const int i = findLine(wanted);
     if (i < 0) return false;
     DBGrid1->selectRow(i);
     return true;

@@ -79,6 +79,8 @@ private:
     void openSale(const QString& windowName);
     // The first line for which `wanted` holds, reading on page by page; -1 for none.
     int findLine(const std::function<bool(const SalesLine&)>& wanted);
+    // Appends lines to the list and the grid; false when there were none.
+    bool appendLines(const QList<SalesLine>& read);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;

@@ -213,6 +213,47 @@ TEST_F(SalesList, PagesOfAnySizeReadEveryLineOnceInTheListsOrder)
         }
 }
 
+TEST_F(SalesList, ASaleFarDownTheListIsReachedInOneReadAndTheListGoesOnAfterIt)
+{
+    // Seller 1 sells 1..9 and 11..12, seller 2 sells 10 (to two buyers); sale 13 is of April.
+    for (int no = 1; no <= 12; ++no) addSaleRow(no, "S", QDate(2024, 3, no), no == 10 ? 2 : 1, 3, 100 + no);
+    addSaleRow(10, "S", QDate(2024, 3, 10), 2, 4, 300);
+    addSaleRow(13, "S", QDate(2024, 4, 1), 1, 3, 113);
+    const auto numbers = [](const QList<SalesLine>& lines) {
+        QList<qint64> n;
+        for (const SalesLine& l : lines) n << l.SATFISNO * 10 + l.AMUKNO;
+        return n;
+    };
+    struct Case {
+        SalesOrder order;
+        QList<qint64> throughTen;   // sale*10+buyer up to sale 10's first line
+        QList<qint64> rest;
+    };
+    const Case cases[] = {
+        {SalesOrder::SaleNo, {33, 43, 53, 63, 73, 83, 93, 103, 104}, {113, 123}},
+        // By seller: seller 1's sales come first, sale 10 after them.
+        {SalesOrder::Seller, {33, 43, 53, 63, 73, 83, 93, 113, 123, 103, 104}, {}},
+        {SalesOrder::Buyer, {33, 43, 53, 63, 73, 83, 93, 103}, {113, 123, 104}},
+    };
+    for (const Case& k : cases) {
+        SalesFilter march;
+        march.month = 3;
+        march.order = k.order;
+        SalesListPages pages(march, 2);
+        const QList<SalesLine> first = pages.next(c());
+        ASSERT_EQ(first.size(), 2) << int(k.order);
+        // Not in the list (April), or already read: no place.
+        EXPECT_FALSE(pages.placeOfSale(c(), 13)) << int(k.order);
+        EXPECT_FALSE(pages.placeOfSale(c(), 1)) << int(k.order);
+        const std::optional<QVariantList> place = pages.placeOfSale(c(), 10);
+        ASSERT_TRUE(place) << int(k.order);
+        EXPECT_EQ(numbers(pages.through(c(), *place)), k.throughTen) << int(k.order);
+        QList<SalesLine> rest;
+        while (!pages.atEnd()) rest += pages.next(c());
+        EXPECT_EQ(numbers(rest), k.rest) << int(k.order);
+    }
+}
+
 TEST_F(SalesList, ReversingAMoveGivesEveryRowBack)
 {
     addSaleProperty(c(), 1, PropertyKind::Building, 1);

@@ -574,13 +574,19 @@ TEST_F(SalesScreens, TheListReadsAPageAtATimeAndReadsOnAsItScrollsOrSearches)
     EXPECT_EQ(w.lines().size(), 450);
     EXPECT_TRUE(messages.texts().isEmpty());
 
-    // After a new query the list starts again with one page, and a sale is found beyond it.
+    // After a new query the list starts again with one page, and a sale beyond it is reached
+    // in one read up to its line; a sale not in the list reads nothing more.
     w.RadioGroup1->button(0)->click();
     ASSERT_EQ(w.lines().size(), 200);
     EXPECT_TRUE(w.locateSale(431));
-    EXPECT_EQ(w.lines()[w.currentLine()].SATFISNO, 431);
+    ASSERT_EQ(w.currentLine(), 430);
+    EXPECT_EQ(w.DBGrid1->item(430, 1)->text(), "431");
     EXPECT_FALSE(w.locateSale(451));
-    EXPECT_EQ(w.lines().size(), 450);
+    // Reading on goes on after it, each line once.
+    bar->setValue(bar->maximum());
+    ASSERT_EQ(w.lines().size(), 450);
+    EXPECT_EQ(w.DBGrid1->rowCount(), 450);
+    for (int i = 0; i < 450; ++i) ASSERT_EQ(w.lines()[i].SATFISNO, i + 1);
     w.closeFromButton(0);
 }
 
