@@ -160,16 +160,23 @@ int main(int argc, char** argv)
             row(QString("SATIŞ LİSTESİ window, %1").arg(month ? "Mart" : "Tümü"), t,
                 QString("%1 lines shown; %2").arg(lines).arg(goal(t.median, 300)));
         }
-        // After a sale the window finds the new one, the last of the list by sale number.
-        const qint64 lastSale = c.scalar("SELECT MAX(SATFISNO) FROM SATIS").toLongLong();
-        const Timing t = time(0, [&] {
-            window.show();
-            window.ComboBox1->setCurrentIndex(0);
-            window.locateSale(lastSale);
-        });
-        row("SATIŞ LİSTESİ window, Tümü, locate the last sale", t,
-            QString("%1 lines read").arg(window.lines().size()));
-        window.BitBtn6->click();
+        // After a sale the window finds the new one, the last of the list by sale number: in the
+        // month the window opens on, and in "Tümü".
+        for (int month : {3, 0}) {
+            const qint64 lastSale =
+                c.scalar(month ? "SELECT MAX(SATFISNO) FROM SATIS WHERE EXTRACT(MONTH FROM ISLTAR)=3"
+                               : "SELECT MAX(SATFISNO) FROM SATIS")
+                    .toLongLong();
+            bool found = false;
+            const Timing t = time(0, [&] {
+                window.show();
+                window.ComboBox1->setCurrentIndex(month);
+                found = window.locateSale(lastSale);
+            });
+            row(QString("SATIŞ LİSTESİ window, %1, locate the last sale").arg(month ? "Mart" : "Tümü"), t,
+                QString("%1 lines read%2").arg(window.lines().size()).arg(found ? "" : ", NOT FOUND"));
+            window.BitBtn6->click();
+        }
     }
     {
         property::SalesFilter f;

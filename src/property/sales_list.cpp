@@ -117,26 +117,28 @@ QString namedLines(const QString& grouped, const QString& order)
 
 QList<SalesLine> readLines(db::Connection& connection, const QString& sql, const db::Params& params)
 {
-    const auto name = [](const db::Query& q, const char* prefix) {
-        const QString p = QString::fromLatin1(prefix);
+    // The columns by their place in the statement above: a lookup by name per value asks the
+    // driver for the whole record each time, which cost more than the statement on long lists.
+    enum Column { SATFISNO, ISTUR, SMUKNO, ISLTAR, YEVNO, AMUKNO, STUR, SADI, SSOYADI, SKURUM, ATUR, AADI, ASOYADI, AKURUM };
+    const auto name = [](const db::Query& q, int tur, int adi, int soyadi, int kurum) {
         // KURUM unless the person is "G"; empty for a number without a taxpayer.
-        return q.value(p + "TUR").toString() != QLatin1String("G")
-                   ? q.value(p + "KURUM").toString()
-                   : q.value(p + "ADI").toString() + " " + q.value(p + "SOYADI").toString();
+        return q.value(tur).toString() != QLatin1String("G")
+                   ? q.value(kurum).toString()
+                   : q.value(adi).toString() + " " + q.value(soyadi).toString();
     };
     QList<SalesLine> result;
     auto q = connection.prepare(sql);
     q.bind(params).exec();
     while (q.next()) {
         SalesLine l;
-        l.SATFISNO = q.value("SATFISNO").toLongLong();
-        l.ISTUR = q.value("ISTUR").toString();
-        l.SMUKNO = q.value("SMUKNO").toLongLong();
-        l.ISLTAR = q.value("ISLTAR").toDate();
-        l.YEVNO = q.value("YEVNO").toString();
-        l.AMUKNO = q.value("AMUKNO").toLongLong();
-        l.sellerName = name(q, "S");
-        l.buyerName = name(q, "A");
+        l.SATFISNO = q.value(SATFISNO).toLongLong();
+        l.ISTUR = q.value(ISTUR).toString();
+        l.SMUKNO = q.value(SMUKNO).toLongLong();
+        l.ISLTAR = q.value(ISLTAR).toDate();
+        l.YEVNO = q.value(YEVNO).toString();
+        l.AMUKNO = q.value(AMUKNO).toLongLong();
+        l.sellerName = name(q, STUR, SADI, SSOYADI, SKURUM);
+        l.buyerName = name(q, ATUR, AADI, ASOYADI, AKURUM);
         result.append(l);
     }
     return result;
