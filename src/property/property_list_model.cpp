@@ -127,15 +127,17 @@ QList<ListRow> PropertyListModel::readPage()
     const int width = int(std::min<qsizetype>(statement_.window->keys.size(), statement_.sort.size()));
     const QVariantList from = lastKeys_.size() >= width ? lastKeys_.mid(0, width) : QVariantList();
     for (int owners = pageRows_;; owners *= 4) {
-        const ListStatement::Page probe = statement_.windowProbe(from, owners, connection_->type());
-        db::Query q(*connection_, probe.sql);
-        q.bind(probe.params).exec();
         QVariantList last;
         int found = 0;
-        while (q.next()) {
-            last.clear();
-            for (int k = 0; k < width; ++k) last << q.value(k);
-            ++found;
+        for (const ListStatement::Page& probe : statement_.windowProbes(from, owners, connection_->type())) {
+            db::Query q(*connection_, probe.sql);
+            q.bind(probe.params).exec();
+            while (found < owners && q.next()) {
+                last.clear();
+                for (int k = 0; k < width; ++k) last << q.value(k);
+                ++found;
+            }
+            if (found >= owners) break;
         }
         const bool lastOwner = found < owners;
         const QVariantList keysBefore = lastKeys_;

@@ -201,6 +201,20 @@ ListStatement::Page ListStatement::pageAfter(const QVariantList& after, int rows
         // of the owner's columns alone it keeps the other owners of the range out of the join.
         if (resumed && width > 1)
             condition = both(condition, compare.row(leading, leadingNulls, Op::AtLeast, after.mid(0, width)));
+        // Where the window's first and last owner share leading keys, the range says so key by
+        // key, with plain bounds on the next one, so the engine reads just the window's owners
+        // from the index.
+        if (resumed) {
+            int same = 0;
+            while (same < width - 1 && after[same] == windowEnd[same] && after[same].isNull() == windowEnd[same].isNull())
+                ++same;
+            for (int i = 0; i < same; ++i)
+                condition = both(condition, compare.compare(expressions[i], nullsFirst[i], Op::Equal, after[i]));
+            if (same > 0) {
+                condition = both(condition, compare.compare(expressions[same], nullsFirst[same], Op::AtLeast, after[same]));
+                condition = both(condition, compare.compare(expressions[same], nullsFirst[same], Op::AtMost, windowEnd[same]));
+            }
+        }
     }
     if (resumed) {
         // (k0, k1, ...) > (v0, v1, ...), written out key by key; the first key's lower bound
@@ -220,10 +234,10 @@ ListStatement::Page ListStatement::pageAfter(const QVariantList& after, int rows
     return page;
 }
 
-ListStatement::Page ListStatement::windowProbe(const QVariantList& from, int owners, db::DbType type) const
+QList<ListStatement::Page> ListStatement::windowProbes(const QVariantList& from, int owners, db::DbType type) const
 {
-    Page page;
-    if (!window || window->keys.isEmpty()) return page;
+    QList<Page> probes;
+    if (!window || window->keys.isEmpty()) return probes;
     const int width = int(std::min<qsizetype>(window->keys.size(), sort.size()));
     QStringList keys;
     QList<bool> nullsFirst;
@@ -233,17 +247,26 @@ ListStatement::Page ListStatement::windowProbe(const QVariantList& from, int own
         keys << sortExpression(k, type);
         nullsFirst << k.nullsFirst;
     }
-    QString sql = window->probe;
-    if (from.size() >= width) {
-        Comparisons compare(page.params, QStringLiteral("WLO"));
-        Condition condition = compare.compare(keys[0], nullsFirst[0], Op::AtLeast, from[0]);
-        if (width > 1) condition = both(condition, compare.row(keys, nullsFirst, Op::AtLeast, from.mid(0, width)));
-        if (condition.kind != Condition::Kind::True)
-            sql += QStringLiteral(" WHERE ") + (condition.kind == Condition::Kind::False ? QStringLiteral("1=0") : condition.text);
+    const QString order = QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(','));
+    if (from.size() < width) {
+        probes.append({limited(window->probe + order, owners, type), {}});
+        return probes;
     }
-    sql += QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(','));
-    page.sql = limited(sql, owners, type);
-    return page;
+    for (int level = width - 1; level >= 0; --level) {
+        Page page;
+        Comparisons compare(page.params, QStringLiteral("WLO"));
+        Condition condition = Condition::always(true);
+        for (int i = 0; i < level; ++i)
+            condition = both(condition, compare.compare(keys[i], nullsFirst[i], Op::Equal, from[i]));
+        condition = both(condition, compare.compare(keys[level], nullsFirst[level],
+                                                    level == width - 1 ? Op::AtLeast : Op::Greater, from[level]));
+        if (condition.kind == Condition::Kind::False) continue;
+        QString sql = window->probe;
+        if (condition.kind == Condition::Kind::Text) sql += QStringLiteral(" WHERE ") + condition.text;
+        page.sql = limited(sql + order, owners, type);
+        probes.append(page);
+    }
+    return probes;
 }
 
 qint64 ListStatement::count(db::Connection& connection) const

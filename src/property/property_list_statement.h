@@ -88,9 +88,12 @@ public:
     // whose leading sort key values are `windowEnd` (see window); an empty `windowEnd`: no upper
     // bound.
     Page pageAfter(const QVariantList& after, int rows, db::DbType type, const QVariantList& windowEnd) const;
-    // The probe of the window: the leading key values of `owners` owners from `from` on
-    // (inclusive; empty: from the first).
-    Page windowProbe(const QVariantList& from, int owners, db::DbType type) const;
+    // The probes of the window: the leading key values of `owners` owners from `from` on
+    // (inclusive; empty: from the first), read by these statements one after the other until
+    // `owners` values are read. Each statement holds the owners' index to an equal prefix and a
+    // bound on the next key (the rest of `from`'s key, then after its last key but one, ...,
+    // then after its first key), so the engine starts each in the index where it begins.
+    QList<Page> windowProbes(const QVariantList& from, int owners, db::DbType type) const;
 
     // The number of rows of the list, by the count statement.
     qint64 count(db::Connection& connection) const;

@@ -309,14 +309,15 @@ TEST_F(PropertyLists, TheNameOrderReadsAWindowOfPersonsByNameAndKeepsEachPersons
             for (int i = 0; i < model.rowCount(); ++i) paged << model.row(i)->integer("EMHARNO");
             EXPECT_EQ(paged, numbersInOrder) << name << " " << rows;
         }
-        // A window is as many persons as asked for, whatever their names share: two namesakes
-        // from the second one on.
-        const ListStatement::Page probe = s.windowProbe({"ALİ", "VELİ", 702}, 2, db::DbType::Firebird);
+        // A window is as many persons as asked for, whatever their names share: from the second
+        // namesake on, the probes read on past the name to the persons after it, in order.
         QList<qint64> probed;
-        db::Query q(c(), probe.sql);
-        q.bind(probe.params).exec();
-        while (q.next()) probed << q.value(2).toLongLong();
-        EXPECT_EQ(probed, QList<qint64>({702, 703})) << name;
+        for (const ListStatement::Page& probe : s.windowProbes({"ALİ", "VELİ", 702}, 4, db::DbType::Firebird)) {
+            db::Query q(c(), probe.sql);
+            q.bind(probe.params).exec();
+            while (q.next()) probed << q.value(2).toLongLong();
+        }
+        EXPECT_EQ(probed.mid(0, 4), QList<qint64>({702, 703, 706, 708})) << name;
     }
 }
 
