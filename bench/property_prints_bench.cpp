@@ -99,7 +99,7 @@ Run stream(db::Connection& c, const property::PrintedList& list, const property:
     }
     run.seconds = clock.nsecsElapsed() / 1e9;
     run.peak = peakMb();
-    QFile::remove(pdfPath);
+    if (!pdfPath.isEmpty()) QFile::remove(pdfPath);
     return run;
 }
 
