@@ -2,7 +2,7 @@
 // page (from the declarations of the work year and from the open buildings), the statistics
 // window to open, the error list to show its first page, and, for comparison, the other lists'
 // first pages, the counts beside them, the first page of every order the building and plot lists
-// offer, and a title-deed search.
+// offer (and ten pages of each read on), and a title-deed search.
 //
 // Usage: bench_property_list_bench [properties] [repeats]   (defaults 1000000, 7)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
@@ -256,6 +256,15 @@ int main(int argc, char** argv)
             row((name + ", first page").toUtf8().constData(), t,
                 QString("%1 rows; %2").arg(rows).arg(goal(t.median, 300)));
         }
+        // Read on as the grid scrolls: each later page as quick as the first.
+        const Timing t = time(std::min(repeats, 3), [&] {
+            property::PropertyListModel model;
+            model.run(c, sorted[1].second);
+            for (int page = 1; page < 10; ++page) model.fetchMore({});
+            rows = model.rowCount();
+        });
+        row((QString("buildings, open, by %1, ten pages").arg(caption)).toUtf8().constData(), t,
+            QString("%1 rows; %2 ms a page").arg(rows).arg(t.median / 10, 0, 'f', 1));
     }
 
     property::TitleDeedListFilter deed;

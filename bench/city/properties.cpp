@@ -1,6 +1,7 @@
 #include "city/properties.h"
 
 #include "city/city.h"
+#include "city/sales.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/schema.h"
@@ -158,7 +159,14 @@ PropertyCounts buildPropertyCity(const QString& path, const PropertyShape& shape
     Counts made;
     addStreets(c, streets, made);
     addPersons(c, streets, made);
-    const PropertyCounts counts = addPropertyRegister(c, shape);
+    PropertyCounts counts = addPropertyRegister(c, shape);
+    if (shape.sales > 0) {
+        SalesShape sales;
+        sales.sales = shape.sales;
+        sales.taxpayers = shape.taxpayers;
+        sales.properties = shape.properties;
+        counts.saleRows = addSales(c, sales);
+    }
     c.close();
     return counts;
 }

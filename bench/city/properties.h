@@ -41,6 +41,8 @@ struct PropertyShape {
     // declarationYear - declarationYears + 1 .. declarationYear; 0 years makes none.
     int declarationYear = 2024;
     int declarationYears = 1;
+    // Recorded sales between the taxpayers (city/sales.h); 0 makes none.
+    qint64 sales = 0;
 };
 
 struct PropertyCounts {
@@ -50,6 +52,7 @@ struct PropertyCounts {
     qint64 fieldLands = 0;
     qint64 closed = 0;
     qint64 declarations = 0;
+    qint64 saleRows = 0;
 };
 
 // Fills ZERPA (and BEYAN) of an open database that holds the schema, the streets (addStreets)
@@ -58,7 +61,7 @@ struct PropertyCounts {
 PropertyCounts addPropertyRegister(db::Connection& connection, const PropertyShape& shape);
 
 // A new working-year database at `path` with streets, shape.taxpayers persons (city::addPersons)
-// and the property register.
+// and the property register, and shape.sales sales when asked for.
 PropertyCounts buildPropertyCity(const QString& path, const PropertyShape& shape);
 
 // Where the generator put property `propertyNo` (1-based), by the layout above.

@@ -41,11 +41,21 @@ QString ownerShare(db::DbType type)
 
 // The sort of the lists over all taxpayers; `unique` is the key that makes the order total
 // (the property number, or the declaration's row number).
-QList<Key> ownerOrder(OwnerListOrder order, const QString& unique, bool fromProperties)
+QList<Key> ownerOrder(OwnerListOrder order, const QString& unique, bool fromProperties, db::DbType type)
 {
     switch (order) {
     case OwnerListOrder::RegistryNo: return {{QStringLiteral("MK.TEKSICNO")}, {unique}};
-    case OwnerListOrder::Name: return {{QStringLiteral("SC.ADI"), true}, {QStringLiteral("SC.SOYADI"), true}, {unique}};
+    case OwnerListOrder::Name:
+        // On Firebird the name order is that of the person index XSIC5 (ADI, SOYADI, TEKSICNO),
+        // nulls first as the engine keeps them, so a window of persons is read from the index
+        // in order and one person's rows stand together; namesakes follow each other by
+        // registry number.
+        if (type == db::DbType::Firebird)
+            return {{QStringLiteral("SC.ADI"), false, true},
+                    {QStringLiteral("SC.SOYADI"), false, true},
+                    {QStringLiteral("SC.TEKSICNO")},
+                    {unique}};
+        return {{QStringLiteral("SC.ADI"), true}, {QStringLiteral("SC.SOYADI"), true}, {unique}};
     case OwnerListOrder::Neighbourhood: return {{QStringLiteral("E.MKOD")}, {unique}};
     case OwnerListOrder::TaxpayerNo:
     default:
@@ -55,21 +65,25 @@ QList<Key> ownerOrder(OwnerListOrder order, const QString& unique, bool fromProp
     }
 }
 
-// The registry-number order reads a page within a window of persons, taken in order from the
-// registry's own key (see ListStatement::OwnerWindow).
+// The owner orders read a page within a window of persons, taken in order from an index of the
+// registry (see ListStatement::OwnerWindow): the registry number from SICIL's key, the name (on
+// Firebird) from XSIC5 by first name, surname and registry number, so a window holds as many
+// persons as a page has rows however many share a name. Elsewhere the name window goes by the
+// first name alone.
 void setOrder(ListStatement& s, OwnerListOrder order, const QString& unique, bool fromProperties, db::DbType type)
 {
-    s.sort = ownerOrder(order, unique, fromProperties);
+    s.sort = ownerOrder(order, unique, fromProperties, type);
     if (order == OwnerListOrder::RegistryNo)
-        s.window = ListStatement::OwnerWindow{QStringLiteral("SELECT TEKSICNO W FROM SICIL"), QStringLiteral("TEKSICNO"),
-                                              QStringLiteral("MK.TEKSICNO")};
-    // The name order's window goes by the first name, as its first sort key reads it (our own
-    // index XSICADI holds that expression).
+        s.window = ListStatement::OwnerWindow{QStringLiteral("SELECT TEKSICNO W0 FROM SICIL"), {QStringLiteral("TEKSICNO")}};
     if (order == OwnerListOrder::Name) {
-        const QString empty = type == db::DbType::Oracle ? QStringLiteral("' '") : QStringLiteral("''");
-        s.window = ListStatement::OwnerWindow{QStringLiteral("SELECT COALESCE(ADI,%1) W FROM SICIL").arg(empty),
-                                              QStringLiteral("COALESCE(ADI,%1)").arg(empty),
-                                              QStringLiteral("COALESCE(SC.ADI,%1)").arg(empty)};
+        if (type == db::DbType::Firebird)
+            s.window = ListStatement::OwnerWindow{QStringLiteral("SELECT ADI W0,SOYADI W1,TEKSICNO W2 FROM SICIL"),
+                                                  {QStringLiteral("ADI"), QStringLiteral("SOYADI"), QStringLiteral("TEKSICNO")}};
+        else
+            s.window = ListStatement::OwnerWindow{
+                QStringLiteral("SELECT COALESCE(ADI,%1) W0 FROM SICIL")
+                    .arg(type == db::DbType::Oracle ? QStringLiteral("' '") : QStringLiteral("''")),
+                {QStringLiteral("ADI")}};
     }
 }
 

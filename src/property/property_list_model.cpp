@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <exception>
 
 namespace property {
@@ -119,25 +120,29 @@ void PropertyListModel::run(db::Connection& connection, ListStatement statement)
 
 QList<ListRow> PropertyListModel::readPage()
 {
-    if (!statement_.window) return readPageWithin(QVariant(), true);
+    if (!statement_.window) return readPageWithin(QVariantList(), true);
     // A window of owners from the page's first owner on, widened until it holds a page or
     // reaches the last owner: owners without a listed property count in the window but add no
     // rows.
-    const QVariant from = lastKeys_.isEmpty() ? QVariant() : lastKeys_.first();
+    const int width = int(std::min<qsizetype>(statement_.window->keys.size(), statement_.sort.size()));
+    const QVariantList from = lastKeys_.size() >= width ? lastKeys_.mid(0, width) : QVariantList();
     for (int owners = pageRows_;; owners *= 4) {
-        const ListStatement::Page probe = statement_.windowProbe(from, owners, connection_->type());
-        db::Query q(*connection_, probe.sql);
-        q.bind(probe.params).exec();
-        QVariant last;
+        QVariantList last;
         int found = 0;
-        while (q.next()) {
-            last = q.value(0);
-            ++found;
+        for (const ListStatement::Page& probe : statement_.windowProbes(from, owners, connection_->type())) {
+            db::Query q(*connection_, probe.sql);
+            q.bind(probe.params).exec();
+            while (found < owners && q.next()) {
+                last.clear();
+                for (int k = 0; k < width; ++k) last << q.value(k);
+                ++found;
+            }
+            if (found >= owners) break;
         }
         const bool lastOwner = found < owners;
         const QVariantList keysBefore = lastKeys_;
         const int pagesBefore = pagesRead_;
-        QList<ListRow> read = readPageWithin(lastOwner ? QVariant() : last, lastOwner);
+        QList<ListRow> read = readPageWithin(lastOwner ? QVariantList() : last, lastOwner);
         if (read.size() >= pageRows_ || lastOwner) return read;
         // Too few rows in the window: read it again, wider.
         lastKeys_ = keysBefore;
@@ -145,7 +150,7 @@ QList<ListRow> PropertyListModel::readPage()
     }
 }
 
-QList<ListRow> PropertyListModel::readPageWithin(const QVariant& windowEnd, bool mayEnd)
+QList<ListRow> PropertyListModel::readPageWithin(const QVariantList& windowEnd, bool mayEnd)
 {
     const ListStatement::Page page = statement_.pageAfter(lastKeys_, pageRows_, connection_->type(), windowEnd);
     db::Query q(*connection_, page.sql);

@@ -102,7 +102,7 @@ private:
     QList<ListRow> readPage();
     // One page read after the last row, kept to the owners up to `windowEnd` (null: no bound);
     // with `mayEnd` a short page ends the list.
-    QList<ListRow> readPageWithin(const QVariant& windowEnd, bool mayEnd);
+    QList<ListRow> readPageWithin(const QVariantList& windowEnd, bool mayEnd);
     void append(QList<ListRow> read);
 
     QList<Column> columns_;

@@ -31,23 +31,26 @@ public:
 
     // The sort as the keys that order the rows, first key first; the last key is unique over the
     // list (the property or declaration number), so the order is total and the list can be read
-    // on from any row. A nullable text key is compared with the empty text in its place.
+    // on from any row. A nullable text key is compared with the empty text in its place; a key
+    // marked `nullsFirst` is a nullable column compared as the engine orders it, null before every
+    // value (so an index of the plain column can serve its order).
     struct SortKey {
         QString expression;
         bool nullableText = false;
+        bool nullsFirst = false;
     };
     QList<SortKey> sort;
 
-    // A sort led by a column of the owner's tables (the registry number): the engine would sort
-    // the whole list before its first row. A page is then read within a window of owners: `probe`
-    // reads the owners' key values in order through their own table's index (with
-    // " WHERE <key>>=:WLO" added for a lower bound and the row count after it), and the page keeps
-    // to the owners up to the window's last one, joined from the owner inward (the property's
+    // A sort led by columns of the owner's tables (the registry number, the name): the engine
+    // would sort the whole list before its first row. A page is then read within a window of
+    // owners: `probe` reads the owners' values of the list's first `keys.size()` sort keys, in
+    // that order, through an index of their own table (with " WHERE " and a lower bound added,
+    // the owners' order after it and the row count), and the page keeps to the owners from the
+    // page's first one up to the window's last one, joined from the owner inward (the property's
     // columns without "+0", so its own index finds each owner's rows).
     struct OwnerWindow {
-        QString probe;    // "SELECT TEKSICNO W FROM SICIL"
-        QString key;      // "TEKSICNO", as the probe's table names it
-        QString column;   // "MK.TEKSICNO", the list's first sort key
+        QString probe;      // "SELECT TEKSICNO W0 FROM SICIL"
+        QStringList keys;   // "TEKSICNO", as the probe's table names the list's leading sort keys
     };
     std::optional<OwnerWindow> window;
 
@@ -81,11 +84,16 @@ public:
         db::Params params;
     };
     Page pageAfter(const QVariantList& after, int rows, db::DbType type) const;
-    // The same page kept to the owners whose window key is at most `windowEnd` (see window).
-    Page pageAfter(const QVariantList& after, int rows, db::DbType type, const QVariant& windowEnd) const;
-    // The probe of the window: the key values of `owners` owners from `from` on (inclusive;
-    // null: from the first).
-    Page windowProbe(const QVariant& from, int owners, db::DbType type) const;
+    // The same page kept to the owners of the window, from the page's first owner up to the one
+    // whose leading sort key values are `windowEnd` (see window); an empty `windowEnd`: no upper
+    // bound.
+    Page pageAfter(const QVariantList& after, int rows, db::DbType type, const QVariantList& windowEnd) const;
+    // The probes of the window: the leading key values of `owners` owners from `from` on
+    // (inclusive; empty: from the first), read by these statements one after the other until
+    // `owners` values are read. Each statement holds the owners' index to an equal prefix and a
+    // bound on the next key (the rest of `from`'s key, then after its last key but one, ...,
+    // then after its first key), so the engine starts each in the index where it begins.
+    QList<Page> windowProbes(const QVariantList& from, int owners, db::DbType type) const;
 
     // The number of rows of the list, by the count statement.
     qint64 count(db::Connection& connection) const;

@@ -135,11 +135,29 @@ void ensureNeighbourhoodOrderIndexes(db::Connection& connection)
     }
 }
 
+void ensureSalesListIndexes(db::Connection& connection)
+{
+    // The sales list in the seller's or the buyer's order reads its pages' windows in these
+    // indexes' order, so its first page comes at once over any number of sales.
+    const QList<QPair<QString, QString>> indexes = {
+        {QStringLiteral("XSATSMUK"), QStringLiteral("CREATE INDEX XSATSMUK ON SATIS (SMUKNO, SATFISNO)")},
+        {QStringLiteral("XSATAMUK"), QStringLiteral("CREATE INDEX XSATAMUK ON SATIS (AMUKNO, SATFISNO)")},
+    };
+    for (const auto& [name, ddl] : indexes) {
+        if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", name}}).toLongLong() > 0)
+            continue;
+        db::Transaction unit(connection);
+        connection.exec(ddl);
+        unit.commit();
+    }
+}
+
 void registerPropertyUpgradeSteps()
 {
     shell::registerUpgradeStep({300, QStringLiteral("Satış izleri tablosu (SATISIZ)"), ensureSaleTraceTable});
     shell::registerUpgradeStep(
         {310, QStringLiteral("Liste sırası indeksleri (XZRPMAH, XBEYMAH, XSICADI)"), ensureNeighbourhoodOrderIndexes});
+    shell::registerUpgradeStep({320, QStringLiteral("Satış listesi indeksleri (XSATSMUK, XSATAMUK)"), ensureSalesListIndexes});
 }
 
 } // namespace property

@@ -49,9 +49,11 @@ SaleTrace traceOfSellerRow(qint64 SATFISNO, qint64 EMHARNO, SaleAction action, c
 
 // The property library's schema steps (shell/upgrade_steps.h): the sale trace table and the
 // indexes of the lists' neighbourhood order (XZRPMAH on ZERPA, XBEYMAH on BEYAN) for databases
-// made before them. Called once by the program's wiring.
+// made before them, and the indexes of the sales list's seller and buyer orders (XSATSMUK,
+// XSATAMUK on SATIS). Called once by the program's wiring.
 void ensureSaleTraceTable(db::Connection& connection);
 void ensureNeighbourhoodOrderIndexes(db::Connection& connection);
+void ensureSalesListIndexes(db::Connection& connection);
 void registerPropertyUpgradeSteps();
 
 } // namespace property

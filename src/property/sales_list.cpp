@@ -25,23 +25,134 @@ struct ReversalStopped {
 
 } // namespace
 
-SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter)
+namespace {
+
+struct SalesConditions {
+    QStringList text;
+    db::Params params;
+};
+
+// The month compared alone (EXTRACT on Firebird and Oracle, MONTH() on SQL Server and MySQL),
+// the kind by its letter.
+SalesConditions salesConditions(db::DbType type, const SalesFilter& filter)
 {
-    SalesStatement s;
-    s.sql = QStringLiteral("SELECT SATFISNO,ISTUR,SMUKNO,ISLTAR,YEVNO,AMUKNO FROM SATIS S");
-    bool where = false;
+    SalesConditions c;
     if (filter.month >= 1 && filter.month <= 12) {
         const bool monthFunction = type == db::DbType::SqlServer || type == db::DbType::MySql;
-        s.sql += monthFunction ? QStringLiteral(" WHERE MONTH(ISLTAR)=:AA")
-                               : QStringLiteral(" WHERE EXTRACT(MONTH FROM ISLTAR)=:AA");
-        s.params.append({"AA", filter.month});
-        where = true;
+        c.text << (monthFunction ? QStringLiteral("MONTH(ISLTAR)=:AA") : QStringLiteral("EXTRACT(MONTH FROM ISLTAR)=:AA"));
+        c.params.append({"AA", filter.month});
     }
     if (filter.kind) {
-        s.sql += where ? QStringLiteral(" AND ISTUR=:IT") : QStringLiteral(" WHERE ISTUR=:IT");
-        s.params.append({"IT", saleKindLetter(*filter.kind)});
+        c.text << QStringLiteral("ISTUR=:IT");
+        c.params.append({"IT", saleKindLetter(*filter.kind)});
     }
-    s.sql += QStringLiteral(" GROUP BY SATFISNO,ISTUR,SMUKNO,ISLTAR,YEVNO,AMUKNO");
+    return c;
+}
+
+const QString kGroupColumns = QStringLiteral("SATFISNO,ISTUR,SMUKNO,ISLTAR,YEVNO,AMUKNO");
+
+// The keys of a page's window in the list's order: a seller or buyer with many sales (the 0 of
+// every demolition) spreads over pages by his sale numbers.
+QStringList windowKeys(SalesOrder order)
+{
+    switch (order) {
+    case SalesOrder::Seller: return {QStringLiteral("SMUKNO"), QStringLiteral("SATFISNO")};
+    case SalesOrder::Buyer: return {QStringLiteral("AMUKNO"), QStringLiteral("SATFISNO")};
+    case SalesOrder::SaleNo:
+    default: return {QStringLiteral("SATFISNO")};
+    }
+}
+
+// (k0, k1) after (v0, v1), or up to (v0, v1) inclusive: the first key's bound alone as well,
+// so the engine reads the range from the index.
+QString keyRow(const QStringList& keys, const QVariantList& values, bool after, const QString& prefix,
+               db::Params& params)
+{
+    int next = 0;
+    const auto bind = [&](const QVariant& v) {
+        const QString name = prefix + QString::number(next++);
+        params.append({name, v});
+        return QLatin1Char(':') + name;
+    };
+    const QString strict = after ? QStringLiteral(">") : QStringLiteral("<");
+    const QString wide = after ? QStringLiteral(">=") : QStringLiteral("<=");
+    if (keys.size() == 1) return keys[0] + (after ? strict : wide) + bind(values[0]);
+    const QString lead = keys[0] + wide + bind(values[0]);
+    const QString first = keys[0] + strict + bind(values[0]);
+    const QString same = keys[0] + QLatin1Char('=') + bind(values[0]);
+    const QString second = keys[1] + (after ? strict : wide) + bind(values[1]);
+    return lead + QStringLiteral(" AND (") + first + QStringLiteral(" OR (") + same + QStringLiteral(" AND ") + second +
+           QStringLiteral("))");
+}
+
+QString limitedTo(const QString& sql, int rows, db::DbType type)
+{
+    const QString limit = QString::number(std::max(1, rows));
+    switch (type) {
+    case db::DbType::Oracle: return QStringLiteral("SELECT * FROM (%1) WHERE ROWNUM<=%2").arg(sql, limit);
+    case db::DbType::SqlServer: return QStringLiteral("SELECT TOP %1 ").arg(limit) + sql.mid(7);
+    default: return sql + QStringLiteral(" ROWS ") + limit;
+    }
+}
+
+QString whereOf(const QStringList& conditions)
+{
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+// The names of both parties joined to grouped lines "G": a lookup per taxpayer made a month of
+// 100,000 sales take seconds, and "Tümü" more than a minute.
+QString namedLines(const QString& grouped, const QString& order)
+{
+    return QStringLiteral("SELECT G.SATFISNO,G.ISTUR,G.SMUKNO,G.ISLTAR,G.YEVNO,G.AMUKNO,"
+                          "S1.TUR STUR,S1.ADI SADI,S1.SOYADI SSOYADI,S1.KURUM SKURUM,"
+                          "S2.TUR ATUR,S2.ADI AADI,S2.SOYADI ASOYADI,S2.KURUM AKURUM FROM (") +
+           grouped +
+           QStringLiteral(") G"
+                          " LEFT JOIN MUKELLEF M1 ON(M1.MUKNO=G.SMUKNO) LEFT JOIN SICIL S1 ON(S1.TEKSICNO=M1.TEKSICNO)"
+                          " LEFT JOIN MUKELLEF M2 ON(M2.MUKNO=G.AMUKNO) LEFT JOIN SICIL S2 ON(S2.TEKSICNO=M2.TEKSICNO)"
+                          " ORDER BY ") +
+           order;
+}
+
+QList<SalesLine> readLines(db::Connection& connection, const QString& sql, const db::Params& params)
+{
+    // The columns by their place in the statement above: a lookup by name per value asks the
+    // driver for the whole record each time, which cost more than the statement on long lists.
+    enum Column { SATFISNO, ISTUR, SMUKNO, ISLTAR, YEVNO, AMUKNO, STUR, SADI, SSOYADI, SKURUM, ATUR, AADI, ASOYADI, AKURUM };
+    const auto name = [](const db::Query& q, int tur, int adi, int soyadi, int kurum) {
+        // KURUM unless the person is "G"; empty for a number without a taxpayer.
+        return q.value(tur).toString() != QLatin1String("G")
+                   ? q.value(kurum).toString()
+                   : q.value(adi).toString() + " " + q.value(soyadi).toString();
+    };
+    QList<SalesLine> result;
+    auto q = connection.prepare(sql);
+    q.bind(params).exec();
+    while (q.next()) {
+        SalesLine l;
+        l.SATFISNO = q.value(SATFISNO).toLongLong();
+        l.ISTUR = q.value(ISTUR).toString();
+        l.SMUKNO = q.value(SMUKNO).toLongLong();
+        l.ISLTAR = q.value(ISLTAR).toDate();
+        l.YEVNO = q.value(YEVNO).toString();
+        l.AMUKNO = q.value(AMUKNO).toLongLong();
+        l.sellerName = name(q, STUR, SADI, SSOYADI, SKURUM);
+        l.buyerName = name(q, ATUR, AADI, ASOYADI, AKURUM);
+        result.append(l);
+    }
+    return result;
+}
+
+} // namespace
+
+SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter)
+{
+    const SalesConditions c = salesConditions(type, filter);
+    SalesStatement s;
+    s.sql = QStringLiteral("SELECT ") + kGroupColumns + QStringLiteral(" FROM SATIS S") + whereOf(c.text) +
+            QStringLiteral(" GROUP BY ") + kGroupColumns;
+    s.params = c.params;
     switch (filter.order) {
     case SalesOrder::SaleNo: s.sql += QStringLiteral(" ORDER BY SATFISNO"); break;
     case SalesOrder::Seller: s.sql += QStringLiteral(" ORDER BY SMUKNO"); break;
@@ -50,46 +161,100 @@ SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter)
     return s;
 }
 
+SalesListPages::SalesListPages(const SalesFilter& filter, int lines) : filter_(filter), lines_(std::max(1, lines)) {}
+
+SalesListPages::Statement SalesListPages::probe(db::DbType type, const QVariantList& after) const
+{
+    const QStringList keys = windowKeys(filter_.order);
+    const SalesConditions c = salesConditions(type, filter_);
+    Statement s;
+    s.params = c.params;
+    QStringList conditions = c.text;
+    if (after.size() == keys.size()) conditions << keyRow(keys, after, true, QStringLiteral("PA"), s.params);
+    s.sql = limitedTo(QStringLiteral("SELECT ") + keys.join(QLatin1Char(',')) + QStringLiteral(" FROM SATIS S") +
+                          whereOf(conditions) + QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(',')),
+                      lines_, type);
+    return s;
+}
+
+SalesListPages::Statement SalesListPages::page(db::DbType type, const QVariantList& after, const QVariantList& end) const
+{
+    const QStringList keys = windowKeys(filter_.order);
+    const SalesConditions c = salesConditions(type, filter_);
+    Statement s;
+    s.params = c.params;
+    QStringList conditions = c.text;
+    if (after.size() == keys.size()) conditions << keyRow(keys, after, true, QStringLiteral("PA"), s.params);
+    if (end.size() == keys.size()) conditions << keyRow(keys, end, false, QStringLiteral("PE"), s.params);
+    const QString grouped = QStringLiteral("SELECT ") + kGroupColumns + QStringLiteral(" FROM SATIS S") +
+                            whereOf(conditions) + QStringLiteral(" GROUP BY ") + kGroupColumns;
+    QStringList order;
+    for (const QString& k : keys + QStringList{QStringLiteral("SATFISNO"), QStringLiteral("AMUKNO")})
+        if (!order.contains(QStringLiteral("G.") + k)) order << QStringLiteral("G.") + k;
+    s.sql = namedLines(grouped, order.join(QLatin1Char(',')));
+    return s;
+}
+
+QList<SalesLine> SalesListPages::next(db::Connection& connection)
+{
+    if (atEnd_) return {};
+    const int width = int(windowKeys(filter_.order).size());
+    QVariantList end;
+    int found = 0;
+    {
+        const Statement p = probe(connection.type(), last_);
+        auto q = connection.prepare(p.sql);
+        q.bind(p.params).exec();
+        while (q.next()) {
+            end.clear();
+            for (int k = 0; k < width; ++k) end << q.value(k);
+            ++found;
+        }
+    }
+    if (found == 0) {
+        atEnd_ = true;
+        return {};
+    }
+    const Statement p = page(connection.type(), last_, end);
+    QList<SalesLine> lines = readLines(connection, p.sql, p.params);
+    last_ = end;
+    if (found < lines_) atEnd_ = true;
+    return lines;
+}
+
+std::optional<QVariantList> SalesListPages::placeOfSale(db::Connection& connection, qint64 SATFISNO) const
+{
+    const QStringList keys = windowKeys(filter_.order);
+    const SalesConditions c = salesConditions(connection.type(), filter_);
+    db::Params params = c.params;
+    QStringList conditions = c.text;
+    conditions << QStringLiteral("SATFISNO=:SFN");
+    params.append({QStringLiteral("SFN"), SATFISNO});
+    if (last_.size() == keys.size()) conditions << keyRow(keys, last_, true, QStringLiteral("PA"), params);
+    auto q = connection.prepare(limitedTo(QStringLiteral("SELECT ") + keys.join(QLatin1Char(',')) +
+                                              QStringLiteral(" FROM SATIS S") + whereOf(conditions) +
+                                              QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(',')),
+                                          1, connection.type()));
+    q.bind(params).exec();
+    if (!q.next()) return std::nullopt;
+    QVariantList place;
+    for (int k = 0; k < keys.size(); ++k) place << q.value(k);
+    return place;
+}
+
+QList<SalesLine> SalesListPages::through(db::Connection& connection, const QVariantList& place)
+{
+    const Statement p = page(connection.type(), last_, place);
+    QList<SalesLine> lines = readLines(connection, p.sql, p.params);
+    last_ = place;
+    return lines;
+}
+
 QList<SalesLine> readSalesList(db::Connection& connection, const SalesFilter& filter)
 {
-    // The lines and both parties' names in one statement: a lookup per taxpayer made a month of
-    // 100,000 sales take seconds, and "Tümü" more than a minute.
-    const SalesStatement s = salesListStatement(connection.type(), filter);
-    const qsizetype orderAt = s.sql.lastIndexOf(QStringLiteral(" ORDER BY "));
-    const QString lines = s.sql.left(orderAt);
-    const QString order = s.sql.mid(orderAt + 10).trimmed();
-    const QString sql =
-        QStringLiteral("SELECT G.SATFISNO,G.ISTUR,G.SMUKNO,G.ISLTAR,G.YEVNO,G.AMUKNO,"
-                       "S1.TUR STUR,S1.ADI SADI,S1.SOYADI SSOYADI,S1.KURUM SKURUM,"
-                       "S2.TUR ATUR,S2.ADI AADI,S2.SOYADI ASOYADI,S2.KURUM AKURUM FROM (") +
-        lines +
-        QStringLiteral(") G"
-                       " LEFT JOIN MUKELLEF M1 ON(M1.MUKNO=G.SMUKNO) LEFT JOIN SICIL S1 ON(S1.TEKSICNO=M1.TEKSICNO)"
-                       " LEFT JOIN MUKELLEF M2 ON(M2.MUKNO=G.AMUKNO) LEFT JOIN SICIL S2 ON(S2.TEKSICNO=M2.TEKSICNO)"
-                       " ORDER BY G.") +
-        order;
-    const auto name = [](const db::Query& q, const char* prefix) {
-        const QString p = QString::fromLatin1(prefix);
-        // KURUM unless the person is "G"; empty for a number without a taxpayer.
-        return q.value(p + "TUR").toString() != QLatin1String("G")
-                   ? q.value(p + "KURUM").toString()
-                   : q.value(p + "ADI").toString() + " " + q.value(p + "SOYADI").toString();
-    };
+    SalesListPages pages(filter, 1000);
     QList<SalesLine> result;
-    auto q = connection.prepare(sql);
-    q.bind(s.params).exec();
-    while (q.next()) {
-        SalesLine l;
-        l.SATFISNO = q.value("SATFISNO").toLongLong();
-        l.ISTUR = q.value("ISTUR").toString();
-        l.SMUKNO = q.value("SMUKNO").toLongLong();
-        l.ISLTAR = q.value("ISLTAR").toDate();
-        l.YEVNO = q.value("YEVNO").toString();
-        l.AMUKNO = q.value("AMUKNO").toLongLong();
-        l.sellerName = name(q, "S");
-        l.buyerName = name(q, "A");
-        result.append(l);
-    }
+    while (!pages.atEnd()) result += pages.next(connection);
     return result;
 }
 

@@ -48,8 +48,44 @@ struct SalesLine {
 };
 
 // The lines with the parties' names (KURUM unless the person is "G", else first name and
-// surname; empty for a number without a taxpayer, such as the 0 of a demolition).
+// surname; empty for a number without a taxpayer, such as the 0 of a demolition): every page.
 QList<SalesLine> readSalesList(db::Connection& connection, const SalesFilter& filter);
+
+// The lines page by page, for a list of any length: each page is one statement over a window
+// of the list's order read through an index of SATIS (the sale number; the seller's or the
+// buyer's number with the sale number, XSATSMUK and XSATAMUK), as many SATIS rows as a page has
+// lines, grouped and named within the window only; the next page goes on after the window's
+// last key. So the first page of a month or of "Tümü" is read at once over any number of sales.
+// Within one key the lines come by sale number and then buyer.
+class SalesListPages {
+public:
+    explicit SalesListPages(const SalesFilter& filter, int lines = 200);
+
+    // The next page's lines (none at the end); a database failure is raised with the place kept.
+    QList<SalesLine> next(db::Connection& connection);
+    bool atEnd() const { return atEnd_; }
+    // The place of a sale's first line in the list's order (its window key), when the sale is in
+    // the list at all and lies after the lines read so far; nothing otherwise.
+    std::optional<QVariantList> placeOfSale(db::Connection& connection, qint64 SATFISNO) const;
+    // Every line after those read so far up to the place (inclusive), in one statement: a sale
+    // far down the list is reached without reading page after page.
+    QList<SalesLine> through(db::Connection& connection, const QVariantList& place);
+
+    // The two statements of a page for a database type: the probe of the window's keys after
+    // `after` (empty: from the first) and the page of the lines up to `end`; for the tests.
+    struct Statement {
+        QString sql;
+        db::Params params;
+    };
+    Statement probe(db::DbType type, const QVariantList& after) const;
+    Statement page(db::DbType type, const QVariantList& after, const QVariantList& end) const;
+
+private:
+    SalesFilter filter_;
+    int lines_;
+    QVariantList last_;
+    bool atEnd_ = false;
+};
 
 // "Satış", "Hibe", "Veraset", "Diğer", "Yıkık" for the letter; empty for any other.
 QString saleLineKindText(const QString& ISTUR);

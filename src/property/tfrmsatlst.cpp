@@ -13,6 +13,8 @@
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -120,6 +123,11 @@ TFRMSATLST::TFRMSATLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     connect(RadioGroup1, &QButtonGroup::idClicked, this, requery);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, requery);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, requery);
+    // The next page when the grid is scrolled to the end of what was read.
+    connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (pages_ && !pages_->atEnd() && value >= DBGrid1->verticalScrollBar()->maximum())
+            shell::runGuarded([this] { readMore(); });
+    });
 }
 
 void TFRMSATLST::showEvent(QShowEvent* event)
@@ -161,9 +169,23 @@ void TFRMSATLST::SORGULA()
 {
     lines_.clear();
     DBGrid1->setRowCount(0);
-    lines_ = readSalesList(dm_.main(), filter());
+    pages_.emplace(filter());
+    readMore();
+    if (!lines_.isEmpty()) DBGrid1->selectRow(0);
+}
+
+bool TFRMSATLST::readMore()
+{
+    if (!pages_ || pages_->atEnd()) return false;
+    return appendLines(pages_->next(dm_.main()));
+}
+
+bool TFRMSATLST::appendLines(const QList<SalesLine>& read)
+{
+    const int first = int(lines_.size());
+    lines_ += read;
     DBGrid1->setRowCount(int(lines_.size()));
-    for (int i = 0; i < lines_.size(); ++i) {
+    for (int i = first; i < lines_.size(); ++i) {
         const SalesLine& l = lines_[i];
         const QStringList cells = {saleLineKindText(l.ISTUR),
                                    QString::number(l.SATFISNO),
@@ -179,7 +201,16 @@ void TFRMSATLST::SORGULA()
             DBGrid1->setItem(i, c, item);
         }
     }
-    if (!lines_.isEmpty()) DBGrid1->selectRow(0);
+    return !read.isEmpty();
+}
+
+int TFRMSATLST::findLine(const std::function<bool(const SalesLine&)>& wanted)
+{
+    for (int i = 0;; ++i) {
+        while (i >= lines_.size())
+            if (!readMore()) return -1;
+        if (wanted(lines_[i])) return i;
+    }
 }
 
 int TFRMSATLST::currentLine() const
@@ -190,13 +221,17 @@ int TFRMSATLST::currentLine() const
 
 bool TFRMSATLST::locateSale(qint64 SATFISNO)
 {
-    for (int i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].SATFISNO == SATFISNO) {
-            DBGrid1->selectRow(i);
-            return true;
-        }
+    const auto wanted = [SATFISNO](const SalesLine& l) { return l.SATFISNO == SATFISNO; };
+    // A sale beyond the lines read is reached in one read up to its place, not page by page.
+    if (std::none_of(lines_.cbegin(), lines_.cend(), wanted) && pages_ && !pages_->atEnd()) {
+        const std::optional<QVariantList> place = pages_->placeOfSale(dm_.main(), SATFISNO);
+        if (!place) return false;
+        appendLines(pages_->through(dm_.main(), *place));
     }
-    return false;
+    const int i = findLine(wanted);
+    if (i < 0) return false;
+    DBGrid1->selectRow(i);
+    return true;
 }
 
 void TFRMSATLST::BitBtn2Click()
@@ -230,11 +265,11 @@ void TFRMSATLST::BitBtn5Click()
 {
     const auto pick = registry::pickTaxpayer(settings_);
     if (!pick) return;
-    for (int i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].SMUKNO == pick->taxpayerNo) {
-            DBGrid1->selectRow(i);
-            return;
-        }
+    const qint64 seller = pick->taxpayerNo;
+    const int i = findLine([seller](const SalesLine& l) { return l.SMUKNO == seller; });
+    if (i >= 0) {
+        DBGrid1->selectRow(i);
+        return;
     }
     shell::showWarning(kSellerNotInFilterMessage);
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -49,7 +50,11 @@ public:
 
     // The month the program started in ("İlgili Ay" at every opening).
     int startMonth() const { return startMonth_; }
+    // The lines read so far: the list reads a page at a time, the next as the grid scrolls to
+    // its end or a search looks further.
     const QList<SalesLine>& lines() const { return lines_; }
+    // Reads and shows the next page; false at the end of the list.
+    bool readMore();
     // The line the grid stands on, -1 for none.
     int currentLine() const;
     // Puts the grid on the first line of the sale number; false when the list has none.
@@ -72,11 +77,16 @@ protected:
 private:
     SalesFilter filter() const;
     void openSale(const QString& windowName);
+    // The first line for which `wanted` holds, reading on page by page; -1 for none.
+    int findLine(const std::function<bool(const SalesLine&)>& wanted);
+    // Appends lines to the list and the grid; false when there were none.
+    bool appendLines(const QList<SalesLine>& read);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     int startMonth_ = 1;
     QList<SalesLine> lines_;
+    std::optional<SalesListPages> pages_;
     bool loading_ = false;
 };
 

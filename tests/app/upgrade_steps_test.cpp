@@ -86,6 +86,8 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     old->exec("DROP INDEX XZRPMAH");
     old->exec("DROP INDEX XBEYMAH");
     old->exec("DROP INDEX XSICADI");
+    old->exec("DROP INDEX XSATSMUK");
+    old->exec("DROP INDEX XSATAMUK");
     ASSERT_NE(structure(*old), newSchema);
 
     const QList<shell::UpgradeFailure> failures = shell::runUpgradeSteps(*old);

@@ -254,6 +254,73 @@ TEST_F(PropertyLists, TheOwnerOrdersReadTheirPagesInAWindowOfPersonsThatWidensOv
     }
 }
 
+TEST_F(PropertyLists, TheNameOrderReadsAWindowOfPersonsByNameAndKeepsEachPersonsRowsTogether)
+{
+    // Namesakes whose properties are numbered across each other, persons without a first name or
+    // without a surname (null and empty), and a name that sorts between them by the Turkish
+    // alphabet (Ç after C).
+    struct Person {
+        int number;
+        QVariant ADI;
+        QVariant SOYADI;
+    };
+    const QList<Person> persons = {
+        {701, "ALİ", "VELİ"}, {702, "ALİ", "VELİ"}, {703, "ALİ", "VELİ"}, {704, QVariant(), "ÖZ"},
+        {705, "", "ÖZ"},      {706, "CAN", QVariant()}, {707, "ÇAĞRI", "AK"}, {708, "CAN", ""},
+    };
+    qint64 property = 100;
+    for (const Person& p : persons) {
+        c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', :A, :S)",
+                 {{"T", p.number}, {"A", p.ADI}, {"S", p.SOYADI}});
+        c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (:M, :T)", {{"M", p.number}, {"T", p.number}});
+    }
+    // Three rounds: each person gets a building and a plot per round, so the namesakes'
+    // property numbers interleave.
+    for (int round = 0; round < 3; ++round)
+        for (const Person& p : persons) {
+            add(building(++property, {{"MUKNO", p.number}, {"GRP", 1}, {"DER", 1}}));
+            add(land("2", ++property, {{"MUKNO", p.number}}));
+        }
+    BuildingListFilter buildings;
+    buildings.source = BuildingListFilter::Source::Properties;
+    buildings.order = OwnerListOrder::Name;
+    PlotListFilter plots;
+    plots.order = OwnerListOrder::Name;
+    for (const auto& [name, s] : QList<QPair<const char*, ListStatement>>{{"buildings", buildingListStatement(buildings)},
+                                                                           {"plots", plotListStatement(plots)}}) {
+        ASSERT_TRUE(s.window) << name;
+        // The whole list: names in order (a missing name first), and one person's rows together
+        // in property order.
+        QList<qint64> owners;
+        forEachListRow(c(), s, [&](const ListRow& r) {
+            const qint64 owner = r.integer("MUKNO");
+            if (owner > 700 && (owners.isEmpty() || owners.last() != owner)) owners << owner;
+        });
+        EXPECT_EQ(owners, QList<qint64>({704, 705, 701, 702, 703, 706, 708, 707})) << name;
+        // Page by page, with pages smaller and larger than one person's rows: the same rows.
+        const QList<qint64> numbersInOrder = numbers(c(), s);
+        for (int rows : {1, 2, 3, 5}) {
+            PropertyListModel model;
+            model.setPageRows(rows);
+            model.run(c(), s);
+            EXPECT_EQ(model.rowCount(), rows) << name << " " << rows;
+            model.fetchAll();
+            QList<qint64> paged;
+            for (int i = 0; i < model.rowCount(); ++i) paged << model.row(i)->integer("EMHARNO");
+            EXPECT_EQ(paged, numbersInOrder) << name << " " << rows;
+        }
+        // A window is as many persons as asked for, whatever their names share: from the second
+        // namesake on, the probes read on past the name to the persons after it, in order.
+        QList<qint64> probed;
+        for (const ListStatement::Page& probe : s.windowProbes({"ALİ", "VELİ", 702}, 4, db::DbType::Firebird)) {
+            db::Query q(c(), probe.sql);
+            q.bind(probe.params).exec();
+            while (q.next()) probed << q.value(2).toLongLong();
+        }
+        EXPECT_EQ(probed.mid(0, 4), QList<qint64>({702, 703, 706, 708})) << name;
+    }
+}
+
 // --- each list's filters ---
 
 TEST_F(PropertyLists, TheTaxpayersPropertyListHoldsClosedRowsAndJoinsOutward)

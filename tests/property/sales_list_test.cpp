@@ -13,6 +13,9 @@
 #include "shell/undm.h"
 #include "support/test_database.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +147,111 @@ TEST_F(SalesList, LinesByMonthOfAnyYearAndKindWithTheNames)
     EXPECT_EQ(all.first().ISLTAR, QDate(2024, 4, 1));
     EXPECT_EQ(saleLineKindText("V"), "Veraset");
     EXPECT_EQ(saleLineKindText("Q"), "");
+}
+
+TEST_F(SalesList, PagesOfAnySizeReadEveryLineOnceInTheListsOrder)
+{
+    // Sales whose sellers and buyers repeat across sale numbers, share sales with two buyers,
+    // sales of two properties, demolitions (buyer 0), over two months.
+    for (int no = 1; no <= 23; ++no) {
+        const QDate date(2024, no % 2 ? 3 : 4, 1 + no % 28);
+        const char* kind = no % 5 == 0 ? "Y" : no % 7 == 0 ? "H" : "S";
+        const qint64 seller = 1 + (no * 7) % 4;
+        const qint64 buyer = no % 5 == 0 ? 0 : 1 + (no * 3) % 4;
+        addSaleRow(no, kind, date, seller, buyer, 100 + no);
+        if (no % 4 == 1) addSaleRow(no, kind, date, seller, buyer, 200 + no);                  // one line
+        if (no % 6 == 2 && buyer != 0) addSaleRow(no, kind, date, seller, 1 + buyer % 4, 300 + no);   // second buyer
+    }
+    const auto key = [](const SalesLine& l) {
+        return QString("%1/%2/%3/%4").arg(l.SATFISNO).arg(l.ISTUR).arg(l.SMUKNO).arg(l.AMUKNO);
+    };
+    for (SalesOrder order : {SalesOrder::SaleNo, SalesOrder::Seller, SalesOrder::Buyer})
+        for (int month : {0, 3}) {
+            SalesFilter f;
+            f.order = order;
+            f.month = month;
+            // The lines as one grouped statement reads them, in the list's order: its key, then
+            // sale number and buyer.
+            QList<SalesLine> whole;
+            const SalesStatement s = salesListStatement(db::DbType::Firebird, f);
+            auto q = c().prepare(s.sql);
+            q.bind(s.params).exec();
+            while (q.next()) {
+                SalesLine l;
+                l.SATFISNO = q.value("SATFISNO").toLongLong();
+                l.ISTUR = q.value("ISTUR").toString();
+                l.SMUKNO = q.value("SMUKNO").toLongLong();
+                l.AMUKNO = q.value("AMUKNO").toLongLong();
+                whole.append(l);
+            }
+            const auto sortKey = [order](const SalesLine& l) {
+                const qint64 lead = order == SalesOrder::Seller ? l.SMUKNO : order == SalesOrder::Buyer ? l.AMUKNO : 0;
+                return std::make_tuple(lead, l.SATFISNO, l.AMUKNO);
+            };
+            std::stable_sort(whole.begin(), whole.end(),
+                             [&](const SalesLine& a, const SalesLine& b) { return sortKey(a) < sortKey(b); });
+            QStringList expected;
+            for (const SalesLine& l : whole) expected << key(l);
+            ASSERT_GT(expected.size(), 10);
+            for (int rows : {1, 2, 3, 500}) {
+                SalesListPages pages(f, rows);
+                QStringList read;
+                int pagesRead = 0;
+                while (!pages.atEnd()) {
+                    const QList<SalesLine> page = pages.next(c());
+                    // A page holds the lines of as many SATIS rows as asked for, and the other
+                    // rows of its last key (here at most one more: a second buyer).
+                    EXPECT_LE(page.size(), rows + 1);
+                    for (const SalesLine& l : page) read << key(l);
+                    ++pagesRead;
+                }
+                EXPECT_EQ(read, expected) << int(order) << " " << month << " " << rows;
+                if (rows == 1) {
+                    EXPECT_GE(pagesRead, expected.size() / 2) << int(order) << " " << month;
+                }
+            }
+        }
+}
+
+TEST_F(SalesList, ASaleFarDownTheListIsReachedInOneReadAndTheListGoesOnAfterIt)
+{
+    // Seller 1 sells 1..9 and 11..12, seller 2 sells 10 (to two buyers); sale 13 is of April.
+    for (int no = 1; no <= 12; ++no) addSaleRow(no, "S", QDate(2024, 3, no), no == 10 ? 2 : 1, 3, 100 + no);
+    addSaleRow(10, "S", QDate(2024, 3, 10), 2, 4, 300);
+    addSaleRow(13, "S", QDate(2024, 4, 1), 1, 3, 113);
+    const auto numbers = [](const QList<SalesLine>& lines) {
+        QList<qint64> n;
+        for (const SalesLine& l : lines) n << l.SATFISNO * 10 + l.AMUKNO;
+        return n;
+    };
+    struct Case {
+        SalesOrder order;
+        QList<qint64> throughTen;   // sale*10+buyer up to sale 10's first line
+        QList<qint64> rest;
+    };
+    const Case cases[] = {
+        {SalesOrder::SaleNo, {33, 43, 53, 63, 73, 83, 93, 103, 104}, {113, 123}},
+        // By seller: seller 1's sales come first, sale 10 after them.
+        {SalesOrder::Seller, {33, 43, 53, 63, 73, 83, 93, 113, 123, 103, 104}, {}},
+        {SalesOrder::Buyer, {33, 43, 53, 63, 73, 83, 93, 103}, {113, 123, 104}},
+    };
+    for (const Case& k : cases) {
+        SalesFilter march;
+        march.month = 3;
+        march.order = k.order;
+        SalesListPages pages(march, 2);
+        const QList<SalesLine> first = pages.next(c());
+        ASSERT_EQ(first.size(), 2) << int(k.order);
+        // Not in the list (April), or already read: no place.
+        EXPECT_FALSE(pages.placeOfSale(c(), 13)) << int(k.order);
+        EXPECT_FALSE(pages.placeOfSale(c(), 1)) << int(k.order);
+        const std::optional<QVariantList> place = pages.placeOfSale(c(), 10);
+        ASSERT_TRUE(place) << int(k.order);
+        EXPECT_EQ(numbers(pages.through(c(), *place)), k.throughTen) << int(k.order);
+        QList<SalesLine> rest;
+        while (!pages.atEnd()) rest += pages.next(c());
+        EXPECT_EQ(numbers(rest), k.rest) << int(k.order);
+    }
 }
 
 TEST_F(SalesList, ReversingAMoveGivesEveryRowBack)

@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -539,6 +540,54 @@ TEST_F(SalesScreens, TheListOpensOnTheStartMonthAndFiltersByMonthAndKind)
     w.show();
     EXPECT_EQ(w.ComboBox1->currentIndex(), 2);
     EXPECT_EQ(w.lines().size(), 2);
+    w.closeFromButton(0);
+}
+
+TEST_F(SalesScreens, TheListReadsAPageAtATimeAndReadsOnAsItScrollsOrSearches)
+{
+    // 450 sales of the start month: the seller 1 sells all but the last, seller 2 the last.
+    {
+        db::Transaction unit(c());
+        for (int n = 1; n <= 450; ++n)
+            c().exec("INSERT INTO SATIS (SATFISNO,ISTUR,ISLTAR,SMUKNO,AMUKNO,EMTUR,EMHARNO)"
+                     " VALUES (:N,'S','2024-02-10',:S,3,'2',:N2)",
+                     {{"N", n}, {"S", n == 450 ? 2 : 1}, {"N2", n}});
+        unit.commit();
+    }
+    TFRMSATLST& w = list();
+    w.resize(1000, 600);
+    w.show();
+    ASSERT_EQ(w.lines().size(), 200);
+    EXPECT_EQ(w.DBGrid1->rowCount(), 200);
+    EXPECT_EQ(w.lines().last().SATFISNO, 200);
+
+    // Scrolled to the end, the grid reads the next page.
+    QScrollBar* bar = w.DBGrid1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_EQ(w.lines().size(), 400);
+    EXPECT_EQ(w.DBGrid1->item(399, 1)->text(), "400");
+
+    // The search of a seller reads on to his first line.
+    TaxpayerPicks picks;
+    picks.next(2, 102);
+    press(&w, Qt::Key_F3);
+    EXPECT_EQ(w.currentLine(), 449);
+    EXPECT_EQ(w.lines().size(), 450);
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    // After a new query the list starts again with one page, and a sale beyond it is reached
+    // in one read up to its line; a sale not in the list reads nothing more.
+    w.RadioGroup1->button(0)->click();
+    ASSERT_EQ(w.lines().size(), 200);
+    EXPECT_TRUE(w.locateSale(431));
+    ASSERT_EQ(w.currentLine(), 430);
+    EXPECT_EQ(w.DBGrid1->item(430, 1)->text(), "431");
+    EXPECT_FALSE(w.locateSale(451));
+    // Reading on goes on after it, each line once.
+    bar->setValue(bar->maximum());
+    ASSERT_EQ(w.lines().size(), 450);
+    EXPECT_EQ(w.DBGrid1->rowCount(), 450);
+    for (int i = 0; i < 450; ++i) ASSERT_EQ(w.lines()[i].SATFISNO, i + 1);
     w.closeFromButton(0);
 }
 
