@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debts/debt_notices.h"
+#include "debts/holder_list_panels.h"
 #include "debts/notice_print.h"
 #include "shell/zform.h"
 
@@ -20,8 +21,6 @@ class TDM;
 } // namespace shell
 
 namespace debts {
-
-class NoticeListModel;
 
 // "BORÇ İHBAR DÖKÜMLERİ": the taxpayers owing unpaid property tax, and a debt notice for each of
 // them on the fixed layout (BFORM "2".."5") or the stationery layout (BFORM "F"). Only reads.
@@ -76,7 +75,9 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
-    NoticeListModel* model_ = nullptr;
+    HolderRangeFields fields() const;
+
+    HolderListModel* model_ = nullptr;
     NoticeSelection selection_;
     NoticeRunResult lastRun_;
     int selections_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debts/holder_list_panels.h"
 #include "debts/service_letters.h"
 #include "debts/tqrteblig.h"
 #include "shell/zform.h"
@@ -23,7 +24,9 @@ class TDM;
 
 namespace debts {
 
-class LetterListModel;
+// One holder's pages of a letter layout, with the options, rates and settings of the print.
+using HolderPages = std::function<void(LetterPages&, const OpenDebtHolder&, const LetterOptions&,
+                                       const shell::RateCache&, const shell::CalculationSettings&)>;
 
 // "CEZA / TEBLİĞ DÖKÜMÜ": the taxpayers with unpaid property tax due by "VadeTarihi", and for
 // them the service-of-notice letters, their envelope layout, the debt lists and the formal
@@ -90,10 +93,14 @@ private:
     // set-up was not cancelled; the screen is activated again afterwards, as it is when the
     // set-up or the preview closes.
     void print(const QString& title, const LetterCompose& compose, bool setsFlag, bool batch);
+    // A print menu item: the current row's pages (`single`) or the list's, then the screen is
+    // activated again.
+    void printLayout(const QString& title, const HolderPages& pages, bool single, bool setsFlag);
+    HolderRangeFields fields() const;
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
-    LetterListModel* model_ = nullptr;
+    HolderListModel* model_ = nullptr;
     LetterSelection selection_;
     LetterPrintResult lastPrint_;
     int selections_ = 0;
