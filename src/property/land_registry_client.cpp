@@ -168,24 +168,15 @@ ExchangeResult LandRegistryClient::run()
         return result;
     }
 
-    QFile file(resultPath);
-    const QFileInfo info(resultPath);
-    if (!info.isFile() || info.isSymLink() || info.size() > kMaxResultBytes || !file.open(QIODevice::ReadOnly)) {
-        result.outcome = ExchangeOutcome::NoResultFile;
-        result.message = kNoResultFileMessage;
-        return result;
-    }
-    result.bytes = file.readAll();
-    const bool readOk = file.error() == QFileDevice::NoError;
-    file.close();
+    std::optional<QByteArray> bytes = outside::readAnswerFile(resultPath, kMaxResultBytes);
     // The answer is read once: the file goes now, the folder with the QTemporaryDir.
     QFile::remove(resultPath);
-    if (!readOk) {
-        result.bytes.clear();
+    if (!bytes) {
         result.outcome = ExchangeOutcome::NoResultFile;
         result.message = kNoResultFileMessage;
         return result;
     }
+    result.bytes = std::move(*bytes);
     result.outcome = ExchangeOutcome::Read;
     return result;
 }

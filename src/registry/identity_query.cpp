@@ -14,7 +14,7 @@ namespace registry {
 
 namespace {
 
-// More than any answer of the register can hold; a longer file is read no further.
+// More than any answer of the register can hold; a longer file is no answer of it.
 constexpr qint64 kMaxResultBytes = 1 << 20;
 
 QStringList resultLines(const QByteArray& bytes)
@@ -368,22 +368,14 @@ IdentityAnswer IdentityQuery::run()
         return answer;
     }
 
-    QByteArray bytes;
-    bool read = false;
-    {
-        QFile file(resultPath);
-        if (QFileInfo(resultPath).isFile() && file.open(QIODevice::ReadOnly)) {
-            bytes = file.read(kMaxResultBytes);
-            read = file.error() == QFileDevice::NoError;
-        }
-    }
+    const std::optional<QByteArray> bytes = outside::readAnswerFile(resultPath, kMaxResultBytes);
     removeResultFile(resultPath);
-    if (!read) {
+    if (!bytes) {
         answer.outcome = IdentityOutcome::NoResultFile;
         answer.message = kNoResultFileMessage;
         return answer;
     }
-    return parseIdentityResult(bytes, request_.nationalNo);
+    return parseIdentityResult(*bytes, request_.nationalNo);
 }
 
 } // namespace registry

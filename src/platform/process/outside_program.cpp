@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
@@ -36,6 +38,17 @@ void stopProcess(QProcess& process)
 QString failureText(const QString& message, const ProgramOutcome& outcome)
 {
     return outcome.crashed ? message : message + QStringLiteral(" (Çıkış Kodu: %1)").arg(outcome.exitCode);
+}
+
+std::optional<QByteArray> readAnswerFile(const QString& path, qint64 maxBytes)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() > maxBytes) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
 }
 
 struct ProgramRun::Wait {

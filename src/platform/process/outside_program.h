@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace outside {
 
@@ -38,6 +40,11 @@ struct ProgramOutcome {
 
 // The clerk's text for a Failed end: `message`, with the exit code where the program gave one.
 QString failureText(const QString& message, const ProgramOutcome& outcome);
+
+// The answer file a program left: read only when it is a plain file (never through a link, which
+// could hand over any file the desk can read) of at most `maxBytes` (no answer of the services is
+// larger); none for anything else or a failed read. The caller removes the file.
+std::optional<QByteArray> readAnswerFile(const QString& path, qint64 maxBytes);
 
 class ProgramRun {
 public:
