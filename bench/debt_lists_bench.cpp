@@ -89,21 +89,7 @@ int main(int argc, char** argv)
     const bool listReport = qEnvironmentVariable("ZERPA_BENCH_LIST_REPORT") == QLatin1String("1");
 
     const city::BenchFile file(QStringLiteral("debt_lists_bench.fdb"), true);
-
-    city::Shape shape;
-    shape.persons = cityTaxpayers;
-    shape.properties = 0;
-    shape.ledgerLines = cityLines;
-    shape.paidPercent = 40;
-    db::ConnectionParams params;
-    params.database = file.path();
-    if (!file.reused()) {
-        QElapsedTimer building;
-        building.start();
-        city::buildDebtPaperCity(params, shape);
-        std::printf("city: %lld ledger lines, %d taxpayers (built in %.1f s)\n", static_cast<long long>(cityLines),
-                    cityTaxpayers, building.elapsed() / 1000.0);
-    }
+    const db::ConnectionParams params = city::debtPaperCity(file, cityLines, cityTaxpayers, 40);
 
     db::Connection c(params);
     c.open();

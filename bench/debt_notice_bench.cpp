@@ -41,21 +41,7 @@ int main(int argc, char** argv)
     const int pdfSheets = argc > 3 ? std::atoi(argv[3]) : 20000;
 
     const city::BenchFile file(QStringLiteral("debt_notice_bench.fdb"), true);
-
-    QElapsedTimer building;
-    building.start();
-    city::Shape shape;
-    shape.persons = cityTaxpayers;
-    shape.properties = 0;
-    shape.ledgerLines = cityLines;
-    shape.paidPercent = 0;
-    db::ConnectionParams params;
-    params.database = file.path();
-    if (!file.reused()) {
-        city::buildDebtPaperCity(params, shape);
-        std::printf("city: %lld ledger lines, %d taxpayers (built in %.1f s)\n", static_cast<long long>(cityLines),
-                    cityTaxpayers, building.elapsed() / 1000.0);
-    }
+    const db::ConnectionParams params = city::debtPaperCity(file, cityLines, cityTaxpayers, 0);
 
     db::Connection c(params);
     c.open();

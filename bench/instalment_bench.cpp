@@ -34,8 +34,9 @@ using city::Timing;
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(11, 0));
-constexpr int kOpenLines = 2000;
-constexpr int kAccounts = 10;
+// The shape of every holder's open debt, as the city makes it.
+const int kOpenLines = city::ScheduleCityShape{}.openLines;
+const int kAccounts = city::ScheduleCityShape{}.accounts;
 constexpr int kPlans = 20000;
 
 } // namespace
@@ -50,19 +51,13 @@ int main(int argc, char** argv)
 
     QElapsedTimer building;
     building.start();
-    db::ConnectionParams params;
-    params.database = file.path();
-    shell::createWorkingYearDatabase(params);
-    db::Connection c(params);
-    c.open();
     city::ScheduleCityShape cityShape;
     cityShape.ledgerLines = cityLines;
     cityShape.holders = repeats + 1;
-    cityShape.openLines = kOpenLines;
-    cityShape.accounts = kAccounts;
     cityShape.firstDue = QDate(2016, 1, 31);
     cityShape.dueMonths = 110;
-    const city::ScheduleCity city = city::buildScheduleCity(c, cityShape);
+    const city::ScheduleCity city = city::buildScheduleCity(file.path(), cityShape);
+    db::Connection& c = *city.connection;
     const city::Shape& shape = city.shape;
     const std::vector<qint64>& holders = city.holders;
     qint64 nextVoucher = city.nextVoucher;

@@ -35,8 +35,8 @@ using city::Timing;
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(11, 0));
-constexpr int kOpenLines = 2000;
-constexpr int kAccounts = 10;
+// The shape of every holder's open debt, as the city makes it.
+const int kOpenLines = city::ScheduleCityShape{}.openLines;
 
 } // namespace
 
@@ -50,20 +50,14 @@ int main(int argc, char** argv)
 
     QElapsedTimer building;
     building.start();
-    db::ConnectionParams params;
-    params.database = file.path();
-    shell::createWorkingYearDatabase(params);
-    db::Connection c(params);
-    c.open();
     city::ScheduleCityShape cityShape;
     cityShape.ledgerLines = cityLines;
     cityShape.holders = repeats + 1;
-    cityShape.openLines = kOpenLines;
-    cityShape.accounts = kAccounts;
     cityShape.firstDue = QDate(2012, 1, 31);
     cityShape.dueMonths = 130;
     cityShape.reduction = [](int a) { return QVariant(a == 3 ? 25 : a == 7 ? 40 : 0); };
-    const city::ScheduleCity city = city::buildScheduleCity(c, cityShape);
+    const city::ScheduleCity city = city::buildScheduleCity(file.path(), cityShape);
+    db::Connection& c = *city.connection;
     const std::vector<qint64>& holders = city.holders;
     std::printf("city: %lld ledger lines, %d holders of %d open lines (built in %.1f s)\n",
                 static_cast<long long>(cityLines), repeats + 1, kOpenLines, building.elapsed() / 1000.0);

@@ -3,6 +3,10 @@
 #include "platform/db/connection.h"
 #include "shell/schema.h"
 
+#include <QElapsedTimer>
+
+#include <cstdio>
+
 namespace city {
 
 void buildDebtPaperCity(const db::ConnectionParams& params, const Shape& shape)
@@ -23,6 +27,24 @@ void buildDebtPaperCity(const db::ConnectionParams& params, const Shape& shape)
     c.exec("INSERT INTO FAIZ (TAR, ORAN) VALUES ('2023-11-16', 4.5)");
     unit.commit();
     c.close();
+}
+
+db::ConnectionParams debtPaperCity(const BenchFile& file, qint64 lines, int taxpayers, int paidPercent)
+{
+    db::ConnectionParams params;
+    params.database = file.path();
+    if (file.reused()) return params;
+    QElapsedTimer building;
+    building.start();
+    Shape shape;
+    shape.persons = taxpayers;
+    shape.properties = 0;
+    shape.ledgerLines = lines;
+    shape.paidPercent = paidPercent;
+    buildDebtPaperCity(params, shape);
+    std::printf("city: %lld ledger lines, %d taxpayers (built in %.1f s)\n", static_cast<long long>(lines), taxpayers,
+                building.elapsed() / 1000.0);
+    return params;
 }
 
 } // namespace city

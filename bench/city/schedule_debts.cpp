@@ -1,6 +1,7 @@
 #include "city/schedule_debts.h"
 
 #include "platform/db/connection.h"
+#include "shell/schema.h"
 
 namespace city {
 
@@ -31,9 +32,15 @@ void addOpenDebt(db::Connection& c, const ScheduleCityShape& s, qint64 holder, q
 
 } // namespace
 
-ScheduleCity buildScheduleCity(db::Connection& c, const ScheduleCityShape& s)
+ScheduleCity buildScheduleCity(const QString& path, const ScheduleCityShape& s)
 {
     ScheduleCity city;
+    db::ConnectionParams params;
+    params.database = path;
+    shell::createWorkingYearDatabase(params);
+    city.connection = std::make_unique<db::Connection>(params);
+    db::Connection& c = *city.connection;
+    c.open();
     city.shape.properties = 0;
     city.shape.ledgerLines = s.ledgerLines;
     Counts counts;

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db { class Connection; }
@@ -33,9 +34,10 @@ struct ScheduleCity {
     std::vector<qint64> holders;
     qint64 nextVoucher = 0;   // the first voucher and line numbers nobody uses yet; the
     qint64 nextLine = 0;      // generators stand past them
+    std::unique_ptr<db::Connection> connection;   // open on the new file
 };
 
-// Fills a new working-year database open on `connection`.
-ScheduleCity buildScheduleCity(db::Connection& connection, const ScheduleCityShape& shape);
+// Makes a new working-year database file at `path` and fills it.
+ScheduleCity buildScheduleCity(const QString& path, const ScheduleCityShape& shape);
 
 } // namespace city
