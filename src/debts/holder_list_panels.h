@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debts/debt_notices.h"
+#include "shell/zform.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -11,7 +12,13 @@
 class QEvent;
 class QLineEdit;
 class QObject;
+class QShowEvent;
 class QWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
 
 namespace debts {
 
@@ -87,5 +94,58 @@ bool holderFieldKey(const HolderRangeFields& f, QObject* watched, QEvent* event,
 // not be written and any other failure as an unexpected error; a scripted question left
 // unanswered goes on to the test that forgot it.
 void runHolderWork(const std::function<void()>& work);
+
+// The body of the two windows: the four number fields (made by each window where its layout puts
+// them), the list, the selection of the window's kind (NoticeSelection, LetterSelection), the
+// activation when shown, the Enter keys of the fields and the failure handler. Each window says
+// how it activates and selects.
+template <class Selection>
+class HolderListForm : public shell::ZForm {
+public:
+    QLineEdit* EDBORC2 = nullptr;   // "Borç Tutarı 2" (upper amount)
+    QLineEdit* EDBORC1 = nullptr;   // "Borç Tutarı 1" (lower amount)
+    QLineEdit* EDILK = nullptr;     // " İlk Mükellef No"
+    QLineEdit* EDSON = nullptr;     // " Son Mükellef No"
+
+    const QList<NoticeListRow>& rows() const { return model_->rows(); }
+    int selectionCount() const { return selections_; }
+
+    virtual void FormActivate() = 0;
+    virtual void SORGULA() = 0;
+
+protected:
+    HolderListForm(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+        : ZForm(parent), dm_(dm), settings_(settings)
+    {
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        ZForm::showEvent(event);
+        guarded([this] { FormActivate(); });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (holderFieldKey(fields(), watched, event, [this] { guarded([this] { takeNumbers(); }); },
+                           [this] { guarded([this] { SORGULA(); }); }))
+            return true;
+        return ZForm::eventFilter(watched, event);
+    }
+
+    void guarded(const std::function<void()>& work) { runHolderWork(work); }
+    HolderRangeFields fields() const { return {EDBORC2, EDBORC1, EDILK, EDSON}; }
+    void takeNumbers() { takeHolderNumbers(fields(), selection_); }
+    // Leaving a number field takes the numbers and selects again.
+    void selectOnLeavingFields()
+    {
+        debts::selectOnLeavingFields(fields(), this, [this] { guarded([this] { takeNumbers(); SORGULA(); }); });
+    }
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    HolderListModel* model_ = nullptr;
+    Selection selection_;
+    int selections_ = 0;
+};
 
 } // namespace debts

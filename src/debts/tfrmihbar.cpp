@@ -34,7 +34,7 @@ inline const QString& kRight = shell::right_code::kNotices;
 } // namespace
 
 TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : HolderListForm(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMIHBAR"));
     setWindowTitle(QStringLiteral("BORÇ İHBAR DÖKÜMLERİ"));
@@ -117,7 +117,7 @@ TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); }, {kRight, shell::Right::View});
     bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
 
-    selectOnLeavingFields(fields(), this, [this] { guarded([this] { takeNumbers(); SORGULA(); }); });
+    selectOnLeavingFields();
 
     // The neighbourhood selects on the text shown: once typing pauses, and at once on Enter.
     neighbourhoodPause = new QTimer(this);
@@ -132,40 +132,6 @@ TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
 }
 
 TFRMIHBAR::~TFRMIHBAR() = default;
-
-const QList<NoticeListRow>& TFRMIHBAR::rows() const
-{
-    return model_->rows();
-}
-
-void TFRMIHBAR::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    guarded([this] { FormActivate(); });
-}
-
-void TFRMIHBAR::guarded(const std::function<void()>& work)
-{
-    runHolderWork(work);
-}
-
-HolderRangeFields TFRMIHBAR::fields() const
-{
-    return {EDBORC2, EDBORC1, EDILK, EDSON};
-}
-
-bool TFRMIHBAR::eventFilter(QObject* watched, QEvent* event)
-{
-    if (holderFieldKey(fields(), watched, event, [this] { guarded([this] { takeNumbers(); }); },
-                       [this] { guarded([this] { SORGULA(); }); }))
-        return true;
-    return ZForm::eventFilter(watched, event);
-}
-
-void TFRMIHBAR::takeNumbers()
-{
-    takeHolderNumbers(fields(), selection_);
-}
 
 void TFRMIHBAR::FormActivate()
 {

@@ -39,7 +39,7 @@ inline const QString& kRight = shell::right_code::kPenaltyNotices;
 } // namespace
 
 TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : HolderListForm(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMTEBLIG"));
     setWindowTitle(QStringLiteral("CEZA / TEBLİĞ DÖKÜMÜ"));
@@ -131,7 +131,7 @@ TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                 {kRight, shell::Right::View});
     bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
 
-    selectOnLeavingFields(fields(), this, [this] { guarded([this] { takeNumbers(); SORGULA(); }); });
+    selectOnLeavingFields();
 
     askAgent = [this]() -> std::optional<QString> {
         bool ok = false;
@@ -143,40 +143,6 @@ TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 }
 
 TFRMTEBLIG::~TFRMTEBLIG() = default;
-
-const QList<NoticeListRow>& TFRMTEBLIG::rows() const
-{
-    return model_->rows();
-}
-
-void TFRMTEBLIG::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    guarded([this] { FormActivate(); });
-}
-
-void TFRMTEBLIG::guarded(const std::function<void()>& work)
-{
-    runHolderWork(work);
-}
-
-HolderRangeFields TFRMTEBLIG::fields() const
-{
-    return {EDBORC2, EDBORC1, EDILK, EDSON};
-}
-
-bool TFRMTEBLIG::eventFilter(QObject* watched, QEvent* event)
-{
-    if (holderFieldKey(fields(), watched, event, [this] { guarded([this] { takeNumbers(); }); },
-                       [this] { guarded([this] { SORGULA(); }); }))
-        return true;
-    return ZForm::eventFilter(watched, event);
-}
-
-void TFRMTEBLIG::takeNumbers()
-{
-    takeHolderNumbers(fields(), selection_);
-}
 
 void TFRMTEBLIG::FormActivate()
 {
