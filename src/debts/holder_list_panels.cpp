@@ -29,11 +29,6 @@ void HolderListModel::clear()
     endResetModel();
 }
 
-bool HolderListModel::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && !complete();
-}
-
 void HolderListModel::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || complete()) return;
@@ -42,16 +37,6 @@ void HolderListModel::fetchMore(const QModelIndex& parent)
     beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size() - 1));
     rows_ += more;
     endInsertRows();
-}
-
-int HolderListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-int HolderListModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : 5;
 }
 
 QVariant HolderListModel::data(const QModelIndex& index, int role) const
@@ -93,10 +78,7 @@ QLineEdit* holderNumberField(QWidget* parent, QObject* filter)
     return e;
 }
 
-QString holderFieldText(const QLineEdit* field)
-{
-    return field->text();
-}
+QString holderFieldText(const QLineEdit* field) { return field->text(); }
 
 Money holderAmount(const QLineEdit* field, const Money& previous)
 {

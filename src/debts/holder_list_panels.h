@@ -40,10 +40,10 @@ public:
     const QList<NoticeListRow>& rows() const { return rows_; }
     bool complete() const { return !pager_ || pager_->atEnd(); }
 
-    bool canFetchMore(const QModelIndex& parent) const override;
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !complete(); }
     void fetchMore(const QModelIndex& parent) override;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 5; }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
@@ -70,7 +70,6 @@ QLineEdit* holderNumberField(QWidget* parent, QObject* filter);
 Money holderAmount(const QLineEdit* field, const Money& previous);
 
 QString holderFieldText(const QLineEdit* field);
-
 // The fields' values into the selection (a NoticeSelection or a LetterSelection).
 template <class Selection>
 void takeHolderNumbers(const HolderRangeFields& f, Selection& s)
