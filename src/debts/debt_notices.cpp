@@ -15,23 +15,6 @@ namespace debts {
 
 namespace {
 
-QString startsWith(db::DbType type, const QString& column, const QString& parameter)
-{
-    if (type == db::DbType::Firebird) return column + " STARTING WITH :" + parameter;
-    return column + " LIKE :" + parameter + " ESCAPE '\\'";
-}
-
-QString startsWithValue(db::DbType type, const QString& text)
-{
-    if (type == db::DbType::Firebird) return text;
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == '\\' || c == '%' || c == '_' || (type == db::DbType::SqlServer && c == '[')) escaped += '\\';
-        escaped += c;
-    }
-    return escaped + '%';
-}
-
 QString yearOf(const OpenDebtLine& l)
 {
     // A line whose voucher carries no date shows its own accrual year.
