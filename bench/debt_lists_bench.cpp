@@ -16,7 +16,8 @@
 // the sheets to PDF at 1,000 a second or more under 300 MB; the summary and the principal total
 // each within the plain read; the accrued-and-collected list's first and next pages under 300 ms.
 
-#include "city/city.h"
+#include "city/bench_support.h"
+#include "city/debt_papers.h"
 
 #include "debts/remaining_debts.h"
 #include "debts/tqrbrclist1.h"
@@ -30,7 +31,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,24 +38,12 @@
 
 #include <sys/resource.h>
 
+using city::check;
+using city::msSince;
+using city::peakMegabytes;
+using city::verdict;
+
 namespace {
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "unexpected result: %s\n", what);
-        std::abort();
-    }
-}
-
-double peakMegabytes()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // Starts the high-water mark again from the present size (Linux), so that a step's own peak can
 // be read; the process's peak stays in ru_maxrss.
@@ -82,15 +70,6 @@ double residentMegabytes()
     return 0;
 }
 
-void verdict(const char* what, double value, double goal, bool above)
-{
-    const bool ok = above ? value >= goal : value <= goal;
-    std::printf("%-62s %12.1f  (goal %s %.0f) %s\n", what, value, above ? ">=" : "<=", goal,
-                ok ? "within goal" : "OVER GOAL");
-}
-
-double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -109,41 +88,8 @@ int main(int argc, char** argv)
     const int pdfSheets = argc > 3 ? std::atoi(argv[3]) : 5000;
     const bool listReport = qEnvironmentVariable("ZERPA_BENCH_LIST_REPORT") == QLatin1String("1");
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/debt_lists_bench.fdb";
-    const bool reuse = qEnvironmentVariable("ZERPA_BENCH_REUSE") == QLatin1String("1") && QFile::exists(path);
-    if (!reuse) QFile::remove(path);
-
-    city::Shape shape;
-    shape.persons = cityTaxpayers;
-    shape.properties = 0;
-    shape.ledgerLines = cityLines;
-    shape.paidPercent = 40;
-    db::ConnectionParams params;
-    params.database = path;
-    if (!reuse) {
-        QElapsedTimer building;
-        building.start();
-        shell::createWorkingYearDatabase(params);
-        db::Connection c(params);
-        c.open();
-        city::Counts counts;
-        city::addStreets(c, shape, counts);
-        city::addPersons(c, shape, counts);
-        city::addLedger(c, shape, counts);
-        db::Transaction unit(c);
-        c.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '01', 'BİNA VERGİSİ', 'H', 0, 'E')");
-        c.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '02', 'ARSA VERGİSİ', 'E', 20, 'E')");
-        c.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '03', 'ÇEVRE VERGİSİ', 'H', 0, 'E')");
-        c.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '04', 'HARÇ', 'H', 0, 'H')");
-        c.exec("INSERT INTO FAIZ (TAR, ORAN) VALUES ('2006-03-01', 2.5)");
-        c.exec("INSERT INTO FAIZ (TAR, ORAN) VALUES ('2023-11-16', 4.5)");
-        unit.commit();
-        c.close();
-        std::printf("city: %lld ledger lines, %d taxpayers (built in %.1f s)\n", static_cast<long long>(cityLines),
-                    cityTaxpayers, building.elapsed() / 1000.0);
-    }
+    const city::BenchFile file(QStringLiteral("debt_lists_bench.fdb"), true);
+    const db::ConnectionParams params = city::debtPaperCity(file, cityLines, cityTaxpayers, 40);
 
     db::Connection c(params);
     c.open();
@@ -227,7 +173,7 @@ int main(int argc, char** argv)
     const double sheetsStart = residentMegabytes();
     clock.restart();
     debts::TQRIHBARYAZ sheets("BENCH BELEDİYESİ");
-    const QString pdf = folder + "/debt_lists_bench.pdf";
+    const QString pdf = file.sibling(QStringLiteral("debt_lists_bench.pdf"));
     report::PageStream sheetPdf(pdf);
     check(sheets.begin(sheetPdf.sink()), "the sheets stream");
     int made = 0;
@@ -279,7 +225,7 @@ int main(int argc, char** argv)
         listStart = residentMegabytes();
         clock.restart();
         debts::TQRBRCLIST1 list({"BENCH BELEDİYESİ", "TÜMÜ", "0 - 0", "Tümü", "BENCH"});
-        const QString listPdf = folder + "/debt_lists_bench_list.pdf";
+        const QString listPdf = file.sibling(QStringLiteral("debt_lists_bench_list.pdf"));
         report::PageStream out(listPdf);
         check(list.begin(out.sink()), "the list report streams");
         debts::forEachRemainingDebt(c, byNumber, basis, [&](const debts::RemainingDebtRow& r) {

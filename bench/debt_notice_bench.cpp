@@ -10,7 +10,8 @@
 // sheets a second or more; the PDF at 1,000 sheets a second or more, the process under 300 MB;
 // the selection's list in under a second.
 
-#include "city/city.h"
+#include "city/bench_support.h"
+#include "city/debt_papers.h"
 
 #include "debts/debt_notices.h"
 #include "debts/notice_print.h"
@@ -23,39 +24,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "unexpected result: %s\n", what);
-        std::abort();
-    }
-}
-
-// The process's peak resident memory, in MB.
-double peakMegabytes()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-void verdict(const char* what, double value, double goal, bool above)
-{
-    const bool ok = above ? value >= goal : value <= goal;
-    std::printf("%-62s %12.1f  (goal %s %.0f) %s\n", what, value, above ? ">=" : "<=", goal,
-                ok ? "within goal" : "OVER GOAL");
-}
-
-} // namespace
+using city::check;
+using city::peakMegabytes;
+using city::verdict;
 
 int main(int argc, char** argv)
 {
@@ -65,41 +40,8 @@ int main(int argc, char** argv)
     const int cityTaxpayers = argc > 2 ? std::atoi(argv[2]) : 400000;
     const int pdfSheets = argc > 3 ? std::atoi(argv[3]) : 20000;
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/debt_notice_bench.fdb";
-    const bool reuse = qEnvironmentVariable("ZERPA_BENCH_REUSE") == QLatin1String("1") && QFile::exists(path);
-    if (!reuse) QFile::remove(path);
-
-    QElapsedTimer building;
-    building.start();
-    city::Shape shape;
-    shape.persons = cityTaxpayers;
-    shape.properties = 0;
-    shape.ledgerLines = cityLines;
-    shape.paidPercent = 0;
-    db::ConnectionParams params;
-    params.database = path;
-    if (!reuse) {
-        shell::createWorkingYearDatabase(params);
-        db::Connection c(params);
-        c.open();
-        city::Counts counts;
-        city::addStreets(c, shape, counts);
-        city::addPersons(c, shape, counts);
-        city::addLedger(c, shape, counts);
-        db::Transaction unit(c);
-        c.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '01', 'BİNA VERGİSİ', 'H', 0, 'E')");
-        c.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '02', 'ARSA VERGİSİ', 'E', 20, 'E')");
-        c.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '03', 'ÇEVRE VERGİSİ', 'H', 0, 'E')");
-        c.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '04', 'HARÇ', 'H', 0, 'H')");
-        c.exec("INSERT INTO FAIZ (TAR, ORAN) VALUES ('2006-03-01', 2.5)");
-        c.exec("INSERT INTO FAIZ (TAR, ORAN) VALUES ('2023-11-16', 4.5)");
-        unit.commit();
-        c.close();
-        std::printf("city: %lld ledger lines, %d taxpayers (built in %.1f s)\n", static_cast<long long>(cityLines),
-                    cityTaxpayers, building.elapsed() / 1000.0);
-    }
+    const city::BenchFile file(QStringLiteral("debt_notice_bench.fdb"), true);
+    const db::ConnectionParams params = city::debtPaperCity(file, cityLines, cityTaxpayers, 0);
 
     db::Connection c(params);
     c.open();
@@ -174,7 +116,7 @@ int main(int argc, char** argv)
     const double gridMs = clock.nsecsElapsed() / 1e6;
 
     // The sheets to a PDF file as one job.
-    const QString pdf = folder + "/debt_notice_bench.pdf";
+    const QString pdf = file.sibling(QStringLiteral("debt_notice_bench.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);

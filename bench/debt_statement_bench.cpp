@@ -9,6 +9,7 @@
 // at the end). The goals: the taxpayer's statement opens and refilters in under 50 ms, the
 // body's registry statement in under 1 s, the print of 500 rows in under 100 ms.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 #include "city/debt_holders.h"
 #include "city/ledgers.h"
@@ -29,7 +30,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,48 +37,10 @@
 #include <functional>
 #include <vector>
 
-namespace {
-
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing time(int repeats, const std::function<void()>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, double goal)
-{
-    // The first run warms the database's cache; the goal is held against the runs after it.
-    std::printf("%-58s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest,
-                goal <= 0 ? "" : (t.slowest < goal ? "within goal" : "OVER GOAL"));
-}
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "unexpected result: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
+using city::check;
+using city::row;
+using city::time;
+using city::Timing;
 
 int main(int argc, char** argv)
 {
@@ -88,10 +50,7 @@ int main(int argc, char** argv)
     const int cityTaxpayers = argc > 2 ? std::atoi(argv[2]) : 400000;
     const int repeats = argc > 3 ? std::atoi(argv[3]) : 15;
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/debt_statement_bench.fdb";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("debt_statement_bench.fdb"));
 
     QElapsedTimer building;
     building.start();
@@ -101,7 +60,7 @@ int main(int argc, char** argv)
     shape.ledgerLines = cityLines;
     shape.paidPercent = 0;
     db::ConnectionParams params;
-    params.database = path;
+    params.database = file.path();
     shell::createWorkingYearDatabase(params);
     const qint64 holder = shape.persons + 1;
     city::PublicBody body;
@@ -234,6 +193,6 @@ int main(int argc, char** argv)
         100);
 
     dm.closeMainDatabase();
-    QFile::remove(path);
+    QFile::remove(file.path());
     return 0;
 }

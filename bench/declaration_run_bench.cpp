@@ -10,9 +10,8 @@
 // Goals: the large holder's opening (with its pass) and a second pass each under 10 s, one grid
 // rebuild under 1 s; an ordinary taxpayer's opening under 200 ms.
 
-#include "city/declaration_run_inputs.h"
-#include "city/properties.h"
-#include "city/valuation_inputs.h"
+#include "city/bench_support.h"
+#include "city/declaration_city.h"
 
 #include "declarations/declaration_run.h"
 #include "platform/db/connection.h"
@@ -21,7 +20,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,14 +28,14 @@
 
 using namespace declarations;
 
+using city::seconds;
+
 namespace {
 
 constexpr int kYear = 2025;   // the working year; the city's declarations are those of 2024
 constexpr double kLargeGoal = 10.0;
 constexpr double kGridGoal = 1.0;
 constexpr double kOrdinaryGoal = 0.2;
-
-double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
 const char* verdict(double value, double goal) { return value < goal ? "ok" : "MISSED"; }
 
@@ -54,36 +52,17 @@ int main(int argc, char** argv)
     shape.declarationYear = kYear - 1;
     shape.declarationYears = 1;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2025.GDB";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2025.GDB"));
 
     QElapsedTimer made;
     made.start();
-    const city::PropertyCounts counts = city::buildPropertyCity(path, shape);
+    const city::PropertyCounts counts = city::buildPropertyCity(file.path(), shape);
     db::ConnectionParams params;
-    params.database = path;
+    params.database = file.path();
     db::Connection c(params);
     c.open();
-    city::ValuationInputsShape inputs;
-    inputs.neighbourhoods = shape.neighbourhoods;
-    inputs.streetsPerNeighbourhood = shape.streetsPerNeighbourhood;
-    inputs.lastYear = kYear;
-    city::addValuationInputs(c, inputs);
-    city::DeclarationRunInputsShape runInputs;
-    runInputs.lastYear = kYear;
-    city::addDeclarationRunInputs(c, runInputs);
-    city::LargeHolderShape holder;
-    holder.taxpayerNo = 1;
-    holder.buildings = holderBuildings;
-    holder.firstPropertyNo = shape.properties + 1;
-    holder.neighbourhoods = shape.neighbourhoods;
-    holder.streetsPerNeighbourhood = shape.streetsPerNeighbourhood;
-    holder.declaredYear = kYear - 1;
-    city::addLargeHolder(c, holder);
-    c.exec("SET STATISTICS INDEX XBEY1");
+    city::addDeclarationInputs(c, shape, kYear);
+    const city::LargeHolderShape holder = city::addLargeHolderTo(c, shape, 1, holderBuildings, kYear - 1);
     std::printf("declaration run bench: %lld properties of %d taxpayers, %lld declarations of %d, a holder of %d "
                 "more buildings; made in %.1f s\n\n",
                 static_cast<long long>(counts.properties), shape.taxpayers, static_cast<long long>(counts.declarations),

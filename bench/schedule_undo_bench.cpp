@@ -9,7 +9,8 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder);
 // ZERPA_BENCH_STEPS prints when each step of the unit was reached. The goals: each under 1 s.
 
-#include "city/city.h"
+#include "city/bench_support.h"
+#include "city/schedule_debts.h"
 
 #include "platform/db/connection.h"
 #include "rescheduling/restructuring_calc.h"
@@ -23,8 +24,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,67 +31,15 @@
 #include <functional>
 #include <vector>
 
+using city::row;
+using city::time;
+using city::Timing;
+
 namespace {
 
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing time(int repeats, const std::function<void(int)>& prepare, const std::function<void(int)>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        if (prepare) prepare(i);
-        QElapsedTimer clock;
-        clock.start();
-        run(i);
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, double goal)
-{
-    std::printf("%-56s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest,
-                t.slowest < goal ? "within goal" : "OVER GOAL");
-}
-
 const QDateTime kNow(QDate(2026, 3, 10), QTime(11, 0));
-constexpr int kOpenLines = 2000;
-constexpr int kAccounts = 10;
-
-// A taxpayer of the city with 2,000 open lines due over the last years: 200 vouchers of 10
-// lines, one line per account.
-void addOpenDebt(db::Connection& c, qint64 holder, qint64 firstVoucher, qint64 firstLine)
-{
-    db::Transaction unit(c);
-    auto line = c.prepare("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, "
-                          "KDV, GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES "
-                          "('2', :F, :H, :H2, :N, :Y, :YIL, 1, :V, :T, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)");
-    auto voucher = c.prepare("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, ACIK, TUTAR, THKTUR, "
-                             "IRSNO, TAKFISNO, YFISNO) VALUES ('2', :F, :H, :H2, :T, 'A', 'BENCH', :TT, '2', 0, 0, 0)");
-    qint64 harno = firstLine;
-    for (int v = 0; v < kOpenLines / kAccounts; ++v) {
-        const QDate due = QDate(2012, 1, 31).addMonths(v % 130);
-        for (int a = 0; a < kAccounts; ++a) {
-            line.bind({{"F", firstVoucher + v}, {"H", holder}, {"H2", holder}, {"N", harno++},
-                       {"Y", QStringLiteral("%1").arg(a + 1, 2, 10, QLatin1Char('0'))},
-                       {"YIL", QString::number(due.year())}, {"V", due}, {"T", 100.0 + a + v % 7 * 0.25}});
-            line.exec();
-        }
-        voucher.bind({{"F", firstVoucher + v}, {"H", holder}, {"H2", holder}, {"T", due.addDays(-30)}, {"TT", 0.0}});
-        voucher.exec();
-    }
-    unit.commit();
-}
+// The shape of every holder's open debt, as the city makes it.
+const int kOpenLines = city::ScheduleCityShape{}.openLines;
 
 } // namespace
 
@@ -102,49 +49,19 @@ int main(int argc, char** argv)
     const qint64 cityLines = argc > 1 ? std::atoll(argv[1]) : 1000000;
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/schedule_undo_bench.fdb";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("schedule_undo_bench.fdb"));
 
     QElapsedTimer building;
     building.start();
-    city::Shape shape;
-    shape.properties = 0;
-    shape.ledgerLines = cityLines;
-    db::ConnectionParams params;
-    params.database = path;
-    shell::createWorkingYearDatabase(params);
-    db::Connection c(params);
-    c.open();
-    city::Counts counts;
-    city::addPersons(c, shape, counts);
-    city::addLedger(c, shape, counts);
-    {
-        db::Transaction unit(c);
-        for (int a = 1; a <= kAccounts; ++a)
-            c.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC, YOR) VALUES ('2', :Y, :A, 'H', 0, 'E', 0)",
-                   {{"Y", QStringLiteral("%1").arg(a, 2, 10, QLatin1Char('0'))}, {"A", QStringLiteral("HESAP %1").arg(a)}});
-        for (int y = 2010; y <= 2026; ++y)
-            c.exec("INSERT INTO FAIZ (TAR, ORAN) VALUES (:T, :O)", {{"T", QDate(y, 1, 1)}, {"O", 1.4 + (y % 5) * 0.5}});
-        unit.commit();
-    }
-    // Two holders per run: one restructuring to delete, one to cancel.
-    std::vector<qint64> holders;
-    qint64 nextVoucher = shape.vouchers() + 1;
-    qint64 nextLine = shape.ledgerLines + 1;
-    for (int i = 0; i < 2 * (repeats + 1); ++i) {
-        holders.push_back(shape.persons - i);
-        addOpenDebt(c, holders.back(), nextVoucher, nextLine);
-        nextVoucher += kOpenLines / kAccounts;
-        nextLine += kOpenLines;
-    }
-    {
-        db::Transaction unit(c);
-        c.exec(c.dialect().setGeneratorStatement("THKFISNO", nextVoucher + 10));
-        c.exec(c.dialect().setGeneratorStatement("HARNO", nextLine + 10));
-        unit.commit();
-    }
+    city::ScheduleCityShape cityShape;
+    cityShape.ledgerLines = cityLines;
+    cityShape.holders = 2 * (repeats + 1);
+    cityShape.firstDue = QDate(2012, 1, 31);
+    cityShape.dueMonths = 130;
+    cityShape.reduction = [](int) { return QVariant(0); };
+    const city::ScheduleCity city = city::buildScheduleCity(file.path(), cityShape);
+    db::Connection& c = *city.connection;
+    const std::vector<qint64>& holders = city.holders;
     std::printf("city: %lld ledger lines, %d holders of %d open lines (built in %.1f s)\n",
                 static_cast<long long>(cityLines), 2 * (repeats + 1), kOpenLines, building.elapsed() / 1000.0);
 
@@ -205,7 +122,7 @@ int main(int argc, char** argv)
                                                  std::printf("  step %d at %.1f ms\n", int(s), stepClock.nsecsElapsed() / 1e6);
                                          }};
 
-    std::printf("%-56s %9s %9s %9s\n", "ms", "first", "median", "slowest");
+    std::printf("%-58s %9s %9s %9s\n", "ms", "first", "median", "slowest");
     rescheduling::UndoRow target;
     const Timing deleting = time(
         repeats, [&](int i) { target = rowOf(holders[2 * i], restructure(holders[2 * i])); },

@@ -10,8 +10,8 @@
 // Goals: next, prior and a typed number each under 100 ms with lists and counts; the owner of
 // 5,000 buildings under 1 s.
 
-#include "city/declaration_run_inputs.h"
-#include "city/properties.h"
+#include "city/bench_support.h"
+#include "city/declaration_city.h"
 
 #include "declaration_screens/single_work_screen.h"
 #include "platform/db/connection.h"
@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,13 +28,15 @@
 
 using namespace declaration_screens;
 
+using city::seconds;
+using city::worstOf;
+using city::measured;
+
 namespace {
 
 constexpr double kMoveGoal = 0.100;
 constexpr double kLargeOwnerGoal = 1.0;
 constexpr int kWorkingYear = 2024;
-
-double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
 // GUNCELLE: the header, the lists and the counts of the shown taxpayer, with the strip of the
 // first year group as the screen selects it. Returns the rows read.
@@ -52,25 +53,6 @@ qint64 showTaxpayer(db::Connection& c, const std::optional<NavigatorRow>& row)
     return rows;
 }
 
-// The worst of `runs` timings (the first, cold one included).
-double worstOf(int runs, const std::function<void(int)>& step)
-{
-    double worst = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        step(i);
-        worst = std::max(worst, seconds(t));
-    }
-    return worst;
-}
-
-bool measured(const char* what, double value, double limit)
-{
-    std::printf("  %-52s %8.3f s   goal %5.3f s  %s\n", what, value, limit, value < limit ? "ok" : "MISSED");
-    return value < limit;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,28 +65,16 @@ int main(int argc, char** argv)
     shape.declarationYear = kWorkingYear;
     shape.declarationYears = 3;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2025.GDB";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2025.GDB"));
 
     QElapsedTimer made;
     made.start();
-    const city::PropertyCounts counts = city::buildPropertyCity(path, shape);
+    const city::PropertyCounts counts = city::buildPropertyCity(file.path(), shape);
     db::ConnectionParams params;
-    params.database = path;
+    params.database = file.path();
     db::Connection c(params);
     c.open();
-    city::LargeHolderShape owner;
-    owner.taxpayerNo = 2;
-    owner.buildings = ownerBuildings;
-    owner.firstPropertyNo = shape.properties + 1;
-    owner.neighbourhoods = shape.neighbourhoods;
-    owner.streetsPerNeighbourhood = shape.streetsPerNeighbourhood;
-    owner.declaredYear = kWorkingYear;
-    city::addLargeHolder(c, owner);
-    for (const char* index : {"XBEY1"}) c.exec(QStringLiteral("SET STATISTICS INDEX ") + index);
+    city::addLargeHolderTo(c, shape, 2, ownerBuildings, kWorkingYear);
     std::printf("single-taxpayer work screen bench: %d taxpayers, %lld properties, %lld declarations, an owner of "
                 "%d more buildings; made in %.1f s\n\n",
                 shape.taxpayers, static_cast<long long>(counts.properties),

@@ -11,9 +11,9 @@
 // Goals: opening, each locate and a row move under 150 ms; the notice under 100 ms; the
 // declaration list's first page and count under 1 s.
 
-#include "city/declaration_run_inputs.h"
+#include "city/bench_support.h"
+#include "city/declaration_city.h"
 #include "city/ledgers.h"
-#include "city/properties.h"
 
 #include "declaration_screens/declaration_list_filters.h"
 #include "declaration_screens/work_screen_search.h"
@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,13 +31,15 @@
 
 using namespace declaration_screens;
 
+using city::seconds;
+using city::measured;
+using city::worstOf;
+
 namespace {
 
 constexpr double kScreenGoal = 0.150;
 constexpr double kNoticeGoal = 0.100;
 constexpr double kListGoal = 1.0;
-
-double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
 // What the screen reads for its current taxpayer (SORGUDET with the first year group's rows).
 qint64 loadDetails(db::Connection& c, const TaxpayerRow& t)
@@ -56,25 +57,6 @@ qint64 loadDetails(db::Connection& c, const TaxpayerRow& t)
     return rows;
 }
 
-// The worst of `runs` timings (the first, cold one included).
-double worstOf(int runs, const std::function<void(int)>& step)
-{
-    double worst = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        step(i);
-        worst = std::max(worst, seconds(t));
-    }
-    return worst;
-}
-
-bool report(const char* what, double value, double goal)
-{
-    std::printf("  %-52s %8.3f s   goal %5.3f s  %s\n", what, value, goal, value < goal ? "ok" : "MISSED");
-    return value < goal;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,29 +69,18 @@ int main(int argc, char** argv)
     shape.declarationYear = 2024;
     shape.declarationYears = 3;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2025.GDB";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2025.GDB"));
 
     QElapsedTimer made;
     made.start();
-    const city::PropertyCounts counts = city::buildPropertyCity(path, shape);
+    const city::PropertyCounts counts = city::buildPropertyCity(file.path(), shape);
     db::ConnectionParams params;
-    params.database = path;
+    params.database = file.path();
     db::Connection c(params);
     c.open();
     city::DeclarationRunInputsShape inputs;
     city::addDeclarationRunInputs(c, inputs);
-    city::LargeHolderShape owner;
-    owner.taxpayerNo = 2;
-    owner.buildings = ownerBuildings;
-    owner.firstPropertyNo = shape.properties + 1;
-    owner.neighbourhoods = shape.neighbourhoods;
-    owner.streetsPerNeighbourhood = shape.streetsPerNeighbourhood;
-    owner.declaredYear = 2024;
-    city::addLargeHolder(c, owner);
+    const city::LargeHolderShape owner = city::addLargeHolderTo(c, shape, 2, ownerBuildings, 2024);
     city::HolderLedger ledger;
     ledger.holder = shape.taxpayers + 1;
     ledger.firstVoucher = 1;
@@ -118,7 +89,6 @@ int main(int argc, char** argv)
     ledger.linesPerVoucher = 4;
     ledger.paidPercent = 0;
     const qint64 lines = city::addHolderLedger(c, ledger);
-    for (const char* index : {"XBEY1"}) c.exec(QStringLiteral("SET STATISTICS INDEX ") + index);
     std::printf("work screen bench: %d taxpayers, %lld properties, %lld declarations, an owner of %d more "
                 "buildings, a holder of %lld open lines; made in %.1f s\n\n",
                 shape.taxpayers, static_cast<long long>(counts.properties),
@@ -127,7 +97,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     std::printf("declaration work screen (worst of 10):\n");
-    ok &= report("list-mode opening (first page and details)", worstOf(10, [&](int) {
+    ok &= measured("list-mode opening (first page and details)", worstOf(10, [&](int) {
                      const auto page = taxpayerPage(c);
                      if (!page.isEmpty()) loadDetails(c, page.first());
                  }),
@@ -150,17 +120,17 @@ int main(int argc, char** argv)
     };
     QStringList identities;
     for (int i = 0; i < 10; ++i) identities << tckno(1 + qint64(i) * step);
-    ok &= report("locate by taxpayer number", locate(SearchMode::TaxpayerNo, [](qint64 n) { return QString::number(n); }),
+    ok &= measured("locate by taxpayer number", locate(SearchMode::TaxpayerNo, [](qint64 n) { return QString::number(n); }),
                  kScreenGoal);
-    ok &= report("locate by registry number", locate(SearchMode::RegistryNo, [](qint64 n) { return QString::number(n); }),
+    ok &= measured("locate by registry number", locate(SearchMode::RegistryNo, [](qint64 n) { return QString::number(n); }),
                  kScreenGoal);
     int next = 0;
-    ok &= report("locate by identity number",
+    ok &= measured("locate by identity number",
                  locate(SearchMode::IdentityNo, [&](qint64) { return identities.value(next++ % identities.size()); }),
                  kScreenGoal);
     const auto page = taxpayerPage(c);
     // Ordinary taxpayers (the large owner, number 2, is shown apart below).
-    ok &= report("row move (next taxpayer's details)", worstOf(10, [&](int i) {
+    ok &= measured("row move (next taxpayer's details)", worstOf(10, [&](int i) {
                      if (i + 2 < page.size()) loadDetails(c, page[i + 2]);
                  }),
                  kScreenGoal);
@@ -189,7 +159,7 @@ int main(int argc, char** argv)
     shell::CalculationSettings calculation;
     const auto clock = [] { return QDateTime(QDate(2025, 6, 15), QTime(10, 0)); };
     QString notice;
-    ok &= report("unpaid-debt notice over the holder's open lines", worstOf(10, [&](int) {
+    ok &= measured("unpaid-debt notice over the holder's open lines", worstOf(10, [&](int) {
                      notice = unpaidDebtNotice(c, rates, calculation, ledger.holder, ledger.holder, clock).value_or("");
                  }),
                  kNoticeGoal);
@@ -199,20 +169,20 @@ int main(int argc, char** argv)
     DeclarationListFilters f;
     f.MUKNO = owner.taxpayerNo;
     qint64 total = 0;
-    ok &= report("first page and count", worstOf(5, [&](int) {
+    ok &= measured("first page and count", worstOf(5, [&](int) {
                      readDeclarationList(c, f, 0, 200);
                      total = countDeclarationList(c, f);
                  }),
                  kListGoal);
     f.sort = DeclarationListSort::Neighbourhood;
-    ok &= report("first page and count, by neighbourhood", worstOf(5, [&](int) {
+    ok &= measured("first page and count, by neighbourhood", worstOf(5, [&](int) {
                      readDeclarationList(c, f, 0, 200);
                      countDeclarationList(c, f);
                  }),
                  kListGoal);
     f.year = "2024";
     f.kind = "1";
-    ok &= report("first page and count, year and kind", worstOf(5, [&](int) {
+    ok &= measured("first page and count, year and kind", worstOf(5, [&](int) {
                      readDeclarationList(c, f, 0, 200);
                      countDeclarationList(c, f);
                  }),

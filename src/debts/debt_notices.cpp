@@ -15,23 +15,6 @@ namespace debts {
 
 namespace {
 
-QString startsWith(db::DbType type, const QString& column, const QString& parameter)
-{
-    if (type == db::DbType::Firebird) return column + " STARTING WITH :" + parameter;
-    return column + " LIKE :" + parameter + " ESCAPE '\\'";
-}
-
-QString startsWithValue(db::DbType type, const QString& text)
-{
-    if (type == db::DbType::Firebird) return text;
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == '\\' || c == '%' || c == '_' || (type == db::DbType::SqlServer && c == '[')) escaped += '\\';
-        escaped += c;
-    }
-    return escaped + '%';
-}
-
 QString yearOf(const OpenDebtLine& l)
 {
     // A line whose voucher carries no date shows its own accrual year.
@@ -66,16 +49,18 @@ qint64 numberFieldValue(const QString& text, qint64 previous)
     return value;
 }
 
-NoticeListPager::NoticeListPager(db::Connection& connection, NoticeSelection selection, int taxpayersPerPage)
-    : connection_(connection), selection_(std::move(selection)), perPage_(std::max(1, taxpayersPerPage))
+HolderListPager::HolderListPager(db::Connection& connection, NoticeSelection filters, std::optional<QDate> dueBy,
+                                 int taxpayersPerPage)
+    : connection_(connection), filters_(std::move(filters)), dueBy_(dueBy), perPage_(std::max(1, taxpayersPerPage))
 {
-    if (selection_.firstMUKNO > 0) after_ = selection_.firstMUKNO - 1;
+    if (filters_.firstMUKNO > 0) after_ = filters_.firstMUKNO - 1;
+    if (dueBy_ && !dueBy_->isValid()) atEnd_ = true;
 }
 
-QList<NoticeListRow> NoticeListPager::next()
+QList<NoticeListRow> HolderListPager::next()
 {
     if (atEnd_) return {};
-    const qint64 last = selection_.firstMUKNO > 0 && selection_.lastMUKNO > 0 ? selection_.lastMUKNO : -1;
+    const qint64 last = filters_.firstMUKNO > 0 && filters_.lastMUKNO > 0 ? filters_.lastMUKNO : -1;
     // The page's range: up to the perPage_-th taxpayer number after the last one read. When
     // fewer numbers are left, the range is open-ended, so lines of numbers without a taxpayer
     // row are still found.
@@ -94,15 +79,22 @@ QList<NoticeListRow> NoticeListPager::next()
 
     QString where = QStringLiteral("TH.TUR=" ZERPA_OWN_TUR " AND (TH.THSFISNO IS NULL OR TH.THSFISNO=0) AND TH.MUKNO>:AFTER");
     db::Params params{{"AFTER", after_}};
+    QString join;
+    if (dueBy_) {
+        // A line without a due date falls due with its voucher, as its charge does.
+        join = " LEFT JOIN TAHAK T ON (T.THKFISNO=TH.THKFISNO AND T.TUR=TH.TUR AND T.TEKSICNO=TH.TEKSICNO"
+               " AND T.MUKNO=TH.MUKNO)";
+        where += " AND COALESCE(TH.VTAR, T.TARIH)<=:CUT";
+        params.append({"CUT", *dueBy_});
+    }
     if (upTo >= 0) {
         where += " AND TH.MUKNO<=:UPTO";
         params.append({"UPTO", upTo});
     }
-    QString join;
-    if (!selection_.neighbourhood.isEmpty()) {
-        join = " JOIN ADRES A ON (A.TEKSICNO=TH.TEKSICNO)";
+    if (!filters_.neighbourhood.isEmpty()) {
+        join += " JOIN ADRES A ON (A.TEKSICNO=TH.TEKSICNO)";
         where += " AND " + startsWith(connection_.type(), "A.EMAH", "MAH");
-        params.append({"MAH", startsWithValue(connection_.type(), selection_.neighbourhood)});
+        params.append({"MAH", startsWithValue(connection_.type(), filters_.neighbourhood)});
     }
     // The sums are of DOUBLE columns; the amount filter compares the rounded sums as Money.
     const QString sql =
@@ -121,7 +113,7 @@ QList<NoticeListRow> NoticeListPager::next()
         r.MUKNO = rowsQuery.value(0).toLongLong();
         r.TEKSICNO = rowsQuery.value(1).toLongLong();
         r.TUT = Money::fromVariant(rowsQuery.value(2)).roundedToCents();
-        if (!selection_.amountPasses(r.TUT)) continue;
+        if (!filters_.amountPasses(r.TUT)) continue;
         OpenDebtHolder person;
         person.personTUR = rowsQuery.value(3).toString();
         person.ADI = rowsQuery.value(4).toString();

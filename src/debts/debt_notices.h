@@ -4,9 +4,12 @@
 #include "debts/open_debt_reader.h"
 #include "shell/calculations.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace db { class Connection; }
 
@@ -44,19 +47,33 @@ struct NoticeListRow {
 // each page groups the lines of the next run of taxpayer numbers (through the taxpayer-number
 // index), with the person and his profession joined, so the first page comes without reading
 // the whole ledger. A page may hold fewer rows than numbers (or none) where the amount filter
-// drops them; atEnd() tells when the ledger is done.
-class NoticeListPager {
+// drops them; atEnd() tells when the ledger is done. The notices and the letters list through
+// this one pager; each says what it filters beyond the numbers and amounts: the notices the
+// neighbourhood, the letters the lines due by their cut-off date (`dueBy`; an invalid date
+// lists nothing).
+class HolderListPager {
 public:
-    NoticeListPager(db::Connection& connection, NoticeSelection selection, int taxpayersPerPage = 1000);
+    HolderListPager(db::Connection& connection, NoticeSelection filters, std::optional<QDate> dueBy,
+                    int taxpayersPerPage);
     QList<NoticeListRow> next();
     bool atEnd() const { return atEnd_; }
 
 private:
     db::Connection& connection_;
-    NoticeSelection selection_;
+    NoticeSelection filters_;
+    std::optional<QDate> dueBy_;
     int perPage_;
     qint64 after_ = -1;      // the last taxpayer number read
     bool atEnd_ = false;
+};
+
+// The notices' list: every open line, by the neighbourhood where one is given.
+class NoticeListPager : public HolderListPager {
+public:
+    NoticeListPager(db::Connection& connection, NoticeSelection selection, int taxpayersPerPage = 1000)
+        : HolderListPager(connection, std::move(selection), std::nullopt, taxpayersPerPage)
+    {
+    }
 };
 
 // Every row of the selection (all pages).

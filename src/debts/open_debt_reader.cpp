@@ -8,6 +8,19 @@ namespace debts {
 
 namespace {
 
+HomeAddress addressAt(const db::Query& q, int first)
+{
+    HomeAddress a;
+    a.EMAH = q.value(first).toString();
+    a.ECAD = q.value(first + 1).toString();
+    a.EAPT = q.value(first + 2).toString();
+    a.EKAPI = q.value(first + 3).toString();
+    a.EDAIRE = q.value(first + 4).toString();
+    return a;
+}
+
+} // namespace
+
 QString startsWith(db::DbType type, const QString& column, const QString& parameter)
 {
     if (type == db::DbType::Firebird) return column + " STARTING WITH :" + parameter;
@@ -24,19 +37,6 @@ QString startsWithValue(db::DbType type, const QString& text)
     }
     return escaped + '%';
 }
-
-HomeAddress addressAt(const db::Query& q, int first)
-{
-    HomeAddress a;
-    a.EMAH = q.value(first).toString();
-    a.ECAD = q.value(first + 1).toString();
-    a.EAPT = q.value(first + 2).toString();
-    a.EKAPI = q.value(first + 3).toString();
-    a.EDAIRE = q.value(first + 4).toString();
-    return a;
-}
-
-} // namespace
 
 QString HomeAddress::printed() const
 {

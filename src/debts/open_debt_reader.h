@@ -8,7 +8,10 @@
 #include <QString>
 #include <functional>
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+enum class DbType;
+} // namespace db
 
 namespace debts {
 
@@ -99,5 +102,10 @@ using OpenDebtVisitor = std::function<bool(const OpenDebtHolder&)>;
 // joined, and hands them over one holder at a time: memory holds one holder, not the city.
 // Only reads; no unit of work is begun or ended. Returns the number of holders visited.
 int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, const OpenDebtVisitor& visit);
+
+// A prefix condition on `column` and its bound value in the dialect's words (STARTING WITH on
+// Firebird, an escaped LIKE elsewhere): the neighbourhood filter of the reader and the notices.
+QString startsWith(db::DbType type, const QString& column, const QString& parameter);
+QString startsWithValue(db::DbType type, const QString& text);
 
 } // namespace debts

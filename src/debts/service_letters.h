@@ -40,20 +40,14 @@ bool dueBy(const OpenDebtLine& line, const QDate& cutOff);
 // Unpaid and not in an instalment plan: a line the letters list and charge.
 inline bool listedOnLetter(const OpenDebtLine& line) { return !line.inPlan; }
 
-// The taxpayers with lines due by the cut-off date, in MUKNO order, a page at a time (as the
-// notice list pages): TUT is the sum of TUTAR + KDV of those lines, plan lines included.
-class LetterListPager {
+// The taxpayers with lines due by the cut-off date, in MUKNO order, a page at a time (the
+// notices' pager): TUT is the sum of TUTAR + KDV of those lines, plan lines included.
+class LetterListPager : public HolderListPager {
 public:
-    LetterListPager(db::Connection& connection, LetterSelection selection, int taxpayersPerPage = 1000);
-    QList<NoticeListRow> next();
-    bool atEnd() const { return atEnd_; }
-
-private:
-    db::Connection& connection_;
-    LetterSelection selection_;
-    int perPage_;
-    qint64 after_ = -1;
-    bool atEnd_ = false;
+    LetterListPager(db::Connection& connection, const LetterSelection& selection, int taxpayersPerPage = 1000)
+        : HolderListPager(connection, selection.filters(), selection.cutOff, taxpayersPerPage)
+    {
+    }
 };
 
 QList<NoticeListRow> selectLetterRows(db::Connection& connection, const LetterSelection& selection);

@@ -15,7 +15,6 @@
 #include "shell/messages.h"
 #include "shell/undm.h"
 
-#include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +29,6 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -44,11 +42,21 @@ namespace {
 
 constexpr int kPageRows = 200;
 
-const QStringList kTitles = {QStringLiteral("Sicil No"),    QStringLiteral("Mük.No"),   QStringLiteral("Adı Ve Soyadı"),
-                             QStringLiteral("Baba Adı"),    QStringLiteral("Mesleği"),  QStringLiteral("Borç Tutarı"),
-                             QStringLiteral("Gec.Bed."),    QStringLiteral("Toplam Borç")};
-
-QString amount(Money m) { return report::amountText(m.units()); }
+// The grid's columns: a row of the table each.
+QList<ListColumn<RemainingDebtRow>> columns()
+{
+    using R = RemainingDebtRow;
+    return {
+        {QStringLiteral("Sicil No"), [](const R& r) { return QVariant(r.TEKSICNO); }},
+        {QStringLiteral("Mük.No"), [](const R& r) { return QVariant(r.MUKNO); }},
+        {QStringLiteral("Adı Ve Soyadı"), [](const R& r) { return QVariant(r.BILGI()); }},
+        {QStringLiteral("Baba Adı"), [](const R& r) { return QVariant(r.BABA); }},
+        {QStringLiteral("Mesleği"), [](const R& r) { return QVariant(r.MESLEK); }},
+        {QStringLiteral("Borç Tutarı"), [](const R& r) { return QVariant(listAmount(r.BAKIYE)); }, true},
+        {QStringLiteral("Gec.Bed."), [](const R& r) { return QVariant(r.charged ? listAmount(r.GEC) : QString()); }, true},
+        {QStringLiteral("Toplam Borç"), [](const R& r) { return QVariant(listAmount(r.TOPLAM())); }, true},
+    };
+}
 
 // Enter in a box runs `onEnter` instead of the dialog's default button.
 class EnterFilter : public QObject {
@@ -79,85 +87,6 @@ void onEnter(QLineEdit* box, std::function<void()> handler)
 
 } // namespace
 
-// The list's rows, read a page at a time as the grid asks for more.
-class RemainingDebtModel : public QAbstractTableModel {
-public:
-    RemainingDebtModel(QObject* parent, db::Connection& connection)
-        : QAbstractTableModel(parent), connection_(connection)
-    {
-    }
-
-    // The charges, when asked, come from `basis`: the rates, settings and moment of the query.
-    void reset(const DebtListFilter& filter, const ChargeBasis& basis)
-    {
-        beginResetModel();
-        filter_ = filter;
-        basis_ = basis;
-        rows_.clear();
-        cursor_ = DebtListCursor();
-        done_ = false;
-        endResetModel();
-        if (canFetchMore({})) fetchMore({});
-    }
-    void clear()
-    {
-        beginResetModel();
-        rows_.clear();
-        done_ = true;
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_.size(); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kTitles.size(); }
-    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !done_; }
-    void fetchMore(const QModelIndex& parent) override
-    {
-        if (parent.isValid() || done_) return;
-        // Each page goes on from the last row shown, in either order; its charges come with it.
-        const DebtListPage page = readRemainingDebtPage(connection_, filter_, cursor_, kPageRows,
-                                                        filter_.withCharges && basis_.rates ? &basis_ : nullptr);
-        cursor_ = page.next;
-        done_ = page.atEnd || page.rows.isEmpty();
-        if (page.rows.isEmpty()) return;
-        beginInsertRows({}, rows_.size(), rows_.size() + page.rows.size() - 1);
-        rows_ += page.rows;
-        endInsertRows();
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rows_.size()) return {};
-        const RemainingDebtRow& r = rows_.at(index.row());
-        if (role == Qt::TextAlignmentRole && index.column() >= 5)
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole) return {};
-        switch (index.column()) {
-        case 0: return r.TEKSICNO;
-        case 1: return r.MUKNO;
-        case 2: return r.BILGI();
-        case 3: return r.BABA;
-        case 4: return r.MESLEK;
-        case 5: return amount(r.BAKIYE);
-        case 6: return r.charged ? amount(r.GEC) : QString();
-        case 7: return amount(r.TOPLAM());
-        default: return {};
-        }
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return kTitles.value(section);
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    const QList<RemainingDebtRow>& rows() const { return rows_; }
-
-private:
-    db::Connection& connection_;
-    DebtListFilter filter_;
-    ChargeBasis basis_;
-    QList<RemainingDebtRow> rows_;
-    DebtListCursor cursor_;
-    bool done_ = true;
-};
-
 TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
     : ZForm(parent), dm_(dm), settings_(settings), clock_(shell::systemClock())
 {
@@ -169,22 +98,10 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     auto* layout = new QVBoxLayout(this);
 
     auto* filters = new QHBoxLayout;
-    auto* orderBox = new QGroupBox(QStringLiteral("Sıralama"), this);
-    auto* orderLayout = new QVBoxLayout(orderBox);
-    Siralama = new QButtonGroup(this);
-    int id = 0;
-    for (const QString& caption : {QStringLiteral("Mükellef No"), QStringLiteral("Adı,Soyadı")}) {
-        auto* b = new QRadioButton(caption, orderBox);
-        Siralama->addButton(b, id++);
-        orderLayout->addWidget(b);
-    }
-    Siralama->button(0)->setChecked(true);
-    filters->addWidget(orderBox);
+    Siralama = addOrderBox(this, filters);
 
     auto* form = new QFormLayout;
-    CbKisilik = new QComboBox(this);
-    for (PersonType t : {PersonType::All, PersonType::Private, PersonType::Corporate, PersonType::Public})
-        CbKisilik->addItem(personTypeText(t), static_cast<int>(t));
+    CbKisilik = personTypeBox(this);
     form->addRow(QStringLiteral(" Kişilik"), CbKisilik);
     const auto digits = [this] { return new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this); };
     auto* years = new QHBoxLayout;
@@ -219,7 +136,7 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
-    model_ = new RemainingDebtModel(this, dm_.main());
+    model_ = new PagedRowsModel<RemainingDebtRow>(this, columns());
     Grid->setModel(model_);
     gridLayout->addWidget(Grid);
     auto* boxes = new QHBoxLayout;
@@ -291,12 +208,7 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
 void TFRMBORCLIST1::keyPressEvent(QKeyEvent* event)
 {
     // Only the keys this screen names run commands; the query and the summary have none.
-    const int k = event->key();
-    if (k == Qt::Key_F3 || k == Qt::Key_F5 || k == Qt::Key_F8) {
-        event->accept();
-        return;
-    }
-    ZForm::keyPressEvent(event);
+    if (!swallowKey(event, {Qt::Key_F3, Qt::Key_F5, Qt::Key_F8})) ZForm::keyPressEvent(event);
 }
 
 void TFRMBORCLIST1::showEvent(QShowEvent* event)
@@ -334,8 +246,8 @@ DebtListFilter TFRMBORCLIST1::filterFromBoxes(bool& ok) const
 {
     ok = true;
     DebtListFilter f;
-    f.order = Siralama->checkedId() == 1 ? DebtListOrder::ByName : DebtListOrder::ByNumber;
-    f.personType = static_cast<PersonType>(CbKisilik->currentData().toInt());
+    f.order = orderOf(Siralama);
+    f.personType = personTypeOf(CbKisilik);
     f.yearFrom = yearValue(EdYil1->text());
     f.yearTo = yearValue(EdYil2->text());
     f.periodNo = CbDonem->currentIndex() > 0 ? CbDonem->currentData().toInt() : 0;
@@ -365,7 +277,16 @@ bool TFRMBORCLIST1::SORGULA()
     filter_ = f;
     ++queries_;
     const shell::RateCache* rates = f.withCharges ? &shell::programRates(dm_.main()) : nullptr;
-    model_->reset(filter_, ChargeBasis{rates, settings_.calculationSettings(), clock_()});
+    // Each page goes on from the last row shown, in either order; its charges come with it, from
+    // the rates, settings and moment of the query.
+    const ChargeBasis basis{rates, settings_.calculationSettings(), clock_()};
+    model_->reset([this, f, basis, cursor = DebtListCursor()](qsizetype, bool& atEnd) mutable {
+        const DebtListPage page =
+            readRemainingDebtPage(dm_.main(), f, cursor, kPageRows, f.withCharges && basis.rates ? &basis : nullptr);
+        cursor = page.next;
+        atEnd = page.atEnd;
+        return page.rows;
+    });
     STTOPLAM->setText(QStringLiteral("0"));
     if (autoQuery()) ALTTOPLAM();
     return true;
@@ -374,13 +295,12 @@ bool TFRMBORCLIST1::SORGULA()
 void TFRMBORCLIST1::ALTTOPLAM()
 {
     const std::optional<Money> total = principalTotal(dm_.main(), filter_);
-    STTOPLAM->setText(total ? amount(*total) : QStringLiteral("0"));
+    STTOPLAM->setText(total ? listAmount(*total) : QStringLiteral("0"));
 }
 
 QList<RemainingDebtRow> TFRMBORCLIST1::listedRows()
 {
-    while (model_->canFetchMore({})) model_->fetchMore({});
-    return model_->rows();
+    return model_->readAll();
 }
 
 int TFRMBORCLIST1::loadedRows() const { return model_->rowCount(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debts/debt_list_panels.h"
 #include "debts/remaining_debts.h"
 #include "debts/tfrmborcicm1.h"
 #include "shell/calculations.h"
@@ -25,8 +26,6 @@ class TDM;
 } // namespace shell
 
 namespace debts {
-
-class RemainingDebtModel;
 
 // "BORÇ LİSTESİ": what every taxpayer number still owes in property tax, optionally with the
 // late-payment charges up to now, narrowed by the filter boxes, printed as a list or as debt
@@ -102,7 +101,7 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
-    RemainingDebtModel* model_ = nullptr;
+    PagedRowsModel<RemainingDebtRow>* model_ = nullptr;
     DebtListFilter filter_;
     shell::Clock clock_;
     int queries_ = 0;

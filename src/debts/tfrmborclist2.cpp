@@ -2,12 +2,10 @@
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
-#include "platform/report/report_layout.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
 
-#include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,7 +14,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -26,72 +23,23 @@ namespace {
 
 constexpr int kPageRows = 200;
 
-const QStringList kTitles = {QStringLiteral("Mükellef No"), QStringLiteral("Sicil No"), QStringLiteral("Adı Ve Soyadı"),
-                             QStringLiteral("Baba"),        QStringLiteral("Mesleği"),  QStringLiteral("Thk.Tut."),
-                             QStringLiteral("Tahsil"),      QStringLiteral("Bakiye")};
+// The grid's columns: a row of the table each.
+QList<ListColumn<AccruedCollectedRow>> columns()
+{
+    using R = AccruedCollectedRow;
+    return {
+        {QStringLiteral("Mükellef No"), [](const R& r) { return QVariant(r.MUKNO); }},
+        {QStringLiteral("Sicil No"), [](const R& r) { return QVariant(r.TEKSICNO); }},
+        {QStringLiteral("Adı Ve Soyadı"), [](const R& r) { return QVariant(r.BILGI()); }},
+        {QStringLiteral("Baba"), [](const R& r) { return QVariant(r.BABA); }},
+        {QStringLiteral("Mesleği"), [](const R& r) { return QVariant(r.MESLEK); }},
+        {QStringLiteral("Thk.Tut."), [](const R& r) { return QVariant(listAmount(r.THKTUT)); }, true},
+        {QStringLiteral("Tahsil"), [](const R& r) { return QVariant(listAmount(r.TAHSIL)); }, true},
+        {QStringLiteral("Bakiye"), [](const R& r) { return QVariant(listAmount(r.KALAN())); }, true},
+    };
+}
 
 } // namespace
-
-class AccruedCollectedModel : public QAbstractTableModel {
-public:
-    AccruedCollectedModel(QObject* parent, db::Connection& connection)
-        : QAbstractTableModel(parent), connection_(connection)
-    {
-    }
-    void reset(const AccruedCollectedFilter& filter)
-    {
-        beginResetModel();
-        filter_ = filter;
-        rows_.clear();
-        done_ = false;
-        endResetModel();
-        fetchMore({});
-    }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_.size(); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kTitles.size(); }
-    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !done_; }
-    void fetchMore(const QModelIndex& parent) override
-    {
-        if (parent.isValid() || done_) return;
-        const QList<AccruedCollectedRow> page = readAccruedCollected(connection_, filter_, rows_.size(), kPageRows);
-        done_ = page.size() < kPageRows;
-        if (page.isEmpty()) return;
-        beginInsertRows({}, rows_.size(), rows_.size() + page.size() - 1);
-        rows_ += page;
-        endInsertRows();
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rows_.size()) return {};
-        if (role == Qt::TextAlignmentRole && index.column() >= 5)
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole) return {};
-        const AccruedCollectedRow& r = rows_.at(index.row());
-        switch (index.column()) {
-        case 0: return r.MUKNO;
-        case 1: return r.TEKSICNO;
-        case 2: return r.BILGI();
-        case 3: return r.BABA;
-        case 4: return r.MESLEK;
-        case 5: return report::amountText(r.THKTUT.units());
-        case 6: return report::amountText(r.TAHSIL.units());
-        case 7: return report::amountText(r.KALAN().units());
-        default: return {};
-        }
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return kTitles.value(section);
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    const QList<AccruedCollectedRow>& rows() const { return rows_; }
-
-private:
-    db::Connection& connection_;
-    AccruedCollectedFilter filter_;
-    QList<AccruedCollectedRow> rows_;
-    bool done_ = true;
-};
 
 TFRMBORCLIST2::TFRMBORCLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
     : ZForm(parent), dm_(dm), settings_(settings)
@@ -103,21 +51,9 @@ TFRMBORCLIST2::TFRMBORCLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QW
     resize(1000, 600);
     auto* layout = new QVBoxLayout(this);
     auto* filters = new QHBoxLayout;
-    auto* orderBox = new QGroupBox(QStringLiteral("Sıralama"), this);
-    auto* orderLayout = new QVBoxLayout(orderBox);
-    Siralama = new QButtonGroup(this);
-    int id = 0;
-    for (const QString& caption : {QStringLiteral("Mükellef No"), QStringLiteral("Adı,Soyadı")}) {
-        auto* b = new QRadioButton(caption, orderBox);
-        Siralama->addButton(b, id++);
-        orderLayout->addWidget(b);
-    }
-    Siralama->button(0)->setChecked(true);
-    filters->addWidget(orderBox);
+    Siralama = addOrderBox(this, filters);
     auto* form = new QFormLayout;
-    CbSicilTuru = new QComboBox(this);
-    for (PersonType t : {PersonType::All, PersonType::Private, PersonType::Corporate, PersonType::Public})
-        CbSicilTuru->addItem(personTypeText(t), static_cast<int>(t));
+    CbSicilTuru = personTypeBox(this);
     form->addRow(QStringLiteral(" Sicil Türü"), CbSicilTuru);
     CbMeslek = new QComboBox(this);
     form->addRow(QStringLiteral(" MeslekTürü"), CbMeslek);
@@ -132,7 +68,7 @@ TFRMBORCLIST2::TFRMBORCLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QW
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
-    model_ = new AccruedCollectedModel(this, dm_.main());
+    model_ = new PagedRowsModel<AccruedCollectedRow>(this, columns());
     Grid->setModel(model_);
     gridLayout->addWidget(Grid);
     layout->addWidget(gridBox, 1);
@@ -160,12 +96,7 @@ TFRMBORCLIST2::TFRMBORCLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QW
 void TFRMBORCLIST2::keyPressEvent(QKeyEvent* event)
 {
     // Only the keys this screen names run commands; the query and the summary have none.
-    const int k = event->key();
-    if (k == Qt::Key_F3) {
-        event->accept();
-        return;
-    }
-    ZForm::keyPressEvent(event);
+    if (!swallowKey(event, {Qt::Key_F3})) ZForm::keyPressEvent(event);
 }
 
 void TFRMBORCLIST2::showEvent(QShowEvent* event)
@@ -195,8 +126,8 @@ void TFRMBORCLIST2::activate()
 AccruedCollectedFilter TFRMBORCLIST2::filter() const
 {
     AccruedCollectedFilter f;
-    f.order = Siralama->checkedId() == 1 ? DebtListOrder::ByName : DebtListOrder::ByNumber;
-    f.personType = static_cast<PersonType>(CbSicilTuru->currentData().toInt());
+    f.order = orderOf(Siralama);
+    f.personType = personTypeOf(CbSicilTuru);
     f.professionCode = professionCode_;
     return f;
 }
@@ -204,13 +135,16 @@ AccruedCollectedFilter TFRMBORCLIST2::filter() const
 void TFRMBORCLIST2::SORGULA()
 {
     ++queries_;
-    model_->reset(filter());
+    model_->reset([this, f = filter()](qsizetype loaded, bool& atEnd) {
+        const QList<AccruedCollectedRow> page = readAccruedCollected(dm_.main(), f, int(loaded), kPageRows);
+        atEnd = page.size() < kPageRows;
+        return page;
+    });
 }
 
 QList<AccruedCollectedRow> TFRMBORCLIST2::listedRows()
 {
-    while (model_->canFetchMore({})) model_->fetchMore({});
-    return model_->rows();
+    return model_->readAll();
 }
 
 int TFRMBORCLIST2::loadedRows() const { return model_->rowCount(); }

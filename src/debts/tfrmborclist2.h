@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debts/debt_list_panels.h"
 #include "debts/remaining_debts.h"
 #include "shell/zform.h"
 
@@ -15,8 +16,6 @@ class TDM;
 } // namespace shell
 
 namespace debts {
-
-class AccruedCollectedModel;
 
 // "BORÇ LİSTESİ - Tahakkuk Tahsilat ": every taxpayer number with what was accrued to it in
 // property tax, what of it was collected and the balance; read a page at a time as the grid is
@@ -49,7 +48,7 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
-    AccruedCollectedModel* model_ = nullptr;
+    PagedRowsModel<AccruedCollectedRow>* model_ = nullptr;
     int professionCode_ = -1;
     int queries_ = 0;
     bool filling_ = false;

@@ -2,30 +2,24 @@
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/db_error.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
-#include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
-#include "shell/scripted_messages.h"
 #include "shell/undm.h"
 
-#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,69 +34,8 @@ inline const QString& kRight = shell::right_code::kNotices;
 
 } // namespace
 
-// The list's rows, a page at a time as the view scrolls down to them.
-class NoticeListModel : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    // A new selection: its first page (or, where the amount filter empties pages, the first one
-    // with a row), the rest as the view asks for it.
-    void select(db::Connection& connection, const NoticeSelection& selection)
-    {
-        beginResetModel();
-        rows_.clear();
-        pager_ = std::make_unique<NoticeListPager>(connection, selection);
-        while (rows_.isEmpty() && !pager_->atEnd()) rows_ = pager_->next();
-        endResetModel();
-    }
-    const QList<NoticeListRow>& rows() const { return rows_; }
-    bool complete() const { return !pager_ || pager_->atEnd(); }
-
-    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !complete(); }
-    void fetchMore(const QModelIndex& parent) override
-    {
-        if (parent.isValid() || complete()) return;
-        const QList<NoticeListRow> more = pager_->next();
-        if (more.isEmpty()) return;
-        beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size() - 1));
-        rows_ += more;
-        endInsertRows();
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 5; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rows_.size()) return {};
-        const NoticeListRow& r = rows_.at(index.row());
-        if (role == Qt::TextAlignmentRole && index.column() == 4)
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole) return {};
-        switch (index.column()) {
-        case 0: return r.MUKNO;
-        case 1: return r.BILGI;
-        case 2: return r.BABA;
-        case 3: return r.MESLEK;
-        case 4: return r.TUT.toDisplay();
-        }
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        static const QStringList captions = {QStringLiteral("Mükellef.No"), QStringLiteral("Adı Ve Soyadı"),
-                                             QStringLiteral("Baba Adı"), QStringLiteral("Mesleği"),
-                                             QStringLiteral("Borç Tutarı")};
-        return captions.value(section);
-    }
-
-private:
-    QList<NoticeListRow> rows_;
-    std::unique_ptr<NoticeListPager> pager_;
-};
-
 TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : HolderListForm(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMIHBAR"));
     setWindowTitle(QStringLiteral("BORÇ İHBAR DÖKÜMLERİ"));
@@ -114,11 +47,7 @@ TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     auto* filters = new QHBoxLayout;
     const auto numberField = [&](const QString& caption) {
         filters->addWidget(new QLabel(caption, this));
-        auto* e = new QLineEdit(QStringLiteral("0"), this);
-        e->setMaximumWidth(110);
-        // Digits only: every other key is dropped, so amounts are whole numbers.
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}")), e));
-        e->installEventFilter(this);
+        QLineEdit* e = holderNumberField(this, this);
         filters->addWidget(e);
         return e;
     };
@@ -131,7 +60,7 @@ TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
 
     auto* listBox = new QGroupBox(QStringLiteral("MÜKELLEF BORÇ LİSTESİ"), this);
     auto* lv = new QVBoxLayout(listBox);
-    model_ = new NoticeListModel(this);
+    model_ = new HolderListModel(this);
     DBGrid1 = new QTableView(listBox);
     DBGrid1->setModel(model_);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -189,8 +118,7 @@ TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); }, {kRight, shell::Right::View});
     bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
 
-    for (QLineEdit* e : {EDBORC1, EDBORC2, EDILK, EDSON})
-        connect(e, &QLineEdit::editingFinished, this, [this] { guarded([this] { takeNumbers(); SORGULA(); }); });
+    selectOnLeavingFields();
 
     // The neighbourhood selects on the text shown: once typing pauses, and at once on Enter.
     neighbourhoodPause = new QTimer(this);
@@ -206,73 +134,6 @@ TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
 
 TFRMIHBAR::~TFRMIHBAR() = default;
 
-const QList<NoticeListRow>& TFRMIHBAR::rows() const
-{
-    return model_->rows();
-}
-
-void TFRMIHBAR::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    guarded([this] { FormActivate(); });
-}
-
-void TFRMIHBAR::guarded(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const shell::ScriptedMessages::Unanswered&) {
-        throw;
-    } catch (const db::DbError& e) {
-        shell::showDatabaseError(e);
-    } catch (const std::exception& e) {
-        shell::showUnexpectedError(QString::fromUtf8(e.what()));
-    }
-}
-
-bool TFRMIHBAR::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter on an upper bound runs the selection when the lower one is set, else goes to
-            // it; on a lower bound it goes on to the upper one.
-            guarded([this] { takeNumbers(); });
-            QLineEdit* next = nullptr;
-            bool run = false;
-            const auto set = [](QLineEdit* e) { return !e->text().isEmpty() && e->text() != QLatin1String("0"); };
-            if (watched == EDBORC1) {
-                next = EDBORC2;
-            } else if (watched == EDILK) {
-                next = EDSON;
-            } else if (watched == EDBORC2) {
-                run = set(EDBORC1);
-                if (!run) next = EDBORC1;
-            } else if (watched == EDSON) {
-                run = set(EDILK);
-                if (!run) next = EDILK;
-            }
-            if (run) guarded([this] { SORGULA(); });
-            if (next) next->setFocus();
-            if (watched == EDBORC1 || watched == EDBORC2 || watched == EDILK || watched == EDSON) return true;
-        }
-    }
-    return ZForm::eventFilter(watched, event);
-}
-
-void TFRMIHBAR::takeNumbers()
-{
-    const auto amount = [](const QLineEdit* e, Money previous) {
-        const QString t = e->text().trimmed();
-        if (t.isEmpty()) return previous;
-        return Money::fromUnits(numberFieldValue(t, 0) * Money::kUnitsPerLira);
-    };
-    selection_.lowerAmount = amount(EDBORC1, selection_.lowerAmount);
-    selection_.upperAmount = amount(EDBORC2, selection_.upperAmount);
-    selection_.firstMUKNO = numberFieldValue(EDILK->text(), selection_.firstMUKNO);
-    selection_.lastMUKNO = numberFieldValue(EDSON->text(), selection_.lastMUKNO);
-}
-
 void TFRMIHBAR::FormActivate()
 {
     EDIHBAR->setText(now().date().toString(QStringLiteral("dd.MM.yyyy")));
@@ -287,7 +148,7 @@ void TFRMIHBAR::SORGULA()
 {
     selection_.neighbourhood = EDMAH->text();
     ++selections_;
-    model_->select(dm_.main(), selection_);
+    model_->select(std::make_unique<NoticeListPager>(dm_.main(), selection_));
 }
 
 void TFRMIHBAR::HAKVER()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debts/debt_notices.h"
+#include "debts/holder_list_panels.h"
 #include "debts/notice_print.h"
 #include "shell/zform.h"
 
@@ -21,20 +22,14 @@ class TDM;
 
 namespace debts {
 
-class NoticeListModel;
-
 // "BORÇ İHBAR DÖKÜMLERİ": the taxpayers owing unpaid property tax, and a debt notice for each of
 // them on the fixed layout (BFORM "2".."5") or the stationery layout (BFORM "F"). Only reads.
 // The window is made once and keeps its filters from one opening to the next.
-class TFRMIHBAR : public shell::ZForm {
+class TFRMIHBAR : public HolderListForm<NoticeSelection> {
 public:
     TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
     ~TFRMIHBAR() override;
 
-    QLineEdit* EDBORC2 = nullptr;   // "Borç Tutarı 2" (upper amount)
-    QLineEdit* EDBORC1 = nullptr;   // "Borç Tutarı 1" (lower amount)
-    QLineEdit* EDILK = nullptr;     // " İlk Mükellef No"
-    QLineEdit* EDSON = nullptr;     // " Son Mükellef No"
     QTableView* DBGrid1 = nullptr;  // "MÜKELLEF BORÇ LİSTESİ"
     QCheckBox* CBGECMIS = nullptr;  // "Geçmiş Yıl Borçlarını Toplam Yaz."
     QCheckBox* CBGECIKME = nullptr; // "Gecikme Bedeli Hesapla"
@@ -54,32 +49,18 @@ public:
     NoticeProgress progressHook;
 
     const NoticeSelection& selection() const { return selection_; }
-    const QList<NoticeListRow>& rows() const;
-    int selectionCount() const { return selections_; }
     const NoticeRunResult& lastRun() const { return lastRun_; }
 
-    void FormActivate();
-    void SORGULA();
+    void FormActivate() override;
+    void SORGULA() override;
     void HAKVER();
     void BitBtn3Click();
     void BTCIKClick();
     // The options of the print panel at this moment.
     NoticeOptions options() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void takeNumbers();
-    void guarded(const std::function<void()>& work);
-
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
-    NoticeListModel* model_ = nullptr;
-    NoticeSelection selection_;
     NoticeRunResult lastRun_;
-    int selections_ = 0;
 };
 
 } // namespace debts

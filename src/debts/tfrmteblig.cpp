@@ -7,17 +7,13 @@
 #include "debts/tqrteblig1.h"
 #include "debts/tqrtebzarf.h"
 #include "platform/db/connection.h"
-#include "platform/db/db_error.h"
 #include "platform/report/page_painter.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
-#include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
-#include "shell/scripted_messages.h"
 #include "shell/undm.h"
 
-#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -25,13 +21,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -45,74 +39,8 @@ inline const QString& kRight = shell::right_code::kPenaltyNotices;
 
 } // namespace
 
-// The list's rows, a page at a time as the view scrolls down to them.
-class LetterListModel : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void select(db::Connection& connection, const LetterSelection& selection)
-    {
-        beginResetModel();
-        rows_.clear();
-        pager_ = std::make_unique<LetterListPager>(connection, selection);
-        while (rows_.isEmpty() && !pager_->atEnd()) rows_ = pager_->next();
-        endResetModel();
-    }
-    void clear()
-    {
-        beginResetModel();
-        rows_.clear();
-        pager_.reset();
-        endResetModel();
-    }
-    const QList<NoticeListRow>& rows() const { return rows_; }
-    bool complete() const { return !pager_ || pager_->atEnd(); }
-
-    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !complete(); }
-    void fetchMore(const QModelIndex& parent) override
-    {
-        if (parent.isValid() || complete()) return;
-        const QList<NoticeListRow> more = pager_->next();
-        if (more.isEmpty()) return;
-        beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size() - 1));
-        rows_ += more;
-        endInsertRows();
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 5; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rows_.size()) return {};
-        const NoticeListRow& r = rows_.at(index.row());
-        if (role == Qt::TextAlignmentRole && index.column() == 4)
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole) return {};
-        switch (index.column()) {
-        case 0: return r.MUKNO;
-        case 1: return r.BILGI;
-        case 2: return r.BABA;
-        case 3: return r.MESLEK;
-        case 4: return r.TUT.toDisplay();
-        }
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        static const QStringList captions = {QStringLiteral("Mükellef.No"), QStringLiteral("Adı Ve Soyadı"),
-                                             QStringLiteral("Baba Adı"), QStringLiteral("Mesleği"),
-                                             QStringLiteral("Borç Tutarı")};
-        return captions.value(section);
-    }
-
-private:
-    QList<NoticeListRow> rows_;
-    std::unique_ptr<LetterListPager> pager_;
-};
-
 TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : HolderListForm(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMTEBLIG"));
     setWindowTitle(QStringLiteral("CEZA / TEBLİĞ DÖKÜMÜ"));
@@ -124,11 +52,7 @@ TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     auto* filters = new QGridLayout;
     const auto numberField = [&](const QString& caption, int row, int column) {
         filters->addWidget(new QLabel(caption, this), row, column);
-        auto* e = new QLineEdit(QStringLiteral("0"), this);
-        e->setMaximumWidth(110);
-        // Digits only: every other key is dropped, so amounts are whole numbers.
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}")), e));
-        e->installEventFilter(this);
+        QLineEdit* e = holderNumberField(this, this);
         filters->addWidget(e, row, column + 1);
         return e;
     };
@@ -154,7 +78,7 @@ TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 
     auto* listBox = new QGroupBox(QStringLiteral("MÜKELLEF BORÇ LİSTESİ"), this);
     auto* lv = new QVBoxLayout(listBox);
-    model_ = new LetterListModel(this);
+    model_ = new HolderListModel(this);
     DBGrid1 = new QTableView(listBox);
     DBGrid1->setModel(model_);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -208,8 +132,7 @@ TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                 {kRight, shell::Right::View});
     bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
 
-    for (QLineEdit* e : {EDBORC1, EDBORC2, EDILK, EDSON})
-        connect(e, &QLineEdit::editingFinished, this, [this] { guarded([this] { takeNumbers(); SORGULA(); }); });
+    selectOnLeavingFields();
 
     askAgent = [this]() -> std::optional<QString> {
         bool ok = false;
@@ -221,75 +144,6 @@ TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 }
 
 TFRMTEBLIG::~TFRMTEBLIG() = default;
-
-const QList<NoticeListRow>& TFRMTEBLIG::rows() const
-{
-    return model_->rows();
-}
-
-void TFRMTEBLIG::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    guarded([this] { FormActivate(); });
-}
-
-void TFRMTEBLIG::guarded(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const shell::ScriptedMessages::Unanswered&) {
-        throw;
-    } catch (const db::DbError& e) {
-        shell::showDatabaseError(e);
-    } catch (const report::ReportError& e) {
-        shell::showUnexpectedError(e.message());
-    } catch (const std::exception& e) {
-        shell::showUnexpectedError(QString::fromUtf8(e.what()));
-    }
-}
-
-bool TFRMTEBLIG::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter on an upper bound runs the selection when the lower one is set, else goes to
-            // it; on a lower bound it goes on to the upper one.
-            guarded([this] { takeNumbers(); });
-            QLineEdit* next = nullptr;
-            bool run = false;
-            const auto set = [](QLineEdit* e) { return !e->text().isEmpty() && e->text() != QLatin1String("0"); };
-            if (watched == EDBORC1) {
-                next = EDBORC2;
-            } else if (watched == EDILK) {
-                next = EDSON;
-            } else if (watched == EDBORC2) {
-                run = set(EDBORC1);
-                if (!run) next = EDBORC1;
-            } else if (watched == EDSON) {
-                run = set(EDILK);
-                if (!run) next = EDILK;
-            }
-            if (run) guarded([this] { SORGULA(); });
-            if (next) next->setFocus();
-            if (watched == EDBORC1 || watched == EDBORC2 || watched == EDILK || watched == EDSON) return true;
-        }
-    }
-    return ZForm::eventFilter(watched, event);
-}
-
-void TFRMTEBLIG::takeNumbers()
-{
-    const auto amount = [](const QLineEdit* e, Money previous) {
-        const QString t = e->text().trimmed();
-        if (t.isEmpty()) return previous;
-        return Money::fromUnits(numberFieldValue(t, 0) * Money::kUnitsPerLira);
-    };
-    selection_.lowerAmount = amount(EDBORC1, selection_.lowerAmount);
-    selection_.upperAmount = amount(EDBORC2, selection_.upperAmount);
-    selection_.firstMUKNO = numberFieldValue(EDILK->text(), selection_.firstMUKNO);
-    selection_.lastMUKNO = numberFieldValue(EDSON->text(), selection_.lastMUKNO);
-}
 
 void TFRMTEBLIG::FormActivate()
 {
@@ -315,7 +169,7 @@ void TFRMTEBLIG::SORGULA()
         return;
     }
     selection_.cutOff = *cutOff;
-    model_->select(dm_.main(), selection_);
+    model_->select(std::make_unique<LetterListPager>(dm_.main(), selection_));
     if (model_->rowCount() > 0) DBGrid1->selectRow(0);
 }
 
@@ -390,112 +244,80 @@ void TFRMTEBLIG::print(const QString& title, const LetterCompose& compose, bool 
 
 namespace {
 
-using WriteOne = std::function<void(LetterPages&, const OpenDebtHolder&)>;
+// The pages a layout prints of one holder: the letter's content, or the warning letter's.
+template <class Layout>
+HolderPages letterPages(const LetterPrintValues& values)
+{
+    const auto layout = std::make_shared<const Layout>(values);
+    return [layout](LetterPages& pages, const OpenDebtHolder& h, const LetterOptions& options,
+                    const shell::RateCache& rates, const shell::CalculationSettings& calc) {
+        layout->write(pages, letterContent(h, options, rates, calc));
+    };
+}
+
+HolderPages warningPages(const LetterPrintValues& values)
+{
+    const auto layout = std::make_shared<const TQRIHTAR>(values);
+    return [layout](LetterPages& pages, const OpenDebtHolder& h, const LetterOptions& options,
+                    const shell::RateCache& rates, const shell::CalculationSettings& calc) {
+        layout->write(pages, warningContent(h, options, rates, calc));
+    };
+}
 
 } // namespace
 
-void TFRMTEBLIG::TekMukellefClick()
+void TFRMTEBLIG::printLayout(const QString& title, const HolderPages& pages, bool single, bool setsFlag)
 {
-    const std::optional<NoticeListRow> row = currentRow();
-    if (!row) return;
-    guarded([this, &row] {
+    const std::optional<NoticeListRow> row = single ? currentRow() : std::nullopt;
+    if (single ? !row : model_->rows().isEmpty()) return;
+    guarded([&] {
         const auto rates = std::make_shared<shell::RateCache>(dm_.main());
-        const TQRTEBLIG layout(printValues());
         const LetterOptions options = letterOptions();
         const shell::CalculationSettings calc = settings_.calculationSettings();
-        const WriteOne one = [=](LetterPages& pages, const OpenDebtHolder& h) {
-            layout.write(pages, letterContent(h, options, *rates, calc));
-        };
-        print(TQRTEBLIG::title(), composeOne(dm_.main(), row->MUKNO, row->TEKSICNO, one), true, false);
+        const auto one = [=](LetterPages& p, const OpenDebtHolder& h) { pages(p, h, options, *rates, calc); };
+        print(title, single ? composeOne(dm_.main(), row->MUKNO, row->TEKSICNO, one) : composeEach(dm_.main(), letterRun(), one),
+              setsFlag, !single);
     });
     guarded([this] { FormActivate(); });
+}
+
+void TFRMTEBLIG::TekMukellefClick()
+{
+    printLayout(TQRTEBLIG::title(), letterPages<TQRTEBLIG>(printValues()), true, true);
 }
 
 void TFRMTEBLIG::TopluYazdirClick()
 {
-    if (model_->rows().isEmpty()) return;
-    guarded([this] {
-        const auto rates = std::make_shared<shell::RateCache>(dm_.main());
-        const TQRTEBLIG1 layout(printValues());
-        const LetterOptions options = letterOptions();
-        const shell::CalculationSettings calc = settings_.calculationSettings();
-        const WriteOne one = [=](LetterPages& pages, const OpenDebtHolder& h) {
-            layout.write(pages, letterContent(h, options, *rates, calc));
-        };
-        print(TQRTEBLIG1::title(), composeEach(dm_.main(), letterRun(), one), true, true);
-    });
-    guarded([this] { FormActivate(); });
+    printLayout(TQRTEBLIG1::title(), letterPages<TQRTEBLIG1>(printValues()), false, true);
 }
 
 void TFRMTEBLIG::ZarfDokumuClick()
 {
-    if (model_->rows().isEmpty()) return;
-    guarded([this] {
-        const auto rates = std::make_shared<shell::RateCache>(dm_.main());
-        const TQRTEBZARF layout(printValues());
-        const LetterOptions options = letterOptions();
-        const shell::CalculationSettings calc = settings_.calculationSettings();
-        const WriteOne one = [=](LetterPages& pages, const OpenDebtHolder& h) {
-            layout.write(pages, letterContent(h, options, *rates, calc));
-        };
-        print(TQRTEBZARF::title(), composeEach(dm_.main(), letterRun(), one), true, true);
-    });
-    guarded([this] { FormActivate(); });
+    printLayout(TQRTEBZARF::title(), letterPages<TQRTEBZARF>(printValues()), false, true);
 }
 
 void TFRMTEBLIG::BorcListesiTekClick()
 {
-    const std::optional<NoticeListRow> row = currentRow();
-    if (!row) return;
-    guarded([this, &row] {
-        const auto rates = std::make_shared<shell::RateCache>(dm_.main());
-        const TQRBORCLST layout(printValues());
-        const LetterOptions options = letterOptions();
-        const shell::CalculationSettings calc = settings_.calculationSettings();
-        const WriteOne one = [=](LetterPages& pages, const OpenDebtHolder& h) {
-            layout.write(pages, letterContent(h, options, *rates, calc));
-        };
-        print(TQRBORCLST::title(), composeOne(dm_.main(), row->MUKNO, row->TEKSICNO, one), true, false);
-    });
-    guarded([this] { FormActivate(); });
+    printLayout(TQRBORCLST::title(), letterPages<TQRBORCLST>(printValues()), true, true);
 }
 
 void TFRMTEBLIG::TopluListeClick()
 {
-    if (model_->rows().isEmpty()) return;
-    guarded([this] {
-        const auto rates = std::make_shared<shell::RateCache>(dm_.main());
-        const TQRBORCLST1 layout(printValues());
-        const LetterOptions options = letterOptions();
-        const shell::CalculationSettings calc = settings_.calculationSettings();
-        const WriteOne one = [=](LetterPages& pages, const OpenDebtHolder& h) {
-            layout.write(pages, letterContent(h, options, *rates, calc));
-        };
-        // The lists leave the print flag as it is: the next activation selects again.
-        print(TQRBORCLST1::title(), composeEach(dm_.main(), letterRun(), one), false, true);
-    });
-    guarded([this] { FormActivate(); });
+    // The lists leave the print flag as it is: the next activation selects again.
+    printLayout(TQRBORCLST1::title(), letterPages<TQRBORCLST1>(printValues()), false, false);
 }
 
 void TFRMTEBLIG::IhtarnameClick()
 {
     if (model_->rows().isEmpty()) return;
     const std::optional<QString> agent = askAgent ? askAgent() : std::nullopt;
-    if (agent && !agent->isEmpty()) {
-        guarded([this, &agent] {
-            const auto rates = std::make_shared<shell::RateCache>(dm_.main());
-            LetterPrintValues values = printValues();
-            values.agent = *agent;
-            const TQRIHTAR layout(values);
-            const LetterOptions options = letterOptions();
-            const shell::CalculationSettings calc = settings_.calculationSettings();
-            const WriteOne one = [=](LetterPages& pages, const OpenDebtHolder& h) {
-                layout.write(pages, warningContent(h, options, *rates, calc));
-            };
-            print(TQRIHTAR::title(), composeEach(dm_.main(), letterRun(), one), true, true);
-        });
+    if (!agent || agent->isEmpty()) {
+        guarded([this] { FormActivate(); });
+        return;
     }
-    guarded([this] { FormActivate(); });
+    LetterPrintValues values = printValues();
+    values.agent = *agent;
+    printLayout(TQRIHTAR::title(), warningPages(values), false, true);
 }
 
 void TFRMTEBLIG::BTCIKClick()

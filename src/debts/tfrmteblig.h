@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debts/holder_list_panels.h"
 #include "debts/service_letters.h"
 #include "debts/tqrteblig.h"
 #include "shell/zform.h"
@@ -23,20 +24,18 @@ class TDM;
 
 namespace debts {
 
-class LetterListModel;
+// One holder's pages of a letter layout, with the options, rates and settings of the print.
+using HolderPages = std::function<void(LetterPages&, const OpenDebtHolder&, const LetterOptions&,
+                                       const shell::RateCache&, const shell::CalculationSettings&)>;
 
 // "CEZA / TEBLİĞ DÖKÜMÜ": the taxpayers with unpaid property tax due by "VadeTarihi", and for
 // them the service-of-notice letters, their envelope layout, the debt lists and the formal
 // warning letter. Only reads. The window is made once and keeps its filters.
-class TFRMTEBLIG : public shell::ZForm {
+class TFRMTEBLIG : public HolderListForm<LetterSelection> {
 public:
     TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
     ~TFRMTEBLIG() override;
 
-    QLineEdit* EDBORC2 = nullptr;    // "Borç Tutarı 2" (upper amount)
-    QLineEdit* EDBORC1 = nullptr;    // "Borç Tutarı 1" (lower amount)
-    QLineEdit* EDILK = nullptr;      // " İlk Mükellef No"
-    QLineEdit* EDSON = nullptr;      // " Son Mükellef No"
     QCheckBox* CBGECIKME = nullptr;  // "Gecikme Bedeli Hesapla"
     QLineEdit* EDTEBTAR = nullptr;   // "Tebliğ Tarihi"
     QLineEdit* EDVADE = nullptr;     // "VadeTarihi"
@@ -57,12 +56,10 @@ public:
     // program asks with an input box; tests answer from a script.
     std::function<std::optional<QString>()> askAgent;
 
-    const QList<NoticeListRow>& rows() const;
-    int selectionCount() const { return selections_; }
     const LetterPrintResult& lastPrint() const { return lastPrint_; }
 
-    void FormActivate();
-    void SORGULA();
+    void FormActivate() override;
+    void SORGULA() override;
     void HAKVER();
     // The print menu's items.
     void TekMukellefClick();       // "Tebligat (Normal)" > "Tek Mükellef": TQRTEBLIG
@@ -77,26 +74,18 @@ public:
     LetterPrintValues printValues() const;
     LetterOptions letterOptions() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void takeNumbers();
-    void guarded(const std::function<void()>& work);
     LetterRun letterRun() const;
     std::optional<NoticeListRow> currentRow() const;
     // Runs a print with the progress window; sets the print flag when asked and the printer
     // set-up was not cancelled; the screen is activated again afterwards, as it is when the
     // set-up or the preview closes.
     void print(const QString& title, const LetterCompose& compose, bool setsFlag, bool batch);
+    // A print menu item: the current row's pages (`single`) or the list's, then the screen is
+    // activated again.
+    void printLayout(const QString& title, const HolderPages& pages, bool single, bool setsFlag);
 
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
-    LetterListModel* model_ = nullptr;
-    LetterSelection selection_;
     LetterPrintResult lastPrint_;
-    int selections_ = 0;
 };
 
 } // namespace debts

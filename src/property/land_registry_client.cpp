@@ -1,20 +1,12 @@
 #include "property/land_registry_client.h"
 
-#include <QCoreApplication>
+#include "platform/process/outside_program.h"
+
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
-#endif
 
 namespace property {
 
@@ -22,9 +14,6 @@ namespace {
 
 // More than any answer of the land registry holds; a longer file is no answer of it.
 constexpr qint64 kMaxResultBytes = 32 << 20;
-
-// How long a stopped client may take to be gone.
-constexpr int kStopWaitMs = 5000;
 
 bool isWholeNumber(const QString& text)
 {
@@ -47,19 +36,6 @@ bool isPlainArgument(const QString& text)
         }
     }
     return true;
-}
-
-void stopProcess(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning) return;
-#ifdef Q_OS_UNIX
-    // The client runs in a process group of its own: whatever it started goes with it, so
-    // nothing is left behind to write a late answer.
-    const qint64 pid = process.processId();
-    if (pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
-#endif
-    process.kill();
-    process.waitForFinished(kStopWaitMs);
 }
 
 } // namespace
@@ -125,12 +101,8 @@ QStringList exchangeArguments(const ExchangeRequest& r)
     return args;
 }
 
-struct LandRegistryClient::Wait {
-    QEventLoop loop;
-};
-
 LandRegistryClient::LandRegistryClient(ExchangeRequest request, std::chrono::milliseconds timeout)
-    : request_(std::move(request)), timeout_(timeout)
+    : request_(std::move(request)), timeout_(timeout), program_(std::make_unique<outside::ProgramRun>())
 {
 }
 
@@ -143,24 +115,22 @@ QString LandRegistryClient::programPath() const
 
 bool LandRegistryClient::running() const
 {
-    return wait_ != nullptr;
+    return program_->running();
 }
 
 void LandRegistryClient::cancel()
 {
-    cancelRequested_ = true;
-    if (wait_) wait_->loop.quit();
+    program_->cancel();
 }
 
 ExchangeResult LandRegistryClient::run()
 {
     ExchangeResult result;
-    if (wait_) {
+    if (program_->running()) {
         // One exchange at a time: a second start while waiting is no exchange of its own.
         result.outcome = ExchangeOutcome::Cancelled;
         return result;
     }
-    cancelRequested_ = false;
 
     result.problem = exchangeRequestProblem(request_);
     if (result.problem != ExchangeProblem::None) {
@@ -178,81 +148,35 @@ ExchangeResult LandRegistryClient::run()
     }
     const QString resultPath = QDir(work.path()).filePath(kLandRegistryResultFileName);
 
-    QProcess process;
-    process.setProgram(program.absoluteFilePath());
-    process.setArguments(exchangeArguments(request_));
-    process.setWorkingDirectory(work.path());
-    // Nothing the client prints is kept: it may carry title-deed data.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-#ifdef Q_OS_UNIX
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-#endif
-    process.start();
-    if (!process.waitForStarted()) {
+    program_->onStarted = onStarted;
+    const outside::ProgramOutcome ran =
+        program_->run({program.absoluteFilePath(), exchangeArguments(request_), work.path(), timeout_});
+    switch (ran.end) {
+    case outside::ProgramEnd::Finished: break;
+    case outside::ProgramEnd::NotStarted:
         result.outcome = ExchangeOutcome::NotStarted;
         result.message = kClientNotStartedMessage;
         return result;
-    }
-
-    bool timedOut = false;
-    wait_ = std::make_unique<Wait>();
-    QEventLoop& loop = wait_->loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QMetaObject::Connection quitting;
-    if (QCoreApplication::instance())
-        quitting = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop,
-                                    [this] { cancel(); });
-    timer.start(timeout_);
-
-    if (onStarted) onStarted();
-    // The client may have ended (or the wait been cancelled) while the wait window came up.
-    if (!cancelRequested_ && process.state() != QProcess::NotRunning) loop.exec();
-
-    timer.stop();
-    QObject::disconnect(quitting);
-    const bool stillRunning = process.state() != QProcess::NotRunning;
-    wait_.reset();
-    if (stillRunning || cancelRequested_) {
-        stopProcess(process);
-        result.outcome = timedOut && !cancelRequested_ ? ExchangeOutcome::TimedOut : ExchangeOutcome::Cancelled;
-        result.message = result.outcome == ExchangeOutcome::TimedOut ? kClientTimedOutMessage : QString();
+    case outside::ProgramEnd::Cancelled: result.outcome = ExchangeOutcome::Cancelled; return result;
+    case outside::ProgramEnd::TimedOut:
+        result.outcome = ExchangeOutcome::TimedOut;
+        result.message = kClientTimedOutMessage;
         return result;
-    }
-
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    case outside::ProgramEnd::Failed:
         result.outcome = ExchangeOutcome::ProgramFailed;
-        result.message = process.exitStatus() == QProcess::NormalExit
-                             ? kClientFailedMessage + QStringLiteral(" (Çıkış Kodu: %1)").arg(process.exitCode())
-                             : kClientFailedMessage;
+        result.message = outside::failureText(kClientFailedMessage, ran);
         return result;
     }
 
-    QFile file(resultPath);
-    const QFileInfo info(resultPath);
-    if (!info.isFile() || info.isSymLink() || info.size() > kMaxResultBytes || !file.open(QIODevice::ReadOnly)) {
-        result.outcome = ExchangeOutcome::NoResultFile;
-        result.message = kNoResultFileMessage;
-        return result;
-    }
-    result.bytes = file.readAll();
-    const bool readOk = file.error() == QFileDevice::NoError;
-    file.close();
+    std::optional<QByteArray> bytes = outside::readAnswerFile(resultPath, kMaxResultBytes);
     // The answer is read once: the file goes now, the folder with the QTemporaryDir.
     QFile::remove(resultPath);
-    if (!readOk) {
-        result.bytes.clear();
+    if (!bytes) {
         result.outcome = ExchangeOutcome::NoResultFile;
         result.message = kNoResultFileMessage;
         return result;
     }
+    result.bytes = std::move(*bytes);
     result.outcome = ExchangeOutcome::Read;
     return result;
 }

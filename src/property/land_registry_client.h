@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace outside { class ProgramRun; }
+
 namespace property {
 
 // The exchange with the land-registry client TAPU.EXE, a program of the land-registry service in
@@ -112,11 +114,9 @@ public:
     QString programPath() const;
 
 private:
-    struct Wait;
     ExchangeRequest request_;
     std::chrono::milliseconds timeout_;
-    std::unique_ptr<Wait> wait_;
-    bool cancelRequested_ = false;
+    std::unique_ptr<outside::ProgramRun> program_;
 };
 
 // Messages of the exchange.

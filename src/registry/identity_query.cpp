@@ -3,30 +3,19 @@
 #include "common/cp1254.h"
 #include "registry/person.h"
 
-#include <QCoreApplication>
+#include "platform/process/outside_program.h"
+
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTimer>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
-#endif
 
 namespace registry {
 
 namespace {
 
-// More than any answer of the register can hold; a longer file is read no further.
+// More than any answer of the register can hold; a longer file is no answer of it.
 constexpr qint64 kMaxResultBytes = 1 << 20;
-
-// How long a stopped program may take to be gone.
-constexpr int kStopWaitMs = 5000;
 
 QStringList resultLines(const QByteArray& bytes)
 {
@@ -80,19 +69,6 @@ bool removeResultFile(const QString& path)
     QFile f(path);
     if (info.isFile() && !info.isSymLink() && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.close();
     return false;
-}
-
-void stopProcess(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning) return;
-#ifdef Q_OS_UNIX
-    // The program runs in a process group of its own: whatever it started goes with it, so
-    // nothing is left behind to write a late answer.
-    const qint64 pid = process.processId();
-    if (pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
-#endif
-    process.kill();
-    process.waitForFinished(kStopWaitMs);
 }
 
 } // namespace
@@ -319,12 +295,8 @@ QStringList identityQueryArguments(const IdentityQueryRequest& request)
             QString::number(d.year())};
 }
 
-struct IdentityQuery::Wait {
-    QEventLoop loop;
-};
-
 IdentityQuery::IdentityQuery(IdentityQueryRequest request, std::chrono::milliseconds timeout)
-    : request_(std::move(request)), timeout_(timeout)
+    : request_(std::move(request)), timeout_(timeout), program_(std::make_unique<outside::ProgramRun>())
 {
 }
 
@@ -342,24 +314,22 @@ QString IdentityQuery::resultFilePath() const
 
 bool IdentityQuery::running() const
 {
-    return wait_ != nullptr;
+    return program_->running();
 }
 
 void IdentityQuery::cancel()
 {
-    cancelRequested_ = true;
-    if (wait_) wait_->loop.quit();
+    program_->cancel();
 }
 
 IdentityAnswer IdentityQuery::run()
 {
     IdentityAnswer answer;
-    if (wait_) {
+    if (program_->running()) {
         // One query at a time: a second start while waiting is no query of its own.
         answer.outcome = IdentityOutcome::Cancelled;
         return answer;
     }
-    cancelRequested_ = false;
 
     answer.problem = identityRequestProblem(request_);
     if (answer.problem != IdentityRequestProblem::None) {
@@ -376,83 +346,36 @@ IdentityAnswer IdentityQuery::run()
         return answer;
     }
 
-    QProcess process;
-    process.setProgram(programPath());
-    process.setArguments(identityQueryArguments(request_));
-    process.setWorkingDirectory(QDir(request_.folder).absolutePath());
-    // Nothing the program prints is kept: it may carry the person's data.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-#ifdef Q_OS_UNIX
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-#endif
-    process.start();
-    if (!process.waitForStarted()) {
+    program_->onStarted = onStarted;
+    const outside::ProgramOutcome ran = program_->run(
+        {programPath(), identityQueryArguments(request_), QDir(request_.folder).absolutePath(), timeout_});
+    switch (ran.end) {
+    case outside::ProgramEnd::Finished: break;
+    case outside::ProgramEnd::NotStarted:
         answer.outcome = IdentityOutcome::NotStarted;
         answer.message = kProgramNotStartedMessage;
         return answer;
-    }
-
-    bool timedOut = false;
-    wait_ = std::make_unique<Wait>();
-    QEventLoop& loop = wait_->loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QMetaObject::Connection quitting;
-    if (QCoreApplication::instance())
-        quitting = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop,
-                                    [this] { cancel(); });
-    timer.start(timeout_);
-
-    if (onStarted) onStarted();
-    // The program may have ended (or the wait been cancelled) while the wait window came up.
-    if (!cancelRequested_ && process.state() != QProcess::NotRunning) loop.exec();
-
-    timer.stop();
-    QObject::disconnect(quitting);
-    const bool stillRunning = process.state() != QProcess::NotRunning;
-    wait_.reset();
-    if (stillRunning || cancelRequested_) {
-        // Stopped by the time-out, by the clerk, or by the program's end (a quitting application
-        // leaves every event loop).
-        stopProcess(process);
+    case outside::ProgramEnd::Cancelled:
+    case outside::ProgramEnd::TimedOut:
         removeResultFile(resultPath);
-        answer.outcome = timedOut && !cancelRequested_ ? IdentityOutcome::TimedOut : IdentityOutcome::Cancelled;
+        answer.outcome = ran.end == outside::ProgramEnd::TimedOut ? IdentityOutcome::TimedOut : IdentityOutcome::Cancelled;
         answer.message = answer.outcome == IdentityOutcome::TimedOut ? kTimedOutMessage : QString();
         return answer;
-    }
-
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    case outside::ProgramEnd::Failed:
         removeResultFile(resultPath);
         answer.outcome = IdentityOutcome::ProgramFailed;
-        answer.message = process.exitStatus() == QProcess::NormalExit
-                             ? kProgramFailedMessage + QStringLiteral(" (Çıkış Kodu: %1)").arg(process.exitCode())
-                             : kProgramFailedMessage;
+        answer.message = outside::failureText(kProgramFailedMessage, ran);
         return answer;
     }
 
-    QByteArray bytes;
-    bool read = false;
-    {
-        QFile file(resultPath);
-        if (QFileInfo(resultPath).isFile() && file.open(QIODevice::ReadOnly)) {
-            bytes = file.read(kMaxResultBytes);
-            read = file.error() == QFileDevice::NoError;
-        }
-    }
+    const std::optional<QByteArray> bytes = outside::readAnswerFile(resultPath, kMaxResultBytes);
     removeResultFile(resultPath);
-    if (!read) {
+    if (!bytes) {
         answer.outcome = IdentityOutcome::NoResultFile;
         answer.message = kNoResultFileMessage;
         return answer;
     }
-    return parseIdentityResult(bytes, request_.nationalNo);
+    return parseIdentityResult(*bytes, request_.nationalNo);
 }
 
 } // namespace registry

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+namespace outside { class ProgramRun; }
+
 namespace registry {
 
 class PersonRecord;
@@ -173,11 +175,9 @@ public:
     QString resultFilePath() const;
 
 private:
-    struct Wait;
     IdentityQueryRequest request_;
     std::chrono::milliseconds timeout_;
-    std::unique_ptr<Wait> wait_;
-    bool cancelRequested_ = false;
+    std::unique_ptr<outside::ProgramRun> program_;
 };
 
 // Messages of the exchange.

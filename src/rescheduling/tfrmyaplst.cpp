@@ -5,10 +5,8 @@
 #include "registry/pick.h"
 #include "rescheduling/rescheduling_api.h"
 #include "rescheduling/restructuring_list_api.h"
+#include "rescheduling/restructuring_list_commands.h"
 #include "rescheduling/restructuring_redating.h"
-#include "rescheduling/restructuring_screens.h"
-#include "rescheduling/tfrmyapdet.h"
-#include "rescheduling/tfrmyapode.h"
 #include "rescheduling/tqryaplist.h"
 #include "shell/excaktar.h"
 #include "shell/global_settings.h"
@@ -16,7 +14,6 @@
 #include "shell/messages.h"
 #include "shell/report_header.h"
 #include "shell/rights.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -45,14 +42,6 @@ namespace {
 constexpr int kPageSize = 200;
 
 enum Column { cMUKNO, cTEKSICNO, cYFISNO, cTUR, cTARIH, cBILGI, cTSAY, cTUTAR, cTAHSIL, cKALAN, cDUR, cEHDUR, cCount };
-
-QTableWidgetItem* cell(const QString& text, bool amount = false)
-{
-    auto* item = new QTableWidgetItem(text);
-    if (amount) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
-}
 
 } // namespace
 
@@ -308,22 +297,22 @@ void TFRMYAPLST::addRows(const QList<RestructuringListRow>& rows)
 void TFRMYAPLST::showRow(int row)
 {
     const RestructuringListRow& r = rows_[row];
-    DBGrid1->setItem(row, cMUKNO, cell(QString::number(r.MUKNO)));
-    DBGrid1->setItem(row, cTEKSICNO, cell(QString::number(r.TEKSICNO)));
-    DBGrid1->setItem(row, cYFISNO, cell(QString::number(r.YFISNO)));
-    DBGrid1->setItem(row, cTUR, cell(listRevenueTypeLabel(r.TUR)));
-    DBGrid1->setItem(row, cTARIH, cell(r.TARIH.toString("dd.MM.yyyy")));
-    DBGrid1->setItem(row, cBILGI, cell(r.BILGI()));
-    DBGrid1->setItem(row, cTSAY, cell(QString::number(r.TSAY)));
-    DBGrid1->setItem(row, cTUTAR, cell(r.TUTAR.toDisplay(), true));
-    DBGrid1->setItem(row, cTAHSIL, cell(r.TAHSILText(), true));
-    DBGrid1->setItem(row, cKALAN, cell(r.KALANText(), true));
-    auto* status = cell(r.DUR());
+    DBGrid1->setItem(row, cMUKNO, listCell(QString::number(r.MUKNO)));
+    DBGrid1->setItem(row, cTEKSICNO, listCell(QString::number(r.TEKSICNO)));
+    DBGrid1->setItem(row, cYFISNO, listCell(QString::number(r.YFISNO)));
+    DBGrid1->setItem(row, cTUR, listCell(listRevenueTypeLabel(r.TUR)));
+    DBGrid1->setItem(row, cTARIH, listCell(r.TARIH.toString("dd.MM.yyyy")));
+    DBGrid1->setItem(row, cBILGI, listCell(r.BILGI()));
+    DBGrid1->setItem(row, cTSAY, listCell(QString::number(r.TSAY)));
+    DBGrid1->setItem(row, cTUTAR, listCell(r.TUTAR.toDisplay(), true));
+    DBGrid1->setItem(row, cTAHSIL, listCell(r.TAHSILText(), true));
+    DBGrid1->setItem(row, cKALAN, listCell(r.KALANText(), true));
+    auto* status = listCell(r.DUR());
     QFont bold = status->font();
     bold.setBold(true);
     status->setFont(bold);
     DBGrid1->setItem(row, cDUR, status);
-    DBGrid1->setItem(row, cEHDUR, cell(r.EHDUR()));
+    DBGrid1->setItem(row, cEHDUR, listCell(r.EHDUR()));
 }
 
 int TFRMYAPLST::currentRow() const
@@ -383,32 +372,13 @@ void TFRMYAPLST::newRestructuring()
     afterWindow();
     if (!pick) return;
     const QString TUR = revenueTypeFilter();
-    const NewRestructuringTexts texts = newRestructuringTexts(false);
-    const NewRestructuringSums sums = newRestructuringSums(dm_.main(), TUR, pick->registryNo, pick->taxpayerNo,
-                                                           law_.CurrentLawYear, law_.CurrentLawCutOffDate);
-    if (sums.unpaidRestructuringOfLawYear > Money() && !shell::askYesNo(texts.unpaidQuestion)) return;
-    if (sums.openInstalmentDebt > Money()) shell::showWarning(texts.instalmentDebt);
-    if (!(sums.coveredDebt > Money())) {
-        shell::showWarning(texts.noDebt);
-        return;
-    }
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kRestructuringScreen)) return;
-    shell::ZForm* screen = registry.screen(kRestructuringScreen);
-    settings_.PrintingInProgress = false;
-    screen->setVar(kInputRegistryNo, pick->registryNo);
-    screen->setVar(kInputTaxpayerNo, pick->taxpayerNo);
-    screen->setVar(kInputRestructuringNo, 0);
-    screen->setVar(kInputLawCutOffDate, law_.CurrentLawCutOffDate);
-    screen->setVar(kInputLawYear, law_.CurrentLawYear);
-    screen->setVar(kInputLawFirstMonth, law_.CurrentLawFirstMonth);
-    screen->setVar(kInputLawNo, law_.CurrentLawNo);
-    screen->setVar(kRevenueTypeFilter, TUR);
-    screen->Tag = 0;
+    const RestructuringTarget target{TUR, pick->registryNo, pick->taxpayerNo, 0};
+    if (!mayStartRestructuring(dm_.main(), target, law_, false)) return;
     const QList<qint64> before = restructuringNumbers(dm_.main(), TUR, pick->registryNo, pick->taxpayerNo);
-    runRestructuringDialog(*screen);
+    const std::optional<int> tag = runRestructuringScreen(dm_.main(), settings_, target, law_);
+    if (!tag) return;
     afterWindow();
-    if (screen->Tag == 0) return;
+    if (*tag == 0) return;
     // The list stands on the restructuring the save made.
     qint64 saved = 0;
     for (const qint64 n : restructuringNumbers(dm_.main(), TUR, pick->registryNo, pick->taxpayerNo))
@@ -422,27 +392,10 @@ void TFRMYAPLST::viewRestructuring()
     const int row = currentRow();
     if (row < 0) return;
     const RestructuringListRow r = rows_[row];
-    if (archivedLineCount(dm_.main(), r.TUR, r.TEKSICNO, r.MUKNO, r.YFISNO) == 0) {
-        shell::showWarning(kNoArchivedLines);
-        return;
-    }
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kRestructuringScreen)) return;
-    shell::ZForm* screen = registry.screen(kRestructuringScreen);
-    settings_.PrintingInProgress = false;
-    settings_.RevenueTypeFilter = r.TUR;
-    screen->setVar(kRevenueTypeFilter, r.TUR);
-    screen->setVar(kInputRegistryNo, r.TEKSICNO);
-    screen->setVar(kInputTaxpayerNo, r.MUKNO);
-    screen->setVar(kInputRestructuringNo, r.YFISNO);
-    screen->setVar(kInputLawCutOffDate, law_.CurrentLawCutOffDate);
-    screen->setVar(kInputLawYear, law_.CurrentLawYear);
-    screen->setVar(kInputLawFirstMonth, law_.CurrentLawFirstMonth);
-    screen->setVar(kInputLawNo, law_.CurrentLawNo);
-    screen->Tag = 1;
-    runRestructuringDialog(*screen);
+    const std::optional<int> tag = runRestructuringScreen(dm_.main(), settings_, {r.TUR, r.TEKSICNO, r.MUKNO, r.YFISNO}, law_);
+    if (!tag) return;
     afterWindow();
-    if (screen->Tag == 0) return;
+    if (*tag == 0) return;
     SORGULA();
     locate(r.YFISNO);
 }
@@ -484,20 +437,9 @@ void TFRMYAPLST::paymentStateClick()
     settings_.NestedPrintingInProgress = false;
     oneShot();
     const RestructuringListRow& r = rows_[row];
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kRestructuringPaymentScreen)) return;
-    auto* screen = dynamic_cast<TFRMYAPODE*>(registry.screen(kRestructuringPaymentScreen));
-    if (!screen) return;
-    screen->setVar(kInputRegistryNo, r.TEKSICNO);
-    screen->setVar(kInputTaxpayerNo, r.MUKNO);
-    screen->setVar(kInputRestructuringNo, r.YFISNO);
-    screen->setVar(kRevenueTypeFilter, r.TUR);
-    screen->setNoteShown(r.DUR() == QStringLiteral("İPTAL"));
-    screen->STKAN->setText(law_.CurrentLawNo + QStringLiteral(" S.K. ÖDEME LİSTESİ"));
-    screen->STTOPLAM->setText(r.TUTAR.toDisplay());
-    screen->STODEN->setText(r.TAHSILText());
-    screen->STKALAN->setText(r.KALANText());
-    runRestructuringDialog(*screen);
+    if (!runPaymentStateScreen({r.TUR, r.TEKSICNO, r.MUKNO, r.YFISNO}, law_,
+                               {r.DUR() == QStringLiteral("İPTAL"), r.TUTAR, r.TAHSILText(), r.KALANText()}))
+        return;
     afterWindow();
 }
 
@@ -552,15 +494,9 @@ void TFRMYAPLST::undo(bool cancel)
     const int row = currentRow();
     if (!command || row < 0) return;
     const RestructuringListRow& r = rows_[row];
-    RestructuringRow handed;
-    handed.screen = RestructuringScreenKind::ListByLaw;
-    handed.TUR = r.TUR;
-    handed.TEKSICNO = r.TEKSICNO;
-    handed.MUKNO = r.MUKNO;
-    handed.YFISNO = r.YFISNO;
-    handed.TARIH = r.TARIH;
+    RestructuringRow handed =
+        undoRowOf(RestructuringScreenKind::ListByLaw, {r.TUR, r.TEKSICNO, r.MUKNO, r.YFISNO}, r.TARIH, r.TUTAR);
     handed.name = r.BILGI();
-    handed.TUTAR = r.TUTAR;
     if (r.payments) {
         handed.TAHSIL = r.payments->TAHSIL;
         handed.KALAN = r.payments->KALAN;
@@ -576,10 +512,7 @@ void TFRMYAPLST::undo(bool cancel)
 void TFRMYAPLST::cancelClick()
 {
     // The delete letter guards the cancellation as it guards "Sil (F10)".
-    if (!BtnIptal->isEnabled() || !shell::isAllowed(settings_, restructuringRightCode(revenueTypeFilter()),
-                                                    shell::Right::Delete))
-        return;
-    undo(true);
+    if (cancellationAllowed(settings_, BtnIptal->isEnabled(), revenueTypeFilter())) undo(true);
 }
 
 void TFRMYAPLST::switchClick()

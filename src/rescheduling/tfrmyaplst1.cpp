@@ -5,15 +5,12 @@
 #include "registry/pick.h"
 #include "rescheduling/rescheduling_api.h"
 #include "rescheduling/restructuring_list_api.h"
-#include "rescheduling/restructuring_screens.h"
-#include "rescheduling/tfrmyapdet.h"
+#include "rescheduling/restructuring_list_commands.h"
 #include "rescheduling/tfrmyaplst.h"
-#include "rescheduling/tfrmyapode.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -37,14 +34,6 @@
 namespace rescheduling {
 
 namespace {
-
-QTableWidgetItem* cell(const QString& text, bool amount = false)
-{
-    auto* item = new QTableWidgetItem(text);
-    if (amount) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
-}
 
 QTableWidget* grid(const QStringList& headings, QWidget* parent)
 {
@@ -394,10 +383,10 @@ void TFRMYAPLST1::SORGULA()
     for (int i = 0; i < taxpayers_.size(); ++i) {
         const TaxpayerListRow& r = taxpayers_[i];
         GridMuk->insertRow(i);
-        GridMuk->setItem(i, 0, cell(QString::number(r.MUKNO)));
-        GridMuk->setItem(i, 1, cell(QString::number(r.TEKSICNO)));
-        GridMuk->setItem(i, 2, cell(r.BILGI()));
-        GridMuk->setItem(i, 3, cell(r.TCKNO));
+        GridMuk->setItem(i, 0, listCell(QString::number(r.MUKNO)));
+        GridMuk->setItem(i, 1, listCell(QString::number(r.TEKSICNO)));
+        GridMuk->setItem(i, 2, listCell(r.BILGI()));
+        GridMuk->setItem(i, 3, listCell(r.TCKNO));
         if (found < 0 && r.MUKNO == shownTaxpayerNo_) found = i;
     }
     const int at = found >= 0 ? found : (taxpayers_.isEmpty() ? -1 : 0);
@@ -449,27 +438,27 @@ void TFRMYAPLST1::SORGUDET()
     for (int i = 0; i < openDebt_.size(); ++i) {
         const OpenDebtRow& r = openDebt_[i];
         GridBorc->insertRow(i);
-        GridBorc->setItem(i, 0, cell(taxpayerScreenRevenueTypeLabel(r.TUR)));
-        GridBorc->setItem(i, 1, cell(QString::number(r.THKFISNO)));
-        GridBorc->setItem(i, 2, cell(r.TAR));
-        GridBorc->setItem(i, 3, cell(r.ACIK1));
-        GridBorc->setItem(i, 4, cell(r.TUT.toDisplay(), true));
-        GridBorc->setItem(i, 5, cell(r.DUR));
+        GridBorc->setItem(i, 0, listCell(taxpayerScreenRevenueTypeLabel(r.TUR)));
+        GridBorc->setItem(i, 1, listCell(QString::number(r.THKFISNO)));
+        GridBorc->setItem(i, 2, listCell(r.TAR));
+        GridBorc->setItem(i, 3, listCell(r.ACIK1));
+        GridBorc->setItem(i, 4, listCell(r.TUT.toDisplay(), true));
+        GridBorc->setItem(i, 5, listCell(r.DUR));
     }
     if (!openDebt_.isEmpty()) GridBorc->selectRow(0);
     restructurings_ = taxpayerRestructurings(c, t->TEKSICNO, t->MUKNO, now());
     for (int i = 0; i < restructurings_.size(); ++i) {
         const TaxpayerRestructuringRow& r = restructurings_[i];
         GridYap->insertRow(i);
-        GridYap->setItem(i, 0, cell(taxpayerScreenRevenueTypeLabel(r.TUR)));
-        GridYap->setItem(i, 1, cell(QString::number(r.YFISNO)));
-        GridYap->setItem(i, 2, cell(r.TARIH.toString("dd.MM.yyyy")));
-        GridYap->setItem(i, 3, cell(r.ACIK));
-        GridYap->setItem(i, 4, cell(QString::number(r.TSAY)));
-        GridYap->setItem(i, 5, cell(r.TUTAR.toDisplay(), true));
-        GridYap->setItem(i, 6, cell(r.payments.TAHSIL.toDisplay(), true));
-        GridYap->setItem(i, 7, cell(r.payments.KALAN.toDisplay(), true));
-        auto* status = cell(r.payments.DUR);
+        GridYap->setItem(i, 0, listCell(taxpayerScreenRevenueTypeLabel(r.TUR)));
+        GridYap->setItem(i, 1, listCell(QString::number(r.YFISNO)));
+        GridYap->setItem(i, 2, listCell(r.TARIH.toString("dd.MM.yyyy")));
+        GridYap->setItem(i, 3, listCell(r.ACIK));
+        GridYap->setItem(i, 4, listCell(QString::number(r.TSAY)));
+        GridYap->setItem(i, 5, listCell(r.TUTAR.toDisplay(), true));
+        GridYap->setItem(i, 6, listCell(r.payments.TAHSIL.toDisplay(), true));
+        GridYap->setItem(i, 7, listCell(r.payments.KALAN.toDisplay(), true));
+        auto* status = listCell(r.payments.DUR);
         QFont bold = status->font();
         bold.setBold(true);
         status->setFont(bold);
@@ -526,29 +515,9 @@ void TFRMYAPLST1::newRestructuring()
     const QString TUR = d ? d->TUR : QString();
     const qint64 TEKSICNO = t ? t->TEKSICNO : 0;
     const qint64 MUKNO = d ? d->MUKNO : 0;
-    const NewRestructuringTexts texts = newRestructuringTexts(true);
-    const NewRestructuringSums sums =
-        newRestructuringSums(dm_.main(), TUR, TEKSICNO, MUKNO, law_.CurrentLawYear, law_.CurrentLawCutOffDate);
-    if (sums.unpaidRestructuringOfLawYear > Money() && !shell::askYesNo(texts.unpaidQuestion)) return;
-    if (sums.openInstalmentDebt > Money()) shell::showWarning(texts.instalmentDebt);
-    if (!(sums.coveredDebt > Money())) {
-        shell::showWarning(texts.noDebt);
-        return;
-    }
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kRestructuringScreen)) return;
-    shell::ZForm* screen = registry.screen(kRestructuringScreen);
-    settings_.PrintingInProgress = false;
-    screen->setVar(kInputLawCutOffDate, law_.CurrentLawCutOffDate);
-    screen->setVar(kInputLawYear, law_.CurrentLawYear);
-    screen->setVar(kInputLawFirstMonth, law_.CurrentLawFirstMonth);
-    screen->setVar(kInputLawNo, law_.CurrentLawNo);
-    screen->setVar(kInputRegistryNo, TEKSICNO);
-    screen->setVar(kInputTaxpayerNo, MUKNO);
-    screen->setVar(kInputRestructuringNo, 0);
-    screen->setVar(kRevenueTypeFilter, TUR);
-    screen->Tag = 0;
-    runRestructuringDialog(*screen);
+    const RestructuringTarget target{TUR, TEKSICNO, MUKNO, 0};
+    if (!mayStartRestructuring(dm_.main(), target, law_, true)) return;
+    if (!runRestructuringScreen(dm_.main(), settings_, target, law_)) return;
     afterWindow();
     SORGUDET();
 }
@@ -559,25 +528,7 @@ void TFRMYAPLST1::viewRestructuring()
     if (!found) return;
     const TaxpayerRestructuringRow r = *found;
     useLawOf(r.TARIH);
-    if (archivedLineCount(dm_.main(), r.TUR, r.TEKSICNO, r.MUKNO, r.YFISNO) == 0) {
-        shell::showWarning(kNoArchivedLines);
-        return;
-    }
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kRestructuringScreen)) return;
-    shell::ZForm* screen = registry.screen(kRestructuringScreen);
-    settings_.PrintingInProgress = false;
-    settings_.RevenueTypeFilter = r.TUR;
-    screen->setVar(kRevenueTypeFilter, r.TUR);
-    screen->setVar(kInputRegistryNo, r.TEKSICNO);
-    screen->setVar(kInputTaxpayerNo, r.MUKNO);
-    screen->setVar(kInputRestructuringNo, r.YFISNO);
-    screen->setVar(kInputLawCutOffDate, law_.CurrentLawCutOffDate);
-    screen->setVar(kInputLawYear, law_.CurrentLawYear);
-    screen->setVar(kInputLawFirstMonth, law_.CurrentLawFirstMonth);
-    screen->setVar(kInputLawNo, law_.CurrentLawNo);
-    screen->Tag = 1;
-    runRestructuringDialog(*screen);
+    if (!runRestructuringScreen(dm_.main(), settings_, {r.TUR, r.TEKSICNO, r.MUKNO, r.YFISNO}, law_)) return;
     afterWindow();
     SORGUDET();
 }
@@ -590,20 +541,10 @@ void TFRMYAPLST1::paymentStateClick()
     useLawOf(r.TARIH);
     settings_.NestedPrintingInProgress = false;
     settings_.RevenueTypeFilter = r.TUR;
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kRestructuringPaymentScreen)) return;
-    auto* screen = dynamic_cast<TFRMYAPODE*>(registry.screen(kRestructuringPaymentScreen));
-    if (!screen) return;
-    screen->setVar(kInputRegistryNo, r.TEKSICNO);
-    screen->setVar(kInputTaxpayerNo, r.MUKNO);
-    screen->setVar(kInputRestructuringNo, r.YFISNO);
-    screen->setVar(kRevenueTypeFilter, r.TUR);
-    screen->setNoteShown(r.payments.DUR == QStringLiteral("İPTAL"));
-    screen->STKAN->setText(law_.CurrentLawNo + QStringLiteral(" S.K. ÖDEME LİSTESİ"));
-    screen->STTOPLAM->setText(r.TUTAR.toDisplay());
-    screen->STODEN->setText(r.payments.TAHSIL.toDisplay());
-    screen->STKALAN->setText(r.payments.KALAN.toDisplay());
-    runRestructuringDialog(*screen);
+    if (!runPaymentStateScreen({r.TUR, r.TEKSICNO, r.MUKNO, r.YFISNO}, law_,
+                               {r.payments.DUR == QStringLiteral("İPTAL"), r.TUTAR, r.payments.TAHSIL.toDisplay(),
+                                r.payments.KALAN.toDisplay()}))
+        return;
     afterWindow();
 }
 
@@ -614,16 +555,10 @@ void TFRMYAPLST1::undo(bool cancel)
     if (!command || !found) return;
     const TaxpayerRestructuringRow r = *found;
     useLawOf(r.TARIH);
-    RestructuringRow handed;
-    handed.screen = RestructuringScreenKind::TaxpayerCentred;
-    handed.TUR = r.TUR;
-    handed.TEKSICNO = r.TEKSICNO;
-    handed.MUKNO = r.MUKNO;
-    handed.YFISNO = r.YFISNO;
-    handed.TARIH = r.TARIH;
+    RestructuringRow handed =
+        undoRowOf(RestructuringScreenKind::TaxpayerCentred, {r.TUR, r.TEKSICNO, r.MUKNO, r.YFISNO}, r.TARIH, r.TUTAR);
     const TaxpayerListRow* t = taxpayerRow();
     handed.name = t ? t->ADI : QString();
-    handed.TUTAR = r.TUTAR;
     handed.TAHSIL = r.payments.TAHSIL;
     handed.KALAN = r.payments.KALAN;
     handed.accountTicked = true;
@@ -635,10 +570,7 @@ void TFRMYAPLST1::undo(bool cancel)
 
 void TFRMYAPLST1::cancelClick()
 {
-    if (!BtnIptal->isEnabled() || !shell::isAllowed(settings_, restructuringRightCode(revenueTypeFilter()),
-                                                    shell::Right::Delete))
-        return;
-    undo(true);
+    if (cancellationAllowed(settings_, BtnIptal->isEnabled(), revenueTypeFilter())) undo(true);
 }
 
 void TFRMYAPLST1::listTaxpayerDebts()

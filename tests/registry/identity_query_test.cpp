@@ -361,6 +361,12 @@ TEST(IdentityQueryStart, EveryEndingOfTheProgramAndNoStaleAnswer)
              p.writeFile("NVI.TXT", other);
          },
          IdentityOutcome::NoResultFile, "DİKKAT! Dosya Bulunamadı.."},
+        {"an answer behind a link is no answer",
+         [&](StandIn& p) { p.install(Behaviour::AnswerThroughLink, found); }, IdentityOutcome::NoResultFile,
+         "DİKKAT! Dosya Bulunamadı.."},
+        {"a file larger than any answer is no answer",
+         [&](StandIn& p) { p.install(Behaviour::Answer, found + QByteArray((1 << 20) + 1, ' ')); },
+         IdentityOutcome::NoResultFile, "DİKKAT! Dosya Bulunamadı.."},
         {"an error code, although it wrote an answer", [&](StandIn& p) { p.install(Behaviour::Answer, found, 3); },
          IdentityOutcome::ProgramFailed, "DİKKAT! NVI.EXE Eklentisi Hata İle Sonlandı. (Çıkış Kodu: 3)"},
         {"the service's error", [&](StandIn& p) { p.install(Behaviour::Answer, answerBytes({"HK1:1", "Yetkisiz Kullanıcı"})); },

@@ -48,7 +48,7 @@ inline QByteArray answerBytes(const QStringList& lines, const char* lineEnd = "\
     return bytes;
 }
 
-enum class Behaviour { Answer, NoAnswer, Stall };
+enum class Behaviour { Answer, NoAnswer, Stall, AnswerThroughLink };
 
 class StandIn {
 public:
@@ -59,7 +59,7 @@ public:
     QString resultFile() const { return path(registry::kIdentityResultFileName); }
 
     // Writes the program. `answer` is copied to NVI.TXT with Behaviour::Answer (and, late, by
-    // the stalled child with Behaviour::Stall).
+    // the stalled child with Behaviour::Stall); NVI.TXT links to it with AnswerThroughLink.
     void install(Behaviour behaviour, const QByteArray& answer = {}, int exitCode = 0)
     {
         QFile a(path("answer.bin"));
@@ -73,6 +73,8 @@ public:
         switch (behaviour) {
         case Behaviour::Answer: script += "cp answer.bin NVI.TXT\n"; break;
         case Behaviour::NoAnswer: break;
+        // NVI.TXT a link to a file the program did not write as its answer.
+        case Behaviour::AnswerThroughLink: script += "ln -s answer.bin NVI.TXT\n"; break;
         case Behaviour::Stall:
             script += "echo $$ > pid.txt\n"
                       "( sleep 1; cp answer.bin NVI.TXT ) &\n"

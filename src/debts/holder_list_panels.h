@@ -1,0 +1,150 @@
+#pragma once
+
+#include "debts/debt_notices.h"
+#include "shell/zform.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class QEvent;
+class QLineEdit;
+class QObject;
+class QShowEvent;
+class QWidget;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace debts {
+
+// What the notice window ("BORÇ İHBAR DÖKÜMLERİ") and the letter window ("CEZA / TEBLİĞ DÖKÜMÜ")
+// share: the list "MÜKELLEF BORÇ LİSTESİ" read a page at a time, the four number fields with their
+// Enter keys, and how a handler's failure is shown. Each window keeps its own filters beyond
+// these (the neighbourhood, the cut-off date), its options and its prints.
+
+// The list's rows, a page at a time as the view scrolls down to them.
+class HolderListModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // A new selection: its first page (or, where the amount filter empties pages, the first one
+    // with a row), the rest as the view asks for it.
+    void select(std::unique_ptr<HolderListPager> pager);
+    // Nothing listed, nothing to read.
+    void clear();
+    const QList<NoticeListRow>& rows() const { return rows_; }
+    bool complete() const { return !pager_ || pager_->atEnd(); }
+
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !complete(); }
+    void fetchMore(const QModelIndex& parent) override;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 5; }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QList<NoticeListRow> rows_;
+    std::unique_ptr<HolderListPager> pager_;
+};
+
+// "Borç Tutarı 2", "Borç Tutarı 1", " İlk Mükellef No", " Son Mükellef No".
+struct HolderRangeFields {
+    QLineEdit* upperAmount = nullptr;
+    QLineEdit* lowerAmount = nullptr;
+    QLineEdit* first = nullptr;
+    QLineEdit* last = nullptr;
+
+    bool holds(const QObject* object) const;
+};
+
+// A number field: "0", digits only (every other key is dropped, so amounts are whole liras),
+// its keys watched by `filter`.
+QLineEdit* holderNumberField(QWidget* parent, QObject* filter);
+
+// An amount field's value: an emptied field keeps the amount in force (numberFieldValue).
+Money holderAmount(const QLineEdit* field, const Money& previous);
+
+QString holderFieldText(const QLineEdit* field);
+// The fields' values into the selection (a NoticeSelection or a LetterSelection).
+template <class Selection>
+void takeHolderNumbers(const HolderRangeFields& f, Selection& s)
+{
+    s.lowerAmount = holderAmount(f.lowerAmount, s.lowerAmount);
+    s.upperAmount = holderAmount(f.upperAmount, s.upperAmount);
+    s.firstMUKNO = numberFieldValue(holderFieldText(f.first), s.firstMUKNO);
+    s.lastMUKNO = numberFieldValue(holderFieldText(f.last), s.lastMUKNO);
+}
+
+// Leaving a field (focus or Enter) takes the numbers and selects again.
+void selectOnLeavingFields(const HolderRangeFields& f, QObject* context, const std::function<void()>& takeAndSelect);
+
+// A key on a watched object: Enter takes the numbers; on an upper bound it runs the selection
+// when the lower one is set, else goes to it; on a lower bound it goes on to the upper one. True
+// when the key was one of the fields' Enter (taken).
+bool holderFieldKey(const HolderRangeFields& f, QObject* watched, QEvent* event, const std::function<void()>& take,
+                    const std::function<void()>& select);
+
+// Runs a handler of the two windows: a database refusal is shown in Turkish, a report that could
+// not be written and any other failure as an unexpected error; a scripted question left
+// unanswered goes on to the test that forgot it.
+void runHolderWork(const std::function<void()>& work);
+
+// The body of the two windows: the four number fields (made by each window where its layout puts
+// them), the list, the selection of the window's kind (NoticeSelection, LetterSelection), the
+// activation when shown, the Enter keys of the fields and the failure handler. Each window says
+// how it activates and selects.
+template <class Selection>
+class HolderListForm : public shell::ZForm {
+public:
+    QLineEdit* EDBORC2 = nullptr;   // "Borç Tutarı 2" (upper amount)
+    QLineEdit* EDBORC1 = nullptr;   // "Borç Tutarı 1" (lower amount)
+    QLineEdit* EDILK = nullptr;     // " İlk Mükellef No"
+    QLineEdit* EDSON = nullptr;     // " Son Mükellef No"
+
+    const QList<NoticeListRow>& rows() const { return model_->rows(); }
+    int selectionCount() const { return selections_; }
+
+    virtual void FormActivate() = 0;
+    virtual void SORGULA() = 0;
+
+protected:
+    HolderListForm(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+        : ZForm(parent), dm_(dm), settings_(settings)
+    {
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        ZForm::showEvent(event);
+        guarded([this] { FormActivate(); });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (holderFieldKey(fields(), watched, event, [this] { guarded([this] { takeNumbers(); }); },
+                           [this] { guarded([this] { SORGULA(); }); }))
+            return true;
+        return ZForm::eventFilter(watched, event);
+    }
+
+    void guarded(const std::function<void()>& work) { runHolderWork(work); }
+    HolderRangeFields fields() const { return {EDBORC2, EDBORC1, EDILK, EDSON}; }
+    void takeNumbers() { takeHolderNumbers(fields(), selection_); }
+    // Leaving a number field takes the numbers and selects again.
+    void selectOnLeavingFields()
+    {
+        debts::selectOnLeavingFields(fields(), this, [this] { guarded([this] { takeNumbers(); SORGULA(); }); });
+    }
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    HolderListModel* model_ = nullptr;
+    Selection selection_;
+    int selections_ = 0;
+};
+
+} // namespace debts
