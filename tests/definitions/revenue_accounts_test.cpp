@@ -317,7 +317,9 @@ TEST_F(AccountScreens, EveryTitleOfTheListReadsWholeAndTheNamesTakeTheRest)
         SCOPED_TRACE(title.toStdString());
         EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(title));
         for (int r = 0; r < grid->rowCount(); ++r) {
-            if (grid->item(r, c)) EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(grid->item(r, c)->text()));
+            if (grid->item(r, c)) {
+                EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(grid->item(r, c)->text()));
+            }
         }
         total += grid->columnWidth(c);
     }
