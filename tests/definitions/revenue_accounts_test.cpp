@@ -160,6 +160,32 @@ TEST(RevenueAccounts, AFailureInAnyTableRollsBackEveryTable)
     EXPECT_EQ(str(definitions::renumberMessage(Renumber::Failed)), "DİKKAT! Hata oluştuğundan değişiklik işlemi yapılamadı.");
 }
 
+TEST(RevenueAccounts, AStopAfterAnyTableRollsBackEveryTableAndAnUnstoppedRunHearsOfEach)
+{
+    auto c = testing_support::openFreshDatabase();
+    ledgerWithFifteen(*c);
+    const QString before = whereCodesStand(*c);
+    for (qint64 stopAfter = 1; stopAfter <= 5; ++stopAfter) {
+        QList<qint64> heard;
+        const Renumber result = definitions::renumberAccount(*c, "15", "16", {}, [&](qint64 done, qint64 total) {
+            heard << done;
+            EXPECT_EQ(total, 5);
+            return done < stopAfter;
+        });
+        EXPECT_EQ(result, Renumber::Cancelled) << stopAfter;
+        EXPECT_EQ(heard.size(), stopAfter);
+        EXPECT_EQ(whereCodesStand(*c), before) << stopAfter;
+        EXPECT_FALSE(c->inTransaction()) << stopAfter;
+    }
+    EXPECT_EQ(str(definitions::renumberMessage(Renumber::Cancelled)),
+              "Kod değişikliği durduruldu; hiçbir kayıt değiştirilmedi.");
+    QList<qint64> heard;
+    EXPECT_EQ(definitions::renumberAccount(*c, "15", "16", {}, [&](qint64 done, qint64) { return heard << done, true; }),
+              Renumber::Done);
+    EXPECT_EQ(heard, (QList<qint64>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(str(whereCodesStand(*c)), "216,216,515,224,220 | 216,515 | 200,216,220,224,231,512,515 | 16163116 | 16");
+}
+
 TEST(RevenueAccounts, DeleteIsRefusedForProtectedUsedAndSettingsCodes)
 {
     auto c = testing_support::openFreshDatabase();

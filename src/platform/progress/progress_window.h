@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/progress/progress.h"
 
-#include <QtGlobal>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -10,11 +10,6 @@
 class QWidget;
 
 namespace progress {
-
-// How far a long piece of work has come: `done` of `total` (0: not known beforehand). The
-// answer is false once the user asked to stop; the work then stops at its next safe point.
-// Engines take one of these and know nothing of windows.
-using Report = std::function<bool(qint64 done, qint64 total)>;
 
 // The program's progress window for long work: it comes up only when the work takes longer than
 // half a second, is modal to the window that started it (nothing there can start a second piece
