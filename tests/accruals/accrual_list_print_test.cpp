@@ -17,11 +17,13 @@
 #include "platform/report/scripted_print_dialogs.h"
 #include "screen_fixture.h"
 #include "shell/report_header.h"
+#include "support/open_transactions.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QTableView>
 #include <QUuid>
 
 #include <functional>
@@ -248,6 +250,39 @@ TEST_F(AccrualListPrint, ACancelStopsTheReadOrThePrintAndReportsNoSuccess)
         EXPECT_GE(list.listed(w), kRows);
         EXPECT_TRUE(messages.shown().isEmpty());
         w.hide();
+    }
+}
+
+TEST_F(AccrualListPrint, AListShownScrolledPrintedOrHiddenHoldsNoTransaction)
+{
+    auto& gs = shell::globalSettings();
+    gs.ETANIM.ONIZ = "E";
+    {
+        // The probe sees a cursor left open half read, as a model keeping one would.
+        auto held = c().prepare("SELECT THKFISNO FROM TAHAK");
+        held.exec();
+        ASSERT_TRUE(held.next());
+        ASSERT_GE(testing_support::openTransactionsOf(c()), 1);
+    }
+    ASSERT_EQ(testing_support::openTransactionsOf(c()), 0);
+    for (const List& list : lists()) {
+        SCOPED_TRACE(list.name);
+        report::ScriptedPrintDialogs dialogs;
+        shell::ZForm& w = list.open(*this);
+        ASSERT_GE(list.listed(w), kRows);
+        EXPECT_EQ(testing_support::openTransactionsOf(c()), 0);
+        // Every page the grid can fetch, as a clerk scrolling to the end.
+        auto* grid = dynamic_cast<ListRowsModel*>(w.findChild<QTableView*>()->model());
+        ASSERT_NE(grid, nullptr);
+        while (grid->canFetchMore()) grid->fetchMore();
+        EXPECT_GE(grid->rowCount(), kRows);
+        EXPECT_EQ(testing_support::openTransactionsOf(c()), 0);
+        w.runCommand(shell::Command::Print);
+        EXPECT_EQ(list.lastPrint(w), report::ListPrintOutcome::Previewed);
+        EXPECT_EQ(testing_support::openTransactionsOf(c()), 0);
+        w.hide();
+        EXPECT_EQ(testing_support::openTransactionsOf(c()), 0);
+        EXPECT_FALSE(c().inTransaction());
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/report/scripted_print_dialogs.h"
 #include "shell/report_header.h"
 #include "shell/screen_registry.h"
+#include "support/open_transactions.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -287,6 +288,35 @@ TEST_F(StreamedLists, ACancelStopsTheRunAndReportsNoSuccess)
             EXPECT_FALSE(gs.PrintingInProgress);
             EXPECT_TRUE(messages.shown().isEmpty());
             w.hide();
+        }
+    }
+}
+
+TEST_F(StreamedLists, AListShownPrintedOrHiddenHoldsNoTransaction)
+{
+    auto& gs = shell::globalSettings();
+    for (const List& list : lists()) {
+        for (const char* oniz : {"E", "H"}) {
+            SCOPED_TRACE(std::string(list.name) + " ONIZ " + oniz);
+            report::ScriptedPrintDialogs dialogs;
+            dialogs.printToFile = testing_support::scratchFolder() + "/" + QUuid::createUuid().toString(QUuid::Id128) + ".pdf";
+            gs.ETANIM.ONIZ = oniz;
+            shell::ZForm& w = list.open(*this);
+            EXPECT_EQ(testing_support::openTransactionsOf(c()), 0);
+            w.runCommand(shell::Command::Print);
+            EXPECT_NE(list.lastPrint(w), report::ListPrintOutcome::Stopped);
+            EXPECT_EQ(testing_support::openTransactionsOf(c()), 0);
+            // Stopped half way: the cursor of the read is let go as well.
+            {
+                progress::ScriptedProgress cancelAt([](const QString&, qint64 done, qint64) { return done < 20; });
+                w.runCommand(shell::Command::Print);
+            }
+            EXPECT_EQ(list.lastPrint(w), report::ListPrintOutcome::Stopped);
+            EXPECT_EQ(testing_support::openTransactionsOf(c()), 0);
+            w.hide();
+            EXPECT_EQ(testing_support::openTransactionsOf(c()), 0);
+            EXPECT_FALSE(c().inTransaction());
+            QFile::remove(dialogs.printToFile);
         }
     }
 }
