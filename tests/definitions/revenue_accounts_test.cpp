@@ -5,6 +5,7 @@
 #include "definitions/tfrmhesbil.h"
 #include "definitions/tfrmhestan.h"
 #include "platform/db/db_error.h"
+#include "platform/progress/progress_window.h"
 #include "reference_fixture.h"
 #include "shell/calculations.h"
 
@@ -349,6 +350,29 @@ TEST_F(AccountScreens, KodDegisAsksForTwoCharactersAndConfirmation)
     s->KodDegis->trigger();
     EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM THKTHS WHERE YHKOD='16' AND TUR='2'"), 2);
     EXPECT_EQ(str(s->currentCode()), "16");
+    s->runCommand(shell::Command::Exit);
+}
+
+TEST_F(AccountScreens, KodDegisStoppedInItsProgressWindowChangesNothingAndSaysSo)
+{
+    auto s = list();
+    s->selectAccount("15");
+    typedCode = "16";
+    messages.answer(true);
+    QStringList texts;
+    {
+        progress::ScriptedProgress stop([&texts](const QString& text, qint64 done, qint64) {
+            texts << text;
+            return done < 2;
+        });
+        s->KodDegis->trigger();
+    }
+    EXPECT_EQ(texts, (QStringList{"Hesap kodu değiştiriliyor...", "Hesap kodu değiştiriliyor..."}));
+    EXPECT_EQ(messages.texts(), (QStringList{definitions::kRenumberQuestion,
+                                             "Kod değişikliği durduruldu; hiçbir kayıt değiştirilmedi."}));
+    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM THKTHS WHERE YHKOD='16'"), 0);
+    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM HESKOD WHERE YHKOD='15' AND TUR='2'"), 1);
+    EXPECT_FALSE(c().inTransaction());
     s->runCommand(shell::Command::Exit);
 }
 
