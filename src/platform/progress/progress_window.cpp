@@ -48,7 +48,6 @@ ProgressWindow::ProgressWindow(const QString& text, QWidget* parent) : impl_(std
     impl_->parent = parent;
     impl_->script = scripted();
     impl_->sinceLook.start();
-    if (!impl_->script) impl_->make();
 }
 
 ProgressWindow::~ProgressWindow() = default;
@@ -59,6 +58,12 @@ bool ProgressWindow::step(qint64 done, qint64 total)
     if (impl_->script) {
         cancelled_ = !impl_->script->script_(impl_->text, done, total);
         return !cancelled_;
+    }
+    // Made at the first step, not before: a window that first asks something (the printer
+    // set-up) must not have the bar come up over its question.
+    if (!impl_->dialog) {
+        impl_->make();
+        impl_->sinceLook.start();
     }
     if (impl_->sinceLook.elapsed() < kLookEveryMs) return true;
     impl_->sinceLook.restart();
