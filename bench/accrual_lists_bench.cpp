@@ -10,16 +10,23 @@
 // lines), its collections over the year, and every fifth line is of the year before.
 // Goals: a day under 1 s; the year's first page and total each under 1 s, its summary under
 // 12 s; each list under 15 s; the monthly summary under 10 s, the per-account one under 15 s.
+// The year's dispatch list and list by taxpayer printed directly, each page to PDF as soon as
+// it is laid out, the rows fed as they are read: memory flat (each print's own peak under
+// 300 MB) and at least 50 pages a second, the debt lists' rate.
 
 #include "city/city.h"
 
 #include "accruals/accrual_dispatch.h"
 #include "accruals/accrual_lists.h"
 #include "accruals/accrual_lists_collections.h"
+#include "accruals/tqrthklist1.h"
+#include "accruals/tqrthklist2.h"
 #include "platform/db/connection.h"
+#include "platform/report/page_stream.h"
+#include "platform/report/renderer.h"
 #include "shell/schema.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -34,7 +41,71 @@
 #include <functional>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
+
+double fromStatus(const char* key)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The process's high-water mark since the last reset (Linux).
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::max(fromStatus("VmHWM:"), usage.ru_maxrss / 1024.0);
+}
+// Starts the high-water mark again from the present size, so that a step's own peak can be read.
+void resetPeak()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+void verdict(const char* what, double value, double goal, bool above)
+{
+    const bool ok = above ? value >= goal : value <= goal;
+    std::printf("%-58s %12.1f  (goal %s %.0f) %s\n", what, value, above ? ">=" : "<=", goal,
+                ok ? "within goal" : "OVER GOAL");
+}
+
+// One list printed directly to PDF: the layout, then `feed` hands every row's values to `add`.
+void streamedPrint(const char* what, const report::Layout& layout, const QString& pdf,
+                   const std::function<void(const std::function<void(const QVariantList&)>& add)>& feed)
+{
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 rows = 0;
+    int pages = 0;
+    {
+        report::PageStream out(pdf);
+        report::Renderer renderer(layout);
+        if (!renderer.streamPagesTo(out.sink())) std::abort();
+        feed([&](const QVariantList& values) {
+            renderer.addRow(values);
+            ++rows;
+        });
+        renderer.finish();
+        out.end();
+        pages = out.pagesPainted();
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const double peak = peakMegabytes();
+    QFile::remove(pdf);
+    if (rows == 0 || pages == 0) std::abort();
+    std::printf("%s printed directly to PDF: %lld rows, %d pages, %.1f s\n", what, static_cast<long long>(rows), pages,
+                seconds);
+    std::printf("%-58s %12.0f\n", "  rows per second", rows / seconds);
+    verdict("  pages per second", pages / seconds, 50, true);
+    verdict("  peak memory of the print alone, MB", peak, 300, false);
+}
 
 struct Timing {
     double first = 0;
@@ -71,7 +142,8 @@ void row(const char* what, const Timing& t, double goal)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const qint64 lines = argc > 1 ? std::atoll(argv[1]) : 4000000;
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
 
@@ -170,6 +242,24 @@ int main(int argc, char** argv)
         }),
         15000);
     accruals::setListStatementLog({});
+
+    const report::HeaderInfo header{"BENCH BELEDİYESİ", "TAHAKKUK", QImage(), QDate(2025, 1, 2)};
+    streamedPrint("the year's dispatch list", accruals::TQRTHKLIST2(header).layout(year, "2024"),
+                  folder + "/accrual_lists_bench.pdf", [&](const auto& add) {
+                      accruals::forEachDispatchRow(c, year, accruals::DispatchSort::VoucherNo,
+                                                   [&](const accruals::DispatchRow& r) {
+                                                       add(accruals::TQRTHKLIST2::values(r));
+                                                       return true;
+                                                   });
+                  });
+    streamedPrint("the list by taxpayer, tax year 2024", accruals::TQRTHKLIST1(header).layout("TÜMÜ", "2024"),
+                  folder + "/accrual_lists_bench.pdf", [&](const auto& add) {
+                      accruals::forEachTaxpayerRow(c, {0, 0, 2024}, accruals::TaxpayerSort::TaxpayerNo,
+                                                   [&](const accruals::TaxpayerAccrualRow& r) {
+                                                       add(accruals::TQRTHKLIST1::values(r));
+                                                       return true;
+                                                   });
+                  });
     c.close();
 
     // The plans, with the parameters as placeholders.

@@ -8,16 +8,23 @@
 // at the end); with ZERPA_BENCH_KEEP set the file is kept there and a kept file is used again
 // instead of building the year anew. The goals: the busy day's list with its totals under
 // 500 ms, the year's totals and receipt run under 3 s, a month's summary under 3 s and the
-// year's under 20 s.
+// year's under 20 s. The year's list printed directly, each page to PDF as soon as it is laid
+// out: memory flat (its own peak under 300 MB) and at least 50 pages a second, the debt lists'
+// rate; ZERPA_BENCH_WHOLE=1 also builds the whole document first, as the print did before, for
+// comparison.
 
 #include "city/city.h"
 #include "city/collection_year.h"
 
 #include "collections/collection_dispatch.h"
+#include "collections/tqrthslist2.h"
 #include "platform/db/connection.h"
+#include "platform/report/page_painter.h"
+#include "platform/report/page_stream.h"
+#include "platform/report/renderer.h"
 #include "shell/schema.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,7 +35,40 @@
 #include <functional>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
+
+double fromStatus(const char* key)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The process's high-water mark since the last reset, and the present size (Linux).
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::max(fromStatus("VmHWM:"), usage.ru_maxrss / 1024.0);
+}
+double residentMegabytes() { return fromStatus("VmRSS:"); }
+// Starts the high-water mark again from the present size, so that a step's own peak can be read.
+void resetPeak()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+void verdict(const char* what, double value, double goal, bool above)
+{
+    const bool ok = above ? value >= goal : value <= goal;
+    std::printf("%-60s %12.1f  (goal %s %.0f) %s\n", what, value, above ? ">=" : "<=", goal,
+                ok ? "within goal" : "OVER GOAL");
+}
 
 struct Timing {
     double first = 0;
@@ -77,7 +117,8 @@ collections::DispatchSelection range(const QString& from, const QString& to)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     city::CollectionYear year;
     if (argc > 1) year.vouchers = std::atoll(argv[1]);
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
@@ -157,6 +198,56 @@ int main(int argc, char** argv)
             if (d.rows.isEmpty() || d.mismatch()) std::abort();
         }),
         20000);
+
+    // The year's list printed directly: the heads, then each page to PDF as soon as it is laid
+    // out, the rows fed as they are read.
+    const report::HeaderInfo header{"BENCH BELEDİYESİ", "VEZNEDAR", QImage(), QDate(2025, 1, 2)};
+    const collections::TQRTHSLIST2 layout(header);
+    const QString pdf = folder + "/collection_dispatch_bench.pdf";
+    resetPeak();
+    const double streamStart = residentMegabytes();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 printed = 0;
+    int pages = 0;
+    {
+        report::PageStream out(pdf);
+        report::Renderer renderer(layout.layout(collections::dispatchListHeads(c, wholeYear, "", "", "BENCH")));
+        if (!renderer.streamPagesTo(out.sink())) std::abort();
+        collections::forEachDispatchRow(c, wholeYear, collections::DispatchOrder::ReceiptNo,
+                                        [&](const collections::DispatchListRow& r) {
+                                            collections::TQRTHSLIST2::addRow(renderer, r);
+                                            ++printed;
+                                            return true;
+                                        });
+        renderer.finish();
+        out.end();
+        pages = out.pagesPainted();
+    }
+    const double streamSeconds = clock.nsecsElapsed() / 1e9;
+    const double streamPeak = peakMegabytes();
+    QFile::remove(pdf);
+    if (printed == 0 || pages == 0) std::abort();
+    std::printf("year's list printed directly to PDF: %lld rows, %d pages, %.1f s\n", static_cast<long long>(printed),
+                pages, streamSeconds);
+    std::printf("%-60s %12.0f\n", "  rows per second", printed / streamSeconds);
+    verdict("  pages per second", pages / streamSeconds, 50, true);
+    verdict("  peak memory of the print alone, MB", streamPeak, 300, false);
+    std::printf("%-60s %12.1f\n", "    of which held at its start (the connection, the program), MB", streamStart);
+
+    if (qEnvironmentVariable("ZERPA_BENCH_WHOLE") == QLatin1String("1")) {
+        // As it was printed before: every row read, the whole document laid out, then painted.
+        resetPeak();
+        clock.restart();
+        const report::PageModel whole =
+            layout.render(collections::dispatchListPrint(c, wholeYear, collections::DispatchOrder::ReceiptNo, "", "", "BENCH"));
+        const double laidOut = clock.nsecsElapsed() / 1e9;
+        report::writePdf(whole, pdf);
+        const double wholeSeconds = clock.nsecsElapsed() / 1e9;
+        QFile::remove(pdf);
+        std::printf("whole document first: %lld pages, laid out in %.1f s, to PDF in %.1f s, peak %.0f MB\n",
+                    static_cast<long long>(whole.pages.size()), laidOut, wholeSeconds, peakMegabytes());
+    }
     c.close();
     if (!keep) QFile::remove(path);
     return 0;

@@ -259,6 +259,7 @@ int main(int argc, char** argv)
     std::printf("%-62s %12.1f\n", "peak memory after the whole list's walk, MB", peakAfterWalk);
     std::printf("%-62s %12d  (%d pages, %.1f s)\n", "debt sheets to PDF", made, sheetPages, pdfMs / 1000.0);
     verdict("debt sheets to PDF per second", made / (pdfMs / 1000.0), 1000, true);
+    std::printf("%-62s %12.1f\n", "  pages per second", sheetPages / (pdfMs / 1000.0));
     verdict("peak memory after the sheets, MB", peakAfterSheets, 300, false);
     verdict("peak memory of the sheets to PDF alone, MB", sheetsOwnPeak, 300, false);
     std::printf("%-62s %12.1f\n", "  of which held at its start (the rows, the connection), MB", sheetsStart);
@@ -271,6 +272,8 @@ int main(int argc, char** argv)
     if (listReport) {
         std::printf("%-62s %12.1f  (%d pages)\n", "whole list on the list report's pages to PDF, ms", listPagesMs,
                     listPages);
+        // The rate the other streamed list prints are held to (the dispatch and accrual lists).
+        std::printf("%-62s %12.1f\n", "  pages per second", listPages / (listPagesMs / 1000.0));
         verdict("peak memory of the list report to PDF alone, MB", peakAfterListPages, 300, false);
         std::printf("%-62s %12.1f\n", "  of which held at its start, MB", listStart);
     }

@@ -182,8 +182,10 @@ QString DispatchRow::BILGI() const
     return ADSOY;
 }
 
-QList<DispatchRow> dispatchList(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort,
-                                int offset, int limit)
+namespace {
+
+bool readDispatchRows(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort, int offset,
+                      int limit, const std::function<bool(const DispatchRow&)>& take)
 {
     const SqlCondition c = dispatchConditions(filter, QStringLiteral("TH"));
     QString sql = QStringLiteral("SELECT TH.TEKSICNO, TH.MUKNO, TH.THKFISNO, TH.TARIH, S.TUR, S.ADI, S.SOYADI, S.KURUM, "
@@ -193,7 +195,6 @@ QList<DispatchRow> dispatchList(db::Connection& connection, const DispatchFilter
     auto q = prepared(connection, sql);
     bindAll(q, c);
     q.exec();
-    QList<DispatchRow> rows;
     while (q.next()) {
         DispatchRow r;
         r.TEKSICNO = q.value(0).toLongLong();
@@ -205,9 +206,28 @@ QList<DispatchRow> dispatchList(db::Connection& connection, const DispatchFilter
         r.KURUM = q.value(7).toString();
         r.TOPTHK = Money::fromVariant(q.value(8));
         r.ACIK = q.value(9).toString();
-        rows << r;
+        if (!take(r)) return false;
     }
+    return true;
+}
+
+} // namespace
+
+QList<DispatchRow> dispatchList(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort,
+                                int offset, int limit)
+{
+    QList<DispatchRow> rows;
+    readDispatchRows(connection, filter, sort, offset, limit, [&rows](const DispatchRow& r) {
+        rows << r;
+        return true;
+    });
     return rows;
+}
+
+bool forEachDispatchRow(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort,
+                        const std::function<bool(const DispatchRow&)>& take)
+{
+    return readDispatchRows(connection, filter, sort, 0, -1, take);
 }
 
 Money dispatchTotal(db::Connection& connection, const DispatchFilter& filter)

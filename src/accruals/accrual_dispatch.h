@@ -91,6 +91,10 @@ struct DispatchRow {
 // The rows from `offset` on, at most `limit` of them (-1: all), in the chosen order.
 QList<DispatchRow> dispatchList(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort,
                                 int offset = 0, int limit = -1);
+// Every row handed to `take` one at a time as it is read; false from `take` stops (and this
+// returns false): a print feeds its pages without holding the year's vouchers.
+bool forEachDispatchRow(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort,
+                        const std::function<bool(const DispatchRow&)>& take);
 Money dispatchTotal(db::Connection& connection, const DispatchFilter& filter);
 
 // One summary row per revenue type and account: the lines of the listed vouchers, without the

@@ -8,6 +8,8 @@
 #include "accruals/tfrmttlist.h"
 #include "accruals/tfrmttlist1.h"
 #include "accruals/tqrthkfis.h"
+#include "platform/progress/progress_window.h"
+#include "platform/report/list_print.h"
 #include "shell/screen_registry.h"
 
 #include <QHeaderView>
@@ -118,6 +120,23 @@ QLabel* valueBox(QWidget* parent, const QString& text)
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumWidth(110);
     return label;
+}
+
+report::ListPrintOutcome printWithProgress(QWidget* window, const report::Layout& layout, const QString& oniz,
+                                           const RowFeed& rows)
+{
+    progress::ProgressWindow progress(QStringLiteral("Liste yazdırılıyor..."), window);
+    report::ListPrintJob job;
+    job.frame = layout;
+    job.layout = [&layout] { return layout; };
+    job.feed = [&](report::Renderer& renderer) {
+        qint64 done = 0;
+        return rows([&](const QVariantList& values) {
+            renderer.addRow(values);
+            return progress.step(++done);
+        });
+    };
+    return report::printList(job, oniz);
 }
 
 } // namespace accruals

@@ -5,12 +5,18 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 class QLabel;
 class QSettings;
 class QTableView;
 class QWidget;
+
+namespace report {
+struct Layout;
+enum class ListPrintOutcome;
+} // namespace report
 
 namespace shell {
 class GlobalSettings;
@@ -68,5 +74,14 @@ ListRowsModel::Fetch pagesOf(const QList<Row>& rows, std::function<QStringList(c
         return page;
     };
 }
+
+// The rows of a print, fed one at a time as their values; false from `add` stops the feed (and
+// the feed then returns false).
+using RowFeed = std::function<bool(const std::function<bool(const QVariantList&)>& add)>;
+// Prints a list as every long list prints: the printer set-up first, then the rows laid out with
+// the program's progress window and "Vazgeç"; printed directly each page goes to the printer
+// as soon as it is complete.
+report::ListPrintOutcome printWithProgress(QWidget* window, const report::Layout& layout, const QString& oniz,
+                                           const RowFeed& rows);
 
 } // namespace accruals

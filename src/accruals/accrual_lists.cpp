@@ -178,7 +178,8 @@ SqlCondition dateCondition(const QString& column, int month, int year, const QLi
     return c;
 }
 
-QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort)
+bool forEachTaxpayerRow(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort,
+                        const std::function<bool(const TaxpayerAccrualRow&)>& take)
 {
     Conditions c;
     const QString groups = taxpayerGroups(connection, f, c);
@@ -193,7 +194,6 @@ QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const Taxpaye
                                       groups + ")" + kTaxpayerNames + order);
     bindAll(q, c.params);
     q.exec();
-    QList<TaxpayerAccrualRow> rows;
     while (q.next()) {
         TaxpayerAccrualRow r;
         r.TEKSICNO = q.value(0).toLongLong();
@@ -205,8 +205,18 @@ QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const Taxpaye
         r.KURUM = q.value(7).toString();
         r.IRSNO = q.value(8).isNull() ? QVariant() : QVariant(q.value(8).toLongLong());
         r.TOPTHK = Money::fromVariant(q.value(9));
-        rows << r;
+        if (!take(r)) return false;
     }
+    return true;
+}
+
+QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort)
+{
+    QList<TaxpayerAccrualRow> rows;
+    forEachTaxpayerRow(connection, f, sort, [&rows](const TaxpayerAccrualRow& r) {
+        rows << r;
+        return true;
+    });
     return rows;
 }
 
@@ -259,7 +269,8 @@ Money accountSummaryTotal(db::Connection& connection, const TaxpayerListFilter& 
     return q.next() ? Money::fromVariant(q.value(0)) : Money();
 }
 
-QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort)
+bool forEachVoucherRow(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort,
+                       const std::function<bool(const VoucherAccrualRow&)>& take)
 {
     Conditions c;
     const QString select = voucherListSelect(f, c);
@@ -273,7 +284,6 @@ QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherLi
     auto q = prepared(connection, select + order);
     bindAll(q, c.params);
     q.exec();
-    QList<VoucherAccrualRow> rows;
     while (q.next()) {
         VoucherAccrualRow r;
         r.TEKSICNO = q.value(0).toLongLong();
@@ -286,8 +296,18 @@ QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherLi
         r.ACIK = q.value(8).toString();
         r.DURKOD = q.value(9).toString();
         r.TOPTHK = Money::fromVariant(q.value(10));
-        rows << r;
+        if (!take(r)) return false;
     }
+    return true;
+}
+
+QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort)
+{
+    QList<VoucherAccrualRow> rows;
+    forEachVoucherRow(connection, f, sort, [&rows](const VoucherAccrualRow& r) {
+        rows << r;
+        return true;
+    });
     return rows;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace db { class Connection; }
 
 namespace accruals {
@@ -61,6 +63,10 @@ struct TaxpayerAccrualRow {
 };
 // The list's year is the tax year of the lines (YIL); the month is that of the voucher date.
 QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& filter, TaxpayerSort sort);
+// The same rows handed to `take` one at a time as they are read; false from `take` stops the
+// read (and this returns false), so a window can show progress and a cancel.
+bool forEachTaxpayerRow(db::Connection& connection, const TaxpayerListFilter& filter, TaxpayerSort sort,
+                        const std::function<bool(const TaxpayerAccrualRow&)>& take);
 Money taxpayerListTotal(db::Connection& connection, const TaxpayerListFilter& filter);
 
 // The summary by account; its year is that of the voucher date. HKOD is the accounting code.
@@ -93,6 +99,9 @@ struct VoucherAccrualRow {
     QString BILGI() const { return personName(TUR, ADSOY, KURUM); }
 };
 QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherListFilter& filter, VoucherSort sort);
+// The same rows one at a time, as forEachTaxpayerRow.
+bool forEachVoucherRow(db::Connection& connection, const VoucherListFilter& filter, VoucherSort sort,
+                       const std::function<bool(const VoucherAccrualRow&)>& take);
 Money voucherListTotal(db::Connection& connection, const VoucherListFilter& filter);
 
 // The TARIH condition of a month (of every year between `years`' first and last) and/or a

@@ -6,6 +6,8 @@
 #include "accruals/tfrmthkicmal.h"
 #include "accruals/tqrthklist1.h"
 #include "platform/db/connection.h"
+#include "platform/progress/progress_window.h"
+#include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -184,7 +186,21 @@ TaxpayerListFilter TFRMTHKLIST1::filter() const
 void TFRMTHKLIST1::SORGULA()
 {
     model->clear();
-    rows_ = taxpayerList(dm_.main(), filter(), static_cast<TaxpayerSort>(qMax(0, Siralama->checkedId())));
+    rows_.clear();
+    STTOPTHK->setText(QStringLiteral("0"));
+    // A year's list is read with the progress window; "Vazgeç" leaves the list empty.
+    {
+        progress::ProgressWindow progress(QStringLiteral("Tahakkuk listesi okunuyor..."), this);
+        QList<TaxpayerAccrualRow> rows;
+        qint64 done = 0;
+        if (!forEachTaxpayerRow(dm_.main(), filter(), static_cast<TaxpayerSort>(qMax(0, Siralama->checkedId())),
+                                [&](const TaxpayerAccrualRow& r) {
+                                    rows << r;
+                                    return progress.step(++done);
+                                }))
+            return;
+        rows_ = std::move(rows);
+    }
     model->reset(pagesOf<TaxpayerAccrualRow>(rows_, [](const TaxpayerAccrualRow& r) {
         return QStringList{r.Akt(),        QString::number(r.MUKNO), QString::number(r.TEKSICNO), r.BILGI(), r.BABA,
                            statusText(r.DURKOD), r.TOPTHK.toDisplay()};
@@ -217,9 +233,13 @@ void TFRMTHKLIST1::BTICMALClick()
 void TFRMTHKLIST1::BTYAZClick()
 {
     const TQRTHKLIST1 layout(shell::reportHeader(settings_, today()));
-    const report::PageModel pages = layout.render(rows_, CBDON->currentText(), CBYIL->currentText());
     settings_.PrintingInProgress = true;
-    report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+    lastPrint_ = printWithProgress(this, layout.layout(CBDON->currentText(), CBYIL->currentText()), settings_.ETANIM.ONIZ,
+                                   [this](const std::function<bool(const QVariantList&)>& add) {
+                                       for (const TaxpayerAccrualRow& r : rows_)
+                                           if (!add(TQRTHKLIST1::values(r))) return false;
+                                       return true;
+                                   });
 }
 
 void TFRMTHKLIST1::BTCIKClick()

@@ -17,6 +17,10 @@ class GlobalSettings;
 class TDM;
 } // namespace shell
 
+namespace report {
+enum class ListPrintOutcome;
+} // namespace report
+
 namespace accruals {
 
 class ListRowsModel;
@@ -55,6 +59,8 @@ public:
     void openDetail(int row);
     void BTICMALClick();
     void BTYAZClick();
+    // How the last "F7- Yazdır" ended.
+    report::ListPrintOutcome lastPrint() const { return lastPrint_; }
     void BTCIKClick();
 
 protected:
@@ -62,6 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    report::ListPrintOutcome lastPrint_{};
     bool queryAtOnce() const;
     void autoQuery();
 

@@ -6,6 +6,8 @@
 #include "accruals/tfrmthkicm2.h"
 #include "accruals/tqrthklist2.h"
 #include "platform/db/connection.h"
+#include "platform/progress/progress_window.h"
+#include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
@@ -340,12 +342,17 @@ void TFRMTHKLIST2::BTYAZClick()
 {
     if (!listed_) return;
     const DispatchFilter f = *listed_;
-    const QList<DispatchRow> rows =
-        dispatchList(dm_.main(), f, static_cast<DispatchSort>(qMax(0, Siralama->checkedId())));
+    const DispatchSort sort = static_cast<DispatchSort>(qMax(0, Siralama->checkedId()));
     const TQRTHKLIST2 layout(shell::reportHeader(settings_, today()));
-    const report::PageModel pages = layout.render(rows, f, settings_.registry.YIL);
     settings_.PrintingInProgress = true;
-    report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+    // The vouchers are read as they are laid out, after the printer set-up: a year's list is
+    // never held whole.
+    lastPrint_ = printWithProgress(this, layout.layout(f, settings_.registry.YIL), settings_.ETANIM.ONIZ,
+                                   [&](const std::function<bool(const QVariantList&)>& add) {
+                                       return forEachDispatchRow(dm_.main(), f, sort, [&](const DispatchRow& r) {
+                                           return add(TQRTHKLIST2::values(r));
+                                       });
+                                   });
 }
 
 void TFRMTHKLIST2::BTCIKClick()

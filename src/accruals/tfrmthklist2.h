@@ -20,6 +20,10 @@ class GlobalSettings;
 class TDM;
 } // namespace shell
 
+namespace report {
+enum class ListPrintOutcome;
+} // namespace report
+
 namespace accruals {
 
 class ListRowsModel;
@@ -66,6 +70,8 @@ public:
     const std::optional<DispatchFilter>& listedFilter() const { return listed_; }
     void BTICMALClick();
     void BTYAZClick();
+    // How the last "F7- Yazdır" ended.
+    report::ListPrintOutcome lastPrint() const { return lastPrint_; }
     void BTCIKClick();
 
 protected:
@@ -73,6 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    report::ListPrintOutcome lastPrint_{};
     bool queryAtOnce() const;
     void fillUsers();
     void userChanged(int index);

@@ -5,6 +5,8 @@
 #include "accruals/accrual_list_screens.h"
 #include "accruals/tqrthklist3.h"
 #include "platform/db/connection.h"
+#include "platform/progress/progress_window.h"
+#include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -155,7 +157,21 @@ void TFRMTHKLIST3::FormActivate()
 void TFRMTHKLIST3::SORGULA()
 {
     model->clear();
-    rows_ = voucherList(dm_.main(), filter(), static_cast<VoucherSort>(qMax(0, Siralama->checkedId())));
+    rows_.clear();
+    STTOPTHK->setText(QStringLiteral("0"));
+    // A year's list is read with the progress window; "Vazgeç" leaves the list empty.
+    {
+        progress::ProgressWindow progress(QStringLiteral("Tahakkuk fiş listesi okunuyor..."), this);
+        QList<VoucherAccrualRow> rows;
+        qint64 done = 0;
+        if (!forEachVoucherRow(dm_.main(), filter(), static_cast<VoucherSort>(qMax(0, Siralama->checkedId())),
+                               [&](const VoucherAccrualRow& r) {
+                                   rows << r;
+                                   return progress.step(++done);
+                               }))
+            return;
+        rows_ = std::move(rows);
+    }
     model->reset(pagesOf<VoucherAccrualRow>(rows_, [](const VoucherAccrualRow& r) {
         return QStringList{QString::number(r.THKFISNO), r.TARIH.toString(u"dd.MM.yyyy"), QString::number(r.TEKSICNO),
                            QString::number(r.MUKNO),    statusText(r.DURKOD),            r.BILGI(),
@@ -179,9 +195,13 @@ void TFRMTHKLIST3::openVoucher(int row)
 void TFRMTHKLIST3::BTYAZClick()
 {
     const TQRTHKLIST3 layout(shell::reportHeader(settings_, today()));
-    const report::PageModel pages = layout.render(rows_, CBDON->currentText(), CBYIL->currentText());
     settings_.PrintingInProgress = true;
-    report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+    lastPrint_ = printWithProgress(this, layout.layout(CBDON->currentText(), CBYIL->currentText()), settings_.ETANIM.ONIZ,
+                                   [this](const std::function<bool(const QVariantList&)>& add) {
+                                       for (const VoucherAccrualRow& r : rows_)
+                                           if (!add(TQRTHKLIST3::values(r))) return false;
+                                       return true;
+                                   });
 }
 
 void TFRMTHKLIST3::BTCIKClick()

@@ -1,11 +1,11 @@
 #include "accruals/tqrthklist1.h"
 
 #include "accruals/accrual_lists_layout.h"
+#include "platform/report/renderer.h"
 
 namespace accruals {
 
-report::PageModel TQRTHKLIST1::render(const QList<TaxpayerAccrualRow>& rows, const QString& period,
-                                      const QString& year) const
+report::Layout TQRTHKLIST1::layout(const QString& period, const QString& year) const
 {
     ListReport spec;
     spec.title = title();
@@ -16,11 +16,20 @@ report::PageModel TQRTHKLIST1::render(const QList<TaxpayerAccrualRow>& rows, con
                     {"BILGI", QStringLiteral("Adı ve Soyadı"), 60},
                     {"BABA", QStringLiteral("Baba Adı"), 30},
                     {"TOPTHK", QStringLiteral("Tahakkuk Tutarı"), 36, true}};
-    QList<QVariantList> values;
-    values.reserve(rows.size());
-    for (const TaxpayerAccrualRow& r : rows)
-        values << QVariantList{r.MUKNO, r.TEKSICNO, statusText(r.DURKOD), r.BILGI(), r.BABA, r.TOPTHK.units()};
-    return renderList(header_, spec, values);
+    return listLayout(header_, spec);
+}
+
+QVariantList TQRTHKLIST1::values(const TaxpayerAccrualRow& r)
+{
+    return {r.MUKNO, r.TEKSICNO, statusText(r.DURKOD), r.BILGI(), r.BABA, r.TOPTHK.units()};
+}
+
+report::PageModel TQRTHKLIST1::render(const QList<TaxpayerAccrualRow>& rows, const QString& period,
+                                      const QString& year) const
+{
+    report::Renderer renderer(layout(period, year));
+    for (const TaxpayerAccrualRow& r : rows) renderer.addRow(values(r));
+    return renderer.finish();
 }
 
 } // namespace accruals

@@ -1,6 +1,7 @@
 #include "accruals/tqrthklist2.h"
 
 #include "accruals/accrual_lists_layout.h"
+#include "platform/report/renderer.h"
 
 namespace accruals {
 
@@ -10,8 +11,7 @@ QString TQRTHKLIST2::periodText(const DispatchFilter& filter)
     return filter.text1 + QStringLiteral(" / ") + filter.text2;
 }
 
-report::PageModel TQRTHKLIST2::render(const QList<DispatchRow>& rows, const DispatchFilter& filter,
-                                      const QString& budgetYear) const
+report::Layout TQRTHKLIST2::layout(const DispatchFilter& filter, const QString& budgetYear) const
 {
     ListReport spec;
     spec.title = title();
@@ -23,11 +23,20 @@ report::PageModel TQRTHKLIST2::render(const QList<DispatchRow>& rows, const Disp
                     {"BILGI", QStringLiteral("Adı ve Soyadı"), 44},
                     {"ACIK", QStringLiteral("Fiş Açıklaması"), 40},
                     {"TOPTHK", QStringLiteral("Tahakkuk Tutarı"), 30, true}};
-    QList<QVariantList> values;
-    values.reserve(rows.size());
-    for (const DispatchRow& r : rows)
-        values << QVariantList{r.MUKNO, r.TEKSICNO, r.THKFISNO, r.TARIH, r.BILGI(), r.ACIK, r.TOPTHK.units()};
-    return renderList(header_, spec, values);
+    return listLayout(header_, spec);
+}
+
+QVariantList TQRTHKLIST2::values(const DispatchRow& r)
+{
+    return {r.MUKNO, r.TEKSICNO, r.THKFISNO, r.TARIH, r.BILGI(), r.ACIK, r.TOPTHK.units()};
+}
+
+report::PageModel TQRTHKLIST2::render(const QList<DispatchRow>& rows, const DispatchFilter& filter,
+                                      const QString& budgetYear) const
+{
+    report::Renderer renderer(layout(filter, budgetYear));
+    for (const DispatchRow& r : rows) renderer.addRow(values(r));
+    return renderer.finish();
 }
 
 } // namespace accruals

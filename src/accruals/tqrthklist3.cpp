@@ -1,11 +1,11 @@
 #include "accruals/tqrthklist3.h"
 
 #include "accruals/accrual_lists_layout.h"
+#include "platform/report/renderer.h"
 
 namespace accruals {
 
-report::PageModel TQRTHKLIST3::render(const QList<VoucherAccrualRow>& rows, const QString& period,
-                                      const QString& year) const
+report::Layout TQRTHKLIST3::layout(const QString& period, const QString& year) const
 {
     ListReport spec;
     spec.title = title();
@@ -18,12 +18,20 @@ report::PageModel TQRTHKLIST3::render(const QList<VoucherAccrualRow>& rows, cons
                     {"DURKOD", QStringLiteral("Durumu"), 16},
                     {"TEKSICNO", QStringLiteral("Tek Sicil No"), 18},
                     {"TOPTHK", QStringLiteral("Tahakkuk Tutarı"), 24, true}};
-    QList<QVariantList> values;
-    values.reserve(rows.size());
-    for (const VoucherAccrualRow& r : rows)
-        values << QVariantList{r.THKFISNO, r.TARIH, r.ACIK, r.MUKNO, r.BILGI(), statusText(r.DURKOD), r.TEKSICNO,
-                               r.TOPTHK.units()};
-    return renderList(header_, spec, values);
+    return listLayout(header_, spec);
+}
+
+QVariantList TQRTHKLIST3::values(const VoucherAccrualRow& r)
+{
+    return {r.THKFISNO, r.TARIH, r.ACIK, r.MUKNO, r.BILGI(), statusText(r.DURKOD), r.TEKSICNO, r.TOPTHK.units()};
+}
+
+report::PageModel TQRTHKLIST3::render(const QList<VoucherAccrualRow>& rows, const QString& period,
+                                      const QString& year) const
+{
+    report::Renderer renderer(layout(period, year));
+    for (const VoucherAccrualRow& r : rows) renderer.addRow(values(r));
+    return renderer.finish();
 }
 
 } // namespace accruals

@@ -398,16 +398,16 @@ int dispatchPaymentTypeSlot(const QString& ODTUR)
     return p ? p->slot : 0;
 }
 
-QList<DispatchListRow> dispatchList(db::Connection& connection, const DispatchSelection& sel, DispatchOrder order)
+bool forEachDispatchRow(db::Connection& connection, const DispatchSelection& sel, DispatchOrder order,
+                        const std::function<bool(const DispatchListRow&)>& take)
 {
     const DispatchSql s = listStatement(sel, order);
     auto q = connection.prepare(s.sql);
     q.bind(s.params).exec();
-    QList<DispatchListRow> rows;
     // Read by position, in the order of the statement's columns: a lookup by name per value
     // costs more than the engine's work on a busy day's list.
+    DispatchListRow r;
     while (q.next()) {
-        DispatchListRow r;
         r.TEKSICNO = q.value(0).toLongLong();
         r.MUKNO = q.value(1).toLongLong();
         r.THSFISNO = q.value(2).toLongLong();
@@ -421,8 +421,18 @@ QList<DispatchListRow> dispatchList(db::Connection& connection, const DispatchSe
         r.THSTUR = q.value(10).toString();
         r.TOPTHS = Money::fromVariant(q.value(11));
         r.ACIK = q.value(12).toString();
-        rows.append(r);
+        if (!take(r)) return false;
     }
+    return true;
+}
+
+QList<DispatchListRow> dispatchList(db::Connection& connection, const DispatchSelection& sel, DispatchOrder order)
+{
+    QList<DispatchListRow> rows;
+    forEachDispatchRow(connection, sel, order, [&rows](const DispatchListRow& r) {
+        rows.append(r);
+        return true;
+    });
     return rows;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace collections {
@@ -142,6 +143,10 @@ int dispatchPaymentTypeSlot(const QString& ODTUR);
 
 QList<DispatchListRow> dispatchList(db::Connection& connection, const DispatchSelection& selection,
                                     DispatchOrder order);
+// The list's rows handed to `take` one at a time as they are read, in the list's order, so that
+// a year's list is never held whole; false from `take` stops the read (and this returns false).
+bool forEachDispatchRow(db::Connection& connection, const DispatchSelection& selection, DispatchOrder order,
+                        const std::function<bool(const DispatchListRow&)>& take);
 // ALTTOPLAM: the total of the listed vouchers.
 Money dispatchTotal(db::Connection& connection, const DispatchSelection& selection);
 

@@ -326,7 +326,8 @@ void readVouchersAndLines(const Open& open, const DetailedSelection& sel, ReadVo
 
 } // namespace
 
-QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSelection& sel, DetailedOrder order)
+bool forEachDetailedRow(db::Connection& connection, const DetailedSelection& sel, DetailedOrder order,
+                        const std::function<bool(const DetailedListRow&)>& take)
 {
     // A busy day has tens of thousands of lines on a few thousand vouchers: each voucher's
     // columns and its taxpayer's name are read once, not once per line, and the lines come
@@ -380,14 +381,12 @@ QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSe
     // statement would walk the whole receipt index or sort the wide joined rows.
     if (order != DetailedOrder::None)
         std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.key < b.key; });
-    QList<DetailedListRow> rows;
-    rows.reserve(static_cast<qsizetype>(placed.size()));
     QString lastCode;
     QString lastName;
+    DetailedListRow r;
     for (const Placed& p : placed) {
         ListedLine& l = lines[p.line];
-        rows.append(vouchers[p.voucher]);
-        DetailedListRow& r = rows.last();
+        r = vouchers[p.voucher];
         if (l.YHKOD != lastCode) {
             lastCode = l.YHKOD;
             lastName = names.value(l.YHKOD);
@@ -395,7 +394,18 @@ QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSe
         r.YHKOD = std::move(l.YHKOD);
         r.YHADI = lastName;
         r.TUTAR = l.TUTAR;
+        if (!take(r)) return false;
     }
+    return true;
+}
+
+QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSelection& sel, DetailedOrder order)
+{
+    QList<DetailedListRow> rows;
+    forEachDetailedRow(connection, sel, order, [&rows](const DetailedListRow& r) {
+        rows.append(r);
+        return true;
+    });
     return rows;
 }
 

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace collections {
 
@@ -86,6 +87,11 @@ QStringList detailedPaymentTypeItems();
 
 QList<DetailedListRow> detailedList(db::Connection& connection, const DetailedSelection& selection,
                                     DetailedOrder order);
+// The list's rows handed to `take` one at a time in the list's order; false from `take` stops
+// (and this returns false). The lines are read narrow and sorted in memory (see detailedList);
+// the wide rows are made one at a time, so a print never holds them all.
+bool forEachDetailedRow(db::Connection& connection, const DetailedSelection& selection, DetailedOrder order,
+                        const std::function<bool(const DetailedListRow&)>& take);
 // ALTTOPLAM: the total of the lines the selection lists.
 Money detailedTotal(db::Connection& connection, const DetailedSelection& selection);
 // The total of lines already read: the same sum without a second pass over the day.

@@ -6,6 +6,8 @@
 #include "collections/tfrmthskont.h"
 #include "collections/tqrthslist2.h"
 #include "platform/db/connection.h"
+#include "platform/progress/progress_window.h"
+#include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
@@ -422,18 +424,38 @@ void TFRMTHSLIST2::openSummary()
 void TFRMTHSLIST2::print()
 {
     const DispatchSelection sel = selection();
-    DispatchListPrint p;
+    const DispatchOrder ord = order();
     try {
-        p = dispatchListPrint(dm_.main(), sel, order(), Edit2->text(), Edit1->text(), settings_.ETANIM.THS);
+        // A bad range is said before the printer is set up.
+        listStatement(sel, ord);
     } catch (const DispatchInputError& e) {
         shell::showWarning(e.message());
         return;
     }
-    ThsDispatchFirstDate = p.range.ThsDispatchFirstDate;
-    ThsDispatchLastDate = p.range.ThsDispatchLastDate;
-    TQRTHSLIST2 layout(shell::reportHeader(settings_, today_()));
-    const auto outcome = report::previewOrPrint(layout.render(p), settings_.ETANIM.ONIZ);
-    if (outcome != report::PrintOutcome::Cancelled) settings_.PrintingInProgress = true;
+    // The printer is set up first; then the heads and the rows are read with the progress window,
+    // and printed directly each page goes to the printer as soon as it is laid out: a year's
+    // list is never held whole and a cancel stops the run with nothing printed.
+    const TQRTHSLIST2 report(shell::reportHeader(settings_, today_()));
+    progress::ProgressWindow progress(QStringLiteral("Tahsilat irsaliyesi hazırlanıyor..."), this);
+    report::ListPrintJob job;
+    job.frame = TQRTHSLIST2::frame();
+    job.layout = [&] {
+        const DispatchListPrint heads =
+            dispatchListHeads(dm_.main(), sel, Edit2->text(), Edit1->text(), settings_.ETANIM.THS);
+        ThsDispatchFirstDate = heads.range.ThsDispatchFirstDate;
+        ThsDispatchLastDate = heads.range.ThsDispatchLastDate;
+        return report.layout(heads);
+    };
+    job.feed = [&](report::Renderer& renderer) {
+        qint64 done = 0;
+        return forEachDispatchRow(dm_.main(), sel, ord, [&](const DispatchListRow& r) {
+            TQRTHSLIST2::addRow(renderer, r);
+            return progress.step(++done);
+        });
+    };
+    lastPrint_ = report::printList(job, settings_.ETANIM.ONIZ);
+    if (lastPrint_ != report::ListPrintOutcome::Cancelled && lastPrint_ != report::ListPrintOutcome::Stopped)
+        settings_.PrintingInProgress = true;
 }
 
 void TFRMTHSLIST2::openCheck()

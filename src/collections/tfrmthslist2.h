@@ -15,6 +15,10 @@ class QStandardItemModel;
 class QTableView;
 class QToolButton;
 
+namespace report {
+enum class ListPrintOutcome;
+} // namespace report
+
 namespace shell {
 class GlobalSettings;
 class TDM;
@@ -73,6 +77,8 @@ public:
     void openSummary();
     // "F7- Yazdır".
     void print();
+    // How the last "F7- Yazdır" ended.
+    report::ListPrintOutcome lastPrint() const { return lastPrint_; }
     // The check button: the collection consistency check with Tag 2 over the listed rows.
     void openCheck();
     const QList<DispatchListRow>& rows() const { return rows_; }
@@ -93,6 +99,7 @@ private:
     QStandardItemModel* model_ = nullptr;
     QList<DispatchListRow> rows_;
     bool filling_ = false;
+    report::ListPrintOutcome lastPrint_{};
 };
 
 } // namespace collections

@@ -6,6 +6,8 @@
 #include "collections/tfrmthsicm3.h"
 #include "collections/tqrthslist3.h"
 #include "platform/db/connection.h"
+#include "platform/progress/progress_window.h"
+#include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
@@ -389,17 +391,31 @@ void TFRMTHSLIST3::fillGrid()
 void TFRMTHSLIST3::print()
 {
     const DetailedSelection sel = selection();
-    QList<DetailedListRow> rows;
+    const DetailedOrder ord = order();
     try {
-        rows = detailedList(dm_.main(), sel, order());
+        // A bad range is said before the printer is set up.
+        detailedVoucherStatement(sel);
     } catch (const DispatchInputError& e) {
         shell::showWarning(e.message());
         return;
     }
-    TQRTHSLIST3 layout(shell::reportHeader(settings_, today_()));
-    const auto outcome =
-        report::previewOrPrint(layout.render(detailedListPrint(sel, rows, settings_.ETANIM.THS)), settings_.ETANIM.ONIZ);
-    if (outcome != report::PrintOutcome::Cancelled) settings_.PrintingInProgress = true;
+    // The printer first, then the lines with the progress window; printed directly each page
+    // goes to the printer as soon as it is laid out, and a cancel stops the run.
+    const TQRTHSLIST3 report(shell::reportHeader(settings_, today_()));
+    progress::ProgressWindow progress(QStringLiteral("Detaylı tahsilat irsaliyesi hazırlanıyor..."), this);
+    report::ListPrintJob job;
+    job.frame = TQRTHSLIST3::frame();
+    job.layout = [&] { return report.layout(detailedListHeads(sel, settings_.ETANIM.THS)); };
+    job.feed = [&](report::Renderer& renderer) {
+        qint64 done = 0;
+        return forEachDetailedRow(dm_.main(), sel, ord, [&](const DetailedListRow& r) {
+            TQRTHSLIST3::addRow(renderer, r);
+            return progress.step(++done);
+        });
+    };
+    lastPrint_ = report::printList(job, settings_.ETANIM.ONIZ);
+    if (lastPrint_ != report::ListPrintOutcome::Cancelled && lastPrint_ != report::ListPrintOutcome::Stopped)
+        settings_.PrintingInProgress = true;
 }
 
 void TFRMTHSLIST3::openSummary()

@@ -13,6 +13,10 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
+namespace report {
+enum class ListPrintOutcome;
+} // namespace report
+
 namespace shell {
 class GlobalSettings;
 class TDM;
@@ -60,6 +64,8 @@ public:
     void SORGULA();
     void ALTTOPLAM();
     void print();
+    // How the last "F7- Yazdır" ended.
+    report::ListPrintOutcome lastPrint() const { return lastPrint_; }
     void openSummary();
     const QList<DetailedListRow>& rows() const { return rows_; }
     void HAKVER();
@@ -79,6 +85,7 @@ private:
     DetailedListModel* model_ = nullptr;
     QList<DetailedListRow> rows_;
     bool filling_ = false;
+    report::ListPrintOutcome lastPrint_{};
 };
 
 } // namespace collections

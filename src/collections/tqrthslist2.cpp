@@ -31,15 +31,13 @@ constexpr double kRangeTop = report::kStandardHeaderHeightMm;
 
 } // namespace
 
-DispatchListPrint dispatchListPrint(db::Connection& connection, const DispatchSelection& selection,
-                                    DispatchOrder order, const QString& collector, const QString& chief,
-                                    const QString& THS)
+DispatchListPrint dispatchListHeads(db::Connection& connection, const DispatchSelection& selection,
+                                    const QString& collector, const QString& chief, const QString& THS)
 {
     DispatchListPrint p;
     p.QRLabel14 = selection.deskText;
     p.QRLabel16 = selection.paymentTypeText;
     p.header = listReportHeader(selection);
-    p.rows = dispatchList(connection, selection, order);
     p.range = MAKNOBUL(connection, selection);
     if (selection.mode == DispatchMode::ReceiptRange) {
         p.QRILKTAR = p.range.ThsDispatchFirstDate;
@@ -52,23 +50,35 @@ DispatchListPrint dispatchListPrint(db::Connection& connection, const DispatchSe
         p.QROTTUT[slot - 1] = t.TOPTHS.toDisplay();
     }
     p.QRUSR = selection.userChosen ? selection.userText : QStringLiteral(" ");
-    Money total;
-    for (const DispatchListRow& r : p.rows) total += r.TOPTHS;
-    p.QRTUT = total.toDisplay();
     p.QRTHS = collector.trimmed().isEmpty() ? THS : collector;
     p.QRTHSSEF = chief;
     return p;
 }
 
+DispatchListPrint dispatchListPrint(db::Connection& connection, const DispatchSelection& selection,
+                                    DispatchOrder order, const QString& collector, const QString& chief,
+                                    const QString& THS)
+{
+    DispatchListPrint p = dispatchListHeads(connection, selection, collector, chief, THS);
+    p.rows = dispatchList(connection, selection, order);
+    return p;
+}
+
 TQRTHSLIST2::TQRTHSLIST2(const report::HeaderInfo& header) : header_(header) {}
 
-report::PageModel TQRTHSLIST2::render(const DispatchListPrint& p) const
+report::Layout TQRTHSLIST2::frame()
 {
-    using report::Band;
-    using report::Item;
     report::Layout layout;
     layout.page = report::PageSetup::a4Portrait();
     layout.documentTitle = title();
+    return layout;
+}
+
+report::Layout TQRTHSLIST2::layout(const DispatchListPrint& p) const
+{
+    using report::Band;
+    using report::Item;
+    report::Layout layout = frame();
     for (const Column& c : kColumns) layout.fields << c.field;
 
     QFont bold = report::defaultFont();
@@ -127,7 +137,7 @@ report::PageModel TQRTHSLIST2::render(const DispatchListPrint& p) const
                              p.range.QRSER1 + QLatin1Char(' ') + p.range.QRMAKNO2 +
                              QStringLiteral(" NOLU MAKBUZA KADAR BORDRO TOPLAMI ");
     summary.add(Item::label(QRectF(0, 22, 150, 5), sentence).named("QRSENTENCE"));
-    summary.add(Item::label(QRectF(150, 22, 25, 5), p.QRTUT, bold, kRight).named("QRTUT"));
+    summary.add(Item::sum(QRectF(150, 22, 25, 5), "TOPTHS", bold).named("QRTUT"));
     summary.add(Item::label(QRectF(176, 22, 14, 5), QStringLiteral("TL. dir.")));
     summary.add(Item::label(QRectF(0, 30, 60, 5), QStringLiteral("Teslimat No:")));
     summary.add(Item::label(QRectF(0, 36, 60, 5), QStringLiteral("Banka No:")));
@@ -140,10 +150,19 @@ report::PageModel TQRTHSLIST2::render(const DispatchListPrint& p) const
     summary.add(Item::label(QRectF(150, 64, 40, 4), QStringLiteral("ZEMO Yazılım"), small, kRight));
     layout.summary = summary;
 
-    report::Renderer renderer(layout);
-    for (const DispatchListRow& r : p.rows)
-        renderer.addRow({r.THSFISNO, r.TARIH, r.MAKNO, r.VEZNO, dispatchPaymentTypeName(r.ODTUR), r.MUKNO, r.TEKSICNO,
-                         r.BILGI(), r.TOPTHS.units()});
+    return layout;
+}
+
+void TQRTHSLIST2::addRow(report::Renderer& renderer, const DispatchListRow& r)
+{
+    renderer.addRow({r.THSFISNO, r.TARIH, r.MAKNO, r.VEZNO, dispatchPaymentTypeName(r.ODTUR), r.MUKNO, r.TEKSICNO,
+                     r.BILGI(), r.TOPTHS.units()});
+}
+
+report::PageModel TQRTHSLIST2::render(const DispatchListPrint& p) const
+{
+    report::Renderer renderer(layout(p));
+    for (const DispatchListRow& r : p.rows) addRow(renderer, r);
     return renderer.finish();
 }
 

@@ -2,6 +2,7 @@
 
 #include "collections/collection_dispatch.h"
 #include "platform/report/page_model.h"
+#include "platform/report/renderer.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/standard_header.h"
 
@@ -25,24 +26,34 @@ struct DispatchListPrint {
     std::array<QString, 7> QROTTUT;   // slot amounts, "#,0.00"
     QString QRUSR;              // the chosen user, " " for all
     ReceiptRange range;         // QRSER1/QRMAKNO1, QRSER2 (= QRSER1)/QRMAKNO2
-    QString QRTUT;              // the list's total, as "TOPLAM" prints it
     QString QRTHS;              // "TAHSİLDAR": the typed name, else the setting THS
     QString QRTHSSEF;           // "TAHSİLAT ŞEFİ"
 };
 
-// Everything the report prints for the selection, read in one go: the rows in the list's order,
-// the per-type totals, the receipt run. `collector` and `chief` are the two signature edits,
-// `THS` the collection officer of the settings.
+// Everything the report prints for the selection but its rows: the per-type totals, the
+// receipt run, the signatures. `collector` and `chief` are the two signature edits, `THS` the
+// collection officer of the settings.
+DispatchListPrint dispatchListHeads(db::Connection& connection, const DispatchSelection& selection,
+                                    const QString& collector, const QString& chief, const QString& THS);
+// The heads and the rows in the list's order, read in one go.
 DispatchListPrint dispatchListPrint(db::Connection& connection, const DispatchSelection& selection,
                                     DispatchOrder order, const QString& collector, const QString& chief,
                                     const QString& THS);
 
 // "VEZNE TAHSİLAT İRSALİYESİ": A4 portrait, the standard header with the range lines, desk and
 // payment type, one line per voucher, and at the end the payment-type slots, "TOPLAM", the
-// receipt-run sentence and the signatures. Printed even without rows.
+// receipt-run sentence and the signatures. Printed even without rows. "TOPLAM" and the total of
+// the receipt sentence are the sum of the printed rows, so the rows may be fed one at a time as
+// they are read (the heads do not hold them).
 class TQRTHSLIST2 {
 public:
     explicit TQRTHSLIST2(const report::HeaderInfo& header);
+    // The report's layout over the heads (their rows are not used).
+    report::Layout layout(const DispatchListPrint& heads) const;
+    // Paper, orientation and title alone: what the printer is set up with.
+    static report::Layout frame();
+    static void addRow(report::Renderer& renderer, const DispatchListRow& row);
+    // The whole document of the heads and their rows.
     report::PageModel render(const DispatchListPrint& print) const;
 
     static QString title() { return QStringLiteral("VEZNE TAHSİLAT İRSALİYESİ"); }

@@ -32,11 +32,17 @@ constexpr double kRangeTop = report::kStandardHeaderHeightMm;
 DetailedListPrint detailedListPrint(const DetailedSelection& selection, const QList<DetailedListRow>& rows,
                                     const QString& THS)
 {
+    DetailedListPrint p = detailedListHeads(selection, THS);
+    p.rows = rows;
+    return p;
+}
+
+DetailedListPrint detailedListHeads(const DetailedSelection& selection, const QString& THS)
+{
     DetailedListPrint p;
     p.header = detailedListReportHeader(selection);
     p.deskText = selection.deskText;
     p.paymentTypeText = selection.paymentTypeText;
-    p.rows = rows;
     p.QRUSR = selection.userChosen ? selection.userText : QStringLiteral(" ");
     p.THS = THS;
     return p;
@@ -44,13 +50,19 @@ DetailedListPrint detailedListPrint(const DetailedSelection& selection, const QL
 
 TQRTHSLIST3::TQRTHSLIST3(const report::HeaderInfo& header) : header_(header) {}
 
-report::PageModel TQRTHSLIST3::render(const DetailedListPrint& p) const
+report::Layout TQRTHSLIST3::frame()
 {
-    using report::Band;
-    using report::Item;
     report::Layout layout;
     layout.page = report::PageSetup::a4Portrait();
     layout.documentTitle = title();
+    return layout;
+}
+
+report::Layout TQRTHSLIST3::layout(const DetailedListPrint& p) const
+{
+    using report::Band;
+    using report::Item;
+    report::Layout layout = frame();
     for (const Column& c : kColumns) layout.fields << c.field;
 
     QFont bold = report::defaultFont();
@@ -96,10 +108,19 @@ report::PageModel TQRTHSLIST3::render(const DetailedListPrint& p) const
     summary.add(Item::label(QRectF(70, 18, 55, 5), p.THS, report::defaultFont(), Qt::AlignCenter).named("QRTHS"));
     layout.summary = summary;
 
-    report::Renderer renderer(layout);
-    for (const DetailedListRow& r : p.rows)
-        renderer.addRow({r.TARIH, r.MAKBEL(), r.VEZNO, detailedPaymentTypeName(r.ODTUR), r.MUKNO, r.BILGI, r.YHADI,
-                         r.TUTAR.units()});
+    return layout;
+}
+
+void TQRTHSLIST3::addRow(report::Renderer& renderer, const DetailedListRow& r)
+{
+    renderer.addRow({r.TARIH, r.MAKBEL(), r.VEZNO, detailedPaymentTypeName(r.ODTUR), r.MUKNO, r.BILGI, r.YHADI,
+                     r.TUTAR.units()});
+}
+
+report::PageModel TQRTHSLIST3::render(const DetailedListPrint& p) const
+{
+    report::Renderer renderer(layout(p));
+    for (const DetailedListRow& r : p.rows) addRow(renderer, r);
     return renderer.finish();
 }
 

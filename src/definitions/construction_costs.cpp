@@ -150,7 +150,8 @@ int createCostsFromProperties(db::Connection& connection, const QString& period)
 }
 
 DownloadOutcome downloadCosts(db::Connection& connection, const db::ConnectionParams& central, const QString& period,
-                              const DownloadOptions& options, const std::function<void(int row)>& afterRow)
+                              const DownloadOptions& options, const std::function<void(int row)>& afterRow,
+                              const progress::Report& progress)
 {
     DownloadOutcome out;
     struct CentralRow {
@@ -201,6 +202,13 @@ DownloadOutcome downloadCosts(db::Connection& connection, const db::ConnectionPa
                 out.updated += connection.exec(update, p);
             }
             if (afterRow) afterRow(i);
+            if (!progress::goOn(progress, i + 1, rows.size())) {
+                unit.rollback();
+                out.kind = DownloadOutcome::Cancelled;
+                out.updated = 0;
+                out.inserted = 0;
+                return out;
+            }
         }
         unit.commit();
     } catch (const std::exception& e) {
@@ -221,6 +229,7 @@ QString downloadMessage(const DownloadOutcome& outcome)
         return QStringLiteral("Güncelleme için Ana Makinaya uaşılamıyor..\nDaha sonra tekrar deneyiniz..");
     case DownloadOutcome::Unreadable: return QStringLiteral("Ana Makinadan veriler okunamadı..");
     case DownloadOutcome::Failed: return QStringLiteral("DİKKAT! Güncelleme sırasında hata oluştu.");
+    case DownloadOutcome::Cancelled: return QStringLiteral("Güncelleme durduruldu; hiçbir maliyet değiştirilmedi.");
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "platform/progress/progress.h"
 #include "shell/right_codes.h"
 #include "definitions/reference_table.h"
 #include "platform/db/connection_params.h"
@@ -65,7 +66,8 @@ struct DownloadOutcome {
         Done,          // every central row was applied and committed
         Unreachable,   // the central database could not be opened; nothing changed
         Unreadable,    // its costs could not be read; nothing changed
-        Failed         // applying them failed; everything was rolled back
+        Failed,        // applying them failed; everything was rolled back
+        Cancelled      // stopped by the user while they were applied; everything was rolled back
     } kind = Done;
     int updated = 0;
     int inserted = 0;
@@ -75,9 +77,11 @@ struct DownloadOutcome {
 // "İnternetten Güncelle": reads the period's costs of the central database (only its IMALBED,
 // only reading) and applies them to this database in one unit. Codes are taken as they stand.
 // A central row without a cost never empties a cost of this database. `afterRow` runs after
-// each row applied (tests inject failures through it).
+// each row applied (tests inject failures through it). `progress` hears of each row applied; a
+// stop rolls the unit back, so a period is taken whole or not at all.
 DownloadOutcome downloadCosts(db::Connection& connection, const db::ConnectionParams& central, const QString& period,
-                              const DownloadOptions& options, const std::function<void(int row)>& afterRow = {});
+                              const DownloadOptions& options, const std::function<void(int row)>& afterRow = {},
+                              const progress::Report& progress = {});
 QString downloadMessage(const DownloadOutcome& outcome);
 
 // "Excel Aktar": a new spreadsheet file with the captions in row 1 and one row per cost from row 2

@@ -163,23 +163,33 @@ Renumber renumberTargetCheck(db::Connection& connection, const QString& newCode)
 }
 
 Renumber renumberAccount(db::Connection& connection, const QString& oldCode, const QString& typedCode,
-                         const std::function<void(const QString& table)>& afterStep)
+                         const std::function<void(const QString& table)>& afterStep, const progress::Report& progress)
 {
     const QString newCode = typedCode.trimmed();
     if (const Renumber old = renumberCheck(connection, oldCode); old != Renumber::Done) return old;
     if (const Renumber target = renumberTargetCheck(connection, newCode); target != Renumber::Done) return target;
+    // A stop asked for between two tables; the unit is then left unfinished and rolls back.
+    struct Stopped {};
+    constexpr int kSteps = 5;
+    int done = 0;
+    const auto step = [&](const QString& table) {
+        if (afterStep) afterStep(table);
+        if (!progress::goOn(progress, ++done, kSteps)) throw Stopped{};
+    };
     try {
         db::Transaction unit(connection);
         const db::Params p = {{"YH", newCode}, {"YK", oldCode}};
         // Only this revenue type's rows: the other types' lines and codes "15" stay theirs.
         ledger::recodeLines(connection, oldCode, newCode);
-        if (afterStep) afterStep("THKTHS");
+        step("THKTHS");
         ledger::recodeArchivedLines(connection, oldCode, newCode);
-        if (afterStep) afterStep("ESTHK");
+        step("ESTHK");
         connection.exec("UPDATE HESKOD SET YHKOD=:YH WHERE YHKOD=:YK AND TUR=" ZERPA_OWN_TUR, p);
-        if (afterStep) afterStep("HESKOD");
-        moveReferences(connection, oldCode, newCode, afterStep);
+        step("HESKOD");
+        moveReferences(connection, oldCode, newCode, step);
         unit.commit();
+    } catch (const Stopped&) {
+        return Renumber::Cancelled;
     } catch (const std::exception&) {
         return Renumber::Failed;
     }
@@ -196,6 +206,7 @@ QString renumberMessage(Renumber result)
     case Renumber::BadLength: return QStringLiteral("Kod iki haneli olmalıdır.");
     case Renumber::Exists: return QStringLiteral("Bu Kod zaten Tanımlıdır.");
     case Renumber::Failed: return QStringLiteral("DİKKAT! Hata oluştuğundan değişiklik işlemi yapılamadı.");
+    case Renumber::Cancelled: return QStringLiteral("Kod değişikliği durduruldu; hiçbir kayıt değiştirilmedi.");
     }
     return {};
 }

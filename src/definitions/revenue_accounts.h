@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/progress/progress.h"
 #include "definitions/reference_table.h"
 #include "shell/right_codes.h"
 #include "platform/db/dialect.h"
@@ -60,7 +61,7 @@ AccountDelete deleteAccount(db::Connection& connection, const QString& code);
 QString accountDeleteMessage(AccountDelete result);
 
 // "Kod Değiş".
-enum class Renumber { Done, Protected, NotUsed, BadLength, Exists, Failed };
+enum class Renumber { Done, Protected, NotUsed, BadLength, Exists, Failed, Cancelled };
 // The checks of the old code (before the new one is asked for).
 Renumber renumberCheck(db::Connection& connection, const QString& oldCode);
 // The checks of the new code (trimmed): two characters, not defined for any revenue type.
@@ -68,9 +69,12 @@ Renumber renumberTargetCheck(db::Connection& connection, const QString& newCode)
 // Renumbers a code of revenue type "2" everywhere it is held, in one unit: the ledger lines and
 // the archived lines of type "2", the code row, the settings row's account columns and the
 // accrual template lines. A failure in any of them leaves all as they were (Failed). `afterStep`
-// runs after each table (tests inject failures through it).
+// runs after each table (tests inject failures through it). `progress` hears of each of the
+// five tables done; a stop there rolls the whole unit back (Cancelled): a code half moved would
+// split an account's lines between two codes.
 Renumber renumberAccount(db::Connection& connection, const QString& oldCode, const QString& newCode,
-                         const std::function<void(const QString& table)>& afterStep = {});
+                         const std::function<void(const QString& table)>& afterStep = {},
+                         const progress::Report& progress = {});
 QString renumberMessage(Renumber result);
 
 // The dialog "HESAP BİLGİLERİ".

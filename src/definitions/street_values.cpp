@@ -117,11 +117,13 @@ QString yearCreationMessage(YearCreation status)
     case YearCreation::BeforeFirstYear: return kBeforeFirstYearMessage;
     case YearCreation::AfterLastYear: return kAfterLastYearMessage;
     case YearCreation::RateMissing: return kRateMissingMessage;
+    case YearCreation::Cancelled: return QStringLiteral("Yıl oluşturma durduruldu; hiçbir değer eklenmedi.");
     }
     return {};
 }
 
-YearCreationResult createYearValues(db::Connection& connection, int year, int periodStartYear)
+YearCreationResult createYearValues(db::Connection& connection, int year, int periodStartYear,
+                                    const progress::Report& progress)
 {
     YearCreationResult result;
     if (year < periodStartYear) {
@@ -193,9 +195,15 @@ YearCreationResult createYearValues(db::Connection& connection, int year, int pe
         }
     }
     auto insert = connection.prepare("INSERT INTO CDEGER (YIL, MKOD, CKOD, DEGER) VALUES (:YL, :MK, :CK, :DG)");
+    qint64 done = 0;
     for (const NewRow& row : added) {
         insert.bind("YL", yearText).bind("MK", row.MKOD).bind("CK", row.CKOD).bind("DG", row.DEGER.toVariant());
         insert.exec();
+        if (!progress::goOn(progress, ++done, added.size())) {
+            unit.rollback();
+            result.status = YearCreation::Cancelled;
+            return result;
+        }
     }
     unit.commit();
     result.added = int(added.size());

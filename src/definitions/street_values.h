@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "platform/progress/progress.h"
 
 #include <QList>
 #include <QString>
@@ -57,12 +58,16 @@ enum class YearCreation {
     BeforeFirstYear,   // before the period's first year
     AfterLastYear,     // after the period's fifth year
     RateMissing,       // no rate (or a rate of 0) for the year before
+    Cancelled,         // stopped by the user before the end: nothing was added
 };
 struct YearCreationResult {
     YearCreation status = YearCreation::Created;
     int added = 0;
 };
-YearCreationResult createYearValues(db::Connection& connection, int year, int periodStartYear);
+// `progress` hears of each street's row; a stop rolls the unit back, so a year is made whole or
+// not at all (a half-made year would look made and be skipped by the next attempt).
+YearCreationResult createYearValues(db::Connection& connection, int year, int periodStartYear,
+                                    const progress::Report& progress = {});
 QString yearCreationMessage(YearCreation status);
 
 // A value raised by the rate of the year before (rate as a fraction, e.g. 0.1250): the rise is

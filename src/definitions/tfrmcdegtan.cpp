@@ -1,4 +1,5 @@
 #include "definitions/tfrmcdegtan.h"
+#include "platform/progress/progress_window.h"
 
 #include "common/turkish_text.h"
 #include "definitions/pending_work.h"
@@ -293,7 +294,9 @@ void TFRMCDEGTAN::createYear()
         changedMeanwhile();
         return;
     }
-    const YearCreationResult result = createYearValues(dm_.main(), year, settings_.DeclarationPeriodStartYear);
+    progress::ProgressWindow progress(QStringLiteral("Yıl oluşturuluyor..."), this);
+    const YearCreationResult result =
+        createYearValues(dm_.main(), year, settings_.DeclarationPeriodStartYear, progress.report());
     if (result.status != YearCreation::Created) {
         unit.rollback();
         shell::showWarning(yearCreationMessage(result.status));

@@ -1,5 +1,6 @@
 #include "definitions/tfrmhestan.h"
 
+#include "platform/progress/progress_window.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -184,7 +185,10 @@ void TFRMHESTAN::renumber()
         return;
     }
     if (!shell::askYesNo(kRenumberQuestion)) return;
-    const Renumber result = renumberAccount(dm_.main(), code, newCode);
+    // Every line of the account takes the new code: long on a city's books, so with the
+    // progress window; a stop changes nothing.
+    progress::ProgressWindow progress(QStringLiteral("Hesap kodu değiştiriliyor..."), this);
+    const Renumber result = renumberAccount(dm_.main(), code, newCode, {}, progress.report());
     if (result != Renumber::Done) {
         shell::showWarning(renumberMessage(result));
         return;

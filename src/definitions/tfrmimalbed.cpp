@@ -1,4 +1,5 @@
 #include "definitions/tfrmimalbed.h"
+#include "platform/progress/progress_window.h"
 
 #include "definitions/depreciation.h"
 #include "definitions/tfrmguncsor.h"
@@ -220,8 +221,9 @@ void TFRMIMALBED::download()
         shell::showWarning(shell::kNoRightMessage);
         return;
     }
-    const DownloadOutcome outcome =
-        downloadCosts(dm_.main(), centralPlace ? centralPlace() : db::ConnectionParams{}, period(), *options);
+    progress::ProgressWindow progress(QStringLiteral("Ana makinadan maliyetler alınıyor..."), this);
+    const DownloadOutcome outcome = downloadCosts(dm_.main(), centralPlace ? centralPlace() : db::ConnectionParams{},
+                                                  period(), *options, {}, progress.report());
     const QString message = downloadMessage(outcome);
     if (outcome.kind == DownloadOutcome::Done)
         shell::showInformation(message);

@@ -96,16 +96,23 @@ db::Params stepParams(const RenumberStep& step, const StepValues& v)
 
 // Runs the steps in their order; a sibling table runs only in a shared database and only where
 // the database has it.
-void runSteps(db::Connection& connection, Renumbering kind, const StepValues& values, bool sharedWithSiblings)
+// False when `progress` asked to stop after a table: the caller then rolls its unit back.
+bool runSteps(db::Connection& connection, Renumbering kind, const StepValues& values, bool sharedWithSiblings,
+              const progress::Report& progress = {})
 {
-    for (const RenumberStep& step : renumberSteps(kind)) {
+    const QList<RenumberStep>& steps = renumberSteps(kind);
+    qint64 done = 0;
+    for (const RenumberStep& step : steps) {
+        ++done;
         if (step.sibling && (!sharedWithSiblings || !shell::tableExists(connection, step.table))) continue;
         if (step.ledgerMove)
             ledger::moveNumbers(connection, step.table, *step.ledgerMove,
                                 {values.oldNo, values.newNo, values.MUK, values.TEK, values.NEWTEK});
         else
             connection.exec(renumberStatement(step), stepParams(step, values));
+        if (!progress::goOn(progress, done, steps.size())) return false;
     }
+    return true;
 }
 
 bool exists(db::Connection& connection, const QString& select, const db::Params& params)
@@ -186,6 +193,8 @@ QString renumberProblemMessage(Renumbering kind, RenumberProblem problem)
     case RenumberProblem::TargetMissing:
         return kind == Renumbering::TaxpayerToPerson ? personProblemMessage(PersonProblem::PersonMissing)
                                                      : kTaxpayerMissingMessage;
+    case RenumberProblem::Cancelled:
+        return QStringLiteral("Değişiklik durduruldu; hiçbir kayıt değiştirilmedi.");
     }
     return {};
 }
@@ -208,7 +217,8 @@ RenumberProblem choiceProblem(Renumbering kind, qint64 from, qint64 to)
 }
 
 RenumberProblem changeRegistryNo(db::Connection& connection, qint64 oldNo, qint64 newNo,
-                                 const shell::GlobalSettings& settings, const QDateTime& at)
+                                 const shell::GlobalSettings& settings, const QDateTime& at,
+                                 const progress::Report& progress)
 {
     if (const RenumberProblem p = choiceProblem(Renumbering::RegistryNo, oldNo, newNo); p != RenumberProblem::None)
         return p;
@@ -219,8 +229,11 @@ RenumberProblem changeRegistryNo(db::Connection& connection, qint64 oldNo, qint6
     if (!exists(connection, QStringLiteral("SELECT TEKSICNO FROM SICIL WHERE TEKSICNO=:TEK"), {{"TEK", oldNo}}))
         return refuse(unit, RenumberProblem::SourceMissing);
 
-    runSteps(connection, Renumbering::RegistryNo, StepValues{oldNo, newNo, 0, 0, 0},
-             settings.registry.TSIC == QLatin1String("1"));
+    if (!runSteps(connection, Renumbering::RegistryNo, StepValues{oldNo, newNo, 0, 0, 0},
+                  settings.registry.TSIC == QLatin1String("1"), progress)) {
+        unit.rollback();
+        return RenumberProblem::Cancelled;
+    }
 
     // A generator never goes back: it follows the highest number only when that is above it,
     // also when the new number is below the old one. Raised in the unit, so a failure before

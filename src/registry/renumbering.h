@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/progress/progress.h"
 #include "ledger/renumbering.h"
 #include "shell/right_codes.h"
 #include "platform/db/connection.h"
@@ -62,6 +63,7 @@ enum class RenumberProblem {
     NumberTaken,   // the new number is in use
     SourceMissing, // the person or taxpayer being changed was deleted or moved meanwhile
     TargetMissing, // the chosen person or taxpayer was deleted meanwhile
+    Cancelled,     // stopped by the user between two tables: the unit was rolled back whole
 };
 QString renumberProblemMessage(Renumbering kind, RenumberProblem problem);
 
@@ -73,8 +75,11 @@ RenumberProblem choiceProblem(Renumbering kind, qint64 from, qint64 to);
 // type, and the sibling programs' tables when the setting TSIC is "1" (a sibling table this
 // database does not have is passed over). The new number must not be in SICIL. GEN_TEKSICNO is
 // then set to the greater of its value and the highest registry number in use. Audit "SICIL DEĞ".
+// `progress` hears of each table done; a stop rolls the whole unit back (Cancelled), since a
+// number moved in some tables and not in others would split the person's records.
 RenumberProblem changeRegistryNo(db::Connection& connection, qint64 oldNo, qint64 newNo,
-                                 const shell::GlobalSettings& settings, const QDateTime& at);
+                                 const shell::GlobalSettings& settings, const QDateTime& at,
+                                 const progress::Report& progress = {});
 
 // TFRMSCDEGIS: the taxpayer's MUKELLEF row and its property-tax rows of every table the catalogue
 // (registry/number_columns.h) marks as moving (the ledger, older instalments, cancellations,

@@ -1,4 +1,5 @@
 #include "registry/tfrmsdeg.h"
+#include "platform/progress/progress_window.h"
 
 #include "platform/db/db_error.h"
 #include "registry/renumbering.h"
@@ -87,7 +88,10 @@ void TFRMSDEG::save()
     if (!shell::askYesNo(kRegistryNoChangeQuestion)) return;
     RenumberProblem problem = RenumberProblem::None;
     try {
-        problem = changeRegistryNo(dm_.main(), oldNo, newNo, settings_, QDateTime::currentDateTime());
+        // Every table that carries the number: long on a city's books, so with the progress
+        // window; a stop changes nothing.
+        progress::ProgressWindow progress(QStringLiteral("Sicil numarası değiştiriliyor..."), this);
+        problem = changeRegistryNo(dm_.main(), oldNo, newNo, settings_, QDateTime::currentDateTime(), progress.report());
     } catch (const db::DbError&) {
         // The unit was rolled back whole: every table still carries the old number.
         shell::showWarning(kRegistryNoChangeFailedMessage);

@@ -180,6 +180,38 @@ TEST(ConstructionCosts, AFailedDownloadSaysSoAndChangesNothing)
     EXPECT_FALSE(c->inTransaction());
 }
 
+TEST(ConstructionCosts, AStoppedDownloadChangesNothingAndSaysSo)
+{
+    auto c = testing_support::openFreshDatabase();
+    addCost(*c, "2024", 1, 1, 1, {});
+    addCost(*c, "2024", 1, 1, 2, {});
+    const QString before = costs(*c, "2024");
+    const auto central = centralStandIn({{{"2024", 1, 1, 1}, 100}, {{"2024", 1, 1, 2}, 200}, {{"2024", 1, 1, 3}, 300}});
+    DownloadOptions o;
+    o.insertMissing = true;
+    for (qint64 stopAfter : {1, 3}) {
+        SCOPED_TRACE(stopAfter);
+        QList<qint64> heard;
+        const DownloadOutcome out = definitions::downloadCosts(*c, central, "2024", o, {}, [&](qint64 done, qint64 total) {
+            heard << done;
+            EXPECT_EQ(total, 3);
+            return done < stopAfter;
+        });
+        EXPECT_EQ(out.kind, DownloadOutcome::Cancelled);
+        EXPECT_EQ(out.updated, 0);
+        EXPECT_EQ(out.inserted, 0);
+        EXPECT_EQ(heard.size(), stopAfter);
+        EXPECT_EQ(costs(*c, "2024"), before);
+        EXPECT_FALSE(c->inTransaction());
+        EXPECT_EQ(str(definitions::downloadMessage(out)), "Güncelleme durduruldu; hiçbir maliyet değiştirilmedi.");
+    }
+    // Run to its end, the same download takes every row.
+    const DownloadOutcome whole = definitions::downloadCosts(*c, central, "2024", o, {}, [](qint64, qint64) { return true; });
+    EXPECT_EQ(whole.kind, DownloadOutcome::Done);
+    EXPECT_EQ(whole.updated + whole.inserted, 3);
+    EXPECT_NE(costs(*c, "2024"), before);
+}
+
 TEST(ConstructionCosts, TheCentralLoginIsASettingWithTheEarlierDefaults)
 {
     QTemporaryDir dir;

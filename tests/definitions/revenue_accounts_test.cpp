@@ -5,6 +5,7 @@
 #include "definitions/tfrmhesbil.h"
 #include "definitions/tfrmhestan.h"
 #include "platform/db/db_error.h"
+#include "platform/progress/progress_window.h"
 #include "reference_fixture.h"
 #include "shell/calculations.h"
 
@@ -160,6 +161,32 @@ TEST(RevenueAccounts, AFailureInAnyTableRollsBackEveryTable)
         EXPECT_FALSE(c->inTransaction()) << step;
     }
     EXPECT_EQ(str(definitions::renumberMessage(Renumber::Failed)), "DİKKAT! Hata oluştuğundan değişiklik işlemi yapılamadı.");
+}
+
+TEST(RevenueAccounts, AStopAfterAnyTableRollsBackEveryTableAndAnUnstoppedRunHearsOfEach)
+{
+    auto c = testing_support::openFreshDatabase();
+    ledgerWithFifteen(*c);
+    const QString before = whereCodesStand(*c);
+    for (qint64 stopAfter = 1; stopAfter <= 5; ++stopAfter) {
+        QList<qint64> heard;
+        const Renumber result = definitions::renumberAccount(*c, "15", "16", {}, [&](qint64 done, qint64 total) {
+            heard << done;
+            EXPECT_EQ(total, 5);
+            return done < stopAfter;
+        });
+        EXPECT_EQ(result, Renumber::Cancelled) << stopAfter;
+        EXPECT_EQ(heard.size(), stopAfter);
+        EXPECT_EQ(whereCodesStand(*c), before) << stopAfter;
+        EXPECT_FALSE(c->inTransaction()) << stopAfter;
+    }
+    EXPECT_EQ(str(definitions::renumberMessage(Renumber::Cancelled)),
+              "Kod değişikliği durduruldu; hiçbir kayıt değiştirilmedi.");
+    QList<qint64> heard;
+    EXPECT_EQ(definitions::renumberAccount(*c, "15", "16", {}, [&](qint64 done, qint64) { return heard << done, true; }),
+              Renumber::Done);
+    EXPECT_EQ(heard, (QList<qint64>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(str(whereCodesStand(*c)), "216,216,515,224,220 | 216,515 | 200,216,220,224,231,512,515 | 16163116 | 16");
 }
 
 TEST(RevenueAccounts, DeleteIsRefusedForProtectedUsedAndSettingsCodes)
@@ -349,6 +376,29 @@ TEST_F(AccountScreens, KodDegisAsksForTwoCharactersAndConfirmation)
     s->KodDegis->trigger();
     EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM THKTHS WHERE YHKOD='16' AND TUR='2'"), 2);
     EXPECT_EQ(str(s->currentCode()), "16");
+    s->runCommand(shell::Command::Exit);
+}
+
+TEST_F(AccountScreens, KodDegisStoppedInItsProgressWindowChangesNothingAndSaysSo)
+{
+    auto s = list();
+    s->selectAccount("15");
+    typedCode = "16";
+    messages.answer(true);
+    QStringList texts;
+    {
+        progress::ScriptedProgress stop([&texts](const QString& text, qint64 done, qint64) {
+            texts << text;
+            return done < 2;
+        });
+        s->KodDegis->trigger();
+    }
+    EXPECT_EQ(texts, (QStringList{"Hesap kodu değiştiriliyor...", "Hesap kodu değiştiriliyor..."}));
+    EXPECT_EQ(messages.texts(), (QStringList{definitions::kRenumberQuestion,
+                                             "Kod değişikliği durduruldu; hiçbir kayıt değiştirilmedi."}));
+    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM THKTHS WHERE YHKOD='16'"), 0);
+    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM HESKOD WHERE YHKOD='15' AND TUR='2'"), 1);
+    EXPECT_FALSE(c().inTransaction());
     s->runCommand(shell::Command::Exit);
 }
 

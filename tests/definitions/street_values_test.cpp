@@ -102,6 +102,31 @@ TEST(StreetValues, TheFirstYearTakesTheCurrentValuesAndASecondRunAddsOnlyNewStre
     EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM CDEGER"), 3);
 }
 
+TEST(StreetValues, AStopWhileAYearIsMadeLeavesNoRowOfItAndTheNextRunMakesItWhole)
+{
+    for (qint64 stopAfter : {1, 2}) {
+        SCOPED_TRACE(stopAfter);
+        auto c = periodDatabase();
+        const int before = count(*c, "SELECT COUNT(*) FROM CDEGER");
+        QList<qint64> heard;
+        const auto stopped = definitions::createYearValues(*c, 2022, 2022, [&](qint64 done, qint64 total) {
+            heard << done;
+            EXPECT_EQ(total, 2);
+            return done < stopAfter;
+        });
+        EXPECT_EQ(stopped.status, YearCreation::Cancelled);
+        EXPECT_EQ(stopped.added, 0);
+        EXPECT_EQ(heard.size(), stopAfter);
+        EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM CDEGER"), before);
+        EXPECT_FALSE(c->inTransaction());
+        EXPECT_EQ(str(definitions::yearCreationMessage(YearCreation::Cancelled)),
+                  "Yıl oluşturma durduruldu; hiçbir değer eklenmedi.");
+        // Nothing of the stopped run counts as made: the next run adds both streets.
+        EXPECT_EQ(definitions::createYearValues(*c, 2022, 2022).added, 2);
+        EXPECT_EQ(str(valueOfYear(*c, 2022, 1, 10)), "100.0000");
+    }
+}
+
 TEST(StreetValues, ALaterYearRaisesTheYearBeforeOrCompoundsFromTheCurrentValue)
 {
     auto c = testing_support::openFreshDatabase();

@@ -202,6 +202,39 @@ TEST_F(Renumberings, ARegistryNumberMovesEverywhereAndTheSiblingTablesOnlyInASha
     }
 }
 
+TEST_F(Renumberings, AStoppedRegistryNumberChangeLeavesEveryTableAndTheAuditAsTheyWere)
+{
+    qint64 steps = 0;
+    ASSERT_EQ(registry::changeRegistryNo(*c, 101, 150, settings, kAt, [&](qint64 done, qint64 total) {
+                  steps = total;
+                  return done > 0;
+              }),
+              RenumberProblem::None);
+    ASSERT_GT(steps, 3);
+    open();
+    const QList<CarrierRow> before = carrierRows(*c);
+    const qint64 generatorBefore = generator();
+    // A stop after the first table, half way and after the last: every table still carries the
+    // old number, no audit record, the generator where it was.
+    for (const qint64 stopAt : {qint64(1), steps / 2, steps}) {
+        SCOPED_TRACE(stopAt);
+        qint64 last = 0;
+        EXPECT_EQ(registry::changeRegistryNo(*c, 101, 150, settings, kAt, [&](qint64 done, qint64) {
+                      last = done;
+                      return done < stopAt;
+                  }),
+                  RenumberProblem::Cancelled);
+        EXPECT_GE(last, stopAt);
+        EXPECT_LE(last, steps);
+        EXPECT_EQ(snapshot(*c), expected(before, [](CarrierRow&) {}));
+        EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM IZLEM WHERE BOLUM='SICIL DEĞ'"), 0);
+        EXPECT_EQ(generator(), generatorBefore);
+        EXPECT_FALSE(c->inTransaction());
+    }
+    EXPECT_EQ(registry::renumberProblemMessage(Renumbering::RegistryNo, RenumberProblem::Cancelled).toStdString(),
+              "Değişiklik durduruldu; hiçbir kayıt değiştirilmedi.");
+}
+
 TEST_F(Renumberings, TheRegistryGeneratorNeverGoesBack)
 {
     const struct {

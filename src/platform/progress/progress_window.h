@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/progress/progress.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace progress {
+
+// The program's progress window for long work: it comes up only when the work takes longer than
+// half a second, is modal to the window that started it (nothing there can start a second piece
+// of work meanwhile) and has "Vazgeç". It keeps the window responsive: the bar and the button
+// are looked at a few times a second, however often step() is called.
+class ProgressWindow {
+public:
+    ProgressWindow(const QString& text, QWidget* parent);
+    ~ProgressWindow();
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    // False once "Vazgeç" was pressed.
+    bool step(qint64 done, qint64 total = 0);
+    // A new text for the next stage of the work.
+    void setText(const QString& text);
+    // step() as a Report to hand to an engine.
+    Report report();
+    bool cancelled() const { return cancelled_; }
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+    bool cancelled_ = false;
+};
+
+// While one lives, progress windows show nothing and each step is answered by the script
+// (tests): it sees every step, with the text of the window it belongs to.
+class ScriptedProgress {
+public:
+    using Script = std::function<bool(const QString& text, qint64 done, qint64 total)>;
+    explicit ScriptedProgress(Script script);
+    ~ScriptedProgress();
+    ScriptedProgress(const ScriptedProgress&) = delete;
+    ScriptedProgress& operator=(const ScriptedProgress&) = delete;
+
+private:
+    friend class ProgressWindow;
+    Script script_;
+    ScriptedProgress* previous_ = nullptr;
+};
+
+} // namespace progress
