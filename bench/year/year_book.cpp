@@ -205,6 +205,33 @@ void Book::unreduce(qint64 THKFISNO)
     reductions_.erase(it);
 }
 
+void Book::merge(qint64 source, qint64 target)
+{
+    for (qint64 HARNO : byTaxpayer_.take(source)) {
+        BookLine& l = lines_[HARNO];
+        l.MUKNO = target;
+        byTaxpayer_[target].insert(HARNO);
+    }
+    openCount_[target] += openCount_.take(source);
+    for (Receipt& r : receipts_)
+        if (r.MUKNO == source) {
+            r.MUKNO = target;
+            r.TEKSICNO = target;
+        }
+    for (PlanRecord& p : plans_)
+        if (p.MUKNO == source) {
+            p.MUKNO = target;
+            for (BookLine& l : p.replaced) l.MUKNO = target;
+        }
+    for (ReductionRecord& r : reductions_)
+        if (r.MUKNO == source) {
+            r.MUKNO = target;
+            for (BookLine& l : r.removed) l.MUKNO = target;
+        }
+    touched_.insert(source);
+    touched_.insert(target);
+}
+
 QList<qint64> Book::taxpayersWithOpenLines() const
 {
     QList<qint64> out;

@@ -83,6 +83,9 @@ public:
     void unschedule(qint64 TAKFISNO);
     void reduce(const QDate& day, qint64 MUKNO, qint64 THKFISNO, const QList<qint64>& lines, const Money& total);
     void unreduce(qint64 THKFISNO);
+    // A taxpayer merged into another (registry number = taxpayer number in the city): every line,
+    // receipt, plan and reduction of the source is the target's now.
+    void merge(qint64 source, qint64 target);
 
     QList<qint64> taxpayersWithOpenLines() const;
     // Live receipts of `day` not yet transferred, or (earlier) of days before it already transferred.

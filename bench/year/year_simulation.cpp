@@ -24,6 +24,7 @@
 #include "platform/db/firebird_database.h"
 #include "rescheduling/instalment_plan.h"
 #include "rescheduling/instalment_save.h"
+#include "registry/renumbering.h"
 #include "rescheduling/schedule_undo.h"
 #include "shell/global_settings.h"
 
@@ -521,6 +522,25 @@ struct Simulation::State {
         }
     }
 
+    // A taxpayer found twice in the registry: his taxpayer number merged into the other's, with
+    // his properties, declarations, sales and property-tax rows (plans, receipts, archive).
+    void merges(const QDate& day, int dayIndex)
+    {
+        if (size.mergeEveryDays <= 0 || dayIndex % size.mergeEveryDays != size.mergeEveryDays - 1) return;
+        const QList<qint64> open = book.taxpayersWithOpenLines();
+        if (open.size() < 2) return;
+        const qint64 source = open[int(random.bounded(quint32(open.size())))];
+        qint64 target = source;
+        while (target == source) target = open[int(random.bounded(quint32(open.size())))];
+        const registry::RenumberProblem p =
+            registry::mergeTaxpayer(*main, source, source, target, settings, QDateTime(day, QTime(13, 0)));
+        if (p != registry::RenumberProblem::None)
+            throw std::runtime_error(("merge: " + registry::renumberProblemMessage(registry::Renumbering::Merge, p))
+                                         .toStdString());
+        book.merge(source, target);
+        ++figures.merges;
+    }
+
     // --- the transfer to accounting ---
 
     void transfer(const QDate& day, int dayIndex)
@@ -680,6 +700,13 @@ void Simulation::build(const std::function<void(const QString&)>& report)
             earlier.wrongCollectionTotalEvery = 0;
             city::Counts counts;
             city::addLedger(c, earlier, counts);
+            // The city numbers its earlier vouchers and lines from 1: the postings of the year draw
+            // theirs past them.
+            for (const auto& [generator, sql] :
+                 {std::pair{"HARNO", "SELECT MAX(HARNO) FROM THKTHS"}, std::pair{"THKFISNO", "SELECT MAX(THKFISNO) FROM TAHAK"},
+                  std::pair{"THSFISNO", "SELECT MAX(THSFISNO) FROM TAHSIL"},
+                  std::pair{"MAKNO", "SELECT MAX(MAKNO) FROM TAHSIL"}})
+                c.exec(c.dialect().setGeneratorStatement(generator, c.scalar(sql).toLongLong()));
         }
         city::addAccountingCodes(c);
         c.close();
@@ -715,6 +742,7 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         s.desks(day);
         s.plans(day, i);
         s.reductions(day, i);
+        s.merges(day, i);
         s.deletionsAndCancellations(day);
         s.checks.dispatchAgainstReceipts(*s.main, day);
         s.transfer(day, i);
@@ -764,7 +792,11 @@ QStringList Simulation::summary() const
                .arg(f.reductions)
                .arg(f.reductionsUndone)
                .arg(f.statements);
-    out << QStringLiteral("transfers %1, killed %2, recovered %3").arg(f.transfers).arg(f.killedTransfers).arg(f.recovered);
+    out << QStringLiteral("merges %1, transfers %2, killed %3, recovered %4")
+               .arg(f.merges)
+               .arg(f.transfers)
+               .arg(f.killedTransfers)
+               .arg(f.recovered);
     out << QStringLiteral("simulated days per minute %1; payments per second across the desks %2; checks %3 s; "
                           "peak memory %4 MB")
                .arg(f.daysPerMinute(), 0, 'f', 2)
