@@ -365,12 +365,16 @@ void Checks::yearOnce(db::Connection& main, const QDate& day)
                      .arg(q.value(2).toString(), q.value(3).toString())
                      .arg(q.value(4).toInt()));
     }
-    auto q = main.prepare("SELECT MAX(MUKNO), EMHARNO, YIL, COUNT(*) FROM BEYAN GROUP BY EMHARNO, YIL HAVING COUNT(*)>1");
+    // A property sold in the year has the buyer's declaration of the year too, taxed from the
+    // next year (0.00): only declarations that carry tax count.
+    auto q = main.prepare("SELECT MAX(MUKNO), EMHARNO, YIL, COUNT(*) FROM BEYAN WHERE THKTUT>0 GROUP BY EMHARNO, YIL"
+                          " HAVING COUNT(*)>1");
     q.exec();
     while (q.next())
         fail(kYearOnceCheck, day, q.value(0).toLongLong(), 0, QStringLiteral("1"), q.value(3).toString(),
-             QStringLiteral("property %1 declared for %2 more than once").arg(q.value(1).toLongLong()).arg(
-                 q.value(2).toString()));
+             QStringLiteral("property %1 taxed by more than one declaration of %2")
+                 .arg(q.value(1).toLongLong())
+                 .arg(q.value(2).toString()));
 }
 
 // --- receipt numbers ---

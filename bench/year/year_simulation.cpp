@@ -22,6 +22,7 @@
 #include "declarations/declaration_save.h"
 #include "platform/db/connection.h"
 #include "platform/db/firebird_database.h"
+#include "property/sales.h"
 #include "rescheduling/instalment_plan.h"
 #include "rescheduling/instalment_save.h"
 #include "registry/renumbering.h"
@@ -107,6 +108,37 @@ struct Simulation::State {
 
     // --- the declaration run ---
 
+    // One taxpayer's run as the clerk does it: opened on the working year, valued, saved with the
+    // day as the voucher date.
+    declarations::RunSaveResult declare(db::Connection& c, qint64 MUKNO, const QDate& day)
+    {
+        const QDateTime now = deskMoment(day);
+        declarations::DeclarationRun run(c, settings, MUKNO, [now] { return now; });
+        run.start();
+        const declarations::DueDateCheck due = run.setUpYear(day.year());
+        if (due.periodMissing) throw std::runtime_error(due.message.toStdString());
+        run.valuationPass();
+        // A taxpayer whose run asks for nothing (tax-free or closed properties only): the clerk
+        // saves the declarations without an accrual voucher, unless the size asks for the run's
+        // own empty voucher.
+        Money asked = run.grid().shownTotal();
+        for (const declarations::ExtraAccrualLine& e : run.lines()) asked += e.TOPLAM();
+        if (asked.isZero() && !size.accrueEmptyRuns) run.setAccrue(false);
+        const declarations::RunSaveResult r =
+            declarations::saveDeclarationRun(c, settings, declarations::saveInputOf(run, day), now);
+        run.close();
+        return r;
+    }
+
+    void bookRun(const declarations::RunSaveResult& r, const QDate& day)
+    {
+        if (r.outcome != declarations::RunSaveOutcome::Saved || r.THKFISNO == 0) return;
+        QList<BookLine> lines;
+        for (const declarations::VoucherLine& l : r.lines)
+            lines << BookLine{l.HARNO, r.TEKSICNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0};
+        book.accrue(r.THKFISNO, lines, r.voucherTotal, day);
+    }
+
     void declarationRun(const std::function<void(const QString&)>& report)
     {
         QElapsedTimer t;
@@ -130,20 +162,7 @@ struct Simulation::State {
                 try {
                     auto c = openMain();
                     for (int i = d; i < runFor.size(); i += size.desks) {
-                        declarations::DeclarationRun run(*c, settings, runFor[i], [now] { return now; });
-                        run.start();
-                        const declarations::DueDateCheck due = run.setUpYear(day.year());
-                        if (due.periodMissing) throw std::runtime_error(due.message.toStdString());
-                        run.valuationPass();
-                        // A taxpayer whose run asks for nothing (tax-free or closed properties only):
-                        // the clerk saves the declarations without an accrual voucher, unless the
-                        // size asks for the run's own empty voucher.
-                        Money asked = run.grid().shownTotal();
-                        for (const declarations::ExtraAccrualLine& e : run.lines()) asked += e.TOPLAM();
-                        if (asked.isZero() && !size.accrueEmptyRuns) run.setAccrue(false);
-                        const declarations::RunSaveResult r = declarations::saveDeclarationRun(
-                            *c, settings, declarations::saveInputOf(run, day), now);
-                        run.close();
+                        const declarations::RunSaveResult r = declare(*c, runFor[i], day);
                         std::lock_guard<std::mutex> g(lock);
                         if (r.outcome == declarations::RunSaveOutcome::Saved) saved << r;
                         else if (r.outcome != declarations::RunSaveOutcome::NothingToSave)
@@ -162,12 +181,7 @@ struct Simulation::State {
         }
         for (std::thread& t : desks) t.join();
         if (!errors.isEmpty()) throw std::runtime_error(("declaration run: " + errors.first()).toStdString());
-        for (const declarations::RunSaveResult& r : saved) {
-            QList<BookLine> lines;
-            for (const declarations::VoucherLine& l : r.lines)
-                lines << BookLine{l.HARNO, r.TEKSICNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0};
-            book.accrue(r.THKFISNO, lines, r.voucherTotal, day);
-        }
+        for (const declarations::RunSaveResult& r : saved) bookRun(r, day);
         figures.declarationRuns = int(saved.size());
         figures.runSeconds = t.nsecsElapsed() / 1e9;
         if (report)
@@ -541,6 +555,35 @@ struct Simulation::State {
         ++figures.merges;
     }
 
+    // A property sold to another taxpayer, then the buyer's declaration run: the property is
+    // declared for the year already (by the seller), so the run must not declare it again.
+    void sales(const QDate& day, int dayIndex)
+    {
+        if (size.saleEveryDays <= 0 || dayIndex % size.saleEveryDays != size.saleEveryDays - 1) return;
+        const qint64 seller = taxpayers[int(random.bounded(quint32(taxpayers.size())))];
+        qint64 buyer = seller;
+        while (buyer == seller) buyer = taxpayers[int(random.bounded(quint32(taxpayers.size())))];
+        const QList<property::SellerProperty> owned = property::sellerProperties(*main, seller, std::nullopt);
+        if (owned.isEmpty()) return;
+        const property::SellerProperty& sold = owned[int(random.bounded(quint32(owned.size())))];
+        const std::optional<PropertyKind> kind = propertyKindFromCode(sold.EMTUR);
+        if (!kind) return;
+        property::WholeSale sale;
+        sale.seller = seller;
+        sale.buyer = buyer;
+        sale.kind = property::SaleKind::Sale;
+        sale.mode = property::SaleMode::Move;
+        sale.voucherNo = QString::number(dayIndex + 1);
+        sale.dateText = day.toString("dd/MM/yyyy");
+        sale.DUZ = QStringLiteral("MEMUR");
+        sale.items << property::SaleItem{*kind, sold.EMHARNO};
+        const property::SaleSaved saved = property::saveWholeSale(*main, sale, settings, QDateTime(day, QTime(11, 0)));
+        if (saved.problem != property::SaleProblem::None)
+            throw std::runtime_error(("sale: " + property::saleProblemMessage(saved.problem)).toStdString());
+        ++figures.sales;
+        bookRun(declare(*main, buyer, day), day);
+    }
+
     // --- the transfer to accounting ---
 
     void transfer(const QDate& day, int dayIndex)
@@ -743,6 +786,7 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         s.plans(day, i);
         s.reductions(day, i);
         s.merges(day, i);
+        s.sales(day, i);
         s.deletionsAndCancellations(day);
         s.checks.dispatchAgainstReceipts(*s.main, day);
         s.transfer(day, i);
@@ -792,8 +836,9 @@ QStringList Simulation::summary() const
                .arg(f.reductions)
                .arg(f.reductionsUndone)
                .arg(f.statements);
-    out << QStringLiteral("merges %1, transfers %2, killed %3, recovered %4")
+    out << QStringLiteral("merges %1, sales %2, transfers %3, killed %4, recovered %5")
                .arg(f.merges)
+               .arg(f.sales)
                .arg(f.transfers)
                .arg(f.killedTransfers)
                .arg(f.recovered);
