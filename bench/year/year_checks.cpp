@@ -148,6 +148,9 @@ void Checks::openLines(db::Connection& main, const QDate& day, const QList<qint6
                  QStringLiteral("a line of voucher %1 is gone from the ledger").arg(b.THKFISNO));
             continue;
         }
+        if (it->MUKNO != b.MUKNO)
+            fail(kOpenLinesCheck, day, b.MUKNO, HARNO, QStringLiteral("taxpayer %1").arg(b.MUKNO),
+                 QStringLiteral("taxpayer %1").arg(it->MUKNO), QStringLiteral("the line is under another taxpayer"));
         if (it->amount != b.amount)
             fail(kOpenLinesCheck, day, b.MUKNO, HARNO, b.amount.toPlain(2), it->amount.toPlain(2),
                  QStringLiteral("the line's amount is not what was accrued"));
