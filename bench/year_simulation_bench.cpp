@@ -80,11 +80,19 @@ int main(int argc, char** argv)
     for (const QString& line : sim.summary()) print(line);
     const year_sim::Figures& f = sim.figures();
     const double minutes = (f.buildSeconds + f.runSeconds + f.daysSeconds) / 60.0;
+    // The time goal is the city's year's; a smaller run reports its minutes without a verdict.
+    const bool cityYear = size.taxpayers >= 400000 && size.days >= 250;
     print(QString("whole run %1 min (goal under 60 for the city's year): %2; peak memory %3 MB (goal under 2048): %4")
               .arg(minutes, 0, 'f', 1)
-              .arg(minutes < 60 ? "ok" : "MISSED")
+              .arg(!cityYear ? "a smaller run, no verdict" : minutes < 60 ? "ok" : "MISSED")
               .arg(f.peakMemoryKb / 1024)
               .arg(f.peakMemoryKb < 2048 * 1024 ? "ok" : "MISSED"));
+    print(QString("time spent: city %1 s, declaration run %2 s (%3 ms a taxpayer at each desk), desks %4 s, checks %5 s")
+              .arg(f.buildSeconds, 0, 'f', 0)
+              .arg(f.runSeconds, 0, 'f', 0)
+              .arg(f.declarationRuns > 0 ? f.runSeconds * 1000.0 * size.desks / f.declarationRuns : 0.0, 0, 'f', 0)
+              .arg(f.deskSeconds, 0, 'f', 0)
+              .arg(f.checkSeconds, 0, 'f', 0));
     if (held) {
         QFile::remove(places.main.database);
         QFile::remove(places.accounting.database);
