@@ -151,9 +151,7 @@ struct Simulation::State {
             runFor = sample;
         }
         const QDate day = size.firstDay;
-        const QDateTime now = deskMoment(day);
         std::mutex lock;
-        std::atomic<int> done{0};
         QList<QString> errors;
         QList<declarations::RunSaveResult> saved;
         std::vector<std::thread> desks;
@@ -170,7 +168,6 @@ struct Simulation::State {
                                           .arg(runFor[i])
                                           .arg(int(r.outcome))
                                           .arg(r.error);
-                        ++done;
                     }
                     c->close();
                 } catch (const std::exception& e) {
