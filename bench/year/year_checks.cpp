@@ -357,8 +357,12 @@ void Checks::yearOnce(db::Connection& main, const QDate& day)
 {
     ran(kYearOnceCheck);
     {
-        auto q = main.prepare("SELECT MAX(MUKNO), ILGNO, YIL, YHKOD, DONEM, COUNT(*) FROM THKTHS WHERE TUR='2' AND"
-                              " ILGNO>0 GROUP BY ILGNO, YIL, YHKOD, DONEM HAVING COUNT(*)>1");
+        // The year's tax of a declaration is carried once: by its lines, or by the archive rows
+        // of a plan or a reduction that took them (and that an undo puts back).
+        auto q = main.prepare("SELECT MAX(MUKNO), ILGNO, YIL, YHKOD, DONEM, COUNT(*) FROM (SELECT MUKNO, ILGNO, YIL,"
+                              " YHKOD, DONEM FROM THKTHS WHERE TUR='2' AND ILGNO>0 UNION ALL SELECT MUKNO, ILGNO, YIL,"
+                              " YHKOD, DONEM FROM ESTHK WHERE TUR='2' AND ILGNO>0) GROUP BY ILGNO, YIL, YHKOD, DONEM"
+                              " HAVING COUNT(*)>1");
         q.exec();
         while (q.next())
             fail(kYearOnceCheck, day, q.value(0).toLongLong(), q.value(1).toLongLong(), QStringLiteral("1"),

@@ -6,6 +6,7 @@
 #include "accounting/collection_journal.h"
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
+#include "accruals/reaccrual.h"
 #include "accruals/reductions.h"
 #include "city/accounting_inputs.h"
 #include "city/declaration_run_inputs.h"
@@ -84,6 +85,7 @@ struct Simulation::State {
     QList<qint64> plansToUndo;          // TAKFISNO
     QList<qint64> reductionsToUndo;     // THKFISNO
     QSet<qint64> reducedVouchers;
+    QHash<qint64, qint64> runVouchers;  // THKFISNO of the year's run -> MUKNO
     bool killDue = false;
 
     State(Size s, Places p, DyingTransferHost host)
@@ -137,6 +139,7 @@ struct Simulation::State {
         for (const declarations::VoucherLine& l : r.lines)
             lines << BookLine{l.HARNO, r.TEKSICNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0};
         book.accrue(r.THKFISNO, lines, r.voucherTotal, day);
+        runVouchers.insert(r.THKFISNO, r.TEKSICNO);
     }
 
     void declarationRun(const std::function<void(const QString&)>& report)
@@ -494,14 +497,30 @@ struct Simulation::State {
                 in.ACIK = QStringLiteral("TERKİN");
                 in.ISLTAR = day;
                 in.offers = accruals::THKDOLDUR(*main, MUKNO, MUKNO);
+                // Two reductions in four write a whole voucher off (its header goes: one whose every
+                // line is still offered), the others one item of one; one of each pair is undone.
+                const bool whole = figures.reductions % 4 < 2;
                 int pick = -1;
-                for (int i = 0; i < in.offers.size(); ++i)
-                    if (!reducedVouchers.contains(in.offers[i].THKFISNO)) {
-                        pick = i;
-                        break;
+                for (int i = 0; i < in.offers.size() && pick < 0; ++i) {
+                    const qint64 v = in.offers[i].THKFISNO;
+                    if (reducedVouchers.contains(v)) continue;
+                    if (whole) {
+                        int offered = 0, booked = 0;
+                        for (const accruals::ReductionOffer& o : in.offers)
+                            if (o.THKFISNO == v) offered += int(o.lines.size());
+                        for (qint64 HARNO : book.linesOf(MUKNO))
+                            if (book.lines()[HARNO].THKFISNO == v) ++booked;
+                        if (offered != booked) continue;
                     }
+                    pick = i;
+                }
                 if (pick < 0) continue;
-                accruals::toggleTick(in.offers, pick);
+                if (whole) {
+                    for (accruals::ReductionOffer& o : in.offers)
+                        if (o.THKFISNO == in.offers[pick].THKFISNO) o.ticked = true;
+                } else {
+                    accruals::toggleTick(in.offers, pick);
+                }
                 QList<qint64> lines;
                 for (const accruals::ReductionOffer& o : in.offers)
                     if (o.ticked) lines << o.lines;
@@ -530,6 +549,45 @@ struct Simulation::State {
                 }
                 break;
             }
+        }
+    }
+
+    // The year's voucher re-accrued once a plan or a reduction has emptied it (the header is
+    // gone, the declarations still name it): the year's tax is carried by the plan or the
+    // archive, so the re-accrual must write nothing. Whatever it writes goes into the book, and
+    // the year-once check judges it.
+    void reaccruals(const QDate& day, int dayIndex)
+    {
+        if (size.reaccrualEveryDays <= 0 || dayIndex % size.reaccrualEveryDays != size.reaccrualEveryDays - 1) return;
+        QList<qint64> emptied;
+        for (auto it = runVouchers.constBegin(); it != runVouchers.constEnd(); ++it)
+            if (main->scalar("SELECT COUNT(*) FROM TAHAK WHERE TUR='2' AND THKFISNO=:T", {{"T", it.key()}}).toInt() == 0)
+                emptied << it.key();
+        if (emptied.isEmpty()) return;
+        std::sort(emptied.begin(), emptied.end());
+        const qint64 THKFISNO = emptied[int(random.bounded(quint32(emptied.size())))];
+        const accruals::ReaccrualPeriods periods = accruals::DONEMKONT(*main, day.year(), 2);
+        accruals::ReaccrualInput in;
+        in.MUKNO = runVouchers.value(THKFISNO);
+        in.slipNo = THKFISNO;
+        in.taxYear = day.year();
+        in.instalments = periods.instalments;
+        in.firstDueDate = periods.firstDueDate;
+        in.secondDueDate = periods.secondDueDate;
+        in.voucherDate = day;
+        in.ACIK = QStringLiteral("%1 TAHAKKUK FİŞİ").arg(day.year());
+        in.DUZ = QStringLiteral("MEMUR");
+        in.contribution = accruals::contributionPreset(day.year());
+        const accruals::ReaccrualResult r = accruals::saveReaccrual(*main, settings, in, QDateTime(day, QTime(12, 0)));
+        ++figures.reaccruals;
+        if (r.outcome == accruals::ReaccrualOutcome::Saved) {
+            ++figures.reaccrualsSaved;
+            QList<BookLine> lines;
+            for (const declarations::VoucherLine& l : r.lines)
+                lines << BookLine{l.HARNO, in.MUKNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0};
+            book.accrue(r.THKFISNO, lines, r.voucherTotal, day);
+        } else if (r.outcome == accruals::ReaccrualOutcome::Failed) {
+            throw std::runtime_error(("re-accrual: " + r.error).toStdString());
         }
     }
 
@@ -784,6 +842,7 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         s.reductions(day, i);
         s.merges(day, i);
         s.sales(day, i);
+        s.reaccruals(day, i);
         s.deletionsAndCancellations(day);
         s.checks.dispatchAgainstReceipts(*s.main, day);
         s.transfer(day, i);
@@ -827,11 +886,14 @@ QStringList Simulation::summary() const
                .arg(f.deletions)
                .arg(f.cancellations)
                .arg(f.unusedReceiptNumbers);
-    out << QStringLiteral("plans %1 (undone %2), reductions %3 (undone %4), statements %5")
+    out << QStringLiteral("plans %1 (undone %2), reductions %3 (undone %4), re-accruals tried %5 (saved %6), "
+                          "statements %7")
                .arg(f.plans)
                .arg(f.plansUndone)
                .arg(f.reductions)
                .arg(f.reductionsUndone)
+               .arg(f.reaccruals)
+               .arg(f.reaccrualsSaved)
                .arg(f.statements);
     out << QStringLiteral("merges %1, sales %2, transfers %3, killed %4, recovered %5")
                .arg(f.merges)

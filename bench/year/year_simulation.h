@@ -48,6 +48,7 @@ struct Size {
     int planEveryDays = 2;          // an instalment plan every n days; every second plan is undone later
     int reductionEveryDays = 3;     // a reduction every n days; every second one is undone later
     int saleEveryDays = 3;          // a property sold every n days, then the buyer's declaration run (0: never)
+    int reaccrualEveryDays = 3;     // a re-accrual of an emptied year's voucher every n days (0: never)
     int mergeEveryDays = 4;         // two taxpayers merged into one every n days (0: never)
     int statementSample = 3;        // taxpayers whose statement is printed each morning
     quint32 seed = 72;              // the same seed gives the same choices (the desks' races aside)
@@ -104,6 +105,7 @@ struct Figures {
     qint64 transfers = 0, killedTransfers = 0, recovered = 0;
     qint64 statements = 0;
     qint64 merges = 0;
+    qint64 reaccruals = 0, reaccrualsSaved = 0;
     qint64 sales = 0;
     qint64 unusedReceiptNumbers = 0;
     double buildSeconds = 0;        // the city and its reference rows
