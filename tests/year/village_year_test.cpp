@@ -1,10 +1,10 @@
 // A village's month at the office, on the loopback server: a few hundred taxpayers, the
 // declaration run, then four desks paying at once every working day, receipts deleted and
-// cancelled, plans and reductions made and undone, taxpayers merged, properties sold (and the
-// buyer's declaration run), morning statements, the daily transfer to accounting (killed now
-// and then in a process of its own, then recovered). Every named check holds after every day
-// and at the month's end; a failed one names the day, the taxpayer, the line and the two
-// figures, and the database stays for inspection.
+// cancelled, plans and reductions made and undone, emptied vouchers re-accrued, taxpayers
+// merged, properties sold (and the buyer's declaration run), morning statements, the daily
+// transfer to accounting (killed now and then in a process of its own, then recovered). Every
+// named check holds after every day and at the month's end; a failed one names the day, the
+// taxpayer, the line and the two figures, and the database stays for inspection.
 
 #include "year/year_simulation.h"
 
@@ -85,6 +85,7 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     EXPECT_GT(f.statements, 0);
     EXPECT_GT(f.merges, 0);
     EXPECT_GT(f.sales, 0);
+    EXPECT_GT(f.reaccruals, 0);
     EXPECT_GT(f.killedTransfers, 0);
     EXPECT_EQ(f.recovered, f.killedTransfers);
     if (held && !::testing::Test::HasFailure()) {
