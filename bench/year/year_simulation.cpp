@@ -86,6 +86,7 @@ struct Simulation::State {
     QList<qint64> reductionsToUndo;     // THKFISNO
     QSet<qint64> reducedVouchers;
     QHash<qint64, qint64> runVouchers;  // THKFISNO of the year's run -> MUKNO
+    QSet<qint64> emptiedVouchers;       // the run's vouchers a reduction removed (as it reported)
     bool killDue = false;
 
     State(Size s, Places p, DyingTransferHost host)
@@ -528,6 +529,8 @@ struct Simulation::State {
                 if (r.outcome != accruals::ReductionOutcome::Saved) continue;
                 const qint64 THKFISNO = in.offers[pick].THKFISNO;
                 reducedVouchers << THKFISNO;
+                for (qint64 gone : r.vouchersDeleted)
+                    if (runVouchers.contains(gone)) emptiedVouchers << gone;
                 book.reduce(day, MUKNO, THKFISNO, lines, r.total);
                 ++figures.reductions;
                 if (figures.reductions % 2 == 1) reductionsToUndo << THKFISNO;
@@ -544,6 +547,7 @@ struct Simulation::State {
                 const accruals::UndoResult u = accruals::undoReduction(*main, settings, row, now);
                 if (u.outcome == accruals::UndoOutcome::Restored) {
                     book.unreduce(THKFISNO);
+                    emptiedVouchers.remove(THKFISNO);
                     reducedVouchers.remove(THKFISNO);
                     ++figures.reductionsUndone;
                 }
@@ -552,17 +556,14 @@ struct Simulation::State {
         }
     }
 
-    // The year's voucher re-accrued once a plan or a reduction has emptied it (the header is
-    // gone, the declarations still name it): the year's tax is carried by the plan or the
-    // archive, so the re-accrual must write nothing. Whatever it writes goes into the book, and
+    // The year's voucher re-accrued once a reduction has written it off whole (the header is
+    // gone, the declarations still name it): the archive carries the year's tax, so the
+    // re-accrual must write nothing. Whatever it writes goes into the book, and
     // the year-once check judges it.
     void reaccruals(const QDate& day, int dayIndex)
     {
         if (size.reaccrualEveryDays <= 0 || dayIndex % size.reaccrualEveryDays != size.reaccrualEveryDays - 1) return;
-        QList<qint64> emptied;
-        for (auto it = runVouchers.constBegin(); it != runVouchers.constEnd(); ++it)
-            if (main->scalar("SELECT COUNT(*) FROM TAHAK WHERE TUR='2' AND THKFISNO=:T", {{"T", it.key()}}).toInt() == 0)
-                emptied << it.key();
+        QList<qint64> emptied(emptiedVouchers.begin(), emptiedVouchers.end());
         if (emptied.isEmpty()) return;
         std::sort(emptied.begin(), emptied.end());
         const qint64 THKFISNO = emptied[int(random.bounded(quint32(emptied.size())))];
