@@ -1,0 +1,24 @@
+#pragma once
+
+// What the transfer to accounting needs of a city: the accounting codes of the property-tax
+// accounts (each revenue account booked on a budget code of its own, VAT on its own account),
+// and an accounting database with the program's DDL, the spending unit and the settings row.
+
+#include <QString>
+
+namespace db { class Connection; }
+
+namespace city {
+
+inline const QString kBankAccount = QStringLiteral("102.01");
+inline const QString kCardAccount = QStringLiteral("108.02");
+inline const QString kAccountingUnitCode = QStringLiteral("46.01");
+inline const QString kAccountingUnitName = QStringLiteral("Mali Hizmetler");
+
+// HESKOD.HKOD "600.05.<account>" (and KDVHES "391.05") for every property-tax account.
+void addAccountingCodes(db::Connection& connection);
+
+// Fills a new, empty accounting database: its tables, the unit of the year and the settings row.
+void makeAccountingDatabase(db::Connection& accounting, int year);
+
+} // namespace city

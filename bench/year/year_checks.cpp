@@ -1,0 +1,438 @@
+#include "year/year_checks.h"
+
+#include "year/year_book.h"
+
+#include "accounting/collection_journal.h"
+#include "accounting/transfer_rows.h"
+#include "city/accounting_inputs.h"
+#include "collections/collection_dispatch.h"
+#include "collections/collection_voucher.h"
+#include "platform/db/connection.h"
+#include "shell/database_check.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <map>
+
+namespace year_sim {
+
+namespace {
+
+// A check stops naming its findings after a few: the first ones tell what broke.
+constexpr int kFindingsPerCheck = 5;
+
+const QStringList& checkNames()
+{
+    static const QStringList names = {kOpenLinesCheck, kConsistencyCheck,  kDispatchCheck,
+                                      kAccountingCheck, kStatementCheck,   kPaidOnceCheck,
+                                      kYearOnceCheck,  kReceiptOnceCheck, kReceiptGapsCheck};
+    return names;
+}
+
+struct DbLine {
+    qint64 MUKNO = 0;
+    Money amount;
+    qint64 THSFISNO = 0;
+};
+
+collections::DispatchSelection rangeOf(const QDate& from, const QDate& to)
+{
+    collections::DispatchSelection s;
+    s.mode = collections::DispatchMode::DateRange;
+    s.startText = from.toString("dd/MM/yyyy");
+    s.endText = to.toString("dd/MM/yyyy");
+    s.workYear = QString::number(to.year());
+    s.ThsDispatchRevenueType = "2";
+    s.openOnly = false;
+    return s;
+}
+
+collections::DispatchSelection dayOf(const QDate& day)
+{
+    collections::DispatchSelection s;
+    s.mode = collections::DispatchMode::Daily;
+    s.startText = day.toString("dd/MM/yyyy");
+    s.workYear = QString::number(day.year());
+    s.ThsDispatchRevenueType = "2";
+    s.openOnly = false;
+    return s;
+}
+
+} // namespace
+
+Checks::Checks(Book& book) : book_(book)
+{
+    for (const QString& name : checkNames()) tallies_[name].name = name;
+}
+
+QList<CheckTally> Checks::tallies() const
+{
+    QList<CheckTally> out;
+    for (const QString& name : checkNames()) out << tallies_.value(name);
+    return out;
+}
+
+void Checks::ran(const QString& check) { ++tallies_[check].runs; }
+
+void Checks::fail(const QString& check, const QDate& day, qint64 taxpayer, qint64 line, const QString& expected,
+                  const QString& found, const QString& text)
+{
+    CheckTally& t = tallies_[check];
+    ++t.failures;
+    if (t.failures <= kFindingsPerCheck) findings_ << Finding{check, day, taxpayer, line, expected, found, text};
+}
+
+void Checks::bookProblems(const QString& check)
+{
+    for (const Finding& f : book_.takeProblems(check)) fail(check, f.day, f.taxpayer, f.line, f.expected, f.found, f.text);
+}
+
+void Checks::everyDay(db::Connection& main, db::Connection& accounting, const QDate& day, bool full)
+{
+    const QSet<qint64> touched = book_.takeTouched();
+    openLines(main, day, full ? QList<qint64>() : QList<qint64>(touched.begin(), touched.end()));
+    if (full) consistency(main, day);
+    accountingBooks(main, accounting, day);
+    paidOnce(main, day, false);
+    yearOnce(main, day);
+    receiptOnce(main, day);
+    receiptGaps(main, day);
+}
+
+void Checks::yearEnd(db::Connection& main, db::Connection& accounting, const QDate& day)
+{
+    book_.takeTouched();
+    openLines(main, day, {});
+    consistency(main, day);
+    accountingBooks(main, accounting, day);
+    paidOnce(main, day, true);
+    yearOnce(main, day);
+    receiptOnce(main, day);
+    receiptGaps(main, day);
+}
+
+// --- every open line's amount is its accrual less its payments ---
+
+void Checks::openLines(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers)
+{
+    ran(kOpenLinesCheck);
+    bookProblems(kOpenLinesCheck);
+    QHash<qint64, DbLine> stored;
+    const QString select = QStringLiteral("SELECT HARNO, MUKNO, TUTAR, KDV, THSFISNO FROM THKTHS WHERE TUR='2'");
+    const auto read = [&stored](db::Query& q) {
+        while (q.next())
+            stored.insert(q.value(0).toLongLong(),
+                          DbLine{q.value(1).toLongLong(), Money::fromVariant(q.value(2)) + Money::fromVariant(q.value(3)),
+                                 q.value(4).toLongLong()});
+    };
+    QList<qint64> booked;
+    if (taxpayers.isEmpty()) {
+        auto q = main.prepare(select);
+        q.exec();
+        read(q);
+        booked = book_.lines().keys();
+    } else {
+        auto q = main.prepare(select + " AND MUKNO=:M");
+        for (qint64 M : taxpayers) {
+            q.bind("M", M).exec();
+            read(q);
+            booked << book_.linesOf(M);
+        }
+    }
+    for (qint64 HARNO : booked) {
+        const BookLine& b = book_.lines()[HARNO];
+        const auto it = stored.constFind(HARNO);
+        if (it == stored.constEnd()) {
+            fail(kOpenLinesCheck, day, b.MUKNO, HARNO, b.amount.toPlain(2), QStringLiteral("no line"),
+                 QStringLiteral("a line of voucher %1 is gone from the ledger").arg(b.THKFISNO));
+            continue;
+        }
+        if (it->MUKNO != b.MUKNO)
+            fail(kOpenLinesCheck, day, b.MUKNO, HARNO, QStringLiteral("taxpayer %1").arg(b.MUKNO),
+                 QStringLiteral("taxpayer %1").arg(it->MUKNO), QStringLiteral("the line is under another taxpayer"));
+        if (it->amount != b.amount)
+            fail(kOpenLinesCheck, day, b.MUKNO, HARNO, b.amount.toPlain(2), it->amount.toPlain(2),
+                 QStringLiteral("the line's amount is not what was accrued"));
+        if (it->THSFISNO != b.paidBy)
+            fail(kOpenLinesCheck, day, b.MUKNO, HARNO, QStringLiteral("paid by %1").arg(b.paidBy),
+                 QStringLiteral("paid by %1").arg(it->THSFISNO),
+                 QStringLiteral("the line's payment is not the receipt that paid it (0: open)"));
+        stored.remove(HARNO);
+    }
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        fail(kOpenLinesCheck, day, it->MUKNO, it.key(), QStringLiteral("no line"), it->amount.toPlain(2),
+             QStringLiteral("a line no posting of the year accrued"));
+}
+
+// --- the database check's consistency report ---
+
+void Checks::consistency(db::Connection& main, const QDate& day)
+{
+    ran(kConsistencyCheck);
+    QStringList found;
+    shell::CheckHooks hooks;
+    hooks.log = [&found](const QString& line) {
+        if (line == shell::kCheckLongWork || line == shell::kCheckReportEnd || line.startsWith(QLatin1Char('-'))) return;
+        found << line;
+    };
+    hooks.progress = [](qint64, qint64) {};
+    shell::DatabaseCheck(main, hooks).consistencyReport();
+    for (const QString& line : found)
+        fail(kConsistencyCheck, day, 0, 0, QStringLiteral("no finding"), line, QStringLiteral("the report's line"));
+}
+
+// --- the dispatch list against the receipts ---
+
+void Checks::dispatchAgainstReceipts(db::Connection& main, const QDate& day)
+{
+    ran(kDispatchCheck);
+    QHash<qint64, Receipt> expected;
+    for (const Receipt& r : book_.receipts())
+        if (r.day == day) expected.insert(r.THSFISNO, r);
+    const collections::DispatchSelection s = dayOf(day);
+    Money listed;
+    for (const collections::DispatchListRow& row :
+         collections::dispatchList(main, s, collections::DispatchOrder::VoucherNo)) {
+        listed += row.TOPTHS;
+        const auto it = expected.constFind(row.THSFISNO);
+        if (it == expected.constEnd()) {
+            fail(kDispatchCheck, day, row.MUKNO, row.THSFISNO, QStringLiteral("no receipt"), row.TOPTHS.toPlain(2),
+                 QStringLiteral("the list holds a voucher no desk saved today"));
+            continue;
+        }
+        if (row.TOPTHS != it->total)
+            fail(kDispatchCheck, day, row.MUKNO, row.THSFISNO, it->total.toPlain(2), row.TOPTHS.toPlain(2),
+                 QStringLiteral("the listed total of the receipt is not what the desk saved"));
+        expected.remove(row.THSFISNO);
+    }
+    for (const Receipt& r : expected)
+        fail(kDispatchCheck, day, r.MUKNO, r.THSFISNO, r.total.toPlain(2), QStringLiteral("not listed"),
+             QStringLiteral("a receipt of the day is missing from the list"));
+    Money saved;
+    for (const Receipt& r : book_.receipts())
+        if (r.day == day) saved += r.total;
+    const Money total = collections::dispatchTotal(main, s);
+    if (total != saved || listed != saved)
+        fail(kDispatchCheck, day, 0, 0, saved.toPlain(2), total.toPlain(2) + " / " + listed.toPlain(2),
+             QStringLiteral("the list's total (and the sum of its rows) against the receipts of the day"));
+}
+
+// --- accounting against the transfers ---
+
+void Checks::accountingBooks(db::Connection& main, db::Connection& acc, const QDate& day)
+{
+    ran(kAccountingCheck);
+    std::map<QString, Money> posted, kept;
+    Money debits, credits;
+    {
+        auto q = acc.prepare("SELECT HKOD, BORC, ALACAK FROM MUHHAR");
+        q.exec();
+        while (q.next()) {
+            const Money d = Money::fromVariant(q.value(1)), c = Money::fromVariant(q.value(2));
+            posted[q.value(0).toString().trimmed()] += d - c;
+            debits += d;
+            credits += c;
+        }
+    }
+    if (debits != credits)
+        fail(kAccountingCheck, day, 0, 0, debits.toPlain(2), credits.toPlain(2),
+             QStringLiteral("the accounting database's debits against its credits"));
+    // What the live receipts of the year collected, posted at once in the transfer's layout.
+    const collections::DispatchSelection s = rangeOf(firstDay_, day);
+    collections::CollectionDispatch dispatch = collections::collectionSummary(main, s);
+    collections::setPaymentTypes(dispatch, collections::dispatchTypeTotals(main, s));
+    accounting::CollectionVoucherInput in;
+    in.accounts = accounting::AccountTable::load(main);
+    in.rows = accounting::collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), in.accounts);
+    in.bankAccount = city::kBankAccount;
+    in.cardAccount = city::kCardAccount;
+    in.cardTotal = dispatch.typeTotals.CollectionCardTotal();
+    in.offsetTotal = dispatch.typeTotals.CollectionOffsetTotal();
+    for (const accounting::JournalLine& l :
+         accounting::collectionVoucher(accounting::CollectionLayout::Merged, in).lines)
+        kept[l.HKOD.trimmed()] += l.BORC - l.ALACAK;
+    QSet<QString> accounts;
+    for (const auto& [a, v] : posted) accounts.insert(a);
+    for (const auto& [a, v] : kept) accounts.insert(a);
+    for (const QString& a : accounts) {
+        const Money p = posted.count(a) ? posted.at(a) : Money();
+        const Money k = kept.count(a) ? kept.at(a) : Money();
+        if (p != k)
+            fail(kAccountingCheck, day, 0, 0, k.toPlain(2), p.toPlain(2),
+                 QStringLiteral("account %1: posted net against what the live receipts collected").arg(a));
+    }
+    // The cash and card accounts hold what the desks kept: the simulator's own receipts.
+    Money taken;
+    for (const Receipt& r : book_.receipts())
+        if (r.live && r.transferred) taken += r.total;
+    const Money cash = (posted.count(city::kBankAccount) ? posted.at(city::kBankAccount) : Money()) +
+                       (posted.count(city::kCardAccount) ? posted.at(city::kCardAccount) : Money());
+    if (cash != taken)
+        fail(kAccountingCheck, day, 0, 0, taken.toPlain(2), cash.toPlain(2),
+             QStringLiteral("the bank and card accounts against the receipts the desks kept"));
+}
+
+// --- the statement against the desk ---
+
+void Checks::statementAgainstDesk(db::Connection& main, const QDate& day, qint64 MUKNO,
+                                  const QList<debts::StatementRow>& rows, const Receipt& receipt)
+{
+    ran(kStatementCheck);
+    // What the desk took, as stored on the lines it paid.
+    QHash<qint64, ledger::LedgerLine> taken;
+    QHash<qint64, Money> chargeByVoucher, amountByVoucher;
+    for (const ledger::LedgerLine& l : collections::collectedLines(main, receipt.TEKSICNO, MUKNO, receipt.THSFISNO)) {
+        taken.insert(l.HARNO, l);
+        chargeByVoucher[l.THKFISNO] += l.GEC;
+        amountByVoucher[l.THKFISNO] += l.TUTAR + l.KDV;
+    }
+    QHash<qint64, Money> statedCharge, statedAmount;
+    for (const debts::StatementRow& row : rows) {
+        if (row.kind == debts::StatementRow::Kind::Line) {
+            const auto it = taken.constFind(row.HARNO);
+            const Money charge = it == taken.constEnd() ? Money() : it->GEC;
+            const Money amount = it == taken.constEnd() ? Money() : it->TUTAR + it->KDV;
+            if (row.GEC != charge)
+                fail(kStatementCheck, day, MUKNO, row.HARNO, row.GEC.toPlain(2), charge.toPlain(2),
+                     QStringLiteral("the statement's charge of the line against the desk's"));
+            if (row.OWED != amount)
+                fail(kStatementCheck, day, MUKNO, row.HARNO, row.OWED.toPlain(2), amount.toPlain(2),
+                     QStringLiteral("what the statement asked for the line against what the desk took"));
+            chargeByVoucher[row.THKFISNO] -= charge;
+            amountByVoucher[row.THKFISNO] -= amount;
+            continue;
+        }
+        statedCharge[row.THKFISNO] += row.GEC;
+        statedAmount[row.THKFISNO] += row.OWED;
+    }
+    QSet<qint64> vouchers;
+    for (auto it = chargeByVoucher.constBegin(); it != chargeByVoucher.constEnd(); ++it) vouchers.insert(it.key());
+    for (auto it = statedCharge.constBegin(); it != statedCharge.constEnd(); ++it) vouchers.insert(it.key());
+    for (qint64 v : vouchers) {
+        if (statedCharge.value(v) != chargeByVoucher.value(v))
+            fail(kStatementCheck, day, MUKNO, v, statedCharge.value(v).toPlain(2), chargeByVoucher.value(v).toPlain(2),
+                 QStringLiteral("voucher %1: the statement's charge against the desk's").arg(v));
+        if (statedAmount.value(v) != amountByVoucher.value(v))
+            fail(kStatementCheck, day, MUKNO, v, statedAmount.value(v).toPlain(2), amountByVoucher.value(v).toPlain(2),
+                 QStringLiteral("voucher %1: what the statement asked for against what the desk took").arg(v));
+    }
+    const Money grand = debts::statementTotals(rows).grand;
+    if (grand != receipt.total)
+        fail(kStatementCheck, day, MUKNO, 0, grand.toPlain(2), receipt.total.toPlain(2),
+             QStringLiteral("the statement's \"Toplam Borç\" against the receipt the desk saved"));
+}
+
+// --- no line paid twice ---
+
+void Checks::paidOnce(db::Connection& main, const QDate& day, bool all)
+{
+    ran(kPaidOnceCheck);
+    bookProblems(kPaidOnceCheck);
+    // Each live receipt carries exactly its lines: their amounts and charges are its total, and
+    // no line counts in two receipts.
+    auto q = main.prepare("SELECT HARNO, TUTAR, KDV, GEC FROM THKTHS WHERE TUR='2' AND MUKNO=:M AND THSFISNO=:F");
+    QSet<qint64> seen;
+    for (const Receipt& r : book_.receipts()) {
+        if (!r.live || (!all && r.day != day)) continue;
+        q.bind("M", r.MUKNO).bind("F", r.THSFISNO).exec();
+        Money sum;
+        while (q.next()) {
+            const qint64 HARNO = q.value(0).toLongLong();
+            if (seen.contains(HARNO))
+                fail(kPaidOnceCheck, day, r.MUKNO, HARNO, QStringLiteral("one receipt"), QStringLiteral("two"),
+                     QStringLiteral("the line counts in two receipts"));
+            seen.insert(HARNO);
+            sum += Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2)) + Money::fromVariant(q.value(3));
+        }
+        if (sum != r.total)
+            fail(kPaidOnceCheck, day, r.MUKNO, r.THSFISNO, r.total.toPlain(2), sum.toPlain(2),
+                 QStringLiteral("receipt %1: its total against the lines it carries").arg(r.THSFISNO));
+    }
+}
+
+// --- a year's tax once per declaration ---
+
+void Checks::yearOnce(db::Connection& main, const QDate& day)
+{
+    ran(kYearOnceCheck);
+    {
+        // The year's tax of a declaration is carried once: by its lines, or by the archive rows
+        // of a plan or a reduction that took them (and that an undo puts back).
+        auto q = main.prepare("SELECT MAX(MUKNO), ILGNO, YIL, YHKOD, DONEM, COUNT(*) FROM (SELECT MUKNO, ILGNO, YIL,"
+                              " YHKOD, DONEM FROM THKTHS WHERE TUR='2' AND ILGNO>0 UNION ALL SELECT MUKNO, ILGNO, YIL,"
+                              " YHKOD, DONEM FROM ESTHK WHERE TUR='2' AND ILGNO>0) GROUP BY ILGNO, YIL, YHKOD, DONEM"
+                              " HAVING COUNT(*)>1");
+        q.exec();
+        while (q.next())
+            fail(kYearOnceCheck, day, q.value(0).toLongLong(), q.value(1).toLongLong(), QStringLiteral("1"),
+                 q.value(5).toString(),
+                 QStringLiteral("declaration %1: lines of year %2, account %3, period %4")
+                     .arg(q.value(1).toLongLong())
+                     .arg(q.value(2).toString(), q.value(3).toString())
+                     .arg(q.value(4).toInt()));
+    }
+    // A property sold in the year has the buyer's declaration of the year too, taxed from the
+    // next year (0.00): only declarations that carry tax count.
+    auto q = main.prepare("SELECT MAX(MUKNO), EMHARNO, YIL, COUNT(*) FROM BEYAN WHERE THKTUT>0 GROUP BY EMHARNO, YIL"
+                          " HAVING COUNT(*)>1");
+    q.exec();
+    while (q.next())
+        fail(kYearOnceCheck, day, q.value(0).toLongLong(), 0, QStringLiteral("1"), q.value(3).toString(),
+             QStringLiteral("property %1 taxed by more than one declaration of %2")
+                 .arg(q.value(1).toLongLong())
+                 .arg(q.value(2).toString()));
+}
+
+// --- receipt numbers ---
+
+void Checks::receiptOnce(db::Connection& main, const QDate& day)
+{
+    ran(kReceiptOnceCheck);
+    auto q = main.prepare("SELECT MAKNO, COUNT(*), MIN(THSFISNO), MAX(THSFISNO), MAX(MUKNO) FROM TAHSIL WHERE TUR='2' AND"
+                          " MAKNO>0 GROUP BY MAKNO HAVING COUNT(*)>1");
+    q.exec();
+    while (q.next())
+        fail(kReceiptOnceCheck, day, q.value(4).toLongLong(), q.value(0).toLongLong(), QStringLiteral("1"),
+             q.value(1).toString(),
+             QStringLiteral("receipt number %1 on vouchers %2 and %3")
+                 .arg(q.value(0).toLongLong())
+                 .arg(q.value(2).toLongLong())
+                 .arg(q.value(3).toLongLong()));
+}
+
+void Checks::receiptGaps(db::Connection& main, const QDate& day)
+{
+    ran(kReceiptGapsCheck);
+    const qint64 drawn = main.scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
+    QSet<qint64> onVouchers, explained;
+    {
+        auto q = main.prepare("SELECT MAKNO FROM TAHSIL WHERE MAKNO>:B");
+        q.bind("B", receiptBase_).exec();
+        while (q.next()) onVouchers.insert(q.value(0).toLongLong());
+    }
+    {
+        // A number logged as unused, or a deleted voucher's, is explained.
+        auto q = main.prepare("SELECT KAYNO2, ACIK FROM IZLEM WHERE BOLUM='TAHSİLAT' AND TUR='S'");
+        q.exec();
+        static const QRegularExpression makNo(QStringLiteral("MakNo:(\\d+)"));
+        while (q.next()) {
+            const QString text = q.value(1).toString();
+            if (text.startsWith(QStringLiteral("KULLANILMAYAN MAKBUZ NO "))) {
+                const qint64 n = q.value(0).toLongLong();
+                if (onVouchers.contains(n))
+                    fail(kReceiptGapsCheck, day, 0, n, QStringLiteral("unused"), QStringLiteral("on a voucher"),
+                         QStringLiteral("a number logged as unused is on a voucher"));
+                explained.insert(n);
+            } else if (const auto m = makNo.match(text); m.hasMatch()) {
+                explained.insert(m.captured(1).toLongLong());
+            }
+        }
+    }
+    for (qint64 n = receiptBase_ + 1; n <= drawn; ++n)
+        if (!onVouchers.contains(n) && !explained.contains(n))
+            fail(kReceiptGapsCheck, day, 0, n, QStringLiteral("on a voucher or logged"), QStringLiteral("neither"),
+                 QStringLiteral("receipt number %1 left a gap nobody logged").arg(n));
+}
+
+} // namespace year_sim

@@ -1,0 +1,84 @@
+#pragma once
+
+// The named checks of the simulated year. Each runs after every simulated day (some only every
+// few days on a big city: the database check's report reads the whole ledger) and at the year's
+// end over everything, and each finding names the day, the taxpayer, the line (or the voucher,
+// the account, the number, as the check concerns) and the two figures that differ.
+
+#include "year/year_simulation.h"
+
+#include "collections/collection_save.h"
+#include "debts/debt_statement_rows.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+
+namespace db { class Connection; }
+
+namespace year_sim {
+
+class Book;
+struct Receipt;
+
+// Every open line's amount is its accrual less its payments: the ledger holds exactly the lines
+// of the simulator's book, each at the amount it was accrued, paid by the receipt that paid it.
+inline const QString kOpenLinesCheck = QStringLiteral("open lines equal accruals less payments");
+// shell::DatabaseCheck::consistencyReport() finds nothing.
+inline const QString kConsistencyCheck = QStringLiteral("ledger consistency check clean");
+// The day's collection dispatch list holds each receipt of the day at its total.
+inline const QString kDispatchCheck = QStringLiteral("dispatch list equals receipts");
+// The accounting database holds per account what the live transferred receipts collected
+// (cancelled ones reversed), and its cash and card accounts what the desks kept.
+inline const QString kAccountingCheck = QStringLiteral("accounting equals transfers less reversals");
+// What a morning's debt statement asked for, line by line (per voucher for vouchers paid
+// whole), is what the desk then took for it that day.
+inline const QString kStatementCheck = QStringLiteral("statement charge equals desk charge");
+inline const QString kPaidOnceCheck = QStringLiteral("no line paid twice");
+inline const QString kYearOnceCheck = QStringLiteral("no year's tax written twice");
+inline const QString kReceiptOnceCheck = QStringLiteral("no receipt number on two vouchers");
+inline const QString kReceiptGapsCheck = QStringLiteral("every receipt number gap logged");
+
+class Checks {
+public:
+    explicit Checks(Book& book);
+
+    // GEN_MAKNO when the desks first open: every number drawn after it is accounted for.
+    void setReceiptBase(qint64 value) { receiptBase_ = value; }
+    void setFirstDay(const QDate& day) { firstDay_ = day; }
+
+    // After the day: the book against the ledger (the taxpayers touched today, or all when
+    // `full`), the database check's report when `full`, accounting, the numbers.
+    void everyDay(db::Connection& main, db::Connection& accounting, const QDate& day, bool full);
+    void yearEnd(db::Connection& main, db::Connection& accounting, const QDate& day);
+    // Before the transfer: the day's dispatch list against the receipts the book holds.
+    void dispatchAgainstReceipts(db::Connection& main, const QDate& day);
+    // A statement's rows against the receipt the desk then saved for every line it asked for.
+    void statementAgainstDesk(db::Connection& main, const QDate& day, qint64 MUKNO,
+                              const QList<debts::StatementRow>& rows, const Receipt& receipt);
+
+    const QList<Finding>& findings() const { return findings_; }
+    QList<CheckTally> tallies() const;
+
+private:
+    void openLines(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers);
+    void consistency(db::Connection& main, const QDate& day);
+    void accountingBooks(db::Connection& main, db::Connection& accounting, const QDate& day);
+    void paidOnce(db::Connection& main, const QDate& day, bool all);
+    void yearOnce(db::Connection& main, const QDate& day);
+    void receiptOnce(db::Connection& main, const QDate& day);
+    void receiptGaps(db::Connection& main, const QDate& day);
+    void bookProblems(const QString& check);
+
+    void ran(const QString& check);
+    void fail(const QString& check, const QDate& day, qint64 taxpayer, qint64 line, const QString& expected,
+              const QString& found, const QString& text);
+
+    Book& book_;
+    qint64 receiptBase_ = 0;
+    QDate firstDay_;
+    QList<Finding> findings_;
+    QMap<QString, CheckTally> tallies_;
+};
+
+} // namespace year_sim

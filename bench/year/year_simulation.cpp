@@ -1,0 +1,935 @@
+#include "year/year_simulation.h"
+
+#include "year/year_book.h"
+#include "year/year_checks.h"
+
+#include "accounting/collection_journal.h"
+#include "accounting/transfer_frame.h"
+#include "accounting/transfer_rows.h"
+#include "accruals/reaccrual.h"
+#include "accruals/reductions.h"
+#include "city/accounting_inputs.h"
+#include "city/declaration_run_inputs.h"
+#include "city/city.h"
+#include "city/properties.h"
+#include "city/valuation_inputs.h"
+#include "collections/collection_codes.h"
+#include "collections/collection_deletion.h"
+#include "collections/collection_dispatch.h"
+#include "collections/collection_offer.h"
+#include "collections/collection_save.h"
+#include "debts/debt_statement_rows.h"
+#include "declarations/declaration_run.h"
+#include "declarations/declaration_save.h"
+#include "platform/db/connection.h"
+#include "platform/db/firebird_database.h"
+#include "property/sales.h"
+#include "rescheduling/instalment_plan.h"
+#include "rescheduling/instalment_save.h"
+#include "registry/renumbering.h"
+#include "rescheduling/schedule_undo.h"
+#include "shell/global_settings.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace year_sim {
+
+namespace {
+
+const QString kDeskUser = QStringLiteral("VEZNEDAR");
+
+QDateTime deskMoment(const QDate& day) { return QDateTime(day, QTime(10, 0)); }
+
+// The next working day after `day`.
+QDate nextWorkingDay(QDate day)
+{
+    do day = day.addDays(1);
+    while (day.dayOfWeek() > 5);
+    return day;
+}
+
+// What a desk did in a day, merged into the book by the main thread once the desks are done.
+struct DeskDay {
+    QList<Receipt> receipts;
+    qint64 refused = 0;
+    qint64 unused = 0;
+};
+
+} // namespace
+
+accounting::TransferOutcome dayTransfer(db::Connection& main, db::Connection& acc, const QDate& day,
+                                        const accounting::TransferHook& hook);
+
+struct Simulation::State {
+    Size size;
+    Places places;
+    DyingTransferHost dyingTransfer;
+    shell::GlobalSettings settings;
+    std::unique_ptr<db::Connection> main;
+    std::unique_ptr<db::Connection> accounting;
+    Book book;
+    Checks checks;
+    Figures figures;
+    QRandomGenerator random;
+    QList<qint64> taxpayers;            // MUKNO = TEKSICNO in the city
+    std::atomic<qint64> documentNumber{100000};
+    qint64 firstReceiptNumber = 0;      // GEN_MAKNO when the desks first opened
+    QList<qint64> plansToUndo;          // TAKFISNO
+    QList<qint64> reductionsToUndo;     // THKFISNO
+    QSet<qint64> reducedVouchers;
+    QHash<qint64, qint64> runVouchers;  // THKFISNO of the year's run -> MUKNO
+    QSet<qint64> emptiedVouchers;       // the run's vouchers a reduction removed (as it reported)
+    bool killDue = false;
+
+    State(Size s, Places p, DyingTransferHost host)
+        : size(s), places(std::move(p)), dyingTransfer(std::move(host)), checks(book), random(s.seed)
+    {
+    }
+
+    std::unique_ptr<db::Connection> openMain()
+    {
+        auto c = std::make_unique<db::Connection>(places.main);
+        c->open();
+        return c;
+    }
+
+    void loadSettings(db::Connection& c)
+    {
+        settings.registry.YIL = QString::number(size.firstDay.year());
+        settings.TANIMOKU(c);
+        settings.ETANIM.IZL = "E";      // audit on: deletions and unused receipt numbers are logged
+        settings.ETANIM.MAKDUR = "E";
+    }
+
+    // --- the declaration run ---
+
+    // One taxpayer's run as the clerk does it: opened on the working year, valued, saved with the
+    // day as the voucher date.
+    declarations::RunSaveResult declare(db::Connection& c, qint64 MUKNO, const QDate& day)
+    {
+        const QDateTime now = deskMoment(day);
+        declarations::DeclarationRun run(c, settings, MUKNO, [now] { return now; });
+        run.start();
+        const declarations::DueDateCheck due = run.setUpYear(day.year());
+        if (due.periodMissing) throw std::runtime_error(due.message.toStdString());
+        run.valuationPass();
+        // A taxpayer whose run asks for nothing (tax-free or closed properties only): the clerk
+        // saves the declarations without an accrual voucher, unless the size asks for the run's
+        // own empty voucher.
+        Money asked = run.grid().shownTotal();
+        for (const declarations::ExtraAccrualLine& e : run.lines()) asked += e.TOPLAM();
+        if (asked.isZero() && !size.accrueEmptyRuns) run.setAccrue(false);
+        const declarations::RunSaveResult r =
+            declarations::saveDeclarationRun(c, settings, declarations::saveInputOf(run, day), now);
+        run.close();
+        return r;
+    }
+
+    void bookRun(const declarations::RunSaveResult& r, const QDate& day)
+    {
+        if (r.outcome != declarations::RunSaveOutcome::Saved || r.THKFISNO == 0) return;
+        QList<BookLine> lines;
+        for (const declarations::VoucherLine& l : r.lines)
+            lines << BookLine{l.HARNO, r.TEKSICNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0};
+        book.accrue(r.THKFISNO, lines, r.voucherTotal, day);
+        runVouchers.insert(r.THKFISNO, r.TEKSICNO);
+    }
+
+    void declarationRun(const std::function<void(const QString&)>& report)
+    {
+        QElapsedTimer t;
+        t.start();
+        QList<qint64> runFor = taxpayers;
+        if (size.declarationRuns >= 0 && size.declarationRuns < runFor.size()) {
+            QList<qint64> sample;
+            const int step = std::max(1, int(runFor.size() / std::max(1, size.declarationRuns)));
+            for (int i = 0; i < runFor.size() && sample.size() < size.declarationRuns; i += step) sample << runFor[i];
+            runFor = sample;
+        }
+        const QDate day = size.firstDay;
+        std::mutex lock;
+        QList<QString> errors;
+        QList<declarations::RunSaveResult> saved;
+        std::vector<std::thread> desks;
+        for (int d = 0; d < size.desks; ++d) {
+            desks.emplace_back([&, d] {
+                try {
+                    auto c = openMain();
+                    for (int i = d; i < runFor.size(); i += size.desks) {
+                        const declarations::RunSaveResult r = declare(*c, runFor[i], day);
+                        std::lock_guard<std::mutex> g(lock);
+                        if (r.outcome == declarations::RunSaveOutcome::Saved) saved << r;
+                        else if (r.outcome != declarations::RunSaveOutcome::NothingToSave)
+                            errors << QStringLiteral("taxpayer %1: declaration run save %2 %3")
+                                          .arg(runFor[i])
+                                          .arg(int(r.outcome))
+                                          .arg(r.error);
+                    }
+                    c->close();
+                } catch (const std::exception& e) {
+                    std::lock_guard<std::mutex> g(lock);
+                    errors << QString::fromStdString(e.what());
+                }
+            });
+        }
+        for (std::thread& t : desks) t.join();
+        if (!errors.isEmpty()) throw std::runtime_error(("declaration run: " + errors.first()).toStdString());
+        for (const declarations::RunSaveResult& r : saved) bookRun(r, day);
+        figures.declarationRuns = int(saved.size());
+        figures.runSeconds = t.nsecsElapsed() / 1e9;
+        if (report)
+            report(QStringLiteral("declaration run: %1 taxpayers, %2 vouchers in %3 s")
+                       .arg(runFor.size())
+                       .arg(saved.size())
+                       .arg(figures.runSeconds, 0, 'f', 1));
+    }
+
+    // --- the desks ---
+
+    // One payment at a desk: the taxpayer's offer read as the collection screen reads it, some
+    // or all of it picked, each line with the charge the desk computes today.
+    static collections::CollectionDraft draftFor(const QList<collections::OfferRow>& offer, bool whole,
+                                                 QRandomGenerator& random, const collections::ChargeContext& context,
+                                                 const QDate& day, qint64 MUKNO, qint64 TEKSICNO, int desk)
+    {
+        collections::CollectionDraft d;
+        d.MUKNO = MUKNO;
+        d.TEKSICNO = TEKSICNO;
+        d.TARIH = day;
+        d.dateText = day.toString("dd/MM/yyyy");
+        d.ACIK = QStringLiteral("EMLAK TAHSİLATI");
+        d.DUZ = kDeskUser;
+        d.VEZNO = desk + 1;
+        d.SERI = QStringLiteral("A");
+        for (const collections::OfferRow& row : offer) {
+            if (!whole && random.bounded(2) == 0) continue;
+            for (const ledger::LedgerLine& l : row.lines) {
+                collections::PickedRow p;
+                p.KAYNO = row.KAYNO;
+                p.HARNO = l.HARNO;
+                p.THKFISNO = l.THKFISNO;
+                p.THKTAR = row.TARIH;
+                p.VTAR = l.VTAR;
+                p.YIL = l.YIL;
+                p.DONEM = l.DONEM;
+                p.YHKOD = l.YHKOD;
+                p.TUTAR = l.TUTAR;
+                p.KDV = l.KDV;
+                p.GEC = collections::chargeAt(collections::ChargeMoment::Recompute, context, l.YHKOD, l.TUTAR, l.KDV,
+                                              p.dueDate(), day)
+                            .amount;
+                d.picked << p;
+            }
+        }
+        return d;
+    }
+
+    static Receipt receiptOf(const collections::CollectionDraft& d, const collections::SaveResult& r, int desk)
+    {
+        Receipt receipt;
+        receipt.THSFISNO = r.THSFISNO;
+        receipt.MUKNO = d.MUKNO;
+        receipt.TEKSICNO = d.TEKSICNO;
+        receipt.ODTUR = d.ODTUR;
+        receipt.number = r.number;
+        receipt.total = r.total;
+        receipt.desk = desk;
+        receipt.day = d.TARIH;
+        for (const collections::PickedRow& p : d.picked) receipt.lines << ReceiptLine{p.HARNO, p.THKFISNO, p.TUTAR + p.KDV, p.GEC};
+        return receipt;
+    }
+
+    // A desk's day: its taxpayers one after another; the first is the day's busy taxpayer every
+    // desk tries at the same moment. A receipt number drawn for a save that failed stays with the
+    // desk for its next save and is logged as unused when the desk closes without one.
+    DeskDay deskDay(int desk, const QDate& day, const QList<qint64>& queue, std::atomic<int>& ready)
+    {
+        DeskDay out;
+        auto c = openMain();
+        const QDateTime now = deskMoment(day);
+        const collections::ChargeContext context =
+            collections::ChargeContext::load(*c, settings, [now] { return now; });
+        const QHash<QString, QString> names = collections::accountNames(collections::accountItems(*c));
+        QRandomGenerator random(size.seed * 7919u + quint32(day.toJulianDay()) * 31u + quint32(desk));
+        qint64 held = 0;
+        ++ready;
+        while (ready.load() < size.desks) std::this_thread::yield();
+        for (int i = 0; i < queue.size(); ++i) {
+            const qint64 MUKNO = queue[i];
+            const QList<collections::OfferRow> offer = collections::readOffer(*c, MUKNO, MUKNO, context, names);
+            if (offer.isEmpty()) continue;
+            collections::CollectionDraft d =
+                draftFor(offer, i == 0 || random.bounded(3) == 0, random, context, day, MUKNO, MUKNO, desk);
+            if (d.picked.isEmpty()) continue;
+            // Cash on a receipt, or a card slip with its document number.
+            const bool cash = held > 0 || random.bounded(4) != 0;
+            d.ODTUR = cash ? QStringLiteral("N") : QStringLiteral("K");
+            d.paymentIndex = collections::paymentTypeIndex(d.ODTUR);
+            if (collections::keepsReceiptNumber(d.ODTUR)) d.numberText = held > 0 ? QString::number(held) : QString();
+            else d.numberText = QString::number(documentNumber.fetch_add(1));
+            const collections::SaveResult r = collections::KAYITISLEMI(*c, settings, d, now);
+            if (r.saved()) {
+                held = 0;
+                out.receipts << receiptOf(d, r, desk);
+            } else if (r.outcome == collections::SaveOutcome::LinesNotOpen) {
+                ++out.refused;
+                if (r.numberDrawn) held = r.number;
+            } else {
+                throw std::runtime_error(QStringLiteral("desk %1, taxpayer %2: %3")
+                                             .arg(desk + 1)
+                                             .arg(MUKNO)
+                                             .arg(collections::saveMessage(r) + " " + r.error)
+                                             .toStdString());
+            }
+        }
+        if (held > 0) {
+            collections::logUnusedReceiptNumber(*c, settings, held, queue.value(0), now);
+            ++out.unused;
+        }
+        c->close();
+        return out;
+    }
+
+    void desks(const QDate& day)
+    {
+        // The busy taxpayer first at every desk, then each desk's own queue.
+        QList<qint64> open = book.taxpayersWithOpenLines();
+        if (open.isEmpty()) return;
+        const qint64 busy = open[int(random.bounded(quint32(open.size())))];
+        QList<QList<qint64>> queues(size.desks);
+        for (int d = 0; d < size.desks; ++d) {
+            queues[d] << busy;
+            for (int k = 1; k < size.paymentsPerDeskPerDay; ++k)
+                queues[d] << open[int(random.bounded(quint32(open.size())))];
+        }
+        QElapsedTimer t;
+        t.start();
+        std::atomic<int> ready{0};
+        std::vector<DeskDay> results(size.desks);
+        std::vector<QString> errors(size.desks);
+        std::vector<std::thread> threads;
+        for (int d = 0; d < size.desks; ++d)
+            threads.emplace_back([&, d] {
+                try {
+                    results[d] = deskDay(d, day, queues[d], ready);
+                } catch (const std::exception& e) {
+                    errors[d] = QString::fromStdString(e.what());
+                    ++ready;
+                }
+            });
+        for (std::thread& th : threads) th.join();
+        figures.deskSeconds += t.nsecsElapsed() / 1e9;
+        for (int d = 0; d < size.desks; ++d) {
+            if (!errors[d].isEmpty()) throw std::runtime_error(errors[d].toStdString());
+            for (const Receipt& r : results[d].receipts) book.pay(r);
+            figures.payments += results[d].receipts.size();
+            figures.refusedPayments += results[d].refused;
+            figures.unusedReceiptNumbers += results[d].unused;
+        }
+    }
+
+    // --- the office's own work ---
+
+    // The morning's statements: a sample of taxpayers; each is then paid in full at the first
+    // desk, and what the desk took must be what the statement asked for.
+    void statements(const QDate& day)
+    {
+        QList<qint64> open = book.taxpayersWithOpenLines();
+        const QDateTime now = deskMoment(day);
+        const collections::ChargeContext context = collections::ChargeContext::load(*main, settings, [now] { return now; });
+        const QHash<QString, QString> names = collections::accountNames(collections::accountItems(*main));
+        for (int k = 0; k < size.statementSample && !open.isEmpty(); ++k) {
+            const qint64 MUKNO = open.takeAt(int(random.bounded(quint32(open.size()))));
+            debts::StatementRequest request;
+            request.kind = debts::StatementKind::Taxpayer;
+            request.StatementTaxpayerNo = MUKNO;
+            request.StatementRegistryNo = MUKNO;
+            const debts::StatementFill fill =
+                debts::fillStatement(*main, request, context.rates, context.settings, now);
+            if (fill.failed) throw std::runtime_error(("statement: " + fill.message).toStdString());
+            ++figures.statements;
+            const QList<collections::OfferRow> offer = collections::readOffer(*main, MUKNO, MUKNO, context, names);
+            if (offer.isEmpty()) continue;
+            collections::CollectionDraft d = draftFor(offer, true, random, context, day, MUKNO, MUKNO, 0);
+            d.ODTUR = QStringLiteral("N");
+            d.paymentIndex = collections::paymentTypeIndex(d.ODTUR);
+            const collections::SaveResult r = collections::KAYITISLEMI(*main, settings, d, now);
+            if (!r.saved())
+                throw std::runtime_error(("statement payment: " + collections::saveMessage(r) + r.error).toStdString());
+            const Receipt receipt = receiptOf(d, r, 0);
+            book.pay(receipt);
+            ++figures.payments;
+            checks.statementAgainstDesk(*main, day, MUKNO, fill.rows, receipt);
+        }
+    }
+
+    void deletionsAndCancellations(const QDate& day)
+    {
+        const QDateTime now(day, QTime(16, 0));
+        // A receipt of today deleted (the cashier's mistake), before the day goes to accounting.
+        const QList<qint64> today = book.liveReceipts(day, false);
+        if (!today.isEmpty()) {
+            const Receipt r = book.receipt(today[int(random.bounded(quint32(today.size())))]);
+            collections::UndoRequest u;
+            u.TEKSICNO = r.TEKSICNO;
+            u.MUKNO = r.MUKNO;
+            u.THSFISNO = r.THSFISNO;
+            u.MAKNO = r.number;
+            u.TARIH = r.day;
+            u.TUTAR = r.total;
+            u.THSTUR = collections::kNormalVoucher;
+            const collections::DeletionResult d = collections::runDeletion(*main, settings, u, now);
+            if (d.outcome == collections::UndoOutcome::Done) {
+                book.remove(r.THSFISNO, false);
+                ++figures.deletions;
+            }
+        }
+        // Every other day a receipt of an earlier day, already in accounting, cancelled: the
+        // next transfer reverses it.
+        if (day.day() % 2 == 0) {
+            const QList<qint64> earlier = book.liveReceipts(day, true);
+            if (!earlier.isEmpty()) {
+                const Receipt r = book.receipt(earlier[int(random.bounded(quint32(earlier.size())))]);
+                collections::UndoRequest u;
+                u.TEKSICNO = r.TEKSICNO;
+                u.MUKNO = r.MUKNO;
+                u.THSFISNO = r.THSFISNO;
+                u.MAKNO = r.number;
+                u.TARIH = r.day;
+                u.TUTAR = r.total;
+                u.THSTUR = collections::kNormalVoucher;
+                u.transferredAcknowledged = true;
+                const collections::UndoResult c = collections::runCancellation(*main, settings, u, now);
+                if (c.outcome == collections::UndoOutcome::Done) {
+                    book.remove(r.THSFISNO, true);
+                    ++figures.cancellations;
+                }
+            }
+        }
+    }
+
+    void plans(const QDate& day, int dayIndex)
+    {
+        const QDateTime now(day, QTime(14, 0));
+        if (size.planEveryDays > 0 && dayIndex % size.planEveryDays == 0) {
+            QList<qint64> open = book.taxpayersWithOpenLines();
+            for (int tries = 0; tries < 5 && !open.isEmpty(); ++tries) {
+                const qint64 MUKNO = open.takeAt(int(random.bounded(quint32(open.size()))));
+                using namespace rescheduling;
+                shell::RateCache rates(*main);
+                rescheduling::ChargeContext context;
+                context.rates = &rates;
+                context.now = now;
+                PlanSaveInput in;
+                in.TEKSICNO = MUKNO;
+                in.MUKNO = MUKNO;
+                in.lines = gatherOpenLines(*main, "2", MUKNO, MUKNO, context);
+                if (in.lines.isEmpty()) continue;
+                in.TAKFISNO = main->nextGeneratorValue("TAKFISNO");
+                in.accounts = accountRows(in.lines, kDeferralRate);
+                // No charge and no deferral: the plan carries exactly the debt it replaces.
+                for (AccountRow& a : in.accounts) {
+                    a.GEC = Money();
+                    a.TUT1 = Money();
+                }
+                in.options = {false, false};
+                in.N = 3;
+                in.firstDate = day.addDays(30);
+                in.TARIH = day;
+                in.DUZ = QStringLiteral("MEMUR");
+                in.USRNO = 1;
+                in.today = day;
+                const PlanResult plan = buildPlan(in.accounts, {}, in.options, "3", in.firstDate);
+                if (!plan.built()) continue;
+                if (KAYITISLEMI(*main, in).outcome != SaveOutcome::Saved) continue;
+                QList<qint64> replaced;
+                Money replacedTotal;
+                for (const GatheredLine& g : in.lines) {
+                    replaced << g.HARNO;
+                    replacedTotal += g.TUTAR + g.KDV;
+                }
+                book.schedule(*main, day, MUKNO, in.TAKFISNO, replaced, replacedTotal);
+                ++figures.plans;
+                if (figures.plans % 2 == 0) plansToUndo << in.TAKFISNO;
+                break;
+            }
+        }
+        // A plan made earlier is deleted again (the taxpayer changed his mind before paying).
+        if (!plansToUndo.isEmpty() && dayIndex % 3 == 1) {
+            const qint64 TAKFISNO = plansToUndo.takeFirst();
+            const PlanRecord* p = book.plan(TAKFISNO);
+            if (!p) return;
+            rescheduling::UndoRow row;
+            row.member = rescheduling::ScheduleMember::PlanList;
+            row.TUR = "2";
+            row.TEKSICNO = p->MUKNO;
+            row.MUKNO = p->MUKNO;
+            row.scheduleNo = TAKFISNO;
+            row.TARIH = p->day;
+            row.name = QStringLiteral("MÜKELLEF %1").arg(p->MUKNO);
+            row.amount = p->total;
+            rescheduling::UndoContext context{*main, settings, now, {}};
+            const rescheduling::UndoRun run = rescheduling::runScheduleDeletion(context, row);
+            if (run.result.outcome == rescheduling::UndoOutcome::Done) {
+                book.unschedule(TAKFISNO);
+                ++figures.plansUndone;
+            }
+        }
+    }
+
+    void reductions(const QDate& day, int dayIndex)
+    {
+        const QDateTime now(day, QTime(15, 0));
+        if (size.reductionEveryDays > 0 && dayIndex % size.reductionEveryDays == 0) {
+            QList<qint64> open = book.taxpayersWithOpenLines();
+            for (int tries = 0; tries < 5 && !open.isEmpty(); ++tries) {
+                const qint64 MUKNO = open.takeAt(int(random.bounded(quint32(open.size()))));
+                accruals::ReductionInput in;
+                in.MUKNO = MUKNO;
+                in.TEKSICNO = MUKNO;
+                in.ACIK = QStringLiteral("TERKİN");
+                in.ISLTAR = day;
+                in.offers = accruals::THKDOLDUR(*main, MUKNO, MUKNO);
+                // Two reductions in four write a whole voucher off (its header goes: one whose every
+                // line is still offered), the others one item of one; one of each pair is undone.
+                const bool whole = figures.reductions % 4 < 2;
+                int pick = -1;
+                for (int i = 0; i < in.offers.size() && pick < 0; ++i) {
+                    const qint64 v = in.offers[i].THKFISNO;
+                    if (reducedVouchers.contains(v)) continue;
+                    if (whole) {
+                        int offered = 0, booked = 0;
+                        for (const accruals::ReductionOffer& o : in.offers)
+                            if (o.THKFISNO == v) offered += int(o.lines.size());
+                        for (qint64 HARNO : book.linesOf(MUKNO))
+                            if (book.lines()[HARNO].THKFISNO == v) ++booked;
+                        if (offered != booked) continue;
+                    }
+                    pick = i;
+                }
+                if (pick < 0) continue;
+                if (whole) {
+                    for (accruals::ReductionOffer& o : in.offers)
+                        if (o.THKFISNO == in.offers[pick].THKFISNO) o.ticked = true;
+                } else {
+                    accruals::toggleTick(in.offers, pick);
+                }
+                QList<qint64> lines;
+                for (const accruals::ReductionOffer& o : in.offers)
+                    if (o.ticked) lines << o.lines;
+                const accruals::ReductionResult r = accruals::saveReduction(*main, settings, in, now);
+                if (r.outcome != accruals::ReductionOutcome::Saved) continue;
+                const qint64 THKFISNO = in.offers[pick].THKFISNO;
+                reducedVouchers << THKFISNO;
+                for (qint64 gone : r.vouchersDeleted)
+                    if (runVouchers.contains(gone)) emptiedVouchers << gone;
+                book.reduce(day, MUKNO, THKFISNO, lines, r.total);
+                ++figures.reductions;
+                if (figures.reductions % 2 == 1) reductionsToUndo << THKFISNO;
+                break;
+            }
+        }
+        if (!reductionsToUndo.isEmpty() && dayIndex % 4 == 2) {
+            const qint64 THKFISNO = reductionsToUndo.takeFirst();
+            const qint64 MUKNO = book.reducedTaxpayer(THKFISNO);
+            accruals::ReductionListFilter filter;
+            filter.registryText = QString::number(MUKNO);
+            for (const accruals::ReductionListRow& row : accruals::reductionList(*main, filter)) {
+                if (row.THKFISNO != THKFISNO) continue;
+                const accruals::UndoResult u = accruals::undoReduction(*main, settings, row, now);
+                if (u.outcome == accruals::UndoOutcome::Restored) {
+                    book.unreduce(THKFISNO);
+                    emptiedVouchers.remove(THKFISNO);
+                    reducedVouchers.remove(THKFISNO);
+                    ++figures.reductionsUndone;
+                }
+                break;
+            }
+        }
+    }
+
+    // The year's voucher re-accrued once a reduction has written it off whole (the header is
+    // gone, the declarations still name it): the archive carries the year's tax, so the
+    // re-accrual must write nothing. Whatever it writes goes into the book, and
+    // the year-once check judges it.
+    void reaccruals(const QDate& day, int dayIndex)
+    {
+        if (size.reaccrualEveryDays <= 0 || dayIndex % size.reaccrualEveryDays != size.reaccrualEveryDays - 1) return;
+        QList<qint64> emptied(emptiedVouchers.begin(), emptiedVouchers.end());
+        if (emptied.isEmpty()) return;
+        std::sort(emptied.begin(), emptied.end());
+        const qint64 THKFISNO = emptied[int(random.bounded(quint32(emptied.size())))];
+        const accruals::ReaccrualPeriods periods = accruals::DONEMKONT(*main, day.year(), 2);
+        accruals::ReaccrualInput in;
+        in.MUKNO = runVouchers.value(THKFISNO);
+        in.slipNo = THKFISNO;
+        in.taxYear = day.year();
+        in.instalments = periods.instalments;
+        in.firstDueDate = periods.firstDueDate;
+        in.secondDueDate = periods.secondDueDate;
+        in.voucherDate = day;
+        in.ACIK = QStringLiteral("%1 TAHAKKUK FİŞİ").arg(day.year());
+        in.DUZ = QStringLiteral("MEMUR");
+        in.contribution = accruals::contributionPreset(day.year());
+        const accruals::ReaccrualResult r = accruals::saveReaccrual(*main, settings, in, QDateTime(day, QTime(12, 0)));
+        ++figures.reaccruals;
+        if (r.outcome == accruals::ReaccrualOutcome::Saved) {
+            ++figures.reaccrualsSaved;
+            QList<BookLine> lines;
+            for (const declarations::VoucherLine& l : r.lines)
+                lines << BookLine{l.HARNO, in.MUKNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0};
+            book.accrue(r.THKFISNO, lines, r.voucherTotal, day);
+        } else if (r.outcome == accruals::ReaccrualOutcome::Failed) {
+            throw std::runtime_error(("re-accrual: " + r.error).toStdString());
+        }
+    }
+
+    // A taxpayer found twice in the registry: his taxpayer number merged into the other's, with
+    // his properties, declarations, sales and property-tax rows (plans, receipts, archive).
+    void merges(const QDate& day, int dayIndex)
+    {
+        if (size.mergeEveryDays <= 0 || dayIndex % size.mergeEveryDays != size.mergeEveryDays - 1) return;
+        const QList<qint64> open = book.taxpayersWithOpenLines();
+        if (open.size() < 2) return;
+        const qint64 source = open[int(random.bounded(quint32(open.size())))];
+        qint64 target = source;
+        while (target == source) target = open[int(random.bounded(quint32(open.size())))];
+        const registry::RenumberProblem p =
+            registry::mergeTaxpayer(*main, source, source, target, settings, QDateTime(day, QTime(13, 0)));
+        if (p != registry::RenumberProblem::None)
+            throw std::runtime_error(("merge: " + registry::renumberProblemMessage(registry::Renumbering::Merge, p))
+                                         .toStdString());
+        book.merge(source, target);
+        ++figures.merges;
+    }
+
+    // A property sold to another taxpayer, then the buyer's declaration run: the property is
+    // declared for the year already (by the seller), so the run must not declare it again.
+    void sales(const QDate& day, int dayIndex)
+    {
+        if (size.saleEveryDays <= 0 || dayIndex % size.saleEveryDays != size.saleEveryDays - 1) return;
+        const qint64 seller = taxpayers[int(random.bounded(quint32(taxpayers.size())))];
+        qint64 buyer = seller;
+        while (buyer == seller) buyer = taxpayers[int(random.bounded(quint32(taxpayers.size())))];
+        const QList<property::SellerProperty> owned = property::sellerProperties(*main, seller, std::nullopt);
+        if (owned.isEmpty()) return;
+        const property::SellerProperty& sold = owned[int(random.bounded(quint32(owned.size())))];
+        const std::optional<PropertyKind> kind = propertyKindFromCode(sold.EMTUR);
+        if (!kind) return;
+        property::WholeSale sale;
+        sale.seller = seller;
+        sale.buyer = buyer;
+        sale.kind = property::SaleKind::Sale;
+        sale.mode = property::SaleMode::Move;
+        sale.voucherNo = QString::number(dayIndex + 1);
+        sale.dateText = day.toString("dd/MM/yyyy");
+        sale.DUZ = QStringLiteral("MEMUR");
+        sale.items << property::SaleItem{*kind, sold.EMHARNO};
+        const property::SaleSaved saved = property::saveWholeSale(*main, sale, settings, QDateTime(day, QTime(11, 0)));
+        if (saved.problem != property::SaleProblem::None)
+            throw std::runtime_error(("sale: " + property::saleProblemMessage(saved.problem)).toStdString());
+        ++figures.sales;
+        bookRun(declare(*main, buyer, day), day);
+    }
+
+    // --- the transfer to accounting ---
+
+    void transfer(const QDate& day, int dayIndex)
+    {
+        // A transfer dies now and then; one that would find nothing to post (every receipt of the
+        // day deleted) cannot die half-way, so the kill waits for the next day with receipts.
+        if (size.killTransferEveryDays > 0 && dayIndex % size.killTransferEveryDays == size.killTransferEveryDays - 1)
+            killDue = true;
+        if (killDue && !book.liveReceipts(day, false).isEmpty()) {
+            killDue = false;
+            ++figures.killedTransfers;
+            bool died = false;
+            if (dyingTransfer) {
+                main->close();
+                accounting->close();
+                const QString step = dayIndex % 2 == 0 ? QStringLiteral("pending") : QStringLiteral("committed");
+                died = dyingTransfer(places.main.database + "|" + places.accounting.database + "|" +
+                                     day.toString(Qt::ISODate) + "|" + step);
+                main->open();
+                accounting->open();
+            } else {
+                dayTransfer(*main, *accounting, day, [](accounting::TransferStep s) {
+                    if (s == accounting::TransferStep::VoucherWritten) throw std::runtime_error("the transfer died");
+                });
+                died = true;
+            }
+            if (!died) throw std::runtime_error("the dying transfer did not die");
+            // The next opening of a transfer screen settles what the dead one left.
+            const accounting::RecoveryResult r = accounting::recoverTransfers(*main, *accounting);
+            figures.recovered += r.completed + r.undone;
+        }
+        const accounting::TransferOutcome out = dayTransfer(*main, *accounting, day, {});
+        if (out.status == accounting::TransferStatus::Posted) ++figures.transfers;
+        else if (out.status != accounting::TransferStatus::Refused)
+            throw std::runtime_error(("transfer: " + out.message + " " + out.detail).toStdString());
+        book.transferredUpTo(day);
+    }
+};
+
+// The day's transfer as the collection summary's "Muhasebeye Aktar" posts it (merged layout).
+accounting::TransferOutcome dayTransfer(db::Connection& main, db::Connection& acc, const QDate& day,
+                                        const accounting::TransferHook& hook)
+{
+    using namespace accounting;
+    collections::DispatchSelection s;
+    s.mode = collections::DispatchMode::Daily;
+    s.startText = day.toString("dd/MM/yyyy");
+    s.workYear = QString::number(day.year());
+    s.ThsDispatchRevenueType = "2";
+    s.openOnly = true;
+    collections::CollectionDispatch dispatch = collections::collectionSummary(main, s);
+    collections::setPaymentTypes(dispatch, collections::dispatchTypeTotals(main, s));
+    CollectionVoucherRequest r;
+    r.input.accounts = AccountTable::load(main);
+    r.input.rows = collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), r.input.accounts);
+    r.input.bankAccount = city::kBankAccount;
+    r.input.cardAccount = city::kCardAccount;
+    r.input.cardTotal = dispatch.typeTotals.CollectionCardTotal();
+    r.input.offsetTotal = dispatch.typeTotals.CollectionOffsetTotal();
+    r.layout = CollectionLayout::Merged;
+    r.YEVTAR = day;
+    r.ACIK = QStringLiteral("ZERPA TAHSİLATI");
+    r.unitText = city::kAccountingUnitName;
+    r.bankAccount = r.input.bankAccount;
+    r.year = QString::number(day.year());
+    CollectionVoucherWriter writer(r);
+    TransferPlan plan;
+    plan.row = collectionDispatchRow(dispatch, 1, kDeskUser);
+    plan.journal = true;
+    plan.stamp = [dispatch](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, dispatch, IRSNO); };
+    return runTransfer(main, acc, plan, writer, hook);
+}
+
+int runDyingTransfer(const db::ConnectionParams& server, const QString& spec)
+{
+    const QStringList parts = spec.split('|');
+    if (parts.size() != 4) return 1;
+    db::ConnectionParams m = server, a = server;
+    m.database = parts[0];
+    a.database = parts[1];
+    db::Connection main(m), acc(a);
+    main.open();
+    acc.open();
+    const QDate day = QDate::fromString(parts[2], Qt::ISODate);
+    const accounting::TransferStep dieAt = parts[3] == "pending" ? accounting::TransferStep::PendingCommitted
+                                                                 : accounting::TransferStep::AccountingCommitted;
+    const accounting::TransferOutcome out = dayTransfer(main, acc, day, [dieAt](accounting::TransferStep step) {
+        if (step == dieAt) {
+            std::fflush(stdout);
+            std::_Exit(kDyingTransferExit);
+        }
+    });
+    std::printf("the transfer did not die: status %d, %s %s\n", int(out.status), out.message.toUtf8().constData(),
+                out.detail.toUtf8().constData());
+    return 1;
+}
+
+Simulation::Simulation(Size size, Places places, DyingTransferHost dyingTransfer)
+    : s_(std::make_unique<State>(size, std::move(places), std::move(dyingTransfer)))
+{
+}
+
+Simulation::~Simulation() = default;
+
+void Simulation::build(const std::function<void(const QString&)>& report)
+{
+    State& s = *s_;
+    QElapsedTimer t;
+    t.start();
+    // The city, built embedded on the file the server then serves.
+    city::PropertyShape shape;
+    shape.taxpayers = s.size.taxpayers;
+    shape.properties = qint64(s.size.taxpayers) * 3;
+    shape.neighbourhoods = std::clamp(s.size.taxpayers / 5000, 4, 40);
+    shape.streetsPerNeighbourhood = std::clamp(s.size.taxpayers / 2000, 5, 30);
+    shape.blocks = std::max(10, int(shape.properties / 100));
+    shape.declarationYear = s.size.firstDay.year() - 1;
+    shape.declarationYears = 1;
+    QFile::remove(s.places.mainLocalPath);
+    if (s.places.templateFile.isEmpty()) {
+        city::buildPropertyCity(s.places.mainLocalPath, shape);
+    } else if (!QFile::copy(s.places.templateFile, s.places.mainLocalPath)) {
+        throw std::runtime_error(("cannot copy the template to " + s.places.mainLocalPath).toStdString());
+    }
+    {
+        db::ConnectionParams local;
+        local.database = s.places.mainLocalPath;
+        db::Connection c(local);
+        c.open();
+        if (!s.places.templateFile.isEmpty()) {
+            city::Shape streets;
+            streets.neighbourhoods = shape.neighbourhoods;
+            streets.streetsPerNeighbourhood = shape.streetsPerNeighbourhood;
+            streets.persons = shape.taxpayers;
+            city::Counts made;
+            city::addStreets(c, streets, made);
+            city::addPersons(c, streets, made);
+            city::addPropertyRegister(c, shape);
+        }
+        if (report) report(QStringLiteral("city made in %1 s").arg(t.nsecsElapsed() / 1e9, 0, 'f', 1));
+        city::ValuationInputsShape inputs;
+        inputs.neighbourhoods = shape.neighbourhoods;
+        inputs.streetsPerNeighbourhood = shape.streetsPerNeighbourhood;
+        inputs.lastYear = s.size.firstDay.year();
+        city::addValuationInputs(c, inputs);
+        city::DeclarationRunInputsShape runInputs;
+        runInputs.lastYear = s.size.firstDay.year();
+        city::addDeclarationRunInputs(c, runInputs);
+        if (s.size.earlierLedgerLines > 0) {
+            city::Shape earlier;
+            earlier.persons = s.size.taxpayers;
+            earlier.ledgerLines = s.size.earlierLedgerLines;
+            earlier.firstYear = s.size.firstDay.year() - 8;
+            earlier.years = 8;
+            earlier.unroundedLineEvery = 0;
+            earlier.wrongAccrualTotalEvery = 0;
+            earlier.wrongCollectionTotalEvery = 0;
+            city::Counts counts;
+            city::addLedger(c, earlier, counts);
+            // The city numbers its earlier vouchers and lines from 1: the postings of the year draw
+            // theirs past them.
+            for (const auto& [generator, sql] :
+                 {std::pair{"HARNO", "SELECT MAX(HARNO) FROM THKTHS"}, std::pair{"THKFISNO", "SELECT MAX(THKFISNO) FROM TAHAK"},
+                  std::pair{"THSFISNO", "SELECT MAX(THSFISNO) FROM TAHSIL"},
+                  std::pair{"MAKNO", "SELECT MAX(MAKNO) FROM TAHSIL"}})
+                c.exec(c.dialect().setGeneratorStatement(generator, c.scalar(sql).toLongLong()));
+        }
+        city::addAccountingCodes(c);
+        c.close();
+    }
+    if (report) report(QStringLiteral("city: %1 taxpayers, %2 properties").arg(shape.taxpayers).arg(shape.properties));
+    if (report) report(QStringLiteral("reference rows in %1 s").arg(t.nsecsElapsed() / 1e9, 0, 'f', 1));
+    db::createFirebirdDatabase(s.places.accounting);
+    s.accounting = std::make_unique<db::Connection>(s.places.accounting);
+    s.accounting->open();
+    city::makeAccountingDatabase(*s.accounting, s.size.firstDay.year());
+    s.main = s.openMain();
+    s.loadSettings(*s.main);
+    for (qint64 m = 1; m <= s.size.taxpayers; ++m) s.taxpayers << m;
+    s.book.load(*s.main);
+    if (report) report(QStringLiteral("accounting database in %1 s").arg(t.nsecsElapsed() / 1e9, 0, 'f', 1));
+    s.figures.buildSeconds = t.nsecsElapsed() / 1e9;
+    s.declarationRun(report);
+    s.checks.setFirstDay(s.size.firstDay);
+    s.checks.setReceiptBase(s.main->scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong());
+}
+
+bool Simulation::run(const std::function<void(const QString&)>& report)
+{
+    State& s = *s_;
+    QElapsedTimer total;
+    total.start();
+    // The books as the run left them, before the first desk opens.
+    s.checks.everyDay(*s.main, *s.accounting, s.size.firstDay, true);
+    QDate day = s.size.firstDay;
+    for (int i = 0; i < s.size.days && s.checks.findings().isEmpty(); ++i) {
+        day = nextWorkingDay(day);
+        s.statements(day);
+        s.desks(day);
+        s.plans(day, i);
+        s.reductions(day, i);
+        s.merges(day, i);
+        s.sales(day, i);
+        s.reaccruals(day, i);
+        s.deletionsAndCancellations(day);
+        s.checks.dispatchAgainstReceipts(*s.main, day);
+        s.transfer(day, i);
+        QElapsedTimer c;
+        c.start();
+        const bool full = s.size.consistencyEveryDays > 0 && (i + 1) % s.size.consistencyEveryDays == 0;
+        s.checks.everyDay(*s.main, *s.accounting, day, full);
+        s.figures.checkSeconds += c.nsecsElapsed() / 1e9;
+        ++s.figures.days;
+        if (report && (i % 10 == 9 || i + 1 == s.size.days))
+            report(QStringLiteral("day %1 (%2): %3 payments so far").arg(i + 1).arg(day.toString(Qt::ISODate)).arg(
+                s.figures.payments));
+    }
+    if (s.checks.findings().isEmpty()) {
+        QElapsedTimer c;
+        c.start();
+        s.checks.yearEnd(*s.main, *s.accounting, day);
+        s.figures.checkSeconds += c.nsecsElapsed() / 1e9;
+    }
+    s.figures.daysSeconds = total.nsecsElapsed() / 1e9;
+    s.figures.peakMemoryKb = peakMemoryKb();
+    return s.checks.findings().isEmpty();
+}
+
+const QList<Finding>& Simulation::findings() const { return s_->checks.findings(); }
+QList<CheckTally> Simulation::tallies() const { return s_->checks.tallies(); }
+const Figures& Simulation::figures() const { return s_->figures; }
+
+QStringList Simulation::summary() const
+{
+    const Figures& f = s_->figures;
+    QStringList out;
+    out << QStringLiteral("taxpayers %1, desks %2, days %3").arg(s_->size.taxpayers).arg(s_->size.desks).arg(f.days);
+    out << QStringLiteral("declaration runs %1 (%2 s); city built in %3 s")
+               .arg(f.declarationRuns)
+               .arg(f.runSeconds, 0, 'f', 1)
+               .arg(f.buildSeconds, 0, 'f', 1);
+    out << QStringLiteral("payments %1 (lost races %2), deletions %3, cancellations %4, unused receipt numbers %5")
+               .arg(f.payments)
+               .arg(f.refusedPayments)
+               .arg(f.deletions)
+               .arg(f.cancellations)
+               .arg(f.unusedReceiptNumbers);
+    out << QStringLiteral("plans %1 (undone %2), reductions %3 (undone %4), re-accruals tried %5 (saved %6), "
+                          "statements %7")
+               .arg(f.plans)
+               .arg(f.plansUndone)
+               .arg(f.reductions)
+               .arg(f.reductionsUndone)
+               .arg(f.reaccruals)
+               .arg(f.reaccrualsSaved)
+               .arg(f.statements);
+    out << QStringLiteral("merges %1, sales %2, transfers %3, killed %4, recovered %5")
+               .arg(f.merges)
+               .arg(f.sales)
+               .arg(f.transfers)
+               .arg(f.killedTransfers)
+               .arg(f.recovered);
+    out << QStringLiteral("simulated days per minute %1; payments per second across the desks %2; checks %3 s; "
+                          "peak memory %4 MB")
+               .arg(f.daysPerMinute(), 0, 'f', 2)
+               .arg(f.paymentsPerSecond(), 0, 'f', 1)
+               .arg(f.checkSeconds, 0, 'f', 1)
+               .arg(f.peakMemoryKb / 1024.0, 0, 'f', 0);
+    for (const CheckTally& t : tallies())
+        out << QStringLiteral("check %1: %2 (%3 runs)").arg(t.name, t.failures == 0 ? "held" : "FAILED").arg(t.runs);
+    for (const Finding& f : findings()) out << f.describe();
+    return out;
+}
+
+QString Finding::describe() const
+{
+    return QStringLiteral("%1 failed on %2: taxpayer %3, line %4: expected %5, found %6 (%7)")
+        .arg(check, day.toString(Qt::ISODate))
+        .arg(taxpayer)
+        .arg(line)
+        .arg(expected, found, text);
+}
+
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+} // namespace year_sim

@@ -1,0 +1,146 @@
+#pragma once
+
+// A simulated year of a town's property-tax office on the synthetic city: the year's declaration
+// run writes the accrual vouchers, then day by day several desks take payments at once on one
+// server (whole and partial payments, cash and card, late charges), the office deletes and
+// cancels receipts, makes instalment plans and undoes some, reduces debts and undoes some, sends
+// the day to accounting (now and then a transfer dies half-way and the next opening recovers
+// it) and prints debt statements for a sample of taxpayers. Everything that changes the books
+// goes through the functions the screens call; the simulator writes no ledger row itself.
+//
+// After every simulated day and at the year's end the books are checked, each check by name (see
+// year_checks.h). The simulator keeps its own book of every ledger line (what was accrued, which
+// receipt paid it, what a plan or a reduction took away), built only from what the postings
+// returned, and holds the database against it. The first failed check stops the year and the
+// database stays for inspection.
+
+#include "common/money.h"
+#include "platform/db/connection_params.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace year_sim {
+
+struct Size {
+    int taxpayers = 201;            // persons, each one taxpayer number; about three properties each
+    int days = 22;                  // simulated working days (a month)
+    int desks = 4;                  // desks paying at once, each on its own connection
+    QDate firstDay = QDate(2025, 5, 19);   // the declaration run's day; the desks open the next day
+    int paymentsPerDeskPerDay = 4;  // payments each desk attempts in a day
+    // Taxpayers whose year the declaration run writes; the rest (a city too big for a run of each
+    // within the hour) carry only the city's earlier years. -1: every taxpayer.
+    int declarationRuns = -1;
+    // Earlier years' ledger lines added by the city (vouchers paid whole, some of them paid); 0: none.
+    qint64 earlierLedgerLines = 0;
+    // Whether a taxpayer whose declaration run asks for nothing gets the run's accrual voucher
+    // anyway (a voucher without lines, which the database check reports); otherwise the clerk
+    // unticks "Tahakkuk Yap" for him.
+    bool accrueEmptyRuns = false;
+    int consistencyEveryDays = 1;   // the database check's report every n days (and at the year's end)
+    int killTransferEveryDays = 5;  // a transfer dies half-way every n days (0: never)
+    int planEveryDays = 2;          // an instalment plan every n days; every second plan is undone later
+    int reductionEveryDays = 3;     // a reduction every n days; every second one is undone later
+    int saleEveryDays = 3;          // a property sold every n days, then the buyer's declaration run (0: never)
+    int reaccrualEveryDays = 3;     // a re-accrual of an emptied year's voucher every n days (0: never)
+    int mergeEveryDays = 4;         // two taxpayers merged into one every n days (0: never)
+    int statementSample = 3;        // taxpayers whose statement is printed each morning
+    quint32 seed = 72;              // the same seed gives the same choices (the desks' races aside)
+};
+
+// Where the two databases live (on one server, so that the desks share rows) and how to make them.
+struct Places {
+    db::ConnectionParams main;          // the working-year database; made here
+    db::ConnectionParams accounting;    // the accounting database; made here
+    QString mainLocalPath;              // the main file's path on this machine (the city is built embedded)
+    // An empty working-year database with the schema to copy instead of making one (the tests
+    // keep such a template); empty: made here.
+    QString templateFile;
+};
+
+// The host kills a transfer: it runs runDyingTransfer(spec) in a process of its own and answers
+// whether that process died as told (exit code kDyingTransferExit). When the host gives none, the
+// transfer fails at the step instead (the frame undoes it at once).
+using DyingTransferHost = std::function<bool(const QString& spec)>;
+constexpr int kDyingTransferExit = 42;
+// In the child process: opens both databases named by `spec` on the server of `server` (its
+// host, port and password), runs the day's transfer and leaves the process with
+// kDyingTransferExit at the step the spec names. Returns 1 when it did not die.
+int runDyingTransfer(const db::ConnectionParams& server, const QString& spec);
+
+// A check that failed: its name, the day, the taxpayer and line it concerns (0 when none) and
+// the two figures that differ.
+struct Finding {
+    QString check;
+    QDate day;
+    qint64 taxpayer = 0;
+    qint64 line = 0;
+    QString expected;
+    QString found;
+    QString text;   // what differs, in words
+    QString describe() const;
+};
+
+// How often each check ran and what it found.
+struct CheckTally {
+    QString name;
+    int runs = 0;
+    int failures = 0;
+};
+
+struct Figures {
+    int days = 0;
+    int declarationRuns = 0;
+    qint64 payments = 0;            // receipts saved
+    qint64 refusedPayments = 0;     // lost races: a line another desk paid first
+    qint64 deletions = 0, cancellations = 0;
+    qint64 plans = 0, plansUndone = 0;
+    qint64 reductions = 0, reductionsUndone = 0;
+    qint64 transfers = 0, killedTransfers = 0, recovered = 0;
+    qint64 statements = 0;
+    qint64 merges = 0;
+    qint64 reaccruals = 0, reaccrualsSaved = 0;
+    qint64 sales = 0;
+    qint64 unusedReceiptNumbers = 0;
+    double buildSeconds = 0;        // the city and its reference rows
+    double runSeconds = 0;          // the declaration run
+    double daysSeconds = 0;         // the simulated days, checks included
+    double deskSeconds = 0;         // the desks' part of the days (wall clock)
+    double checkSeconds = 0;
+    qint64 peakMemoryKb = 0;
+    double daysPerMinute() const { return daysSeconds > 0 ? days * 60.0 / daysSeconds : 0; }
+    double paymentsPerSecond() const { return deskSeconds > 0 ? payments / deskSeconds : 0; }
+};
+
+class Simulation {
+public:
+    Simulation(Size size, Places places, DyingTransferHost dyingTransfer = {});
+    ~Simulation();
+
+    // Builds the city with its reference rows on the main database, makes the accounting
+    // database and runs the year's declaration run (on every desk at once).
+    void build(const std::function<void(const QString&)>& report = {});
+    // The days; stops at the first failed check. Returns whether every check held.
+    bool run(const std::function<void(const QString&)>& report = {});
+
+    const QList<Finding>& findings() const;
+    QList<CheckTally> tallies() const;
+    const Figures& figures() const;
+    // The figures and every check's result, for the benchmark's output and the test's log.
+    QStringList summary() const;
+
+    struct State;
+private:
+    std::unique_ptr<State> s_;
+};
+
+// The peak resident memory of this process, in kilobytes.
+qint64 peakMemoryKb();
+
+} // namespace year_sim

@@ -1,0 +1,97 @@
+// A village's month at the office, on the loopback server: a few hundred taxpayers, the
+// declaration run, then four desks paying at once every working day, receipts deleted and
+// cancelled, plans and reductions made and undone, emptied vouchers re-accrued, taxpayers
+// merged, properties sold (and the buyer's declaration run), morning statements, the daily
+// transfer to accounting (killed now and then in a process of its own, then recovered). Every
+// named check holds after every day and at the month's end; a failed one names the day, the
+// taxpayer, the line and the two figures, and the database stays for inspection.
+
+#include "year/year_simulation.h"
+
+#include "support/qt_app.h"
+#include "support/test_database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kChildVariable = "ZERPA_YEAR_DYING_TRANSFER";
+
+// The transfer that dies half-way, in a process of its own.
+bool killTransfer(const QString& spec)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildVariable, spec);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=VillageYearChild.DyingTransfer"});
+    if (!child.waitForFinished(120000)) return false;
+    if (child.exitCode() != year_sim::kDyingTransferExit) std::printf("%s\n", child.readAll().constData());
+    return child.exitCode() == year_sim::kDyingTransferExit;
+}
+
+TEST(VillageYearChild, DyingTransfer)
+{
+    if (!qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP() << "run by VillageYear";
+    ensureQApplication();
+    const auto server = testing_support::testServer();
+    EXPECT_EQ(year_sim::runDyingTransfer(server.params(QString()), qEnvironmentVariable(kChildVariable)),
+              year_sim::kDyingTransferExit);
+}
+
+TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
+{
+    if (qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP();
+    const auto server = testing_support::testServer();
+    if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    ensureQApplication();
+    const QString tag = QString::number(QCoreApplication::applicationPid());
+    year_sim::Places places;
+    places.main = server.params("village" + tag + ".fdb");
+    places.mainLocalPath = places.main.database;
+    places.accounting = server.params("village" + tag + "acc.fdb");
+    places.templateFile = testing_support::freshDatabaseFile();
+    QFile::remove(places.accounting.database);
+    // The village: 201 taxpayers, a month of working days, four desks. Not a multiple of five,
+    // so that no taxpayer owns only tax-free buildings (see the deviation note of bench/).
+    year_sim::Size size;
+    year_sim::Simulation sim(size, places, killTransfer);
+    const auto print = [](const QString& line) { std::printf("%s\n", line.toUtf8().constData()); };
+    sim.build(print);
+    const bool held = sim.run(print);
+    for (const QString& line : sim.summary()) print(line);
+    EXPECT_TRUE(held) << "the databases stay for inspection: " << places.main.database.toStdString() << " and "
+                      << places.accounting.database.toStdString();
+    for (const year_sim::CheckTally& t : sim.tallies()) {
+        EXPECT_GT(t.runs, 0) << t.name.toStdString();
+        EXPECT_EQ(t.failures, 0) << t.name.toStdString();
+    }
+    // The month did what it is for: every kind of work happened, and desks met at one taxpayer.
+    const year_sim::Figures& f = sim.figures();
+    EXPECT_EQ(f.days, size.days);
+    EXPECT_GT(f.declarationRuns, size.taxpayers / 2);
+    EXPECT_GT(f.payments, size.days * size.desks);
+    EXPECT_GT(f.refusedPayments, 0);
+    EXPECT_GT(f.deletions, 0);
+    EXPECT_GT(f.cancellations, 0);
+    EXPECT_GT(f.plansUndone, 0);
+    EXPECT_GT(f.reductionsUndone, 0);
+    EXPECT_GT(f.statements, 0);
+    EXPECT_GT(f.merges, 0);
+    EXPECT_GT(f.sales, 0);
+    EXPECT_GT(f.reaccruals, 0);
+    EXPECT_GT(f.killedTransfers, 0);
+    EXPECT_EQ(f.recovered, f.killedTransfers);
+    if (held && !::testing::Test::HasFailure()) {
+        QFile::remove(places.main.database);
+        QFile::remove(places.accounting.database);
+    }
+}
+
+} // namespace
