@@ -121,12 +121,8 @@ struct Simulation::State {
         const declarations::DueDateCheck due = run.setUpYear(day.year());
         if (due.periodMissing) throw std::runtime_error(due.message.toStdString());
         run.valuationPass();
-        // A taxpayer whose run asks for nothing (tax-free or closed properties only): the clerk
-        // saves the declarations without an accrual voucher, unless the size asks for the run's
-        // own empty voucher.
-        Money asked = run.grid().shownTotal();
-        for (const declarations::ExtraAccrualLine& e : run.lines()) asked += e.TOPLAM();
-        if (asked.isZero() && !size.accrueEmptyRuns) run.setAccrue(false);
+        // "Tahakkuk Yap" stays ticked for every taxpayer, those whose run asks for nothing among
+        // them: the save makes no voucher without lines.
         const declarations::RunSaveResult r =
             declarations::saveDeclarationRun(c, settings, declarations::saveInputOf(run, day), now);
         run.close();

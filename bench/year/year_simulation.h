@@ -39,10 +39,6 @@ struct Size {
     int declarationRuns = -1;
     // Earlier years' ledger lines added by the city (vouchers paid whole, some of them paid); 0: none.
     qint64 earlierLedgerLines = 0;
-    // Whether a taxpayer whose declaration run asks for nothing gets the run's accrual voucher
-    // anyway (a voucher without lines, which the database check reports); otherwise the clerk
-    // unticks "Tahakkuk Yap" for him.
-    bool accrueEmptyRuns = false;
     int consistencyEveryDays = 1;   // the database check's report every n days (and at the year's end)
     int killTransferEveryDays = 5;  // a transfer dies half-way every n days (0: never)
     int planEveryDays = 2;          // an instalment plan every n days; every second plan is undone later

@@ -451,6 +451,18 @@ QList<VoucherLine> RunSave::voucherLines()
 void RunSave::writeVoucher()
 {
     QList<VoucherLine> lines = voucherLines();
+    if (lines.isEmpty()) {
+        // A run that asks for nothing (tax-free or zero-valued properties only) makes no voucher:
+        // a header without lines is what the database check reports and repairs away, while the
+        // declarations would still name it. They are declared without an accrual instead, as a
+        // run saved without "Tahakkuk Yap" leaves them.
+        c_.exec("UPDATE BEYAN SET THKFISNO=0 WHERE BFISNO=:BF AND MUKNO=:MN AND THKFISNO=:TF",
+                {{"BF", r_.BFISNO}, {"MN", in_.MUKNO}, {"TF", r_.THKFISNO}});
+        r_.THKFISNO = 0;
+        r_.voucherTotal = Money();
+        r_.lines.clear();
+        return;
+    }
     ledger::DeclarationVoucher voucher;
     voucher.THKFISNO = r_.THKFISNO;
     voucher.TEKSICNO = r_.TEKSICNO;

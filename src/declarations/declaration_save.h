@@ -66,7 +66,7 @@ enum class RunSaveOutcome {
 
 struct RunSaveResult {
     RunSaveOutcome outcome = RunSaveOutcome::Failed;
-    qint64 THKFISNO = 0;                  // 0 when not accruing
+    qint64 THKFISNO = 0;                  // 0 when not accruing or nothing was owed
     qint64 BFISNO = 0;
     qint64 TEKSICNO = 0;
     QList<qint64> BHARNOs;                // the declarations written, in order

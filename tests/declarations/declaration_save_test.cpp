@@ -267,6 +267,31 @@ TEST(DeclarationSave, ReliefAboveTheTotalLeavesNoBaseAndNoTaxLine)
     EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
 }
 
+TEST(DeclarationSave, ARunThatAsksForNothingDeclaresWithoutAnEmptyVoucher)
+{
+    // Field land whose whole base the relief takes: declared at a tax of 0, so accruing it
+    // has no line to write. A header without lines would be reported by the database check
+    // (and repaired away under the declaration that names it).
+    Town t([](db::Connection& db) {
+        db.exec("UPDATE ETANIM SET ISTISNA=12000");
+        noPenalties(db);
+        save_fixture::addField(db, 3, 250);
+    });
+    shell::ScriptedMessages messages;
+    auto run = t.openRun(2022);
+    ASSERT_TRUE(run->accrue());
+    const RunSaveResult r = save(t, *run);
+    ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
+    ASSERT_EQ(savedRows(*t.c).size(), 1);
+    EXPECT_EQ(savedRows(*t.c)[0].THKTUT, Money());
+    EXPECT_EQ(r.THKFISNO, 0);
+    EXPECT_TRUE(r.lines.isEmpty());
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'"), 0);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2'"), 0);
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE MUKNO=1 AND THKFISNO<>0"), 0);
+    EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
+}
+
 TEST(DeclarationSave, AllYearsDeclaresTheLaterYearsUpToTheWorkingYear)
 {
     struct Case {
