@@ -14,6 +14,7 @@
 #include "shell/undm.h"
 
 #include <QAction>
+#include <QScrollArea>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -10,6 +10,7 @@
 #include "shell/undm.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -9,6 +9,7 @@
 #include "shell/undm.h"
 
 #include <QComboBox>
+#include <QScrollArea>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -21,6 +21,7 @@
 #include "shell/undm.h"
 
 #include <QAction>
+#include <QScrollArea>
 #include <QCursor>
 #include <QEvent>
 #include <QFormLayout>

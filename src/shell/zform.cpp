@@ -31,14 +31,15 @@ public:
     {
         QSize least = QScrollArea::minimumSizeHint();
         if (const QWidget* content = widget())
-            least.setWidth(content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+            least.setWidth(content->minimumSizeHint().expandedTo(content->minimumSize()).width() +
+                           verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
         return least;
     }
     QSize sizeHint() const override
     {
         const QWidget* content = widget();
         if (!content) return QScrollArea::sizeHint();
-        const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint());
+        const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
         return wanted + QSize(verticalScrollBar()->sizeHint().width() + 2 * frameWidth(), 2 * frameWidth());
     }
 };

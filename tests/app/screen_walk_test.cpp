@@ -151,6 +151,10 @@ namespace {
 // accounting transfers need the accounting database): only their size is walked.
 const QStringList kNeedAnotherDatabase = {"TFRMTHKMUHAKT", "TFRMTHSMUHAKT"};
 
+// The windows with no way out but their answer: the date dialog asks for the date its caller
+// cannot go on without, and only its "Tamam" leaves.
+const QStringList kOnlyTheAnswerLeaves = {"TFRMTARGIR"};
+
 // What a failure names: the commands and the captions of the buttons.
 std::string describe(shell::ZForm& screen)
 {
@@ -221,6 +225,14 @@ TEST_F(ScreenWalk, EveryScreenFitsOpensCentredNamesItsKeysAndLeavesThroughItsExi
         const bool saves = screen->hasCommand(shell::Command::Save);
         const shell::Command wayOut = screen->hasCommand(shell::Command::Exit) ? shell::Command::Exit
                                                                                 : shell::Command::Cancel;
+        if (kOnlyTheAnswerLeaves.contains(name)) {
+            EXPECT_FALSE(screen->hasCommand(wayOut));
+            screen->close();
+            EXPECT_TRUE(screen->isVisible());
+            screen->closeFromButton(0);
+            walked = nullptr;
+            continue;
+        }
         if (!saves) {
             EXPECT_TRUE(screen->hasCommand(shell::Command::Exit)) << "no exit;" << describe(*screen);
         } else {

@@ -650,8 +650,9 @@ TEST_F(ListScreens, TheVoucherDetailShowsPersonVoucherLinesAndTotals)
     EXPECT_EQ(column(d.DBGrid1, 3), QStringList{"BİNA VERGİSİ"});
     EXPECT_EQ(d.STTOPLAM->text(), (*Money::parse("101.25")).toDisplay());
     EXPECT_EQ(d.STGEC->text(), (*Money::parse("1.25")).toDisplay());
-    d.close();
-    EXPECT_TRUE(d.isVisible());
+    d.close();   // the title-bar close runs its exit
+    EXPECT_FALSE(d.isVisible());
+    d.show();
     pressKey(d, Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
     emit day.SBCIK->clicked();
