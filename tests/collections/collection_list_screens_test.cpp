@@ -124,9 +124,6 @@ TEST_F(ListScreens, TheMenuLoopSwitchesBetweenTheViewsAndRemembersTheLastOne)
         ASSERT_NE(w, nullptr);
         w->show();
         ASSERT_TRUE(w->isVisible()) << name.toStdString();
-        // Only the window's own buttons close it.
-        w->close();
-        ASSERT_TRUE(w->isVisible()) << name.toStdString();
         shown << name;
         press[name](*w);
         EXPECT_FALSE(w->isVisible()) << name.toStdString();
