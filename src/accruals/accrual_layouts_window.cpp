@@ -92,8 +92,8 @@ TaxpayerLayoutWindow::TaxpayerLayoutWindow(shell::TDM& dm, shell::GlobalSettings
     bindCommand(shell::Command::Print, BTYAZ, [this] { printMenu_->popup(mapToGlobal(QPoint(2, 560))); });
     connect(BorcListesi, &QAction::triggered, this, [this] { shell::runGuarded([this] { BorcListesiClick(); }); });
     connect(TahakkukListesi, &QAction::triggered, this, [this] { shell::runGuarded([this] { TahakkukListesiClick(); }); });
-    setCommand(shell::Command::Exit, [] {});   // "Çıkış" has no key
-    connect(SBCIK, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { CikisClick(); }); });
+    // Esc and the title-bar close leave the way "Çıkış" does.
+    bindCommand(shell::Command::Exit, SBCIK, [this] { CikisClick(); });
     connect(SpeedButton5, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { BorcDokumuClick(); }); });
     connect(DBGrid2, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Change); });
     connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] {

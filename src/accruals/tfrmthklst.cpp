@@ -124,8 +124,8 @@ TFRMTHKLST::TFRMTHKLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     connect(EkleSatir, &QAction::triggered, this, [this] { shell::runGuarded([this] { EkleSatirClick(); }); });
     connect(BorcListesi, &QAction::triggered, this, [this] { shell::runGuarded([this] { BorcListesiClick(); }); });
     connect(TahakkukListesi, &QAction::triggered, this, [this] { shell::runGuarded([this] { TahakkukListesiClick(); }); });
-    setCommand(shell::Command::Exit, [] {});   // Esc does not leave: "Çıkış" has no key
-    connect(SBCIK, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { CikisClick(); }); });
+    // Esc and the title-bar close leave the way "Çıkış" does.
+    bindCommand(shell::Command::Exit, SBCIK, [this] { CikisClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { LayoutClick(1); }); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { LayoutClick(2); }); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { KontrolClick(); }); });

@@ -102,8 +102,6 @@ TFRMTAHS::TFRMTAHS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* par
 void TFRMTAHS::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
-    // This screen closes any way, not only through its own button.
-    allowClose();
     if (!event->spontaneous()) shell::runGuarded([this] { FormActivate(); });
 }
 

@@ -233,11 +233,11 @@ TFRMTHSLST::TFRMTHSLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     bindCommand(shell::Command::Change, SBDEG, [this] { DegistirClick(); }, {kRight, shell::Right::Change});
     bindCommand(shell::Command::Delete, SBSIL, [this] { SilClick(); }, {kRight, shell::Right::Delete});
     bindCommand(shell::Command::Search, SBARA, [this] { AraClick(); });
-    setCommand(shell::Command::Exit, [] {});   // "Çıkış" has no key
+    // Esc and the title-bar close leave the way "Çıkış" does.
+    bindCommand(shell::Command::Exit, SBCIK, [this] { CikisClick(); });
     auto guarded = [this](auto* sender, auto signal, std::function<void()> handler) {
         connect(sender, signal, this, [handler] { shell::runGuarded(handler); });
     };
-    guarded(SBCIK, &QPushButton::clicked, [this] { CikisClick(); });
     guarded(SpeedButton1, &QPushButton::clicked, [this] { SwitchClick(QStringLiteral("1")); });
     guarded(SpeedButton2, &QPushButton::clicked, [this] { SwitchClick(QStringLiteral("2")); });
     guarded(SpeedButton3, &QPushButton::clicked, [this] { KontrolClick(); });

@@ -139,8 +139,8 @@ CollectionPanelsWindow::CollectionPanelsWindow(shell::TDM& dm, shell::GlobalSett
     bindCommand(shell::Command::New, SBEKLE, [this] { EkleClick(); }, {kRight, shell::Right::Add});
     bindCommand(shell::Command::Change, SBDEG, [this] { DegistirClick(); }, {kRight, shell::Right::Change});
     bindCommand(shell::Command::Delete, SBSIL, [this] { SilClick(); }, {kRight, shell::Right::Delete});
-    setCommand(shell::Command::Exit, [] {});   // "Çıkış" has no key
-    connect(SBCIK, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { CikisClick(); }); });
+    // Esc and the title-bar close leave the way "Çıkış" does.
+    bindCommand(shell::Command::Exit, SBCIK, [this] { CikisClick(); });
     connect(mnMakbuzIptal, &QAction::triggered, this, [this] { shell::runGuarded([this] { MakbuzIptalClick(); }); });
     connect(DBGrid3, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Change); });
     connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] {

@@ -204,9 +204,9 @@ void TFRMBEYLST::buildWindow()
     SB4 = button(QStringLiteral("Ara (F3)"));
     SB2 = button(QStringLiteral("Pafta(F1)"));
     SB6 = button(QStringLiteral("Yazdır"));
-    SB7 = button(QStringLiteral(" Beyan Hesapla(F8)"));
+    SB7 = button(QStringLiteral(" Beyan Hesapla(F9)"));
     SpeedButton3 = button(QStringLiteral("Borç Listesi"));
-    SB11 = button(QStringLiteral("Tahakkuklar(F9)"));
+    SB11 = button(QStringLiteral("Tahakkuklar(F8)"));
     SB12 = button(QStringLiteral("Tahsilatlar (F10)"));
     SpeedButton5 = button(QStringLiteral("Takbis (Tapu)"));
     SpeedButton6 = button(QStringLiteral("Takbis (Ara)"));
@@ -260,17 +260,17 @@ void TFRMBEYLST::buildWindow()
     mnMukSil = new QAction(QStringLiteral("Mükellef Sil"), DBGrid1);
     DBGrid1->addAction(mnMukSil);
 
-    // Commands with their keys: F3 search, F8 accruals, F10 collections, Esc exit (F1 and F9 in
-    // keyPressEvent).
+    // Commands with their keys: F3 search, F8 accruals, F10 collections, Esc exit,
+    // F1 parcel search and F9 the declaration run; each caption names its key.
     bindCommand(shell::Command::Search, SB4, [this] { searchDialog(); });
     bindCommand(shell::Command::Summary, SB11, [this] { accrualDetail(); }, {shell::right_code::kAccrualVouchers, shell::Right::View});
     bindCommand(shell::Command::Delete, SB12, [this] { collections(); }, {shell::right_code::kCollections, shell::Right::View});
     bindCommand(shell::Command::Exit, SB8, [this] { exitScreen(); });
+    bindKey(Qt::Key_F1, SB2, [this] { parcelSearch(); });
+    bindKey(Qt::Key_F9, SB7, [this] { declarationRun(); });
     auto guarded = [this](auto* sender, auto signal, std::function<void()> handler) {
         connect(sender, signal, this, [handler] { shell::runGuarded(handler); });
     };
-    guarded(SB2, &QPushButton::clicked, [this] { parcelSearch(); });
-    guarded(SB7, &QPushButton::clicked, [this] { declarationRun(); });
     guarded(SpeedButton1, &QPushButton::clicked, [this] { switchLayout(); });
     guarded(SpeedButton2, &QPushButton::clicked, [this] { propertyListScreen(); });
     guarded(SpeedButton3, &QPushButton::clicked, [this] { debtStatement(); });
@@ -1166,23 +1166,6 @@ void TFRMBEYLST::switchLayout()
     settings_.registry.BEYFRM = QStringLiteral("1");
     settings_.MainWindowTag = 1;
     closeFromButton(1);
-}
-
-void TFRMBEYLST::keyPressEvent(QKeyEvent* event)
-{
-    if (event->modifiers() == Qt::NoModifier) {
-        if (event->key() == Qt::Key_F1) {
-            shell::runGuarded([this] { parcelSearch(); });
-            event->accept();
-            return;
-        }
-        if (event->key() == Qt::Key_F9) {
-            shell::runGuarded([this] { declarationRun(); });
-            event->accept();
-            return;
-        }
-    }
-    shell::ZForm::keyPressEvent(event);
 }
 
 } // namespace declaration_screens

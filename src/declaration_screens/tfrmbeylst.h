@@ -73,9 +73,9 @@ public:
     QPushButton* SB4 = nullptr;        // "Ara (F3)"
     QPushButton* SB2 = nullptr;        // "Pafta(F1)"
     QPushButton* SB6 = nullptr;        // "Yazdır"
-    QPushButton* SB7 = nullptr;        // " Beyan Hesapla(F8)"
+    QPushButton* SB7 = nullptr;        // " Beyan Hesapla(F9)"
     QPushButton* SpeedButton3 = nullptr;   // "Borç Listesi"
-    QPushButton* SB11 = nullptr;       // "Tahakkuklar(F9)"
+    QPushButton* SB11 = nullptr;       // "Tahakkuklar(F8)"
     QPushButton* SB12 = nullptr;       // "Tahsilatlar (F10)"
     QPushButton* SpeedButton5 = nullptr;   // "Takbis (Tapu)"
     QPushButton* SpeedButton6 = nullptr;   // "Takbis (Ara)"
@@ -175,7 +175,6 @@ public:
     static QString collectionScreenName();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -14,6 +14,7 @@
 #include "shell/undm.h"
 
 #include <QAction>
+#include <QScrollArea>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -153,10 +154,14 @@ void TFRMBEYLST1::buildWindow()
     yearLayout->addLayout(numberRow);
     left->addWidget(yearBox, 1);
 
-    // Right: the selected property.
+    // Right: the selected property. Its deed and tax panels scroll on a display too short for
+    // them; the declaration values, the totals and the buttons stay in view.
     auto* right = new QVBoxLayout;
     body->addLayout(right, 2);
-    auto* deedBox = new QGroupBox(QStringLiteral(" ZERPA TAPU BİLGİLERİ"), this);
+    auto* details = new QWidget;
+    auto* detailsLayout = new QVBoxLayout(details);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* deedBox = new QGroupBox(QStringLiteral(" ZERPA TAPU BİLGİLERİ"), details);
     auto* deedLayout = new QGridLayout(deedBox);
     int r = 0;
     auto deedRow = [&](const QString& caption, QLabel*& value) {
@@ -173,10 +178,10 @@ void TFRMBEYLST1::buildWindow()
     deedRow(QStringLiteral(" Ada No"), LADA);
     deedRow(QStringLiteral(" Parsel No"), LPARSEL);
     deedRow(QStringLiteral(" Cilt / Sayfa No"), LCILT);
-    right->addWidget(deedBox);
+    detailsLayout->addWidget(deedBox);
 
     // The three kind panels share one place: one cell of a grid, only one of them visible.
-    auto* taxBox = new QGroupBox(QStringLiteral("VERGİLENDİRMEYE İLİŞKİN BİLGİLER"), this);
+    auto* taxBox = new QGroupBox(QStringLiteral("VERGİLENDİRMEYE İLİŞKİN BİLGİLER"), details);
     auto* taxLayout = new QGridLayout(taxBox);
     auto panel = [&](const QString& title, QGroupBox*& box, QList<std::pair<QString, QLabel**>> rows) {
         box = new QGroupBox(title, taxBox);
@@ -208,7 +213,8 @@ void TFRMBEYLST1::buildWindow()
            {QStringLiteral(" Muafiyet Baş.Yılı"), &RMBASYIL}, {QStringLiteral(" Muafiyet Süresi"), &RMSUR}});
     PNLARSA->hide();
     PNLARAZI->hide();
-    right->addWidget(taxBox, 1);
+    detailsLayout->addWidget(taxBox, 1);
+    right->addWidget(scrollingBody(details, this), 1);
 
     auto* declarationBox = new QGroupBox(this);
     auto* declarationLayout = new QGridLayout(declarationBox);
@@ -259,8 +265,8 @@ void TFRMBEYLST1::buildWindow()
     SB1 = button(QStringLiteral("Zerpa Ekle (F2)"));
     SB2 = button(QStringLiteral("Değiştir (F4)"));
     SB6 = button(QStringLiteral("Yazdır"));
-    SB7 = button(QStringLiteral(" Beyan Hesapla(F8)"));
-    SB11 = button(QStringLiteral("Tahakkuklar(F9)"));
+    SB7 = button(QStringLiteral(" Beyan Hesapla(F9)"));
+    SB11 = button(QStringLiteral("Tahakkuklar(F8)"));
     SB13 = button(QStringLiteral("Tahsilatlar (F10)"));
     SB8 = button(QStringLiteral("Çıkış(Esc)"));
     root->addLayout(bar);
@@ -306,14 +312,17 @@ void TFRMBEYLST1::buildWindow()
     mnBeyanHesabi = printMenu->addAction(QStringLiteral("Beyan Hesabı"));
     mnTapuYaz = printMenu->addAction(QStringLiteral("Tapu Yaz"));
 
-    // Keys: F2 add, F3 search, F4 change, F8 accruals, F10 collections, Esc exit (F1 and F9 in
-    // keyPressEvent). Each command with a right passes it at the kit's door, by key or by button.
+    // Keys: F2 add, F3 search, F4 change, F8 accruals, F10 collections, Esc exit, F1 parcel
+    // search and F9 the declaration run; each caption names its key. Each command with a right
+    // passes it at the kit's door, by key or by button.
     bindCommand(shell::Command::New, SB1, [this] { addCommand(); }, {shell::right_code::kProperties, shell::Right::Add});
     bindCommand(shell::Command::Search, SB4, [this] { searchDialog(); });
     bindCommand(shell::Command::Change, SB2, [this] { changeProperty(); });
     bindCommand(shell::Command::Summary, SB11, [this] { accrualDetail(); }, {shell::right_code::kAccrualVouchers, shell::Right::View});
     bindCommand(shell::Command::Delete, SB13, [this] { collections(); }, {shell::right_code::kCollections, shell::Right::View});
     bindCommand(shell::Command::Exit, SB8, [this] { exitScreen(); });
+    bindKey(Qt::Key_F1, SB12, [this] { parcelSearch(); });
+    bindKey(Qt::Key_F9, SB7, [this] { declarationRun(); });
 
     auto guarded = [this](auto* sender, auto signal, std::function<void()> handler) {
         connect(sender, signal, this, [handler] { shell::runGuarded(handler); });
@@ -322,8 +331,6 @@ void TFRMBEYLST1::buildWindow()
     guarded(NavPrior, &QPushButton::clicked, [this] { navigateTo(NavigatorMove::Prior); });
     guarded(NavNext, &QPushButton::clicked, [this] { navigateTo(NavigatorMove::Next); });
     guarded(NavLast, &QPushButton::clicked, [this] { navigateTo(NavigatorMove::Last); });
-    guarded(SB12, &QPushButton::clicked, [this] { parcelSearch(); });
-    guarded(SB7, &QPushButton::clicked, [this] { declarationRun(); });
     guarded(SpeedButton1, &QPushButton::clicked, [this] { switchLayout(); });
     guarded(SpeedButton2, &QPushButton::clicked, [this] { propertyListScreen(); });
     connect(SB6, &QPushButton::clicked, this, [this] { printMenu->popup(mapToGlobal(QPoint(300, 440))); });
@@ -852,23 +859,6 @@ void TFRMBEYLST1::switchLayout()
     settings_.registry.BEYFRM = QStringLiteral("0");
     settings_.MainWindowTag = 1;
     closeFromButton(1);
-}
-
-void TFRMBEYLST1::keyPressEvent(QKeyEvent* event)
-{
-    if (event->modifiers() == Qt::NoModifier) {
-        if (event->key() == Qt::Key_F1) {
-            shell::runGuarded([this] { parcelSearch(); });
-            event->accept();
-            return;
-        }
-        if (event->key() == Qt::Key_F9) {
-            shell::runGuarded([this] { declarationRun(); });
-            event->accept();
-            return;
-        }
-    }
-    shell::ZForm::keyPressEvent(event);
 }
 
 } // namespace declaration_screens

@@ -125,8 +125,8 @@ public:
     QPushButton* SB1 = nullptr;            // "Zerpa Ekle (F2)"
     QPushButton* SB2 = nullptr;            // "Değiştir (F4)"
     QPushButton* SB6 = nullptr;            // "Yazdır"
-    QPushButton* SB7 = nullptr;            // " Beyan Hesapla(F8)", key F9
-    QPushButton* SB11 = nullptr;           // "Tahakkuklar(F9)", key F8
+    QPushButton* SB7 = nullptr;            // " Beyan Hesapla(F9)", key F9
+    QPushButton* SB11 = nullptr;           // "Tahakkuklar(F8)", key F8
     QPushButton* SB13 = nullptr;           // "Tahsilatlar (F10)", key F10
     QPushButton* SB8 = nullptr;            // "Çıkış(Esc)"
     // Menus.
@@ -198,7 +198,6 @@ public:
     void switchLayout();                   // SpeedButton1
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

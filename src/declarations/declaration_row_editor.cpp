@@ -10,6 +10,7 @@
 #include "shell/undm.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -184,6 +185,11 @@ DeclarationRowEditor::DeclarationRowEditor(shell::TDM& dm, shell::GlobalSettings
 void DeclarationRowEditor::build()
 {
     auto* outer = new QVBoxLayout(this);
+    // The panels scroll within the window on a display too short for them; the buttons stay in
+    // view.
+    auto* body = new QWidget;
+    auto* content = new QVBoxLayout(body);
+    content->setContentsMargins(0, 0, 0, 0);
     auto* band = new QLabel(QStringLiteral("BEYANNAME BİLGİLERİ"), this);
     auto* panes = new QHBoxLayout;
     int panelIndex = 0;
@@ -252,11 +258,12 @@ void DeclarationRowEditor::build()
             CheckBox1 = new QCheckBox(QStringLiteral("Tahakkuk Fişi Güncelle"), box);
             grid->addWidget(CheckBox1, line++, 0, 1, 2);
         }
-        if (panelIndex++ == 0) outer->addWidget(box);
+        if (panelIndex++ == 0) content->addWidget(box);
         else panes->addWidget(box);
     }
-    outer->addWidget(band);
-    outer->addLayout(panes);
+    content->addWidget(band);
+    content->addLayout(panes);
+    outer->addWidget(scrollingBody(body, this), 1);
     if (!CheckBox1) CheckBox1 = new QCheckBox(QStringLiteral("Tahakkuk Fişi Güncelle"), this);
 
     auto* buttons = new QHBoxLayout;

@@ -994,8 +994,9 @@ void TFRMGENTAN::keepWorkstationValues()
 
 void TFRMGENTAN::closeEvent(QCloseEvent* event)
 {
-    if (closeAllowed()) keepWorkstationValues();
+    // The title-bar close lets the window go only inside the kit (through its way out).
     ZForm::closeEvent(event);
+    if (event->isAccepted() && closeAllowed()) keepWorkstationValues();
 }
 
 bool TFRMGENTAN::eventFilter(QObject* watched, QEvent* event)

@@ -10,6 +10,7 @@
 #include "shell/undm.h"
 
 #include <QComboBox>
+#include <QScrollArea>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -102,12 +103,16 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
     headerRow(2, 1, QStringLiteral(" Durumu"), LDURUM);
     layout->addWidget(header);
 
-    auto* middle = new QHBoxLayout;
+    // The panels scroll within the window on a display too short for them; the header, the
+    // declaration values and the buttons stay in view.
+    auto* body = new QWidget;
+    auto* middle = new QHBoxLayout(body);
+    middle->setContentsMargins(0, 0, 0, 0);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
     middle->addLayout(left, 1);
     middle->addLayout(right, 1);
-    layout->addLayout(middle, 1);
+    layout->addWidget(scrollingBody(body, this), 1);
 
     QFormLayout* form = nullptr;
     QWidget* box = nullptr;

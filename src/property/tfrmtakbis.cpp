@@ -185,13 +185,6 @@ void TFRMTAKBIS::hideEvent(QHideEvent* event)
     releaseScratchRows();
 }
 
-void TFRMTAKBIS::closeEvent(QCloseEvent* event)
-{
-    // The title bar's close button ends the use as "Çıkış" does.
-    allowClose();
-    ZForm::closeEvent(event);
-}
-
 void TFRMTAKBIS::releaseScratchRows()
 {
     if (scratchNo_ == 0) return;

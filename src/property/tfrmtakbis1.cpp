@@ -178,13 +178,6 @@ void TFRMTAKBIS1::hideEvent(QHideEvent* event)
     releaseScratchRows();
 }
 
-void TFRMTAKBIS1::closeEvent(QCloseEvent* event)
-{
-    // Closing in any way leaves Tag as it is: 1 only after a pick.
-    allowClose();
-    ZForm::closeEvent(event);
-}
-
 void TFRMTAKBIS1::releaseScratchRows()
 {
     if (scratchNo_ == 0) return;

@@ -21,6 +21,7 @@
 #include "shell/undm.h"
 
 #include <QAction>
+#include <QScrollArea>
 #include <QCursor>
 #include <QEvent>
 #include <QFormLayout>
@@ -146,8 +147,13 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
 
     auto* right = new QVBoxLayout;
     middle->addLayout(right, 3);
+    // The deed and the panel of the kind scroll on a display too short for them; the values,
+    // the totals and the buttons stay in view.
+    auto* details = new QWidget;
+    auto* detailsLayout = new QVBoxLayout(details);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
     // " ZERPA TAPU BİLGİLERİ"
-    auto* deed = new QGroupBox(QStringLiteral(" ZERPA TAPU BİLGİLERİ"), this);
+    auto* deed = new QGroupBox(QStringLiteral(" ZERPA TAPU BİLGİLERİ"), details);
     auto* deedForm = new QFormLayout(deed);
     const auto deedRow = [&](const QString& text, QLabel*& label) {
         label = valueLabel(deed, 200);
@@ -162,9 +168,10 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     deedRow(QStringLiteral(" Ada No"), LADA);
     deedRow(QStringLiteral(" Parsel No"), LPARSEL);
     deedRow(QStringLiteral(" Cilt / Sayfa No"), LCILT);
-    right->addWidget(deed);
-    panels_ = new KindPanels(this, KindPanels::Source::Property);
-    right->addWidget(panels_->widget());
+    detailsLayout->addWidget(deed);
+    panels_ = new KindPanels(details, KindPanels::Source::Property);
+    detailsLayout->addWidget(panels_->widget());
+    right->addWidget(scrollingBody(details, this), 1);
 
     auto* decl = new QGridLayout;
     const auto declBox = [&](int col, const QString& text, QLabel*& label) {

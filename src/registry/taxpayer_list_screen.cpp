@@ -74,7 +74,7 @@ TaxpayerListScreen::TaxpayerListScreen(TaxpayerListLayout layout, shell::TDM& dm
     bindCommand(shell::Command::Search, BtnAra, [this] { search(); });
     bindCommand(shell::Command::Summary, BtnBorc, [this] { accrualDetail(); }, {kAccrualRightCode, shell::Right::View});
     bindCommand(shell::Command::Exit, BtnCikis, [this] { exitList(); });
-    connect(BtnZerpa, &QPushButton::clicked, this, [this] { runPropertyScreen(); });
+    bindKey(Qt::Key_F9, BtnZerpa, [this] { runPropertyScreen(); });
     connect(BtnDegis, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { switchLayout(); }); });
     connect(MnMukNoDegis, &QAction::triggered, this, [this] { shell::runGuarded([this] { changeTaxpayerNo(); }); });
     connect(Siralama, &QButtonGroup::idClicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
@@ -91,17 +91,6 @@ void TaxpayerListScreen::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
     shell::runGuarded([this] { activate(); });
-}
-
-void TaxpayerListScreen::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F9 &&
-        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
-        runPropertyScreen();
-        event->accept();
-        return;
-    }
-    ZForm::keyPressEvent(event);
 }
 
 void TaxpayerListScreen::activate()

@@ -89,7 +89,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
     // The list the screen's filters and order describe.
     virtual TaxpayerListQuery listQuery() const = 0;

@@ -151,8 +151,6 @@ QString TFRMDKONT::logText() const
 void TFRMDKONT::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
-    // No close guard: the title bar closes the window as its own buttons do.
-    allowClose();
     Memo1->clear();
     PBAR->setValue(0);
 }

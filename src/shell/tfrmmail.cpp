@@ -101,8 +101,6 @@ TFRMMAIL::TFRMMAIL(GlobalSettings& globals, QWidget* parent)
 void TFRMMAIL::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
-    // No close guard: the window may close any way at all.
-    allowClose();
     // The kind, the subject and the body stay as they were left; the address and the files
     // start anew.
     attachments_.clear();

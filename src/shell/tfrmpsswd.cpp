@@ -53,7 +53,8 @@ TFRMPSSWD::TFRMPSSWD(TDM& dm, GlobalSettings& settings, QWidget* parent)
     grid->addLayout(buttons, 2, 0, 1, 2);
 
     connect(BitBtn2, &QPushButton::clicked, this, [this] { pressOk(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { pressExit(); });
+    // "Çıkış" is the window's exit: Esc and a close request leave the way it does.
+    bindCommand(Command::Exit, BitBtn1, [this] { pressExit(); });
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit2->setFocus(); });
     connect(Edit2, &QLineEdit::returnPressed, this, [this] { pressOk(); });
 

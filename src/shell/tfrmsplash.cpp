@@ -1,5 +1,7 @@
 #include "shell/tfrmsplash.h"
 
+#include "shell/zform.h"
+
 #include <QLabel>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -28,6 +30,8 @@ void TFRMSPLASH::showEvent(QShowEvent* event)
 {
     // An ellipse over the client area: the corners outside it are cut away.
     setMask(QRegion(rect(), QRegion::Ellipse));
+    // In the middle of the screen, like every window of the program.
+    placeWindow(this, nullptr);
     QWidget::showEvent(event);
 }
 

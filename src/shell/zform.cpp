@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace shell {
 
@@ -16,6 +20,29 @@ namespace {
 constexpr Command kAllCommands[] = {Command::New,   Command::Search,  Command::Change,
                                     Command::Save,  Command::Cancel,  Command::Print,
                                     Command::Summary, Command::Delete, Command::Exit};
+
+// A body that scrolls up and down only: as wide as its content needs, as tall as the window
+// gives it, and asking for its whole content when there is room.
+class ScrollingBody : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize minimumSizeHint() const override
+    {
+        QSize least = QScrollArea::minimumSizeHint();
+        if (const QWidget* content = widget())
+            least.setWidth(content->minimumSizeHint().expandedTo(content->minimumSize()).width() +
+                           verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+        return least;
+    }
+    QSize sizeHint() const override
+    {
+        const QWidget* content = widget();
+        if (!content) return QScrollArea::sizeHint();
+        const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
+        return wanted + QSize(verticalScrollBar()->sizeHint().width() + 2 * frameWidth(), 2 * frameWidth());
+    }
+};
 
 } // namespace
 
@@ -56,6 +83,55 @@ void ZForm::setCommand(Command command, std::function<void()> handler, CommandRi
     bindCommand(command, nullptr, std::move(handler), std::move(right));
 }
 
+void ZForm::bindKey(int key, QAbstractButton* button, std::function<void()> handler, CommandRight right)
+{
+    Binding b;
+    b.handler = std::move(handler);
+    b.button = button;
+    b.hasButton = button != nullptr;
+    b.right = std::move(right);
+    keys_.insert(key, std::move(b));
+    if (button) connect(button, &QAbstractButton::clicked, this, [this, key] { runKey(key); });
+}
+
+int ZForm::keyOfButton(const QAbstractButton* button) const
+{
+    if (!button) return 0;
+    for (Command c : kAllCommands) {
+        const auto it = commands_.constFind(static_cast<int>(c));
+        if (it != commands_.constEnd() && it->hasButton && it->button == button) return keyOf(c);
+    }
+    for (auto it = keys_.constBegin(); it != keys_.constEnd(); ++it)
+        if (it->hasButton && it->button == button) return it.key();
+    return 0;
+}
+
+QString ZForm::keyName(int key)
+{
+    if (key == Qt::Key_Escape) return QStringLiteral("Esc");
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+    return {};
+}
+
+bool ZForm::runKey(int key)
+{
+    const auto it = keys_.constFind(key);
+    if (it == keys_.constEnd() || !available(it.value())) return false;
+    // Copied: the handler may rebind the key while it runs.
+    const Binding binding = it.value();
+    return runGuarded(binding.handler);
+}
+
+QScrollArea* ZForm::scrollingBody(QWidget* content, QWidget* parent)
+{
+    auto* area = new ScrollingBody(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    return area;
+}
+
 QAbstractButton* ZForm::commandButton(Command command) const
 {
     const auto it = commands_.constFind(static_cast<int>(command));
@@ -86,7 +162,11 @@ bool ZForm::commandAvailable(Command command) const
 {
     const auto it = commands_.constFind(static_cast<int>(command));
     if (it == commands_.constEnd()) return false;
-    const Binding& b = it.value();
+    return available(it.value());
+}
+
+bool ZForm::available(const Binding& b) const
+{
     if (b.hasButton) {
         // A button that is gone, disabled (also through a disabled parent) or hidden closes
         // its command for every way of starting it.
@@ -110,7 +190,9 @@ void ZForm::closeFromButton(int resultTag)
 {
     Tag = resultTag;
     closeAllowed_ = true;
-    close();
+    // Under the title-bar close the close under way finishes the job (a nested close would be
+    // swallowed by Qt and leave the window open).
+    if (!closingFromTitleBar_) close();
 }
 
 int ZForm::exec()
@@ -127,7 +209,41 @@ void ZForm::setVisible(bool visible)
 {
     // show(), open() and exec() all come here: a refused screen never appears.
     if (visible && !mayOpen()) return;
-    QDialog::setVisible(visible);
+    if (!visible || isVisible()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    // The opener is the window active before this one shows.
+    QWidget* opener = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    QDialog::setVisible(true);
+    // Placed once the screen has filled itself in (its showEvent): the size it shows with is the
+    // size it is centred at.
+    if (isVisible()) placeWindow(this, opener);
+}
+
+void placeWindow(QWidget* window, QWidget* opener)
+{
+    if (!window) return;
+    if (opener == window || (opener && !opener->isVisible())) opener = nullptr;
+    // Layout requests posted while the window filled itself in are settled first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (window->layout()) window->layout()->activate();
+    QScreen* screen = opener ? opener->screen() : window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize room = area.size() - frame;
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+    QRect placed(QPoint(0, 0), window->frameGeometry().size());
+    placed.moveCenter(opener ? opener->frameGeometry().center() : area.center());
+    // Never partly off the screen: the buttons stay within reach.
+    if (placed.right() > area.right()) placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom()) placed.moveBottom(area.bottom());
+    if (placed.left() < area.left()) placed.moveLeft(area.left());
+    if (placed.top() < area.top()) placed.moveTop(area.top());
+    window->move(placed.topLeft());
 }
 
 void ZForm::keyPressEvent(QKeyEvent* event)
@@ -139,6 +255,11 @@ void ZForm::keyPressEvent(QKeyEvent* event)
                 event->accept();
                 return;
             }
+        }
+        if (keys_.contains(event->key())) {
+            runKey(event->key());
+            event->accept();
+            return;
         }
         // Esc without an exit command must not close the window behind the screen's back.
         if (event->key() == Qt::Key_Escape) {
@@ -163,6 +284,14 @@ void ZForm::showEvent(QShowEvent* event)
 
 void ZForm::closeEvent(QCloseEvent* event)
 {
+    // The title-bar close is the window's own way out: its exit, or the cancel of a window that
+    // has no exit, with the same checks. A window with neither closes only from its buttons.
+    const Command wayOut = hasCommand(Command::Exit) ? Command::Exit : Command::Cancel;
+    if (!closeAllowed_ && !closingFromTitleBar_ && hasCommand(wayOut)) {
+        closingFromTitleBar_ = true;
+        runCommand(wayOut);
+        closingFromTitleBar_ = false;
+    }
     if (!closeAllowed_) {
         event->ignore();
         return;

@@ -11,6 +11,7 @@
 class QAbstractButton;
 class QKeyEvent;
 class QCloseEvent;
+class QScrollArea;
 
 namespace shell {
 
@@ -25,9 +26,16 @@ struct CommandRight {
 };
 
 // The base of every window. It maps F2 new, F3 search, F4 change, F5 save, F6 cancel, F7 print,
-// F8 summary, F10 delete and Esc exit to the window's command handlers, runs every handler inside
-// the error boundary, refuses to close unless one of the window's own buttons allowed it, and
-// carries the Tag and the input/output values its callers set and read.
+// F8 summary, F10 delete and Esc exit to the window's command handlers (and any other key a
+// window binds to a button of its own), runs every handler inside the error boundary, closes
+// only through the window's own way out (nothing else closes a window its buttons did not let
+// go), and carries the Tag and the input/output values its callers set and read. The way out is
+// the exit command (Esc); the title-bar close runs it with the same checks, and on a window
+// without an exit (an editor that leaves by its "F6-Vazgeç") it runs the cancel command.
+//
+// Every window opens within the screen it is shown on and centred over its opener (over the
+// screen when nothing opened it), placed after its layout has sized it; a window taller than an
+// office display keeps its buttons outside a scrolling body (scrollingBody).
 //
 // Rights are checked at the one door every command passes: a command bound to a button runs
 // only while that button is enabled and not hidden, whatever starts it (the key, the button, a
@@ -54,6 +62,15 @@ public:
     bool commandAvailable(Command command) const;
     // The button a command is bound to, or nullptr.
     QAbstractButton* commandButton(Command command) const;
+    // The key that runs the command bound to this button (a command's key or a key bound with
+    // bindKey), 0 when no key runs it. A caption's "(F9)" must name this key.
+    int keyOfButton(const QAbstractButton* button) const;
+    // The keys bound with bindKey.
+    QList<int> boundKeys() const { return keys_.keys(); }
+    // Runs what a key bound with bindKey does, through the same door as the commands.
+    bool runKey(int key);
+    // How a caption names a key: "F9", "Esc"; empty for other keys.
+    static QString keyName(int key);
     QList<Command> commands() const;
     // The right a command names of its own (an empty code when it names none).
     CommandRight commandRight(Command command) const;
@@ -92,7 +109,14 @@ protected:
                      CommandRight right = {});
     // A command without a button (reached by its key, a pop-up menu or the caller).
     void setCommand(Command command, std::function<void()> handler, CommandRight right = {});
+    // A key beyond the nine commands (F1, F9, F11, F12) that runs a button's work: like
+    // bindCommand, the key and the button share one state and one door.
+    void bindKey(int key, QAbstractButton* button, std::function<void()> handler, CommandRight right = {});
     void allowClose() { closeAllowed_ = true; }
+    // A scroll area (no frame, resizing its content) for the part of a window that may be
+    // taller than the screen; the window keeps its button row outside it so the buttons stay
+    // in view.
+    static QScrollArea* scrollingBody(QWidget* content, QWidget* parent);
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -107,12 +131,23 @@ private:
         CommandRight right;
     };
 
+    bool available(const Binding& binding) const;
+    bool runBinding(const Binding& binding);
     QHash<int, Binding> commands_;
+    QHash<int, Binding> keys_;
     QHash<QString, QVariant> vars_;
     QString screenRight_;
     bool administratorOnly_ = false;
     bool closeAllowed_ = false;
+    // The title-bar close is running the exit command: the exit's own close is the one under way.
+    bool closingFromTitleBar_ = false;
 };
+
+// Fits a top-level window into the available area of its screen (made as small as its layout
+// allows when larger) and centres it over the opener, or over the screen when there is none or
+// the opener is not shown; never partly off the screen. Call it once the window has its size:
+// the kit does for every screen after it has filled itself in.
+void placeWindow(QWidget* window, QWidget* opener);
 
 // The refusal a screen or a command without the right shows.
 inline const QString kNoRightMessage = QStringLiteral("İşlem Yapma Yetkiniz Yoktur..");

@@ -163,8 +163,9 @@ TEST_F(CollectionRoad, FromTheMenuToAReceiptAndItsCancellation)
         }
     });
     driver.start(5);
-    // A cashier who gets stuck does not keep the test waiting for ever.
-    QTimer::singleShot(30000, [&] {
+    // A cashier who gets stuck does not keep the test waiting for ever. Tied to the driver, so
+    // it never fires into a later test of this executable.
+    QTimer::singleShot(30000, &driver, [&] {
         driver.stop();
         while (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) w->closeFromButton(0);
     });

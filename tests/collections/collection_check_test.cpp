@@ -184,9 +184,10 @@ TEST_F(CheckWindow, ShowsTheErrorsAndOpensANormalVoucherForChangeOnlyWithTheChan
             EXPECT_EQ(s.var("InputRegistryNo").toLongLong(), 101);
         }
     }
-    // Only "ESC-Çıkış" closes it.
+    // "ESC-Çıkış" closes it; the title-bar close runs it.
     w.close();
-    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.isVisible());
+    w.show();
     collection_fixture::pressKey(w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
 }

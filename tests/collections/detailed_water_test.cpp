@@ -94,7 +94,8 @@ TEST_F(WaterScreens, ListShowsNamesStatesCountsSortsAndFilters)
     // "F7- Yazdır" does nothing; the window closes only through its button.
     w.BitBtn3->click();
     w.close();
-    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.isVisible());
+    w.show();
     w.BitBtn1->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(messages.texts().isEmpty());

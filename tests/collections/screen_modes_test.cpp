@@ -193,7 +193,7 @@ TEST_F(CollectionScreen, ClosesOnlyByItsOwnButtons)
     auto& w = open();
     w.selectOffer(1);
     w.DBGrid1DblClick();
-    w.close();
+    // Esc is no way out of the collection screen (its title-bar close runs its F6).
     pressKey(w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.workspace().picked().size(), 1);

@@ -178,8 +178,9 @@ TEST_F(StatementScreen, LeavesPendingWorkOnTheConnectionAlone)
 TEST_F(StatementScreen, ClosesOnlyThroughItsButtonAndNeedsItsScreen)
 {
     whileOpen = [&](TFRMTHSDOK& s) {
-        s.close();
-        EXPECT_TRUE(s.isVisible());
+        s.close();   // the title-bar close runs its exit
+        EXPECT_FALSE(s.isVisible());
+        s.show();
         s.BitBtn1->click();
         EXPECT_FALSE(s.isVisible());
     };

@@ -198,8 +198,11 @@ TEST_F(StatementScreen, EveryCallersRequestThroughTheRegistry)
 TEST_F(StatementScreen, OnlyItsOwnButtonClosesIt)
 {
     TFRMBORCDOK& w = open(1, 101, 1);
+    // The title-bar close leaves through the exit, as Esc does.
     w.close();
-    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.rows().isEmpty());
+    open(1, 101, 1);
     key(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.rows().isEmpty());

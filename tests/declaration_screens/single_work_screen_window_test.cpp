@@ -530,8 +530,12 @@ TEST_F(SingleWorkScreenWindow, SwitchExitAndRefusedClose)
 {
     TFRMBEYLST1 w(dm, settings);
     w.show();
+    // The title-bar close leaves as the exit does.
+    settings.MainWindowTag = 5;
     w.close();
-    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(settings.MainWindowTag, 0);
+    w.show();
     settings.MainWindowTag = 5;
     key(w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());

@@ -488,9 +488,12 @@ TEST_F(WorkScreenWindow, RightsKeysAndClosing)
     EXPECT_EQ(log[1].name, "TFRMBINABIL");
     EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Zerpa Kayıt Yetkiniz Yoktur."});
 
-    // A close request is refused; Çıkış ends the menu loop, the switch hands over.
+    // A close request leaves as Çıkış does; Çıkış ends the menu loop, the switch hands over.
+    settings.MainWindowTag = 5;
     w.close();
-    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(settings.MainWindowTag, 0);
+    w.show();
     settings.MainWindowTag = 5;
     emit w.SB8->clicked();
     EXPECT_FALSE(w.isVisible());

@@ -87,9 +87,10 @@ TEST_F(ValuationWindows, BuildingWindowShowsItsValuationOnce)
     QApplication::sendEvent(&w, &activate);
     EXPECT_EQ(w.valuationCount(), 1);
 
-    // Only its own button closes it.
-    EXPECT_FALSE(w.close());
-    EXPECT_TRUE(w.isVisible());
+    // The title-bar close leaves through its own button's command.
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    w.show();
     w.BitBtn1->click();
     EXPECT_FALSE(w.isVisible());
 }

@@ -88,9 +88,10 @@ TEST_F(ReferenceScreens, WithLoginsOffEachOpensAndClosesThroughItsOwnButtons)
         screen->Tag = 1;
         screen->show();
         EXPECT_TRUE(screen->isVisible());
-        // Closing any other way is refused.
+        // The title-bar close leaves through the screen's way out.
         screen->close();
-        EXPECT_TRUE(screen->isVisible());
+        EXPECT_FALSE(screen->isVisible());
+        screen->show();
         const shell::Command out = screen->hasCommand(shell::Command::Cancel) ? shell::Command::Cancel : shell::Command::Exit;
         ASSERT_TRUE(screen->hasCommand(out));
         EXPECT_TRUE(screen->runCommand(out));

@@ -268,9 +268,10 @@ TEST_F(PropertyWindows, TheScreenStaysOnItsTaxpayer)
     w->search();
     EXPECT_TRUE(messages.shown().isEmpty());
 
-    // Only its own exit button closes it.
+    // The title-bar close leaves through its exit, as its exit button does.
     w->close();
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isVisible());
+    w->show();
     w->SB7->click();
     EXPECT_FALSE(w->isVisible());
 }

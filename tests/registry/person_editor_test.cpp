@@ -315,10 +315,11 @@ TEST_F(PersonEditor, CancelWritesNothing)
     EXPECT_EQ(c().scalar("SELECT EMAH FROM ADRES WHERE TEKSICNO=101").toString(), "CUMHURİYET");
     EXPECT_EQ(state(), before);
 
-    // The window closes only through its buttons.
+    // The title-bar close leaves through "Vazgeç"; Esc does not close an editor.
     e = open(1, 101);
     e->close();
-    EXPECT_TRUE(e->isVisible());
+    EXPECT_FALSE(e->isVisible());
+    e = open(1, 101);
     press(e.get(), Qt::Key_Escape);
     EXPECT_TRUE(e->isVisible());
     e->closeFromButton(0);

@@ -236,9 +236,8 @@ TEST_F(PlanScreens, FailedSaveLeavesNothingAndF6DropsTheRows)
     EXPECT_FALSE(c().inTransaction());
     w.setSaveHook({});
 
-    w.close();   // refused: only its own buttons close it
     EXPECT_TRUE(w.isVisible());
-    ASSERT_TRUE(w.runCommand(shell::Command::Cancel));
+    EXPECT_TRUE(w.close());   // the title-bar close leaves through its F6
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.Tag, 0);
     EXPECT_TRUE(w.planRows().isEmpty());

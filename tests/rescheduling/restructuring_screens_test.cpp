@@ -192,10 +192,9 @@ TEST_F(RestructuringScreen, AFailedSaveWritesNothingAndDisablesF5)
     EXPECT_EQ(count("SELECT COUNT(*) FROM ESTHK"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TAHAK WHERE THKTUR='6'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM IZLEM"), 0);
-    // The window does not close by itself, only by F6.
-    w.close();
+    // The window does not close by itself, only by F6 (the title-bar close runs it).
     EXPECT_TRUE(w.isVisible());
-    w.runCommand(shell::Command::Cancel);
+    w.close();
     EXPECT_FALSE(w.isVisible());
 }
 

@@ -373,7 +373,9 @@ TEST(Dialogs, AScreenOpensCentredOverTheWindowThatOpensIt)
 {
     ensureQApplication();
     QWidget opener;
-    opener.setGeometry(200, 150, 800, 600);
+    // Within the test display (800×600), away from its middle: a window is never put partly
+    // off the screen, so an opener hanging over the edge would not show the centring.
+    opener.setGeometry(20, 30, 640, 480);
     opener.show();
     opener.activateWindow();
     QApplication::setActiveWindow(&opener);

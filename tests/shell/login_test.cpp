@@ -462,9 +462,11 @@ TEST(Login, ExitEndsTheDialogWithTheExitResult)
 {
     LoginFixture f;
     f.dialog->show();
-    // The window refuses any other way out.
+    // A close request leaves the way "Çıkış" does.
     f.dialog->close();
-    EXPECT_TRUE(f.dialog->isVisible());
+    EXPECT_FALSE(f.dialog->isVisible());
+    EXPECT_EQ(f.dialog->LoginResult, 2);
+    f.dialog->show();
     f.dialog->BitBtn1->click();
     EXPECT_EQ(f.dialog->LoginResult, 2);
     EXPECT_FALSE(f.dialog->isVisible());

@@ -19,9 +19,13 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -228,6 +232,188 @@ TEST_F(ScreenKit, ExitHandlerClosesThroughItsButton)
     sendKey(form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.Tag, 2);
+}
+
+TEST_F(ScreenKit, TheTitleBarCloseLeavesThroughTheWayOutWithItsChecks)
+{
+    // A table of windows: which command is the way out, and whether the close reaches it.
+    const struct Case {
+        const char* name;
+        std::initializer_list<Command> commands;
+        std::vector<Command> ranOnClose;
+    } cases[] = {
+        {"exit", {Command::Save, Command::Cancel, Command::Exit}, {Command::Exit}},
+        {"cancel without exit", {Command::Save, Command::Cancel}, {Command::Cancel}},
+        {"neither", {Command::Save, Command::Delete}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingForm form(c.commands);
+        bool mayLeave = false;
+        for (Command way : {Command::Exit, Command::Cancel})
+            if (std::find(c.commands.begin(), c.commands.end(), way) != c.commands.end())
+                form.on(way, [&form, &mayLeave, way] {
+                    form.ran.push_back(way);
+                    if (mayLeave) form.closeFromButton(way == Command::Exit ? 5 : 6);
+                });
+        form.show();
+        ASSERT_TRUE(form.isVisible());
+        // The way out refuses (its checks say no): the window stays.
+        EXPECT_FALSE(form.close());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(names(form.ran), names(c.ranOnClose));
+        // It agrees: the close the title bar started is the one that ends the window.
+        form.ran.clear();
+        mayLeave = true;
+        const bool closed = form.close();
+        EXPECT_EQ(names(form.ran), names(c.ranOnClose));
+        EXPECT_EQ(closed, !c.ranOnClose.empty());
+        EXPECT_EQ(form.isVisible(), c.ranOnClose.empty());
+        if (!c.ranOnClose.empty()) EXPECT_EQ(form.Tag, c.ranOnClose.front() == Command::Exit ? 5 : 6);
+        if (form.isVisible()) form.closeFromButton(0);
+        // Esc is the exit only: a window without one stays.
+        form.show();
+        form.ran.clear();
+        sendKey(form, Qt::Key_Escape);
+        const bool hasExit = std::find(c.commands.begin(), c.commands.end(), Command::Exit) != c.commands.end();
+        EXPECT_EQ(form.isVisible(), !hasExit);
+        if (form.isVisible()) form.closeFromButton(0);
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(ScreenKit, AKeyBoundToAButtonSharesItsDoorAndIsNamedByIt)
+{
+    struct KeyForm : shell::ZForm {
+        QPushButton* run = new QPushButton(QStringLiteral("Beyan Hesapla(F9)"), this);
+        QPushButton* accruals = new QPushButton(QStringLiteral("Tahakkuklar(F8)"), this);
+        QPushButton* plain = new QPushButton(QStringLiteral("Yazdır"), this);
+        QPushButton* exit = new QPushButton(QStringLiteral("Çıkış"), this);
+        std::vector<std::string> ran;
+        KeyForm()
+        {
+            bindKey(Qt::Key_F9, run, [this] { ran.push_back("F9"); });
+            bindCommand(Command::Summary, accruals, [this] { ran.push_back("F8"); });
+            bindCommand(Command::Exit, exit, [this] { closeFromButton(0); });
+        }
+    } form;
+    form.show();
+    EXPECT_EQ(form.keyOfButton(form.run), int(Qt::Key_F9));
+    EXPECT_EQ(form.keyOfButton(form.accruals), int(Qt::Key_F8));
+    EXPECT_EQ(form.keyOfButton(form.exit), int(Qt::Key_Escape));
+    EXPECT_EQ(form.keyOfButton(form.plain), 0);
+    EXPECT_EQ(form.keyOfButton(nullptr), 0);
+    EXPECT_EQ(form.boundKeys(), QList<int>{Qt::Key_F9});
+    const struct {
+        int key;
+        const char* name;
+    } names[] = {{Qt::Key_F1, "F1"}, {Qt::Key_F9, "F9"}, {Qt::Key_F12, "F12"}, {Qt::Key_Escape, "Esc"}, {Qt::Key_A, ""}};
+    for (const auto& n : names) EXPECT_EQ(shell::ZForm::keyName(n.key).toStdString(), n.name);
+
+    // The key and the button run the same work, only while the button may.
+    EXPECT_TRUE(sendKey(form, Qt::Key_F9));
+    form.run->click();
+    EXPECT_EQ(form.ran, (std::vector<std::string>{"F9", "F9"}));
+    form.run->setEnabled(false);
+    sendKey(form, Qt::Key_F9);
+    EXPECT_FALSE(form.runKey(Qt::Key_F9));
+    form.run->setEnabled(true);
+    form.run->hide();
+    sendKey(form, Qt::Key_F9);
+    EXPECT_EQ(form.ran.size(), 2u);
+    form.run->show();
+    EXPECT_TRUE(form.runKey(Qt::Key_F9));
+    EXPECT_EQ(form.ran.size(), 3u);
+    // With a modifier the key is another key.
+    sendKey(form, Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(form.ran.size(), 3u);
+    form.closeFromButton(0);
+}
+
+TEST_F(ScreenKit, AWindowOpensCentredOnceItHasFilledItselfIn)
+{
+    // A window that grows while it shows (its grid is filled in its showEvent), like the lists.
+    struct GrowingForm : shell::ZForm {
+        QWidget* body = new QWidget(this);
+        int grownHeight = 0;
+        GrowingForm()
+        {
+            auto* layout = new QVBoxLayout(this);
+            layout->addWidget(body);
+            body->setMinimumSize(200, 100);
+        }
+        void showEvent(QShowEvent* event) override
+        {
+            shell::ZForm::showEvent(event);
+            body->setMinimumSize(400, grownHeight);
+        }
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        int grownHeight;
+    } cases[] = {{"small", 300}, {"taller than the screen", area.height() + 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrowingForm form;
+        form.grownHeight = c.grownHeight;
+        form.show();
+        QApplication::processEvents();
+        const QRect frame = form.frameGeometry();
+        EXPECT_GE(form.height(), std::min(c.grownHeight, area.height() - (frame.height() - form.height())));
+        if (c.grownHeight < area.height()) {
+            EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
+            EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1);
+            EXPECT_TRUE(area.contains(frame));
+        } else {
+            // A window that cannot fit starts at the top of the screen, not above it.
+            EXPECT_EQ(frame.top(), area.top());
+        }
+        form.closeFromButton(0);
+    }
+
+    // A window a smaller display cannot hold is made as small as its layout allows.
+    struct LargeForm : shell::ZForm {
+        LargeForm()
+        {
+            auto* layout = new QVBoxLayout(this);
+            auto* body = new QWidget(this);
+            body->setMinimumSize(100, 100);
+            layout->addWidget(body);
+        }
+    };
+    LargeForm large;
+    large.resize(area.width() + 300, area.height() + 300);
+    large.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(large.frameGeometry()));
+    large.closeFromButton(0);
+}
+
+// A body taller than the screen scrolls inside the window; the window's own minimum is small.
+TEST_F(ScreenKit, AScrollingBodyKeepsTheWindowWithinTheScreen)
+{
+    struct TallForm : shell::ZForm {
+        QPushButton* exit = new QPushButton(QStringLiteral("Çıkış"), this);
+        TallForm()
+        {
+            auto* layout = new QVBoxLayout(this);
+            auto* content = new QWidget;
+            content->setMinimumSize(500, 2000);
+            layout->addWidget(scrollingBody(content, this), 1);
+            layout->addWidget(exit);
+            bindCommand(Command::Exit, exit, [this] { closeFromButton(0); });
+        }
+    } form;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LT(form.minimumSizeHint().height(), area.height());
+    // As wide as the content: it scrolls up and down only.
+    EXPECT_GE(form.minimumSizeHint().width(), 500);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(form.frameGeometry()));
+    EXPECT_EQ(form.exit->visibleRegion().boundingRect(), form.exit->rect());
+    form.closeFromButton(0);
 }
 
 // --- Messages -----------------------------------------------------------------------------------

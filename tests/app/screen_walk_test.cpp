@@ -1,0 +1,308 @@
+// Every screen the program registers, shown on an office display of 1366×768: it fits the display
+// with its command buttons in view, it opens centred, every key a button's caption names is the
+// key that runs that button, and the title-bar close and Esc both leave it through its own exit.
+//
+// This executable runs on such a display: when the offscreen platform is used (as the tests
+// always do) its one screen is made 1366×768 before the application starts.
+
+#include "app/program_screens.h"
+#include "shell/global_settings.h"
+#include "shell/screen_registry.h"
+#include "shell/scripted_messages.h"
+#include "shell/startup.h"
+#include "shell/tfrmsplash.h"
+#include "shell/undm.h"
+#include "shell/zform.h"
+#include "support/qt_app.h"
+#include "support/test_database.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QSize kOfficeDisplay(1366, 768);
+
+// Made at static initialisation, before any test makes the application.
+const bool kOnOfficeDisplay = [] {
+    if (QCoreApplication::instance()) return false;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen") return false;
+    static QTemporaryDir dir;
+    const QString path = dir.path() + "/display.json";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QStringLiteral(R"({"screens": [{"name": "Ofis", "x": 0, "y": 0, "width": %1, "height": %2,
+                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(kOfficeDisplay.width())
+                   .arg(kOfficeDisplay.height())
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
+    return true;
+}();
+
+std::string str(const QString& s)
+{
+    return s.toStdString();
+}
+
+// Closes, through its own buttons, any other screen that comes up modally while a screen opens
+// or leaves, so the walk never waits.
+class Watchdog {
+public:
+    explicit Watchdog(const QWidget*& walked) : walked_(walked)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget());
+            if (w && w != walked_) w->closeFromButton(0);
+        });
+        timer_.start(5);
+    }
+
+private:
+    const QWidget*& walked_;
+    QTimer timer_;
+};
+
+void settle()
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The buttons a screen shows (also those on another page of a tab, which show when it is chosen).
+QList<QAbstractButton*> shownButtons(shell::ZForm& screen)
+{
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : screen.findChildren<QAbstractButton*>())
+        if (!b->isHidden() && b->window() == &screen) buttons << b;
+    return buttons;
+}
+
+// A key a caption names: "Sil (F10)", "Pafta(F1)", "Çıkış(Esc)".
+QString namedKey(const QString& caption)
+{
+    static const QRegularExpression key(QStringLiteral("\\((F[0-9]{1,2}|ESC|Esc)\\)"));
+    const auto m = key.match(caption);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+class ScreenWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureQApplication();
+        store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
+        folder = dir.path() + "/DATA";
+        QDir().mkpath(folder);
+        QFile::rename(testing_support::freshDatabaseFile(), folder + "/ZUV2024.GDB");
+        {
+            auto c = testing_support::openDatabase(folder + "/ZUV2024.GDB");
+            c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
+            c->exec("UPDATE ETANIM SET UDUR = '0'");
+        }
+        store->setValue("YOL", folder);
+        store->setValue("YIL", "2024");
+        static QSettings programStore(QDir::tempPath() + "/zerpa-screen-walk.ini", QSettings::IniFormat);
+        app::registerProgramScreens(shell::globalSettings(), shell::DM(), programStore);
+        dialogs.login = [] { return shell::LoginOutcome{1, 1, "ADMIN"}; };
+        dialogs.connection = [](int) { return 0; };
+        dialogs.settingsEditor = [] { return QString("2024"); };
+        controller = std::make_unique<shell::StartupController>(shell::globalSettings(), shell::DM(), *store, folder,
+                                                                dialogs);
+        controller->IBASEAC(QDate(2024, 3, 5));
+        ASSERT_TRUE(controller->startupSteps(QDate(2024, 3, 5)));
+    }
+    void TearDown() override
+    {
+        shell::ScreenRegistry::instance().destroyAll();
+        shell::globalSettings().clearLogin();
+        shell::globalSettings().ETANIM = {};
+        shell::DM().closeMainDatabase();
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<QSettings> store;
+    shell::StartupDialogs dialogs;
+    std::unique_ptr<shell::StartupController> controller;
+    shell::ScriptedMessages messages;
+};
+
+} // namespace
+
+namespace {
+
+// The screens that refuse to open without a database other than the working year's (the
+// accounting transfers need the accounting database): only their size is walked.
+const QStringList kNeedAnotherDatabase = {"TFRMTHKMUHAKT", "TFRMTHSMUHAKT"};
+
+// The windows with no way out but their answer: the date dialog asks for the date its caller
+// cannot go on without, and only its "Tamam" leaves.
+const QStringList kOnlyTheAnswerLeaves = {"TFRMTARGIR"};
+
+// What a failure names: the commands and the captions of the buttons.
+std::string describe(shell::ZForm& screen)
+{
+    QStringList commands;
+    for (shell::Command c : screen.commands()) commands << QString::number(int(c));
+    QStringList captions;
+    for (QAbstractButton* b : shownButtons(screen))
+        if (!b->text().isEmpty()) captions << b->text();
+    return str(" commands " + commands.join(",") + " buttons " + captions.join("|"));
+}
+
+} // namespace
+
+TEST_F(ScreenWalk, EveryScreenFitsOpensCentredNamesItsKeysAndLeavesThroughItsExit)
+{
+    ASSERT_TRUE(kOnOfficeDisplay) << "the walk needs the offscreen platform";
+    const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(display.size(), kOfficeDisplay);
+
+    auto& registry = shell::ScreenRegistry::instance();
+    const QWidget* walked = nullptr;
+    Watchdog watchdog(walked);
+    int walkedScreens = 0;
+    int namedKeys = 0;
+    for (const QString& name : registry.names()) {
+        SCOPED_TRACE(str(name));
+        shell::ZForm* screen = registry.screen(name);
+        ASSERT_NE(screen, nullptr);
+        walked = screen;
+
+        // The smallest the window can be fits the display.
+        const QSize least = screen->minimumSizeHint().expandedTo(screen->minimumSize());
+        EXPECT_LE(least.width(), display.width());
+        EXPECT_LE(least.height(), display.height());
+        if (kNeedAnotherDatabase.contains(name)) continue;
+
+        screen->show();
+        settle();
+        if (!screen->isVisible()) {
+            ADD_FAILURE() << "does not open";
+            continue;
+        }
+        ++walkedScreens;
+        const QRect frame = screen->frameGeometry();
+        EXPECT_TRUE(display.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                             << frame.height();
+        EXPECT_LE(std::abs(frame.center().x() - display.center().x()), 1) << "left " << frame.x();
+        EXPECT_LE(std::abs(frame.center().y() - display.center().y()), 1) << "top " << frame.y();
+
+        for (QAbstractButton* b : shownButtons(*screen)) {
+            SCOPED_TRACE(str(b->text()));
+            const QString named = namedKey(b->text());
+            const int bound = screen->keyOfButton(b);
+            if (!named.isEmpty()) {
+                ++namedKeys;
+                EXPECT_EQ(str(shell::ZForm::keyName(bound).toUpper()), str(named.toUpper()));
+            }
+            // A button a key runs, on the page in view, is wholly in view.
+            if (bound != 0 && b->isVisible()) {
+                const QRect inWindow(b->mapTo(screen, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(screen->rect().contains(inWindow));
+                EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect());
+            }
+        }
+
+        // A screen that saves nothing (a list, a detail) leaves by its exit on Esc; one that saves
+        // leaves by its exit or its cancel. The title-bar close runs that way out.
+        const bool saves = screen->hasCommand(shell::Command::Save);
+        const shell::Command wayOut = screen->hasCommand(shell::Command::Exit) ? shell::Command::Exit
+                                                                                : shell::Command::Cancel;
+        if (kOnlyTheAnswerLeaves.contains(name)) {
+            EXPECT_FALSE(screen->hasCommand(wayOut));
+            screen->close();
+            EXPECT_TRUE(screen->isVisible());
+            screen->closeFromButton(0);
+            walked = nullptr;
+            continue;
+        }
+        if (!saves) {
+            EXPECT_TRUE(screen->hasCommand(shell::Command::Exit)) << "no exit;" << describe(*screen);
+        } else {
+            EXPECT_TRUE(screen->hasCommand(wayOut)) << "no way out;" << describe(*screen);
+        }
+        int leaves = 0;
+        const auto counting = QObject::connect(screen, &shell::ZForm::commandStarted,
+                                               [&leaves, wayOut](shell::Command c) {
+                                                   if (c == wayOut) ++leaves;
+                                               });
+        screen->close();
+        settle();
+        EXPECT_FALSE(screen->isVisible()) << "the title-bar close left it open;" << describe(*screen);
+        EXPECT_EQ(leaves, 1) << "the title-bar close";
+        if (screen->isVisible()) screen->closeFromButton(0);
+
+        if (screen->hasCommand(shell::Command::Exit)) {
+            screen->show();
+            settle();
+            ASSERT_TRUE(screen->isVisible());
+            QWidget* focus = screen->focusWidget() ? screen->focusWidget() : screen;
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(focus, &esc);
+            settle();
+            EXPECT_FALSE(screen->isVisible()) << "Esc left it open";
+            EXPECT_EQ(leaves, 2) << "Esc";
+            if (screen->isVisible()) screen->closeFromButton(0);
+        }
+        QObject::disconnect(counting);
+        walked = nullptr;
+    }
+    EXPECT_GT(walkedScreens, 100);
+    // The captions that name keys were seen (a walk that found none would check nothing).
+    EXPECT_GT(namedKeys, 30);
+}
+
+TEST_F(ScreenWalk, AScreenOpensCentredOverTheWindowThatOpensIt)
+{
+    auto& registry = shell::ScreenRegistry::instance();
+    // An opener away from the middle of the display, like a list the clerk moved aside.
+    QWidget opener;
+    opener.resize(900, 600);
+    opener.move(20, 40);
+    opener.show();
+    opener.activateWindow();
+    settle();
+    ASSERT_TRUE(opener.isVisible());
+    for (const char* name : {"TFRMSICBIL", "TFRMSYSTEM"}) {
+        SCOPED_TRACE(name);
+        shell::ZForm* screen = registry.screen(name);
+        ASSERT_NE(screen, nullptr);
+        screen->setParent(&opener, screen->windowFlags());
+        screen->show();
+        settle();
+        ASSERT_TRUE(screen->isVisible());
+        const QPoint off = screen->frameGeometry().center() - opener.frameGeometry().center();
+        EXPECT_LE(std::abs(off.x()), 1) << off.x();
+        EXPECT_LE(std::abs(off.y()), 1) << off.y();
+        screen->closeFromButton(0);
+        screen->setParent(nullptr, screen->windowFlags());
+    }
+}
+
+TEST_F(ScreenWalk, TheSplashOpensInTheMiddleOfTheDisplay)
+{
+    shell::TFRMSPLASH splash(QStringLiteral("1.0"));
+    splash.show();
+    settle();
+    const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint off = splash.frameGeometry().center() - display.center();
+    EXPECT_LE(std::abs(off.x()), 1) << off.x();
+    EXPECT_LE(std::abs(off.y()), 1) << off.y();
+}
