@@ -269,7 +269,9 @@ TEST_F(ScreenKit, TheTitleBarCloseLeavesThroughTheWayOutWithItsChecks)
         EXPECT_EQ(names(form.ran), names(c.ranOnClose));
         EXPECT_EQ(closed, !c.ranOnClose.empty());
         EXPECT_EQ(form.isVisible(), c.ranOnClose.empty());
-        if (!c.ranOnClose.empty()) EXPECT_EQ(form.Tag, c.ranOnClose.front() == Command::Exit ? 5 : 6);
+        if (!c.ranOnClose.empty()) {
+            EXPECT_EQ(form.Tag, c.ranOnClose.front() == Command::Exit ? 5 : 6);
+        }
         if (form.isVisible()) form.closeFromButton(0);
         // Esc is the exit only: a window without one stays.
         form.show();
