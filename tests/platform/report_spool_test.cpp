@@ -292,3 +292,43 @@ TEST_F(ReportSpool, AStoppedOrFailedRunLeavesNoSpoolAndShowsNothing)
     EXPECT_EQ(dialogs.previews, 1);
     EXPECT_TRUE(spoolFiles(folder.path()).isEmpty());
 }
+
+TEST_F(ReportSpool, OnizChoosesBetweenPreviewAndPrintForASource)
+{
+    const PageModel whole = Renderer::render(spoolLayout(), spoolRows(50));
+    writePdf(whole, file("whole.pdf"));
+    PageSpool spool;
+    streamInto(spool.sink(), 50);
+    spool.finish();
+
+    struct Dialogs : PrintDialogs {
+        QString printed;
+        bool accept = true;
+        QList<PageModel> shown;
+        bool setUpPrinter(QPrinter& printer) override
+        {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return accept;
+        }
+        void preview(const PageModel& model, QPrinter&) override { shown.append(model); }
+        QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+        void showError(const QString&) override {}
+    } dialogs;
+    dialogs.printed = file("printed.pdf");
+
+    EXPECT_EQ(previewOrPrint(spool, "H", PrinterSetUp::First, dialogs), PrintOutcome::Printed);
+    EXPECT_EQ(report_test::pdfText(dialogs.printed), report_test::pdfText(file("whole.pdf")));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    EXPECT_EQ(previewOrPrint(spool, "E", PrinterSetUp::First, dialogs), PrintOutcome::Previewed);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    expectSamePages(MemoryPageSource(dialogs.shown[0]), whole, readingOrder(int(whole.pages.size())));
+
+    QFile::remove(dialogs.printed);
+    dialogs.accept = false;
+    EXPECT_EQ(previewOrPrint(spool, "H", PrinterSetUp::First, dialogs), PrintOutcome::Cancelled);
+    EXPECT_EQ(previewOrPrint(spool, "X", PrinterSetUp::OnlyBeforePrint, dialogs), PrintOutcome::NotShown);
+    EXPECT_FALSE(QFile::exists(dialogs.printed));
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}
