@@ -171,6 +171,14 @@ TEST_F(ReportSpool, TheSpoolFileIsOnDiskWhileItLivesAndGoneAfter)
         EXPECT_GT(QFileInfo(path).size(), 0);
         EXPECT_EQ(QFileInfo(path).size(), spool.bytesWritten());
         EXPECT_GE(spool.pageCount(), 3);
+        // A spool damaged on the disk says so rather than showing a wrong page.
+        QFile damage(path);
+        ASSERT_TRUE(damage.open(QIODevice::ReadWrite));
+        damage.seek(damage.size() - 64); // inside the last page
+        damage.write(QByteArray(64, '\xff'));
+        damage.close();
+        EXPECT_THROW(spool.page(spool.pageCount() - 1), ReportError);
+        EXPECT_NO_THROW(spool.page(0));
     }
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(spoolFiles(folder.path()).isEmpty());

@@ -19,6 +19,10 @@ constexpr size_t kCachedPages = 4;
 // Qt's default becomes.
 constexpr QDataStream::Version kSpoolVersion = QDataStream::Qt_6_0;
 
+// The quickest packing: it takes most of the size away and keeps the spool as fast as the
+// layout that fills it.
+constexpr int kPackLevel = 1;
+
 QString spoolFolder;
 
 void writePage(QDataStream& out, const Page& page)
@@ -128,7 +132,15 @@ void PageSpool::add(const PageModel& pages)
     out.setVersion(kSpoolVersion);
     for (const Page& page : pages.pages) {
         offsets_.push_back(file_->pos());
-        writePage(out, page);
+        // Packed: a page is hundreds of items repeating the same few texts and positions, and
+        // unpacked the city's longest list would take most of a gigabyte of the disk.
+        QByteArray raw;
+        {
+            QDataStream one(&raw, QIODevice::WriteOnly);
+            one.setVersion(kSpoolVersion);
+            writePage(one, page);
+        }
+        out << qCompress(raw, kPackLevel);
         if (out.status() != QDataStream::Ok)
             throw ReportError(failure());
     }
@@ -159,10 +171,15 @@ PageModel PageSpool::page(int index) const
         throw ReportError(QStringLiteral("Önizlemede %1. sayfa yok.").arg(index + 1));
     if (!file_->seek(offsets_[index]))
         throw ReportError(QStringLiteral("Önizleme dosyası okunamadı: %1").arg(file_->fileName()));
-    QDataStream in(file_.get());
+    QDataStream packed(file_.get());
+    packed.setVersion(kSpoolVersion);
+    QByteArray bytes;
+    packed >> bytes;
+    const QByteArray raw = qUncompress(bytes);
+    QDataStream in(raw);
     in.setVersion(kSpoolVersion);
     Page page = readPage(in);
-    if (in.status() != QDataStream::Ok)
+    if (packed.status() != QDataStream::Ok || raw.isEmpty() || in.status() != QDataStream::Ok)
         throw ReportError(QStringLiteral("Önizleme dosyası okunamadı: %1").arg(file_->fileName()));
     cache_.emplace_front(index, page);
     if (cache_.size() > kCachedPages)
