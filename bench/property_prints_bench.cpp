@@ -3,7 +3,10 @@
 // ("BİNA  LİSTESİ", with and without its "Asgari Beyan" valuation). Each is streamed a page at a
 // time (streamPrintedList) into a page counter (reading and laying out only) and into a PDF file
 // (painted as on a printer); the figures are pages per second and the peak memory of the run.
-// For comparison, the whole document the preview holds is rendered for a part of the city.
+// The preview spools the same pages to disk as they are made and reads them back one at a time
+// (report::PageSpool): its run is measured over the whole unfiltered title-deed list, then every
+// page is read back as a clerk paging through the preview would. For comparison, the whole
+// document an in-memory preview would hold is rendered for a part of the city.
 //
 // Usage: bench_property_prints_bench [properties] [seconds] [preview rows]
 //        (defaults 1000000; each run stops after 120 s and is measured up to there; 100000)
@@ -14,6 +17,7 @@
 
 #include "declarations/building_list_valuation.h"
 #include "platform/db/connection.h"
+#include "platform/report/page_spool.h"
 #include "platform/report/page_stream.h"
 #include "property/property_list_filters.h"
 #include "property/property_list_layout.h"
@@ -148,6 +152,34 @@ int main(int argc, char** argv)
     const property::ListStatement allDeeds = property::titleDeedListStatement({});
     line("title deeds, streamed, laid out", stream(c, deeds.list(), allDeeds, {}, seconds, {}), open);
     line("title deeds, streamed, painted into a PDF", stream(c, deeds.list(), allDeeds, {}, seconds, pdf), open);
+
+    // The preview's spool: every page written to disk as it is made, then all read back.
+    {
+        Run r;
+        resetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        report::PageSpool spool;
+        const property::StreamedList done = property::streamPrintedList(
+            deeds.list(), c, allDeeds, [&](const report::PageModel& page, int) { spool.add(page); ++r.pages; }, {},
+            [&](qint64) { return clock.nsecsElapsed() / 1e9 < seconds; });
+        spool.finish();
+        r.rows = done.rows;
+        r.finished = done.finished;
+        r.seconds = clock.nsecsElapsed() / 1e9;
+        r.peak = peakMb();
+        line("title deeds, previewed: spooled to disk", r, open);
+        QElapsedTimer reading;
+        reading.start();
+        qint64 items = 0;
+        for (int i = 0; i < spool.pageCount(); ++i) items += spool.page(i).pages.value(0).items.size();
+        const double readSeconds = reading.nsecsElapsed() / 1e9;
+        const double peak = peakMb();
+        std::printf("  the spool: %.1f MB on disk for %d pages (%lld items); every page read back in %.1f s "
+                    "(%.0f pages/s); peak %.0f MB over spooling and reading (memory goal 300 MB %s)\n",
+                    spool.bytesWritten() / 1048576.0, spool.pageCount(), static_cast<long long>(items), readSeconds,
+                    readSeconds > 0 ? spool.pageCount() / readSeconds : 0, peak, peak <= 300 ? "met" : "MISSED");
+    }
 
     const property::TQRBINALIST buildingList(header, QStringLiteral("2024"));
     property::BuildingListFilter openBuildings;

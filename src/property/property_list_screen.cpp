@@ -1,6 +1,7 @@
 #include "property/property_list_screen.h"
 
 #include "platform/db/connection.h"
+#include "platform/report/page_spool.h"
 #include "platform/report/page_stream.h"
 #include "platform/report/print_dialogs.h"
 #include "property/property_list_exports.h"
@@ -443,35 +444,50 @@ void PropertyListScreen::printWith(const std::function<report::PageModel()>& ren
 void PropertyListScreen::printList(const PrintedList& list, const ListStatement& statement,
                                    const std::function<void(ListRow&)>& complete)
 {
-    if (settings_.ETANIM.ONIZ == QLatin1String("E")) {
-        printWith([&] { return renderPrintedList(list, connection(), statement, complete); });
-        return;
+    // Either way the printer is set up before the first row is read, and the pages are made a
+    // page at a time as the rows are read: straight onto the printer, or into the preview's
+    // spool on disk, which the preview then pages through. A stop on the way leaves neither a
+    // print run nor a spool behind.
+    const bool preview = settings_.ETANIM.ONIZ == QLatin1String("E");
+    std::unique_ptr<report::DirectPrint> print;
+    std::unique_ptr<report::SpooledPreview> spooled;
+    if (preview) {
+        spooled = std::make_unique<report::SpooledPreview>(list.layout());
+        if (!spooled->setUp()) return;
+    } else {
+        print = std::make_unique<report::DirectPrint>(list.layout());
+        if (!print->setUp()) return;
     }
-    // Straight to the printer: set up before the first row is read, a page at a time after.
-    report::DirectPrint print(list.layout());
-    if (!print.setUp()) return;
     std::unique_ptr<QProgressDialog> dialog;
     std::function<bool(qint64)> progress = printProgressHook;
     if (!progress) {
-        dialog = std::make_unique<QProgressDialog>(QStringLiteral("Liste yazdırılıyor..."), QStringLiteral("Vazgeç"), 0,
-                                                   0, this);
+        const QString text = preview ? QStringLiteral("Önizleme hazırlanıyor...") : QStringLiteral("Liste yazdırılıyor...");
+        dialog = std::make_unique<QProgressDialog>(text, QStringLiteral("Vazgeç"), 0, 0, this);
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setMinimumDuration(500);
         QProgressDialog* p = dialog.get();
-        progress = [p](qint64 rows) {
-            p->setLabelText(QStringLiteral("Liste yazdırılıyor... %1 kayıt").arg(countText(rows)));
+        progress = [p, text](qint64 rows) {
+            p->setLabelText(QStringLiteral("%1 %2 kayıt").arg(text, countText(rows)));
             QCoreApplication::processEvents();
             return !p->wasCanceled();
         };
     }
     PrintingFlag printing(settings_.PrintingInProgress);
-    const StreamedList done = streamPrintedList(list, connection(), statement, print.sink(), complete, progress);
+    const StreamedList done = streamPrintedList(list, connection(), statement,
+                                                preview ? spooled->sink() : print->sink(), complete, progress);
     if (!done.finished) {
-        print.abort();
+        if (preview) spooled->abort();
+        else print->abort();
         return;
     }
-    if (!done.streamed) print.printWhole(done.model);
-    print.end();
+    dialog.reset();
+    if (preview) {
+        if (done.streamed) spooled->show();
+        else spooled->showWhole(done.model);
+        return;
+    }
+    if (!done.streamed) print->printWhole(done.model);
+    print->end();
 }
 
 QString PropertyListScreen::exportGrid()

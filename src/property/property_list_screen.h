@@ -69,7 +69,8 @@ public:
     PropertyListScreen(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
     ~PropertyListScreen() override;
 
-    // Tests replace the direct print's progress window: told the rows read, false stops the print.
+    // Tests replace the print's progress window (direct print and preview alike): told the rows
+    // read, false stops the print.
     std::function<bool(qint64 rows)> printProgressHook;
 
     QGroupBox* FilterPanel = nullptr;
@@ -134,9 +135,10 @@ protected:
     QHBoxLayout* buttonRow() const { return buttons_; }
     // Runs a print with PrintingInProgress set while its preview is up.
     void printWith(const std::function<report::PageModel()>& render);
-    // A list of any length: printed directly (ONIZ not "E") it goes to the printer a page at a
-    // time as its rows are read, in flat memory, with a progress window whose "Vazgeç" stops the
-    // print run; the preview keeps the whole document, as it pages back and forth.
+    // A list of any length, in flat memory, with a progress window whose "Vazgeç" stops the run:
+    // printed directly (ONIZ not "E") it goes to the printer a page at a time as its rows are
+    // read; previewed, its pages are spooled to disk as they are made and the preview reads them
+    // back a page at a time.
     void printList(const PrintedList& list, const ListStatement& statement,
                    const std::function<void(ListRow&)>& complete = {});
 

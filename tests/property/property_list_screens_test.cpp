@@ -3,6 +3,7 @@
 // kind, the editor opened from the taxpayer's list, every print (page model) and every sheet
 // (read back from the .xlsx file).
 
+#include "platform/report/page_spool.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "platform/report_test_support.h"
 #include "property/property_api.h"
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -456,6 +458,59 @@ TEST_F(ListScreens, ADirectPrintGoesToThePrinterPageByPage)
         w->runCommand(shell::Command::Exit);
     }
     shell::globalSettings().ETANIM.ONIZ = "E";
+}
+
+TEST_F(ListScreens, APreviewIsSpooledToDiskAndAStopLeavesNeitherSpoolNorPreview)
+{
+    // Enough properties for the progress window to be asked (every 250 rows) and for pages.
+    for (qint64 n = 100; n < 400; ++n) property_list_fixture::addProperty(c(), building(n));
+    report::ScriptedPrintDialogs prints;
+    QTemporaryDir spools;
+    const QString previousSpools = report::setSpoolFolder(spools.path());
+    const auto spoolFiles = [&] { return QDir(spools.path()).entryList(QDir::Files); };
+    auto* w = dynamic_cast<PropertyListScreen*>(shell::ScreenRegistry::instance().screen("TFRMTAPULIST"));
+    ASSERT_NE(w, nullptr);
+    w->show();
+
+    // Previewed: the pages are read back from a spool on disk, gone when the preview closes.
+    QStringList spooledWhileShown;
+    int pagesShown = 0;
+    prints.onPreviewSource = [&](const report::PageSource& source) {
+        spooledWhileShown = spoolFiles();
+        pagesShown = source.pageCount();
+    };
+    qint64 rowsTold = 0;
+    w->printProgressHook = [&](qint64 rows) {
+        rowsTold = rows;
+        return true;
+    };
+    press(w, Qt::Key_F7);
+    EXPECT_EQ(prints.sourcePreviews, 1);
+    ASSERT_EQ(prints.previewed.size(), 1);
+    EXPECT_EQ(spooledWhileShown.size(), 1);
+    EXPECT_GE(pagesShown, 5);
+    EXPECT_EQ(prints.previewed[0].pages.size(), pagesShown);
+    EXPECT_TRUE(prints.previewed[0].texts(0).contains("ZERPA TAPU LİSTESİ"));
+    EXPECT_EQ(rowsTold, 250);
+    EXPECT_TRUE(spoolFiles().isEmpty());
+    EXPECT_FALSE(shell::globalSettings().PrintingInProgress);
+
+    // "Vazgeç" while the rows are read: the pages spooled so far go, and no preview opens.
+    QStringList spooledWhileRead;
+    w->printProgressHook = [&](qint64) {
+        spooledWhileRead = spoolFiles();
+        return false;
+    };
+    press(w, Qt::Key_F7);
+    EXPECT_EQ(spooledWhileRead.size(), 1);
+    EXPECT_TRUE(spoolFiles().isEmpty());
+    EXPECT_EQ(prints.sourcePreviews, 1);
+    EXPECT_EQ(prints.previewed.size(), 1);
+    EXPECT_FALSE(shell::globalSettings().PrintingInProgress);
+
+    w->printProgressHook = {};
+    w->runCommand(shell::Command::Exit);
+    report::setSpoolFolder(previousSpools);
 }
 
 TEST_F(ListScreens, AnEmptyBuildingListPrintsItsHeaderAndUserAndTheValuationFillsItsColumn)

@@ -1,6 +1,7 @@
 #include "platform/report/preview_window.h"
 
 #include "platform/report/page_painter.h"
+#include "platform/report/page_spool.h"
 #include "platform/report/print_dialogs.h"
 #include "platform/report/report_sheet.h"
 
@@ -49,7 +50,7 @@ QString suggestedName(const QString& title, const char* extension)
 // the background role, which a child inherits from its scroll area: the grey around the page.
 class PageCanvas : public QWidget {
 public:
-    PageCanvas(const PageModel& model, QWidget* parent) : QWidget(parent), model_(model)
+    PageCanvas(const PageSource& source, QWidget* parent) : QWidget(parent), source_(source)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -58,7 +59,7 @@ public:
     {
         page_ = page;
         dotsPerMm_ = zoom * logicalDpiX() / 25.4;
-        const QSizeF paper = model_.paperMm() * dotsPerMm_;
+        const QSizeF paper = source_.document().paperMm() * dotsPerMm_;
         setFixedSize(paper.toSize());
         QWidget::update();
     }
@@ -68,22 +69,40 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(event->rect(), Qt::white);
-        if (page_ < 0 || page_ >= model_.pages.size())
+        if (page_ < 0 || page_ >= source_.pageCount())
             return;
-        paintPage(painter, model_, page_, dotsPerMm_);
+        try {
+            paintPage(painter, source_.page(page_), 0, dotsPerMm_);
+        } catch (const std::exception& e) {
+            // A page that cannot be read back stays blank rather than closing the preview; the
+            // log says why.
+            qWarning("preview: page %d could not be read: %s", page_ + 1, e.what());
+        }
     }
 
 private:
-    const PageModel& model_;
+    const PageSource& source_;
     int page_ = 0;
     double dotsPerMm_ = 1;
 };
 
 PreviewWindow::PreviewWindow(const PageModel& model, QPrinter& printer, PrintDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), model_(model), printer_(printer), dialogs_(dialogs)
+    : QDialog(parent), model_(&model), ownSource_(std::make_unique<MemoryPageSource>(model)), source_(*ownSource_),
+      printer_(printer), dialogs_(dialogs)
 {
-    setWindowTitle(model.title.isEmpty() ? QStringLiteral("Baskı Önizleme")
-                                         : QStringLiteral("Baskı Önizleme - ") + model.title);
+    build();
+}
+
+PreviewWindow::PreviewWindow(const PageSource& source, QPrinter& printer, PrintDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), source_(source), printer_(printer), dialogs_(dialogs)
+{
+    build();
+}
+
+void PreviewWindow::build()
+{
+    const QString title = source_.document().title;
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Baskı Önizleme") : QStringLiteral("Baskı Önizleme - ") + title);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     // The toolbar shows short labels and icons so that every command is on it at the window's
@@ -119,7 +138,7 @@ PreviewWindow::PreviewWindow(const PageModel& model, QPrinter& printer, PrintDia
             &QAction::triggered, this, [this] { setZoom(zoom_ / kZoomStep); });
     connect(add("fitWidth", QStringLiteral("Sayfa Genişliği"), QKeySequence(), QStringLiteral("Sığdır")),
             &QAction::triggered, this, [this] {
-                const double paperPixels = model_.paperMm().width() * logicalDpiX() / 25.4;
+                const double paperPixels = source_.document().paperMm().width() * logicalDpiX() / 25.4;
                 const int room = scroll_->viewport()->width() - 2;
                 if (paperPixels > 0 && room > 0)
                     setZoom(room / paperPixels);
@@ -138,7 +157,7 @@ PreviewWindow::PreviewWindow(const PageModel& model, QPrinter& printer, PrintDia
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setBackgroundRole(QPalette::Dark);
-    canvas_ = new PageCanvas(model_, scroll_);
+    canvas_ = new PageCanvas(source_, scroll_);
     scroll_->setWidget(canvas_);
 
     auto* layout = new QVBoxLayout(this);
@@ -175,7 +194,7 @@ QAction* PreviewWindow::action(const QString& objectName) const
 
 int PreviewWindow::pageCount() const
 {
-    return int(model_.pages.size());
+    return source_.pageCount();
 }
 
 void PreviewWindow::setCurrentPage(int page)
@@ -206,7 +225,10 @@ void PreviewWindow::printDocument()
     try {
         if (!dialogs_.setUpPrinter(printer_))
             return;
-        printPages(model_, printer_);
+        if (model_)
+            printPages(*model_, printer_);
+        else
+            printPages(source_, printer_);
     } catch (const std::exception& e) {
         dialogs_.showError(QString::fromStdString(e.what()));
     }
@@ -215,10 +237,14 @@ void PreviewWindow::printDocument()
 void PreviewWindow::saveAsPdf()
 {
     try {
-        const QString path = dialogs_.saveFileName(QStringLiteral("PDF Olarak Kaydet"), suggestedName(model_.title, ".pdf"),
+        const QString path = dialogs_.saveFileName(QStringLiteral("PDF Olarak Kaydet"), suggestedName(source_.document().title, ".pdf"),
                                                    QStringLiteral("PDF (*.pdf)"));
-        if (!path.isEmpty())
-            writePdf(model_, path);
+        if (path.isEmpty())
+            return;
+        if (model_)
+            writePdf(*model_, path);
+        else
+            writePdf(source_, path);
     } catch (const std::exception& e) {
         dialogs_.showError(QString::fromStdString(e.what()));
     }
@@ -227,10 +253,10 @@ void PreviewWindow::saveAsPdf()
 void PreviewWindow::saveAsSpreadsheet()
 {
     try {
-        const QString path = dialogs_.saveFileName(QStringLiteral("Excel Olarak Kaydet"), suggestedName(model_.title, ".xlsx"),
+        const QString path = dialogs_.saveFileName(QStringLiteral("Excel Olarak Kaydet"), suggestedName(source_.document().title, ".xlsx"),
                                                    QStringLiteral("Excel (*.xlsx)"));
         if (!path.isEmpty())
-            writeReportXlsx(model_, path);
+            writeReportXlsx(source_, path);
     } catch (const std::exception& e) {
         dialogs_.showError(QString::fromStdString(e.what()));
     }

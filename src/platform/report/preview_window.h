@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QPrinter;
@@ -13,12 +15,15 @@ namespace report {
 
 class PrintDialogs;
 class PageCanvas;
+class PageSource;
 
 // The print preview: one page at a time at a chosen zoom, paging, printing on the printer set
 // up for the report, and saving as PDF or as a spreadsheet of the whole report.
 //
 // Pages are painted from the page model when they are shown, so a preview of thousands of
-// pages opens at once and holds no picture of any page.
+// pages opens at once and holds no picture of any page. A long report comes as a page source
+// (its pages spooled to disk): the window then asks the source for the page it shows, and
+// prints, saves as PDF and as a spreadsheet a page at a time, so memory stays at a few pages.
 //
 // The commands are actions with object names, so that a test can trigger them: "firstPage",
 // "previousPage", "nextPage", "lastPage", "zoomIn", "zoomOut", "fitWidth", "print", "savePdf",
@@ -26,6 +31,7 @@ class PageCanvas;
 class PreviewWindow : public QDialog {
 public:
     PreviewWindow(const PageModel& model, QPrinter& printer, PrintDialogs& dialogs, QWidget* parent = nullptr);
+    PreviewWindow(const PageSource& source, QPrinter& printer, PrintDialogs& dialogs, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     int pageCount() const;
@@ -40,10 +46,13 @@ public:
     void saveAsSpreadsheet();
 
 private:
+    void build();
     void update();
     QAction* addCommand(const QString& name, const QString& text, const QKeySequence& key);
 
-    const PageModel& model_;
+    const PageModel* model_ = nullptr;            // the whole document, when it came whole
+    std::unique_ptr<const PageSource> ownSource_; // the page source over it
+    const PageSource& source_;
     QPrinter& printer_;
     PrintDialogs& dialogs_;
     int page_ = 0;

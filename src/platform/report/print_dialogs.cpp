@@ -1,6 +1,7 @@
 #include "platform/report/print_dialogs.h"
 
 #include "platform/report/page_painter.h"
+#include "platform/report/page_spool.h"
 #include "platform/report/preview_window.h"
 
 #include <QFileDialog>
@@ -26,6 +27,17 @@ bool StandardPrintDialogs::setUpPrinter(QPrinter& printer)
 void StandardPrintDialogs::preview(const PageModel& model, QPrinter& printer)
 {
     PreviewWindow window(model, printer, *this, parent_);
+    window.exec();
+}
+
+void PrintDialogs::previewSource(const PageSource& source, QPrinter& printer)
+{
+    preview(source.collect(), printer);
+}
+
+void StandardPrintDialogs::previewSource(const PageSource& source, QPrinter& printer)
+{
+    PreviewWindow window(source, printer, *this, parent_);
     window.exec();
 }
 
@@ -68,6 +80,30 @@ PrintOutcome previewOrPrint(const PageModel& model, const QString& oniz, Printer
         if (setUp == PrinterSetUp::OnlyBeforePrint && !dialogs.setUpPrinter(printer))
             return PrintOutcome::Cancelled;
         printPages(model, printer);
+        return PrintOutcome::Printed;
+    }
+    return PrintOutcome::NotShown;
+}
+
+PrintOutcome previewOrPrint(const PageSource& source, const QString& oniz, PrinterSetUp setUp, PrintDialogs& dialogs)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const PageModel& document = source.document();
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(document.pageSize, document.orientation, QMarginsF(0, 0, 0, 0)));
+    printer.setDocName(document.title);
+    printer.setFromTo(1, std::max(1, source.pageCount()));
+    if (setUp == PrinterSetUp::First && !dialogs.setUpPrinter(printer))
+        return PrintOutcome::Cancelled;
+
+    if (oniz == QLatin1String("E")) {
+        dialogs.previewSource(source, printer);
+        return PrintOutcome::Previewed;
+    }
+    if (oniz == QLatin1String("H")) {
+        if (setUp == PrinterSetUp::OnlyBeforePrint && !dialogs.setUpPrinter(printer))
+            return PrintOutcome::Cancelled;
+        printPages(source, printer);
         return PrintOutcome::Printed;
     }
     return PrintOutcome::NotShown;

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace report {
 
+class PageSource;
+
 // The windows a print command may open. The program shows the real dialogs; tests install a
 // scripted replacement so that nothing ever waits for a person.
 class PrintDialogs {
@@ -19,6 +21,9 @@ public:
     // Shows the document in the preview window and returns when the user closes it; printing
     // and saving from the preview go through this same object.
     virtual void preview(const PageModel& model, QPrinter& printer) = 0;
+    // The same for a document read a page at a time (a long report spooled to disk). Dialogs
+    // without a window of their own show it whole through preview().
+    virtual void previewSource(const PageSource& source, QPrinter& printer);
     // Asks where to save a file; empty when cancelled.
     virtual QString saveFileName(const QString& caption, const QString& suggestedName, const QString& filter) = 0;
     // A failure of printing or saving started from the preview.
@@ -31,6 +36,7 @@ public:
     explicit StandardPrintDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     bool setUpPrinter(QPrinter& printer) override;
     void preview(const PageModel& model, QPrinter& printer) override;
+    void previewSource(const PageSource& source, QPrinter& printer) override;
     QString saveFileName(const QString& caption, const QString& suggestedName, const QString& filter) override;
     void showError(const QString& text) override;
 
@@ -60,6 +66,10 @@ enum class PrinterSetUp {
 // directly on the printer chosen in the set-up dialog, any other value does neither. Cancelling
 // the set-up dialog prints nothing.
 PrintOutcome previewOrPrint(const PageModel& model, const QString& oniz,
+                            PrinterSetUp setUp = PrinterSetUp::First, PrintDialogs& dialogs = printDialogs());
+// The same for a document read a page at a time: the preview shows it from the source, and a
+// direct print takes it page by page.
+PrintOutcome previewOrPrint(const PageSource& source, const QString& oniz,
                             PrinterSetUp setUp = PrinterSetUp::First, PrintDialogs& dialogs = printDialogs());
 
 } // namespace report

@@ -1,5 +1,6 @@
 #include "platform/report/report_sheet.h"
 
+#include "platform/report/page_spool.h"
 #include "platform/report/xlsx_writer.h"
 
 #include <algorithm>
@@ -57,13 +58,15 @@ QList<Line> linesOf(const PageModel& model, const Page& page, const PlacedBand& 
 // Where the sheet's columns start on the paper: the left edges of the texts of the first
 // printed detail line. A report without detail texts has one column, and its lines fill the
 // columns left to right.
-QList<double> columnEdges(const PageModel& model)
+QList<double> columnEdges(const PageSource& source)
 {
-    for (const Page& page : model.pages)
+    for (int i = 0; i < source.pageCount(); ++i) {
+        const PageModel one = source.page(i);
+        const Page& page = one.pages.first();
         for (const PlacedBand& band : bandsOf(page)) {
             if (band.kind != BandKind::Detail)
                 continue;
-            const QList<Line> lines = linesOf(model, page, band);
+            const QList<Line> lines = linesOf(one, page, band);
             if (lines.isEmpty())
                 continue;
             QList<double> edges;
@@ -72,6 +75,7 @@ QList<double> columnEdges(const PageModel& model)
                     edges.append(item->rect.left());
             return edges;
         }
+    }
     return {};
 }
 
@@ -101,14 +105,21 @@ bool countsForWidth(BandKind kind)
 
 void writeReportXlsx(const PageModel& model, const QString& path)
 {
-    XlsxWriter writer(path, model.title);
-    const QList<double> edges = columnEdges(model);
+    writeReportXlsx(MemoryPageSource(model), path);
+}
+
+void writeReportXlsx(const PageSource& document, const QString& path)
+{
+    XlsxWriter writer(path, document.document().title);
+    const QList<double> edges = columnEdges(document);
     const QString amountFormat = QStringLiteral("#,##0.00");
     const QString textFormat = QStringLiteral("@");
 
     int row = 0;
     int lastColumn = std::max(0, int(edges.size()) - 1);
-    for (const Page& page : model.pages) {
+    for (int i = 0; i < document.pageCount(); ++i) {
+        const PageModel model = document.page(i);
+        const Page& page = model.pages.first();
         for (const PlacedBand& band : bandsOf(page)) {
             if (band.repeated)
                 continue;

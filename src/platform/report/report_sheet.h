@@ -22,5 +22,9 @@ namespace report {
 // The rows are streamed in constant memory like every spreadsheet of the program. Raises
 // ReportError.
 void writeReportXlsx(const PageModel& model, const QString& path);
+// The same read a page at a time from a source (a spooled preview): the columns come from the
+// first detail line, so only the pages up to it and the page being written are held.
+class PageSource;
+void writeReportXlsx(const PageSource& source, const QString& path);
 
 } // namespace report

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/page_spool.h"
 #include "platform/report/print_dialogs.h"
 
 #include <QList>
@@ -25,8 +26,12 @@ public:
     QString printToFile;  // where printed pages go (a PDF file); must be set before printing
     QString saveAs;       // the answer to "save as" questions; empty cancels
     std::function<void(const PageModel&)> onPreview;
+    // Told first when the document comes as a page source (a spooled preview); it is then
+    // collected whole and shown as any other.
+    std::function<void(const PageSource&)> onPreviewSource;
 
     int setUpCalls = 0;
+    int sourcePreviews = 0;
     QList<PageModel> previewed; // every document shown in the preview, in order
     QStringList errors;
 
@@ -44,6 +49,13 @@ public:
         previewed.append(model);
         if (onPreview)
             onPreview(model);
+    }
+    void previewSource(const PageSource& source, QPrinter& printer) override
+    {
+        ++sourcePreviews;
+        if (onPreviewSource)
+            onPreviewSource(source);
+        PrintDialogs::previewSource(source, printer);
     }
     QString saveFileName(const QString&, const QString&, const QString&) override { return saveAs; }
     void showError(const QString& text) override { errors.append(text); }
