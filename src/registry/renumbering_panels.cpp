@@ -55,6 +55,30 @@ QGroupBox* chosenBox(QWidget* parent, const QString& title, int minimumWidth, Pa
     return box;
 }
 
+QGroupBox* sourcePersonBox(QWidget* parent, const QString& title, QLabel** mukNo, QLabel** adSoyad, QLabel** baba,
+                           QLabel** sicilNo, QLabel** meslek, QLabel** cins)
+{
+    return panelBox(parent, title, 220,
+                    {{QStringLiteral(" Mükellef No"), mukNo},
+                     {QStringLiteral(" Adı ve Soyadı"), adSoyad},
+                     {QStringLiteral(" Baba Adı"), baba},
+                     {QStringLiteral(" Sicil Numarası"), sicilNo},
+                     {QStringLiteral(" Mesleği"), meslek},
+                     {QStringLiteral(" Cinsiyeti"), cins}});
+}
+
+QGroupBox* chosenPersonBox(QWidget* parent, const QString& title, const QString& numberCaption,
+                           const QString& activityCaption, QLabel** number, QToolButton** search, QLabel** adSoyad,
+                           QLabel** tur, QLabel** cins, QLabel** baba, QLabel** faaliyet)
+{
+    return chosenBox(parent, title, 220, {numberCaption, number}, search,
+                     {{QStringLiteral(" Adı ve Soyadı"), adSoyad},
+                      {QStringLiteral(" Tür"), tur},
+                      {QStringLiteral(" Cinsiyeti"), cins},
+                      {QStringLiteral(" Baba Adı"), baba},
+                      {activityCaption, faaliyet}});
+}
+
 RenumberSource readRenumberSource(db::Connection& connection, qint64 taxpayerNo)
 {
     RenumberSource source;

@@ -40,6 +40,15 @@ QGroupBox* panelBox(QWidget* parent, const QString& title, int minimumWidth, std
 QGroupBox* chosenBox(QWidget* parent, const QString& title, int minimumWidth, PanelRow numberRow, QToolButton** search,
                      std::initializer_list<PanelRow> rows);
 
+// The merge's and the registry-number change's two boxes: the source taxpayer (number, name,
+// father's name, registry number, profession, sex as stored) and the chosen one beside it (its
+// number with the search button, name, kind, sex, father's name, activity).
+QGroupBox* sourcePersonBox(QWidget* parent, const QString& title, QLabel** mukNo, QLabel** adSoyad, QLabel** baba,
+                           QLabel** sicilNo, QLabel** meslek, QLabel** cins);
+QGroupBox* chosenPersonBox(QWidget* parent, const QString& title, const QString& numberCaption,
+                           const QString& activityCaption, QLabel** number, QToolButton** search, QLabel** adSoyad,
+                           QLabel** tur, QLabel** cins, QLabel** baba, QLabel** faaliyet);
+
 // The taxpayer a window was opened for: its record, its person and the person's panel (empty
 // when either is missing).
 struct RenumberSource {

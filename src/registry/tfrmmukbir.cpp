@@ -42,20 +42,11 @@ TFRMMUKBIR::TFRMMUKBIR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     layout->addWidget(LNot);
 
     auto* panels = new QHBoxLayout;
-    panels->addWidget(panelBox(this, QStringLiteral("MEVCUT MÜKELLEF BİLGİLERİ"), 220,
-                               {{QStringLiteral(" Mükellef No"), &LMukNo},
-                                {QStringLiteral(" Adı ve Soyadı"), &LAdSoyad},
-                                {QStringLiteral(" Baba Adı"), &LBaba},
-                                {QStringLiteral(" Sicil Numarası"), &LSicilNo},
-                                {QStringLiteral(" Mesleği"), &LMeslek},
-                                {QStringLiteral(" Cinsiyeti"), &LCins}}));
-    panels->addWidget(chosenBox(this, QStringLiteral("YENİ MÜKELLEF BİLGİLERİ"), 220,
-                                {QStringLiteral(" Yeni Mükellef No"), &LYeniMukNo}, &BtnMukAra,
-                                {{QStringLiteral(" Adı ve Soyadı"), &LYeniAdSoyad},
-                                 {QStringLiteral(" Tür"), &LYeniTur},
-                                 {QStringLiteral(" Cinsiyeti"), &LYeniCins},
-                                 {QStringLiteral(" Baba Adı"), &LYeniBaba},
-                                 {QStringLiteral(" Faaliyet Alanı"), &LYeniFaaliyet}}));
+    panels->addWidget(sourcePersonBox(this, QStringLiteral("MEVCUT MÜKELLEF BİLGİLERİ"), &LMukNo, &LAdSoyad, &LBaba, &LSicilNo,
+                                      &LMeslek, &LCins));
+    panels->addWidget(chosenPersonBox(this, QStringLiteral("YENİ MÜKELLEF BİLGİLERİ"), QStringLiteral(" Yeni Mükellef No"),
+                                      QStringLiteral(" Faaliyet Alanı"), &LYeniMukNo, &BtnMukAra, &LYeniAdSoyad, &LYeniTur, &LYeniCins,
+                                      &LYeniBaba, &LYeniFaaliyet));
     layout->addLayout(panels, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -42,20 +42,11 @@ TFRMSCDEGIS::TFRMSCDEGIS(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     layout->addWidget(LNot);
 
     auto* panels = new QHBoxLayout;
-    panels->addWidget(panelBox(this, QStringLiteral("MEVCUT SİCİL BİLGİLERİ"), 220,
-                               {{QStringLiteral(" Mükellef No"), &LMukNo},
-                                {QStringLiteral(" Adı ve Soyadı"), &LAdSoyad},
-                                {QStringLiteral(" Baba Adı"), &LBaba},
-                                {QStringLiteral(" Sicil Numarası"), &LSicilNo},
-                                {QStringLiteral(" Mesleği"), &LMeslek},
-                                {QStringLiteral(" Cinsiyeti"), &LCins}}));
-    panels->addWidget(chosenBox(this, QStringLiteral("YENİ SİCİL BİLGİLERİ"), 220,
-                                {QStringLiteral(" Yeni Sicil No"), &LYeniSicilNo}, &BtnSicilAra,
-                                {{QStringLiteral(" Adı ve Soyadı"), &LYeniAdSoyad},
-                                 {QStringLiteral(" Tür"), &LYeniTur},
-                                 {QStringLiteral(" Cinsiyeti"), &LYeniCins},
-                                 {QStringLiteral(" Baba Adı"), &LYeniBaba},
-                                 {QStringLiteral(" Faaliyet"), &LYeniFaaliyet}}));
+    panels->addWidget(sourcePersonBox(this, QStringLiteral("MEVCUT SİCİL BİLGİLERİ"), &LMukNo, &LAdSoyad, &LBaba, &LSicilNo,
+                                      &LMeslek, &LCins));
+    panels->addWidget(chosenPersonBox(this, QStringLiteral("YENİ SİCİL BİLGİLERİ"), QStringLiteral(" Yeni Sicil No"),
+                                      QStringLiteral(" Faaliyet"), &LYeniSicilNo, &BtnSicilAra, &LYeniAdSoyad, &LYeniTur, &LYeniCins,
+                                      &LYeniBaba, &LYeniFaaliyet));
     layout->addLayout(panels, 1);
 
     auto* buttons = new QHBoxLayout;
