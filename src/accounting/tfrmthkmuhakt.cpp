@@ -22,7 +22,7 @@ namespace accounting {
 
 TFRMTHKMUHAKT::TFRMTHKMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, PlaceReader place,
                              QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings), place_(std::move(place))
+    : TransferWindow(dm, settings, std::move(place), parent)
 {
     setObjectName(QStringLiteral("TFRMTHKMUHAKT"));
     setWindowTitle(QStringLiteral("TAHAKKUK AKTARMA İŞLEMLERİ"));
@@ -72,55 +72,9 @@ TFRMTHKMUHAKT::TFRMTHKMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
 
 TFRMTHKMUHAKT::~TFRMTHKMUHAKT() = default;
 
-int TFRMTHKMUHAKT::exec()
-{
-    if (mayOpen() && !prepareOpening()) {
-        setResult(QDialog::Rejected);
-        return QDialog::Rejected;
-    }
-    return ZForm::exec();
-}
-
-void TFRMTHKMUHAKT::setVisible(bool visible)
-{
-    if (visible && !isVisible() && mayOpen() && !prepareOpening()) return;
-    ZForm::setVisible(visible);
-}
-
-bool TFRMTHKMUHAKT::prepareOpening()
-{
-    if (setUp_) return accounting_ != nullptr;   // once per opening
-    setUp_ = true;
-    bool ok = false;
-    shell::runGuarded([this, &ok] {
-        setUp();
-        ok = true;
-    });
-    if (ok && accounting_) return true;
-    GECBOSALT();
-    accounting_.reset();
-    setUp_ = false;
-    return false;
-}
-
-void TFRMTHKMUHAKT::hideEvent(QHideEvent* event)
-{
-    GECBOSALT();
-    accounting_.reset();
-    setUp_ = false;
-    ZForm::hideEvent(event);
-}
-
 bool TFRMTHKMUHAKT::DOSYAAC()
 {
-    try {
-        accounting_ = openAccountingDatabase(place_());
-    } catch (const AccountingOpenError& e) {
-        accounting_.reset();
-        shell::showWarning(e.message());
-        return false;
-    }
-    recoverTransfers(dm_.main(), *accounting_);
+    if (!openAccounting()) return false;
     const QVariant filter = var(QString::fromLatin1(accruals::kTransferFilterVar));
     if (!filter.canConvert<accruals::DispatchFilter>()) {
         shell::showWarning(kWorkRowsFailedMessage);
@@ -130,16 +84,14 @@ bool TFRMTHKMUHAKT::DOSYAAC()
     total_ = Money::fromUnits(var(QString::fromLatin1(accruals::kTransferTotalVar)).toLongLong());
     const auto rows =
         var(QString::fromLatin1(accruals::kTransferRowsVar)).value<QList<accruals::DispatchSummaryRow>>();
-    workRows_ = std::make_unique<WorkRowSet>(dm_.main());
-    workRows_->write(accrualWorkRows(rows));
-    const QList<AccrualGridLine> lines = accrualGridLines(workRows_->read(), AccountTable::load(dm_.main()));
-    TBLGEC->setRowCount(static_cast<int>(lines.size()));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QStringList cells = {lines[i].MUHKOD, lines[i].YHADI, report::amountText(lines[i].TUTAR.units()),
-                                   report::amountText(lines[i].KDV.units())};
-        for (int c = 0; c < cells.size(); ++c) TBLGEC->setItem(i, c, new QTableWidgetItem(cells[c]));
-    }
-    return true;
+    return fillWorkRows(
+        TBLGEC, [&](const AccountTable&) { return accrualWorkRows(rows); },
+        [](const QList<WorkRow>& written, const AccountTable& accounts) {
+            QList<QStringList> cells;
+            for (const AccrualGridLine& l : accrualGridLines(written, accounts))
+                cells.append({l.MUHKOD, l.YHADI, report::amountText(l.TUTAR.units()), report::amountText(l.KDV.units())});
+            return cells;
+        });
 }
 
 void TFRMTHKMUHAKT::setUp()
@@ -164,12 +116,8 @@ void TFRMTHKMUHAKT::COMBODOLDUR()
     // The units of the working year, the year the voucher header looks its unit up in.
     const QList<Choice> units = unitChoices(*accounting_, settings_.registry.YIL);
     const QList<Choice> currents = currentAccountChoices(*accounting_);
-    CBBIRIM->clear();
-    for (const Choice& c : units) CBBIRIM->addItem(c.text, c.code);
-    CBBIRIM->setCurrentIndex(defaultIndex(units, d.BRMKOD));
-    CBCARI->clear();
-    for (const Choice& c : currents) CBCARI->addItem(c.text, c.code);
-    CBCARI->setCurrentIndex(defaultIndex(currents, d.CKOD ? QString::number(*d.CKOD) : QString()));
+    fillChoiceBox(CBBIRIM, units, d.BRMKOD);
+    fillChoiceBox(CBCARI, currents, d.CKOD ? QString::number(*d.CKOD) : QString());
 }
 
 void TFRMTHKMUHAKT::HAKVER()
@@ -196,40 +144,16 @@ void TFRMTHKMUHAKT::transfer()
     request.unitText = CBBIRIM->currentText();
     request.currentAccountText = CBCARI->currentText();
     request.year = year;
-    std::unique_ptr<VoucherWriter> writer = makeVoucherWriter(request);
-    if (!writer) {
-        shell::showWarning(kNoVoucherWriterMessage);
-        return;
-    }
-    // A voucher the accounting program cannot book by account is not posted at all.
-    if (const QStringList gaps = journalGaps(dm_.main(), *accounting_, request, settings_.registry.YIL);
-        !gaps.isEmpty()) {
-        shell::showWarning(journalGapsMessage(gaps));
-        return;
-    }
+    const std::unique_ptr<VoucherWriter> writer = checkedWriter(request);
+    if (!writer) return;
     TransferPlan plan;
     plan.row = accrualDispatchRow(*filter_, total_, year, settings_.LoggedInUserNo, settings_.LoggedInUserName);
-    plan.journal = settings_.ETANIM.MUHFIS != QLatin1String("H");
     const accruals::DispatchFilter filter = *filter_;
     const Money total = total_;
     plan.stamp = [filter, total](db::Connection& main, qint64 IRSNO) { return TAHAKYAZ(main, filter, total, IRSNO); };
-    lastOutcome_ = runTransfer(dm_.main(), *accounting_, plan, *writer);
-    if (!lastOutcome_.message.isEmpty()) shell::showWarning(lastOutcome_.message);
-    if (lastOutcome_.status == TransferStatus::Posted) writer->afterPosted(*accounting_, lastOutcome_);
+    post(plan, *writer, false);
     Tag = 1;
     closeFromButton(1);
-}
-
-void TFRMTHKMUHAKT::GECBOSALT()
-{
-    if (workRows_) {
-        try {
-            workRows_->clear();
-        } catch (const std::exception&) {
-            // Scratch rows only; the next opening draws a new number.
-        }
-    }
-    workRows_.reset();
 }
 
 } // namespace accounting

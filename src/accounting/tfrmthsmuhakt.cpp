@@ -26,13 +26,6 @@ namespace accounting {
 
 namespace {
 
-void fillBox(QComboBox* box, const QList<Choice>& choices, const QString& code)
-{
-    box->clear();
-    for (const Choice& c : choices) box->addItem(c.text, c.code);
-    box->setCurrentIndex(defaultIndex(choices, code));
-}
-
 QString codeOfText(const QList<Choice>& choices, const QString& text)
 {
     for (const Choice& c : choices)
@@ -44,7 +37,7 @@ QString codeOfText(const QList<Choice>& choices, const QString& text)
 
 TFRMTHSMUHAKT::TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, PlaceReader place,
                              QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings), place_(std::move(place))
+    : TransferWindow(dm, settings, std::move(place), parent)
 {
     setObjectName(QStringLiteral("TFRMTHSMUHAKT"));
     setWindowTitle(QStringLiteral("TAHSİLAT AKTARMA İŞLEMLERİ"));
@@ -110,81 +103,27 @@ TFRMTHSMUHAKT::TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
 
 TFRMTHSMUHAKT::~TFRMTHSMUHAKT() = default;
 
-int TFRMTHSMUHAKT::exec()
-{
-    if (mayOpen() && !prepareOpening()) {
-        setResult(QDialog::Rejected);
-        return QDialog::Rejected;
-    }
-    return ZForm::exec();
-}
-
-void TFRMTHSMUHAKT::setVisible(bool visible)
-{
-    if (visible && !isVisible() && mayOpen() && !prepareOpening()) return;
-    ZForm::setVisible(visible);
-}
-
-bool TFRMTHSMUHAKT::prepareOpening()
-{
-    if (setUp_) return accounting_ != nullptr;   // once per opening
-    setUp_ = true;
-    bool ok = false;
-    shell::runGuarded([this, &ok] {
-        setUp();
-        ok = true;
-    });
-    if (ok && accounting_) return true;
-    GECBOSALT();
-    accounting_.reset();
-    setUp_ = false;
-    return false;
-}
-
-void TFRMTHSMUHAKT::hideEvent(QHideEvent* event)
-{
-    // Whatever closes the screen: its work rows go and the next opening sets up again.
-    GECBOSALT();
-    accounting_.reset();
-    setUp_ = false;
-    ZForm::hideEvent(event);
-}
-
 bool TFRMTHSMUHAKT::DOSYAAC()
 {
-    try {
-        accounting_ = openAccountingDatabase(place_());
-    } catch (const AccountingOpenError& e) {
-        accounting_.reset();
-        shell::showWarning(e.message());
-        return false;
-    }
-    // Transfers a failure or a dead process left unsettled are settled before anything else.
-    recoverTransfers(dm_.main(), *accounting_);
+    if (!openAccounting()) return false;
     const QVariant handed = var(QStringLiteral("CollectionDispatch"));
     if (!handed.canConvert<collections::CollectionDispatch>()) {
         shell::showWarning(kWorkRowsFailedMessage);
         return false;
     }
     dispatch_ = handed.value<collections::CollectionDispatch>();
-    try {
-        workRows_ = std::make_unique<WorkRowSet>(dm_.main());
-        const AccountTable accounts = AccountTable::load(dm_.main());
-        workRows_->write(collectionWorkRows(dispatch_.rows, dispatch_.CollectionInstalmentTotal(), accounts));
-        const QList<WorkRow> rows = workRows_->read();
-        QRGEC->setRowCount(static_cast<int>(rows.size()));
-        for (int i = 0; i < rows.size(); ++i) {
-            const WorkRow& w = rows[i];
-            const QStringList cells = {w.GECSTR, collectionLineText(w, accounts), report::amountText(w.TUTAR.units()), w.YHKOD,
-                                       QString::number(w.DONEM), report::amountText(w.KDV.units()), report::amountText(w.GEC.units())};
-            for (int c = 0; c < cells.size(); ++c) QRGEC->setItem(i, c, new QTableWidgetItem(cells[c]));
-        }
-    } catch (const std::exception&) {
-        GECBOSALT();
-        shell::showWarning(kWorkRowsFailedMessage);
-        return false;
-    }
-    return true;
+    return fillWorkRows(
+        QRGEC,
+        [this](const AccountTable& accounts) {
+            return collectionWorkRows(dispatch_.rows, dispatch_.CollectionInstalmentTotal(), accounts);
+        },
+        [](const QList<WorkRow>& written, const AccountTable& accounts) {
+            QList<QStringList> cells;
+            for (const WorkRow& w : written)
+                cells.append({w.GECSTR, collectionLineText(w, accounts), report::amountText(w.TUTAR.units()), w.YHKOD,
+                              QString::number(w.DONEM), report::amountText(w.KDV.units()), report::amountText(w.GEC.units())});
+            return cells;
+        });
 }
 
 void TFRMTHSMUHAKT::setUp()
@@ -212,9 +151,9 @@ void TFRMTHSMUHAKT::COMBODOLDUR()
     units_ = unitChoices(*accounting_, year);
     banks_ = bankChoices(*accounting_, year);
     currents_ = currentAccountChoices(*accounting_);
-    fillBox(CBBIRIM, units_, d.BRMKOD);
-    fillBox(CBBANKA, banks_, d.BANKOD);
-    fillBox(CBCARI, currents_, d.CKOD ? QString::number(*d.CKOD) : QString());
+    fillChoiceBox(CBBIRIM, units_, d.BRMKOD);
+    fillChoiceBox(CBBANKA, banks_, d.BANKOD);
+    fillChoiceBox(CBCARI, currents_, d.CKOD ? QString::number(*d.CKOD) : QString());
 }
 
 void TFRMTHSMUHAKT::HAKVER()
@@ -261,17 +200,8 @@ void TFRMTHSMUHAKT::transfer()
     request.offsetTotal = dispatch_.typeTotals.CollectionOffsetTotal();
     request.deliveryNote = CBTESLIM->isChecked();
     request.twoCopies = CBIKI->isChecked();
-    std::unique_ptr<VoucherWriter> writer = makeVoucherWriter(request);
-    if (!writer) {
-        shell::showWarning(kNoVoucherWriterMessage);
-        return;
-    }
-    // A voucher the accounting program cannot book by account is not posted at all.
-    if (const QStringList gaps = journalGaps(dm_.main(), *accounting_, request, settings_.registry.YIL);
-        !gaps.isEmpty()) {
-        shell::showWarning(journalGapsMessage(gaps));
-        return;
-    }
+    const std::unique_ptr<VoucherWriter> writer = checkedWriter(request);
+    if (!writer) return;
     TransferPlan plan;
     try {
         plan.row = collectionDispatchRow(dispatch_, settings_.LoggedInUserNo, settings_.LoggedInUserName);
@@ -279,7 +209,6 @@ void TFRMTHSMUHAKT::transfer()
         shell::showWarning(e.message());
         return;
     }
-    plan.journal = settings_.ETANIM.MUHFIS != QLatin1String("H");
     const collections::CollectionDispatch handed = dispatch_;
     plan.stamp = [handed](db::Connection& main, qint64 IRSNO) { return TAHSILYAZ(main, handed, IRSNO); };
     // The summary's "Muhasebeye Aktar" stays disabled until its dispatch list becomes active again.
@@ -287,28 +216,9 @@ void TFRMTHSMUHAKT::transfer()
     if (registry.isCreated(QStringLiteral("TFRMTHSICM2")))
         if (auto* summary = dynamic_cast<collections::TFRMTHSICM2*>(registry.screen(QStringLiteral("TFRMTHSICM2"))))
             summary->setTransferEnabled(false);
-    lastOutcome_ = runTransfer(dm_.main(), *accounting_, plan, *writer);
-    if (!lastOutcome_.message.isEmpty()) {
-        // The failure's text and its class follow the message, each on a line of its own.
-        QString text = lastOutcome_.message;
-        if (!lastOutcome_.detail.isEmpty()) text += QLatin1Char('\n') + lastOutcome_.detail;
-        if (!lastOutcome_.errorClass.isEmpty()) text += QLatin1Char('\n') + lastOutcome_.errorClass;
-        shell::showWarning(text);
-    }
-    if (lastOutcome_.status == TransferStatus::Posted) writer->afterPosted(*accounting_, lastOutcome_);
+    // The failure's text and its class follow the message, each on a line of its own.
+    post(plan, *writer, true);
     closeFromButton(lastOutcome_.status == TransferStatus::Posted ? 1 : 0);
-}
-
-void TFRMTHSMUHAKT::GECBOSALT()
-{
-    if (workRows_) {
-        try {
-            workRows_->clear();
-        } catch (const std::exception&) {
-            // Scratch rows only; the next opening draws a new number.
-        }
-    }
-    workRows_.reset();
 }
 
 void TFRMTHSMUHAKT::leave()

@@ -1,13 +1,8 @@
 #pragma once
 
-#include "accounting/accounting_connection.h"
-#include "shell/right_codes.h"
-#include "accounting/transfer_frame.h"
-#include "accounting/transfer_rows.h"
+#include "accounting/transfer_window.h"
 #include "collections/collection_dispatch.h"
-#include "shell/zform.h"
-
-#include <memory>
+#include "shell/right_codes.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +24,7 @@ inline const QString& kCollectionTransferRight = shell::right_code::kCollectionT
 // accounting database. Opened by the collection summary with its hand-over ("CollectionDispatch")
 // and "STKUL"; set up once per opening: the accounting connection, the recovery of transfers
 // left unsettled, the work rows and the defaults.
-class TFRMTHSMUHAKT : public shell::ZForm {
+class TFRMTHSMUHAKT : public TransferWindow {
 public:
     TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, PlaceReader place,
                   QWidget* parent = nullptr);
@@ -58,35 +53,15 @@ public:
     void HAKVER();
     void saveDefaults();     // "Bilgileri Kaydet"
     void transfer();         // "F5-Aktar"
-    void GECBOSALT();
-    qint64 ScratchNo() const { return workRows_ ? workRows_->ScratchNo() : 0; }
-    const TransferOutcome& lastOutcome() const { return lastOutcome_; }
-
-    // Opened as its callers open it (exec) or shown: the set-up runs before the window shows,
-    // so a failed opening (no accounting database, no hand-over) says so and leaves no window
-    // and no event loop behind.
-    int exec() override;
-    void setVisible(bool visible) override;
 
 protected:
-    void hideEvent(QHideEvent* event) override;
+    void setUp() override;
 
 private:
-    void setUp();
-    // The set-up of this opening, once; false: the screen does not open.
-    bool prepareOpening();
     void leave();
 
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
-    PlaceReader place_;
-    std::unique_ptr<db::Connection> accounting_;
-    std::unique_ptr<WorkRowSet> workRows_;
     collections::CollectionDispatch dispatch_;
     QList<Choice> units_, banks_, currents_;
-    bool blocked_ = false;
-    bool setUp_ = false;
-    TransferOutcome lastOutcome_;
 };
 
 } // namespace accounting

@@ -1,19 +1,13 @@
 #include "collections/tqrthsicm2.h"
 
+#include "collections/summary_bands.h"
 #include "platform/report/renderer.h"
 
 namespace collections {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-};
-
-const Column kColumns[] = {
+const QList<SummaryColumn> kColumns = {
     {"YHKOD", "Hes. Kodu", 0, 14},          {"YHADI", "Hesap Açıklaması", 15, 54},
     {"GECTHS", "Geçmiş Yıl Tutarı", 70, 24}, {"YILTHS", "Mevcut Yıl Tutarı", 94, 24},
     {"KDV", "K.D.V. Tutarı", 118, 24},       {"GEC", "Gecikme Bedeli", 142, 24},
@@ -21,8 +15,6 @@ const Column kColumns[] = {
 };
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-constexpr double kRowMm = 4.5;
-constexpr double kRangeTop = report::kStandardHeaderHeightMm;
 
 } // namespace
 
@@ -56,44 +48,14 @@ report::PageModel TQRTHSICM2::render(const DispatchSummaryPrint& p) const
 {
     using report::Band;
     using report::Item;
-    report::Layout layout;
-    layout.page = report::PageSetup::a4Portrait();
-    layout.documentTitle = title();
-    for (const Column& c : kColumns) layout.fields << c.field;
-
-    QFont bold = report::defaultFont();
-    bold.setBold(true);
-    QFont small = report::defaultFont();
-    small.setPointSizeF(small.pointSizeF() - 1);
+    report::Layout layout =
+        summaryLayout(header_, title(), kColumns, {p.header, p.QRLabel14, "QRLabel14", p.QRLabel16, "QRLabel16"});
+    const QFont bold = summaryBold();
+    const QFont small = summarySmall();
     const double width = layout.page.bodyWidthMm();
-
-    Band header = report::standardPageHeader(header_, title(), layout.page);
-    header.heightMm = kRangeTop + 11;
-    header.add(Item::label(QRectF(0, kRangeTop, 32, 5), p.header.caption1, bold).named("QRACK1"));
-    header.add(Item::label(QRectF(33, kRangeTop, 28, 5), p.header.value1).named("QRDEG1"));
-    header.add(Item::label(QRectF(62, kRangeTop, 24, 5), p.QRILKTAR).named("QRILKTAR"));
-    header.add(Item::label(QRectF(0, kRangeTop + 5, 32, 5), p.header.caption2, bold).named("QRACK2"));
-    header.add(Item::label(QRectF(33, kRangeTop + 5, 28, 5), p.header.value2).named("QRDEG2"));
-    header.add(Item::label(QRectF(62, kRangeTop + 5, 24, 5), p.QRSONTAR).named("QRSONTAR"));
-    header.add(Item::label(QRectF(width - 70, kRangeTop, 25, 5), QStringLiteral("Vezne No:"), bold));
-    header.add(Item::label(QRectF(width - 45, kRangeTop, 45, 5), p.QRLabel14).named("QRLabel14"));
-    header.add(Item::label(QRectF(width - 70, kRangeTop + 5, 25, 5), QStringLiteral("Tahsil Türü:"), bold));
-    header.add(Item::label(QRectF(width - 45, kRangeTop + 5, 45, 5), p.QRLabel16).named("QRLabel16"));
-    layout.pageHeader = header;
-
-    Band heads(8);
-    heads.add(Item::frame(QRectF(0, 1, width, 6.5), 0.3));
-    for (const Column& c : kColumns)
-        heads.add(Item::label(QRectF(c.x, 1, c.width, 6.5), QString::fromUtf8(c.title), bold, Qt::AlignCenter));
-    layout.columnHeader = heads;
-
-    Band detail(kRowMm);
-    for (const Column& c : kColumns) {
-        const QRectF rect(c.x, 0, c.width, kRowMm);
-        const bool text = c.x < 70;
-        detail.add(text ? Item::field(rect, c.field, small).named(c.field) : Item::amount(rect, c.field, small).named(c.field));
-    }
-    layout.detail = detail;
+    // The first and last voucher date beside the panel, in "Makbuz Arası" only.
+    layout.pageHeader->add(Item::label(QRectF(62, kSummaryPanelTop, 24, 5), p.QRILKTAR).named("QRILKTAR"));
+    layout.pageHeader->add(Item::label(QRectF(62, kSummaryPanelTop + 5, 24, 5), p.QRSONTAR).named("QRSONTAR"));
 
     // The totals as the screen shows them.
     Band summary(40);
@@ -118,9 +80,7 @@ report::PageModel TQRTHSICM2::render(const DispatchSummaryPrint& p) const
     layout.summary = summary;
 
     report::Renderer renderer(layout);
-    for (const SummaryRow& r : p.rows)
-        renderer.addRow({r.YHKOD, r.YHADI, r.GECTHS.units(), r.YILTHS.units(), r.KDV.units(), r.GEC.units(),
-                         r.TOPTHS.units()});
+    addSummaryRows(renderer, p.rows);
     return renderer.finish();
 }
 

@@ -1,5 +1,6 @@
 #include "declaration_screens/tqrhesyaz.h"
 
+#include "declaration_screens/sheet_bands.h"
 #include "platform/report/renderer.h"
 #include "property/listed_row.h"
 
@@ -45,7 +46,7 @@ QList<SheetColumn> columnsOfSheet()
             {"BORC", "Borç Toplamı", 1.0, true}};
 }
 
-const char* const kSummed[] = {"HESM2", "VERMAT", "VERMAT1", "THKTUT", "BORC"};
+const QStringList kSummed = {"HESM2", "VERMAT", "VERMAT1", "THKTUT", "BORC"};
 
 } // namespace
 
@@ -69,7 +70,7 @@ TQRHESYAZ::TQRHESYAZ(const report::HeaderInfo& header, const SheetTaxpayer& taxp
     const double width = layout_.page.bodyWidthMm();
     const SheetColumns columns(columnsOfSheet(), width);
     for (const SheetColumn& c : columns.columns()) layout_.fields << c.field;
-    for (const char* s : kSummed) layout_.fields << QStringLiteral("S_") + QLatin1String(s);
+    addSumFields(layout_, kSummed);
 
     Band top(headerHeightMm(letter.on));
     addSheetTop(top, header, title(), width);
@@ -101,15 +102,7 @@ TQRHESYAZ::TQRHESYAZ(const report::HeaderInfo& header, const SheetTaxpayer& taxp
 
     layout_.detail = columns.detail(4);
 
-    Band summary(24);
-    for (const char* s : kSummed) {
-        const QString field = QLatin1String(s);
-        summary.add(Item::sum(QRectF(columns.left(field) - 3, 1, columns.width(field) + 3, 4), "S_" + field,
-                              sheetFont(5, true))
-                        .named("TOP" + field));
-    }
-    addSignature(layout_, summary, 6, header.user, signature);
-    layout_.summary = summary;
+    layout_.summary = sumsAndSignature(layout_, columns, kSummed, 6, header.user, signature);
 }
 
 report::PageModel TQRHESYAZ::render(const QList<CalculationRow>& rows) const
@@ -117,20 +110,7 @@ report::PageModel TQRHESYAZ::render(const QList<CalculationRow>& rows) const
     report::Renderer renderer(layout_);
     for (const CalculationRow& c : rows) {
         const property::ListedRow& r = c.row;
-        renderer.addRow({property::kindWord(r.text("EMTUR")),
-                         groupedOneDecimal(r.amount("YUZOLC")),
-                         c.ACIK,
-                         r.text("MAHALLE"),
-                         r.text("CADDE"),
-                         c.HIS,
-                         r.text("PAFTA"),
-                         r.text("ADA"),
-                         r.text("PARSEL"),
-                         r.text("CILT"),
-                         r.text("SAYFA"),
-                         c.ARPAY,
-                         oneDecimal(r.amount("HESM2")),
-                         money(r.value("ARBIRDEG")),
+        renderer.addRow(propertyCells(c) + QVariantList{money(r.value("ARBIRDEG")),
                          c.ARBIRDEG1.toDisplay(),
                          money(r.value("INSBIRDEG")),
                          wholeOrNothing(r.value("BYASI")),

@@ -1,5 +1,6 @@
 #include "declaration_screens/tqrhesyaz1.h"
 
+#include "declaration_screens/sheet_bands.h"
 #include "platform/report/renderer.h"
 #include "property/listed_row.h"
 
@@ -45,7 +46,7 @@ QList<SheetColumn> columnsOfPeriodSheet()
             {"THKTUT", "", 1.0, true}};
 }
 
-const char* const kSummed[] = {"HESM2", "VERMAT1", "VERMAT2", "VERMAT3", "VERMAT4", "THKTUT"};
+const QStringList kSummed = {"HESM2", "VERMAT1", "VERMAT2", "VERMAT3", "VERMAT4", "THKTUT"};
 
 QString shown(const std::optional<Money>& value)
 {
@@ -72,7 +73,7 @@ TQRHESYAZ1::TQRHESYAZ1(const report::HeaderInfo& header, const SheetTaxpayer& ta
     const double width = layout_.page.bodyWidthMm();
     const SheetColumns columns(columnsOfPeriodSheet(), width);
     for (const SheetColumn& c : columns.columns()) layout_.fields << c.field;
-    for (const char* s : kSummed) layout_.fields << QStringLiteral("S_") + QLatin1String(s);
+    addSumFields(layout_, kSummed);
 
     Band top(0);
     addSheetTop(top, header, title(), width);
@@ -92,15 +93,7 @@ TQRHESYAZ1::TQRHESYAZ1(const report::HeaderInfo& header, const SheetTaxpayer& ta
 
     layout_.detail = columns.detail(4);
 
-    Band summary(24);
-    for (const char* s : kSummed) {
-        const QString field = QLatin1String(s);
-        summary.add(Item::sum(QRectF(columns.left(field) - 3, 1, columns.width(field) + 3, 4), "S_" + field,
-                              sheetFont(5, true))
-                        .named("TOP" + field));
-    }
-    addSignature(layout_, summary, 6, header.user, signature);
-    layout_.summary = summary;
+    layout_.summary = sumsAndSignature(layout_, columns, kSummed, 6, header.user, signature);
 }
 
 report::PageModel TQRHESYAZ1::render(const PeriodSheet& sheet) const
@@ -110,20 +103,7 @@ report::PageModel TQRHESYAZ1::render(const PeriodSheet& sheet) const
         const CalculationRow& c = p.base;
         const property::ListedRow& r = c.row;
         const PeriodChain& chain = p.chain;
-        renderer.addRow({property::kindWord(r.text("EMTUR")),
-                         groupedOneDecimal(r.amount("YUZOLC")),
-                         c.ACIK,
-                         r.text("MAHALLE"),
-                         r.text("CADDE"),
-                         c.HIS,
-                         r.text("PAFTA"),
-                         r.text("ADA"),
-                         r.text("PARSEL"),
-                         r.text("CILT"),
-                         r.text("SAYFA"),
-                         c.ARPAY,
-                         oneDecimal(r.amount("HESM2")),
-                         money(r.value("ARBIRDEG")),
+        renderer.addRow(propertyCells(c) + QVariantList{money(r.value("ARBIRDEG")),
                          money(r.value("INSBIRDEG")),
                          money(r.value("INSMAL")),
                          money(r.value("KALFARK")),

@@ -1,5 +1,6 @@
 #include "declaration_screens/tqrhesyaz2.h"
 
+#include "declaration_screens/sheet_bands.h"
 #include "platform/report/renderer.h"
 #include "property/listed_row.h"
 
@@ -79,21 +80,7 @@ report::PageModel TQRHESYAZ2::render(const QList<CalculationRow>& rows) const
     report::Renderer renderer(layout_);
     for (const CalculationRow& c : rows) {
         const property::ListedRow& r = c.row;
-        renderer.addRow({r.text("YIL"),
-                         property::kindWord(r.text("EMTUR")),
-                         groupedOneDecimal(r.amount("YUZOLC")),
-                         c.ACIK,
-                         r.text("MAHALLE"),
-                         r.text("CADDE"),
-                         c.HIS,
-                         r.text("PAFTA"),
-                         r.text("ADA"),
-                         r.text("PARSEL"),
-                         r.text("CILT"),
-                         r.text("SAYFA"),
-                         c.ARPAY,
-                         oneDecimal(r.amount("HESM2")),
-                         c.ARBIRDEG1.toDisplay(),
+        renderer.addRow(QVariantList{r.text("YIL")} + propertyCells(c) + QVariantList{c.ARBIRDEG1.toDisplay(),
                          money(r.value("INSBIRDEG")),
                          money(r.value("INSMAL")),
                          money(r.value("KALFARK")),

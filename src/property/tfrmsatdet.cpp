@@ -1,20 +1,18 @@
 #include "property/tfrmsatdet.h"
 
+#include "property/sale_panels.h"
+
 #include "platform/db/connection.h"
-#include "platform/db/db_error.h"
 #include "registry/pick.h"
-#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
 
-#include <QDebug>
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,34 +28,6 @@
 namespace property {
 
 namespace {
-
-QLabel* valueLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(140);
-    return label;
-}
-
-QGroupBox* partyPanel(QWidget* parent, const QString& title, QLabel*& number, QLabel*& name, QLabel*& father,
-                      QLabel*& national, QToolButton*& search)
-{
-    auto* box = new QGroupBox(title, parent);
-    auto* grid = new QGridLayout(box);
-    const auto row = [&](int r, const QString& caption, QLabel*& label) {
-        grid->addWidget(new QLabel(caption, box), r, 0);
-        label = valueLabel(box);
-        grid->addWidget(label, r, 1);
-    };
-    row(0, QStringLiteral(" Mükellef No"), number);
-    search = new QToolButton(box);
-    search->setText(QStringLiteral("..."));
-    grid->addWidget(search, 0, 2);
-    row(1, QStringLiteral(" Adı Soyadı"), name);
-    row(2, QStringLiteral(" Baba Adı"), father);
-    row(3, QStringLiteral(" T.C.Kimlik No"), national);
-    return box;
-}
 
 std::optional<PropertyKind> filterKind(int index)
 {
@@ -79,34 +49,18 @@ TFRMSATDET::TFRMSATDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     auto* layout = new QVBoxLayout(this);
 
     auto* parties = new QHBoxLayout;
-    parties->addWidget(partyPanel(this, QStringLiteral("SATICI MÜKELLEF  BİLGİLERİ"), LSMUKNO, LSADSOY, LSBABA, LSTCKNO,
-                                  SpeedButton2));
-    parties->addWidget(partyPanel(this, QStringLiteral("ALICI MÜKELLEF  BİLGİLERİ"), LAMUKNO, LAADSOY, LABABA, LATCKNO,
-                                  SpeedButton3));
+    parties->addWidget(salePartyBox(this, QStringLiteral("SATICI MÜKELLEF  BİLGİLERİ"), SpeedButton2,
+                                    {{QStringLiteral(" Mükellef No"), &LSMUKNO},
+                                     {QStringLiteral(" Adı Soyadı"), &LSADSOY},
+                                     {QStringLiteral(" Baba Adı"), &LSBABA},
+                                     {QStringLiteral(" T.C.Kimlik No"), &LSTCKNO}}));
+    parties->addWidget(salePartyBox(this, QStringLiteral("ALICI MÜKELLEF  BİLGİLERİ"), SpeedButton3,
+                                    {{QStringLiteral(" Mükellef No"), &LAMUKNO},
+                                     {QStringLiteral(" Adı Soyadı"), &LAADSOY},
+                                     {QStringLiteral(" Baba Adı"), &LABABA},
+                                     {QStringLiteral(" T.C.Kimlik No"), &LATCKNO}}));
     layout->addLayout(parties);
-
-    auto* saleBox = new QGroupBox(QStringLiteral("SATIŞ BİLGİLERİ"), this);
-    auto* saleGrid = new QGridLayout(saleBox);
-    ComboBox2 = new QComboBox(saleBox);
-    for (SaleKind k : saleKinds(true)) ComboBox2->addItem(saleKindText(k), saleKindLetter(k));
-    EDFISNO = new QLineEdit(saleBox);
-    EDFISNO->setMaxLength(20);
-    METAR = new QLineEdit(saleBox);
-    shell::makeDateField(METAR, QStringLiteral("99/99/9999;_"), QStringLiteral("Fiş Tarihi"));
-    EDYEVNO = new QLineEdit(saleBox);
-    EDYEVNO->setMaxLength(25);
-    EDDUZ = new QLineEdit(saleBox);
-    EDDUZ->setMaxLength(30);
-    const auto saleRow = [&](int r, int c, const QString& caption, QWidget* field) {
-        saleGrid->addWidget(new QLabel(caption, saleBox), r, c * 2);
-        saleGrid->addWidget(field, r, c * 2 + 1);
-    };
-    saleRow(0, 0, QStringLiteral(" İşlem Türü Numarası"), ComboBox2);
-    saleRow(0, 1, QStringLiteral(" Fiş Numarası"), EDFISNO);
-    saleRow(0, 2, QStringLiteral(" Fiş Tarihi"), METAR);
-    saleRow(1, 0, QStringLiteral(" Yevmiye No"), EDYEVNO);
-    saleRow(1, 1, QStringLiteral(" Düzenleyen"), EDDUZ);
-    layout->addWidget(saleBox);
+    layout->addWidget(saleVoucherBox(this, true, ComboBox2, EDFISNO, METAR, EDYEVNO, EDDUZ));
 
     auto* listBox = new QGroupBox(QStringLiteral("ZERPA LİSTESİ"), this);
     auto* listLayout = new QVBoxLayout(listBox);
@@ -203,15 +157,11 @@ void TFRMSATDET::FormActivate()
     rows_.clear();
     DBGrid1->setRowCount(0);
     ComboBox1->setCurrentIndex(0);
-    ComboBox2->setCurrentIndex(0);
-    EDFISNO->clear();
-    EDYEVNO->clear();
     seller_ = 0;
     sellerRegistry_ = 0;
     buyer_ = 0;
     buyerRegistry_ = 0;
-    METAR->setText(saleDateText(now().date()));
-    EDDUZ->setText(settings_.ETANIM.THK);
+    resetSaleVoucher(ComboBox2, EDFISNO, METAR, EDYEVNO, EDDUZ, now().date(), settings_.ETANIM.THK);
     loading_ = false;
     SICOKUYAZ();
     SICOKUYAZ1();
@@ -225,20 +175,12 @@ void TFRMSATDET::HAKVER()
 
 void TFRMSATDET::SICOKUYAZ()
 {
-    const SaleParty p = readSaleParty(dm_.main(), seller_);
-    LSMUKNO->setText(p.found ? QString::number(p.MUKNO) : QString());
-    LSTCKNO->setText(p.TCKNO);
-    LSADSOY->setText(p.ADSOY);
-    LSBABA->setText(p.BABA);
+    showSaleParty(dm_.main(), seller_, LSMUKNO, LSTCKNO, LSADSOY, LSBABA);
 }
 
 void TFRMSATDET::SICOKUYAZ1()
 {
-    const SaleParty p = readSaleParty(dm_.main(), buyer_);
-    LAMUKNO->setText(p.found ? QString::number(p.MUKNO) : QString());
-    LATCKNO->setText(p.TCKNO);
-    LAADSOY->setText(p.ADSOY);
-    LABABA->setText(p.BABA);
+    showSaleParty(dm_.main(), buyer_, LAMUKNO, LATCKNO, LAADSOY, LABABA);
 }
 
 void TFRMSATDET::SpeedButton2Click()
@@ -348,36 +290,20 @@ WholeSale TFRMSATDET::sale() const
 
 void TFRMSATDET::BitBtn2Click()
 {
-    if (!shell::checkDateFields(this)) return;
-    const WholeSale s = sale();
-    const SaleProblem problem = checkWholeSale(s);
-    if (problem != SaleProblem::None) {
-        shell::showWarning(saleProblemMessage(problem));
-        if (problem == SaleProblem::BadDate) METAR->setFocus();
-        return;
-    }
-    if (!shell::askYesNo(kWholeSaleQuestion)) return;
-    SaleSaved saved;
-    try {
-        saved = saveWholeSale(dm_.main(), s, settings_, now());
-    } catch (const std::exception& e) {
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        qWarning().noquote() << QStringLiteral("sale failed: ") +
-                                    (dbError ? dbError->detail() + QLatin1Char(' ') + dbError->message() : QString::fromUtf8(e.what()));
-        // Nothing of the sale was written; the window stays open with everything as typed.
-        shell::showWarning(kSaleFailedMessage);
-        return;
-    }
-    LastSaleNo = saved.SATFISNO;
-    setVar(QStringLiteral("LastSaleNo"), LastSaleNo);
-    if (saved.problem != SaleProblem::None) {
-        shell::showWarning(saleStoppedMessage(saved.problem));
-        // The list may be out of date (another desk changed the rows): show what is there now.
-        const int row = DBGrid1->currentRow();
-        openList(row >= 0 && row < rows_.size() ? rows_[row].EMHARNO : 0);
-        return;
-    }
-    closeFromButton(1);
+    // The sale is read after the date fields were checked, as typed then.
+    WholeSale s;
+    saveSale(*this, METAR,
+             {kWholeSaleQuestion, [&] {
+                  s = sale();
+                  return checkWholeSale(s);
+              },
+              [&] { return saveWholeSale(dm_.main(), s, settings_, now()); }, {},
+              [this] {
+                  // The list may be out of date (another desk changed the rows): show what is there now.
+                  const int row = DBGrid1->currentRow();
+                  openList(row >= 0 && row < rows_.size() ? rows_[row].EMHARNO : 0);
+              }},
+             LastSaleNo);
 }
 
 void TFRMSATDET::BitBtn1Click()

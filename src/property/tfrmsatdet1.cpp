@@ -1,10 +1,10 @@
 #include "property/tfrmsatdet1.h"
 
+#include "property/sale_panels.h"
+
 #include "platform/db/connection.h"
-#include "platform/db/db_error.h"
 #include "property/sales_screens.h"
 #include "registry/pick.h"
-#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -12,7 +12,6 @@
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
-#include <QDebug>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,14 +35,6 @@ namespace {
 
 constexpr int kBuyerColumn = 0;
 constexpr int kSharesColumn = 4;
-
-QLabel* valueLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(140);
-    return label;
-}
 
 // The buyer's cell shows his number with the ellipsis button that chooses him.
 class BuyerCellDelegate : public QStyledItemDelegate {
@@ -106,29 +97,19 @@ TFRMSATDET1::TFRMSATDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    auto* sellerBox = new QGroupBox(QStringLiteral("SATICI MÜKELLEF  BİLGİLERİ"), this);
-    auto* sellerGrid = new QGridLayout(sellerBox);
-    const auto sellerRow = [&](int r, const QString& caption, QLabel*& label) {
-        sellerGrid->addWidget(new QLabel(caption, sellerBox), r, 0);
-        label = valueLabel(sellerBox);
-        sellerGrid->addWidget(label, r, 1);
-    };
-    sellerRow(0, QStringLiteral(" Mükellef No"), LMUKNO);
-    SpeedButton2 = new QToolButton(sellerBox);
-    SpeedButton2->setText(QStringLiteral("..."));
-    sellerGrid->addWidget(SpeedButton2, 0, 2);
-    sellerRow(1, QStringLiteral(" Adı Soyadı"), LADSOY);
-    sellerRow(2, QStringLiteral(" Baba Adı"), LBABA);
-    sellerRow(3, QStringLiteral(" T.C.Kimlik"), LTCKNO);
-    sellerRow(4, QStringLiteral(" Sicil No"), LTEKSICNO);
-    sellerRow(5, QStringLiteral(" Adres"), LADRES);
-    top->addWidget(sellerBox);
+    top->addWidget(salePartyBox(this, QStringLiteral("SATICI MÜKELLEF  BİLGİLERİ"), SpeedButton2,
+                                {{QStringLiteral(" Mükellef No"), &LMUKNO},
+                                 {QStringLiteral(" Adı Soyadı"), &LADSOY},
+                                 {QStringLiteral(" Baba Adı"), &LBABA},
+                                 {QStringLiteral(" T.C.Kimlik"), &LTCKNO},
+                                 {QStringLiteral(" Sicil No"), &LTEKSICNO},
+                                 {QStringLiteral(" Adres"), &LADRES}}));
 
     auto* soldBox = new QGroupBox(QStringLiteral("SATILAN ZERPA BİLGİLERİ"), this);
     auto* soldGrid = new QGridLayout(soldBox);
     const auto soldRow = [&](int r, int c, const QString& caption, QLabel*& label) {
         soldGrid->addWidget(new QLabel(caption, soldBox), r, c * 2);
-        label = valueLabel(soldBox);
+        label = saleValueLabel(soldBox);
         soldGrid->addWidget(label, r, c * 2 + 1);
     };
     soldRow(0, 0, QStringLiteral(" Zerpa Türü"), LEMTUR);
@@ -147,28 +128,7 @@ TFRMSATDET1::TFRMSATDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     top->addWidget(soldBox, 1);
     layout->addLayout(top);
 
-    auto* saleBox = new QGroupBox(QStringLiteral("SATIŞ BİLGİLERİ"), this);
-    auto* saleGrid = new QGridLayout(saleBox);
-    ComboBox2 = new QComboBox(saleBox);
-    for (SaleKind k : saleKinds(false)) ComboBox2->addItem(saleKindText(k), saleKindLetter(k));
-    EDFISNO = new QLineEdit(saleBox);
-    EDFISNO->setMaxLength(20);
-    METAR = new QLineEdit(saleBox);
-    shell::makeDateField(METAR, QStringLiteral("99/99/9999;_"), QStringLiteral("Fiş Tarihi"));
-    EDYEVNO = new QLineEdit(saleBox);
-    EDYEVNO->setMaxLength(25);
-    EDDUZ = new QLineEdit(saleBox);
-    EDDUZ->setMaxLength(30);
-    const auto saleRow = [&](int r, int c, const QString& caption, QWidget* field) {
-        saleGrid->addWidget(new QLabel(caption, saleBox), r, c * 2);
-        saleGrid->addWidget(field, r, c * 2 + 1);
-    };
-    saleRow(0, 0, QStringLiteral(" İşlem Türü Numarası"), ComboBox2);
-    saleRow(0, 1, QStringLiteral(" Fiş Numarası"), EDFISNO);
-    saleRow(0, 2, QStringLiteral(" Fiş Tarihi"), METAR);
-    saleRow(1, 0, QStringLiteral(" Yevmiye No"), EDYEVNO);
-    saleRow(1, 1, QStringLiteral(" Düzenleyen"), EDDUZ);
-    layout->addWidget(saleBox);
+    layout->addWidget(saleVoucherBox(this, false, ComboBox2, EDFISNO, METAR, EDYEVNO, EDDUZ));
 
     DBGrid1 = new QTableWidget(0, 5, this);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Mükellef No"), QStringLiteral("T.C.Kimlik No"),
@@ -248,17 +208,13 @@ void TFRMSATDET1::FormActivae()
     loading_ = true;
     BitBtn2->setEnabled(true);
     SpeedButton2->setEnabled(true);
-    ComboBox2->setCurrentIndex(0);
     Edit1->setText(QStringLiteral("0"));
-    EDFISNO->clear();
-    EDYEVNO->clear();
     soldKind_.clear();
     seller_ = 0;
     sellerRegistry_ = 0;
     soldNo_ = 0;
     DBGrid1->setEnabled(false);
-    METAR->setText(saleDateText(now().date()));
-    EDDUZ->setText(settings_.ETANIM.THK);
+    resetSaleVoucher(ComboBox2, EDFISNO, METAR, EDYEVNO, EDDUZ, now().date(), settings_.ETANIM.THK);
     // Each opening starts a new share sale with one empty buyer row.
     buyers_.clear();
     DBGrid1->setRowCount(0);
@@ -277,12 +233,8 @@ void TFRMSATDET1::HAKVER()
 void TFRMSATDET1::SICOKUYAZ()
 {
     db::Connection& c = dm_.main();
-    const SaleParty p = readSaleParty(c, seller_);
-    LMUKNO->setText(p.found ? QString::number(p.MUKNO) : QString());
+    const SaleParty p = showSaleParty(c, seller_, LMUKNO, LTCKNO, LADSOY, LBABA);
     LTEKSICNO->setText(p.found ? QString::number(p.TEKSICNO) : QString());
-    LTCKNO->setText(p.TCKNO);
-    LADSOY->setText(p.ADSOY);
-    LBABA->setText(p.BABA);
     LADRES->setText(sellerRegistry_ != 0 ? homeAddress(c, sellerRegistry_) : QString());
 }
 
@@ -440,34 +392,19 @@ ShareSale TFRMSATDET1::sale() const
 
 void TFRMSATDET1::BitBtn2Click()
 {
-    if (!shell::checkDateFields(this)) return;
-    const ShareSale s = sale();
-    const SaleProblem problem = checkShareSale(s);
-    if (problem != SaleProblem::None) {
-        shell::showWarning(saleProblemMessage(problem));
-        if (problem == SaleProblem::BadRest) Edit1->setFocus();
-        if (problem == SaleProblem::BadDate) METAR->setFocus();
-        return;
-    }
-    if (!shell::askYesNo(kShareSaleQuestion)) return;
-    SaleSaved saved;
-    try {
-        saved = saveShareSale(dm_.main(), s, settings_, now());
-    } catch (const std::exception& e) {
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        qWarning().noquote() << QStringLiteral("sale failed: ") +
-                                    (dbError ? dbError->detail() + QLatin1Char(' ') + dbError->message() : QString::fromUtf8(e.what()));
-        shell::showWarning(kSaleFailedMessage);
-        return;
-    }
-    LastSaleNo = saved.SATFISNO;
-    setVar(QStringLiteral("LastSaleNo"), LastSaleNo);
-    if (saved.problem != SaleProblem::None) {
-        shell::showWarning(saleStoppedMessage(saved.problem));
-        SICOKUYAZ1();
-        return;
-    }
-    closeFromButton(1);
+    // The sale is read after the date fields were checked, as typed then.
+    ShareSale s;
+    saveSale(*this, METAR,
+             {kShareSaleQuestion, [&] {
+                  s = sale();
+                  return checkShareSale(s);
+              },
+              [&] { return saveShareSale(dm_.main(), s, settings_, now()); },
+              [this](SaleProblem problem) {
+                  if (problem == SaleProblem::BadRest) Edit1->setFocus();
+              },
+              [this] { SICOKUYAZ1(); }},
+             LastSaleNo);
 }
 
 void TFRMSATDET1::BitBtn1Click()

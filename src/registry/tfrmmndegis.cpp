@@ -1,11 +1,9 @@
 #include "registry/tfrmmndegis.h"
 
-#include "platform/db/db_error.h"
-#include "registry/renumbering.h"
+#include "registry/renumbering_panels.h"
 #include "registry/taxpayer.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
-#include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
@@ -24,13 +22,10 @@ namespace registry {
 
 namespace {
 
-QLabel* panelLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(240);
-    return label;
-}
+// What the taxpayer-number change says of its save: a number taken meanwhile leaves the window
+// open for another.
+const RenumberingSave kTaxpayerNoStep{Renumbering::TaxpayerNo, kTaxpayerNoChangeQuestion, kTaxpayerNoChangeFailedMessage,
+                                   kTaxpayerNoChangedMessage, true};
 
 } // namespace
 
@@ -49,18 +44,12 @@ TFRMMNDEGIS::TFRMMNDEGIS(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     LNot->setWordWrap(true);
     layout->addWidget(LNot);
 
-    auto* current = new QGroupBox(QStringLiteral("MEVCUT MÜKELLEF BİLGİLERİ"), this);
-    auto* form = new QFormLayout(current);
-    LMukNo = panelLabel(current);
-    form->addRow(QStringLiteral(" Mükellef No"), LMukNo);
-    LAdSoyad = panelLabel(current);
-    form->addRow(QStringLiteral(" Adı ve Soyadı"), LAdSoyad);
-    LBaba = panelLabel(current);
-    form->addRow(QStringLiteral(" Baba Adı"), LBaba);
-    LSicilNo = panelLabel(current);
-    form->addRow(QStringLiteral(" Sicil Numarası"), LSicilNo);
-    LMahalle = panelLabel(current);
-    form->addRow(QStringLiteral(" Mahallesi"), LMahalle);
+    auto* current = panelBox(this, QStringLiteral("MEVCUT MÜKELLEF BİLGİLERİ"), 240,
+                             {{QStringLiteral(" Mükellef No"), &LMukNo},
+                              {QStringLiteral(" Adı ve Soyadı"), &LAdSoyad},
+                              {QStringLiteral(" Baba Adı"), &LBaba},
+                              {QStringLiteral(" Sicil Numarası"), &LSicilNo},
+                              {QStringLiteral(" Mahallesi"), &LMahalle}});
     layout->addWidget(current);
 
     auto* newForm = new QFormLayout;
@@ -111,19 +100,13 @@ void TFRMMNDEGIS::showEvent(QShowEvent* event)
 void TFRMMNDEGIS::activate()
 {
     setVar(QStringLiteral("NewTaxpayerNo"), 0);
-    const qint64 taxpayer = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    const std::optional<TaxpayerRecord> record = taxpayer > 0 ? loadTaxpayer(dm_.main(), taxpayer) : std::nullopt;
+    const RenumberSource source = readRenumberSource(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong());
     // The rows move under the person the caller named; a taxpayer moved to another person
     // since then is refused by the change itself.
     registryNo_ = var(QStringLiteral("InputRegistryNo")).toLongLong();
-    if (registryNo_ <= 0 && record) registryNo_ = record->TEKSICNO;
-    const qint64 person = record ? record->TEKSICNO : 0;
-    const PersonPanel p = (person > 0 ? readPersonPanel(dm_.main(), person) : std::nullopt).value_or(PersonPanel{});
-    LMukNo->setText(record ? QString::number(record->MUKNO) : QString());
-    LAdSoyad->setText(p.BILGI());
-    LBaba->setText(p.BABA);
-    LSicilNo->setText(person > 0 ? QString::number(person) : QString());
-    LMahalle->setText(p.EMAH);
+    if (registryNo_ <= 0 && source.record) registryNo_ = source.person;
+    showRenumberSource(source, LMukNo, LAdSoyad, LBaba, LSicilNo);
+    LMahalle->setText(source.panel.EMAH);
     EdYeni->clear();
     EdYeni->setFocus();
     HAKVER();
@@ -145,35 +128,11 @@ void TFRMMNDEGIS::save()
 {
     const qint64 taxpayer = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
     const qint64 newNo = EdYeni->text().toLongLong();
-    constexpr Renumbering kind = Renumbering::TaxpayerNo;
-    if (const RenumberProblem p = choiceProblem(kind, taxpayer, newNo); p != RenumberProblem::None) {
-        shell::showWarning(renumberProblemMessage(kind, p));
-        EdYeni->setFocus();
-        return;
-    }
-    if (!shell::askYesNo(kTaxpayerNoChangeQuestion)) return;
-    RenumberProblem problem = RenumberProblem::None;
-    try {
-        problem = renumberTaxpayer(dm_.main(), taxpayer, registryNo_, newNo, settings_, QDateTime::currentDateTime());
-    } catch (const db::DbError&) {
-        shell::showWarning(kTaxpayerNoChangeFailedMessage);
-        closeFromButton(0);
-        return;
-    }
-    if (problem == RenumberProblem::NumberTaken) {
-        // The window stays open for another number.
-        shell::showWarning(renumberProblemMessage(kind, problem));
-        EdYeni->setFocus();
-        return;
-    }
-    if (problem != RenumberProblem::None) {
-        shell::showWarning(renumberProblemMessage(kind, problem));
-        closeFromButton(0);
-        return;
-    }
-    setVar(QStringLiteral("NewTaxpayerNo"), newNo);
-    shell::showInformation(kTaxpayerNoChangedMessage);
-    closeFromButton(1);
+    const RenumberOutcome outcome = saveRenumbering(
+        *this, kTaxpayerNoStep, taxpayer, newNo,
+        [&] { return renumberTaxpayer(dm_.main(), taxpayer, registryNo_, newNo, settings_, QDateTime::currentDateTime()); },
+        [&] { setVar(QStringLiteral("NewTaxpayerNo"), newNo); });
+    if (outcome == RenumberOutcome::Refused || outcome == RenumberOutcome::Retry) EdYeni->setFocus();
 }
 
 void TFRMMNDEGIS::cancel()

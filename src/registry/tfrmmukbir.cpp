@@ -1,18 +1,15 @@
 #include "registry/tfrmmukbir.h"
 
-#include "platform/db/db_error.h"
 #include "registry/pick.h"
-#include "registry/renumbering.h"
+#include "registry/renumbering_panels.h"
 #include "registry/taxpayer.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
-#include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QDateTime>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,13 +21,8 @@ namespace registry {
 
 namespace {
 
-QLabel* panelLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(220);
-    return label;
-}
+// What the merge says of its save.
+const RenumberingSave kMergeStep{Renumbering::Merge, kMergeQuestion, kMergeFailedMessage, kMergedMessage};
 
 } // namespace
 
@@ -50,42 +42,11 @@ TFRMMUKBIR::TFRMMUKBIR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     layout->addWidget(LNot);
 
     auto* panels = new QHBoxLayout;
-    auto* current = new QGroupBox(QStringLiteral("MEVCUT MÜKELLEF BİLGİLERİ"), this);
-    auto* currentForm = new QFormLayout(current);
-    LMukNo = panelLabel(current);
-    currentForm->addRow(QStringLiteral(" Mükellef No"), LMukNo);
-    LAdSoyad = panelLabel(current);
-    currentForm->addRow(QStringLiteral(" Adı ve Soyadı"), LAdSoyad);
-    LBaba = panelLabel(current);
-    currentForm->addRow(QStringLiteral(" Baba Adı"), LBaba);
-    LSicilNo = panelLabel(current);
-    currentForm->addRow(QStringLiteral(" Sicil Numarası"), LSicilNo);
-    LMeslek = panelLabel(current);
-    currentForm->addRow(QStringLiteral(" Mesleği"), LMeslek);
-    LCins = panelLabel(current);
-    currentForm->addRow(QStringLiteral(" Cinsiyeti"), LCins);
-    panels->addWidget(current);
-
-    auto* chosen = new QGroupBox(QStringLiteral("YENİ MÜKELLEF BİLGİLERİ"), this);
-    auto* chosenForm = new QFormLayout(chosen);
-    auto* numberRow = new QHBoxLayout;
-    LYeniMukNo = panelLabel(chosen);
-    BtnMukAra = new QToolButton(chosen);
-    BtnMukAra->setText(QStringLiteral("..."));
-    numberRow->addWidget(LYeniMukNo, 1);
-    numberRow->addWidget(BtnMukAra);
-    chosenForm->addRow(QStringLiteral(" Yeni Mükellef No"), numberRow);
-    LYeniAdSoyad = panelLabel(chosen);
-    chosenForm->addRow(QStringLiteral(" Adı ve Soyadı"), LYeniAdSoyad);
-    LYeniTur = panelLabel(chosen);
-    chosenForm->addRow(QStringLiteral(" Tür"), LYeniTur);
-    LYeniCins = panelLabel(chosen);
-    chosenForm->addRow(QStringLiteral(" Cinsiyeti"), LYeniCins);
-    LYeniBaba = panelLabel(chosen);
-    chosenForm->addRow(QStringLiteral(" Baba Adı"), LYeniBaba);
-    LYeniFaaliyet = panelLabel(chosen);
-    chosenForm->addRow(QStringLiteral(" Faaliyet Alanı"), LYeniFaaliyet);
-    panels->addWidget(chosen);
+    panels->addWidget(sourcePersonBox(this, QStringLiteral("MEVCUT MÜKELLEF BİLGİLERİ"), &LMukNo, &LAdSoyad, &LBaba, &LSicilNo,
+                                      &LMeslek, &LCins));
+    panels->addWidget(chosenPersonBox(this, QStringLiteral("YENİ MÜKELLEF BİLGİLERİ"), QStringLiteral(" Yeni Mükellef No"),
+                                      QStringLiteral(" Faaliyet Alanı"), &LYeniMukNo, &BtnMukAra, &LYeniAdSoyad, &LYeniTur, &LYeniCins,
+                                      &LYeniBaba, &LYeniFaaliyet));
     layout->addLayout(panels, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -121,16 +82,11 @@ void TFRMMUKBIR::showEvent(QShowEvent* event)
 
 void TFRMMUKBIR::activate()
 {
-    const qint64 taxpayer = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    const std::optional<TaxpayerRecord> record = taxpayer > 0 ? loadTaxpayer(dm_.main(), taxpayer) : std::nullopt;
-    const qint64 person = record ? record->TEKSICNO : 0;
-    const PersonPanel p = (person > 0 ? readPersonPanel(dm_.main(), person) : std::nullopt).value_or(PersonPanel{});
-    LMukNo->setText(record ? QString::number(record->MUKNO) : QString());
-    LAdSoyad->setText(p.BILGI());
-    LBaba->setText(p.BABA);
-    LSicilNo->setText(person > 0 ? QString::number(person) : QString());
-    LMeslek->setText(p.MESLEK);
-    LCins->setText(p.CINS);
+    const RenumberSource source = readRenumberSource(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    const qint64 person = source.person;
+    showRenumberSource(source, LMukNo, LAdSoyad, LBaba, LSicilNo);
+    LMeslek->setText(source.panel.MESLEK);
+    LCins->setText(source.panel.CINS);
     setVar(QStringLiteral("InputRegistryNo"), person);
     setVar(QStringLiteral("TargetTaxpayerNo"), 0);
     target_ = 0;
@@ -149,14 +105,9 @@ void TFRMMUKBIR::HAKVER()
 void TFRMMUKBIR::showTarget(qint64 MUKNO)
 {
     const std::optional<TaxpayerRecord> record = MUKNO > 0 ? loadTaxpayer(dm_.main(), MUKNO) : std::nullopt;
-    const std::optional<PersonPanel> person = record ? readPersonPanel(dm_.main(), record->TEKSICNO) : std::nullopt;
-    const PersonPanel p = person.value_or(PersonPanel{});
-    LYeniMukNo->setText(record ? QString::number(record->MUKNO) : QString());
-    LYeniAdSoyad->setText(p.BILGI());
-    LYeniTur->setText(personKindCaption(p.TUR));
-    LYeniCins->setText(p.CINSText());
-    LYeniBaba->setText(p.BABA);
-    LYeniFaaliyet->setText(p.MESLEK);
+    showChosenPerson(record ? readPersonPanel(dm_.main(), record->TEKSICNO) : std::nullopt,
+                     record ? QString::number(record->MUKNO) : QString(), LYeniMukNo,
+                     {LYeniAdSoyad, LYeniTur, LYeniCins, LYeniBaba, LYeniFaaliyet});
 }
 
 void TFRMMUKBIR::searchTaxpayer()
@@ -172,28 +123,10 @@ void TFRMMUKBIR::save()
 {
     const qint64 source = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
     const qint64 person = var(QStringLiteral("InputRegistryNo")).toLongLong();
-    constexpr Renumbering kind = Renumbering::Merge;
-    if (const RenumberProblem p = choiceProblem(kind, source, target_); p != RenumberProblem::None) {
-        shell::showWarning(renumberProblemMessage(kind, p));
-        return;
-    }
-    if (!shell::askYesNo(kMergeQuestion)) return;
-    RenumberProblem problem = RenumberProblem::None;
-    try {
-        problem = mergeTaxpayer(dm_.main(), source, person, target_, settings_, QDateTime::currentDateTime());
-    } catch (const db::DbError&) {
-        shell::showWarning(kMergeFailedMessage);
-        closeFromButton(0);
-        return;
-    }
-    if (problem != RenumberProblem::None) {
-        shell::showWarning(renumberProblemMessage(kind, problem));
-        closeFromButton(0);
-        return;
-    }
-    setVar(QStringLiteral("TargetTaxpayerNo"), target_);
-    shell::showInformation(kMergedMessage);
-    closeFromButton(1);
+    saveRenumbering(
+        *this, kMergeStep, source, target_,
+        [&] { return mergeTaxpayer(dm_.main(), source, person, target_, settings_, QDateTime::currentDateTime()); },
+        [this] { setVar(QStringLiteral("TargetTaxpayerNo"), target_); });
 }
 
 void TFRMMUKBIR::cancel()

@@ -355,6 +355,45 @@ TEST_F(TransferScreens, F5PostsThroughTheFrame)
     EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), 1);
 }
 
+// Work rows the scratch table cannot hold (an account code longer than its column) stop either
+// screen's opening with the same short message, and leave no row behind.
+TEST_F(TransferScreens, WorkRowsThatCannotBeWrittenStopEitherOpeningWithOneMessage)
+{
+    accruals::DispatchFilter f;
+    f.revenueType = "2";
+    f.firstDate = QDate(2024, 3, 1);
+    f.workingYear = 2024;
+    QList<accruals::DispatchSummaryRow> rows;
+    rows << accruals::DispatchSummaryRow{"2", "0123", "Bina Vergisi", "600.05.01", lira("100"), lira("18")};
+    collections::CollectionDispatch tooLong = dispatch();
+    tooLong.rows[0].YHKOD = "0123";
+    struct Case {
+        const char* name;
+        std::function<shell::ZForm&()> screen;
+    };
+    const QList<Case> cases = {
+        {"accruals",
+         [&]() -> shell::ZForm& {
+             auto* w = dynamic_cast<TFRMTHKMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHKMUHAKT"));
+             w->setVar(accruals::kTransferFilterVar, QVariant::fromValue(f));
+             w->setVar(accruals::kTransferRowsVar, QVariant::fromValue(rows));
+             w->setVar(accruals::kTransferTotalVar, lira("118").units());
+             w->setVar(accruals::kTransferUserVar, "TÜMÜ");
+             return *w;
+         }},
+        {"collections", [&]() -> shell::ZForm& { return collectionScreen(tooLong); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        messages.clear();
+        shell::ZForm& w = k.screen();
+        w.show();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! İşlem Yapılamadı."});
+        EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 0);
+    }
+}
+
 TEST_F(TransferScreens, AccrualScreenListsTheWorkingYearsUnitsAndSetsTheTag)
 {
     c().exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR) VALUES ('2',901,1,1,:T,118)",

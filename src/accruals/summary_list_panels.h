@@ -1,0 +1,83 @@
+#pragma once
+
+#include "accruals/accrual_lists_collections.h"
+#include "platform/report/page_model.h"
+#include "shell/zform.h"
+
+#include <QDate>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+class QGridLayout;
+class QPushButton;
+class QTableView;
+
+namespace shell {
+class GlobalSettings;
+class TDM;
+} // namespace shell
+
+namespace accruals {
+
+class ListRowsModel;
+struct CollectionReportHeading;
+
+// What one accrual-and-collection summary window says of itself: its system name, its title and
+// the grid's columns (those of amounts aligned right).
+struct SummaryListLook {
+    QString name;
+    QString title;
+    QStringList columns;
+    QSet<int> amountColumns;
+};
+
+// The body shared by the accrual-and-collection summaries (by month TFRMTTLIST, by account
+// TFRMTTLIST1): the year and revenue-type boxes, "Listele", the paged grid, print and exit, the
+// years read when shown and the listing when the office lists at once. Each window says what
+// differs: its look, its rows (`SORGULA`) and its layout (`render`).
+class SummaryListForm : public shell::ZForm {
+public:
+    QComboBox* ComboBox2 = nullptr;   // "Tahakkuk Yılı"
+    QComboBox* ComboBox1 = nullptr;   // "Program Türü", fixed at "Zerpa"
+    QPushButton* SBISLEM = nullptr;   // "Listele"
+    QTableView* DBGrid1 = nullptr;
+    ListRowsModel* model = nullptr;
+    QPushButton* BitBtn3 = nullptr;   // "F7- Yazdır"
+    QPushButton* BitBtn1 = nullptr;   // "ESC-Çıkış"
+
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    YearChoice yearChoice() const;
+    QString revenueType() const;
+    void FormActivate();
+    void COMBODOLDUR();
+    // Reads the window's rows and shows them.
+    virtual void SORGULA() = 0;
+    void BitBtn3Click();
+    void BitBtn1Click();
+
+protected:
+    SummaryListForm(shell::TDM& dm, shell::GlobalSettings& settings, const SummaryListLook& look, QWidget* parent);
+
+    void showEvent(QShowEvent* event) override;
+    // Forgets the rows shown.
+    virtual void clearRows() = 0;
+    // The printed list of the rows shown.
+    virtual report::PageModel render(const CollectionReportHeading& heading) const = 0;
+    // True when the office lists as soon as a choice changes.
+    bool listsAtOnce() const;
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    QGridLayout* filters_ = nullptr;   // the boxes' row, for a window's own choices
+
+private:
+    bool filling_ = false;
+};
+
+// An amount cell that may stand empty.
+QString summaryCellText(const std::optional<Money>& cell);
+
+} // namespace accruals
