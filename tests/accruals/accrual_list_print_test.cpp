@@ -189,6 +189,8 @@ TEST_F(AccrualListPrint, ThePrinterIsSetUpFirstAndADirectPrintIsThePreviewedDocu
         gs.ETANIM.ONIZ = "E";
         w.runCommand(shell::Command::Print);
         EXPECT_EQ(list.lastPrint(w), report::ListPrintOutcome::Previewed);
+        // Previewed from a spool on disk, a page at a time, not from a document held whole.
+        EXPECT_EQ(dialogs.sourcePreviews, 1);
         ASSERT_EQ(dialogs.previewed.size(), 1);
         expectSamePages(dialogs.previewed[0].pages, whole);
         EXPECT_GE(setUpsAtStep.size(), kRows);

@@ -214,7 +214,7 @@ TEST_F(StreamedLists, DirectPrintSetsUpFirstStreamsThePreviewedDocumentAndStopsO
         shell::ZForm& w = list.open(*this);
         const report::PageModel whole = list.whole(*this, w);
 
-        // The preview shows the whole document, read with the progress window after the set-up.
+        // The preview shows every page, read with the progress window after the set-up.
         QList<int> setUpsAtStep;
         progress::ScriptedProgress steps([&](const QString& text, qint64, qint64) {
             EXPECT_FALSE(text.isEmpty());
@@ -224,6 +224,8 @@ TEST_F(StreamedLists, DirectPrintSetsUpFirstStreamsThePreviewedDocumentAndStopsO
         gs.ETANIM.ONIZ = "E";
         w.runCommand(shell::Command::Print);
         EXPECT_EQ(list.lastPrint(w), report::ListPrintOutcome::Previewed);
+        // Previewed from a spool on disk, a page at a time, not from a document held whole.
+        EXPECT_EQ(dialogs.sourcePreviews, 1);
         ASSERT_EQ(dialogs.previewed.size(), 1);
         expectSamePages(dialogs.previewed[0].pages, whole);
         EXPECT_GE(setUpsAtStep.size(), kBusyVouchers);

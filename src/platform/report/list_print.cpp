@@ -1,6 +1,7 @@
 #include "platform/report/list_print.h"
 
 #include "platform/report/page_painter.h"
+#include "platform/report/page_spool.h"
 #include "platform/report/page_stream.h"
 
 #include <QPrinter>
@@ -14,10 +15,20 @@ ListPrintOutcome printList(const ListPrintJob& job, const QString& oniz, PrintDi
     if (!dialogs.setUpPrinter(printer)) return ListPrintOutcome::Cancelled;
 
     if (oniz == QLatin1String("E")) {
+        // The pages go to a spool on disk as they are laid out, so a year's list is previewed
+        // a page at a time too; a stopped read drops the spool with nothing shown.
+        PageSpool spool;
         Renderer renderer(job.layout());
+        const bool streamed = renderer.streamPagesTo(spool.sink());
         if (!job.feed(renderer)) return ListPrintOutcome::Stopped;
         const PageModel model = renderer.finish();
-        dialogs.preview(model, printer);
+        // A layout that prints the page count cannot be streamed: it is previewed whole.
+        if (!streamed) {
+            dialogs.preview(model, printer);
+            return ListPrintOutcome::Previewed;
+        }
+        spool.finish();
+        dialogs.previewSource(spool, printer);
         return ListPrintOutcome::Previewed;
     }
     if (oniz != QLatin1String("H")) return ListPrintOutcome::NotShown;

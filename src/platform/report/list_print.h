@@ -13,7 +13,8 @@ namespace report {
 // A long list printed by a window: the printer is set up before anything is read, then the rows
 // are read and laid out with progress and a cancel. Printed directly ("H"), each page goes to
 // the printer as soon as it is complete, so a list of any length is held one page at a time;
-// the preview ("E") pages back and forth and keeps the whole document.
+// for the preview ("E") the pages go to a spool on disk the same way and the preview reads them
+// back one at a time.
 struct ListPrintJob {
     // The paper, orientation and title: enough to set the printer up.
     Layout frame;
