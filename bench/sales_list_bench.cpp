@@ -8,6 +8,7 @@
 // list benchmark's city too: the sales are added when it has none). The goal: every first page
 // in under 300 ms.
 
+#include "city/bench_support.h"
 #include "city/properties.h"
 #include "city/sales.h"
 
@@ -35,29 +36,8 @@
 
 namespace {
 
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing time(int repeats, const std::function<void()>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
+using city::Timing;
+using city::time;
 
 void row(const QString& what, const Timing& t, const QString& note = {})
 {
