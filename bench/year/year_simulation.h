@@ -65,9 +65,9 @@ struct Places {
 // transfer fails at the step instead (the frame undoes it at once).
 using DyingTransferHost = std::function<bool(const QString& spec)>;
 constexpr int kDyingTransferExit = 42;
-// In the child process: opens both databases named by `spec` on the server of `server` (its
-// host, port and password), runs the day's transfer and leaves the process with
-// kDyingTransferExit at the step the spec names. Returns 1 when it did not die.
+// In the child process: opens both databases named by the description `spec` on the server of
+// `server` (its host, port and password), runs the day's transfer and leaves the process with
+// kDyingTransferExit at the step the description names. Returns 1 when it did not die.
 int runDyingTransfer(const db::ConnectionParams& server, const QString& spec);
 
 // A check that failed: its name, the day, the taxpayer and line it concerns (0 when none) and
