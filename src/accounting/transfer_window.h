@@ -8,9 +8,6 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class QTableWidget;
-
 namespace shell {
 class GlobalSettings;
 class TDM;

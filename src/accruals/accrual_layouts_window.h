@@ -8,20 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QMenu;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QVBoxLayout;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 // What layouts 1 to 3 share: one current taxpayer, its vouchers with their state under a year

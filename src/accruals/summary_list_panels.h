@@ -9,16 +9,6 @@
 #include <QStringList>
 #include <functional>
 
-class QComboBox;
-class QGridLayout;
-class QPushButton;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 class ListRowsModel;

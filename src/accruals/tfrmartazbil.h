@@ -6,18 +6,6 @@
 #include <QDateTime>
 #include <functional>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 // "ARTAN / AZALTAN İŞLEMLERİ": the unpaid free lines of one taxpayer ("InputTaxpayerNo",

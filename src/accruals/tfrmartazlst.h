@@ -7,18 +7,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 // "ARTAN/AZALTAN LİSTESİ": the archived reductions, one row per voucher, date and description,

@@ -11,18 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 // The right of the accrual vouchers: add saves, delete takes a line off.

@@ -8,15 +8,6 @@
 #include <QList>
 #include <functional>
 
-class QLabel;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 // "MÜKELLEF TAHAKKUK DETAYI": the accrual vouchers of one taxpayer ("InputTaxpayerNo",

@@ -8,16 +8,6 @@
 #include <QList>
 #include <functional>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 // "TAHAKKUK FİŞ DETAYI": one voucher ("InputTaxpayerNo", "InputRegistryNo", "InputSlipNo") with

@@ -6,18 +6,6 @@
 #include <QDateTime>
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 // " TAHAKKUK GÜNCELLEME İŞLEMLERİ": a new voucher from the saved declarations of one taxpayer and

@@ -7,15 +7,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QPushButton;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 class ListRowsModel;

@@ -6,15 +6,6 @@
 #include <QDate>
 #include <functional>
 
-class QLabel;
-class QPushButton;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 class ListRowsModel;

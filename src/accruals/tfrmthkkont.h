@@ -3,14 +3,6 @@
 #include "accruals/accrual_check.h"
 #include "shell/zform.h"
 
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 // "TAHAKKUK KONTROLÜ": the vouchers of layout 0's list whose lines do not add up to their total

@@ -6,17 +6,6 @@
 #include <QDate>
 #include <functional>
 
-class QButtonGroup;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace report {
 enum class ListPrintOutcome;
 } // namespace report

@@ -7,18 +7,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QComboBox;
-class QMenu;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace accruals {
 
 // "MÜKELLEF TAHAKKUK LİSTESİ" (layout 0): every property-tax voucher, filtered by profession,

@@ -3,15 +3,6 @@
 #include "common/money.h"
 #include "shell/zform.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // "EMANET İŞLEMLERİ": how much of a payment goes on deposit. In: the var "InputTaxpayerNo" (whose

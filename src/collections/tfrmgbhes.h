@@ -7,15 +7,6 @@
 
 #include <QString>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // The right whose change letter lets the cashier keep a charge typed or computed here.

@@ -3,17 +3,6 @@
 #include "collections/water_subscribers.h"
 #include "shell/zform.h"
 
-class QButtonGroup;
-class QComboBox;
-class QPushButton;
-class QStandardItemModel;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // "MAHSUP LİSTESİ": the water program's subscribers with their quarter, type, meter state and the

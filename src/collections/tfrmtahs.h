@@ -6,15 +6,6 @@
 #include <QDateTime>
 #include <functional>
 
-class QLabel;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // "TAHSİLAT İŞLEMLERİ", the small collection screen of the declaration work screens: the unpaid

@@ -11,20 +11,6 @@
 #include <QHash>
 #include <QList>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // The right of the collection screen: view opens it, add saves, change saves a changed voucher,

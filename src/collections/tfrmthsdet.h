@@ -6,15 +6,6 @@
 #include <QDate>
 #include <optional>
 
-class QLabel;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // "TAHSİLAT FİŞ DETAYI": one collection voucher with the lines it paid, read-only. The caller

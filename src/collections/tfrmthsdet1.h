@@ -5,16 +5,6 @@
 
 #include <functional>
 
-class QLabel;
-class QPushButton;
-class QStandardItemModel;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // "ABONE TAHSİLAT DETAYI": one water subscriber, the subscriber's collection vouchers and the

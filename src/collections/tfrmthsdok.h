@@ -5,18 +5,6 @@
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QStandardItemModel;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // "TAHSİLAT DÖKÜMÜ": the collection vouchers that paid one person's ledger lines of this system,

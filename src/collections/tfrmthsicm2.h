@@ -5,16 +5,6 @@
 
 #include <functional>
 
-class QLabel;
-class QPushButton;
-class QStandardItemModel;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // "TAHSİLAT İCMALİ": what the dispatch list's vouchers collected per account (past and current

@@ -5,16 +5,6 @@
 
 #include <functional>
 
-class QLabel;
-class QPushButton;
-class QStandardItemModel;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // "AYRINTILI TAHSİLAT İCMALİ": the paid lines of the other revenue programs under the detailed

@@ -5,15 +5,6 @@
 
 #include <QList>
 
-class QLabel;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // "TAHSİLAT KONTROLÜ": the error list of the collection vouchers. Opened with Tag 1 by the

@@ -5,24 +5,9 @@
 
 #include <functional>
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStandardItemModel;
-class QTableView;
-class QToolButton;
-
 namespace report {
 enum class ListPrintOutcome;
 } // namespace report
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
 
 namespace collections {
 

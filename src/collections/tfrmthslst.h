@@ -8,21 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // The day list as a model: its size and total come from one statement, its rows a page at a time

@@ -9,21 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-class QTableWidget;
-class QVBoxLayout;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
 
 // What TFRMTHSLST1 and TFRMTHSLST2 share: one current taxpayer with its unpaid accrual vouchers,

@@ -9,17 +9,6 @@
 #include <functional>
 #include <memory>
 
-class QEvent;
-class QLineEdit;
-class QObject;
-class QShowEvent;
-class QWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace debts {
 
 // What the notice window ("BORÇ İHBAR DÖKÜMLERİ") and the letter window ("CEZA / TEBLİĞ DÖKÜMÜ")

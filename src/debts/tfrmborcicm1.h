@@ -5,15 +5,6 @@
 
 #include <QDate>
 
-class QLabel;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace debts {
 
 // "BORÇ İCMALİ": the unpaid property tax of the remaining-debt list's last query summed by

@@ -10,20 +10,7 @@
 #include <QPointer>
 #include <functional>
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-
 namespace report { struct PageModel; }
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
 
 namespace debts {
 

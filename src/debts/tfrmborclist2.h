@@ -4,17 +4,6 @@
 #include "debts/remaining_debts.h"
 #include "shell/zform.h"
 
-class QAbstractTableModel;
-class QButtonGroup;
-class QComboBox;
-class QPushButton;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace debts {
 
 // "BORÇ LİSTESİ - Tahakkuk Tahsilat ": every taxpayer number with what was accrued to it in

@@ -9,17 +9,6 @@
 #include <QList>
 #include <functional>
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QTimer;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace debts {
 
 // "BORÇ İHBAR DÖKÜMLERİ": the taxpayers owing unpaid property tax, and a debt notice for each of

@@ -10,18 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QCheckBox;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace debts {
 
 // One holder's pages of a letter layout, with the options, rates and settings of the print.

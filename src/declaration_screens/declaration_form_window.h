@@ -8,22 +8,9 @@
 
 #include <functional>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QHBoxLayout;
-class QVBoxLayout;
-
 namespace property {
 class ListedRowsModel;
 }
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
 
 namespace declaration_screens {
 

@@ -3,18 +3,6 @@
 #include "declaration_screens/declaration_list_filters.h"
 #include "shell/zform.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace declaration_screens {
 
 // "BEYAN LİSTESİ": one taxpayer's declaration rows ("InputTaxpayerNo"; the opener may set

@@ -6,18 +6,6 @@
 #include <QList>
 #include <functional>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace declaration_screens {
 
 // "BEYAN İŞLEMLERİ", the taxpayer-centred declaration work screen in its list variant: the

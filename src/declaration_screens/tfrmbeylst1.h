@@ -7,19 +7,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace declaration_screens {
 
 // "ZERPA ve BEYAN İŞLEMLERİ", the declaration work screen in its single-taxpayer variant: one

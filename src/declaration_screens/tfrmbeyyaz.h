@@ -7,22 +7,9 @@
 
 #include <optional>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTableView;
-
 namespace property {
 class ListedRowsModel;
 }
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
 
 namespace declaration_screens {
 

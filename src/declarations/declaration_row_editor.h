@@ -12,18 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace declarations {
 
 // The common body of the three declaration row editors (TFRMBNBEYBIL, TFRMA1BEYBIL,

@@ -10,15 +10,6 @@
 
 #include <functional>
 
-class QLabel;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace declarations {
 
 // The common body of the three declaration row lists (TFRMBNBEYLST, TFRMA1BEYLST,

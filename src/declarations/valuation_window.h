@@ -7,15 +7,6 @@
 
 #include <QHash>
 
-class QGridLayout;
-class QLabel;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace declarations {
 
 // The right of the declaration screens; the valuation windows show a property's tax with it.

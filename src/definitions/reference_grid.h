@@ -10,14 +10,6 @@
 #include <functional>
 #include <memory>
 
-class QMenu;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 class ReferenceGrid;

@@ -2,15 +2,6 @@
 
 #include "shell/zform.h"
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 // "Zerpa ve Beyan Cadde Değişim işlemi": moves every property and declaration of one street onto

@@ -11,18 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 // "CADDE/SOKAK M2 DEĞERLERİ": the values per square metre of the streets year by year, corrected

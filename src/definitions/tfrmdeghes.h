@@ -7,15 +7,6 @@
 
 #include <optional>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 // "CADDE DEĞERLERİNİN YENİDEN HESABI": raises the current value per square metre of every

@@ -5,19 +5,6 @@
 
 #include <QHash>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 // "MAKBUZ TANIMLARI" (Tag 1) / "İHBAR TANIMLARI" (Tag 2): the character cells, the font and the

@@ -9,18 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 // "GENEL TANIMLAR": the settings row ETANIM, the property tax's instalment periods, the

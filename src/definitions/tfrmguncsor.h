@@ -3,9 +3,6 @@
 #include "definitions/construction_costs.h"
 #include "shell/zform.h"
 
-class QPushButton;
-class QRadioButton;
-
 namespace definitions {
 
 // "İnşaat Maliyet Bedeli Güncelleme": the choices of the download. The caller sets Tag 0, shows

@@ -5,17 +5,6 @@
 
 #include <optional>
 
-class QComboBox;
-class QFormLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 // "HESAP BİLGİLERİ": one revenue account. Tag 1 a new code; Tag 2 the code the caller puts into

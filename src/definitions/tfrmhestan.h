@@ -7,16 +7,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QCheckBox;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 // "HESAP TANIMLARI": the property-tax revenue accounts. New and change go through the dialog

@@ -8,17 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 // "İNŞAAT MALİYET BEDELLERİ": the construction costs of a period, all types or one. New and

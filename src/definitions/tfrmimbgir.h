@@ -5,16 +5,6 @@
 
 #include <optional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 // "BİNA İNŞAAT MALİYET BEDELİ": one construction cost. The caller sets the period in the var

@@ -11,18 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 // "MAHALLE TANIMLARI": the neighbourhoods of this program and the streets of the neighbourhood

@@ -5,14 +5,6 @@
 
 #include <QList>
 
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace definitions {
 
 // "VEZNE SEÇİMİ": this workstation's cashier desk. The caller shows it and reads the var

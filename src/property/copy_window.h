@@ -8,19 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStandardItemModel;
-class QTableView;
-class QToolButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 // "ZERPA KOPYALAMA İŞLEMİ": the one design of the copy screens TFRMEKOPYA (any property; the

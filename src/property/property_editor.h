@@ -10,17 +10,6 @@
 #include <QString>
 #include <functional>
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 // The one design of the three property editors (building, plot, field land): the taxpayer

@@ -17,23 +17,6 @@
 #include <vector>
 #include <optional>
 
-class QButtonGroup;
-class QComboBox;
-class QGridLayout;
-class QGroupBox;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QToolButton;
-class QVBoxLayout;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 // A filter on a code table: "TÜMÜ" first (no filter), then the table's names; the code of the

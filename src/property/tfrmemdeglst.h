@@ -2,16 +2,6 @@
 
 #include "shell/zform.h"
 
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 class ListedRowsModel;

@@ -5,15 +5,6 @@
 
 #include <QHash>
 
-class QLabel;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 // "ZERPA İSTATİSTİK BİLGİLERİ": the register's figures, the open properties per neighbourhood

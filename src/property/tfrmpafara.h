@@ -6,18 +6,6 @@
 #include <QDate>
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QTimer;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 class ListedRowsModel;

@@ -7,20 +7,6 @@
 #include <QList>
 #include <functional>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
-class QToolButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 // "SATIŞ İŞLEMLERİ": the whole sale. The seller's open properties are marked in the list (the

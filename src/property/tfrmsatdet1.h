@@ -7,18 +7,6 @@
 #include <QList>
 #include <functional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QToolButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 // "HİSSELİ SATIŞ İŞLEMLERİ": the share sale. The seller and then one of his whole, open

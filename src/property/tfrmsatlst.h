@@ -8,19 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QButtonGroup;
-class QComboBox;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 // "SATIŞ LİSTESİ" ("SATIŞ ve KAPATMA  LİSTESİ"), the entry point of ownership changes: the

@@ -8,17 +8,6 @@
 #include <QList>
 #include <functional>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 // "TAKBİS Entegrasyonu": the immovables the land registry holds for one person, brought into the

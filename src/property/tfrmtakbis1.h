@@ -8,18 +8,6 @@
 #include <QList>
 #include <functional>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 // "TAKBİS Entegrasyonu" by parcel: who owns a parcel. The clerk chooses a land-registry

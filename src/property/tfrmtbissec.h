@@ -8,9 +8,6 @@
 
 #include <optional>
 
-class QPushButton;
-class QTableWidget;
-
 namespace shell { class GlobalSettings; }
 
 namespace property {

@@ -7,14 +7,6 @@
 
 #include <optional>
 
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 // "TakBis Mahalle Tanımları": the neighbourhoods of this program beside the land-registry

@@ -8,18 +8,7 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-
 namespace registry { struct TaxpayerPick; }
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
 
 namespace property {
 

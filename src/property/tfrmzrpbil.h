@@ -3,14 +3,6 @@
 #include "property/listed_row.h"
 #include "shell/zform.h"
 
-class QLabel;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 class KindPanels;

@@ -5,14 +5,6 @@
 
 #include <QList>
 
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace property {
 
 // "ZERPA LİSTESİ": the open properties of the taxpayer in the var "InputTaxpayerNo", read at

@@ -7,18 +7,7 @@
 #include <functional>
 #include <optional>
 
-class QButtonGroup;
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-
 namespace registry { struct TaxpayerPick; }
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
 
 namespace property {
 

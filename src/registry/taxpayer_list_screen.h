@@ -8,17 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QButtonGroup;
-class QPushButton;
-class QTableView;
-class QToolButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 class TaxpayerListModel;

@@ -3,15 +3,6 @@
 #include "registry/taxpayer.h"
 #include "shell/zform.h"
 
-class QLabel;
-class QPushButton;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 class FreeNumbersModel;

@@ -5,14 +5,6 @@
 
 #include <QList>
 
-class QLineEdit;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 // "MESLEK EKLEME": one new profession, asked for by the person editor. The name is checked and

@@ -5,15 +5,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 // "MÜKELLEF NUMARASI DEĞİŞTİRME": a taxpayer takes a number no taxpayer and no history holds;

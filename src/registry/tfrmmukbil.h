@@ -6,18 +6,6 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 // "MÜKELLEF  BİLGİLERİ": the taxpayer editor. The person panel shows the taxpayer's person (read

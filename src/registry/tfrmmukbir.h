@@ -5,15 +5,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QPushButton;
-class QToolButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 // "MÜKELLEF BİRLEŞTİRME": one taxpayer's properties, declarations, sales and property-tax

@@ -5,19 +5,6 @@
 #include "registry/registry_lists.h"
 #include "shell/zform.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QTimer;
-class QToolButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 // "MÜKELLEF LİSTESİ" of the reports: the taxpayers with their persons and home addresses,

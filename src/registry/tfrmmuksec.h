@@ -3,15 +3,6 @@
 #include "registry/registry_lists.h"
 #include "shell/zform.h"
 
-class QLabel;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 // "MÜKELLEF SEÇ": the persons and revenue types of the accrual vouchers that carry the taxpayer

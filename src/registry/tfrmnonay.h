@@ -5,14 +5,6 @@
 
 #include <QHash>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-} // namespace shell
-
 namespace registry {
 
 // "TC Kimlik Sorgu Sonucu": the answer of the identity register for the person being edited,

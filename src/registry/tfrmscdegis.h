@@ -5,15 +5,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QPushButton;
-class QToolButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 // "SİCİL NUMARASI DEĞİŞTİRME": one taxpayer moves from its person to another registered person,

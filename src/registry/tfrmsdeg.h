@@ -2,15 +2,6 @@
 
 #include "shell/zform.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 // The registry-number change of one person (caption blank): the person and every row that

@@ -9,18 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 // "SİCİL BİLGİLERİ": the person editor over SICIL, KIMLIK and ADRES as one unit. Nothing reaches

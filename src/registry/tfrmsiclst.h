@@ -8,17 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTableView;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace registry {
 
 // "KAYITLI SİCİL LİSTESİ": the persons of one kind in the chosen order, with their identity,

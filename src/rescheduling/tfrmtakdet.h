@@ -8,19 +8,6 @@
 #include <QList>
 #include <functional>
 
-class QAction;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace rescheduling {
 
 // "TAKSİTLENDİRME İŞLEMLERİ": turns the overdue, unpaid debt of one taxpayer into an instalment

@@ -5,18 +5,6 @@
 
 #include <QList>
 
-class QButtonGroup;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace rescheduling {
 
 // "BORÇ TAKSİTLENDİRME LİSTESİ": the plans' vouchers with their amounts and payments; from here

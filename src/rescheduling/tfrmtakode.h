@@ -5,15 +5,6 @@
 
 #include <QList>
 
-class QLabel;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace rescheduling {
 
 // "TAKSİT ÖDEME DURUMU": the instalments of one plan with their payment dates. The list sets the

@@ -9,17 +9,6 @@
 #include <QList>
 #include <functional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace rescheduling {
 
 inline const QString kRestructuringScreen = QStringLiteral("TFRMYAPDET");

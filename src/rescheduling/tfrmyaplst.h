@@ -8,19 +8,6 @@
 
 #include <QList>
 
-class QAction;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-class QTableWidget;
-class QToolButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace rescheduling {
 
 // The right of "Yapılandırma İşlemleri": the lists open with its view letter.

@@ -7,20 +7,6 @@
 
 #include <QList>
 
-class QAction;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTableWidget;
-class QToolButton;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace rescheduling {
 
 // "YAPILANDIRMA İŞLEMLERİ": one person at a time. The clerk finds a registry number by taxpayer,

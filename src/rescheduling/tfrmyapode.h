@@ -5,15 +5,6 @@
 
 #include <QList>
 
-class QLabel;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace rescheduling {
 
 inline const QString kRestructuringPaymentScreen = QStringLiteral("TFRMYAPODE");

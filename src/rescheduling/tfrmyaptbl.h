@@ -5,14 +5,6 @@
 
 #include <QList>
 
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace rescheduling {
 
 inline const QString kScheduleScreen = QStringLiteral("TFRMYAPTBL");

@@ -5,9 +5,6 @@
 #include <QString>
 #include <optional>
 
-class QLineEdit;
-class QPushButton;
-
 namespace shell {
 
 // Asks for a new password twice: the first login of the built-in administrator, who has none

@@ -7,13 +7,6 @@
 #include <QString>
 #include <functional>
 
-class QAction;
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-
 namespace shell {
 
 class GlobalSettings;

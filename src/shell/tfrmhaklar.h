@@ -2,9 +2,6 @@
 
 #include "shell/zform.h"
 
-class QButtonGroup;
-class QPushButton;
-
 namespace shell {
 
 class GlobalSettings;

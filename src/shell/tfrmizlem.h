@@ -3,15 +3,6 @@
 #include "shell/audit_log.h"
 #include "shell/zform.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTableView;
-class QTimer;
-
 namespace shell {
 
 class GlobalSettings;

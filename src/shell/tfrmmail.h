@@ -6,12 +6,6 @@
 #include <QStringList>
 #include <functional>
 
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTextEdit;
-class QToolButton;
-
 namespace shell {
 
 class GlobalSettings;

@@ -6,9 +6,6 @@
 #include <functional>
 #include <optional>
 
-class QLineEdit;
-class QPushButton;
-
 namespace shell {
 
 class GlobalSettings;

@@ -4,9 +4,6 @@
 
 #include <QString>
 
-class QLineEdit;
-class QPushButton;
-
 namespace shell {
 
 // "ŞİFRE": asks the logged-in user's own password before a user is changed or deleted. Tag 1

@@ -6,11 +6,6 @@
 #include <QSettings>
 #include <functional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QToolButton;
-
 namespace shell {
 
 // "SİSTEM TANIMLARI": the place of the main database (type, server, port, the server's password,

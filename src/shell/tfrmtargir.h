@@ -4,8 +4,6 @@
 
 #include <QDate>
 
-class QDateEdit;
-
 namespace shell {
 
 // A date entry labelled "Makbuz Başlangıç Tarihi"; Enter in the field or "Tamam" closes it.

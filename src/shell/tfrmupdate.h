@@ -2,8 +2,6 @@
 
 #include "shell/zform.h"
 
-class QListWidget;
-
 namespace shell {
 
 // The release history of the program, and the way to the database-update window.

@@ -2,10 +2,6 @@
 
 #include "shell/zform.h"
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
 namespace shell {
 
 class GlobalSettings;

@@ -7,10 +7,6 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QPushButton;
-class QTableWidget;
-
 namespace shell {
 
 class GlobalSettings;

@@ -2,11 +2,6 @@
 
 #include "shell/zform.h"
 
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-
 namespace shell {
 
 class GlobalSettings;

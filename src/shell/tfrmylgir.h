@@ -2,8 +2,6 @@
 
 #include "shell/zform.h"
 
-class QLineEdit;
-
 namespace shell {
 
 // Asks for a four-digit tax year. Tag 1 and the year in MEYIL when accepted; a year after the

@@ -8,12 +8,48 @@
 #include <QVariant>
 #include <functional>
 
+// The widgets and the shell's types a screen's header names: a screen declares against this kit
+// and forward-declares only what is its own.
 class QAbstractButton;
-class QKeyEvent;
+class QAbstractTableModel;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
 class QCloseEvent;
+class QComboBox;
+class QDateEdit;
+class QEvent;
+class QFormLayout;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QObject;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
 class QScrollArea;
+class QShowEvent;
+class QSpinBox;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
 
 namespace shell {
+
+class GlobalSettings;
+class TDM;
 
 // The commands the function keys stand for on every screen.
 enum class Command { New, Search, Change, Save, Cancel, Print, Summary, Delete, Exit };
