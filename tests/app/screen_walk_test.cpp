@@ -13,6 +13,7 @@
 #include "shell/tfrmsplash.h"
 #include "shell/undm.h"
 #include "shell/zform.h"
+#include "support/program_folder.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
@@ -101,22 +102,16 @@ QString namedKey(const QString& caption)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-class ScreenWalk : public ::testing::Test {
+class ScreenWalk : public ::testing::Test, protected testing_support::ProgramFolder {
 protected:
     void SetUp() override
     {
         ensureQApplication();
-        store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
-        folder = dir.path() + "/DATA";
-        QDir().mkpath(folder);
-        QFile::rename(testing_support::freshDatabaseFile(), folder + "/ZUV2024.GDB");
         {
-            auto c = testing_support::openDatabase(folder + "/ZUV2024.GDB");
-            c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
+            auto c = createProgramFolder();
             c->exec("UPDATE ETANIM SET UDUR = '0'");
         }
-        store->setValue("YOL", folder);
-        store->setValue("YIL", "2024");
+        pointSettingsAtFolder();
         static QSettings programStore(QDir::tempPath() + "/zerpa-screen-walk.ini", QSettings::IniFormat);
         app::registerProgramScreens(shell::globalSettings(), shell::DM(), programStore);
         dialogs.login = [] { return shell::LoginOutcome{1, 1, "ADMIN"}; };
@@ -135,9 +130,6 @@ protected:
         shell::DM().closeMainDatabase();
     }
 
-    QTemporaryDir dir;
-    QString folder;
-    std::unique_ptr<QSettings> store;
     shell::StartupDialogs dialogs;
     std::unique_ptr<shell::StartupController> controller;
     shell::ScriptedMessages messages;
