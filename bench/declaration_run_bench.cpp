@@ -11,11 +11,12 @@
 // rebuild under 1 s; an ordinary taxpayer's opening under 200 ms.
 //
 // Last, the whole run of an ordinary taxpayer as the desks and the year simulator do it (opened,
-// the tax year prepared and valued, saved with its voucher, closed), in ms per taxpayer. The
-// valuation's reference tables were read whole for each run and again for its save: 62 ms per
-// taxpayer (median, embedded, Debug build) and 292 ms per taxpayer per desk in the year
-// simulator on the loopback server. Read a slice at a time as the properties ask, it is the
-// figure printed (docs/deviations/declarations.md keeps the measurements).
+// the tax year prepared and valued, saved with its voucher, closed), in ms per taxpayer, step by
+// step. When the valuation's reference tables were read whole for each run and again for its
+// save, the whole run took 221-360 ms (median, 60,000 properties, embedded, Debug build, two
+// runs) and the opening with its pass 95-182 ms; the year simulator's runs took 252-270 ms a
+// taxpayer at each of two desks on the loopback server. The figures now are printed; what is
+// left is mostly the save's commit (docs/deviations/declarations.md keeps the measurements).
 
 #include "city/bench_support.h"
 #include "city/declaration_city.h"
@@ -196,6 +197,8 @@ int main(int argc, char** argv)
             std::printf("    %-42s %8.1f ms  (mean %.1f ms)\n", stepNames[k], steps[k][steps[k].size() / 2],
                         stepSum / steps[k].size());
         }
+        std::printf("  before the reference tables were read a slice at a time: 221-360 ms per taxpayer (median,\n"
+                    "  60,000 properties, Debug build), the opening with its pass 95-182 ms\n");
         city::check(saved > 0, "no ordinary run was saved");
     }
 

@@ -18,9 +18,9 @@
 // and the valuation's inputs (city/valuation_inputs.h), so that every building is listed and
 // valued. The "Asgari Beyan" print valued each building with a statement prepared anew, in a
 // transaction of its own, for the building and for its declaration of the year before: 8.6
-// pages/s on the city of 1,000,000 properties (Release), 3.4 pages/s on 100,000 (Debug); with the
-// two statements prepared once per print, see the figure printed and
-// docs/deviations/declarations.md.
+// pages/s on the city of 1,000,000 properties (Release), 2.6 pages/s on 100,000 (Debug); with the
+// two statements prepared once per print 219 pages/s on 100,000 (Debug), see the figure printed
+// and docs/deviations/declarations.md.
 
 #include "city/properties.h"
 #include "city/valuation_inputs.h"
@@ -219,6 +219,8 @@ int main(int argc, char** argv)
     line("buildings with Asgari Beyan, streamed, laid out",
            stream(c, buildingList.list(), allBuildings, buildingList.rowCompleter(c, shape.declarationYear), seconds, {}),
            buildings);
+    std::printf("  before the print prepared its two statements once: 8.6 pages/s on 1,000,000 properties (Release),\n"
+                "  2.6 pages/s on 100,000 (Debug)\n");
 
     // The preview's whole document, for a part of the city.
     {
