@@ -9,15 +9,25 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder).
 // Goals: the large holder's opening (with its pass) and a second pass each under 10 s, one grid
 // rebuild under 1 s; an ordinary taxpayer's opening under 200 ms.
+//
+// Last, the whole run of an ordinary taxpayer as the desks and the year simulator do it (opened,
+// the tax year prepared and valued, saved with its voucher, closed), in ms per taxpayer, step by
+// step. When the valuation's reference tables were read whole for each run and again for its
+// save, the whole run took 221-360 ms (median, 60,000 properties, embedded, Debug build, two
+// runs) and the opening with its pass 95-182 ms; the year simulator's runs took 252-270 ms a
+// taxpayer at each of two desks on the loopback server. The figures now are printed; what is
+// left is mostly the save's commit (docs/deviations/declarations.md keeps the measurements).
 
 #include "city/bench_support.h"
 #include "city/declaration_city.h"
 
 #include "declarations/declaration_run.h"
+#include "declarations/declaration_save.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -140,6 +150,57 @@ int main(int argc, char** argv)
     std::printf("  %-44s %8.3f s   goal %5.1f s  %s   (median %.3f s)\n", "opening, worst", worst, kOrdinaryGoal,
                 verdict(worst, kOrdinaryGoal), median);
     ok = ok && worst < kOrdinaryGoal;
+
+    // --- ordinary taxpayers, the whole run with its save ---
+    {
+        const QDateTime now(QDate(kYear, 3, 2), QTime(10, 0));
+        std::vector<double> whole;
+        // The steps of each run, ms: opening, preparing the year, the valuation pass with its grid,
+        // the save, the close.
+        const char* stepNames[] = {"opening", "the year prepared", "valuation pass with its grid", "save", "close"};
+        std::vector<double> steps[5];
+        int saved = 0;
+        for (int i = 0; i < ordinarySample; ++i) {
+            // Others than the sample above, each declared once.
+            const int taxpayer = 3 + i * std::max(1, (shape.taxpayers - 3) / ordinarySample);
+            QElapsedTimer t, step;
+            t.start();
+            step.start();
+            const auto lap = [&](int k) {
+                steps[k].push_back(step.nsecsElapsed() / 1e6);
+                step.restart();
+            };
+            DeclarationRun run(c, settings, taxpayer, [now] { return now; });
+            run.start();
+            lap(0);
+            run.setUpYear(kYear);
+            lap(1);
+            run.valuationPass();
+            lap(2);
+            const RunSaveResult r = saveDeclarationRun(c, settings, saveInputOf(run, now.date()), now);
+            lap(3);
+            run.close();
+            lap(4);
+            whole.push_back(seconds(t) * 1000);
+            if (r.outcome == RunSaveOutcome::Saved) ++saved;
+        }
+        std::sort(whole.begin(), whole.end());
+        double sum = 0;
+        for (double ms : whole) sum += ms;
+        std::printf("ordinary taxpayers, the whole run with its save: %d run, %d saved\n", ordinarySample, saved);
+        std::printf("  %-44s %8.1f ms  (mean %.1f ms, worst %.1f ms)\n", "per taxpayer, median", whole[whole.size() / 2],
+                    sum / whole.size(), whole.back());
+        for (int k = 0; k < 5; ++k) {
+            std::sort(steps[k].begin(), steps[k].end());
+            double stepSum = 0;
+            for (double ms : steps[k]) stepSum += ms;
+            std::printf("    %-42s %8.1f ms  (mean %.1f ms)\n", stepNames[k], steps[k][steps[k].size() / 2],
+                        stepSum / steps[k].size());
+        }
+        std::printf("  before the reference tables were read a slice at a time: 221-360 ms per taxpayer (median,\n"
+                    "  60,000 properties, Debug build), the opening with its pass 95-182 ms\n");
+        city::check(saved > 0, "no ordinary run was saved");
+    }
 
     c.close();
     std::printf("\n%s\n", ok ? "every goal met" : "SOME GOAL MISSED");

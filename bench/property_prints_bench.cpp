@@ -12,8 +12,18 @@
 //        (defaults 1000000; each run stops after 120 s and is measured up to there; 100000)
 // ZERPA_BENCH_DIR / ZERPA_BENCH_REUSE=1 as in the property list benchmark (its city is reused).
 // The goal: memory flat (under 300 MB) at any length.
+//
+// The building list lists only buildings whose type, class and usage exist, and values them with
+// the valuation's reference tables: a city without them gets the property list benchmark's types
+// and the valuation's inputs (city/valuation_inputs.h), so that every building is listed and
+// valued. The "Asgari Beyan" print valued each building with a statement prepared anew, in a
+// transaction of its own, for the building and for its declaration of the year before: 8.6
+// pages/s on the city of 1,000,000 properties (Release), 2.6 pages/s on 100,000 (Debug); with the
+// two statements prepared once per print 219 pages/s on 100,000 (Debug), see the figure printed
+// and docs/deviations/declarations.md.
 
 #include "city/properties.h"
+#include "city/valuation_inputs.h"
 
 #include "declarations/building_list_valuation.h"
 #include "platform/db/connection.h"
@@ -134,6 +144,20 @@ int main(int argc, char** argv)
     db::Connection c(params);
     c.open();
     property::ensureNeighbourhoodOrderIndexes(c);
+    if (c.scalar("SELECT COUNT(*) FROM IMALBED").toInt() == 0) {
+        const char* types[] = {"BETONARME KARKAS", "YIĞMA KAGİR", "AHŞAP", "ÇELİK"};
+        for (int i = 0; i < 4; ++i)
+            c.exec("UPDATE OR INSERT INTO ITUR (ITURKOD, ITUR) VALUES (:K, :N) MATCHING (ITURKOD)",
+                   {{"K", i + 1}, {"N", QString::fromUtf8(types[i])}});
+        const char* classes[] = {"LÜKS", "BİRİNCİ SINIF", "İKİNCİ SINIF"};
+        for (int i = 0; i < 3; ++i)
+            c.exec("UPDATE OR INSERT INTO ISINIF (ISINKOD, ISINIF) VALUES (:K, :N) MATCHING (ISINKOD)",
+                   {{"K", i + 1}, {"N", QString::fromUtf8(classes[i])}});
+        city::ValuationInputsShape inputs;
+        inputs.neighbourhoods = shape.neighbourhoods;
+        inputs.streetsPerNeighbourhood = shape.streetsPerNeighbourhood;
+        city::addValuationInputs(c, inputs);
+    }
     const qint64 open = c.scalar("SELECT COUNT(*) FROM ZERPA WHERE KAPALI<>'E' OR KAPALI IS NULL").toLongLong();
     const qint64 buildings =
         c.scalar("SELECT COUNT(*) FROM ZERPA WHERE EMTUR='1' AND (KAPALI<>'E' OR KAPALI IS NULL)").toLongLong();
@@ -144,6 +168,8 @@ int main(int argc, char** argv)
 
     shell::GlobalSettings settings;
     settings.CurrentYear = shape.declarationYear;
+    // The print values the working year, as the building list's screen does.
+    settings.registry.YIL = QString::number(shape.declarationYear);
     const report::HeaderInfo header{QStringLiteral("BENCH BELEDİYESİ"), QStringLiteral("BENCH"), {},
                                     QDate(2024, 6, 1)};
     const QString pdf = folder + "/property_prints_bench.pdf";
@@ -193,6 +219,8 @@ int main(int argc, char** argv)
     line("buildings with Asgari Beyan, streamed, laid out",
            stream(c, buildingList.list(), allBuildings, buildingList.rowCompleter(c, shape.declarationYear), seconds, {}),
            buildings);
+    std::printf("  before the print prepared its two statements once: 8.6 pages/s on 1,000,000 properties (Release),\n"
+                "  2.6 pages/s on 100,000 (Debug)\n");
 
     // The preview's whole document, for a part of the city.
     {

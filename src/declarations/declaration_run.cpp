@@ -108,6 +108,9 @@ void DeclarationRun::start()
     bulkVoucher_ = settings_.ETANIM.TTHK == QLatin1String("E");
     bulkContribution_ = settings_.ETANIM.TKV == QLatin1String("E");
     fieldRelief_ = true;
+    // The reads and the two numbers in one short unit: outside a unit each statement would run
+    // in a transaction of its own, and every commit costs a write of the database.
+    db::Transaction reads(connection_);
     readSettingsRow();
 
     context_ = std::make_unique<ValuationContext>(connection_, ValuationSettings::of(settings_));
@@ -115,6 +118,7 @@ void DeclarationRun::start()
 
     runScratchNo_ = connection_.nextGeneratorValue(QStringLiteral("GECNO"));
     lineScratchNo_ = connection_.nextGeneratorValue(QStringLiteral("GECNO"));
+    reads.commit();
     opened_ = true;
 
     issuedBy_ = settings_.LoggedInUserName.left(15);
@@ -126,6 +130,8 @@ DueDateCheck DeclarationRun::setUpYear(int year)
     checkOpen();
     if (year < 1 || year > workingYear_) throw std::invalid_argument("tax year outside 1 .. the working year");
 
+    // The year's reads in one short unit, as the opening's.
+    db::Transaction reads(connection_);
     voucherDescription_ = QString::number(year) + QStringLiteral(" TAHAKKUK FİŞİ");
     taxYear_ = year;
     contribution_ = year >= 2006;
@@ -146,6 +152,7 @@ DueDateCheck DeclarationRun::setUpYear(int year)
     if (fieldDeclarations > 0) fieldRelief_ = false;
 
     grid_ = AccrualGrid();
+    reads.commit();
     return dueDates;
 }
 

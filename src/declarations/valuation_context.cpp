@@ -57,11 +57,17 @@ std::optional<PreviousDeclaration> ValuationContext::readPreviousDeclaration(Pro
 
 void ValuationContext::reload()
 {
-    rates_ = ReadsReferencesDirectly(connection_).rates();
+    read_ = 0;
+    statements_ = 0;
+    rates_ = Rates();
+    streetSlices_.clear();
     streets_.clear();
+    streetYearSlices_.clear();
     streetYears_.clear();
     landKinds_.clear();
+    landKindYearSlices_.clear();
     landKindYears_.clear();
+    costSlices_.clear();
     costs_.clear();
     depreciation_.clear();
     revaluation_.clear();
@@ -70,55 +76,107 @@ void ValuationContext::reload()
     villages_.clear();
     residentialUsages_.clear();
     taxFreeUsages_.clear();
+}
 
-    auto q = connection_.prepare("SELECT MKOD, CKOD, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR);
-    for (q.exec(); q.next();) streets_.insert(key(q.value(0).toInt(), q.value(1).toInt()), amountOf(q.value(2)));
+bool ValuationContext::needs(Whole part) const
+{
+    if (read_ & part) return false;
+    read_ |= part;
+    ++statements_;
+    return true;
+}
 
-    auto cy = connection_.prepare("SELECT YIL, MKOD, CKOD, DEGER FROM CDEGER");
-    for (cy.exec(); cy.next();)
-        if (const auto y = yearOf(cy.value(0)))
-            streetYears_.insert(key(*y, cy.value(1).toInt(), cy.value(2).toInt()), amountOf(cy.value(3)));
+ReferenceData::Rates ValuationContext::rates()
+{
+    if (needs(kRates)) rates_ = ReadsReferencesDirectly(connection_).rates();
+    return rates_;
+}
 
-    auto lk = connection_.prepare("SELECT ACKOD, DEGER FROM ACINS");
-    for (lk.exec(); lk.next();) landKinds_.insert(lk.value(0).toInt(), amountOf(lk.value(1)));
+// The current values of one neighbourhood's streets.
+void ValuationContext::readStreets(int MKOD)
+{
+    if (streetSlices_.contains(MKOD)) return;
+    streetSlices_.insert(MKOD);
+    ++statements_;
+    auto q = connection_.prepare("SELECT CKOD, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK");
+    q.bind("MK", MKOD).exec();
+    while (q.next()) streets_.insert(key(MKOD, q.value(0).toInt()), amountOf(q.value(1)));
+}
 
-    auto ly = connection_.prepare("SELECT YIL, ACKOD, DEGER FROM ACDEGER");
-    for (ly.exec(); ly.next();)
-        if (const auto y = yearOf(ly.value(0))) landKindYears_.insert(key(*y, ly.value(1).toInt()), amountOf(ly.value(2)));
+// The values of one neighbourhood's streets in a year (YIL as the direct read compares it).
+void ValuationContext::readStreetYear(int year, int MKOD)
+{
+    const quint64 slice = key(year, MKOD);
+    if (streetYearSlices_.contains(slice)) return;
+    streetYearSlices_.insert(slice);
+    ++statements_;
+    auto q = connection_.prepare("SELECT CKOD, DEGER FROM CDEGER WHERE YIL=:YL AND MKOD=:MK");
+    q.bind("YL", QString::number(year)).bind("MK", MKOD).exec();
+    while (q.next()) streetYears_.insert(key(year, MKOD, q.value(0).toInt()), amountOf(q.value(1)));
+}
 
-    auto ic = connection_.prepare("SELECT DONEM, ITURKOD, ISINKOD, KSKOD, BEDEL FROM IMALBED");
-    for (ic.exec(); ic.next();)
-        if (const auto y = yearOf(ic.value(0)))
-            costs_.insert(key(*y, ic.value(1).toInt(), ic.value(2).toInt(), ic.value(3).toInt()), amountOf(ic.value(4)));
+void ValuationContext::readLandKindYear(int year)
+{
+    if (landKindYearSlices_.contains(year)) return;
+    landKindYearSlices_.insert(year);
+    ++statements_;
+    auto q = connection_.prepare("SELECT ACKOD, DEGER FROM ACDEGER WHERE YIL=:YL");
+    q.bind("YL", QString::number(year)).exec();
+    while (q.next()) landKindYears_.insert(key(year, q.value(0).toInt()), amountOf(q.value(1)));
+}
 
-    // Rows without a type or an age never match the statement of the direct read either.
-    auto dp = connection_.prepare(
-        "SELECT ITURKOD, AYASI, AORAN FROM ASPAYI WHERE ITURKOD IS NOT NULL AND AYASI IS NOT NULL");
-    for (dp.exec(); dp.next();)
-        depreciation_[dp.value(0).toInt()].append({dp.value(1).toInt(), StoredFigure::fromVariant(dp.value(2))});
-    for (auto& rates : depreciation_)
-        std::sort(rates.begin(), rates.end(), [](const AgeRate& a, const AgeRate& b) {
-            return a.age != b.age ? a.age < b.age : a.rate < b.rate;
-        });
+void ValuationContext::readCosts(int year)
+{
+    if (costSlices_.contains(year)) return;
+    costSlices_.insert(year);
+    ++statements_;
+    auto q = connection_.prepare("SELECT ITURKOD, ISINKOD, KSKOD, BEDEL FROM IMALBED WHERE DONEM=:DN");
+    q.bind("DN", QString::number(year)).exec();
+    while (q.next())
+        costs_.insert(key(year, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()), amountOf(q.value(3)));
+}
 
-    auto yd = connection_.prepare("SELECT DONEM, ORAN FROM YDOR");
-    for (yd.exec(); yd.next();)
-        if (const auto y = yearOf(yd.value(0))) revaluation_.insert(*y, StoredFigure::fromVariant(yd.value(1)));
-
+void ValuationContext::readPeriods() const
+{
+    if (!needs(kPeriods)) return;
     auto vd = connection_.prepare("SELECT BASYIL FROM VERDON WHERE BASYIL IS NOT NULL");
     for (vd.exec(); vd.next();) periodStarts_.append(vd.value(0).toInt());
     std::sort(periodStarts_.begin(), periodStarts_.end());
+}
 
-    auto mh = connection_.prepare("SELECT MKOD FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND YTUR='K'");
-    for (mh.exec(); mh.next();) villages_.insert(mh.value(0).toInt());
+bool ValuationContext::isGeneralDeclarationYear(int year) const
+{
+    readPeriods();
+    return periodStarts_.contains(year);
+}
 
-    auto ks = connection_.prepare("SELECT KSKOD, KULSEK, VERGI FROM KULSEK");
-    for (ks.exec(); ks.next();) {
-        const int code = ks.value(0).toInt();
-        // LIKE '%MESKEN%' of the direct read: case matters.
-        if (ks.value(1).toString().contains(QLatin1String("MESKEN"), Qt::CaseSensitive)) residentialUsages_.insert(code);
-        if (ks.value(2).toString() == QLatin1String("Y")) taxFreeUsages_.insert(code);
+bool ValuationContext::isVillage(int MKOD)
+{
+    if (needs(kVillages)) {
+        auto mh = connection_.prepare("SELECT MKOD FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND YTUR='K'");
+        for (mh.exec(); mh.next();) villages_.insert(mh.value(0).toInt());
     }
+    return villages_.contains(MKOD);
+}
+
+bool ValuationContext::isResidentialUsage(int KSKOD)
+{
+    isTaxFreeUsage(KSKOD);   // both come from the one read of the usages
+    return residentialUsages_.contains(KSKOD);
+}
+
+bool ValuationContext::isTaxFreeUsage(int KSKOD)
+{
+    if (needs(kUsages)) {
+        auto ks = connection_.prepare("SELECT KSKOD, KULSEK, VERGI FROM KULSEK");
+        for (ks.exec(); ks.next();) {
+            const int code = ks.value(0).toInt();
+            // LIKE '%MESKEN%' of the direct read: case matters.
+            if (ks.value(1).toString().contains(QLatin1String("MESKEN"), Qt::CaseSensitive)) residentialUsages_.insert(code);
+            if (ks.value(2).toString() == QLatin1String("Y")) taxFreeUsages_.insert(code);
+        }
+    }
+    return taxFreeUsages_.contains(KSKOD);
 }
 
 Valuation ValuationContext::value(const ValuedProperty& property, const std::optional<PreviousDeclaration>& previous,
@@ -128,24 +186,52 @@ Valuation ValuationContext::value(const ValuedProperty& property, const std::opt
     return valueProperty(*this, settings_, property, lookup, input);
 }
 
-Money ValuationContext::streetValue(int MKOD, int CKOD) { return streets_.value(key(MKOD, CKOD)); }
+Money ValuationContext::streetValue(int MKOD, int CKOD)
+{
+    readStreets(MKOD);
+    return streets_.value(key(MKOD, CKOD));
+}
 
 Money ValuationContext::streetValueOfYear(int MKOD, int CKOD, int year)
 {
+    readStreetYear(year, MKOD);
     return streetYears_.value(key(year, MKOD, CKOD));
 }
 
-Money ValuationContext::landKindValue(int ACKOD) { return landKinds_.value(ACKOD); }
+Money ValuationContext::landKindValue(int ACKOD)
+{
+    if (needs(kLandKinds)) {
+        auto lk = connection_.prepare("SELECT ACKOD, DEGER FROM ACINS");
+        for (lk.exec(); lk.next();) landKinds_.insert(lk.value(0).toInt(), amountOf(lk.value(1)));
+    }
+    return landKinds_.value(ACKOD);
+}
 
-Money ValuationContext::landKindValueOfYear(int ACKOD, int year) { return landKindYears_.value(key(year, ACKOD)); }
+Money ValuationContext::landKindValueOfYear(int ACKOD, int year)
+{
+    readLandKindYear(year);
+    return landKindYears_.value(key(year, ACKOD));
+}
 
 Money ValuationContext::constructionCost(int year, int ITUR, int ISINIF, int KULSEK)
 {
+    readCosts(year);
     return costs_.value(key(year, ITUR, ISINIF, KULSEK));
 }
 
 StoredFigure ValuationContext::depreciationPercent(int ITUR, int age)
 {
+    if (needs(kDepreciation)) {
+        // Rows without a type or an age never match the statement of the direct read either.
+        auto dp = connection_.prepare(
+            "SELECT ITURKOD, AYASI, AORAN FROM ASPAYI WHERE ITURKOD IS NOT NULL AND AYASI IS NOT NULL");
+        for (dp.exec(); dp.next();)
+            depreciation_[dp.value(0).toInt()].append({dp.value(1).toInt(), StoredFigure::fromVariant(dp.value(2))});
+        for (auto& rates : depreciation_)
+            std::sort(rates.begin(), rates.end(), [](const AgeRate& a, const AgeRate& b) {
+                return a.age != b.age ? a.age < b.age : a.rate < b.rate;
+            });
+    }
     const auto it = depreciation_.constFind(ITUR);
     if (it == depreciation_.constEnd()) return {};
     // The last row of the highest age not above the building's (the larger rate of a tie).
@@ -154,10 +240,23 @@ StoredFigure ValuationContext::depreciationPercent(int ITUR, int age)
     return after == it->begin() ? StoredFigure() : std::prev(after)->rate;
 }
 
-StoredFigure ValuationContext::revaluationPercent(int year) { return revaluation_.value(year); }
+void ValuationContext::readRevaluation()
+{
+    if (!needs(kRevaluation)) return;
+    auto yd = connection_.prepare("SELECT DONEM, ORAN FROM YDOR");
+    for (yd.exec(); yd.next();)
+        if (const auto y = yearOf(yd.value(0))) revaluation_.insert(*y, StoredFigure::fromVariant(yd.value(1)));
+}
+
+StoredFigure ValuationContext::revaluationPercent(int year)
+{
+    readRevaluation();
+    return revaluation_.value(year);
+}
 
 StoredFigure ValuationContext::revaluationPercentSum(int fromYear, int toYear)
 {
+    readRevaluation();
     const quint64 k = (quint64(quint32(fromYear)) << 32) | quint32(toYear);
     const auto found = revaluationSums_.constFind(k);
     if (found != revaluationSums_.constEnd()) return *found;
@@ -169,6 +268,7 @@ StoredFigure ValuationContext::revaluationPercentSum(int fromYear, int toYear)
 
 int ValuationContext::periodStartAtOrBefore(int year)
 {
+    readPeriods();
     const auto after = std::upper_bound(periodStarts_.begin(), periodStarts_.end(), year);
     return after == periodStarts_.begin() ? 0 : *std::prev(after);
 }
