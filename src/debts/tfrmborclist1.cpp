@@ -373,17 +373,9 @@ void TFRMBORCLIST1::printStreamed(Report& layout, Feed feed)
     settings_.PrintingInProgress = true;
 }
 
-void TFRMBORCLIST1::printList()
+template <class Report, class Feed>
+void TFRMBORCLIST1::printOrPreview(Report& report, Feed feed)
 {
-    lastPrintCancelled_ = false;
-    TQRBRCLIST1 report({settings_.ETANIM.KURUM, filter_.periodText, filter_.yearsText(),
-                        personTypeText(filter_.personType), settings_.LoggedInUserName});
-    const auto feed = [&] {
-        return walkList(QStringLiteral("Liste yazdırılıyor..."), [&report](const RemainingDebtRow& r) {
-            report.addRow(r);
-            return true;
-        });
-    };
     if (printsDirectly()) {
         printStreamed(report, feed);
         return;
@@ -396,6 +388,20 @@ void TFRMBORCLIST1::printList()
         return;
     }
     output(report.finish());
+}
+
+void TFRMBORCLIST1::printList()
+{
+    lastPrintCancelled_ = false;
+    TQRBRCLIST1 report({settings_.ETANIM.KURUM, filter_.periodText, filter_.yearsText(),
+                        personTypeText(filter_.personType), settings_.LoggedInUserName});
+    const auto feed = [&] {
+        return walkList(QStringLiteral("Liste yazdırılıyor..."), [&report](const RemainingDebtRow& r) {
+            report.addRow(r);
+            return true;
+        });
+    };
+    printOrPreview(report, feed);
 }
 
 void TFRMBORCLIST1::printSheets()
@@ -422,16 +428,7 @@ void TFRMBORCLIST1::printSheets()
         flush();
         return true;
     };
-    if (printsDirectly()) {
-        printStreamed(report, feed);
-        return;
-    }
-    report.begin();
-    if (!feed()) {
-        lastPrintCancelled_ = true;
-        return;
-    }
-    output(report.finish());
+    printOrPreview(report, feed);
 }
 
 void TFRMBORCLIST1::openSummary()
