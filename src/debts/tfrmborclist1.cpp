@@ -13,6 +13,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QButtonGroup>
@@ -132,10 +133,7 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     auto* gridBox = new QGroupBox(QStringLiteral("MÜKELLEF BORÇ LİSTESİ"), this);
     auto* gridLayout = new QVBoxLayout(gridBox);
     Grid = new QTableView(gridBox);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    shell::setUpListGrid(Grid);
     model_ = new PagedRowsModel<RemainingDebtRow>(this, columns());
     Grid->setModel(model_);
     gridLayout->addWidget(Grid);

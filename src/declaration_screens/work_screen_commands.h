@@ -4,18 +4,11 @@
 // single-taxpayer variant TFRMBEYLST1) run the same way: each screen says only whose rows they
 // act on, and the screen's activation runs when the opened screen closes.
 
+#include "shell/zform.h"
+
 #include <QStringList>
 
 #include <functional>
-
-class QTableWidget;
-class QWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-class ZForm;
-} // namespace shell
 
 namespace declaration_screens {
 
