@@ -98,13 +98,7 @@ QList<DeclarationListRow> readDeclarationList(db::Connection& c, const Declarati
         r.EMTUR = col.text("EMTUR");
         r.EMHARNO = col("EMHARNO").toLongLong();
         r.BHARNO = col("BHARNO").toLongLong();
-        r.MAHALLE = col.text("MAHALLE");
-        r.CADDE = col.text("CADDE");
-        r.PAFTA = col.text("PAFTA");
-        r.ADA = col.text("ADA");
-        r.PARSEL = col.text("PARSEL");
-        r.CILT = col.text("CILT");
-        r.SAYFA = col.text("SAYFA");
+        readDeedPlace(col, r);
         r.HESM2 = col("HESM2").toDouble();
         r.BNPAY = col.text("BNPAY");
         r.MUAF = col.text("MUAF");

@@ -36,4 +36,18 @@ private:
     QHash<QString, int> index_;
 };
 
+// Where a listed property stands, as the declaration lists read it: the neighbourhood and street
+// names and the deed's sheet, block, parcel, volume and page.
+template <class Row>
+void readDeedPlace(const ResultFields& f, Row& r)
+{
+    r.MAHALLE = f.text("MAHALLE");
+    r.CADDE = f.text("CADDE");
+    r.PAFTA = f.text("PAFTA");
+    r.ADA = f.text("ADA");
+    r.PARSEL = f.text("PARSEL");
+    r.CILT = f.text("CILT");
+    r.SAYFA = f.text("SAYFA");
+}
+
 } // namespace declaration_screens

@@ -33,13 +33,7 @@ void readPlace(const Fields& f, Row& r)
     r.EMTUR = f.text("EMTUR");
     r.EMHARNO = f.number("EMHARNO");
     r.EMSIRNO = f.number("EMSIRNO");
-    r.MAHALLE = f.text("MAHALLE");
-    r.CADDE = f.text("CADDE");
-    r.PAFTA = f.text("PAFTA");
-    r.ADA = f.text("ADA");
-    r.PARSEL = f.text("PARSEL");
-    r.CILT = f.text("CILT");
-    r.SAYFA = f.text("SAYFA");
+    readDeedPlace(f, r);
     r.YUZOLC = f("YUZOLC").toDouble();
     r.APT = f.text("APT");
     r.KAPI = f.text("KAPI");
