@@ -1,5 +1,6 @@
 #include "debts/debt_statement_rows.h"
 
+#include "debts/open_debt_reader.h"
 #include "ledger/owed_today.h"
 #include "platform/db/connection.h"
 #include "shell/owed_today_charge.h"
@@ -62,24 +63,13 @@ struct LineRead {
     // The line as the ledger's owed-today rule reads it.
     ledger::OwedLine owed() const
     {
-        ledger::OwedLine o;
+        ledger::OwedLine o = owedLineOf(*this);
         o.TEKSICNO = TEKSICNO;
         o.MUKNO = lineMUKNO;
-        o.THKFISNO = THKFISNO;
-        o.HARNO = HARNO;
-        o.YHKOD = YHKOD;
-        o.YIL = YIL;
-        o.DONEM = DONEM;
-        o.VTAR = VTAR;
-        o.TUTAR = TUTAR;
-        o.KDV = KDV;
         o.THSFISNO = paid ? 1 : 0;
-        o.ICRANO = ICRANO;
         o.TAKFISNO = lineTAKFISNO;
         o.YFISNO = lineYFISNO;
         o.hasVoucher = true;
-        o.voucherDate = TARIH;
-        o.THSDUR = THSDUR;
         return o;
     }
 };

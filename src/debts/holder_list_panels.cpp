@@ -4,11 +4,16 @@
 #include "platform/report/page_painter.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/screen_parts.h"
 #include "shell/scripted_messages.h"
 
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace debts {
 
@@ -67,6 +72,20 @@ QVariant HolderListModel::headerData(int section, Qt::Orientation orientation, i
 bool HolderRangeFields::holds(const QObject* object) const
 {
     return object && (object == upperAmount || object == lowerAmount || object == first || object == last);
+}
+
+QTableView* addHolderList(QWidget* window, QVBoxLayout* layout, HolderListModel* model)
+{
+    auto* listBox = new QGroupBox(QStringLiteral("MÜKELLEF BORÇ LİSTESİ"), window);
+    auto* lv = new QVBoxLayout(listBox);
+    auto* grid = new QTableView(listBox);
+    grid->setModel(model);
+    shell::setUpListGrid(grid);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->setColumnWidth(1, 260);
+    lv->addWidget(grid);
+    layout->addWidget(listBox, 1);
+    return grid;
 }
 
 QLineEdit* holderNumberField(QWidget* parent, QObject* filter)

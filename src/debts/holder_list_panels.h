@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QVBoxLayout;
+
 namespace debts {
 
 // What the notice window ("BORÇ İHBAR DÖKÜMLERİ") and the letter window ("CEZA / TEBLİĞ DÖKÜMÜ")
@@ -54,6 +56,10 @@ struct HolderRangeFields {
 // A number field: "0", digits only (every other key is dropped, so amounts are whole liras),
 // its keys watched by `filter`.
 QLineEdit* holderNumberField(QWidget* parent, QObject* filter);
+
+// The list "MÜKELLEF BORÇ LİSTESİ" of the two windows, stretching under their filters: the view
+// over `model`, whole rows one at a time, the name column wide.
+QTableView* addHolderList(QWidget* window, QVBoxLayout* layout, HolderListModel* model);
 
 // An amount field's value: an emptied field keeps the amount in force (numberFieldValue).
 Money holderAmount(const QLineEdit* field, const Money& previous);

@@ -54,23 +54,12 @@ QString OpenDebtHolder::BILGI() const
 
 ledger::OwedLine OpenDebtLine::owed(qint64 MUKNO, qint64 TEKSICNO) const
 {
-    ledger::OwedLine o;
+    ledger::OwedLine o = owedLineOf(*this);
     o.TEKSICNO = TEKSICNO;
     o.MUKNO = MUKNO;
-    o.THKFISNO = THKFISNO;
-    o.HARNO = HARNO;
-    o.YHKOD = YHKOD;
-    o.YIL = YIL;
-    o.DONEM = DONEM;
-    o.VTAR = VTAR;
-    o.TUTAR = TUTAR;
-    o.KDV = KDV;
-    o.ICRANO = ICRANO;
     o.TAKFISNO = TAKFISNO;
     o.YFISNO = YFISNO;
     o.hasVoucher = hasVoucher;
-    o.voucherDate = TARIH;
-    o.THSDUR = THSDUR;
     return o;
 }
 

@@ -61,17 +61,43 @@ struct OpenDebtLine {
     ledger::OwedLine owed(qint64 MUKNO, qint64 TEKSICNO) const;
 };
 
-// Everything one taxpayer number owes under one registry number, with the person to address.
-struct OpenDebtHolder {
+// The owed-today rule's reading of a ledger line: its voucher, line, kind, period, due date,
+// amounts, enforcement number, voucher date and payment state, from any row that holds them
+// under the ledger's names. The caller adds the numbers, the plan and restructuring marks and
+// whether the line has its voucher.
+template <class Line>
+ledger::OwedLine owedLineOf(const Line& l)
+{
+    ledger::OwedLine o;
+    o.THKFISNO = l.THKFISNO;
+    o.HARNO = l.HARNO;
+    o.YHKOD = l.YHKOD;
+    o.YIL = l.YIL;
+    o.DONEM = l.DONEM;
+    o.VTAR = l.VTAR;
+    o.TUTAR = l.TUTAR;
+    o.KDV = l.KDV;
+    o.ICRANO = l.ICRANO;
+    o.voucherDate = l.TARIH;
+    o.THSDUR = l.THSDUR;
+    return o;
+}
+
+// A taxpayer number under one registry number with the registry person (SICIL by TEKSICNO) and
+// his profession: what every list and paper of the debts names its rows by.
+struct DebtPerson {
     qint64 MUKNO = 0;
     qint64 TEKSICNO = 0;
-    // The registry person of the lines (SICIL by TEKSICNO) with his profession.
-    QString personTUR;
+    QString personTUR;   // "G" a private person, else an organisation named by KURUM
     QString ADI;
     QString SOYADI;
     QString KURUM;
     QString BABA;
     QString MESLEK;
+};
+
+// Everything one taxpayer number owes under one registry number, with the person to address.
+struct OpenDebtHolder : DebtPerson {
     QString TCKNO;                 // the registry person's identity number (letter reads only)
     HomeAddress registryAddress;   // ADRES of TEKSICNO
     HomeAddress taxpayerAddress;   // ADRES of the taxpayer's own person (MUKELLEF.TEKSICNO)

@@ -56,15 +56,7 @@ Money amountValue(const QString& text);
 std::optional<QDate> dueDateValue(const QString& text);
 
 // One row of the remaining-debt list: a taxpayer number under one registry number.
-struct RemainingDebtRow {
-    qint64 MUKNO = 0;
-    qint64 TEKSICNO = 0;
-    QString personTUR;
-    QString ADI;
-    QString SOYADI;
-    QString KURUM;
-    QString BABA;
-    QString MESLEK;
+struct RemainingDebtRow : DebtPerson {
     Money BAKIYE;      // TUTAR + KDV of the selected lines
     Money GEC;         // the charge, when computed
     bool charged = false;
@@ -175,15 +167,7 @@ struct AccruedCollectedFilter {
     PersonType personType = PersonType::All;
     int professionCode = -1;   // MESKOD; -1 for "TÜMÜ"
 };
-struct AccruedCollectedRow {
-    qint64 MUKNO = 0;
-    qint64 TEKSICNO = 0;
-    QString personTUR;
-    QString ADI;
-    QString SOYADI;
-    QString KURUM;
-    QString BABA;
-    QString MESLEK;
+struct AccruedCollectedRow : DebtPerson {
     Money THKTUT;
     Money TAHSIL;
 

@@ -6,6 +6,7 @@
 #include "platform/report/report_layout.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QFormLayout>
@@ -49,15 +50,8 @@ TFRMBORCICM1::TFRMBORCICM1(shell::TDM& dm, shell::GlobalSettings& settings, cons
     STTOPTUT = new QLabel(this);
     total->addWidget(STTOPTUT);
     layout->addLayout(total);
-    auto* buttons = new QHBoxLayout;
-    BtnYazdir = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnYazdir, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(
+        this, {{&BtnYazdir, QStringLiteral("F7- Yazdır")}, {&BtnCikis, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
     bindCommand(shell::Command::Print, BtnYazdir, [this] { print(); });
     bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
 }

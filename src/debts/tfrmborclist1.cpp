@@ -13,6 +13,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QButtonGroup>
@@ -132,10 +133,7 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     auto* gridBox = new QGroupBox(QStringLiteral("MÜKELLEF BORÇ LİSTESİ"), this);
     auto* gridLayout = new QVBoxLayout(gridBox);
     Grid = new QTableView(gridBox);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    shell::setUpListGrid(Grid);
     model_ = new PagedRowsModel<RemainingDebtRow>(this, columns());
     Grid->setModel(model_);
     gridLayout->addWidget(Grid);
@@ -373,17 +371,9 @@ void TFRMBORCLIST1::printStreamed(Report& layout, Feed feed)
     settings_.PrintingInProgress = true;
 }
 
-void TFRMBORCLIST1::printList()
+template <class Report, class Feed>
+void TFRMBORCLIST1::printOrPreview(Report& report, Feed feed)
 {
-    lastPrintCancelled_ = false;
-    TQRBRCLIST1 report({settings_.ETANIM.KURUM, filter_.periodText, filter_.yearsText(),
-                        personTypeText(filter_.personType), settings_.LoggedInUserName});
-    const auto feed = [&] {
-        return walkList(QStringLiteral("Liste yazdırılıyor..."), [&report](const RemainingDebtRow& r) {
-            report.addRow(r);
-            return true;
-        });
-    };
     if (printsDirectly()) {
         printStreamed(report, feed);
         return;
@@ -396,6 +386,20 @@ void TFRMBORCLIST1::printList()
         return;
     }
     output(report.finish());
+}
+
+void TFRMBORCLIST1::printList()
+{
+    lastPrintCancelled_ = false;
+    TQRBRCLIST1 report({settings_.ETANIM.KURUM, filter_.periodText, filter_.yearsText(),
+                        personTypeText(filter_.personType), settings_.LoggedInUserName});
+    const auto feed = [&] {
+        return walkList(QStringLiteral("Liste yazdırılıyor..."), [&report](const RemainingDebtRow& r) {
+            report.addRow(r);
+            return true;
+        });
+    };
+    printOrPreview(report, feed);
 }
 
 void TFRMBORCLIST1::printSheets()
@@ -422,16 +426,7 @@ void TFRMBORCLIST1::printSheets()
         flush();
         return true;
     };
-    if (printsDirectly()) {
-        printStreamed(report, feed);
-        return;
-    }
-    report.begin();
-    if (!feed()) {
-        lastPrintCancelled_ = true;
-        return;
-    }
-    output(report.finish());
+    printOrPreview(report, feed);
 }
 
 void TFRMBORCLIST1::openSummary()

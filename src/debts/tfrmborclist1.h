@@ -85,6 +85,10 @@ private:
     bool printsDirectly() const;
     template <class Report, class Feed>
     void printStreamed(Report& layout, Feed feed);
+    // Straight to the printer when the settings say so, else through the preview; a cancel while
+    // the rows are read prints nothing.
+    template <class Report, class Feed>
+    void printOrPreview(Report& report, Feed feed);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;

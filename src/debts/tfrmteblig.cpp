@@ -76,19 +76,8 @@ TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     filters->setColumnStretch(8, 1);
     layout->addLayout(filters);
 
-    auto* listBox = new QGroupBox(QStringLiteral("MÜKELLEF BORÇ LİSTESİ"), this);
-    auto* lv = new QVBoxLayout(listBox);
     model_ = new HolderListModel(this);
-    DBGrid1 = new QTableView(listBox);
-    DBGrid1->setModel(model_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->setColumnWidth(1, 260);
-    lv->addWidget(DBGrid1);
-    layout->addWidget(listBox, 1);
+    DBGrid1 = addHolderList(this, layout, model_);
 
     auto* letter = new QGridLayout;
     CBLISTE = new QCheckBox(QStringLiteral("Tebligat'a Borç Listesi Ekle"), this);

@@ -1,18 +1,12 @@
 #include "debts/tqrbrclist1.h"
 
+#include "platform/report/list_columns.h"
+
 namespace debts {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-    bool amount;
-};
-
-const Column kColumns[] = {
+const report::ListColumn kColumns[] = {
     {"MUKNO", "Mükellef No", 0, 18, false},      {"BILGI", "Adı ve Soyadı", 19, 50, false},
     {"BABA", "Baba Adı", 70, 20, false},         {"MESLEK", "Mesleği", 91, 24, false},
     {"BAKIYE", "Borç Tutarı", 116, 24, true},    {"GEC", "Gec. Bedeli", 141, 24, true},
@@ -29,7 +23,7 @@ TQRBRCLIST1::TQRBRCLIST1(const DebtListReportHeads& heads)
     using report::Item;
     layout_.page = report::PageSetup::a4Portrait();
     layout_.documentTitle = title();
-    for (const Column& c : kColumns) layout_.fields << c.field;
+    report::addColumnFields(layout_, kColumns);
     const double width = layout_.page.bodyWidthMm();
     QFont bold = report::defaultFont();
     bold.setBold(true);
@@ -47,12 +41,12 @@ TQRBRCLIST1::TQRBRCLIST1(const DebtListReportHeads& heads)
     header.add(Item::label(QRectF(116, 14, 40, 5), heads.personText).named("QRSTUR"));
     header.add(Item::pageNumber(QRectF(width - 40, 14, 40, 5), QStringLiteral("Sayfa No: %1")));
     header.add(Item::frame(QRectF(0, 25, width, 6.5), 0.3));
-    for (const Column& c : kColumns)
+    for (const report::ListColumn& c : kColumns)
         header.add(Item::label(QRectF(c.x, 25, c.width, 6.5), QString::fromUtf8(c.title), bold, Qt::AlignCenter));
     layout_.pageHeader = header;
 
     Band detail(kRowMm);
-    for (const Column& c : kColumns) {
+    for (const report::ListColumn& c : kColumns) {
         const QRectF r(c.x, 0, c.width, kRowMm);
         if (QByteArray(c.field) == "GEC") {
             // Without charges the column stays empty rather than showing 0,00.
@@ -72,10 +66,7 @@ TQRBRCLIST1::TQRBRCLIST1(const DebtListReportHeads& heads)
     Band summary(20);
     summary.add(Item::line(QPointF(0, 0.5), QPointF(width, 0.5), 0.3));
     summary.add(Item::label(QRectF(91, 1, 24, 5), QStringLiteral("TOPLAM"), bold));
-    for (const char* f : {"BAKIYE", "GEC", "TOPLAM"})
-        for (const Column& c : kColumns)
-            if (QByteArray(c.field) == f)
-                summary.add(Item::sum(QRectF(c.x, 1, c.width, 5), c.field, bold).named(QStringLiteral("SUM_") + f));
+    report::addColumnSums(summary, kColumns, 1, 5, bold, QStringLiteral("SUM_"));
     summary.add(Item::label(QRectF(0, 8, 60, 5), signature()));
     summary.add(Item::label(QRectF(width - 70, 8, 70, 5), QStringLiteral("User: ") + heads.user).named("lbluser"));
     layout_.summary = summary;

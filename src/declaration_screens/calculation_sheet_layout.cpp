@@ -34,11 +34,12 @@ QString registryNumbersText(const SheetTaxpayer& taxpayer)
            QStringLiteral(" / TC:") + (taxpayer.person ? taxpayer.person->TCKNO : QString());
 }
 
-QFont sheetFont(double points, bool bold)
+QFont sheetFont(double points, bool bold, bool italic)
 {
     QFont f = report::defaultFont();
     f.setPointSizeF(points);
     f.setBold(bold);
+    f.setItalic(italic);
     return f;
 }
 

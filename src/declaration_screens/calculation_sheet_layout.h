@@ -72,7 +72,7 @@ private:
     QList<double> widths_;
 };
 
-QFont sheetFont(double points, bool bold = false);
+QFont sheetFont(double points, bool bold = false, bool italic = false);
 
 // Logo, institution and title at the top of a band `width` mm wide.
 void addSheetTop(report::Band& band, const report::HeaderInfo& header, const QString& title, double width);

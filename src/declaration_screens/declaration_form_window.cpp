@@ -3,6 +3,7 @@
 #include "declaration_screens/declaration_forms.h"
 #include "declaration_screens/form_marks.h"
 #include "declaration_screens/form_rows.h"
+#include "declaration_screens/mark_list_panels.h"
 #include "property/listed_rows_model.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -43,36 +44,27 @@ QList<Column> columnsOf(PropertyKind kind)
                           return r.text("YZDUR") == QLatin1String("1") ? QStringLiteral("X") : QString();
                       }};
     const Column number_{QStringLiteral("Kayıt No"), number("EMHARNO"), true};
+    const Column mahalle{QStringLiteral("Mahalle"), text("MAHALLE")};
+    const Column cadde{QStringLiteral("Cadde"), text("CADDE")};
+    const Column pafta{QStringLiteral("Pafta"), text("PAFTA")};
+    const Column ada{QStringLiteral("Ada"), text("ADA")};
+    const Column parsel{QStringLiteral("Parsel"), text("PARSEL")};
+    const Column area{QStringLiteral("Yüzölçümü"), number("YUZOLC"), true};
     switch (kind) {
     case PropertyKind::Building:
         return {mark,
                 number_,
-                {QStringLiteral("Mahalle"), text("MAHALLE")},
-                {QStringLiteral("Cadde"), text("CADDE")},
+                mahalle,
+                cadde,
                 {QStringLiteral("İnşaat Türü"), text("ITUR")},
                 {QStringLiteral("Sınıfı"), text("ISINIF")},
                 {QStringLiteral("Kullanım Şekli"), text("KULSEK")},
-                {QStringLiteral("Ada"), text("ADA")},
-                {QStringLiteral("Parsel"), text("PARSEL")}};
+                ada,
+                parsel};
     case PropertyKind::Plot:
-        return {mark,
-                number_,
-                {QStringLiteral("Mahalle"), text("MAHALLE")},
-                {QStringLiteral("Cadde"), text("CADDE")},
-                {QStringLiteral("Pafta"), text("PAFTA")},
-                {QStringLiteral("Ada"), text("ADA")},
-                {QStringLiteral("Parsel"), text("PARSEL")},
-                {QStringLiteral("Yüzölçümü"), number("YUZOLC"), true}};
+        return {mark, number_, mahalle, cadde, pafta, ada, parsel, area};
     case PropertyKind::Land:
-        return {mark,
-                number_,
-                {QStringLiteral("Cinsi"), text("ACINS")},
-                {QStringLiteral("Mahalle"), text("MAHALLE")},
-                {QStringLiteral("Cadde"), text("CADDE")},
-                {QStringLiteral("Pafta"), text("PAFTA")},
-                {QStringLiteral("Ada"), text("ADA")},
-                {QStringLiteral("Parsel"), text("PARSEL")},
-                {QStringLiteral("Yüzölçümü"), number("YUZOLC"), true}};
+        return {mark, number_, {QStringLiteral("Cinsi"), text("ACINS")}, mahalle, cadde, pafta, ada, parsel, area};
     }
     return {};
 }
@@ -112,21 +104,7 @@ DeclarationFormWindow::DeclarationFormWindow(PropertyKind kind, const QString& w
     body_->addWidget(new QLabel(listTitle, this));
     model_ = new property::ListedRowsModel(this);
     model_->setColumns(columnsOf(kind));
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setModel(model_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    DBGrid1->installEventFilter(this);
-    YAZ = new QAction(QStringLiteral("YAZ"), DBGrid1);
-    YAZ->setVisible(false);
-    mnSe1 = new QAction(QStringLiteral("Tümünü Seç"), DBGrid1);
-    mnKaldr1 = new QAction(QStringLiteral("Tümünü Kaldır"), DBGrid1);
-    DBGrid1->addAction(YAZ);
-    DBGrid1->addAction(mnSe1);
-    DBGrid1->addAction(mnKaldr1);
+    buildMarkList(this, model_, DBGrid1, YAZ, mnSe1, mnKaldr1);
     body_->addWidget(DBGrid1, 1);
 
     buttons_ = new QHBoxLayout;
@@ -183,9 +161,7 @@ void DeclarationFormWindow::showEvent(QShowEvent* event)
 
 bool DeclarationFormWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The space key on the "Yaz" column turns the mark over, as a click on it does.
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && DBGrid1->currentIndex().column() == 0) {
+    if (isMarkKey(watched, event, DBGrid1)) {
         shell::runGuarded([this] { DBCMouseDown(); }, &dm_.main());
         return true;
     }

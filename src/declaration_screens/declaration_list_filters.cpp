@@ -1,38 +1,14 @@
 #include "declaration_screens/declaration_list_filters.h"
 #include "common/codes.h"
 
+#include "declaration_screens/result_fields.h"
 #include "platform/db/connection.h"
-
-#include <QHash>
-#include <QSqlRecord>
-
-#include <stdexcept>
 
 namespace declaration_screens {
 
 namespace {
 
-// A result's columns by name, looked up once per statement rather than once per value.
-class Fields {
-public:
-    explicit Fields(db::Query& q) : q_(q)
-    {
-        const QSqlRecord r = q.raw().record();
-        for (int i = 0; i < r.count(); ++i) index_.insert(r.fieldName(i).toUpper(), i);
-    }
-    QVariant operator()(const char* column) const
-    {
-        const auto it = index_.constFind(QLatin1String(column));
-        if (it == index_.constEnd()) throw std::runtime_error(std::string("no column ") + column);
-        return q_.value(it.value());
-    }
-    QString text(const char* column) const { return (*this)(column).toString(); }
-    qint64 number(const char* column) const { return (*this)(column).toLongLong(); }
-
-private:
-    db::Query& q_;
-    QHash<QString, int> index_;
-};
+using Fields = ResultFields;
 
 const QString kJoins = QStringLiteral(
     " FROM BEYAN E LEFT JOIN MUKELLEF MK ON(MK.MUKNO=E.MUKNO) "
@@ -122,13 +98,7 @@ QList<DeclarationListRow> readDeclarationList(db::Connection& c, const Declarati
         r.EMTUR = col.text("EMTUR");
         r.EMHARNO = col("EMHARNO").toLongLong();
         r.BHARNO = col("BHARNO").toLongLong();
-        r.MAHALLE = col.text("MAHALLE");
-        r.CADDE = col.text("CADDE");
-        r.PAFTA = col.text("PAFTA");
-        r.ADA = col.text("ADA");
-        r.PARSEL = col.text("PARSEL");
-        r.CILT = col.text("CILT");
-        r.SAYFA = col.text("SAYFA");
+        readDeedPlace(col, r);
         r.HESM2 = col("HESM2").toDouble();
         r.BNPAY = col.text("BNPAY");
         r.MUAF = col.text("MUAF");

@@ -41,4 +41,27 @@ QVariantList propertyCells(const CalculationRow& c)
             oneDecimal(r.amount("HESM2"))};
 }
 
+QList<SheetColumn> propertyColumns(double kindWidth)
+{
+    return {{"EMTUR", "Zerpa Türü", kindWidth},
+            {"YUZOLC", "Alanı M2", 1.0, true},
+            {"ACIK", "Açıklama", 1.4},
+            {"MAHALLE", "Mahalle", 1.5},
+            {"CADDE", "Cadde/Sokak", 1.6},
+            {"HIS", "Hisse Oranı", 0.8},
+            {"PAFTA", "Pafta", 0.8},
+            {"ADA", "Ada", 0.8},
+            {"PARSEL", "Parsel", 0.8},
+            {"CILT", "Cilt", 0.7},
+            {"SAYFA", "Sayfa", 0.7},
+            {"ARPAY", "Bina Arsa Payı", 0.8},
+            {"HESM2", "Arsa M2", 0.9, true}};
+}
+
+QVariantList buildingCostCells(const property::ListedRow& r)
+{
+    return {money(r.value("INSMAL")), money(r.value("KALFARK")), money(r.value("ASFARK")),
+            groupedOneDecimal(r.amount("ASPAY")), money(r.value("ARSADEG"))};
+}
+
 } // namespace declaration_screens

@@ -22,4 +22,12 @@ report::Band sumsAndSignature(report::Layout& layout, const SheetColumns& column
 // street, share, sheet, block, parcel, volume, page, the building's plot share and its m2.
 QVariantList propertyCells(const CalculationRow& row);
 
+// The columns of those cells, the kind's `kindWidth` wide (the yearly sheet and the list sheet;
+// the period sheet sets its own narrower ones).
+QList<SheetColumn> propertyColumns(double kindWidth);
+
+// A building's cost cells: construction cost, the heating and lift differences, the wear
+// deduction and the plot's value.
+QVariantList buildingCostCells(const property::ListedRow& r);
+
 } // namespace declaration_screens

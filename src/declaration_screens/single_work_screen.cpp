@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "declaration_screens/work_screen_deletion_commands.h"
 #include "platform/report/print_dialogs.h"
 #include "property/property_extract.h"
 #include "property/tqrtapuyaz.h"
@@ -86,20 +87,6 @@ QString yesNo(const QString& letter)
 }
 
 QVariant optionalValue(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
-
-// Shows the refusal or the failure of a delete; true when it deleted.
-template <typename Delete>
-bool runShown(Delete&& remove)
-{
-    try {
-        const DeletionOutcome outcome = remove();
-        if (!outcome.refusal.isEmpty()) shell::showWarning(outcome.refusal);
-        return outcome.deleted;
-    } catch (const db::DbError& error) {
-        shell::showWarning(kDeleteFailed + QLatin1Char('\r') + error.message());
-        return false;
-    }
-}
 
 } // namespace
 
@@ -370,7 +357,7 @@ bool runSinglePropertyDelete(db::Connection& c, const shell::GlobalSettings& set
     if (workingYearDeclarations(c, command.MUKNO, command.workingYear, command.EMHARNO) > 0
         && !shell::askYesNo(kPropertyDeclaredQuestion))
         return false;
-    return runShown([&] {
+    return runDelete([&] {
         return deleteProperty(c, settings, at, command.MUKNO, command.BILGI, command.EMTUR, command.EMHARNO);
     });
 }
@@ -391,7 +378,7 @@ bool runSingleYearDelete(db::Connection& c, const shell::GlobalSettings& setting
     group.YIL = YIL;
     group.THKFISNO = THKFISNO;
     group.EMHARNO = THKFISNO;   // the audit row's second number names the voucher
-    return runShown([&] { return deleteYearGroup(c, settings, at, group); });
+    return runDelete([&] { return deleteYearGroup(c, settings, at, group); });
 }
 
 // --- papers ---

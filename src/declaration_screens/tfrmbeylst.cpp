@@ -4,6 +4,7 @@
 #include "declarations/tfrmbeyanhes1.h"
 #include "declarations/valuation.h"
 #include "declarations/valuation_window.h"
+#include "declaration_screens/work_screen_commands.h"
 #include "declaration_screens/work_screen_deletions.h"
 #include "declaration_screens/work_screen_operations.h"
 #include "declaration_screens/work_screen_prints.h"
@@ -11,6 +12,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -38,18 +40,11 @@ namespace {
 
 const QString kNotInFilterMessage = QStringLiteral("Bu Mükellef Seçmiş olduğunuz filtreye uygun değil.");
 const QString kBadNumberMessage = QStringLiteral("DİKKAT! Numara Hatalı..");
-const QString kPreviousYearQuestion =
-    QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır.\nHesaplanmamış Yıl İçin Hesap Yapmak istermisiniz.");
 const QString kPropertyRightMessage = QStringLiteral("DİKKAT! Zerpa Kayıt Yetkiniz Yoktur.");
 
 QTableWidget* grid(QWidget* parent, const QStringList& headers)
 {
-    auto* g = new QTableWidget(0, int(headers.size()), parent);
-    g->setHorizontalHeaderLabels(headers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
+    auto* g = workScreenGrid(parent, headers);
     // Rows as high as their text: more of them show in the height an office display leaves.
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
     return g;
@@ -194,24 +189,17 @@ void TFRMBEYLST::buildWindow()
     keepRows(DBGrid1, 3);
     for (QTableWidget* g : {DBGrid5, DBGrid3, DBGrid2}) keepRows(g, 4);
 
-    auto* bar = new QHBoxLayout;
-    auto button = [&](const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
-    };
-    SB4 = button(QStringLiteral("Ara (F3)"));
-    SB2 = button(QStringLiteral("Pafta(F1)"));
-    SB6 = button(QStringLiteral("Yazdır"));
-    SB7 = button(QStringLiteral(" Beyan Hesapla(F9)"));
-    SpeedButton3 = button(QStringLiteral("Borç Listesi"));
-    SB11 = button(QStringLiteral("Tahakkuklar(F8)"));
-    SB12 = button(QStringLiteral("Tahsilatlar (F10)"));
-    SpeedButton5 = button(QStringLiteral("Takbis (Tapu)"));
-    SpeedButton6 = button(QStringLiteral("Takbis (Ara)"));
-    SB8 = button(QStringLiteral("Çıkış"));
-    root->addLayout(bar);
+    root->addLayout(shell::buttonRow(this,
+                                     {{&SB4, QStringLiteral("Ara (F3)")},
+                                      {&SB2, QStringLiteral("Pafta(F1)")},
+                                      {&SB6, QStringLiteral("Yazdır")},
+                                      {&SB7, QStringLiteral(" Beyan Hesapla(F9)")},
+                                      {&SpeedButton3, QStringLiteral("Borç Listesi")},
+                                      {&SB11, QStringLiteral("Tahakkuklar(F8)")},
+                                      {&SB12, QStringLiteral("Tahsilatlar (F10)")},
+                                      {&SpeedButton5, QStringLiteral("Takbis (Tapu)")},
+                                      {&SpeedButton6, QStringLiteral("Takbis (Ara)")},
+                                      {&SB8, QStringLiteral("Çıkış")}}));
 
     // Pop-up menus.
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -736,66 +724,46 @@ void TFRMBEYLST::unpaidNotice()
     if (text) shell::showWarning(*text);
 }
 
-void TFRMBEYLST::searchByTaxpayerNo()
-{
-    const QString text = Edit1->text().trimmed();
-    if (text.isEmpty()) return;
-    bool ok = false;
-    text.toLongLong(&ok);
-    if (!ok) {
-        shell::showWarning(kBadNumberMessage);
-        return;
-    }
-    if (recordMode()) {
-        searchMode_ = SearchMode::TaxpayerNo;
-        searchValue_ = text;
-        SORGULA1();
-        return;
-    }
-    queryOnScroll_ = false;
-    listFrom(locateTaxpayer(dm_.main(), SearchMode::TaxpayerNo, text));
-    queryOnScroll_ = true;
-    SORGUDET();
-    unpaidNotice();
-}
+// What differs between the three search boxes: the two number boxes are trimmed and must hold a
+// number, and their list starts at the first page when no taxpayer was found; an identity number
+// not found leaves the list where it was; only the taxpayer number reminds of unpaid debts.
+struct TFRMBEYLST::SearchBox {
+    SearchMode mode;
+    bool number;
+    bool firstPageWhenNotFound;
+    bool unpaidNotice;
+};
 
-void TFRMBEYLST::searchByRegistryNo()
-{
-    const QString text = Edit2->text().trimmed();
-    if (text.isEmpty()) return;
-    bool ok = false;
-    text.toLongLong(&ok);
-    if (!ok) {
-        shell::showWarning(kBadNumberMessage);
-        return;
-    }
-    if (recordMode()) {
-        searchMode_ = SearchMode::RegistryNo;
-        searchValue_ = text;
-        SORGULA1();
-        return;
-    }
-    queryOnScroll_ = false;
-    listFrom(locateTaxpayer(dm_.main(), SearchMode::RegistryNo, text));
-    queryOnScroll_ = true;
-    SORGUDET();
-}
+void TFRMBEYLST::searchByTaxpayerNo() { searchBy({SearchMode::TaxpayerNo, true, true, true}, Edit1->text()); }
 
-void TFRMBEYLST::searchByIdentityNo()
+void TFRMBEYLST::searchByRegistryNo() { searchBy({SearchMode::RegistryNo, true, true, false}, Edit2->text()); }
+
+void TFRMBEYLST::searchByIdentityNo() { searchBy({SearchMode::IdentityNo, false, false, false}, Edit3->text()); }
+
+void TFRMBEYLST::searchBy(const SearchBox& box, const QString& typed)
 {
-    const QString text = Edit3->text();
+    const QString text = box.number ? typed.trimmed() : typed;
     if (text.isEmpty()) return;
+    if (box.number) {
+        bool ok = false;
+        text.toLongLong(&ok);
+        if (!ok) {
+            shell::showWarning(kBadNumberMessage);
+            return;
+        }
+    }
     if (recordMode()) {
-        searchMode_ = SearchMode::IdentityNo;
+        searchMode_ = box.mode;
         searchValue_ = text;
         SORGULA1();
         return;
     }
     queryOnScroll_ = false;
-    const auto found = locateTaxpayer(dm_.main(), SearchMode::IdentityNo, text);
-    if (found) listFrom(found);
+    const auto found = locateTaxpayer(dm_.main(), box.mode, text);
+    if (found || box.firstPageWhenNotFound) listFrom(found);
     queryOnScroll_ = true;
     SORGUDET();
+    if (box.unpaidNotice) unpaidNotice();
 }
 
 void TFRMBEYLST::searchDialog()
@@ -838,12 +806,7 @@ void TFRMBEYLST::searchDialog()
 
 shell::ZForm* TFRMBEYLST::openScreen(const QString& name, const std::function<void(shell::ZForm&)>& prepare)
 {
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(name);
-    if (!window) return nullptr;
-    prepare(*window);
-    window->exec();
-    activate();
-    return window;
+    return openWorkScreen(name, prepare, [this] { activate(); });
 }
 
 void TFRMBEYLST::declarationRun()
@@ -852,17 +815,7 @@ void TFRMBEYLST::declarationRun()
     const auto t = currentTaxpayer();
     const qint64 MUKNO = t ? t->MUKNO : 0;
     if (!shell::ScreenRegistry::instance().has(QStringLiteral("TFRMBEYANHES1"))) return;
-    const bool warning = previousYearMissing(latestDeclaredYear(dm_.main(), MUKNO), workingYear());
-    if (warning) shell::showWarning(QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır."));
-    openScreen(QStringLiteral("TFRMBEYANHES1"), [&](shell::ZForm& w) {
-        if (auto* run = dynamic_cast<declarations::TFRMBEYANHES1*>(&w)) {
-            run->PreviousYearWarning = warning;
-            run->InputTaxpayerNo = MUKNO;
-        }
-        w.setVar(QStringLiteral("PreviousYearWarning"), warning);
-        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-        w.Tag = 0;
-    });
+    runDeclarationsOf(dm_, MUKNO, workingYear(), [this] { activate(); });
     relocate(MUKNO);
 }
 
@@ -871,29 +824,7 @@ void TFRMBEYLST::valueProperty()
     const auto t = currentTaxpayer();
     const auto p = currentProperty();
     if (!t || !p) return;
-    const int latest = latestDeclaredYear(dm_.main(), t->MUKNO);
-    const int Y = workingYear();
-    const bool yes = previousYearMissing(latest, Y) && shell::askYesNo(kPreviousYearQuestion);
-    const int T = valuationTaxYear(latest, Y, yes);
-    settings_.GeneralDeclarationYear = declarations::isGeneralDeclarationYear(dm_.main(), T);
-    const QString name = p->EMTUR == QLatin1String("1")   ? QStringLiteral("TFRMBINAHES")
-                         : p->EMTUR == QLatin1String("2") ? QStringLiteral("TFRMARSAHES")
-                         : p->EMTUR == QLatin1String("3") ? QStringLiteral("TFRMARAZIHES")
-                                                          : QString();
-    if (name.isEmpty()) return;
-    openScreen(name, [&](shell::ZForm& w) {
-        declarations::ValuationInput input;
-        input.MUKNO = t->MUKNO;
-        input.EMHARNO = p->EMHARNO;
-        input.year = T;
-        input.generalDeclarationYear = settings_.GeneralDeclarationYear;
-        input.messagesOn = true;
-        if (auto* v = dynamic_cast<declarations::ValuationWindow*>(&w)) v->setInput(input);
-        w.setVar(QStringLiteral("InputYear"), T);
-        w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
-        w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
-        w.setVar(QStringLiteral("PreviousYearValue"), 0);
-    });
+    valuePropertyOf(dm_, settings_, t->MUKNO, p->EMHARNO, p->EMTUR, workingYear(), [this] { activate(); });
 }
 
 void TFRMBEYLST::newProperty(const QString& kind)
@@ -970,13 +901,7 @@ void TFRMBEYLST::coOwnerShares()
 {
     const auto p = currentProperty();
     if (!p) return;
-    openScreen(QStringLiteral("TFRMHISSE"), [&](shell::ZForm& w) {
-        w.setVar(QStringLiteral("InputPafta"), p->PAFTA.left(15));
-        w.setVar(QStringLiteral("InputAda"), p->ADA.left(15));
-        w.setVar(QStringLiteral("InputParsel"), p->PARSEL.left(15));
-        w.setVar(QStringLiteral("InputCilt"), p->CILT.left(15));
-        w.setVar(QStringLiteral("InputSayfa"), p->SAYFA.left(15));
-    });
+    openCoOwnerShares({p->PAFTA, p->ADA, p->PARSEL, p->CILT, p->SAYFA}, [this] { activate(); });
 }
 
 void TFRMBEYLST::salesList()

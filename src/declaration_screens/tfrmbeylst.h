@@ -167,7 +167,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct SearchBox;
     void buildWindow();
+    // A search from one of the three boxes, list or record mode.
+    void searchBy(const SearchBox& box, const QString& typed);
     void fillTaxpayerGrid(int currentRow);
     void fillPropertyGrid();
     void fillYearGrid();

@@ -5,11 +5,13 @@
 #include "declarations/valuation.h"
 #include "declarations/valuation_window.h"
 #include "declaration_screens/tfrmbeylst.h"
+#include "declaration_screens/work_screen_commands.h"
 #include "declaration_screens/work_screen_operations.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -32,16 +34,6 @@ namespace declaration_screens {
 
 namespace {
 
-QTableWidget* grid(QWidget* parent, const QStringList& headers)
-{
-    auto* g = new QTableWidget(0, int(headers.size()), parent);
-    g->setHorizontalHeaderLabels(headers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    return g;
-}
 
 void setRow(QTableWidget* g, int row, const QStringList& cells)
 {
@@ -121,7 +113,7 @@ void TFRMBEYLST1::buildWindow()
     SpeedButton2 = new QPushButton(QStringLiteral("Zerpa Listesi"), propertyBox);
     SpeedButton2->setAutoDefault(false);
     propertyLayout->addWidget(SpeedButton2, 0, Qt::AlignLeft);
-    DBGrid1 = grid(propertyBox, {QStringLiteral("Türü"), QStringLiteral("Mahalle"), QStringLiteral("Cadde"),
+    DBGrid1 = workScreenGrid(propertyBox, {QStringLiteral("Türü"), QStringLiteral("Mahalle"), QStringLiteral("Cadde"),
                                  QStringLiteral("Pafta/Ada")});
     propertyLayout->addWidget(DBGrid1, 1);
     auto* counts = new QHBoxLayout;
@@ -141,7 +133,7 @@ void TFRMBEYLST1::buildWindow()
 
     auto* yearBox = new QGroupBox(QStringLiteral("BEYAN BİLGİLERİ"), this);
     auto* yearLayout = new QVBoxLayout(yearBox);
-    DBGrid2 = grid(yearBox, {QStringLiteral("Yılı"), QStringLiteral("Say"), QStringLiteral("Türü"),
+    DBGrid2 = workScreenGrid(yearBox, {QStringLiteral("Yılı"), QStringLiteral("Say"), QStringLiteral("Türü"),
                              QStringLiteral("Matrah"), QStringLiteral("Vergi Tut.")});
     yearLayout->addWidget(DBGrid2, 1);
     auto* numberRow = new QHBoxLayout;
@@ -255,21 +247,14 @@ void TFRMBEYLST1::buildWindow()
     right->addWidget(totalsBox);
 
     // Button bar.
-    auto* bar = new QHBoxLayout;
-    auto button = [&](const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
-    };
-    SB1 = button(QStringLiteral("Zerpa Ekle (F2)"));
-    SB2 = button(QStringLiteral("Değiştir (F4)"));
-    SB6 = button(QStringLiteral("Yazdır"));
-    SB7 = button(QStringLiteral(" Beyan Hesapla(F9)"));
-    SB11 = button(QStringLiteral("Tahakkuklar(F8)"));
-    SB13 = button(QStringLiteral("Tahsilatlar (F10)"));
-    SB8 = button(QStringLiteral("Çıkış(Esc)"));
-    root->addLayout(bar);
+    root->addLayout(shell::buttonRow(this,
+                                     {{&SB1, QStringLiteral("Zerpa Ekle (F2)")},
+                                      {&SB2, QStringLiteral("Değiştir (F4)")},
+                                      {&SB6, QStringLiteral("Yazdır")},
+                                      {&SB7, QStringLiteral(" Beyan Hesapla(F9)")},
+                                      {&SB11, QStringLiteral("Tahakkuklar(F8)")},
+                                      {&SB13, QStringLiteral("Tahsilatlar (F10)")},
+                                      {&SB8, QStringLiteral("Çıkış(Esc)")}}));
 
     // Menus.
     addMenu = new QMenu(this);
@@ -568,12 +553,7 @@ void TFRMBEYLST1::locateProperty(qint64 EMHARNO)
 
 shell::ZForm* TFRMBEYLST1::openScreen(const QString& name, const std::function<void(shell::ZForm&)>& prepare)
 {
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(name);
-    if (!window) return nullptr;
-    prepare(*window);
-    window->exec();
-    activate();
-    return window;
+    return openWorkScreen(name, prepare, [this] { activate(); });
 }
 
 // --- navigation ---
@@ -660,45 +640,14 @@ void TFRMBEYLST1::valueProperty()
 {
     const auto p = currentProperty();
     if (!shown_ || !p) return;
-    const qint64 MUKNO = shown_->MUKNO;
-    const int latest = latestDeclaredYear(dm_.main(), MUKNO);
-    const int Y = workingYear();
-    const bool yes = previousYearMissing(latest, Y)
-                     && shell::askYesNo(QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır.\nHesaplanmamış Yıl "
-                                                       "İçin Hesap Yapmak istermisiniz."));
-    const int T = valuationTaxYear(latest, Y, yes);
-    settings_.GeneralDeclarationYear = declarations::isGeneralDeclarationYear(dm_.main(), T);
-    const QString name = p->EMTUR == QLatin1String("1")   ? QStringLiteral("TFRMBINAHES")
-                         : p->EMTUR == QLatin1String("2") ? QStringLiteral("TFRMARSAHES")
-                         : p->EMTUR == QLatin1String("3") ? QStringLiteral("TFRMARAZIHES")
-                                                          : QString();
-    if (name.isEmpty()) return;
-    openScreen(name, [&](shell::ZForm& w) {
-        declarations::ValuationInput input;
-        input.MUKNO = MUKNO;
-        input.EMHARNO = p->EMHARNO;
-        input.year = T;
-        input.generalDeclarationYear = settings_.GeneralDeclarationYear;
-        input.messagesOn = true;
-        if (auto* v = dynamic_cast<declarations::ValuationWindow*>(&w)) v->setInput(input);
-        w.setVar(QStringLiteral("InputYear"), T);
-        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-        w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
-        w.setVar(QStringLiteral("PreviousYearValue"), 0);
-    });
+    valuePropertyOf(dm_, settings_, shown_->MUKNO, p->EMHARNO, p->EMTUR, workingYear(), [this] { activate(); });
 }
 
 void TFRMBEYLST1::coOwnerShares()
 {
     const auto p = currentProperty();
     if (!p) return;
-    openScreen(QStringLiteral("TFRMHISSE"), [&](shell::ZForm& w) {
-        w.setVar(QStringLiteral("InputPafta"), p->PAFTA.left(15));
-        w.setVar(QStringLiteral("InputAda"), p->ADA.left(15));
-        w.setVar(QStringLiteral("InputParsel"), p->PARSEL.left(15));
-        w.setVar(QStringLiteral("InputCilt"), p->CILT.left(15));
-        w.setVar(QStringLiteral("InputSayfa"), p->SAYFA.left(15));
-    });
+    openCoOwnerShares({p->PAFTA, p->ADA, p->PARSEL, p->CILT, p->SAYFA}, [this] { activate(); });
 }
 
 void TFRMBEYLST1::copyProperty()
@@ -760,19 +709,7 @@ void TFRMBEYLST1::yearGroupRows()
 void TFRMBEYLST1::declarationRun()
 {
     if (!SB7->isEnabled() || !shown_) return;
-    if (!shell::ScreenRegistry::instance().has(QStringLiteral("TFRMBEYANHES1"))) return;
-    const qint64 MUKNO = shown_->MUKNO;
-    const bool warning = previousYearMissing(latestDeclaredYear(dm_.main(), MUKNO), workingYear());
-    if (warning) shell::showWarning(QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır."));
-    openScreen(QStringLiteral("TFRMBEYANHES1"), [&](shell::ZForm& w) {
-        if (auto* run = dynamic_cast<declarations::TFRMBEYANHES1*>(&w)) {
-            run->PreviousYearWarning = warning;
-            run->InputTaxpayerNo = MUKNO;
-        }
-        w.setVar(QStringLiteral("PreviousYearWarning"), warning);
-        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-        w.Tag = 0;
-    });
+    runDeclarationsOf(dm_, shown_->MUKNO, workingYear(), [this] { activate(); });
 }
 
 void TFRMBEYLST1::accrualDetail()

@@ -4,6 +4,7 @@
 #include "declaration_screens/calculation_sheets.h"
 #include "declaration_screens/declaration_forms.h"
 #include "declaration_screens/form_rows.h"
+#include "declaration_screens/mark_list_panels.h"
 #include "declaration_screens/tqrhesyaz.h"
 #include "declaration_screens/tqrhesyaz1.h"
 #include "declaration_screens/tqrhesyaz2.h"
@@ -106,18 +107,7 @@ TFRMBEYYAZ::TFRMBEYYAZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 
     model_ = new property::ListedRowsModel(this);
     model_->setColumns(listColumns());
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setModel(model_);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    DBGrid1->installEventFilter(this);
-    YAZ = new QAction(QStringLiteral("YAZ"), DBGrid1);
-    YAZ->setVisible(false);
-    mnSe1 = new QAction(QStringLiteral("Tümünü Seç"), DBGrid1);
-    mnKaldr1 = new QAction(QStringLiteral("Tümünü Kaldır"), DBGrid1);
-    DBGrid1->addActions({YAZ, mnSe1, mnKaldr1});
+    buildMarkList(this, model_, DBGrid1, YAZ, mnSe1, mnKaldr1);
     body->addWidget(DBGrid1, 1);
 
     auto* options = new QHBoxLayout;
@@ -217,9 +207,7 @@ void TFRMBEYYAZ::showEvent(QShowEvent* event)
 
 bool TFRMBEYYAZ::eventFilter(QObject* watched, QEvent* event)
 {
-    // The space key on the "Yaz" column turns the mark over, as a click on it does.
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && DBGrid1->currentIndex().column() == 0) {
+    if (isMarkKey(watched, event, DBGrid1)) {
         shell::runGuarded([this] { DBCMouseDown(); }, &dm_.main());
         return true;
     }

@@ -1,5 +1,6 @@
 #include "declaration_screens/three_column_form.h"
 
+#include "declaration_screens/calculation_sheet_layout.h"
 #include "platform/report/renderer.h"
 
 #include <QFontMetricsF>
@@ -24,21 +25,12 @@ constexpr double kSlotWidth = (kWidth - kValuesX) / 3;
 constexpr double kRowMm = 4.3;
 constexpr double kTableTop = 92;
 
-QFont font(double points, bool bold = false, bool italic = false)
-{
-    QFont f = report::defaultFont();
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
-
 // A header caption and its value label.
 void captioned(Band& band, QStringList& fields, double x, double y, double captionWidth, double valueWidth,
                const QString& caption, const QString& label)
 {
-    band.add(Item::label(QRectF(x, y, captionWidth, 4), caption, font(7)));
-    band.add(Item::field(QRectF(x + captionWidth, y, valueWidth, 4), label, font(7, true)).named(label));
+    band.add(Item::label(QRectF(x, y, captionWidth, 4), caption, sheetFont(7)));
+    band.add(Item::field(QRectF(x + captionWidth, y, valueWidth, 4), label, sheetFont(7, true)).named(label));
     fields << label;
 }
 
@@ -52,14 +44,14 @@ void sideCaption(Band& band, double top, double bottom, const QString& text)
 // Table I: the taxpayer's identity and his home and work addresses.
 double addHeader(Band& band, QStringList& fields, const FormDesign& design)
 {
-    band.add(Item::field(QRectF(0, 0, 90, 5), "bld", font(9, true)).named("bld"));
+    band.add(Item::field(QRectF(0, 0, 90, 5), "bld", sheetFont(9, true)).named("bld"));
     fields << "bld";
-    band.add(Item::label(QRectF(60, 4, 70, 6), kFormTitle, font(11, true), Qt::AlignCenter).named("QRBASLIK"));
-    band.add(Item::label(QRectF(60, 10, 70, 5), design.kindTitle, font(10, true), Qt::AlignCenter).named("QRTUR"));
+    band.add(Item::label(QRectF(60, 4, 70, 6), kFormTitle, sheetFont(11, true), Qt::AlignCenter).named("QRBASLIK"));
+    band.add(Item::label(QRectF(60, 10, 70, 5), design.kindTitle, sheetFont(10, true), Qt::AlignCenter).named("QRTUR"));
     captioned(band, fields, 120, 16, 36, 34, QStringLiteral("Zerpa Vergisi Sicil No   :"), "EVSCN");
     captioned(band, fields, 120, 20.5, 36, 34, QStringLiteral("Vergi Kimlik Numarası :"), "VKN");
     captioned(band, fields, 120, 25, 36, 34, QStringLiteral("T.C. Kimlik Numarası   :"), "TCKNO");
-    band.add(Item::label(QRectF(0, 30, kWidth, 5), QStringLiteral("TABLO I - KİMLİK BİLDİRİMİ"), font(8, true),
+    band.add(Item::label(QRectF(0, 30, kWidth, 5), QStringLiteral("TABLO I - KİMLİK BİLDİRİMİ"), sheetFont(8, true),
                          Qt::AlignCenter));
 
     const double top = 36;
@@ -81,13 +73,13 @@ double addHeader(Band& band, QStringList& fields, const FormDesign& design)
         captioned(band, fields, kSideWidth + 2, y, 31, 52, QString::fromUtf8(line.caption), line.label);
         y += 4.2;
     }
-    band.add(Item::label(QRectF(kSideWidth + 2, y, 31, 4), QStringLiteral("Cinsiyeti"), font(7)));
-    band.add(Item::label(QRectF(kSideWidth + 33, y, 12, 4), QStringLiteral("Erkek"), font(7)));
+    band.add(Item::label(QRectF(kSideWidth + 2, y, 31, 4), QStringLiteral("Cinsiyeti"), sheetFont(7)));
+    band.add(Item::label(QRectF(kSideWidth + 33, y, 12, 4), QStringLiteral("Erkek"), sheetFont(7)));
     band.add(Item::frame(QRectF(kSideWidth + 45, y, 5, 4)));
-    band.add(Item::field(QRectF(kSideWidth + 45, y, 5, 4), "ERK", font(7, true), Qt::AlignCenter).named("ERK"));
-    band.add(Item::label(QRectF(kSideWidth + 53, y, 12, 4), QStringLiteral("Kadın"), font(7)));
+    band.add(Item::field(QRectF(kSideWidth + 45, y, 5, 4), "ERK", sheetFont(7, true), Qt::AlignCenter).named("ERK"));
+    band.add(Item::label(QRectF(kSideWidth + 53, y, 12, 4), QStringLiteral("Kadın"), sheetFont(7)));
     band.add(Item::frame(QRectF(kSideWidth + 65, y, 5, 4)));
-    band.add(Item::field(QRectF(kSideWidth + 65, y, 5, 4), "KAD", font(7, true), Qt::AlignCenter).named("KAD"));
+    band.add(Item::field(QRectF(kSideWidth + 65, y, 5, 4), "KAD", sheetFont(7, true), Qt::AlignCenter).named("KAD"));
     fields << "ERK"
            << "KAD";
     y += 4.2;
@@ -113,7 +105,7 @@ double addHeader(Band& band, QStringList& fields, const FormDesign& design)
 
 report::Item sideCaptionItem(const QRectF& place, const QString& text)
 {
-    QFont f = font(5.5, true);
+    QFont f = sheetFont(5.5, true);
     // Measured at the font's own point size: 1 pt is 25.4 / 72 mm on paper.
     const QFontMetricsF metrics(f);
     const double textMm = metrics.horizontalAdvance(text) * 72.0 / metrics.fontDpi() * 25.4 / 72.0;
@@ -150,14 +142,14 @@ report::PageModel renderThreeColumnForm(const FormDesign& design, const QHash<QS
     addHeader(page, fields, design);
 
     double y = kTableTop;
-    page.add(Item::label(QRectF(0, y, kWidth, 5), design.tableTitle, font(8, true), Qt::AlignCenter));
+    page.add(Item::label(QRectF(0, y, kWidth, 5), design.tableTitle, sheetFont(8, true), Qt::AlignCenter));
     y += 5;
     page.add(Item::frame(QRectF(kSideWidth, y, kWidth - kSideWidth, kRowMm + 0.5)));
-    page.add(Item::label(QRectF(kCaptionX, y, kValuesX - kCaptionX, kRowMm + 0.5), design.heading, font(7.5, true)));
+    page.add(Item::label(QRectF(kCaptionX, y, kValuesX - kCaptionX, kRowMm + 0.5), design.heading, sheetFont(7.5, true)));
     for (int slot = 1; slot <= 3; ++slot) {
         const QString label = slotLabel(slot, "H");
         page.add(Item::field(QRectF(kValuesX + (slot - 1) * kSlotWidth, y, kSlotWidth, kRowMm + 0.5), label,
-                             font(8, true, true), Qt::AlignCenter)
+                             sheetFont(8, true, true), Qt::AlignCenter)
                      .named(label));
         fields << label;
     }
@@ -167,25 +159,25 @@ report::PageModel renderThreeColumnForm(const FormDesign& design, const QHash<QS
         const double sectionTop = y;
         for (const FormLine& line : section.lines) {
             page.add(Item::line(QPointF(kSideWidth, y + kRowMm), QPointF(kWidth, y + kRowMm), 0.1));
-            page.add(Item::label(QRectF(kNumberX, y, kCaptionX - kNumberX, kRowMm), line.number, font(6.5),
+            page.add(Item::label(QRectF(kNumberX, y, kCaptionX - kNumberX, kRowMm), line.number, sheetFont(6.5),
                                  Qt::AlignCenter));
             const double captionEnd = line.subCaption.isEmpty() ? kValuesX : kSubCaptionX;
             if (!line.captionLabel.isEmpty()) {
                 page.add(Item::field(QRectF(kCaptionX + 1, y, captionEnd - kCaptionX - 1, kRowMm), line.captionLabel,
-                                     font(6.5, true))
+                                     sheetFont(6.5, true))
                              .named(line.captionLabel));
                 if (!fields.contains(line.captionLabel)) fields << line.captionLabel;
             } else if (!line.caption.isEmpty()) {
                 page.add(
-                    Item::label(QRectF(kCaptionX + 1, y, captionEnd - kCaptionX - 1, kRowMm), line.caption, font(6.5)));
+                    Item::label(QRectF(kCaptionX + 1, y, captionEnd - kCaptionX - 1, kRowMm), line.caption, sheetFont(6.5)));
             }
             if (!line.subCaption.isEmpty())
                 page.add(
-                    Item::label(QRectF(kSubCaptionX, y, kValuesX - kSubCaptionX, kRowMm), line.subCaption, font(6.5)));
+                    Item::label(QRectF(kSubCaptionX, y, kValuesX - kSubCaptionX, kRowMm), line.subCaption, sheetFont(6.5)));
             for (int slot = 1; slot <= 3; ++slot) {
                 const QString label = slotLabel(slot, line.key);
                 page.add(Item::field(QRectF(kValuesX + (slot - 1) * kSlotWidth + 1, y, kSlotWidth - 2, kRowMm), label,
-                                     font(6.5))
+                                     sheetFont(6.5))
                              .named(label));
                 fields << label;
             }
@@ -201,10 +193,10 @@ report::PageModel renderThreeColumnForm(const FormDesign& design, const QHash<QS
             Item::line(QPointF(kValuesX + slot * kSlotWidth, tableTop), QPointF(kValuesX + slot * kSlotWidth, y), 0.1));
 
     y += 4;
-    page.add(Item::label(QRectF(120, y, 30, 4.5), QStringLiteral("Tarih ve İmza"), font(7.5, true)));
-    page.add(Item::field(QRectF(150, y, 40, 4.5), "TARIH", font(7.5)).named("TARIH"));
-    page.add(Item::label(QRectF(0, y, 12, 4.5), design.userCaption, font(7)));
-    page.add(Item::field(QRectF(12, y, 80, 4.5), "LBLUSER", font(7)).named("LBLUSER"));
+    page.add(Item::label(QRectF(120, y, 30, 4.5), QStringLiteral("Tarih ve İmza"), sheetFont(7.5, true)));
+    page.add(Item::field(QRectF(150, y, 40, 4.5), "TARIH", sheetFont(7.5)).named("TARIH"));
+    page.add(Item::label(QRectF(0, y, 12, 4.5), design.userCaption, sheetFont(7)));
+    page.add(Item::field(QRectF(12, y, 80, 4.5), "LBLUSER", sheetFont(7)).named("LBLUSER"));
     fields << "TARIH"
            << "LBLUSER";
     layout.detail = page;

@@ -13,19 +13,7 @@ using report::Item;
 
 QList<SheetColumn> columnsOfSheet()
 {
-    return {{"EMTUR", "Zerpa Türü", 1.0},
-            {"YUZOLC", "Alanı M2", 1.0, true},
-            {"ACIK", "Açıklama", 1.4},
-            {"MAHALLE", "Mahalle", 1.5},
-            {"CADDE", "Cadde/Sokak", 1.6},
-            {"HIS", "Hisse Oranı", 0.8},
-            {"PAFTA", "Pafta", 0.8},
-            {"ADA", "Ada", 0.8},
-            {"PARSEL", "Parsel", 0.8},
-            {"CILT", "Cilt", 0.7},
-            {"SAYFA", "Sayfa", 0.7},
-            {"ARPAY", "Bina Arsa Payı", 0.8},
-            {"HESM2", "Arsa M2", 0.9, true},
+    return propertyColumns(1.0) + QList<SheetColumn>{
             {"ARBIRDEG", "Arsa Birim Değ.", 1.0, true},
             {"ARBIRDEG1", "Arsa Brm (ydor)", 1.0, true},
             {"INSBIRDEG", "İnş Birim Değ.", 1.0, true},
@@ -113,13 +101,8 @@ report::PageModel TQRHESYAZ::render(const QList<CalculationRow>& rows) const
         renderer.addRow(propertyCells(c) + QVariantList{money(r.value("ARBIRDEG")),
                          c.ARBIRDEG1.toDisplay(),
                          money(r.value("INSBIRDEG")),
-                         wholeOrNothing(r.value("BYASI")),
-                         money(r.value("INSMAL")),
-                         money(r.value("KALFARK")),
-                         money(r.value("ASFARK")),
-                         groupedOneDecimal(r.amount("ASPAY")),
-                         money(r.value("ARSADEG")),
-                         money(r.value("ASGARI")),
+                         wholeOrNothing(r.value("BYASI"))}
+                        + buildingCostCells(r) + QVariantList{money(r.value("ASGARI")),
                          money(r.value("VERMAT")),
                          money(r.value("MUAFTUT")),
                          money(r.value("OVMAT")),

@@ -104,13 +104,8 @@ report::PageModel TQRHESYAZ1::render(const PeriodSheet& sheet) const
         const property::ListedRow& r = c.row;
         const PeriodChain& chain = p.chain;
         renderer.addRow(propertyCells(c) + QVariantList{money(r.value("ARBIRDEG")),
-                         money(r.value("INSBIRDEG")),
-                         money(r.value("INSMAL")),
-                         money(r.value("KALFARK")),
-                         money(r.value("ASFARK")),
-                         groupedOneDecimal(r.amount("ASPAY")),
-                         money(r.value("ARSADEG")),
-                         money(r.value("BEYAN")),
+                         money(r.value("INSBIRDEG"))}
+                        + buildingCostCells(r) + QVariantList{money(r.value("BEYAN")),
                          money(r.value("MUAFTUT")),
                          shown(chain.values[0]),
                          shownRate(chain.rates[0]),

@@ -12,20 +12,7 @@ using report::Band;
 
 QList<SheetColumn> columnsOfList()
 {
-    return {{"YIL", "Yılı", 0.6, true},
-            {"EMTUR", "Zerpa Türü", 0.9},
-            {"YUZOLC", "Alanı M2", 1.0, true},
-            {"ACIK", "Açıklama", 1.4},
-            {"MAHALLE", "Mahalle", 1.5},
-            {"CADDE", "Cadde/Sokak", 1.6},
-            {"HIS", "Hisse Oranı", 0.8},
-            {"PAFTA", "Pafta", 0.8},
-            {"ADA", "Ada", 0.8},
-            {"PARSEL", "Parsel", 0.8},
-            {"CILT", "Cilt", 0.7},
-            {"SAYFA", "Sayfa", 0.7},
-            {"ARPAY", "Bina Arsa Payı", 0.8},
-            {"HESM2", "Arsa M2", 0.9, true},
+    return QList<SheetColumn>{{"YIL", "Yılı", 0.6, true}} + propertyColumns(0.9) + QList<SheetColumn>{
             {"ARBIRDEG1", "Arsa Birim Değ.", 1.0, true},
             {"INSBIRDEG", "İnş Birim Değ.", 1.0, true},
             {"INSMAL", "İnş. Mal. Bedeli", 1.2, true},
@@ -81,13 +68,8 @@ report::PageModel TQRHESYAZ2::render(const QList<CalculationRow>& rows) const
     for (const CalculationRow& c : rows) {
         const property::ListedRow& r = c.row;
         renderer.addRow(QVariantList{r.text("YIL")} + propertyCells(c) + QVariantList{c.ARBIRDEG1.toDisplay(),
-                         money(r.value("INSBIRDEG")),
-                         money(r.value("INSMAL")),
-                         money(r.value("KALFARK")),
-                         money(r.value("ASFARK")),
-                         groupedOneDecimal(r.amount("ASPAY")),
-                         money(r.value("ARSADEG")),
-                         money(r.value("BEYAN")),
+                         money(r.value("INSBIRDEG"))}
+                        + buildingCostCells(r) + QVariantList{money(r.value("BEYAN")),
                          money(r.value("YDOR")),
                          money(r.value("MUAFTUT")),
                          money(r.value("VERMAT"))});

@@ -1,6 +1,7 @@
 #include "declaration_screens/tqrrayic.h"
 
 #include "declaration_screens/form_lines.h"
+#include "declaration_screens/calculation_sheet_layout.h"
 #include "platform/report/renderer.h"
 
 namespace declaration_screens {
@@ -15,15 +16,6 @@ constexpr double kRowMm = 5;
 constexpr double kCaptionX = 15;
 constexpr double kSubCaptionX = 62;
 constexpr double kValueX = 110;
-
-QFont font(double points, bool bold = false, bool italic = false)
-{
-    QFont f = report::defaultFont();
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
 
 // Rows 1 to 15 of the building form, then the sheet's own.
 QList<QList<FormLine>> rowGroups()
@@ -100,11 +92,11 @@ TQRRAYIC::TQRRAYIC(const report::HeaderInfo& header, const std::optional<FormTax
 
     Band page(layout_.page.paperMm().height() - layout_.page.topMm - layout_.page.bottomMm - 1);
     page.newPageAfter = true;
-    page.add(Item::label(QRectF(0, 0, kWidth, 5), QStringLiteral("T.C."), font(9, true), Qt::AlignCenter));
-    page.add(Item::parameter(QRectF(0, 5, kWidth, 5), "QRKUR", font(9, true), Qt::AlignCenter).named("QRKUR"));
-    page.add(Item::label(QRectF(0, 11, kWidth, 6), title(), font(11, true), Qt::AlignCenter).named("QRBASLIK"));
-    page.add(Item::label(QRectF(0, 17, kWidth, 5), QStringLiteral("(BİNA)"), font(10, true), Qt::AlignCenter));
-    page.add(Item::label(QRectF(0, 24, kWidth, 5), QStringLiteral("MÜKELLEF ARKA BEYAN BİLDİRİMİ"), font(8, true),
+    page.add(Item::label(QRectF(0, 0, kWidth, 5), QStringLiteral("T.C."), sheetFont(9, true), Qt::AlignCenter));
+    page.add(Item::parameter(QRectF(0, 5, kWidth, 5), "QRKUR", sheetFont(9, true), Qt::AlignCenter).named("QRKUR"));
+    page.add(Item::label(QRectF(0, 11, kWidth, 6), title(), sheetFont(11, true), Qt::AlignCenter).named("QRBASLIK"));
+    page.add(Item::label(QRectF(0, 17, kWidth, 5), QStringLiteral("(BİNA)"), sheetFont(10, true), Qt::AlignCenter));
+    page.add(Item::label(QRectF(0, 24, kWidth, 5), QStringLiteral("MÜKELLEF ARKA BEYAN BİLDİRİMİ"), sheetFont(8, true),
                          Qt::AlignCenter));
     const struct {
         const char* caption;
@@ -114,41 +106,41 @@ TQRRAYIC::TQRRAYIC(const report::HeaderInfo& header, const std::optional<FormTax
                   {"Doğum yeri /tarihi", "DYER"}};
     double y = 30;
     for (const auto& line : person) {
-        page.add(Item::label(QRectF(0, y, 35, 4.2), QString::fromUtf8(line.caption), font(7)));
-        page.add(Item::parameter(QRectF(35, y, 60, 4.2), line.name, font(7, true)).named(line.name));
+        page.add(Item::label(QRectF(0, y, 35, 4.2), QString::fromUtf8(line.caption), sheetFont(7)));
+        page.add(Item::parameter(QRectF(35, y, 60, 4.2), line.name, sheetFont(7, true)).named(line.name));
         y += 4.4;
     }
-    page.add(Item::label(QRectF(110, 30, 40, 4.2), QStringLiteral("Adres"), font(7, true)));
+    page.add(Item::label(QRectF(110, 30, 40, 4.2), QStringLiteral("Adres"), sheetFont(7, true)));
     const struct {
         const char* caption;
         const char* name;
     } address[] = {{"Mahalle/Semt", "EMAH"}, {"Cadde/Sokak", "ECAD"}, {"Kapı No :", "EKNO"}, {"İl-İlçe", "EIL"}};
     double ay = 34.4;
     for (const auto& line : address) {
-        page.add(Item::label(QRectF(110, ay, 22, 4.2), QString::fromUtf8(line.caption), font(7)));
-        page.add(Item::parameter(QRectF(132, ay, 58, 4.2), line.name, font(7, true)).named(line.name));
+        page.add(Item::label(QRectF(110, ay, 22, 4.2), QString::fromUtf8(line.caption), sheetFont(7)));
+        page.add(Item::parameter(QRectF(132, ay, 58, 4.2), line.name, sheetFont(7, true)).named(line.name));
         ay += 4.4;
     }
     y += 2;
-    page.add(Item::label(QRectF(0, y, kWidth, 5), QStringLiteral("TABLO - BİNA ARKA BİLDİRİMİ"), font(8, true),
+    page.add(Item::label(QRectF(0, y, kWidth, 5), QStringLiteral("TABLO - BİNA ARKA BİLDİRİMİ"), sheetFont(8, true),
                          Qt::AlignCenter));
     y += 5;
     page.add(Item::frame(QRectF(8, y, kWidth - 8, kRowMm)));
-    page.add(Item::label(QRectF(kCaptionX, y, 80, kRowMm), QStringLiteral("BİNAYA AİT BİLGİLER"), font(7.5, true)));
-    page.add(Item::field(QRectF(kValueX, y, 80, kRowMm), "E1_H", font(8, true, true)).named("E1_H"));
+    page.add(Item::label(QRectF(kCaptionX, y, 80, kRowMm), QStringLiteral("BİNAYA AİT BİLGİLER"), sheetFont(7.5, true)));
+    page.add(Item::field(QRectF(kValueX, y, 80, kRowMm), "E1_H", sheetFont(8, true, true)).named("E1_H"));
     layout_.fields << "E1_H";
     y += kRowMm;
 
     auto addLine = [&](const FormLine& l) {
         page.add(Item::line(QPointF(8, y + kRowMm), QPointF(kWidth, y + kRowMm), 0.1));
-        page.add(Item::label(QRectF(8, y, kCaptionX - 8, kRowMm), l.number, font(6.5), Qt::AlignCenter));
+        page.add(Item::label(QRectF(8, y, kCaptionX - 8, kRowMm), l.number, sheetFont(6.5), Qt::AlignCenter));
         const double end = l.subCaption.isEmpty() ? kValueX : kSubCaptionX;
         if (!l.caption.isEmpty())
-            page.add(Item::label(QRectF(kCaptionX + 1, y, end - kCaptionX - 1, kRowMm), l.caption, font(6.5)));
+            page.add(Item::label(QRectF(kCaptionX + 1, y, end - kCaptionX - 1, kRowMm), l.caption, sheetFont(6.5)));
         if (!l.subCaption.isEmpty())
-            page.add(Item::label(QRectF(kSubCaptionX, y, kValueX - kSubCaptionX, kRowMm), l.subCaption, font(6.5)));
+            page.add(Item::label(QRectF(kSubCaptionX, y, kValueX - kSubCaptionX, kRowMm), l.subCaption, sheetFont(6.5)));
         const QString label = "E1_" + l.key;
-        page.add(Item::field(QRectF(kValueX + 1, y, kWidth - kValueX - 2, kRowMm), label, font(7)).named(label));
+        page.add(Item::field(QRectF(kValueX + 1, y, kWidth - kValueX - 2, kRowMm), label, sheetFont(7)).named(label));
         layout_.fields << label;
         rowKeys_ << l.key;
         y += kRowMm;
@@ -170,7 +162,7 @@ TQRRAYIC::TQRRAYIC(const report::HeaderInfo& header, const std::optional<FormTax
     for (const FormLine& l : groups.at(1)) addLine(l);
     side(page, rowsTop, y - kRowMm * 2, QStringLiteral("VERGİLENDİRMEYE İLİŞKİN BİLGİLER"));
     page.add(Item::frame(QRectF(8, y, kWidth - 8, kRowMm)));
-    page.add(Item::label(QRectF(kCaptionX, y, 90, kRowMm), QStringLiteral("ASGARİ BEYANIN HESABI"), font(7.5, true)));
+    page.add(Item::label(QRectF(kCaptionX, y, 90, kRowMm), QStringLiteral("ASGARİ BEYANIN HESABI"), sheetFont(7.5, true)));
     y += kRowMm;
     rowsTop = y;
     for (const FormLine& l : groups.at(2)) addLine(l);
@@ -182,16 +174,16 @@ TQRRAYIC::TQRRAYIC(const report::HeaderInfo& header, const std::optional<FormTax
     page.add(Item::label(QRectF(0, y, kWidth, 4),
                          QStringLiteral("NOT: 3239 Sayılı yasanın 110. maddesine göre devir ve ferağı yapılan "
                                         "bina-arsa ve arazinin devir edildiği yıl ile geçmiş yıllara ait ödenmemiş"),
-                         font(5.5)));
+                         sheetFont(5.5)));
     page.add(Item::label(QRectF(0, y + 3.5, kWidth, 4),
                          QStringLiteral("zerpa vergisinin ödenmesinde devreden ve devralan müteselsilen sorumludur."),
-                         font(5.5)));
+                         sheetFont(5.5)));
     y += 9;
-    page.add(Item::label(QRectF(0, y, 12, 4.5), QStringLiteral("USER: "), font(7)));
-    page.add(Item::parameter(QRectF(12, y, 70, 4.5), "LBLUSER", font(7)).named("LBLUSER"));
-    page.add(Item::label(QRectF(120, y, 30, 4.5), QStringLiteral(".. / .. / ...."), font(7)));
-    page.add(Item::label(QRectF(150, y, 25, 4.5), QStringLiteral("Aslı Gibidir"), font(7, true)));
-    page.add(Item::label(QRectF(178, y, 12, 4.5), QStringLiteral("1/1"), font(7), Qt::AlignRight | Qt::AlignVCenter));
+    page.add(Item::label(QRectF(0, y, 12, 4.5), QStringLiteral("USER: "), sheetFont(7)));
+    page.add(Item::parameter(QRectF(12, y, 70, 4.5), "LBLUSER", sheetFont(7)).named("LBLUSER"));
+    page.add(Item::label(QRectF(120, y, 30, 4.5), QStringLiteral(".. / .. / ...."), sheetFont(7)));
+    page.add(Item::label(QRectF(150, y, 25, 4.5), QStringLiteral("Aslı Gibidir"), sheetFont(7, true)));
+    page.add(Item::label(QRectF(178, y, 12, 4.5), QStringLiteral("1/1"), sheetFont(7), Qt::AlignRight | Qt::AlignVCenter));
     layout_.detail = page;
 }
 

@@ -1,5 +1,6 @@
 #include "declaration_screens/tqrvdbinayaz.h"
 
+#include "declaration_screens/calculation_sheet_layout.h"
 #include "declaration_screens/three_column_form.h"
 #include "declarations/valuation_figures.h"
 #include "platform/report/renderer.h"
@@ -46,14 +47,6 @@ const Column kColumns[] = {
     {"VERTUT", "Vergi Tutarı", 11, true},
     {"BORC", "Borç Toplamı", 11, true},
 };
-
-QFont font(double points, bool bold = false)
-{
-    QFont f = report::defaultFont();
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 double columnX(const char* field)
 {
@@ -118,8 +111,8 @@ TQRVDBINAYAZ::TQRVDBINAYAZ(const report::HeaderInfo& header, const std::optional
 
     Band top(44);
     if (!header.logo.isNull()) top.add(Item::picture(QRectF(0, 0, 22, 18), header.logo).named("QRLOGO"));
-    top.add(Item::parameter(QRectF(25, 0, width - 50, 6), "QRKURUM", font(11, true), Qt::AlignCenter).named("QRKURUM"));
-    top.add(Item::label(QRectF(25, 7, width - 50, 6), title(), font(11, true), Qt::AlignCenter).named("QRBASLIK"));
+    top.add(Item::parameter(QRectF(25, 0, width - 50, 6), "QRKURUM", sheetFont(11, true), Qt::AlignCenter).named("QRKURUM"));
+    top.add(Item::label(QRectF(25, 7, width - 50, 6), title(), sheetFont(11, true), Qt::AlignCenter).named("QRBASLIK"));
     const double blockTop = 20;
     top.add(Item::frame(QRectF(0, blockTop, 7, 22)));
     top.add(sideCaptionItem(QRectF(0, blockTop, 7, 22), QStringLiteral("MÜKELLEFİN")));
@@ -133,11 +126,11 @@ TQRVDBINAYAZ::TQRVDBINAYAZ(const report::HeaderInfo& header, const std::optional
                   {"Doğum yeri /tarihi", "DYER"}};
     double y = blockTop;
     for (const auto& line : person) {
-        top.add(Item::label(QRectF(9, y, 32, 4.2), QString::fromUtf8(line.caption), font(7)));
-        top.add(Item::parameter(QRectF(41, y, 60, 4.2), line.name, font(7, true)).named(line.name));
+        top.add(Item::label(QRectF(9, y, 32, 4.2), QString::fromUtf8(line.caption), sheetFont(7)));
+        top.add(Item::parameter(QRectF(41, y, 60, 4.2), line.name, sheetFont(7, true)).named(line.name));
         y += 4.4;
     }
-    top.add(Item::label(QRectF(110, blockTop, 60, 4.2), QStringLiteral("İkametgah Adresi"), font(7, true)));
+    top.add(Item::label(QRectF(110, blockTop, 60, 4.2), QStringLiteral("İkametgah Adresi"), sheetFont(7, true)));
     const struct {
         const char* caption;
         const char* name;
@@ -148,21 +141,21 @@ TQRVDBINAYAZ::TQRVDBINAYAZ(const report::HeaderInfo& header, const std::optional
                    {"İl-İlçe", "EIL"}};
     y = blockTop + 4.4;
     for (const auto& line : address) {
-        top.add(Item::label(QRectF(110, y, 20, 3.4), QString::fromUtf8(line.caption), font(6.5)));
-        top.add(Item::parameter(QRectF(130, y, 60, 3.4), line.name, font(6.5, true)).named(line.name));
+        top.add(Item::label(QRectF(110, y, 20, 3.4), QString::fromUtf8(line.caption), sheetFont(6.5)));
+        top.add(Item::parameter(QRectF(130, y, 60, 3.4), line.name, sheetFont(6.5, true)).named(line.name));
         y += 3.5;
     }
-    top.add(Item::label(QRectF(width - 60, blockTop, 25, 4.2), QStringLiteral("Vergi Yılı :"), font(7.5, true)));
-    top.add(Item::parameter(QRectF(width - 35, blockTop, 35, 4.2), "YIL", font(7.5, true)).named("YIL"));
-    top.add(Item::label(QRectF(width - 60, blockTop + 5, 25, 4.2), QStringLiteral("Tarihi :"), font(7.5, true)));
-    top.add(Item::parameter(QRectF(width - 35, blockTop + 5, 35, 4.2), "TARIH", font(7.5)).named("TARIH"));
+    top.add(Item::label(QRectF(width - 60, blockTop, 25, 4.2), QStringLiteral("Vergi Yılı :"), sheetFont(7.5, true)));
+    top.add(Item::parameter(QRectF(width - 35, blockTop, 35, 4.2), "YIL", sheetFont(7.5, true)).named("YIL"));
+    top.add(Item::label(QRectF(width - 60, blockTop + 5, 25, 4.2), QStringLiteral("Tarihi :"), sheetFont(7.5, true)));
+    top.add(Item::parameter(QRectF(width - 35, blockTop + 5, 35, 4.2), "TARIH", sheetFont(7.5)).named("TARIH"));
     layout_.pageHeader = top;
 
     Band heads(9);
     double x = 0;
     for (const Column& c : kColumns) {
         heads.add(Item::frame(QRectF(x, 0.5, c.width, 8), 0.2));
-        heads.add(Item::label(QRectF(x + 0.3, 0.5, c.width - 0.6, 8), QString::fromUtf8(c.title), font(4.8, true),
+        heads.add(Item::label(QRectF(x + 0.3, 0.5, c.width - 0.6, 8), QString::fromUtf8(c.title), sheetFont(4.8, true),
                               Qt::AlignCenter)
                       .wrapped());
         x += c.width;
@@ -173,18 +166,18 @@ TQRVDBINAYAZ::TQRVDBINAYAZ(const report::HeaderInfo& header, const std::optional
     x = 0;
     for (const Column& c : kColumns) {
         const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        detail.add(Item::field(QRectF(x + 0.3, 0, c.width - 0.6, 4), c.field, font(4.8), align).named(c.field));
+        detail.add(Item::field(QRectF(x + 0.3, 0, c.width - 0.6, 4), c.field, sheetFont(4.8), align).named(c.field));
         x += c.width;
     }
     detail.add(Item::line(QPointF(0, 4), QPointF(x, 4), 0.1));
     layout_.detail = detail;
 
     Band summary(14);
-    summary.add(Item::label(QRectF(0, 2, 10, 4.5), QStringLiteral("User:"), font(7)));
-    summary.add(Item::parameter(QRectF(10, 2, 80, 4.5), "lbluser", font(7)).named("lbluser"));
-    summary.add(Item::sum(QRectF(columnX("VERMAT") - 4, 2, columnWidth("VERMAT") + 4, 4.5), "SUMVERMAT", font(6, true))
+    summary.add(Item::label(QRectF(0, 2, 10, 4.5), QStringLiteral("User:"), sheetFont(7)));
+    summary.add(Item::parameter(QRectF(10, 2, 80, 4.5), "lbluser", sheetFont(7)).named("lbluser"));
+    summary.add(Item::sum(QRectF(columnX("VERMAT") - 4, 2, columnWidth("VERMAT") + 4, 4.5), "SUMVERMAT", sheetFont(6, true))
                     .named("TOPVERMAT"));
-    summary.add(Item::sum(QRectF(columnX("VERTUT") - 4, 7, columnWidth("VERTUT") + 4, 4.5), "SUMVERTUT", font(6, true))
+    summary.add(Item::sum(QRectF(columnX("VERTUT") - 4, 7, columnWidth("VERTUT") + 4, 4.5), "SUMVERTUT", sheetFont(6, true))
                     .named("TOPVERTUT"));
     layout_.summary = summary;
 }

@@ -7,11 +7,7 @@
 
 namespace declaration_screens {
 
-namespace {
-
-// Runs a delete and shows its refusal or failure; true when it deleted.
-template <typename Delete>
-bool runDelete(Delete&& remove)
+bool runDelete(const std::function<DeletionOutcome()>& remove)
 {
     try {
         const DeletionOutcome outcome = remove();
@@ -22,8 +18,6 @@ bool runDelete(Delete&& remove)
         return false;
     }
 }
-
-} // namespace
 
 bool runPropertyDelete(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
                        const PropertyCommand& command)

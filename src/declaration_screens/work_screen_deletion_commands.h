@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class QDateTime;
 namespace db { class Connection; }
 namespace shell { class GlobalSettings; }
@@ -20,6 +22,10 @@ namespace declaration_screens {
 // error's own text.
 
 inline const QString kDeleteFailed = QStringLiteral("DİKKAT! Hata oluştuğundan silme işlemi yapılamadı");
+
+// Runs a delete and shows its refusal or failure; true when it deleted. Both work screens run
+// their deletes through it.
+bool runDelete(const std::function<DeletionOutcome()>& remove);
 
 struct PropertyCommand {
     qint64 MUKNO = 0;

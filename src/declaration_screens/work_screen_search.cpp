@@ -2,14 +2,10 @@
 #include "shell/right_codes.h"
 #include "common/codes.h"
 
+#include "declaration_screens/result_fields.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
-
-#include <QHash>
-#include <QSqlRecord>
-
-#include <stdexcept>
 
 namespace declaration_screens {
 
@@ -28,27 +24,24 @@ const QString& columnsFor(SearchMode mode)
     return mode == SearchMode::IdentityNo ? kTaxpayerColumnsByPerson : kTaxpayerColumns;
 }
 
-// A result's columns by name, looked up once per statement rather than once per value.
-class Fields {
-public:
-    explicit Fields(db::Query& q) : q_(q)
-    {
-        const QSqlRecord r = q.raw().record();
-        for (int i = 0; i < r.count(); ++i) index_.insert(r.fieldName(i).toUpper(), i);
-    }
-    QVariant operator()(const char* column) const
-    {
-        const auto it = index_.constFind(QLatin1String(column));
-        if (it == index_.constEnd()) throw std::runtime_error(std::string("no column ") + column);
-        return q_.value(it.value());
-    }
-    QString text(const char* column) const { return (*this)(column).toString(); }
-    qint64 number(const char* column) const { return (*this)(column).toLongLong(); }
+using Fields = ResultFields;
 
-private:
-    db::Query& q_;
-    QHash<QString, int> index_;
-};
+// The property's place and use, read alike for a property and for a declaration row.
+template <class Row>
+void readPlace(const Fields& f, Row& r)
+{
+    r.EMTUR = f.text("EMTUR");
+    r.EMHARNO = f.number("EMHARNO");
+    r.EMSIRNO = f.number("EMSIRNO");
+    readDeedPlace(f, r);
+    r.YUZOLC = f("YUZOLC").toDouble();
+    r.APT = f.text("APT");
+    r.KAPI = f.text("KAPI");
+    r.DAIRE = f.text("DAIRE");
+    r.KULSEK = f.text("KULSEK");
+    r.ACIK = f.text("ACIK");
+    r.ACKOD = f("ACKOD").toInt();
+}
 
 TaxpayerRow taxpayerOf(const Fields& f)
 {
@@ -285,24 +278,8 @@ QList<PropertyRow> readProperties(db::Connection& c, qint64 MUKNO, PropertyFilte
     QList<PropertyRow> out;
     while (q.next()) {
         PropertyRow r;
-        r.EMTUR = f.text("EMTUR");
-        r.EMHARNO = f.number("EMHARNO");
-        r.EMSIRNO = f.number("EMSIRNO");
-        r.MAHALLE = f.text("MAHALLE");
-        r.CADDE = f.text("CADDE");
-        r.PAFTA = f.text("PAFTA");
-        r.ADA = f.text("ADA");
-        r.PARSEL = f.text("PARSEL");
-        r.CILT = f.text("CILT");
-        r.SAYFA = f.text("SAYFA");
-        r.YUZOLC = f("YUZOLC").toDouble();
-        r.APT = f.text("APT");
-        r.KAPI = f.text("KAPI");
-        r.DAIRE = f.text("DAIRE");
+        readPlace(f, r);
         r.KAPALI = f.text("KAPALI");
-        r.KULSEK = f.text("KULSEK");
-        r.ACIK = f.text("ACIK");
-        r.ACKOD = f("ACKOD").toInt();
         r.KAT = f.text("KAT");
         out << r;
     }
@@ -366,28 +343,12 @@ QList<DeclarationRow> readDeclarationRows(db::Connection& c, qint64 MUKNO, int Y
         r.KAT = f.text("KAT");
         r.BHARNO = f.number("BHARNO");
         r.THKFISNO = f.number("THKFISNO");
-        r.EMTUR = f.text("EMTUR");
-        r.EMHARNO = f.number("EMHARNO");
-        r.MAHALLE = f.text("MAHALLE");
-        r.CADDE = f.text("CADDE");
-        r.PAFTA = f.text("PAFTA");
-        r.ADA = f.text("ADA");
-        r.PARSEL = f.text("PARSEL");
-        r.CILT = f.text("CILT");
-        r.SAYFA = f.text("SAYFA");
-        r.YUZOLC = f("YUZOLC").toDouble();
+        readPlace(f, r);
         r.THKTUT = Money::fromVariant(f("THKTUT"));
         r.VERMAT = Money::fromVariant(f("VERMAT"));
         r.HESTUR = f.text("HESTUR");
-        r.APT = f.text("APT");
-        r.KAPI = f.text("KAPI");
-        r.DAIRE = f.text("DAIRE");
-        r.KULSEK = f.text("KULSEK");
-        r.ACIK = f.text("ACIK");
         r.ASGARI = Money::fromVariant(f("ASGARI"));
-        r.ACKOD = f("ACKOD").toInt();
         r.BEYAN = Money::fromVariant(f("BEYAN"));
-        r.EMSIRNO = f.number("EMSIRNO");
         out << r;
     }
     return out;

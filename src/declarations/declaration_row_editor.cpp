@@ -7,6 +7,7 @@
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QCheckBox>
@@ -171,13 +172,18 @@ QString rowEditorName(PropertyKind kind)
     return {};
 }
 
+void presentRowScreen(shell::ZForm& screen, const QString& name, const QString& caption)
+{
+    screen.setObjectName(name);
+    screen.setWindowTitle(caption);
+    screen.setScreenRight(kDeclarationRowRight);
+}
+
 DeclarationRowEditor::DeclarationRowEditor(shell::TDM& dm, shell::GlobalSettings& settings, Layout layout,
                                            QWidget* parent)
     : ZForm(parent), dm_(dm), settings_(settings), layout_(std::move(layout))
 {
-    setObjectName(layout_.name);
-    setWindowTitle(layout_.caption);
-    setScreenRight(kDeclarationRowRight);
+    presentRowScreen(*this, layout_.name, layout_.caption);
     clock = [] { return QDateTime::currentDateTime(); };
     build();
 }
@@ -266,14 +272,7 @@ void DeclarationRowEditor::build()
     outer->addWidget(scrollingBody(body, this), 1);
     if (!CheckBox1) CheckBox1 = new QCheckBox(QStringLiteral("Tahakkuk Fişi Güncelle"), this);
 
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    outer->addLayout(buttons);
+    outer->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")}, {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
     bindCommand(shell::Command::Save, BtnKayit, [this] { save(); }, {kDeclarationRowRight, shell::Right::Change});
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] { cancel(); });
 

@@ -14,6 +14,10 @@
 
 namespace declarations {
 
+// The system name, the caption and the opening right (the declaration run's) of a declaration
+// row screen: the row lists and the row editors of the three kinds.
+void presentRowScreen(shell::ZForm& screen, const QString& name, const QString& caption);
+
 // The common body of the three declaration row editors (TFRMBNBEYBIL, TFRMA1BEYBIL,
 // TFRMA2BEYBIL): each passes its panels, and this class builds the controls, loads the one row
 // named by InputTaxpayerNo and InputDeclarationNo (tag 2) when it is shown, keeps the calculated

@@ -6,6 +6,7 @@
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -76,13 +77,24 @@ QString declarationDetailText(const DeclarationListDetail& d, const QString& nam
     return {};
 }
 
+QList<DeclarationRowListWindow::DetailLine> DeclarationRowListWindow::taxPanelOf(const QList<DetailLine>& kindLines,
+                                                                                const QList<DetailLine>& reliefLines)
+{
+    QList<DetailLine> panel{{QStringLiteral(" Vergi Yılı"), {"YIL"}}};
+    panel << kindLines;
+    panel << DetailLine{QStringLiteral(" Asgari Beyan"), {"ASGARI"}} << DetailLine{QStringLiteral(" Beyan Edilen"), {"BEYAN"}};
+    panel << reliefLines;
+    panel << DetailLine{QStringLiteral(" Önceki Yıl V.Mat."), {"OVMAT"}}
+          << DetailLine{QStringLiteral(" Vergi Matrahı"), {"YDOR", "VERMAT"}}
+          << DetailLine{QStringLiteral(" Vergi Oranı"), {"ORAN"}} << DetailLine{QStringLiteral(" Vergi Tutarı"), {"THKTUT"}};
+    return panel;
+}
+
 DeclarationRowListWindow::DeclarationRowListWindow(shell::TDM& dm, shell::GlobalSettings& settings, Layout layout,
                                                    QWidget* parent)
     : ZForm(parent), dm_(dm), settings_(settings), layout_(std::move(layout))
 {
-    setObjectName(layout_.name);
-    setWindowTitle(layout_.caption);
-    setScreenRight(kDeclarationRowRight);
+    presentRowScreen(*this, layout_.name, layout_.caption);
     clock = [] { return QDateTime::currentDateTime(); };
     resize(1000, 640);
 
@@ -139,17 +151,11 @@ DeclarationRowListWindow::DeclarationRowListWindow(shell::TDM& dm, shell::Global
     panel(QStringLiteral("VERGİ BEYAN BİLGİLERİ"), {}, layout_.taxPanel);
     outer->addLayout(panes, 3);
 
-    auto* buttons = new QHBoxLayout;
-    BtnYeni = new QPushButton(QStringLiteral("F2-Yeni Kayıt"), this);
-    BitBtn3 = new QPushButton(QStringLiteral("F4-Değiş"), this);
-    BitBtn4 = new QPushButton(QStringLiteral("F10-Sil"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BtnYeni, BitBtn3, BitBtn4, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    outer->addLayout(shell::buttonRow(this, {{&BtnYeni, QStringLiteral("F2-Yeni Kayıt")},
+                                             {&BitBtn3, QStringLiteral("F4-Değiş")},
+                                             {&BitBtn4, QStringLiteral("F10-Sil")},
+                                             {&BtnCikis, QStringLiteral("ESC-Çıkış")}}));
     BtnYeni->hide();
-    outer->addLayout(buttons);
 
     bindCommand(shell::Command::Change, BitBtn3, [this] { change(); });
     bindCommand(shell::Command::Delete, BitBtn4, [this] { remove(); }, {kDeclarationRowRight, shell::Right::Delete});

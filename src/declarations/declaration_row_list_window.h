@@ -34,6 +34,11 @@ public:
         bool hiddenReliefLine = false;       // field land: " İstisnaTutarı", hidden
     };
 
+    // The tax panel every kind shows: " Vergi Yılı", the kind's own unit prices and costs, the
+    // minimum and the declared amount, the kind's reliefs, then the previous year's base, the
+    // base, the rate and the tax.
+    static QList<DetailLine> taxPanelOf(const QList<DetailLine>& kindLines, const QList<DetailLine>& reliefLines);
+
     DeclarationRowListWindow(shell::TDM& dm, shell::GlobalSettings& settings, Layout layout, QWidget* parent = nullptr);
 
     QTableWidget* DBGrid1 = nullptr;

@@ -19,17 +19,13 @@ DeclarationRowListWindow::Layout plotListLayout()
         {QStringLiteral(" İktisap Tarihi"), {"IKTAR"}},
         {QStringLiteral(" Kısıtlılık Baş.Yılı/S"), {"KISIT", "KBASYIL", "KSUR", "KISTOR"}},
     };
-    l.taxPanel = {
-        {QStringLiteral(" Vergi Yılı"), {"YIL"}},
-        {QStringLiteral(" Arsa m2 Birim Fiy."), {"ARBIRDEG"}},
-        {QStringLiteral(" Asgari Beyan"), {"ASGARI"}},
-        {QStringLiteral(" Beyan Edilen"), {"BEYAN"}},
-        {QStringLiteral(" Kısıtlılık Tutarı"), {"KISTUT"}},
-        {QStringLiteral(" Önceki Yıl V.Mat."), {"OVMAT"}},
-        {QStringLiteral(" Vergi Matrahı"), {"YDOR", "VERMAT"}},
-        {QStringLiteral(" Vergi Oranı"), {"ORAN"}},
-        {QStringLiteral(" Vergi Tutarı"), {"THKTUT"}},
-    };
+    l.taxPanel = DeclarationRowListWindow::taxPanelOf(
+        {
+            {QStringLiteral(" Arsa m2 Birim Fiy."), {"ARBIRDEG"}},
+        },
+        {
+            {QStringLiteral(" Kısıtlılık Tutarı"), {"KISTUT"}},
+        });
     return l;
 }
 

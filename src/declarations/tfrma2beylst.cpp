@@ -22,18 +22,14 @@ DeclarationRowListWindow::Layout fieldLandListLayout()
         {QStringLiteral(" Kısıtlılık Baş.Yılı/S"), {"KISIT", "KBASYIL", "KSUR", "KISTOR"}},
         {QStringLiteral(" Muafiyet Baş.Yılı/S"), {"MUAF", "MBASYIL", "MSUR"}},
     };
-    l.taxPanel = {
-        {QStringLiteral(" Vergi Yılı"), {"YIL"}},
-        {QStringLiteral(" Arazi m2 Birim Fiy."), {"ARBIRDEG"}},
-        {QStringLiteral(" Asgari Beyan"), {"ASGARI"}},
-        {QStringLiteral(" Beyan Edilen"), {"BEYAN"}},
-        {QStringLiteral(" Kısıtlılık Tutarı"), {"KISTUT"}},
-        {QStringLiteral(" Muafiyet Tutarı"), {"MUAFTUT"}},
-        {QStringLiteral(" Önceki Yıl V.Mat."), {"OVMAT"}},
-        {QStringLiteral(" Vergi Matrahı"), {"YDOR", "VERMAT"}},
-        {QStringLiteral(" Vergi Oranı"), {"ORAN"}},
-        {QStringLiteral(" Vergi Tutarı"), {"THKTUT"}},
-    };
+    l.taxPanel = DeclarationRowListWindow::taxPanelOf(
+        {
+            {QStringLiteral(" Arazi m2 Birim Fiy."), {"ARBIRDEG"}},
+        },
+        {
+            {QStringLiteral(" Kısıtlılık Tutarı"), {"KISTUT"}},
+            {QStringLiteral(" Muafiyet Tutarı"), {"MUAFTUT"}},
+        });
     return l;
 }
 

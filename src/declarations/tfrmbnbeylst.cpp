@@ -28,25 +28,21 @@ DeclarationRowListWindow::Layout buildingListLayout()
         {QStringLiteral(" Kalorifer Varmı"), {"KAL"}},
         {QStringLiteral(" Asansör Varmı"), {"ASAN"}},
     };
-    l.taxPanel = {
-        {QStringLiteral(" Vergi Yılı"), {"YIL"}},
-        {QStringLiteral(" Bina Yaşı"), {"BYASI"}},
-        {QStringLiteral(" Arsa m2 Birim Fiy."), {"ARBIRDEG"}},
-        {QStringLiteral(" İnşaat m2 Birim F."), {"INSBIRDEG"}},
-        {QStringLiteral(" İnşaat Maliyeti"), {"INSMAL"}},
-        {QStringLiteral(" Kalorifer Farkı"), {"KALFARK"}},
-        {QStringLiteral(" Asansör Farkı"), {"ASFARK"}},
-        {QStringLiteral(" Bina Maliyeti"), {"MALIYET"}},
-        {QStringLiteral(" Aşınma Payı İndirimi"), {"ASPAY"}},
-        {QStringLiteral(" Arsa Değeri"), {"ARSADEG"}},
-        {QStringLiteral(" Asgari Beyan"), {"ASGARI"}},
-        {QStringLiteral(" Beyan Edilen"), {"BEYAN"}},
-        {QStringLiteral(" Muafiyet Tutarı"), {"MUAFTUT"}},
-        {QStringLiteral(" Önceki Yıl V.Mat."), {"OVMAT"}},
-        {QStringLiteral(" Vergi Matrahı"), {"YDOR", "VERMAT"}},
-        {QStringLiteral(" Vergi Oranı"), {"ORAN"}},
-        {QStringLiteral(" Vergi Tutarı"), {"THKTUT"}},
-    };
+    l.taxPanel = DeclarationRowListWindow::taxPanelOf(
+        {
+            {QStringLiteral(" Bina Yaşı"), {"BYASI"}},
+        },
+        {
+            {QStringLiteral(" Arsa m2 Birim Fiy."), {"ARBIRDEG"}},
+            {QStringLiteral(" İnşaat m2 Birim F."), {"INSBIRDEG"}},
+            {QStringLiteral(" İnşaat Maliyeti"), {"INSMAL"}},
+            {QStringLiteral(" Kalorifer Farkı"), {"KALFARK"}},
+            {QStringLiteral(" Asansör Farkı"), {"ASFARK"}},
+            {QStringLiteral(" Bina Maliyeti"), {"MALIYET"}},
+            {QStringLiteral(" Aşınma Payı İndirimi"), {"ASPAY"}},
+            {QStringLiteral(" Arsa Değeri"), {"ARSADEG"}},
+            {QStringLiteral(" Muafiyet Tutarı"), {"MUAFTUT"}},
+        });
     return l;
 }
 
