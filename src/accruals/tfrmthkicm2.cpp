@@ -127,20 +127,32 @@ void TFRMTHKICM2::FormActivate()
     STVER1->setText(h.STVER1);
     STAC2->setText(h.STAC2);
     STVER2->setText(h.STVER2);
-    summary_ = dispatchSummary(dm_.main(), *filter_);
-    model->reset(pagesOf<DispatchSummaryRow>(summary_.rows, [](const DispatchSummaryRow& r) {
-        return QStringList{r.YHKOD, r.YHADI, r.TUTAR.toDisplay(), r.KDV.toDisplay(), r.TOPTHK().toDisplay()};
-    }));
-    STTUTAR->setText(summary_.ThkSummaryAmountTotal.toDisplay());
-    STKDV->setText(summary_.ThkSummaryVatTotal.toDisplay());
-    STTOPTHK->setText(summary_.ThkSummaryTotal.toDisplay());
-    if (listTotalText_ != STTOPTHK->text())
-        shell::showWarning(QStringLiteral("DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır.."));
+    // Nothing of an earlier reading stays while this one runs, nor after a cancel.
+    summary_ = {};
+    model->clear();
+    for (QLabel* total : {STTUTAR, STKDV, STTOPTHK}) total->clear();
+    const DispatchFilter filter = *filter_;
+    stopped_ = !readSummary<DispatchSummary>(
+        this, dm_.main().params(),
+        {[filter](db::Connection& c) { return dispatchSummary(c, filter); },
+         [this](const DispatchSummary& read) {
+             summary_ = read;
+             model->reset(pagesOf<DispatchSummaryRow>(summary_.rows, [](const DispatchSummaryRow& r) {
+                 return QStringList{r.YHKOD, r.YHADI, r.TUTAR.toDisplay(), r.KDV.toDisplay(), r.TOPTHK().toDisplay()};
+             }));
+             STTUTAR->setText(summary_.ThkSummaryAmountTotal.toDisplay());
+             STKDV->setText(summary_.ThkSummaryVatTotal.toDisplay());
+             STTOPTHK->setText(summary_.ThkSummaryTotal.toDisplay());
+             if (listTotalText_ != STTOPTHK->text())
+                 shell::showWarning(QStringLiteral("DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır.."));
+         }});
+    // A summary not read is not handed to the transfer.
+    if (stopped_) BTAKTAR->setEnabled(false);
 }
 
 void TFRMTHKICM2::BTAKTARClick()
 {
-    if (!filter_) return;
+    if (!filter_ || stopped_) return;
     if (!filter_->openOnly) {
         shell::showWarning(QStringLiteral("Aktarım için Açık İrsaliye Seçimi Yapınız."));
         return;
@@ -160,6 +172,8 @@ void TFRMTHKICM2::BTAKTARClick()
 
 void TFRMTHKICM2::BTYAZClick()
 {
+    // A reading cancelled leaves nothing to print.
+    if (stopped_) return;
     const TQRTHKICM2 layout(shell::reportHeader(settings_, today()));
     const report::PageModel pages =
         layout.render(summary_, filter_ ? dispatchHeading(*filter_) : DispatchHeading{}, settings_.registry.YIL);

@@ -87,15 +87,28 @@ void TFRMTHKICMAL::FormActivate()
     STDON->setText(period_);
     STYIL->setText(year_);
     STAY->setText(month_);
-    rows_ = accountSummary(dm_.main(), filter_);
-    model->reset(pagesOf<AccountSummaryRow>(rows_, [](const AccountSummaryRow& r) {
-        return QStringList{r.YHKOD, r.YHADI, r.HKOD, r.TOPTHK.toDisplay()};
-    }));
-    STTOPTHK->setText(accountSummaryTotal(dm_.main(), filter_).toDisplay());
+    // Nothing of an earlier reading stays while this one runs, nor after a cancel.
+    rows_.clear();
+    model->clear();
+    STTOPTHK->setText(QStringLiteral("0"));
+    using Read = std::pair<QList<AccountSummaryRow>, Money>;
+    const TaxpayerListFilter filter = filter_;
+    stopped_ = !readSummary<Read>(
+        this, dm_.main().params(),
+        {[filter](db::Connection& c) { return Read{accountSummary(c, filter), accountSummaryTotal(c, filter)}; },
+         [this](const Read& read) {
+             rows_ = read.first;
+             model->reset(pagesOf<AccountSummaryRow>(rows_, [](const AccountSummaryRow& r) {
+                 return QStringList{r.YHKOD, r.YHADI, r.HKOD, r.TOPTHK.toDisplay()};
+             }));
+             STTOPTHK->setText(read.second.toDisplay());
+         }});
 }
 
 void TFRMTHKICMAL::BTYAZClick()
 {
+    // A reading cancelled leaves nothing to print.
+    if (stopped_) return;
     const TQRTHKICMAL layout(shell::reportHeader(settings_, today()));
     const report::PageModel pages = layout.render(rows_, STDON->text(), STYIL->text(), STTOPTHK->text());
     settings_.NestedPrintingInProgress = true;
