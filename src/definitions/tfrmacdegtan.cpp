@@ -1,6 +1,7 @@
 #include "definitions/tfrmacdegtan.h"
 
 #include "definitions/type_tables.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QHBoxLayout>
@@ -23,14 +24,7 @@ TFRMACDEGTAN::TFRMACDEGTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     ValueGrid = addGrid(fieldLandValuesTable({}), this);
     ValueGrid->setKeyDelete(true);
     layout->addWidget(ValueGrid);
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")}, {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
     bindSaveAndCancel(BtnKayit, BtnVazgec);
 }
 

@@ -2,6 +2,7 @@
 
 #include "definitions/interest_rates.h"
 #include "shell/calculations.h"
+#include "shell/screen_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,14 +24,7 @@ TFRMFAIZTAN::TFRMFAIZTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     RateGrid = addGrid(interestRatesTable(), this);
     layout->addWidget(RateGrid);
     KayitSil = addDeleteItem(RateGrid, QStringLiteral("Kayıt Sil"));
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")}, {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
     bindSaveAndCancel(BtnKayit, BtnVazgec);
 }
 

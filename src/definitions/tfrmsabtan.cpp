@@ -2,6 +2,7 @@
 
 #include "definitions/accrual_templates.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QHBoxLayout>
@@ -35,14 +36,7 @@ TFRMSABTAN::TFRMSABTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     layout->addWidget(LineGrid);
     TemplateSil = addDeleteItem(TemplateGrid, QStringLiteral("Tanım Sil"));
     LineSil = addDeleteItem(LineGrid, QStringLiteral("Tanım Sil"));
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")}, {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
     bindSaveAndCancel(BtnKayit, BtnVazgec);
     linkDetail(TemplateGrid, "SNO", LineGrid, "SNO");
     // The name below the grid follows the template under the cursor and types into it.

@@ -3,6 +3,7 @@
 #include "definitions/cleaning_tax.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,14 +33,7 @@ TFRMVERTAN::TFRMVERTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     TaxGrid = addGrid(cleaningTaxTable(), this);
     layout->addWidget(TaxGrid);
     KayitSil = addDeleteItem(TaxGrid, QStringLiteral("Kayıt Sil"));
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")}, {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
     bindSaveAndCancel(BtnKayit, BtnVazgec);
     connect(YearEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         shell::runGuarded([this, text] { yearTyped(text); });

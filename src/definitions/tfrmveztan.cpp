@@ -1,6 +1,7 @@
 #include "definitions/tfrmveztan.h"
 
 #include "definitions/cashier_desks.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QHBoxLayout>
@@ -35,14 +36,7 @@ TFRMVEZTAN::TFRMVEZTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     layout->addLayout(panes);
     DeskSil = addDeleteItem(DeskGrid, QStringLiteral("Tanım Sil"));
     UserSil = addDeleteItem(UserGrid, QStringLiteral("Tanım Sil"));
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")}, {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
     bindSaveAndCancel(BtnKayit, BtnVazgec);
     linkDetail(DeskGrid, "VEZNO", UserGrid, "VEZNO");
 }

@@ -1,20 +1,13 @@
 #include "rescheduling/tqrtaklst.h"
 
+#include "platform/report/list_columns.h"
 #include "platform/report/renderer.h"
 
 namespace rescheduling {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-    bool amount;
-};
-
-const Column kColumns[] = {
+const report::ListColumn kColumns[] = {
     {"SIRA", "Sıra No", 0, 11, false},        {"PRG", "", 11.5, 10, false},
     {"MUKNO", "Mükellef No", 22, 16, false},  {"TARIH", "İşlem Tarihi", 38.5, 17, false},
     {"TAKFISNO", "İşlem No", 56, 12, false},  {"TAKSAY", "Tak. Say.", 68.5, 10, false},
@@ -38,7 +31,7 @@ TQRTAKLST::TQRTAKLST(const report::HeaderInfo& header, const QString& TUR)
     using report::Item;
     layout_.page = report::PageSetup::a4Portrait();
     layout_.documentTitle = title(TUR);
-    for (const Column& c : kColumns) layout_.fields << c.field;
+    report::addColumnFields(layout_, kColumns);
     layout_.pageHeader = report::standardPageHeader(header, title(TUR), layout_.page);
 
     QFont bold = report::defaultFont();
@@ -47,25 +40,13 @@ TQRTAKLST::TQRTAKLST(const report::HeaderInfo& header, const QString& TUR)
     small.setPointSizeF(small.pointSizeF() - 1);
     const double width = layout_.page.bodyWidthMm();
 
-    Band heads(8);
-    heads.add(Item::frame(QRectF(0, 1, width, 6.5), 0.3));
-    for (const Column& c : kColumns)
-        heads.add(Item::label(QRectF(c.x, 1, c.width, 6.5), QString::fromUtf8(c.title), small, Qt::AlignCenter));
-    layout_.columnHeader = heads;
-
-    Band detail(kRowMm);
-    for (const Column& c : kColumns) {
-        const QRectF r(c.x, 0, c.width, kRowMm);
-        detail.add((c.amount ? Item::amount(r, c.field, small) : Item::field(r, c.field, small)).named(c.field));
-    }
-    layout_.detail = detail;
+    layout_.columnHeader = report::columnHeadings(kColumns, 8, 1, 6.5, width, small);
+    layout_.detail = report::columnRow(kColumns, kRowMm, small);
 
     Band summary(7);
     summary.add(Item::line(QPointF(0, 0.5), QPointF(width, 0.5), 0.3));
     summary.add(Item::label(QRectF(79, 1, 48, 5), QStringLiteral("TOPLAM"), bold, Qt::AlignRight | Qt::AlignVCenter));
-    for (const Column& c : kColumns)
-        if (c.amount)
-            summary.add(Item::sum(QRectF(c.x, 1, c.width, 5), c.field, bold).named(QString("TOP") + c.field));
+    report::addColumnSums(summary, kColumns, 1, 5, bold, QStringLiteral("TOP"));
     layout_.summary = summary;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/report/report_layout.h"
+
+#include <span>
+
+namespace report {
+
+// One printed column of a list layout: the row field it shows, its heading, where it stands
+// (millimetres from the body's left edge) and whether it prints as an amount.
+struct ListColumn {
+    const char* field;
+    const char* title;
+    double x;
+    double width;
+    bool amount = false;
+};
+
+// The columns' fields in their order, as the rows are fed.
+void addColumnFields(Layout& layout, std::span<const ListColumn> columns);
+
+// The column heading band: a frame `height` tall from `top` over `bodyWidth`, every title centred
+// in its column.
+Band columnHeadings(std::span<const ListColumn> columns, double bandHeight, double top, double height,
+                    double bodyWidth, const QFont& font);
+
+// One row of the list: every column's field (an amount column with the layout's amount rules),
+// each item named by its field.
+Band columnRow(std::span<const ListColumn> columns, double rowMm, const QFont& font = defaultFont());
+
+// The exact sum of every amount column at `top`, `height` tall, named prefix + field.
+void addColumnSums(Band& band, std::span<const ListColumn> columns, double top, double height, const QFont& font,
+                   const QString& prefix);
+
+} // namespace report

@@ -1,0 +1,30 @@
+#include "shell/screen_parts.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+
+namespace shell {
+
+void setUpListGrid(QTableView* grid)
+{
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+}
+
+QHBoxLayout* buttonRow(QWidget* parent, std::initializer_list<RowButton> buttons, RowAlign align)
+{
+    auto* row = new QHBoxLayout;
+    if (align == RowAlign::Right) row->addStretch();
+    for (const RowButton& b : buttons) {
+        *b.button = new QPushButton(b.caption, parent);
+        (*b.button)->setAutoDefault(false);
+        row->addWidget(*b.button);
+    }
+    return row;
+}
+
+} // namespace shell
