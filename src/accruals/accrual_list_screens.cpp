@@ -10,6 +10,7 @@
 #include "accruals/tqrthkfis.h"
 #include "platform/progress/progress_window.h"
 #include "platform/report/list_print.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 
 #include <QApplication>
@@ -108,10 +109,7 @@ QTableView* listGrid(QWidget* parent, ListRowsModel* model)
 {
     auto* grid = new QTableView(parent);
     grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
+    shell::setUpListGrid(grid);
     return grid;
 }
 

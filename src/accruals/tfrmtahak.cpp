@@ -1,6 +1,7 @@
 #include "accruals/tfrmtahak.h"
 
 #include "accruals/line_state.h"
+#include "accruals/taxpayer_panels.h"
 #include "accruals/tqrthkyaz.h"
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
@@ -29,14 +30,6 @@
 namespace accruals {
 
 namespace {
-
-QLabel* valueLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(120);
-    return label;
-}
 
 QLineEdit* readOnlyEdit(QWidget* parent)
 {
@@ -80,22 +73,7 @@ TFRMTAHAK::TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     resize(1000, 700);
     auto* layout = new QVBoxLayout(this);
 
-    auto* taxpayer = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
-    auto* tg = new QGridLayout(taxpayer);
-    const auto row = [&](int r, int c, const QString& caption, QLabel*& label) {
-        tg->addWidget(new QLabel(caption, taxpayer), r, c * 2);
-        label = valueLabel(taxpayer);
-        tg->addWidget(label, r, c * 2 + 1);
-    };
-    row(0, 0, QStringLiteral(" Mükellef No"), LMUKNO);
-    row(0, 1, QString(), LTCKNO);
-    row(1, 0, QStringLiteral(" Adı Soyadı"), LADSOY);
-    row(1, 1, QStringLiteral(" Baba Adı"), LBABA);
-    row(2, 0, QStringLiteral(" Mesleği"), LMESLEK);
-    row(2, 1, QStringLiteral(" Cinsiyeti"), LCINS);
-    row(3, 0, QStringLiteral(" Durumu"), LDURUM);
-    row(3, 1, QStringLiteral(" Adresi"), LADRES);
-    layout->addWidget(taxpayer);
+    layout->addWidget(taxpayerBox(this, {&LMUKNO, &LTCKNO, &LADSOY, &LBABA, &LMESLEK, &LCINS, &LDURUM, &LADRES}));
 
     auto* voucher = new QGroupBox(QStringLiteral("TAHAKKUK FİŞİ BİLGİLERİ"), this);
     auto* vg = new QGridLayout(voucher);
@@ -210,14 +188,7 @@ void TFRMTAHAK::FormActivate()
     const qint64 MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
     const qint64 TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
     panel_ = readTaxpayerPanel(c, MUKNO, TEKSICNO);
-    LMUKNO->setText(panel_.found ? QString::number(MUKNO) : QString());
-    LTCKNO->setText(panel_.TCKNO);
-    LADSOY->setText(panel_.name);
-    LBABA->setText(panel_.BABA);
-    LMESLEK->setText(panel_.MESLEK);
-    LCINS->setText(panel_.sex);
-    LDURUM->setText(panel_.status);
-    LADRES->setText(panel_.address);
+    showTaxpayer({LMUKNO, LTCKNO, LADSOY, LBABA, LMESLEK, LCINS, LDURUM, LADRES}, panel_, MUKNO);
     accountNames_ = accountNames(voucherAccounts(c));
 
     if (mode_ == 0) {
