@@ -5,10 +5,18 @@
 #include "shell/zform.h"
 
 #include <QDateTime>
+#include <array>
+#include <initializer_list>
 #include <functional>
 #include <optional>
 
 namespace accruals {
+
+// The command row of every layout window, in its order: "Tahakkuk Ekle (F2)", "Ara (F3)",
+// "Değiştir (F4)", "Sil (F10)", "Yazdır", "Borç Dökümü", "Çıkış".
+QHBoxLayout* layoutButtons(QWidget* parent, const std::array<QPushButton**, 7>& into);
+// The menu of "Yazdır": "Borç Listesi", "Tahakkuk Listesi".
+QMenu* printMenu(QWidget* parent, QAction** debts, QAction** accruals);
 
 // What layouts 1 to 3 share: one current taxpayer, its vouchers with their state under a year
 // box, its totals, and the commands on them (add, change, delete, debt statement, reductions).
@@ -68,6 +76,13 @@ protected:
     // Where each layout puts its own controls: the column left of the vouchers, the row above.
     QVBoxLayout* leftColumn() const { return left_; }
     QVBoxLayout* totalsColumn() const { return totalsBox_; }
+    // The three lookup boxes in a row ("Mükellef No", "TC.Kimlik No", "Sicil No"); Enter in a
+    // box that holds something calls lookup with the box's kind and text. The row is the
+    // layout's, for its own buttons beside the boxes.
+    QHBoxLayout* lookupBoxes(QLineEdit** taxpayerNo, QLineEdit** nationalNo, QLineEdit** registryNo,
+                             const std::function<void(LookupKind, const QString&)>& lookup);
+    // Captions with their value labels, a row each, under the totals.
+    void addTotalRows(std::initializer_list<std::pair<const char*, QLabel*>> rows);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;

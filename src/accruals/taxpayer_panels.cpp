@@ -8,36 +8,36 @@
 
 namespace accruals {
 
-QGroupBox* taxpayerBox(QWidget* parent, const TaxpayerLabelSlots& into)
+QGroupBox* TaxpayerLabels::taxpayerBox(QWidget* parent)
 {
-    static const char* const kCaptions[] = {" Mükellef No", "",          " Adı Soyadı", " Baba Adı",
-                                            " Mesleği",     " Cinsiyeti", " Durumu",     " Adresi"};
+    const std::pair<const char*, QLabel**> values[] = {
+        {" Mükellef No", &LMUKNO}, {"", &LTCKNO},          {" Adı Soyadı", &LADSOY}, {" Baba Adı", &LBABA},
+        {" Mesleği", &LMESLEK},    {" Cinsiyeti", &LCINS}, {" Durumu", &LDURUM},     {" Adresi", &LADRES}};
     auto* box = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), parent);
     auto* grid = new QGridLayout(box);
-    for (int i = 0; i < int(into.size()); ++i) {
+    for (int i = 0; i < int(std::size(values)); ++i) {
         const int row = i / 2;
         const int column = (i % 2) * 2;
-        grid->addWidget(new QLabel(QString::fromUtf8(kCaptions[i]), box), row, column);
+        grid->addWidget(new QLabel(QString::fromUtf8(values[i].first), box), row, column);
         auto* label = new QLabel(box);
         label->setFrameShape(QFrame::StyledPanel);
         label->setMinimumWidth(120);
         grid->addWidget(label, row, column + 1);
-        *into[i] = label;
+        *values[i].second = label;
     }
     return box;
 }
 
-void showTaxpayer(const TaxpayerLabels& labels, const TaxpayerPanel& panel, qint64 MUKNO)
+void TaxpayerLabels::showTaxpayer(const TaxpayerPanel& panel, qint64 MUKNO)
 {
-    const QString texts[] = {panel.found ? QString::number(MUKNO) : QString(),
-                             panel.TCKNO,
-                             panel.name,
-                             panel.BABA,
-                             panel.MESLEK,
-                             panel.sex,
-                             panel.status,
-                             panel.address};
-    for (int i = 0; i < int(labels.size()); ++i) labels[i]->setText(texts[i]);
+    LMUKNO->setText(panel.found ? QString::number(MUKNO) : QString());
+    LTCKNO->setText(panel.TCKNO);
+    LADSOY->setText(panel.name);
+    LBABA->setText(panel.BABA);
+    LMESLEK->setText(panel.MESLEK);
+    LCINS->setText(panel.sex);
+    LDURUM->setText(panel.status);
+    LADRES->setText(panel.address);
 }
 
 } // namespace accruals

@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 
-#include <array>
-
 class QGroupBox;
 class QLabel;
 class QWidget;
@@ -13,14 +11,24 @@ namespace accruals {
 struct TaxpayerPanel;
 
 // "MÜKELLEF  BİLGİLERİ" as the accrual voucher, the taxpayer's accrual detail and the voucher
-// detail show it: eight framed values in two columns, in this order: taxpayer number, identity
-// number, name, father's name, job, sex, status, address.
-using TaxpayerLabelSlots = std::array<QLabel**, 8>;
-using TaxpayerLabels = std::array<QLabel*, 8>;
+// detail show it: eight framed values in two columns. Each of those windows holds its labels
+// through this.
+class TaxpayerLabels {
+public:
+    QLabel* LMUKNO = nullptr;
+    QLabel* LTCKNO = nullptr;
+    QLabel* LADSOY = nullptr;
+    QLabel* LBABA = nullptr;
+    QLabel* LMESLEK = nullptr;
+    QLabel* LCINS = nullptr;
+    QLabel* LDURUM = nullptr;
+    QLabel* LADRES = nullptr;
 
-// The frame with its captions; each value label is made into its slot.
-QGroupBox* taxpayerBox(QWidget* parent, const TaxpayerLabelSlots& into);
-// The taxpayer into the labels; the number shows only for a taxpayer found.
-void showTaxpayer(const TaxpayerLabels& labels, const TaxpayerPanel& panel, qint64 MUKNO);
+protected:
+    // The frame with its captions and the labels.
+    QGroupBox* taxpayerBox(QWidget* parent);
+    // The taxpayer into the labels; the number shows only for a taxpayer found.
+    void showTaxpayer(const TaxpayerPanel& panel, qint64 MUKNO);
+};
 
 } // namespace accruals

@@ -1,7 +1,6 @@
 #include "accruals/tfrmtahak.h"
 
 #include "accruals/line_state.h"
-#include "accruals/taxpayer_panels.h"
 #include "accruals/tqrthkyaz.h"
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
@@ -73,7 +72,7 @@ TFRMTAHAK::TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     resize(1000, 700);
     auto* layout = new QVBoxLayout(this);
 
-    layout->addWidget(taxpayerBox(this, {&LMUKNO, &LTCKNO, &LADSOY, &LBABA, &LMESLEK, &LCINS, &LDURUM, &LADRES}));
+    layout->addWidget(taxpayerBox(this));
 
     auto* voucher = new QGroupBox(QStringLiteral("TAHAKKUK FİŞİ BİLGİLERİ"), this);
     auto* vg = new QGridLayout(voucher);
@@ -188,7 +187,7 @@ void TFRMTAHAK::FormActivate()
     const qint64 MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
     const qint64 TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
     panel_ = readTaxpayerPanel(c, MUKNO, TEKSICNO);
-    showTaxpayer({LMUKNO, LTCKNO, LADSOY, LBABA, LMESLEK, LCINS, LDURUM, LADRES}, panel_, MUKNO);
+    showTaxpayer(panel_, MUKNO);
     accountNames_ = accountNames(voucherAccounts(c));
 
     if (mode_ == 0) {

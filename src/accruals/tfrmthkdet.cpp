@@ -2,13 +2,13 @@
 
 #include "accruals/accrual_api.h"
 #include "accruals/line_state.h"
-#include "accruals/taxpayer_panels.h"
 #include "accruals/tfrmtahak.h"
 #include "accruals/tqrthktopyaz.h"
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/report_header.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
@@ -38,10 +38,7 @@ QTableWidget* readOnlyGrid(QWidget* parent, const QStringList& titles)
 {
     auto* grid = new QTableWidget(0, int(titles.size()), parent);
     grid->setHorizontalHeaderLabels(titles);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
+    shell::setUpListGrid(grid);
     return grid;
 }
 
@@ -66,7 +63,7 @@ TFRMTHKDET::TFRMTHKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     resize(1000, 700);
     auto* layout = new QVBoxLayout(this);
 
-    layout->addWidget(taxpayerBox(this, {&LMUKNO, &LTCKNO, &LADSOY, &LBABA, &LMESLEK, &LCINS, &LDURUM, &LADRES}));
+    layout->addWidget(taxpayerBox(this));
 
     auto* vouchersBox = new QGroupBox(QStringLiteral(" TAHAKKUK FİŞ LİSTESİ"), this);
     auto* vv = new QVBoxLayout(vouchersBox);
@@ -132,7 +129,7 @@ void TFRMTHKDET::FormActivate()
     // Each opening says whether it only views: nothing of an earlier opening stays.
     viewOnly_ = Tag == 1;
     panel_ = readTaxpayerPanel(dm_.main(), MUKNO_, TEKSICNO_);
-    showTaxpayer({LMUKNO, LTCKNO, LADSOY, LBABA, LMESLEK, LCINS, LDURUM, LADRES}, panel_, MUKNO_);
+    showTaxpayer(panel_, MUKNO_);
     SORGULA();
     for (QPushButton* b : {BTEKLE, BTDEGIS, BTSIL, BTYAZ}) b->setEnabled(!viewOnly_);
     if (!viewOnly_) HAKVER();

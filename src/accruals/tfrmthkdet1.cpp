@@ -1,7 +1,6 @@
 #include "accruals/tfrmthkdet1.h"
 
 #include "accruals/line_state.h"
-#include "accruals/taxpayer_panels.h"
 #include "accruals/tfrmtahak.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
@@ -31,7 +30,7 @@ TFRMTHKDET1::TFRMTHKDET1(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent
     resize(900, 600);
     auto* layout = new QVBoxLayout(this);
 
-    layout->addWidget(taxpayerBox(this, {&LMUKNO, &LTCKNO, &LADSOY, &LBABA, &LMESLEK, &LCINS, &LDURUM, &LADRES}));
+    layout->addWidget(taxpayerBox(this));
 
     auto* voucher = new QGroupBox(QStringLiteral(" TAHAKKUK FİŞ BİLGİLERİ"), this);
     auto* vg = new QGridLayout(voucher);
@@ -78,7 +77,7 @@ void TFRMTHKDET1::FormActivate()
     const qint64 TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
     const qint64 THKFISNO = var(QStringLiteral("InputSlipNo")).toLongLong();
     const TaxpayerPanel p = readTaxpayerPanel(c, MUKNO, TEKSICNO);
-    showTaxpayer({LMUKNO, LTCKNO, LADSOY, LBABA, LMESLEK, LCINS, LDURUM, LADRES}, p, MUKNO);
+    showTaxpayer(p, MUKNO);
 
     const VoucherKey key{TEKSICNO, MUKNO, THKFISNO};
     const auto header = loadVoucher(c, key);
