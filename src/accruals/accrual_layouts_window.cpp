@@ -30,21 +30,19 @@ namespace {
 const QString& kRight = shell::right_code::kAccrualVouchers;
 } // namespace
 
-QHBoxLayout* layoutButtons(QWidget* parent, const std::array<QPushButton**, 7>& into)
+QHBoxLayout* LayoutCommands::commandRow(QWidget* parent)
 {
-    const auto at = [&](int i, const QString& caption) { return shell::RowButton{into[i], caption}; };
-    return shell::buttonRow(parent, {at(0, QStringLiteral("Tahakkuk Ekle (F2)")), at(1, QStringLiteral("Ara (F3)")),
-                                     at(2, QStringLiteral("Değiştir (F4)")), at(3, QStringLiteral("Sil (F10)")),
-                                     at(4, QStringLiteral("Yazdır")), at(5, QStringLiteral("Borç Dökümü")),
-                                     at(6, QStringLiteral("Çıkış"))});
-}
-
-QMenu* printMenu(QWidget* parent, QAction** debts, QAction** accruals)
-{
-    auto* menu = new QMenu(parent);
-    *debts = menu->addAction(QStringLiteral("Borç Listesi"));
-    *accruals = menu->addAction(QStringLiteral("Tahakkuk Listesi"));
-    return menu;
+    QHBoxLayout* row = shell::buttonRow(parent, {{&BTEKLE, QStringLiteral("Tahakkuk Ekle (F2)")},
+                                                 {&BTARA, QStringLiteral("Ara (F3)")},
+                                                 {&BTDEG, QStringLiteral("Değiştir (F4)")},
+                                                 {&BTSIL, QStringLiteral("Sil (F10)")},
+                                                 {&BTYAZ, QStringLiteral("Yazdır")},
+                                                 {&SpeedButton5, QStringLiteral("Borç Dökümü")},
+                                                 {&SBCIK, QStringLiteral("Çıkış")}});
+    printMenu_ = new QMenu(parent);
+    BorcListesi = printMenu_->addAction(QStringLiteral("Borç Listesi"));
+    TahakkukListesi = printMenu_->addAction(QStringLiteral("Tahakkuk Listesi"));
+    return row;
 }
 
 QHBoxLayout* TaxpayerLayoutWindow::lookupBoxes(QLineEdit** taxpayerNo, QLineEdit** nationalNo, QLineEdit** registryNo,
@@ -109,8 +107,7 @@ TaxpayerLayoutWindow::TaxpayerLayoutWindow(shell::TDM& dm, shell::GlobalSettings
     columns->addLayout(right, 2);
     outer->addLayout(columns, 1);
 
-    outer->addLayout(layoutButtons(this, {&BTEKLE, &BTARA, &BTDEG, &BTSIL, &BTYAZ, &SpeedButton5, &SBCIK}));
-    printMenu_ = printMenu(this, &BorcListesi, &TahakkukListesi);
+    outer->addLayout(commandRow(this));
 
     bindCommand(shell::Command::New, BTEKLE, [this] { EkleClick(); }, {kRight, shell::Right::Add});
     bindCommand(shell::Command::Change, BTDEG, [this] { DegistirClick(); }, {kRight, shell::Right::Change});

@@ -1,6 +1,4 @@
 #include "accruals/tfrmthklst.h"
-
-#include "accruals/accrual_layouts_window.h"
 #include "shell/right_codes.h"
 
 #include "accruals/accrual_api.h"
@@ -99,8 +97,7 @@ TFRMTHKLST::TFRMTHKLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     DBGrid1->addAction(EkleSatir);
     layout->addWidget(DBGrid1, 1);
 
-    layout->addLayout(layoutButtons(this, {&BTEKLE, &BTARA, &BTDEG, &BTSIL, &BTYAZ, &SpeedButton5, &SBCIK}));
-    printMenu_ = printMenu(this, &BorcListesi, &TahakkukListesi);
+    layout->addLayout(commandRow(this));
 
     bindCommand(shell::Command::New, BTEKLE, [this] { EkleClick(); }, {kRight, shell::Right::Add});
     bindCommand(shell::Command::Search, BTARA, [this] { AraClick(); });

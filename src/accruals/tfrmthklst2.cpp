@@ -89,22 +89,7 @@ void TFRMTHKLST2::AraClick()
 void TFRMTHKLST2::SORGULA()
 {
     refreshOnScroll_ = false;
-    rows_.clear();
-    auto q = dm_.main().prepare(QStringLiteral("SELECT M.MUKNO,M.TEKSICNO,S.ADI,S.SOYADI,S.TUR,S.KURUM,S.TCKNO FROM MUKELLEF M"
-                                               " LEFT JOIN SICIL S ON(M.TEKSICNO=S.TEKSICNO) WHERE M.TEKSICNO=:TSN"
-                                               " ORDER BY M.MUKNO"));
-    q.bind({{"TSN", registryNo_}}).exec();
-    while (q.next()) {
-        TaxpayerListRow r;
-        r.MUKNO = q.value(0).toLongLong();
-        r.TEKSICNO = q.value(1).toLongLong();
-        r.ADI = q.value(2).toString();
-        r.SOYADI = q.value(3).toString();
-        r.SICILTUR = q.value(4).toString();
-        r.KURUM = q.value(5).toString();
-        r.TCKNO = q.value(6).toString();
-        rows_ << r;
-    }
+    rows_ = taxpayersOfRegistry(dm_.main(), registryNo_);
     DBGrid1->setRowCount(int(rows_.size()));
     int current = rows_.isEmpty() ? -1 : 0;
     for (int i = 0; i < rows_.size(); ++i) {
