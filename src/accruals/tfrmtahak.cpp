@@ -376,28 +376,38 @@ void TFRMTAHAK::cellEdited(int row, int column)
     previewTyping(row);
 }
 
+QString TFRMTAHAK::cellText(int row, int col) const
+{
+    const QTableWidgetItem* item = DBGrid1->item(row, col);
+    return item ? item->text().trimmed() : QString();
+}
+
+bool TFRMTAHAK::typedAmounts(int row, LedgerLine& l) const
+{
+    l.YHKOD = cellText(row, cKod).left(2);
+    const QString amount = cellText(row, cTutar);
+    const auto parsed = amount.isEmpty() ? std::optional<Money>(Money()) : Money::parse(amount);
+    if (!parsed) return false;
+    l.TUTAR = parsed->roundedToCents();
+    // A new line's VAT is the account's; a stored line keeps its own unless one is typed.
+    const QString vat = cellText(row, cKdv);
+    if (row < lines_.size() && !vat.isEmpty()) {
+        const auto typed = Money::parse(vat);
+        if (!typed) return false;
+        l.KDV = typed->roundedToCents();
+    }
+    return true;
+}
+
 std::optional<LedgerLine> TFRMTAHAK::typedLine(int row)
 {
     const bool isNewRow = row >= lines_.size();
     LedgerLine l = isNewRow ? LedgerLine{} : lines_[row];
-    const auto text = [&](int col) {
-        const QTableWidgetItem* item = DBGrid1->item(row, col);
-        return item ? item->text().trimmed() : QString();
-    };
-    l.YHKOD = text(cKod).left(2);
-    const QString amount = text(cTutar);
-    const auto parsed = amount.isEmpty() ? std::optional<Money>(Money()) : Money::parse(amount);
-    if (!parsed) return std::nullopt;
-    l.TUTAR = parsed->roundedToCents();
-    if (isNewRow) {
+    if (!typedAmounts(row, l)) return std::nullopt;
+    if (isNewRow)
         l.KDV = l.YHKOD.isEmpty() || l.TUTAR.isZero()
                     ? Money()
                     : shell::KDVHESAPLA(dm_.main(), settings_.calculationSettings(), l.YHKOD, l.TUTAR);
-    } else if (!text(cKdv).isEmpty()) {
-        const auto vat = Money::parse(text(cKdv));
-        if (!vat) return std::nullopt;
-        l.KDV = vat->roundedToCents();
-    }
     return l;
 }
 
@@ -430,25 +440,10 @@ bool TFRMTAHAK::postRow(int row)
     if (!dirtyRows_.contains(row)) return true;
     const bool isNewRow = row >= lines_.size();
     LedgerLine l = isNewRow ? LedgerLine{} : lines_[row];
-    const auto text = [&](int col) {
-        const QTableWidgetItem* item = DBGrid1->item(row, col);
-        return item ? item->text().trimmed() : QString();
-    };
-    l.YHKOD = text(cKod).left(2);
-    const QString amount = text(cTutar);
-    const auto parsedAmount = amount.isEmpty() ? std::optional<Money>(Money()) : Money::parse(amount);
-    if (!parsedAmount) {
+    const auto text = [&](int col) { return cellText(row, col); };
+    if (!typedAmounts(row, l)) {
         shell::showWarning(kBadAmount);
         return false;
-    }
-    l.TUTAR = parsedAmount->roundedToCents();
-    if (!isNewRow && !text(cKdv).isEmpty()) {
-        const auto vat = Money::parse(text(cKdv));
-        if (!vat) {
-            shell::showWarning(kBadAmount);
-            return false;
-        }
-        l.KDV = vat->roundedToCents();
     }
     const QString year = text(cYil);
     static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));

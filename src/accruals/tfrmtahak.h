@@ -81,6 +81,11 @@ private:
     // A row as typed, before it is posted: its amount and VAT (a new line's VAT as the save will
     // compute it); nothing while the typed amount is no amount.
     std::optional<LedgerLine> typedLine(int row);
+    // A grid cell's text, trimmed; empty for a cell never filled.
+    QString cellText(int row, int col) const;
+    // The row's account code, amount and (for a stored line, when typed) VAT into `l`; false
+    // when the amount or the VAT is no amount.
+    bool typedAmounts(int row, LedgerLine& l) const;
     // Shows the typed row's account name and total, and the voucher's totals with every typed row.
     void previewTyping(int row);
     VoucherDraft draft() const;

@@ -17,12 +17,14 @@
 #include "platform/progress/progress_window.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "screen_fixture.h"
+#include "shell/schema.h"
 #include "support/open_transactions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -41,9 +43,10 @@ using list_fixture::Voucher;
 // Attachments on the database other than the one asking: the main connection's and any reading's.
 int attachmentsBesidesMine(db::Connection& c)
 {
-    auto other = testing_support::openDatabase(c.params().database);
+    db::Connection other(c.params());
+    other.open();
     return other
-        ->scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND "
+        .scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND "
                  "MON$SYSTEM_FLAG=0")
         .toInt();
 }
@@ -278,20 +281,22 @@ TEST_F(SummaryReads, WhileItReadsTheWindowKeepsItsEventsAndTakesNoInput)
     EXPECT_FALSE(w.isVisible());   // Esc, once the reading is over, does
 }
 
-TEST_F(SummaryReads, ACancelStopsARunningStatementOnTheServerAtOnce)
+// Reads a statement of hours (every field of the catalogue against itself four times) on
+// `params`, cancels it half a second in and checks that it stopped at once and that its
+// connection is gone.
+void expectACancelStopsAtOnce(db::Connection& c)
 {
-    // A statement of hours: every field of the catalogue against itself three times.
     const auto endless = [](db::Connection& own) {
         return own
             .scalar("SELECT COUNT(*) FROM RDB$RELATION_FIELDS A, RDB$RELATION_FIELDS B, RDB$RELATION_FIELDS C, "
                     "RDB$RELATION_FIELDS D")
             .toLongLong();
     };
-    const int attachments = attachmentsBesidesMine(c());
+    const int attachments = attachmentsBesidesMine(c);
     QElapsedTimer clock;
     qint64 askedToStopAt = -1;
     clock.start();
-    const std::optional<qint64> n = readInBackground<qint64>(c().params(), endless, [&](qint64 ms, qint64) {
+    const std::optional<qint64> n = readInBackground<qint64>(c.params(), endless, [&](qint64 ms, qint64) {
         if (ms < 500) return true;   // the statement runs by now
         askedToStopAt = clock.elapsed();
         return false;
@@ -300,7 +305,30 @@ TEST_F(SummaryReads, ACancelStopsARunningStatementOnTheServerAtOnce)
     ASSERT_GE(askedToStopAt, 0);
     EXPECT_LT(clock.elapsed() - askedToStopAt, 3000);
     // The reading's connection is closed before the cancel returns.
-    EXPECT_EQ(attachmentsBesidesMine(c()), attachments);
+    EXPECT_EQ(attachmentsBesidesMine(c), attachments);
+}
+
+TEST_F(SummaryReads, ACancelStopsARunningStatementOnTheServerAtOnce)
+{
+    expectACancelStopsAtOnce(c());
+}
+
+// The same through the network protocol, as the desks of an office reach their server.
+TEST(LoopbackSummaryReads, ACancelStopsARunningStatementOnTheServerAtOnce)
+{
+    const auto server = testing_support::testServer();
+    if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    const db::ConnectionParams params =
+        server.params(QString("summary_read%1.fdb").arg(QCoreApplication::applicationPid()));
+    QFile::remove(params.database);
+    shell::createWorkingYearDatabase(params);
+    {
+        db::Connection c(params);
+        c.open();
+        expectACancelStopsAtOnce(c);
+        c.close();
+    }
+    QFile::remove(params.database);
 }
 
 TEST_F(SummaryReads, AFailedReadingIsRaisedOnTheWindowsThread)
