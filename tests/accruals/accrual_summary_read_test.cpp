@@ -20,6 +20,7 @@
 #include "shell/schema.h"
 #include "support/open_transactions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,6 +28,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -279,6 +282,48 @@ TEST_F(SummaryReads, WhileItReadsTheWindowKeepsItsEventsAndTakesNoInput)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &esc);
     EXPECT_FALSE(w.isVisible());   // Esc, once the reading is over, does
+}
+
+TEST_F(SummaryReads, VazgecOnTheProgressWindowStopsTheReadingAndShowsNothing)
+{
+    auto& w = static_cast<TFRMTTLIST&>(*shell::ScreenRegistry::instance().screen("TFRMTTLIST"));
+    shell::globalSettings().registry.RSOR = "H";
+    w.show();
+    // Once the progress window is up, "Vazgeç" is clicked as a user would: the window's input is
+    // held back, the progress window's is not.
+    bool clicked = false;
+    QTimer look;
+    look.setInterval(100);
+    QObject::connect(&look, &QTimer::timeout, &w, [&] {
+        if (clicked) return;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(top);
+            if (!dialog || !dialog->isVisible()) continue;
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                const QPointF at(2, 2);
+                QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(button, &press);
+                QCoreApplication::sendEvent(button, &release);
+                clicked = true;
+            }
+        }
+    });
+    look.start();
+    bool shown = false;
+    const bool read = readSummary<QList<MonthRow>>(
+        &w, c().params(),
+        {[](db::Connection& own) {
+             // Long enough for the progress window to come up; then the statements would run.
+             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+             return monthlySummary(own, "2", YearChoice::of(2024));
+         },
+         [&](const QList<MonthRow>&) { shown = true; }});
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(shown);
 }
 
 // Reads a statement of hours (every field of the catalogue against itself four times) on
