@@ -319,6 +319,34 @@ int layout0PositionAfterVoucher(db::Connection& c, const Layout0Filter& f, Layou
 
 // --- layouts 1 and 2 ---
 
+namespace {
+
+// The taxpayer rows of the layouts, with their persons' names where there are persons.
+const QString kTaxpayerRows = QStringLiteral(
+    "SELECT M.MUKNO,M.TEKSICNO,S.ADI,S.SOYADI,S.TUR,S.KURUM,S.TCKNO FROM MUKELLEF M"
+    " LEFT JOIN SICIL S ON(M.TEKSICNO=S.TEKSICNO)");
+
+QList<TaxpayerListRow> taxpayerRows(db::Connection& c, const QString& sql, const db::Params& params)
+{
+    auto q = c.prepare(sql);
+    q.bind(params).exec();
+    QList<TaxpayerListRow> rows;
+    while (q.next()) {
+        TaxpayerListRow r;
+        r.MUKNO = q.value(0).toLongLong();
+        r.TEKSICNO = q.value(1).toLongLong();
+        r.ADI = q.value(2).toString();
+        r.SOYADI = q.value(3).toString();
+        r.SICILTUR = q.value(4).toString();
+        r.KURUM = q.value(5).toString();
+        r.TCKNO = q.value(6).toString();
+        rows << r;
+    }
+    return rows;
+}
+
+} // namespace
+
 QList<TaxpayerListRow> taxpayerPageAfter(db::Connection& c, TaxpayerOrder order,
                                          const std::optional<TaxpayerListRow>& after, int count, bool inclusive)
 {
@@ -352,24 +380,12 @@ QList<TaxpayerListRow> taxpayerPageAfter(db::Connection& c, TaxpayerOrder order,
     QString orderBy = taxpayerOrderBy(order);
     if (order == TaxpayerOrder::Name)
         orderBy = QStringLiteral(" ORDER BY COALESCE(S.ADI,''),COALESCE(S.SOYADI,''),M.MUKNO");
-    auto q = c.prepare(page(QStringLiteral("SELECT M.MUKNO,M.TEKSICNO,S.ADI,S.SOYADI,S.TUR,S.KURUM,S.TCKNO FROM MUKELLEF M"
-                                           " LEFT JOIN SICIL S ON(M.TEKSICNO=S.TEKSICNO)") +
-                                where + orderBy,
-                            0, count));
-    q.bind(p).exec();
-    QList<TaxpayerListRow> rows;
-    while (q.next()) {
-        TaxpayerListRow r;
-        r.MUKNO = q.value(0).toLongLong();
-        r.TEKSICNO = q.value(1).toLongLong();
-        r.ADI = q.value(2).toString();
-        r.SOYADI = q.value(3).toString();
-        r.SICILTUR = q.value(4).toString();
-        r.KURUM = q.value(5).toString();
-        r.TCKNO = q.value(6).toString();
-        rows << r;
-    }
-    return rows;
+    return taxpayerRows(c, page(kTaxpayerRows + where + orderBy, 0, count), p);
+}
+
+QList<TaxpayerListRow> taxpayersOfRegistry(db::Connection& c, qint64 TEKSICNO)
+{
+    return taxpayerRows(c, kTaxpayerRows + QStringLiteral(" WHERE M.TEKSICNO=:TSN ORDER BY M.MUKNO"), {{"TSN", TEKSICNO}});
 }
 
 // --- vouchers of a taxpayer ---

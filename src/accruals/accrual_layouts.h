@@ -116,6 +116,8 @@ enum class TaxpayerOrder { TaxpayerNo, RegistryNo, Name };
 // `inclusive` the row itself first), so a deep page or a lookup costs what the first page does.
 QList<TaxpayerListRow> taxpayerPageAfter(db::Connection& connection, TaxpayerOrder order,
                                          const std::optional<TaxpayerListRow>& after, int count, bool inclusive = false);
+// Every taxpayer number of one registry number, by number (layout 2).
+QList<TaxpayerListRow> taxpayersOfRegistry(db::Connection& connection, qint64 TEKSICNO);
 // Layout 1's lookup boxes and search find the taxpayer by its key; the list is then read from it.
 enum class LookupKind { TaxpayerNo, RegistryNo, NationalNo };
 

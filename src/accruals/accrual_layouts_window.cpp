@@ -9,6 +9,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -27,6 +29,51 @@ namespace accruals {
 namespace {
 const QString& kRight = shell::right_code::kAccrualVouchers;
 } // namespace
+
+QHBoxLayout* LayoutCommands::commandRow(QWidget* parent)
+{
+    QHBoxLayout* row = shell::buttonRow(parent, {{&BTEKLE, QStringLiteral("Tahakkuk Ekle (F2)")},
+                                                 {&BTARA, QStringLiteral("Ara (F3)")},
+                                                 {&BTDEG, QStringLiteral("Değiştir (F4)")},
+                                                 {&BTSIL, QStringLiteral("Sil (F10)")},
+                                                 {&BTYAZ, QStringLiteral("Yazdır")},
+                                                 {&SpeedButton5, QStringLiteral("Borç Dökümü")},
+                                                 {&SBCIK, QStringLiteral("Çıkış")}});
+    printMenu_ = new QMenu(parent);
+    BorcListesi = printMenu_->addAction(QStringLiteral("Borç Listesi"));
+    TahakkukListesi = printMenu_->addAction(QStringLiteral("Tahakkuk Listesi"));
+    return row;
+}
+
+QHBoxLayout* TaxpayerLayoutWindow::lookupBoxes(QLineEdit** taxpayerNo, QLineEdit** nationalNo, QLineEdit** registryNo,
+                                               const std::function<void(LookupKind, const QString&)>& lookup)
+{
+    auto* row = new QHBoxLayout;
+    const std::tuple<const char*, QLineEdit**, LookupKind> boxes[] = {
+        {"Mükellef No", taxpayerNo, LookupKind::TaxpayerNo},
+        {"TC.Kimlik No", nationalNo, LookupKind::NationalNo},
+        {"Sicil No", registryNo, LookupKind::RegistryNo}};
+    for (const auto& [caption, slot, kind] : boxes) *slot = new QLineEdit(this);
+    for (const auto& [caption, slot, kind] : boxes) {
+        QLineEdit* box = *slot;
+        row->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        row->addWidget(box);
+        connect(box, &QLineEdit::returnPressed, this, [box, kind, lookup] {
+            if (!box->text().trimmed().isEmpty()) shell::runGuarded([box, kind, lookup] { lookup(kind, box->text()); });
+        });
+    }
+    return row;
+}
+
+void TaxpayerLayoutWindow::addTotalRows(std::initializer_list<std::pair<const char*, QLabel*>> rows)
+{
+    for (const auto& [caption, label] : rows) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        row->addWidget(label, 1);
+        totalsBox_->addLayout(row);
+    }
+}
 
 TaxpayerLayoutWindow::TaxpayerLayoutWindow(shell::TDM& dm, shell::GlobalSettings& settings, DeletionPlace place,
                                            VoucherAmounts amounts, QWidget* parent)
@@ -47,10 +94,7 @@ TaxpayerLayoutWindow::TaxpayerLayoutWindow(shell::TDM& dm, shell::GlobalSettings
     title->addWidget(ComboBox3);
     right->addLayout(title);
     DBGrid2 = new QTableWidget(0, 0, this);
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid2->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid2);
     DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
     right->addWidget(DBGrid2, 1);
     totalsBox_ = new QVBoxLayout;
@@ -58,33 +102,12 @@ TaxpayerLayoutWindow::TaxpayerLayoutWindow(shell::TDM& dm, shell::GlobalSettings
     STTHS = new QLabel(this);
     STKAL = new QLabel(this);
     STKAL->setStyleSheet(QStringLiteral("background-color: red; color: white;"));
-    for (auto [caption, label] : {std::pair{" ThkToplamı", STTHK}, std::pair{" Ödenen Tutar", STTHS},
-                                  std::pair{" Kalan Borç", STKAL}}) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        row->addWidget(label, 1);
-        totalsBox_->addLayout(row);
-    }
+    addTotalRows({{" ThkToplamı", STTHK}, {" Ödenen Tutar", STTHS}, {" Kalan Borç", STKAL}});
     right->addLayout(totalsBox_);
     columns->addLayout(right, 2);
     outer->addLayout(columns, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BTEKLE = new QPushButton(QStringLiteral("Tahakkuk Ekle (F2)"), this);
-    BTARA = new QPushButton(QStringLiteral("Ara (F3)"), this);
-    BTDEG = new QPushButton(QStringLiteral("Değiştir (F4)"), this);
-    BTSIL = new QPushButton(QStringLiteral("Sil (F10)"), this);
-    BTYAZ = new QPushButton(QStringLiteral("Yazdır"), this);
-    printMenu_ = new QMenu(this);
-    BorcListesi = printMenu_->addAction(QStringLiteral("Borç Listesi"));
-    TahakkukListesi = printMenu_->addAction(QStringLiteral("Tahakkuk Listesi"));
-    SpeedButton5 = new QPushButton(QStringLiteral("Borç Dökümü"), this);
-    SBCIK = new QPushButton(QStringLiteral("Çıkış"), this);
-    for (QPushButton* b : {BTEKLE, BTARA, BTDEG, BTSIL, BTYAZ, SpeedButton5, SBCIK}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    outer->addLayout(buttons);
+    outer->addLayout(commandRow(this));
 
     bindCommand(shell::Command::New, BTEKLE, [this] { EkleClick(); }, {kRight, shell::Right::Add});
     bindCommand(shell::Command::Change, BTDEG, [this] { DegistirClick(); }, {kRight, shell::Right::Change});

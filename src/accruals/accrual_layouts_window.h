@@ -5,24 +5,15 @@
 #include "shell/zform.h"
 
 #include <QDateTime>
+#include <initializer_list>
 #include <functional>
 #include <optional>
 
 namespace accruals {
 
-// What layouts 1 to 3 share: one current taxpayer, its vouchers with their state under a year
-// box, its totals, and the commands on them (add, change, delete, debt statement, reductions).
-// Each layout window adds how it finds the taxpayer.
-class TaxpayerLayoutWindow : public shell::ZForm {
+// The commands every layout window (0 to 3) shows in one row, and the menu of its two prints.
+class LayoutCommands {
 public:
-    TaxpayerLayoutWindow(shell::TDM& dm, shell::GlobalSettings& settings, DeletionPlace place, VoucherAmounts amounts,
-                         QWidget* parent = nullptr);
-
-    QComboBox* ComboBox3 = nullptr;     // the year box: "TÜMÜ" and the working year
-    QTableWidget* DBGrid2 = nullptr;    // "TAHAKKUK LİSTESİ"
-    QLabel* STTHK = nullptr;
-    QLabel* STTHS = nullptr;
-    QLabel* STKAL = nullptr;
     QPushButton* BTEKLE = nullptr;        // "Tahakkuk Ekle (F2)"
     QPushButton* BTARA = nullptr;         // "Ara (F3)"
     QPushButton* BTDEG = nullptr;         // "Değiştir (F4)"
@@ -32,6 +23,28 @@ public:
     QAction* TahakkukListesi = nullptr;   // "Tahakkuk Listesi"
     QPushButton* SpeedButton5 = nullptr;  // "Borç Dökümü"
     QPushButton* SBCIK = nullptr;         // "Çıkış"
+
+protected:
+    // The row in this order: "Tahakkuk Ekle (F2)", "Ara (F3)", "Değiştir (F4)", "Sil (F10)",
+    // "Yazdır", "Borç Dökümü", "Çıkış"; and the menu of "Yazdır".
+    QHBoxLayout* commandRow(QWidget* parent);
+
+    QMenu* printMenu_ = nullptr;
+};
+
+// What layouts 1 to 3 share: one current taxpayer, its vouchers with their state under a year
+// box, its totals, and the commands on them (add, change, delete, debt statement, reductions).
+// Each layout window adds how it finds the taxpayer.
+class TaxpayerLayoutWindow : public shell::ZForm, public LayoutCommands {
+public:
+    TaxpayerLayoutWindow(shell::TDM& dm, shell::GlobalSettings& settings, DeletionPlace place, VoucherAmounts amounts,
+                         QWidget* parent = nullptr);
+
+    QComboBox* ComboBox3 = nullptr;     // the year box: "TÜMÜ" and the working year
+    QTableWidget* DBGrid2 = nullptr;    // "TAHAKKUK LİSTESİ"
+    QLabel* STTHK = nullptr;
+    QLabel* STTHS = nullptr;
+    QLabel* STKAL = nullptr;
     QAction* Reductions = nullptr;        // the voucher grid's right-click reductions item, when the layout has it
 
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
@@ -68,6 +81,13 @@ protected:
     // Where each layout puts its own controls: the column left of the vouchers, the row above.
     QVBoxLayout* leftColumn() const { return left_; }
     QVBoxLayout* totalsColumn() const { return totalsBox_; }
+    // The three lookup boxes in a row ("Mükellef No", "TC.Kimlik No", "Sicil No"); Enter in a
+    // box that holds something calls lookup with the box's kind and text. The row is the
+    // layout's, for its own buttons beside the boxes.
+    QHBoxLayout* lookupBoxes(QLineEdit** taxpayerNo, QLineEdit** nationalNo, QLineEdit** registryNo,
+                             const std::function<void(LookupKind, const QString&)>& lookup);
+    // Captions with their value labels, a row each, under the totals.
+    void addTotalRows(std::initializer_list<std::pair<const char*, QLabel*>> rows);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
@@ -83,7 +103,6 @@ protected:
 private:
     QVBoxLayout* left_ = nullptr;
     QVBoxLayout* totalsBox_ = nullptr;
-    QMenu* printMenu_ = nullptr;
 };
 
 } // namespace accruals

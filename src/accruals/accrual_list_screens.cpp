@@ -10,8 +10,11 @@
 #include "accruals/tqrthkfis.h"
 #include "platform/progress/progress_window.h"
 #include "platform/report/list_print.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -106,10 +109,7 @@ QTableView* listGrid(QWidget* parent, ListRowsModel* model)
 {
     auto* grid = new QTableView(parent);
     grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
+    shell::setUpListGrid(grid);
     return grid;
 }
 
@@ -137,6 +137,66 @@ report::ListPrintOutcome printWithProgress(QWidget* window, const report::Layout
         });
     };
     return report::printList(job, oniz);
+}
+
+namespace {
+
+// Keeps the user's input from a window: the progress window, a window of its own, is not
+// touched.
+class InputBlock : public QObject {
+public:
+    explicit InputBlock(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~InputBlock() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Close: {
+            // A key's shortcut is delivered to its QShortcut, which is no widget: its owner is.
+            QObject* o = watched;
+            while (o && !o->isWidgetType()) o = o->parent();
+            if (o && static_cast<QWidget*>(o)->window() == window_) return true;
+            break;
+        }
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
+class BackgroundReadWindow::Impl {
+public:
+    explicit Impl(QWidget* window)
+        : block(window ? window->window() : nullptr),
+          progress(QStringLiteral("%1 okunuyor...").arg(window ? window->windowTitle() : QString()), window)
+    {
+    }
+    InputBlock block;
+    progress::ProgressWindow progress;
+};
+
+BackgroundReadWindow::BackgroundReadWindow(QWidget* window) : impl_(std::make_unique<Impl>(window)) {}
+
+BackgroundReadWindow::~BackgroundReadWindow() = default;
+
+progress::Report BackgroundReadWindow::report()
+{
+    return impl_->progress.report();
 }
 
 } // namespace accruals

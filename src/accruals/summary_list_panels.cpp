@@ -115,11 +115,19 @@ void SummaryListForm::FormActivate()
     SBISLEM->setVisible(!listsAtOnce());
     model->clear();
     clearRows();
+    stopped_ = false;
     if (listsAtOnce()) SORGULA();
+}
+
+const db::ConnectionParams& SummaryListForm::readingParams() const
+{
+    return dm_.main().params();
 }
 
 void SummaryListForm::BitBtn3Click()
 {
+    // A reading cancelled leaves nothing to print.
+    if (stopped_) return;
     CollectionReportHeading heading;
     heading.year = ComboBox2->currentText();
     heading.date = today();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_lists_collections.h"
 #include "platform/report/page_model.h"
 #include "shell/zform.h"
@@ -11,7 +12,6 @@
 
 namespace accruals {
 
-class ListRowsModel;
 struct CollectionReportHeading;
 
 // What one accrual-and-collection summary window says of itself: its system name, its title and
@@ -58,6 +58,16 @@ protected:
     virtual report::PageModel render(const CollectionReportHeading& heading) const = 0;
     // True when the office lists as soon as a choice changes.
     bool listsAtOnce() const;
+    // Reads the window's rows aside with progress and "Vazgeç" and shows them; a cancel
+    // leaves the grid empty and nothing to print.
+    template <typename Rows>
+    void listWith(const SummaryReading<Rows>& reading)
+    {
+        model->clear();
+        clearRows();
+        stopped_ = !readSummary(this, readingParams(), reading);
+    }
+    const db::ConnectionParams& readingParams() const;
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
@@ -65,6 +75,7 @@ protected:
 
 private:
     bool filling_ = false;
+    bool stopped_ = false;   // the last reading was cancelled: nothing is shown
 };
 
 // An amount cell that may stand empty.

@@ -30,14 +30,6 @@ namespace accruals {
 
 namespace {
 
-QLabel* valueLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(120);
-    return label;
-}
-
 QLineEdit* readOnlyEdit(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
@@ -80,22 +72,7 @@ TFRMTAHAK::TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     resize(1000, 700);
     auto* layout = new QVBoxLayout(this);
 
-    auto* taxpayer = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
-    auto* tg = new QGridLayout(taxpayer);
-    const auto row = [&](int r, int c, const QString& caption, QLabel*& label) {
-        tg->addWidget(new QLabel(caption, taxpayer), r, c * 2);
-        label = valueLabel(taxpayer);
-        tg->addWidget(label, r, c * 2 + 1);
-    };
-    row(0, 0, QStringLiteral(" Mükellef No"), LMUKNO);
-    row(0, 1, QString(), LTCKNO);
-    row(1, 0, QStringLiteral(" Adı Soyadı"), LADSOY);
-    row(1, 1, QStringLiteral(" Baba Adı"), LBABA);
-    row(2, 0, QStringLiteral(" Mesleği"), LMESLEK);
-    row(2, 1, QStringLiteral(" Cinsiyeti"), LCINS);
-    row(3, 0, QStringLiteral(" Durumu"), LDURUM);
-    row(3, 1, QStringLiteral(" Adresi"), LADRES);
-    layout->addWidget(taxpayer);
+    layout->addWidget(taxpayerBox(this));
 
     auto* voucher = new QGroupBox(QStringLiteral("TAHAKKUK FİŞİ BİLGİLERİ"), this);
     auto* vg = new QGridLayout(voucher);
@@ -210,14 +187,7 @@ void TFRMTAHAK::FormActivate()
     const qint64 MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
     const qint64 TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
     panel_ = readTaxpayerPanel(c, MUKNO, TEKSICNO);
-    LMUKNO->setText(panel_.found ? QString::number(MUKNO) : QString());
-    LTCKNO->setText(panel_.TCKNO);
-    LADSOY->setText(panel_.name);
-    LBABA->setText(panel_.BABA);
-    LMESLEK->setText(panel_.MESLEK);
-    LCINS->setText(panel_.sex);
-    LDURUM->setText(panel_.status);
-    LADRES->setText(panel_.address);
+    showTaxpayer(panel_, MUKNO);
     accountNames_ = accountNames(voucherAccounts(c));
 
     if (mode_ == 0) {
@@ -406,28 +376,38 @@ void TFRMTAHAK::cellEdited(int row, int column)
     previewTyping(row);
 }
 
+QString TFRMTAHAK::cellText(int row, int col) const
+{
+    const QTableWidgetItem* item = DBGrid1->item(row, col);
+    return item ? item->text().trimmed() : QString();
+}
+
+bool TFRMTAHAK::typedAmounts(int row, LedgerLine& l) const
+{
+    l.YHKOD = cellText(row, cKod).left(2);
+    const QString amount = cellText(row, cTutar);
+    const auto parsed = amount.isEmpty() ? std::optional<Money>(Money()) : Money::parse(amount);
+    if (!parsed) return false;
+    l.TUTAR = parsed->roundedToCents();
+    // A new line's VAT is the account's; a stored line keeps its own unless one is typed.
+    const QString vat = cellText(row, cKdv);
+    if (row < lines_.size() && !vat.isEmpty()) {
+        const auto typed = Money::parse(vat);
+        if (!typed) return false;
+        l.KDV = typed->roundedToCents();
+    }
+    return true;
+}
+
 std::optional<LedgerLine> TFRMTAHAK::typedLine(int row)
 {
     const bool isNewRow = row >= lines_.size();
     LedgerLine l = isNewRow ? LedgerLine{} : lines_[row];
-    const auto text = [&](int col) {
-        const QTableWidgetItem* item = DBGrid1->item(row, col);
-        return item ? item->text().trimmed() : QString();
-    };
-    l.YHKOD = text(cKod).left(2);
-    const QString amount = text(cTutar);
-    const auto parsed = amount.isEmpty() ? std::optional<Money>(Money()) : Money::parse(amount);
-    if (!parsed) return std::nullopt;
-    l.TUTAR = parsed->roundedToCents();
-    if (isNewRow) {
+    if (!typedAmounts(row, l)) return std::nullopt;
+    if (isNewRow)
         l.KDV = l.YHKOD.isEmpty() || l.TUTAR.isZero()
                     ? Money()
                     : shell::KDVHESAPLA(dm_.main(), settings_.calculationSettings(), l.YHKOD, l.TUTAR);
-    } else if (!text(cKdv).isEmpty()) {
-        const auto vat = Money::parse(text(cKdv));
-        if (!vat) return std::nullopt;
-        l.KDV = vat->roundedToCents();
-    }
     return l;
 }
 
@@ -460,25 +440,10 @@ bool TFRMTAHAK::postRow(int row)
     if (!dirtyRows_.contains(row)) return true;
     const bool isNewRow = row >= lines_.size();
     LedgerLine l = isNewRow ? LedgerLine{} : lines_[row];
-    const auto text = [&](int col) {
-        const QTableWidgetItem* item = DBGrid1->item(row, col);
-        return item ? item->text().trimmed() : QString();
-    };
-    l.YHKOD = text(cKod).left(2);
-    const QString amount = text(cTutar);
-    const auto parsedAmount = amount.isEmpty() ? std::optional<Money>(Money()) : Money::parse(amount);
-    if (!parsedAmount) {
+    const auto text = [&](int col) { return cellText(row, col); };
+    if (!typedAmounts(row, l)) {
         shell::showWarning(kBadAmount);
         return false;
-    }
-    l.TUTAR = parsedAmount->roundedToCents();
-    if (!isNewRow && !text(cKdv).isEmpty()) {
-        const auto vat = Money::parse(text(cKdv));
-        if (!vat) {
-            shell::showWarning(kBadAmount);
-            return false;
-        }
-        l.KDV = vat->roundedToCents();
     }
     const QString year = text(cYil);
     static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));

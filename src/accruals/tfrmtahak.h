@@ -3,6 +3,7 @@
 #include "accruals/ledger.h"
 #include "shell/right_codes.h"
 #include "accruals/voucher_entry.h"
+#include "accruals/taxpayer_panels.h"
 #include "shell/zform.h"
 
 #include <QDateTime>
@@ -21,19 +22,10 @@ inline const QString& kAccrualRight = shell::right_code::kAccrualVouchers;
 // the screen until "F5-Kayıt" writes the voucher in one unit (saveVoucher); "F6-Vazgeç" leaves
 // without writing anything. Afterwards "InputSlipNo" holds the voucher's number (the number drawn
 // in mode 0 also when nothing was saved) and "Saved" whether F5 saved it; the Tag stays.
-class TFRMTAHAK : public shell::ZForm {
+class TFRMTAHAK : public shell::ZForm, public TaxpayerLabels {
 public:
     TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
-    // "MÜKELLEF  BİLGİLERİ"
-    QLabel* LMUKNO = nullptr;
-    QLabel* LTCKNO = nullptr;
-    QLabel* LADSOY = nullptr;
-    QLabel* LBABA = nullptr;
-    QLabel* LMESLEK = nullptr;
-    QLabel* LCINS = nullptr;
-    QLabel* LDURUM = nullptr;
-    QLabel* LADRES = nullptr;
     // "TAHAKKUK FİŞİ BİLGİLERİ"
     QLineEdit* EDFISNO = nullptr;
     QLineEdit* METAR = nullptr;
@@ -89,6 +81,11 @@ private:
     // A row as typed, before it is posted: its amount and VAT (a new line's VAT as the save will
     // compute it); nothing while the typed amount is no amount.
     std::optional<LedgerLine> typedLine(int row);
+    // A grid cell's text, trimmed; empty for a cell never filled.
+    QString cellText(int row, int col) const;
+    // The row's account code, amount and (for a stored line, when typed) VAT into `l`; false
+    // when the amount or the VAT is no amount.
+    bool typedAmounts(int row, LedgerLine& l) const;
     // Shows the typed row's account name and total, and the voucher's totals with every typed row.
     void previewTyping(int row);
     VoucherDraft draft() const;

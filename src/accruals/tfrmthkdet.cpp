@@ -8,6 +8,7 @@
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/report_header.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
@@ -37,10 +38,7 @@ QTableWidget* readOnlyGrid(QWidget* parent, const QStringList& titles)
 {
     auto* grid = new QTableWidget(0, int(titles.size()), parent);
     grid->setHorizontalHeaderLabels(titles);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
+    shell::setUpListGrid(grid);
     return grid;
 }
 
@@ -65,22 +63,7 @@ TFRMTHKDET::TFRMTHKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     resize(1000, 700);
     auto* layout = new QVBoxLayout(this);
 
-    auto* taxpayer = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
-    auto* tg = new QGridLayout(taxpayer);
-    const auto row = [&](int r, int c, const QString& caption, QLabel*& label) {
-        tg->addWidget(new QLabel(caption, taxpayer), r, c * 2);
-        label = valueLabel(taxpayer);
-        tg->addWidget(label, r, c * 2 + 1);
-    };
-    row(0, 0, QStringLiteral(" Mükellef No"), LMUKNO);
-    row(0, 1, QString(), LTCKNO);
-    row(1, 0, QStringLiteral(" Adı Soyadı"), LADSOY);
-    row(1, 1, QStringLiteral(" Baba Adı"), LBABA);
-    row(2, 0, QStringLiteral(" Mesleği"), LMESLEK);
-    row(2, 1, QStringLiteral(" Cinsiyeti"), LCINS);
-    row(3, 0, QStringLiteral(" Durumu"), LDURUM);
-    row(3, 1, QStringLiteral(" Adresi"), LADRES);
-    layout->addWidget(taxpayer);
+    layout->addWidget(taxpayerBox(this));
 
     auto* vouchersBox = new QGroupBox(QStringLiteral(" TAHAKKUK FİŞ LİSTESİ"), this);
     auto* vv = new QVBoxLayout(vouchersBox);
@@ -146,14 +129,7 @@ void TFRMTHKDET::FormActivate()
     // Each opening says whether it only views: nothing of an earlier opening stays.
     viewOnly_ = Tag == 1;
     panel_ = readTaxpayerPanel(dm_.main(), MUKNO_, TEKSICNO_);
-    LMUKNO->setText(panel_.found ? QString::number(MUKNO_) : QString());
-    LTCKNO->setText(panel_.TCKNO);
-    LADSOY->setText(panel_.name);
-    LBABA->setText(panel_.BABA);
-    LMESLEK->setText(panel_.MESLEK);
-    LCINS->setText(panel_.sex);
-    LDURUM->setText(panel_.status);
-    LADRES->setText(panel_.address);
+    showTaxpayer(panel_, MUKNO_);
     SORGULA();
     for (QPushButton* b : {BTEKLE, BTDEGIS, BTSIL, BTYAZ}) b->setEnabled(!viewOnly_);
     if (!viewOnly_) HAKVER();

@@ -2,6 +2,7 @@
 
 #include "accruals/accrual_detail.h"
 #include "accruals/voucher_deletion.h"
+#include "accruals/taxpayer_panels.h"
 #include "shell/zform.h"
 
 #include <QDateTime>
@@ -15,18 +16,10 @@ namespace accruals {
 // voucher screen, "F10-Sil" deletes the voucher under the deletion rule, "F7-Yazdır" prints the
 // taxpayer's unpaid lines. Tag 1 on an opening is viewing only: the four keys are off for that
 // opening; any other Tag is normal use, the keys following the rights of 111.
-class TFRMTHKDET : public shell::ZForm {
+class TFRMTHKDET : public shell::ZForm, public TaxpayerLabels {
 public:
     TFRMTHKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
-    QLabel* LMUKNO = nullptr;
-    QLabel* LTCKNO = nullptr;
-    QLabel* LADSOY = nullptr;
-    QLabel* LBABA = nullptr;
-    QLabel* LMESLEK = nullptr;
-    QLabel* LCINS = nullptr;
-    QLabel* LDURUM = nullptr;
-    QLabel* LADRES = nullptr;
     QTableWidget* DBGrid1 = nullptr;   // " TAHAKKUK FİŞ LİSTESİ"
     QLabel* LTOPLAM = nullptr;         // "Toplam Tahakkuk"
     QTableWidget* DBGrid2 = nullptr;   // " TAHAKKUK HAREKET LİSTESİ"

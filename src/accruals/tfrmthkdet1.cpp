@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QGridLayout>
@@ -29,24 +30,7 @@ TFRMTHKDET1::TFRMTHKDET1(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent
     resize(900, 600);
     auto* layout = new QVBoxLayout(this);
 
-    auto* taxpayer = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
-    auto* tg = new QGridLayout(taxpayer);
-    const auto row = [&](int r, int c, const QString& caption, QLabel*& label) {
-        tg->addWidget(new QLabel(caption, taxpayer), r, c * 2);
-        label = new QLabel(taxpayer);
-        label->setFrameShape(QFrame::StyledPanel);
-        label->setMinimumWidth(120);
-        tg->addWidget(label, r, c * 2 + 1);
-    };
-    row(0, 0, QStringLiteral(" Mükellef No"), LMUKNO);
-    row(0, 1, QString(), LTCKNO);
-    row(1, 0, QStringLiteral(" Adı Soyadı"), LADSOY);
-    row(1, 1, QStringLiteral(" Baba Adı"), LBABA);
-    row(2, 0, QStringLiteral(" Mesleği"), LMESLEK);
-    row(2, 1, QStringLiteral(" Cinsiyeti"), LCINS);
-    row(3, 0, QStringLiteral(" Durumu"), LDURUM);
-    row(3, 1, QStringLiteral(" Adresi"), LADRES);
-    layout->addWidget(taxpayer);
+    layout->addWidget(taxpayerBox(this));
 
     auto* voucher = new QGroupBox(QStringLiteral(" TAHAKKUK FİŞ BİLGİLERİ"), this);
     auto* vg = new QGridLayout(voucher);
@@ -76,12 +60,7 @@ TFRMTHKDET1::TFRMTHKDET1(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent
     lv->addWidget(DBGrid1, 1);
     layout->addWidget(linesBox, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BTCIK = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    BTCIK->setAutoDefault(false);
-    buttons->addWidget(BTCIK);
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BTCIK, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
     bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
 }
 
@@ -98,14 +77,7 @@ void TFRMTHKDET1::FormActivate()
     const qint64 TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
     const qint64 THKFISNO = var(QStringLiteral("InputSlipNo")).toLongLong();
     const TaxpayerPanel p = readTaxpayerPanel(c, MUKNO, TEKSICNO);
-    LMUKNO->setText(p.found ? QString::number(MUKNO) : QString());
-    LTCKNO->setText(p.TCKNO);
-    LADSOY->setText(p.name);
-    LBABA->setText(p.BABA);
-    LMESLEK->setText(p.MESLEK);
-    LCINS->setText(p.sex);
-    LDURUM->setText(p.status);
-    LADRES->setText(p.address);
+    showTaxpayer(p, MUKNO);
 
     const VoucherKey key{TEKSICNO, MUKNO, THKFISNO};
     const auto header = loadVoucher(c, key);

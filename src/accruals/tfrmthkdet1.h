@@ -2,6 +2,7 @@
 
 #include "accruals/accrual_detail.h"
 #include "accruals/voucher_entry.h"
+#include "accruals/taxpayer_panels.h"
 #include "shell/zform.h"
 
 #include <QDateTime>
@@ -12,18 +13,10 @@ namespace accruals {
 
 // "TAHAKKUK FİŞ DETAYI": one voucher ("InputTaxpayerNo", "InputRegistryNo", "InputSlipNo") with
 // its lines, read only, under the taxpayer panel of the voucher screen.
-class TFRMTHKDET1 : public shell::ZForm {
+class TFRMTHKDET1 : public shell::ZForm, public TaxpayerLabels {
 public:
     TFRMTHKDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
-    QLabel* LMUKNO = nullptr;
-    QLabel* LTCKNO = nullptr;
-    QLabel* LADSOY = nullptr;
-    QLabel* LBABA = nullptr;
-    QLabel* LMESLEK = nullptr;
-    QLabel* LCINS = nullptr;
-    QLabel* LDURUM = nullptr;
-    QLabel* LADRES = nullptr;
     // " TAHAKKUK FİŞ BİLGİLERİ"
     QLineEdit* EDFISNO = nullptr;
     QLineEdit* EDTARIH = nullptr;

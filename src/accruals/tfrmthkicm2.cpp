@@ -31,16 +31,19 @@ const QString& kTransferRight = shell::right_code::kAccrualTransfer;
 } // namespace
 
 TFRMTHKICM2::TFRMTHKICM2(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : AccrualListForm(dm, settings,
+                      {QStringLiteral("TFRMTHKICM2"),
+                       QStringLiteral("TAHAKKUK İCMALİ"),
+                       {850, 560},
+                       QStringLiteral("TAHAKKUK HESAP LİSTESİ"),
+                       {QStringLiteral("H.Kodu"), QStringLiteral("Hesap Açıklaması"), QStringLiteral("Tahkkuk Tutarı"),
+                        QStringLiteral("Kdv.Tutarı"), QStringLiteral("Toplam Thk.")},
+                       {2, 3, 4},
+                       QStringLiteral("  TOPLAM"),
+                       QString(),
+                       false},
+                      parent)
 {
-    setObjectName(QStringLiteral("TFRMTHKICM2"));
-    setWindowTitle(QStringLiteral("TAHAKKUK İCMALİ"));
-    // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(shell::right_code::kReports);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    resize(850, 560);
-    auto* layout = new QVBoxLayout(this);
-
     auto* head = new QGridLayout;
     STTUR = new QLabel(this);
     STKUL = new QLabel(this);
@@ -56,42 +59,17 @@ TFRMTHKICM2::TFRMTHKICM2(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     head->addWidget(STVER1, 0, 3);
     head->addWidget(STAC2, 1, 2);
     head->addWidget(STVER2, 1, 3);
-    layout->addLayout(head);
-
-    auto* gridBox = new QGroupBox(QStringLiteral("TAHAKKUK HESAP LİSTESİ"), this);
-    auto* gl = new QVBoxLayout(gridBox);
-    model = new ListRowsModel({QStringLiteral("H.Kodu"), QStringLiteral("Hesap Açıklaması"),
-                               QStringLiteral("Tahkkuk Tutarı"), QStringLiteral("Kdv.Tutarı"),
-                               QStringLiteral("Toplam Thk.")},
-                              {2, 3, 4}, this);
-    DBGrid1 = listGrid(gridBox, model);
-    gl->addWidget(DBGrid1);
-    auto* totals = new QHBoxLayout;
-    totals->addStretch();
-    totals->addWidget(new QLabel(QStringLiteral("  TOPLAM"), gridBox));
-    STTUTAR = valueBox(gridBox);
-    STKDV = valueBox(gridBox);
-    STTOPTHK = valueBox(gridBox);
-    totals->addWidget(STTUTAR);
-    totals->addWidget(STKDV);
-    totals->addWidget(STTOPTHK);
-    gl->addLayout(totals);
-    layout->addWidget(gridBox);
-
-    auto* buttons = new QHBoxLayout;
+    layout_->addLayout(head);
+    addGrid();
+    // The amount and the VAT stand before the total.
+    STTUTAR = valueBox(STTOPTHK->parentWidget());
+    STKDV = valueBox(STTOPTHK->parentWidget());
+    totals_->insertWidget(totals_->indexOf(STTOPTHK), STTUTAR);
+    totals_->insertWidget(totals_->indexOf(STTOPTHK), STKDV);
     BTAKTAR = new QPushButton(QStringLiteral("Muhasebeye Aktar"), this);
-    BTYAZ = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BTCIK = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    buttons->addWidget(BTAKTAR);
-    buttons->addStretch();
-    buttons->addWidget(BTYAZ);
-    buttons->addWidget(BTCIK);
-    layout->addLayout(buttons);
-
+    addButtons({BTAKTAR}, {});
     // The transfer writes to accounting: it needs the add letter of its own right.
     bindCommand(shell::Command::Save, BTAKTAR, [this] { BTAKTARClick(); }, {kTransferRight, shell::Right::Add});
-    bindCommand(shell::Command::Print, BTYAZ, [this] { BTYAZClick(); });
-    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
 }
 
 void TFRMTHKICM2::takeSelection(const DispatchFilter& filter, const QString& listTotalText, const QString& userText)
@@ -100,12 +78,6 @@ void TFRMTHKICM2::takeSelection(const DispatchFilter& filter, const QString& lis
     listTotalText_ = listTotalText;
     STKUL->setText(userText);
     transferred_ = false;
-}
-
-void TFRMTHKICM2::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { FormActivate(); });
 }
 
 void TFRMTHKICM2::HAKVER()
@@ -127,20 +99,32 @@ void TFRMTHKICM2::FormActivate()
     STVER1->setText(h.STVER1);
     STAC2->setText(h.STAC2);
     STVER2->setText(h.STVER2);
-    summary_ = dispatchSummary(dm_.main(), *filter_);
-    model->reset(pagesOf<DispatchSummaryRow>(summary_.rows, [](const DispatchSummaryRow& r) {
-        return QStringList{r.YHKOD, r.YHADI, r.TUTAR.toDisplay(), r.KDV.toDisplay(), r.TOPTHK().toDisplay()};
-    }));
-    STTUTAR->setText(summary_.ThkSummaryAmountTotal.toDisplay());
-    STKDV->setText(summary_.ThkSummaryVatTotal.toDisplay());
-    STTOPTHK->setText(summary_.ThkSummaryTotal.toDisplay());
-    if (listTotalText_ != STTOPTHK->text())
-        shell::showWarning(QStringLiteral("DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır.."));
+    // Nothing of an earlier reading stays while this one runs, nor after a cancel.
+    summary_ = {};
+    model->clear();
+    for (QLabel* total : {STTUTAR, STKDV, STTOPTHK}) total->clear();
+    const DispatchFilter filter = *filter_;
+    stopped_ = !readSummary<DispatchSummary>(
+        this, dm_.main().params(),
+        {[filter](db::Connection& c) { return dispatchSummary(c, filter); },
+         [this](const DispatchSummary& read) {
+             summary_ = read;
+             model->reset(pagesOf<DispatchSummaryRow>(summary_.rows, [](const DispatchSummaryRow& r) {
+                 return QStringList{r.YHKOD, r.YHADI, r.TUTAR.toDisplay(), r.KDV.toDisplay(), r.TOPTHK().toDisplay()};
+             }));
+             STTUTAR->setText(summary_.ThkSummaryAmountTotal.toDisplay());
+             STKDV->setText(summary_.ThkSummaryVatTotal.toDisplay());
+             STTOPTHK->setText(summary_.ThkSummaryTotal.toDisplay());
+             if (listTotalText_ != STTOPTHK->text())
+                 shell::showWarning(QStringLiteral("DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır.."));
+         }});
+    // A summary not read is not handed to the transfer.
+    if (stopped_) BTAKTAR->setEnabled(false);
 }
 
 void TFRMTHKICM2::BTAKTARClick()
 {
-    if (!filter_) return;
+    if (!filter_ || stopped_) return;
     if (!filter_->openOnly) {
         shell::showWarning(QStringLiteral("Aktarım için Açık İrsaliye Seçimi Yapınız."));
         return;
@@ -160,17 +144,13 @@ void TFRMTHKICM2::BTAKTARClick()
 
 void TFRMTHKICM2::BTYAZClick()
 {
+    // A reading cancelled leaves nothing to print.
+    if (stopped_) return;
     const TQRTHKICM2 layout(shell::reportHeader(settings_, today()));
     const report::PageModel pages =
         layout.render(summary_, filter_ ? dispatchHeading(*filter_) : DispatchHeading{}, settings_.registry.YIL);
     settings_.NestedPrintingInProgress = true;
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
-}
-
-void TFRMTHKICM2::BTCIKClick()
-{
-    model->clear();
-    closeFromButton(0);
 }
 
 } // namespace accruals

@@ -21,15 +21,19 @@
 namespace accruals {
 
 TFRMTHKICMAL::TFRMTHKICMAL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : AccrualListForm(dm, settings,
+                      {QStringLiteral("TFRMTHKICMAL"),
+                       QStringLiteral("TAHAKKUK İCMALİ"),
+                       {760, 520},
+                       QStringLiteral("TAHAKKUK HESAP İCMALİ"),
+                       {QStringLiteral("H.Kodu"), QStringLiteral("Hesap Açıklaması"), QStringLiteral("Muh.Hesap Kodu"),
+                        QStringLiteral("Toplam Thk.")},
+                       {3},
+                       QStringLiteral("  TOPLAM"),
+                       QStringLiteral("0"),
+                       false},
+                      parent)
 {
-    setObjectName(QStringLiteral("TFRMTHKICMAL"));
-    setWindowTitle(QStringLiteral("TAHAKKUK İCMALİ"));
-    // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(shell::right_code::kReports);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    resize(760, 520);
-    auto* layout = new QVBoxLayout(this);
     auto* head = new QGridLayout;
     STDON = new QLabel(this);
     STYIL = new QLabel(this);
@@ -40,30 +44,9 @@ TFRMTHKICMAL::TFRMTHKICMAL(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     head->addWidget(STYIL, 1, 1);
     head->addWidget(new QLabel(QStringLiteral(" İlgili Ay"), this), 0, 2);
     head->addWidget(STAY, 1, 2);
-    layout->addLayout(head);
-    auto* gridBox = new QGroupBox(QStringLiteral("TAHAKKUK HESAP İCMALİ"), this);
-    auto* gl = new QVBoxLayout(gridBox);
-    model = new ListRowsModel({QStringLiteral("H.Kodu"), QStringLiteral("Hesap Açıklaması"),
-                               QStringLiteral("Muh.Hesap Kodu"), QStringLiteral("Toplam Thk.")},
-                              {3}, this);
-    DBGrid1 = listGrid(gridBox, model);
-    gl->addWidget(DBGrid1);
-    auto* totals = new QHBoxLayout;
-    totals->addStretch();
-    totals->addWidget(new QLabel(QStringLiteral("  TOPLAM"), gridBox));
-    STTOPTHK = valueBox(gridBox, QStringLiteral("0"));
-    totals->addWidget(STTOPTHK);
-    gl->addLayout(totals);
-    layout->addWidget(gridBox);
-    auto* buttons = new QHBoxLayout;
-    BTYAZ = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BTCIK = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    buttons->addStretch();
-    buttons->addWidget(BTYAZ);
-    buttons->addWidget(BTCIK);
-    layout->addLayout(buttons);
-    bindCommand(shell::Command::Print, BTYAZ, [this] { BTYAZClick(); });
-    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
+    layout_->addLayout(head);
+    addGrid();
+    addButtons({}, {});
 }
 
 void TFRMTHKICMAL::takeFilter(const TaxpayerListFilter& filter, const QString& period, const QString& year,
@@ -75,37 +58,38 @@ void TFRMTHKICMAL::takeFilter(const TaxpayerListFilter& filter, const QString& p
     month_ = month;
 }
 
-void TFRMTHKICMAL::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { FormActivate(); });
-}
-
 void TFRMTHKICMAL::FormActivate()
 {
     if (settings_.NestedPrintingInProgress) return;
     STDON->setText(period_);
     STYIL->setText(year_);
     STAY->setText(month_);
-    rows_ = accountSummary(dm_.main(), filter_);
-    model->reset(pagesOf<AccountSummaryRow>(rows_, [](const AccountSummaryRow& r) {
-        return QStringList{r.YHKOD, r.YHADI, r.HKOD, r.TOPTHK.toDisplay()};
-    }));
-    STTOPTHK->setText(accountSummaryTotal(dm_.main(), filter_).toDisplay());
+    // Nothing of an earlier reading stays while this one runs, nor after a cancel.
+    rows_.clear();
+    model->clear();
+    STTOPTHK->setText(QStringLiteral("0"));
+    using Read = std::pair<QList<AccountSummaryRow>, Money>;
+    const TaxpayerListFilter filter = filter_;
+    stopped_ = !readSummary<Read>(
+        this, dm_.main().params(),
+        {[filter](db::Connection& c) { return Read{accountSummary(c, filter), accountSummaryTotal(c, filter)}; },
+         [this](const Read& read) {
+             rows_ = read.first;
+             model->reset(pagesOf<AccountSummaryRow>(rows_, [](const AccountSummaryRow& r) {
+                 return QStringList{r.YHKOD, r.YHADI, r.HKOD, r.TOPTHK.toDisplay()};
+             }));
+             STTOPTHK->setText(read.second.toDisplay());
+         }});
 }
 
 void TFRMTHKICMAL::BTYAZClick()
 {
+    // A reading cancelled leaves nothing to print.
+    if (stopped_) return;
     const TQRTHKICMAL layout(shell::reportHeader(settings_, today()));
     const report::PageModel pages = layout.render(rows_, STDON->text(), STYIL->text(), STTOPTHK->text());
     settings_.NestedPrintingInProgress = true;
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
-}
-
-void TFRMTHKICMAL::BTCIKClick()
-{
-    model->clear();
-    closeFromButton(0);
 }
 
 } // namespace accruals

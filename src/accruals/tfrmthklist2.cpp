@@ -39,39 +39,30 @@ namespace {
 
 const QString kDateMask = QStringLiteral("99.99.9999;_");
 
-QButtonGroup* radioGroup(QWidget* parent, QBoxLayout* into, const QString& caption, const QStringList& items, int checked)
-{
-    auto* box = new QGroupBox(caption, parent);
-    auto* layout = new QVBoxLayout(box);
-    auto* group = new QButtonGroup(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], box);
-        group->addButton(b, i);
-        layout->addWidget(b);
-        b->setChecked(i == checked);
-    }
-    into->addWidget(box);
-    return group;
-}
-
 } // namespace
 
 TFRMTHKLIST2::TFRMTHKLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : AccrualListForm(dm, settings,
+                      {QStringLiteral("TFRMTHKLIST2"),
+                       QStringLiteral("TAHAKKUK İRSALİYESİ"),
+                       {1000, 650},
+                       QStringLiteral("TAHAKKUK LİSTESİ"),
+                       {QStringLiteral("Mükellef No"), QStringLiteral("Ortak Sic."), QStringLiteral("Fiş No"),
+                        QStringLiteral("Tarihi"), QStringLiteral("Adı Soyadı"), QStringLiteral("Açıklama"),
+                        QStringLiteral("Tahakkuk Top.")},
+                       {6}},
+                      parent)
 {
-    setObjectName(QStringLiteral("TFRMTHKLIST2"));
-    setWindowTitle(QStringLiteral("TAHAKKUK İRSALİYESİ"));
-    // A report of the "Raporlar" branch: its view right guards the window and its commands.
-    setScreenRight(shell::right_code::kReports);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    resize(1000, 650);
-    auto* layout = new QVBoxLayout(this);
-
     auto* top = new QHBoxLayout;
-    Siralama = radioGroup(this, top, QStringLiteral("Sıralama"),
-                          {QStringLiteral("Mükellef No"), QStringLiteral("Sicil No"), QStringLiteral("Fiş Numarası")}, 2);
-    RG2 = radioGroup(this, top, QStringLiteral("Rapor Türü"),
-                     {QStringLiteral("Günlük"), QStringLiteral("Tarih Arası"), QStringLiteral("Fiş Arası")}, 0);
+    QWidget* frame = nullptr;
+    Siralama = radioGroup(&frame, QStringLiteral("Sıralama"),
+                          {QStringLiteral("Mükellef No"), QStringLiteral("Sicil No"), QStringLiteral("Fiş Numarası")}, 2,
+                          Qt::Vertical);
+    top->addWidget(frame);
+    RG2 = radioGroup(&frame, QStringLiteral("Rapor Türü"),
+                     {QStringLiteral("Günlük"), QStringLiteral("Tarih Arası"), QStringLiteral("Fiş Arası")}, 0,
+                     Qt::Vertical);
+    top->addWidget(frame);
     auto* edits = new QGridLayout;
     Label1 = new QLabel(QStringLiteral("Tahakkuk Tarihi"), this);
     MaskEdit1 = new QLineEdit(this);
@@ -102,38 +93,12 @@ TFRMTHKLIST2::TFRMTHKLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     boxes->addWidget(new QLabel(QStringLiteral(" Program Türü"), this), 1, 0);
     boxes->addWidget(ComboBox4, 1, 1);
     top->addLayout(boxes);
-    layout->addLayout(top);
-
-    auto* gridBox = new QGroupBox(QStringLiteral("TAHAKKUK LİSTESİ"), this);
-    auto* gl = new QVBoxLayout(gridBox);
-    model = new ListRowsModel({QStringLiteral("Mükellef No"), QStringLiteral("Ortak Sic."), QStringLiteral("Fiş No"),
-                               QStringLiteral("Tarihi"), QStringLiteral("Adı Soyadı"), QStringLiteral("Açıklama"),
-                               QStringLiteral("Tahakkuk Top.")},
-                              {6}, this);
-    DBGrid1 = listGrid(gridBox, model);
-    gl->addWidget(DBGrid1);
-    auto* totals = new QHBoxLayout;
-    totals->addStretch();
-    totals->addWidget(new QLabel(QStringLiteral(" TOPLAM"), gridBox));
-    STTOPTHK = valueBox(gridBox, QStringLiteral("0"));
-    STTOPTHK->installEventFilter(this);
-    totals->addWidget(STTOPTHK);
-    gl->addLayout(totals);
-    layout->addWidget(gridBox);
-
-    auto* buttons = new QHBoxLayout;
+    layout_->addLayout(top);
+    addGrid();
     BTICMAL = new QPushButton(QStringLiteral("F8-İcmal"), this);
-    BTYAZ = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BTCIK = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    buttons->addStretch();
-    buttons->addWidget(BTICMAL);
-    buttons->addWidget(BTYAZ);
-    buttons->addWidget(BTCIK);
-    layout->addLayout(buttons);
+    addButtons({}, {BTICMAL});
 
     bindCommand(shell::Command::Summary, BTICMAL, [this] { BTICMALClick(); });
-    bindCommand(shell::Command::Print, BTYAZ, [this] { BTYAZClick(); });
-    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
     connect(SBISLEM, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
 
     connect(RG2, &QButtonGroup::idClicked, this, [this](int) { shell::runGuarded([this] { applyReportType(); }); });
@@ -154,29 +119,14 @@ TFRMTHKLIST2::TFRMTHKLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     MaskEdit2->installEventFilter(this);
 }
 
-bool TFRMTHKLIST2::queryAtOnce() const
-{
-    return settings_.registry.RSOR == QLatin1String("A");
-}
-
-void TFRMTHKLIST2::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { FormActivate(); });
-}
-
 bool TFRMTHKLIST2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == STTOPTHK && event->type() == QEvent::MouseButtonDblClick) {
-        shell::runGuarded([this] { computeTotal(); });
-        return true;
-    }
     if ((watched == MaskEdit1 || watched == MaskEdit2) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (watched == MaskEdit2 || RG2->checkedId() == 0))
             autoQuery();
     }
-    return ZForm::eventFilter(watched, event);
+    return AccrualListForm::eventFilter(watched, event);
 }
 
 void TFRMTHKLIST2::FormActivate()
@@ -269,12 +219,6 @@ void TFRMTHKLIST2::applyReportType()
     if (RG2->checkedId() == 0 && !filling_) autoQuery();
 }
 
-void TFRMTHKLIST2::autoQuery()
-{
-    if (filling_ || !queryAtOnce()) return;
-    shell::runGuarded([this] { SORGULA(); });
-}
-
 std::optional<DispatchFilter> TFRMTHKLIST2::readFilter()
 {
     DispatchInputs in;
@@ -353,13 +297,6 @@ void TFRMTHKLIST2::BTYAZClick()
                                            return add(TQRTHKLIST2::values(r));
                                        });
                                    });
-}
-
-void TFRMTHKLIST2::BTCIKClick()
-{
-    model->clear();
-    rows_.clear();
-    closeFromButton(0);
 }
 
 } // namespace accruals

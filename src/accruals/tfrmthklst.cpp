@@ -8,6 +8,7 @@
 #include "registry/pick.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
@@ -89,32 +90,14 @@ TFRMTHKLST::TFRMTHKLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     DBGrid1 = new QTableWidget(0, 8, this);
     DBGrid1->setHorizontalHeaderLabels(
         {"Thk.Fiş No", "Thk.Tarihi", "Mük.No", "Adı Ve Soyadı", "Mesleği", "Türü", "Durumu", "Thk.Tutarı"});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     DBGrid1->setToolTip(QStringLiteral("Sağ Fare Tuşu İle Yeni Tahakkuk  Ekleyebilirsiniz..."));
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     EkleSatir = new QAction(QStringLiteral("Tahakkuk Ekle"), DBGrid1);
     DBGrid1->addAction(EkleSatir);
     layout->addWidget(DBGrid1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BTEKLE = new QPushButton(QStringLiteral("Tahakkuk Ekle (F2)"), this);
-    BTARA = new QPushButton(QStringLiteral("Ara (F3)"), this);
-    BTDEG = new QPushButton(QStringLiteral("Değiştir (F4)"), this);
-    BTSIL = new QPushButton(QStringLiteral("Sil (F10)"), this);
-    BTYAZ = new QPushButton(QStringLiteral("Yazdır"), this);
-    printMenu_ = new QMenu(this);
-    BorcListesi = printMenu_->addAction(QStringLiteral("Borç Listesi"));
-    TahakkukListesi = printMenu_->addAction(QStringLiteral("Tahakkuk Listesi"));
-    SpeedButton5 = new QPushButton(QStringLiteral("Borç Dökümü"), this);
-    SBCIK = new QPushButton(QStringLiteral("Çıkış"), this);
-    for (QPushButton* b : {BTEKLE, BTARA, BTDEG, BTSIL, BTYAZ, SpeedButton5, SBCIK}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(commandRow(this));
 
     bindCommand(shell::Command::New, BTEKLE, [this] { EkleClick(); }, {kRight, shell::Right::Add});
     bindCommand(shell::Command::Search, BTARA, [this] { AraClick(); });

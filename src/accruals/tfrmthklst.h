@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accruals/accrual_layouts.h"
+#include "accruals/accrual_layouts_window.h"
 #include "shell/zform.h"
 
 #include <QDateTime>
@@ -11,7 +12,7 @@ namespace accruals {
 
 // "MÜKELLEF TAHAKKUK LİSTESİ" (layout 0): every property-tax voucher, filtered by profession,
 // person kind, year and month, read a page at a time.
-class TFRMTHKLST : public shell::ZForm {
+class TFRMTHKLST : public shell::ZForm, public LayoutCommands {
 public:
     TFRMTHKLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
@@ -24,19 +25,10 @@ public:
     QRadioButton* SortName = nullptr;
     QRadioButton* SortRegistry = nullptr;
     QTableWidget* DBGrid1 = nullptr;
-    QPushButton* BTEKLE = nullptr;        // "Tahakkuk Ekle (F2)"
-    QPushButton* BTARA = nullptr;         // "Ara (F3)"
-    QPushButton* BTDEG = nullptr;         // "Değiştir (F4)"
-    QPushButton* BTSIL = nullptr;         // "Sil (F10)"
-    QPushButton* BTYAZ = nullptr;         // "Yazdır": the menu of the two prints
-    QAction* BorcListesi = nullptr;       // "Borç Listesi"
-    QAction* TahakkukListesi = nullptr;   // "Tahakkuk Listesi"
     QAction* EkleSatir = nullptr;         // the list's right-click "Tahakkuk Ekle", for the row's taxpayer
-    QPushButton* SpeedButton5 = nullptr;  // "Borç Dökümü"
     QPushButton* SpeedButton3 = nullptr;  // the consistency check
     QPushButton* SpeedButton1 = nullptr;  // to layout 1
     QPushButton* SpeedButton2 = nullptr;  // to layout 2
-    QPushButton* SBCIK = nullptr;         // "Çıkış"
 
     // The taxpayer search dialog of ARATUR; tests replace it.
     std::function<std::optional<std::pair<qint64, qint64>>()> searchTaxpayer;   // (MUKNO, TEKSICNO)
@@ -84,7 +76,6 @@ private:
     int total_ = 0;
     bool filling_ = false;
     QList<int> professionCodes_;
-    QMenu* printMenu_ = nullptr;
 };
 
 } // namespace accruals

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/messages.h"
 #include "shell/undm.h"
 
@@ -44,19 +45,9 @@ TFRMTHKLST1::TFRMTHKLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     leftColumn()->addWidget(new QLabel(QStringLiteral("MÜKELLEF  LİSTESİ"), this));
     DBGrid1 = new QTableWidget(0, 4, this);
     DBGrid1->setHorizontalHeaderLabels({"Mük.No", "Sicil N.", "Adı ve Soyadı", "TC.Kimlik No"});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     leftColumn()->addWidget(DBGrid1, 1);
-    auto* boxes = new QHBoxLayout;
-    Edit1 = new QLineEdit(this);
-    Edit3 = new QLineEdit(this);
-    Edit2 = new QLineEdit(this);
-    for (auto [caption, box] : {std::pair{"Mükellef No", Edit1}, std::pair{"TC.Kimlik No", Edit3}, std::pair{"Sicil No", Edit2}}) {
-        boxes->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        boxes->addWidget(box);
-    }
+    auto* boxes = lookupBoxes(&Edit1, &Edit3, &Edit2, [this](LookupKind kind, const QString& typed) { Lookup(kind, typed); });
     leftColumn()->addLayout(boxes);
     leftColumn()->addWidget(new QLabel(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this));
     Details = new QLabel(this);
@@ -74,11 +65,8 @@ TFRMTHKLST1::TFRMTHKLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     });
     for (auto* b : {SortTaxpayer, SortRegistry, SortName})
         connect(b, &QRadioButton::clicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
-    for (auto [box, kind] : {std::pair{Edit1, LookupKind::TaxpayerNo}, std::pair{Edit3, LookupKind::NationalNo},
-                             std::pair{Edit2, LookupKind::RegistryNo}}) {
-        connect(box, &QLineEdit::returnPressed, this, [this, box, kind] {
-            if (!box->text().trimmed().isEmpty()) shell::runGuarded([this, box, kind] { Lookup(kind, box->text()); });
-        });
+    // A box left without Enter forgets what was typed in it.
+    for (QLineEdit* box : {Edit1, Edit3, Edit2}) {
         connect(box, &QLineEdit::editingFinished, box, [box] {
             if (!box->hasFocus()) box->clear();
         });

@@ -4,6 +4,7 @@
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/messages.h"
 #include "shell/undm.h"
 
@@ -21,14 +22,7 @@ TFRMTHKLST2::TFRMTHKLST2(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     : TaxpayerLayoutWindow(dm, settings, DeletionPlace::List2, VoucherAmounts::LinesOrEmpty, parent)
 {
     setObjectName(QStringLiteral("TFRMTHKLST2"));
-    auto* boxes = new QHBoxLayout;
-    Edit1 = new QLineEdit(this);
-    Edit3 = new QLineEdit(this);
-    Edit2 = new QLineEdit(this);
-    for (auto [caption, box] : {std::pair{"Mükellef No", Edit1}, std::pair{"TC.Kimlik No", Edit3}, std::pair{"Sicil No", Edit2}}) {
-        boxes->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        boxes->addWidget(box);
-    }
+    auto* boxes = lookupBoxes(&Edit1, &Edit3, &Edit2, [this](LookupKind kind, const QString& typed) { Lookup(kind, typed); });
     SpeedButton2 = new QPushButton(this);
     SpeedButton3 = new QPushButton(this);
     boxes->addWidget(SpeedButton2);
@@ -37,29 +31,16 @@ TFRMTHKLST2::TFRMTHKLST2(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     leftColumn()->addWidget(new QLabel(QStringLiteral("MÜKELLEF  LİSTESİ"), this));
     DBGrid1 = new QTableWidget(0, 4, this);
     DBGrid1->setHorizontalHeaderLabels({"Mükellef No", "Sicil N.", "Adı ve Soyadı", "TC.Kimlik No"});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     leftColumn()->addWidget(DBGrid1, 1);
     STGEC = new QLabel(this);
     STTOPLAM = new QLabel(this);
-    for (auto [caption, label] : {std::pair{" Kalan Borç Gec", STGEC}, std::pair{" Toplam Borç", STTOPLAM}}) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        row->addWidget(label, 1);
-        totalsColumn()->addLayout(row);
-    }
+    addTotalRows({{" Kalan Borç Gec", STGEC}, {" Toplam Borç", STTOPLAM}});
 
     bindCommand(shell::Command::Search, BTARA, [this] { AraClick(); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { LayoutClick(0); }); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { LayoutClick(1); }); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { shell::runGuarded([this] { currentChanged(); }); });
-    for (auto [box, kind] : {std::pair{Edit1, LookupKind::TaxpayerNo}, std::pair{Edit3, LookupKind::NationalNo},
-                             std::pair{Edit2, LookupKind::RegistryNo}}) {
-        connect(box, &QLineEdit::returnPressed, this, [this, box, kind] {
-            if (!box->text().trimmed().isEmpty()) shell::runGuarded([this, box, kind] { Lookup(kind, box->text()); });
-        });
-    }
 }
 
 void TFRMTHKLST2::showEvent(QShowEvent* event)
@@ -108,22 +89,7 @@ void TFRMTHKLST2::AraClick()
 void TFRMTHKLST2::SORGULA()
 {
     refreshOnScroll_ = false;
-    rows_.clear();
-    auto q = dm_.main().prepare(QStringLiteral("SELECT M.MUKNO,M.TEKSICNO,S.ADI,S.SOYADI,S.TUR,S.KURUM,S.TCKNO FROM MUKELLEF M"
-                                               " LEFT JOIN SICIL S ON(M.TEKSICNO=S.TEKSICNO) WHERE M.TEKSICNO=:TSN"
-                                               " ORDER BY M.MUKNO"));
-    q.bind({{"TSN", registryNo_}}).exec();
-    while (q.next()) {
-        TaxpayerListRow r;
-        r.MUKNO = q.value(0).toLongLong();
-        r.TEKSICNO = q.value(1).toLongLong();
-        r.ADI = q.value(2).toString();
-        r.SOYADI = q.value(3).toString();
-        r.SICILTUR = q.value(4).toString();
-        r.KURUM = q.value(5).toString();
-        r.TCKNO = q.value(6).toString();
-        rows_ << r;
-    }
+    rows_ = taxpayersOfRegistry(dm_.main(), registryNo_);
     DBGrid1->setRowCount(int(rows_.size()));
     int current = rows_.isEmpty() ? -1 : 0;
     for (int i = 0; i < rows_.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
@@ -24,14 +25,7 @@ TFRMTHKLST3::TFRMTHKLST3(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 {
     setObjectName(QStringLiteral("TFRMTHKLST3"));
     parcels_ = true;
-    auto* boxes = new QHBoxLayout;
-    Edit1 = new QLineEdit(this);
-    Edit3 = new QLineEdit(this);
-    Edit2 = new QLineEdit(this);
-    for (auto [caption, box] : {std::pair{"Mükellef No", Edit1}, std::pair{"TC.Kimlik No", Edit3}, std::pair{"Sicil No", Edit2}}) {
-        boxes->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        boxes->addWidget(box);
-    }
+    auto* boxes = lookupBoxes(&Edit1, &Edit3, &Edit2, [this](LookupKind kind, const QString& typed) { Lookup(kind, typed); });
     SpeedButton2 = new QPushButton(this);
     SpeedButton1 = new QPushButton(this);
     boxes->addWidget(SpeedButton2);
@@ -42,18 +36,11 @@ TFRMTHKLST3::TFRMTHKLST3(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     leftColumn()->addWidget(new QLabel(QStringLiteral("TERKİN VE BOZULMUŞ YAPILANDIRMA  LİSTESİ"), this));
     DBGrid1 = new QTableWidget(0, 5, this);
     DBGrid1->setHorizontalHeaderLabels({"Fiş No", "Tarihi", "Açıklama", "Tutar", "İşlem Türü"});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     leftColumn()->addWidget(DBGrid1, 1);
     STTER = new QLabel(this);
     STYAP = new QLabel(this);
-    for (auto [caption, label] : {std::pair{"Terkin Toplamı", STTER}, std::pair{"Yapılandırma Toplamı", STYAP}}) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        row->addWidget(label, 1);
-        totalsColumn()->addLayout(row);
-    }
+    addTotalRows({{"Terkin Toplamı", STTER}, {"Yapılandırma Toplamı", STYAP}});
     STKAL->setStyleSheet(QStringLiteral("background-color: darkred; color: white;"));
     Reductions = new QAction(QStringLiteral("Artan / Azaltan İşlemleri"), DBGrid2);
     DBGrid2->addAction(Reductions);
@@ -63,12 +50,6 @@ TFRMTHKLST3::TFRMTHKLST3(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { OpenLayout(kLayoutScreens[2]); }); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { OpenLayout(kLayoutScreens[1]); }); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Change); });
-    for (auto [box, kind] : {std::pair{Edit1, LookupKind::TaxpayerNo}, std::pair{Edit3, LookupKind::NationalNo},
-                             std::pair{Edit2, LookupKind::RegistryNo}}) {
-        connect(box, &QLineEdit::returnPressed, this, [this, box, kind] {
-            if (!box->text().trimmed().isEmpty()) shell::runGuarded([this, box, kind] { Lookup(kind, box->text()); });
-        });
-    }
 }
 
 void TFRMTHKLST3::showEvent(QShowEvent* event)

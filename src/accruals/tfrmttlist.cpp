@@ -22,11 +22,18 @@ TFRMTTLIST::TFRMTTLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 
 void TFRMTTLIST::SORGULA()
 {
-    rows_ = monthlySummary(dm_.main(), revenueType(), yearChoice());
-    model->reset(pagesOf<MonthRow>(rows_, [](const MonthRow& r) {
-        return QStringList{monthName(r.KAYNO), r.cells.THKTOP.toDisplay(), summaryCellText(r.cells.THSYIL),
-                           summaryCellText(r.cells.THSONC), r.cells.THSTT.toDisplay(), r.cells.THSTOP.toDisplay()};
-    }));
+    const QString type = revenueType();
+    const YearChoice year = yearChoice();
+    listWith<QList<MonthRow>>(
+        {[type, year](db::Connection& c) { return monthlySummary(c, type, year); },
+         [this](const QList<MonthRow>& rows) {
+             rows_ = rows;
+             model->reset(pagesOf<MonthRow>(rows_, [](const MonthRow& r) {
+                 return QStringList{monthName(r.KAYNO),           r.cells.THKTOP.toDisplay(),
+                                    summaryCellText(r.cells.THSYIL), summaryCellText(r.cells.THSONC),
+                                    r.cells.THSTT.toDisplay(),     r.cells.THSTOP.toDisplay()};
+             }));
+         }});
 }
 
 report::PageModel TFRMTTLIST::render(const CollectionReportHeading& heading) const

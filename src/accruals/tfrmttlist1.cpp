@@ -39,12 +39,21 @@ TFRMTTLIST1::TFRMTTLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 
 void TFRMTTLIST1::SORGULA()
 {
-    rows_ = accountCollectionSummary(dm_.main(), revenueType(), yearChoice(), CheckBox1->isChecked());
-    model->reset(pagesOf<AccountRow>(rows_, [](const AccountRow& r) {
-        return QStringList{shortTypeText(r.TUR), r.YHKOD, r.YHADI, r.cells.THKTOP.toDisplay(),
-                           summaryCellText(r.cells.THSYIL), summaryCellText(r.cells.THSONC), r.cells.THSTT.toDisplay(),
-                           r.cells.THSTOP.toDisplay(), summaryCellText(r.cells.KALAN)};
-    }));
+    const QString type = revenueType();
+    const YearChoice year = yearChoice();
+    const bool accruedOnly = CheckBox1->isChecked();
+    listWith<QList<AccountRow>>(
+        {[type, year, accruedOnly](db::Connection& c) { return accountCollectionSummary(c, type, year, accruedOnly); },
+         [this](const QList<AccountRow>& rows) {
+             rows_ = rows;
+             model->reset(pagesOf<AccountRow>(rows_, [](const AccountRow& r) {
+                 return QStringList{shortTypeText(r.TUR),           r.YHKOD,
+                                    r.YHADI,                        r.cells.THKTOP.toDisplay(),
+                                    summaryCellText(r.cells.THSYIL), summaryCellText(r.cells.THSONC),
+                                    r.cells.THSTT.toDisplay(),      r.cells.THSTOP.toDisplay(),
+                                    summaryCellText(r.cells.KALAN)};
+             }));
+         }});
 }
 
 report::PageModel TFRMTTLIST1::render(const CollectionReportHeading& heading) const

@@ -1,20 +1,14 @@
 #include "accruals/tqrthktopyaz.h"
 
+#include "accruals/tqrthkyaz.h"
+#include "platform/report/list_columns.h"
 #include "platform/report/renderer.h"
 
 namespace accruals {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-    bool amount;
-};
-
-const Column kColumns[] = {
+const report::ListColumn kColumns[] = {
     {"THKFISNO", "Fiş No", 0, 18, false},         {"TARIH", "Tahakkuk Tarihi", 19, 26, false},
     {"YHADI", "Borç Açıklama", 46, 56, false},    {"DON", "Dönemi", 103, 20, false},
     {"VTAR", "Son Ödeme Tarihi", 124, 30, false}, {"TOPLAM", "Tutarı", 155, 35, true},
@@ -30,33 +24,11 @@ TQRTHKTOPYAZ::TQRTHKTOPYAZ(const report::HeaderInfo& header)
 {
     using report::Band;
     using report::Item;
-    layout_.page = report::PageSetup::a4Portrait();
-    layout_.documentTitle = title();
-    for (const Column& c : kColumns) layout_.fields << c.field;
-    layout_.pageHeader = report::standardPageHeader(header, title(), layout_.page);
+    layout_ = voucherSheet(header, title(), kLabels, kParams, kColumns);
     QFont bold = report::defaultFont();
     bold.setBold(true);
     const double width = layout_.page.bodyWidthMm();
-
-    Band info(5 * 5 + 2);
-    for (int i = 0; i < 5; ++i) {
-        info.add(Item::label(QRectF(0, i * 5, 40, 5), QString::fromUtf8(kLabels[i]), bold));
-        info.add(Item::parameter(QRectF(41, i * 5, width - 41, 5), kParams[i]).named(kParams[i]));
-    }
-    layout_.title = info;
-
-    Band heads(8);
-    heads.add(Item::frame(QRectF(0, 0.5, width, 7), 0.3));
-    for (const Column& c : kColumns)
-        heads.add(Item::label(QRectF(c.x, 0.5, c.width, 7), QString::fromUtf8(c.title), bold, Qt::AlignCenter));
-    layout_.columnHeader = heads;
-
-    Band detail(5);
-    for (const Column& c : kColumns) {
-        const QRectF r(c.x, 0, c.width, 5);
-        detail.add((c.amount ? Item::amount(r, c.field) : Item::field(r, c.field)).named(c.field));
-    }
-    layout_.detail = detail;
+    layout_.columnHeader = report::columnHeadings(kColumns, 8, 0.5, 7, width, bold);
 
     Band summary(14);
     summary.add(Item::line(QPointF(0, 0.5), QPointF(width, 0.5), 0.3));

@@ -7,8 +7,11 @@
 #include "platform/report/standard_header.h"
 
 #include <QHash>
+#include <span>
 #include <QList>
 #include <QString>
+
+namespace report { struct ListColumn; }
 
 namespace accruals {
 
@@ -22,6 +25,14 @@ struct VoucherPrint {
     QHash<QString, QString> accountNames;   // YHKOD -> YHADI
     Money total;
 };
+
+// The sheet both voucher prints share (the voucher's "ZERPA TAHAKKUK LİSTESİ" and the
+// taxpayer's "ZERPA BORÇ LİSTESİ"): A4 portrait under the standard header with `title`, the
+// taxpayer's labels each with its parameter beside it, and one row of `columns` per line. Each
+// print adds its column headings and its total.
+report::Layout voucherSheet(const report::HeaderInfo& header, const QString& title,
+                            std::span<const char* const> labels, std::span<const char* const> params,
+                            std::span<const report::ListColumn> columns);
 
 // "ZERPA TAHAKKUK LİSTESİ": one voucher with its lines. The standard header (institution, user,
 // logo), the taxpayer and voucher labels, one row per line ("YHKOD", "YHADI", "VTAR", "DONEM",

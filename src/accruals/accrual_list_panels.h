@@ -1,0 +1,166 @@
+#pragma once
+
+#include "accruals/accrual_list_screens.h"
+#include "platform/progress/progress_window.h"
+#include "shell/zform.h"
+
+#include <QDate>
+#include <QSet>
+#include <QSize>
+#include <QStringList>
+#include <functional>
+
+namespace report {
+enum class ListPrintOutcome;
+} // namespace report
+
+class QBoxLayout;
+class QGridLayout;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace accruals {
+
+// What one accrual list or summary window says of itself: its system name, title and size, the
+// frame of its grid with the grid's columns (those of amounts aligned right), the caption of its
+// total and the total's text before anything is read, and whether a double-click on the total
+// sums the selection.
+struct AccrualListLook {
+    QString name;
+    QString title;
+    QSize size;
+    QString gridTitle;
+    QStringList columns;
+    QSet<int> amountColumns;
+    QString totalCaption = QStringLiteral(" TOPLAM");
+    QString totalStart = QStringLiteral("0");
+    bool totalOnDoubleClick = true;
+};
+
+// The body shared by the accrual lists (TFRMTHKLIST1, TFRMTHKLIST2, TFRMTHKLIST3) and their
+// summaries (TFRMTHKICMAL, TFRMTHKICM2): the window of the "Raporlar" branch, the paged grid in
+// its frame with the total under it, "F7- Yazdır" and "ESC-Çıkış" at the end of the button row,
+// the activation when shown, the listing at once when the office lists as soon as a choice
+// changes, the total on a double-click. A window builds its own choices first, then the grid
+// (addGrid) and the buttons (addButtons), so that the tab order follows the screen.
+class AccrualListForm : public shell::ZForm {
+public:
+    QTableView* DBGrid1 = nullptr;
+    ListRowsModel* model = nullptr;
+    QLabel* STTOPTHK = nullptr;
+    QPushButton* BTYAZ = nullptr;   // "F7- Yazdır"
+    QPushButton* BTCIK = nullptr;   // "ESC-Çıkış"
+
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    virtual void FormActivate() = 0;
+    virtual void BTYAZClick() = 0;
+    // Empties the grid and closes the window.
+    virtual void BTCIKClick();
+    // How the last "F7- Yazdır" ended.
+    report::ListPrintOutcome lastPrint() const { return lastPrint_; }
+
+protected:
+    AccrualListForm(shell::TDM& dm, shell::GlobalSettings& settings, const AccrualListLook& look, QWidget* parent);
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The grid in its frame with the total's row under it; further value boxes of the total's
+    // row go into totals_.
+    void addGrid();
+    // The button row: `leading` before the stretch, `trailing` after it, then "F7- Yazdır" and
+    // "ESC-Çıkış" (bound to print and exit).
+    void addButtons(const QList<QPushButton*>& leading, const QList<QPushButton*>& trailing);
+    // A frame of radio buttons, the one at `checked` chosen, laid out along `orientation`.
+    QButtonGroup* radioGroup(QWidget** frame, const QString& caption, const QStringList& items, int checked,
+                             Qt::Orientation orientation);
+
+    // The list's query, its total and its rows, where the window has them.
+    virtual void SORGULA() {}
+    virtual void computeTotal() {}
+    virtual void clearRows() {}
+    bool queryAtOnce() const;
+    // Queries when the office lists at once and the boxes are not being filled.
+    void autoQuery();
+    // Prints `rows` as every long list prints (printer set-up first, progress and "Vazgeç").
+    template <typename Row>
+    void printRows(const report::Layout& layout, const QList<Row>& rows, QVariantList (*values)(const Row&))
+    {
+        print(layout, [&rows, values](const std::function<bool(const QVariantList&)>& add) {
+            for (const Row& r : rows)
+                if (!add(values(r))) return false;
+            return true;
+        });
+    }
+    void print(const report::Layout& layout, const RowFeed& rows);
+
+    shell::TDM& dm_;
+    shell::GlobalSettings& settings_;
+    QVBoxLayout* layout_ = nullptr;
+    QHBoxLayout* totals_ = nullptr;
+    report::ListPrintOutcome lastPrint_{};
+    bool filling_ = false;
+
+private:
+    AccrualListLook look_;
+};
+
+// The lists by a period of the lines and a tax year (TFRMTHKLIST1, TFRMTHKLIST3): their two
+// boxes, each item of the periods carrying its DON, and what was chosen kept for the run.
+class PeriodListForm : public AccrualListForm {
+public:
+    QComboBox* CBDON = nullptr;   // " Thk.Dönemi"
+    QComboBox* CBYIL = nullptr;   // " Thk. Yılı"
+    QButtonGroup* Siralama = nullptr;
+    QPushButton* SBISLEM = nullptr;   // "Listele"
+
+    int periodNo = 0;
+    int yearNo = 0;
+
+protected:
+    using AccrualListForm::AccrualListForm;
+
+    // The two boxes with their captions into `top` from `column` on; a choice queries at once.
+    void addPeriodAndYear(QGridLayout* top, int column);
+    // The sort frame (horizontal, the first item chosen) over two rows of `top` at `column`,
+    // then "Listele" beside it; both query.
+    void addSortAndQuery(QGridLayout* top, int column, const QStringList& sorts);
+    // Fills the boxes from the periods and the voucher years and chooses what is kept; at the
+    // first activation `start` sets what is kept.
+    void fillPeriodAndYear(const std::function<void()>& start);
+    // The end of every activation: "Listele" only where the office does not list at once, the
+    // list emptied, and listed again at once where it does.
+    void finishActivation();
+    // Empties the grid, the rows and the total.
+    void clearList();
+    // Reads a year's rows with the progress window; "Vazgeç" leaves `into` as it was (false).
+    template <typename Row>
+    bool readRows(const QString& text, const std::function<bool(const std::function<bool(const Row&)>&)>& forEach,
+                  QList<Row>& into)
+    {
+        progress::ProgressWindow progress(text, this);
+        QList<Row> rows;
+        qint64 done = 0;
+        if (!forEach([&](const Row& r) {
+                rows << r;
+                return progress.step(++done);
+            }))
+            return false;
+        into = std::move(rows);
+        return true;
+    }
+    // The rows read into the grid and, when the office lists at once, the total.
+    template <typename Row>
+    void showRows(const QList<Row>& rows, QStringList (*cells)(const Row&))
+    {
+        model->reset(pagesOf<Row>(rows, cells));
+        rowsShown();
+    }
+    void rowsShown();
+
+private:
+    bool started_ = false;
+};
+
+} // namespace accruals
