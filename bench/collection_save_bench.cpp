@@ -8,6 +8,7 @@
 // at the end); with ZERPA_BENCH_KEEP set the file is kept there. The goals: a save's median under
 // 20 ms, a deletion's median under 20 ms, the check of the day under 2 s.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 #include "city/ledgers.h"
 
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,11 +93,9 @@ int main(int argc, char** argv)
     constexpr int kLinesPerSave = 20;
     constexpr int kDayVouchers = 40000;
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/collection_save_bench.fdb";
+    const city::BenchFile file(QStringLiteral("collection_save_bench.fdb"));
+    const QString& path = file.path();
     const bool keep = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") && qEnvironmentVariableIsSet("ZERPA_BENCH_KEEP");
-    QFile::remove(path);
 
     QElapsedTimer building;
     building.start();

@@ -13,6 +13,7 @@
 // ZERPA_BENCH_DIR / ZERPA_BENCH_REUSE=1 as in the property list benchmark (its city is reused).
 // The goal: memory flat (under 300 MB) at any length.
 
+#include "city/bench_support.h"
 #include "city/properties.h"
 
 #include "declarations/building_list_valuation.h"
@@ -31,7 +32,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -120,13 +120,11 @@ int main(int argc, char** argv)
     const double seconds = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 120.0;
     const qint64 previewRows = argc > 3 ? std::max<qint64>(100, std::atoll(argv[3])) : 100000;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2024.GDB";
-    const bool reuse = qEnvironmentVariable("ZERPA_BENCH_REUSE") == "1" && QFile::exists(path);
+    const city::BenchFile file(QStringLiteral("ZUV2024.GDB"), true);
+    const QString& folder = file.folder();
+    const QString& path = file.path();
+    const bool reuse = file.reused();
     if (!reuse) {
-        QFile::remove(path);
         city::buildPropertyCity(path, shape);
     }
     db::ConnectionParams params;

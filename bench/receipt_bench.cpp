@@ -6,6 +6,7 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder). The
 // goal: every form's median under 100 ms from the save's start to the finished pages.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 #include "city/ledgers.h"
 
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,10 +73,8 @@ int main(int argc, char** argv)
     constexpr int kLines = 40;
     const QStringList forms = {"plain", "0", "1", "2", "3", "4", "5", "6", "F", "F grouped"};
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/receipt_bench.fdb";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("receipt_bench.fdb"));
+    const QString& path = file.path();
 
     city::Shape shape;
     shape.properties = 0;
