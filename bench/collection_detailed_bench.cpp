@@ -85,16 +85,8 @@ int main(int argc, char** argv)
     if (!reuse) {
         QElapsedTimer building;
         building.start();
-        shell::createWorkingYearDatabase(params);
-        db::Connection c(params);
-        c.open();
-        city::Shape shape;
-        shape.persons = year.persons;
-        city::Counts counts;
-        city::addPersons(c, shape, counts);
-        const city::CollectionYearCounts made = city::addCollectionYear(c, year);
-        addOtherRevenueTypes(c, year.vouchers);
-        c.close();
+        const city::CollectionYearCounts made = city::buildCollectionYear(
+            path, year, [&](db::Connection& c) { addOtherRevenueTypes(c, year.vouchers); });
         std::printf("year: %lld vouchers (%lld normal), %lld paid lines, %lld vouchers on the busy day (built in %.1f s)\n",
                     static_cast<long long>(made.vouchers), static_cast<long long>(made.normalVouchers),
                     static_cast<long long>(made.lines), static_cast<long long>(year.peakVouchers),
