@@ -69,6 +69,8 @@ struct DeskDay {
     QList<Receipt> receipts;
     qint64 refused = 0;
     qint64 unused = 0;
+    // The desk's time by part, summed over its payments (desk-seconds).
+    double offerSeconds = 0, draftSeconds = 0, saveSeconds = 0;
 };
 
 } // namespace
@@ -197,14 +199,14 @@ struct Simulation::State {
                        .arg(figures.runSeconds, 0, 'f', 1));
     }
 
-    // The office's changes that need a taxpayer with open lines: up to five such taxpayers drawn
-    // one after another until `take` makes the change for one (a taxpayer may have nothing the
-    // change can take: lines only of plans, a voucher already reduced). Returns that taxpayer,
-    // or 0 when none of the five took it.
-    qint64 takeOneOf(const std::function<bool(qint64 MUKNO)>& take)
+    // The office's changes that need a taxpayer with open lines: up to `tries` such taxpayers
+    // drawn one after another until `take` makes the change for one (a taxpayer may have nothing
+    // the change can take: lines only of plans, a voucher already reduced, no debt due by a law's
+    // cut-off). Returns that taxpayer, or 0 when none of them took it.
+    qint64 takeOneOf(const std::function<bool(qint64 MUKNO)>& take, int tries = 5)
     {
         QList<qint64> open = book.taxpayersWithOpenLines();
-        for (int tries = 0; tries < 5 && !open.isEmpty(); ++tries) {
+        for (; tries > 0 && !open.isEmpty(); --tries) {
             const qint64 MUKNO = open.takeAt(int(random.bounded(quint32(open.size()))));
             if (take(MUKNO)) return MUKNO;
         }
@@ -284,10 +286,15 @@ struct Simulation::State {
         for (int i = 0; i < queue.size(); ++i) {
             const qint64 MUKNO = queue[i];
             const qint64 TEKSICNO = book.registryOf(MUKNO);
+            QElapsedTimer part;
+            part.start();
             const QList<collections::OfferRow> offer = collections::readOffer(*c, MUKNO, TEKSICNO, context, names);
+            out.offerSeconds += part.nsecsElapsed() / 1e9;
             if (offer.isEmpty()) continue;
+            part.restart();
             collections::CollectionDraft d =
                 draftFor(offer, i == 0 || random.bounded(3) == 0, random, context, day, MUKNO, TEKSICNO, desk);
+            out.draftSeconds += part.nsecsElapsed() / 1e9;
             if (d.picked.isEmpty()) continue;
             // Cash on a receipt, or a card slip with its document number.
             const bool cash = held > 0 || random.bounded(4) != 0;
@@ -295,7 +302,9 @@ struct Simulation::State {
             d.paymentIndex = collections::paymentTypeIndex(d.ODTUR);
             if (collections::keepsReceiptNumber(d.ODTUR)) d.numberText = held > 0 ? QString::number(held) : QString();
             else d.numberText = QString::number(documentNumber.fetch_add(1));
+            part.restart();
             const collections::SaveResult r = collections::KAYITISLEMI(*c, settings, d, now);
+            out.saveSeconds += part.nsecsElapsed() / 1e9;
             if (r.saved()) {
                 held = 0;
                 out.receipts << receiptOf(d, r, desk);
@@ -353,6 +362,9 @@ struct Simulation::State {
             figures.payments += results[d].receipts.size();
             figures.refusedPayments += results[d].refused;
             figures.unusedReceiptNumbers += results[d].unused;
+            figures.stepSeconds[QStringLiteral("desks: offer read (desk-s)")] += results[d].offerSeconds;
+            figures.stepSeconds[QStringLiteral("desks: picking and charges (desk-s)")] += results[d].draftSeconds;
+            figures.stepSeconds[QStringLiteral("desks: save (desk-s)")] += results[d].saveSeconds;
         }
     }
 
@@ -795,7 +807,7 @@ struct Simulation::State {
                 ++figures.restructurings;
                 if (figures.restructurings % 2 == 1) restructuringsToUndo << r.YFISNO;
                 return true;
-            });
+            }, 20);   // few taxpayers still owe debt of the law's years
         }
         if (!restructuringsToUndo.isEmpty() && dayIndex % 3 == 2) {
             const qint64 YFISNO = restructuringsToUndo.takeFirst();
@@ -1184,24 +1196,32 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
     QDate day = s.size.firstDay;
     for (int i = 0; i < s.size.days && s.checks.findings().isEmpty(); ++i) {
         day = nextWorkingDay(day);
-        s.papers(day);
-        s.desks(day);
-        s.deposits(day, i);
-        s.plans(day, i);
-        s.reductions(day, i);
-        s.restructurings(day, i);
-        s.merges(day, i);
-        s.renumberings(day, i);
-        s.sales(day, i);
-        s.reaccruals(day, i);
-        s.deletionsAndCancellations(day);
-        s.checks.dispatchAgainstReceipts(*s.main, day);
-        s.transfer(day, i);
+        // Each step of the day timed on its own: where the year's time goes.
+        const auto step = [&s](const char* name, const std::function<void()>& work) {
+            QElapsedTimer t;
+            t.start();
+            work();
+            s.figures.stepSeconds[QString::fromLatin1(name)] += t.nsecsElapsed() / 1e9;
+        };
+        step("papers", [&] { s.papers(day); });
+        step("desks", [&] { s.desks(day); });
+        step("deposits", [&] { s.deposits(day, i); });
+        step("plans", [&] { s.plans(day, i); });
+        step("reductions", [&] { s.reductions(day, i); });
+        step("restructurings", [&] { s.restructurings(day, i); });
+        step("merges", [&] { s.merges(day, i); });
+        step("renumberings", [&] { s.renumberings(day, i); });
+        step("sales", [&] { s.sales(day, i); });
+        step("re-accruals", [&] { s.reaccruals(day, i); });
+        step("deletions and cancellations", [&] { s.deletionsAndCancellations(day); });
+        step("dispatch check", [&] { s.checks.dispatchAgainstReceipts(*s.main, day); });
+        step("transfers", [&] { s.transfer(day, i); });
         QElapsedTimer c;
         c.start();
         const bool full = s.size.consistencyEveryDays > 0 && (i + 1) % s.size.consistencyEveryDays == 0;
         s.checks.everyDay(*s.main, *s.accounting, day, full);
         s.figures.checkSeconds += c.nsecsElapsed() / 1e9;
+        s.figures.stepSeconds[QStringLiteral("checks")] += c.nsecsElapsed() / 1e9;
         ++s.figures.days;
         if (report && (i % 10 == 9 || i + 1 == s.size.days))
             report(QStringLiteral("day %1 (%2): %3 payments so far").arg(i + 1).arg(day.toString(Qt::ISODate)).arg(
@@ -1268,6 +1288,10 @@ QStringList Simulation::summary() const
                .arg(f.paymentsPerSecond(), 0, 'f', 1)
                .arg(f.checkSeconds, 0, 'f', 1)
                .arg(f.peakMemoryKb / 1024.0, 0, 'f', 0);
+    QStringList steps;
+    for (auto it = f.stepSeconds.constBegin(); it != f.stepSeconds.constEnd(); ++it)
+        steps << QStringLiteral("%1 %2 s").arg(it.key()).arg(it.value(), 0, 'f', 1);
+    out << QStringLiteral("the days' steps: ") + steps.join(QStringLiteral(", "));
     for (const CheckTally& t : tallies())
         out << QStringLiteral("check %1: %2 (%3 runs)").arg(t.name, t.failures == 0 ? "held" : "FAILED").arg(t.runs);
     for (const Finding& f : findings()) out << f.describe();

@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -118,6 +119,7 @@ struct Figures {
     double deskSeconds = 0;         // the desks' part of the days (wall clock)
     double checkSeconds = 0;
     qint64 peakMemoryKb = 0;
+    QMap<QString, double> stepSeconds;   // the days' time by step (wall clock)
     double daysPerMinute() const { return daysSeconds > 0 ? days * 60.0 / daysSeconds : 0; }
     double paymentsPerSecond() const { return deskSeconds > 0 ? payments / deskSeconds : 0; }
 };
