@@ -74,6 +74,9 @@ void row(const QString& what, const Timing& t, const QString& note = {});
 // A figure against its goal: at least `goal` when `above`, else at most.
 void verdict(const char* what, double value, double goal, bool above);
 
+// Stops the program on a result that cannot be right.
+void check(bool ok, const char* what);
+
 // The process's peak resident memory, in MB (0 where it cannot be read).
 double peakMegabytes();
 // The greater of the peak since the last resetPeak() and the peak the kernel keeps for the
