@@ -7,6 +7,7 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
 // at the end). The goals: the detail opens in under 300 ms, the big voucher in under 200 ms.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 #include "city/ledgers.h"
 
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,51 +30,20 @@
 #include <functional>
 #include <vector>
 
-namespace {
-
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing time(int repeats, const std::function<void()>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, double goal)
-{
-    std::printf("%-52s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest,
-                goal <= 0 ? "" : (t.slowest < goal ? "within goal" : "OVER GOAL"));
-}
-
-} // namespace
+using city::Timing;
+using city::row;
+using city::time;
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({52, 2});
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const qint64 cityLines = argc > 1 ? std::atoll(argv[1]) : 1000000;
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 15;
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/accrual_bench.fdb";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("accrual_bench.fdb"));
+    const QString& path = file.path();
 
     QElapsedTimer building;
     building.start();

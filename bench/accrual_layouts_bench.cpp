@@ -11,6 +11,7 @@
 // The goals (ms, the slowest run): page by number 300, by name 1000, taxpayer page 300,
 // lookup 50, refresh 100, charges 100, month check 3000, "Detay Yok" 5000.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 #include "city/ledgers.h"
 
@@ -23,7 +24,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,52 +31,21 @@
 #include <functional>
 #include <vector>
 
-namespace {
-
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing time(int repeats, const std::function<void()>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, double goal)
-{
-    std::printf("%-52s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest,
-                t.slowest < goal ? "within goal" : "OVER GOAL");
-}
-
-} // namespace
+using city::Timing;
+using city::row;
+using city::time;
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({52, 2});
     QCoreApplication app(argc, argv);
     const int persons = argc > 1 ? std::atoi(argv[1]) : 400000;
     const qint64 lines = argc > 2 ? std::atoll(argv[2]) : 4000000;
     const int repeats = argc > 3 ? std::atoi(argv[3]) : 10;
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/accrual_layouts_bench.fdb";
-    const bool reuse = qEnvironmentVariableIsSet("ZERPA_BENCH_REUSE") && QFile::exists(path);
-    if (!reuse) QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("accrual_layouts_bench.fdb"), city::BenchFile::Reuse::Asked);
+    const QString& path = file.path();
+    const bool reuse = file.reused();
 
     city::Shape shape;
     shape.persons = persons;

@@ -14,6 +14,7 @@
 // it is laid out, the rows fed as they are read: memory flat (each print's own peak under
 // 300 MB) and at least 50 pages a second, the debt lists' rate.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 
 #include "accruals/accrual_dispatch.h"
@@ -32,7 +33,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -43,37 +43,14 @@
 
 #include <sys/resource.h>
 
+using city::Timing;
+using city::highWaterMegabytes;
+using city::resetPeak;
+using city::row;
+using city::time;
+using city::verdict;
+
 namespace {
-
-double fromStatus(const char* key)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-// The process's high-water mark since the last reset (Linux).
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return std::max(fromStatus("VmHWM:"), usage.ru_maxrss / 1024.0);
-}
-// Starts the high-water mark again from the present size, so that a step's own peak can be read.
-void resetPeak()
-{
-    QFile clear("/proc/self/clear_refs");
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
-void verdict(const char* what, double value, double goal, bool above)
-{
-    const bool ok = above ? value >= goal : value <= goal;
-    std::printf("%-58s %12.1f  (goal %s %.0f) %s\n", what, value, above ? ">=" : "<=", goal,
-                ok ? "within goal" : "OVER GOAL");
-}
 
 // One list printed directly to PDF: the layout, then `feed` hands every row's values to `add`.
 void streamedPrint(const char* what, const report::Layout& layout, const QString& pdf,
@@ -97,7 +74,7 @@ void streamedPrint(const char* what, const report::Layout& layout, const QString
         pages = out.pagesPainted();
     }
     const double seconds = clock.nsecsElapsed() / 1e9;
-    const double peak = peakMegabytes();
+    const double peak = highWaterMegabytes();
     QFile::remove(pdf);
     if (rows == 0 || pages == 0) std::abort();
     std::printf("%s printed directly to PDF: %lld rows, %d pages, %.1f s\n", what, static_cast<long long>(rows), pages,
@@ -107,52 +84,21 @@ void streamedPrint(const char* what, const report::Layout& layout, const QString
     verdict("  peak memory of the print alone, MB", peak, 300, false);
 }
 
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing time(int repeats, const std::function<void()>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, double goal)
-{
-    std::printf("%-58s %9.1f %9.1f %9.1f  %s\n", what, t.first, t.median, t.slowest,
-                t.slowest < goal ? "within goal" : "OVER GOAL");
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({58, 1, 58});
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const qint64 lines = argc > 1 ? std::atoll(argv[1]) : 4000000;
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/accrual_lists_bench.fdb";
-    const bool keep = qEnvironmentVariableIsSet("ZERPA_BENCH_KEEP");
-    const bool reuse = keep && QFile::exists(path);
-    if (!reuse) QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("accrual_lists_bench.fdb"), city::BenchFile::Reuse::Kept);
+    const QString& folder = file.folder();
+    const QString& path = file.path();
+    const bool keep = file.kept();
+    const bool reuse = file.reused();
 
     QElapsedTimer building;
     building.start();

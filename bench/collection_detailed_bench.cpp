@@ -8,6 +8,7 @@
 // at the end); with ZERPA_BENCH_KEEP set the file is kept there and used again. The goals: the
 // busy day's detailed list with its total under 500 ms, a month's detailed summary under 3 s.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 #include "city/collection_year.h"
 
@@ -18,7 +19,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,37 +26,11 @@
 #include <functional>
 #include <vector>
 
+using city::Timing;
+using city::row;
+using city::time;
+
 namespace {
-
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing time(int repeats, const std::function<void()>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, double goal)
-{
-    std::printf("%-60s %9.1f %9.1f %9.1f  %s\n", what, t.first, t.median, t.slowest,
-                goal <= 0 ? "" : (t.slowest < goal ? "within goal" : "OVER GOAL"));
-}
 
 // A third of the year's vouchers again as collections of the other revenue programs, the engine
 // copying the rows; the copied lines get line numbers above the year's.
@@ -93,6 +67,7 @@ collections::DetailedSelection range(const QString& from, const QString& to)
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({60, 1});
     QCoreApplication app(argc, argv);
     city::CollectionYear year;
     if (argc > 1) year.vouchers = std::atoll(argv[1]);
@@ -100,28 +75,18 @@ int main(int argc, char** argv)
     // About 3.4 paid lines per voucher: a busy day of about 80,000 lines.
     year.peakVouchers = std::min<qint64>(24000, year.vouchers / 10);
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/collection_detailed_bench.fdb";
-    const bool keep = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") && qEnvironmentVariableIsSet("ZERPA_BENCH_KEEP");
-    const bool reuse = keep && QFile::exists(path);
-    if (!reuse) QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("collection_detailed_bench.fdb"), city::BenchFile::Reuse::Kept);
+    const QString& path = file.path();
+    const bool keep = file.kept();
+    const bool reuse = file.reused();
     db::ConnectionParams params;
     params.database = path;
 
     if (!reuse) {
         QElapsedTimer building;
         building.start();
-        shell::createWorkingYearDatabase(params);
-        db::Connection c(params);
-        c.open();
-        city::Shape shape;
-        shape.persons = year.persons;
-        city::Counts counts;
-        city::addPersons(c, shape, counts);
-        const city::CollectionYearCounts made = city::addCollectionYear(c, year);
-        addOtherRevenueTypes(c, year.vouchers);
-        c.close();
+        const city::CollectionYearCounts made = city::buildCollectionYear(
+            path, year, [&](db::Connection& c) { addOtherRevenueTypes(c, year.vouchers); });
         std::printf("year: %lld vouchers (%lld normal), %lld paid lines, %lld vouchers on the busy day (built in %.1f s)\n",
                     static_cast<long long>(made.vouchers), static_cast<long long>(made.normalVouchers),
                     static_cast<long long>(made.lines), static_cast<long long>(year.peakVouchers),

@@ -13,6 +13,7 @@
 // rate; ZERPA_BENCH_WHOLE=1 also builds the whole document first, as the print did before, for
 // comparison.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 #include "city/collection_year.h"
 
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,70 +37,15 @@
 
 #include <sys/resource.h>
 
+using city::Timing;
+using city::highWaterMegabytes;
+using city::resetPeak;
+using city::residentMegabytes;
+using city::row;
+using city::time;
+using city::verdict;
+
 namespace {
-
-double fromStatus(const char* key)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-// The process's high-water mark since the last reset, and the present size (Linux).
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return std::max(fromStatus("VmHWM:"), usage.ru_maxrss / 1024.0);
-}
-double residentMegabytes() { return fromStatus("VmRSS:"); }
-// Starts the high-water mark again from the present size, so that a step's own peak can be read.
-void resetPeak()
-{
-    QFile clear("/proc/self/clear_refs");
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
-void verdict(const char* what, double value, double goal, bool above)
-{
-    const bool ok = above ? value >= goal : value <= goal;
-    std::printf("%-60s %12.1f  (goal %s %.0f) %s\n", what, value, above ? ">=" : "<=", goal,
-                ok ? "within goal" : "OVER GOAL");
-}
-
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-// Runs `run` repeats + 1 times; the first run is reported on its own, the others give the median
-// and the slowest.
-Timing time(int repeats, const std::function<void()>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, double goal)
-{
-    std::printf("%-60s %9.1f %9.1f %9.1f  %s\n", what, t.first, t.median, t.slowest,
-                goal <= 0 ? "" : (t.slowest < goal ? "within goal" : "OVER GOAL"));
-}
 
 collections::DispatchSelection range(const QString& from, const QString& to)
 {
@@ -117,6 +62,7 @@ collections::DispatchSelection range(const QString& from, const QString& to)
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({60, 1, 60});
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     city::CollectionYear year;
@@ -124,27 +70,18 @@ int main(int argc, char** argv)
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
     year.peakVouchers = std::min<qint64>(year.peakVouchers, year.vouchers / 10);
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/collection_dispatch_bench.fdb";
-    const bool keep = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") && qEnvironmentVariableIsSet("ZERPA_BENCH_KEEP");
-    const bool reuse = keep && QFile::exists(path);
-    if (!reuse) QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("collection_dispatch_bench.fdb"), city::BenchFile::Reuse::Kept);
+    const QString& folder = file.folder();
+    const QString& path = file.path();
+    const bool keep = file.kept();
+    const bool reuse = file.reused();
     db::ConnectionParams params;
     params.database = path;
 
     if (!reuse) {
         QElapsedTimer building;
         building.start();
-        shell::createWorkingYearDatabase(params);
-        db::Connection c(params);
-        c.open();
-        city::Shape shape;
-        shape.persons = year.persons;
-        city::Counts counts;
-        city::addPersons(c, shape, counts);
-        const city::CollectionYearCounts made = city::addCollectionYear(c, year);
-        c.close();
+        const city::CollectionYearCounts made = city::buildCollectionYear(path, year);
         std::printf("year: %lld vouchers (%lld normal), %lld paid lines, %lld on the busy day (built in %.1f s)\n",
                     static_cast<long long>(made.vouchers), static_cast<long long>(made.normalVouchers),
                     static_cast<long long>(made.lines), static_cast<long long>(year.peakVouchers),
@@ -225,7 +162,7 @@ int main(int argc, char** argv)
         pages = out.pagesPainted();
     }
     const double streamSeconds = clock.nsecsElapsed() / 1e9;
-    const double streamPeak = peakMegabytes();
+    const double streamPeak = highWaterMegabytes();
     QFile::remove(pdf);
     if (printed == 0 || pages == 0) std::abort();
     std::printf("year's list printed directly to PDF: %lld rows, %d pages, %.1f s\n", static_cast<long long>(printed),
@@ -246,7 +183,7 @@ int main(int argc, char** argv)
         const double wholeSeconds = clock.nsecsElapsed() / 1e9;
         QFile::remove(pdf);
         std::printf("whole document first: %lld pages, laid out in %.1f s, to PDF in %.1f s, peak %.0f MB\n",
-                    static_cast<long long>(whole.pages.size()), laidOut, wholeSeconds, peakMegabytes());
+                    static_cast<long long>(whole.pages.size()), laidOut, wholeSeconds, highWaterMegabytes());
     }
     c.close();
     if (!keep) QFile::remove(path);

@@ -10,6 +10,7 @@
 // The goals (ms, the slowest run): first page 300, move to a number 300, day list with its total
 // 300 (by name, which joins and sorts every voucher of the day with its person, 1000), panels 50.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 #include "city/collection_year.h"
 #include "city/ledgers.h"
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,37 +30,11 @@
 #include <functional>
 #include <vector>
 
+using city::Timing;
+using city::row;
+using city::time;
+
 namespace {
-
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing time(int repeats, const std::function<void()>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, double goal)
-{
-    std::printf("%-56s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest,
-                t.slowest < goal ? "within goal" : "OVER GOAL");
-}
 
 // What the taxpayer views read for the current taxpayer.
 void panels(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, const QDateTime& now)
@@ -77,6 +51,7 @@ void panels(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, const QDateTime& n
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({56, 2});
     QCoreApplication app(argc, argv);
     const int persons = argc > 1 ? std::atoi(argv[1]) : 500000;
     city::CollectionYear year;
@@ -85,11 +60,9 @@ int main(int argc, char** argv)
     year.persons = persons;
     const int repeats = argc > 3 ? std::atoi(argv[3]) : 10;
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/collection_list_bench.fdb";
-    const bool reuse = qEnvironmentVariableIsSet("ZERPA_BENCH_REUSE") && QFile::exists(path);
-    if (!reuse) QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("collection_list_bench.fdb"), city::BenchFile::Reuse::Asked);
+    const QString& path = file.path();
+    const bool reuse = file.reused();
     db::ConnectionParams params;
     params.database = path;
     if (!reuse) shell::createWorkingYearDatabase(params);

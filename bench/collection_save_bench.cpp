@@ -8,6 +8,8 @@
 // at the end); with ZERPA_BENCH_KEEP set the file is kept there. The goals: a save's median under
 // 20 ms, a deletion's median under 20 ms, the check of the day under 2 s.
 
+#include "city/bench_support.h"
+#include "city/picked_lines.h"
 #include "city/city.h"
 #include "city/ledgers.h"
 
@@ -22,7 +24,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,30 +60,6 @@ void row(const char* what, const Stats& s, double goal)
                 s.median < goal ? "within goal" : "OVER GOAL");
 }
 
-// The picked rows of the given lines, as the collection screen hands them over.
-QList<collections::PickedRow> picked(db::Connection& c, qint64 firstHARNO, int count)
-{
-    QList<collections::PickedRow> rows;
-    auto q = c.prepare("SELECT HARNO, THKFISNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV FROM THKTHS WHERE HARNO=:H");
-    for (qint64 h = firstHARNO; h < firstHARNO + count; ++h) {
-        q.bind("H", h).exec();
-        if (!q.next()) std::abort();
-        collections::PickedRow r;
-        r.KAYNO = int(rows.size() + 1);
-        r.HARNO = q.value(0).toLongLong();
-        r.THKFISNO = q.value(1).toLongLong();
-        r.VTAR = q.value(2).toDate();
-        r.YIL = q.value(3).toString();
-        r.DONEM = q.value(4).toInt();
-        r.YHKOD = q.value(5).toString();
-        r.TUTAR = Money::fromVariant(q.value(6));
-        r.KDV = Money::fromVariant(q.value(7));
-        r.GEC = Money::fromUnits(12500);
-        rows << r;
-    }
-    return rows;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -93,11 +70,9 @@ int main(int argc, char** argv)
     constexpr int kLinesPerSave = 20;
     constexpr int kDayVouchers = 40000;
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/collection_save_bench.fdb";
+    const city::BenchFile file(QStringLiteral("collection_save_bench.fdb"));
+    const QString& path = file.path();
     const bool keep = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") && qEnvironmentVariableIsSet("ZERPA_BENCH_KEEP");
-    QFile::remove(path);
 
     QElapsedTimer building;
     building.start();
@@ -169,7 +144,7 @@ int main(int argc, char** argv)
         d.paymentIndex = i % 2 == 0 ? 0 : 1;
         d.ODTUR = i % 2 == 0 ? "N" : "B";
         d.DUZ = "VEZNEDAR";
-        d.picked = picked(c, next, kLinesPerSave);
+        d.picked = city::pickedLines(c, next, kLinesPerSave);
         next += kLinesPerSave;
         QElapsedTimer t;
         t.start();

@@ -8,6 +8,7 @@
 // at the end); with ZERPA_BENCH_KEEP set the file is kept there and a kept file is used again
 // instead of building the city anew. The goals: the screen opens in under 50 ms, "Tümünü Aktar" takes under 50 ms.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 #include "city/ledgers.h"
 
@@ -24,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,56 +32,22 @@
 #include <functional>
 #include <vector>
 
-namespace {
-
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-// Runs `prepare` (not timed) and then `run` (timed) repeats + 1 times; the first run is reported
-// on its own, the others give the median and the slowest.
-Timing time(int repeats, const std::function<void()>& prepare, const std::function<void()>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        if (prepare) prepare();
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, double goal)
-{
-    std::printf("%-56s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest,
-                goal <= 0 ? "" : (t.slowest < goal ? "within goal" : "OVER GOAL"));
-}
-
-} // namespace
+using city::Timing;
+using city::row;
+using city::time;
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({56, 2});
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const qint64 cityLines = argc > 1 ? std::atoll(argv[1]) : 5000000;
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 15;
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/collection_bench.fdb";
-    const bool keep = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") && qEnvironmentVariableIsSet("ZERPA_BENCH_KEEP");
-    const bool reuse = keep && QFile::exists(path);
-    if (!reuse) QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("collection_bench.fdb"), city::BenchFile::Reuse::Kept);
+    const QString& path = file.path();
+    const bool keep = file.kept();
+    const bool reuse = file.reused();
 
     QElapsedTimer building;
     building.start();
@@ -142,7 +108,7 @@ int main(int argc, char** argv)
     const shell::Clock clock = [now] { return now; };
 
     std::printf("%-56s %9s %9s %9s\n", "ms", "first", "median", "slowest");
-    row("offer logic: accounts, 500 open lines, their charges", time(repeats, {}, [&] {
+    row("offer logic: accounts, 500 open lines, their charges", time(repeats, [&] {
             db::Transaction reads(c);
             const auto context = collections::ChargeContext::load(c, settings, clock);
             const auto names = collections::accountNames(collections::accountItems(c));
@@ -154,7 +120,7 @@ int main(int argc, char** argv)
 
     collections::TFRMTAHSIL screen(dm, settings);
     screen.clock = clock;
-    const auto prepareOpening = [&] {
+    const auto prepareOpening = [&](int = 0) {
         if (screen.isVisible()) screen.runCommand(shell::Command::Cancel);
         screen.Tag = 0;
         screen.setVar("InputTaxpayerNo", holder);
@@ -166,7 +132,7 @@ int main(int argc, char** argv)
         for (const auto& r : screen.workspace().offer()) lines += int(r.lines.size());
         return lines;
     };
-    row("TFRMTAHSIL opens (500 open lines, charges included)", time(repeats, prepareOpening, [&] {
+    row("TFRMTAHSIL opens (500 open lines, charges included)", time(repeats, prepareOpening, [&](int) {
             screen.show();
             QApplication::processEvents();
             if (countOffered() != kOpenLines) std::abort();
@@ -174,13 +140,13 @@ int main(int argc, char** argv)
         }),
         50);
 
-    row("\"Tümünü Aktar\" of the 500 lines, charges included", time(repeats, [&] {
+    row("\"Tümünü Aktar\" of the 500 lines, charges included", time(repeats, [&](int) {
             prepareOpening();
             screen.show();
             QApplication::processEvents();
             screen.ETAR->setText("14/12/2026");
             screen.selectOffer(screen.visibleOffer().first());
-        }, [&] {
+        }, [&](int) {
             screen.mnTumunuAktar->trigger();
             QApplication::processEvents();
             if (screen.workspace().picked().size() != kOpenLines) std::abort();

@@ -9,6 +9,7 @@
 // ZERPA_BENCH_DIR names the folder for the city's database file (default: a temporary folder,
 // removed at the end).
 
+#include "city/bench_support.h"
 #include "city/city.h"
 
 #include "platform/db/connection.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,11 +74,8 @@ int main(int argc, char** argv)
     shape.persons = int(std::clamp<qint64>(shape.ledgerLines / 20, 100, 250000));
     shape.properties = int(std::clamp<qint64>(shape.ledgerLines / 12, 100, 400000));
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2026.GDB";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2026.GDB"));
+    const QString& path = file.path();
 
     std::printf("database check bench: %lld ledger lines, batches of %lld keys, page cache %s, file %s\n",
                 static_cast<long long>(shape.ledgerLines), static_cast<long long>(span),

@@ -9,6 +9,7 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed at
 // the end).
 
+#include "city/bench_support.h"
 #include "city/properties.h"
 #include "city/valuation_inputs.h"
 
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -118,11 +118,9 @@ int main(int argc, char** argv)
     shape.declarationYear = kYear - 1;
     shape.declarationYears = 1;
 
-    QTemporaryDir temporary;
-    const QString folder =
-        qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path() : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2025.GDB";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2025.GDB"));
+    const QString& folder = file.folder();
+    const QString& path = file.path();
 
     QElapsedTimer made;
     made.start();

@@ -6,6 +6,7 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
 // at the end). The goal: 20,000 records stored in under 5 s.
 
+#include "city/bench_support.h"
 #include "common/cp1254.h"
 #include "platform/db/connection.h"
 #include "property/land_registry_scratch.h"
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,12 +50,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int largest = argc > 1 ? std::max(2000, std::atoi(argv[1])) : 20000;
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
+    const city::BenchFile file(QStringLiteral("ZUV2024_TAPU.GDB"));
     db::ConnectionParams params;
-    params.database = folder + "/ZUV2024_TAPU.GDB";
-    QFile::remove(params.database);
+    params.database = file.path();
     shell::createWorkingYearDatabase(params);
     db::Connection c(params);
     c.open();

@@ -9,6 +9,7 @@
 // at the end). The goals: the building list's first page in under 300 ms (in every order), the statistics window
 // open in under 3 s, the error list's first page in under 1 s.
 
+#include "city/bench_support.h"
 #include "city/properties.h"
 
 #include "platform/db/connection.h"
@@ -28,7 +29,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,36 +36,11 @@
 #include <functional>
 #include <vector>
 
+using city::Timing;
+using city::row;
+using city::time;
+
 namespace {
-
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing time(int repeats, const std::function<void()>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, const QString& note = {})
-{
-    std::printf("%-46s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest, note.toUtf8().constData());
-}
 
 QString goal(double median, double limitMs)
 {
@@ -86,6 +61,7 @@ Timing firstPage(db::Connection& c, int repeats, const property::ListStatement& 
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({46, 2});
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     city::PropertyShape shape;
@@ -93,13 +69,9 @@ int main(int argc, char** argv)
     shape.taxpayers = int(std::max<qint64>(100, shape.properties / 4));
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2024.GDB";
-    // ZERPA_BENCH_REUSE=1 keeps a city an earlier run of the same size left in the folder.
-    const bool reuse = qEnvironmentVariable("ZERPA_BENCH_REUSE") == "1" && QFile::exists(path);
-    if (!reuse) QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2024.GDB"), true);
+    const QString& path = file.path();
+    const bool reuse = file.reused();
     QElapsedTimer made;
     made.start();
     db::ConnectionParams params;

@@ -22,6 +22,7 @@
 // two statements prepared once per print 219 pages/s on 100,000 (Debug), see the figure printed
 // and docs/deviations/declarations.md.
 
+#include "city/bench_support.h"
 #include "city/properties.h"
 #include "city/valuation_inputs.h"
 
@@ -41,7 +42,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -130,13 +130,11 @@ int main(int argc, char** argv)
     const double seconds = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 120.0;
     const qint64 previewRows = argc > 3 ? std::max<qint64>(100, std::atoll(argv[3])) : 100000;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2024.GDB";
-    const bool reuse = qEnvironmentVariable("ZERPA_BENCH_REUSE") == "1" && QFile::exists(path);
+    const city::BenchFile file(QStringLiteral("ZUV2024.GDB"), true);
+    const QString& folder = file.folder();
+    const QString& path = file.path();
+    const bool reuse = file.reused();
     if (!reuse) {
-        QFile::remove(path);
         city::buildPropertyCity(path, shape);
     }
     db::ConnectionParams params;

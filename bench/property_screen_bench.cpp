@@ -8,6 +8,7 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
 // at the end). The goal: each answers in under 50 ms.
 
+#include "city/bench_support.h"
 #include "city/properties.h"
 
 #include "platform/db/connection.h"
@@ -25,7 +26,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,44 +33,19 @@
 #include <functional>
 #include <vector>
 
+using city::Timing;
+using city::row;
+using city::time;
+
 namespace {
 
 constexpr double kGoalMs = 50.0;
-
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-// Runs `run(i)` repeats + 1 times; the first run is reported on its own (cold caches).
-Timing time(int repeats, const std::function<void(int)>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run(i);
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, const QString& note = {})
-{
-    std::printf("%-50s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest, note.toUtf8().constData());
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({50, 2});
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     city::PropertyShape shape;
@@ -78,11 +53,8 @@ int main(int argc, char** argv)
     shape.taxpayers = int(std::max<qint64>(1000, shape.properties / 4));
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 25;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2024.GDB";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2024.GDB"));
+    const QString& path = file.path();
     QElapsedTimer made;
     made.start();
     const city::PropertyCounts counts = city::buildPropertyCity(path, shape);

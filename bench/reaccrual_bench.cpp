@@ -6,6 +6,7 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed at
 // the end). The goals: the re-accrual under 3 s, the offer under 2 s, the reduction's save under 3 s.
 
+#include "city/bench_support.h"
 #include "accruals/reaccrual.h"
 #include "accruals/reductions.h"
 #include "platform/db/connection.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +33,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int declarations = argc > 1 ? std::atoi(argv[1]) : 5000;
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/reaccrual_bench.fdb";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("reaccrual_bench.fdb"));
+    const QString& path = file.path();
     db::ConnectionParams params;
     params.database = path;
     shell::createWorkingYearDatabase(params);

@@ -6,6 +6,8 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder). The
 // goal: every form's median under 100 ms from the save's start to the finished pages.
 
+#include "city/bench_support.h"
+#include "city/picked_lines.h"
 #include "city/city.h"
 #include "city/ledgers.h"
 
@@ -22,7 +24,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,29 +40,6 @@ public:
     void error(const QString& text) override { std::printf("error: %s\n", qPrintable(text)); }
 };
 
-QList<collections::PickedRow> picked(db::Connection& c, qint64 firstHARNO, int count)
-{
-    QList<collections::PickedRow> rows;
-    auto q = c.prepare("SELECT HARNO, THKFISNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV FROM THKTHS WHERE HARNO=:H");
-    for (qint64 h = firstHARNO; h < firstHARNO + count; ++h) {
-        q.bind("H", h).exec();
-        if (!q.next()) std::abort();
-        collections::PickedRow r;
-        r.KAYNO = int(rows.size() + 1);
-        r.HARNO = q.value(0).toLongLong();
-        r.THKFISNO = q.value(1).toLongLong();
-        r.VTAR = q.value(2).toDate();
-        r.YIL = q.value(3).toString();
-        r.DONEM = q.value(4).toInt();
-        r.YHKOD = q.value(5).toString();
-        r.TUTAR = Money::fromVariant(q.value(6));
-        r.KDV = Money::fromVariant(q.value(7));
-        r.GEC = Money::fromUnits(12500);
-        rows << r;
-    }
-    return rows;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,10 +51,8 @@ int main(int argc, char** argv)
     constexpr int kLines = 40;
     const QStringList forms = {"plain", "0", "1", "2", "3", "4", "5", "6", "F", "F grouped"};
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/receipt_bench.fdb";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("receipt_bench.fdb"));
+    const QString& path = file.path();
 
     city::Shape shape;
     shape.properties = 0;
@@ -134,7 +110,7 @@ int main(int argc, char** argv)
             d.dateText = now.date().toString("dd/MM/yyyy");
             d.ODTUR = "N";
             d.DUZ = "VEZNEDAR";
-            d.picked = picked(c, next, kLines);
+            d.picked = city::pickedLines(c, next, kLines);
             next += kLines;
             QElapsedTimer t;
             t.start();

@@ -8,6 +8,7 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
 // at the end). The goal: a name-prefix search answers in under 50 ms.
 
+#include "city/bench_support.h"
 #include "city/persons.h"
 
 #include "platform/db/connection.h"
@@ -17,7 +18,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,11 +88,8 @@ int main(int argc, char** argv)
     if (argc > 1) shape.persons = std::max(1000, std::atoi(argv[1]));
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 25;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2026.GDB";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2026.GDB"));
+    const QString& path = file.path();
     db::ConnectionParams params;
     params.database = path;
     shell::createWorkingYearDatabase(params);

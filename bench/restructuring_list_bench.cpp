@@ -10,6 +10,7 @@
 // goals: the first page under 500 ms, the print and the export under 30 s each, the re-dating
 // under 60 s.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 
 #include "platform/db/connection.h"
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,37 +32,11 @@
 #include <functional>
 #include <vector>
 
+using city::Timing;
+using city::row;
+using city::time;
+
 namespace {
-
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing time(int repeats, const std::function<void(int)>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run(i);
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, double goal)
-{
-    std::printf("%-60s %9.1f %9.1f %9.1f  %s\n", what, t.first, t.median, t.slowest,
-                std::max(t.first, t.slowest) < goal ? "within goal" : "OVER GOAL");
-}
 
 const QDateTime kNow(QDate(2024, 4, 10), QTime(11, 0));
 constexpr int kInstalments = 10;
@@ -111,15 +85,15 @@ QString restructuringsBlock(qint64 from, qint64 to, int persons)
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({60, 1, 62, true});
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int restructurings = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
 
-    QTemporaryDir tmp;
-    const QString folder = qEnvironmentVariableIsSet("ZERPA_BENCH_DIR") ? qEnvironmentVariable("ZERPA_BENCH_DIR") : tmp.path();
-    const QString path = folder + "/restructuring_list_bench.fdb";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("restructuring_list_bench.fdb"));
+    const QString& folder = file.folder();
+    const QString& path = file.path();
 
     QElapsedTimer building;
     building.start();

@@ -25,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -37,13 +36,8 @@
 namespace {
 
 using city::Timing;
+using city::row;
 using city::time;
-
-void row(const QString& what, const Timing& t, const QString& note = {})
-{
-    std::printf("%-46s %9.2f %9.2f %9.2f  %s\n", what.toUtf8().constData(), t.first, t.median, t.slowest,
-                note.toUtf8().constData());
-}
 
 QString goal(double median, double limitMs)
 {
@@ -54,6 +48,7 @@ QString goal(double median, double limitMs)
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({46, 2});
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     city::PropertyShape shape;
@@ -62,12 +57,9 @@ int main(int argc, char** argv)
     shape.sales = argc > 2 ? std::max<qint64>(100, std::atoll(argv[2])) : 100000;
     const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2024.GDB";
-    const bool reuse = qEnvironmentVariable("ZERPA_BENCH_REUSE") == "1" && QFile::exists(path);
-    if (!reuse) QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2024.GDB"), true);
+    const QString& path = file.path();
+    const bool reuse = file.reused();
     QElapsedTimer made;
     made.start();
     db::ConnectionParams params;

@@ -8,6 +8,7 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
 // at the end). The goal: each layout opens and shows its first page in under 300 ms.
 
+#include "city/bench_support.h"
 #include "city/city.h"
 #include "city/persons.h"
 
@@ -25,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,38 +33,13 @@
 #include <functional>
 #include <vector>
 
+using city::Timing;
+using city::row;
+using city::time;
+
 namespace {
 
 constexpr double kGoalMs = 300.0;
-
-struct Timing {
-    double first = 0;
-    double median = 0;
-    double slowest = 0;
-};
-
-Timing time(int repeats, const std::function<void()>& run)
-{
-    Timing t;
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
-}
-
-void row(const char* what, const Timing& t, const QString& note = {})
-{
-    std::printf("%-44s %9.2f %9.2f %9.2f  %s\n", what, t.first, t.median, t.slowest, note.toUtf8().constData());
-}
 
 registry::TaxpayerListQuery query(registry::TaxpayerListLayout layout, registry::TaxpayerListOrder order,
                                   std::optional<int> profession = {}, const QString& kind = {},
@@ -82,17 +57,15 @@ registry::TaxpayerListQuery query(registry::TaxpayerListLayout layout, registry:
 
 int main(int argc, char** argv)
 {
+    city::setRowStyle({44, 2});
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     city::RegistryShape registryShape;
     registryShape.persons = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 300000;
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2026.GDB";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2026.GDB"));
+    const QString& path = file.path();
     db::ConnectionParams params;
     params.database = path;
     shell::createWorkingYearDatabase(params);

@@ -8,6 +8,7 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed at
 // the end). The goal: at least 50,000 building valuations per second with the context.
 
+#include "city/bench_support.h"
 #include "city/properties.h"
 #include "city/valuation_inputs.h"
 
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,11 +77,8 @@ int main(int argc, char** argv)
     shape.declarationYear = kYear - 1;
     shape.declarationYears = 1;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2025.GDB";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2025.GDB"));
+    const QString& path = file.path();
 
     QElapsedTimer made;
     made.start();

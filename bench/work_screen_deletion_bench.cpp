@@ -8,6 +8,7 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder).
 // Goals: the year delete under 2 s; the voucher fill under 200 ms.
 
+#include "city/bench_support.h"
 #include "city/properties.h"
 
 #include "declaration_screens/work_screen_deletions.h"
@@ -19,7 +20,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,11 +74,8 @@ int main(int argc, char** argv)
     shape.declarationYear = 2024;
     shape.declarationYears = 1;
 
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsEmpty("ZERPA_BENCH_DIR") ? temporary.path()
-                                                                          : qEnvironmentVariable("ZERPA_BENCH_DIR");
-    const QString path = folder + "/ZUV2025.GDB";
-    QFile::remove(path);
+    const city::BenchFile file(QStringLiteral("ZUV2025.GDB"));
+    const QString& path = file.path();
     city::buildPropertyCity(path, shape);
     db::ConnectionParams params;
     params.database = path;

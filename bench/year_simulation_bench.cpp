@@ -57,6 +57,7 @@ int main(int argc, char** argv)
     size.firstDay = QDate(2025, 1, 2);
     size.paymentsPerDeskPerDay = std::max(8, size.taxpayers / 250 / size.desks);
     size.statementSample = 20;
+    size.noticeSample = 10;
     size.consistencyEveryDays = std::max(1, size.days / 12);   // about monthly on a year
     const QString tag = QString::number(QCoreApplication::applicationPid());
     year_sim::Places places;

@@ -12,6 +12,13 @@ void addAccountingCodes(db::Connection& c)
     unit.commit();
 }
 
+void addReceivableAccountingCodes(db::Connection& c)
+{
+    db::Transaction unit(c);
+    c.exec("UPDATE HESKOD SET HKOD='120.05.' || TRIM(YHKOD), KDVHES='391.05' WHERE TUR='2'");
+    unit.commit();
+}
+
 void makeAccountingDatabase(db::Connection& acc, int year)
 {
     for (const QString& statement : shell::schemaStatements("accounting/accounting_database.sql")) acc.exec(statement);

@@ -18,6 +18,11 @@ inline const QString kAccountingUnitName = QStringLiteral("Mali Hizmetler");
 // HESKOD.HKOD "600.05.<account>" (and KDVHES "391.05") for every property-tax account.
 void addAccountingCodes(db::Connection& connection);
 
+// HESKOD.HKOD "120.05.<account>" instead: each revenue account booked on a receivable account,
+// so that an accrual's transfer debits it (and credits "600.05.<account>") and a collection's
+// credits it.
+void addReceivableAccountingCodes(db::Connection& connection);
+
 // Fills a new, empty accounting database: its tables, the unit of the year and the settings row.
 void makeAccountingDatabase(db::Connection& accounting, int year);
 

@@ -1,5 +1,6 @@
 #include "city/city.h"
 
+#include "city/engine_blocks.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/schema.h"
@@ -17,15 +18,6 @@ namespace city {
 
 namespace {
 
-// Runs an engine-side block. The blocks are made from the shape's own numbers only (never from
-// text that came from outside) and go to the engine as they are: the engine's block language
-// marks its variables with ":", which a prepared statement would take for parameters.
-void runBlock(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.database());
-    if (!q.exec(sql)) throw db::DbError(q.lastError().text() + "\n" + sql.left(400));
-}
-
 // One chunk after the other, each committed on its own, so the engine's undo log stays small.
 template <typename Make>
 void inChunks(db::Connection& c, qint64 first, qint64 end, qint64 chunk, Make make)
@@ -35,11 +27,6 @@ void inChunks(db::Connection& c, qint64 first, qint64 end, qint64 chunk, Make ma
         runBlock(c, make(from, std::min(end, from + chunk)));
         unit.commit();
     }
-}
-
-QString n(qint64 value)
-{
-    return QString::number(value);
 }
 
 const char* const kFirstNames[] = {"Ayşe", "Çağrı", "Işıl", "Şükrü", "Gökhan", "İlknur", "Ömer", "Ülkü", "Doğan"};

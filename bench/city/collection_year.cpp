@@ -3,6 +3,7 @@
 #include "city/city.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "shell/schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,6 +97,24 @@ CollectionYearCounts addCollectionYear(db::Connection& c, const CollectionYear& 
     counts.normalVouchers = c.scalar("SELECT COUNT(*) FROM TAHSIL WHERE TUR='2' AND THSTUR='N'").toLongLong();
     counts.lines = c.scalar("SELECT COUNT(*) FROM THKTHS WHERE THSFISNO>0").toLongLong();
     return counts;
+}
+
+CollectionYearCounts buildCollectionYear(const QString& path, const CollectionYear& year,
+                                         const std::function<void(db::Connection&)>& more)
+{
+    db::ConnectionParams params;
+    params.database = path;
+    shell::createWorkingYearDatabase(params);
+    db::Connection c(params);
+    c.open();
+    Shape shape;
+    shape.persons = year.persons;
+    Counts counts;
+    addPersons(c, shape, counts);
+    const CollectionYearCounts made = addCollectionYear(c, year);
+    if (more) more(c);
+    c.close();
+    return made;
 }
 
 } // namespace city

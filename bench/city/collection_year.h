@@ -7,7 +7,10 @@
 // rows itself.
 
 #include <QDate>
+#include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 namespace db { class Connection; }
 
@@ -33,5 +36,10 @@ struct CollectionYearCounts {
 // years back to the year itself, accounts "01".."04", VAT on the fourth, a late-payment charge
 // on the first); each normal voucher totals its lines. Adds the accounts' HESKOD rows.
 CollectionYearCounts addCollectionYear(db::Connection& connection, const CollectionYear& year);
+
+// A new working-year database at `path` with the year's persons and its collections; `more`
+// adds what a benchmark needs besides, before the file is closed.
+CollectionYearCounts buildCollectionYear(const QString& path, const CollectionYear& year,
+                                         const std::function<void(db::Connection&)>& more = {});
 
 } // namespace city

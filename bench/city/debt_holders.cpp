@@ -1,5 +1,6 @@
 #include "city/debt_holders.h"
 
+#include "city/engine_blocks.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
@@ -10,22 +11,6 @@
 #include <algorithm>
 
 namespace city {
-
-namespace {
-
-QString n(qint64 value)
-{
-    return QString::number(value);
-}
-
-// The block is made from the body's own numbers only and goes to the engine as it is.
-void runBlock(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.database());
-    if (!q.exec(sql)) throw db::DbError(q.lastError().text() + "\n" + sql.left(400));
-}
-
-} // namespace
 
 qint64 addPublicBody(db::Connection& c, const PublicBody& b)
 {

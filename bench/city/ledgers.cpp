@@ -1,5 +1,6 @@
 #include "city/ledgers.h"
 
+#include "city/engine_blocks.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
@@ -9,24 +10,6 @@
 #include <algorithm>
 
 namespace city {
-
-namespace {
-
-QString n(qint64 value)
-{
-    return QString::number(value);
-}
-
-// The blocks are made from the shape's own numbers only and go to the engine as they are (the
-// block language marks its variables with ":", which a prepared statement would take for
-// parameters).
-void runBlock(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.database());
-    if (!q.exec(sql)) throw db::DbError(q.lastError().text() + "\n" + sql.left(400));
-}
-
-} // namespace
 
 qint64 addHolderLedger(db::Connection& c, const HolderLedger& g)
 {

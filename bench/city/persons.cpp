@@ -1,6 +1,7 @@
 #include "city/persons.h"
 
 #include "city/city.h"
+#include "city/engine_blocks.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
@@ -36,11 +37,6 @@ const char* const kFirmEndings[] = {" İNŞAAT LTD. ŞTİ.", " TİCARET A.Ş.", 
 
 constexpr int kChunk = 50000;
 
-QString n(qint64 value)
-{
-    return QString::number(value);
-}
-
 // "CASE MOD(expr, n) WHEN 0 THEN 'a' ... END" over a list of names.
 template <size_t N>
 QString pick(const QString& expr, const char* const (&names)[N])
@@ -48,14 +44,6 @@ QString pick(const QString& expr, const char* const (&names)[N])
     QString s = "CASE MOD(" + expr + ", " + n(N) + ")";
     for (size_t i = 0; i < N; ++i) s += " WHEN " + n(qint64(i)) + " THEN '" + QString::fromUtf8(names[i]) + "'";
     return s + " END";
-}
-
-// An engine-side block made of the shape's own numbers and the fixed name lists; it goes to the
-// engine as it is, since the block language marks its variables with ":".
-void runBlock(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.database());
-    if (!q.exec(sql)) throw db::DbError(q.lastError().text() + "\n" + sql.left(400));
 }
 
 QString block(const RegistryShape& shape, qint64 from, qint64 to)

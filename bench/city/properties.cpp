@@ -1,6 +1,7 @@
 #include "city/properties.h"
 
 #include "city/city.h"
+#include "city/engine_blocks.h"
 #include "city/sales.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -16,20 +17,6 @@ namespace city {
 namespace {
 
 constexpr qint64 kChunk = 50000;
-
-QString n(qint64 value)
-{
-    return QString::number(value);
-}
-
-// An engine-side block made of the shape's own numbers only; it goes to the engine as it is,
-// since the block language marks its variables with ":", which a prepared statement would take
-// for parameters.
-void runBlock(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.database());
-    if (!q.exec(sql)) throw db::DbError(q.lastError().text() + "\n" + sql.left(400));
-}
 
 qint64 parcelId(const PropertyShape& shape, qint64 p)
 {

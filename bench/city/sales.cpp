@@ -1,6 +1,7 @@
 #include "city/sales.h"
 
 #include "city/city.h"
+#include "city/engine_blocks.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
@@ -14,18 +15,6 @@ namespace city {
 namespace {
 
 constexpr qint64 kChunk = 50000;
-
-QString n(qint64 value)
-{
-    return QString::number(value);
-}
-
-// An engine-side block made of the shape's own numbers only (see properties.cpp).
-void runBlock(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.database());
-    if (!q.exec(sql)) throw db::DbError(q.lastError().text() + "\n" + sql.left(400));
-}
 
 QString salesBlock(const SalesShape& s, qint64 from, qint64 to)
 {

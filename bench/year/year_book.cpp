@@ -10,7 +10,7 @@ namespace year_sim {
 
 void Book::load(db::Connection& c)
 {
-    auto q = c.prepare("SELECT HARNO, MUKNO, TAKFISNO, THKFISNO, TUTAR, KDV, THSFISNO FROM THKTHS WHERE TUR='2'");
+    auto q = c.prepare("SELECT HARNO, MUKNO, TAKFISNO, THKFISNO, TUTAR, KDV, THSFISNO, YHKOD FROM THKTHS WHERE TUR='2'");
     q.exec();
     while (q.next()) {
         BookLine l;
@@ -20,6 +20,7 @@ void Book::load(db::Connection& c)
         l.THKFISNO = q.value(3).toLongLong();
         l.amount = Money::fromVariant(q.value(4)) + Money::fromVariant(q.value(5));
         l.paidBy = q.value(6).toLongLong();
+        l.YHKOD = q.value(7).toString().trimmed();
         add(l);
     }
     touched_.clear();
@@ -101,6 +102,9 @@ void Book::remove(qint64 THSFISNO, bool cancelled)
         ++openCount_[it->MUKNO];
         touched_.insert(it->MUKNO);
     }
+    // Deleted or cancelled, the voucher's deposit movements go with it.
+    r->depositIn = Money();
+    r->depositUsed = Money();
     if (cancelled) {
         r->live = false;
         r->cancelled = true;
@@ -116,6 +120,57 @@ void Book::transferredUpTo(const QDate& day)
         if (r.day <= day) r.transferred = true;
 }
 
+void Book::accrualsTransferred(const QDate& day, const QList<qint64>& vouchers)
+{
+    const QSet<qint64> sent(vouchers.begin(), vouchers.end());
+    QSet<qint64> known;
+    for (const BookLine& l : lines_) {
+        if (!sent.contains(l.THKFISNO) || l.TAKFISNO != 0) continue;
+        accrualsTransferred_[l.YHKOD] += l.amount;
+        known.insert(l.THKFISNO);
+    }
+    for (qint64 v : vouchers)
+        if (!known.contains(v))
+            problem(kAccountingCheck, day, 0, v, QStringLiteral("a voucher with lines"), QStringLiteral("none known"),
+                    QStringLiteral("accrual voucher %1 went to accounting without a line the year accrued").arg(v));
+}
+
+Money Book::replaceLines(db::Connection& c, const QDate& day, PlanRecord& p, const QString& column, qint64 number,
+                         const QList<qint64>& replaced)
+{
+    for (qint64 HARNO : replaced) {
+        const auto it = lines_.constFind(HARNO);
+        if (it == lines_.constEnd()) {
+            problem(kOpenLinesCheck, day, p.MUKNO, HARNO, "an open line", "no such line",
+                    QStringLiteral("%1 %2 replaced a line the book does not hold").arg(column).arg(number));
+            continue;
+        }
+        if (it->paidBy != 0)
+            problem(kPaidOnceCheck, day, p.MUKNO, HARNO, "open", QStringLiteral("paid by receipt %1").arg(it->paidBy),
+                    QStringLiteral("%1 %2 took a paid line").arg(column).arg(number));
+        p.replaced << *it;
+        drop(HARNO);
+    }
+    // The schedule's lines as the ledger holds them now: read, not written, by the simulator.
+    auto q = c.prepare("SELECT HARNO, THKFISNO, TUTAR, KDV, YHKOD, TAKFISNO FROM THKTHS WHERE TUR='2' AND MUKNO=:M AND " +
+                       column + "=:T");
+    q.bind("M", p.MUKNO).bind("T", number).exec();
+    Money total;
+    while (q.next()) {
+        BookLine l;
+        l.HARNO = q.value(0).toLongLong();
+        l.MUKNO = p.MUKNO;
+        l.TAKFISNO = q.value(5).toLongLong();
+        l.THKFISNO = q.value(1).toLongLong();
+        l.amount = Money::fromVariant(q.value(2)) + Money::fromVariant(q.value(3));
+        l.YHKOD = q.value(4).toString().trimmed();
+        total += l.amount;
+        p.planLines << l.HARNO;
+        add(l);
+    }
+    return total;
+}
+
 void Book::schedule(db::Connection& c, const QDate& day, qint64 MUKNO, qint64 TAKFISNO, const QList<qint64>& replaced,
                     const Money& replacedTotal)
 {
@@ -123,34 +178,7 @@ void Book::schedule(db::Connection& c, const QDate& day, qint64 MUKNO, qint64 TA
     p.TAKFISNO = TAKFISNO;
     p.MUKNO = MUKNO;
     p.day = day;
-    for (qint64 HARNO : replaced) {
-        const auto it = lines_.constFind(HARNO);
-        if (it == lines_.constEnd()) {
-            problem(kOpenLinesCheck, day, MUKNO, HARNO, "an open line", "no such line",
-                    QStringLiteral("plan %1 replaced a line the book does not hold").arg(TAKFISNO));
-            continue;
-        }
-        if (it->paidBy != 0)
-            problem(kPaidOnceCheck, day, MUKNO, HARNO, "open", QStringLiteral("paid by receipt %1").arg(it->paidBy),
-                    QStringLiteral("plan %1 took a paid line").arg(TAKFISNO));
-        p.replaced << *it;
-        drop(HARNO);
-    }
-    // The plan's lines as the ledger holds them now: read, not written, by the simulator.
-    auto q = c.prepare("SELECT HARNO, THKFISNO, TUTAR, KDV FROM THKTHS WHERE TUR='2' AND MUKNO=:M AND TAKFISNO=:T");
-    q.bind("M", MUKNO).bind("T", TAKFISNO).exec();
-    Money planTotal;
-    while (q.next()) {
-        BookLine l;
-        l.HARNO = q.value(0).toLongLong();
-        l.MUKNO = MUKNO;
-        l.TAKFISNO = TAKFISNO;
-        l.THKFISNO = q.value(1).toLongLong();
-        l.amount = Money::fromVariant(q.value(2)) + Money::fromVariant(q.value(3));
-        planTotal += l.amount;
-        p.planLines << l.HARNO;
-        add(l);
-    }
+    const Money planTotal = replaceLines(c, day, p, QStringLiteral("TAKFISNO"), TAKFISNO, replaced);
     p.total = planTotal;
     if (planTotal != replacedTotal)
         problem(kOpenLinesCheck, day, MUKNO, 0, replacedTotal.toPlain(2), planTotal.toPlain(2),
@@ -168,6 +196,40 @@ void Book::unschedule(qint64 TAKFISNO)
         add(l);
     }
     plans_.erase(it);
+}
+
+void Book::restructure(db::Connection& c, const QDate& day, qint64 MUKNO, qint64 YFISNO, const QList<qint64>& replaced,
+                       const Money& total)
+{
+    PlanRecord p;
+    p.TAKFISNO = YFISNO;
+    p.MUKNO = MUKNO;
+    p.day = day;
+    p.total = replaceLines(c, day, p, QStringLiteral("YFISNO"), YFISNO, replaced);
+    // A restructuring carries the new amounts of its law, not the debt it replaced: its lines
+    // must carry what its save reported.
+    if (p.total != total)
+        problem(kOpenLinesCheck, day, MUKNO, 0, total.toPlain(2), p.total.toPlain(2),
+                QStringLiteral("restructuring %1: its lines against the total its save reported").arg(YFISNO));
+    restructurings_.insert(YFISNO, p);
+}
+
+void Book::unrestructure(qint64 YFISNO)
+{
+    const auto it = restructurings_.find(YFISNO);
+    if (it == restructurings_.end()) return;
+    for (qint64 HARNO : it->planLines) drop(HARNO);
+    for (BookLine l : it->replaced) {
+        l.paidBy = 0;
+        add(l);
+    }
+    restructurings_.erase(it);
+}
+
+const PlanRecord* Book::restructuring(qint64 YFISNO) const
+{
+    const auto it = restructurings_.constFind(YFISNO);
+    return it == restructurings_.constEnd() ? nullptr : &*it;
 }
 
 void Book::reduce(const QDate& day, qint64 MUKNO, qint64 THKFISNO, const QList<qint64>& lines, const Money& total)
@@ -207,6 +269,7 @@ void Book::unreduce(qint64 THKFISNO)
 
 void Book::merge(qint64 source, qint64 target)
 {
+    const qint64 targetRegistry = registryOf(target);
     for (qint64 HARNO : byTaxpayer_.take(source)) {
         BookLine& l = lines_[HARNO];
         l.MUKNO = target;
@@ -216,13 +279,14 @@ void Book::merge(qint64 source, qint64 target)
     for (Receipt& r : receipts_)
         if (r.MUKNO == source) {
             r.MUKNO = target;
-            r.TEKSICNO = target;
+            r.TEKSICNO = targetRegistry;
         }
-    for (PlanRecord& p : plans_)
-        if (p.MUKNO == source) {
-            p.MUKNO = target;
-            for (BookLine& l : p.replaced) l.MUKNO = target;
-        }
+    for (QHash<qint64, PlanRecord>* schedules : {&plans_, &restructurings_})
+        for (PlanRecord& p : *schedules)
+            if (p.MUKNO == source) {
+                p.MUKNO = target;
+                for (BookLine& l : p.replaced) l.MUKNO = target;
+            }
     for (ReductionRecord& r : reductions_)
         if (r.MUKNO == source) {
             r.MUKNO = target;
@@ -232,11 +296,63 @@ void Book::merge(qint64 source, qint64 target)
     touched_.insert(target);
 }
 
+void Book::renumber(qint64 oldMUKNO, qint64 newMUKNO)
+{
+    const qint64 registry = registryOf(oldMUKNO);
+    merge(oldMUKNO, newMUKNO);
+    registry_.remove(oldMUKNO);
+    if (registry != newMUKNO) registry_.insert(newMUKNO, registry);
+    for (Receipt& r : receipts_)
+        if (r.MUKNO == newMUKNO) r.TEKSICNO = registry;
+    retired_.insert(oldMUKNO);
+}
+
+void Book::changeRegistry(qint64 oldNo, qint64 newNo, const QList<qint64>& taxpayers)
+{
+    for (qint64 M : taxpayers)
+        if (registryOf(M) == oldNo) {
+            if (M == newNo) registry_.remove(M);
+            else registry_.insert(M, newNo);
+            touched_.insert(M);
+        }
+    for (Receipt& r : receipts_)
+        if (r.TEKSICNO == oldNo) r.TEKSICNO = newNo;
+}
+
+QList<qint64> Book::planHolders() const
+{
+    QList<qint64> out;
+    for (const PlanRecord& p : plans_) out << p.MUKNO;
+    for (const PlanRecord& p : restructurings_) out << p.MUKNO;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 QList<qint64> Book::taxpayersWithOpenLines() const
 {
     QList<qint64> out;
     for (auto it = openCount_.constBegin(); it != openCount_.constEnd(); ++it)
         if (it.value() > 0) out << it.key();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+Money Book::depositBalance(qint64 MUKNO) const
+{
+    Money balance;
+    for (const Receipt& r : receipts_)
+        if (r.MUKNO == MUKNO) balance += r.depositIn - r.depositUsed;
+    return balance;
+}
+
+QList<qint64> Book::depositHolders() const
+{
+    QHash<qint64, Money> balance;
+    for (const Receipt& r : receipts_)
+        if (r.depositIn > Money() || r.depositUsed > Money()) balance[r.MUKNO] += r.depositIn - r.depositUsed;
+    QList<qint64> out;
+    for (auto it = balance.constBegin(); it != balance.constEnd(); ++it)
+        if (it.value() > Money()) out << it.key();
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -28,6 +28,7 @@ struct BookLine {
     qint64 THKFISNO = 0;
     Money amount;          // TUTAR + KDV as accrued
     qint64 paidBy = 0;     // THSFISNO of the live receipt that paid it
+    QString YHKOD;         // the revenue account
 };
 
 struct ReceiptLine {
@@ -47,6 +48,8 @@ struct Receipt {
     int desk = 0;
     QDate day;
     QList<ReceiptLine> lines;
+    Money depositIn;       // put on deposit with the voucher ("E")
+    Money depositUsed;     // the voucher's total taken from the deposit ("K")
     bool live = true;
     bool cancelled = false;
     bool transferred = false;
@@ -77,17 +80,43 @@ public:
     // A receipt deleted (gone) or cancelled (kept with nothing on it): its lines are open again.
     void remove(qint64 THSFISNO, bool cancelled);
     void transferredUpTo(const QDate& day);
+    // Accrual vouchers sent to accounting: what their lines outside plans carry now, by revenue
+    // account, is what accounting must hold for them.
+    void accrualsTransferred(const QDate& day, const QList<qint64>& vouchers);
+    const QHash<QString, Money>& accrualsTransferred() const { return accrualsTransferred_; }
     // A plan replaced `replaced` with the lines the ledger now holds under TAKFISNO.
     void schedule(db::Connection& c, const QDate& day, qint64 MUKNO, qint64 TAKFISNO, const QList<qint64>& replaced,
                   const Money& replacedTotal);
     void unschedule(qint64 TAKFISNO);
+    // A restructuring replaced `replaced` with the lines the ledger now holds under YFISNO,
+    // `total` as its save reported.
+    void restructure(db::Connection& c, const QDate& day, qint64 MUKNO, qint64 YFISNO, const QList<qint64>& replaced,
+                     const Money& total);
+    void unrestructure(qint64 YFISNO);
+    const PlanRecord* restructuring(qint64 YFISNO) const;
     void reduce(const QDate& day, qint64 MUKNO, qint64 THKFISNO, const QList<qint64>& lines, const Money& total);
     void unreduce(qint64 THKFISNO);
-    // A taxpayer merged into another (registry number = taxpayer number in the city): every line,
-    // receipt, plan and reduction of the source is the target's now.
+    // A taxpayer merged into another: every line, receipt, plan and reduction of the source is
+    // the target's now, under the target's registry number.
     void merge(qint64 source, qint64 target);
+    // A taxpayer given a new, unused number: everything of the old number is the new one's; the
+    // old number carries nothing any more.
+    void renumber(qint64 oldMUKNO, qint64 newMUKNO);
+    // A person given a new registry number: every taxpayer and receipt under the old one moves.
+    void changeRegistry(qint64 oldNo, qint64 newNo, const QList<qint64>& taxpayers);
+    // The registry number a taxpayer's rows carry (the city makes each person one taxpayer of the
+    // same number; a registry-number change or a merge parts them).
+    qint64 registryOf(qint64 MUKNO) const { return registry_.value(MUKNO, MUKNO); }
+    // Taxpayer numbers a renumbering took away: no row may carry them any more.
+    const QSet<qint64>& retired() const { return retired_; }
+    // Taxpayers with plans or restructurings in force.
+    QList<qint64> planHolders() const;
 
     QList<qint64> taxpayersWithOpenLines() const;
+    // What a taxpayer has on deposit: what his live vouchers put there less what they took.
+    Money depositBalance(qint64 MUKNO) const;
+    // Taxpayers with money on deposit.
+    QList<qint64> depositHolders() const;
     // Live receipts of `day` not yet transferred, or (earlier) of days before it already transferred.
     QList<qint64> liveReceipts(const QDate& day, bool earlier) const;
     Receipt receipt(qint64 THSFISNO) const { return receipts_.value(THSFISNO); }
@@ -103,6 +132,10 @@ public:
     QList<Finding> takeProblems(const QString& check);
 
 private:
+    // The replaced lines out, the schedule's lines (`column` = its number) read in; the new
+    // lines' total.
+    Money replaceLines(db::Connection& c, const QDate& day, PlanRecord& p, const QString& column, qint64 number,
+                       const QList<qint64>& replaced);
     void add(const BookLine& line);
     void drop(qint64 HARNO);
     void problem(const QString& check, const QDate& day, qint64 MUKNO, qint64 line, const QString& expected,
@@ -113,9 +146,13 @@ private:
     QHash<qint64, int> openCount_;
     QHash<qint64, Receipt> receipts_;
     QHash<qint64, PlanRecord> plans_;
+    QHash<qint64, PlanRecord> restructurings_;   // by YFISNO
     QHash<qint64, ReductionRecord> reductions_;
     QSet<qint64> touched_;
     QList<Finding> problems_;
+    QHash<qint64, qint64> registry_;   // MUKNO -> TEKSICNO where they differ
+    QSet<qint64> retired_;
+    QHash<QString, Money> accrualsTransferred_;   // by YHKOD
 };
 
 } // namespace year_sim

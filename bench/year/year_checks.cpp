@@ -2,9 +2,11 @@
 
 #include "year/year_book.h"
 
+#include "accounting/accrual_journal.h"
 #include "accounting/collection_journal.h"
 #include "accounting/transfer_rows.h"
 #include "city/accounting_inputs.h"
+#include "accruals/accrual_dispatch.h"
 #include "collections/collection_dispatch.h"
 #include "collections/collection_voucher.h"
 #include "platform/db/connection.h"
@@ -14,6 +16,7 @@
 #include <QSet>
 
 #include <map>
+#include <tuple>
 
 namespace year_sim {
 
@@ -26,7 +29,8 @@ const QStringList& checkNames()
 {
     static const QStringList names = {kOpenLinesCheck, kConsistencyCheck,  kDispatchCheck,
                                       kAccountingCheck, kStatementCheck,   kPaidOnceCheck,
-                                      kYearOnceCheck,  kReceiptOnceCheck, kReceiptGapsCheck};
+                                      kYearOnceCheck,  kReceiptOnceCheck, kReceiptGapsCheck,
+                                      kDepositOnceCheck, kNoticeCheck, kFollowsTaxpayerCheck};
     return names;
 }
 
@@ -91,25 +95,31 @@ void Checks::bookProblems(const QString& check)
 void Checks::everyDay(db::Connection& main, db::Connection& accounting, const QDate& day, bool full)
 {
     const QSet<qint64> touched = book_.takeTouched();
-    openLines(main, day, full ? QList<qint64>() : QList<qint64>(touched.begin(), touched.end()));
+    const QList<qint64> some(touched.begin(), touched.end());
+    openLines(main, day, full ? QList<qint64>() : some);
+    // Only the taxpayers touched today: the whole ledger is read at the year's end.
+    followsTaxpayer(main, day, some);
     if (full) consistency(main, day);
     accountingBooks(main, accounting, day);
     paidOnce(main, day, false);
     yearOnce(main, day);
     receiptOnce(main, day);
     receiptGaps(main, day);
+    depositOnce(main, day);
 }
 
 void Checks::yearEnd(db::Connection& main, db::Connection& accounting, const QDate& day)
 {
     book_.takeTouched();
     openLines(main, day, {});
+    followsTaxpayer(main, day, {});
     consistency(main, day);
     accountingBooks(main, accounting, day);
     paidOnce(main, day, true);
     yearOnce(main, day);
     receiptOnce(main, day);
     receiptGaps(main, day);
+    depositOnce(main, day);
 }
 
 // --- every open line's amount is its accrual less its payments ---
@@ -163,6 +173,87 @@ void Checks::openLines(db::Connection& main, const QDate& day, const QList<qint6
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
         fail(kOpenLinesCheck, day, it->MUKNO, it.key(), QStringLiteral("no line"), it->amount.toPlain(2),
              QStringLiteral("a line no posting of the year accrued"));
+}
+
+// --- deposits ---
+
+void Checks::depositOnce(db::Connection& main, const QDate& day)
+{
+    ran(kDepositOnceCheck);
+    struct Movements {
+        qint64 MUKNO = 0;
+        Money in, used;
+    };
+    QHash<qint64, Movements> stored;   // by the voucher (ILGNO)
+    {
+        auto q = main.prepare("SELECT ILGNO, MUKNO, ISTUR, TUTAR FROM EMANET WHERE TUR='2'");
+        q.exec();
+        while (q.next()) {
+            Movements& m = stored[q.value(0).toLongLong()];
+            m.MUKNO = q.value(1).toLongLong();
+            const QString kind = q.value(2).toString().trimmed();
+            const Money amount = Money::fromVariant(q.value(3));
+            if (kind == QLatin1String("E")) m.in += amount;
+            else if (kind == QLatin1String("K")) m.used += amount;
+        }
+    }
+    QHash<qint64, Money> balance;
+    for (const Receipt& r : book_.receipts()) {
+        const Movements m = stored.take(r.THSFISNO);
+        if (m.in != r.depositIn || m.used != r.depositUsed)
+            fail(kDepositOnceCheck, day, r.MUKNO, r.THSFISNO,
+                 QStringLiteral("in %1, used %2").arg(r.depositIn.toPlain(2), r.depositUsed.toPlain(2)),
+                 QStringLiteral("in %1, used %2").arg(m.in.toPlain(2), m.used.toPlain(2)),
+                 QStringLiteral("voucher %1: its deposit movements against what the desk left and took")
+                     .arg(r.THSFISNO));
+        balance[r.MUKNO] += m.in - m.used;
+    }
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+        fail(kDepositOnceCheck, day, it->MUKNO, it.key(), QStringLiteral("no movement"),
+             QStringLiteral("in %1, used %2").arg(it->in.toPlain(2), it->used.toPlain(2)),
+             QStringLiteral("deposit movements of voucher %1, which no desk saved").arg(it.key()));
+        balance[it->MUKNO] += it->in - it->used;
+    }
+    for (auto it = balance.constBegin(); it != balance.constEnd(); ++it)
+        if (it.value() < Money())
+            fail(kDepositOnceCheck, day, it.key(), 0, QStringLiteral("0.00 or more"), it.value().toPlain(2),
+                 QStringLiteral("the taxpayer's deposit balance: more was taken than he left"));
+}
+
+// --- rows follow their taxpayer's numbers ---
+
+void Checks::followsTaxpayer(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers)
+{
+    ran(kFollowsTaxpayerCheck);
+    static const QStringList tables = {QStringLiteral("THKTHS"), QStringLiteral("TAHAK"), QStringLiteral("TAHSIL"),
+                                       QStringLiteral("ESTHK"), QStringLiteral("EMANET")};
+    for (const QString& table : tables) {
+        const QString select = "SELECT MUKNO, TEKSICNO, COUNT(*) FROM " + table + " WHERE TUR='2'";
+        const auto judge = [&](db::Query& q) {
+            while (q.next()) {
+                const qint64 M = q.value(0).toLongLong(), T = q.value(1).toLongLong();
+                const QString rows = QStringLiteral("%1 rows").arg(q.value(2).toLongLong());
+                if (book_.retired().contains(M))
+                    fail(kFollowsTaxpayerCheck, day, M, 0, QStringLiteral("no rows"), rows,
+                         QStringLiteral("%1 still carries a taxpayer number a renumbering took away").arg(table));
+                else if (T != book_.registryOf(M))
+                    fail(kFollowsTaxpayerCheck, day, M, 0, QStringLiteral("registry %1").arg(book_.registryOf(M)),
+                         QStringLiteral("registry %1 on %2").arg(T).arg(rows),
+                         QStringLiteral("%1 rows of the taxpayer under another registry number").arg(table));
+            }
+        };
+        if (taxpayers.isEmpty()) {
+            auto q = main.prepare(select + " GROUP BY MUKNO, TEKSICNO");
+            q.exec();
+            judge(q);
+            continue;
+        }
+        auto q = main.prepare(select + " AND MUKNO=:M GROUP BY MUKNO, TEKSICNO");
+        for (qint64 M : taxpayers) {
+            q.bind("M", M).exec();
+            judge(q);
+        }
+    }
 }
 
 // --- the database check's consistency report ---
@@ -223,6 +314,7 @@ void Checks::dispatchAgainstReceipts(db::Connection& main, const QDate& day)
 void Checks::accountingBooks(db::Connection& main, db::Connection& acc, const QDate& day)
 {
     ran(kAccountingCheck);
+    bookProblems(kAccountingCheck);
     std::map<QString, Money> posted, kept;
     Money debits, credits;
     {
@@ -252,6 +344,13 @@ void Checks::accountingBooks(db::Connection& main, db::Connection& acc, const QD
     for (const accounting::JournalLine& l :
          accounting::collectionVoucher(accounting::CollectionLayout::Merged, in).lines)
         kept[l.HKOD.trimmed()] += l.BORC - l.ALACAK;
+    // And what the accrual vouchers sent carried, posted at once in the accrual voucher's layout.
+    QList<accruals::DispatchSummaryRow> accrued;
+    for (auto it = book_.accrualsTransferred().constBegin(); it != book_.accrualsTransferred().constEnd(); ++it)
+        accrued << accruals::DispatchSummaryRow{QStringLiteral("2"), it.key(), QString(), QString(), it.value(), Money()};
+    for (const accounting::JournalLine& l :
+         accounting::accrualVoucher(accounting::accrualWorkRows(accrued), in.accounts).lines)
+        kept[l.HKOD.trimmed()] += l.BORC - l.ALACAK;
     QSet<QString> accounts;
     for (const auto& [a, v] : posted) accounts.insert(a);
     for (const auto& [a, v] : kept) accounts.insert(a);
@@ -261,6 +360,15 @@ void Checks::accountingBooks(db::Connection& main, db::Connection& acc, const QD
         if (p != k)
             fail(kAccountingCheck, day, 0, 0, k.toPlain(2), p.toPlain(2),
                  QStringLiteral("account %1: posted net against what the live receipts collected").arg(a));
+    }
+    // The revenue accounts hold what the accrual vouchers sent carried, as the book accrued it:
+    // only an accrual's transfer credits "600.05.<account>" (a collection credits the receivable).
+    for (auto it = book_.accrualsTransferred().constBegin(); it != book_.accrualsTransferred().constEnd(); ++it) {
+        const QString account = QStringLiteral("600.05.") + it.key();
+        const Money credited = posted.count(account) ? Money() - posted.at(account) : Money();
+        if (credited != it.value())
+            fail(kAccountingCheck, day, 0, 0, it.value().toPlain(2), credited.toPlain(2),
+                 QStringLiteral("account %1: credited against what the accrual vouchers sent carried").arg(account));
     }
     // The cash and card accounts hold what the desks kept: the simulator's own receipts.
     Money taken;
@@ -321,6 +429,52 @@ void Checks::statementAgainstDesk(db::Connection& main, const QDate& day, qint64
     if (grand != receipt.total)
         fail(kStatementCheck, day, MUKNO, 0, grand.toPlain(2), receipt.total.toPlain(2),
              QStringLiteral("the statement's \"Toplam Borç\" against the receipt the desk saved"));
+}
+
+// --- the notice against the desk ---
+
+void Checks::noticeAgainstDesk(db::Connection& main, const QDate& day, const debts::NoticeContent& notice,
+                               const Receipt& receipt)
+{
+    ran(kNoticeCheck);
+    // The detailed notice states a line per ledger line, by the year of its voucher's date, its
+    // period and its account: what the desk took is summed under the same keys.
+    using Key = std::tuple<QString, int, QString>;
+    std::map<Key, Money> stated, taken;
+    for (const debts::NoticeLine& l : notice.lines) stated[Key{l.year, l.DONEM, l.YHKOD.trimmed()}] += l.amount;
+    auto voucherDate = main.prepare("SELECT TARIH FROM TAHAK WHERE TUR='2' AND THKFISNO=:F");
+    Money charge, amount;
+    for (const ledger::LedgerLine& l :
+         collections::collectedLines(main, receipt.TEKSICNO, notice.MUKNO, receipt.THSFISNO)) {
+        voucherDate.bind("F", l.THKFISNO).exec();
+        const QDate TARIH = voucherDate.next() ? voucherDate.value(0).toDate() : QDate();
+        taken[Key{TARIH.isValid() ? QString::number(TARIH.year()) : QString(), l.DONEM, l.YHKOD.trimmed()}] +=
+            l.TUTAR + l.KDV;
+        charge += l.GEC;
+        amount += l.TUTAR + l.KDV;
+    }
+    std::map<Key, bool> keys;
+    for (const auto& [k, v] : stated) keys[k] = true;
+    for (const auto& [k, v] : taken) keys[k] = true;
+    for (const auto& [k, seen] : keys) {
+        const Money s = stated.count(k) ? stated.at(k) : Money();
+        const Money t = taken.count(k) ? taken.at(k) : Money();
+        if (s != t)
+            fail(kNoticeCheck, day, notice.MUKNO, 0, s.toPlain(2), t.toPlain(2),
+                 QStringLiteral("%1/%2 account %3: what the notice states against what the desk took")
+                     .arg(std::get<0>(k))
+                     .arg(std::get<1>(k))
+                     .arg(std::get<2>(k)));
+    }
+    if (notice.openTotal != amount)
+        fail(kNoticeCheck, day, notice.MUKNO, 0, notice.openTotal.toPlain(2), amount.toPlain(2),
+             QStringLiteral("the notice's open total against what the desk took"));
+    if (notice.charge != charge)
+        fail(kNoticeCheck, day, notice.MUKNO, 0, notice.charge.toPlain(2), charge.toPlain(2),
+             QStringLiteral("the notice's late charge against the desk's"));
+    if (notice.grandTotal() != receipt.total)
+        fail(kNoticeCheck, day, notice.MUKNO, 0, notice.grandTotal().toPlain(2), receipt.total.toPlain(2),
+             QStringLiteral("the notice's total with its charge against the receipt the desk saved"));
 }
 
 // --- no line paid twice ---

@@ -8,6 +8,7 @@
 #include "year/year_simulation.h"
 
 #include "collections/collection_save.h"
+#include "debts/debt_notices.h"
 #include "debts/debt_statement_rows.h"
 
 #include <QDate>
@@ -38,6 +39,15 @@ inline const QString kPaidOnceCheck = QStringLiteral("no line paid twice");
 inline const QString kYearOnceCheck = QStringLiteral("no year's tax written twice");
 inline const QString kReceiptOnceCheck = QStringLiteral("no receipt number on two vouchers");
 inline const QString kReceiptGapsCheck = QStringLiteral("every receipt number gap logged");
+// Every line, voucher, receipt, archive row and deposit movement of a taxpayer carries his
+// registry number, and none carries a taxpayer number a renumbering took away.
+// Each voucher's deposit movements are what the desk left and took with it, and no taxpayer's
+// deposit is spent beyond what he left: his balance is never below zero.
+inline const QString kDepositOnceCheck = QStringLiteral("no deposit spent twice");
+// What a notice states for each year, period and account, its charge and its total, is what the
+// desk then took for the taxpayer's lines that day.
+inline const QString kNoticeCheck = QStringLiteral("notice charge equals desk charge");
+inline const QString kFollowsTaxpayerCheck = QStringLiteral("rows follow their taxpayer's numbers");
 
 class Checks {
 public:
@@ -56,6 +66,9 @@ public:
     // A statement's rows against the receipt the desk then saved for every line it asked for.
     void statementAgainstDesk(db::Connection& main, const QDate& day, qint64 MUKNO,
                               const QList<debts::StatementRow>& rows, const Receipt& receipt);
+    // A notice's content against the receipt the desk then saved for every line it stated.
+    void noticeAgainstDesk(db::Connection& main, const QDate& day, const debts::NoticeContent& notice,
+                           const Receipt& receipt);
 
     const QList<Finding>& findings() const { return findings_; }
     QList<CheckTally> tallies() const;
@@ -68,6 +81,9 @@ private:
     void yearOnce(db::Connection& main, const QDate& day);
     void receiptOnce(db::Connection& main, const QDate& day);
     void receiptGaps(db::Connection& main, const QDate& day);
+    void depositOnce(db::Connection& main, const QDate& day);
+    // `taxpayers` empty: every taxpayer.
+    void followsTaxpayer(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers);
     void bookProblems(const QString& check);
 
     void ran(const QString& check);

@@ -3,9 +3,11 @@
 #include "year/year_book.h"
 #include "year/year_checks.h"
 
+#include "accounting/accrual_journal.h"
 #include "accounting/collection_journal.h"
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
+#include "accruals/accrual_dispatch.h"
 #include "accruals/reaccrual.h"
 #include "accruals/reductions.h"
 #include "city/accounting_inputs.h"
@@ -15,9 +17,11 @@
 #include "city/valuation_inputs.h"
 #include "collections/collection_codes.h"
 #include "collections/collection_deletion.h"
+#include "collections/collection_deposits.h"
 #include "collections/collection_dispatch.h"
 #include "collections/collection_offer.h"
 #include "collections/collection_save.h"
+#include "debts/debt_notices.h"
 #include "debts/debt_statement_rows.h"
 #include "declarations/declaration_run.h"
 #include "declarations/declaration_save.h"
@@ -27,6 +31,9 @@
 #include "rescheduling/instalment_plan.h"
 #include "rescheduling/instalment_save.h"
 #include "registry/renumbering.h"
+#include "rescheduling/restructuring_calc.h"
+#include "rescheduling/restructuring_law.h"
+#include "rescheduling/restructuring_save.h"
 #include "rescheduling/schedule_undo.h"
 #include "shell/global_settings.h"
 
@@ -38,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace year_sim {
@@ -61,6 +69,8 @@ struct DeskDay {
     QList<Receipt> receipts;
     qint64 refused = 0;
     qint64 unused = 0;
+    // The desk's time by part, summed over its payments (desk-seconds).
+    double offerSeconds = 0, draftSeconds = 0, saveSeconds = 0;
 };
 
 } // namespace
@@ -79,10 +89,11 @@ struct Simulation::State {
     Checks checks;
     Figures figures;
     QRandomGenerator random;
-    QList<qint64> taxpayers;            // MUKNO = TEKSICNO in the city
+    QList<qint64> taxpayers;            // MUKNO; its registry number is book.registryOf(MUKNO)
     std::atomic<qint64> documentNumber{100000};
     qint64 firstReceiptNumber = 0;      // GEN_MAKNO when the desks first opened
     QList<qint64> plansToUndo;          // TAKFISNO
+    QList<qint64> restructuringsToUndo; // YFISNO
     QList<qint64> reductionsToUndo;     // THKFISNO
     QSet<qint64> reducedVouchers;
     QHash<qint64, qint64> runVouchers;  // THKFISNO of the year's run -> MUKNO
@@ -129,14 +140,14 @@ struct Simulation::State {
         return r;
     }
 
-    void bookRun(const declarations::RunSaveResult& r, const QDate& day)
+    void bookRun(qint64 MUKNO, const declarations::RunSaveResult& r, const QDate& day)
     {
         if (r.outcome != declarations::RunSaveOutcome::Saved || r.THKFISNO == 0) return;
         QList<BookLine> lines;
         for (const declarations::VoucherLine& l : r.lines)
-            lines << BookLine{l.HARNO, r.TEKSICNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0};
+            lines << BookLine{l.HARNO, MUKNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0, l.YHKOD.trimmed()};
         book.accrue(r.THKFISNO, lines, r.voucherTotal, day);
-        runVouchers.insert(r.THKFISNO, r.TEKSICNO);
+        runVouchers.insert(r.THKFISNO, MUKNO);
     }
 
     void declarationRun(const std::function<void(const QString&)>& report)
@@ -153,7 +164,7 @@ struct Simulation::State {
         const QDate day = size.firstDay;
         std::mutex lock;
         QList<QString> errors;
-        QList<declarations::RunSaveResult> saved;
+        QList<QPair<qint64, declarations::RunSaveResult>> saved;
         std::vector<std::thread> desks;
         for (int d = 0; d < size.desks; ++d) {
             desks.emplace_back([&, d] {
@@ -162,7 +173,7 @@ struct Simulation::State {
                     for (int i = d; i < runFor.size(); i += size.desks) {
                         const declarations::RunSaveResult r = declare(*c, runFor[i], day);
                         std::lock_guard<std::mutex> g(lock);
-                        if (r.outcome == declarations::RunSaveOutcome::Saved) saved << r;
+                        if (r.outcome == declarations::RunSaveOutcome::Saved) saved << qMakePair(runFor[i], r);
                         else if (r.outcome != declarations::RunSaveOutcome::NothingToSave)
                             errors << QStringLiteral("taxpayer %1: declaration run save %2 %3")
                                           .arg(runFor[i])
@@ -178,7 +189,7 @@ struct Simulation::State {
         }
         for (std::thread& t : desks) t.join();
         if (!errors.isEmpty()) throw std::runtime_error(("declaration run: " + errors.first()).toStdString());
-        for (const declarations::RunSaveResult& r : saved) bookRun(r, day);
+        for (const auto& [MUKNO, r] : saved) bookRun(MUKNO, r, day);
         figures.declarationRuns = int(saved.size());
         figures.runSeconds = t.nsecsElapsed() / 1e9;
         if (report)
@@ -186,6 +197,20 @@ struct Simulation::State {
                        .arg(runFor.size())
                        .arg(saved.size())
                        .arg(figures.runSeconds, 0, 'f', 1));
+    }
+
+    // The office's changes that need a taxpayer with open lines: up to `tries` such taxpayers
+    // drawn one after another until `take` makes the change for one (a taxpayer may have nothing
+    // the change can take: lines only of plans, a voucher already reduced, no debt due by a law's
+    // cut-off). Returns that taxpayer, or 0 when none of them took it.
+    qint64 takeOneOf(const std::function<bool(qint64 MUKNO)>& take, int tries = 5)
+    {
+        QList<qint64> open = book.taxpayersWithOpenLines();
+        for (; tries > 0 && !open.isEmpty(); --tries) {
+            const qint64 MUKNO = open.takeAt(int(random.bounded(quint32(open.size()))));
+            if (take(MUKNO)) return MUKNO;
+        }
+        return 0;
     }
 
     // --- the desks ---
@@ -260,10 +285,16 @@ struct Simulation::State {
         while (ready.load() < size.desks) std::this_thread::yield();
         for (int i = 0; i < queue.size(); ++i) {
             const qint64 MUKNO = queue[i];
-            const QList<collections::OfferRow> offer = collections::readOffer(*c, MUKNO, MUKNO, context, names);
+            const qint64 TEKSICNO = book.registryOf(MUKNO);
+            QElapsedTimer part;
+            part.start();
+            const QList<collections::OfferRow> offer = collections::readOffer(*c, MUKNO, TEKSICNO, context, names);
+            out.offerSeconds += part.nsecsElapsed() / 1e9;
             if (offer.isEmpty()) continue;
+            part.restart();
             collections::CollectionDraft d =
-                draftFor(offer, i == 0 || random.bounded(3) == 0, random, context, day, MUKNO, MUKNO, desk);
+                draftFor(offer, i == 0 || random.bounded(3) == 0, random, context, day, MUKNO, TEKSICNO, desk);
+            out.draftSeconds += part.nsecsElapsed() / 1e9;
             if (d.picked.isEmpty()) continue;
             // Cash on a receipt, or a card slip with its document number.
             const bool cash = held > 0 || random.bounded(4) != 0;
@@ -271,7 +302,9 @@ struct Simulation::State {
             d.paymentIndex = collections::paymentTypeIndex(d.ODTUR);
             if (collections::keepsReceiptNumber(d.ODTUR)) d.numberText = held > 0 ? QString::number(held) : QString();
             else d.numberText = QString::number(documentNumber.fetch_add(1));
+            part.restart();
             const collections::SaveResult r = collections::KAYITISLEMI(*c, settings, d, now);
+            out.saveSeconds += part.nsecsElapsed() / 1e9;
             if (r.saved()) {
                 held = 0;
                 out.receipts << receiptOf(d, r, desk);
@@ -329,14 +362,38 @@ struct Simulation::State {
             figures.payments += results[d].receipts.size();
             figures.refusedPayments += results[d].refused;
             figures.unusedReceiptNumbers += results[d].unused;
+            figures.stepSeconds[QStringLiteral("desks: offer read (desk-s)")] += results[d].offerSeconds;
+            figures.stepSeconds[QStringLiteral("desks: picking and charges (desk-s)")] += results[d].draftSeconds;
+            figures.stepSeconds[QStringLiteral("desks: save (desk-s)")] += results[d].saveSeconds;
         }
     }
 
     // --- the office's own work ---
 
-    // The morning's statements: a sample of taxpayers; each is then paid in full at the first
-    // desk, and what the desk took must be what the statement asked for.
-    void statements(const QDate& day)
+    // A taxpayer's whole offer paid in cash at the first desk, as the collection screen takes it
+    // that day; nothing when the desk offers nothing.
+    std::optional<Receipt> payInFull(qint64 MUKNO, const QDate& day, const collections::ChargeContext& context,
+                                     const QHash<QString, QString>& names)
+    {
+        const QDateTime now = deskMoment(day);
+        const qint64 TEKSICNO = book.registryOf(MUKNO);
+        const QList<collections::OfferRow> offer = collections::readOffer(*main, MUKNO, TEKSICNO, context, names);
+        if (offer.isEmpty()) return std::nullopt;
+        collections::CollectionDraft d = draftFor(offer, true, random, context, day, MUKNO, TEKSICNO, 0);
+        d.ODTUR = QStringLiteral("N");
+        d.paymentIndex = collections::paymentTypeIndex(d.ODTUR);
+        const collections::SaveResult r = collections::KAYITISLEMI(*main, settings, d, now);
+        if (!r.saved())
+            throw std::runtime_error(("payment in full: " + collections::saveMessage(r) + r.error).toStdString());
+        const Receipt receipt = receiptOf(d, r, 0);
+        book.pay(receipt);
+        ++figures.payments;
+        return receipt;
+    }
+
+    // The morning's papers: debt statements and notices for a sample of taxpayers; each is then
+    // paid in full at the first desk, and what the desk took must be what the paper asked for.
+    void papers(const QDate& day)
     {
         QList<qint64> open = book.taxpayersWithOpenLines();
         const QDateTime now = deskMoment(day);
@@ -347,61 +404,216 @@ struct Simulation::State {
             debts::StatementRequest request;
             request.kind = debts::StatementKind::Taxpayer;
             request.StatementTaxpayerNo = MUKNO;
-            request.StatementRegistryNo = MUKNO;
+            request.StatementRegistryNo = book.registryOf(MUKNO);
             const debts::StatementFill fill =
                 debts::fillStatement(*main, request, context.rates, context.settings, now);
             if (fill.failed) throw std::runtime_error(("statement: " + fill.message).toStdString());
             ++figures.statements;
-            const QList<collections::OfferRow> offer = collections::readOffer(*main, MUKNO, MUKNO, context, names);
-            if (offer.isEmpty()) continue;
-            collections::CollectionDraft d = draftFor(offer, true, random, context, day, MUKNO, MUKNO, 0);
-            d.ODTUR = QStringLiteral("N");
-            d.paymentIndex = collections::paymentTypeIndex(d.ODTUR);
-            const collections::SaveResult r = collections::KAYITISLEMI(*main, settings, d, now);
-            if (!r.saved())
-                throw std::runtime_error(("statement payment: " + collections::saveMessage(r) + r.error).toStdString());
-            const Receipt receipt = receiptOf(d, r, 0);
-            book.pay(receipt);
-            ++figures.payments;
-            checks.statementAgainstDesk(*main, day, MUKNO, fill.rows, receipt);
+            if (const std::optional<Receipt> receipt = payInFull(MUKNO, day, context, names))
+                checks.statementAgainstDesk(*main, day, MUKNO, fill.rows, *receipt);
         }
+        // The notice as "BORÇ İHBAR DÖKÜMLERİ" prints it, detailed, every year listed, charged today.
+        debts::NoticeOptions options;
+        options.pastYearsTotalled = false;
+        options.computeCharge = true;
+        options.detailed = true;
+        options.CurrentYear = day.year();
+        options.now = now;
+        for (int k = 0; k < size.noticeSample && !open.isEmpty(); ++k) {
+            const qint64 MUKNO = open.takeAt(int(random.bounded(quint32(open.size()))));
+            debts::OpenDebtFilter filter;
+            filter.firstMUKNO = MUKNO;
+            filter.lastMUKNO = MUKNO;
+            std::optional<debts::NoticeContent> notice;
+            debts::readOpenDebts(*main, filter, [&](const debts::OpenDebtHolder& holder) {
+                if (holder.MUKNO == MUKNO && holder.TEKSICNO == book.registryOf(MUKNO))
+                    notice = debts::noticeContent(holder, options, context.rates, context.settings);
+                return true;
+            });
+            if (!notice) continue;
+            ++figures.notices;
+            if (const std::optional<Receipt> receipt = payInFull(MUKNO, day, context, names))
+                checks.noticeAgainstDesk(*main, day, *notice, *receipt);
+        }
+    }
+
+    // --- deposits ---
+
+    // A saved voucher with its deposit movements, as the book keeps it.
+    Receipt depositReceipt(const collections::CollectionDraft& d, const collections::SaveResult& r, int desk)
+    {
+        Receipt receipt = receiptOf(d, r, desk);
+        receipt.depositIn = d.depositSent;
+        receipt.depositUsed = r.total;
+        return receipt;
+    }
+
+    // A voucher paid by bank with the deposit dialog's figures: `sent` put on deposit now, the
+    // previous deposits as the dialog reads them before the save.
+    collections::CollectionDraft depositDraft(db::Connection& c, const QList<collections::OfferRow>& rows, qint64 MUKNO,
+                                              const Money& sent, const collections::ChargeContext& context,
+                                              const QDate& day, int desk)
+    {
+        collections::CollectionDraft d =
+            draftFor(rows, true, random, context, day, MUKNO, book.registryOf(MUKNO), desk);
+        d.ODTUR = QStringLiteral("B");
+        d.paymentIndex = collections::paymentTypeIndex(d.ODTUR);
+        d.numberText = QString::number(documentNumber.fetch_add(1));
+        d.depositSent = sent;
+        d.deposit = collections::previousDeposits(c, MUKNO) + sent;
+        d.depositText = QStringLiteral("FAZLA ÖDEME");
+        return d;
+    }
+
+    // A taxpayer pays more than his first lines by bank: the rest stays on deposit, as much as
+    // either of his next two rows asks. Two desks then spend that deposit at the same moment, one
+    // on each row: the deposit covers one of them, never both. A deposit left on an earlier day
+    // is spent at the desk on a row it covers.
+    void deposits(const QDate& day, int dayIndex)
+    {
+        if (size.depositEveryDays <= 0 || dayIndex % size.depositEveryDays != 0) return;
+        const QDateTime now = deskMoment(day);
+        const collections::ChargeContext context = collections::ChargeContext::load(*main, settings, [now] { return now; });
+        const QHash<QString, QString> names = collections::accountNames(collections::accountItems(*main));
+        const auto totalOf = [&](const collections::OfferRow& row, qint64 MUKNO) {
+            return collections::voucherTotal(draftFor({row}, true, random, context, day, MUKNO, 0, 0).picked);
+        };
+        // An earlier deposit spent on a row it covers.
+        const QList<qint64> holders = book.depositHolders();
+        if (!holders.isEmpty()) {
+            const qint64 MUKNO = holders[int(random.bounded(quint32(holders.size())))];
+            const Money balance = book.depositBalance(MUKNO);
+            for (const collections::OfferRow& row :
+                 collections::readOffer(*main, MUKNO, book.registryOf(MUKNO), context, names)) {
+                if (totalOf(row, MUKNO) > balance) continue;
+                const collections::CollectionDraft d = depositDraft(*main, {row}, MUKNO, Money(), context, day, 0);
+                const collections::SaveResult r = collections::KAYITISLEMI(*main, settings, d, now);
+                if (!r.saved())
+                    throw std::runtime_error(("deposit use: " + collections::saveMessage(r) + r.error).toStdString());
+                book.pay(depositReceipt(d, r, 0));
+                ++figures.payments;
+                ++figures.depositsSpent;
+                break;
+            }
+        }
+        // A payment above the debt, then two desks at its deposit: the deposit covers the larger
+        // of the two rows they pay and the taxpayer's smallest row, which both exceed, so it can
+        // never cover both rows, and what one desk leaves covers the smallest row on a later day.
+        QList<collections::OfferRow> second, third;
+        const qint64 MUKNO = takeOneOf([&](qint64 M) {
+            if (book.depositBalance(M) != Money()) return false;
+            const QList<collections::OfferRow> offer =
+                collections::readOffer(*main, M, book.registryOf(M), context, names);
+            if (offer.size() < 4) return false;
+            QList<Money> totals;
+            for (const collections::OfferRow& row : offer) totals << totalOf(row, M);
+            const int smallest = int(std::min_element(totals.begin(), totals.end()) - totals.begin());
+            QList<int> above;
+            for (int i = int(offer.size()) - 1; i >= 0 && above.size() < 2; --i)
+                if (totals[i] > totals[smallest]) above << i;
+            if (above.size() < 2 || totals[smallest].isZero()) return false;
+            QList<collections::OfferRow> paidNow;
+            for (int i = 0; i < offer.size(); ++i)
+                if (i != smallest && !above.contains(i)) paidNow << offer[i];
+            if (paidNow.isEmpty()) return false;
+            collections::CollectionDraft left = depositDraft(*main, paidNow, M, Money(), context, day, 0);
+            left.depositSent =
+                collections::voucherTotal(left.picked) + std::max(totals[above[0]], totals[above[1]]) + totals[smallest];
+            left.deposit = collections::previousDeposits(*main, M) + left.depositSent;
+            const collections::SaveResult r = collections::KAYITISLEMI(*main, settings, left, now);
+            if (!r.saved())
+                throw std::runtime_error(("deposit left: " + collections::saveMessage(r) + r.error).toStdString());
+            book.pay(depositReceipt(left, r, 0));
+            ++figures.payments;
+            ++figures.depositsLeft;
+            second = {offer[above[0]]};
+            third = {offer[above[1]]};
+            return true;
+        });
+        if (MUKNO == 0) return;
+        const collections::CollectionDraft drafts[2] = {
+            depositDraft(*main, second, MUKNO, Money(), context, day, 1),
+            depositDraft(*main, third, MUKNO, Money(), context, day, 2)};
+        collections::SaveResult results[2];
+        QString errors[2];
+        std::atomic<int> ready{0};
+        std::vector<std::thread> desks;
+        for (int k = 0; k < 2; ++k)
+            desks.emplace_back([&, k] {
+                try {
+                    auto c = openMain();
+                    ++ready;
+                    while (ready.load() < 2) std::this_thread::yield();
+                    results[k] = collections::KAYITISLEMI(*c, settings, drafts[k], now);
+                    c->close();
+                } catch (const std::exception& e) {
+                    errors[k] = QString::fromStdString(e.what());
+                    ++ready;
+                }
+            });
+        for (std::thread& t : desks) t.join();
+        for (int k = 0; k < 2; ++k) {
+            if (!errors[k].isEmpty()) throw std::runtime_error(("deposit race: " + errors[k]).toStdString());
+            if (results[k].saved()) {
+                book.pay(depositReceipt(drafts[k], results[k], k + 1));
+                ++figures.payments;
+                ++figures.depositsSpent;
+            } else if (results[k].outcome == collections::SaveOutcome::DepositShort) {
+                ++figures.depositsRefused;
+            } else {
+                throw std::runtime_error(
+                    ("deposit race: " + collections::saveMessage(results[k]) + results[k].error).toStdString());
+            }
+        }
+    }
+
+    // A receipt the office may take back: one whose deposit (what it left beyond its total) a
+    // later voucher has spent is not, since its deletion or cancellation removes the deposit
+    // the later voucher was paid from (see docs/deviations/bench.md, what the year found).
+    QList<qint64> undoable(const QList<qint64>& receipts) const
+    {
+        QList<qint64> out;
+        for (qint64 THSFISNO : receipts) {
+            const Receipt& r = book.receipts()[THSFISNO];
+            if (r.depositIn > r.depositUsed && book.depositBalance(r.MUKNO) < r.depositIn - r.depositUsed) continue;
+            out << THSFISNO;
+        }
+        return out;
+    }
+
+    static collections::UndoRequest undoRequestOf(const Receipt& r)
+    {
+        collections::UndoRequest u;
+        u.TEKSICNO = r.TEKSICNO;
+        u.MUKNO = r.MUKNO;
+        u.THSFISNO = r.THSFISNO;
+        u.MAKNO = r.number;
+        u.TARIH = r.day;
+        u.TUTAR = r.total;
+        u.THSTUR = collections::kNormalVoucher;
+        return u;
     }
 
     void deletionsAndCancellations(const QDate& day)
     {
         const QDateTime now(day, QTime(16, 0));
         // A receipt of today deleted (the cashier's mistake), before the day goes to accounting.
-        const QList<qint64> today = book.liveReceipts(day, false);
+        const QList<qint64> today = undoable(book.liveReceipts(day, false));
         if (!today.isEmpty()) {
             const Receipt r = book.receipt(today[int(random.bounded(quint32(today.size())))]);
-            collections::UndoRequest u;
-            u.TEKSICNO = r.TEKSICNO;
-            u.MUKNO = r.MUKNO;
-            u.THSFISNO = r.THSFISNO;
-            u.MAKNO = r.number;
-            u.TARIH = r.day;
-            u.TUTAR = r.total;
-            u.THSTUR = collections::kNormalVoucher;
-            const collections::DeletionResult d = collections::runDeletion(*main, settings, u, now);
+            const collections::DeletionResult d = collections::runDeletion(*main, settings, undoRequestOf(r), now);
             if (d.outcome == collections::UndoOutcome::Done) {
                 book.remove(r.THSFISNO, false);
                 ++figures.deletions;
             }
         }
         // Every other day a receipt of an earlier day, already in accounting, cancelled: the
-        // next transfer reverses it.
-        if (day.day() % 2 == 0) {
-            const QList<qint64> earlier = book.liveReceipts(day, true);
+        // day's transfer reverses it, so only on a day it has receipts to send.
+        if (day.day() % 2 == 0 && !book.liveReceipts(day, false).isEmpty()) {
+            const QList<qint64> earlier = undoable(book.liveReceipts(day, true));
             if (!earlier.isEmpty()) {
                 const Receipt r = book.receipt(earlier[int(random.bounded(quint32(earlier.size())))]);
-                collections::UndoRequest u;
-                u.TEKSICNO = r.TEKSICNO;
-                u.MUKNO = r.MUKNO;
-                u.THSFISNO = r.THSFISNO;
-                u.MAKNO = r.number;
-                u.TARIH = r.day;
-                u.TUTAR = r.total;
-                u.THSTUR = collections::kNormalVoucher;
+                collections::UndoRequest u = undoRequestOf(r);
                 u.transferredAcknowledged = true;
                 const collections::UndoResult c = collections::runCancellation(*main, settings, u, now);
                 if (c.outcome == collections::UndoOutcome::Done) {
@@ -416,19 +628,17 @@ struct Simulation::State {
     {
         const QDateTime now(day, QTime(14, 0));
         if (size.planEveryDays > 0 && dayIndex % size.planEveryDays == 0) {
-            QList<qint64> open = book.taxpayersWithOpenLines();
-            for (int tries = 0; tries < 5 && !open.isEmpty(); ++tries) {
-                const qint64 MUKNO = open.takeAt(int(random.bounded(quint32(open.size()))));
+            takeOneOf([&](qint64 MUKNO) {
                 using namespace rescheduling;
                 shell::RateCache rates(*main);
                 rescheduling::ChargeContext context;
                 context.rates = &rates;
                 context.now = now;
                 PlanSaveInput in;
-                in.TEKSICNO = MUKNO;
+                in.TEKSICNO = book.registryOf(MUKNO);
                 in.MUKNO = MUKNO;
-                in.lines = gatherOpenLines(*main, "2", MUKNO, MUKNO, context);
-                if (in.lines.isEmpty()) continue;
+                in.lines = gatherOpenLines(*main, "2", in.TEKSICNO, MUKNO, context);
+                if (in.lines.isEmpty()) return false;
                 in.TAKFISNO = main->nextGeneratorValue("TAKFISNO");
                 in.accounts = accountRows(in.lines, kDeferralRate);
                 // No charge and no deferral: the plan carries exactly the debt it replaces.
@@ -444,8 +654,8 @@ struct Simulation::State {
                 in.USRNO = 1;
                 in.today = day;
                 const PlanResult plan = buildPlan(in.accounts, {}, in.options, "3", in.firstDate);
-                if (!plan.built()) continue;
-                if (KAYITISLEMI(*main, in).outcome != SaveOutcome::Saved) continue;
+                if (!plan.built()) return false;
+                if (KAYITISLEMI(*main, in).outcome != SaveOutcome::Saved) return false;
                 QList<qint64> replaced;
                 Money replacedTotal;
                 for (const GatheredLine& g : in.lines) {
@@ -455,45 +665,47 @@ struct Simulation::State {
                 book.schedule(*main, day, MUKNO, in.TAKFISNO, replaced, replacedTotal);
                 ++figures.plans;
                 if (figures.plans % 2 == 0) plansToUndo << in.TAKFISNO;
-                break;
-            }
+                return true;
+            });
         }
         // A plan made earlier is deleted again (the taxpayer changed his mind before paying).
         if (!plansToUndo.isEmpty() && dayIndex % 3 == 1) {
             const qint64 TAKFISNO = plansToUndo.takeFirst();
-            const PlanRecord* p = book.plan(TAKFISNO);
-            if (!p) return;
-            rescheduling::UndoRow row;
-            row.member = rescheduling::ScheduleMember::PlanList;
-            row.TUR = "2";
-            row.TEKSICNO = p->MUKNO;
-            row.MUKNO = p->MUKNO;
-            row.scheduleNo = TAKFISNO;
-            row.TARIH = p->day;
-            row.name = QStringLiteral("MÜKELLEF %1").arg(p->MUKNO);
-            row.amount = p->total;
-            rescheduling::UndoContext context{*main, settings, now, {}};
-            const rescheduling::UndoRun run = rescheduling::runScheduleDeletion(context, row);
-            if (run.result.outcome == rescheduling::UndoOutcome::Done) {
+            if (undoSchedule(rescheduling::ScheduleMember::PlanList, TAKFISNO, book.plan(TAKFISNO), now)) {
                 book.unschedule(TAKFISNO);
                 ++figures.plansUndone;
             }
         }
     }
 
+    // A plan or a restructuring deleted from its list, as its "Sil" does; whether it went.
+    bool undoSchedule(rescheduling::ScheduleMember member, qint64 number, const PlanRecord* p, const QDateTime& now)
+    {
+        if (!p) return false;
+        rescheduling::UndoRow row;
+        row.member = member;
+        row.TUR = "2";
+        row.TEKSICNO = book.registryOf(p->MUKNO);
+        row.MUKNO = p->MUKNO;
+        row.scheduleNo = number;
+        row.TARIH = p->day;
+        row.name = QStringLiteral("MÜKELLEF %1").arg(p->MUKNO);
+        row.amount = p->total;
+        rescheduling::UndoContext context{*main, settings, now, {}};
+        return rescheduling::runScheduleDeletion(context, row).result.outcome == rescheduling::UndoOutcome::Done;
+    }
+
     void reductions(const QDate& day, int dayIndex)
     {
         const QDateTime now(day, QTime(15, 0));
         if (size.reductionEveryDays > 0 && dayIndex % size.reductionEveryDays == 0) {
-            QList<qint64> open = book.taxpayersWithOpenLines();
-            for (int tries = 0; tries < 5 && !open.isEmpty(); ++tries) {
-                const qint64 MUKNO = open.takeAt(int(random.bounded(quint32(open.size()))));
+            takeOneOf([&](qint64 MUKNO) {
                 accruals::ReductionInput in;
                 in.MUKNO = MUKNO;
-                in.TEKSICNO = MUKNO;
+                in.TEKSICNO = book.registryOf(MUKNO);
                 in.ACIK = QStringLiteral("TERKİN");
                 in.ISLTAR = day;
-                in.offers = accruals::THKDOLDUR(*main, MUKNO, MUKNO);
+                in.offers = accruals::THKDOLDUR(*main, MUKNO, in.TEKSICNO);
                 // Two reductions in four write a whole voucher off (its header goes: one whose every
                 // line is still offered), the others one item of one; one of each pair is undone.
                 const bool whole = figures.reductions % 4 < 2;
@@ -511,7 +723,7 @@ struct Simulation::State {
                     }
                     pick = i;
                 }
-                if (pick < 0) continue;
+                if (pick < 0) return false;
                 if (whole) {
                     for (accruals::ReductionOffer& o : in.offers)
                         if (o.THKFISNO == in.offers[pick].THKFISNO) o.ticked = true;
@@ -522,7 +734,7 @@ struct Simulation::State {
                 for (const accruals::ReductionOffer& o : in.offers)
                     if (o.ticked) lines << o.lines;
                 const accruals::ReductionResult r = accruals::saveReduction(*main, settings, in, now);
-                if (r.outcome != accruals::ReductionOutcome::Saved) continue;
+                if (r.outcome != accruals::ReductionOutcome::Saved) return false;
                 const qint64 THKFISNO = in.offers[pick].THKFISNO;
                 reducedVouchers << THKFISNO;
                 for (qint64 gone : r.vouchersDeleted)
@@ -530,14 +742,14 @@ struct Simulation::State {
                 book.reduce(day, MUKNO, THKFISNO, lines, r.total);
                 ++figures.reductions;
                 if (figures.reductions % 2 == 1) reductionsToUndo << THKFISNO;
-                break;
-            }
+                return true;
+            });
         }
         if (!reductionsToUndo.isEmpty() && dayIndex % 4 == 2) {
             const qint64 THKFISNO = reductionsToUndo.takeFirst();
             const qint64 MUKNO = book.reducedTaxpayer(THKFISNO);
             accruals::ReductionListFilter filter;
-            filter.registryText = QString::number(MUKNO);
+            filter.registryText = QString::number(book.registryOf(MUKNO));
             for (const accruals::ReductionListRow& row : accruals::reductionList(*main, filter)) {
                 if (row.THKFISNO != THKFISNO) continue;
                 const accruals::UndoResult u = accruals::undoReduction(*main, settings, row, now);
@@ -548,6 +760,61 @@ struct Simulation::State {
                     ++figures.reductionsUndone;
                 }
                 break;
+            }
+        }
+    }
+
+    // A restructuring under the latest law of a taxpayer's debt due by its cut-off date (the
+    // earlier years' lines), paid at once or in instalments, taking turns; every second one is
+    // deleted again later, which must put the replaced lines back as they were.
+    void restructurings(const QDate& day, int dayIndex)
+    {
+        const QDateTime now(day, QTime(14, 30));
+        if (size.restructuringEveryDays > 0 && dayIndex % size.restructuringEveryDays == 1) {
+            rescheduling::LawInUse law;
+            rescheduling::chooseLaw(0, law);
+            shell::RateCache rates(*main);
+            rescheduling::RestructuringContext context;
+            context.rates = &rates;
+            context.now = now;
+            takeOneOf([&](qint64 MUKNO) {
+                rescheduling::RestructuringSaveInput in;
+                in.TEKSICNO = book.registryOf(MUKNO);
+                in.MUKNO = MUKNO;
+                in.lawNo = law.CurrentLawNo;
+                in.cutOffDate = law.CurrentLawCutOffDate;
+                in.lawYear = law.CurrentLawYear;
+                in.rows = rescheduling::gatherRestructuringRows(*main, "2", in.TEKSICNO, MUKNO, in.cutOffDate,
+                                                                in.lawYear, context);
+                if (in.rows.isEmpty()) return false;
+                rescheduling::sortForList(in.rows);
+                in.option = int(figures.restructurings % 3) * 2;   // cash, then 2 and 4
+                rescheduling::applyOption(in.rows, in.option);
+                if (!rescheduling::restructuringSaveGuard(in.rows).isEmpty()) return false;
+                in.firstDate = day.addDays(30);
+                in.TARIH = day;
+                in.DUZ = QStringLiteral("MEMUR");
+                in.USRNO = 1;
+                in.now = now;
+                in.context = context;
+                in.STBILGI = QStringLiteral("MÜKELLEF %1").arg(MUKNO);
+                in.settings = &settings;
+                const rescheduling::RestructuringSaveResult r = rescheduling::saveRestructuring(*main, in);
+                if (r.outcome != rescheduling::RestructuringOutcome::Saved) return false;
+                QList<qint64> replaced;
+                for (const rescheduling::WorkingRow& row : in.rows) replaced << row.HARNO;
+                book.restructure(*main, day, MUKNO, r.YFISNO, replaced, r.total);
+                ++figures.restructurings;
+                if (figures.restructurings % 2 == 1) restructuringsToUndo << r.YFISNO;
+                return true;
+            }, 20);   // few taxpayers still owe debt of the law's years
+        }
+        if (!restructuringsToUndo.isEmpty() && dayIndex % 3 == 2) {
+            const qint64 YFISNO = restructuringsToUndo.takeFirst();
+            if (undoSchedule(rescheduling::ScheduleMember::RestructuringTaxpayer, YFISNO, book.restructuring(YFISNO),
+                             now)) {
+                book.unrestructure(YFISNO);
+                ++figures.restructuringsUndone;
             }
         }
     }
@@ -581,7 +848,7 @@ struct Simulation::State {
             ++figures.reaccrualsSaved;
             QList<BookLine> lines;
             for (const declarations::VoucherLine& l : r.lines)
-                lines << BookLine{l.HARNO, in.MUKNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0};
+                lines << BookLine{l.HARNO, in.MUKNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0, l.YHKOD.trimmed()};
             book.accrue(r.THKFISNO, lines, r.voucherTotal, day);
         } else if (r.outcome == accruals::ReaccrualOutcome::Failed) {
             throw std::runtime_error(("re-accrual: " + r.error).toStdString());
@@ -599,12 +866,55 @@ struct Simulation::State {
         qint64 target = source;
         while (target == source) target = open[int(random.bounded(quint32(open.size())))];
         const registry::RenumberProblem p =
-            registry::mergeTaxpayer(*main, source, source, target, settings, QDateTime(day, QTime(13, 0)));
+            registry::mergeTaxpayer(*main, source, book.registryOf(source), target, settings, QDateTime(day, QTime(13, 0)));
         if (p != registry::RenumberProblem::None)
             throw std::runtime_error(("merge: " + registry::renumberProblemMessage(registry::Renumbering::Merge, p))
                                          .toStdString());
         book.merge(source, target);
+        for (auto it = runVouchers.begin(); it != runVouchers.end(); ++it)
+            if (it.value() == source) it.value() = target;
         ++figures.merges;
+    }
+
+    // A registry number or a taxpayer number changed, taking turns: a person given a new registry
+    // number, then a taxpayer given a new taxpayer number. Preferably one with a plan in force, so
+    // that the plan, its instalments and its archive must follow the number.
+    void renumberings(const QDate& day, int dayIndex)
+    {
+        if (size.renumberEveryDays <= 0 || dayIndex % size.renumberEveryDays != 1) return;
+        QList<qint64> holders = book.planHolders();
+        if (holders.isEmpty() || figures.renumberings % 3 == 2) holders = book.taxpayersWithOpenLines();
+        if (holders.isEmpty()) return;
+        const qint64 MUKNO = holders[int(random.bounded(quint32(holders.size())))];
+        const QDateTime at(day, QTime(13, 30));
+        // Numbers the city never gave: above every person and taxpayer it made.
+        const qint64 fresh = qint64(size.taxpayers) * 10 + 1000 + figures.renumberings;
+        const bool registryChange = figures.renumberings % 2 == 0;
+        registry::RenumberProblem p;
+        if (registryChange) {
+            const qint64 oldNo = book.registryOf(MUKNO);
+            p = registry::changeRegistryNo(*main, oldNo, fresh, settings, at);
+            if (p == registry::RenumberProblem::None) {
+                book.changeRegistry(oldNo, fresh, taxpayers);
+                ++figures.registryChanges;
+            }
+        } else {
+            p = registry::renumberTaxpayer(*main, MUKNO, book.registryOf(MUKNO), fresh, settings, at);
+            if (p == registry::RenumberProblem::None) {
+                book.renumber(MUKNO, fresh);
+                taxpayers.replace(taxpayers.indexOf(MUKNO), fresh);
+                for (auto it = runVouchers.begin(); it != runVouchers.end(); ++it)
+                    if (it.value() == MUKNO) it.value() = fresh;
+                ++figures.taxpayerNoChanges;
+            }
+        }
+        if (p != registry::RenumberProblem::None)
+            throw std::runtime_error(
+                ("renumbering: " + registry::renumberProblemMessage(registryChange ? registry::Renumbering::RegistryNo
+                                                                                  : registry::Renumbering::TaxpayerNo,
+                                                                   p))
+                    .toStdString());
+        ++figures.renumberings;
     }
 
     // A property sold to another taxpayer, then the buyer's declaration run: the property is
@@ -633,7 +943,7 @@ struct Simulation::State {
         if (saved.problem != property::SaleProblem::None)
             throw std::runtime_error(("sale: " + property::saleProblemMessage(saved.problem)).toStdString());
         ++figures.sales;
-        bookRun(declare(*main, buyer, day), day);
+        bookRun(buyer, declare(*main, buyer, day), day);
     }
 
     // --- the transfer to accounting ---
@@ -672,6 +982,59 @@ struct Simulation::State {
         else if (out.status != accounting::TransferStatus::Refused)
             throw std::runtime_error(("transfer: " + out.message + " " + out.detail).toStdString());
         book.transferredUpTo(day);
+        accrualTransfer(day, dayIndex);
+    }
+
+    // The accrual vouchers to accounting, as the accrual summary's "Muhasebeye Aktar" sends them:
+    // on the first day the lower half of the year's run by voucher number (the other half stays
+    // open for plans and reductions: a voucher sent is frozen), then each day's own vouchers.
+    void accrualTransfer(const QDate& day, int dayIndex)
+    {
+        accruals::DispatchFilter f;
+        f.revenueType = QStringLiteral("2");
+        f.openOnly = true;
+        f.workingYear = day.year();
+        if (dayIndex == 0) {
+            QList<qint64> run = runVouchers.keys();
+            if (run.isEmpty()) return;
+            std::sort(run.begin(), run.end());
+            f.reportType = accruals::DispatchReportType::VoucherRange;
+            f.firstVoucher = run.first();
+            f.lastVoucher = run[(run.size() - 1) / 2];
+            f.text1 = QString::number(f.firstVoucher);
+            f.text2 = QString::number(f.lastVoucher);
+        } else {
+            f.reportType = accruals::DispatchReportType::Daily;
+            f.firstDate = day;
+            f.text1 = day.toString("dd/MM/yyyy");
+        }
+        const accruals::DispatchSummary summary = accruals::dispatchSummary(*main, f);
+        if (summary.rows.isEmpty() || summary.ThkSummaryTotal.isZero()) return;
+        using namespace accounting;
+        AccrualVoucherRequest r;
+        r.rows = accrualWorkRows(summary.rows);
+        r.accounts = AccountTable::load(*main);
+        r.YEVTAR = day;
+        r.ACIK = QStringLiteral("ZERPA TAHAKKUK FİŞİ");
+        r.unitText = city::kAccountingUnitName;
+        r.year = QString::number(day.year());
+        r.workingYear = r.year;
+        AccrualVoucherWriter writer(r);
+        TransferPlan plan;
+        plan.row = accrualDispatchRow(f, summary.ThkSummaryTotal, r.year, 1, QStringLiteral("TAHAKKUKÇU"));
+        const Money total = summary.ThkSummaryTotal;
+        plan.stamp = [f, total](db::Connection& m, qint64 IRSNO) { return TAHAKYAZ(m, f, total, IRSNO); };
+        const TransferOutcome out = runTransfer(*main, *accounting, plan, writer, {});
+        if (out.status != TransferStatus::Posted)
+            throw std::runtime_error(("accrual transfer: " + out.message + " " + out.detail).toStdString());
+        ++figures.accrualTransfers;
+        // The vouchers it stamped, read back.
+        QList<qint64> sent;
+        auto q = main->prepare("SELECT THKFISNO FROM TAHAK WHERE TUR='2' AND IRSNO=:I");
+        q.bind("I", out.IRSNO).exec();
+        while (q.next()) sent << q.value(0).toLongLong();
+        figures.accrualVouchersTransferred += sent.size();
+        book.accrualsTransferred(day, sent);
     }
 };
 
@@ -803,7 +1166,7 @@ void Simulation::build(const std::function<void(const QString&)>& report)
                   std::pair{"MAKNO", "SELECT MAX(MAKNO) FROM TAHSIL"}})
                 c.exec(c.dialect().setGeneratorStatement(generator, c.scalar(sql).toLongLong()));
         }
-        city::addAccountingCodes(c);
+        city::addReceivableAccountingCodes(c);
         c.close();
     }
     if (report) report(QStringLiteral("city: %1 taxpayers, %2 properties").arg(shape.taxpayers).arg(shape.properties));
@@ -833,21 +1196,32 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
     QDate day = s.size.firstDay;
     for (int i = 0; i < s.size.days && s.checks.findings().isEmpty(); ++i) {
         day = nextWorkingDay(day);
-        s.statements(day);
-        s.desks(day);
-        s.plans(day, i);
-        s.reductions(day, i);
-        s.merges(day, i);
-        s.sales(day, i);
-        s.reaccruals(day, i);
-        s.deletionsAndCancellations(day);
-        s.checks.dispatchAgainstReceipts(*s.main, day);
-        s.transfer(day, i);
+        // Each step of the day timed on its own: where the year's time goes.
+        const auto step = [&s](const char* name, const std::function<void()>& work) {
+            QElapsedTimer t;
+            t.start();
+            work();
+            s.figures.stepSeconds[QString::fromLatin1(name)] += t.nsecsElapsed() / 1e9;
+        };
+        step("papers", [&] { s.papers(day); });
+        step("desks", [&] { s.desks(day); });
+        step("deposits", [&] { s.deposits(day, i); });
+        step("plans", [&] { s.plans(day, i); });
+        step("reductions", [&] { s.reductions(day, i); });
+        step("restructurings", [&] { s.restructurings(day, i); });
+        step("merges", [&] { s.merges(day, i); });
+        step("renumberings", [&] { s.renumberings(day, i); });
+        step("sales", [&] { s.sales(day, i); });
+        step("re-accruals", [&] { s.reaccruals(day, i); });
+        step("deletions and cancellations", [&] { s.deletionsAndCancellations(day); });
+        step("dispatch check", [&] { s.checks.dispatchAgainstReceipts(*s.main, day); });
+        step("transfers", [&] { s.transfer(day, i); });
         QElapsedTimer c;
         c.start();
         const bool full = s.size.consistencyEveryDays > 0 && (i + 1) % s.size.consistencyEveryDays == 0;
         s.checks.everyDay(*s.main, *s.accounting, day, full);
         s.figures.checkSeconds += c.nsecsElapsed() / 1e9;
+        s.figures.stepSeconds[QStringLiteral("checks")] += c.nsecsElapsed() / 1e9;
         ++s.figures.days;
         if (report && (i % 10 == 9 || i + 1 == s.size.days))
             report(QStringLiteral("day %1 (%2): %3 payments so far").arg(i + 1).arg(day.toString(Qt::ISODate)).arg(
@@ -892,6 +1266,16 @@ QStringList Simulation::summary() const
                .arg(f.reaccruals)
                .arg(f.reaccrualsSaved)
                .arg(f.statements);
+    out << QStringLiteral("restructurings %1 (undone %2)").arg(f.restructurings).arg(f.restructuringsUndone);
+    out << QStringLiteral("notices %1; deposits left %2, spent %3, refused as spent %4")
+               .arg(f.notices)
+               .arg(f.depositsLeft)
+               .arg(f.depositsSpent)
+               .arg(f.depositsRefused);
+    out << QStringLiteral("registry-number changes %1, taxpayer-number changes %2")
+               .arg(f.registryChanges)
+               .arg(f.taxpayerNoChanges);
+    out << QStringLiteral("accrual transfers %1 (%2 vouchers)").arg(f.accrualTransfers).arg(f.accrualVouchersTransferred);
     out << QStringLiteral("merges %1, sales %2, transfers %3, killed %4, recovered %5")
                .arg(f.merges)
                .arg(f.sales)
@@ -904,6 +1288,10 @@ QStringList Simulation::summary() const
                .arg(f.paymentsPerSecond(), 0, 'f', 1)
                .arg(f.checkSeconds, 0, 'f', 1)
                .arg(f.peakMemoryKb / 1024.0, 0, 'f', 0);
+    QStringList steps;
+    for (auto it = f.stepSeconds.constBegin(); it != f.stepSeconds.constEnd(); ++it)
+        steps << QStringLiteral("%1 %2 s").arg(it.key()).arg(it.value(), 0, 'f', 1);
+    out << QStringLiteral("the days' steps: ") + steps.join(QStringLiteral(", "));
     for (const CheckTally& t : tallies())
         out << QStringLiteral("check %1: %2 (%3 runs)").arg(t.name, t.failures == 0 ? "held" : "FAILED").arg(t.runs);
     for (const Finding& f : findings()) out << f.describe();

@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,15 +39,19 @@ struct Size {
     // within the hour) carry only the city's earlier years. -1: every taxpayer.
     int declarationRuns = -1;
     // Earlier years' ledger lines added by the city (vouchers paid whole, some of them paid); 0: none.
-    qint64 earlierLedgerLines = 0;
+    qint64 earlierLedgerLines = 400;
     int consistencyEveryDays = 1;   // the database check's report every n days (and at the year's end)
     int killTransferEveryDays = 5;  // a transfer dies half-way every n days (0: never)
     int planEveryDays = 2;          // an instalment plan every n days; every second plan is undone later
+    int restructuringEveryDays = 3; // a restructuring of the earlier years' debt every n days; every second one is undone later
     int reductionEveryDays = 3;     // a reduction every n days; every second one is undone later
     int saleEveryDays = 3;          // a property sold every n days, then the buyer's declaration run (0: never)
     int reaccrualEveryDays = 3;     // a re-accrual of an emptied year's voucher every n days (0: never)
     int mergeEveryDays = 4;         // two taxpayers merged into one every n days (0: never)
-    int statementSample = 3;        // taxpayers whose statement is printed each morning
+    int renumberEveryDays = 4;      // a registry or a taxpayer number changed every n days, taking turns (0: never)
+    int statementSample = 2;        // taxpayers whose statement is printed each morning
+    int noticeSample = 1;           // taxpayers whose notice is printed each morning
+    int depositEveryDays = 3;       // a payment above the debt left on deposit and spent every n days (0: never)
     quint32 seed = 72;              // the same seed gives the same choices (the desks' races aside)
 };
 
@@ -98,9 +103,13 @@ struct Figures {
     qint64 deletions = 0, cancellations = 0;
     qint64 plans = 0, plansUndone = 0;
     qint64 reductions = 0, reductionsUndone = 0;
+    qint64 restructurings = 0, restructuringsUndone = 0;
     qint64 transfers = 0, killedTransfers = 0, recovered = 0;
-    qint64 statements = 0;
+    qint64 accrualTransfers = 0, accrualVouchersTransferred = 0;
+    qint64 statements = 0, notices = 0;
+    qint64 depositsLeft = 0, depositsSpent = 0, depositsRefused = 0;
     qint64 merges = 0;
+    qint64 renumberings = 0, registryChanges = 0, taxpayerNoChanges = 0;
     qint64 reaccruals = 0, reaccrualsSaved = 0;
     qint64 sales = 0;
     qint64 unusedReceiptNumbers = 0;
@@ -110,6 +119,7 @@ struct Figures {
     double deskSeconds = 0;         // the desks' part of the days (wall clock)
     double checkSeconds = 0;
     qint64 peakMemoryKb = 0;
+    QMap<QString, double> stepSeconds;   // the days' time by step (wall clock)
     double daysPerMinute() const { return daysSeconds > 0 ? days * 60.0 / daysSeconds : 0; }
     double paymentsPerSecond() const { return deskSeconds > 0 ? payments / deskSeconds : 0; }
 };

@@ -1,8 +1,10 @@
 // A village's month at the office, on the loopback server: a few hundred taxpayers, the
-// declaration run, then four desks paying at once every working day, receipts deleted and
-// cancelled, plans and reductions made and undone, emptied vouchers re-accrued, taxpayers
-// merged, properties sold (and the buyer's declaration run), morning statements, the daily
-// transfer to accounting (killed now and then in a process of its own, then recovered). Every
+// declaration run, then four desks paying at once every working day, payments above the debt
+// left on deposit and spent (two desks at one deposit), receipts deleted and cancelled, plans,
+// restructurings and reductions made and undone, emptied vouchers re-accrued, taxpayers merged
+// and renumbered, registry numbers changed, properties sold (and the buyer's declaration run),
+// morning statements and notices, the daily transfer of collections to accounting (killed now
+// and then in a process of its own, then recovered) and of accrual vouchers. Every
 // named check holds after every day and at the month's end; a failed one names the day, the
 // taxpayer, the line and the two figures, and the database stays for inspection.
 
@@ -83,6 +85,15 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     EXPECT_GT(f.plansUndone, 0);
     EXPECT_GT(f.reductionsUndone, 0);
     EXPECT_GT(f.statements, 0);
+    EXPECT_GT(f.notices, 0);
+    EXPECT_GT(f.depositsLeft, 0);
+    EXPECT_GT(f.depositsSpent, f.depositsLeft);
+    EXPECT_GT(f.depositsRefused, 0);
+    EXPECT_GT(f.restructuringsUndone, 0);
+    EXPECT_GT(f.restructurings, f.restructuringsUndone);
+    EXPECT_GT(f.registryChanges, 0);
+    EXPECT_GT(f.taxpayerNoChanges, 0);
+    EXPECT_GT(f.accrualVouchersTransferred, f.accrualTransfers);
     EXPECT_GT(f.merges, 0);
     EXPECT_GT(f.sales, 0);
     EXPECT_GT(f.reaccruals, 0);
