@@ -82,6 +82,16 @@ UndoCheck refused(UndoOutcome outcome, const QString& message)
     return {outcome, message, {}};
 }
 
+// Takes the voucher's deposit movements back. What it left on deposit may have been spent by a
+// later voucher meanwhile: the balance of the others is read under the row locks the save takes,
+// and a removal that would leave the taxpayer's deposit below zero is refused.
+void takeDepositsBack(db::Connection& c, const UndoRequest& request)
+{
+    const DepositBalance b = lockDepositBalance(c, request.TEKSICNO, request.MUKNO, request.THSFISNO);
+    if (b.ownIn > b.ownUsed && b.others < Money()) throw Stop{UndoOutcome::DepositSpent, kDepositSpentMessage};
+    removeDeposits(c, request.TEKSICNO, request.MUKNO, request.THSFISNO);
+}
+
 } // namespace
 
 shell::AuditRecord deletionAuditRecord(UndoPlace place, qint64 MUKNO, qint64 THSFISNO, qint64 MAKNO, const QDate& TARIH,
@@ -122,7 +132,7 @@ DeletionResult runDeletion(db::Connection& c, const shell::GlobalSettings& setti
         if (v.IRSNO > 0) throw Stop{UndoOutcome::Transferred, kTransferredDeleteMessage};
         ledger::freeCollectionLines(c, voucherOf(request));
         if (v.THSTUR == kInstalmentVoucher) freeInstalments(c, request);
-        removeDeposits(c, request.TEKSICNO, request.MUKNO, request.THSFISNO);
+        takeDepositsBack(c, request);
         if (!ledger::deleteCollectionVoucher(c, voucherOf(request))) throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
         shell::IZLKAYIT(c, now, settings,
                         deletionAuditRecord(request.place, request.MUKNO, request.THSFISNO, v.MAKNO, v.TARIH, v.TUTAR));
@@ -209,7 +219,7 @@ UndoResult runCancellation(db::Connection& c, const shell::GlobalSettings& setti
         }
         if (instalments) freeInstalments(c, request);
         ledger::freeCollectionLines(c, voucherOf(request));
-        removeDeposits(c, request.TEKSICNO, request.MUKNO, request.THSFISNO);
+        takeDepositsBack(c, request);
         if (!ledger::cancelCollectionVoucher(c, voucherOf(request))) throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
         shell::IZLKAYIT(c, now, settings,
                         cancellationAuditRecord(request.MUKNO, request.THSFISNO, v.MAKNO, v.TARIH, v.TUTAR));

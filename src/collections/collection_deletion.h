@@ -54,6 +54,7 @@ enum class UndoOutcome {
     Done,
     Failed,           // "DİKKAT! Bilinmeyen bir hatadan dolayı silme işlemi gerçkleşmedi..."
     TransferredMeanwhile, // sent to accounting after the question was asked: asked again next time
+    DepositSpent,     // what the voucher left on deposit was spent by a later voucher
 };
 
 inline const QString& kCollectionRightCode = shell::right_code::kCollections;
@@ -70,6 +71,9 @@ inline const QString kCancelTransferredQuestion = QStringLiteral(
 // Our own text: the voucher went to accounting between the question and the cancellation.
 inline const QString kTransferredMeanwhileMessage = QStringLiteral(
     "DİKKAT! Bu fiş bu arada Muhasebeye Aktarıldı. İptal etmek için işlemi tekrarlayınız.");
+// Our own text: taking the voucher's deposit back would leave the taxpayer's deposit below zero.
+inline const QString kDepositSpentMessage = QStringLiteral(
+    "DİKKAT! Bu fişle bırakılan emanet sonraki bir tahsilatta kullanılmıştır. Önce o tahsilat silinmeli veya iptal edilmeli..");
 inline const QString kUndoFailedMessage = QStringLiteral("DİKKAT! Bilinmeyen bir hatadan dolayı silme işlemi gerçkleşmedi...");
 inline const QString kRewindFailedMessage = QStringLiteral("DİKKAT! Makbuz numarası geri alınamadı..");
 
@@ -114,8 +118,8 @@ struct DeletionResult {
 // the transfer guard (read from the stored row).
 UndoCheck checkDeletion(db::Connection& connection, const shell::GlobalSettings& settings, const UndoRequest& request);
 // The deletion once confirmed, in one unit on the locked voucher row: its guards again, the lines
-// freed, the TAKSIT rows of a "T" voucher cleared, the deposit movements removed, the row
-// deleted, the audit record; after the commit the receipt rewind (rewindReceiptNumber). It shows
+// freed, the TAKSIT rows of a "T" voucher cleared, the deposit movements removed (refused with
+// DepositSpent when a later voucher spent what this one left on deposit), the row deleted, the audit record; after the commit the receipt rewind (rewindReceiptNumber). It shows
 // nothing: the result carries the warning.
 DeletionResult runDeletion(db::Connection& connection, const shell::GlobalSettings& settings, const UndoRequest& request,
                            const QDateTime& now, const UndoHooks& hooks = {});
@@ -132,7 +136,8 @@ UndoCheck checkCancellation(db::Connection& connection, const shell::GlobalSetti
 // what it posted is kept for the next transfer to reverse (ledger::recordCancelledPosting; such a
 // voucher is cancelled only when the request acknowledges it, else TransferredMeanwhile), an
 // IPTAL row per freed line (per TAKSIT row of a "T" voucher), the lines and TAKSIT rows freed,
-// the deposit movements removed, the voucher kept as "İ" / "İPTAL" / 0, the audit record.
+// the deposit movements removed (refused with DepositSpent as for a deletion), the voucher kept as
+// "İ" / "İPTAL" / 0, the audit record.
 // GEN_MAKNO stays. A voucher of any other kind than "N" or "T" changes nothing (Nothing, no
 // warning).
 UndoResult runCancellation(db::Connection& connection, const shell::GlobalSettings& settings, const UndoRequest& request,

@@ -5,6 +5,7 @@
 
 #include "collection_save_fixture.h"
 #include "collections/collection_deletion.h"
+#include "collections/collection_deposits.h"
 #include "platform/db/db_error.h"
 #include "accruals/accrual_layouts.h"
 #include "registry/number_columns.h"
@@ -191,6 +192,36 @@ TEST_F(CollectionUndo, DeleteAndCancelRemoveTheVouchersDepositMovements)
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM EMANET WHERE ILGNO=:F", {{"F", first.THSFISNO}}).toInt(), 0);
     EXPECT_EQ(remove(second.THSFISNO).outcome, UndoOutcome::Done);
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM EMANET").toInt(), 0);
+}
+
+// What a voucher left on deposit can be spent by a later voucher; taking the first back would
+// leave the taxpayer a deposit below zero. Both undos refuse it with their warning and change
+// nothing; once the later voucher is gone, the first goes too.
+TEST_F(CollectionUndo, AVoucherWhoseDepositALaterVoucherSpentIsNeitherDeletedNorCancelled)
+{
+    const SaveResult first = payThree(1, *Money::parse("400"));
+    addVoucher(c(), 3003, "A", {{5201, 20}});
+    ready();
+    CollectionDraft spend = draftOf({pickedLine(c(), 5201)}, 1);
+    spend.deposit = previousDeposits(c(), 1);
+    ASSERT_GE(spend.deposit, *Money::parse("20"));
+    const SaveResult later = save(spend);
+    ASSERT_EQ(later.outcome, SaveOutcome::Saved);
+    const QStringList stored = everything();
+    const int audits = auditRows();
+    for (const bool cancelling : {false, true}) {
+        SCOPED_TRACE(cancelling ? "cancel" : "delete");
+        messages.clear();
+        const UndoOutcome outcome = cancelling ? cancel(first.THSFISNO) : remove(first.THSFISNO).outcome;
+        EXPECT_EQ(outcome, UndoOutcome::DepositSpent);
+        EXPECT_EQ(messages.texts().last(), kDepositSpentMessage);
+        EXPECT_EQ(everything(), stored);
+        EXPECT_EQ(auditRows(), audits);
+        EXPECT_GE(previousDeposits(c(), 1), Money());
+    }
+    EXPECT_EQ(remove(later.THSFISNO).outcome, UndoOutcome::Done);
+    EXPECT_EQ(cancel(first.THSFISNO), UndoOutcome::Done);
+    EXPECT_EQ(previousDeposits(c(), 1), Money());
 }
 
 TEST_F(CollectionUndo, GuardsRefuseWithTheirMessagesAndChangeNothing)
