@@ -59,9 +59,9 @@ QList<SalesLine> readSalesList(db::Connection& connection, const SalesFilter& fi
 // Within one key the lines come by sale number and then buyer.
 // The reading may restart at any place of the list (a sale, a seller's first line): the pages
 // after it go on forward as above, the pages before it are read backwards with the keyset
-// reversed (the window's keys before the first key read, in descending order; on Firebird
-// through the descending twins of the indexes, XSATNOD, XSATSMUKD and XSATAMUKD), so a place far
-// down a list of any length is reached at once and every line stays reachable once in order.
+// reversed (as many of the window's keys before the first key read as a page has lines, in
+// descending order), so a place far down a list of any length is reached at once and every line
+// stays reachable once in order.
 class SalesListPages {
 public:
     explicit SalesListPages(const SalesFilter& filter, int lines = 200);
