@@ -342,6 +342,7 @@ std::optional<SalesListPages::Place> SalesListPages::firstPlaceWhere(db::Connect
     auto q = connection.prepare(QStringLiteral("SELECT ") + keys.join(QLatin1Char(',')) + QStringLiteral(" FROM SATIS S") +
                                 whereOf(conditions));
     q.bind(params).exec();
+    ++statements_;
     std::optional<Place> first;
     while (q.next()) {
         Place place;
