@@ -1,12 +1,13 @@
 // The sales list on a city's register: the first page of one month and of "Tümü" in each of the
 // list's three orders, the window as it opens on them, a month read to its end, and the window
-// reading on to the city's last sale (as after a new sale).
+// listing again and locating the city's last sale (as after a new sale) in each order, at the
+// end of one month and of "Tümü".
 //
 // Usage: bench_sales_list_bench [properties] [sales] [repeats]   (defaults 1000000, 100000, 7)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
 // at the end); with ZERPA_BENCH_REUSE=1 a city an earlier run left there is kept (the property
 // list benchmark's city too: the sales are added when it has none). The goal: every first page
-// in under 300 ms.
+// and every locate after a save in under 300 ms.
 
 #include "city/bench_support.h"
 #include "city/properties.h"
@@ -132,23 +133,34 @@ int main(int argc, char** argv)
             row(QString("SATIŞ LİSTESİ window, %1").arg(month ? "Mart" : "Tümü"), t,
                 QString("%1 lines shown; %2").arg(lines).arg(goal(t.median, 300)));
         }
-        // After a sale the window finds the new one, the last of the list by sale number: in the
-        // month the window opens on, and in "Tümü".
+        // After a sale the window lists again and finds the new one, the last of the list by sale
+        // number: in the month the window opens on, and in "Tümü", in each of the list's orders.
+        std::printf("\n");
+        window.show();
         for (int month : {3, 0}) {
             const qint64 lastSale =
                 c.scalar(month ? "SELECT MAX(SATFISNO) FROM SATIS WHERE EXTRACT(MONTH FROM ISLTAR)=3"
                                : "SELECT MAX(SATFISNO) FROM SATIS")
                     .toLongLong();
-            bool found = false;
-            const Timing t = time(0, [&] {
-                window.show();
-                window.ComboBox1->setCurrentIndex(month);
-                found = window.locateSale(lastSale);
-            });
-            row(QString("SATIŞ LİSTESİ window, %1, locate the last sale").arg(month ? "Mart" : "Tümü"), t,
-                QString("%1 lines read%2").arg(window.lines().size()).arg(found ? "" : ", NOT FOUND"));
-            window.BitBtn6->click();
+            window.ComboBox1->setCurrentIndex(month);
+            for (int o = 0; o < orders.size(); ++o) {
+                window.RadioGroup1->button(o)->click();
+                bool found = false;
+                const Timing t = time(repeats, [&] {
+                    window.SORGULA();
+                    found = window.locateSale(lastSale) && window.currentLine() >= 0 &&
+                            window.lines()[window.currentLine()].SATFISNO == lastSale;
+                });
+                row(QString("%1, by %2, locate after save").arg(month ? "Mart" : "Tümü", orders[o].first), t,
+                    QString("%1 lines read in %2 statements, %3 in the grid%4; %5")
+                        .arg(window.linesRead())
+                        .arg(window.statementsRun())
+                        .arg(window.lines().size())
+                        .arg(found ? "" : ", NOT FOUND")
+                        .arg(goal(t.median, 300)));
+            }
         }
+        window.BitBtn6->click();
     }
     {
         property::SalesFilter f;

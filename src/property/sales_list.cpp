@@ -63,9 +63,11 @@ QStringList windowKeys(SalesOrder order)
     }
 }
 
-// (k0, k1) after (v0, v1), or up to (v0, v1) inclusive: the first key's bound alone as well,
-// so the engine reads the range from the index.
-QString keyRow(const QStringList& keys, const QVariantList& values, bool after, const QString& prefix,
+enum class KeyBound { After, From, Before, UpTo };   // >, >=, <, <=
+
+// (k0, k1) against (v0, v1) in the order of the pair: the first key's bound alone as well, so
+// the engine reads the range from the index.
+QString keyRow(const QStringList& keys, const QVariantList& values, KeyBound bound, const QString& prefix,
                db::Params& params)
 {
     int next = 0;
@@ -74,13 +76,16 @@ QString keyRow(const QStringList& keys, const QVariantList& values, bool after, 
         params.append({name, v});
         return QLatin1Char(':') + name;
     };
-    const QString strict = after ? QStringLiteral(">") : QStringLiteral("<");
-    const QString wide = after ? QStringLiteral(">=") : QStringLiteral("<=");
-    if (keys.size() == 1) return keys[0] + (after ? strict : wide) + bind(values[0]);
+    const bool upward = bound == KeyBound::After || bound == KeyBound::From;
+    const bool inclusive = bound == KeyBound::From || bound == KeyBound::UpTo;
+    const QString strict = upward ? QStringLiteral(">") : QStringLiteral("<");
+    const QString wide = upward ? QStringLiteral(">=") : QStringLiteral("<=");
+    const QString last = inclusive ? wide : strict;
+    if (keys.size() == 1) return keys[0] + last + bind(values[0]);
     const QString lead = keys[0] + wide + bind(values[0]);
     const QString first = keys[0] + strict + bind(values[0]);
     const QString same = keys[0] + QLatin1Char('=') + bind(values[0]);
-    const QString second = keys[1] + (after ? strict : wide) + bind(values[1]);
+    const QString second = keys[1] + last + bind(values[1]);
     return lead + QStringLiteral(" AND (") + first + QStringLiteral(" OR (") + same + QStringLiteral(" AND ") + second +
            QStringLiteral("))");
 }
@@ -163,29 +168,47 @@ SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter)
 
 SalesListPages::SalesListPages(const SalesFilter& filter, int lines) : filter_(filter), lines_(std::max(1, lines)) {}
 
-SalesListPages::Statement SalesListPages::probe(db::DbType type, const QVariantList& after) const
+namespace {
+
+using Statement = SalesListPages::Statement;
+
+// Forward reading goes on after the last place read, or from a place it restarted at.
+KeyBound goingOn(bool included)
 {
-    const QStringList keys = windowKeys(filter_.order);
-    const SalesConditions c = salesConditions(type, filter_);
+    return included ? KeyBound::From : KeyBound::After;
+}
+
+// The window keys from or before a place (empty: from the first), at most `rows` of them.
+Statement probeOf(const SalesFilter& filter, db::DbType type, const QVariantList& at, KeyBound bound, int rows,
+                  bool descending)
+{
+    const QStringList keys = windowKeys(filter.order);
+    const SalesConditions c = salesConditions(type, filter);
     Statement s;
     s.params = c.params;
     QStringList conditions = c.text;
-    if (after.size() == keys.size()) conditions << keyRow(keys, after, true, QStringLiteral("PA"), s.params);
+    if (at.size() == keys.size()) conditions << keyRow(keys, at, bound, QStringLiteral("PA"), s.params);
+    QStringList order = keys;
+    if (descending)
+        for (QString& k : order) k += QStringLiteral(" DESC");
     s.sql = limitedTo(QStringLiteral("SELECT ") + keys.join(QLatin1Char(',')) + QStringLiteral(" FROM SATIS S") +
-                          whereOf(conditions) + QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(',')),
-                      lines_, type);
+                          whereOf(conditions) + QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(',')),
+                      rows, type);
     return s;
 }
 
-SalesListPages::Statement SalesListPages::page(db::DbType type, const QVariantList& after, const QVariantList& end) const
+// The named lines of the window between two places (each empty: unbounded).
+Statement pageOf(const SalesFilter& filter, db::DbType type, const QVariantList& low, KeyBound lowBound,
+                 const QVariantList& high, KeyBound highBound)
 {
-    const QStringList keys = windowKeys(filter_.order);
-    const SalesConditions c = salesConditions(type, filter_);
+    const QStringList keys = windowKeys(filter.order);
+    const SalesConditions c = salesConditions(type, filter);
     Statement s;
     s.params = c.params;
     QStringList conditions = c.text;
-    if (after.size() == keys.size()) conditions << keyRow(keys, after, true, QStringLiteral("PA"), s.params);
-    if (end.size() == keys.size()) conditions << keyRow(keys, end, false, QStringLiteral("PE"), s.params);
+    if (low.size() == keys.size()) conditions << keyRow(keys, low, lowBound, QStringLiteral("PA"), s.params);
+    if (high.size() == keys.size())
+        conditions << keyRow(keys, high, highBound, QStringLiteral("PE"), s.params);
     const QString grouped = QStringLiteral("SELECT ") + kGroupColumns + QStringLiteral(" FROM SATIS S") +
                             whereOf(conditions) + QStringLiteral(" GROUP BY ") + kGroupColumns;
     QStringList order;
@@ -195,31 +218,158 @@ SalesListPages::Statement SalesListPages::page(db::DbType type, const QVariantLi
     return s;
 }
 
+} // namespace
+
+SalesListPages::Statement SalesListPages::probe(db::DbType type, const QVariantList& after) const
+{
+    return probeOf(filter_, type, after, KeyBound::After, lines_, false);
+}
+
+SalesListPages::Statement SalesListPages::probeBefore(db::DbType type, const QVariantList& before) const
+{
+    return probeOf(filter_, type, before, KeyBound::Before, lines_, true);
+}
+
+SalesListPages::Statement SalesListPages::page(db::DbType type, const QVariantList& after, const QVariantList& end) const
+{
+    return pageOf(filter_, type, after, KeyBound::After, end, KeyBound::UpTo);
+}
+
+QList<SalesLine> SalesListPages::run(db::Connection& connection, const Statement& statement)
+{
+    ++statements_;
+    QList<SalesLine> lines = readLines(connection, statement.sql, statement.params);
+    linesRead_ += lines.size();
+    return lines;
+}
+
+namespace {
+
+// The window keys a probe returned, in its order.
+QList<QVariantList> probedKeys(db::Connection& connection, const SalesListPages::Statement& p, int width)
+{
+    QList<QVariantList> keys;
+    auto q = connection.prepare(p.sql);
+    q.bind(p.params).exec();
+    while (q.next()) {
+        QVariantList key;
+        for (int k = 0; k < width; ++k) key << q.value(k);
+        keys << key;
+    }
+    return keys;
+}
+
+} // namespace
+
 QList<SalesLine> SalesListPages::next(db::Connection& connection)
 {
     if (atEnd_) return {};
     const int width = int(windowKeys(filter_.order).size());
-    QVariantList end;
-    int found = 0;
-    {
-        const Statement p = probe(connection.type(), last_);
-        auto q = connection.prepare(p.sql);
-        q.bind(p.params).exec();
-        while (q.next()) {
-            end.clear();
-            for (int k = 0; k < width; ++k) end << q.value(k);
-            ++found;
-        }
-    }
-    if (found == 0) {
+    const QList<QVariantList> keys =
+        probedKeys(connection, probeOf(filter_, connection.type(), last_, goingOn(lastIncluded_), lines_, false),
+                   width);
+    ++statements_;
+    if (keys.isEmpty()) {
         atEnd_ = true;
         return {};
     }
-    const Statement p = page(connection.type(), last_, end);
-    QList<SalesLine> lines = readLines(connection, p.sql, p.params);
+    const QVariantList end = keys.last();
+    QList<SalesLine> lines =
+        run(connection, pageOf(filter_, connection.type(), last_, goingOn(lastIncluded_), end, KeyBound::UpTo));
     last_ = end;
-    if (found < lines_) atEnd_ = true;
+    lastIncluded_ = false;
+    if (keys.size() < lines_) atEnd_ = true;
     return lines;
+}
+
+QList<SalesLine> SalesListPages::previous(db::Connection& connection)
+{
+    if (atStart_) return {};
+    const int width = int(windowKeys(filter_.order).size());
+    const QList<QVariantList> keys = probedKeys(connection, probeOf(filter_, connection.type(), first_, KeyBound::Before, lines_, true), width);
+    ++statements_;
+    if (keys.isEmpty()) {
+        atStart_ = true;
+        return {};
+    }
+    const QVariantList start = keys.last();
+    QList<SalesLine> lines = run(connection, pageOf(filter_, connection.type(), start, KeyBound::From, first_, KeyBound::Before));
+    first_ = start;
+    if (keys.size() < lines_) atStart_ = true;
+    return lines;
+}
+
+void SalesListPages::restartAt(const Place& place)
+{
+    last_ = place;
+    lastIncluded_ = true;
+    first_ = place;
+    atEnd_ = false;
+    atStart_ = false;
+}
+
+SalesListPages::Place SalesListPages::placeOf(const SalesLine& line) const
+{
+    switch (filter_.order) {
+    case SalesOrder::Seller: return {line.SMUKNO, line.SATFISNO};
+    case SalesOrder::Buyer: return {line.AMUKNO, line.SATFISNO};
+    case SalesOrder::SaleNo:
+    default: return {line.SATFISNO};
+    }
+}
+
+int SalesListPages::compare(const Place& a, const Place& b)
+{
+    for (int k = 0; k < std::min(a.size(), b.size()); ++k) {
+        const qint64 x = a[k].toLongLong();
+        const qint64 y = b[k].toLongLong();
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+std::optional<SalesListPages::Place> SalesListPages::firstPlaceWhere(db::Connection& connection, const QString& column,
+                                                                     qint64 value) const
+{
+    // The rows of one sale or one seller through their index, the first of them in the list's
+    // order taken here: an ORDER BY would let the engine walk the order's index instead.
+    const QStringList keys = windowKeys(filter_.order);
+    const SalesConditions c = salesConditions(connection.type(), filter_);
+    db::Params params = c.params;
+    QStringList conditions = c.text;
+    conditions << column + QStringLiteral("=:WV");
+    params.append({QStringLiteral("WV"), value});
+    auto q = connection.prepare(QStringLiteral("SELECT ") + keys.join(QLatin1Char(',')) + QStringLiteral(" FROM SATIS S") +
+                                whereOf(conditions));
+    q.bind(params).exec();
+    ++statements_;
+    std::optional<Place> first;
+    while (q.next()) {
+        Place place;
+        for (int k = 0; k < keys.size(); ++k) place << q.value(k).toLongLong();
+        if (!first || compare(place, *first) < 0) first = place;
+    }
+    return first;
+}
+
+std::optional<SalesListPages::Place> SalesListPages::placeOfSaleInList(db::Connection& connection, qint64 SATFISNO) const
+{
+    return firstPlaceWhere(connection, QStringLiteral("SATFISNO"), SATFISNO);
+}
+
+std::optional<SalesListPages::Place> SalesListPages::placeOfSellerInList(db::Connection& connection, qint64 SMUKNO) const
+{
+    return firstPlaceWhere(connection, QStringLiteral("SMUKNO"), SMUKNO);
+}
+
+bool SalesListPages::within(db::Connection& connection, const Place& place, int rows) const
+{
+    const int width = int(windowKeys(filter_.order).size());
+    const QList<QVariantList> keys =
+        probedKeys(connection, probeOf(filter_, connection.type(), last_, goingOn(lastIncluded_), rows + 1, false),
+                   width);
+    ++statements_;
+    return keys.size() <= rows || compare(keys.at(std::max(1, rows) - 1), place) >= 0;
 }
 
 std::optional<QVariantList> SalesListPages::placeOfSale(db::Connection& connection, qint64 SATFISNO) const
@@ -230,7 +380,8 @@ std::optional<QVariantList> SalesListPages::placeOfSale(db::Connection& connecti
     QStringList conditions = c.text;
     conditions << QStringLiteral("SATFISNO=:SFN");
     params.append({QStringLiteral("SFN"), SATFISNO});
-    if (last_.size() == keys.size()) conditions << keyRow(keys, last_, true, QStringLiteral("PA"), params);
+    if (last_.size() == keys.size())
+        conditions << keyRow(keys, last_, goingOn(lastIncluded_), QStringLiteral("PA"), params);
     auto q = connection.prepare(limitedTo(QStringLiteral("SELECT ") + keys.join(QLatin1Char(',')) +
                                               QStringLiteral(" FROM SATIS S") + whereOf(conditions) +
                                               QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(',')),
@@ -244,9 +395,10 @@ std::optional<QVariantList> SalesListPages::placeOfSale(db::Connection& connecti
 
 QList<SalesLine> SalesListPages::through(db::Connection& connection, const QVariantList& place)
 {
-    const Statement p = page(connection.type(), last_, place);
-    QList<SalesLine> lines = readLines(connection, p.sql, p.params);
+    QList<SalesLine> lines =
+        run(connection, pageOf(filter_, connection.type(), last_, goingOn(lastIncluded_), place, KeyBound::UpTo));
     last_ = place;
+    lastIncluded_ = false;
     return lines;
 }
 

@@ -57,19 +57,54 @@ QList<SalesLine> readSalesList(db::Connection& connection, const SalesFilter& fi
 // lines, grouped and named within the window only; the next page goes on after the window's
 // last key. So the first page of a month or of "Tümü" is read at once over any number of sales.
 // Within one key the lines come by sale number and then buyer.
+// The reading may restart at any place of the list (a sale, a seller's first line): the pages
+// after it go on forward as above, the pages before it are read backwards with the keyset
+// reversed (as many of the window's keys before the first key read as a page has lines, in
+// descending order), so a place far down a list of any length is reached at once and every line
+// stays reachable once in order.
 class SalesListPages {
 public:
     explicit SalesListPages(const SalesFilter& filter, int lines = 200);
 
+    // The key of a page's window in the list's order: the sale number, or the seller's or the
+    // buyer's number and the sale number.
+    using Place = QVariantList;
+
     // The next page's lines (none at the end); a database failure is raised with the place kept.
     QList<SalesLine> next(db::Connection& connection);
     bool atEnd() const { return atEnd_; }
+    // The page before the first line read, in the list's order (none at the start of the list).
+    // A fresh reading starts at the start of the list.
+    QList<SalesLine> previous(db::Connection& connection);
+    bool atStart() const { return atStart_; }
+    // Forgets what was read and goes on from the place: next() reads from it (inclusive),
+    // previous() the lines before it.
+    void restartAt(const Place& place);
+
     // The place of a sale's first line in the list's order (its window key), when the sale is in
     // the list at all and lies after the lines read so far; nothing otherwise.
-    std::optional<QVariantList> placeOfSale(db::Connection& connection, qint64 SATFISNO) const;
+    std::optional<Place> placeOfSale(db::Connection& connection, qint64 SATFISNO) const;
+    // The place of the first line in the whole list of a sale, or of a seller (SMUKNO), whatever
+    // was read; nothing when the list has none. Reads only the SATIS rows of the sale or seller.
+    std::optional<Place> placeOfSaleInList(db::Connection& connection, qint64 SATFISNO) const;
+    std::optional<Place> placeOfSellerInList(db::Connection& connection, qint64 SMUKNO) const;
+    // The window key of a line.
+    Place placeOf(const SalesLine& line) const;
+    // -1, 0, 1 as place a comes before, at, after place b in the list's order.
+    static int compare(const Place& a, const Place& b);
+    // The place of the last line read forward; empty before the first page.
+    const Place& lastPlace() const { return last_; }
+    // Whether the SATIS rows of the list after the lines read, up to the place (inclusive), are
+    // no more than `rows`: a place that near is reached by reading on. Reads at most rows + 1
+    // keys.
+    bool within(db::Connection& connection, const Place& place, int rows) const;
     // Every line after those read so far up to the place (inclusive), in one statement: a sale
-    // far down the list is reached without reading page after page.
-    QList<SalesLine> through(db::Connection& connection, const QVariantList& place);
+    // near the lines read is reached without reading page after page.
+    QList<SalesLine> through(db::Connection& connection, const Place& place);
+
+    // What this reading has cost so far: its statements and the lines they returned.
+    int statements() const { return statements_; }
+    qint64 linesRead() const { return linesRead_; }
 
     // The two statements of a page for a database type: the probe of the window's keys after
     // `after` (empty: from the first) and the page of the lines up to `end`; for the tests.
@@ -79,12 +114,22 @@ public:
     };
     Statement probe(db::DbType type, const QVariantList& after) const;
     Statement page(db::DbType type, const QVariantList& after, const QVariantList& end) const;
+    // The backward probe: the window's keys before `before`, last first.
+    Statement probeBefore(db::DbType type, const QVariantList& before) const;
 
 private:
+    QList<SalesLine> run(db::Connection& connection, const Statement& statement);
+    std::optional<Place> firstPlaceWhere(db::Connection& connection, const QString& column, qint64 value) const;
+
     SalesFilter filter_;
     int lines_;
-    QVariantList last_;
+    QVariantList last_;          // forward reading goes on after it (from it when lastIncluded_)
+    bool lastIncluded_ = false;
+    QVariantList first_;         // backward reading goes on before it
     bool atEnd_ = false;
+    bool atStart_ = true;
+    mutable int statements_ = 0;
+    mutable qint64 linesRead_ = 0;
 };
 
 // "Satış", "Hibe", "Veraset", "Diğer", "Yıkık" for the letter; empty for any other.

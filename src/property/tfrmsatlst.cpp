@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -123,10 +124,13 @@ TFRMSATLST::TFRMSATLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     connect(RadioGroup1, &QButtonGroup::idClicked, this, requery);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, requery);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, requery);
-    // The next page when the grid is scrolled to the end of what was read.
+    // The next page when the grid is scrolled to the end of what was read, the page before when
+    // it is scrolled to the top of a stretch that starts further down the list.
     connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (pages_ && !pages_->atEnd() && value >= DBGrid1->verticalScrollBar()->maximum())
-            shell::runGuarded([this] { readMore(); });
+        if (!pages_ || scrolling_) return;
+        QScrollBar* bar = DBGrid1->verticalScrollBar();
+        if (!pages_->atEnd() && value >= bar->maximum()) shell::runGuarded([this] { readMore(); });
+        else if (!pages_->atStart() && value <= bar->minimum()) shell::runGuarded([this] { readEarlier(); });
     });
 }
 
@@ -169,7 +173,7 @@ void TFRMSATLST::SORGULA()
 {
     lines_.clear();
     DBGrid1->setRowCount(0);
-    pages_.emplace(filter());
+    pages_.emplace(filter(), pageLines);
     readMore();
     if (!lines_.isEmpty()) DBGrid1->selectRow(0);
 }
@@ -177,7 +181,26 @@ void TFRMSATLST::SORGULA()
 bool TFRMSATLST::readMore()
 {
     if (!pages_ || pages_->atEnd()) return false;
+    const QScopedValueRollback<bool> guard(scrolling_, true);
     return appendLines(pages_->next(dm_.main()));
+}
+
+void TFRMSATLST::showLine(int row)
+{
+    const SalesLine& l = lines_[row];
+    const QStringList cells = {saleLineKindText(l.ISTUR),
+                               QString::number(l.SATFISNO),
+                               l.ISLTAR.toString(QStringLiteral("dd.MM.yyyy")),
+                               l.YEVNO,
+                               QString::number(l.SMUKNO),
+                               l.sellerName,
+                               QString::number(l.AMUKNO),
+                               l.buyerName};
+    for (int c = 0; c < cells.size(); ++c) {
+        auto* item = new QTableWidgetItem(cells[c]);
+        if (c == 1 || c == 4 || c == 6) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        DBGrid1->setItem(row, c, item);
+    }
 }
 
 bool TFRMSATLST::appendLines(const QList<SalesLine>& read)
@@ -185,32 +208,27 @@ bool TFRMSATLST::appendLines(const QList<SalesLine>& read)
     const int first = int(lines_.size());
     lines_ += read;
     DBGrid1->setRowCount(int(lines_.size()));
-    for (int i = first; i < lines_.size(); ++i) {
-        const SalesLine& l = lines_[i];
-        const QStringList cells = {saleLineKindText(l.ISTUR),
-                                   QString::number(l.SATFISNO),
-                                   l.ISLTAR.toString(QStringLiteral("dd.MM.yyyy")),
-                                   l.YEVNO,
-                                   QString::number(l.SMUKNO),
-                                   l.sellerName,
-                                   QString::number(l.AMUKNO),
-                                   l.buyerName};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            if (c == 1 || c == 4 || c == 6) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            DBGrid1->setItem(i, c, item);
-        }
-    }
+    for (int i = first; i < lines_.size(); ++i) showLine(i);
     return !read.isEmpty();
 }
 
-int TFRMSATLST::findLine(const std::function<bool(const SalesLine&)>& wanted)
+bool TFRMSATLST::readEarlier()
 {
-    for (int i = 0;; ++i) {
-        while (i >= lines_.size())
-            if (!readMore()) return -1;
-        if (wanted(lines_[i])) return i;
-    }
+    if (!pages_ || pages_->atStart()) return false;
+    const QScopedValueRollback<bool> guard(scrolling_, true);
+    const QList<SalesLine> read = pages_->previous(dm_.main());
+    if (read.isEmpty()) return false;
+    // The line at the top of the grid stays there: the rows come in above it.
+    const int top = std::max(0, DBGrid1->rowAt(0));
+    const int count = int(read.size());
+    lines_ = read + lines_;
+    DBGrid1->model()->insertRows(0, count);
+    for (int i = 0; i < count; ++i) showLine(i);
+    // The scroll range now, not at the next layout, so the view can go back to its line.
+    DBGrid1->doItemsLayout();
+    if (top + count < DBGrid1->rowCount())
+        DBGrid1->scrollTo(DBGrid1->model()->index(top + count, 0), QAbstractItemView::PositionAtTop);
+    return true;
 }
 
 int TFRMSATLST::currentLine() const
@@ -219,19 +237,49 @@ int TFRMSATLST::currentLine() const
     return row >= 0 && row < lines_.size() ? row : -1;
 }
 
+int TFRMSATLST::lineAt(const SalesListPages::Place& place, const std::function<bool(const SalesLine&)>& wanted) const
+{
+    for (int i = 0; i < lines_.size(); ++i)
+        if (SalesListPages::compare(pages_->placeOf(lines_[i]), place) == 0 && wanted(lines_[i])) return i;
+    return -1;
+}
+
+bool TFRMSATLST::locate(const std::optional<SalesListPages::Place>& place,
+                        const std::function<bool(const SalesLine&)>& wanted)
+{
+    if (!place || !pages_) return false;
+    db::Connection& connection = dm_.main();
+    int i = lineAt(*place, wanted);
+    if (i < 0) {
+        const QScopedValueRollback<bool> guard(scrolling_, true);
+        // Near after the lines read: read on up to it in one statement. Further away, or before
+        // them: the stretch restarts at it, so the grid never holds more than a few pages to
+        // show a line anywhere in the list.
+        const bool after = !pages_->atEnd() && (lines_.isEmpty() || SalesListPages::compare(*place, pages_->lastPlace()) > 0);
+        if (after && pages_->within(connection, *place, 2 * pageLines)) {
+            appendLines(pages_->through(connection, *place));
+        } else {
+            lines_.clear();
+            DBGrid1->setRowCount(0);
+            pages_->restartAt(*place);
+            const QList<SalesLine> before = pages_->previous(connection);
+            appendLines(before + pages_->next(connection));
+        }
+        DBGrid1->doItemsLayout();
+        i = lineAt(*place, wanted);
+    }
+    if (i < 0) return false;
+    // Shown in the middle of the grid; a grid then at its end or top reads on as when scrolled.
+    DBGrid1->selectRow(i);
+    DBGrid1->scrollTo(DBGrid1->model()->index(i, 0), QAbstractItemView::PositionAtCenter);
+    return true;
+}
+
 bool TFRMSATLST::locateSale(qint64 SATFISNO)
 {
-    const auto wanted = [SATFISNO](const SalesLine& l) { return l.SATFISNO == SATFISNO; };
-    // A sale beyond the lines read is reached in one read up to its place, not page by page.
-    if (std::none_of(lines_.cbegin(), lines_.cend(), wanted) && pages_ && !pages_->atEnd()) {
-        const std::optional<QVariantList> place = pages_->placeOfSale(dm_.main(), SATFISNO);
-        if (!place) return false;
-        appendLines(pages_->through(dm_.main(), *place));
-    }
-    const int i = findLine(wanted);
-    if (i < 0) return false;
-    DBGrid1->selectRow(i);
-    return true;
+    if (!pages_) return false;
+    return locate(pages_->placeOfSaleInList(dm_.main(), SATFISNO),
+                  [SATFISNO](const SalesLine& l) { return l.SATFISNO == SATFISNO; });
 }
 
 void TFRMSATLST::BitBtn2Click()
@@ -266,11 +314,9 @@ void TFRMSATLST::BitBtn5Click()
     const auto pick = registry::pickTaxpayer(settings_);
     if (!pick) return;
     const qint64 seller = pick->taxpayerNo;
-    const int i = findLine([seller](const SalesLine& l) { return l.SMUKNO == seller; });
-    if (i >= 0) {
-        DBGrid1->selectRow(i);
+    if (pages_ && locate(pages_->placeOfSellerInList(dm_.main(), seller),
+                         [seller](const SalesLine& l) { return l.SMUKNO == seller; }))
         return;
-    }
     shell::showWarning(kSellerNotInFilterMessage);
 }
 

@@ -37,15 +37,27 @@ public:
 
     // The month the program started in ("İlgili Ay" at every opening).
     int startMonth() const { return startMonth_; }
-    // The lines read so far: the list reads a page at a time, the next as the grid scrolls to
-    // its end or a search looks further.
+    // The lines of a page (200); tests make it small.
+    int pageLines = 200;
+    // The lines the grid holds: a stretch of the list in its order, read a page at a time; the
+    // next page is read as the grid scrolls to its end or a search looks further, the page
+    // before as it scrolls to its top when the stretch starts after the list's first line.
     const QList<SalesLine>& lines() const { return lines_; }
     // Reads and shows the next page; false at the end of the list.
     bool readMore();
+    // Reads and shows the page before the first line shown, the lines already shown staying in
+    // view; false at the start of the list.
+    bool readEarlier();
     // The line the grid stands on, -1 for none.
     int currentLine() const;
-    // Puts the grid on the first line of the sale number; false when the list has none.
+    // Puts the grid on the first line of the sale number; false when the list has none. A sale
+    // within two pages after the lines read is reached by reading on; one further away, or
+    // before them, restarts the stretch at it (the page before it and the page from it on).
     bool locateSale(qint64 SATFISNO);
+    // What the reading of the list has cost since it was last queried: its statements and the
+    // lines they returned.
+    int statementsRun() const { return pages_ ? pages_->statements() : 0; }
+    qint64 linesRead() const { return pages_ ? pages_->linesRead() : 0; }
 
     // The system's methods.
     void FormActivate();
@@ -64,10 +76,12 @@ protected:
 private:
     SalesFilter filter() const;
     void openSale(const QString& windowName);
-    // The first line for which `wanted` holds, reading on page by page; -1 for none.
-    int findLine(const std::function<bool(const SalesLine&)>& wanted);
+    // Puts the grid on the first line at the place for which `wanted` holds (see locateSale).
+    bool locate(const std::optional<SalesListPages::Place>& place, const std::function<bool(const SalesLine&)>& wanted);
+    int lineAt(const SalesListPages::Place& place, const std::function<bool(const SalesLine&)>& wanted) const;
     // Appends lines to the list and the grid; false when there were none.
     bool appendLines(const QList<SalesLine>& read);
+    void showLine(int row);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
@@ -75,6 +89,7 @@ private:
     QList<SalesLine> lines_;
     std::optional<SalesListPages> pages_;
     bool loading_ = false;
+    bool scrolling_ = false;
 };
 
 } // namespace property

@@ -254,6 +254,131 @@ TEST_F(SalesList, ASaleFarDownTheListIsReachedInOneReadAndTheListGoesOnAfterIt)
     }
 }
 
+TEST_F(SalesList, FromAnyLocatedSaleThePagesBeforeAndAfterReadEveryLineOnceInOrder)
+{
+    // Sellers and buyers repeating across sale numbers, a seller with many sales (1), share
+    // sales with two buyers, sales of two properties, demolitions (buyer 0), over two months.
+    for (int no = 1; no <= 19; ++no) {
+        const QDate date(2024, no % 3 ? 3 : 5, 1 + no % 28);
+        const char* kind = no % 5 == 0 ? "Y" : no % 7 == 0 ? "H" : "S";
+        const qint64 seller = no % 4 == 0 ? 1 : 1 + (no * 5) % 6;
+        const qint64 buyer = no % 5 == 0 ? 0 : 1 + (no * 3) % 5;
+        addSaleRow(no, kind, date, seller, buyer, 100 + no);
+        if (no % 4 == 1) addSaleRow(no, kind, date, seller, buyer, 200 + no);
+        if (no % 6 == 2) addSaleRow(no, kind, date, seller, 6 + buyer, 300 + no);
+    }
+    const auto key = [](const SalesLine& l) {
+        return QString("%1/%2/%3/%4").arg(l.SATFISNO).arg(l.ISTUR).arg(l.SMUKNO).arg(l.AMUKNO);
+    };
+    for (SalesOrder order : {SalesOrder::SaleNo, SalesOrder::Seller, SalesOrder::Buyer})
+        for (int month : {0, 3}) {
+            SalesFilter f;
+            f.order = order;
+            f.month = month;
+            // The list as one grouped statement reads it, sorted by the list's order: its key,
+            // then sale number and buyer.
+            QList<SalesLine> whole;
+            const SalesStatement s = salesListStatement(db::DbType::Firebird, f);
+            auto q = c().prepare(s.sql);
+            q.bind(s.params).exec();
+            while (q.next()) {
+                SalesLine l;
+                l.SATFISNO = q.value("SATFISNO").toLongLong();
+                l.ISTUR = q.value("ISTUR").toString();
+                l.SMUKNO = q.value("SMUKNO").toLongLong();
+                l.AMUKNO = q.value("AMUKNO").toLongLong();
+                whole.append(l);
+            }
+            const auto sortKey = [order](const SalesLine& l) {
+                const qint64 lead = order == SalesOrder::Seller ? l.SMUKNO : order == SalesOrder::Buyer ? l.AMUKNO : 0;
+                return std::make_tuple(lead, l.SATFISNO, l.AMUKNO);
+            };
+            std::stable_sort(whole.begin(), whole.end(),
+                             [&](const SalesLine& a, const SalesLine& b) { return sortKey(a) < sortKey(b); });
+            QStringList expected;
+            for (const SalesLine& l : whole) expected << key(l);
+            ASSERT_GT(expected.size(), 8);
+            for (int rows : {1, 2, 200})
+                for (int first = 0; first < whole.size(); ++first) {
+                    const qint64 sale = whole[first].SATFISNO;
+                    // Each sale from its first line in the list's order.
+                    if (std::any_of(whole.cbegin(), whole.cbegin() + first,
+                                    [sale](const SalesLine& l) { return l.SATFISNO == sale; }))
+                        continue;
+                    SCOPED_TRACE(QString("order %1 month %2 rows %3 sale %4").arg(int(order)).arg(month).arg(rows).arg(sale).toStdString());
+                    SalesListPages pages(f, rows);
+                    const std::optional<SalesListPages::Place> place = pages.placeOfSaleInList(c(), sale);
+                    ASSERT_TRUE(place);
+                    EXPECT_EQ(SalesListPages::compare(*place, pages.placeOf(whole[first])), 0);
+                    pages.restartAt(*place);
+                    QStringList after;
+                    QStringList before;
+                    // Forward first, then backward, then forward again: each direction keeps its
+                    // own bound.
+                    for (const SalesLine& l : pages.next(c())) after << key(l);
+                    ASSERT_FALSE(after.isEmpty());
+                    EXPECT_EQ(after.first(), expected[first]);
+                    while (!pages.atStart()) {
+                        QStringList page;
+                        for (const SalesLine& l : pages.previous(c())) page << key(l);
+                        before = page + before;
+                    }
+                    while (!pages.atEnd())
+                        for (const SalesLine& l : pages.next(c())) after << key(l);
+                    EXPECT_EQ(before, expected.mid(0, first));
+                    EXPECT_EQ(after, expected.mid(first));
+                    // A page reads its SATIS rows and the other lines of its keys only.
+                    if (rows == 200) {
+                        EXPECT_LE(pages.statements(), 6);
+                    }
+                    EXPECT_EQ(pages.linesRead(), expected.size());
+                }
+            // A sale outside the filter, or none, has no place; a seller's first line has one.
+            SalesListPages pages(f, 2);
+            EXPECT_FALSE(pages.placeOfSaleInList(c(), month ? 3 : 99));
+            const std::optional<SalesListPages::Place> seller = pages.placeOfSellerInList(c(), 1);
+            ASSERT_TRUE(seller);
+            const auto firstOfSeller =
+                std::find_if(whole.cbegin(), whole.cend(), [](const SalesLine& l) { return l.SMUKNO == 1; });
+            ASSERT_NE(firstOfSeller, whole.cend());
+            EXPECT_EQ(SalesListPages::compare(*seller, pages.placeOf(*firstOfSeller)), 0);
+        }
+}
+
+TEST(SalesListStatement, TheBackwardProbeReversesTheKeysetOnEveryDatabaseType)
+{
+    struct Case {
+        db::DbType type;
+        SalesOrder order;
+        QString sql;
+    };
+    const Case cases[] = {
+        {db::DbType::Firebird, SalesOrder::SaleNo,
+         "SELECT SATFISNO FROM SATIS S WHERE EXTRACT(MONTH FROM ISLTAR)=:AA AND SATFISNO<:PA0 ORDER BY SATFISNO DESC ROWS 2"},
+        {db::DbType::Firebird, SalesOrder::Seller,
+         "SELECT SMUKNO,SATFISNO FROM SATIS S WHERE EXTRACT(MONTH FROM ISLTAR)=:AA AND SMUKNO<=:PA0 AND (SMUKNO<:PA1 OR"
+         " (SMUKNO=:PA2 AND SATFISNO<:PA3)) ORDER BY SMUKNO DESC,SATFISNO DESC ROWS 2"},
+        {db::DbType::SqlServer, SalesOrder::Buyer,
+         "SELECT TOP 2 AMUKNO,SATFISNO FROM SATIS S WHERE MONTH(ISLTAR)=:AA AND AMUKNO<=:PA0 AND (AMUKNO<:PA1 OR"
+         " (AMUKNO=:PA2 AND SATFISNO<:PA3)) ORDER BY AMUKNO DESC,SATFISNO DESC"},
+        {db::DbType::Oracle, SalesOrder::SaleNo,
+         "SELECT * FROM (SELECT SATFISNO FROM SATIS S WHERE EXTRACT(MONTH FROM ISLTAR)=:AA AND SATFISNO<:PA0"
+         " ORDER BY SATFISNO DESC) WHERE ROWNUM<=2"},
+    };
+    for (const Case& k : cases) {
+        SalesFilter f;
+        f.month = 5;
+        f.order = k.order;
+        const SalesListPages pages(f, 2);
+        const SalesListPages::Place place =
+            k.order == SalesOrder::SaleNo ? SalesListPages::Place{40} : SalesListPages::Place{7, 40};
+        const SalesListPages::Statement s = pages.probeBefore(k.type, place);
+        EXPECT_EQ(s.sql, k.sql) << db::dbTypeCode(k.type).toStdString();
+        ASSERT_EQ(s.params.size(), 1 + (place.size() == 1 ? 1 : 4));
+        EXPECT_EQ(s.params.last().second.toLongLong(), 40);
+    }
+}
+
 TEST_F(SalesList, ReversingAMoveGivesEveryRowBack)
 {
     addSaleProperty(c(), 1, PropertyKind::Building, 1);

@@ -591,6 +591,90 @@ TEST_F(SalesScreens, TheListReadsAPageAtATimeAndReadsOnAsItScrollsOrSearches)
     w.closeFromButton(0);
 }
 
+TEST_F(SalesScreens, ANewSaleAtTheEndOfTheListIsShownSelectedAfterAFewPagesAndTheListStaysWhole)
+{
+    // 300 earlier sales, two of three of the start month, by sellers 0 and 1 to buyers 1 and 2:
+    // the clerk's new sale (1 to 2, the highest number) comes last in every order.
+    {
+        db::Transaction unit(c());
+        for (int n = 1; n <= 300; ++n)
+            c().exec("INSERT INTO SATIS (SATFISNO,ISTUR,ISLTAR,SMUKNO,AMUKNO,EMTUR,EMHARNO)"
+                     " VALUES (:N,'S',:T,:S,:A,'2',:N2)",
+                     {{"N", n}, {"T", QDate(2024, n % 3 ? 2 : 3, 10)}, {"S", n % 2}, {"A", 1 + n % 2}, {"N2", 1000 + n}});
+        unit.commit();
+    }
+    TaxpayerPicks picks;
+    setSalesDialogRunner([&](shell::ZForm& window) {
+        auto& d = static_cast<TFRMSATDET&>(window);
+        d.now = [] { return kNow; };
+        d.show();
+        picks.next(1, 101);
+        d.SpeedButton2->click();
+        picks.next(2, 102);
+        d.SpeedButton3->click();
+        d.mnSe1->trigger();
+        d.METAR->setText(kSaleDateText);
+        messages.answer(true);
+        d.runCommand(shell::Command::Save);
+    });
+    TFRMSATLST& w = list();
+    w.pageLines = 20;
+    w.resize(1000, 600);
+    w.show();
+    struct Case {
+        int month;   // "İlgili Ay": 2 the start month "Şubat", 0 "Tümü"
+        int order;   // "Sıralama"
+    };
+    const Case cases[] = {{2, 0}, {2, 1}, {2, 2}, {0, 0}, {0, 1}, {0, 2}};
+    qint64 property = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(QString("month %1 order %2").arg(k.month).arg(k.order).toStdString());
+        addSaleProperty(c(), 1, PropertyKind::Plot, ++property);
+        w.ComboBox1->setCurrentIndex(k.month);
+        w.RadioGroup1->button(k.order)->click();
+        messages.clear();
+        w.am1->trigger();
+        const qint64 sale = count(c(), "SELECT MAX(SATFISNO) FROM SATIS");
+        ASSERT_GE(sale, kFirstSale);
+        ASSERT_EQ(propertyRow(c(), property).integer("MUKNO"), 2);
+        ASSERT_GE(w.currentLine(), 0);
+        EXPECT_EQ(w.lines()[w.currentLine()].SATFISNO, sale);
+        EXPECT_EQ(w.DBGrid1->item(w.currentLine(), 1)->text(), QString::number(sale));
+        // The first page, the page before the sale and the page from it: not every line up to it.
+        EXPECT_LE(w.linesRead(), 3 * 20);
+        EXPECT_LE(w.statementsRun(), 8);
+        EXPECT_LE(w.lines().size(), 2 * 20 + 1);
+
+        // Scrolled to its top, the grid reads the page before, the line that was at its top
+        // staying there.
+        QScrollBar* bar = w.DBGrid1->verticalScrollBar();
+        bar->setValue(bar->minimum());
+        const int shown = int(w.lines().size());
+        ASSERT_GT(shown, 2 * 20);
+        const qint64 top = w.lines()[0].SATFISNO;
+        bar->setValue(bar->minimum());
+        ASSERT_GT(w.lines().size(), shown);
+        EXPECT_EQ(w.lines()[w.DBGrid1->rowAt(0)].SATFISNO, top);
+        // Up to the list's first line and down to its last: every line once, in the list's order.
+        while (w.readEarlier()) {
+        }
+        while (w.readMore()) {
+        }
+        SalesFilter f;
+        f.month = k.month;
+        f.order = k.order == 1 ? SalesOrder::Seller : k.order == 2 ? SalesOrder::Buyer : SalesOrder::SaleNo;
+        const QList<SalesLine> whole = readSalesList(c(), f);
+        ASSERT_EQ(w.lines().size(), whole.size());
+        ASSERT_EQ(w.DBGrid1->rowCount(), whole.size());
+        for (int i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(w.lines()[i].SATFISNO, whole[i].SATFISNO) << i;
+            ASSERT_EQ(w.lines()[i].AMUKNO, whole[i].AMUKNO) << i;
+            ASSERT_EQ(w.DBGrid1->item(i, 1)->text(), QString::number(whole[i].SATFISNO)) << i;
+        }
+    }
+    w.closeFromButton(0);
+}
+
 TEST_F(SalesScreens, ANewSaleIsLocatedAndItsReversalGivesTheRowsBack)
 {
     addSaleProperty(c(), 1, PropertyKind::Building, 1);
