@@ -9,6 +9,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QButtonGroup>
@@ -138,10 +139,7 @@ PropertyListScreen::PropertyListScreen(shell::TDM& dm, shell::GlobalSettings& se
     model_ = new PropertyListModel(this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setModel(model_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
     layout_->addWidget(DBGrid1, 1);
@@ -353,6 +351,21 @@ QComboBox* PropertyListScreen::addCombo(const QString& caption, const QStringLis
 CodeFilter PropertyListScreen::addCodeFilter(const QString& caption, CodeTable table)
 {
     return CodeFilter(addCombo(caption), table);
+}
+
+void PropertyListScreen::pickOnChange(std::initializer_list<CodeFilter*> filters)
+{
+    for (CodeFilter* f : filters)
+        connect(f->combo, &QComboBox::currentIndexChanged, this, [this, f] {
+            if (filling_) return;
+            shell::runGuarded([this, f] { f->pick(connection()); });
+            filterChanged();
+        });
+}
+
+void PropertyListScreen::changeOnIndex(std::initializer_list<QComboBox*> combos)
+{
+    for (QComboBox* c : combos) connect(c, &QComboBox::currentIndexChanged, this, [this] { filterChanged(); });
 }
 
 QButtonGroup* PropertyListScreen::addSortChoice(const QStringList& captions, int columns)

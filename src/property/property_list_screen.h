@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -101,6 +102,11 @@ protected:
     void addFilter(const QString& caption, QWidget* field);
     QComboBox* addCombo(const QString& caption, const QStringList& items = {});
     CodeFilter addCodeFilter(const QString& caption, CodeTable table);
+    // Code filters whose change looks the chosen code up and is a filter change; combos whose
+    // change is one. Nothing happens while the filters are refilled (filling_) for the code
+    // filters; the combos count every change.
+    void pickOnChange(std::initializer_list<CodeFilter*> filters);
+    void changeOnIndex(std::initializer_list<QComboBox*> combos);
     // "Sıralama": radio buttons; the chosen index.
     QButtonGroup* addSortChoice(const QStringList& captions, int columns = 2);
     int sortIndex() const;
