@@ -1,5 +1,6 @@
 #include "property/tfrmemdeglst.h"
 
+#include "property/listed_columns.h"
 #include "property/listed_rows_model.h"
 #include "property/property_record.h"
 #include "property/property_views.h"
@@ -32,29 +33,16 @@ TFRMEMDEGLST::TFRMEMDEGLST(shell::TDM& dm, shell::GlobalSettings&, QWidget* pare
     layout->addLayout(head);
 
     model_ = new ListedRowsModel(this);
-    model_->setColumns({
+    model_->setColumns(ListedColumns{
         {QStringLiteral("Mük.No"), [](const ListedRow& r) { return plainText(r.value("MUKNO")); }, true},
         {QStringLiteral("Adı Soyadı"), [](const ListedRow& r) { return personName(r); }},
-        {QStringLiteral("Türü"), [](const ListedRow& r) { return kindWord(r.text("EMTUR")); }},
+        listedKindColumn(),
         {QStringLiteral("Yılı"), [](const ListedRow& r) { return plainText(r.value("YIL")); }},
         {QStringLiteral("Hisse"), [](const ListedRow& r) { return pairText(r.value("HISNIS1"), "/", r.value("HISNIS2")); }},
-        {QStringLiteral("Mahalle"), [](const ListedRow& r) { return r.text("MAHALLE"); }},
-        {QStringLiteral("Cadde/Sokak"), [](const ListedRow& r) { return r.text("CADDE"); }},
-        {QStringLiteral("K./D.No"), [](const ListedRow& r) { return r.text("KAPI") + "/" + r.text("DAIRE"); }},
-        {QStringLiteral("Pafta"), [](const ListedRow& r) { return r.text("PAFTA"); }},
-        {QStringLiteral("Ada"), [](const ListedRow& r) { return r.text("ADA"); }},
-        {QStringLiteral("Parsel"), [](const ListedRow& r) { return r.text("PARSEL"); }},
-        {QStringLiteral("Cilt"), [](const ListedRow& r) { return r.text("CILT"); }},
-        {QStringLiteral("Sayfa"), [](const ListedRow& r) { return r.text("SAYFA"); }},
-        {QStringLiteral("M2"), [](const ListedRow& r) { return plainText(r.value("YUZOLC")); }, true},
+    } + listedPlaceColumns() + ListedColumns{
         {QStringLiteral("Beyan"), [](const ListedRow& r) { return amountText(r.value("BEYAN")); }, true},
     });
-    Grid = new QTableView(this);
-    Grid->setModel(model_);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    Grid = listedGrid(this, model_);
     layout->addWidget(Grid, 1);
     auto* bottom = new QHBoxLayout;
     CbYil = new QCheckBox(QStringLiteral("Beyan Yıllarına Göre Listele"), this);

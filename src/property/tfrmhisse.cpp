@@ -1,5 +1,6 @@
 #include "property/tfrmhisse.h"
 
+#include "property/listed_columns.h"
 #include "property/listed_rows_model.h"
 #include "property/property_record.h"
 #include "property/property_views.h"
@@ -24,27 +25,13 @@ TFRMHISSE::TFRMHISSE(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) : 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("ZERPA MÜŞTEREK HİSSE LİSTESİ"), this));
     model_ = new ListedRowsModel(this);
-    model_->setColumns({
+    model_->setColumns(ListedColumns{
         {QStringLiteral("Mük.No"), [](const ListedRow& r) { return plainText(r.value("MUKNO")); }, true},
         {QStringLiteral("Adı Soyadı"), [](const ListedRow& r) { return personName(r); }},
-        {QStringLiteral("Türü"), [](const ListedRow& r) { return kindWord(r.text("EMTUR")); }},
+        listedKindColumn(),
         {QStringLiteral("Hisse"), [](const ListedRow& r) { return pairText(r.value("HISNIS1"), "/", r.value("HISNIS2")); }},
-        {QStringLiteral("Mahalle"), [](const ListedRow& r) { return r.text("MAHALLE"); }},
-        {QStringLiteral("Cadde/Sokak"), [](const ListedRow& r) { return r.text("CADDE"); }},
-        {QStringLiteral("K./D.No"), [](const ListedRow& r) { return r.text("KAPI") + "/" + r.text("DAIRE"); }},
-        {QStringLiteral("Pafta"), [](const ListedRow& r) { return r.text("PAFTA"); }},
-        {QStringLiteral("Ada"), [](const ListedRow& r) { return r.text("ADA"); }},
-        {QStringLiteral("Parsel"), [](const ListedRow& r) { return r.text("PARSEL"); }},
-        {QStringLiteral("Cilt"), [](const ListedRow& r) { return r.text("CILT"); }},
-        {QStringLiteral("Sayfa"), [](const ListedRow& r) { return r.text("SAYFA"); }},
-        {QStringLiteral("M2"), [](const ListedRow& r) { return plainText(r.value("YUZOLC")); }, true},
-    });
-    Grid = new QTableView(this);
-    Grid->setModel(model_);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    } + listedPlaceColumns());
+    Grid = listedGrid(this, model_);
     layout->addWidget(Grid, 1);
     auto* buttons = new QHBoxLayout;
     BtnSec = new QPushButton(QStringLiteral("F5-Seç"), this);

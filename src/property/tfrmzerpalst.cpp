@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
 #include "property/kind_panels.h"
+#include "property/listed_columns.h"
 #include "property/listed_rows_model.h"
 #include "property/property_api.h"
 #include "property/property_extract.h"
@@ -113,17 +114,12 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     auto* listLayout = new QVBoxLayout(listBox);
     model_ = new ListedRowsModel(this);
     model_->setColumns({
-        {QStringLiteral("Türü"), [](const ListedRow& r) { return kindWord(r.text("EMTUR")); }},
+        listedKindColumn(),
         {QStringLiteral("Mahalle"), [](const ListedRow& r) { return r.text("MAHALLE"); }},
         {QStringLiteral("Cadde"), [](const ListedRow& r) { return r.text("CADDE"); }},
         {QStringLiteral("Pafta/Ada"), [](const ListedRow& r) { return r.text("PAFTA") + "/" + r.text("ADA"); }},
     });
-    Grid = new QTableView(listBox);
-    Grid->setModel(model_);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    Grid = listedGrid(listBox, model_);
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     listLayout->addWidget(Grid, 1);
