@@ -527,26 +527,25 @@ void PropertyEditor::IBZERPAMKODChange()
 
 void PropertyEditor::KISTEKR()
 {
-    const QString status = row_.text("KISIT");
-    const bool details = !(status.isEmpty() || status == QLatin1String("Y"));
-    caption("KBASYIL")->setVisible(details);
-    // The whole row goes, so the panel keeps no empty line.
-    field("KBASYIL")->parentWidget()->setVisible(details);
-    field("KBASYIL")->setVisible(details);
-    field("KISTOR")->setVisible(details);
-    field("KSUR")->setVisible(details && status != QLatin1String("D"));
+    showTermFields("KISIT", "KBASYIL", "KISTOR", "KSUR");
 }
 
 void PropertyEditor::MUAFEKR()
 {
-    const QString status = row_.text("MUAF");
-    const bool details = !(status.isEmpty() || status == QLatin1String("Y"));
-    caption("MBASYIL")->setVisible(details);
+    showTermFields("MUAF", "MBASYIL", "MUAFOR", "MSUR");
+}
+
+void PropertyEditor::showTermFields(const char* status, const char* startYear, const char* rate, const char* years)
+{
+    const QString letter = row_.text(status);
+    const bool details = !(letter.isEmpty() || letter == QLatin1String("Y"));
+    caption(startYear)->setVisible(details);
     // The whole row goes, so the panel keeps no empty line.
-    field("MBASYIL")->parentWidget()->setVisible(details);
-    field("MBASYIL")->setVisible(details);
-    field("MUAFOR")->setVisible(details);
-    field("MSUR")->setVisible(details && status != QLatin1String("D"));
+    field(startYear)->parentWidget()->setVisible(details);
+    field(startYear)->setVisible(details);
+    field(rate)->setVisible(details);
+    // A permanent one ("D") has no term.
+    field(years)->setVisible(details && letter != QLatin1String("D"));
 }
 
 void PropertyEditor::DBComboBox6Change()

@@ -9,6 +9,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/printing_flag.h"
 #include "shell/screen_parts.h"
 #include "shell/undm.h"
 
@@ -43,18 +44,6 @@
 namespace property {
 
 namespace {
-
-// The flag the list screens test while one of their reports is shown; cleared on every way out.
-class PrintingFlag {
-public:
-    explicit PrintingFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~PrintingFlag() { flag_ = false; }
-    PrintingFlag(const PrintingFlag&) = delete;
-    PrintingFlag& operator=(const PrintingFlag&) = delete;
-
-private:
-    bool& flag_;
-};
 
 // Enter in the taxpayer-number box queries; everything else is the box's own.
 class EnterQueries : public QObject {
@@ -450,7 +439,7 @@ void PropertyListScreen::addExportButton(const QString& caption, const QString& 
 void PropertyListScreen::printWith(const std::function<report::PageModel()>& render)
 {
     const report::PageModel pages = render();
-    PrintingFlag printing(settings_.PrintingInProgress);
+    shell::PrintingFlag printing(settings_.PrintingInProgress);
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
 }
 
@@ -485,7 +474,7 @@ void PropertyListScreen::printList(const PrintedList& list, const ListStatement&
             return !p->wasCanceled();
         };
     }
-    PrintingFlag printing(settings_.PrintingInProgress);
+    shell::PrintingFlag printing(settings_.PrintingInProgress);
     const StreamedList done = streamPrintedList(list, connection(), statement,
                                                 preview ? spooled->sink() : print->sink(), complete, progress);
     if (!done.finished) {

@@ -1,6 +1,6 @@
 #include "property/tfrmemdeglst.h"
 
-#include "property/listed_columns.h"
+#include "property/listed_grid.h"
 #include "property/listed_rows_model.h"
 #include "property/property_record.h"
 #include "property/property_views.h"
@@ -17,12 +17,9 @@
 
 namespace property {
 
-TFRMEMDEGLST::TFRMEMDEGLST(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) : ZForm(parent), dm_(dm)
+TFRMEMDEGLST::TFRMEMDEGLST(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent)
+    : ListedGridForm(dm, QStringLiteral("TFRMEMDEGLST"), QStringLiteral("El Değişmiş Zerpa Listesi"), {1000, 500}, parent)
 {
-    setObjectName(QStringLiteral("TFRMEMDEGLST"));
-    setWindowTitle(QStringLiteral("El Değişmiş Zerpa Listesi"));
-    setScreenRight(kPropertyRightCode);
-    resize(1000, 500);
     auto* layout = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("EL DEĞİŞMİŞ ESKİ ZERPA LİSTESİ"), this), 1);
@@ -32,18 +29,12 @@ TFRMEMDEGLST::TFRMEMDEGLST(shell::TDM& dm, shell::GlobalSettings&, QWidget* pare
     head->addWidget(LEMHARNO);
     layout->addLayout(head);
 
-    model_ = new ListedRowsModel(this);
-    model_->setColumns(ListedColumns{
-        {QStringLiteral("Mük.No"), [](const ListedRow& r) { return plainText(r.value("MUKNO")); }, true},
-        {QStringLiteral("Adı Soyadı"), [](const ListedRow& r) { return personName(r); }},
-        listedKindColumn(),
+    addGrid(layout, listedOwnerColumns() + ListedColumns{
         {QStringLiteral("Yılı"), [](const ListedRow& r) { return plainText(r.value("YIL")); }},
         {QStringLiteral("Hisse"), [](const ListedRow& r) { return pairText(r.value("HISNIS1"), "/", r.value("HISNIS2")); }},
     } + listedPlaceColumns() + ListedColumns{
         {QStringLiteral("Beyan"), [](const ListedRow& r) { return amountText(r.value("BEYAN")); }, true},
     });
-    Grid = listedGrid(this, model_);
-    layout->addWidget(Grid, 1);
     auto* bottom = new QHBoxLayout;
     CbYil = new QCheckBox(QStringLiteral("Beyan Yıllarına Göre Listele"), this);
     BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
@@ -56,12 +47,6 @@ TFRMEMDEGLST::TFRMEMDEGLST(shell::TDM& dm, shell::GlobalSettings&, QWidget* pare
     bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
     connect(CbYil, &QCheckBox::clicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrent(); });
-}
-
-void TFRMEMDEGLST::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { SORGULA(); });
 }
 
 void TFRMEMDEGLST::SORGULA()

@@ -1,7 +1,7 @@
 #include "property/tfrmpafara.h"
 
 #include "platform/report/print_dialogs.h"
-#include "property/listed_columns.h"
+#include "property/listed_grid.h"
 #include "property/listed_rows_model.h"
 #include "property/property_record.h"
 #include "property/tqrpaflist.h"

@@ -3,7 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
 #include "property/kind_panels.h"
-#include "property/listed_columns.h"
+#include "property/listed_grid.h"
 #include "property/listed_rows_model.h"
 #include "property/property_api.h"
 #include "property/property_extract.h"
@@ -149,22 +149,7 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     auto* detailsLayout = new QVBoxLayout(details);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
     // " ZERPA TAPU BİLGİLERİ"
-    auto* deed = new QGroupBox(QStringLiteral(" ZERPA TAPU BİLGİLERİ"), details);
-    auto* deedForm = new QFormLayout(deed);
-    const auto deedRow = [&](const QString& text, QLabel*& label) {
-        label = valueLabel(deed, 200);
-        deedForm->addRow(text, label);
-    };
-    deedRow(QStringLiteral(" Zerpa No"), LEMHARNO);
-    deedRow(QStringLiteral(" Mahalle / Köy"), LMAHALLE);
-    deedRow(QStringLiteral(" Cadde / Sokak"), LCADDE);
-    deedRow(QStringLiteral(" Kapı / Daire No "), LKAPI);
-    deedRow(QStringLiteral(" Edinme Nedeni / Tar."), LEDNED);
-    deedRow(QStringLiteral(" Pafta No"), LPAFTA);
-    deedRow(QStringLiteral(" Ada No"), LADA);
-    deedRow(QStringLiteral(" Parsel No"), LPARSEL);
-    deedRow(QStringLiteral(" Cilt / Sayfa No"), LCILT);
-    detailsLayout->addWidget(deed);
+    detailsLayout->addWidget(deedBox(details, true));
     panels_ = new KindPanels(details, KindPanels::Source::Property);
     detailsLayout->addWidget(panels_->widget());
     right->addWidget(scrollingBody(details, this), 1);
@@ -352,16 +337,7 @@ void TFRMZERPALST::showDetails()
     const ListedRow* r = currentRow();
     const ListedRow empty;
     const ListedRow& row = r ? *r : empty;
-    LEMHARNO->setText(r ? QString::number(row.integer("EMHARNO")) : QString());
-    LMAHALLE->setText(row.text("MAHALLE"));
-    LCADDE->setText(row.text("CADDE"));
-    LKAPI->setText(r ? row.text("KAPI") + " / " + row.text("DAIRE") : QString());
-    LEDNED->setText(r ? codeWord(QStringLiteral("EDNED"), row.text("EDNED")) + " / " + plainText(row.value("EDTAR"))
-                      : QString());
-    LPAFTA->setText(row.text("PAFTA"));
-    LADA->setText(row.text("ADA"));
-    LPARSEL->setText(row.text("PARSEL"));
-    LCILT->setText(r ? row.text("CILT") + " / " + row.text("SAYFA") : QString());
+    showDeed(r);
     LASGARI->setText(amountText(row.value("ASGARI")));
     LVERMAT->setText(amountText(row.value("VERMAT")));
     LORAN->setText(plainText(row.value("ORAN")));

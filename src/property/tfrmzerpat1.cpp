@@ -1,6 +1,6 @@
 #include "property/tfrmzerpat1.h"
 
-#include "property/listed_columns.h"
+#include "property/listed_grid.h"
 #include "property/listed_rows_model.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"

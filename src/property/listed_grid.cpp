@@ -1,14 +1,26 @@
-#include "property/listed_columns.h"
+#include "property/listed_grid.h"
 
+#include "property/property_record.h"
+#include "shell/handler_boundary.h"
 #include "shell/screen_parts.h"
 
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace property {
 
 ListedRowsModel::Column listedKindColumn()
 {
     return {QStringLiteral("Türü"), [](const ListedRow& r) { return kindWord(r.text("EMTUR")); }};
+}
+
+ListedColumns listedOwnerColumns()
+{
+    return {
+        {QStringLiteral("Mük.No"), [](const ListedRow& r) { return plainText(r.value("MUKNO")); }, true},
+        {QStringLiteral("Adı Soyadı"), [](const ListedRow& r) { return personName(r); }},
+        listedKindColumn(),
+    };
 }
 
 ListedColumns listedPlaceColumns()
@@ -32,6 +44,30 @@ QTableView* listedGrid(QWidget* parent, ListedRowsModel* model)
     grid->setModel(model);
     shell::setUpListGrid(grid);
     return grid;
+}
+
+ListedGridForm::ListedGridForm(shell::TDM& dm, const QString& name, const QString& title, QSize size,
+                               QWidget* parent)
+    : ZForm(parent), dm_(dm)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setScreenRight(kPropertyRightCode);
+    resize(size);
+}
+
+void ListedGridForm::addGrid(QVBoxLayout* layout, const ListedColumns& columns)
+{
+    model_ = new ListedRowsModel(this);
+    model_->setColumns(columns);
+    Grid = listedGrid(this, model_);
+    layout->addWidget(Grid, 1);
+}
+
+void ListedGridForm::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { SORGULA(); });
 }
 
 } // namespace property
