@@ -8,6 +8,7 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QComboBox>
 #include <QScrollArea>
@@ -250,15 +251,8 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
     }
     layout->addWidget(DeclarationBox);
 
-    auto* buttons = new QHBoxLayout;
-    BitBtn2 = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BitBtn5 = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn2, BitBtn5}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(
+        this, {{&BitBtn2, QStringLiteral("F5-Kayıt")}, {&BitBtn5, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BitBtn2, [this] { BitBtn2Click(); },
                 shell::CommandRight{kPropertyRightCode, shell::Right::Change});

@@ -6,7 +6,6 @@
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
 
-#include <QComboBox>
 
 namespace property {
 

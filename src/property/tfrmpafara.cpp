@@ -9,6 +9,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,16 +81,11 @@ TFRMPAFARA::TFRMPAFARA(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
     layout->addWidget(Grid, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BtnSec = new QPushButton(QStringLiteral("F5-Seç"), this);
-    BtnYazdir = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BtnCikis = new QPushButton(QStringLiteral("Çıkış"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnSec, BtnYazdir, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this,
+                                       {{&BtnSec, QStringLiteral("F5-Seç")},
+                                        {&BtnYazdir, QStringLiteral("F7- Yazdır")},
+                                        {&BtnCikis, QStringLiteral("Çıkış")}},
+                                       shell::RowAlign::Right));
 
     TypingPause = new QTimer(this);
     TypingPause->setSingleShot(true);

@@ -20,17 +20,15 @@
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QAction>
 #include <QScrollArea>
-#include <QCursor>
 #include <QEvent>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -177,19 +175,13 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     totalBox(3, QStringLiteral(" Toplam Tahakkuk"), LTOPTHK);
     right->addLayout(totals);
 
-    auto* buttons = new QHBoxLayout;
-    SB1 = new QPushButton(QStringLiteral("Zerpa Ekle (F2)"), this);
-    SB2 = new QPushButton(QStringLiteral("Zerpa Değiştir (F4)"), this);
-    SB3 = new QPushButton(QStringLiteral("Sil (F10)"), this);
-    SB4 = new QPushButton(QStringLiteral("Ara (F3)"), this);
-    SB5 = new QPushButton(QStringLiteral("Tapu Yaz"), this);
-    SB6 = new QPushButton(QStringLiteral("Bildirim Yaz"), this);
-    SB7 = new QPushButton(QStringLiteral("Çıkış(Esc)"), this);
-    for (QPushButton* b : {SB1, SB2, SB3, SB4, SB5, SB6, SB7}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&SB1, QStringLiteral("Zerpa Ekle (F2)")},
+                                              {&SB2, QStringLiteral("Zerpa Değiştir (F4)")},
+                                              {&SB3, QStringLiteral("Sil (F10)")},
+                                              {&SB4, QStringLiteral("Ara (F3)")},
+                                              {&SB5, QStringLiteral("Tapu Yaz")},
+                                              {&SB6, QStringLiteral("Bildirim Yaz")},
+                                              {&SB7, QStringLiteral("Çıkış(Esc)")}}));
 
     VergiHesapla1 = new QAction(QStringLiteral("Vergi Hesapla"), Grid);
     VergiHesapla1->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));

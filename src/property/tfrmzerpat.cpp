@@ -5,10 +5,8 @@
 #include "shell/global_settings.h"
 #include "shell/undm.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace property {

@@ -7,7 +7,6 @@
 #include "shell/undm.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>

@@ -6,10 +6,8 @@
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 

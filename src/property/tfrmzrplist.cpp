@@ -9,9 +9,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSignalBlocker>
