@@ -6,6 +6,7 @@
 #include "property/property_list_columns.h"
 #include "property/property_api.h"
 #include "property/property_record.h"
+#include "property/value_panels.h"
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
 
@@ -36,12 +37,7 @@ TFRMZRPLIST::TFRMZRPLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     auto* header = new QGroupBox(this);
     auto* form = new QGridLayout(header);
     const auto addLabel = [&](const QString& caption, int row, int column) {
-        form->addWidget(new QLabel(caption, header), row, column * 2);
-        auto* value = new QLabel(header);
-        value->setFrameShape(QFrame::StyledPanel);
-        value->setMinimumWidth(140);
-        form->addWidget(value, row, column * 2 + 1);
-        return value;
+        return valueBeside(form, header, row, column, caption, 140);
     };
     STMUKNO = addLabel(QStringLiteral("Mükellef No"), 0, 0);
     STBILGI = addLabel(QStringLiteral("Adı Soyadı"), 0, 1);
