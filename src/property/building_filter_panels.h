@@ -11,9 +11,6 @@ namespace property {
 // list says what stands before and after them, its own filter and statement.
 class BuildingFilterScreen : public PropertyListScreen {
 public:
-    CodeFilter& neighbourhood() { return neighbourhood_; }
-    CodeFilter& street() { return street_; }
-
     CodeFilter typeFilter;            // "İnş.Türü"
     CodeFilter classFilter;           // "İnş.Sınıfı"
     CodeFilter usageFilter;           // "Kullanım Şek."

@@ -84,6 +84,10 @@ public:
     int currentRow() const;
     void setCurrentRow(int row);
 
+    // The place filters (addPlaceFilters).
+    CodeFilter& neighbourhood() { return neighbourhood_; }
+    CodeFilter& street() { return street_; }
+
     // The grid export (list rule 6): the file written, empty when nothing was written.
     QString exportGrid();
 
