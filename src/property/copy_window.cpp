@@ -9,10 +9,10 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,15 +74,8 @@ PropertyCopyWindow::PropertyCopyWindow(bool withLandShare, shell::TDM& dm, shell
     Grid->addAction(KaytSil1);
     layout->addWidget(Grid, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BitBtn3 = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn3, BitBtn2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(
+        this, {{&BitBtn3, QStringLiteral("F5-Kayıt")}, {&BitBtn2, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BitBtn3, [this] { BitBtn3Click(); }, {kCopyRightCode, shell::Right::Change});
     bindCommand(shell::Command::Cancel, BitBtn2, [this] { BitBtn2Click(); });

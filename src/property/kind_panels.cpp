@@ -115,4 +115,43 @@ void KindPanels::show(const ListedRow* row)
     stack_->setCurrentWidget(panels_.value(int(*shown_)));
 }
 
+QGroupBox* DeedPanel::deedBox(QWidget* parent, bool withAcquisition, const QString& doorSeparator)
+{
+    doorSeparator_ = doorSeparator;
+    auto* deed = new QGroupBox(QStringLiteral(" ZERPA TAPU BİLGİLERİ"), parent);
+    auto* form = new QFormLayout(deed);
+    const std::pair<const char*, QLabel**> lines[] = {
+        {" Zerpa No", &LEMHARNO}, {" Mahalle / Köy", &LMAHALLE},
+        {" Cadde / Sokak", &LCADDE}, {" Kapı / Daire No ", &LKAPI},
+        {" Edinme Nedeni / Tar.", withAcquisition ? &LEDNED : nullptr}, {" Pafta No", &LPAFTA},
+        {" Ada No", &LADA}, {" Parsel No", &LPARSEL},
+        {" Cilt / Sayfa No", &LCILT},
+    };
+    for (const auto& [caption, label] : lines) {
+        if (!label) continue;
+        *label = new QLabel(deed);
+        (*label)->setFrameShape(QFrame::StyledPanel);
+        (*label)->setMinimumWidth(200);
+        form->addRow(QString::fromUtf8(caption), *label);
+    }
+    return deed;
+}
+
+void DeedPanel::showDeed(const ListedRow* r)
+{
+    const ListedRow empty;
+    const ListedRow& d = r ? *r : empty;
+    LEMHARNO->setText(r ? QString::number(d.integer("EMHARNO")) : QString());
+    LMAHALLE->setText(d.text("MAHALLE"));
+    LCADDE->setText(d.text("CADDE"));
+    LKAPI->setText(r ? d.text("KAPI") + doorSeparator_ + d.text("DAIRE") : QString());
+    if (LEDNED)
+        LEDNED->setText(r ? codeWord(QStringLiteral("EDNED"), d.text("EDNED")) + " / " + plainText(d.value("EDTAR"))
+                          : QString());
+    LPAFTA->setText(d.text("PAFTA"));
+    LADA->setText(d.text("ADA"));
+    LPARSEL->setText(d.text("PARSEL"));
+    LCILT->setText(r ? d.text("CILT") + " / " + d.text("SAYFA") : QString());
+}
+
 } // namespace property

@@ -48,4 +48,29 @@ private:
     std::optional<PropertyKind> shown_;
 };
 
+// " ZERPA TAPU BİLGİLERİ": where a property stands, in framed value labels one per line, on the
+// property screen TFRMZERPALST, the transfer TFRMZERPAT and the declared-property view TFRMZRPBIL.
+// The window holds the labels by inheriting this panel; the acquisition line stands only where
+// the window has one, and the view writes door and flat without spaces around the slash.
+class DeedPanel {
+public:
+    QLabel* LEMHARNO = nullptr;   // " Zerpa No"
+    QLabel* LMAHALLE = nullptr;   // " Mahalle / Köy"
+    QLabel* LCADDE = nullptr;     // " Cadde / Sokak"
+    QLabel* LKAPI = nullptr;      // " Kapı / Daire No "
+    QLabel* LEDNED = nullptr;     // " Edinme Nedeni / Tar.", where the window has the line
+    QLabel* LPAFTA = nullptr;     // " Pafta No"
+    QLabel* LADA = nullptr;       // " Ada No"
+    QLabel* LPARSEL = nullptr;    // " Parsel No"
+    QLabel* LCILT = nullptr;      // " Cilt / Sayfa No"
+
+protected:
+    QGroupBox* deedBox(QWidget* parent, bool withAcquisition, const QString& doorSeparator = QStringLiteral(" / "));
+    // The row's deed, or empty labels without one.
+    void showDeed(const ListedRow* row);
+
+private:
+    QString doorSeparator_;
+};
+
 } // namespace property

@@ -271,11 +271,7 @@ QList<RegisteredProperty> registeredProperties(db::Connection& connection, qint6
         p.EMHARNO = q.value("EMHARNO").toLongLong();
         p.MAHALLE = q.value("MAHALLE").toString();
         p.CADDE = q.value("CADDE").toString();
-        p.PAFTA = q.value("PAFTA").toString();
-        p.ADA = q.value("ADA").toString();
-        p.PARSEL = q.value("PARSEL").toString();
-        p.CILT = q.value("CILT").toString();
-        p.SAYFA = q.value("SAYFA").toString();
+        readDeedColumns(q, p);
         p.YUZOLC = Money::fromVariant(q.value("YUZOLC"));
         p.HISNIS1 = q.value("HISNIS1").toLongLong();
         p.HISNIS2 = q.value("HISNIS2").toLongLong();

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "property/property_record.h"
 #include "shell/screen_unit.h"
 
 #include <QSet>
@@ -30,11 +31,7 @@ LandRegistryRecord recordOf(const db::Query& q)
     LandRegistryRecord r;
     r.EMHARNO = q.value("EMHARNO").toLongLong();
     r.EMTUR = q.value("EMTUR").toString();
-    r.CILT = q.value("CILT").toString();
-    r.SAYFA = q.value("SAYFA").toString();
-    r.PAFTA = q.value("PAFTA").toString();
-    r.ADA = q.value("ADA").toString();
-    r.PARSEL = q.value("PARSEL").toString();
+    readDeedColumns(q, r);
     r.HISSE1 = q.value("HISSE1").toLongLong();
     r.HISSE2 = q.value("HISSE2").toLongLong();
     r.BNARPAY1 = q.value("BNARPAY1").toLongLong();

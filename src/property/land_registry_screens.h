@@ -2,21 +2,13 @@
 
 #include "property/land_registry_client.h"
 #include "property/land_registry_scratch.h"
+#include "shell/screen_registration.h"
 
 #include <QString>
 
 #include <chrono>
 #include <functional>
 #include <optional>
-
-class QSettings;
-class QWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-class ZForm;
-} // namespace shell
 
 namespace property {
 

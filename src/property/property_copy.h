@@ -2,6 +2,7 @@
 
 #include "common/codes.h"
 #include "common/money.h"
+#include "property/deed_entry.h"
 #include "property/property_record.h"
 
 #include <QDate>
@@ -48,18 +49,18 @@ void insertPropertyCopy(db::Connection& connection, const PropertyRow& row, Copy
 PropertyRow propertyRowCopy(const PropertyRow& source, qint64 MUKNO, qint64 EMHARNO, const QVariant& EMSIRNO,
                             const QString& THK, const QDate& today);
 
-// A working row of the copy screens: where the copy goes and its land area, taken from the source
-// and changeable before the save; the land share only in the plot and field-land window.
-struct CopyWorkingRow {
+// Where a property stands: its neighbourhood and street codes, door and flat, and its entry in
+// the land register.
+struct PropertyPlace : DeedEntry {
     qint64 MKOD = 0;
     qint64 CKOD = 0;
     QString KAPI;
     QString DAIRE;
-    QString PAFTA;
-    QString ADA;
-    QString PARSEL;
-    QString CILT;
-    QString SAYFA;
+};
+
+// A working row of the copy screens: where the copy goes and its land area, taken from the source
+// and changeable before the save; the land share only in the plot and field-land window.
+struct CopyWorkingRow : PropertyPlace {
     QVariant OVMAT;                 // the land area (YUZOLC)
     std::optional<QVariant> OR1;    // BNARPAY1, when the window carries the land share
     std::optional<QVariant> OR2;    // BNARPAY2
@@ -94,17 +95,8 @@ PropertyRow shareSaleCopy(const PropertyRow& source, const ShareSaleTerms& terms
 Money shareSaleArea(Money value, qint64 shares, qint64 totalShares);
 
 // The land-registry import: one immovable as a new property of the taxpayer.
-struct ImportedImmovable {
+struct ImportedImmovable : PropertyPlace {
     QDate date;               // the registry's date (EDTAR and IKTAR)
-    qint64 MKOD = 0;
-    qint64 CKOD = 0;
-    QString KAPI;
-    QString DAIRE;
-    QString PAFTA;
-    QString ADA;
-    QString PARSEL;
-    QString CILT;
-    QString SAYFA;
     double area = 0;          // YUZOLCUM
     qint64 BNARPAY1 = 0;
     qint64 BNARPAY2 = 0;

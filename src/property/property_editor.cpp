@@ -1,4 +1,5 @@
 #include "property/property_editor.h"
+#include "property/value_panels.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -8,6 +9,7 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QComboBox>
 #include <QScrollArea>
@@ -67,13 +69,8 @@ QString areaText(const std::optional<Money>& value, int decimals, bool fixed)
     return (negative ? "-" : "") + whole + (fraction.isEmpty() ? QString() : "," + fraction);
 }
 
-QLabel* valueLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(120);
-    return label;
-}
+// The value labels of the editor stand at least this wide.
+constexpr int kValueWidth = 120;
 
 } // namespace
 
@@ -90,17 +87,12 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
     // The header.
     auto* header = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
     auto* headerGrid = new QGridLayout(header);
-    const auto headerRow = [&](int row, int col, const QString& text, QLabel*& label) {
-        headerGrid->addWidget(new QLabel(text, header), row, col * 2);
-        label = valueLabel(header);
-        headerGrid->addWidget(label, row, col * 2 + 1);
-    };
-    headerRow(0, 0, QStringLiteral(" Mükellef No"), LMUKNO);
-    headerRow(0, 1, QStringLiteral(" Adı Soyadı"), LADSOY);
-    headerRow(1, 0, QStringLiteral(" Baba Adı"), LBABA);
-    headerRow(1, 1, QStringLiteral(" Mesleği"), LMESLEK);
-    headerRow(2, 0, QStringLiteral(" Cinsiyeti"), LCINS);
-    headerRow(2, 1, QStringLiteral(" Durumu"), LDURUM);
+    LMUKNO = valueBeside(headerGrid, header, 0, 0, QStringLiteral(" Mükellef No"), kValueWidth);
+    LADSOY = valueBeside(headerGrid, header, 0, 1, QStringLiteral(" Adı Soyadı"), kValueWidth);
+    LBABA = valueBeside(headerGrid, header, 1, 0, QStringLiteral(" Baba Adı"), kValueWidth);
+    LMESLEK = valueBeside(headerGrid, header, 1, 1, QStringLiteral(" Mesleği"), kValueWidth);
+    LCINS = valueBeside(headerGrid, header, 2, 0, QStringLiteral(" Cinsiyeti"), kValueWidth);
+    LDURUM = valueBeside(headerGrid, header, 2, 1, QStringLiteral(" Durumu"), kValueWidth);
     layout->addWidget(header);
 
     // The panels scroll within the window on a display too short for them; the header, the
@@ -155,9 +147,9 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
     auto* areas = new QGroupBox(this);
     box = areas;
     form = new QFormLayout(areas);
-    LCARM2 = valueLabel(areas);
-    LCHESM2 = valueLabel(areas);
-    LCHBYUZ = valueLabel(areas);
+    LCARM2 = valueLabel(areas, kValueWidth);
+    LCHESM2 = valueLabel(areas, kValueWidth);
+    LCHBYUZ = valueLabel(areas, kValueWidth);
     const QString landCaption = building ? QStringLiteral(" Bina Arsa Alnı(m2)")
                                 : land   ? QStringLiteral(" Arazinin Yüzölçümü (m2)")
                                          : QStringLiteral(" Arsanın Yüzölçümü (m2)");
@@ -210,7 +202,7 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
     addRow(QStringLiteral(" İktisap Tarihi"), {line("IKTAR", Input::Date)}, "IKTAR");
     addRow(QStringLiteral(" Kapalı"), {combo("KAPALI", Input::Letter), line("KAPTAR", Input::Date)}, "KAPALI");
     addRow(QStringLiteral(" Açıklama"), {line("ACIK", Input::Text, 100)}, "ACIK");
-    LKAYTAR = valueLabel(tax);
+    LKAYTAR = valueLabel(tax, kValueWidth);
     addRow(QStringLiteral(" Kayıt Tarihi"), {LKAYTAR}, "KAYTAR");
     right->addWidget(tax);
 
@@ -237,7 +229,7 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
     }
     int cell = 0;
     for (const auto& [text, column] : panel) {
-        QLabel* value = valueLabel(DeclarationBox);
+        QLabel* value = valueLabel(DeclarationBox, kValueWidth);
         declarationLabels_.insert(column, value);
         if (text.isEmpty()) {
             // The revaluation rate sits beside the tax base.
@@ -250,15 +242,8 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
     }
     layout->addWidget(DeclarationBox);
 
-    auto* buttons = new QHBoxLayout;
-    BitBtn2 = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BitBtn5 = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn2, BitBtn5}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(
+        this, {{&BitBtn2, QStringLiteral("F5-Kayıt")}, {&BitBtn5, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BitBtn2, [this] { BitBtn2Click(); },
                 shell::CommandRight{kPropertyRightCode, shell::Right::Change});
@@ -527,26 +512,25 @@ void PropertyEditor::IBZERPAMKODChange()
 
 void PropertyEditor::KISTEKR()
 {
-    const QString status = row_.text("KISIT");
-    const bool details = !(status.isEmpty() || status == QLatin1String("Y"));
-    caption("KBASYIL")->setVisible(details);
-    // The whole row goes, so the panel keeps no empty line.
-    field("KBASYIL")->parentWidget()->setVisible(details);
-    field("KBASYIL")->setVisible(details);
-    field("KISTOR")->setVisible(details);
-    field("KSUR")->setVisible(details && status != QLatin1String("D"));
+    showTermFields("KISIT", "KBASYIL", "KISTOR", "KSUR");
 }
 
 void PropertyEditor::MUAFEKR()
 {
-    const QString status = row_.text("MUAF");
-    const bool details = !(status.isEmpty() || status == QLatin1String("Y"));
-    caption("MBASYIL")->setVisible(details);
+    showTermFields("MUAF", "MBASYIL", "MUAFOR", "MSUR");
+}
+
+void PropertyEditor::showTermFields(const char* status, const char* startYear, const char* rate, const char* years)
+{
+    const QString letter = row_.text(status);
+    const bool details = !(letter.isEmpty() || letter == QLatin1String("Y"));
+    caption(startYear)->setVisible(details);
     // The whole row goes, so the panel keeps no empty line.
-    field("MBASYIL")->parentWidget()->setVisible(details);
-    field("MBASYIL")->setVisible(details);
-    field("MUAFOR")->setVisible(details);
-    field("MSUR")->setVisible(details && status != QLatin1String("D"));
+    field(startYear)->parentWidget()->setVisible(details);
+    field(startYear)->setVisible(details);
+    field(rate)->setVisible(details);
+    // A permanent one ("D") has no term.
+    field(years)->setVisible(details && letter != QLatin1String("D"));
 }
 
 void PropertyEditor::DBComboBox6Change()

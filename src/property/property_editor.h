@@ -93,6 +93,8 @@ private:
     bool readFields(PropertyRow& into, bool quiet);
     void showDeclaration();
     void focusColumn(const QString& column);
+    // A restriction's or exemption's start year, rate and term shown while its letter names one.
+    void showTermFields(const char* status, const char* startYear, const char* rate, const char* years);
 
     PropertyKind kind_;
     shell::TDM& dm_;

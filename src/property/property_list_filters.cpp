@@ -118,6 +118,20 @@ QStringList countWording(QStringList joins)
     return joins;
 }
 
+// The place and building attributes the building list and a taxpayer's property list filter by.
+template <typename Filter>
+void addBuildingClauses(ListStatement& s, const Filter& f)
+{
+    if (f.MKOD) s.addClause(QStringLiteral("E.MKOD"), QStringLiteral("MK"), *f.MKOD);
+    if (f.CKOD) s.addClause(QStringLiteral("E.CKOD"), QStringLiteral("CK"), *f.CKOD);
+    if (f.ITUR) s.addClause(QStringLiteral("E.ITUR"), QStringLiteral("IT"), *f.ITUR);
+    if (f.ISINIF) s.addClause(QStringLiteral("E.ISINIF"), QStringLiteral("IS"), *f.ISINIF);
+    if (!f.ASAN.isEmpty()) s.addClause(QStringLiteral("E.ASAN"), QStringLiteral("AS"), f.ASAN);
+    if (!f.KAL.isEmpty()) s.addClause(QStringLiteral("E.KAL"), QStringLiteral("KL"), f.KAL);
+    if (f.KULSEK) s.addClause(QStringLiteral("E.KULSEK"), QStringLiteral("KS"), *f.KULSEK);
+    if (!f.MUAF.isEmpty()) s.addClause(QStringLiteral("E.MUAF"), QStringLiteral("MF"), f.MUAF);
+}
+
 } // namespace
 
 QString exemptionWord(const QString& MUAF)
@@ -161,14 +175,7 @@ ListStatement propertyListStatement(const PropertyListFilter& f, db::DbType type
                QStringLiteral("LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)")};
     s.setBase(QStringLiteral("E.MUKNO=:MUK"), {{QStringLiteral("MUK"), f.MUKNO}});
     if (!f.kind.isEmpty()) s.addClause(QStringLiteral("E.EMTUR"), QStringLiteral("ETUR"), f.kind);
-    if (f.MKOD) s.addClause(QStringLiteral("E.MKOD"), QStringLiteral("MK"), *f.MKOD);
-    if (f.CKOD) s.addClause(QStringLiteral("E.CKOD"), QStringLiteral("CK"), *f.CKOD);
-    if (f.ITUR) s.addClause(QStringLiteral("E.ITUR"), QStringLiteral("IT"), *f.ITUR);
-    if (f.ISINIF) s.addClause(QStringLiteral("E.ISINIF"), QStringLiteral("IS"), *f.ISINIF);
-    if (!f.ASAN.isEmpty()) s.addClause(QStringLiteral("E.ASAN"), QStringLiteral("AS"), f.ASAN);
-    if (!f.KAL.isEmpty()) s.addClause(QStringLiteral("E.KAL"), QStringLiteral("KL"), f.KAL);
-    if (f.KULSEK) s.addClause(QStringLiteral("E.KULSEK"), QStringLiteral("KS"), *f.KULSEK);
-    if (!f.MUAF.isEmpty()) s.addClause(QStringLiteral("E.MUAF"), QStringLiteral("MF"), f.MUAF);
+    addBuildingClauses(s, f);
     if (f.ACKOD > 0) s.addClause(QStringLiteral("E.ACKOD"), QStringLiteral("AC"), f.ACKOD);
     if (f.order == PropertyListFilter::Order::Neighbourhood)
         s.sort = {{QStringLiteral("E.MKOD")}, {QStringLiteral("E.CKOD")}, {QStringLiteral("E.EMHARNO")}};
@@ -196,14 +203,7 @@ ListStatement buildingListStatement(const BuildingListFilter& f, db::DbType type
         s.setBase(QStringLiteral("E.EMTUR='1' AND E.YIL=:YL"), {{QStringLiteral("YL"), f.year}});
     else
         s.setBase(QStringLiteral("E.EMTUR='1' AND (KAPALI<>'E' OR KAPALI IS NULL)"));
-    if (f.MKOD) s.addClause(QStringLiteral("E.MKOD"), QStringLiteral("MK"), *f.MKOD);
-    if (f.CKOD) s.addClause(QStringLiteral("E.CKOD"), QStringLiteral("CK"), *f.CKOD);
-    if (f.ITUR) s.addClause(QStringLiteral("E.ITUR"), QStringLiteral("IT"), *f.ITUR);
-    if (f.ISINIF) s.addClause(QStringLiteral("E.ISINIF"), QStringLiteral("IS"), *f.ISINIF);
-    if (!f.ASAN.isEmpty()) s.addClause(QStringLiteral("E.ASAN"), QStringLiteral("AS"), f.ASAN);
-    if (!f.KAL.isEmpty()) s.addClause(QStringLiteral("E.KAL"), QStringLiteral("KL"), f.KAL);
-    if (f.KULSEK) s.addClause(QStringLiteral("E.KULSEK"), QStringLiteral("KS"), *f.KULSEK);
-    if (!f.MUAF.isEmpty()) s.addClause(QStringLiteral("E.MUAF"), QStringLiteral("MF"), f.MUAF);
+    addBuildingClauses(s, f);
     addSettlement(s, f.settlement);
     if (f.MUKNO) s.addClause(QStringLiteral("E.MUKNO"), QStringLiteral("MN"), *f.MUKNO);
     setOrder(s, f.order, declarations ? QStringLiteral("E.BHARNO") : QStringLiteral("E.EMHARNO"), !declarations, type);

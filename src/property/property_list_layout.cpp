@@ -77,18 +77,29 @@ QVariantList PrintedList::values(const ListRow& row) const
 
 namespace property {
 
+namespace {
+
+// A row as read, completed first when the list completes its rows.
+void addListRow(report::Renderer& renderer, const PrintedList& list, const ListRow& read,
+                const std::function<void(ListRow&)>& complete)
+{
+    if (!complete) {
+        renderer.addRow(list.values(read));
+        return;
+    }
+    ListRow r = read;
+    complete(r);
+    renderer.addRow(list.values(r));
+}
+
+} // namespace
+
 report::PageModel renderPrintedList(const PrintedList& list, db::Connection& connection,
                                     const ListStatement& statement, const std::function<void(ListRow&)>& complete)
 {
     report::Renderer renderer(list.layout());
     forEachListRow(connection, statement, [&](const ListRow& read) {
-        if (complete) {
-            ListRow r = read;
-            complete(r);
-            renderer.addRow(list.values(r));
-        } else {
-            renderer.addRow(list.values(read));
-        }
+        addListRow(renderer, list, read, complete);
     });
     return renderer.finish();
 }
@@ -108,13 +119,7 @@ StreamedList streamPrintedList(const PrintedList& list, db::Connection& connecti
     result.streamed = renderer.streamPagesTo(sink);
     try {
         forEachListRow(connection, statement, [&](const ListRow& read) {
-            if (complete) {
-                ListRow r = read;
-                complete(r);
-                renderer.addRow(list.values(r));
-            } else {
-                renderer.addRow(list.values(read));
-            }
+            addListRow(renderer, list, read, complete);
             ++result.rows;
             if (progress && result.rows % 250 == 0 && !progress(result.rows)) throw PrintStopped{};
         });

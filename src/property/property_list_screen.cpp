@@ -9,6 +9,8 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/printing_flag.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QButtonGroup>
@@ -42,18 +44,6 @@
 namespace property {
 
 namespace {
-
-// The flag the list screens test while one of their reports is shown; cleared on every way out.
-class PrintingFlag {
-public:
-    explicit PrintingFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~PrintingFlag() { flag_ = false; }
-    PrintingFlag(const PrintingFlag&) = delete;
-    PrintingFlag& operator=(const PrintingFlag&) = delete;
-
-private:
-    bool& flag_;
-};
 
 // Enter in the taxpayer-number box queries; everything else is the box's own.
 class EnterQueries : public QObject {
@@ -138,10 +128,7 @@ PropertyListScreen::PropertyListScreen(shell::TDM& dm, shell::GlobalSettings& se
     model_ = new PropertyListModel(this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setModel(model_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
     layout_->addWidget(DBGrid1, 1);
@@ -355,6 +342,21 @@ CodeFilter PropertyListScreen::addCodeFilter(const QString& caption, CodeTable t
     return CodeFilter(addCombo(caption), table);
 }
 
+void PropertyListScreen::pickOnChange(std::initializer_list<CodeFilter*> filters)
+{
+    for (CodeFilter* f : filters)
+        connect(f->combo, &QComboBox::currentIndexChanged, this, [this, f] {
+            if (filling_) return;
+            shell::runGuarded([this, f] { f->pick(connection()); });
+            filterChanged();
+        });
+}
+
+void PropertyListScreen::changeOnIndex(std::initializer_list<QComboBox*> combos)
+{
+    for (QComboBox* c : combos) connect(c, &QComboBox::currentIndexChanged, this, [this] { filterChanged(); });
+}
+
 QButtonGroup* PropertyListScreen::addSortChoice(const QStringList& captions, int columns)
 {
     auto* box = new QGroupBox(QStringLiteral("Sıralama"), FilterPanel);
@@ -437,7 +439,7 @@ void PropertyListScreen::addExportButton(const QString& caption, const QString& 
 void PropertyListScreen::printWith(const std::function<report::PageModel()>& render)
 {
     const report::PageModel pages = render();
-    PrintingFlag printing(settings_.PrintingInProgress);
+    shell::PrintingFlag printing(settings_.PrintingInProgress);
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
 }
 
@@ -472,7 +474,7 @@ void PropertyListScreen::printList(const PrintedList& list, const ListStatement&
             return !p->wasCanceled();
         };
     }
-    PrintingFlag printing(settings_.PrintingInProgress);
+    shell::PrintingFlag printing(settings_.PrintingInProgress);
     const StreamedList done = streamPrintedList(list, connection(), statement,
                                                 preview ? spooled->sink() : print->sink(), complete, progress);
     if (!done.finished) {

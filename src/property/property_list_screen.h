@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -83,6 +84,10 @@ public:
     int currentRow() const;
     void setCurrentRow(int row);
 
+    // The place filters (addPlaceFilters).
+    CodeFilter& neighbourhood() { return neighbourhood_; }
+    CodeFilter& street() { return street_; }
+
     // The grid export (list rule 6): the file written, empty when nothing was written.
     QString exportGrid();
 
@@ -101,6 +106,11 @@ protected:
     void addFilter(const QString& caption, QWidget* field);
     QComboBox* addCombo(const QString& caption, const QStringList& items = {});
     CodeFilter addCodeFilter(const QString& caption, CodeTable table);
+    // Code filters whose change looks the chosen code up and is a filter change; combos whose
+    // change is one. Nothing happens while the filters are refilled (filling_) for the code
+    // filters; the combos count every change.
+    void pickOnChange(std::initializer_list<CodeFilter*> filters);
+    void changeOnIndex(std::initializer_list<QComboBox*> combos);
     // "Sıralama": radio buttons; the chosen index.
     QButtonGroup* addSortChoice(const QStringList& captions, int columns = 2);
     int sortIndex() const;

@@ -24,10 +24,33 @@ namespace property {
 // (EMTUR). It is addressed by MUKNO, EMTUR and EMHARNO together; EMHARNO alone is unique, and the
 // declaration, sale and scratch tables refer to a property by it.
 
+// The names of a property row's codes, joined to ZERPA E as SQL text: the neighbourhood M, the
+// street C of the row's neighbourhood, the construction type T and class S, the usage K and the
+// field-land kind AC.
+#define ZERPA_PROPERTY_NAME_JOINS                                                               \
+    " LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD)"                         \
+    " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=E.MKOD AND C.CKOD=E.CKOD)"         \
+    " LEFT JOIN ITUR T ON(T.ITURKOD=E.ITUR)"                                                    \
+    " LEFT JOIN ISINIF S ON(S.ISINKOD=E.ISINIF)"                                                \
+    " LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)"                                                  \
+    " LEFT JOIN ACINS AC ON(AC.ACKOD=E.ACKOD)"
+
 // The right of the property editors and of the property delete.
 inline const QString& kPropertyRightCode = shell::right_code::kProperties;
 
 enum class ColumnType { Text, Integer, SmallInt, Floating, Date };
+
+// The land-register columns of a property row (PAFTA, ADA, PARSEL, CILT, SAYFA) read into a
+// record that names them alike.
+template <typename Query, typename Row>
+void readDeedColumns(const Query& q, Row& row)
+{
+    row.PAFTA = q.value("PAFTA").toString();
+    row.ADA = q.value("ADA").toString();
+    row.PARSEL = q.value("PARSEL").toString();
+    row.CILT = q.value("CILT").toString();
+    row.SAYFA = q.value("SAYFA").toString();
+}
 
 struct PropertyColumn {
     QString name;

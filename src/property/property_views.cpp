@@ -2,29 +2,11 @@
 #include "common/codes.h"
 
 #include "platform/db/dialect.h"
+#include "platform/db/starts_with.h"
 
 namespace property {
 
 namespace {
-
-// "Begins with the parameter, taken literally". Firebird's STARTING WITH walks an index with a
-// parameter; the other engines do the same with a LIKE whose pattern has no leading wildcard.
-QString startsWith(db::DbType type, const QString& column, const QString& parameter)
-{
-    if (type == db::DbType::Firebird) return column + " STARTING WITH :" + parameter;
-    return column + " LIKE :" + parameter + " ESCAPE '\\'";
-}
-
-QString startsWithValue(db::DbType type, const QString& text)
-{
-    if (type == db::DbType::Firebird) return text;
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == '\\' || c == '%' || c == '_' || (type == db::DbType::SqlServer && c == '[')) escaped += '\\';
-        escaped += c;
-    }
-    return escaped + '%';
-}
 
 const QString kParcelHead = QStringLiteral(
     "SELECT E.MUKNO,E.EMHARNO,S.ADI,S.SOYADI,S.KURUM,S.TUR,E.EMTUR,M1.MAHALLE,C.CADDE,E.KAPI,E.DAIRE,E.PAFTA,E.ADA,"
@@ -157,8 +139,8 @@ Statement parcelSearchCondition(db::DbType type, const ParcelFilter& f)
     for (int i = 0; i < texts.size(); ++i) {
         if (texts[i].second.isEmpty()) continue;
         if (f.within) {
-            conditions << startsWith(type, texts[i].first, names[i]);
-            s.params.append({names[i], startsWithValue(type, texts[i].second)});
+            conditions << db::startsWithCondition(type, texts[i].first, names[i]);
+            s.params.append({names[i], db::startsWithValue(type, texts[i].second)});
         } else {
             conditions << texts[i].first + "=:" + names[i];
             s.params.append({names[i], texts[i].second});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/connection.h"
+#include "property/deed_entry.h"
 #include "property/listed_row.h"
 
 #include <QList>
@@ -23,15 +24,8 @@ QList<ListedRow> declaredProperty(db::Connection& connection, qint64 MUKNO, cons
 QString changedOwnerStatement(bool byDeclarationYear);
 QList<ListedRow> changedOwnerRows(db::Connection& connection, qint64 MUKNO, bool byDeclarationYear);
 
-// TFRMHISSE: one title-deed entry, matched exactly on all five texts. An empty text matches the
-// empty text only, never a missing (NULL) value.
-struct DeedEntry {
-    QString PAFTA;
-    QString ADA;
-    QString PARSEL;
-    QString CILT;
-    QString SAYFA;
-};
+// TFRMHISSE: one title-deed entry (DeedEntry), matched exactly on all five texts. An empty text
+// matches the empty text only, never a missing (NULL) value.
 struct Statement {
     QString sql;
     db::Params params;

@@ -153,11 +153,7 @@ QList<SellerProperty> sellerProperties(db::Connection& connection, qint64 seller
         p.EMTUR = q.value("EMTUR").toString();
         p.MAHALLE = q.value("MAHALLE").toString();
         p.CADDE = q.value("CADDE").toString();
-        p.PAFTA = q.value("PAFTA").toString();
-        p.ADA = q.value("ADA").toString();
-        p.PARSEL = q.value("PARSEL").toString();
-        p.CILT = q.value("CILT").toString();
-        p.SAYFA = q.value("SAYFA").toString();
+        readDeedColumns(q, p);
         p.YUZOLC = q.value("YUZOLC").toDouble();
         p.marked = q.value("YZDUR").toString() == QLatin1String("1");
         list.append(p);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/codes.h"
+#include "property/deed_entry.h"
 #include "shell/right_codes.h"
 
 #include <QDate>
@@ -61,16 +62,11 @@ bool taxpayerExists(db::Connection& connection, qint64 MUKNO);
 // --- the seller's list and its marks ---
 
 // One open property of the seller in "ZERPA LİSTESİ".
-struct SellerProperty {
+struct SellerProperty : DeedEntry {
     qint64 EMHARNO = 0;
     QString EMTUR;
     QString MAHALLE;
     QString CADDE;
-    QString PAFTA;
-    QString ADA;
-    QString PARSEL;
-    QString CILT;
-    QString SAYFA;
     double YUZOLC = 0;
     bool marked = false;   // YZDUR "1"
 };

@@ -227,11 +227,7 @@ QList<PickedProperty> propertiesToPick(db::Connection& connection, qint64 MUKNO)
         p.CADDE = q.value("CADDE").toString();
         p.APT = q.value("APT").toString();
         p.KD = joined("KAPI", "DAIRE");
-        p.PAFTA = q.value("PAFTA").toString();
-        p.ADA = q.value("ADA").toString();
-        p.PARSEL = q.value("PARSEL").toString();
-        p.CILT = q.value("CILT").toString();
-        p.SAYFA = q.value("SAYFA").toString();
+        readDeedColumns(q, p);
         p.YUZOLC = q.value("YUZOLC").toDouble();
         p.ACIKLAMA = kind == PropertyKind::Building ? q.value("KULSEK").toString()
                      : kind == PropertyKind::Land   ? q.value("ACINS").toString()

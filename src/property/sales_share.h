@@ -90,7 +90,7 @@ struct SoldPropertyPanel {
 SoldPropertyPanel readSoldProperty(db::Connection& connection, qint64 seller, qint64 EMHARNO);
 
 // "ZERPA LİSTESİ" of the pick list TFRMZRPSEC: the taxpayer's open properties by number.
-struct PickedProperty {
+struct PickedProperty : DeedEntry {
     qint64 MUKNO = 0;
     qint64 EMHARNO = 0;
     QString EMTUR;
@@ -100,11 +100,6 @@ struct PickedProperty {
     QString CADDE;
     QString APT;
     QString KD;              // KAPI + "/" + DAIRE, empty when either is empty
-    QString PAFTA;
-    QString ADA;
-    QString PARSEL;
-    QString CILT;
-    QString SAYFA;
     double YUZOLC = 0;
     QString ACIKLAMA;        // a building's usage, a field land's kind, empty for a plot
 };

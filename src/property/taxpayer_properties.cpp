@@ -2,6 +2,7 @@
 #include "common/codes.h"
 
 #include "platform/db/connection.h"
+#include "property/property_record.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
 
@@ -11,13 +12,7 @@ namespace {
 
 // The names of the codes every property statement of the screen joins, each with its own type
 // table; the street belongs to the row's neighbourhood.
-const QString kNameJoins = QStringLiteral(
-    " LEFT JOIN MAHALLE M ON(M.TUR=" ZERPA_OWN_TUR " AND M.MKOD=E.MKOD)"
-    " LEFT JOIN CADDE C ON(C.TUR=" ZERPA_OWN_TUR " AND C.MKOD=E.MKOD AND C.CKOD=E.CKOD)"
-    " LEFT JOIN ITUR T ON(T.ITURKOD=E.ITUR)"
-    " LEFT JOIN ISINIF S ON(S.ISINKOD=E.ISINIF)"
-    " LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)"
-    " LEFT JOIN ACINS AC ON(AC.ACKOD=E.ACKOD)");
+const QString kNameJoins = QStringLiteral(ZERPA_PROPERTY_NAME_JOINS);
 
 } // namespace
 

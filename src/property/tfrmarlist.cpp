@@ -2,6 +2,7 @@
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
+#include "property/property_list_columns.h"
 #include "property/tqrarlist.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -42,34 +43,18 @@ TFRMARLIST::TFRMARLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         fieldKindFilter.combo->setEnabled(index == 2);
         filterChanged();
     });
-    connect(fieldKindFilter.combo, &QComboBox::currentIndexChanged, this, [this] {
-        if (filling_) return;
-        shell::runGuarded([this] { fieldKindFilter.pick(connection()); });
-        filterChanged();
-    });
-    for (QComboBox* c : {ComboBoX5, ComboBox9})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { filterChanged(); });
+    pickOnChange({&fieldKindFilter});
+    changeOnIndex({ComboBoX5, ComboBox9});
 
     addPrintButton(QStringLiteral("F7- Yazdır"), [this] { print(); });
     addExportButton(QStringLiteral("Excel Aktar"), QStringLiteral("ZERPA ARSA/ARAZİ LİSTESİ"));
     BtnCikis->setText(QStringLiteral("Çıkış"));
 
-    setColumns({
-        {QStringLiteral("Türü"), [](const ListRow& r) { return kindWord(r.text(QStringLiteral("EMTUR"))); }, false, {}},
-        PropertyListModel::plain(QStringLiteral("Mük. No"), QStringLiteral("MUKNO"), true),
-        PropertyListModel::plain(QStringLiteral("Adı Ve Soyadı"), QStringLiteral("ADSOY")),
-        PropertyListModel::plain(QStringLiteral("Mahallesi"), QStringLiteral("MAHALLE")),
-        PropertyListModel::plain(QStringLiteral("Cadde/Sokak"), QStringLiteral("CADDE")),
-        PropertyListModel::plain(QStringLiteral("Arazi Cinsi"), QStringLiteral("ACINS")),
-        PropertyListModel::area(QStringLiteral("Yüzölçümü"), QStringLiteral("YUZOLC")),
-        PropertyListModel::plain(QStringLiteral("Hisse"), QStringLiteral("HIS")),
-        PropertyListModel::plain(QStringLiteral("Pafta"), QStringLiteral("PAFTA")),
-        PropertyListModel::plain(QStringLiteral("Ada"), QStringLiteral("ADA")),
-        PropertyListModel::plain(QStringLiteral("Parsel"), QStringLiteral("PARSEL")),
-        PropertyListModel::plain(QStringLiteral("Cilt"), QStringLiteral("CILT")),
-        PropertyListModel::plain(QStringLiteral("Sayfa"), QStringLiteral("SAYFA")),
-        PropertyListModel::plain(QStringLiteral("Muaf."), QStringLiteral("MUAF")),
-    });
+    setColumns(kindColumn() + ownerColumns() + placeColumns() +
+               ListColumns{PropertyListModel::plain(QStringLiteral("Arazi Cinsi"), QStringLiteral("ACINS")),
+                           PropertyListModel::area(QStringLiteral("Yüzölçümü"), QStringLiteral("YUZOLC")),
+                           PropertyListModel::plain(QStringLiteral("Hisse"), QStringLiteral("HIS"))} +
+               deedColumns() + ListColumns{PropertyListModel::plain(QStringLiteral("Muaf."), QStringLiteral("MUAF"))});
 }
 
 void TFRMARLIST::setUp()

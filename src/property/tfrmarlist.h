@@ -16,8 +16,6 @@ class TFRMARLIST : public PropertyListScreen {
 public:
     TFRMARLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
-    CodeFilter& neighbourhood() { return neighbourhood_; }
-    CodeFilter& street() { return street_; }
     QComboBox* ComboBox3 = nullptr;  // "Türü"
     CodeFilter fieldKindFilter;      // "Arazi Cinsi"
     QComboBox* ComboBoX5 = nullptr;  // "Muafiyet"

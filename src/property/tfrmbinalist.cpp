@@ -2,6 +2,7 @@
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
+#include "property/property_list_columns.h"
 #include "property/property_list_exports.h"
 #include "property/tqrbinalist.h"
 #include "shell/excaktar.h"
@@ -23,7 +24,7 @@
 namespace property {
 
 TFRMBINALIST::TFRMBINALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : PropertyListScreen(dm, settings, parent)
+    : BuildingFilterScreen(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMBINALIST"));
     setWindowTitle(QStringLiteral("BİNA LİSTESİ"));
@@ -31,14 +32,7 @@ TFRMBINALIST::TFRMBINALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
 
     addSortChoice(ownerListOrderCaptions());
     addPlaceFilters();
-    typeFilter = addCodeFilter(QStringLiteral("İnş.Türü"), CodeTable::ConstructionType);
-    classFilter = addCodeFilter(QStringLiteral("İnş.Sınıfı"), CodeTable::ConstructionClass);
-    const QStringList presence = {QStringLiteral("Tümü"), QStringLiteral("Var"), QStringLiteral("Yok")};
-    ComboBox5 = addCombo(QStringLiteral("Asansör"), presence);
-    ComboBox6 = addCombo(QStringLiteral("Kalorifer"), presence);
-    usageFilter = addCodeFilter(QStringLiteral("Kullanım Şek."), CodeTable::Usage);
-    ComboBox8 = addCombo(QStringLiteral("Muafiyet"), {QStringLiteral("TÜMÜ"), QStringLiteral("Yok"),
-                                                      QStringLiteral("Daimi"), QStringLiteral("Süreli")});
+    addBuildingFilters();
     ComboBox9 = addCombo(QStringLiteral("Yerleşim"), settlementCaptions());
     Edit1 = addTaxpayerNumberBox();
     ComboBox10 = addCombo(QStringLiteral("Beyan Durumu"), {QStringLiteral("Evet"), QStringLiteral("Hayır")});
@@ -49,14 +43,6 @@ TFRMBINALIST::TFRMBINALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     addFilter(QStringLiteral("Beyan Yılı"), ME1);
     STBYIL = FilterPanel->findChildren<QLabel*>().last();
 
-    for (CodeFilter* f : {&typeFilter, &classFilter, &usageFilter})
-        connect(f->combo, &QComboBox::currentIndexChanged, this, [this, f] {
-            if (filling_) return;
-            shell::runGuarded([this, f] { f->pick(connection()); });
-            filterChanged();
-        });
-    for (QComboBox* c : {ComboBox5, ComboBox6, ComboBox8})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { filterChanged(); });
     // "Yerleşim" has no handler of its own: a new choice counts at the next query.
     connect(ComboBox10, &QComboBox::currentIndexChanged, this, [this](int index) {
         STBYIL->setVisible(index == 0);
@@ -75,37 +61,15 @@ TFRMBINALIST::TFRMBINALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { exportCitySheet(); }); });
     BtnCikis->setText(QStringLiteral("Çıkış"));
 
-    setColumns({
-        PropertyListModel::plain(QStringLiteral("Mük. No"), QStringLiteral("MUKNO"), true),
-        PropertyListModel::plain(QStringLiteral("Adı Ve Soyadı"), QStringLiteral("ADSOY")),
-        PropertyListModel::plain(QStringLiteral("Mahallesi"), QStringLiteral("MAHALLE")),
-        PropertyListModel::plain(QStringLiteral("Cadde/Sokak"), QStringLiteral("CADDE")),
-        PropertyListModel::area(QStringLiteral("Arsa m2"), QStringLiteral("ARM2")),
-        PropertyListModel::area(QStringLiteral("Bina m2"), QStringLiteral("BYUZ")),
-        PropertyListModel::plain(QStringLiteral("Hisse"), QStringLiteral("HIS")),
-        PropertyListModel::plain(QStringLiteral("Pafta"), QStringLiteral("PAFTA")),
-        PropertyListModel::plain(QStringLiteral("Ada"), QStringLiteral("ADA")),
-        PropertyListModel::plain(QStringLiteral("Parsel"), QStringLiteral("PARSEL")),
-        PropertyListModel::plain(QStringLiteral("Cilt"), QStringLiteral("CILT")),
-        PropertyListModel::plain(QStringLiteral("Sayfa"), QStringLiteral("SAYFA")),
-        PropertyListModel::plain(QStringLiteral("Arsa Oranı"), QStringLiteral("BNPAY")),
-        PropertyListModel::plain(QStringLiteral("İnş.Türü"), QStringLiteral("ITUR")),
-        PropertyListModel::plain(QStringLiteral("İnş. Sınıfı"), QStringLiteral("ISINIF")),
-        PropertyListModel::plain(QStringLiteral("Kullanım Şekli"), QStringLiteral("KULSEK")),
-        PropertyListModel::plain(QStringLiteral("Asan."), QStringLiteral("ASAN")),
-        PropertyListModel::plain(QStringLiteral("Klf."), QStringLiteral("KAL")),
-        PropertyListModel::plain(QStringLiteral("Muaf."), QStringLiteral("MUAF")),
-        PropertyListModel::plain(QStringLiteral("Açıklama"), QStringLiteral("ACIK")),
-    });
+    setColumns(ownerColumns() + placeColumns() + areaShareColumns(QStringLiteral("ARM2"), QStringLiteral("BYUZ")) +
+               deedColumns() + buildingColumns() +
+               ListColumns{PropertyListModel::plain(QStringLiteral("Açıklama"), QStringLiteral("ACIK"))});
 }
 
 void TFRMBINALIST::setUp()
 {
     fillPlaceFilters();
-    typeFilter.fill(connection());
-    classFilter.fill(connection());
-    usageFilter.fill(connection());
-    for (QComboBox* c : {ComboBox5, ComboBox6, ComboBox8}) c->setCurrentIndex(0);
+    fillBuildingFilters();
     ME1->setText(settings_.registry.YIL);
 }
 
@@ -120,14 +84,7 @@ BuildingListFilter TFRMBINALIST::filter() const
     f.source = ComboBox10->currentIndex() == 1 ? BuildingListFilter::Source::Properties
                                                : BuildingListFilter::Source::Declarations;
     f.year = ME1->text().toInt();
-    f.MKOD = neighbourhood_.code;
-    f.CKOD = street_.code;
-    f.ITUR = typeFilter.code;
-    f.ISINIF = classFilter.code;
-    f.ASAN = chosenLetter(ComboBox5);
-    f.KAL = chosenLetter(ComboBox6);
-    f.KULSEK = usageFilter.code;
-    f.MUAF = chosenLetter(ComboBox8);
+    putBuildingFilters(f);
     f.settlement = static_cast<Settlement>(std::max(0, ComboBox9->currentIndex()));
     const QString number = Edit1->text().trimmed();
     if (!number.isEmpty()) f.MUKNO = number.toLongLong();

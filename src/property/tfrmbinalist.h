@@ -1,7 +1,7 @@
 #pragma once
 
 #include "property/property_list_filters.h"
-#include "property/property_list_screen.h"
+#include "property/building_filter_panels.h"
 
 class QComboBox;
 class QLabel;
@@ -15,18 +15,10 @@ namespace property {
 // by place, building attributes, settlement and taxpayer, in one of four orders. Prints
 // TQRBINALIST, exports the grid and fills the "Şehircilik B." sheet. The year is bound as a value
 // and the list reads only with four digits in its box. Behind the reports' right 131.
-class TFRMBINALIST : public PropertyListScreen {
+class TFRMBINALIST : public BuildingFilterScreen {
 public:
     TFRMBINALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
-    CodeFilter& neighbourhood() { return neighbourhood_; }
-    CodeFilter& street() { return street_; }
-    CodeFilter typeFilter;            // "İnş.Türü"
-    CodeFilter classFilter;           // "İnş.Sınıfı"
-    CodeFilter usageFilter;           // "Kullanım Şek."
-    QComboBox* ComboBox5 = nullptr;   // "Asansör"
-    QComboBox* ComboBox6 = nullptr;   // "Kalorifer"
-    QComboBox* ComboBox8 = nullptr;   // "Muafiyet"
     QComboBox* ComboBox9 = nullptr;   // "Yerleşim"
     QLineEdit* Edit1 = nullptr;       // "Mükellef No"
     QComboBox* ComboBox10 = nullptr;  // "Beyan Durumu"

@@ -2,6 +2,7 @@
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
+#include "property/property_list_columns.h"
 #include "property/property_list_checks.h"
 #include "property/property_list_filters.h"
 #include "property/tqrbyelist.h"
@@ -34,10 +35,7 @@ TFRMBYELIST::TFRMBYELIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
         if (ME1->text().size() == 4) filterChanged();
     });
     addPrintButton(QStringLiteral("F7- Yazdır"), [this] { print(); });
-    setColumns({
-        {QStringLiteral("Türü"), [](const ListRow& r) { return kindWord(r.text(QStringLiteral("EMTUR"))); }, false, {}},
-        PropertyListModel::plain(QStringLiteral("Mük. No"), QStringLiteral("MUKNO"), true),
-        PropertyListModel::plain(QStringLiteral("Adı Ve Soyadı"), QStringLiteral("ADSOY")),
+    setColumns(kindColumn() + ownerColumns() + ListColumns{
         PropertyListModel::plain(QStringLiteral("Zerpa No"), QStringLiteral("EMHARNO"), true),
         PropertyListModel::area(QStringLiteral("Yüzölçümü"), QStringLiteral("YUZOLC")),
         PropertyListModel::plain(QStringLiteral("Açıklama"), QStringLiteral("PAFADA")),

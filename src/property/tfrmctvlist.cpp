@@ -2,10 +2,10 @@
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
+#include "property/property_list_columns.h"
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
 
-#include <QComboBox>
 
 namespace property {
 
@@ -21,26 +21,13 @@ TFRMCTVLIST::TFRMCTVLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     classFilter = addCodeFilter(QStringLiteral("İnş.Sınıfı"), CodeTable::ConstructionClass);
     usageFilter = addCodeFilter(QStringLiteral("Kullanım Şek."), CodeTable::Usage);
     addSortChoice(ownerListOrderCaptions());
-    for (CodeFilter* f : {&typeFilter, &classFilter, &usageFilter})
-        connect(f->combo, &QComboBox::currentIndexChanged, this, [this, f] {
-            if (filling_) return;
-            shell::runGuarded([this, f] { f->pick(connection()); });
-            filterChanged();
-        });
+    pickOnChange({&typeFilter, &classFilter, &usageFilter});
 
-    setColumns({
-        PropertyListModel::plain(QStringLiteral("Mük. No"), QStringLiteral("MUKNO"), true),
-        PropertyListModel::plain(QStringLiteral("Adı Ve Soyadı"), QStringLiteral("ADSOY")),
-        PropertyListModel::plain(QStringLiteral("Mahallesi"), QStringLiteral("MAHALLE")),
-        PropertyListModel::plain(QStringLiteral("Cadde/Sokak"), QStringLiteral("CADDE")),
-        PropertyListModel::area(QStringLiteral("Arsa m2"), QStringLiteral("ARM2")),
-        PropertyListModel::area(QStringLiteral("Bina m2"), QStringLiteral("BYUZ")),
-        PropertyListModel::plain(QStringLiteral("Hisse"), QStringLiteral("HIS")),
-        PropertyListModel::plain(QStringLiteral("Arsa Oranı"), QStringLiteral("BNPAY")),
-        PropertyListModel::plain(QStringLiteral("Kullanım Şekli"), QStringLiteral("KULSEK")),
-        PropertyListModel::plain(QStringLiteral("Der."), QStringLiteral("DER"), true),
-        PropertyListModel::plain(QStringLiteral("Grup"), QStringLiteral("GRP"), true),
-    });
+    setColumns(ownerColumns() + placeColumns() + areaShareColumns(QStringLiteral("ARM2"), QStringLiteral("BYUZ")) +
+               ListColumns{PropertyListModel::plain(QStringLiteral("Arsa Oranı"), QStringLiteral("BNPAY")),
+                           PropertyListModel::plain(QStringLiteral("Kullanım Şekli"), QStringLiteral("KULSEK")),
+                           PropertyListModel::plain(QStringLiteral("Der."), QStringLiteral("DER"), true),
+                           PropertyListModel::plain(QStringLiteral("Grup"), QStringLiteral("GRP"), true)});
 }
 
 void TFRMCTVLIST::setUp()

@@ -13,8 +13,6 @@ class TFRMCTVLIST : public PropertyListScreen {
 public:
     TFRMCTVLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
-    CodeFilter& neighbourhood() { return neighbourhood_; }
-    CodeFilter& street() { return street_; }
     CodeFilter typeFilter;
     CodeFilter classFilter;
     CodeFilter usageFilter;

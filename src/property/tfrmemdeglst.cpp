@@ -1,5 +1,6 @@
 #include "property/tfrmemdeglst.h"
 
+#include "property/listed_grid.h"
 #include "property/listed_rows_model.h"
 #include "property/property_record.h"
 #include "property/property_views.h"
@@ -8,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -16,12 +16,9 @@
 
 namespace property {
 
-TFRMEMDEGLST::TFRMEMDEGLST(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) : ZForm(parent), dm_(dm)
+TFRMEMDEGLST::TFRMEMDEGLST(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent)
+    : ListedGridForm(dm, QStringLiteral("TFRMEMDEGLST"), QStringLiteral("El Değişmiş Zerpa Listesi"), {1000, 500}, parent)
 {
-    setObjectName(QStringLiteral("TFRMEMDEGLST"));
-    setWindowTitle(QStringLiteral("El Değişmiş Zerpa Listesi"));
-    setScreenRight(kPropertyRightCode);
-    resize(1000, 500);
     auto* layout = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("EL DEĞİŞMİŞ ESKİ ZERPA LİSTESİ"), this), 1);
@@ -31,31 +28,12 @@ TFRMEMDEGLST::TFRMEMDEGLST(shell::TDM& dm, shell::GlobalSettings&, QWidget* pare
     head->addWidget(LEMHARNO);
     layout->addLayout(head);
 
-    model_ = new ListedRowsModel(this);
-    model_->setColumns({
-        {QStringLiteral("Mük.No"), [](const ListedRow& r) { return plainText(r.value("MUKNO")); }, true},
-        {QStringLiteral("Adı Soyadı"), [](const ListedRow& r) { return personName(r); }},
-        {QStringLiteral("Türü"), [](const ListedRow& r) { return kindWord(r.text("EMTUR")); }},
+    addGrid(layout, listedOwnerColumns() + ListedColumns{
         {QStringLiteral("Yılı"), [](const ListedRow& r) { return plainText(r.value("YIL")); }},
         {QStringLiteral("Hisse"), [](const ListedRow& r) { return pairText(r.value("HISNIS1"), "/", r.value("HISNIS2")); }},
-        {QStringLiteral("Mahalle"), [](const ListedRow& r) { return r.text("MAHALLE"); }},
-        {QStringLiteral("Cadde/Sokak"), [](const ListedRow& r) { return r.text("CADDE"); }},
-        {QStringLiteral("K./D.No"), [](const ListedRow& r) { return r.text("KAPI") + "/" + r.text("DAIRE"); }},
-        {QStringLiteral("Pafta"), [](const ListedRow& r) { return r.text("PAFTA"); }},
-        {QStringLiteral("Ada"), [](const ListedRow& r) { return r.text("ADA"); }},
-        {QStringLiteral("Parsel"), [](const ListedRow& r) { return r.text("PARSEL"); }},
-        {QStringLiteral("Cilt"), [](const ListedRow& r) { return r.text("CILT"); }},
-        {QStringLiteral("Sayfa"), [](const ListedRow& r) { return r.text("SAYFA"); }},
-        {QStringLiteral("M2"), [](const ListedRow& r) { return plainText(r.value("YUZOLC")); }, true},
+    } + listedPlaceColumns() + ListedColumns{
         {QStringLiteral("Beyan"), [](const ListedRow& r) { return amountText(r.value("BEYAN")); }, true},
     });
-    Grid = new QTableView(this);
-    Grid->setModel(model_);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
-    layout->addWidget(Grid, 1);
     auto* bottom = new QHBoxLayout;
     CbYil = new QCheckBox(QStringLiteral("Beyan Yıllarına Göre Listele"), this);
     BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
@@ -68,12 +46,6 @@ TFRMEMDEGLST::TFRMEMDEGLST(shell::TDM& dm, shell::GlobalSettings&, QWidget* pare
     bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
     connect(CbYil, &QCheckBox::clicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrent(); });
-}
-
-void TFRMEMDEGLST::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { SORGULA(); });
 }
 
 void TFRMEMDEGLST::SORGULA()

@@ -2,6 +2,7 @@
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
+#include "property/property_list_columns.h"
 #include "property/property_list_checks.h"
 #include "property/property_list_filters.h"
 #include "property/tqrhatalist.h"
@@ -23,10 +24,7 @@ TFRMHATALIST::TFRMHATALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     setScreenRight(shell::right_code::kReports);
     FilterPanel->hide();
     addPrintButton(QStringLiteral("F7- Yazdır"), [this] { print(); });
-    setColumns({
-        {QStringLiteral("Türü"), [](const ListRow& r) { return kindWord(r.text(QStringLiteral("EMTUR"))); }, false, {}},
-        PropertyListModel::plain(QStringLiteral("Mük. No"), QStringLiteral("MUKNO"), true),
-        PropertyListModel::plain(QStringLiteral("Adı Ve Soyadı"), QStringLiteral("ADSOY")),
+    setColumns(kindColumn() + ownerColumns() + ListColumns{
         PropertyListModel::plain(QStringLiteral("Zerpa No"), QStringLiteral("EMHARNO"), true),
         PropertyListModel::plain(QStringLiteral("Hata"), QStringLiteral("HATA")),
     });

@@ -1,13 +1,14 @@
 #include "property/tfrmhisse.h"
 
+#include "property/listed_grid.h"
 #include "property/listed_rows_model.h"
 #include "property/property_record.h"
 #include "property/property_views.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -15,55 +16,19 @@
 
 namespace property {
 
-TFRMHISSE::TFRMHISSE(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) : ZForm(parent), dm_(dm)
+TFRMHISSE::TFRMHISSE(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent)
+    : ListedGridForm(dm, QStringLiteral("TFRMHISSE"), QStringLiteral("MÜŞTEREK ZERPA HİSSE LİSTESİ"), {1000, 450}, parent)
 {
-    setObjectName(QStringLiteral("TFRMHISSE"));
-    setWindowTitle(QStringLiteral("MÜŞTEREK ZERPA HİSSE LİSTESİ"));
-    setScreenRight(kPropertyRightCode);
-    resize(1000, 450);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("ZERPA MÜŞTEREK HİSSE LİSTESİ"), this));
-    model_ = new ListedRowsModel(this);
-    model_->setColumns({
-        {QStringLiteral("Mük.No"), [](const ListedRow& r) { return plainText(r.value("MUKNO")); }, true},
-        {QStringLiteral("Adı Soyadı"), [](const ListedRow& r) { return personName(r); }},
-        {QStringLiteral("Türü"), [](const ListedRow& r) { return kindWord(r.text("EMTUR")); }},
+    addGrid(layout, listedOwnerColumns() + ListedColumns{
         {QStringLiteral("Hisse"), [](const ListedRow& r) { return pairText(r.value("HISNIS1"), "/", r.value("HISNIS2")); }},
-        {QStringLiteral("Mahalle"), [](const ListedRow& r) { return r.text("MAHALLE"); }},
-        {QStringLiteral("Cadde/Sokak"), [](const ListedRow& r) { return r.text("CADDE"); }},
-        {QStringLiteral("K./D.No"), [](const ListedRow& r) { return r.text("KAPI") + "/" + r.text("DAIRE"); }},
-        {QStringLiteral("Pafta"), [](const ListedRow& r) { return r.text("PAFTA"); }},
-        {QStringLiteral("Ada"), [](const ListedRow& r) { return r.text("ADA"); }},
-        {QStringLiteral("Parsel"), [](const ListedRow& r) { return r.text("PARSEL"); }},
-        {QStringLiteral("Cilt"), [](const ListedRow& r) { return r.text("CILT"); }},
-        {QStringLiteral("Sayfa"), [](const ListedRow& r) { return r.text("SAYFA"); }},
-        {QStringLiteral("M2"), [](const ListedRow& r) { return plainText(r.value("YUZOLC")); }, true},
-    });
-    Grid = new QTableView(this);
-    Grid->setModel(model_);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
-    layout->addWidget(Grid, 1);
-    auto* buttons = new QHBoxLayout;
-    BtnSec = new QPushButton(QStringLiteral("F5-Seç"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnSec, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    } + listedPlaceColumns());
+    layout->addLayout(shell::buttonRow(
+        this, {{&BtnSec, QStringLiteral("F5-Seç")}, {&BtnCikis, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
     bindCommand(shell::Command::Save, BtnSec, [this] { closeFromButton(0); });
     bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
     connect(Grid, &QTableView::doubleClicked, this, [this] { runCommand(shell::Command::Save); });
-}
-
-void TFRMHISSE::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { SORGULA(); });
 }
 
 void TFRMHISSE::SORGULA()

@@ -1,6 +1,7 @@
 #include "property/tfrmpafara.h"
 
 #include "platform/report/print_dialogs.h"
+#include "property/listed_grid.h"
 #include "property/listed_rows_model.h"
 #include "property/property_record.h"
 #include "property/tqrpaflist.h"
@@ -8,6 +9,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,42 +68,24 @@ TFRMPAFARA::TFRMPAFARA(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     layout->addLayout(lists);
 
     model_ = new ListedRowsModel(this);
-    model_->setColumns({
+    model_->setColumns(ListedColumns{
         {QStringLiteral("Adı Soyadı"), [](const ListedRow& r) { return personName(r); }},
         {QStringLiteral("Mük. No"), [](const ListedRow& r) { return plainText(r.value("MUKNO")); }, true},
-        {QStringLiteral("Türü"), [](const ListedRow& r) { return kindWord(r.text("EMTUR")); }},
-        {QStringLiteral("Mahalle"), [](const ListedRow& r) { return r.text("MAHALLE"); }},
-        {QStringLiteral("Cadde/Sokak"), [](const ListedRow& r) { return r.text("CADDE"); }},
-        {QStringLiteral("K./D.No"), [](const ListedRow& r) { return r.text("KAPI") + "/" + r.text("DAIRE"); }},
-        {QStringLiteral("Pafta"), [](const ListedRow& r) { return r.text("PAFTA"); }},
-        {QStringLiteral("Ada"), [](const ListedRow& r) { return r.text("ADA"); }},
-        {QStringLiteral("Parsel"), [](const ListedRow& r) { return r.text("PARSEL"); }},
-        {QStringLiteral("Cilt"), [](const ListedRow& r) { return r.text("CILT"); }},
-        {QStringLiteral("Sayfa"), [](const ListedRow& r) { return r.text("SAYFA"); }},
-        {QStringLiteral("M2"), [](const ListedRow& r) { return plainText(r.value("YUZOLC")); }, true},
+        listedKindColumn(),
+    } + listedPlaceColumns() + ListedColumns{
         {QStringLiteral("Durumu"), [](const ListedRow& r) { return closedWord(r.text("KAPALI")); }},
     });
-    Grid = new QTableView(this);
-    Grid->setModel(model_);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    Grid = listedGrid(this, model_);
     // Fixed row heights: the grid never measures rows it does not show.
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
     layout->addWidget(Grid, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BtnSec = new QPushButton(QStringLiteral("F5-Seç"), this);
-    BtnYazdir = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BtnCikis = new QPushButton(QStringLiteral("Çıkış"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnSec, BtnYazdir, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this,
+                                       {{&BtnSec, QStringLiteral("F5-Seç")},
+                                        {&BtnYazdir, QStringLiteral("F7- Yazdır")},
+                                        {&BtnCikis, QStringLiteral("Çıkış")}},
+                                       shell::RowAlign::Right));
 
     TypingPause = new QTimer(this);
     TypingPause->setSingleShot(true);

@@ -7,7 +7,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
-#include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,14 +38,8 @@ std::optional<PropertyKind> filterKind(int index)
 } // namespace
 
 TFRMSATDET::TFRMSATDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : SaleDetailForm(dm, settings, QStringLiteral("TFRMSATDET"), QStringLiteral("SATIŞ İŞLEMLERİ"), {980, 680}, parent)
 {
-    setObjectName(QStringLiteral("TFRMSATDET"));
-    setWindowTitle(QStringLiteral("SATIŞ İŞLEMLERİ"));
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setScreenRight(kSalesRightCode);
-    resize(980, 680);
-    auto* layout = new QVBoxLayout(this);
 
     auto* parties = new QHBoxLayout;
     parties->addWidget(salePartyBox(this, QStringLiteral("SATICI MÜKELLEF  BİLGİLERİ"), SpeedButton2,
@@ -59,8 +52,8 @@ TFRMSATDET::TFRMSATDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                                      {QStringLiteral(" Adı Soyadı"), &LAADSOY},
                                      {QStringLiteral(" Baba Adı"), &LABABA},
                                      {QStringLiteral(" T.C.Kimlik No"), &LATCKNO}}));
-    layout->addLayout(parties);
-    layout->addWidget(saleVoucherBox(this, true, ComboBox2, EDFISNO, METAR, EDYEVNO, EDDUZ));
+    body_->addLayout(parties);
+    addVoucherBox(true);
 
     auto* listBox = new QGroupBox(QStringLiteral("ZERPA LİSTESİ"), this);
     auto* listLayout = new QVBoxLayout(listBox);
@@ -84,10 +77,7 @@ TFRMSATDET::TFRMSATDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Seç"), QStringLiteral("Türü"), QStringLiteral("Mahalle"),
                                         QStringLiteral("Cadde"), QStringLiteral("Yüzölçümü"), QStringLiteral("Pafta/Ada"),
                                         QStringLiteral("Parsel/Cilt"), QStringLiteral("Sayfa")});
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     DBGrid1->setColumnWidth(0, 40);
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     mnSe1 = new QAction(QStringLiteral("Tümünü Seç"), DBGrid1);
@@ -95,21 +85,8 @@ TFRMSATDET::TFRMSATDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     DBGrid1->addAction(mnSe1);
     DBGrid1->addAction(mnKaldr1);
     listLayout->addWidget(DBGrid1, 1);
-    layout->addWidget(listBox, 1);
-
-    auto* buttons = new QHBoxLayout;
-    BitBtn2 = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn2, BitBtn1}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
-
-    bindCommand(shell::Command::Save, BitBtn2, [this] { BitBtn2Click(); },
-                shell::CommandRight{kSalesRightCode, shell::Right::Add});
-    bindCommand(shell::Command::Cancel, BitBtn1, [this] { BitBtn1Click(); });
+    body_->addWidget(listBox, 1);
+    addSaleButtons();
 
     const auto guarded = [this](void (TFRMSATDET::*method)()) {
         return [this, method] {
@@ -126,12 +103,6 @@ TFRMSATDET::TFRMSATDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         if (column == 0) shell::runGuarded([this, row] { toggleMark(row); });
     });
     DBGrid1->installEventFilter(this);
-}
-
-void TFRMSATDET::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { FormActivate(); });
 }
 
 bool TFRMSATDET::eventFilter(QObject* watched, QEvent* event)
@@ -161,16 +132,11 @@ void TFRMSATDET::FormActivate()
     sellerRegistry_ = 0;
     buyer_ = 0;
     buyerRegistry_ = 0;
-    resetSaleVoucher(ComboBox2, EDFISNO, METAR, EDYEVNO, EDDUZ, now().date(), settings_.ETANIM.THK);
+    resetVoucher();
     loading_ = false;
     SICOKUYAZ();
     SICOKUYAZ1();
     HAKVER();
-}
-
-void TFRMSATDET::HAKVER()
-{
-    shell::applyRights(settings_, kSalesRightCode, {{BitBtn2, shell::Right::Add}});
 }
 
 void TFRMSATDET::SICOKUYAZ()
@@ -304,11 +270,6 @@ void TFRMSATDET::BitBtn2Click()
                   openList(row >= 0 && row < rows_.size() ? rows_[row].EMHARNO : 0);
               }},
              LastSaleNo);
-}
-
-void TFRMSATDET::BitBtn1Click()
-{
-    closeFromButton(0);
 }
 
 } // namespace property

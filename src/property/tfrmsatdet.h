@@ -1,11 +1,9 @@
 #pragma once
 
+#include "property/sale_detail_panels.h"
 #include "property/sales.h"
-#include "shell/zform.h"
 
-#include <QDateTime>
 #include <QList>
-#include <functional>
 
 namespace property {
 
@@ -14,7 +12,7 @@ namespace property {
 // to the buyer by move or copy, or closes them for a demolition, under one new sale number, all
 // in one unit of work. Opened by the sales list with Tag 0; afterwards "LastSaleNo" (also the
 // var of that name) holds the sale number of the last save.
-class TFRMSATDET : public shell::ZForm {
+class TFRMSATDET : public SaleDetailForm {
 public:
     TFRMSATDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
@@ -27,14 +25,7 @@ public:
     QLabel* LAADSOY = nullptr;
     QLabel* LABABA = nullptr;
     QLabel* LATCKNO = nullptr;
-    QToolButton* SpeedButton2 = nullptr;   // the seller's search
-    QToolButton* SpeedButton3 = nullptr;   // the buyer's search
-    // "SATIŞ BİLGİLERİ"
-    QComboBox* ComboBox2 = nullptr;        // " İşlem Türü Numarası"
-    QLineEdit* EDFISNO = nullptr;          // " Fiş Numarası"
-    QLineEdit* METAR = nullptr;            // " Fiş Tarihi"
-    QLineEdit* EDYEVNO = nullptr;          // " Yevmiye No"
-    QLineEdit* EDDUZ = nullptr;            // " Düzenleyen"
+    // SpeedButton3: the buyer's search
     // "ZERPA LİSTESİ"
     QComboBox* ComboBox1 = nullptr;        // " Zerpa Türü": "Tümü", "Bina", "Arsa", "Arazi"
     QTableWidget* DBGrid1 = nullptr;
@@ -42,15 +33,8 @@ public:
     QAction* mnKaldr1 = nullptr;           // "Tümünü Kaldır"
     QRadioButton* RGMove = nullptr;        // RG1 "Taşı"
     QRadioButton* RGCopy = nullptr;        // RG1 "Kopyala"
-    QPushButton* BitBtn2 = nullptr;        // "F5-Kayıt"
-    QPushButton* BitBtn1 = nullptr;        // "F6-Vazgeç"
 
-    // "Now" for the date proposed, the copies and the audit record; tests fix it.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-
-    qint64 seller() const { return seller_; }
     qint64 buyer() const { return buyer_; }
-    qint64 LastSaleNo = 0;
     // The list as shown.
     const QList<SellerProperty>& rows() const { return rows_; }
 
@@ -66,26 +50,19 @@ public:
     void mnKaldr1Click();
     // The check box of the "Seç" cell of a row: writes the opposite mark.
     void toggleMark(int row);
-    void BitBtn2Click();         // save
-    void BitBtn1Click();         // cancel
-    void HAKVER();
+    void BitBtn2Click() override;   // save
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void opening() override { FormActivate(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openList(qint64 keepEMHARNO = 0);
     WholeSale sale() const;
 
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
-    qint64 seller_ = 0;
-    qint64 sellerRegistry_ = 0;
     qint64 buyer_ = 0;
     qint64 buyerRegistry_ = 0;
     QList<SellerProperty> rows_;
-    bool loading_ = false;
 };
 
 } // namespace property

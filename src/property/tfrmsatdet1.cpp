@@ -8,7 +8,6 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
-#include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -87,14 +86,9 @@ public:
 } // namespace
 
 TFRMSATDET1::TFRMSATDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : SaleDetailForm(dm, settings, QStringLiteral("TFRMSATDET1"), QStringLiteral("HİSSELİ SATIŞ İŞLEMLERİ"),
+                     {1000, 720}, parent)
 {
-    setObjectName(QStringLiteral("TFRMSATDET1"));
-    setWindowTitle(QStringLiteral("HİSSELİ SATIŞ İŞLEMLERİ"));
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setScreenRight(kSalesRightCode);
-    resize(1000, 720);
-    auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(salePartyBox(this, QStringLiteral("SATICI MÜKELLEF  BİLGİLERİ"), SpeedButton2,
@@ -126,9 +120,8 @@ TFRMSATDET1::TFRMSATDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     soldRow(4, 1, QString(), LCINS);
     soldRow(5, 0, QString(), LACIK);
     top->addWidget(soldBox, 1);
-    layout->addLayout(top);
-
-    layout->addWidget(saleVoucherBox(this, false, ComboBox2, EDFISNO, METAR, EDYEVNO, EDDUZ));
+    body_->addLayout(top);
+    addVoucherBox(false);
 
     DBGrid1 = new QTableWidget(0, 5, this);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Mükellef No"), QStringLiteral("T.C.Kimlik No"),
@@ -145,7 +138,7 @@ TFRMSATDET1::TFRMSATDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
         kBuyerColumn, new BuyerCellDelegate([this] { shell::runGuarded([this] { DBGrid1EditButtonClick(); }); },
                                             DBGrid1));
     DBGrid1->setItemDelegateForColumn(kSharesColumn, new SharesDelegate(DBGrid1));
-    layout->addWidget(DBGrid1, 1);
+    body_->addWidget(DBGrid1, 1);
 
     auto* restRow = new QHBoxLayout;
     restRow->addStretch();
@@ -153,33 +146,14 @@ TFRMSATDET1::TFRMSATDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     Edit1 = new QLineEdit(this);
     Edit1->setMaxLength(10);
     restRow->addWidget(Edit1);
-    layout->addLayout(restRow);
-
-    auto* buttons = new QHBoxLayout;
-    BitBtn2 = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn2, BitBtn1}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
-
-    bindCommand(shell::Command::Save, BitBtn2, [this] { BitBtn2Click(); },
-                shell::CommandRight{kSalesRightCode, shell::Right::Add});
-    bindCommand(shell::Command::Cancel, BitBtn1, [this] { BitBtn1Click(); });
+    body_->addLayout(restRow);
+    addSaleButtons();
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { SpeedButton2Click(); }); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { SpeedButton3Click(); }); });
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (!loading_) sharesEdited(row, column);
     });
     DBGrid1->installEventFilter(this);
-}
-
-void TFRMSATDET1::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { FormActivae(); });
 }
 
 bool TFRMSATDET1::eventFilter(QObject* watched, QEvent* event)
@@ -214,7 +188,7 @@ void TFRMSATDET1::FormActivae()
     sellerRegistry_ = 0;
     soldNo_ = 0;
     DBGrid1->setEnabled(false);
-    resetSaleVoucher(ComboBox2, EDFISNO, METAR, EDYEVNO, EDDUZ, now().date(), settings_.ETANIM.THK);
+    resetVoucher();
     // Each opening starts a new share sale with one empty buyer row.
     buyers_.clear();
     DBGrid1->setRowCount(0);
@@ -223,11 +197,6 @@ void TFRMSATDET1::FormActivae()
     SICOKUYAZ();
     SICOKUYAZ1();
     HAKVER();
-}
-
-void TFRMSATDET1::HAKVER()
-{
-    shell::applyRights(settings_, kSalesRightCode, {{BitBtn2, shell::Right::Add}});
 }
 
 void TFRMSATDET1::SICOKUYAZ()
@@ -405,11 +374,6 @@ void TFRMSATDET1::BitBtn2Click()
               },
               [this] { SICOKUYAZ1(); }},
              LastSaleNo);
-}
-
-void TFRMSATDET1::BitBtn1Click()
-{
-    closeFromButton(0);
 }
 
 } // namespace property

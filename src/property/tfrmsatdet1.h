@@ -1,11 +1,9 @@
 #pragma once
 
+#include "property/sale_detail_panels.h"
 #include "property/sales_share.h"
-#include "shell/zform.h"
 
-#include <QDateTime>
 #include <QList>
-#include <functional>
 
 namespace property {
 
@@ -15,7 +13,7 @@ namespace property {
 // buyer's copy, the sale rows and the seller's rest in one unit of work. The buyer rows live only
 // on the screen until then. Opened by the sales list with Tag 0; afterwards "LastSaleNo" holds
 // the sale number of the last save.
-class TFRMSATDET1 : public shell::ZForm {
+class TFRMSATDET1 : public SaleDetailForm {
 public:
     TFRMSATDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
@@ -38,24 +36,12 @@ public:
     QLabel* LSAYFA = nullptr;
     QLabel* LACIK = nullptr;
     QLabel* LCINS = nullptr;               // usage or field-land kind
-    QToolButton* SpeedButton3 = nullptr;   // the property
-    // "SATIŞ BİLGİLERİ"
-    QComboBox* ComboBox2 = nullptr;        // " İşlem Türü Numarası"
-    QLineEdit* EDFISNO = nullptr;
-    QLineEdit* METAR = nullptr;
-    QLineEdit* EDYEVNO = nullptr;
-    QLineEdit* EDDUZ = nullptr;
+    // SpeedButton3: the property
     // The buyers and the seller's rest.
     QTableWidget* DBGrid1 = nullptr;       // "Mükellef No", "T.C.Kimlik No", "Adı Soyadı", "Baba Adı", "Aldığı Hisse"
     QLineEdit* Edit1 = nullptr;            // " Satıcı Hisse Miktarı"
-    QPushButton* BitBtn2 = nullptr;        // "F5-Kayıt"
-    QPushButton* BitBtn1 = nullptr;        // "F6-Vazgeç"
 
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-
-    qint64 seller() const { return seller_; }
     qint64 soldProperty() const { return soldNo_; }
-    qint64 LastSaleNo = 0;
     // The grid's rows in order; a row without a chosen buyer has MUKNO 0.
     const QList<ShareBuyer>& buyerRows() const { return buyers_; }
 
@@ -66,9 +52,7 @@ public:
     void SpeedButton2Click();       // choose the seller
     void SpeedButton3Click();       // choose the property
     void DBGrid1EditButtonClick();  // choose the buyer of the current row
-    void BitBtn2Click();            // save
-    void BitBtn1Click();            // cancel
-    void HAKVER();
+    void BitBtn2Click() override;   // save
 
     // The grid's own keys: a new row before the current one, a new row at the end, the current
     // row removed.
@@ -77,7 +61,7 @@ public:
     void deleteBuyerRow();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void opening() override { FormActivae(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -85,14 +69,9 @@ private:
     void sharesEdited(int row, int column);
     ShareSale sale() const;
 
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
-    qint64 seller_ = 0;
-    qint64 sellerRegistry_ = 0;
     qint64 soldNo_ = 0;
     QString soldKind_;
     QList<ShareBuyer> buyers_;
-    bool loading_ = false;
 };
 
 } // namespace property

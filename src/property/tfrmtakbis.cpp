@@ -13,44 +13,21 @@
 #include "shell/messages.h"
 #include "shell/report_header.h"
 #include "shell/rights.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QHideEvent>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace property {
 
 namespace {
-
-QTableWidget* makeGrid(QWidget* parent, const QStringList& titles)
-{
-    auto* grid = new QTableWidget(0, static_cast<int>(titles.size()), parent);
-    grid->setHorizontalHeaderLabels(titles);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    return grid;
-}
-
-QTableWidgetItem* cell(const QString& text, bool number = false)
-{
-    auto* item = new QTableWidgetItem(text);
-    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
 
 QString whole(qint64 n)
 {
@@ -60,14 +37,8 @@ QString whole(qint64 n)
 } // namespace
 
 TFRMTAKBIS::TFRMTAKBIS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : LandRegistryScreen(dm, settings, QStringLiteral("TFRMTAKBIS"), parent)
 {
-    setObjectName("TFRMTAKBIS");
-    setWindowTitle(QStringLiteral("TAKBİS Entegrasyonu"));
-    setScreenRight(kPropertyRightCode);
-    resize(1200, 760);
-    auto* layout = new QVBoxLayout(this);
-
     auto* top = new QHBoxLayout;
     auto* personBox = new QGroupBox(QStringLiteral("Kişi Bilgileri"), this);
     auto* personForm = new QFormLayout(personBox);
@@ -80,87 +51,46 @@ TFRMTAKBIS::TFRMTAKBIS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     personForm->addRow(QStringLiteral("Baba Adı"), STBABA);
     personForm->addRow(QStringLiteral("Doğum Yeri"), STDYER);
     top->addWidget(personBox, 1);
-    auto* commands = new QVBoxLayout;
-    SB9 = new QPushButton(QStringLiteral("Tapu Getir"), this);
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->addItems(statusFilterItems());
-    commands->addWidget(SB9);
-    commands->addWidget(ComboBox2);
-    commands->addStretch();
-    top->addLayout(commands);
-    layout->addLayout(top);
+    top->addLayout(fetchCommands(this, QStringLiteral("Tapu Getir")));
+    body_->addLayout(top);
 
-    auto* listBox = new QGroupBox(QStringLiteral("Takbis Taşınmaz Listesi"), this);
-    auto* listLayout = new QVBoxLayout(listBox);
-    DBGrid1 = makeGrid(listBox, {QStringLiteral("Tip"), QStringLiteral("Durum"), QStringLiteral("Mahalle/Köy"),
-                                 QStringLiteral("Cadde/Mevkii"), QStringLiteral("Niteliği"), QStringLiteral("Cilt"),
-                                 QStringLiteral("Sayfa"), QStringLiteral("Pafta"), QStringLiteral("Ada"),
-                                 QStringLiteral("Parsel"), QStringLiteral("Pay"), QStringLiteral("Payda"),
-                                 QStringLiteral("Yüzölçümü"), QStringLiteral("Bn.Pay"), QStringLiteral("Bn.Payda"),
-                                 QStringLiteral("Kat"), QStringLiteral("No"), QStringLiteral("Aktarım")});
+    QVBoxLayout* listLayout =
+        immovableList({QStringLiteral("Tip"), QStringLiteral("Durum"), QStringLiteral("Mahalle/Köy"),
+                       QStringLiteral("Cadde/Mevkii"), QStringLiteral("Niteliği"), QStringLiteral("Cilt"),
+                       QStringLiteral("Sayfa"), QStringLiteral("Pafta"), QStringLiteral("Ada"), QStringLiteral("Parsel"),
+                       QStringLiteral("Pay"), QStringLiteral("Payda"), QStringLiteral("Yüzölçümü"),
+                       QStringLiteral("Bn.Pay"), QStringLiteral("Bn.Payda"), QStringLiteral("Kat"), QStringLiteral("No"),
+                       QStringLiteral("Aktarım")});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    listLayout->addWidget(DBGrid1);
     CB1 = new QComboBox(DBGrid1->viewport());
     CB1->addItems(transferChoiceItems());
     CB1->hide();
-    auto* under = new QHBoxLayout;
-    LTASID = new QLabel(listBox);
-    LALTTASID = new QLabel(listBox);
-    LTARIH = new QLabel(listBox);
-    under->addWidget(new QLabel(QStringLiteral("Taşınmaz ID:"), listBox));
-    under->addWidget(LTASID);
-    under->addWidget(new QLabel(QStringLiteral("Alt Taşınmaz ID:"), listBox));
-    under->addWidget(LALTTASID);
-    under->addWidget(new QLabel(QStringLiteral("Tarihi:"), listBox));
-    under->addWidget(LTARIH);
-    under->addStretch();
+    QWidget* listBox = DBGrid1->parentWidget();
+    QHBoxLayout* under = labelRow(listBox, {{QStringLiteral("Taşınmaz ID:"), &LTASID},
+                                            {QStringLiteral("Alt Taşınmaz ID:"), &LALTTASID},
+                                            {QStringLiteral("Tarihi:"), &LTARIH}});
     SB4 = new QPushButton(QStringLiteral("Tümünü Aktar"), listBox);
+    SB4->setAutoDefault(false);
     under->addWidget(SB4);
     listLayout->addLayout(under);
-    layout->addWidget(listBox, 3);
 
-    auto* registeredBox = new QGroupBox(QStringLiteral("Kayıtlı Zerpa Listesi"), this);
-    auto* registeredLayout = new QVBoxLayout(registeredBox);
-    DBGrid5 = makeGrid(registeredBox, {QStringLiteral("Türü"), QStringLiteral("Mahalle"), QStringLiteral("Cadde"),
-                                       QStringLiteral("Kullanım Şekli"), QStringLiteral("Cilt"), QStringLiteral("Sayfa"),
-                                       QStringLiteral("Pafta"), QStringLiteral("Ada"), QStringLiteral("Parsel"),
-                                       QStringLiteral("Pay"), QStringLiteral("Payda"), QStringLiteral("Yüzölçüm"),
-                                       QStringLiteral("Ar.Pay"), QStringLiteral("Ar Payda"), QStringLiteral("Kat"),
-                                       QStringLiteral(" Kapı"), QStringLiteral("K")});
-    DBGrid5->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lowerList(QStringLiteral("Kayıtlı Zerpa Listesi"),
+              {QStringLiteral("Türü"), QStringLiteral("Mahalle"), QStringLiteral("Cadde"), QStringLiteral("Kullanım Şekli"),
+               QStringLiteral("Cilt"), QStringLiteral("Sayfa"), QStringLiteral("Pafta"), QStringLiteral("Ada"),
+               QStringLiteral("Parsel"), QStringLiteral("Pay"), QStringLiteral("Payda"), QStringLiteral("Yüzölçüm"),
+               QStringLiteral("Ar.Pay"), QStringLiteral("Ar Payda"), QStringLiteral("Kat"), QStringLiteral(" Kapı"),
+               QStringLiteral("K")});
     ZerpaSil = new QAction(QStringLiteral("Zerpa Sil"), DBGrid5);
     DBGrid5->addAction(ZerpaSil);
-    registeredLayout->addWidget(DBGrid5);
-    layout->addWidget(registeredBox, 2);
+    finishLayout();
 
-    auto* buttons = new QHBoxLayout;
-    SB6 = new QPushButton(QStringLiteral("Yazdır"), this);
-    SB8 = new QPushButton(QStringLiteral("Çıkış"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {SB6, SB8}) buttons->addWidget(b);
-    layout->addLayout(buttons);
-    for (QPushButton* b : {SB9, SB4, SB6, SB8}) b->setAutoDefault(false);
-
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-    MahalleCaddeEsitle = new QAction(QStringLiteral("Mahalle / Cadde Eşitle"), this);
-    addAction(MahalleCaddeEsitle);
-
-    bindCommand(shell::Command::Search, SB9, [this] { SB9Click(); });
     bindCommand(shell::Command::Save, SB4, [this] { SB4Click(); },
                 shell::CommandRight{kPropertyRightCode, shell::Right::Add});
-    bindCommand(shell::Command::Print, SB6, [this] { SB6Click(); });
-    bindCommand(shell::Command::Exit, SB8, [this] { closeFromButton(0); });
     // The delete names the letter it needs itself, with its own message.
     setCommand(shell::Command::Delete, [this] { ZerpaSilClick(); });
     setCommand(shell::Command::Change, [this] { DBGrid5DblClick(); });
     connect(ZerpaSil, &QAction::triggered, this, [this] { runCommand(shell::Command::Delete); });
     connect(DBGrid5, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Change); });
-    connect(MahalleCaddeEsitle, &QAction::triggered, this, [this] {
-        if (mayOpen()) shell::runGuarded([this] { MahalleCaddeEsitleClick(); });
-    });
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] {
-        if (!filling_) shell::runGuarded([this] { GECSORGULA(); });
-    });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] {
         if (!filling_) shell::runGuarded([this] { listedRowChanged(); });
     });
@@ -169,48 +99,25 @@ TFRMTAKBIS::TFRMTAKBIS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     });
 }
 
-void TFRMTAKBIS::showEvent(QShowEvent* event)
+void TFRMTAKBIS::forgetRows()
 {
-    ZForm::showEvent(event);
-    // A window restored by the window system is the same use, not a new opening.
-    if (event->spontaneous()) return;
-    shell::runGuarded([this] { FormActivate(); });
-}
-
-void TFRMTAKBIS::hideEvent(QHideEvent* event)
-{
-    ZForm::hideEvent(event);
-    // Minimised is not closed: the use and its rows stay.
-    if (event->spontaneous()) return;
-    releaseScratchRows();
-}
-
-void TFRMTAKBIS::releaseScratchRows()
-{
-    if (scratchNo_ == 0) return;
-    const qint64 number = scratchNo_;
-    scratchNo_ = 0;
-    shell::runGuarded([this, number] {
-        if (dm_.hasMainConnection()) deleteScratchRows(dm_.main(), number);
-    });
     listed_.clear();
     registered_.clear();
 }
 
-void TFRMTAKBIS::FormActivate()
+void TFRMTAKBIS::openingStarts()
 {
-    releaseScratchRows();
     taxpayerNo_ = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
     for (const auto& [label, name] : {std::pair{STTCKNO, "STTCKNO"}, std::pair{STADSOY, "STADSOY"},
                                       std::pair{STBABA, "STBABA"}, std::pair{STDYER, "STDYER"}}) {
         const QVariant v = var(QString::fromLatin1(name));
         if (v.isValid()) label->setText(v.toString());
     }
-    filling_ = true;
-    ComboBox2->setCurrentIndex(0);
-    filling_ = false;
     CB1->hide();
-    scratchNo_ = dm_.GENURET(QStringLiteral("GECNO"));
+}
+
+void TFRMTAKBIS::openingShows()
+{
     ZRPSORGU();
     GECSORGULA();
     HAKVER();
@@ -224,8 +131,7 @@ void TFRMTAKBIS::HAKVER()
 
 void TFRMTAKBIS::GECSORGULA()
 {
-    listed_ = scratchNo_ == 0 ? QList<LandRegistryRecord>{}
-                              : personImmovableRows(dm_.main(), scratchNo_, statusFilterAt(ComboBox2->currentIndex()));
+    listed_ = scratchNo_ == 0 ? QList<LandRegistryRecord>{} : personImmovableRows(dm_.main(), scratchNo_, statusFilter());
     marks_ = scratchNo_ == 0 ? RowMarks{} : rowMarks(dm_.main(), scratchNo_);
     showListed();
 }
@@ -249,13 +155,13 @@ void TFRMTAKBIS::showListed()
         // immovable is there aqua, so the clerk sees which rows belong together.
         const bool main = marks_.mainWithSections.contains(r.EMHARNO);
         const bool section = marks_.sectionWithMain.contains(r.EMHARNO);
-        for (int c = 0; c < items.size(); ++c) {
-            if (main || section) {
-                items[c]->setBackground(main ? QColor(Qt::yellow) : QColor(Qt::cyan));
-                items[c]->setForeground(QColor(Qt::black));
+        if (main || section) {
+            for (QTableWidgetItem* item : items) {
+                item->setBackground(main ? QColor(Qt::yellow) : QColor(Qt::cyan));
+                item->setForeground(QColor(Qt::black));
             }
-            DBGrid1->setItem(i, c, items[c]);
         }
+        putRow(DBGrid1, i, items);
     }
     filling_ = false;
     if (!listed_.isEmpty()) DBGrid1->setCurrentCell(0, 0);
@@ -330,31 +236,20 @@ void TFRMTAKBIS::CB1Choose(int index)
 
 void TFRMTAKBIS::SB9Click()
 {
-    ExchangeRequest request;
-    request.mode = ExchangeMode::PersonImmovables;
-    request.programFolder = settings_.ExeDir;
-    request.key = settings_.ETANIM.TOKEN;
-    request.nationalNo = STTCKNO->text();
-    const ExchangeResult result = runLandRegistryExchange(this, request);
-    if (result.outcome == ExchangeOutcome::Cancelled) return;
-    if (result.outcome != ExchangeOutcome::Read) {
-        shell::showWarning(result.message);
-        return;
-    }
-    const QString nationalNo = request.nationalNo;
-    const ScratchRead read = storeLandRegistryAnswer(this, [&](const StoreOptions& options) {
-        return storePersonImmovables(dm_.main(), scratchNo_, result.bytes, nationalNo, options);
-    });
-    GECSORGULA();
-    if (read.notStored > 0) shell::showWarning(notStoredMessage(read.notStored));
+    const QString nationalNo = STTCKNO->text();
+    fetch(
+        ExchangeMode::PersonImmovables, [&](ExchangeRequest& request) { request.nationalNo = nationalNo; },
+        [&](const QByteArray& answer, const StoreOptions& options) {
+            return storePersonImmovables(dm_.main(), scratchNo_, answer, nationalNo, options);
+        });
 }
 
 void TFRMTAKBIS::SB4Click()
 {
     const LandRegistryRecord* current = currentListed();
     const qint64 remembered = current ? current->EMHARNO : 0;
-    const TransferResult result = transferChosenImmovables(dm_.main(), settings_, scratchNo_, taxpayerNo_,
-                                                           statusFilterAt(ComboBox2->currentIndex()));
+    const TransferResult result =
+        transferChosenImmovables(dm_.main(), settings_, scratchNo_, taxpayerNo_, statusFilter());
     GECSORGULA();
     selectListed(remembered);
     ZRPSORGU();
@@ -390,7 +285,7 @@ void TFRMTAKBIS::showRegistered()
             cell(p.YUZOLC.toDisplay(), true), cell(whole(p.BNARPAY1), true),          cell(whole(p.BNARPAY2), true),
             cell(p.KAT),                     cell(p.KAPI),     cell(p.KAPALI),
         };
-        for (int c = 0; c < items.size(); ++c) DBGrid5->setItem(i, c, items[c]);
+        putRow(DBGrid5, i, items);
     }
     if (!registered_.isEmpty()) DBGrid5->setCurrentCell(0, 0);
 }
@@ -439,19 +334,10 @@ void TFRMTAKBIS::SB6Click()
     person.name = STADSOY->text();
     person.fatherName = STBABA->text();
     person.nationalNo = STTCKNO->text();
-    person.provinceDistrict = settings_.ILADI + QStringLiteral(" / ") + settings_.ILCE;
+    person.provinceDistrict = provinceDistrict();
     const QList<LandRegistryRecord> rows =
-        scratchNo_ == 0 ? QList<LandRegistryRecord>{}
-                        : personImmovableRows(dm_.main(), scratchNo_, statusFilterAt(ComboBox2->currentIndex()));
+        scratchNo_ == 0 ? QList<LandRegistryRecord>{} : personImmovableRows(dm_.main(), scratchNo_, statusFilter());
     report::previewOrPrint(layout.render(person, rows), settings_.ETANIM.ONIZ, report::PrinterSetUp::OnlyBeforePrint);
-}
-
-void TFRMTAKBIS::MahalleCaddeEsitleClick()
-{
-    shell::ZForm* mapping = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTBISTNM"));
-    if (!mapping) return;
-    mapping->Tag = 0;
-    showLandRegistryDialog(*mapping);
 }
 
 } // namespace property

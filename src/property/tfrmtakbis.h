@@ -1,12 +1,9 @@
 #pragma once
 
 #include "property/land_registry_import.h"
-#include "property/land_registry_scratch.h"
-#include "shell/zform.h"
+#include "property/land_registry_panels.h"
 
-#include <QDateTime>
 #include <QList>
-#include <functional>
 
 namespace property {
 
@@ -20,7 +17,7 @@ namespace property {
 //
 // Protocol: the vars "InputTaxpayerNo" (MUKNO), "STTCKNO", "STADSOY", "STBABA", "STDYER" are read
 // when the window is shown. Nothing is read back.
-class TFRMTAKBIS : public shell::ZForm {
+class TFRMTAKBIS : public LandRegistryScreen {
 public:
     TFRMTAKBIS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
@@ -29,42 +26,28 @@ public:
     QLabel* STADSOY = nullptr;     // "Adı ve Soyadı"
     QLabel* STBABA = nullptr;      // "Baba Adı"
     QLabel* STDYER = nullptr;      // "Doğum Yeri"
-    QPushButton* SB9 = nullptr;    // "Tapu Getir"
-    QComboBox* ComboBox2 = nullptr;   // "Hepsi", "Taslak", "Aktif", "Pasif", ""
-    QTableWidget* DBGrid1 = nullptr;  // "Takbis Taşınmaz Listesi"
+    // SB9 "Tapu Getir"; LALTTASID "Alt Taşınmaz ID:"; DBGrid5 "Kayıtlı Zerpa Listesi"
     QComboBox* CB1 = nullptr;         // the transfer choice over the "Aktarım" cell
-    QLabel* LTASID = nullptr;         // "Taşınmaz ID:"
-    QLabel* LALTTASID = nullptr;      // "Alt Taşınmaz ID:"
     QLabel* LTARIH = nullptr;         // "Tarihi:"
     QPushButton* SB4 = nullptr;       // "Tümünü Aktar"
-    QTableWidget* DBGrid5 = nullptr;  // "Kayıtlı Zerpa Listesi"
     QAction* ZerpaSil = nullptr;      // pop-up of the registered list
-    QAction* MahalleCaddeEsitle = nullptr;   // pop-up of the screen
-    QPushButton* SB6 = nullptr;       // "Yazdır"
-    QPushButton* SB8 = nullptr;       // "Çıkış"
 
     // The grid column of the transfer choice.
     static constexpr int kChoiceColumn = 17;
 
-    // "Now" for the print date and the audit record of a delete; tests fix it.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-
-    qint64 ScratchNo() const { return scratchNo_; }
     qint64 InputTaxpayerNo() const { return taxpayerNo_; }
     const QList<LandRegistryRecord>& listed() const { return listed_; }
     const QList<RegisteredProperty>& registered() const { return registered_; }
     const RowMarks& marks() const { return marks_; }
 
     // The system's methods.
-    void FormActivate();         // the set-up of an opening
-    void SB9Click();             // "Tapu Getir"
-    void CB1Choose(int index);   // a choice for the current row
-    void SB4Click();             // "Tümünü Aktar"
+    void SB9Click() override;        // "Tapu Getir"
+    void CB1Choose(int index);       // a choice for the current row
+    void SB4Click();                 // "Tümünü Aktar"
     void ZerpaSilClick();
-    void DBGrid5DblClick();      // the editor of the current registered property
-    void SB6Click();             // "Yazdır"
-    void MahalleCaddeEsitleClick();
-    void GECSORGULA();
+    void DBGrid5DblClick();          // the editor of the current registered property
+    void SB6Click() override;        // "Yazdır"
+    void GECSORGULA() override;
     void ZRPSORGU();
     void HAKVER();
 
@@ -74,8 +57,9 @@ public:
     void selectRegistered(qint64 EMHARNO);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void openingStarts() override;
+    void openingShows() override;
+    void forgetRows() override;
 
 private:
     void showListed();
@@ -83,16 +67,11 @@ private:
     void listedRowChanged();
     void placeChoiceBox();
     const LandRegistryRecord* currentListed() const;
-    void releaseScratchRows();
 
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
-    qint64 scratchNo_ = 0;
     qint64 taxpayerNo_ = 0;
     QList<LandRegistryRecord> listed_;
     QList<RegisteredProperty> registered_;
     RowMarks marks_;
-    bool filling_ = false;
 };
 
 } // namespace property

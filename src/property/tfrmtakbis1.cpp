@@ -14,54 +14,22 @@
 #include "shell/undm.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
-#include <QHideEvent>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace property {
 
-namespace {
-
-QTableWidget* makeGrid(QWidget* parent, const QStringList& titles)
-{
-    auto* grid = new QTableWidget(0, static_cast<int>(titles.size()), parent);
-    grid->setHorizontalHeaderLabels(titles);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    return grid;
-}
-
-QTableWidgetItem* cell(const QString& text, bool number = false)
-{
-    auto* item = new QTableWidgetItem(text);
-    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-} // namespace
-
 TFRMTAKBIS1::TFRMTAKBIS1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : LandRegistryScreen(dm, settings, QStringLiteral("TFRMTAKBIS1"), parent)
 {
-    setObjectName("TFRMTAKBIS1");
-    setWindowTitle(QStringLiteral("TAKBİS Entegrasyonu"));
-    setScreenRight(kPropertyRightCode);
-    resize(1200, 760);
-    auto* layout = new QVBoxLayout(this);
-
     auto* queryBox = new QGroupBox(QStringLiteral("Taşınmaz Bilgileri"), this);
     auto* queryLayout = new QHBoxLayout(queryBox);
     auto* form = new QFormLayout;
@@ -74,86 +42,37 @@ TFRMTAKBIS1::TFRMTAKBIS1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     form->addRow(QStringLiteral("Ada No"), EDADA);
     form->addRow(QStringLiteral("Parsel No"), EDPARSEL);
     queryLayout->addLayout(form, 1);
-    auto* commands = new QVBoxLayout;
-    SB9 = new QPushButton(QStringLiteral("Taşınmaz Getir"), queryBox);
-    ComboBox2 = new QComboBox(queryBox);
-    ComboBox2->addItems(statusFilterItems());
-    commands->addWidget(SB9);
-    commands->addWidget(ComboBox2);
-    commands->addStretch();
-    queryLayout->addLayout(commands);
-    layout->addWidget(queryBox);
+    queryLayout->addLayout(fetchCommands(queryBox, QStringLiteral("Taşınmaz Getir")));
+    body_->addWidget(queryBox);
 
-    auto* listBox = new QGroupBox(QStringLiteral("Takbis Taşınmaz Listesi"), this);
-    auto* listLayout = new QVBoxLayout(listBox);
-    DBGrid1 = makeGrid(listBox, {QStringLiteral("Tip"), QStringLiteral("Durum"), QStringLiteral("Mahalle/Köy"),
-                                 QStringLiteral("Cadde/Mevkii"), QStringLiteral("Niteliği"), QStringLiteral("Cilt"),
-                                 QStringLiteral("Sayfa"), QStringLiteral("Pafta"), QStringLiteral("Ada"),
-                                 QStringLiteral("Parsel"), QStringLiteral("Yüzölçümü"), QStringLiteral("Kat"),
-                                 QStringLiteral("No"), QStringLiteral("Ar.Pay"), QStringLiteral("Payda")});
-    listLayout->addWidget(DBGrid1);
-    auto* under = new QHBoxLayout;
-    LTASID = new QLabel(listBox);
-    LNITELIK = new QLabel(listBox);
-    LALTTASID = new QLabel(listBox);
-    under->addWidget(new QLabel(QStringLiteral("Taşınmaz ID:"), listBox));
-    under->addWidget(LTASID);
-    under->addWidget(LNITELIK);
-    under->addWidget(new QLabel(QStringLiteral("Alt.Taş.ID:"), listBox));
-    under->addWidget(LALTTASID);
-    under->addStretch();
-    listLayout->addLayout(under);
-    layout->addWidget(listBox, 3);
+    QVBoxLayout* listLayout =
+        immovableList({QStringLiteral("Tip"), QStringLiteral("Durum"), QStringLiteral("Mahalle/Köy"),
+                       QStringLiteral("Cadde/Mevkii"), QStringLiteral("Niteliği"), QStringLiteral("Cilt"),
+                       QStringLiteral("Sayfa"), QStringLiteral("Pafta"), QStringLiteral("Ada"), QStringLiteral("Parsel"),
+                       QStringLiteral("Yüzölçümü"), QStringLiteral("Kat"), QStringLiteral("No"),
+                       QStringLiteral("Ar.Pay"), QStringLiteral("Payda")});
+    listLayout->addLayout(labelRow(DBGrid1->parentWidget(), {{QStringLiteral("Taşınmaz ID:"), &LTASID},
+                                                             {QString(), &LNITELIK},
+                                                             {QStringLiteral("Alt.Taş.ID:"), &LALTTASID}}));
 
-    auto* ownerBox = new QGroupBox(QStringLiteral("TakBis Hissedar Listes"), this);
-    auto* ownerLayout = new QVBoxLayout(ownerBox);
-    DBGrid5 = makeGrid(ownerBox, {QStringLiteral("Özet Bilgi"), QStringLiteral("Malik Tipi"),
-                                  QStringLiteral("Hisse Tipi"), QStringLiteral("Pay"), QStringLiteral("Payda"),
-                                  QStringLiteral("Tapu Durumu")});
-    DBGrid5->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QVBoxLayout* ownerLayout =
+        lowerList(QStringLiteral("TakBis Hissedar Listes"),
+                  {QStringLiteral("Özet Bilgi"), QStringLiteral("Malik Tipi"), QStringLiteral("Hisse Tipi"),
+                   QStringLiteral("Pay"), QStringLiteral("Payda"), QStringLiteral("Tapu Durumu")});
     SicilMukellefOlustur = new QAction(QStringLiteral("Sicil / Mükellef Oluştur"), DBGrid5);
     DBGrid5->addAction(SicilMukellefOlustur);
-    ownerLayout->addWidget(DBGrid5);
-    auto* ownerForm = new QHBoxLayout;
-    LSICIL = new QLabel(ownerBox);
-    LMUKNO = new QLabel(ownerBox);
-    LADSOY = new QLabel(ownerBox);
-    ownerForm->addWidget(new QLabel(QStringLiteral("Sicil No :"), ownerBox));
-    ownerForm->addWidget(LSICIL);
-    ownerForm->addWidget(new QLabel(QStringLiteral("Mükellef No :"), ownerBox));
-    ownerForm->addWidget(LMUKNO);
-    ownerForm->addWidget(new QLabel(QStringLiteral("Adı Soyadı :"), ownerBox));
-    ownerForm->addWidget(LADSOY);
-    ownerForm->addStretch();
-    ownerLayout->addLayout(ownerForm);
-    layout->addWidget(ownerBox, 2);
+    ownerLayout->addLayout(labelRow(DBGrid5->parentWidget(), {{QStringLiteral("Sicil No :"), &LSICIL},
+                                                              {QStringLiteral("Mükellef No :"), &LMUKNO},
+                                                              {QStringLiteral("Adı Soyadı :"), &LADSOY}}));
+    finishLayout();
 
-    auto* buttons = new QHBoxLayout;
-    SB6 = new QPushButton(QStringLiteral("Yazdır"), this);
-    SB8 = new QPushButton(QStringLiteral("Çıkış"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {SB6, SB8}) buttons->addWidget(b);
-    layout->addLayout(buttons);
-    for (QPushButton* b : {SB9, SB6, SB8}) b->setAutoDefault(false);
-
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-    MahalleCaddeEsitle = new QAction(QStringLiteral("Mahalle / Cadde Eşitle"), this);
-    addAction(MahalleCaddeEsitle);
-
-    bindCommand(shell::Command::Search, SB9, [this] { SB9Click(); });
-    bindCommand(shell::Command::Print, SB6, [this] { SB6Click(); });
-    bindCommand(shell::Command::Exit, SB8, [this] { closeFromButton(0); });
     const auto guarded = [this](void (TFRMTAKBIS1::*method)()) {
         return [this, method] {
             if (mayOpen()) shell::runGuarded([this, method] { (this->*method)(); });
         };
     };
     connect(SicilMukellefOlustur, &QAction::triggered, this, guarded(&TFRMTAKBIS1::SicilMukellefOlusturClick));
-    connect(MahalleCaddeEsitle, &QAction::triggered, this, guarded(&TFRMTAKBIS1::MahalleCaddeEsitleClick));
     connect(DBGrid5, &QTableWidget::cellDoubleClicked, this, guarded(&TFRMTAKBIS1::DBGrid5DblClick));
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] {
-        if (!filling_) shell::runGuarded([this] { GECSORGULA(); });
-    });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (!filling_ && row != previous) shell::runGuarded([this] { ownersOfCurrent(); });
     });
@@ -162,30 +81,8 @@ TFRMTAKBIS1::TFRMTAKBIS1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     });
 }
 
-void TFRMTAKBIS1::showEvent(QShowEvent* event)
+void TFRMTAKBIS1::forgetRows()
 {
-    ZForm::showEvent(event);
-    // A window restored by the window system is the same use, not a new opening.
-    if (event->spontaneous()) return;
-    shell::runGuarded([this] { FormActivate(); });
-}
-
-void TFRMTAKBIS1::hideEvent(QHideEvent* event)
-{
-    ZForm::hideEvent(event);
-    // Minimised is not closed: the use and its rows stay.
-    if (event->spontaneous()) return;
-    releaseScratchRows();
-}
-
-void TFRMTAKBIS1::releaseScratchRows()
-{
-    if (scratchNo_ == 0) return;
-    const qint64 number = scratchNo_;
-    scratchNo_ = 0;
-    shell::runGuarded([this, number] {
-        if (dm_.hasMainConnection()) deleteScratchRows(dm_.main(), number);
-    });
     immovables_.clear();
     owners_.clear();
     matches_.clear();
@@ -198,16 +95,15 @@ QString TFRMTAKBIS1::SelectedNeighbourhoodId() const
                                                                           : QString();
 }
 
-void TFRMTAKBIS1::FormActivate()
+void TFRMTAKBIS1::openingStarts()
 {
-    releaseScratchRows();
     Tag = 0;
     setVar(QStringLiteral("SelectedTaxpayerNo"), 0);
-    filling_ = true;
-    ComboBox2->setCurrentIndex(0);
-    filling_ = false;
     COMBODOLDUR();
-    scratchNo_ = dm_.GENURET(QStringLiteral("GECNO"));
+}
+
+void TFRMTAKBIS1::openingShows()
+{
     GECSORGULA();
 }
 
@@ -222,24 +118,16 @@ void TFRMTAKBIS1::COMBODOLDUR()
 
 void TFRMTAKBIS1::SB9Click()
 {
-    ExchangeRequest request;
-    request.mode = ExchangeMode::Parcel;
-    request.programFolder = settings_.ExeDir;
-    request.key = settings_.ETANIM.TOKEN;
-    request.neighbourhoodId = SelectedNeighbourhoodId();
-    request.block = EDADA->text();
-    request.parcel = EDPARSEL->text();
-    const ExchangeResult result = runLandRegistryExchange(this, request);
-    if (result.outcome == ExchangeOutcome::Cancelled) return;
-    if (result.outcome != ExchangeOutcome::Read) {
-        shell::showWarning(result.message);
-        return;
-    }
-    const ScratchRead read = storeLandRegistryAnswer(this, [&](const StoreOptions& options) {
-        return storeParcel(dm_.main(), scratchNo_, result.bytes, options);
-    });
-    GECSORGULA();
-    if (read.notStored > 0) shell::showWarning(notStoredMessage(read.notStored));
+    fetch(
+        ExchangeMode::Parcel,
+        [this](ExchangeRequest& request) {
+            request.neighbourhoodId = SelectedNeighbourhoodId();
+            request.block = EDADA->text();
+            request.parcel = EDPARSEL->text();
+        },
+        [this](const QByteArray& answer, const StoreOptions& options) {
+            return storeParcel(dm_.main(), scratchNo_, answer, options);
+        });
 }
 
 void TFRMTAKBIS1::GECSORGULA()
@@ -248,7 +136,7 @@ void TFRMTAKBIS1::GECSORGULA()
     matches_.clear();
     immovables_ = scratchNo_ == 0
                       ? QList<LandRegistryRecord>{}
-                      : parcelImmovableRows(dm_.main(), scratchNo_, statusFilterAt(ComboBox2->currentIndex()));
+                      : parcelImmovableRows(dm_.main(), scratchNo_, statusFilter());
     showImmovables();
 }
 
@@ -265,7 +153,7 @@ void TFRMTAKBIS1::showImmovables()
             cell(r.ADA),   cell(r.PARSEL),   cell(r.YUZOLCUM.toDisplay(), true), cell(r.KAT),
             cell(r.DAIRE), cell(QString::number(r.BNARPAY1), true), cell(QString::number(r.BNARPAY2), true),
         };
-        for (int c = 0; c < items.size(); ++c) DBGrid1->setItem(i, c, items[c]);
+        putRow(DBGrid1, i, items);
     }
     if (!immovables_.isEmpty()) DBGrid1->setCurrentCell(0, 0);
     filling_ = false;
@@ -289,7 +177,7 @@ void TFRMTAKBIS1::ownersOfCurrent()
     LTASID->setText(r ? QString::number(r->OR2) : QString());
     LNITELIK->setText(r ? r->GEC4 : QString());
     LALTTASID->setText(r ? QString::number(r->OVMAT) : QString());
-    owners_ = r ? parcelOwnerRows(dm_.main(), scratchNo_, r->OR2, statusFilterAt(ComboBox2->currentIndex()))
+    owners_ = r ? parcelOwnerRows(dm_.main(), scratchNo_, r->OR2, statusFilter())
                 : QList<LandRegistryRecord>{};
     matches_.clear();
     for (const LandRegistryRecord& o : owners_) matches_ << matchOwner(dm_.main(), ownerNationalNoOf(o));
@@ -307,7 +195,7 @@ void TFRMTAKBIS1::showOwners()
         const QList<QTableWidgetItem*> items = {cell(o.GEC5), cell(o.GEC3), cell(o.GEC1),
                                                 cell(QString::number(o.HISSE1), true),
                                                 cell(QString::number(o.HISSE2), true), cell(o.GEC2)};
-        for (int c = 0; c < items.size(); ++c) DBGrid5->setItem(i, c, items[c]);
+        putRow(DBGrid5, i, items);
     }
     if (!owners_.isEmpty()) DBGrid5->setCurrentCell(keep >= 0 && keep < owners_.size() ? keep : 0, 0);
     filling_ = false;
@@ -385,10 +273,10 @@ void TFRMTAKBIS1::SB6Click()
     query.block = EDADA->text();
     query.parcel = EDPARSEL->text();
     query.neighbourhood = ComboBox1->currentText();
-    query.provinceDistrict = settings_.ILADI + QStringLiteral(" / ") + settings_.ILCE;
+    query.provinceDistrict = provinceDistrict();
     QList<TQRTBISLIST1::Immovable> list;
     if (scratchNo_ != 0) {
-        const StatusFilter filter = statusFilterAt(ComboBox2->currentIndex());
+        const StatusFilter filter = statusFilter();
         for (const LandRegistryRecord& r : parcelImmovableRows(dm_.main(), scratchNo_, filter))
             list << TQRTBISLIST1::Immovable{r, parcelOwnerRows(dm_.main(), scratchNo_, r.OR2, filter)};
     }
@@ -397,10 +285,7 @@ void TFRMTAKBIS1::SB6Click()
 
 void TFRMTAKBIS1::MahalleCaddeEsitleClick()
 {
-    shell::ZForm* mapping = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTBISTNM"));
-    if (!mapping) return;
-    mapping->Tag = 0;
-    showLandRegistryDialog(*mapping);
+    if (!openNeighbourhoodMapping()) return;
     // The mapping may have fetched another district's neighbourhoods; the choice stays when its
     // neighbourhood is still there.
     const QVariant chosen = ComboBox1->currentIndex() > 0 ? ComboBox1->currentData() : QVariant();

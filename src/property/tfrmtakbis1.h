@@ -1,12 +1,9 @@
 #pragma once
 
 #include "property/land_registry_owners.h"
-#include "property/land_registry_scratch.h"
-#include "shell/zform.h"
+#include "property/land_registry_panels.h"
 
-#include <QDateTime>
 #include <QList>
-#include <functional>
 
 namespace property {
 
@@ -20,32 +17,20 @@ namespace property {
 //
 // Protocol: afterwards Tag 1 = an owner's taxpayer was picked, the var "SelectedTaxpayerNo" holds
 // it; Tag 0 = nothing picked.
-class TFRMTAKBIS1 : public shell::ZForm {
+class TFRMTAKBIS1 : public LandRegistryScreen {
 public:
     TFRMTAKBIS1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
     QComboBox* ComboBox1 = nullptr;   // "Mahalle / Köy": "Seçiniz", then TBMAH by name
     QLineEdit* EDADA = nullptr;       // "Ada No"
     QLineEdit* EDPARSEL = nullptr;    // "Parsel No"
-    QPushButton* SB9 = nullptr;       // "Taşınmaz Getir"
-    QComboBox* ComboBox2 = nullptr;   // "Hepsi", "Taslak", "Aktif", "Pasif", ""
-    QTableWidget* DBGrid1 = nullptr;  // "Takbis Taşınmaz Listesi"
-    QLabel* LTASID = nullptr;         // "Taşınmaz ID:"
+    // SB9 "Taşınmaz Getir"; LALTTASID "Alt.Taş.ID:"; DBGrid5 "TakBis Hissedar Listes"
     QLabel* LNITELIK = nullptr;       // the nature of the current immovable
-    QLabel* LALTTASID = nullptr;      // "Alt.Taş.ID:"
-    QTableWidget* DBGrid5 = nullptr;  // "TakBis Hissedar Listes"
     QLabel* LSICIL = nullptr;         // "Sicil No :"
     QLabel* LMUKNO = nullptr;         // "Mükellef No :"
     QLabel* LADSOY = nullptr;         // "Adı Soyadı :"
     QAction* SicilMukellefOlustur = nullptr;   // pop-up of the owners
-    QAction* MahalleCaddeEsitle = nullptr;     // pop-up of the screen
-    QPushButton* SB6 = nullptr;       // "Yazdır"
-    QPushButton* SB8 = nullptr;       // "Çıkış"
 
-    // "Now" for the print date; tests fix it.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-
-    qint64 ScratchNo() const { return scratchNo_; }
     // The MHID of the chosen land-registry neighbourhood as text; empty when none is chosen.
     QString SelectedNeighbourhoodId() const;
     const QList<LandRegistryRecord>& immovables() const { return immovables_; }
@@ -53,37 +38,32 @@ public:
     const QList<OwnerMatch>& matches() const { return matches_; }
 
     // The system's methods.
-    void FormActivate();
     void COMBODOLDUR();
-    void SB9Click();                 // "Taşınmaz Getir"
-    void GECSORGULA();
+    void SB9Click() override;        // "Taşınmaz Getir"
+    void GECSORGULA() override;
     void ownersOfCurrent();          // the owners of the current immovable, matched
     void SicilMukellefOlusturClick();
     void DBGrid5DblClick();          // the pick
-    void SB6Click();                 // "Yazdır"
-    void MahalleCaddeEsitleClick();
+    void SB6Click() override;        // "Yazdır"
+    void MahalleCaddeEsitleClick() override;
 
     void selectImmovable(int row);
     void selectOwner(int row);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void openingStarts() override;
+    void openingShows() override;
+    void forgetRows() override;
 
 private:
     void showImmovables();
     void showOwners();
     void ownerChanged();
     const LandRegistryRecord* currentImmovable() const;
-    void releaseScratchRows();
 
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
-    qint64 scratchNo_ = 0;
     QList<LandRegistryRecord> immovables_;
     QList<LandRegistryRecord> owners_;
     QList<OwnerMatch> matches_;
-    bool filling_ = false;
 };
 
 } // namespace property

@@ -2,6 +2,7 @@
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
+#include "property/property_list_columns.h"
 #include "property/property_list_exports.h"
 #include "property/tqrtapulist.h"
 #include "shell/excaktar.h"
@@ -70,7 +71,7 @@ TFRMTAPULIST::TFRMTAPULIST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     buttonRow()->insertWidget(buttonRow()->count() - 1, SpeedButton1);
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { exportSheet(); }); });
 
-    setColumns({
+    setColumns(ListColumns{
         PropertyListModel::plain(QStringLiteral("Mük. No"), QStringLiteral("MUKNO"), true),
         {QStringLiteral("Adı Soyadı"),
          [](const ListRow& r) {
@@ -78,18 +79,12 @@ TFRMTAPULIST::TFRMTAPULIST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
                                   r.text(QStringLiteral("SOYADI")), r.text(QStringLiteral("KURUM")));
          },
          false, {}},
-        {QStringLiteral("Türü"), [](const ListRow& r) { return kindWord(r.text(QStringLiteral("EMTUR"))); }, false, {}},
+        kindColumn().first(),
         PropertyListModel::plain(QStringLiteral("Mahalle"), QStringLiteral("MAHALLE")),
         PropertyListModel::plain(QStringLiteral("Cadde/Sokak"), QStringLiteral("CADDE")),
         PropertyListModel::plain(QStringLiteral("Apartman"), QStringLiteral("APT")),
         PropertyListModel::plain(QStringLiteral("K./D.No"), QStringLiteral("KD")),
-        PropertyListModel::plain(QStringLiteral("Pafta"), QStringLiteral("PAFTA")),
-        PropertyListModel::plain(QStringLiteral("Ada"), QStringLiteral("ADA")),
-        PropertyListModel::plain(QStringLiteral("Parsel"), QStringLiteral("PARSEL")),
-        PropertyListModel::plain(QStringLiteral("Cilt"), QStringLiteral("CILT")),
-        PropertyListModel::plain(QStringLiteral("Sayfa"), QStringLiteral("SAYFA")),
-        PropertyListModel::area(QStringLiteral("M2"), QStringLiteral("YUZOLC")),
-    });
+    } + deedColumns() + ListColumns{PropertyListModel::area(QStringLiteral("M2"), QStringLiteral("YUZOLC"))});
 }
 
 void TFRMTAPULIST::setUp()

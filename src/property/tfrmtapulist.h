@@ -24,7 +24,6 @@ public:
     QLineEdit* ECILT = nullptr;
     QLineEdit* ESAYFA = nullptr;
     QCheckBox* CheckBox1 = nullptr;       // "İçinde Ara"
-    CodeFilter& neighbourhood() { return neighbourhood_; }
     QPushButton* SpeedButton1 = nullptr;  // "Excel Aktar"
     QTimer* TypingPause = nullptr;
 

@@ -5,6 +5,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/screen_parts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,10 +25,7 @@ QTableWidget* placeGrid(QWidget* parent, const QString& idTitle, const QString& 
 {
     auto* grid = new QTableWidget(0, 2, parent);
     grid->setHorizontalHeaderLabels({idTitle, nameTitle});
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
+    shell::setUpListGrid(grid);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
 #include "property/kind_panels.h"
+#include "property/listed_grid.h"
 #include "property/listed_rows_model.h"
 #include "property/property_api.h"
 #include "property/property_extract.h"
@@ -11,6 +12,7 @@
 #include "property/tqrarsayaz.h"
 #include "property/tqrbinayaz.h"
 #include "property/tqrtapuyaz.h"
+#include "property/value_panels.h"
 #include "registry/pick.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -19,17 +21,15 @@
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QAction>
 #include <QScrollArea>
-#include <QCursor>
 #include <QEvent>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,14 +41,6 @@
 namespace property {
 
 namespace {
-
-QLabel* valueLabel(QWidget* parent, int width = 110)
-{
-    auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(width);
-    return label;
-}
 
 const QString kDeclarationForms[] = {QStringLiteral("TFRMBEYBINA"), QStringLiteral("TFRMBEYARSA"),
                                      QStringLiteral("TFRMBEYARAZI")};
@@ -89,20 +81,15 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     // The taxpayer's header.
     auto* header = new QGroupBox(this);
     auto* hg = new QGridLayout(header);
-    const auto headerRow = [&](int row, int col, const QString& text, QLabel*& label, int width = 110) {
-        hg->addWidget(new QLabel(text, header), row, col * 2);
-        label = valueLabel(header, width);
-        hg->addWidget(label, row, col * 2 + 1);
-    };
-    headerRow(0, 0, QStringLiteral(" Mükellef No"), LMUKNO);
-    LTCKNO = valueLabel(header);
+    LMUKNO = valueBeside(hg, header, 0, 0, QStringLiteral(" Mükellef No"), 110);
+    LTCKNO = valueLabel(header, 110);
     hg->addWidget(LTCKNO, 0, 2);
-    headerRow(1, 0, QStringLiteral(" Adı Soyadı"), LADSOY, 220);
-    headerRow(2, 0, QStringLiteral(" Adresi"), LADRES, 320);
-    headerRow(0, 2, QStringLiteral(" Baba Adı"), LBABA);
-    headerRow(1, 2, QStringLiteral(" Mesleği"), LMESLEK);
-    headerRow(2, 2, QStringLiteral(" Cinsiyeti"), LCINS);
-    headerRow(3, 2, QStringLiteral(" Durumu"), LDURUM);
+    LADSOY = valueBeside(hg, header, 1, 0, QStringLiteral(" Adı Soyadı"), 220);
+    LADRES = valueBeside(hg, header, 2, 0, QStringLiteral(" Adresi"), 320);
+    LBABA = valueBeside(hg, header, 0, 2, QStringLiteral(" Baba Adı"), 110);
+    LMESLEK = valueBeside(hg, header, 1, 2, QStringLiteral(" Mesleği"), 110);
+    LCINS = valueBeside(hg, header, 2, 2, QStringLiteral(" Cinsiyeti"), 110);
+    LDURUM = valueBeside(hg, header, 3, 2, QStringLiteral(" Durumu"), 110);
     layout->addWidget(header);
 
     auto* middle = new QHBoxLayout;
@@ -113,30 +100,20 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     auto* listLayout = new QVBoxLayout(listBox);
     model_ = new ListedRowsModel(this);
     model_->setColumns({
-        {QStringLiteral("Türü"), [](const ListedRow& r) { return kindWord(r.text("EMTUR")); }},
+        listedKindColumn(),
         {QStringLiteral("Mahalle"), [](const ListedRow& r) { return r.text("MAHALLE"); }},
         {QStringLiteral("Cadde"), [](const ListedRow& r) { return r.text("CADDE"); }},
         {QStringLiteral("Pafta/Ada"), [](const ListedRow& r) { return r.text("PAFTA") + "/" + r.text("ADA"); }},
     });
-    Grid = new QTableView(listBox);
-    Grid->setModel(model_);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    Grid = listedGrid(listBox, model_);
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     listLayout->addWidget(Grid, 1);
     auto* countRow = new QGridLayout;
-    const auto countBox = [&](int col, const QString& text, QLabel*& label) {
-        countRow->addWidget(new QLabel(text, listBox), 0, col);
-        label = valueLabel(listBox, 50);
-        countRow->addWidget(label, 1, col);
-    };
-    countBox(0, QStringLiteral("Bina"), LBINA);
-    countBox(1, QStringLiteral("Arsa"), LARSA);
-    countBox(2, QStringLiteral("Arazi"), LARAZI);
-    countBox(3, QStringLiteral("Toplam"), LTOPLAM);
+    LBINA = valueUnder(countRow, listBox, 0, QStringLiteral("Bina"), 50);
+    LARSA = valueUnder(countRow, listBox, 1, QStringLiteral("Arsa"), 50);
+    LARAZI = valueUnder(countRow, listBox, 2, QStringLiteral("Arazi"), 50);
+    LTOPLAM = valueUnder(countRow, listBox, 3, QStringLiteral("Toplam"), 50);
     countRow->addWidget(new QLabel(QStringLiteral("Mükellef No"), listBox), 0, 4);
     EdMukNo = new QLineEdit(listBox);
     EdMukNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), EdMukNo));
@@ -153,62 +130,31 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     auto* detailsLayout = new QVBoxLayout(details);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
     // " ZERPA TAPU BİLGİLERİ"
-    auto* deed = new QGroupBox(QStringLiteral(" ZERPA TAPU BİLGİLERİ"), details);
-    auto* deedForm = new QFormLayout(deed);
-    const auto deedRow = [&](const QString& text, QLabel*& label) {
-        label = valueLabel(deed, 200);
-        deedForm->addRow(text, label);
-    };
-    deedRow(QStringLiteral(" Zerpa No"), LEMHARNO);
-    deedRow(QStringLiteral(" Mahalle / Köy"), LMAHALLE);
-    deedRow(QStringLiteral(" Cadde / Sokak"), LCADDE);
-    deedRow(QStringLiteral(" Kapı / Daire No "), LKAPI);
-    deedRow(QStringLiteral(" Edinme Nedeni / Tar."), LEDNED);
-    deedRow(QStringLiteral(" Pafta No"), LPAFTA);
-    deedRow(QStringLiteral(" Ada No"), LADA);
-    deedRow(QStringLiteral(" Parsel No"), LPARSEL);
-    deedRow(QStringLiteral(" Cilt / Sayfa No"), LCILT);
-    detailsLayout->addWidget(deed);
+    detailsLayout->addWidget(deedBox(details, true));
     panels_ = new KindPanels(details, KindPanels::Source::Property);
     detailsLayout->addWidget(panels_->widget());
     right->addWidget(scrollingBody(details, this), 1);
 
     auto* decl = new QGridLayout;
-    const auto declBox = [&](int col, const QString& text, QLabel*& label) {
-        decl->addWidget(new QLabel(text, this), 0, col);
-        label = valueLabel(this, 90);
-        decl->addWidget(label, 1, col);
-    };
-    declBox(0, QStringLiteral(" Beyan Değeri"), LASGARI);
-    declBox(1, QStringLiteral(" Vergi Matrahı"), LVERMAT);
-    declBox(2, QStringLiteral(" Vergi Oranı (Binde)"), LORAN);
-    declBox(3, QStringLiteral(" Tahakkuk Tutarı"), LTHKTUT);
+    LASGARI = valueUnder(decl, this, 0, QStringLiteral(" Beyan Değeri"), 90);
+    LVERMAT = valueUnder(decl, this, 1, QStringLiteral(" Vergi Matrahı"), 90);
+    LORAN = valueUnder(decl, this, 2, QStringLiteral(" Vergi Oranı (Binde)"), 90);
+    LTHKTUT = valueUnder(decl, this, 3, QStringLiteral(" Tahakkuk Tutarı"), 90);
     right->addLayout(decl);
     auto* totals = new QGridLayout;
-    const auto totalBox = [&](int col, const QString& text, QLabel*& label) {
-        totals->addWidget(new QLabel(text, this), 0, col);
-        label = valueLabel(this, 90);
-        totals->addWidget(label, 1, col);
-    };
-    totalBox(0, QStringLiteral("Son Beyan Yılı"), LSONYIL);
-    totalBox(1, QStringLiteral("Son Zerpa Say"), LSONSAY);
-    totalBox(2, QStringLiteral(" Toplam Vergi Matrahı"), LTOPMAT);
-    totalBox(3, QStringLiteral(" Toplam Tahakkuk"), LTOPTHK);
+    LSONYIL = valueUnder(totals, this, 0, QStringLiteral("Son Beyan Yılı"), 90);
+    LSONSAY = valueUnder(totals, this, 1, QStringLiteral("Son Zerpa Say"), 90);
+    LTOPMAT = valueUnder(totals, this, 2, QStringLiteral(" Toplam Vergi Matrahı"), 90);
+    LTOPTHK = valueUnder(totals, this, 3, QStringLiteral(" Toplam Tahakkuk"), 90);
     right->addLayout(totals);
 
-    auto* buttons = new QHBoxLayout;
-    SB1 = new QPushButton(QStringLiteral("Zerpa Ekle (F2)"), this);
-    SB2 = new QPushButton(QStringLiteral("Zerpa Değiştir (F4)"), this);
-    SB3 = new QPushButton(QStringLiteral("Sil (F10)"), this);
-    SB4 = new QPushButton(QStringLiteral("Ara (F3)"), this);
-    SB5 = new QPushButton(QStringLiteral("Tapu Yaz"), this);
-    SB6 = new QPushButton(QStringLiteral("Bildirim Yaz"), this);
-    SB7 = new QPushButton(QStringLiteral("Çıkış(Esc)"), this);
-    for (QPushButton* b : {SB1, SB2, SB3, SB4, SB5, SB6, SB7}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&SB1, QStringLiteral("Zerpa Ekle (F2)")},
+                                              {&SB2, QStringLiteral("Zerpa Değiştir (F4)")},
+                                              {&SB3, QStringLiteral("Sil (F10)")},
+                                              {&SB4, QStringLiteral("Ara (F3)")},
+                                              {&SB5, QStringLiteral("Tapu Yaz")},
+                                              {&SB6, QStringLiteral("Bildirim Yaz")},
+                                              {&SB7, QStringLiteral("Çıkış(Esc)")}}));
 
     VergiHesapla1 = new QAction(QStringLiteral("Vergi Hesapla"), Grid);
     VergiHesapla1->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
@@ -356,16 +302,7 @@ void TFRMZERPALST::showDetails()
     const ListedRow* r = currentRow();
     const ListedRow empty;
     const ListedRow& row = r ? *r : empty;
-    LEMHARNO->setText(r ? QString::number(row.integer("EMHARNO")) : QString());
-    LMAHALLE->setText(row.text("MAHALLE"));
-    LCADDE->setText(row.text("CADDE"));
-    LKAPI->setText(r ? row.text("KAPI") + " / " + row.text("DAIRE") : QString());
-    LEDNED->setText(r ? codeWord(QStringLiteral("EDNED"), row.text("EDNED")) + " / " + plainText(row.value("EDTAR"))
-                      : QString());
-    LPAFTA->setText(row.text("PAFTA"));
-    LADA->setText(row.text("ADA"));
-    LPARSEL->setText(row.text("PARSEL"));
-    LCILT->setText(r ? row.text("CILT") + " / " + row.text("SAYFA") : QString());
+    showDeed(r);
     LASGARI->setText(amountText(row.value("ASGARI")));
     LVERMAT->setText(amountText(row.value("VERMAT")));
     LORAN->setText(plainText(row.value("ORAN")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/codes.h"
+#include "property/kind_panels.h"
 #include "property/taxpayer_properties.h"
 #include "shell/zform.h"
 
@@ -12,7 +13,6 @@ namespace registry { struct TaxpayerPick; }
 
 namespace property {
 
-class KindPanels;
 class ListedRowsModel;
 
 // "ZERPA BİLGİLERİ": one taxpayer's open properties with the details of the current one, its
@@ -21,7 +21,7 @@ class ListedRowsModel;
 // the declaration forms. The window always stays on its taxpayer.
 //
 // Protocol: the vars "InputTaxpayerNo" and "InputRegistryNo"; nothing is read back.
-class TFRMZERPALST : public shell::ZForm {
+class TFRMZERPALST : public shell::ZForm, public DeedPanel {
 public:
     TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
@@ -41,16 +41,6 @@ public:
     QLabel* LARAZI = nullptr;
     QLabel* LTOPLAM = nullptr;
     QLineEdit* EdMukNo = nullptr;   // "Mükellef No"
-    // " ZERPA TAPU BİLGİLERİ" of the current row.
-    QLabel* LEMHARNO = nullptr;
-    QLabel* LMAHALLE = nullptr;
-    QLabel* LCADDE = nullptr;
-    QLabel* LKAPI = nullptr;
-    QLabel* LEDNED = nullptr;
-    QLabel* LPAFTA = nullptr;
-    QLabel* LADA = nullptr;
-    QLabel* LPARSEL = nullptr;
-    QLabel* LCILT = nullptr;
     // The declaration line of the working year and the totals.
     QLabel* LASGARI = nullptr;
     QLabel* LVERMAT = nullptr;

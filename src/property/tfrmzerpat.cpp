@@ -5,10 +5,8 @@
 #include "shell/global_settings.h"
 #include "shell/undm.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace property {
@@ -18,24 +16,7 @@ TFRMZERPAT::TFRMZERPAT(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 {
     setObjectName(QStringLiteral("TFRMZERPAT"));
     auto* row = new QHBoxLayout;
-    auto* deed = new QGroupBox(QStringLiteral(" ZERPA TAPU BİLGİLERİ"), this);
-    auto* form = new QFormLayout(deed);
-    const auto line = [&](const QString& caption, QLabel*& label) {
-        label = new QLabel(deed);
-        label->setFrameShape(QFrame::StyledPanel);
-        label->setMinimumWidth(200);
-        form->addRow(caption, label);
-    };
-    line(QStringLiteral(" Zerpa No"), LEMHARNO);
-    line(QStringLiteral(" Mahalle / Köy"), LMAHALLE);
-    line(QStringLiteral(" Cadde / Sokak"), LCADDE);
-    line(QStringLiteral(" Kapı / Daire No "), LKAPI);
-    line(QStringLiteral(" Edinme Nedeni / Tar."), LEDNED);
-    line(QStringLiteral(" Pafta No"), LPAFTA);
-    line(QStringLiteral(" Ada No"), LADA);
-    line(QStringLiteral(" Parsel No"), LPARSEL);
-    line(QStringLiteral(" Cilt / Sayfa No"), LCILT);
-    row->addWidget(deed);
+    row->addWidget(deedBox(this, true));
     panels_ = new KindPanels(this, KindPanels::Source::Property);
     row->addWidget(panels_->widget());
     body()->addLayout(row);
@@ -57,18 +38,7 @@ void TFRMZERPAT::clearList()
 void TFRMZERPAT::showProperty()
 {
     const ListedRow* r = rows_.isEmpty() ? nullptr : &rows_.first();
-    const ListedRow empty;
-    const ListedRow& d = r ? *r : empty;
-    LEMHARNO->setText(r ? QString::number(d.integer("EMHARNO")) : QString());
-    LMAHALLE->setText(d.text("MAHALLE"));
-    LCADDE->setText(d.text("CADDE"));
-    LKAPI->setText(r ? d.text("KAPI") + " / " + d.text("DAIRE") : QString());
-    LEDNED->setText(r ? codeWord(QStringLiteral("EDNED"), d.text("EDNED")) + " / " + plainText(d.value("EDTAR"))
-                      : QString());
-    LPAFTA->setText(d.text("PAFTA"));
-    LADA->setText(d.text("ADA"));
-    LPARSEL->setText(d.text("PARSEL"));
-    LCILT->setText(r ? d.text("CILT") + " / " + d.text("SAYFA") : QString());
+    showDeed(r);
     panels_->show(r);
 }
 

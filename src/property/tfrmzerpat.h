@@ -1,5 +1,6 @@
 #pragma once
 
+#include "property/kind_panels.h"
 #include "property/listed_row.h"
 #include "property/transfer_window.h"
 
@@ -7,27 +8,15 @@ class QLabel;
 
 namespace property {
 
-class KindPanels;
-
 // "ZERPA AKTARMA" of one property, "Taşı" by default: the property's title-deed data and the
 // panel of its kind, shown once the new taxpayer is chosen.
 //
 // Protocol: the vars "InputTaxpayerNo", "InputPropertyKind" and "InputPropertyNo"; nothing is
 // read back.
-class TFRMZERPAT : public PropertyTransferWindow {
+class TFRMZERPAT : public PropertyTransferWindow, public DeedPanel {
 public:
     TFRMZERPAT(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
-    // " ZERPA TAPU BİLGİLERİ"
-    QLabel* LEMHARNO = nullptr;
-    QLabel* LMAHALLE = nullptr;
-    QLabel* LCADDE = nullptr;
-    QLabel* LKAPI = nullptr;
-    QLabel* LEDNED = nullptr;
-    QLabel* LPAFTA = nullptr;
-    QLabel* LADA = nullptr;
-    QLabel* LPARSEL = nullptr;
-    QLabel* LCILT = nullptr;
 
     KindPanels& kindPanels() { return *panels_; }
     // QRLIST: the property shown; empty until a new taxpayer is chosen.

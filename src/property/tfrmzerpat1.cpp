@@ -1,12 +1,12 @@
 #include "property/tfrmzerpat1.h"
 
+#include "property/listed_grid.h"
 #include "property/listed_rows_model.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
@@ -22,7 +22,7 @@ TFRMZERPAT1::TFRMZERPAT1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     model_ = new ListedRowsModel(this);
     model_->setColumns({
         {QStringLiteral("Seç"), [](const ListedRow& r) { return r.text("YZDUR") == QLatin1String("1") ? QStringLiteral("X") : QString(); }},
-        {QStringLiteral("Türü"), [](const ListedRow& r) { return kindWord(r.text("EMTUR")); }},
+        listedKindColumn(),
         {QStringLiteral("Zerpa No"), [](const ListedRow& r) { return plainText(r.value("EMHARNO")); }, true},
         {QStringLiteral("Mahalle"), [](const ListedRow& r) { return r.text("MAHALLE"); }},
         {QStringLiteral("Cadde"), [](const ListedRow& r) { return r.text("CADDE"); }},
@@ -32,12 +32,7 @@ TFRMZERPAT1::TFRMZERPAT1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
          [](const ListedRow& r) { return r.text("PAFTA") + " / " + r.text("ADA") + " / " + r.text("PARSEL"); }},
         {QStringLiteral("Sayfa/Cilt"), [](const ListedRow& r) { return r.text("SAYFA") + " / " + r.text("CILT"); }},
     });
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setModel(model_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = listedGrid(this, model_);
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     DBGrid1->installEventFilter(this);
     mnSe1 = new QAction(QStringLiteral("Tümünü Seç"), DBGrid1);

@@ -6,10 +6,8 @@
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,23 +19,7 @@ TFRMZRPBIL::TFRMZRPBIL(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) 
     setWindowTitle(QStringLiteral("ZERPA BİLGİLERİ"));
     setScreenRight(kPropertyRightCode);
     auto* layout = new QHBoxLayout(this);
-    auto* deed = new QGroupBox(QStringLiteral(" ZERPA TAPU BİLGİLERİ"), this);
-    auto* form = new QFormLayout(deed);
-    const auto row = [&](const QString& text, QLabel*& label) {
-        label = new QLabel(deed);
-        label->setFrameShape(QFrame::StyledPanel);
-        label->setMinimumWidth(200);
-        form->addRow(text, label);
-    };
-    row(QStringLiteral(" Zerpa No"), LEMHARNO);
-    row(QStringLiteral(" Mahalle / Köy"), LMAHALLE);
-    row(QStringLiteral(" Cadde / Sokak"), LCADDE);
-    row(QStringLiteral(" Kapı / Daire No "), LKAPI);
-    row(QStringLiteral(" Pafta No"), LPAFTA);
-    row(QStringLiteral(" Ada No"), LADA);
-    row(QStringLiteral(" Parsel No"), LPARSEL);
-    row(QStringLiteral(" Cilt / Sayfa No"), LCILT);
-    layout->addWidget(deed);
+    layout->addWidget(deedBox(this, false, QStringLiteral("/")));
     auto* right = new QVBoxLayout;
     panels_ = new KindPanels(this, KindPanels::Source::Declaration);
     right->addWidget(panels_->widget());
@@ -61,16 +43,7 @@ void TFRMZRPBIL::FormActivate()
                              var(QStringLiteral("InputPropertyNo")).toLongLong(),
                              var(QStringLiteral("InputYear")).toInt());
     const ListedRow* r = rows_.isEmpty() ? nullptr : &rows_.first();
-    const ListedRow empty;
-    const ListedRow& d = r ? *r : empty;
-    LEMHARNO->setText(r ? QString::number(d.integer("EMHARNO")) : QString());
-    LMAHALLE->setText(d.text("MAHALLE"));
-    LCADDE->setText(d.text("CADDE"));
-    LKAPI->setText(r ? d.text("KAPI") + "/" + d.text("DAIRE") : QString());
-    LPAFTA->setText(d.text("PAFTA"));
-    LADA->setText(d.text("ADA"));
-    LPARSEL->setText(d.text("PARSEL"));
-    LCILT->setText(r ? d.text("CILT") + " / " + d.text("SAYFA") : QString());
+    showDeed(r);
     panels_->show(r);
 }
 

@@ -1,29 +1,20 @@
 #pragma once
 
+#include "property/kind_panels.h"
 #include "property/listed_row.h"
 #include "shell/zform.h"
 
 namespace property {
-
-class KindPanels;
 
 // "ZERPA BİLGİLERİ": the property data of one declaration row, read only: the title-deed panel and
 // the panel of the row's kind.
 //
 // Protocol: the vars "InputTaxpayerNo", "InputPropertyKind", "InputPropertyNo" and "InputYear";
 // nothing is read back.
-class TFRMZRPBIL : public shell::ZForm {
+class TFRMZRPBIL : public shell::ZForm, public DeedPanel {
 public:
     TFRMZRPBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
-    QLabel* LEMHARNO = nullptr;
-    QLabel* LMAHALLE = nullptr;
-    QLabel* LCADDE = nullptr;
-    QLabel* LKAPI = nullptr;
-    QLabel* LPAFTA = nullptr;
-    QLabel* LADA = nullptr;
-    QLabel* LPARSEL = nullptr;
-    QLabel* LCILT = nullptr;
     QPushButton* BtnCikis = nullptr;   // "ESC-Çıkış"
 
     KindPanels& kindPanels() { return *panels_; }

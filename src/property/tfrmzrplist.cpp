@@ -3,14 +3,14 @@
 
 #include "common/codes.h"
 #include "platform/db/connection.h"
+#include "property/property_list_columns.h"
 #include "property/property_api.h"
 #include "property/property_record.h"
+#include "property/value_panels.h"
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -27,7 +27,7 @@ const QColor kKindColour(255, 200, 200);
 } // namespace
 
 TFRMZRPLIST::TFRMZRPLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : PropertyListScreen(dm, settings, parent)
+    : BuildingFilterScreen(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMZRPLIST"));
     setWindowTitle(QStringLiteral("ZERPA LİSTESİ"));
@@ -37,12 +37,7 @@ TFRMZRPLIST::TFRMZRPLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     auto* header = new QGroupBox(this);
     auto* form = new QGridLayout(header);
     const auto addLabel = [&](const QString& caption, int row, int column) {
-        form->addWidget(new QLabel(caption, header), row, column * 2);
-        auto* value = new QLabel(header);
-        value->setFrameShape(QFrame::StyledPanel);
-        value->setMinimumWidth(140);
-        form->addWidget(value, row, column * 2 + 1);
-        return value;
+        return valueBeside(form, header, row, column, caption, 140);
     };
     STMUKNO = addLabel(QStringLiteral("Mükellef No"), 0, 0);
     STBILGI = addLabel(QStringLiteral("Adı Soyadı"), 0, 1);
@@ -55,14 +50,7 @@ TFRMZRPLIST::TFRMZRPLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     ComboBox = addCombo(QStringLiteral("Zerpa Türü"),
                         {QStringLiteral("Tümü"), QStringLiteral("Bina"), QStringLiteral("Arsa"), QStringLiteral("Arazi")});
     addPlaceFilters();
-    typeFilter = addCodeFilter(QStringLiteral("İnş.Türü"), CodeTable::ConstructionType);
-    classFilter = addCodeFilter(QStringLiteral("İnş.Sınıfı"), CodeTable::ConstructionClass);
-    const QStringList presence = {QStringLiteral("Tümü"), QStringLiteral("Var"), QStringLiteral("Yok")};
-    ComboBox5 = addCombo(QStringLiteral("Asansör"), presence);
-    ComboBox6 = addCombo(QStringLiteral("Kalorifer"), presence);
-    usageFilter = addCodeFilter(QStringLiteral("Kullanım Şek."), CodeTable::Usage);
-    ComboBox8 = addCombo(QStringLiteral("Muafiyet"), {QStringLiteral("TÜMÜ"), QStringLiteral("Yok"),
-                                                      QStringLiteral("Daimi"), QStringLiteral("Süreli")});
+    addBuildingFilters();
     ComboBox9 = addCombo(QStringLiteral("A.Cinsi"), {QStringLiteral("Tümü"), QStringLiteral("Kıraç"),
                                                      QStringLiteral("Taban"), QStringLiteral("Sulak")});
     addSortChoice({QStringLiteral("Kayıt No"), QStringLiteral("Mahalle")});
@@ -85,38 +73,12 @@ TFRMZRPLIST::TFRMZRPLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
         ACKOD_ = index;
         filterChanged();
     });
-    for (CodeFilter* f : {&typeFilter, &classFilter, &usageFilter})
-        connect(f->combo, &QComboBox::currentIndexChanged, this, [this, f] {
-            if (filling_) return;
-            shell::runGuarded([this, f] { f->pick(connection()); });
-            filterChanged();
-        });
-    for (QComboBox* c : {ComboBox5, ComboBox6, ComboBox8})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { filterChanged(); });
 
-    setColumns({
-        {QStringLiteral("Türü"), [](const ListRow& r) { return kindWord(r.text(QStringLiteral("EMTUR"))); }, false,
-         kKindColour},
-        PropertyListModel::plain(QStringLiteral("Sıra"), QStringLiteral("EMSIRNO"), true),
-        PropertyListModel::plain(QStringLiteral("Mahallesi"), QStringLiteral("MAHALLE")),
-        PropertyListModel::plain(QStringLiteral("Cadde/Sokak"), QStringLiteral("CADDE")),
-        PropertyListModel::area(QStringLiteral("Arsa m2"), QStringLiteral("HESM2")),
-        PropertyListModel::area(QStringLiteral("Bina m2"), QStringLiteral("HBYUZ")),
-        PropertyListModel::plain(QStringLiteral("Hisse"), QStringLiteral("HIS")),
-        PropertyListModel::plain(QStringLiteral("Pafta"), QStringLiteral("PAFTA")),
-        PropertyListModel::plain(QStringLiteral("Ada"), QStringLiteral("ADA")),
-        PropertyListModel::plain(QStringLiteral("Parsel"), QStringLiteral("PARSEL")),
-        PropertyListModel::plain(QStringLiteral("Cilt"), QStringLiteral("CILT")),
-        PropertyListModel::plain(QStringLiteral("Sayfa"), QStringLiteral("SAYFA")),
-        PropertyListModel::plain(QStringLiteral("Arsa Oranı"), QStringLiteral("BNPAY")),
-        PropertyListModel::plain(QStringLiteral("İnş.Türü"), QStringLiteral("ITUR")),
-        PropertyListModel::plain(QStringLiteral("İnş. Sınıfı"), QStringLiteral("ISINIF")),
-        PropertyListModel::plain(QStringLiteral("Kullanım Şekli"), QStringLiteral("KULSEK")),
-        PropertyListModel::plain(QStringLiteral("Asan."), QStringLiteral("ASAN")),
-        PropertyListModel::plain(QStringLiteral("Klf."), QStringLiteral("KAL")),
-        PropertyListModel::plain(QStringLiteral("Muaf."), QStringLiteral("MUAF")),
-        PropertyListModel::plain(QStringLiteral("Kay.No"), QStringLiteral("EMHARNO"), true),
-    });
+    setColumns(kindColumn(kKindColour) +
+               ListColumns{PropertyListModel::plain(QStringLiteral("Sıra"), QStringLiteral("EMSIRNO"), true)} +
+               placeColumns() + areaShareColumns(QStringLiteral("HESM2"), QStringLiteral("HBYUZ")) + deedColumns() +
+               buildingColumns() +
+               ListColumns{PropertyListModel::plain(QStringLiteral("Kay.No"), QStringLiteral("EMHARNO"), true)});
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { shell::runGuarded([this] { openCurrentRow(); }); });
 }
 
@@ -134,10 +96,7 @@ void TFRMZRPLIST::setUp()
     ComboBox->setCurrentIndex(0);
     kind_.clear();
     fillPlaceFilters();
-    typeFilter.fill(connection());
-    classFilter.fill(connection());
-    usageFilter.fill(connection());
-    for (QComboBox* c : {ComboBox5, ComboBox6, ComboBox8}) c->setCurrentIndex(0);
+    fillBuildingFilters();
     ComboBox9->setCurrentIndex(0);
     ComboBox9->setEnabled(false);
     ACKOD_ = 0;
@@ -148,14 +107,7 @@ PropertyListFilter TFRMZRPLIST::filter() const
     PropertyListFilter f;
     f.MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
     f.kind = ComboBox->currentIndex() > 0 ? kind_ : QString();
-    f.MKOD = neighbourhood_.code;
-    f.CKOD = street_.code;
-    f.ITUR = typeFilter.code;
-    f.ISINIF = classFilter.code;
-    f.ASAN = chosenLetter(ComboBox5);
-    f.KAL = chosenLetter(ComboBox6);
-    f.KULSEK = usageFilter.code;
-    f.MUAF = chosenLetter(ComboBox8);
+    putBuildingFilters(f);
     f.ACKOD = ACKOD_;
     f.order = sortIndex() == 1 ? PropertyListFilter::Order::Neighbourhood : PropertyListFilter::Order::RecordNo;
     return f;

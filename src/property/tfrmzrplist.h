@@ -1,7 +1,7 @@
 #pragma once
 
 #include "property/property_list_filters.h"
-#include "property/property_list_screen.h"
+#include "property/building_filter_panels.h"
 
 class QComboBox;
 class QLabel;
@@ -13,7 +13,7 @@ namespace property {
 // Every showing puts the filters back on their first items and lists at once; every change of a
 // filter or of the sort lists again, whatever RSOR says. A double click opens the row's editor
 // and lists again afterwards, staying on the same property when it still passes the filters.
-class TFRMZRPLIST : public PropertyListScreen {
+class TFRMZRPLIST : public BuildingFilterScreen {
 public:
     TFRMZRPLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
 
@@ -24,15 +24,7 @@ public:
     QLabel* STCINS = nullptr;
     QLabel* STDUR = nullptr;
     QComboBox* ComboBox = nullptr;   // "Zerpa Türü"
-    QComboBox* ComboBox5 = nullptr;  // "Asansör"
-    QComboBox* ComboBox6 = nullptr;  // "Kalorifer"
-    QComboBox* ComboBox8 = nullptr;  // "Muafiyet"
     QComboBox* ComboBox9 = nullptr;  // "A.Cinsi"
-    CodeFilter& neighbourhood() { return neighbourhood_; }
-    CodeFilter& street() { return street_; }
-    CodeFilter typeFilter;           // "İnş.Türü"
-    CodeFilter classFilter;          // "İnş.Sınıfı"
-    CodeFilter usageFilter;          // "Kullanım Şek."
 
     PropertyListFilter filter() const;
     ListStatement statement() const override;

@@ -3,9 +3,9 @@
 #include "property/sales.h"
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -27,20 +27,10 @@ TFRMZRPSEC::TFRMZRPSEC(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) 
                                         QStringLiteral("K./D.No"), QStringLiteral("Pafta"), QStringLiteral("Ada"),
                                         QStringLiteral("Parsel"), QStringLiteral("Cilt"), QStringLiteral("Sayfa"),
                                         QStringLiteral("M2"), QStringLiteral("Açıklama")});
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     layout->addWidget(DBGrid1, 1);
-    BitBtn1 = new QPushButton(QStringLiteral("F5-Seç"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(
+        this, {{&BitBtn1, QStringLiteral("F5-Seç")}, {&BitBtn2, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BitBtn1, [this] { BitBtn1Click(); });
     bindCommand(shell::Command::Exit, BitBtn2, [this] { BitBtn2Click(); });

@@ -1,28 +1,21 @@
 #include "property/tqrtapuyaz.h"
 
 #include "platform/report/renderer.h"
+#include "platform/report/text_columns.h"
 
 namespace property {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-    bool right;
-};
-
 // Across the 277 mm body of a landscape page.
-const Column kColumns[] = {
-    {"TUR", "Türü", 0, 12, false},          {"YER", "Mahalle / Cadde", 12.5, 58, false},
-    {"ARPAY", "Arsa Payı", 71, 20, false},  {"HISSE", "Hisse", 91.5, 16, false},
-    {"EDNED", "E.N.", 108, 7, false},       {"EDTAR", "Ed.Tarihi", 115.5, 17, false},
-    {"ADA", "Ada", 133, 15, false},         {"PAFTA", "Pafta", 148.5, 18, false},
-    {"PARSEL", "Parsel", 167, 15, false},   {"CILT", "Cilt", 182.5, 12, false},
-    {"SAYFA", "Sayfa", 195, 12, false},     {"YUZOLC", "Yüzölçümü", 207.5, 22, true},
-    {"HESM2", "Hisse m2", 230, 22, true},   {"BEYAN", "Beyan Değeri", 252.5, 24.5, true},
+const report::ListColumn kColumns[] = {
+    {"TUR", "Türü", 0, 12},          {"YER", "Mahalle / Cadde", 12.5, 58},
+    {"ARPAY", "Arsa Payı", 71, 20},  {"HISSE", "Hisse", 91.5, 16},
+    {"EDNED", "E.N.", 108, 7},       {"EDTAR", "Ed.Tarihi", 115.5, 17},
+    {"ADA", "Ada", 133, 15},         {"PAFTA", "Pafta", 148.5, 18},
+    {"PARSEL", "Parsel", 167, 15},   {"CILT", "Cilt", 182.5, 12},
+    {"SAYFA", "Sayfa", 195, 12},     {"YUZOLC", "Yüzölçümü", 207.5, 22},
+    {"HESM2", "Hisse m2", 230, 22},   {"BEYAN", "Beyan Değeri", 252.5, 24.5},
 };
 
 constexpr double kRowMm = 5;
@@ -34,7 +27,7 @@ TQRTAPUYAZ::TQRTAPUYAZ(const report::HeaderInfo& header, const Taxpayer& t)
     using report::Item;
     layout_.page = report::PageSetup::a4Landscape();
     layout_.documentTitle = title();
-    for (const Column& c : kColumns) layout_.fields << c.field;
+    report::addColumnFields(layout_, kColumns);
     const double width = layout_.page.bodyWidthMm();
     QFont bold = report::defaultFont();
     bold.setBold(true);
@@ -53,19 +46,14 @@ TQRTAPUYAZ::TQRTAPUYAZ(const report::HeaderInfo& header, const Taxpayer& t)
     who.add(Item::label(QRectF(0, 13, width, 5), QStringLiteral("Adresi : ") + t.ADRES, plain).named("QRADRES"));
     layout_.title = who;
 
-    report::Band heads(8);
-    heads.add(Item::frame(QRectF(0, 1, width, 6.5), 0.3));
-    for (const Column& c : kColumns)
-        heads.add(Item::label(QRectF(c.x, 1, c.width, 6.5), QString::fromUtf8(c.title), bold, Qt::AlignCenter));
-    layout_.columnHeader = heads;
+    layout_.columnHeader = report::columnHeadings(kColumns, 8, 1, 6.5, width, bold);
 
     QFont small = report::defaultFont();
     small.setPointSizeF(small.pointSizeF() - 1);
     report::Band detail(kRowMm);
-    for (const Column& c : kColumns)
-        detail.add(Item::field(QRectF(c.x, 0, c.width, kRowMm), c.field, small,
-                               (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
-                       .named(c.field));
+    // The areas and the declared value stand right, as the list writes them.
+    report::addTextColumns(detail, kColumns, 0, kRowMm, small,
+                           {QStringLiteral("YUZOLC"), QStringLiteral("HESM2"), QStringLiteral("BEYAN")});
     layout_.detail = detail;
 }
 

@@ -1,38 +1,32 @@
 #include "property/tqrtbislist.h"
 
 #include "platform/report/renderer.h"
+#include "property/land_registry_bands.h"
 #include "property/land_registry_scratch.h"
 
 namespace property {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double width;
-    bool amount;
+// Across the 277 mm of a landscape page.
+const report::ListColumn kColumns[] = {
+    {"SIRA", "Sıra No", 0, 10},         {"GEC1", "Tipi", 10, 22},
+    {"GEC2", "Mahalle / Köy", 32, 28},  {"GEC3", "Cadde / Mevkii", 60, 28},
+    {"GEC4", "Niteliği", 88, 26},       {"CILT", "Cilt No", 114, 11},
+    {"SAYFA", "Sayfa No", 125, 11},     {"PAFTA", "Pafta", 136, 14},
+    {"ADA", "Ada", 150, 12},            {"PARSEL", "Parsel", 162, 12},
+    {"PAY", "Pay / Payda", 174, 20},    {"YUZOLCUM", "Yüzölçümü m2", 194, 20, true},
+    {"DURUM", "Durumu", 214, 13},       {"ARPAY", "Bina Arsa Pay / Payda", 227, 22},
+    {"KAT", "Kat", 249, 10},            {"KAPI", "Kapı", 259, 9},
+    {"DAIRE", "No", 268, 9},
 };
 
-// Across the 277 mm of a landscape page.
-const Column kColumns[] = {
-    {"SIRA", "Sıra No", 10, false},        {"GEC1", "Tipi", 22, false},
-    {"GEC2", "Mahalle / Köy", 28, false},  {"GEC3", "Cadde / Mevkii", 28, false},
-    {"GEC4", "Niteliği", 26, false},       {"CILT", "Cilt No", 11, false},
-    {"SAYFA", "Sayfa No", 11, false},      {"PAFTA", "Pafta", 14, false},
-    {"ADA", "Ada", 12, false},             {"PARSEL", "Parsel", 12, false},
-    {"PAY", "Pay / Payda", 20, false},     {"YUZOLCUM", "Yüzölçümü m2", 20, true},
-    {"DURUM", "Durumu", 13, false},        {"ARPAY", "Bina Arsa Pay / Payda", 22, false},
-    {"KAT", "Kat", 10, false},             {"KAPI", "Kapı", 9, false},
-    {"DAIRE", "No", 9, false},
-};
+const HeaderValue kPerson[] = {{"Adı Soyadı", "ADI", 0, 0},
+                               {"Baba Adı", "BABA", 0, 5.5},
+                               {"T.C.Kimlik No", "TCKNO", 140, 0},
+                               {"İl / İlçe", "QRILILCE", 140, 5.5}};
 
 constexpr double kRowMm = 5;
-
-QString pair(qint64 a, qint64 b)
-{
-    return QString::number(a) + QStringLiteral(" / ") + QString::number(b);
-}
 
 } // namespace
 
@@ -46,55 +40,22 @@ TQRTBISLIST::TQRTBISLIST(const report::HeaderInfo& header)
     using report::Item;
     layout_.page = report::PageSetup::a4Landscape();
     layout_.documentTitle = title();
-    for (const Column& c : kColumns) layout_.fields << c.field;
+    report::addColumnFields(layout_, kColumns);
     const double width = layout_.page.bodyWidthMm();
+    const LandRegistryFonts fonts = landRegistryFonts();
 
-    QFont bold = report::defaultFont();
-    bold.setBold(true);
-    QFont small = report::defaultFont();
-    small.setPointSizeF(small.pointSizeF() - 1);
-    QFont smallBold = small;
-    smallBold.setBold(true);
-
-    report::Band top = report::standardPageHeader(header, title(), layout_.page);
-    double y = report::kStandardHeaderHeightMm;
-    const struct {
-        const char* caption;
-        const char* name;
-        double x;
-    } people[] = {{"Adı Soyadı", "ADI", 0}, {"Baba Adı", "BABA", 0}, {"T.C.Kimlik No", "TCKNO", 140},
-                  {"İl / İlçe", "QRILILCE", 140}};
-    for (int i = 0; i < 4; ++i) {
-        const double rowY = y + (i % 2) * 5.5;
-        top.add(Item::label(QRectF(people[i].x, rowY, 28, 5), QString::fromUtf8(people[i].caption) + " :", bold));
-        top.add(Item::parameter(QRectF(people[i].x + 29, rowY, 100, 5), people[i].name).named(people[i].name));
-    }
-    top.heightMm = y + 12;
-    layout_.pageHeader = top;
+    layout_.pageHeader = landRegistryPageHeader(header, title(), layout_.page, kPerson, 28, fonts.bold);
 
     report::Band heads(11);
     heads.add(Item::frame(QRectF(0, 0.5, width, 10), 0.3));
-    double x = 0;
-    for (const Column& c : kColumns) {
-        heads.add(Item::label(QRectF(x, 0.5, c.width, 10), QString::fromUtf8(c.title), smallBold, Qt::AlignCenter)
-                      .wrapped());
-        x += c.width;
-    }
+    addColumnTitles(heads, kColumns, 0.5, 10, fonts.smallBold);
     layout_.columnHeader = heads;
 
-    report::Band detail(kRowMm);
-    x = 0;
-    for (const Column& c : kColumns) {
-        const QRectF r(x, 0, c.width, kRowMm);
-        detail.add(c.amount ? Item::amount(r, c.field, small).named(c.field)
-                            : Item::field(r, c.field, small, Qt::AlignLeft | Qt::AlignVCenter).named(c.field));
-        x += c.width;
-    }
-    layout_.detail = detail;
+    layout_.detail = report::columnRow(kColumns, kRowMm, fonts.small);
 
     report::Band summary(8);
     summary.add(Item::line(QPointF(0, 1), QPointF(width, 1), 0.3));
-    summary.add(Item::label(QRectF(0, 2, width, 5), footerText(), small).named("QRFOOTER"));
+    summary.add(Item::label(QRectF(0, 2, width, 5), footerText(), fonts.small).named("QRFOOTER"));
     layout_.summary = summary;
 }
 
@@ -109,8 +70,8 @@ report::PageModel TQRTBISLIST::render(const Person& person, const QList<LandRegi
     int line = 0;
     for (const LandRegistryRecord& r : rows)
         renderer.addRow({++line, r.GEC1, r.GEC2, r.GEC3, r.GEC4, r.CILT, r.SAYFA, r.PAFTA, r.ADA, r.PARSEL,
-                         pair(r.HISSE1, r.HISSE2), r.YUZOLCUM.units(), statusWord(r.HESDUR),
-                         pair(r.BNARPAY1, r.BNARPAY2), r.KAT, r.KAPI, r.DAIRE});
+                         sharePair(r.HISSE1, r.HISSE2), r.YUZOLCUM.units(), statusWord(r.HESDUR),
+                         sharePair(r.BNARPAY1, r.BNARPAY2), r.KAT, r.KAPI, r.DAIRE});
     return renderer.finish();
 }
 
