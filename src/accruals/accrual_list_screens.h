@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accruals/background_read.h"
+#include "shell/registration_types.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -13,19 +14,12 @@
 #include <optional>
 
 class QLabel;
-class QSettings;
 class QTableView;
-class QWidget;
 
 namespace report {
 struct Layout;
 enum class ListPrintOutcome;
 } // namespace report
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
 
 namespace db { class Connection; }
 

@@ -1,13 +1,7 @@
 #pragma once
 
+#include "shell/registration_types.h"
 #include "shell/startup.h"
-
-class QSettings;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
 
 namespace app {
 

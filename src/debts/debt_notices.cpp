@@ -4,6 +4,7 @@
 #include "debts/debt_statement_rows.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/db/starts_with.h"
 #include "shell/owed_today_charge.h"
 
 #include <QHash>
@@ -93,8 +94,8 @@ QList<NoticeListRow> HolderListPager::next()
     }
     if (!filters_.neighbourhood.isEmpty()) {
         join += " JOIN ADRES A ON (A.TEKSICNO=TH.TEKSICNO)";
-        where += " AND " + startsWith(connection_.type(), "A.EMAH", "MAH");
-        params.append({"MAH", startsWithValue(connection_.type(), filters_.neighbourhood)});
+        where += " AND " + db::startsWithCondition(connection_.type(), "A.EMAH", "MAH");
+        params.append({"MAH", db::startsWithValue(connection_.type(), filters_.neighbourhood)});
     }
     // The sums are of DOUBLE columns; the amount filter compares the rounded sums as Money.
     const QString sql =

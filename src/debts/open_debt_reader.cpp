@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/db/starts_with.h"
 
 namespace debts {
 
@@ -21,22 +22,6 @@ HomeAddress addressAt(const db::Query& q, int first)
 
 } // namespace
 
-QString startsWith(db::DbType type, const QString& column, const QString& parameter)
-{
-    if (type == db::DbType::Firebird) return column + " STARTING WITH :" + parameter;
-    return column + " LIKE :" + parameter + " ESCAPE '\\'";
-}
-
-QString startsWithValue(db::DbType type, const QString& text)
-{
-    if (type == db::DbType::Firebird) return text;
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == '\\' || c == '%' || c == '_' || (type == db::DbType::SqlServer && c == '[')) escaped += '\\';
-        escaped += c;
-    }
-    return escaped + '%';
-}
 
 QString HomeAddress::printed() const
 {
@@ -105,8 +90,8 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
         }
     }
     if (!filter.neighbourhoodPrefix.isEmpty()) {
-        sql += " AND " + startsWith(connection.type(), "A.EMAH", "MAH");
-        params.append({"MAH", startsWithValue(connection.type(), filter.neighbourhoodPrefix)});
+        sql += " AND " + db::startsWithCondition(connection.type(), "A.EMAH", "MAH");
+        params.append({"MAH", db::startsWithValue(connection.type(), filter.neighbourhoodPrefix)});
     }
     sql += " ORDER BY TH.MUKNO, TH.TEKSICNO, T.TARIH NULLS FIRST, TH.THKFISNO, TH.HARNO";
 

@@ -129,9 +129,4 @@ using OpenDebtVisitor = std::function<bool(const OpenDebtHolder&)>;
 // Only reads; no unit of work is begun or ended. Returns the number of holders visited.
 int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, const OpenDebtVisitor& visit);
 
-// A prefix condition on `column` and its bound value in the dialect's words (STARTING WITH on
-// Firebird, an escaped LIKE elsewhere): the neighbourhood filter of the reader and the notices.
-QString startsWith(db::DbType type, const QString& column, const QString& parameter);
-QString startsWithValue(db::DbType type, const QString& text);
-
 } // namespace debts

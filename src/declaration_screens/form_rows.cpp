@@ -4,6 +4,7 @@
 #include "common/money.h"
 #include "declarations/valuation_figures.h"
 #include "platform/db/connection.h"
+#include "platform/db/starts_with.h"
 #include "platform/report/report_layout.h"
 
 #include <cmath>
@@ -123,13 +124,7 @@ QHash<QString, QString> formHeaderValues(const std::optional<FormTaxpayer>& taxp
 PrefixCondition prefixCondition(db::DbType type, const QString& column, const QString& parameter, const QString& typed)
 {
     if (typed.trimmed().isEmpty()) return {};
-    if (type == db::DbType::Firebird) return {" AND " + column + " STARTING WITH :" + parameter, parameter, typed};
-    QString escaped;
-    for (const QChar c : typed) {
-        if (c == u'\\' || c == u'%' || c == u'_' || (type == db::DbType::SqlServer && c == u'[')) escaped += u'\\';
-        escaped += c;
-    }
-    return {" AND " + column + " LIKE :" + parameter + " ESCAPE '\\'", parameter, escaped + u'%'};
+    return {" AND " + db::startsWithCondition(type, column, parameter), parameter, db::startsWithValue(type, typed)};
 }
 
 std::optional<qint64> landShareM2(const QVariant& YUZOLC, const QVariant& BNARPAY1, const QVariant& BNARPAY2)

@@ -2,7 +2,7 @@
 
 #include "property/land_registry_client.h"
 #include "property/land_registry_scratch.h"
-#include "shell/screen_registration.h"
+#include "shell/registration_types.h"
 
 #include <QString>
 

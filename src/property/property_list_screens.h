@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/screen_registration.h"
+#include "shell/registration_types.h"
 
 namespace property {
 
