@@ -38,17 +38,12 @@ TFRMTHKMUHAKT::TFRMTHKMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
     CBBIRIM = new QComboBox(this);
     CBCARI = new QComboBox(this);
     ED1 = new QLineEdit(this);
-    int r = 0;
-    const auto row = [&](const char* caption, QWidget* w) {
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
-        grid->addWidget(w, r++, 1);
-    };
-    row("Yevmiye Tarihi :", ME1);
-    row("İşlem Yılı:", ME2);
-    grid->addWidget(STKUL, r++, 1);
-    row("İlgili Birim :", CBBIRIM);
-    row("Cari Hesap:", CBCARI);
-    row("Fiş Açıklaması :", ED1);
+    addFieldRows(grid, {{"Yevmiye Tarihi :", ME1},
+                        {"İşlem Yılı:", ME2},
+                        {nullptr, STKUL},
+                        {"İlgili Birim :", CBBIRIM},
+                        {"Cari Hesap:", CBCARI},
+                        {"Fiş Açıklaması :", ED1}});
     layout->addLayout(grid);
     TBLGEC = new QTableWidget(this);
     TBLGEC->setColumnCount(4);
@@ -56,13 +51,7 @@ TFRMTHKMUHAKT::TFRMTHKMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
                                        QStringLiteral("Borç"), QStringLiteral("Kdv.")});
     TBLGEC->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(TBLGEC);
-    layout->addWidget(new QLabel(QStringLiteral("DİKKAT! Mükerrer Tahakkuk kaydını önlemek için İlgili Tahakkuk "
-                                                "işleminin daha önceden aktarılmadığından emin olmalısınız."),
-                                 this));
-    BTAKTAR = new QPushButton(QStringLiteral("F5-Aktar"), this);
-    BTVAZGEC = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    layout->addWidget(BTAKTAR);
-    layout->addWidget(BTVAZGEC);
+    addPostButtons(layout, QStringLiteral("Tahakkuk"), &BTAKTAR, &BTVAZGEC);
     bindCommand(shell::Command::Save, BTAKTAR, [this] { transfer(); }, {kAccrualTransferRight, shell::Right::Add});
     bindCommand(shell::Command::Cancel, BTVAZGEC, [this] {
         Tag = 0;

@@ -6,17 +6,6 @@
 
 #include <optional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-}
-
 namespace accounting {
 
 inline const QString& kAccrualTransferRight = shell::right_code::kAccrualTransfer;

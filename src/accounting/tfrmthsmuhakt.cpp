@@ -55,18 +55,13 @@ TFRMTHSMUHAKT::TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
     EDKREDI = new QLineEdit(this);
     CBCARI = new QComboBox(this);
     ED1 = new QLineEdit(this);
-    int r = 0;
-    const auto row = [&](const char* caption, QWidget* w) {
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
-        grid->addWidget(w, r++, 1);
-    };
-    row("Yevmiye Tarihi :", ME1);
-    grid->addWidget(STKUL, r++, 1);
-    row("Harcama Birim :", CBBIRIM);
-    row("Banka Hesabı :", CBBANKA);
-    row("Kredi Kartı Hes:", EDKREDI);
-    row("Cari Hesap:", CBCARI);
-    row("Fiş Açıklaması :", ED1);
+    addFieldRows(grid, {{"Yevmiye Tarihi :", ME1},
+                        {nullptr, STKUL},
+                        {"Harcama Birim :", CBBIRIM},
+                        {"Banka Hesabı :", CBBANKA},
+                        {"Kredi Kartı Hes:", EDKREDI},
+                        {"Cari Hesap:", CBCARI},
+                        {"Fiş Açıklaması :", ED1}});
     layout->addLayout(grid);
     CBTESLIM = new QCheckBox(QStringLiteral("Teslimat Yazdır /Aktar"), this);
     CBIKI = new QCheckBox(QStringLiteral("İki Sayfa Yazdır"), this);
@@ -87,13 +82,7 @@ TFRMTHSMUHAKT::TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
     QRGEC->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QRGEC->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(QRGEC);
-    layout->addWidget(new QLabel(QStringLiteral("DİKKAT! Mükerrer Tahsilat kaydını önlemek için İlgili Tahsilat "
-                                                "işleminin daha önceden aktarılmadığından emin olmalısınız."),
-                                 this));
-    BTAKTAR = new QPushButton(QStringLiteral("F5-Aktar"), this);
-    BTVAZGEC = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    layout->addWidget(BTAKTAR);
-    layout->addWidget(BTVAZGEC);
+    addPostButtons(layout, QStringLiteral("Tahsilat"), &BTAKTAR, &BTVAZGEC);
 
     bindCommand(shell::Command::Save, BTAKTAR, [this] { transfer(); },
                 {kCollectionTransferRight, shell::Right::Add});

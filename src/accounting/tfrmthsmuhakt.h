@@ -4,18 +4,6 @@
 #include "collections/collection_dispatch.h"
 #include "shell/right_codes.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-}
-
 namespace accounting {
 
 inline const QString& kCollectionTransferRight = shell::right_code::kCollectionTransfer;

@@ -7,7 +7,11 @@
 #include "shell/undm.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace accounting {
 
@@ -17,6 +21,27 @@ TransferWindow::TransferWindow(shell::TDM& dm, shell::GlobalSettings& settings, 
 }
 
 TransferWindow::~TransferWindow() = default;
+
+void TransferWindow::addFieldRows(QGridLayout* grid, std::initializer_list<FieldRow> rows)
+{
+    int r = 0;
+    for (const FieldRow& row : rows) {
+        if (row.caption) grid->addWidget(new QLabel(QString::fromUtf8(row.caption), this), r, 0);
+        grid->addWidget(row.field, r++, 1);
+    }
+}
+
+void TransferWindow::addPostButtons(QVBoxLayout* layout, const QString& what, QPushButton** post, QPushButton** cancel)
+{
+    layout->addWidget(new QLabel(QStringLiteral("DİKKAT! Mükerrer %1 kaydını önlemek için İlgili %1 "
+                                                "işleminin daha önceden aktarılmadığından emin olmalısınız.")
+                                     .arg(what),
+                                 this));
+    *post = new QPushButton(QStringLiteral("F5-Aktar"), this);
+    *cancel = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
+    layout->addWidget(*post);
+    layout->addWidget(*cancel);
+}
 
 int TransferWindow::exec()
 {

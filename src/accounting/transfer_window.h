@@ -6,6 +6,7 @@
 #include "shell/zform.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace shell {
@@ -51,6 +52,18 @@ protected:
     // failure removes what was written and says so (false).
     bool fillWorkRows(QTableWidget* grid, const std::function<QList<WorkRow>(const AccountTable&)>& rows,
                       const std::function<QList<QStringList>(const QList<WorkRow>&, const AccountTable&)>& cells);
+
+    // One row of the fields above a transfer's grid: its caption and its field; a field without a
+    // caption stands alone in the field column. Fills an empty grid.
+    struct FieldRow {
+        const char* caption;
+        QWidget* field;
+    };
+    void addFieldRows(QGridLayout* grid, std::initializer_list<FieldRow> rows);
+
+    // Under the grid: the warning against posting one `what` ("Tahakkuk", "Tahsilat") twice, then
+    // "F5-Aktar" and "F6-Vazgeç" one under the other.
+    void addPostButtons(QVBoxLayout* layout, const QString& what, QPushButton** post, QPushButton** cancel);
 
     // The writer of the request's voucher, or nothing (said) when there is none or the
     // accounting program cannot book the voucher by account.

@@ -2,6 +2,7 @@
 
 #include "definitions/depreciation.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QComboBox>
@@ -28,14 +29,8 @@ TFRMASPAY::TFRMASPAY(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     RateGrid = addGrid(depreciationTable(), this);
     RateGrid->setKeyDelete(true);
     layout->addWidget(RateGrid);
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnIptal = new QPushButton(QStringLiteral("F6-İptal"), this);
-    for (QPushButton* b : {BtnKayit, BtnIptal}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnIptal, QStringLiteral("F6-İptal")}}));
     bindSaveAndCancel(BtnKayit, BtnIptal);
     connect(TypeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         shell::runGuarded([this, index] { chooseType(index); });

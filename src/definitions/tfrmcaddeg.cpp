@@ -7,6 +7,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QComboBox>
@@ -34,14 +35,8 @@ TFRMCADDEG::TFRMCADDEG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     CbYeniCadde = new QComboBox(this);
     form->addRow(QStringLiteral("Yeni Cadde"), CbYeniCadde);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    BtnDegistir = new QPushButton(QStringLiteral("F5-Değiştir"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BtnDegistir, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnDegistir, QStringLiteral("F5-Değiştir")},
+                                              {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
 
     bindCommand(shell::Command::Save, BtnDegistir, [this] { DEGISTIR(); }, {kStreetsRightCode, shell::Right::Change});
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(0); });

@@ -9,6 +9,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/tfrmylgir.h"
 #include "shell/undm.h"
@@ -72,15 +73,8 @@ TFRMCDEGTAN::TFRMCDEGTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     panes->addLayout(right, 5);
     layout->addLayout(panes, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BtnKayit, [this] { guarded([this] { save(); }); },
                 {kStreetsRightCode, shell::Right::Change});

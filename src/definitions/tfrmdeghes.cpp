@@ -7,6 +7,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QComboBox>
@@ -46,14 +47,8 @@ TFRMDEGHES::TFRMDEGHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     CbYuvarlama->addItems({QStringLiteral("0"), QStringLiteral("0,5"), QStringLiteral("1")});
     form->addRow(QStringLiteral(" Yuvarma Şekli"), CbYuvarlama);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    BtnHesapla = new QPushButton(QStringLiteral("F5-Hesapla"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BtnHesapla, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnHesapla, QStringLiteral("F5-Hesapla")},
+                                              {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
 
     bindCommand(shell::Command::Save, BtnHesapla, [this] { HESAPLA(); }, {kStreetsRightCode, shell::Right::Change});
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(0); });

@@ -3,6 +3,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QCheckBox>
@@ -133,14 +134,8 @@ TFRMFORMTAN::TFRMFORMTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     }
     layout->addWidget(extras);
 
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
     bindCommand(shell::Command::Save, BtnKayit, [this] { KAYITISLEMI(); }, {kLayoutsRight, shell::Right::Change});
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(0); });
 

@@ -5,6 +5,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -305,15 +306,8 @@ TFRMGENTAN::TFRMGENTAN(shell::TDM& dm, shell::GlobalSettings& globals, QWidget* 
     buildRevaluationPage(page(QStringLiteral("Yeniden Değ.Or.")));
     layout->addWidget(PageControl1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnIptal = new QPushButton(QStringLiteral("F6-İptal"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnKayit, BtnIptal}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnIptal, QStringLiteral("F6-İptal")}}, shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BtnKayit, [this] { KAYITISLEMI(); },
                 {kGeneralSettingsRightCode, shell::Right::Change});

@@ -1,4 +1,5 @@
 #include "definitions/tfrmguncsor.h"
+#include "shell/screen_parts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,14 +32,8 @@ TFRMGUNCSOR::TFRMGUNCSOR(QWidget* parent) : ZForm(parent)
     KeepEntered->setChecked(true);
     layout->addWidget(update);
     layout->addWidget(value);
-    auto* buttons = new QHBoxLayout;
-    BtnGuncelle = new QPushButton(QStringLiteral("Güncelle"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    for (QPushButton* b : {BtnGuncelle, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnGuncelle, QStringLiteral("Güncelle")},
+                                              {&BtnVazgec, QStringLiteral("Vazgeç")}}));
     bindCommand(shell::Command::Save, BtnGuncelle, [this] { closeFromButton(1); },
                 {kConstructionCostsRight, shell::Right::Change});
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(0); });

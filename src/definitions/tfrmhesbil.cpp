@@ -5,6 +5,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QComboBox>
@@ -67,14 +68,8 @@ TFRMHESBIL::TFRMHESBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     ReductionEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), ReductionEdit));
     form->addRow(QStringLiteral(" İndirim Oranı (%)"), ReductionEdit);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
     bindCommand(shell::Command::Save, BtnKayit, [this] { KAYITISLEMI(); }, {kAccountsRight, shell::Right::Change});
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(0); });
     connect(ChargeBox, &QComboBox::currentIndexChanged, this, [this] { showDependentFields(); });

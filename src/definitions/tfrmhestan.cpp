@@ -5,6 +5,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -37,10 +38,7 @@ TFRMHESTAN::TFRMHESTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                                             QStringLiteral("Muh.Kodu"), QStringLiteral("Muhasebe Hesap Adı"),
                                             QStringLiteral("Kdv"), QStringLiteral("G.B"), QStringLiteral("Kdv.Or"),
                                             QStringLiteral("Kull")});
-    AccountGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    AccountGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    AccountGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    AccountGrid->verticalHeader()->hide();
+    shell::setUpListGrid(AccountGrid);
     // Every title reads whole: the codes and marks fit what they show, the two names share the rest.
     for (int c = 0; c < AccountGrid->columnCount(); ++c)
         AccountGrid->horizontalHeader()->setSectionResizeMode(
@@ -51,16 +49,10 @@ TFRMHESTAN::TFRMHESTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     layout->addWidget(AccountGrid);
     UsageBox = new QCheckBox(QStringLiteral("Hesap Kullanım Durumu"), this);
     layout->addWidget(UsageBox);
-    auto* buttons = new QHBoxLayout;
-    BtnYeni = new QPushButton(QStringLiteral("F2-Yeni Hesap"), this);
-    BtnDegis = new QPushButton(QStringLiteral("F4-Değiş"), this);
-    BtnSil = new QPushButton(QStringLiteral("F10-Sil"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BtnYeni, BtnDegis, BtnSil, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnYeni, QStringLiteral("F2-Yeni Hesap")},
+                                              {&BtnDegis, QStringLiteral("F4-Değiş")},
+                                              {&BtnSil, QStringLiteral("F10-Sil")},
+                                              {&BtnCikis, QStringLiteral("ESC-Çıkış")}}));
 
     bindCommand(shell::Command::New, BtnYeni, [this] { newAccount(); }, {kAccountsRight, shell::Right::Add});
     bindCommand(shell::Command::Change, BtnDegis, [this] { changeAccount(); }, {kAccountsRight, shell::Right::Change});

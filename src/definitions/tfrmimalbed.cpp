@@ -7,6 +7,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -47,10 +48,7 @@ TFRMIMALBED::TFRMIMALBED(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     CostGrid = new QTableWidget(0, 4, this);
     CostGrid->setHorizontalHeaderLabels({QStringLiteral("İnşaat Türü"), QStringLiteral("İnşaat Sınıfı"),
                                          QStringLiteral("Kullanım Şekli"), QStringLiteral("Bedeli")});
-    CostGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    CostGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    CostGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    CostGrid->verticalHeader()->hide();
+    shell::setUpListGrid(CostGrid);
     CostGrid->horizontalHeader()->setStretchLastSection(true);
     CostGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     CreateItem = new QAction(QStringLiteral("Zerpa Bilgilerinden Oluştur"), CostGrid);
@@ -58,16 +56,10 @@ TFRMIMALBED::TFRMIMALBED(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     CostGrid->addAction(CreateItem);
     CostGrid->addAction(DownloadItem);
     layout->addWidget(CostGrid);
-    auto* buttons = new QHBoxLayout;
-    BtnYeni = new QPushButton(QStringLiteral("F2-Yeni Hesap"), this);
-    BtnDegis = new QPushButton(QStringLiteral("F4-Değiş"), this);
-    BtnExcel = new QPushButton(QStringLiteral("Excel Aktar"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BtnYeni, BtnDegis, BtnExcel, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnYeni, QStringLiteral("F2-Yeni Hesap")},
+                                              {&BtnDegis, QStringLiteral("F4-Değiş")},
+                                              {&BtnExcel, QStringLiteral("Excel Aktar")},
+                                              {&BtnCikis, QStringLiteral("ESC-Çıkış")}}));
 
     bindCommand(shell::Command::New, BtnYeni, [this] { newCost(); }, {kConstructionCostsRight, shell::Right::Add});
     bindCommand(shell::Command::Change, BtnDegis, [this] { changeCost(); },

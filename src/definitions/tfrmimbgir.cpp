@@ -6,6 +6,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QComboBox>
@@ -58,14 +59,8 @@ TFRMIMBGIR::TFRMIMBGIR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     form->addRow(QStringLiteral("Kullanım Şekli"), UsageBox);
     form->addRow(QStringLiteral("Bedeli"), CostEdit);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnIptal = new QPushButton(QStringLiteral("F6-İptal"), this);
-    for (QPushButton* b : {BtnKayit, BtnIptal}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnIptal, QStringLiteral("F6-İptal")}}));
     bindCommand(shell::Command::Save, BtnKayit, [this] { KAYITISLEMI(); },
                 {kConstructionCostsRight, shell::Right::Change});
     bindCommand(shell::Command::Cancel, BtnIptal, [this] { closeFromButton(0); });

@@ -2,6 +2,7 @@
 
 #include "definitions/type_tables.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 
 #include <QHBoxLayout>
@@ -57,14 +58,8 @@ TFRMTURTAN::TFRMTURTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     addTab(*this, PageControl1, KindGrid, QStringLiteral("ARAZİ CİNSLERİ"), QStringLiteral("ARAZİ CİNSLERİ LİSTESİ"),
            BtnGecmis);
 
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnIptal = new QPushButton(QStringLiteral("F6-İptal"), this);
-    for (QPushButton* b : {BtnKayit, BtnIptal}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnIptal, QStringLiteral("F6-İptal")}}));
     bindSaveAndCancel(BtnKayit, BtnIptal);
     connect(BtnGecmis, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { pastYearValues(); }); });
 

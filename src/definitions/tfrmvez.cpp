@@ -2,6 +2,7 @@
 
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QHBoxLayout>
@@ -28,20 +29,11 @@ TFRMVEZ::TFRMVEZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* paren
     DeskGrid = new QTableWidget(0, 4, this);
     DeskGrid->setHorizontalHeaderLabels({QStringLiteral("Vezne No"), QStringLiteral("Vezne Açıklaması"),
                                          QStringLiteral("Makbuz Seri"), QStringLiteral("Makbuz No")});
-    DeskGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DeskGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DeskGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DeskGrid->verticalHeader()->hide();
+    shell::setUpListGrid(DeskGrid);
     DeskGrid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(DeskGrid);
-    auto* buttons = new QHBoxLayout;
-    BtnSec = new QPushButton(QStringLiteral("F5-Seç"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BtnSec, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnSec, QStringLiteral("F5-Seç")},
+                                              {&BtnCikis, QStringLiteral("ESC-Çıkış")}}));
     bindCommand(shell::Command::Save, BtnSec, [this] { choose(); });
     bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
     connect(DeskGrid, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Save); });

@@ -1,6 +1,7 @@
 #include "ledger/archive.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/values.h"
 
 #include <QVariant>
 
@@ -8,15 +9,8 @@ namespace ledger {
 
 namespace {
 
-qint64 number(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
-
-QString text(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+using db::number;
+using db::text;
 
 const QString kColumns = QStringLiteral(
     "TUR,TEKSICNO,MUKNO,HARNO,THKFISNO,THKTAR,THKTUR,THSDUR,VTAR,YIL,DONEM,YHKOD,TUTAR,KDV,ILGNO,YFISNO,"

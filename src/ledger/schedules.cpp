@@ -1,6 +1,7 @@
 #include "ledger/schedules.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/values.h"
 
 #include <QSet>
 #include <QStringList>
@@ -11,15 +12,8 @@ namespace ledger {
 
 namespace {
 
-qint64 number(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
-
-QString text(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+using db::number;
+using db::text;
 
 QVariant dateOrNull(const QDate& d)
 {

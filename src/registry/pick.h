@@ -37,6 +37,10 @@ std::optional<PersonPick> pickPerson(SearchLayout layout);
 std::optional<TaxpayerPick> pickTaxpayer(const shell::GlobalSettings& settings);
 std::optional<TaxpayerPick> pickTaxpayer(SearchLayout layout);
 
+// The free taxpayer numbers (TFRMBOSMUK, Tag 1, shown modally): the number picked, or nothing when
+// the window was left without one.
+std::optional<qint64> pickFreeTaxpayerNumber();
+
 // Shows a dialog modally and returns when it is closed. The program's way is exec(); tests put
 // in a runner that drives the dialog without waiting, and get the program's way back with an
 // empty function.

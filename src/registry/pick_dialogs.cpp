@@ -49,6 +49,18 @@ std::optional<PersonPick> pickPerson(const shell::GlobalSettings& settings)
     return pickPerson(searchLayoutOf(settings.registry.ARATUR));
 }
 
+std::optional<qint64> pickFreeTaxpayerNumber()
+{
+    shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMBOSMUK"));
+    if (!window) return std::nullopt;
+    window->Tag = 1;
+    window->setVar(QStringLiteral("SelectedFreeTaxpayerNo"), 0);
+    window->exec();
+    const qint64 picked = window->var(QStringLiteral("SelectedFreeTaxpayerNo")).toLongLong();
+    if (window->Tag != 1 || picked <= 0) return std::nullopt;
+    return picked;
+}
+
 std::optional<TaxpayerPick> pickTaxpayer(SearchLayout layout)
 {
     shell::ZForm* dialog = run(SearchFamily::Taxpayer, layout);

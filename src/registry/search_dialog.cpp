@@ -4,8 +4,10 @@
 #include "registry/search_result_model.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/list_grids.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -15,7 +17,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,10 +122,7 @@ SearchDialog::SearchDialog(SearchFamily family, SearchLayout layout, shell::TDM&
     if (hasList()) {
         Grid = new QTableView(this);
         Grid->setModel(model_);
-        Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        Grid->verticalHeader()->hide();
+        shell::setUpListGrid(Grid);
         // Columns fit their content: the numbers take what they show (an empty national number
         // only its title), the name and the address share the rest of the width.
         QHeaderView* header = Grid->horizontalHeader();
@@ -134,7 +132,7 @@ SearchDialog::SearchDialog(SearchFamily family, SearchLayout layout, shell::TDM&
             const bool wide = title == QStringLiteral("Sicil Açıklama Bilgisi") || title == QStringLiteral("Abone Adresi");
             header->setSectionResizeMode(c, wide ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
         }
-        Grid->installEventFilter(this);
+        shell::runCommandOnEnter(Grid, *this, shell::Command::Save);
         layoutBox->addWidget(Grid, 1);
     } else if (person) {
         LBilgi = new QLabel(QStringLiteral("Bulmak İçin ENTER Tuşuna Basınız.."), this);
@@ -202,18 +200,6 @@ void SearchDialog::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
     shell::runGuarded([this] { activate(); });
-}
-
-bool SearchDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Grid && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            runCommand(shell::Command::Save);
-            return true;
-        }
-    }
-    return ZForm::eventFilter(watched, event);
 }
 
 int SearchDialog::criterion() const

@@ -4,6 +4,7 @@
 #include "registry/search_dialog.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QFormLayout>
@@ -26,15 +27,8 @@ TFRMMESEKLE::TFRMMESEKLE(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent
     EdMeslek->setMaxLength(30);
     form->addRow(QStringLiteral(" Meslek Adı"), EdMeslek);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
     bindCommand(shell::Command::Save, BtnKayit, [this] { save(); });
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] {
         EdMeslek->clear();

@@ -1,11 +1,12 @@
 #include "registry/tfrmmndegis.h"
 
+#include "registry/pick.h"
 #include "registry/renumbering_panels.h"
 #include "registry/taxpayer.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/rights.h"
-#include "shell/screen_registry.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QDateTime>
@@ -65,30 +66,16 @@ TFRMMNDEGIS::TFRMMNDEGIS(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     LIpucu = new QLabel(QStringLiteral("ENTER Tuşuna Basınız.."), this);
     layout->addWidget(LIpucu);
 
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnBosNum, BtnKayit, BtnVazgec}) b->setAutoDefault(false);
-    buttons->addWidget(BtnKayit);
-    buttons->addWidget(BtnVazgec);
-    layout->addLayout(buttons);
+    BtnBosNum->setAutoDefault(false);
+    layout->addLayout(shell::buttonRow(
+        this, {{&BtnKayit, QStringLiteral("F5-Kayıt")}, {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BtnKayit, [this] { save(); }, {kTaxpayerNoRightCode, shell::Right::Change});
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] { cancel(); });
     connect(EdYeni, &QLineEdit::returnPressed, this, [this] { runCommand(shell::Command::Save); });
     connect(BtnBosNum, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { pickFreeNumber(); }); });
 
-    openFreeNumbers = []() -> std::optional<qint64> {
-        shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMBOSMUK"));
-        if (!window) return std::nullopt;
-        window->Tag = 1;
-        window->setVar(QStringLiteral("SelectedFreeTaxpayerNo"), 0);
-        window->exec();
-        const qint64 picked = window->var(QStringLiteral("SelectedFreeTaxpayerNo")).toLongLong();
-        if (window->Tag != 1 || picked <= 0) return std::nullopt;
-        return picked;
-    };
+    openFreeNumbers = pickFreeTaxpayerNumber;
 }
 
 void TFRMMNDEGIS::showEvent(QShowEvent* event)

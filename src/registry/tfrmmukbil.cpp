@@ -6,7 +6,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
-#include "shell/screen_registry.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QComboBox>
@@ -100,15 +100,8 @@ TFRMMUKBIL::TFRMMUKBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     form->addRow(QStringLiteral("Notlar"), MemoACIK);
     layout->addWidget(taxpayerBox, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BtnKayit, [this] { save(); });
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] { cancel(); });
@@ -122,16 +115,7 @@ TFRMMUKBIL::TFRMMUKBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         if (!pick) return std::nullopt;
         return pick->registryNo;
     };
-    openFreeNumbers = []() -> std::optional<qint64> {
-        shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMBOSMUK"));
-        if (!window) return std::nullopt;
-        window->Tag = 1;
-        window->setVar(QStringLiteral("SelectedFreeTaxpayerNo"), 0);
-        window->exec();
-        const qint64 picked = window->var(QStringLiteral("SelectedFreeTaxpayerNo")).toLongLong();
-        if (window->Tag != 1 || picked <= 0) return std::nullopt;
-        return picked;
-    };
+    openFreeNumbers = pickFreeTaxpayerNumber;
 }
 
 void TFRMMUKBIL::showEvent(QShowEvent* event)

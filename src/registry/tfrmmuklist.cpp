@@ -5,7 +5,9 @@
 #include "registry/tqrmuklist.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/list_grids.h"
 #include "shell/report_header.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QComboBox>
@@ -91,10 +93,7 @@ TFRMMUKLIST::TFRMMUKLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     });
     Grid = new QTableView(this);
     Grid->setModel(model_);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    shell::setUpListGrid(Grid);
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
     Grid->setColumnWidth(3, 250);
@@ -193,18 +192,12 @@ int TFRMMUKLIST::listedRows() const
 
 int TFRMMUKLIST::currentRow() const
 {
-    return Grid->currentIndex().isValid() ? Grid->currentIndex().row() : -1;
+    return shell::gridRow(Grid);
 }
 
 void TFRMMUKLIST::setCurrentRow(int row)
 {
-    if (row < 0 || row >= model_->rowCount()) {
-        Grid->setCurrentIndex({});
-        Grid->clearSelection();
-    } else {
-        Grid->setCurrentIndex(model_->index(row, 0));
-        Grid->selectRow(row);
-    }
+    shell::moveGridCursor(Grid, row, shell::GridScroll::Keep);
     currentChanged();
 }
 

@@ -2,12 +2,13 @@
 
 #include "registry/search_dialog.h"
 #include "shell/handler_boundary.h"
+#include "shell/list_grids.h"
 #include "shell/messages.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -29,10 +30,7 @@ TFRMMUKSEC::TFRMMUKSEC(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) 
     Grid->setHorizontalHeaderLabels({QStringLiteral("Mükellef No"), QStringLiteral("Ortak Sicil"),
                                      QStringLiteral("Türü"), QStringLiteral("Sicil Açıklama Bilgisi"),
                                      QStringLiteral("Baba Adı"), QStringLiteral("T.C.Kimlik No")});
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    shell::setUpListGrid(Grid);
     Grid->setColumnWidth(3, 230);
     layout->addWidget(Grid, 1);
     BtnSec = new QPushButton(QStringLiteral("F5-Seç"), this);
@@ -51,25 +49,13 @@ TFRMMUKSEC::TFRMMUKSEC(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) 
         closeFromButton(0);
     });
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Save); });
-    Grid->installEventFilter(this);
+    shell::runCommandOnEnter(Grid, *this, shell::Command::Save);
 }
 
 void TFRMMUKSEC::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
     shell::runGuarded([this] { activate(); });
-}
-
-bool TFRMMUKSEC::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Grid && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            runCommand(shell::Command::Save);
-            return true;
-        }
-    }
-    return ZForm::eventFilter(watched, event);
 }
 
 void TFRMMUKSEC::activate()

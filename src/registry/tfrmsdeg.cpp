@@ -7,6 +7,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QDateTime>
@@ -39,15 +40,8 @@ TFRMSDEG::TFRMSDEG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* par
     layout->addLayout(form);
     LIpucu = new QLabel(QStringLiteral("ENTER Tuşuna Basınız.."), this);
     layout->addWidget(LIpucu);
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BtnKayit, [this] { save(); }, {kRegistryNoRightCode, shell::Right::Change});
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] { cancel(); });

@@ -11,6 +11,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -188,15 +189,8 @@ TFRMSICBIL::TFRMSICBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         shell::makeDateField(lineEdit(QString::fromLatin1(column)), QStringLiteral("99/99/9999;_"), QString::fromUtf8(name));
     }
 
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnVazgec = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnKayit, BtnVazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BtnKayit, [this] { save(); });
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] { cancel(); });

@@ -5,8 +5,10 @@
 #include "registry/taxpayer_list_screen.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/list_grids.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -75,11 +77,8 @@ TFRMSICLST::TFRMSICLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     });
     Grid = new QTableView(this);
     Grid->setModel(model_);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    shell::setUpListGrid(Grid);
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    Grid->verticalHeader()->hide();
     // Fixed row heights: the grid never measures rows it does not show, so it never reads them.
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
@@ -192,21 +191,12 @@ int TFRMSICLST::listedRows() const
 
 int TFRMSICLST::currentRow() const
 {
-    return Grid->currentIndex().isValid() ? Grid->currentIndex().row() : -1;
+    return shell::gridRow(Grid);
 }
 
 void TFRMSICLST::setCurrentRow(int row)
 {
-    if (row < 0 || row >= model_->rowCount()) {
-        Grid->setCurrentIndex({});
-        Grid->clearSelection();
-        currentChanged();
-        return;
-    }
-    const QModelIndex index = model_->index(row, 0);
-    Grid->setCurrentIndex(index);
-    Grid->selectRow(row);
-    Grid->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    shell::moveGridCursor(Grid, row);
     currentChanged();
 }
 

@@ -1,5 +1,6 @@
 #include "registry/tqrmuklist.h"
 
+#include "platform/report/list_columns.h"
 #include "platform/report/renderer.h"
 #include "registry/registry_lists.h"
 
@@ -7,20 +8,12 @@ namespace registry {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-    bool number;
-};
-
 // Across the 277 mm body of the landscape page; the address gets the most room.
-const Column kColumns[] = {
-    {"MUKNO", "Mükellef No", 0, 20, true},       {"TEKSICNO", "Sicil No", 21, 18, true},
-    {"BILGI", "Adı ve Soyadı", 40, 62, false},   {"BABA", "Baba Adı", 103, 28, false},
-    {"TCKNO", "T.C. Kimlik No", 132, 24, false}, {"TEL", "Telefon Numarası", 157, 38, false},
-    {"ADRES", "İkamet Adresi", 196, 81, false},
+const report::ListColumn kColumns[] = {
+    {"MUKNO", "Mükellef No", 0, 20, false, true},  {"TEKSICNO", "Sicil No", 21, 18, false, true},
+    {"BILGI", "Adı ve Soyadı", 40, 62},            {"BABA", "Baba Adı", 103, 28},
+    {"TCKNO", "T.C. Kimlik No", 132, 24},          {"TEL", "Telefon Numarası", 157, 38},
+    {"ADRES", "İkamet Adresi", 196, 81},
 };
 
 constexpr double kRowMm = 4.5;
@@ -31,20 +24,14 @@ TQRMUKLIST::TQRMUKLIST(const report::HeaderInfo& header)
 {
     using report::Band;
     using report::Item;
-    layout_.page = report::PageSetup::a4Landscape();
-    layout_.documentTitle = title();
-    for (const Column& c : kColumns) layout_.fields << c.field;
-    layout_.pageHeader = report::standardPageHeader(header, title(), layout_.page);
-
-    QFont bold = report::defaultFont();
-    bold.setBold(true);
-    QFont small = report::defaultFont();
-    small.setPointSizeF(small.pointSizeF() - 1);
+    report::startListLayout(layout_, report::PageSetup::a4Landscape(), header, title(), kColumns);
+    const QFont bold = report::listBoldFont();
+    const QFont small = report::listSmallFont();
     const double width = layout_.page.bodyWidthMm();
 
     Band heads(11);
     heads.add(Item::frame(QRectF(0, 1, width, 9.5), 0.3));
-    for (const Column& c : kColumns) {
+    for (const report::ListColumn& c : kColumns) {
         const QString text = QString::fromUtf8(c.title);
         if (QLatin1String(c.field) == QLatin1String("BILGI")) {
             heads.add(Item::label(QRectF(c.x, 1, c.width, 4.5), QStringLiteral("Mükellefin"), bold, Qt::AlignCenter)
@@ -56,12 +43,7 @@ TQRMUKLIST::TQRMUKLIST(const report::HeaderInfo& header)
     }
     layout_.columnHeader = heads;
 
-    Band detail(kRowMm);
-    for (const Column& c : kColumns)
-        detail.add(Item::field(QRectF(c.x, 0, c.width, kRowMm), c.field, small,
-                               (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
-                       .named(c.field));
-    layout_.detail = detail;
+    layout_.detail = report::columnRow(kColumns, kRowMm, small);
 }
 
 report::PageModel TQRMUKLIST::render(const QList<AddressListRow>& rows) const

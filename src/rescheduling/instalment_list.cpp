@@ -2,6 +2,7 @@
 
 #include "ledger/ledger.h"
 #include "platform/db/connection.h"
+#include "platform/db/values.h"
 
 #include <QVariant>
 
@@ -9,15 +10,8 @@ namespace rescheduling {
 
 namespace {
 
-qint64 number(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
-
-QString text(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+using db::number;
+using db::text;
 
 Money debtSum(db::Connection& c, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO, bool enforcement)
 {

@@ -2,6 +2,7 @@
 
 #include "ledger/ledger.h"
 #include "platform/db/connection.h"
+#include "platform/db/values.h"
 
 #include <QMap>
 #include <QVariant>
@@ -10,15 +11,8 @@ namespace rescheduling {
 
 namespace {
 
-qint64 number(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
-
-QString text(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+using db::number;
+using db::text;
 
 // x / d at four decimals, an exact half to the even ten-thousandth.
 qint64 divideHalfEven(qint64 x, qint64 d)

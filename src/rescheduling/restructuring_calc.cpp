@@ -2,6 +2,7 @@
 
 #include "ledger/ledger.h"
 #include "platform/db/connection.h"
+#include "platform/db/values.h"
 #include "rescheduling/instalment_plan.h"
 #include "rescheduling/restructuring_law.h"
 
@@ -13,15 +14,8 @@ namespace rescheduling {
 
 namespace {
 
-qint64 number(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
-
-QString text(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+using db::number;
+using db::text;
 
 // A whole number typed in a field, or nullopt for anything else.
 std::optional<int> wholeNumber(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "ledger/ledger.h"
 #include "platform/db/connection.h"
+#include "platform/db/values.h"
 #include "platform/report/xlsx_writer.h"
 
 #include <QHash>
@@ -13,15 +14,8 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
-qint64 number(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
-
-QString text(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+using db::number;
+using db::text;
 
 // Unpaid: the ledger's open line on the lines aliased H.
 const QString kUnpaid = ledger::openLineSql(QStringLiteral("H"));

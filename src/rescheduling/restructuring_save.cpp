@@ -3,6 +3,7 @@
 #include "ledger/ledger.h"
 #include "ledger/schedules.h"
 #include "platform/db/connection.h"
+#include "platform/db/values.h"
 #include "rescheduling/archive.h"
 #include "rescheduling/instalment_plan.h"
 #include "shell/audit.h"
@@ -19,15 +20,8 @@ namespace rescheduling {
 
 namespace {
 
-qint64 number(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
-
-QString text(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+using db::number;
+using db::text;
 
 // The lines the restructuring replaces, locked, with what the archive keeps of them.
 QList<ArchiveRow> lockedOldLines(db::Connection& c, const RestructuringSaveInput& in)

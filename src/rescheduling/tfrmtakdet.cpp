@@ -8,6 +8,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -35,10 +36,7 @@ QTableWidget* grid(QWidget* parent, const QStringList& titles)
 {
     auto* g = new QTableWidget(0, titles.size(), parent);
     g->setHorizontalHeaderLabels(titles);
-    g->verticalHeader()->hide();
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    shell::setUpListGrid(g);
     return g;
 }
 

@@ -3,6 +3,7 @@
 #include "debts/debt_api.h"
 #include "platform/report/print_dialogs.h"
 #include "registry/pick.h"
+#include "rescheduling/list_paging.h"
 #include "rescheduling/rescheduling_api.h"
 #include "rescheduling/tqrtaklst.h"
 #include "shell/global_settings.h"
@@ -10,6 +11,7 @@
 #include "shell/messages.h"
 #include "shell/report_header.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -99,30 +101,21 @@ TFRMTAKLST::TFRMTAKLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                                         QStringLiteral("Adı Ve Soyadı"), QStringLiteral("T.Say"),
                                         QStringLiteral("Toplam"), QStringLiteral("Ödenen"), QStringLiteral("Kalan"),
                                         QStringLiteral("E")});
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    shell::setUpListGrid(DBGrid1);
     gridLayout->addWidget(DBGrid1);
     LKURUM = new QLabel(gridBox);
     gridLayout->addWidget(LKURUM);
     layout->addWidget(gridBox, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BtnEkle = new QPushButton(QStringLiteral("F2-Taksit Ekle"), this);
-    BtnAra = new QPushButton(QStringLiteral("F3-Ara"), this);
-    BtnDeg = new QPushButton(QStringLiteral("F4-Değiştir"), this);
-    BtnSil = new QPushButton(QStringLiteral("F10-Sil"), this);
-    BtnIptal = new QPushButton(QStringLiteral("Taksil İptali"), this);
-    BtnBorc = new QPushButton(QStringLiteral("Borç Sorgula"), this);
-    BtnOdeme = new QPushButton(QStringLiteral("Ödeme Listesi"), this);
-    BtnYaz = new QPushButton(QStringLiteral("F7-Yazdır"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BtnEkle, BtnAra, BtnDeg, BtnSil, BtnIptal, BtnBorc, BtnOdeme, BtnYaz, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnEkle, QStringLiteral("F2-Taksit Ekle")},
+                                              {&BtnAra, QStringLiteral("F3-Ara")},
+                                              {&BtnDeg, QStringLiteral("F4-Değiştir")},
+                                              {&BtnSil, QStringLiteral("F10-Sil")},
+                                              {&BtnIptal, QStringLiteral("Taksil İptali")},
+                                              {&BtnBorc, QStringLiteral("Borç Sorgula")},
+                                              {&BtnOdeme, QStringLiteral("Ödeme Listesi")},
+                                              {&BtnYaz, QStringLiteral("F7-Yazdır")},
+                                              {&BtnCikis, QStringLiteral("ESC-Çıkış")}}));
 
     using shell::Command;
     using shell::Right;
@@ -257,15 +250,9 @@ int TFRMTAKLST::currentRow() const
 
 void TFRMTAKLST::locatePlan(qint64 TAKFISNO)
 {
-    for (;;) {
-        for (int i = 0; i < rows_.size(); ++i)
-            if (rows_[i].TAKFISNO == TAKFISNO) {
-                DBGrid1->selectRow(i);
-                return;
-            }
-        if (complete_) return;
-        readPage();
-    }
+    const int row =
+        findRowReading(rows_, complete_, [&](const auto& r) { return r.TAKFISNO == TAKFISNO; }, [this] { readPage(); });
+    if (row >= 0) DBGrid1->selectRow(row);
 }
 
 void TFRMTAKLST::newPlan()
@@ -295,14 +282,12 @@ void TFRMTAKLST::search()
 {
     const auto pick = registry::pickTaxpayer(settings_);
     if (!pick) return;
-    for (;;) {
-        for (int i = 0; i < rows_.size(); ++i)
-            if (rows_[i].MUKNO == pick->taxpayerNo) {
-                DBGrid1->selectRow(i);
-                return;
-            }
-        if (complete_) break;
-        readPage();
+    const int row =
+        findRowReading(rows_, complete_, [&](const auto& r) { return r.MUKNO == pick->taxpayerNo; },
+                       [this] { readPage(); });
+    if (row >= 0) {
+        DBGrid1->selectRow(row);
+        return;
     }
     shell::showInformation(kNotInFilter);
 }

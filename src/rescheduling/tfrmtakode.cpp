@@ -6,6 +6,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QDate>
@@ -63,15 +64,8 @@ TFRMTAKODE::TFRMTAKODE(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     totals->addRow(QStringLiteral("Ödenen"), LODENEN);
     totals->addRow(QStringLiteral("Kalan"), LKALAN);
     layout->addLayout(totals);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BtnYaz = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BtnYaz, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnYaz, QStringLiteral("F7- Yazdır")},
+                                              {&BtnCikis, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
     // The hidden "YAZDIR" item's F7 runs the print button.
     bindCommand(shell::Command::Print, BtnYaz, [this] { print(); });
     bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });

@@ -13,6 +13,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -126,10 +127,7 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                                         QStringLiteral("Gec.Tut"), QStringLiteral("Toplam Borç"),
                                         QStringLiteral("Oran"), QStringLiteral("Tefe/Tüfe"),
                                         QStringLiteral("Katsayı"), QStringLiteral("Yeni Tutar")});
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    shell::setUpListGrid(DBGrid1);
     debtLayout->addWidget(DBGrid1, 1);
     auto* sums = new QHBoxLayout;
     sums->addWidget(new QLabel(QStringLiteral(" Toplam"), debt));

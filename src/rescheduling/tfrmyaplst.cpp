@@ -3,6 +3,7 @@
 #include "debts/debt_api.h"
 #include "platform/report/print_dialogs.h"
 #include "registry/pick.h"
+#include "rescheduling/list_paging.h"
 #include "rescheduling/rescheduling_api.h"
 #include "rescheduling/restructuring_list_api.h"
 #include "rescheduling/restructuring_list_commands.h"
@@ -14,6 +15,7 @@
 #include "shell/messages.h"
 #include "shell/report_header.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -108,10 +110,7 @@ TFRMYAPLST::TFRMYAPLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                                         QStringLiteral("İşlem Tarihi"), QStringLiteral("Adı Ve Soyadı"),
                                         QStringLiteral("Tak."), QStringLiteral("Yeni Tutar"), QStringLiteral("Ödeme"),
                                         QStringLiteral("Kalan"), QStringLiteral("Durum"), QString()});
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    shell::setUpListGrid(DBGrid1);
     DBGrid1->setColumnWidth(cEHDUR, 24);
     layout->addWidget(DBGrid1, 1);
 
@@ -323,15 +322,9 @@ int TFRMYAPLST::currentRow() const
 
 void TFRMYAPLST::locate(qint64 YFISNO)
 {
-    for (;;) {
-        for (int i = 0; i < rows_.size(); ++i)
-            if (rows_[i].YFISNO == YFISNO) {
-                DBGrid1->selectRow(i);
-                return;
-            }
-        if (complete_) return;
-        readPage();
-    }
+    const int row =
+        findRowReading(rows_, complete_, [&](const auto& r) { return r.YFISNO == YFISNO; }, [this] { readPage(); });
+    if (row >= 0) DBGrid1->selectRow(row);
 }
 
 void TFRMYAPLST::oneShot()
@@ -405,14 +398,12 @@ void TFRMYAPLST::search()
     const auto pick = registry::pickTaxpayer(settings_);
     afterWindow();
     if (!pick) return;
-    for (;;) {
-        for (int i = 0; i < rows_.size(); ++i)
-            if (rows_[i].MUKNO == pick->taxpayerNo) {
-                DBGrid1->selectRow(i);
-                return;
-            }
-        if (complete_) break;
-        readPage();
+    const int row =
+        findRowReading(rows_, complete_, [&](const auto& r) { return r.MUKNO == pick->taxpayerNo; },
+                       [this] { readPage(); });
+    if (row >= 0) {
+        DBGrid1->selectRow(row);
+        return;
     }
     shell::showInformation(kRestructuringNotInFilter);
 }

@@ -11,6 +11,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -39,10 +40,7 @@ QTableWidget* grid(const QStringList& headings, QWidget* parent)
 {
     auto* g = new QTableWidget(0, static_cast<int>(headings.size()), parent);
     g->setHorizontalHeaderLabels(headings);
-    g->verticalHeader()->hide();
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    shell::setUpListGrid(g);
     return g;
 }
 
@@ -162,20 +160,14 @@ TFRMYAPLST1::TFRMYAPLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     borcLayout->addLayout(totals);
     right->addWidget(borcBox, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BtnYeni = new QPushButton(QStringLiteral("Yeni İşlem (F2)"), this);
-    BtnDeg = new QPushButton(QStringLiteral("Değiştir (F4)"), this);
-    BtnSil = new QPushButton(QStringLiteral("Sil (F10)"), this);
-    BtnAra = new QPushButton(QStringLiteral("Ara (F3)"), this);
-    BtnListeler = new QPushButton(QStringLiteral("Listeler"), this);
-    BtnOdeme = new QPushButton(QStringLiteral("Ödeme Durumu"), this);
-    BtnIptal = new QPushButton(QStringLiteral("Yapılandırma İptali"), this);
-    BtnCikis = new QPushButton(QStringLiteral("Çıkış"), this);
-    for (QPushButton* b : {BtnYeni, BtnDeg, BtnSil, BtnAra, BtnListeler, BtnOdeme, BtnIptal, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    right->addLayout(buttons);
+    right->addLayout(shell::buttonRow(this, {{&BtnYeni, QStringLiteral("Yeni İşlem (F2)")},
+                                             {&BtnDeg, QStringLiteral("Değiştir (F4)")},
+                                             {&BtnSil, QStringLiteral("Sil (F10)")},
+                                             {&BtnAra, QStringLiteral("Ara (F3)")},
+                                             {&BtnListeler, QStringLiteral("Listeler")},
+                                             {&BtnOdeme, QStringLiteral("Ödeme Durumu")},
+                                             {&BtnIptal, QStringLiteral("Yapılandırma İptali")},
+                                             {&BtnCikis, QStringLiteral("Çıkış")}}));
     layout->addLayout(right, 3);
 
     MenuListeler = new QMenu(this);

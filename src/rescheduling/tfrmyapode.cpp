@@ -8,6 +8,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QGridLayout>
@@ -57,15 +58,8 @@ TFRMYAPODE::TFRMYAPODE(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     LDUR = new QLabel(kLateNote, this);
     LDUR->hide();
     layout->addWidget(LDUR);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BtnYazdir = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BtnYazdir, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnYazdir, QStringLiteral("F7- Yazdır")},
+                                              {&BtnCikis, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
     bindCommand(shell::Command::Print, BtnYazdir, [this] { BtnYazdirClick(); });
     bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
 }

@@ -7,6 +7,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 
 #include <QHBoxLayout>
@@ -35,15 +36,8 @@ TFRMYAPTBL::TFRMYAPTBL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(DBGrid1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BtnYazdir = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BtnYazdir, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnYazdir, QStringLiteral("F7- Yazdır")},
+                                              {&BtnCikis, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
     bindCommand(shell::Command::Print, BtnYazdir, [this] { BtnYazdirClick(); });
     bindCommand(shell::Command::Exit, BtnCikis, [this] {
         rows_.clear();

@@ -29,15 +29,9 @@ TQRTAKLST::TQRTAKLST(const report::HeaderInfo& header, const QString& TUR)
 {
     using report::Band;
     using report::Item;
-    layout_.page = report::PageSetup::a4Portrait();
-    layout_.documentTitle = title(TUR);
-    report::addColumnFields(layout_, kColumns);
-    layout_.pageHeader = report::standardPageHeader(header, title(TUR), layout_.page);
-
-    QFont bold = report::defaultFont();
-    bold.setBold(true);
-    QFont small = report::defaultFont();
-    small.setPointSizeF(small.pointSizeF() - 1);
+    report::startListLayout(layout_, report::PageSetup::a4Portrait(), header, title(TUR), kColumns);
+    const QFont bold = report::listBoldFont();
+    const QFont small = report::listSmallFont();
     const double width = layout_.page.bodyWidthMm();
 
     layout_.columnHeader = report::columnHeadings(kColumns, 8, 1, 6.5, width, small);

@@ -1,20 +1,13 @@
 #include "rescheduling/tqrtakyaz.h"
 
+#include "platform/report/list_columns.h"
 #include "platform/report/renderer.h"
 
 namespace rescheduling {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-    bool amount;
-};
-
-const Column kColumns[] = {
+const report::ListColumn kColumns[] = {
     {"TAKNO", "Taksit No", 0, 18, false},           {"VTAR", "Son Ödeme Tarihi", 19, 28, false},
     {"TUTAR", "Ana Borç Tutarı", 48, 34, true},     {"GEC", "Gecikme Tutarı", 83, 34, true},
     {"TECIL", "Tecil Faizi", 118, 34, true},        {"TOPLAM", "Taksit Genel Toplamı", 153, 37, true},
@@ -35,7 +28,7 @@ TQRTAKYAZ::TQRTAKYAZ(const report::HeaderInfo& header, const PaymentTableHead& h
     using report::Item;
     layout_.page = report::PageSetup::a4Portrait();
     layout_.documentTitle = title(head.TUR);
-    for (const Column& c : kColumns) layout_.fields << c.field;
+    report::addColumnFields(layout_, kColumns);
 
     QFont bold = report::defaultFont();
     bold.setBold(true);
@@ -66,14 +59,10 @@ TQRTAKYAZ::TQRTAKYAZ(const report::HeaderInfo& header, const PaymentTableHead& h
     }
     layout_.pageHeader = top;
 
-    Band heads(8);
-    heads.add(Item::frame(QRectF(0, 1, width, 6.5), 0.3));
-    for (const Column& c : kColumns)
-        heads.add(Item::label(QRectF(c.x, 1, c.width, 6.5), QString::fromUtf8(c.title), bold, Qt::AlignCenter));
-    layout_.columnHeader = heads;
+    layout_.columnHeader = report::columnHeadings(kColumns, 8, 1, 6.5, width, bold);
 
     Band detail(kRowMm);
-    for (const Column& c : kColumns) {
+    for (const report::ListColumn& c : kColumns) {
         const QRectF r(c.x, 0, c.width, kRowMm);
         detail.add((c.amount ? Item::amount(r, c.field) : Item::field(r, c.field, report::defaultFont(), Qt::AlignCenter))
                        .named(c.field));
@@ -83,8 +72,7 @@ TQRTAKYAZ::TQRTAKYAZ(const report::HeaderInfo& header, const PaymentTableHead& h
     Band summary(14);
     summary.add(Item::line(QPointF(0, 0.5), QPointF(width, 0.5), 0.3));
     summary.add(Item::label(QRectF(0, 1, 47, 5), QStringLiteral("TOPLAM"), bold, Qt::AlignRight | Qt::AlignVCenter));
-    for (const Column& c : kColumns)
-        if (c.amount) summary.add(Item::sum(QRectF(c.x, 1, c.width, 5), c.field, bold).named(QString("TOP") + c.field));
+    report::addColumnSums(summary, kColumns, 1, 5, bold, QStringLiteral("TOP"));
     summary.add(Item::label(QRectF(0, 8, 120, 5), QStringLiteral("User: ") + head.userFullName).named("USER"));
     layout_.summary = summary;
 }

@@ -1,20 +1,13 @@
 #include "rescheduling/tqryaplst.h"
 
+#include "platform/report/list_columns.h"
 #include "platform/report/renderer.h"
 
 namespace rescheduling {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-    bool amount;
-};
-
-const Column kColumns[] = {
+const report::ListColumn kColumns[] = {
     {"TARIH", "Tahakkuk Tarihi", 0, 18, false},      {"ACIK", "Açıklama", 18.5, 49, false},
     {"ANABORC", "Borç Tutarı", 68, 20, true},        {"GEC", "Gecikme Bedeli", 88.5, 20, true},
     {"TOPLAM", "Eski Borç Tutarı", 109, 20, true},   {"TEFETUT", "Tefe/Tüfe Farkı", 129.5, 20, true},
@@ -38,7 +31,7 @@ TQRYAPLST::TQRYAPLST(const report::HeaderInfo& header, const RestructuringPrintH
     using report::Item;
     layout_.page = report::PageSetup::a4Portrait();
     layout_.documentTitle = title(head.TUR, head.lawNo);
-    for (const Column& c : kColumns) layout_.fields << c.field;
+    report::addColumnFields(layout_, kColumns);
     QFont bold = report::defaultFont();
     bold.setBold(true);
     QFont small = report::defaultFont();
@@ -60,18 +53,8 @@ TQRYAPLST::TQRYAPLST(const report::HeaderInfo& header, const RestructuringPrintH
     top.heightMm = y + lines.size() * 5 + 1;
     layout_.pageHeader = top;
 
-    Band heads(9);
-    heads.add(Item::frame(QRectF(0, 1, width, 7.5), 0.3));
-    for (const Column& c : kColumns)
-        heads.add(Item::label(QRectF(c.x, 1, c.width, 7.5), QString::fromUtf8(c.title), small, Qt::AlignCenter));
-    layout_.columnHeader = heads;
-
-    Band detail(kRowMm);
-    for (const Column& c : kColumns) {
-        const QRectF r(c.x, 0, c.width, kRowMm);
-        detail.add((c.amount ? Item::amount(r, c.field, small) : Item::field(r, c.field, small)).named(c.field));
-    }
-    layout_.detail = detail;
+    layout_.columnHeader = report::columnHeadings(kColumns, 9, 1, 7.5, width, small);
+    layout_.detail = report::columnRow(kColumns, kRowMm, small);
 
     Band summary(40);
     summary.add(Item::line(QPointF(0, 0.5), QPointF(width, 0.5), 0.3));
@@ -80,7 +63,7 @@ TQRYAPLST::TQRYAPLST(const report::HeaderInfo& header, const RestructuringPrintH
     const Money totals[] = {head.totals.STANA,  head.totals.STGEC,     head.totals.STTOPLAM,
                             head.totals.STTEFE, head.totals.STKATSAYI, head.totals.STYENI};
     for (int i = 0; i < 6; ++i) {
-        const Column& c = kColumns[i + 2];
+        const report::ListColumn& c = kColumns[i + 2];
         summary.add(Item::label(QRectF(c.x, 1, c.width, 5), totals[i].toDisplay(), small,
                                 Qt::AlignRight | Qt::AlignVCenter)
                         .named(QString("ST") + c.field));

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
+#include "shell/label_views.h"
 #include "shell/database_check.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -25,22 +26,6 @@
 #include <algorithm>
 
 namespace shell {
-
-namespace {
-
-class WarningLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> clicked;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override
-    {
-        if (clicked) clicked();
-    }
-};
-
-} // namespace
 
 QList<TFRMDKONT::Operation> TFRMDKONT::operations()
 {
@@ -80,7 +65,7 @@ TFRMDKONT::TFRMDKONT(TDM& dm, GlobalSettings& globals, QWidget* parent)
     setAdministratorOnly(true);
 
     auto* layout = new QVBoxLayout(this);
-    auto* warning = new WarningLabel(QStringLiteral("Kontrol İşlemi Yapmadan Önce YEDEK Almayı Unutmayınız..."), this);
+    auto* warning = new ClickableLabel(QStringLiteral("Kontrol İşlemi Yapmadan Önce YEDEK Almayı Unutmayınız..."), this);
     warning->setObjectName("Label1");
     warning->setStyleSheet("color: #b00000; font-weight: bold;");
     warning->setCursor(Qt::PointingHandCursor);

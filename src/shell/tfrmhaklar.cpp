@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 #include "shell/users.h"
 
@@ -61,15 +62,8 @@ TFRMHAKLAR::TFRMHAKLAR(TDM& dm, GlobalSettings& settings, QWidget* parent)
     K = letterGroup(this, layout, QStringLiteral("Kayıt Yetkisi"));
     D = letterGroup(this, layout, QStringLiteral("Değişiklik Yetkisi"));
     S = letterGroup(this, layout, QStringLiteral("Silme Yetkisi"));
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnIptal = new QPushButton(QStringLiteral("F6-İptal"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnKayit, BtnIptal}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnIptal, QStringLiteral("F6-İptal")}}, shell::RowAlign::Right));
     bindCommand(Command::Save, BtnKayit, [this] { save(); }, {kUsersRightCode, Right::Add});
     bindCommand(Command::Cancel, BtnIptal, [this] { closeFromButton(0); });
 }

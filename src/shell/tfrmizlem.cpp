@@ -8,6 +8,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
+#include "shell/screen_parts.h"
 #include "shell/tqrizlem.h"
 #include "shell/undm.h"
 
@@ -200,10 +201,7 @@ TFRMIZLEM::TFRMIZLEM(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm
     auto* gridBox = new QGroupBox(QStringLiteral("KULLANICI İŞLEM LİSTESİ"), this);
     auto* gridLayout = new QVBoxLayout(gridBox);
     Grid = new QTableView(gridBox);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    shell::setUpListGrid(Grid);
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* archiveAction = new QAction(QStringLiteral("Arşive Aktar"), Grid);
     Grid->addAction(archiveAction);
@@ -218,15 +216,8 @@ TFRMIZLEM::TFRMIZLEM(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm
     gridLayout->addWidget(Memo);
     layout->addWidget(gridBox, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BtnYazdir = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnYazdir, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnYazdir, QStringLiteral("F7- Yazdır")},
+                                              {&BtnCikis, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
 
     TypingPause = new QTimer(this);
     TypingPause->setSingleShot(true);

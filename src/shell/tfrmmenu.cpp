@@ -1,5 +1,6 @@
 #include "shell/tfrmmenu.h"
 
+#include "shell/label_views.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -25,23 +26,6 @@
 #include <QVBoxLayout>
 
 namespace shell {
-
-namespace {
-
-// A label that reports clicks (the picture that opens the about box).
-class ClickableLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> clicked;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override
-    {
-        if (clicked) clicked();
-    }
-};
-
-} // namespace
 
 TFRMMENU::TFRMMENU(StartupController& controller, GlobalSettings& globals, QWidget* parent)
     : QMainWindow(parent), controller_(controller), globals_(globals)

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 #include "shell/users.h"
 
@@ -35,15 +36,8 @@ TFRMPASDEG::TFRMPASDEG(TDM& dm, GlobalSettings& settings, QWidget* parent)
     form->addRow(QStringLiteral("Yeni Şifre"), EdYeni);
     form->addRow(QStringLiteral("Şifre Tekrarı"), EdTekrar);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnIptal = new QPushButton(QStringLiteral("F6-İptal"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnKayit, BtnIptal}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnIptal, QStringLiteral("F6-İptal")}}, shell::RowAlign::Right));
     bindCommand(Command::Save, BtnKayit, [this] { save(); });
     bindCommand(Command::Cancel, BtnIptal, [this] {
         clearPasswords();

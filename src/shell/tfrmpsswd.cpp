@@ -134,29 +134,28 @@ void TFRMPSSWD::checkLogin()
             Edit2->setFocus();
             return;
         }
-        if (!claimUserPassword(connection, user->HNO, *password)) {
-            showWarning(kPasswordClaimedMessage);
-            Edit2->clear();
-            Edit2->setFocus();
-            return;
-        }
-        acceptUser(*user);
+        acceptClaimed(*user, claimUserPassword(connection, user->HNO, *password));
         return;
     }
     case LoginDecision::LegacyAccepted:
         // The scrambled password is replaced by its hash at once; PSSWD keeps only the filler.
-        if (!claimUserPassword(connection, user->HNO, Edit2->text(), user->PSSWD)) {
-            showWarning(kPasswordClaimedMessage);
-            Edit2->clear();
-            Edit2->setFocus();
-            return;
-        }
-        acceptUser(*user);
+        acceptClaimed(*user, claimUserPassword(connection, user->HNO, Edit2->text(), user->PSSWD));
         return;
     case LoginDecision::Accepted:
         acceptUser(*user);
         return;
     }
+}
+
+void TFRMPSSWD::acceptClaimed(const LoginUser& user, bool claimed)
+{
+    if (!claimed) {
+        showWarning(kPasswordClaimedMessage);
+        Edit2->clear();
+        Edit2->setFocus();
+        return;
+    }
+    acceptUser(user);
 }
 
 void TFRMPSSWD::acceptUser(const LoginUser& user)

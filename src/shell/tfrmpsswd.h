@@ -58,6 +58,9 @@ protected:
 private:
     void checkLogin();
     void acceptUser(const LoginUser& user);
+    // After a password was claimed for the user: accepted, or told that another desk claimed it
+    // first and asked for the password again.
+    void acceptClaimed(const LoginUser& user, bool claimed);
 
     TDM& dm_;
     GlobalSettings& settings_;

@@ -1,3 +1,4 @@
+#include "shell/screen_parts.h"
 #include "shell/tfrmsifre.h"
 
 #include <QHBoxLayout>
@@ -15,14 +16,8 @@ TFRMSIFRE::TFRMSIFRE(QWidget* parent) : ZForm(parent)
     Edit1 = new QLineEdit(this);
     Edit1->setEchoMode(QLineEdit::Password);
     layout->addWidget(Edit1);
-    auto* buttons = new QHBoxLayout;
-    Kabul = new QPushButton(QStringLiteral("Kabul"), this);
-    Vazgec = new QPushButton(QStringLiteral("ESC-Vazgeç"), this);
-    for (QPushButton* b : {Kabul, Vazgec}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&Kabul, QStringLiteral("Kabul")},
+                                              {&Vazgec, QStringLiteral("ESC-Vazgeç")}}));
     setMinimumWidth(300);
     connect(Kabul, &QPushButton::clicked, this, [this] { closeFromButton(1); });
     bindCommand(Command::Exit, Vazgec, [this] {

@@ -4,6 +4,7 @@
 #include "shell/global_settings.h"
 #include "shell/login.h"
 #include "shell/messages.h"
+#include "shell/screen_parts.h"
 #include "shell/undm.h"
 #include "shell/users.h"
 
@@ -41,15 +42,8 @@ TFRMUSER::TFRMUSER(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm(p
     form->addRow(QStringLiteral(" Görev Ünvanı"), EdACIK1);
     form->addRow(QStringLiteral("Durumu"), CbAKTIF);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    BtnKayit = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BtnIptal = new QPushButton(QStringLiteral("F6-İptal"), this);
-    buttons->addStretch();
-    for (QPushButton* b : {BtnKayit, BtnIptal}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnIptal, QStringLiteral("F6-İptal")}}, shell::RowAlign::Right));
     bindCommand(Command::Save, BtnKayit, [this] { save(); });
     bindCommand(Command::Cancel, BtnIptal, [this] {
         EdPSSWD->clear();

@@ -5,6 +5,7 @@
 #include "shell/login.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/tfrmsifre.h"
 #include "shell/undm.h"
@@ -25,10 +26,7 @@ QTableWidget* grid(QWidget* parent, const QStringList& titles)
 {
     auto* g = new QTableWidget(0, titles.size(), parent);
     g->setHorizontalHeaderLabels(titles);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
+    shell::setUpListGrid(g);
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }
@@ -63,16 +61,10 @@ TFRMUSERSTAN::TFRMUSERSTAN(TDM& dm, GlobalSettings& settings, QWidget* parent)
     panes->addWidget(usersBox, 2);
     panes->addWidget(rightsBox, 3);
     layout->addLayout(panes);
-    auto* buttons = new QHBoxLayout;
-    BtnYeni = new QPushButton(QStringLiteral("F2-Yeni Kullanıcı"), this);
-    BtnDegistir = new QPushButton(QStringLiteral("F4-Değiştir"), this);
-    BtnSil = new QPushButton(QStringLiteral("F10-Kullanıcı Sil"), this);
-    BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BtnYeni, BtnDegistir, BtnSil, BtnCikis}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BtnYeni, QStringLiteral("F2-Yeni Kullanıcı")},
+                                              {&BtnDegistir, QStringLiteral("F4-Değiştir")},
+                                              {&BtnSil, QStringLiteral("F10-Kullanıcı Sil")},
+                                              {&BtnCikis, QStringLiteral("ESC-Çıkış")}}));
 
     bindCommand(Command::New, BtnYeni, [this] { newUser(); }, {kUsersRightCode, Right::Add});
     bindCommand(Command::Change, BtnDegistir, [this] { changeUser(); }, {kUsersRightCode, Right::Change});

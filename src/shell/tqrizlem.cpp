@@ -1,6 +1,7 @@
 #include "shell/tqrizlem.h"
 
 #include "platform/db/connection.h"
+#include "platform/report/list_columns.h"
 #include "platform/report/renderer.h"
 #include "shell/audit_log.h"
 
@@ -8,15 +9,8 @@ namespace shell {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-};
-
 // Across the 190 mm body; the description takes what is left.
-const Column kColumns[] = {
+const report::ListColumn kColumns[] = {
     {"TARIH", "Tarihi", 0, 18},       {"SAAT", "Saati", 18.5, 13},       {"TUR", "İşlem Türü", 32, 19},
     {"BOLUM", "Bölümü", 51.5, 19},    {"USR", "Kullanıcı", 71, 18},      {"ADSOY", "Adı Soyadı", 89.5, 32},
     {"ACIK", "Yapılan İşlemler", 122, 68},
@@ -51,30 +45,13 @@ QList<AuditEntry> auditEntries(db::Connection& connection, const AuditFilter& fi
 
 TQRIZLEM::TQRIZLEM(const report::HeaderInfo& header)
 {
-    using report::Band;
-    using report::Item;
-    layout_.page = report::PageSetup::a4Portrait();
-    layout_.documentTitle = title();
-    for (const Column& c : kColumns) layout_.fields << c.field;
-    layout_.pageHeader = report::standardPageHeader(header, title(), layout_.page);
-
-    QFont bold = report::defaultFont();
-    bold.setBold(true);
-    QFont small = report::defaultFont();
-    small.setPointSizeF(small.pointSizeF() - 1);
+    report::startListLayout(layout_, report::PageSetup::a4Portrait(), header, title(), kColumns);
+    const QFont bold = report::listBoldFont();
+    const QFont small = report::listSmallFont();
     const double width = layout_.page.bodyWidthMm();
 
-    Band heads(8);
-    heads.add(Item::frame(QRectF(0, 1, width, 6.5), 0.3));
-    for (const Column& c : kColumns)
-        heads.add(Item::label(QRectF(c.x, 1, c.width, 6.5), QString::fromUtf8(c.title), bold, Qt::AlignCenter));
-    layout_.columnHeader = heads;
-
-    Band detail(kRowMm);
-    for (const Column& c : kColumns)
-        detail.add(Item::field(QRectF(c.x, 0, c.width, kRowMm), c.field, small, Qt::AlignLeft | Qt::AlignVCenter)
-                       .named(c.field));
-    layout_.detail = detail;
+    layout_.columnHeader = report::columnHeadings(kColumns, 8, 1, 6.5, width, bold);
+    layout_.detail = report::columnRow(kColumns, kRowMm, small);
 }
 
 report::PageModel TQRIZLEM::render(const QList<AuditEntry>& entries) const

@@ -2,6 +2,29 @@
 
 namespace report {
 
+void startListLayout(Layout& layout, const PageSetup& page, const HeaderInfo& header, const QString& title,
+                     std::span<const ListColumn> columns)
+{
+    layout.page = page;
+    layout.documentTitle = title;
+    addColumnFields(layout, columns);
+    layout.pageHeader = standardPageHeader(header, title, layout.page);
+}
+
+QFont listBoldFont()
+{
+    QFont bold = defaultFont();
+    bold.setBold(true);
+    return bold;
+}
+
+QFont listSmallFont()
+{
+    QFont small = defaultFont();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    return small;
+}
+
 void addColumnFields(Layout& layout, std::span<const ListColumn> columns)
 {
     for (const ListColumn& c : columns) layout.fields << QString::fromLatin1(c.field);
@@ -23,7 +46,8 @@ Band columnRow(std::span<const ListColumn> columns, double rowMm, const QFont& f
     for (const ListColumn& c : columns) {
         const QRectF r(c.x, 0, c.width, rowMm);
         const QString field = QString::fromLatin1(c.field);
-        detail.add((c.amount ? Item::amount(r, field, font) : Item::field(r, field, font)).named(field));
+        const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        detail.add((c.amount ? Item::amount(r, field, font) : Item::field(r, field, font, align)).named(field));
     }
     return detail;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+
+namespace rescheduling {
+
+// The plan list and the restructuring list read their rows a page at a time, as the grid
+// scrolls down. A row looked for (a plan just saved, a taxpayer searched) may not be read yet:
+// this finds the first row that `matches` among those read, reading page after page (`readPage`,
+// which appends to `rows` and sets `complete` after the last page) until it is found or the list
+// is complete. Returns its index, or -1.
+template <class Row, class Matches, class ReadPage>
+int findRowReading(const QList<Row>& rows, const bool& complete, Matches matches, ReadPage readPage)
+{
+    for (;;) {
+        for (int i = 0; i < rows.size(); ++i)
+            if (matches(rows[i])) return i;
+        if (complete) return -1;
+        readPage();
+    }
+}
+
+} // namespace rescheduling
