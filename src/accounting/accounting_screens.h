@@ -1,6 +1,7 @@
 #pragma once
 
-class QSettings;
+#include "shell/registration_types.h"
+
 class QString;
 
 namespace shell {

@@ -1,6 +1,6 @@
 #pragma once
 
-class QSettings;
+#include "shell/registration_types.h"
 
 namespace shell {
 class GlobalSettings;

@@ -2,20 +2,13 @@
 
 #include "registry/identity_query.h"
 #include "registry/pick.h"
+#include "shell/registration_types.h"
 
 #include <QDate>
 #include <QString>
 
 #include <chrono>
 #include <optional>
-
-class QSettings;
-class QWidget;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
 
 namespace registry {
 

@@ -1,5 +1,6 @@
 #include "registry/registry_lists.h"
 
+#include "platform/db/starts_with.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 #include "shell/schema_upgrade.h"
@@ -25,25 +26,6 @@ QString inList(const QString& column, const QList<qint64>& numbers, qsizetype fi
         params.append({name, numbers[i]});
     }
     return column + " IN (" + names.join(',') + ")";
-}
-
-// "Starts with the parameter, taken literally": Firebird's STARTING WITH; the other engines a
-// LIKE whose wildcards in the typed text are escaped.
-QString startsWith(db::DbType type, const QString& expression, const QString& parameter)
-{
-    if (type == db::DbType::Firebird) return expression + " STARTING WITH :" + parameter;
-    return expression + " LIKE :" + parameter + " ESCAPE '\\'";
-}
-
-QString startsWithValue(db::DbType type, const QString& text)
-{
-    if (type == db::DbType::Firebird) return text;
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == '\\' || c == '%' || c == '_') escaped += '\\';
-        escaped += c;
-    }
-    return escaped + '%';
 }
 
 QString kindLetter(PersonKindFilter kind)
@@ -290,12 +272,12 @@ AddressListQuery::AddressListQuery(db::DbType type, AddressListFilter filter) : 
     // to it; the typed text is a parameter and matched literally from its beginning.
     QStringList parts;
     if (!filter_.quarter.isEmpty()) {
-        parts << startsWith(type, QStringLiteral("C.EMAH"), QStringLiteral("MK"));
-        params_.append({"MK", startsWithValue(type, filter_.quarter)});
+        parts << db::startsWithCondition(type, QStringLiteral("C.EMAH"), QStringLiteral("MK"));
+        params_.append({"MK", db::startsWithValue(type, filter_.quarter)});
     }
     if (!filter_.street.isEmpty()) {
-        parts << startsWith(type, QStringLiteral("C.ECAD"), QStringLiteral("CD"));
-        params_.append({"CD", startsWithValue(type, filter_.street)});
+        parts << db::startsWithCondition(type, QStringLiteral("C.ECAD"), QStringLiteral("CD"));
+        params_.append({"CD", db::startsWithValue(type, filter_.street)});
     }
     conditionLine_ = parts.join(QStringLiteral(" AND "));
 }

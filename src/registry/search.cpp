@@ -2,6 +2,7 @@
 #include "shell/turkish_names.h"
 
 #include "common/codes.h"
+#include "platform/db/starts_with.h"
 
 #include <QSqlRecord>
 
@@ -48,32 +49,11 @@ QString joined(db::DbType type, const QString& a, const QString& b)
     return a + (type == db::DbType::SqlServer ? "+' '+" : "||' '||") + b;
 }
 
-// "Starts with the parameter, taken literally". Firebird's STARTING WITH walks an index with a
-// parameter; the other engines do the same with a LIKE whose pattern has no leading wildcard.
-QString startsWith(db::DbType type, const QString& expression, const QString& parameter)
-{
-    if (type == db::DbType::Firebird) return expression + " STARTING WITH :" + parameter;
-    return expression + " LIKE :" + parameter + " ESCAPE '\\'";
-}
-
 // "A name begins with the text": on Firebird the range of the names' Turkish collation, which
-// ignores case the Turkish way (shell::turkishPrefixCondition); the other engines as startsWith.
+// ignores case the Turkish way (shell::turkishPrefixCondition); the other engines as db::startsWithCondition.
 // `width` is the expression's width in characters.
 QString namePrefix(db::DbType type, const QString& expression, const QString& parameter, int width,
                    const QString& text, db::Params& params);
-
-// The parameter's value for startsWith: the text itself, or for LIKE the text with its
-// wildcards escaped and one "%" after it.
-QString startsWithValue(db::DbType type, const QString& text)
-{
-    if (type == db::DbType::Firebird) return text;
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == '\\' || c == '%' || c == '_' || (type == db::DbType::SqlServer && c == '[')) escaped += '\\';
-        escaped += c;
-    }
-    return escaped + '%';
-}
 
 // "The column has a value" (what a LIKE with the empty text finds), for the column whose index
 // the list walks: Firebird starts the walk at the empty text, past the NULLs at the index's
@@ -111,8 +91,8 @@ QStringList nameConditions(db::DbType type, bool surnameFirst, const QString& te
         if (text.size() <= kNameWidth)
             alternatives << whole + " AND " + namePrefix(type, first, "ADS0", kNameWidth, text, params);
     } else if (text.size() <= kNameWidth) {
-        addParam(params, "ADS0", startsWithValue(type, text));
-        alternatives << whole + " AND " + startsWith(type, first, "ADS0");
+        addParam(params, "ADS0", db::startsWithValue(type, text));
+        alternatives << whole + " AND " + db::startsWithCondition(type, first, "ADS0");
     }
     int split = 0;
     for (int k = text.indexOf(' '); k >= 0; k = text.indexOf(' ', k + 1)) {
@@ -142,16 +122,16 @@ QString prefixCondition(db::DbType type, const QString& column, const QString& p
 {
     if (text.isEmpty()) return hasValue(type, column);
     if (text.size() > width) return kNoRow;
-    addParam(params, parameter, startsWithValue(type, text));
-    return startsWith(type, column, parameter);
+    addParam(params, parameter, db::startsWithValue(type, text));
+    return db::startsWithCondition(type, column, parameter);
 }
 
 QString namePrefix(db::DbType type, const QString& expression, const QString& parameter, int width,
                    const QString& text, db::Params& params)
 {
     if (type != db::DbType::Firebird) {
-        addParam(params, parameter, startsWithValue(type, text));
-        return startsWith(type, expression, parameter);
+        addParam(params, parameter, db::startsWithValue(type, text));
+        return db::startsWithCondition(type, expression, parameter);
     }
     addParam(params, parameter, text);
     if (text.size() >= width) return expression + "=:" + parameter;

@@ -1,14 +1,8 @@
 #pragma once
 
+#include "shell/registration_types.h"
+
 #include <functional>
-
-class QSettings;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-class ZForm;
-} // namespace shell
 
 namespace rescheduling {
 
