@@ -44,6 +44,24 @@ struct UndoRequest {
     bool transferredAcknowledged = false;
 };
 
+// The request for a listed voucher row (THSFISNO, MAKNO, TARIH, TUTAR, VEZ, THSTUR) of the
+// taxpayer and registry numbers given, from the screen named by `place`.
+template <class Row>
+UndoRequest undoRequestOf(const Row& r, qint64 TEKSICNO, qint64 MUKNO, UndoPlace place)
+{
+    UndoRequest u;
+    u.TEKSICNO = TEKSICNO;
+    u.MUKNO = MUKNO;
+    u.THSFISNO = r.THSFISNO;
+    u.MAKNO = r.MAKNO;
+    u.TARIH = r.TARIH;
+    u.TUTAR = r.TUTAR;
+    u.VEZ = r.VEZ;
+    u.THSTUR = r.THSTUR;
+    u.place = place;
+    return u;
+}
+
 enum class UndoOutcome {
     Nothing,          // no row selected, or a kind that cannot be cancelled
     NoRight,          // "Dikkat! İşlem Yetkiniz Yoktur.."

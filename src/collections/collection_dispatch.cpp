@@ -6,6 +6,34 @@
 
 namespace collections {
 
+QDate rangeStartDate(const QString& text)
+{
+    const std::optional<QDate> d = readTypedDate(text);
+    if (!d || !d->isValid()) throw DispatchInputError(kBadDateMessage.toStdString());
+    return *d;
+}
+
+QDate rangeEndDate(const QString& text)
+{
+    const std::optional<QDate> d = readTypedDate(text);
+    if (!d) throw DispatchInputError(kBadDateMessage.toStdString());
+    return *d;
+}
+
+qint64 rangeNumber(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch()) throw DispatchInputError(kBadNumberMessage.toStdString());
+    return t.toLongLong();
+}
+
+bool openEndedRange(const QString& endText)
+{
+    const QString t = endText.trimmed();
+    return t.isEmpty() || t == QLatin1String("0");
+}
+
 namespace {
 
 // How one statement spells the conditions: the voucher table's alias per column (the older
@@ -65,35 +93,6 @@ Spelling spellingOf(DispatchStatement statement)
     return s;
 }
 
-QDate startDate(const DispatchSelection& sel)
-{
-    const std::optional<QDate> d = readTypedDate(sel.startText);
-    if (!d || !d->isValid()) throw DispatchInputError(kBadDateMessage.toStdString());
-    return *d;
-}
-
-// The end date; an invalid date for an end edit left empty.
-QDate endDate(const DispatchSelection& sel)
-{
-    const std::optional<QDate> d = readTypedDate(sel.endText);
-    if (!d) throw DispatchInputError(kBadDateMessage.toStdString());
-    return *d;
-}
-
-qint64 wholeNumber(const QString& text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch()) throw DispatchInputError(kBadNumberMessage.toStdString());
-    return t.toLongLong();
-}
-
-bool openEnded(const QString& endText)
-{
-    const QString t = endText.trimmed();
-    return t.isEmpty() || t == QLatin1String("0");
-}
-
 QDate firstDayOfWorkYear(const DispatchSelection& sel)
 {
     const QDate d = QDate::fromString(QStringLiteral("01.01.") + sel.workYear.trimmed(), QStringLiteral("dd.MM.yyyy"));
@@ -135,12 +134,12 @@ bool fewVouchers(const DispatchSelection& sel)
     switch (sel.mode) {
     case DispatchMode::Daily: return !sel.laterDaysIncluded;
     case DispatchMode::DateRange: {
-        const QDate to = endDate(sel);
-        return to.isValid() && startDate(sel).daysTo(to) < 7;
+        const QDate to = rangeEndDate(sel.endText);
+        return to.isValid() && rangeStartDate(sel.startText).daysTo(to) < 7;
     }
     case DispatchMode::ReceiptRange:
     case DispatchMode::VoucherRange:
-        return !openEnded(sel.endText) && wholeNumber(sel.endText) - wholeNumber(sel.startText) < 20000;
+        return !openEndedRange(sel.endText) && rangeNumber(sel.endText) - rangeNumber(sel.startText) < 20000;
     }
     return false;
 }
@@ -209,15 +208,15 @@ SqlConditions dispatchConditions(const DispatchSelection& sel, DispatchStatement
     // 2. the mode's range.
     switch (sel.mode) {
     case DispatchMode::Daily: {
-        const QDate day = startDate(sel);
+        const QDate day = rangeStartDate(sel.startText);
         add(sel.laterDaysIncluded ? QStringLiteral(" AND %1TARIH>=:TAR1").arg(s.dailyDate)
                                   : QStringLiteral(" AND %1TARIH=:TAR1").arg(s.dailyDate));
         bind(QStringLiteral("TAR1"), day);
         break;
     }
     case DispatchMode::DateRange: {
-        const QDate from = startDate(sel);
-        const QDate to = endDate(sel);
+        const QDate from = rangeStartDate(sel.startText);
+        const QDate to = rangeEndDate(sel.endText);
         if (!to.isValid()) {
             add(QStringLiteral(" AND %1TARIH>=:TAR1").arg(s.rangeDate));
             bind(QStringLiteral("TAR1"), from);
@@ -229,12 +228,12 @@ SqlConditions dispatchConditions(const DispatchSelection& sel, DispatchStatement
         break;
     }
     case DispatchMode::ReceiptRange: {
-        const qint64 from = wholeNumber(sel.startText);
-        if (openEnded(sel.endText)) {
+        const qint64 from = rangeNumber(sel.startText);
+        if (openEndedRange(sel.endText)) {
             add(QStringLiteral(" AND %1MAKNO>=:MAK1").arg(s.receipt));
             bind(QStringLiteral("MAK1"), from);
         } else {
-            const qint64 to = wholeNumber(sel.endText);
+            const qint64 to = rangeNumber(sel.endText);
             add(s.receiptBetweenInParentheses
                     ? QStringLiteral(" AND (%1MAKNO BETWEEN :MAK1 AND :MAK2)").arg(s.receipt)
                     : QStringLiteral(" AND %1MAKNO BETWEEN :MAK1 AND :MAK2").arg(s.receipt));
@@ -249,12 +248,12 @@ SqlConditions dispatchConditions(const DispatchSelection& sel, DispatchStatement
         break;
     }
     case DispatchMode::VoucherRange: {
-        const qint64 from = wholeNumber(sel.startText);
-        if (openEnded(sel.endText)) {
+        const qint64 from = rangeNumber(sel.startText);
+        if (openEndedRange(sel.endText)) {
             add(QStringLiteral(" AND %1THSFISNO>=:%2").arg(s.voucher, s.voucherFrom));
             bind(s.voucherFrom, from);
         } else {
-            const qint64 to = wholeNumber(sel.endText);
+            const qint64 to = rangeNumber(sel.endText);
             add(QStringLiteral(" AND %1THSFISNO BETWEEN :%2 AND :%3").arg(s.voucher, s.voucherLow, s.voucherHigh));
             bind(s.voucherLow, from);
             bind(s.voucherHigh, to);
@@ -557,25 +556,7 @@ CollectionDispatch collectionSummary(db::Connection& connection, const DispatchS
     CollectionDispatch d;
     d.selection = sel;
     const DispatchSql s = summaryStatement(sel);
-    auto q = connection.prepare(s.sql);
-    q.bind(s.params).exec();
-    while (q.next()) {
-        SummaryRow r;
-        r.TUR = q.value("TUR").toString();
-        r.YHKOD = q.value("YHKOD").toString();
-        r.YHADI = q.value("YHADI").toString();
-        r.GECTHS = Money::fromVariant(q.value("GECTHS"));
-        r.KDV = Money::fromVariant(q.value("KDV"));
-        r.GEC = Money::fromVariant(q.value("GEC"));
-        r.TOPTHS = Money::fromVariant(q.value("TOPTHS"));
-        r.YILTHS = r.TOPTHS - r.GECTHS - r.GEC - r.KDV;
-        d.GECTHS += r.GECTHS;
-        d.YILTHS += r.YILTHS;
-        d.KDV += r.KDV;
-        d.GEC += r.GEC;
-        d.TOPTHS += r.TOPTHS;
-        d.rows.append(r);
-    }
+    readSummaryRows(connection, s, d);
     d.ThsInstalmentTotal = instalmentTotal(connection, sel);
     d.ThsSummaryTotal = d.ThsInstalmentTotal + d.TOPTHS;
     d.ThsRefundTotal = Money();

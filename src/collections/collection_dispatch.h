@@ -67,6 +67,15 @@ public:
 
 inline const QString kBadNumberMessage = QStringLiteral("DİKKAT! Numara Hatalı..");
 
+// The range fields as the collection lists read them; a value that does not convert throws
+// DispatchInputError with the message the screen shows.
+QDate rangeStartDate(const QString& text);
+// An invalid date for an end field left empty.
+QDate rangeEndDate(const QString& text);
+qint64 rangeNumber(const QString& text);
+// An end number left empty or 0 sets no upper bound.
+bool openEndedRange(const QString& endText);
+
 // The statements over the selection; each spells the conditions in its own way.
 enum class DispatchStatement {
     List,          // the list (alias TH)
@@ -206,6 +215,32 @@ struct SummaryRow {
     Money TOPTHS;
     friend bool operator==(const SummaryRow&, const SummaryRow&) = default;
 };
+
+// Reads the rows of a grouped summary statement (TUR, YHKOD, YHADI, GECTHS, KDV, GEC, TOPTHS)
+// into the summary, each with its work-year principal, and adds them to its column totals.
+template <class Summary>
+void readSummaryRows(db::Connection& connection, const DispatchSql& s, Summary& into)
+{
+    auto q = connection.prepare(s.sql);
+    q.bind(s.params).exec();
+    while (q.next()) {
+        SummaryRow r;
+        r.TUR = q.value("TUR").toString();
+        r.YHKOD = q.value("YHKOD").toString();
+        r.YHADI = q.value("YHADI").toString();
+        r.GECTHS = Money::fromVariant(q.value("GECTHS"));
+        r.KDV = Money::fromVariant(q.value("KDV"));
+        r.GEC = Money::fromVariant(q.value("GEC"));
+        r.TOPTHS = Money::fromVariant(q.value("TOPTHS"));
+        r.YILTHS = r.TOPTHS - r.GECTHS - r.GEC - r.KDV;
+        into.GECTHS += r.GECTHS;
+        into.YILTHS += r.YILTHS;
+        into.KDV += r.KDV;
+        into.GEC += r.GEC;
+        into.TOPTHS += r.TOPTHS;
+        into.rows.append(r);
+    }
+}
 
 inline const QString kMismatchMessage = QStringLiteral("DİKKAT! İrsaliye ile İcmal Birbirini tutmamaktadır..");
 inline const QString kOpenDispatchNeededMessage = QStringLiteral("Aktarım için Açık İrsaliye Seçimi Yapınız.");

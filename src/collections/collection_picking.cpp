@@ -4,6 +4,19 @@
 
 namespace collections {
 
+PickedRow pickedLine(const ledger::LedgerLine& l)
+{
+    PickedRow p;
+    p.HARNO = l.HARNO;
+    p.VTAR = l.VTAR;
+    p.YIL = l.YIL;
+    p.DONEM = l.DONEM;
+    p.YHKOD = l.YHKOD;
+    p.TUTAR = l.TUTAR;
+    p.KDV = l.KDV;
+    return p;
+}
+
 void CollectionWorkspace::reset(QList<OfferRow> offer)
 {
     clear();
@@ -71,17 +84,10 @@ int CollectionWorkspace::pickRow(const OfferRow& row, bool all, const QDate& vou
 {
     int added = 0;
     for (const ledger::LedgerLine& l : row.lines) {
-        PickedRow p;
+        PickedRow p = pickedLine(l);
         p.KAYNO = row.KAYNO;
-        p.HARNO = l.HARNO;
         p.THKFISNO = row.THKFISNO;
         p.THKTAR = row.TARIH;
-        p.VTAR = l.VTAR;
-        p.YIL = l.YIL;
-        p.DONEM = l.DONEM;
-        p.YHKOD = l.YHKOD;
-        p.TUTAR = l.TUTAR;
-        p.KDV = l.KDV;
         const ChargeMoment moment =
             all && row.wholeVoucher() ? ChargeMoment::PickAllVoucherLine : ChargeMoment::Picking;
         const Charge charge = chargeAt(moment, context, l.YHKOD, l.TUTAR, l.KDV, p.dueDate(), voucherDate);
@@ -138,16 +144,9 @@ void CollectionWorkspace::setCharge(int index, Money charge)
 void CollectionWorkspace::addSavedLines(const QList<ledger::LedgerLine>& lines)
 {
     for (const ledger::LedgerLine& l : lines) {
-        PickedRow p;
+        PickedRow p = pickedLine(l);
         p.KAYNO = nextKAYNO_++;
-        p.HARNO = l.HARNO;
         p.THKFISNO = l.THKFISNO;
-        p.VTAR = l.VTAR;
-        p.YIL = l.YIL;
-        p.DONEM = l.DONEM;
-        p.YHKOD = l.YHKOD;
-        p.TUTAR = l.TUTAR;
-        p.KDV = l.KDV;
         p.GEC = l.GEC;
         append(p);
     }

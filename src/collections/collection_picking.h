@@ -32,6 +32,10 @@ struct PickedRow {
     QDate dueDate() const { return chargeDueDate(VTAR, THKTAR); }
 };
 
+// A ledger line as it stands among the picked rows: its number, due date, year, period, account
+// and amounts; where it came from (KAYNO, THKFISNO, THKTAR) and its charge are the caller's.
+PickedRow pickedLine(const ledger::LedgerLine& line);
+
 struct PickedTotals {
     Money amount;       // TUTAR
     Money vat;          // KDV

@@ -16,35 +16,6 @@ namespace collections {
 
 namespace {
 
-QDate startDate(const DetailedSelection& sel)
-{
-    const std::optional<QDate> d = readTypedDate(sel.startText);
-    if (!d || !d->isValid()) throw DispatchInputError(kBadDateMessage.toStdString());
-    return *d;
-}
-
-// The end date; an invalid date for an end edit left empty.
-QDate endDate(const DetailedSelection& sel)
-{
-    const std::optional<QDate> d = readTypedDate(sel.endText);
-    if (!d) throw DispatchInputError(kBadDateMessage.toStdString());
-    return *d;
-}
-
-qint64 wholeNumber(const QString& text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch()) throw DispatchInputError(kBadNumberMessage.toStdString());
-    return t.toLongLong();
-}
-
-bool openEnded(const QString& endText)
-{
-    const QString t = endText.trimmed();
-    return t.isEmpty() || t == QLatin1String("0");
-}
-
 struct PaymentTypeName {
     const char* letter;
     const char* name;
@@ -83,11 +54,11 @@ SqlConditions detailedConditions(const DetailedSelection& sel, DetailedStatement
     case DetailedMode::Daily:
         add(sel.laterDaysIncluded ? QStringLiteral(" AND %1TARIH>=:TAR1").arg(v)
                                   : QStringLiteral(" AND %1TARIH=:TAR1").arg(v));
-        bind(QStringLiteral("TAR1"), startDate(sel));
+        bind(QStringLiteral("TAR1"), rangeStartDate(sel.startText));
         break;
     case DetailedMode::DateRange: {
-        const QDate from = startDate(sel);
-        const QDate to = endDate(sel);
+        const QDate from = rangeStartDate(sel.startText);
+        const QDate to = rangeEndDate(sel.endText);
         if (!to.isValid()) {
             add(QStringLiteral(" AND %1TARIH>=:TAR1").arg(v));
             bind(QStringLiteral("TAR1"), from);
@@ -99,12 +70,12 @@ SqlConditions detailedConditions(const DetailedSelection& sel, DetailedStatement
         break;
     }
     case DetailedMode::ReceiptRange: {
-        const qint64 from = wholeNumber(sel.startText);
-        if (openEnded(sel.endText)) {
+        const qint64 from = rangeNumber(sel.startText);
+        if (openEndedRange(sel.endText)) {
             add(QStringLiteral(" AND %1MAKNO>=:MAK1").arg(v));
             bind(QStringLiteral("MAK1"), from);
         } else {
-            const qint64 to = wholeNumber(sel.endText);
+            const qint64 to = rangeNumber(sel.endText);
             add(QStringLiteral(" AND %1MAKNO BETWEEN :MAK1 AND :MAK2").arg(v));
             bind(QStringLiteral("MAK1"), from);
             bind(QStringLiteral("MAK2"), to);
@@ -437,25 +408,7 @@ DetailedSummary detailedSummary(db::Connection& connection, const DetailedSelect
 {
     DetailedSummary d;
     const DispatchSql s = detailedSummaryStatement(sel);
-    auto q = connection.prepare(s.sql);
-    q.bind(s.params).exec();
-    while (q.next()) {
-        SummaryRow r;
-        r.TUR = q.value("TUR").toString();
-        r.YHKOD = q.value("YHKOD").toString();
-        r.YHADI = q.value("YHADI").toString();
-        r.GECTHS = Money::fromVariant(q.value("GECTHS"));
-        r.KDV = Money::fromVariant(q.value("KDV"));
-        r.GEC = Money::fromVariant(q.value("GEC"));
-        r.TOPTHS = Money::fromVariant(q.value("TOPTHS"));
-        r.YILTHS = r.TOPTHS - r.GECTHS - r.GEC - r.KDV;
-        d.GECTHS += r.GECTHS;
-        d.YILTHS += r.YILTHS;
-        d.KDV += r.KDV;
-        d.GEC += r.GEC;
-        d.TOPTHS += r.TOPTHS;
-        d.rows.append(r);
-    }
+    readSummaryRows(connection, s, d);
     return d;
 }
 

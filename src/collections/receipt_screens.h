@@ -1,21 +1,14 @@
 #pragma once
 
+// The receipt printing installs itself into the collection screen's save (its hook, and the
+// screen and store types it names, come from the save screens' header).
+#include "collections/collection_save_screens.h"
 #include "collections/receipt_print.h"
 
 #include <QString>
 #include <functional>
 
-class QSettings;
-
-namespace db { class Connection; }
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
-
 namespace collections {
-
-class TFRMTAHSIL;
 
 inline const QString kNoReceiptLayoutMessage = QStringLiteral("DİKKAT! Makbuz Yazıcı Tanımı Yapılmamış..");
 

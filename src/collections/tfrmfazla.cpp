@@ -2,10 +2,12 @@
 #include "shell/right_codes.h"
 
 #include "collections/collection_deposits.h"
+#include "collections/collection_list_panels.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,12 +34,7 @@ TFRMFAZLA::TFRMFAZLA(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     // Opened from the collection screen, whose right it belongs to.
     setScreenRight(kDepositRight);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("EMANET İŞLEMLERİ"), this);
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
+    layout->addWidget(dialogTitle(this, QStringLiteral("EMANET İŞLEMLERİ")));
 
     auto* grid = new QGridLayout;
     EGTUT = new QLineEdit(this);
@@ -61,15 +58,9 @@ TFRMFAZLA::TFRMFAZLA(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     grid->addWidget(EACIK, 3, 1, 1, 2);
     layout->addLayout(grid);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("Enter-Kabul"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("ESC-Vazgeç"), this);
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BitBtn1, QStringLiteral("Enter-Kabul")},
+                                              {&BitBtn2, QStringLiteral("ESC-Vazgeç")}},
+                                       shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BitBtn1, [this] { BitBtn1Click(); },
                 shell::CommandRight{kDepositRight, shell::Right::Change});

@@ -2,12 +2,14 @@
 #include "shell/right_codes.h"
 
 #include "collections/collection_codes.h"
+#include "collections/collection_list_panels.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,12 +43,7 @@ TFRMGBHES::TFRMGBHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     // Opened from the collection screen, whose right it belongs to.
     setScreenRight(shell::right_code::kCollections);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("GECİKME BEDELİ HESABI"), this);
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
+    layout->addWidget(dialogTitle(this, QStringLiteral("GECİKME BEDELİ HESABI")));
 
     auto* grid = new QGridLayout;
     EHTUT = new QLineEdit(this);
@@ -67,15 +64,9 @@ TFRMGBHES::TFRMGBHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     grid->addWidget(EGTUT, 3, 1);
     layout->addLayout(grid);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("F5-Kayıt"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("F6-Vazgeç"), this);
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BitBtn1, QStringLiteral("F5-Kayıt")},
+                                              {&BitBtn2, QStringLiteral("F6-Vazgeç")}},
+                                       shell::RowAlign::Right));
 
     bindCommand(shell::Command::Save, BitBtn1, [this] { BitBtn1Click(); },
                 shell::CommandRight{kChargeEditRight, shell::Right::Change});
@@ -169,27 +160,27 @@ void TFRMGBHES::recompute()
     EGTUT->setText(chargeText(charge_));
 }
 
-void TFRMGBHES::chargeTyped()
+bool TFRMGBHES::takeTypedCharge()
 {
-    if (EGTUT->text().trimmed().isEmpty()) EGTUT->setText(QStringLiteral("0"));
     const auto typed = parseChargeText(EGTUT->text());
     if (!typed) {
         shell::showWarning(kBadAmount);
         EGTUT->setText(chargeText(charge_));
-        return;
+        return false;
     }
     charge_ = *typed;
+    return true;
+}
+
+void TFRMGBHES::chargeTyped()
+{
+    if (EGTUT->text().trimmed().isEmpty()) EGTUT->setText(QStringLiteral("0"));
+    takeTypedCharge();
 }
 
 void TFRMGBHES::BitBtn1Click()
 {
-    const auto typed = parseChargeText(EGTUT->text());
-    if (!typed) {
-        shell::showWarning(kBadAmount);
-        EGTUT->setText(chargeText(charge_));
-        return;
-    }
-    charge_ = *typed;
+    if (!takeTypedCharge()) return;
     InputDelayCharge = charge_;
     closeFromButton(1);
 }

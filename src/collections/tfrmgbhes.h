@@ -53,6 +53,9 @@ protected:
 
 private:
     bool amountOpen() const;
+    // The typed charge becomes the dialog's charge; one that does not read is said and the
+    // field shows the charge again.
+    bool takeTypedCharge();
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;

@@ -1,10 +1,12 @@
 #include "collections/tfrmmahlist.h"
 #include "shell/right_codes.h"
 
+#include "collections/collection_list_panels.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -73,15 +75,9 @@ TFRMMAHLIST::TFRMMAHLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     DBGrid1->setModel(model_);
     layout->addWidget(DBGrid1, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    BitBtn3 = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BitBtn3, BitBtn1}) {
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-    }
-    layout->addLayout(bottom);
+    layout->addLayout(shell::buttonRow(this, {{&BitBtn3, QStringLiteral("F7- Yazdır")},
+                                              {&BitBtn1, QStringLiteral("ESC-Çıkış")}},
+                                       shell::RowAlign::Right));
     bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
 
     const auto requery = [this] {
@@ -100,16 +96,9 @@ void TFRMMAHLIST::showEvent(QShowEvent* event)
 void TFRMMAHLIST::activate()
 {
     filling_ = true;
-    const auto fill = [this](QComboBox* box, const QString& sql) {
-        box->clear();
-        box->addItem(QStringLiteral("TÜMÜ"));
-        auto q = dm_.main().prepare(sql);
-        q.exec();
-        while (q.next()) box->addItem(q.value(1).toString(), q.value(0));
-        box->setCurrentIndex(0);
-    };
-    fill(ComboBox1, QStringLiteral("SELECT MKOD,MAHALLE FROM MAHALLE WHERE TUR='1' ORDER BY MAHALLE"));
-    fill(ComboBox2, QStringLiteral("SELECT TKOD,TURADI FROM ATUR ORDER BY TURADI"));
+    fillChoiceBox(dm_.main(), ComboBox1, QStringLiteral("SELECT MKOD,MAHALLE FROM MAHALLE WHERE TUR='1' ORDER BY MAHALLE"),
+                  true);
+    fillChoiceBox(dm_.main(), ComboBox2, QStringLiteral("SELECT TKOD,TURADI FROM ATUR ORDER BY TURADI"), true);
     ComboBox3->setCurrentIndex(0);
     filling_ = false;
     shell::applyRights(settings_, kRight, {});

@@ -2,12 +2,14 @@
 #include "shell/right_codes.h"
 
 #include "collections/collection_deletion_commands.h"
+#include "collections/collection_list_panels.h"
 #include "collections/tfrmthsdet.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,29 +25,6 @@ namespace {
 
 const QString& kRight = shell::right_code::kCollections;
 
-QTableWidget* grid(QWidget* parent, const QStringList& heads)
-{
-    auto* g = new QTableWidget(0, int(heads.size()), parent);
-    g->setHorizontalHeaderLabels(heads);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    return g;
-}
-
-QTableWidgetItem* cell(const QString& text, bool right = false)
-{
-    auto* item = new QTableWidgetItem(text);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-QString dateText(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
 } // namespace
 
 TFRMTAHS::TFRMTAHS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
@@ -57,7 +36,7 @@ TFRMTAHS::TFRMTAHS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* par
     resize(900, 600);
     auto* root = new QVBoxLayout(this);
     root->addWidget(new QLabel(QStringLiteral("ÖDENMEMİŞ TAHAKKUK LİSTESİ"), this));
-    DBGrid1 = grid(this, {QStringLiteral("T.D."), QStringLiteral("T.Fiş.No"), QStringLiteral("Thk.Tarihi"),
+    DBGrid1 = collectionGrid(this, {QStringLiteral("T.D."), QStringLiteral("T.Fiş.No"), QStringLiteral("Thk.Tarihi"),
                           QStringLiteral("Açıklama"), QStringLiteral("Tutar"), QStringLiteral("Vade Dur.")});
     root->addWidget(DBGrid1, 1);
     auto* thk = new QHBoxLayout;
@@ -67,7 +46,7 @@ TFRMTAHS::TFRMTAHS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* par
     thk->addWidget(STTHK);
     root->addLayout(thk);
     root->addWidget(new QLabel(QStringLiteral("TAHSİLAT LİSTESİ"), this));
-    DBGrid2 = grid(this, {QStringLiteral("Fiş No"), QStringLiteral("Türü"), QStringLiteral("Mak.No"), QStringLiteral("Tarihi"),
+    DBGrid2 = collectionGrid(this, {QStringLiteral("Fiş No"), QStringLiteral("Türü"), QStringLiteral("Mak.No"), QStringLiteral("Tarihi"),
                           QStringLiteral("Açıklama"), QStringLiteral("Tutar")});
     root->addWidget(DBGrid2, 1);
     auto* ths = new QHBoxLayout;
@@ -81,16 +60,10 @@ TFRMTAHS::TFRMTAHS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* par
         l->setMinimumWidth(140);
         l->setFrameShape(QFrame::Panel);
     }
-    auto* buttons = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("F2-Yeni Tahsilat"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("F4-Değiştir"), this);
-    BitBtn3 = new QPushButton(QStringLiteral("F10-Sil"), this);
-    BitBtn4 = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    root->addLayout(buttons);
+    root->addLayout(shell::buttonRow(this, {{&BitBtn1, QStringLiteral("F2-Yeni Tahsilat")},
+                                            {&BitBtn2, QStringLiteral("F4-Değiştir")},
+                                            {&BitBtn3, QStringLiteral("F10-Sil")},
+                                            {&BitBtn4, QStringLiteral("ESC-Çıkış")}}));
 
     bindCommand(shell::Command::New, BitBtn1, [this] { YeniClick(); }, {kRight, shell::Right::Add});
     bindCommand(shell::Command::Change, BitBtn2, [this] { DegistirClick(); }, {kRight, shell::Right::Change});
@@ -149,15 +122,15 @@ void TFRMTAHS::SORGUDET()
     DBGrid1->setRowCount(int(unpaid_.size()));
     for (int i = 0; i < unpaid_.size(); ++i) {
         const UnpaidVoucherRow& r = unpaid_[i];
-        const QList<QTableWidgetItem*> cells{cell(r.THSDUR), cell(QString::number(r.THKFISNO)), cell(dateText(r.TARIH)),
-                                             cell(r.ACIK), cell(r.TUT.toDisplay(), true), cell(QString())};
+        const QList<QTableWidgetItem*> cells{collectionCell(r.THSDUR), collectionCell(QString::number(r.THKFISNO)), collectionCell(gridDateText(r.TARIH)),
+                                             collectionCell(r.ACIK), collectionCell(r.TUT.toDisplay(), true), collectionCell(QString())};
         for (int col = 0; col < cells.size(); ++col) DBGrid1->setItem(i, col, cells[col]);
     }
     DBGrid2->setRowCount(int(collections_.size()));
     for (int i = 0; i < collections_.size(); ++i) {
         const CollectionRow& r = collections_[i];
-        const QList<QTableWidgetItem*> cells{cell(QString::number(r.THSFISNO)), cell(r.ODTUR), cell(QString::number(r.MAKNO)),
-                                             cell(dateText(r.TARIH)), cell(r.ACIK), cell(r.TUTAR.toDisplay(), true)};
+        const QList<QTableWidgetItem*> cells{collectionCell(QString::number(r.THSFISNO)), collectionCell(r.ODTUR), collectionCell(QString::number(r.MAKNO)),
+                                             collectionCell(gridDateText(r.TARIH)), collectionCell(r.ACIK), collectionCell(r.TUTAR.toDisplay(), true)};
         for (int col = 0; col < cells.size(); ++col) DBGrid2->setItem(i, col, cells[col]);
     }
     // The cursor stands on the last voucher.
@@ -188,16 +161,7 @@ void TFRMTAHS::SilClick()
     const int row = currentCollectionRow();
     if (row < 0 || row >= collections_.size()) return;
     const CollectionRow& r = collections_[row];
-    UndoRequest u;
-    u.TEKSICNO = registryNo();
-    u.MUKNO = taxpayerNo();
-    u.THSFISNO = r.THSFISNO;
-    u.MAKNO = r.MAKNO;
-    u.TARIH = r.TARIH;
-    u.TUTAR = r.TUTAR;
-    u.VEZ = r.VEZ;
-    u.THSTUR = r.THSTUR;
-    u.place = UndoPlace::SmallScreen;
+    const UndoRequest u = undoRequestOf(r, registryNo(), taxpayerNo(), UndoPlace::SmallScreen);
     const UndoOutcome done = deleteCollection(dm_.main(), settings_, u, now()).outcome;
     if (done == UndoOutcome::Done || done == UndoOutcome::Failed) SORGUDET();
 }

@@ -15,6 +15,7 @@
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -62,10 +63,7 @@ QTableWidget* grid(int columns, const QStringList& captions, QWidget* parent)
 {
     auto* g = new QTableWidget(0, columns, parent);
     g->setHorizontalHeaderLabels(captions);
-    g->verticalHeader()->hide();
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    shell::setUpListGrid(g);
     return g;
 }
 
@@ -664,7 +662,7 @@ std::optional<QDate> TFRMTAHSIL::chargeDate()
     return d;
 }
 
-void TFRMTAHSIL::DBGrid1DblClick()
+void TFRMTAHSIL::pickFromOffer(const std::function<int(const OfferRow& row, const QDate& date)>& pick)
 {
     if (readOnly_) return;
     const OfferRow* row = workspace_.offerRow(currentOfferKAYNO());
@@ -675,25 +673,21 @@ void TFRMTAHSIL::DBGrid1DblClick()
         if (!d) return;
         date = *d;
     }
-    if (workspace_.pick(row->KAYNO, date, context_) == 0) return;
+    if (pick(*row, date) == 0) return;
     TAHAKGOSTER();
     TOPLAMHESAPLA();
 }
 
+void TFRMTAHSIL::DBGrid1DblClick()
+{
+    pickFromOffer([this](const OfferRow& row, const QDate& date) { return workspace_.pick(row.KAYNO, date, context_); });
+}
+
 void TFRMTAHSIL::mnTumunuAktarClick()
 {
-    if (readOnly_) return;
-    const OfferRow* row = workspace_.offerRow(currentOfferKAYNO());
-    if (!row || row->amount() <= Money()) return;
-    QDate date;
-    if (context_.chargeAtPicking) {
-        const auto d = chargeDate();
-        if (!d) return;
-        date = *d;
-    }
-    if (workspace_.pickAll(row->KAYNO, filter(), date, context_) == 0) return;
-    TAHAKGOSTER();
-    TOPLAMHESAPLA();
+    pickFromOffer([this](const OfferRow& row, const QDate& date) {
+        return workspace_.pickAll(row.KAYNO, filter(), date, context_);
+    });
 }
 
 void TFRMTAHSIL::mnKayitSilClick()

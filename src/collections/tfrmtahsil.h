@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QList>
+#include <functional>
 
 namespace collections {
 
@@ -160,6 +161,9 @@ private:
     void applyReceiptChoice();
     // The voucher date for a charge; warns and gives nothing when it is no date.
     std::optional<QDate> chargeDate();
+    // Picks from the offer row under the cursor with `pick` (the charge date asked first where
+    // charges are made at picking) and shows the voucher anew when anything was picked.
+    void pickFromOffer(const std::function<int(const OfferRow& row, const QDate& date)>& pick);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;

@@ -6,6 +6,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,10 +68,7 @@ TFRMTHSDET1::TFRMTHSDET1(shell::TDM& dm, shell::GlobalSettings& settings, std::f
         auto* box = new QGroupBox(title, this);
         auto* l = new QVBoxLayout(box);
         view = new QTableView(box);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->verticalHeader()->hide();
+        shell::setUpListGrid(view);
         model = new QStandardItemModel(0, heads.size(), this);
         model->setHorizontalHeaderLabels(heads);
         view->setModel(model);

@@ -11,6 +11,7 @@
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,15 +103,9 @@ TFRMTHSDOK::TFRMTHSDOK(shell::TDM& dm, shell::GlobalSettings& settings, std::fun
     listLayout->addWidget(DBGrid1);
     layout->addWidget(listBox, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    BitBtn2 = new QPushButton(QStringLiteral("Yazdır"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BitBtn2, BitBtn1}) {
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-    }
-    layout->addLayout(bottom);
+    layout->addLayout(shell::buttonRow(this, {{&BitBtn2, QStringLiteral("Yazdır")},
+                                              {&BitBtn1, QStringLiteral("ESC-Çıkış")}},
+                                       shell::RowAlign::Right));
 
     // The print button names no function key: F7 does nothing here.
     connect(BitBtn2, &QPushButton::clicked, this, [this] {

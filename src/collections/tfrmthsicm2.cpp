@@ -10,6 +10,7 @@
 #include "shell/report_header.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,8 +26,6 @@ namespace collections {
 
 namespace {
 
-const QString& kRight = shell::right_code::kReports;
-
 QLabel* amountBox(QWidget* parent)
 {
     auto* l = new QLabel(QStringLiteral("0"), parent);
@@ -41,12 +40,9 @@ QLabel* amountBox(QWidget* parent)
 
 TFRMTHSICM2::TFRMTHSICM2(shell::TDM& dm, shell::GlobalSettings& settings, std::function<QDate()> today,
                          QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings), today_(today ? std::move(today) : [] { return QDate::currentDate(); })
+    : DispatchSummaryForm("TFRMTHSICM2", QStringLiteral("TAHSİLAT İCMALİ"), 980, 600, dm, settings, std::move(today),
+                          parent)
 {
-    setObjectName("TFRMTHSICM2");
-    setWindowTitle(QStringLiteral("TAHSİLAT İCMALİ"));
-    setScreenRight(kRight);
-    resize(980, 600);
     auto* layout = new QVBoxLayout(this);
 
     auto* head = new QGridLayout;
@@ -67,10 +63,7 @@ TFRMTHSICM2::TFRMTHSICM2(shell::TDM& dm, shell::GlobalSettings& settings, std::f
     layout->addLayout(head);
 
     DBGrid1 = new QTableView(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     model_ = new QStandardItemModel(0, 7, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("H.Kodu"), QStringLiteral("Hesap Açıklaması"),
                                        QStringLiteral("Geçmiş Yıl."), QStringLiteral("Mevcut Yıl"),
@@ -115,27 +108,12 @@ TFRMTHSICM2::TFRMTHSICM2(shell::TDM& dm, shell::GlobalSettings& settings, std::f
     }
     layout->addWidget(types);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn3 = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("Muhasebeye Aktar"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BitBtn3, BitBtn2, BitBtn1}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(shell::buttonRow(this, {{&BitBtn3, QStringLiteral("F7- Yazdır")},
+                                              {&BitBtn2, QStringLiteral("Muhasebeye Aktar")},
+                                              {&BitBtn1, QStringLiteral("ESC-Çıkış")}},
+                                       shell::RowAlign::Right));
 
-    const shell::CommandRight view{kRight, shell::Right::View};
-    bindCommand(shell::Command::Print, BitBtn3, [this] { print(); }, view);
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { transfer(); }); });
-}
-
-void TFRMTHSICM2::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { activate(); }, &dm_.main());
+    bindSummaryCommands();
 }
 
 void TFRMTHSICM2::resetPaymentTypes()
@@ -174,12 +152,7 @@ void TFRMTHSICM2::activate()
     if (settings_.NestedPrintingInProgress) return;
     // Only the dispatch list's "F8-İcmal" gives the screen a selection to total.
     if (!prepared_) return;
-    const DispatchHeader h = summaryHeader(dispatch_.selection);
-    STTUR->setText(h.STTUR);
-    STAC1->setText(h.caption1);
-    STVER1->setText(h.value1);
-    STAC2->setText(h.caption2);
-    STVER2->setText(h.value2);
+    showHeader(summaryHeader(dispatch_.selection));
     CollectionDispatch d = collectionSummary(dm_.main(), dispatch_.selection);
     d.typeTotals = typeTotals_;
     d.STKUL = STKUL->text();
@@ -191,15 +164,7 @@ void TFRMTHSICM2::activate()
 void TFRMTHSICM2::showDispatch(const CollectionDispatch& d)
 {
     model_->removeRows(0, model_->rowCount());
-    for (const SummaryRow& r : d.rows) {
-        QList<QStandardItem*> items{new QStandardItem(r.YHKOD), new QStandardItem(r.YHADI)};
-        for (const Money& m : {r.GECTHS, r.YILTHS, r.KDV, r.GEC, r.TOPTHS}) {
-            auto* item = new QStandardItem(m.toDisplay());
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            items << item;
-        }
-        model_->appendRow(items);
-    }
+    for (const SummaryRow& r : d.rows) appendSummaryRow({new QStandardItem(r.YHKOD), new QStandardItem(r.YHADI)}, r);
     STTAK->setText(d.ThsInstalmentTotal.toDisplay());
     STGECTOP->setText(d.GECTHS.toDisplay());
     STYILTOP->setText(d.YILTHS.toDisplay());
@@ -216,21 +181,10 @@ void TFRMTHSICM2::setTransferEnabled(bool enabled)
     HAKVER();
 }
 
-void TFRMTHSICM2::HAKVER()
-{
-    shell::applyRights(settings_, kRight, {{BitBtn3, shell::Right::View}});
-    // The transfer lives in a later part of the program: until its screen is there, the button
-    // cannot do anything and says so by being disabled.
-    BitBtn2->setEnabled(prepared_ && transferEnabled_ && shell::ScreenRegistry::instance().has(kTransferScreen) &&
-                        shell::isAllowed(settings_, kRight, shell::Right::View));
-}
-
 void TFRMTHSICM2::print()
 {
     TQRTHSICM2 layout(shell::reportHeader(settings_, today_()));
-    const auto outcome = report::previewOrPrint(layout.render(dispatchSummaryPrint(dispatch_, range_)),
-                                                settings_.ETANIM.ONIZ);
-    if (outcome != report::PrintOutcome::Cancelled) settings_.NestedPrintingInProgress = true;
+    showPrint(layout.render(dispatchSummaryPrint(dispatch_, range_)));
 }
 
 void TFRMTHSICM2::transfer()
@@ -245,12 +199,7 @@ void TFRMTHSICM2::transfer()
         shell::showWarning(kMismatchMessage);
         return;
     }
-    shell::ZForm* target = shell::ScreenRegistry::instance().screen(kTransferScreen);
-    if (!target) return;
-    target->setVar(QStringLiteral("STKUL"), STKUL->text());
-    target->setVar(kDispatchHandoverVar, QVariant::fromValue(dispatch_));
-    runCollectionDialog(*target);
-    activate();
+    if (handOver(dispatch_, STKUL->text(), std::nullopt)) activate();
 }
 
 } // namespace collections

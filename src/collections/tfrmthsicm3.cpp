@@ -12,6 +12,7 @@
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,18 +26,11 @@
 
 namespace collections {
 
-namespace {
-const QString& kRight = shell::right_code::kReports;
-} // namespace
-
 TFRMTHSICM3::TFRMTHSICM3(shell::TDM& dm, shell::GlobalSettings& settings, std::function<QDate()> today,
                          QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings), today_(today ? std::move(today) : [] { return QDate::currentDate(); })
+    : DispatchSummaryForm("TFRMTHSICM3", QStringLiteral("AYRINTILI TAHSİLAT İCMALİ"), 960, 560, dm, settings,
+                          std::move(today), parent)
 {
-    setObjectName("TFRMTHSICM3");
-    setWindowTitle(QStringLiteral("AYRINTILI TAHSİLAT İCMALİ"));
-    setScreenRight(kRight);
-    resize(960, 560);
     auto* layout = new QVBoxLayout(this);
 
     auto* filter = new QGroupBox(QStringLiteral("Filtre Özellikleri"), this);
@@ -89,27 +83,13 @@ TFRMTHSICM3::TFRMTHSICM3(shell::TDM& dm, shell::GlobalSettings& settings, std::f
     listLayout->addLayout(instalment);
     layout->addWidget(listBox, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    BitBtn2 = new QPushButton(QStringLiteral("Muhasebeye Aktar"), this);
-    BitBtn3 = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BitBtn2, BitBtn3, BitBtn1}) {
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-    }
-    layout->addLayout(bottom);
+    layout->addLayout(shell::buttonRow(this,
+                                       {{&BitBtn2, QStringLiteral("Muhasebeye Aktar")},
+                                        {&BitBtn3, QStringLiteral("F7- Yazdır")},
+                                        {&BitBtn1, QStringLiteral("ESC-Çıkış")}},
+                                       shell::RowAlign::Right));
 
-    const shell::CommandRight view{kRight, shell::Right::View};
-    bindCommand(shell::Command::Print, BitBtn3, [this] { print(); }, view);
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { transfer(); }); });
-}
-
-void TFRMTHSICM3::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { activate(); }, &dm_.main());
+    bindSummaryCommands();
 }
 
 void TFRMTHSICM3::prepare(const DetailedSelection& selection)
@@ -124,12 +104,7 @@ void TFRMTHSICM3::activate()
     if (settings_.NestedPrintingInProgress) return;
     HAKVER();
     if (!prepared_) return;
-    const DispatchHeader h = detailedSummaryHeader(selection_);
-    STTUR->setText(h.STTUR);
-    STAC1->setText(h.caption1);
-    STVER1->setText(h.value1);
-    STAC2->setText(h.caption2);
-    STVER2->setText(h.value2);
+    showHeader(detailedSummaryHeader(selection_));
     summary_ = {};
     model_->removeRows(0, model_->rowCount());
     for (QLabel* l : {STGECTOP, STYILTOP, STKDV, STGEC, STTHSTOP}) l->setText(QStringLiteral("0"));
@@ -139,16 +114,10 @@ void TFRMTHSICM3::activate()
         shell::showWarning(e.message());
         return;
     }
-    for (const SummaryRow& r : summary_.rows) {
-        QList<QStandardItem*> items{new QStandardItem(detailedRevenueTypeName(r.TUR)), new QStandardItem(r.YHKOD),
-                                    new QStandardItem(r.YHADI)};
-        for (const Money& m : {r.GECTHS, r.YILTHS, r.KDV, r.GEC, r.TOPTHS}) {
-            auto* item = new QStandardItem(m.toDisplay());
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            items << item;
-        }
-        model_->appendRow(items);
-    }
+    for (const SummaryRow& r : summary_.rows)
+        appendSummaryRow({new QStandardItem(detailedRevenueTypeName(r.TUR)), new QStandardItem(r.YHKOD),
+                          new QStandardItem(r.YHADI)},
+                         r);
     STGECTOP->setText(summary_.GECTHS.toDisplay());
     STYILTOP->setText(summary_.YILTHS.toDisplay());
     STKDV->setText(summary_.KDV.toDisplay());
@@ -156,21 +125,10 @@ void TFRMTHSICM3::activate()
     STTHSTOP->setText(summary_.TOPTHS.toDisplay());
 }
 
-void TFRMTHSICM3::HAKVER()
-{
-    shell::applyRights(settings_, kRight, {{BitBtn3, shell::Right::View}});
-    // The transfer lives in a later part of the program: until its screen is there the button
-    // cannot do anything and says so by being disabled.
-    BitBtn2->setEnabled(prepared_ && shell::ScreenRegistry::instance().has(kTransferScreen) &&
-                        shell::isAllowed(settings_, kRight, shell::Right::View));
-}
-
 void TFRMTHSICM3::print()
 {
     TQRTHSICM3 layout(shell::reportHeader(settings_, today_()));
-    const auto outcome =
-        report::previewOrPrint(layout.render(detailedSummaryPrint(selection_, summary_)), settings_.ETANIM.ONIZ);
-    if (outcome != report::PrintOutcome::Cancelled) settings_.NestedPrintingInProgress = true;
+    showPrint(layout.render(detailedSummaryPrint(selection_, summary_)));
 }
 
 void TFRMTHSICM3::transfer()
@@ -194,12 +152,7 @@ void TFRMTHSICM3::transfer()
     handover.ThsNetTotal = summary_.TOPTHS;
     handover.listTotal = summary_.TOPTHS;
     handover.STKUL = selection_.userChosen ? selection_.userText : QStringLiteral("TÜMÜ");
-    shell::ZForm* target = shell::ScreenRegistry::instance().screen(kTransferScreen);
-    if (!target) return;
-    target->Tag = 2;
-    target->setVar(QStringLiteral("STKUL"), handover.STKUL);
-    target->setVar(kDispatchHandoverVar, QVariant::fromValue(handover));
-    runCollectionDialog(*target);
+    handOver(handover, handover.STKUL, 2);
 }
 
 } // namespace collections

@@ -9,6 +9,7 @@
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,10 +40,7 @@ TFRMTHSKONT::TFRMTHSKONT(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
                                         QStringLiteral("Ths No"), QStringLiteral("Tarih"), QStringLiteral("Ths Dur."),
                                         QStringLiteral("Makbuz No"), QStringLiteral("Tutar"),
                                         QStringLiteral("Açıklama")});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     layout->addWidget(DBGrid1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

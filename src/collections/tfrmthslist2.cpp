@@ -1,5 +1,4 @@
 #include "collections/tfrmthslist2.h"
-#include "shell/right_codes.h"
 
 #include "collections/collection_api.h"
 #include "collections/tfrmthsicm2.h"
@@ -9,11 +8,11 @@
 #include "platform/progress/progress_window.h"
 #include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
-#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
+#include "shell/screen_parts.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 
@@ -23,12 +22,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
@@ -38,91 +34,22 @@ namespace collections {
 
 namespace {
 
-const QString& kRight = shell::right_code::kReports;
 const QString kCheckScreen = QStringLiteral("TFRMTHSKONT");
 const QString kSummaryScreen = QStringLiteral("TFRMTHSICM2");
 
-// The total label answers a double click (the total on demand when lists do not query at once).
-class TotalLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> onDoubleClick;
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent*) override
-    {
-        if (onDoubleClick) onDoubleClick();
-    }
-};
-
-// Runs a statement of the screen; a range value that does not convert gets its message.
-bool runChecked(const std::function<void()>& work, db::Connection* connection)
-{
-    return shell::runGuarded(
-        [&work] {
-            try {
-                work();
-            } catch (const DispatchInputError& e) {
-                shell::showWarning(e.message());
-                throw shell::Abort{};
-            }
-        },
-        connection);
-}
+const DispatchListLook kLook{"TFRMTHSLIST2", QStringLiteral("TAHSİLAT İRSALİYESİ"), 4, 2, false};
 
 } // namespace
 
 TFRMTHSLIST2::TFRMTHSLIST2(shell::TDM& dm, shell::GlobalSettings& settings, std::function<QDate()> today,
                            QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings), today_(today ? std::move(today) : [] { return QDate::currentDate(); })
+    : DispatchListForm(kLook, dm, settings, std::move(today), parent)
 {
-    setObjectName("TFRMTHSLIST2");
-    setWindowTitle(QStringLiteral("TAHSİLAT İRSALİYESİ"));
-    setScreenRight(kRight);
-    resize(1000, 640);
-    auto* layout = new QVBoxLayout(this);
-
-    auto* top = new QHBoxLayout;
-    auto* orderBox = new QGroupBox(QStringLiteral("Sıralama"), this);
-    auto* orderLayout = new QGridLayout(orderBox);
-    RadioGroup1 = new QButtonGroup(this);
-    int id = 0;
-    for (const char* caption : {"Mükellef No", "Sicil No", "Makbuz No", "Fiş Numarası"}) {
-        auto* b = new QRadioButton(QString::fromUtf8(caption), orderBox);
-        RadioGroup1->addButton(b, id);
-        orderLayout->addWidget(b, id / 2, id % 2);
-        ++id;
-    }
-    RadioGroup1->button(2)->setChecked(true);
-    top->addWidget(orderBox);
-
-    auto* modeBox = new QGroupBox(QStringLiteral("Rapor Türü"), this);
-    auto* modeLayout = new QHBoxLayout(modeBox);
-    RG2 = new QButtonGroup(this);
-    id = 0;
-    for (const char* caption : {"Günlük", "Tarih Arası", "Makbuz Arası", "Fiş Arası"}) {
-        auto* b = new QRadioButton(QString::fromUtf8(caption), modeBox);
-        RG2->addButton(b, id++);
-        modeLayout->addWidget(b);
-    }
-    RG2->button(0)->setChecked(true);
-    top->addWidget(modeBox);
-    layout->addLayout(top);
-
-    auto* filters = new QGridLayout;
-    ST1 = new QLabel(QStringLiteral("Tahsilat Tarihi"), this);
-    MaskEdit1 = new QLineEdit(this);
-    ST2 = new QLabel(QStringLiteral("Bitiş Tarihi"), this);
-    MaskEdit2 = new QLineEdit(this);
-    CheckBox1 = new QCheckBox(QStringLiteral("Sonrakiler Dahil"), this);
+    QGridLayout* filters = nullptr;
+    QVBoxLayout* layout = makeBody(filters);
     CheckBox2 = new QCheckBox(QStringLiteral("Tüm Yıllar"), this);
     CheckBox3 = new QCheckBox(QStringLiteral("Açık İrsaliye"), this);
     CheckBox3->setChecked(true);
-    filters->addWidget(ST1, 0, 0);
-    filters->addWidget(MaskEdit1, 0, 1);
-    filters->addWidget(ST2, 1, 0);
-    filters->addWidget(MaskEdit2, 1, 1);
-    filters->addWidget(CheckBox1, 0, 2);
     filters->addWidget(CheckBox2, 1, 2);
     filters->addWidget(CheckBox3, 2, 2);
     ComboBox1 = new QComboBox(this);
@@ -146,36 +73,21 @@ TFRMTHSLIST2::TFRMTHSLIST2(shell::TDM& dm, shell::GlobalSettings& settings, std:
     filters->addWidget(SBISLEM, 2, 6);
     layout->addLayout(filters);
 
-    auto* listBox = new QGroupBox(QStringLiteral("TAHSİLAT LİSTESİ"), this);
-    auto* listLayout = new QVBoxLayout(listBox);
+    QVBoxLayout* listLayout = nullptr;
+    QGroupBox* listBox = makeListBox(listLayout);
     auto* titleRow = new QHBoxLayout;
     titleRow->addStretch();
     SpeedButton1 = new QToolButton(listBox);
     SpeedButton1->setFixedSize(16, 16);
     titleRow->addWidget(SpeedButton1);
     listLayout->addLayout(titleRow);
-    DBGrid1 = new QTableView(listBox);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
     model_ = new QStandardItemModel(0, 10, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("Mükellef No"), QStringLiteral("Ortak Sic."), QStringLiteral("Fiş No"),
                                        QStringLiteral("Tarihi"), QStringLiteral("Vez.No"), QStringLiteral("Makbuz No"),
                                        QStringLiteral("Tahsil Türü"), QStringLiteral(" "), QStringLiteral("Adı Soyadı"),
                                        QStringLiteral("Tahsilat Top.")});
-    DBGrid1->setModel(model_);
-    listLayout->addWidget(DBGrid1);
-    auto* totalRow = new QHBoxLayout;
-    totalRow->addStretch();
-    auto* total = new TotalLabel(QStringLiteral("0"), listBox);
-    total->setCursor(Qt::PointingHandCursor);
-    total->onDoubleClick = [this] {
-        if (settings_.registry.RSOR != QLatin1String("A")) runChecked([this] { ALTTOPLAM(); }, &dm_.main());
-    };
-    STTOPTHS = total;
-    totalRow->addWidget(STTOPTHS);
-    listLayout->addLayout(totalRow);
+    addGrid(listBox, listLayout, model_);
+    addTotal(listBox, listLayout, QString(), true);
     layout->addWidget(listBox, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -185,64 +97,21 @@ TFRMTHSLIST2::TFRMTHSLIST2(shell::TDM& dm, shell::GlobalSettings& settings, std:
     bottom->addWidget(Edit2);
     bottom->addWidget(new QLabel(QStringLiteral("Tahsilat Şefi"), this));
     bottom->addWidget(Edit1);
-    bottom->addStretch();
-    BitBtn2 = new QPushButton(QStringLiteral("F8-İcmal"), this);
-    BitBtn3 = new QPushButton(QStringLiteral("F7- Yazdır"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
-    for (QPushButton* b : {BitBtn2, BitBtn3, BitBtn1}) {
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-    }
+    bottom->addLayout(shell::buttonRow(this,
+                                       {{&BitBtn2, QStringLiteral("F8-İcmal")},
+                                        {&BitBtn3, QStringLiteral("F7- Yazdır")},
+                                        {&BitBtn1, QStringLiteral("ESC-Çıkış")}},
+                                       shell::RowAlign::Right));
     layout->addLayout(bottom);
 
-    const shell::CommandRight view{kRight, shell::Right::View};
-    bindCommand(shell::Command::Summary, BitBtn2, [this] { openSummary(); }, view);
-    bindCommand(shell::Command::Print, BitBtn3, [this] { print(); }, view);
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
-
-    connect(SBISLEM, &QPushButton::clicked, this, [this] { runChecked([this] { SORGULA(); }, &dm_.main()); });
+    bindCommonControls();
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { openCheck(); }); });
-    connect(RadioGroup1, &QButtonGroup::idClicked, this, [this] { requeryIfAutomatic(); });
-    connect(RG2, &QButtonGroup::idClicked, this, [this] { modeChanged(true); });
-    for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3})
+    for (QCheckBox* b : {CheckBox2, CheckBox3})
         connect(b, &QCheckBox::toggled, this, [this] { requeryIfAutomatic(); });
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { requeryIfAutomatic(); });
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (filling_) return;
-        shell::runGuarded(
-            [this, index] {
-                ThsDispatchDeskNo = index <= 0 ? -1
-                                               : dm_.main()
-                                                     .scalar("SELECT VEZNO FROM VEZNE\nWHERE VEZNE=:M",
-                                                             {{"M", ComboBox2->currentText()}})
-                                                     .toInt();
-            },
-            &dm_.main());
-        requeryIfAutomatic();
-    });
-    connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (filling_) return;
-        shell::runGuarded(
-            [this, index] {
-                ThsDispatchUserNo = index <= 0 ? -1
-                                               : dm_.main()
-                                                     .scalar("SELECT HNO FROM USERS\nWHERE ACIK=:M",
-                                                             {{"M", ComboBox3->currentText()}})
-                                                     .toInt();
-            },
-            &dm_.main());
-        requeryIfAutomatic();
-    });
-    connect(MaskEdit1, &QLineEdit::returnPressed, this, [this] {
-        if (RG2->checkedId() == 0) requeryIfAutomatic();
-    });
-    connect(MaskEdit2, &QLineEdit::returnPressed, this, [this] { requeryIfAutomatic(); });
-}
-
-void TFRMTHSLIST2::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { activate(); });
+    connectLookUp(ComboBox2, QStringLiteral("SELECT VEZNO FROM VEZNE\nWHERE VEZNE=:M"),
+                  [this](const QVariant& v) { ThsDispatchDeskNo = v.isNull() ? -1 : v.toInt(); });
+    connectLookUp(ComboBox3, QStringLiteral("SELECT HNO FROM USERS\nWHERE ACIK=:M"),
+                  [this](const QVariant& v) { ThsDispatchUserNo = v.isNull() ? -1 : v.toInt(); });
 }
 
 TFRMTHSICM2* TFRMTHSLIST2::summary() const
@@ -263,70 +132,22 @@ void TFRMTHSLIST2::activate()
     if (shell::ScreenRegistry::instance().isCreated(kSummaryScreen))
         if (TFRMTHSICM2* s = summary()) s->setTransferEnabled(true);
     COMBODOLDUR();
-    ComboBox1->setCurrentIndex(1);
-    const bool desks = settings_.ETANIM.VEZNE == QLatin1String("E");
-    DeskCaption->setVisible(desks);
-    ComboBox2->setVisible(desks);
-    SBISLEM->setVisible(settings_.registry.RSOR != QLatin1String("A"));
     SpeedButton1->setEnabled(shell::ScreenRegistry::instance().has(kCheckScreen));
-    filling_ = false;
-    HAKVER();
-    modeChanged(true);
-}
-
-void TFRMTHSLIST2::HAKVER()
-{
-    shell::applyRights(settings_, kRight, {{BitBtn2, shell::Right::View}, {BitBtn3, shell::Right::View}});
+    finishActivate();
 }
 
 void TFRMTHSLIST2::COMBODOLDUR()
 {
     const bool wasFilling = filling_;
     filling_ = true;
-    const auto fill = [this](QComboBox* box, const QString& sql) {
-        box->clear();
-        box->addItem(QStringLiteral("TÜMÜ"));
-        auto q = dm_.main().prepare(sql);
-        q.exec();
-        while (q.next()) box->addItem(q.value(0).toString());
-        box->setCurrentIndex(0);
-    };
-    fill(ComboBox2, QStringLiteral("SELECT VEZNE FROM VEZNE ORDER BY VEZNE"));
-    fill(ComboBox3, QStringLiteral("SELECT ACIK FROM USERS ORDER BY ACIK"));
+    fillChoiceBox(dm_.main(), ComboBox2, QStringLiteral("SELECT VEZNE FROM VEZNE ORDER BY VEZNE"));
+    fillChoiceBox(dm_.main(), ComboBox3, QStringLiteral("SELECT ACIK FROM USERS ORDER BY ACIK"));
     filling_ = wasFilling;
 }
 
-void TFRMTHSLIST2::modeChanged(bool query)
+void TFRMTHSLIST2::modeShown(int mode)
 {
-    const int mode = std::max(0, RG2->checkedId());
-    static const char* const kStart[] = {"Tahsilat Tarihi", "Başlangıç Tarihi", "İlk Makbuz No", "İlk Fiş No"};
-    static const char* const kEnd[] = {"", "Bitiş Tarihi", "Son Makbuz No", "Son Fiş No"};
-    ST1->setText(QString::fromUtf8(kStart[mode]));
-    ST2->setText(QString::fromUtf8(kEnd[mode]));
-    ST2->setVisible(mode != 0);
-    MaskEdit2->setVisible(mode != 0);
-    CheckBox1->setVisible(mode == 0);
     CheckBox2->setVisible(mode == 2);
-    for (QLineEdit* e : {MaskEdit1, MaskEdit2}) {
-        if (mode <= 1) {
-            e->setValidator(nullptr);
-            shell::makeDateField(e, QStringLiteral("99/99/9999;_"), (e == MaskEdit1 ? ST1 : ST2)->text());
-        } else {
-            e->setInputMask(QString());
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
-        }
-        e->clear();
-    }
-    if (mode == 0) {
-        MaskEdit1->setText(today_().toString(QStringLiteral("dd/MM/yyyy")));
-        if (query) requeryIfAutomatic();
-    }
-}
-
-void TFRMTHSLIST2::requeryIfAutomatic()
-{
-    if (filling_ || settings_.registry.RSOR != QLatin1String("A")) return;
-    runChecked([this] { SORGULA(); }, &dm_.main());
 }
 
 DispatchSelection TFRMTHSLIST2::selection() const
@@ -359,17 +180,8 @@ DispatchOrder TFRMTHSLIST2::order() const
 
 void TFRMTHSLIST2::SORGULA()
 {
-    // A failed query leaves the list empty until the next one succeeds.
-    rows_.clear();
-    STTOPTHS->setText(QStringLiteral("0"));
-    try {
-        rows_ = dispatchList(dm_.main(), selection(), order());
-    } catch (...) {
-        fillGrid();
-        throw;
-    }
-    fillGrid();
-    if (settings_.registry.RSOR == QLatin1String("A")) ALTTOPLAM();
+    requery([this] { rows_.clear(); }, [this] { rows_ = dispatchList(dm_.main(), selection(), order()); });
+    if (automatic()) ALTTOPLAM();
 }
 
 void TFRMTHSLIST2::fillGrid()
@@ -425,13 +237,7 @@ void TFRMTHSLIST2::print()
 {
     const DispatchSelection sel = selection();
     const DispatchOrder ord = order();
-    try {
-        // A bad range is said before the printer is set up.
-        listStatement(sel, ord);
-    } catch (const DispatchInputError& e) {
-        shell::showWarning(e.message());
-        return;
-    }
+    if (!rangeAccepted([&] { listStatement(sel, ord); })) return;
     // The printer is set up first; then the heads and the rows are read with the progress window,
     // and printed directly each page goes to the printer as soon as it is laid out: a year's
     // list is never held whole and a cancel stops the run with nothing printed.
@@ -453,9 +259,7 @@ void TFRMTHSLIST2::print()
             return progress.step(++done);
         });
     };
-    lastPrint_ = report::printList(job, settings_.ETANIM.ONIZ);
-    if (lastPrint_ != report::ListPrintOutcome::Cancelled && lastPrint_ != report::ListPrintOutcome::Stopped)
-        settings_.PrintingInProgress = true;
+    runPrint(job);
 }
 
 void TFRMTHSLIST2::openCheck()

@@ -15,6 +15,7 @@
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -39,17 +40,7 @@ const QString& kRight = shell::right_code::kCollections;
 
 UndoRequest undoRequestOf(const DayListRow& r)
 {
-    UndoRequest u;
-    u.TEKSICNO = r.TEKSICNO;
-    u.MUKNO = r.MUKNO;
-    u.THSFISNO = r.THSFISNO;
-    u.MAKNO = r.MAKNO;
-    u.TARIH = r.TARIH;
-    u.TUTAR = r.TUTAR;
-    u.VEZ = r.VEZ;
-    u.THSTUR = r.THSTUR;
-    u.place = UndoPlace::List;
-    return u;
+    return collections::undoRequestOf(r, r.TEKSICNO, r.MUKNO, UndoPlace::List);
 }
 
 } // namespace
@@ -201,25 +192,17 @@ TFRMTHSLST::TFRMTHSLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     model_ = new DayListModel(dm_.main(), this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setModel(model_);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     mnMakbuzIptal = new QAction(QStringLiteral("Makbuz İptal"), DBGrid1);
     DBGrid1->addAction(mnMakbuzIptal);
     root->addWidget(DBGrid1, 1);
 
-    auto* bottom = new QHBoxLayout;
-    SBEKLE = new QPushButton(QStringLiteral("Tahsilat Ekle (F2)"), this);
-    SBDEG = new QPushButton(QStringLiteral("Değiştir (F4)"), this);
-    SBSIL = new QPushButton(QStringLiteral("Sil (F10)"), this);
-    SBARA = new QPushButton(QStringLiteral("Ara (F3)"), this);
-    SBCIK = new QPushButton(QStringLiteral("Çıkış"), this);
-    for (QPushButton* b : {SBEKLE, SBDEG, SBSIL, SBARA, SBCIK}) {
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-    }
+    auto* bottom = shell::buttonRow(this, {{&SBEKLE, QStringLiteral("Tahsilat Ekle (F2)")},
+                                        {&SBDEG, QStringLiteral("Değiştir (F4)")},
+                                        {&SBSIL, QStringLiteral("Sil (F10)")},
+                                        {&SBARA, QStringLiteral("Ara (F3)")},
+                                        {&SBCIK, QStringLiteral("Çıkış")}});
     bottom->addStretch(1);
     bottom->addWidget(new QLabel(QStringLiteral("  TOPLAM"), this));
     STTOPTHS = new QLabel(this);

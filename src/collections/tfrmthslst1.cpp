@@ -2,6 +2,7 @@
 #include "shell/right_codes.h"
 
 #include "collections/collection_deletion_commands.h"
+#include "collections/collection_list_panels.h"
 #include "collections/tfrmthsdet.h"
 #include "platform/db/connection.h"
 #include "registry/pick.h"
@@ -10,6 +11,7 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -33,29 +35,6 @@ namespace collections {
 namespace {
 
 const QString& kRight = shell::right_code::kCollections;
-
-QTableWidget* grid(QWidget* parent, const QStringList& heads)
-{
-    auto* g = new QTableWidget(0, int(heads.size()), parent);
-    g->setHorizontalHeaderLabels(heads);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    return g;
-}
-
-QTableWidgetItem* cell(const QString& text, bool right = false)
-{
-    auto* item = new QTableWidgetItem(text);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-QString dateText(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
 
 // The row a page is read after (or from). A missing name sorts as the empty text; read as a null
 // text it would be bound as NULL, and the page after an institution (a name only in KURUM) or
@@ -86,7 +65,7 @@ CollectionPanelsWindow::CollectionPanelsWindow(shell::TDM& dm, shell::GlobalSett
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("ÖDENMEMİŞ TAHAKKUK LİSTESİ"), this));
     const bool list1 = view == CollectionView::List1;
-    DBGrid2 = grid(this, list1 ? QStringList{QStringLiteral("T.D."), QStringLiteral("T.Fiş.No"), QStringLiteral("Thk.Tarihi"),
+    DBGrid2 = collectionGrid(this, list1 ? QStringList{QStringLiteral("T.D."), QStringLiteral("T.Fiş.No"), QStringLiteral("Thk.Tarihi"),
                                              QStringLiteral("Açıklama"), QStringLiteral("Tutar"), QStringLiteral("Vade Dur.")}
                                : QStringList{QStringLiteral("Thk.No"), QStringLiteral("Thk.Tarihi"), QStringLiteral("Açıklama"),
                                              QStringLiteral("Tutar"), QString()});
@@ -101,7 +80,7 @@ CollectionPanelsWindow::CollectionPanelsWindow(shell::TDM& dm, shell::GlobalSett
     ComboBox3 = new QComboBox(this);
     title->addWidget(ComboBox3);
     right->addLayout(title);
-    DBGrid3 = grid(this, {QStringLiteral("Fiş No"), list1 ? QStringLiteral("Türü") : QStringLiteral("Tür"),
+    DBGrid3 = collectionGrid(this, {QStringLiteral("Fiş No"), list1 ? QStringLiteral("Türü") : QStringLiteral("Tür"),
                           QStringLiteral("Mak.No"), QStringLiteral("Tarihi"), QStringLiteral("Açıklama"),
                           QStringLiteral("Tutar")});
     DBGrid3->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -123,16 +102,11 @@ CollectionPanelsWindow::CollectionPanelsWindow(shell::TDM& dm, shell::GlobalSett
     columns->addLayout(right, 2);
     outer->addLayout(columns, 1);
 
-    auto* buttons = new QHBoxLayout;
-    SBEKLE = new QPushButton(QStringLiteral("Tahsilat Ekle (F2)"), this);
-    SBDEG = new QPushButton(QStringLiteral("Değiştir (F4)"), this);
-    SBSIL = new QPushButton(QStringLiteral("Sil (F10)"), this);
-    SBARA = new QPushButton(QStringLiteral("Ara (F3)"), this);
-    SBCIK = new QPushButton(QStringLiteral("Çıkış"), this);
-    for (QPushButton* b : {SBEKLE, SBDEG, SBSIL, SBARA, SBCIK}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    auto* buttons = shell::buttonRow(this, {{&SBEKLE, QStringLiteral("Tahsilat Ekle (F2)")},
+                                        {&SBDEG, QStringLiteral("Değiştir (F4)")},
+                                        {&SBSIL, QStringLiteral("Sil (F10)")},
+                                        {&SBARA, QStringLiteral("Ara (F3)")},
+                                        {&SBCIK, QStringLiteral("Çıkış")}});
     buttons->addStretch(1);
     outer->addLayout(buttons);
 
@@ -209,18 +183,18 @@ void CollectionPanelsWindow::SORGUDET()
     DBGrid2->setRowCount(int(unpaid_.size()));
     for (int i = 0; i < unpaid_.size(); ++i) {
         const UnpaidVoucherRow& r = unpaid_[i];
-        QList<QTableWidgetItem*> cells{cell(QString::number(r.THKFISNO)), cell(dateText(r.TARIH)), cell(r.ACIK),
-                                       cell(r.TUT.toDisplay(), true), cell(r.DUR)};
-        if (list1) cells.prepend(cell(r.THSDUR));
+        QList<QTableWidgetItem*> cells{collectionCell(QString::number(r.THKFISNO)), collectionCell(gridDateText(r.TARIH)), collectionCell(r.ACIK),
+                                       collectionCell(r.TUT.toDisplay(), true), collectionCell(r.DUR)};
+        if (list1) cells.prepend(collectionCell(r.THSDUR));
         for (int col = 0; col < cells.size(); ++col) DBGrid2->setItem(i, col, cells[col]);
     }
     DBGrid3->setRowCount(int(collections_.size()));
     for (int i = 0; i < collections_.size(); ++i) {
         const CollectionRow& r = collections_[i];
-        const QList<QTableWidgetItem*> cells{cell(QString::number(r.THSFISNO)),
-                                             cell(list1 ? listPaymentTypeText(r.ODTUR) : r.ODTUR),
-                                             cell(QString::number(r.MAKNO)), cell(dateText(r.TARIH)), cell(r.ACIK),
-                                             cell(r.TUTAR.toDisplay(), true)};
+        const QList<QTableWidgetItem*> cells{collectionCell(QString::number(r.THSFISNO)),
+                                             collectionCell(list1 ? listPaymentTypeText(r.ODTUR) : r.ODTUR),
+                                             collectionCell(QString::number(r.MAKNO)), collectionCell(gridDateText(r.TARIH)), collectionCell(r.ACIK),
+                                             collectionCell(r.TUTAR.toDisplay(), true)};
         for (int col = 0; col < cells.size(); ++col) DBGrid3->setItem(i, col, cells[col]);
     }
     if (!collections_.isEmpty()) DBGrid3->setCurrentCell(0, 0);
@@ -253,16 +227,8 @@ void CollectionPanelsWindow::runUndo(bool cancel)
     const int row = currentCollectionRow();
     if (row < 0 || row >= collections_.size()) return;
     const CollectionRow& r = collections_[row];
-    UndoRequest u;
-    u.TEKSICNO = TEKSICNO_;
-    u.MUKNO = MUKNO_;
-    u.THSFISNO = r.THSFISNO;
-    u.MAKNO = r.MAKNO;
-    u.TARIH = r.TARIH;
-    u.TUTAR = r.TUTAR;
-    u.VEZ = r.VEZ;
-    u.THSTUR = r.THSTUR;
-    u.place = view_ == CollectionView::List1 ? UndoPlace::List1 : UndoPlace::List2;
+    UndoRequest u =
+        undoRequestOf(r, TEKSICNO_, MUKNO_, view_ == CollectionView::List1 ? UndoPlace::List1 : UndoPlace::List2);
     bool reread = false;
     if (cancel) {
         const UndoOutcome done = cancelReceipt(dm_.main(), settings_, u, now());
@@ -402,10 +368,7 @@ TFRMTHSLST1::TFRMTHSLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     model_ = new TaxpayerPageModel(dm_.main(), this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setModel(model_);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     leftColumn()->addWidget(DBGrid1, 1);
     auto* boxes = new QHBoxLayout;
     Edit1 = new QLineEdit(this);

@@ -6,6 +6,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/undm.h"
+#include "shell/screen_parts.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -47,10 +48,7 @@ TFRMTHSLST2::TFRMTHSLST2(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     DBGrid1 = new QTableWidget(0, 4, this);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Mükellef No"), QStringLiteral("Sicil No"),
                                         QStringLiteral("Adı ve Soyadı"), QStringLiteral("TC.Kimlik No")});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    shell::setUpListGrid(DBGrid1);
     leftColumn()->addWidget(DBGrid1, 1);
     auto* person = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
     auto* pg = new QGridLayout(person);

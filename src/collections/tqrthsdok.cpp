@@ -1,30 +1,22 @@
 #include "collections/tqrthsdok.h"
 
+#include "collections/dispatch_print_bands.h"
 #include "platform/report/renderer.h"
 
 namespace collections {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-    Qt::Alignment align;
-};
+constexpr Qt::Alignment kLeft = kPrintLeft;
+constexpr Qt::Alignment kRight = kPrintRight;
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
-const Column kColumns[] = {
+const PrintColumn kColumns[] = {
     {"THSFISNO", "Fiş No", 0, 14, kRight},    {"ODTUR", "Türü", 15, 18, kLeft},
     {"MAKNO", "Makbuz No", 34, 16, kRight},   {"TARIH", "Tarih", 51, 18, kLeft},
     {"VEZNO", "V.No", 70, 9, kRight},         {"VEZNE", "Vezne Adı", 80, 28, kLeft},
     {"THKACIK", "Açıklama", 109, 55, kLeft},  {"TUTAR", "Tahsilat Tutarı", 165, 25, kRight},
 };
 
-constexpr double kRowMm = 4.5;
 constexpr double kTop = report::kStandardHeaderHeightMm;
 
 } // namespace
@@ -38,12 +30,9 @@ report::PageModel TQRTHSDOK::render(const StatementPrint& p) const
     report::Layout layout;
     layout.page = report::PageSetup::a4Portrait();
     layout.documentTitle = title();
-    for (const Column& c : kColumns) layout.fields << c.field;
-
-    QFont bold = report::defaultFont();
-    bold.setBold(true);
-    QFont small = report::defaultFont();
-    small.setPointSizeF(small.pointSizeF() - 1);
+    const ListFonts fonts = listFonts();
+    const QFont& bold = fonts.bold;
+    const QFont& small = fonts.small;
     const double width = layout.page.bodyWidthMm();
 
     Band header = report::standardPageHeader(header_, title(), layout.page);
@@ -56,21 +45,7 @@ report::PageModel TQRTHSDOK::render(const StatementPrint& p) const
     header.add(Item::label(QRectF(51, kTop + 10, width - 51, 5), p.QRADRES).named("QRADRES"));
     layout.pageHeader = header;
 
-    Band heads(8);
-    heads.add(Item::frame(QRectF(0, 1, width, 6.5), 0.3));
-    for (const Column& c : kColumns)
-        heads.add(Item::label(QRectF(c.x, 1, c.width, 6.5), QString::fromUtf8(c.title), bold, Qt::AlignCenter));
-    layout.columnHeader = heads;
-
-    Band detail(kRowMm);
-    for (const Column& c : kColumns) {
-        const QRectF rect(c.x, 0, c.width, kRowMm);
-        if (QLatin1String(c.field) == QLatin1String("TUTAR"))
-            detail.add(Item::amount(rect, c.field, small).named(c.field));
-        else
-            detail.add(Item::field(rect, c.field, small, c.align).named(c.field));
-    }
-    layout.detail = detail;
+    addListColumns(layout, kColumns, "TUTAR", fonts);
 
     Band summary(12);
     summary.add(Item::line(QPointF(0, 1), QPointF(width, 1), 0.3));

@@ -1,33 +1,23 @@
 #include "collections/tqrthslist2.h"
 
+#include "collections/dispatch_print_bands.h"
 #include "platform/report/renderer.h"
 
 namespace collections {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-    Qt::Alignment align;
-};
-
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kLeft = kPrintLeft;
+constexpr Qt::Alignment kRight = kPrintRight;
 
 // Across the 190 mm body, in the order the office reads a dispatch list.
-const Column kColumns[] = {
+const PrintColumn kColumns[] = {
     {"THSFISNO", "Ths. Fiş No", 0, 16, kRight},      {"TARIH", "Tahsil Tarihi", 17, 18, kLeft},
     {"MAKNO", "Makbuz No", 35, 16, kRight},          {"VEZNO", "Vezne No", 52, 12, kRight},
     {"ODTUR", "Tahsil Türü", 65, 19, kLeft},         {"MUKNO", "Mükellef No", 84, 16, kRight},
     {"TEKSICNO", "Ortak Sicil No", 101, 18, kRight}, {"BILGI", "Adı ve Soyadı", 120, 45, kLeft},
     {"TOPTHS", "Tahsilat Tutarı", 165, 25, kRight},
 };
-
-constexpr double kRowMm = 4.5;
-constexpr double kRangeTop = report::kStandardHeaderHeightMm;
 
 } // namespace
 
@@ -79,44 +69,17 @@ report::Layout TQRTHSLIST2::layout(const DispatchListPrint& p) const
     using report::Band;
     using report::Item;
     report::Layout layout = frame();
-    for (const Column& c : kColumns) layout.fields << c.field;
-
-    QFont bold = report::defaultFont();
-    bold.setBold(true);
-    QFont small = report::defaultFont();
-    small.setPointSizeF(small.pointSizeF() - 1);
+    const ListFonts fonts = listFonts();
+    const QFont& bold = fonts.bold;
+    const QFont& small = fonts.small;
     const double width = layout.page.bodyWidthMm();
 
     // The standard header, then the two range lines at the left and desk and type at the right.
     Band header = report::standardPageHeader(header_, title(), layout.page);
-    header.heightMm = kRangeTop + 11;
-    header.add(Item::label(QRectF(0, kRangeTop, 32, 5), p.header.caption1, bold).named("QRACK1"));
-    header.add(Item::label(QRectF(33, kRangeTop, 28, 5), p.header.value1).named("QRDEG1"));
-    header.add(Item::label(QRectF(62, kRangeTop, 24, 5), p.QRILKTAR).named("QRILKTAR"));
-    header.add(Item::label(QRectF(0, kRangeTop + 5, 32, 5), p.header.caption2, bold).named("QRACK2"));
-    header.add(Item::label(QRectF(33, kRangeTop + 5, 28, 5), p.header.value2).named("QRDEG2"));
-    header.add(Item::label(QRectF(62, kRangeTop + 5, 24, 5), p.QRSONTAR).named("QRSONTAR"));
-    header.add(Item::label(QRectF(width - 70, kRangeTop, 25, 5), QStringLiteral("Vezne No:"), bold));
-    header.add(Item::label(QRectF(width - 45, kRangeTop, 45, 5), p.QRLabel14).named("QRLabel14"));
-    header.add(Item::label(QRectF(width - 70, kRangeTop + 5, 25, 5), QStringLiteral("Tahsil Türü:"), bold));
-    header.add(Item::label(QRectF(width - 45, kRangeTop + 5, 45, 5), p.QRLabel16).named("QRLabel16"));
+    addRangeAndDesk(header, width, p.header, RangeDates{p.QRILKTAR, p.QRSONTAR}, p.QRLabel14, QStringLiteral("QRLabel14"),
+                    p.QRLabel16, QStringLiteral("QRLabel16"), bold);
     layout.pageHeader = header;
-
-    Band heads(8);
-    heads.add(Item::frame(QRectF(0, 1, width, 6.5), 0.3));
-    for (const Column& c : kColumns)
-        heads.add(Item::label(QRectF(c.x, 1, c.width, 6.5), QString::fromUtf8(c.title), bold, Qt::AlignCenter));
-    layout.columnHeader = heads;
-
-    Band detail(kRowMm);
-    for (const Column& c : kColumns) {
-        const QRectF rect(c.x, 0, c.width, kRowMm);
-        if (QLatin1String(c.field) == QLatin1String("TOPTHS"))
-            detail.add(Item::amount(rect, c.field, small).named(c.field));
-        else
-            detail.add(Item::field(rect, c.field, small, c.align).named(c.field));
-    }
-    layout.detail = detail;
+    addListColumns(layout, kColumns, "TOPTHS", fonts);
 
     // The summary: slots, user, total, the receipt sentence, the handwriting lines, signatures.
     Band summary(72);

@@ -1,31 +1,21 @@
 #include "collections/tqrthslist3.h"
 
+#include "collections/dispatch_print_bands.h"
 #include "platform/report/renderer.h"
 
 namespace collections {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-    Qt::Alignment align;
-};
+constexpr Qt::Alignment kLeft = kPrintLeft;
+constexpr Qt::Alignment kRight = kPrintRight;
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
-const Column kColumns[] = {
+const PrintColumn kColumns[] = {
     {"TARIH", "Tahsil Tarihi", 0, 18, kLeft},        {"MAKBEL", "Makbuz No", 19, 16, kRight},
     {"VEZNO", "Vez. No", 36, 10, kRight},            {"ODTUR", "Tahsil Türü", 47, 18, kLeft},
     {"MUKNO", "Mükellef Sicil No", 66, 22, kRight},  {"BILGI", "Adı ve Soyadı", 89, 45, kLeft},
     {"YHADI", "Zuven Türü", 135, 30, kLeft},         {"TUTAR", "Tahsilat Tutarı", 165, 25, kRight},
 };
-
-constexpr double kRowMm = 4.5;
-constexpr double kRangeTop = report::kStandardHeaderHeightMm;
 
 } // namespace
 
@@ -63,41 +53,15 @@ report::Layout TQRTHSLIST3::layout(const DetailedListPrint& p) const
     using report::Band;
     using report::Item;
     report::Layout layout = frame();
-    for (const Column& c : kColumns) layout.fields << c.field;
-
-    QFont bold = report::defaultFont();
-    bold.setBold(true);
-    QFont small = report::defaultFont();
-    small.setPointSizeF(small.pointSizeF() - 1);
+    const ListFonts fonts = listFonts();
+    const QFont& bold = fonts.bold;
     const double width = layout.page.bodyWidthMm();
 
     Band header = report::standardPageHeader(header_, title(), layout.page);
-    header.heightMm = kRangeTop + 11;
-    header.add(Item::label(QRectF(0, kRangeTop, 32, 5), p.header.caption1, bold).named("QRACK1"));
-    header.add(Item::label(QRectF(33, kRangeTop, 28, 5), p.header.value1).named("QRDEG1"));
-    header.add(Item::label(QRectF(0, kRangeTop + 5, 32, 5), p.header.caption2, bold).named("QRACK2"));
-    header.add(Item::label(QRectF(33, kRangeTop + 5, 28, 5), p.header.value2).named("QRDEG2"));
-    header.add(Item::label(QRectF(width - 70, kRangeTop, 25, 5), QStringLiteral("Vezne No:"), bold));
-    header.add(Item::label(QRectF(width - 45, kRangeTop, 45, 5), p.deskText).named("QRVEZNE"));
-    header.add(Item::label(QRectF(width - 70, kRangeTop + 5, 25, 5), QStringLiteral("Tahsil Türü:"), bold));
-    header.add(Item::label(QRectF(width - 45, kRangeTop + 5, 45, 5), p.paymentTypeText).named("QRODTUR"));
+    addRangeAndDesk(header, width, p.header, std::nullopt, p.deskText, QStringLiteral("QRVEZNE"), p.paymentTypeText,
+                    QStringLiteral("QRODTUR"), bold);
     layout.pageHeader = header;
-
-    Band heads(8);
-    heads.add(Item::frame(QRectF(0, 1, width, 6.5), 0.3));
-    for (const Column& c : kColumns)
-        heads.add(Item::label(QRectF(c.x, 1, c.width, 6.5), QString::fromUtf8(c.title), bold, Qt::AlignCenter));
-    layout.columnHeader = heads;
-
-    Band detail(kRowMm);
-    for (const Column& c : kColumns) {
-        const QRectF rect(c.x, 0, c.width, kRowMm);
-        if (QLatin1String(c.field) == QLatin1String("TUTAR"))
-            detail.add(Item::amount(rect, c.field, small).named(c.field));
-        else
-            detail.add(Item::field(rect, c.field, small, c.align).named(c.field));
-    }
-    layout.detail = detail;
+    addListColumns(layout, kColumns, "TUTAR", fonts);
 
     Band summary(30);
     summary.add(Item::line(QPointF(0, 1), QPointF(width, 1), 0.3));

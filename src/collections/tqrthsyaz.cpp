@@ -1,20 +1,15 @@
 #include "collections/tqrthsyaz.h"
 
+#include "platform/report/list_columns.h"
 #include "platform/report/renderer.h"
 
 namespace collections {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    double x;
-    double width;
-    bool amount;
-};
+using report::ListColumn;
 
-const Column kColumns[] = {
+const ListColumn kColumns[] = {
     {"DONEMI", "Dönemi", 0, 20, false},        {"HESAD", "Açıklama", 20, 70, false},
     {"TUTAR", "Tutar", 90, 25, true},          {"KDV", "K.D.V\nTutarı", 115, 25, true},
     {"GEC", "Gecikme\nBedeli", 140, 25, true}, {"TOPLAM", "Tahsil\nTutarı", 165, 25, true},
@@ -30,7 +25,7 @@ TQRTHSYAZ::TQRTHSYAZ(const report::HeaderInfo& header)
     using report::Item;
     layout_.page = report::PageSetup::a4Portrait();
     layout_.documentTitle = title();
-    for (const Column& c : kColumns) layout_.fields << c.field;
+    report::addColumnFields(layout_, kColumns);
 
     QFont bold = report::defaultFont();
     bold.setBold(true);
@@ -54,13 +49,13 @@ TQRTHSYAZ::TQRTHSYAZ(const report::HeaderInfo& header)
     }
     const double titles = top + 4 * kRowMm + 2;
     head.add(Item::frame(QRectF(0, titles, width, 9), 0.3));
-    for (const Column& c : kColumns)
+    for (const ListColumn& c : kColumns)
         head.add(Item::label(QRectF(c.x, titles, c.width, 9), QString::fromUtf8(c.title), bold, Qt::AlignCenter));
     head.heightMm = titles + 9;
     layout_.pageHeader = head;
 
     Band detail(kRowMm);
-    for (const Column& c : kColumns) {
+    for (const ListColumn& c : kColumns) {
         detail.add(Item::frame(QRectF(c.x, 0, c.width, kRowMm), 0.2));
         const QRectF cell(c.x + 1, 0, c.width - 2, kRowMm);
         detail.add(c.amount ? Item::amount(cell, c.field, plain).named(c.field)
@@ -73,7 +68,7 @@ TQRTHSYAZ::TQRTHSYAZ(const report::HeaderInfo& header)
     summary.add(Item::label(QRectF(1, 0, 88, kRowMm + 1), QStringLiteral("TOPLAM"), bold, Qt::AlignRight | Qt::AlignVCenter));
     const char* totals[] = {"QRTUT", "QRKDV", "QRGEC", "QRTOPLAM"};
     for (int i = 0; i < 4; ++i) {
-        const Column& c = kColumns[2 + i];
+        const ListColumn& c = kColumns[2 + i];
         summary.add(Item::parameter(QRectF(c.x + 1, 0, c.width - 2, kRowMm + 1), QString::fromLatin1(totals[i]), bold,
                                     Qt::AlignRight | Qt::AlignVCenter)
                         .named(QString::fromLatin1(totals[i])));
