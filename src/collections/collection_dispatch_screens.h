@@ -1,11 +1,6 @@
 #pragma once
 
-class QSettings;
-
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
+#include "shell/registration_types.h"
 
 namespace collections {
 

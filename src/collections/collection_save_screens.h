@@ -1,16 +1,12 @@
 #pragma once
 
+#include "shell/registration_types.h"
+
 #include <QtGlobal>
 #include <functional>
 #include <optional>
 
-class QSettings;
-
 namespace db { class Connection; }
-namespace shell {
-class GlobalSettings;
-class TDM;
-} // namespace shell
 
 namespace collections {
 
