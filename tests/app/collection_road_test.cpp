@@ -15,7 +15,6 @@
 #include "shell/startup.h"
 #include "shell/tfrmmenu.h"
 #include "shell/undm.h"
-#include "support/program_folder.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
@@ -42,13 +41,18 @@ void press(QWidget& w, int key)
     QApplication::sendEvent(&w, &e);
 }
 
-class CollectionRoad : public ::testing::Test, protected testing_support::ProgramFolder {
+class CollectionRoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ensureQApplication();
+        store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
+        folder = dir.path() + "/DATA";
+        QDir().mkpath(folder);
+        QFile::rename(testing_support::freshDatabaseFile(), folder + "/ZUV2024.GDB");
         {
-            auto c = createProgramFolder();
+            auto c = testing_support::openDatabase(folder + "/ZUV2024.GDB");
+            c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
             c->exec("UPDATE ETANIM SET UDUR='0', ONIZ='E', IZL='E'");
             c->exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI, BABA) VALUES (101, 'G', 'AHMET', 'YILMAZ', 'ALİ')");
             c->exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
@@ -63,7 +67,8 @@ protected:
                         {{"H", HARNO}, {"T", TUTAR}});
             c->exec(c->dialect().setGeneratorStatement("MAKNO", 4500));
         }
-        pointSettingsAtFolder();
+        store->setValue("YOL", folder);
+        store->setValue("YIL", "2024");
         store->setValue("THSFRM", "0");
         if (!shell::ScreenRegistry::instance().has("TFRMTHSLST")) {
             static QSettings programStore(QDir::tempPath() + "/zerpa-road.ini", QSettings::IniFormat);
@@ -91,6 +96,9 @@ protected:
     }
     db::Connection& c() { return shell::DM().main(); }
 
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<QSettings> store;
     shell::StartupDialogs dialogs;
     std::unique_ptr<shell::StartupController> controller;
     shell::ScriptedMessages messages;

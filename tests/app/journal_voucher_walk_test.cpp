@@ -29,7 +29,6 @@
 #include "shell/startup.h"
 #include "shell/tfrmmenu.h"
 #include "shell/undm.h"
-#include "support/program_folder.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
@@ -57,13 +56,18 @@ using accounting_fixture::lira;
 
 const QDate kToday(2024, 4, 10);
 
-class JournalWalk : public ::testing::Test, protected testing_support::ProgramFolder {
+class JournalWalk : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ensureQApplication();
+        store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
+        folder = dir.path() + "/DATA";
+        QDir().mkpath(folder);
+        QFile::rename(testing_support::freshDatabaseFile(), folder + "/ZUV2024.GDB");
         {
-            auto c = createProgramFolder();
+            auto c = testing_support::openDatabase(folder + "/ZUV2024.GDB");
+            c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
             c->exec("UPDATE ETANIM SET UDUR='0', ONIZ='E', KURUM='ZEMO BELEDİYESİ'");
             c->exec("DELETE FROM HESKOD WHERE YHKOD='01'");
             c->exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, HKOD, KDV, KDVOR, GEC) VALUES "
@@ -99,7 +103,8 @@ protected:
             quentor.setValue("YOL", accountingFolder);
             quentor.sync();
         }
-        pointSettingsAtFolder();
+        store->setValue("YOL", folder);
+        store->setValue("YIL", "2024");
         app::registerProgramScreens(shell::globalSettings(), shell::DM(), *store);
         dialogs.login = [] { return shell::LoginOutcome{1, 1, "VEZNEDAR"}; };
         dialogs.connection = [](int) { return 0; };
@@ -183,9 +188,12 @@ protected:
         list.SBISLEM->click();   // "Sorgula"
     }
 
+    QTemporaryDir dir;
     QTemporaryDir config;
+    QString folder;
     QString accountingFolder;
     std::unique_ptr<db::Connection> acc;
+    std::unique_ptr<QSettings> store;
     shell::StartupDialogs dialogs;
     std::unique_ptr<shell::StartupController> controller;
     std::unique_ptr<shell::TFRMMENU> menu;

@@ -17,7 +17,6 @@
 #include "shell/tfrmmenu.h"
 #include "shell/undm.h"
 #include "shell/zform.h"
-#include "support/program_folder.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
@@ -72,16 +71,22 @@ private:
 
 // The program as it starts: its settings file, a working year with a user "BOS" (number 9) who
 // holds no rights row, every screen registered, the start-up run with scripted dialogs.
-class Program : public ::testing::Test, protected testing_support::ProgramFolder {
+class Program : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ensureQApplication();
+        store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
+        folder = dir.path() + "/DATA";
+        QDir().mkpath(folder);
+        QFile::rename(testing_support::freshDatabaseFile(), folder + "/ZUV2024.GDB");
         {
-            auto c = createProgramFolder();
+            auto c = testing_support::openDatabase(folder + "/ZUV2024.GDB");
+            c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
             c->exec("INSERT INTO USERS (USR, HNO, PSSWD, ACIK) VALUES ('BOS', 9, '-----', 'Yetkisiz')");
         }
-        pointSettingsAtFolder();
+        store->setValue("YOL", folder);
+        store->setValue("YIL", "2024");
         static bool registered = false;
         if (!registered) {
             static QSettings programStore(QDir::tempPath() + "/zerpa-walk.ini", QSettings::IniFormat);
@@ -115,6 +120,9 @@ protected:
         return *controller;
     }
 
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<QSettings> store;
     shell::StartupDialogs dialogs;
     std::unique_ptr<shell::StartupController> controller;
     shell::ScriptedMessages messages;

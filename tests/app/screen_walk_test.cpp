@@ -13,7 +13,6 @@
 #include "shell/tfrmsplash.h"
 #include "shell/undm.h"
 #include "shell/zform.h"
-#include "support/program_folder.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
@@ -102,16 +101,22 @@ QString namedKey(const QString& caption)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-class ScreenWalk : public ::testing::Test, protected testing_support::ProgramFolder {
+class ScreenWalk : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ensureQApplication();
+        store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
+        folder = dir.path() + "/DATA";
+        QDir().mkpath(folder);
+        QFile::rename(testing_support::freshDatabaseFile(), folder + "/ZUV2024.GDB");
         {
-            auto c = createProgramFolder();
+            auto c = testing_support::openDatabase(folder + "/ZUV2024.GDB");
+            c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
             c->exec("UPDATE ETANIM SET UDUR = '0'");
         }
-        pointSettingsAtFolder();
+        store->setValue("YOL", folder);
+        store->setValue("YIL", "2024");
         static QSettings programStore(QDir::tempPath() + "/zerpa-screen-walk.ini", QSettings::IniFormat);
         app::registerProgramScreens(shell::globalSettings(), shell::DM(), programStore);
         dialogs.login = [] { return shell::LoginOutcome{1, 1, "ADMIN"}; };
@@ -130,6 +135,9 @@ protected:
         shell::DM().closeMainDatabase();
     }
 
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<QSettings> store;
     shell::StartupDialogs dialogs;
     std::unique_ptr<shell::StartupController> controller;
     shell::ScriptedMessages messages;

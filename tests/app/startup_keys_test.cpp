@@ -8,7 +8,6 @@
 #include "shell/scripted_messages.h"
 #include "shell/startup.h"
 #include "shell/undm.h"
-#include "support/program_folder.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
@@ -22,18 +21,24 @@ namespace {
 
 const QDate kToday(2024, 3, 5);
 
-class StartupKeys : public ::testing::Test, protected testing_support::ProgramFolder {
+class StartupKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ensureQApplication();
+        store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
+        folder = dir.path() + "/DATA";
+        QDir().mkpath(folder);
+        QFile::rename(testing_support::freshDatabaseFile(), folder + "/ZUV2024.GDB");
         {
-            auto c = createProgramFolder();
+            auto c = testing_support::openDatabase(folder + "/ZUV2024.GDB");
+            c->exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
             c->exec("UPDATE ETANIM SET UDUR = '0'");
             // A file made before the document-number key.
             c->exec("DROP INDEX " + collections::kDocumentKeyName);
         }
-        pointSettingsAtFolder();
+        store->setValue("YOL", folder);
+        store->setValue("YIL", "2024");
     }
     void TearDown() override
     {
@@ -63,6 +68,9 @@ protected:
         return controller->startupSteps(kToday);
     }
 
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<QSettings> store;
     std::unique_ptr<shell::StartupController> controller;
     shell::ScriptedMessages messages;
 };
