@@ -10,7 +10,7 @@
 #include "accruals/tqrthkfis.h"
 #include "platform/progress/progress_window.h"
 #include "platform/report/list_print.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/screen_registry.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/report_header.h"
 #include "shell/rights.h"
 #include "shell/undm.h"

@@ -8,7 +8,7 @@
 #include "registry/pick.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_registry.h"

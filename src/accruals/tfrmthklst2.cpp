@@ -4,7 +4,7 @@
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/messages.h"
 #include "shell/undm.h"
 

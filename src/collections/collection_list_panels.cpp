@@ -1,7 +1,7 @@
 #include "collections/collection_list_panels.h"
 
 #include "platform/db/connection.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "shell/messages.h"
 #include "shell/right_codes.h"
 #include "shell/rights.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QButtonGroup>

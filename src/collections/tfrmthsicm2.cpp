@@ -10,7 +10,7 @@
 #include "shell/report_header.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -12,7 +12,7 @@
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -9,7 +9,7 @@
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -11,7 +11,7 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QAction>
 #include <QButtonGroup>

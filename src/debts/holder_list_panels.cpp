@@ -4,7 +4,7 @@
 #include "platform/report/page_painter.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/scripted_messages.h"
 
 #include <QGroupBox>

@@ -6,7 +6,7 @@
 #include "platform/report/report_layout.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QFormLayout>

@@ -13,7 +13,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "declaration_screens/mark_list_panels.h"
 
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QAction>
 #include <QKeyEvent>

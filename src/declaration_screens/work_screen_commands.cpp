@@ -6,7 +6,7 @@
 #include "declarations/valuation_window.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 #include "shell/zform.h"

@@ -1,7 +1,7 @@
 #include "definitions/tfrmacdegtan.h"
 
 #include "definitions/type_tables.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "definitions/depreciation.h"
 #include "shell/handler_boundary.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QComboBox>

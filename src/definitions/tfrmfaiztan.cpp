@@ -2,7 +2,7 @@
 
 #include "definitions/interest_rates.h"
 #include "shell/calculations.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

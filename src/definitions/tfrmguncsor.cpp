@@ -1,5 +1,5 @@
 #include "definitions/tfrmguncsor.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

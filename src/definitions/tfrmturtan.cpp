@@ -2,7 +2,7 @@
 
 #include "definitions/type_tables.h"
 #include "shell/handler_boundary.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/screen_registry.h"
 
 #include <QHBoxLayout>

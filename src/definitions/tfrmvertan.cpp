@@ -3,7 +3,7 @@
 #include "definitions/cleaning_tax.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

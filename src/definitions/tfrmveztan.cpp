@@ -1,7 +1,7 @@
 #include "definitions/tfrmveztan.h"
 
 #include "definitions/cashier_desks.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "property/property_record.h"
 #include "shell/handler_boundary.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QTableView>
 #include <QVBoxLayout>

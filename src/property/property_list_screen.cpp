@@ -10,7 +10,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/printing_flag.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 #include "property/property_record.h"
 #include "property/property_views.h"
 #include "shell/handler_boundary.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QHBoxLayout>

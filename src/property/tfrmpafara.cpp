@@ -9,7 +9,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "property/sales.h"
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

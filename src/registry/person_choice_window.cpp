@@ -3,7 +3,7 @@
 #include "registry/renumbering_panels.h"
 #include "shell/handler_boundary.h"
 #include "shell/rights.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 #include "registry/search_dialog.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QFormLayout>

@@ -11,7 +11,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
 

@@ -15,7 +15,7 @@
 #include "shell/messages.h"
 #include "shell/report_header.h"
 #include "shell/rights.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/tqrizlem.h"
 #include "shell/undm.h"
 

@@ -4,7 +4,7 @@
 #include "shell/global_settings.h"
 #include "shell/login.h"
 #include "shell/messages.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/undm.h"
 #include "shell/users.h"
 

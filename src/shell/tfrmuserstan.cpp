@@ -5,7 +5,7 @@
 #include "shell/login.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 #include "shell/screen_registry.h"
 #include "shell/tfrmsifre.h"
 #include "shell/undm.h"

@@ -25,7 +25,6 @@ const QMap<QString, QString> kScreenKit = {
     {"shell/zform.h", "the base of every window"},
     {"shell/zform.cpp", "the base of every window"},
     {"shell/date_field.h", "the date field of every screen"},
-    {"shell/screen_parts.cpp", "the list grid and the command-button row every screen builds"},
     {"shell/date_field.cpp", "the date field of every screen and the check before a save"},
     {"shell/messages.h", "the message functions themselves"},
     {"shell/messages.cpp", "the message functions and their message boxes"},

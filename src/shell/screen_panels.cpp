@@ -1,4 +1,4 @@
-#include "shell/screen_parts.h"
+#include "shell/screen_panels.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
