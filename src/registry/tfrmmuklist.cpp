@@ -6,6 +6,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/list_grids.h"
+#include "shell/printing_flag.h"
 #include "shell/report_header.h"
 #include "shell/screen_panels.h"
 #include "shell/undm.h"
@@ -38,18 +39,6 @@ QString number(qint64 n)
 {
     return n == 0 ? QString() : QString::number(n);
 }
-
-// The flag the list screens test while one of their reports is shown; cleared on every way out.
-class PrintingFlag {
-public:
-    explicit PrintingFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~PrintingFlag() { flag_ = false; }
-    PrintingFlag(const PrintingFlag&) = delete;
-    PrintingFlag& operator=(const PrintingFlag&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -212,7 +201,7 @@ void TFRMMUKLIST::print()
     const AddressListQuery query(dm_.main().type(), filter());
     const TQRMUKLIST layout(shell::reportHeader(settings_, QDate::currentDate()));
     const report::PageModel pages = layout.render(query.all(dm_.main()));
-    PrintingFlag printing(settings_.PrintingInProgress);
+    shell::PrintingFlag printing(settings_.PrintingInProgress);
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ, report::PrinterSetUp::First);
 }
 
