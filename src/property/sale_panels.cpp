@@ -1,6 +1,7 @@
 #include "property/sale_panels.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/engine_words.h"
 #include "shell/date_field.h"
 #include "shell/messages.h"
 #include "shell/zform.h"
@@ -104,9 +105,7 @@ void saveSale(shell::ZForm& window, QLineEdit* dateField, const SaleSaveStep& st
     try {
         saved = step.save();
     } catch (const std::exception& e) {
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        qWarning().noquote() << QStringLiteral("sale failed: ") +
-                                    (dbError ? dbError->detail() + QLatin1Char(' ') + dbError->message() : QString::fromUtf8(e.what()));
+        qWarning().noquote() << QStringLiteral("sale failed: ") + db::engineWords(e);
         // Nothing of the sale was written; the window stays open with everything as typed.
         shell::showWarning(kSaleFailedMessage);
         return;

@@ -4,6 +4,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/engine_words.h"
 #include "property/sales_screens.h"
 #include "registry/pick.h"
 #include "shell/global_settings.h"
@@ -332,9 +333,7 @@ void TFRMSATLST::BitBtn4Click()
     } catch (const std::exception& e) {
         // Nothing of the reversal stays; the failure is said in Turkish (the engine's words go
         // to the log), and the list shows what is there.
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        qWarning().noquote() << QStringLiteral("sale reversal failed: ") +
-                                    (dbError ? dbError->detail() + QLatin1Char(' ') + dbError->message() : QString::fromUtf8(e.what()));
+        qWarning().noquote() << QStringLiteral("sale reversal failed: ") + db::engineWords(e);
         shell::showWarning(kReversalFailedMessage);
     }
     SORGULA();
