@@ -1,5 +1,8 @@
 #pragma once
 
+// Defined in accrual_list_panels.cpp: a few small definitions share one compiled file, which keeps the build
+// quick.
+
 #include <QtGlobal>
 
 class QGroupBox;

@@ -1,8 +1,13 @@
 #include "collections/dispatch_list_panels.h"
 
+#include "collections/collection_api.h"
 #include "collections/collection_dispatch.h"
+#include "collections/dispatch_print_bands.h"
+#include "collections/dispatch_summary_panels.h"
 #include "platform/db/connection.h"
 #include "platform/report/list_print.h"
+#include "platform/report/print_dialogs.h"
+#include "platform/report/standard_header.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -10,6 +15,7 @@
 #include "shell/right_codes.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
+#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QButtonGroup>
@@ -18,10 +24,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -256,6 +264,132 @@ void DispatchListForm::runPrint(const report::ListPrintJob& job)
     lastPrint_ = report::printList(job, settings_.ETANIM.ONIZ);
     if (lastPrint_ != report::ListPrintOutcome::Cancelled && lastPrint_ != report::ListPrintOutcome::Stopped)
         settings_.PrintingInProgress = true;
+}
+
+
+ListFonts listFonts()
+{
+    ListFonts fonts{report::defaultFont(), report::defaultFont()};
+    fonts.bold.setBold(true);
+    fonts.small.setPointSizeF(fonts.small.pointSizeF() - 1);
+    return fonts;
+}
+
+void addListColumns(report::Layout& layout, std::span<const PrintColumn> columns, const char* amountField,
+                    const ListFonts& fonts)
+{
+    using report::Band;
+    using report::Item;
+    for (const PrintColumn& c : columns) layout.fields << c.field;
+    const double width = layout.page.bodyWidthMm();
+
+    Band heads(8);
+    heads.add(Item::frame(QRectF(0, 1, width, 6.5), 0.3));
+    for (const PrintColumn& c : columns)
+        heads.add(Item::label(QRectF(c.x, 1, c.width, 6.5), QString::fromUtf8(c.title), fonts.bold, Qt::AlignCenter));
+    layout.columnHeader = heads;
+
+    Band detail(kPrintRowMm);
+    for (const PrintColumn& c : columns) {
+        const QRectF rect(c.x, 0, c.width, kPrintRowMm);
+        if (QLatin1String(c.field) == QLatin1String(amountField))
+            detail.add(Item::amount(rect, c.field, fonts.small).named(c.field));
+        else
+            detail.add(Item::field(rect, c.field, fonts.small, c.align).named(c.field));
+    }
+    layout.detail = detail;
+}
+
+void addRangeAndDesk(report::Band& header, double bodyWidth, const DispatchHeader& range,
+                     const std::optional<RangeDates>& dates, const QString& desk, const QString& deskName,
+                     const QString& paymentType, const QString& paymentTypeName, const QFont& bold)
+{
+    using report::Item;
+    constexpr double kTop = report::kStandardHeaderHeightMm;
+    header.heightMm = kTop + 11;
+    header.add(Item::label(QRectF(0, kTop, 32, 5), range.caption1, bold).named("QRACK1"));
+    header.add(Item::label(QRectF(33, kTop, 28, 5), range.value1).named("QRDEG1"));
+    if (dates) header.add(Item::label(QRectF(62, kTop, 24, 5), dates->first).named("QRILKTAR"));
+    header.add(Item::label(QRectF(0, kTop + 5, 32, 5), range.caption2, bold).named("QRACK2"));
+    header.add(Item::label(QRectF(33, kTop + 5, 28, 5), range.value2).named("QRDEG2"));
+    if (dates) header.add(Item::label(QRectF(62, kTop + 5, 24, 5), dates->last).named("QRSONTAR"));
+    header.add(Item::label(QRectF(bodyWidth - 70, kTop, 25, 5), QStringLiteral("Vezne No:"), bold));
+    header.add(Item::label(QRectF(bodyWidth - 45, kTop, 45, 5), desk).named(deskName));
+    header.add(Item::label(QRectF(bodyWidth - 70, kTop + 5, 25, 5), QStringLiteral("Tahsil Türü:"), bold));
+    header.add(Item::label(QRectF(bodyWidth - 45, kTop + 5, 45, 5), paymentType).named(paymentTypeName));
+}
+
+
+// The summaries ask the same reports right as the lists (kRight above).
+DispatchSummaryForm::DispatchSummaryForm(const char* name, const QString& title, int width, int height,
+                                         shell::TDM& dm, shell::GlobalSettings& settings,
+                                         std::function<QDate()> today, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings),
+      today_(today ? std::move(today) : [] { return QDate::currentDate(); })
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setScreenRight(kRight);
+    resize(width, height);
+}
+
+void DispatchSummaryForm::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { activate(); }, &dm_.main());
+}
+
+void DispatchSummaryForm::bindSummaryCommands()
+{
+    const shell::CommandRight view{kRight, shell::Right::View};
+    bindCommand(shell::Command::Print, BitBtn3, [this] { print(); }, view);
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { transfer(); }); });
+}
+
+void DispatchSummaryForm::HAKVER()
+{
+    shell::applyRights(settings_, kRight, {{BitBtn3, shell::Right::View}});
+    // The transfer lives in a later part of the program: until its screen is there, the button
+    // cannot do anything and says so by being disabled.
+    BitBtn2->setEnabled(prepared_ && transferEnabled_ && shell::ScreenRegistry::instance().has(kTransferScreen) &&
+                        shell::isAllowed(settings_, kRight, shell::Right::View));
+}
+
+void DispatchSummaryForm::showHeader(const DispatchHeader& h)
+{
+    STTUR->setText(h.STTUR);
+    STAC1->setText(h.caption1);
+    STVER1->setText(h.value1);
+    STAC2->setText(h.caption2);
+    STVER2->setText(h.value2);
+}
+
+void DispatchSummaryForm::appendSummaryRow(QList<QStandardItem*> leading, const SummaryRow& r)
+{
+    for (const Money& m : {r.GECTHS, r.YILTHS, r.KDV, r.GEC, r.TOPTHS}) {
+        auto* item = new QStandardItem(m.toDisplay());
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        leading << item;
+    }
+    model_->appendRow(leading);
+}
+
+void DispatchSummaryForm::showPrint(const report::PageModel& pages)
+{
+    const auto outcome = report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+    if (outcome != report::PrintOutcome::Cancelled) settings_.NestedPrintingInProgress = true;
+}
+
+bool DispatchSummaryForm::handOver(const CollectionDispatch& dispatch, const QString& STKUL, std::optional<int> tag)
+{
+    shell::ZForm* target = shell::ScreenRegistry::instance().screen(kTransferScreen);
+    if (!target) return false;
+    if (tag) target->Tag = *tag;
+    target->setVar(QStringLiteral("STKUL"), STKUL);
+    target->setVar(kDispatchHandoverVar, QVariant::fromValue(dispatch));
+    runCollectionDialog(*target);
+    return true;
 }
 
 } // namespace collections

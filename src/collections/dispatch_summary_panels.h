@@ -1,5 +1,8 @@
 #pragma once
 
+// Defined in dispatch_list_panels.cpp: a few small definitions share one compiled file, which keeps the build
+// quick.
+
 #include "collections/collection_dispatch.h"
 #include "shell/zform.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Defined in building_filter_panels.cpp: a few small definitions share one compiled file, which
+// keeps the build quick.
+
 #include "property/property_list_model.h"
 
 #include <QColor>

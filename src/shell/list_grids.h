@@ -1,5 +1,8 @@
 #pragma once
 
+// Defined in screen_panels.cpp: a few small definitions share one compiled file, which keeps the build
+// quick.
+
 #include "shell/zform.h"
 
 namespace shell {

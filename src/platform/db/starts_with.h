@@ -1,5 +1,8 @@
 #pragma once
 
+// Defined in dialect.cpp: a few small definitions share one compiled file, which keeps the build
+// quick.
+
 #include "platform/db/dialect.h"
 
 #include <QString>
