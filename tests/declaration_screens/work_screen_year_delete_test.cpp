@@ -9,7 +9,7 @@
 #include "ledger/carried_years.h"
 #include "ledger/voucher_guards.h"
 #include "shell/scripted_messages.h"
-#include "support/ledger_check.h"
+#include "support/ledger_findings.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "ledger/carried_years.h"
 #include "ledger/declaration_postings.h"
 #include "rescheduling/schedule_undo_years.h"
-#include "support/ledger_check.h"
+#include "support/ledger_findings.h"
 
 #include <functional>
 
