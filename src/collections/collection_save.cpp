@@ -167,9 +167,10 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     // a line already paid, since it is about to be.
     const ledger::CollectionPayment payment{d.TEKSICNO, d.MUKNO, THSFISNO, MAKNO, BELGENO};
     QList<ledger::PaidLine> refused;
+    ledger::PaidLineMarker marker(c, payment);
     for (const ledger::PaidLine& line : picked) {
         try {
-            refused += ledger::markLinesPaid(c, payment, {line});
+            if (!marker.mark(line)) refused.append(line);
         } catch (const db::DbError& e) {
             if (!isLockConflict(e)) throw;
             refused.append(line);

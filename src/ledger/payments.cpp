@@ -34,26 +34,40 @@ db::Params headerParams(const CollectionHeader& h)
 
 } // namespace
 
+PaidLineMarker::PaidLineMarker(db::Connection& connection, const CollectionPayment& payment)
+    : payment_(payment)
+{
+    // Open or already this voucher's (a change marks its kept lines again), never under
+    // enforcement, and at the amount and VAT the cashier was shown: a line paid or re-priced at
+    // another desk since the pick changes no row.
+    statement_ = std::make_unique<db::Query>(
+        connection, "UPDATE THKTHS SET THSFISNO=:THSF, MAKNO=:MK, BELGENO=:BN, GEC=:G WHERE TUR=" ZERPA_OWN_TUR
+                    " AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN AND HARNO=:HN AND (" +
+                        openLineSql() + " OR THSFISNO=:OWN) AND COALESCE(ICRANO,0)<=0"
+                                        " AND ABS(COALESCE(TUTAR,0)-:TU)<" ZERPA_MONEY_TOLERANCE
+                                        " AND ABS(COALESCE(KDV,0)-:KD)<" ZERPA_MONEY_TOLERANCE);
+}
+
+PaidLineMarker::~PaidLineMarker() = default;
+
+bool PaidLineMarker::mark(const PaidLine& line)
+{
+    db::Query& mark = *statement_;
+    mark.bind(keyParams(payment_.key())).bind("OWN", payment_.THSFISNO);
+    mark.bind("MK", payment_.MAKNO).bind("BN", payment_.BELGENO).bind("G", line.GEC.toVariant());
+    mark.bind("TFN", line.THKFISNO).bind("HN", line.HARNO);
+    mark.bind("TU", line.TUTAR.toVariant()).bind("KD", line.KDV.toVariant());
+    return mark.exec().rowsAffected() == 1;
+}
+
 QList<PaidLine> markLinesPaid(db::Connection& connection, const CollectionPayment& payment,
                               const QList<PaidLine>& lines)
 {
     QList<PaidLine> refused;
     if (lines.isEmpty()) return refused;
-    // Open or already this voucher's (a change marks its kept lines again), never under
-    // enforcement, and at the amount and VAT the cashier was shown: a line paid or re-priced at
-    // another desk since the pick changes no row.
-    db::Query mark(connection, "UPDATE THKTHS SET THSFISNO=:THSF, MAKNO=:MK, BELGENO=:BN, GEC=:G WHERE TUR=" ZERPA_OWN_TUR
-                               " AND TEKSICNO=:TSN AND MUKNO=:MUK AND THKFISNO=:TFN AND HARNO=:HN AND (" +
-                                   openLineSql() + " OR THSFISNO=:OWN) AND COALESCE(ICRANO,0)<=0"
-                                                   " AND ABS(COALESCE(TUTAR,0)-:TU)<" ZERPA_MONEY_TOLERANCE
-                                                   " AND ABS(COALESCE(KDV,0)-:KD)<" ZERPA_MONEY_TOLERANCE);
-    for (const PaidLine& line : lines) {
-        mark.bind(keyParams(payment.key())).bind("OWN", payment.THSFISNO);
-        mark.bind("MK", payment.MAKNO).bind("BN", payment.BELGENO).bind("G", line.GEC.toVariant());
-        mark.bind("TFN", line.THKFISNO).bind("HN", line.HARNO);
-        mark.bind("TU", line.TUTAR.toVariant()).bind("KD", line.KDV.toVariant());
-        if (mark.exec().rowsAffected() != 1) refused.append(line);
-    }
+    PaidLineMarker marker(connection, payment);
+    for (const PaidLine& line : lines)
+        if (!marker.mark(line)) refused.append(line);
     return refused;
 }
 

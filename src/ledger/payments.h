@@ -6,7 +6,12 @@
 #include <QList>
 #include <QString>
 
-namespace db { class Connection; }
+#include <memory>
+
+namespace db {
+class Connection;
+class Query;
+} // namespace db
 
 // The collection side of the ledger: the collection voucher (TAHSIL) and the marks it leaves on
 // the lines it pays (THSFISNO, MAKNO, BELGENO and the charge GEC on THKTHS). A line is paid by at
@@ -58,6 +63,23 @@ struct PaidLine {
 // must not keep a payment with any of them.
 QList<PaidLine> markLinesPaid(db::Connection& connection, const CollectionPayment& payment,
                               const QList<PaidLine>& lines);
+
+// The same marking a line at a time over one prepared statement, for a caller that must know at
+// which line the database refused (a line another desk is marking at this moment raises the
+// lock conflict there). Lives inside the caller's unit of work.
+class PaidLineMarker {
+public:
+    PaidLineMarker(db::Connection& connection, const CollectionPayment& payment);
+    ~PaidLineMarker();
+    PaidLineMarker(const PaidLineMarker&) = delete;
+    PaidLineMarker& operator=(const PaidLineMarker&) = delete;
+    // Marks the line as markLinesPaid does; false when it changed no row.
+    bool mark(const PaidLine& line);
+
+private:
+    CollectionPayment payment_;
+    std::unique_ptr<db::Query> statement_;
+};
 
 // The lines the voucher carries now (THKFISNO, HARNO, TUTAR, KDV, GEC), by voucher and line
 // number.
