@@ -301,7 +301,7 @@ protected:
     {
         const Nets n = posted();
         EXPECT_FALSE(text(n).isEmpty());
-        EXPECT_EQ(text(n), text(kept()));
+        EXPECT_EQ(text(n).toStdString(), text(kept()).toStdString());
         const Money taken = (n.count("102.01") ? n.at("102.01") : Money()) + (n.count("108.02") ? n.at("108.02") : Money());
         EXPECT_EQ(taken.toPlain(2).toStdString(), cashKept().toPlain(2).toStdString());
     }
