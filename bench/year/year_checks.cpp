@@ -7,6 +7,7 @@
 #include "accounting/transfer_rows.h"
 #include "city/accounting_inputs.h"
 #include "accruals/accrual_dispatch.h"
+#include "collections/collection_deletion.h"
 #include "collections/collection_dispatch.h"
 #include "collections/collection_voucher.h"
 #include "platform/db/connection.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -30,7 +32,8 @@ const QStringList& checkNames()
     static const QStringList names = {kOpenLinesCheck, kConsistencyCheck,  kDispatchCheck,
                                       kAccountingCheck, kStatementCheck,   kPaidOnceCheck,
                                       kYearOnceCheck,  kReceiptOnceCheck, kReceiptGapsCheck,
-                                      kDepositOnceCheck, kNoticeCheck, kFollowsTaxpayerCheck};
+                                      kDepositOnceCheck, kNoticeCheck, kFollowsTaxpayerCheck,
+                                      kSpentDepositKeptCheck};
     return names;
 }
 
@@ -218,6 +221,53 @@ void Checks::depositOnce(db::Connection& main, const QDate& day)
         if (it.value() < Money())
             fail(kDepositOnceCheck, day, it.key(), 0, QStringLiteral("0.00 or more"), it.value().toPlain(2),
                  QStringLiteral("the taxpayer's deposit balance: more was taken than he left"));
+}
+
+// --- a spent deposit keeps its receipt ---
+
+namespace {
+
+QString outcomeName(collections::UndoOutcome o)
+{
+    using collections::UndoOutcome;
+    switch (o) {
+    case UndoOutcome::Nothing: return QStringLiteral("nothing done");
+    case UndoOutcome::NoRight: return QStringLiteral("refused: no right");
+    case UndoOutcome::DeskVoucher: return QStringLiteral("refused: desk voucher");
+    case UndoOutcome::Transferred: return QStringLiteral("refused: transferred");
+    case UndoOutcome::AlreadyCancelled: return QStringLiteral("refused: already cancelled");
+    case UndoOutcome::NotConfirmed: return QStringLiteral("not confirmed");
+    case UndoOutcome::Done: return QStringLiteral("done");
+    case UndoOutcome::Failed: return QStringLiteral("failed");
+    case UndoOutcome::TransferredMeanwhile: return QStringLiteral("refused: transferred meanwhile");
+    case UndoOutcome::DepositSpent: return QStringLiteral("refused: deposit spent");
+    }
+    return QStringLiteral("outcome %1").arg(int(o));
+}
+
+} // namespace
+
+void Checks::spentDepositAttempt(const QDate& day, const Receipt& receipt, const QString& undo,
+                                 collections::UndoOutcome outcome, const QStringList& before, const QStringList& after)
+{
+    ran(kSpentDepositKeptCheck);
+    if (outcome != collections::UndoOutcome::DepositSpent) {
+        fail(kSpentDepositKeptCheck, day, receipt.MUKNO, receipt.THSFISNO,
+             outcomeName(collections::UndoOutcome::DepositSpent), outcomeName(outcome),
+             QStringLiteral("%1 of voucher %2, whose deposit of %3 a later voucher spent")
+                 .arg(undo)
+                 .arg(receipt.THSFISNO)
+                 .arg((receipt.depositIn - receipt.depositUsed).toPlain(2)));
+        return;
+    }
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const QString was = before.value(i), is = after.value(i);
+        if (was == is) continue;
+        fail(kSpentDepositKeptCheck, day, receipt.MUKNO, receipt.THSFISNO, was.isEmpty() ? QStringLiteral("no row") : was,
+             is.isEmpty() ? QStringLiteral("no row") : is,
+             QStringLiteral("a row the refused %1 of voucher %2 changed").arg(undo).arg(receipt.THSFISNO));
+        return;
+    }
 }
 
 // --- rows follow their taxpayer's numbers ---

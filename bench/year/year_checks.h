@@ -16,6 +16,7 @@
 #include <QMap>
 
 namespace db { class Connection; }
+namespace collections { enum class UndoOutcome; }
 
 namespace year_sim {
 
@@ -48,6 +49,9 @@ inline const QString kDepositOnceCheck = QStringLiteral("no deposit spent twice"
 // desk then took for the taxpayer's lines that day.
 inline const QString kNoticeCheck = QStringLiteral("notice charge equals desk charge");
 inline const QString kFollowsTaxpayerCheck = QStringLiteral("rows follow their taxpayer's numbers");
+// A receipt whose deposit a later voucher spent is neither deleted nor cancelled: the desk's
+// attempt is refused as DepositSpent and leaves every row it could change as it was.
+inline const QString kSpentDepositKeptCheck = QStringLiteral("spent deposit keeps its receipt");
 
 class Checks {
 public:
@@ -69,6 +73,10 @@ public:
     // A notice's content against the receipt the desk then saved for every line it stated.
     void noticeAgainstDesk(db::Connection& main, const QDate& day, const debts::NoticeContent& notice,
                            const Receipt& receipt);
+    // A deletion or cancellation (`undo`) of a receipt whose deposit a later voucher spent, as the
+    // desk attempted it: its outcome, and the rows it could change read before and after it.
+    void spentDepositAttempt(const QDate& day, const Receipt& receipt, const QString& undo,
+                             collections::UndoOutcome outcome, const QStringList& before, const QStringList& after);
 
     const QList<Finding>& findings() const { return findings_; }
     QList<CheckTally> tallies() const;

@@ -40,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSqlRecord>
 
 #include <atomic>
 #include <cstdio>
@@ -567,18 +568,82 @@ struct Simulation::State {
         }
     }
 
-    // A receipt the office may take back: one whose deposit (what it left beyond its total) a
-    // later voucher has spent is not, since its deletion or cancellation removes the deposit
-    // the later voucher was paid from (see docs/deviations/bench.md, what the year found).
+    // Whether a later voucher spent the receipt's deposit (what it left beyond its total): its
+    // deletion or cancellation would take back the deposit the later voucher was paid from, and
+    // the collections library refuses it (DepositSpent).
+    bool depositSpent(const Receipt& r) const
+    {
+        return r.depositIn > r.depositUsed && book.depositBalance(r.MUKNO) < r.depositIn - r.depositUsed;
+    }
+
+    // A receipt the office may take back: not one whose deposit a later voucher spent (see
+    // docs/deviations/bench.md, what the year found); spentDepositUndo tries those.
     QList<qint64> undoable(const QList<qint64>& receipts) const
     {
         QList<qint64> out;
-        for (qint64 THSFISNO : receipts) {
-            const Receipt& r = book.receipts()[THSFISNO];
-            if (r.depositIn > r.depositUsed && book.depositBalance(r.MUKNO) < r.depositIn - r.depositUsed) continue;
-            out << THSFISNO;
-        }
+        for (qint64 THSFISNO : receipts)
+            if (!depositSpent(book.receipts()[THSFISNO])) out << THSFISNO;
         return out;
+    }
+
+    // Every row an undo of the receipt could change: its lines' marks, its voucher, the
+    // taxpayer's deposit movements, its cancellation log and reversal rows, the audit's size.
+    QStringList undoFootprint(const Receipt& r)
+    {
+        const db::Params keys{{"F", r.THSFISNO}, {"M", r.MUKNO}};
+        QStringList rows;
+        const auto read = [&](const QString& label, const QString& sql) {
+            auto q = main->prepare(sql);
+            q.bind(keys).exec();
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.raw().record().count(); ++i) values << q.value(i).toString();
+                rows << label + ": " + values.join('|');
+            }
+        };
+        read("THKTHS", "SELECT HARNO, THSFISNO, MAKNO, BELGENO, GEC FROM THKTHS WHERE TUR='2' AND THSFISNO=:F ORDER BY HARNO");
+        read("TAHSIL", "SELECT THSTUR, ACIK, TUTAR, MAKNO, BELGENO, IRSNO FROM TAHSIL WHERE TUR='2' AND THSFISNO=:F");
+        read("EMANET", "SELECT HARNO, ILGNO, ISTUR, TUTAR FROM EMANET WHERE TUR='2' AND MUKNO=:M ORDER BY HARNO");
+        read("IPTAL", "SELECT HARNO, MAKNO FROM IPTAL WHERE THSFISNO=:F ORDER BY HARNO");
+        read("TERSKAYIT", "SELECT SIRA, IRSNO FROM TERSKAYIT WHERE THSFISNO=:F ORDER BY SIRA");
+        rows << "IZLEM: " + main->scalar("SELECT COUNT(*) FROM IZLEM").toString();
+        return rows;
+    }
+
+    // At most once a day, a receipt whose deposit a later voucher spent is taken back at the
+    // desk as the list's commands do: deleted while it is the day's and not yet transferred
+    // (every second time cancelled instead), cancelled once it is in accounting. The collections
+    // library must refuse it (DepositSpent) and change nothing.
+    void spentDepositUndo(const QDate& day, int dayIndex)
+    {
+        QList<qint64> today, earlier;
+        for (qint64 THSFISNO : book.liveReceipts(day, false))
+            if (depositSpent(book.receipt(THSFISNO))) today << THSFISNO;
+        for (qint64 THSFISNO : book.liveReceipts(day, true))
+            if (depositSpent(book.receipt(THSFISNO))) earlier << THSFISNO;
+        if (today.isEmpty() && earlier.isEmpty()) return;
+        // Drawn by the day, not from the village's random stream: the other steps choose as before.
+        const bool ofToday = !today.isEmpty();
+        const QList<qint64>& from = ofToday ? today : earlier;
+        const Receipt r = book.receipt(from[dayIndex % int(from.size())]);
+        const bool deleting = ofToday && figures.spentDepositUndos % 2 == 0;
+        const QDateTime now(day, QTime(15, 30));
+        const QStringList before = undoFootprint(r);
+        collections::UndoRequest u = undoRequestOf(r);
+        collections::UndoOutcome outcome;
+        if (deleting) {
+            outcome = collections::runDeletion(*main, settings, u, now).outcome;
+        } else {
+            u.transferredAcknowledged = r.transferred;
+            outcome = collections::runCancellation(*main, settings, u, now).outcome;
+        }
+        ++figures.spentDepositUndos;
+        if (deleting) ++figures.spentDepositDeletions;
+        // Had it gone through, the book follows the database, so that the other checks judge
+        // what is stored.
+        if (outcome == collections::UndoOutcome::Done) book.remove(r.THSFISNO, !deleting);
+        checks.spentDepositAttempt(day, r, deleting ? QStringLiteral("deletion") : QStringLiteral("cancellation"),
+                                   outcome, before, undoFootprint(r));
     }
 
     static collections::UndoRequest undoRequestOf(const Receipt& r)
@@ -594,8 +659,9 @@ struct Simulation::State {
         return u;
     }
 
-    void deletionsAndCancellations(const QDate& day)
+    void deletionsAndCancellations(const QDate& day, int dayIndex)
     {
+        spentDepositUndo(day, dayIndex);
         const QDateTime now(day, QTime(16, 0));
         // A receipt of today deleted (the cashier's mistake), before the day goes to accounting.
         const QList<qint64> today = undoable(book.liveReceipts(day, false));
@@ -1213,7 +1279,7 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         step("renumberings", [&] { s.renumberings(day, i); });
         step("sales", [&] { s.sales(day, i); });
         step("re-accruals", [&] { s.reaccruals(day, i); });
-        step("deletions and cancellations", [&] { s.deletionsAndCancellations(day); });
+        step("deletions and cancellations", [&] { s.deletionsAndCancellations(day, i); });
         step("dispatch check", [&] { s.checks.dispatchAgainstReceipts(*s.main, day); });
         step("transfers", [&] { s.transfer(day, i); });
         QElapsedTimer c;
@@ -1267,11 +1333,14 @@ QStringList Simulation::summary() const
                .arg(f.reaccrualsSaved)
                .arg(f.statements);
     out << QStringLiteral("restructurings %1 (undone %2)").arg(f.restructurings).arg(f.restructuringsUndone);
-    out << QStringLiteral("notices %1; deposits left %2, spent %3, refused as spent %4")
+    out << QStringLiteral("notices %1; deposits left %2, spent %3, refused as spent %4; undos of a receipt whose "
+                          "deposit was spent tried %5 (deletions %6)")
                .arg(f.notices)
                .arg(f.depositsLeft)
                .arg(f.depositsSpent)
-               .arg(f.depositsRefused);
+               .arg(f.depositsRefused)
+               .arg(f.spentDepositUndos)
+               .arg(f.spentDepositDeletions);
     out << QStringLiteral("registry-number changes %1, taxpayer-number changes %2")
                .arg(f.registryChanges)
                .arg(f.taxpayerNoChanges);

@@ -108,6 +108,8 @@ struct Figures {
     qint64 accrualTransfers = 0, accrualVouchersTransferred = 0;
     qint64 statements = 0, notices = 0;
     qint64 depositsLeft = 0, depositsSpent = 0, depositsRefused = 0;
+    // Undos attempted of a receipt whose deposit a later voucher spent (deletions among them).
+    qint64 spentDepositUndos = 0, spentDepositDeletions = 0;
     qint64 merges = 0;
     qint64 renumberings = 0, registryChanges = 0, taxpayerNoChanges = 0;
     qint64 reaccruals = 0, reaccrualsSaved = 0;
