@@ -31,8 +31,6 @@ DeclarationRowListWindow::Layout buildingListLayout()
     l.taxPanel = DeclarationRowListWindow::taxPanelOf(
         {
             {QStringLiteral(" Bina Yaşı"), {"BYASI"}},
-        },
-        {
             {QStringLiteral(" Arsa m2 Birim Fiy."), {"ARBIRDEG"}},
             {QStringLiteral(" İnşaat m2 Birim F."), {"INSBIRDEG"}},
             {QStringLiteral(" İnşaat Maliyeti"), {"INSMAL"}},
@@ -41,6 +39,8 @@ DeclarationRowListWindow::Layout buildingListLayout()
             {QStringLiteral(" Bina Maliyeti"), {"MALIYET"}},
             {QStringLiteral(" Aşınma Payı İndirimi"), {"ASPAY"}},
             {QStringLiteral(" Arsa Değeri"), {"ARSADEG"}},
+        },
+        {
             {QStringLiteral(" Muafiyet Tutarı"), {"MUAFTUT"}},
         });
     return l;

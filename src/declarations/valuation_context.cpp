@@ -81,14 +81,21 @@ void ValuationContext::reload()
 bool ValuationContext::needs(Whole part) const
 {
     if (read_ & part) return false;
-    read_ |= part;
     ++statements_;
     return true;
 }
 
+// A part counts as read only once its read went through: a read that failed (the error reached
+// the valuation that asked) is read again by the next valuation, never answered as an empty
+// table for the rest of the run.
+void ValuationContext::haveRead(Whole part) const { read_ |= part; }
+
 ReferenceData::Rates ValuationContext::rates()
 {
-    if (needs(kRates)) rates_ = ReadsReferencesDirectly(connection_).rates();
+    if (needs(kRates)) {
+        rates_ = ReadsReferencesDirectly(connection_).rates();
+        haveRead(kRates);
+    }
     return rates_;
 }
 
@@ -96,11 +103,11 @@ ReferenceData::Rates ValuationContext::rates()
 void ValuationContext::readStreets(int MKOD)
 {
     if (streetSlices_.contains(MKOD)) return;
-    streetSlices_.insert(MKOD);
     ++statements_;
     auto q = connection_.prepare("SELECT CKOD, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK");
     q.bind("MK", MKOD).exec();
     while (q.next()) streets_.insert(key(MKOD, q.value(0).toInt()), amountOf(q.value(1)));
+    streetSlices_.insert(MKOD);
 }
 
 // The values of one neighbourhood's streets in a year (YIL as the direct read compares it).
@@ -108,40 +115,42 @@ void ValuationContext::readStreetYear(int year, int MKOD)
 {
     const quint64 slice = key(year, MKOD);
     if (streetYearSlices_.contains(slice)) return;
-    streetYearSlices_.insert(slice);
     ++statements_;
     auto q = connection_.prepare("SELECT CKOD, DEGER FROM CDEGER WHERE YIL=:YL AND MKOD=:MK");
     q.bind("YL", QString::number(year)).bind("MK", MKOD).exec();
     while (q.next()) streetYears_.insert(key(year, MKOD, q.value(0).toInt()), amountOf(q.value(1)));
+    streetYearSlices_.insert(slice);
 }
 
 void ValuationContext::readLandKindYear(int year)
 {
     if (landKindYearSlices_.contains(year)) return;
-    landKindYearSlices_.insert(year);
     ++statements_;
     auto q = connection_.prepare("SELECT ACKOD, DEGER FROM ACDEGER WHERE YIL=:YL");
     q.bind("YL", QString::number(year)).exec();
     while (q.next()) landKindYears_.insert(key(year, q.value(0).toInt()), amountOf(q.value(1)));
+    landKindYearSlices_.insert(year);
 }
 
 void ValuationContext::readCosts(int year)
 {
     if (costSlices_.contains(year)) return;
-    costSlices_.insert(year);
     ++statements_;
     auto q = connection_.prepare("SELECT ITURKOD, ISINKOD, KSKOD, BEDEL FROM IMALBED WHERE DONEM=:DN");
     q.bind("DN", QString::number(year)).exec();
     while (q.next())
         costs_.insert(key(year, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()), amountOf(q.value(3)));
+    costSlices_.insert(year);
 }
 
 void ValuationContext::readPeriods() const
 {
     if (!needs(kPeriods)) return;
+    periodStarts_.clear();   // what a failed read had gathered
     auto vd = connection_.prepare("SELECT BASYIL FROM VERDON WHERE BASYIL IS NOT NULL");
     for (vd.exec(); vd.next();) periodStarts_.append(vd.value(0).toInt());
     std::sort(periodStarts_.begin(), periodStarts_.end());
+    haveRead(kPeriods);
 }
 
 bool ValuationContext::isGeneralDeclarationYear(int year) const
@@ -155,6 +164,7 @@ bool ValuationContext::isVillage(int MKOD)
     if (needs(kVillages)) {
         auto mh = connection_.prepare("SELECT MKOD FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND YTUR='K'");
         for (mh.exec(); mh.next();) villages_.insert(mh.value(0).toInt());
+        haveRead(kVillages);
     }
     return villages_.contains(MKOD);
 }
@@ -175,6 +185,7 @@ bool ValuationContext::isTaxFreeUsage(int KSKOD)
             if (ks.value(1).toString().contains(QLatin1String("MESKEN"), Qt::CaseSensitive)) residentialUsages_.insert(code);
             if (ks.value(2).toString() == QLatin1String("Y")) taxFreeUsages_.insert(code);
         }
+        haveRead(kUsages);
     }
     return taxFreeUsages_.contains(KSKOD);
 }
@@ -203,6 +214,7 @@ Money ValuationContext::landKindValue(int ACKOD)
     if (needs(kLandKinds)) {
         auto lk = connection_.prepare("SELECT ACKOD, DEGER FROM ACINS");
         for (lk.exec(); lk.next();) landKinds_.insert(lk.value(0).toInt(), amountOf(lk.value(1)));
+        haveRead(kLandKinds);
     }
     return landKinds_.value(ACKOD);
 }
@@ -222,6 +234,7 @@ Money ValuationContext::constructionCost(int year, int ITUR, int ISINIF, int KUL
 StoredFigure ValuationContext::depreciationPercent(int ITUR, int age)
 {
     if (needs(kDepreciation)) {
+        depreciation_.clear();   // what a failed read had gathered
         // Rows without a type or an age never match the statement of the direct read either.
         auto dp = connection_.prepare(
             "SELECT ITURKOD, AYASI, AORAN FROM ASPAYI WHERE ITURKOD IS NOT NULL AND AYASI IS NOT NULL");
@@ -231,6 +244,7 @@ StoredFigure ValuationContext::depreciationPercent(int ITUR, int age)
             std::sort(rates.begin(), rates.end(), [](const AgeRate& a, const AgeRate& b) {
                 return a.age != b.age ? a.age < b.age : a.rate < b.rate;
             });
+        haveRead(kDepreciation);
     }
     const auto it = depreciation_.constFind(ITUR);
     if (it == depreciation_.constEnd()) return {};
@@ -246,6 +260,7 @@ void ValuationContext::readRevaluation()
     auto yd = connection_.prepare("SELECT DONEM, ORAN FROM YDOR");
     for (yd.exec(); yd.next();)
         if (const auto y = yearOf(yd.value(0))) revaluation_.insert(*y, StoredFigure::fromVariant(yd.value(1)));
+    haveRead(kRevaluation);
 }
 
 StoredFigure ValuationContext::revaluationPercent(int year)

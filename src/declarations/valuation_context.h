@@ -67,7 +67,8 @@ private:
     // The tables read whole, one bit each in read_.
     enum Whole : unsigned { kRates = 1, kLandKinds = 2, kDepreciation = 4, kRevaluation = 8, kPeriods = 16,
                             kVillages = 32, kUsages = 64 };
-    bool needs(Whole part) const;   // true once: the caller reads the part now
+    bool needs(Whole part) const;   // true until the part has been read: the caller reads it now
+    void haveRead(Whole part) const;
     void readPeriods() const;
     void readStreets(int MKOD);
     void readStreetYear(int year, int MKOD);

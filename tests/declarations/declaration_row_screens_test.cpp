@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -382,6 +384,39 @@ TEST_F(DeclarationRowScreens, ListsShowRowsAndDetail)
     EXPECT_EQ(f.detailText("ACINS"), "BAĞ");
     f.runCommand(shell::Command::Exit);
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// The tax panel of each list: the tax year, the kind's own price and cost lines, the declared
+// amounts, the kind's reliefs, then base, rate and tax, in this order.
+TEST_F(DeclarationRowScreens, ListTaxPanelsStandInTheirOrder)
+{
+    const auto taxPanelCaptions = [](DeclarationRowListWindow& w) {
+        QStringList captions;
+        for (QGroupBox* box : w.findChildren<QGroupBox*>()) {
+            if (box->title() != QStringLiteral("VERGİ BEYAN BİLGİLERİ")) continue;
+            auto* grid = qobject_cast<QGridLayout*>(box->layout());
+            if (!grid) continue;
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QLayoutItem* item = grid->itemAtPosition(r, 0);
+                auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+                if (label && !label->isHidden()) captions << label->text();
+            }
+        }
+        return captions;
+    };
+    const QStringList tail = {" Önceki Yıl V.Mat.", " Vergi Matrahı", " Vergi Oranı", " Vergi Tutarı"};
+    TFRMBNBEYLST building(dm, settings);
+    EXPECT_EQ(taxPanelCaptions(building),
+              QStringList({" Vergi Yılı", " Bina Yaşı", " Arsa m2 Birim Fiy.", " İnşaat m2 Birim F.",
+                           " İnşaat Maliyeti", " Kalorifer Farkı", " Asansör Farkı", " Bina Maliyeti",
+                           " Aşınma Payı İndirimi", " Arsa Değeri", " Asgari Beyan", " Beyan Edilen",
+                           " Muafiyet Tutarı"}) + tail);
+    TFRMA1BEYLST plot(dm, settings);
+    EXPECT_EQ(taxPanelCaptions(plot), QStringList({" Vergi Yılı", " Arsa m2 Birim Fiy.", " Asgari Beyan",
+                                                   " Beyan Edilen", " Kısıtlılık Tutarı"}) + tail);
+    TFRMA2BEYLST land(dm, settings);
+    EXPECT_EQ(taxPanelCaptions(land), QStringList({" Vergi Yılı", " Arazi m2 Birim Fiy.", " Asgari Beyan",
+                                                   " Beyan Edilen", " Kısıtlılık Tutarı", " Muafiyet Tutarı"}) + tail);
 }
 
 // F10 refused while the voucher exists; a row never accrued is deleted with its audit record and

@@ -205,3 +205,58 @@ TEST(ValuationSlices, ATariffChangedBetweenTwoRunsOrTwoPrintsIsWhatTheNextOneVal
     ASSERT_TRUE(row);
     EXPECT_EQ((Figures{row->ASGARI, row->VERMAT, row->THKTUT}), now.value(1));
 }
+
+TEST(ValuationSlices, APartWhoseReadFailedIsReadAgainNotAnsweredEmpty)
+{
+    // A run keeps its context across taxpayers: a read that fails once (the error reaches the
+    // valuation that asked) must be made again by the next valuation, not leave the part empty
+    // so that every later property is valued without its rates, costs or street values.
+    struct Case {
+        const char* table;
+        const char* column;
+    };
+    const Case cases[] = {
+        {"ASPAYI", "AORAN"},   // read whole
+        {"YDOR", "ORAN"},      // read whole
+        {"VERDON", "BASYIL"},  // read whole, appended
+        {"KULSEK", "VERGI"},   // read whole
+        {"CDEGER", "DEGER"},   // a year's and a neighbourhood's slice
+        {"IMALBED", "BEDEL"},  // a year's slice
+        {"CADDE", "DEGER"},    // a neighbourhood's slice
+    };
+    auto connection = testing_support::openFreshDatabase();
+    db::Connection& c = *connection;
+    valuation_fixture::addReferenceRows(c);
+    addListed(c);
+    const shell::GlobalSettings settings = valuation_fixture::settingsOf(c);
+    const int years[] = {2022, 2024};
+
+    std::vector<Valuation> direct;
+    for (const Listed& p : listed())
+        for (int year : years) direct.push_back(valuePropertyDirectly(c, settings, kindOf(p), inputOf(c, p, year)));
+
+    for (const Case& k : cases) {
+        const QString table = QString::fromLatin1(k.table);
+        const QString column = QString::fromLatin1(k.column);
+        ValuationContext context(c, ValuationSettings::of(settings));
+        // The table cannot be read while its column goes by another name.
+        c.exec("ALTER TABLE " + table + " ALTER COLUMN " + column + " TO ZZHIDDEN");
+        int failures = 0;
+        for (const Listed& p : listed())
+            for (int year : years) {
+                try {
+                    valueProperty(context, kindOf(p), inputOf(c, p, year));
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+        c.exec("ALTER TABLE " + table + " ALTER COLUMN ZZHIDDEN TO " + column);
+        EXPECT_GT(failures, 0) << k.table;
+        for (size_t n = 0; n < listed().size(); ++n)
+            for (int y = 0; y < 2; ++y) {
+                const Listed& p = listed()[n];
+                EXPECT_EQ(valueProperty(context, kindOf(p), inputOf(c, p, years[y])), direct[n * 2 + y])
+                    << k.table << ": " << p.name << " " << years[y];
+            }
+    }
+}
