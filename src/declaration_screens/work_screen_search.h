@@ -127,7 +127,7 @@ std::optional<QString> unpaidDebtNotice(db::Connection& c, const shell::RateCach
 
 // HAKVER: the commands the user may use; with logins off every command is enabled.
 struct WorkScreenRights {
-    bool calculate = true;       // SB7 " Beyan Hesapla(F8)", "113" G, K or D
+    bool calculate = true;       // SB7 " Beyan Hesapla(F9)", "113" G, K or D
     bool accruals = true;        // SB11, "111" G
     bool collections = true;     // SB12, "121" G
     bool addTaxpayer = true;     // "Mükellef Ekle", "101" K
