@@ -23,6 +23,7 @@
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
 #include "accounting_fixture.h"
+#include "collection_transfer_fixture.h"
 #include "collections/collection_codes.h"
 #include "collections/collection_deletion.h"
 #include "collections/collection_deposits.h"
@@ -35,72 +36,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <map>
 
 namespace {
 
 using namespace accounting;
 using accounting_fixture::lira;
+using namespace transfer_fixture;
 using save_fixture::draftOf;
 using save_fixture::pickedLine;
 using save_fixture::tableRows;
 
-const QDate kDay(2024, 4, 10);
 const QDateTime kNow(kDay, QTime(11, 0));
-
-using Nets = std::map<QString, Money>;
-
-QString text(const Nets& n)
-{
-    QStringList out;
-    for (const auto& [account, net] : n)
-        if (!net.isZero()) out << account + "=" + net.toPlain(2);
-    return out.join(' ');
-}
-
-collections::DispatchSelection daySelection(bool openOnly)
-{
-    collections::DispatchSelection s;
-    s.mode = collections::DispatchMode::Daily;
-    s.startText = "10/04/2024";
-    s.workYear = "2024";
-    s.ThsDispatchRevenueType = "2";
-    s.openOnly = openOnly;
-    return s;
-}
-
-// The collection summary's "Muhasebeye Aktar" for the day, as its screen builds the voucher.
-std::unique_ptr<CollectionVoucherWriter> dayVoucher(db::Connection& c, collections::CollectionDispatch& dispatch,
-                                                    bool openOnly)
-{
-    dispatch = collections::collectionSummary(c, daySelection(openOnly));
-    collections::setPaymentTypes(dispatch, collections::dispatchTypeTotals(c, daySelection(openOnly)));
-    CollectionVoucherRequest r;
-    r.input.accounts = AccountTable::load(c);
-    r.input.rows = collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), r.input.accounts);
-    r.input.bankAccount = "102.01";
-    r.input.cardAccount = "108.02";
-    r.input.cardTotal = dispatch.typeTotals.CollectionCardTotal();
-    r.input.offsetTotal = dispatch.typeTotals.CollectionOffsetTotal();
-    r.layout = CollectionLayout::PerRow;
-    r.YEVTAR = kDay;
-    r.ACIK = "ZERPA TAHSİLATI";
-    r.unitText = "Mali Hizmetler";
-    r.bankAccount = r.input.bankAccount;
-    r.year = "2024";
-    return std::make_unique<CollectionVoucherWriter>(r);
-}
-
-TransferOutcome transferDay(db::Connection& main, db::Connection& acc)
-{
-    collections::CollectionDispatch dispatch;
-    const auto writer = dayVoucher(main, dispatch, true);
-    TransferPlan plan;
-    plan.row = collectionDispatchRow(dispatch, 5, "VEZNEDAR");
-    plan.journal = true;
-    plan.stamp = [dispatch](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, dispatch, IRSNO); };
-    return runTransfer(main, acc, plan, *writer, {});
-}
 
 // One road of the walk. Steps: A desk A pays line 5001 by bank leaving 150.00 on deposit; B desk
 // B pays line 5003 by bank from that deposit; x desk A tries to undo A's voucher (refused,
@@ -147,26 +93,7 @@ protected:
         a->open();
         b->open();
         db::Connection& c = *a;
-        c.exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD,GEC) VALUES ('2','01','Bina Vergisi','600.05.01','E')");
-        c.exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD,KDVHES,GEC) VALUES "
-               "('2','05','Çevre Temizlik','600.05.05','391.05','E')");
-        c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AHMET', 'YILMAZ')");
-        c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
-        c.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO) VALUES"
-               " ('2', 3001, 101, 1, '2023-01-10', 'A', 375, '1', 0)");
-        const struct {
-            int HARNO;
-            const char* YHKOD;
-            const char* YIL;
-            double TUTAR;
-            double KDV;
-        } lines[] = {{5001, "01", "2023", 100, 0}, {5002, "05", "2024", 200, 40}, {5003, "01", "2024", 35, 0}};
-        for (const auto& l : lines)
-            c.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC,"
-                   " THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 3001, 101, 1,"
-                   " :H, :Y, :YIL, 1, '2024-03-31', :T, :K, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
-                   {{"H", l.HARNO}, {"Y", l.YHKOD}, {"YIL", l.YIL}, {"T", l.TUTAR}, {"K", l.KDV}});
-        c.exec(c.dialect().setGeneratorStatement("MAKNO", 4500));
+        buildLedger(c);
         c.exec(c.dialect().setGeneratorStatement("EMKAYNO", 10));
         before = save_fixture::untouchable(c);
 
@@ -270,23 +197,9 @@ protected:
     }
 
     // What the accounting database holds per account (debit less credit), over every voucher.
-    Nets posted()
-    {
-        Nets n;
-        auto q = acc->prepare("SELECT HKOD, BORC, ALACAK FROM MUHHAR");
-        q.exec();
-        while (q.next()) n[q.value(0).toString()] += Money::fromVariant(q.value(1)) - Money::fromVariant(q.value(2));
-        return n;
-    }
+    Nets posted() { return postedNets(*acc); }
     // What the live vouchers of the day collected, posted at once.
-    Nets kept()
-    {
-        collections::CollectionDispatch dispatch;
-        const auto writer = dayVoucher(*a, dispatch, false);
-        Nets n;
-        for (const JournalLine& l : writer->voucher().lines) n[l.HKOD] += l.BORC - l.ALACAK;
-        return n;
-    }
+    Nets kept() { return netsOf(prepare(*a, CollectionLayout::PerRow, {}, false).writer->voucher().lines); }
     Money cashKept()
     {
         return Money::fromVariant(a->scalar("SELECT SUM(TUTAR) FROM TAHSIL WHERE TUR='2' AND THSTUR='N'"));
@@ -352,7 +265,7 @@ TEST_F(TwoDesksDepositWalk, ASpentDepositHoldsItsVoucherUntilTheSpendingOneIsUnd
                 break;
             }
             case 'T': {
-                const TransferOutcome out = transferDay(*a, *acc);
+                const TransferOutcome out = transfer(*a, *acc, CollectionLayout::PerRow);
                 ASSERT_EQ(out.status, TransferStatus::Posted) << out.message.toStdString() << out.detail.toStdString();
                 ++transfers;
                 expectAccountingHoldsTheLiveVouchers();

@@ -10,6 +10,7 @@
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
 #include "accounting_fixture.h"
+#include "collection_transfer_fixture.h"
 #include "collections/collection_codes.h"
 #include "collections/collection_deletion.h"
 #include "collections/collection_dispatch.h"
@@ -30,103 +31,9 @@ namespace {
 
 using namespace accounting;
 using accounting_fixture::lira;
+using namespace transfer_fixture;
 
-const QDate kDay(2024, 4, 10);
 const QDateTime kNow(kDay, QTime(11, 0));
-
-// Net per account (debit less credit) of the money lines of vouchers; zero sums left out.
-using Nets = std::map<QString, Money>;
-
-Nets netsOf(const QList<JournalLine>& lines)
-{
-    Nets n;
-    for (const JournalLine& l : lines) n[l.HKOD] += l.BORC - l.ALACAK;
-    for (auto it = n.begin(); it != n.end();) it = it->second.isZero() ? n.erase(it) : std::next(it);
-    return n;
-}
-
-QString text(const Nets& n)
-{
-    QStringList out;
-    for (const auto& [account, net] : n) out << account + "=" + net.toPlain(2);
-    return out.join(' ');
-}
-
-// Taxpayer 1 owes a past year's 100.00 on "01", 200.00 + 40.00 VAT on "05" and 35.00 on "01".
-void buildLedger(db::Connection& c)
-{
-    c.exec("DELETE FROM HESKOD");
-    c.exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD,GEC) VALUES ('2','01','Bina Vergisi','600.05.01','E')");
-    c.exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD,KDVHES,GEC) VALUES "
-           "('2','05','Çevre Temizlik','600.05.05','391.05','E')");
-    c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AHMET', 'YILMAZ')");
-    c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
-    c.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO) VALUES"
-           " ('2', 3001, 101, 1, '2023-01-10', 'A', 375, '1', 0)");
-    const struct {
-        int HARNO;
-        const char* YHKOD;
-        const char* YIL;
-        double TUTAR;
-        double KDV;
-    } lines[] = {{5001, "01", "2023", 100, 0}, {5002, "05", "2024", 200, 40}, {5003, "01", "2024", 35, 0}};
-    for (const auto& l : lines)
-        c.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC,"
-               " THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 3001, 101, 1,"
-               " :H, :Y, :YIL, 1, '2024-03-31', :T, :K, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
-               {{"H", l.HARNO}, {"Y", l.YHKOD}, {"YIL", l.YIL}, {"T", l.TUTAR}, {"K", l.KDV}});
-    c.exec(c.dialect().setGeneratorStatement("MAKNO", 4500));
-}
-
-collections::DispatchSelection selection(bool openOnly = true)
-{
-    collections::DispatchSelection s;
-    s.mode = collections::DispatchMode::Daily;
-    s.startText = "10/04/2024";
-    s.workYear = "2024";
-    s.ThsDispatchRevenueType = "2";
-    s.openOnly = openOnly;
-    return s;
-}
-
-// The summary's hand-over and the voucher the screen would write for it.
-struct Transfer {
-    collections::CollectionDispatch dispatch;
-    std::unique_ptr<CollectionVoucherWriter> writer;
-};
-Transfer prepare(db::Connection& c, CollectionLayout layout, const WriteHook& hook = {}, bool openOnly = true)
-{
-    Transfer t;
-    t.dispatch = collections::collectionSummary(c, selection(openOnly));
-    collections::setPaymentTypes(t.dispatch, collections::dispatchTypeTotals(c, selection(openOnly)));
-    CollectionVoucherRequest r;
-    r.input.accounts = AccountTable::load(c);
-    r.input.rows = collectionWorkRows(t.dispatch.rows, t.dispatch.CollectionInstalmentTotal(), r.input.accounts);
-    r.input.bankAccount = "102.01";
-    r.input.cardAccount = "108.02";
-    r.input.cardTotal = t.dispatch.typeTotals.CollectionCardTotal();
-    r.input.offsetTotal = t.dispatch.typeTotals.CollectionOffsetTotal();
-    r.layout = layout;
-    r.YEVTAR = kDay;
-    r.ACIK = "ZERPA TAHSİLATI";
-    r.unitText = "Mali Hizmetler";
-    r.bankAccount = r.input.bankAccount;
-    r.year = "2024";
-    t.writer = std::make_unique<CollectionVoucherWriter>(r, hook);
-    return t;
-}
-
-TransferOutcome transfer(db::Connection& c, db::Connection& a, CollectionLayout layout, const TransferHook& step = {},
-                         const WriteHook& write = {})
-{
-    Transfer t = prepare(c, layout, write);
-    TransferPlan plan;
-    plan.row = collectionDispatchRow(t.dispatch, 5, "VEZNEDAR");
-    plan.journal = true;
-    const collections::CollectionDispatch d = t.dispatch;
-    plan.stamp = [d](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, d, IRSNO); };
-    return runTransfer(c, a, plan, *t.writer, step);
-}
 
 class CancelledTransfer : public ::testing::Test {
 protected:
@@ -200,15 +107,7 @@ protected:
     }
 
     // What the accounting database holds per account, over every voucher.
-    Nets posted()
-    {
-        Nets n;
-        auto q = acc->prepare("SELECT HKOD, BORC, ALACAK FROM MUHHAR");
-        q.exec();
-        while (q.next()) n[q.value(0).toString()] += Money::fromVariant(q.value(1)) - Money::fromVariant(q.value(2));
-        for (auto it = n.begin(); it != n.end();) it = it->second.isZero() ? n.erase(it) : std::next(it);
-        return n;
-    }
+    Nets posted() { return postedNets(*acc); }
     // What the live vouchers collected, posted at once in the layout.
     Nets kept(CollectionLayout layout) { return netsOf(prepare(*main, layout, {}, false).writer->voucher().lines); }
     Money cashKept()
