@@ -58,13 +58,15 @@ protected:
     virtual report::PageModel render(const CollectionReportHeading& heading) const = 0;
     // True when the office lists as soon as a choice changes.
     bool listsAtOnce() const;
-    // Reads the window's rows aside with progress and "Vazgeç" and shows them; a cancel
-    // leaves the grid empty and nothing to print.
+    // Reads the window's rows aside with progress and "Vazgeç" and shows them; a cancel or a
+    // failure leaves the grid empty and nothing to print.
     template <typename Rows>
     void listWith(const SummaryReading<Rows>& reading)
     {
         model->clear();
         clearRows();
+        // Until the reading ends there is nothing to print: a failure leaves it so.
+        stopped_ = true;
         stopped_ = !readSummary(this, readingParams(), reading);
     }
     const db::ConnectionParams& readingParams() const;
@@ -75,7 +77,7 @@ protected:
 
 private:
     bool filling_ = false;
-    bool stopped_ = false;   // the last reading was cancelled: nothing is shown
+    bool stopped_ = false;   // the last reading was cancelled or failed: nothing is shown
 };
 
 // An amount cell that may stand empty.

@@ -103,6 +103,10 @@ void TFRMTHKICM2::FormActivate()
     summary_ = {};
     model->clear();
     for (QLabel* total : {STTUTAR, STKDV, STTOPTHK}) total->clear();
+    // Until the reading ends there is nothing to print or hand to the transfer: a failure
+    // leaves it so.
+    stopped_ = true;
+    BTAKTAR->setEnabled(false);
     const DispatchFilter filter = *filter_;
     stopped_ = !readSummary<DispatchSummary>(
         this, dm_.main().params(),
@@ -118,8 +122,8 @@ void TFRMTHKICM2::FormActivate()
              if (listTotalText_ != STTOPTHK->text())
                  shell::showWarning(QStringLiteral("DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır.."));
          }});
-    // A summary not read is not handed to the transfer.
-    if (stopped_) BTAKTAR->setEnabled(false);
+    // A summary read in full may go to the transfer as the rights and the visit allow.
+    if (!stopped_) HAKVER();
 }
 
 void TFRMTHKICM2::BTAKTARClick()

@@ -39,7 +39,7 @@ private:
     QString listTotalText_;
     DispatchSummary summary_;
     bool transferred_ = false;
-    bool stopped_ = false;   // the last reading was cancelled: nothing is shown
+    bool stopped_ = false;   // the last reading was cancelled or failed: nothing is shown
 };
 
 } // namespace accruals

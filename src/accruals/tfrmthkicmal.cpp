@@ -68,6 +68,8 @@ void TFRMTHKICMAL::FormActivate()
     rows_.clear();
     model->clear();
     STTOPTHK->setText(QStringLiteral("0"));
+    // Until the reading ends there is nothing to print: a failure leaves it so.
+    stopped_ = true;
     using Read = std::pair<QList<AccountSummaryRow>, Money>;
     const TaxpayerListFilter filter = filter_;
     stopped_ = !readSummary<Read>(

@@ -24,7 +24,7 @@ private:
     TaxpayerListFilter filter_;
     QString period_, year_, month_;
     QList<AccountSummaryRow> rows_;
-    bool stopped_ = false;   // the last reading was cancelled: nothing is shown
+    bool stopped_ = false;   // the last reading was cancelled or failed: nothing is shown
 };
 
 } // namespace accruals

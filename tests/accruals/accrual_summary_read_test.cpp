@@ -251,6 +251,40 @@ TEST_F(SummaryReads, ACancelShowsAndPrintsNothingAndLeavesNoReadingBehind)
     EXPECT_EQ(attachmentsBesidesMine(c()), attachments);
 }
 
+TEST_F(SummaryReads, AFailedReadingIsSaidAndLeavesNothingToPrintOrHandOn)
+{
+    auto& gs = shell::globalSettings();
+    for (const Case& k : cases()) {
+        SCOPED_TRACE(k.window);
+        // A reading that went through first: what a failure leaves is not merely the window's start.
+        const QStringList todays = k.todays();
+        {
+            shell::ZForm& w = open(k);
+            ASSERT_EQ(k.shown(w), todays);
+            w.hide();
+        }
+        messages.clear();
+        // Every summary sums the ledger's line amounts; without that column its statements fail.
+        c().exec("ALTER TABLE THKTHS ALTER COLUMN TUTAR TO TUTAR_GONE");
+        report::ScriptedPrintDialogs dialogs;
+        shell::ZForm& w = open(k);
+        EXPECT_FALSE(messages.texts().isEmpty());   // the failure is said
+        for (const QString& s : k.shown(w)) EXPECT_TRUE(s.isEmpty() || s == "0") << s.toStdString();
+        // A summary not read is not handed to accounting ...
+        if (auto* summary = dynamic_cast<TFRMTHKICM2*>(&w)) {
+            EXPECT_FALSE(summary->BTAKTAR->isEnabled());
+        }
+        // ... nor printed as if its totals were nought.
+        w.runCommand(shell::Command::Print);
+        EXPECT_EQ(dialogs.setUpCalls, 0);
+        EXPECT_TRUE(dialogs.previewed.isEmpty());
+        w.hide();
+        c().exec("ALTER TABLE THKTHS ALTER COLUMN TUTAR_GONE TO TUTAR");
+        gs.NestedPrintingInProgress = false;
+        gs.PrintingInProgress = false;
+    }
+}
+
 TEST_F(SummaryReads, WhileItReadsTheWindowKeepsItsEventsAndTakesNoInput)
 {
     auto& w = static_cast<TFRMTTLIST&>(*shell::ScreenRegistry::instance().screen("TFRMTTLIST"));

@@ -5,7 +5,10 @@
 #include "platform/progress/progress_window.h"
 #include "support/qt_app.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
@@ -49,6 +52,40 @@ TEST(ProgressWindow, AppearsOnlyOnceStepsComeAndVazgecStopsForGood)
     EXPECT_TRUE(w.cancelled());
     EXPECT_FALSE(w.step(++done));
     EXPECT_FALSE(w.report()(++done, 0));
+}
+
+TEST(ProgressWindow, FromTheFirstStepTheWindowTakesNoInputEvenBeforeTheBarComesUp)
+{
+    ensureQApplication();
+    QWidget parent;
+    auto* field = new QLineEdit(&parent);
+    parent.show();
+    const auto type = [field](const QString& text) {
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text));
+    };
+    {
+        progress::ProgressWindow w("Liste okunuyor...", &parent);
+        qint64 done = 0;
+        EXPECT_TRUE(w.step(++done));
+        // A key the clerk pressed while the work ran reaches the events the work keeps going,
+        // well before the bar (and its modality) comes up at half a second.
+        type("a");
+        // Steps of work of an unknown size, as a list read is, for a quarter of a second.
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 250) {
+            EXPECT_TRUE(w.step(++done));
+            QThread::msleep(5);
+        }
+        auto* dialog = parent.findChild<QProgressDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(field->text().isEmpty());
+    }
+    // The work over, the window takes input again.
+    type("b");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->text(), "b");
 }
 
 TEST(ProgressWindow, AScriptAnswersEveryStepWithTheWindowsText)

@@ -13,8 +13,9 @@ namespace progress {
 
 // The program's progress window for long work: it comes up only when the work takes longer than
 // half a second, is modal to the window that started it (nothing there can start a second piece
-// of work meanwhile) and has "Vazgeç". It keeps the window responsive: the bar and the button
-// are looked at a few times a second, however often step() is called.
+// of work meanwhile; from the first step on, before the bar is up, that window's input is held
+// back too) and has "Vazgeç". It keeps the window responsive: the bar and the button are looked
+// at a few times a second, however often step() is called.
 class ProgressWindow {
 public:
     ProgressWindow(const QString& text, QWidget* parent);
