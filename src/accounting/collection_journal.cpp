@@ -393,6 +393,13 @@ HeaderLookups lookUpHeader(db::Connection& accountingDb, const QString& year, co
 void writeJournalVoucher(db::Connection& accountingDb, const VoucherKey& key, const VoucherHeader& header,
                          const QList<JournalLine>& lines, const WriteHook& hook)
 {
+    JournalVoucherStatements statements(accountingDb);
+    writeJournalVoucher(statements, key, header, lines, hook);
+}
+
+void writeJournalVoucher(JournalVoucherStatements& statements, const VoucherKey& key, const VoucherHeader& header,
+                         const QList<JournalLine>& lines, const WriteHook& hook)
+{
     Money debits;
     Money credits;
     for (const JournalLine& l : lines) {
@@ -401,8 +408,8 @@ void writeJournalVoucher(db::Connection& accountingDb, const VoucherKey& key, co
     }
     if (debits != credits) throw UnbalancedVoucher();
 
-    auto q = accountingDb.prepare("INSERT INTO " + key.lineTable() +
-                                  " (KAYNO,HARNO,HKOD,BORC,ALACAK,YIL) VALUES (:KN,:HN,:HK,:BR,:AL,:YL)");
+    db::Query& q = statements.line("INSERT INTO " + key.lineTable() +
+                                   " (KAYNO,HARNO,HKOD,BORC,ALACAK,YIL) VALUES (:KN,:HN,:HK,:BR,:AL,:YL)");
     int HARNO = 0;
     for (const JournalLine& l : lines) {
         ++HARNO;
@@ -437,7 +444,9 @@ void writeJournalVoucher(db::Connection& accountingDb, const VoucherKey& key, co
         params << QPair<QString, QVariant>{"TAD", h.TADSOY} << QPair<QString, QVariant>{"TGOR", h.TGOR}
                << QPair<QString, QVariant>{"HAD", h.HADSOY} << QPair<QString, QVariant>{"HGOR", h.HGOR};
     }
-    accountingDb.exec("INSERT INTO " + key.headerTable() + " (" + columns + ") VALUES (" + values + ")", params);
+    statements.header("INSERT INTO " + key.headerTable() + " (" + columns + ") VALUES (" + values + ")")
+        .bind(params)
+        .exec();
 }
 
 CollectionVoucherWriter::CollectionVoucherWriter(CollectionVoucherRequest request, WriteHook hook)
@@ -487,7 +496,9 @@ void CollectionVoucherWriter::writeVoucher(db::Connection& accountingDb, const V
     header.TAH = voucher_.TAH;
     header.YIL = request_.year;
     header.signatories = true;
-    writeJournalVoucher(accountingDb, key, header, voucher_.lines, hook_);
+    // The reversals below go to the same tables with the same columns: one statement of each.
+    JournalVoucherStatements statements(accountingDb);
+    writeJournalVoucher(statements, key, header, voucher_.lines, hook_);
     if (request_.deliveryNote) {
         if (hook_) hook_(WriteStep::DeliveryNote, 0);
         DeliveryNoteInput note;
@@ -515,7 +526,7 @@ void CollectionVoucherWriter::writeVoucher(db::Connection& accountingDb, const V
                       : 0;
         h.ACIK = r.ACIK;
         h.TAH = r.voucher.TAH;
-        writeJournalVoucher(accountingDb, reversalKey, h, r.voucher.lines, hook_);
+        writeJournalVoucher(statements, reversalKey, h, r.voucher.lines, hook_);
         r.KAYNO = reversalKey.KAYNO;
     }
 }

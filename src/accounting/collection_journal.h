@@ -133,6 +133,36 @@ using WriteHook = std::function<void(WriteStep, int HARNO)>;
 void writeJournalVoucher(db::Connection& accountingDb, const VoucherKey& key, const VoucherHeader& header,
                          const QList<JournalLine>& lines, const WriteHook& hook = {});
 
+// The line and header statements of journal vouchers written one after another in one unit (a
+// transfer's voucher and the reversals that follow it), each prepared at its first use and
+// bound for every voucher after it; prepared again only when a voucher goes to other tables.
+class JournalVoucherStatements {
+public:
+    explicit JournalVoucherStatements(db::Connection& accountingDb) : db_(accountingDb) {}
+    db::Query& line(const QString& sql) { return prepared(line_, lineSql_, sql); }
+    db::Query& header(const QString& sql) { return prepared(header_, headerSql_, sql); }
+
+private:
+    db::Query& prepared(std::optional<db::Query>& statement, QString& preparedSql, const QString& sql)
+    {
+        if (!statement || preparedSql != sql) {
+            statement.reset();
+            statement.emplace(db_, sql);
+            preparedSql = sql;
+        }
+        return *statement;
+    }
+    db::Connection& db_;
+    std::optional<db::Query> line_;
+    std::optional<db::Query> header_;
+    QString lineSql_;
+    QString headerSql_;
+};
+
+// writeJournalVoucher over the given statements: the same rows in the same order.
+void writeJournalVoucher(JournalVoucherStatements& statements, const VoucherKey& key, const VoucherHeader& header,
+                         const QList<JournalLine>& lines, const WriteHook& hook = {});
+
 // Everything "F5-Aktar" of the collection screen hands the voucher, besides the rows.
 struct CollectionVoucherRequest {
     CollectionVoucherInput input;

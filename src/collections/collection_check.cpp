@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace collections {
@@ -41,9 +42,14 @@ std::map<VoucherId, Money> lineTotals(db::Connection& c, QList<qint64> numbers)
     return totals;
 }
 
-Money instalmentTotal(db::Connection& c, const CheckedVoucher& v)
+// The instalment rows' TUTAR + GEC of an instalment collection. The statement is prepared at the
+// first such voucher of a check and bound for each one after it.
+Money instalmentTotal(db::Connection& c, std::optional<db::Query>& statement, const CheckedVoucher& v)
 {
-    auto q = c.prepare("SELECT TUTAR, GEC FROM TAKSIT WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
+    if (!statement)
+        statement.emplace(c, "SELECT TUTAR, GEC FROM TAKSIT WHERE TUR=" ZERPA_OWN_TUR
+                             " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
+    db::Query& q = *statement;
     q.bind("S", v.TEKSICNO).bind("M", v.MUKNO).bind("F", v.THSFISNO).exec();
     Money total;
     while (q.next()) total += Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1));
@@ -83,6 +89,7 @@ QList<CheckError> checkCollections(db::Connection& c, const QList<CheckedVoucher
     for (const CheckedVoucher& v : rows)
         if (v.THSTUR.trimmed() == kNormalVoucher) normal.append(v.THSFISNO);
     const auto totals = lineTotals(c, normal);
+    std::optional<db::Query> instalments;
     for (const CheckedVoucher& v : rows) {
         const QString kind = v.THSTUR.trimmed();
         Money carried;
@@ -90,7 +97,7 @@ QList<CheckError> checkCollections(db::Connection& c, const QList<CheckedVoucher
             const auto found = totals.find({v.TEKSICNO, v.MUKNO, v.THSFISNO});
             if (found != totals.end()) carried = found->second;
         }
-        else if (kind == kInstalmentVoucher) carried = instalmentTotal(c, v);
+        else if (kind == kInstalmentVoucher) carried = instalmentTotal(c, instalments, v);
         else continue;
         if (carried != v.total) add(v.TEKSICNO, v.MUKNO, v.THSFISNO, v.TARIH, v.total, v.MAKNO, kind, kAmountWrong);
     }

@@ -18,13 +18,20 @@ Money sumOf(db::Connection& c, qint64 MUKNO, const QString& ISTUR)
     return sum;
 }
 
-void insertMovement(db::Connection& c, const DepositVoucher& v, const QString& ISTUR, const QString& ACIK, Money amount)
+// The deposit movement statement, prepared once for the movements of one save.
+db::Query movementStatement(db::Connection& c)
+{
+    return c.prepare("INSERT INTO EMANET (TUR, TEKSICNO, HARNO, MUKNO, TARIH, BELGENO, ISTUR, GONTUR, ILGNO, ACIK, TUTAR)"
+                     " VALUES ('2', :S, :H, :M, :TR, :BN, :I, :G, :IL, :A, :T)");
+}
+
+void insertMovement(db::Connection& c, db::Query& insert, const DepositVoucher& v, const QString& ISTUR,
+                    const QString& ACIK, Money amount)
 {
     const qint64 HARNO = c.nextGeneratorValue(kDepositNumbers);
-    c.exec("INSERT INTO EMANET (TUR, TEKSICNO, HARNO, MUKNO, TARIH, BELGENO, ISTUR, GONTUR, ILGNO, ACIK, TUTAR) VALUES "
-           "('2', :S, :H, :M, :TR, :BN, :I, :G, :IL, :A, :T)",
-           {{"S", v.TEKSICNO}, {"H", HARNO}, {"M", v.MUKNO}, {"TR", v.TARIH}, {"BN", v.number}, {"I", ISTUR},
-            {"G", v.ODTUR}, {"IL", v.THSFISNO}, {"A", ACIK.left(100)}, {"T", amount.toVariant()}});
+    insert.bind({{"S", v.TEKSICNO}, {"H", HARNO}, {"M", v.MUKNO}, {"TR", v.TARIH}, {"BN", v.number}, {"I", ISTUR},
+                 {"G", v.ODTUR}, {"IL", v.THSFISNO}, {"A", ACIK.left(100)}, {"T", amount.toVariant()}});
+    insert.exec();
 }
 
 } // namespace
@@ -61,11 +68,12 @@ DepositBalance lockDepositBalance(db::Connection& c, qint64 TEKSICNO, qint64 MUK
 int writeDeposits(db::Connection& c, const DepositVoucher& v, const DepositEntry& entry)
 {
     int rows = 0;
+    db::Query insert = movementStatement(c);
     if (entry.sent > Money()) {
-        insertMovement(c, v, kDepositIn, entry.ACIK, entry.sent);
+        insertMovement(c, insert, v, kDepositIn, entry.ACIK, entry.sent);
         ++rows;
     }
-    insertMovement(c, v, kDepositUsed, entry.ACIK, v.total);
+    insertMovement(c, insert, v, kDepositUsed, entry.ACIK, v.total);
     return rows + 1;
 }
 

@@ -159,8 +159,21 @@ int redateRestructuringInstalments(db::Connection& connection, const QString& TU
                                    qint64 YFISNO, const QList<InstalmentDate>& instalments)
 {
     if (instalments.isEmpty()) return 0;
-    db::Query update(connection, "UPDATE THKTHS SET DONEM=:DN,VTAR=:VT,YIL=:YL WHERE YFISNO=:YFN AND TEKSICNO=:TSN "
-                                 "AND MUKNO=:MN AND YTAKNO=:YTN AND TUR=:TT");
+    return InstalmentRedater(connection).redate(TUR, TEKSICNO, MUKNO, YFISNO, instalments);
+}
+
+InstalmentRedater::InstalmentRedater(db::Connection& connection)
+    : statement_(std::make_unique<db::Query>(connection, "UPDATE THKTHS SET DONEM=:DN,VTAR=:VT,YIL=:YL WHERE YFISNO=:YFN "
+                                                         "AND TEKSICNO=:TSN AND MUKNO=:MN AND YTAKNO=:YTN AND TUR=:TT"))
+{
+}
+
+InstalmentRedater::~InstalmentRedater() = default;
+
+int InstalmentRedater::redate(const QString& TUR, qint64 TEKSICNO, qint64 MUKNO, qint64 YFISNO,
+                              const QList<InstalmentDate>& instalments)
+{
+    db::Query& update = *statement_;
     int lines = 0;
     for (const InstalmentDate& i : instalments) {
         update.bind({{"DN", i.due.month()},

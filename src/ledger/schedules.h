@@ -8,9 +8,13 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+class Query;
+} // namespace db
 
 // The ledger's writes of the schedules: an instalment plan (TAKFISNO) or a restructuring
 // (YFISNO) takes lines out of the ledger into its archive and puts its own voucher in their
@@ -63,6 +67,22 @@ struct InstalmentDate {
 };
 int redateRestructuringInstalments(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO,
                                    qint64 YFISNO, const QList<InstalmentDate>& instalments);
+
+// The same re-dating over one prepared statement, for a caller that re-dates many
+// restructurings in one unit of work (the 7440 run): each call changes what
+// redateRestructuringInstalments changes and returns the same count.
+class InstalmentRedater {
+public:
+    explicit InstalmentRedater(db::Connection& connection);
+    ~InstalmentRedater();
+    InstalmentRedater(const InstalmentRedater&) = delete;
+    InstalmentRedater& operator=(const InstalmentRedater&) = delete;
+    int redate(const QString& TUR, qint64 TEKSICNO, qint64 MUKNO, qint64 YFISNO,
+               const QList<InstalmentDate>& instalments);
+
+private:
+    std::unique_ptr<db::Query> statement_;
+};
 
 // --- a schedule already saved ---
 

@@ -35,6 +35,7 @@ RedatingOutcome redate7440Instalments(db::Connection& connection, const Redating
     // lines (accounts, years) it has.
     db::Query numbers(connection, "SELECT DISTINCT YTAKNO FROM THKTHS WHERE YFISNO=:YFN AND TEKSICNO=:TSN AND "
                                   "MUKNO=:MN AND TUR=:TT ORDER BY YTAKNO");
+    ledger::InstalmentRedater redater(connection);
     const int total = vouchers.size();
     int done = 0;
     for (const Voucher& v : vouchers) {
@@ -46,7 +47,7 @@ RedatingOutcome redate7440Instalments(db::Connection& connection, const Redating
                                 redatedDueDate(int(instalments.size()))});
         }
         outcome.result.lines +=
-            ledger::redateRestructuringInstalments(connection, TUR, v.TEKSICNO, v.MUKNO, v.YFISNO, instalments);
+            redater.redate(TUR, v.TEKSICNO, v.MUKNO, v.YFISNO, instalments);
         outcome.result.instalments += instalments.size();
         ++outcome.result.restructurings;
         ++done;
