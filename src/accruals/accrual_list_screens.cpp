@@ -139,46 +139,6 @@ report::ListPrintOutcome printWithProgress(QWidget* window, const report::Layout
     return report::printList(job, oniz);
 }
 
-namespace {
-
-// Keeps the user's input from a window: the progress window, a window of its own, is not
-// touched.
-class InputBlock : public QObject {
-public:
-    explicit InputBlock(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~InputBlock() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::Close: {
-            // A key's shortcut is delivered to its QShortcut, which is no widget: its owner is.
-            QObject* o = watched;
-            while (o && !o->isWidgetType()) o = o->parent();
-            if (o && static_cast<QWidget*>(o)->window() == window_) return true;
-            break;
-        }
-        default: break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* window_;
-};
-
-} // namespace
-
 class BackgroundReadWindow::Impl {
 public:
     explicit Impl(QWidget* window)
@@ -186,7 +146,7 @@ public:
           progress(QStringLiteral("%1 okunuyor...").arg(window ? window->windowTitle() : QString()), window)
     {
     }
-    InputBlock block;
+    progress::InputHold block;
     progress::ProgressWindow progress;
 };
 

@@ -24,45 +24,41 @@ ScriptedProgress*& scripted()
 // that a read of a million rows does not spend its time drawing.
 constexpr qint64 kLookEveryMs = 100;
 
-// Holds the user's input back from the window the work runs for. The bar, modal to that window,
-// comes up only half a second in; until then the events the steps keep going would let a key or
-// a click there start a second piece of work, print a list still being read or close the window
-// under its work. The bar, a window of its own, is not touched.
-class InputHold : public QObject {
-public:
-    explicit InputHold(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~InputHold() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::Close: {
-            // A key's shortcut is delivered to its QShortcut, which is no widget: its owner is.
-            QObject* o = watched;
-            while (o && !o->isWidgetType()) o = o->parent();
-            if (o && window_ && static_cast<QWidget*>(o)->window() == window_) return true;
-            break;
-        }
-        default: break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QWidget> window_;
-};
-
 } // namespace
+
+InputHold::InputHold(QWidget* window) : window_(window)
+{
+    qApp->installEventFilter(this);
+}
+
+InputHold::~InputHold()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool InputHold::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Close: {
+        // A key's shortcut is delivered to its QShortcut, which is no widget: its owner is.
+        QObject* o = watched;
+        while (o && !o->isWidgetType()) o = o->parent();
+        if (o && window_ && static_cast<QWidget*>(o)->window() == window_) return true;
+        break;
+    }
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 class ProgressWindow::Impl {
 public:

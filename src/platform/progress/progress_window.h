@@ -2,6 +2,8 @@
 
 #include "platform/progress/progress.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -35,6 +37,23 @@ private:
     class Impl;
     std::unique_ptr<Impl> impl_;
     bool cancelled_ = false;
+};
+
+// Holds the user's input back from a window while it lives: keys, clicks, the wheel and its
+// close. The progress window holds the window its work runs for from the first step on, since
+// its bar comes up only half a second in while the steps keep events going: a key or a click
+// there could start a second piece of work, print a list still being read or close the window
+// under its work. Other windows, the progress bar's own among them, are not touched.
+class InputHold : public QObject {
+public:
+    explicit InputHold(QWidget* window);
+    ~InputHold() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> window_;
 };
 
 // While one lives, progress windows show nothing and each step is answered by the script
