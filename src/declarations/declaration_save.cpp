@@ -7,6 +7,7 @@
 #include "declarations/valuation_rows.h"
 #include "ledger/declaration_postings.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "property/property_record.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
@@ -96,6 +97,8 @@ private:
                            const ValuedProperty& valued, const DeclarationRow& taxYearRow);
     DeclarationRow rowFor(const property::PropertyRow& property, const Valuation& v, int year);
     void insert(DeclarationRow& row, bool withRelief);
+    qint64 nextBHARNO();
+    std::optional<PreviousDeclaration> readPreviousDeclaration(PropertyKind kind, qint64 EMHARNO, int year);
     int lastYear() const;
     QList<VoucherLine> voucherLines();
     void writeVoucher();
@@ -109,6 +112,11 @@ private:
 
     std::unique_ptr<ValuationContext> context_;
     std::unique_ptr<db::Query> lock_;
+    // The statements run once per declaration written, prepared at their first use and bound
+    // for every later one: all of them live within the save's unit.
+    std::unique_ptr<db::Query> nextBHARNO_;
+    std::unique_ptr<db::Query> previousOfYear_;
+    std::unique_ptr<DeclarationInserter> inserter_;
     std::vector<ScratchRow> scratch_;
     QSet<QPair<qint64, int>> declared_;                        // EMHARNO, YIL already in BEYAN
     QHash<QPair<QString, qint64>, PreviousDeclaration> previous_;   // of the year before the tax year
@@ -239,10 +247,36 @@ DeclarationRow RunSave::rowFor(const property::PropertyRow& property, const Valu
     return row;
 }
 
+// GEN_BHARNO's next value, as Connection::nextGeneratorValue draws it.
+qint64 RunSave::nextBHARNO()
+{
+    if (!nextBHARNO_)
+        nextBHARNO_ = std::make_unique<db::Query>(c_.prepare(c_.dialect().nextGeneratorValueQuery(QStringLiteral("BHARNO"))));
+    nextBHARNO_->exec();
+    bool ok = false;
+    const qint64 value = (nextBHARNO_->next() ? nextBHARNO_->value(0) : QVariant()).toLongLong(&ok);
+    if (!ok) throw db::DbError(QStringLiteral("Sayaç değeri okunamadı: GEN_BHARNO"));
+    return value;
+}
+
+// The declaration of a later year already there, as ValuationContext::readPreviousDeclaration
+// reads it (the same statement), prepared once for the save. A row this save wrote earlier in
+// its unit is seen too: a statement sees its own transaction's writes whenever it was prepared.
+std::optional<PreviousDeclaration> RunSave::readPreviousDeclaration(PropertyKind kind, qint64 EMHARNO, int year)
+{
+    if (!previousOfYear_) previousOfYear_ = std::make_unique<db::Query>(c_.prepare(previousDeclarationQuery()));
+    previousOfYear_->bind("ET", code(kind)).bind("MN", in_.MUKNO).bind("HN", EMHARNO).bind("YL", year).exec();
+    if (!previousOfYear_->next()) return std::nullopt;
+    return previousDeclarationFrom(*previousOfYear_);
+}
+
 void RunSave::insert(DeclarationRow& row, bool withRelief)
 {
-    row.BHARNO = c_.nextGeneratorValue(QStringLiteral("BHARNO"));
-    insertDeclaration(c_, row, withRelief);
+    row.BHARNO = nextBHARNO();
+    // insertDeclaration refuses a row without a kind before anything is written; the rows here
+    // come from properties of a known kind, and the inserter refuses the same way.
+    if (!inserter_) inserter_ = std::make_unique<DeclarationInserter>(c_);
+    inserter_->insert(row, withRelief);
     r_.BHARNOs.append(row.BHARNO);
     declared_.insert(qMakePair(row.EMHARNO, row.YIL));
 }
@@ -294,7 +328,7 @@ void RunSave::declareLaterYears(const ScratchRow& scratch, const property::Prope
     for (int y = in_.taxYear + 1; y <= lastYear(); ++y) {
         if (declared_.contains(qMakePair(scratch.EMHARNO, y))) {
             r_.alreadyDeclared.append(qMakePair(scratch.EMHARNO, y));
-            before = context_->readPreviousDeclaration(kind, in_.MUKNO, scratch.EMHARNO, y);
+            before = readPreviousDeclaration(kind, scratch.EMHARNO, y);
             continue;
         }
         // Every later year is offered the scratch row's declared value, the same for each: it is
