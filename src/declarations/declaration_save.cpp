@@ -100,6 +100,7 @@ private:
     qint64 nextBHARNO();
     std::optional<PreviousDeclaration> readPreviousDeclaration(PropertyKind kind, qint64 EMHARNO, int year);
     int lastYear() const;
+    shell::RateCache vatAccounts();
     QList<VoucherLine> voucherLines();
     void writeVoucher();
 
@@ -399,9 +400,37 @@ bool RunSave::run()
     return true;
 }
 
+// The VAT of the voucher's lines needs only the own accounts of tax and contribution (the extra
+// lines bring their VAT with them): those rows of HESKOD, by key, instead of every account and
+// the whole late-payment rate table of a RateCache read from the database. A code found twice
+// cannot be, HESKOD's key is TUR and YHKOD.
+shell::RateCache RunSave::vatAccounts()
+{
+    auto q = c_.prepare("SELECT TUR, YHKOD, KDV, KDVOR, GEC FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR
+                        " AND YHKOD IN (:BN, :A1, :A2, :KV)");
+    q.bind("BN", settings_.ETANIM.BN)
+        .bind("A1", settings_.ETANIM.A1)
+        .bind("A2", settings_.ETANIM.A2)
+        .bind("KV", settings_.ETANIM.KV)
+        .exec();
+    QVector<shell::RateCache::Account> accounts;
+    while (q.next()) {
+        shell::RateCache::Account a;
+        a.TUR = q.value(0).toString();
+        a.YHKOD = q.value(1).toString();
+        a.KDV = q.value(2).toString().trimmed() == QLatin1String("E");   // as RateCache reads it
+        a.KDVOR = q.value(3).toDouble();
+        a.GEC = q.value(4).toString().trimmed() == QLatin1String("E");
+        accounts.append(a);
+    }
+    shell::RateCache rates;
+    rates.setAccounts(accounts);
+    return rates;
+}
+
 QList<VoucherLine> RunSave::voucherLines()
 {
-    const shell::RateCache rates(c_);
+    const shell::RateCache rates = vatAccounts();
     const shell::CalculationSettings calc = settings_.calculationSettings();
     const int n = in_.instalments;
     const QDate due[2] = {in_.firstDueDate, in_.secondDueDate};
