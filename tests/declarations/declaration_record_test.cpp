@@ -208,11 +208,17 @@ TEST_F(DeclarationRecord, InserterWritesEachRowAsTheSingleInsertDoes)
     }
     {
         db::Transaction unit(*c);
+        // The save keeps its reads prepared across its own writes too: a statement prepared
+        // before the rows were written must see them when it runs later in the unit.
+        auto seen = c->prepare("SELECT COUNT(*) FROM BEYAN WHERE MUKNO=:MN");
         DeclarationInserter inserter(*c);
         for (qsizetype i = 0; i < rows.size(); ++i) {
             DeclarationRow row = rows[i];
             row.MUKNO = 8;
+            row.BHARNO += 100;   // BHARNO is unique on its own
             inserter.insert(row, cases[i].withRelief);
+            ASSERT_TRUE(seen.bind("MN", 8).exec().next());
+            EXPECT_EQ(seen.value(0).toInt(), i + 1);
         }
         unit.commit();
     }
@@ -220,6 +226,7 @@ TEST_F(DeclarationRecord, InserterWritesEachRowAsTheSingleInsertDoes)
 
     QStringList columns = allDeclarationColumns();
     columns.removeAll("MUKNO");
+    columns.removeAll("BHARNO");
     auto q = c->prepare("SELECT " + columns.join(',') + " FROM BEYAN WHERE MUKNO=:MN ORDER BY BHARNO");
     QList<QVariantList> single, kept;
     for (auto [MUKNO, out] : {std::pair{7, &single}, std::pair{8, &kept}}) {
@@ -238,8 +245,8 @@ TEST_F(DeclarationRecord, InserterWritesEachRowAsTheSingleInsertDoes)
     for (qsizetype r = 0; r < single.size(); ++r)
         for (int i = 0; i < columns.size(); ++i)
             EXPECT_EQ(kept[r][i].toString(), single[r][i].toString()) << "row " << r << " " << columns[i].toStdString();
-    EXPECT_TRUE(readDeclaration(*c, 8, 604)->ISTISNA.isZero());    // the field row without its relief
-    EXPECT_EQ(readDeclaration(*c, 8, 603)->ISTISNA, m("250.50"));
+    EXPECT_TRUE(readDeclaration(*c, 8, 704)->ISTISNA.isZero());    // the field row without its relief
+    EXPECT_EQ(readDeclaration(*c, 8, 703)->ISTISNA, m("250.50"));
 
     // Refusals as insertDeclaration's: a row without a kind before anything runs, a duplicate key
     // by the database; the statement kept serves the next row.
@@ -247,12 +254,13 @@ TEST_F(DeclarationRecord, InserterWritesEachRowAsTheSingleInsertDoes)
     DeclarationInserter inserter(*c);
     DeclarationRow row = rows.first();
     row.MUKNO = 9;
+    row.BHARNO = 800;
     row.EMTUR = "9";
     EXPECT_THROW(inserter.insert(row), std::invalid_argument);
     row.EMTUR = "1";
     inserter.insert(row);
     EXPECT_THROW(inserter.insert(row), db::DbError);
-    row.BHARNO = 700;
+    row.BHARNO = 801;
     inserter.insert(row);
     EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM BEYAN WHERE MUKNO=9").toInt(), 2);
 }
