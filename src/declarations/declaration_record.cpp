@@ -185,18 +185,34 @@ const QStringList& allDeclarationColumns()
 
 void insertDeclaration(db::Connection& connection, const DeclarationRow& row, bool withRelief)
 {
+    // A row without a kind is refused before the unit is joined, so a caller's unit is not
+    // marked for rollback by it.
+    if (!row.kind()) throw std::invalid_argument("declaration row without a property kind: \"" + row.EMTUR.toStdString() + "\"");
+    db::Transaction unit(connection);
+    DeclarationInserter(connection).insert(row, withRelief);
+    unit.commit();
+}
+
+DeclarationInserter::DeclarationInserter(db::Connection& connection) : connection_(connection) {}
+
+DeclarationInserter::~DeclarationInserter() = default;
+
+void DeclarationInserter::insert(const DeclarationRow& row, bool withRelief)
+{
     const auto kind = row.kind();
     if (!kind) throw std::invalid_argument("declaration row without a property kind: \"" + row.EMTUR.toStdString() + "\"");
     const QStringList& columns = declarationColumns(*kind, withRelief);
-    QStringList markers;
-    for (const QString& c : columns) markers << ":" + c;
-    db::Transaction unit(connection);
-    auto q = connection.prepare("INSERT INTO BEYAN (" + columns.join(',') + ") VALUES (" + markers.join(',') + ")");
-    for (const QString& c : columns) q.bind(c, columnValue(row, c));
-    q.exec();
-    if (q.rowsAffected() != 1)
+    std::unique_ptr<db::Query>& q = statements_[&columns];
+    if (!q) {
+        QStringList markers;
+        for (const QString& c : columns) markers << ":" + c;
+        q = std::make_unique<db::Query>(
+            connection_.prepare("INSERT INTO BEYAN (" + columns.join(',') + ") VALUES (" + markers.join(',') + ")"));
+    }
+    for (const QString& c : columns) q->bind(c, columnValue(row, c));
+    q->exec();
+    if (q->rowsAffected() != 1)
         throw db::DbError(QStringLiteral("Beyan kaydı yazılamadı: %1 / %2").arg(row.MUKNO).arg(row.BHARNO));
-    unit.commit();
 }
 
 std::optional<DeclarationRow> readDeclaration(db::Connection& connection, qint64 MUKNO, qint64 BHARNO)

@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <memory>
 #include <optional>
 
-namespace db { class Connection; }
+namespace db { class Connection; class Query; }
 namespace property { class PropertyRow; }
 
 namespace declarations {
@@ -126,6 +128,24 @@ const QStringList& allDeclarationColumns();
 // std::invalid_argument for a row without a valid kind, db::DbError unless one row was inserted.
 // One unit of work; inside the caller's unit it is a step of it.
 void insertDeclaration(db::Connection& connection, const DeclarationRow& row, bool withRelief = true);
+
+// insertDeclaration for the many rows of one save: each column set's statement is prepared at
+// its first row and bound again for every later one, instead of prepared anew per row. Same
+// rows, same checks, same errors; it runs inside the caller's unit and lives no longer than it
+// (a statement kept across units would run on a transaction that has ended).
+class DeclarationInserter {
+public:
+    explicit DeclarationInserter(db::Connection& connection);
+    ~DeclarationInserter();
+    DeclarationInserter(const DeclarationInserter&) = delete;
+    DeclarationInserter& operator=(const DeclarationInserter&) = delete;
+
+    void insert(const DeclarationRow& row, bool withRelief = true);
+
+private:
+    db::Connection& connection_;
+    std::map<const QStringList*, std::unique_ptr<db::Query>> statements_;   // by column set
+};
 
 // The row of that key; nothing when there is none.
 std::optional<DeclarationRow> readDeclaration(db::Connection& connection, qint64 MUKNO, qint64 BHARNO);

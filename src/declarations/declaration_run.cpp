@@ -162,8 +162,8 @@ DueDateCheck DeclarationRun::readDueDates(int count)
     instalmentsAsked_ = count;
     instalmentCount_ = count;
     DueDateCheck check;
+    auto q = connection_.prepare("SELECT DON, VTAR FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " AND DON=:DN");
     for (int k = 1; k <= 2; ++k) {
-        auto q = connection_.prepare("SELECT DON, VTAR FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " AND DON=:DN");
         q.bind("DN", k).exec();
         QDate due;
         if (q.next() && q.value(0).toInt() != 0 && !q.value(1).isNull() && q.value(1).toDate().isValid())

@@ -229,8 +229,6 @@ QList<ExtraAccrualLine> DeclarationRun::lines() const
 {
     QList<ExtraAccrualLine> out;
     if (!opened_) return out;
-    QHash<QString, QString> names;
-    for (const ExtraLineAccount& a : accounts()) names.insert(a.YHKOD, a.YHADI);
     auto q = connection_.prepare("SELECT KAYNO, TARIH, YHKOD, TUTAR, KDV FROM GECTHK WHERE USRNO=:USR ORDER BY KAYNO");
     q.bind("USR", lineScratchNo_).exec();
     while (q.next()) {
@@ -238,11 +236,16 @@ QList<ExtraAccrualLine> DeclarationRun::lines() const
         l.KAYNO = q.value(0).toLongLong();
         l.TARIH = q.value(1).toDateTime();
         l.YHKOD = q.value(2).toString();
-        l.HESADI = names.value(l.YHKOD);
         l.TUTAR = amountOf(q.value(3));
         l.KDV = amountOf(q.value(4));
         out.append(l);
     }
+    // The account names only when there are lines to name: most runs have none, and every save
+    // asks for them.
+    if (out.isEmpty()) return out;
+    QHash<QString, QString> names;
+    for (const ExtraLineAccount& a : accounts()) names.insert(a.YHKOD, a.YHADI);
+    for (ExtraAccrualLine& l : out) l.HESADI = names.value(l.YHKOD);
     return out;
 }
 

@@ -183,6 +183,88 @@ TEST_F(DeclarationRecord, RefusesARowWithoutAKindAndADuplicateKey)
     EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM BEYAN").toInt(), 1);
 }
 
+// The inserter of a save keeps one statement per column set across the rows of its unit: the
+// kinds interleaved, with and without the relief, each row must come out as insertDeclaration
+// writes it alone, column for column (NULLs included).
+TEST_F(DeclarationRecord, InserterWritesEachRowAsTheSingleInsertDoes)
+{
+    struct Case {
+        const char* EMTUR;
+        bool withRelief;
+    };
+    const Case cases[] = {{"1", true}, {"2", true}, {"3", true}, {"3", false}, {"1", true}, {"2", true}, {"3", true}};
+    QList<DeclarationRow> rows;
+    qint64 BHARNO = 600;
+    for (const Case& k : cases) {
+        DeclarationRow row = buildingRow();
+        row.EMTUR = k.EMTUR;
+        row.ACKOD = 4;
+        row.AHD = "T";
+        row.ISTISNA = m("250.50");
+        row.BHARNO = ++BHARNO;
+        row.EMHARNO = BHARNO;   // every row a value of its own in the bound columns
+        row.VERMAT = Money::fromUnits(BHARNO * 10000);
+        rows.append(row);
+    }
+    {
+        db::Transaction unit(*c);
+        // The save keeps its reads prepared across its own writes too: a statement prepared
+        // before the rows were written must see them when it runs later in the unit.
+        auto seen = c->prepare("SELECT COUNT(*) FROM BEYAN WHERE MUKNO=:MN");
+        DeclarationInserter inserter(*c);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            DeclarationRow row = rows[i];
+            row.MUKNO = 8;
+            row.BHARNO += 100;   // BHARNO is unique on its own
+            inserter.insert(row, cases[i].withRelief);
+            ASSERT_TRUE(seen.bind("MN", 8).exec().next());
+            EXPECT_EQ(seen.value(0).toInt(), i + 1);
+        }
+        unit.commit();
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) insertDeclaration(*c, rows[i], cases[i].withRelief);
+
+    QStringList columns = allDeclarationColumns();
+    columns.removeAll("MUKNO");
+    columns.removeAll("BHARNO");
+    auto q = c->prepare("SELECT " + columns.join(',') + " FROM BEYAN WHERE MUKNO=:MN ORDER BY BHARNO");
+    QList<QVariantList> single, kept;
+    for (auto [MUKNO, out] : {std::pair{7, &single}, std::pair{8, &kept}}) {
+        q.bind("MN", MUKNO).exec();
+        while (q.next()) {
+            QVariantList values;
+            for (int i = 0; i < columns.size(); ++i) values << q.value(i);
+            out->append(values);
+        }
+    }
+    ASSERT_EQ(single.size(), qsizetype(std::size(cases)));
+    ASSERT_EQ(kept.size(), single.size());
+    for (qsizetype r = 0; r < single.size(); ++r)
+        for (int i = 0; i < columns.size(); ++i)
+            EXPECT_EQ(kept[r][i].isNull(), single[r][i].isNull()) << "row " << r << " " << columns[i].toStdString();
+    for (qsizetype r = 0; r < single.size(); ++r)
+        for (int i = 0; i < columns.size(); ++i)
+            EXPECT_EQ(kept[r][i].toString(), single[r][i].toString()) << "row " << r << " " << columns[i].toStdString();
+    EXPECT_TRUE(readDeclaration(*c, 8, 704)->ISTISNA.isZero());    // the field row without its relief
+    EXPECT_EQ(readDeclaration(*c, 8, 703)->ISTISNA, m("250.50"));
+
+    // Refusals as insertDeclaration's: a row without a kind before anything runs, a duplicate key
+    // by the database; the statement kept serves the next row.
+    db::Transaction unit(*c);
+    DeclarationInserter inserter(*c);
+    DeclarationRow row = rows.first();
+    row.MUKNO = 9;
+    row.BHARNO = 800;
+    row.EMTUR = "9";
+    EXPECT_THROW(inserter.insert(row), std::invalid_argument);
+    row.EMTUR = "1";
+    inserter.insert(row);
+    EXPECT_THROW(inserter.insert(row), db::DbError);
+    row.BHARNO = 801;
+    inserter.insert(row);
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM BEYAN WHERE MUKNO=9").toInt(), 2);
+}
+
 TEST_F(DeclarationRecord, ReadsTheYearBeforeAndDeletes)
 {
     DeclarationRow row = buildingRow();
