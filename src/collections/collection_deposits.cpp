@@ -18,17 +18,26 @@ Money sumOf(db::Connection& c, qint64 MUKNO, const QString& ISTUR)
     return sum;
 }
 
-// The deposit movement statement, prepared once for the movements of one save.
-db::Query movementStatement(db::Connection& c)
-{
-    return c.prepare("INSERT INTO EMANET (TUR, TEKSICNO, HARNO, MUKNO, TARIH, BELGENO, ISTUR, GONTUR, ILGNO, ACIK, TUTAR)"
-                     " VALUES ('2', :S, :H, :M, :TR, :BN, :I, :G, :IL, :A, :T)");
-}
+// The deposit movements of one save: the number draw and the insert, each prepared once.
+class Movements {
+public:
+    explicit Movements(db::Connection& c)
+        : numbers_(c, kDepositNumbers),
+          insert_(c.prepare("INSERT INTO EMANET (TUR, TEKSICNO, HARNO, MUKNO, TARIH, BELGENO, ISTUR, GONTUR, ILGNO,"
+                            " ACIK, TUTAR) VALUES ('2', :S, :H, :M, :TR, :BN, :I, :G, :IL, :A, :T)"))
+    {
+    }
+    void insert(const DepositVoucher& v, const QString& ISTUR, const QString& ACIK, Money amount);
 
-void insertMovement(db::Connection& c, db::Query& insert, const DepositVoucher& v, const QString& ISTUR,
-                    const QString& ACIK, Money amount)
+private:
+    db::GeneratorDraw numbers_;
+    db::Query insert_;
+};
+
+void Movements::insert(const DepositVoucher& v, const QString& ISTUR, const QString& ACIK, Money amount)
 {
-    const qint64 HARNO = c.nextGeneratorValue(kDepositNumbers);
+    const qint64 HARNO = numbers_.next();
+    db::Query& insert = insert_;
     insert.bind({{"S", v.TEKSICNO}, {"H", HARNO}, {"M", v.MUKNO}, {"TR", v.TARIH}, {"BN", v.number}, {"I", ISTUR},
                  {"G", v.ODTUR}, {"IL", v.THSFISNO}, {"A", ACIK.left(100)}, {"T", amount.toVariant()}});
     insert.exec();
@@ -68,12 +77,12 @@ DepositBalance lockDepositBalance(db::Connection& c, qint64 TEKSICNO, qint64 MUK
 int writeDeposits(db::Connection& c, const DepositVoucher& v, const DepositEntry& entry)
 {
     int rows = 0;
-    db::Query insert = movementStatement(c);
+    Movements movements(c);
     if (entry.sent > Money()) {
-        insertMovement(c, insert, v, kDepositIn, entry.ACIK, entry.sent);
+        movements.insert(v, kDepositIn, entry.ACIK, entry.sent);
         ++rows;
     }
-    insertMovement(c, insert, v, kDepositUsed, entry.ACIK, v.total);
+    movements.insert(v, kDepositUsed, entry.ACIK, v.total);
     return rows + 1;
 }
 

@@ -7,7 +7,6 @@
 #include "declarations/valuation_rows.h"
 #include "ledger/declaration_postings.h"
 #include "platform/db/connection.h"
-#include "platform/db/db_error.h"
 #include "property/property_record.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
@@ -97,10 +96,8 @@ private:
                            const ValuedProperty& valued, const DeclarationRow& taxYearRow);
     DeclarationRow rowFor(const property::PropertyRow& property, const Valuation& v, int year);
     void insert(DeclarationRow& row, bool withRelief);
-    qint64 nextBHARNO();
     std::optional<PreviousDeclaration> readPreviousDeclaration(PropertyKind kind, qint64 EMHARNO, int year);
     int lastYear() const;
-    shell::RateCache vatAccounts();
     QList<VoucherLine> voucherLines();
     void writeVoucher();
 
@@ -115,7 +112,7 @@ private:
     std::unique_ptr<db::Query> lock_;
     // The statements run once per declaration written, prepared at their first use and bound
     // for every later one: all of them live within the save's unit.
-    std::unique_ptr<db::Query> nextBHARNO_;
+    std::unique_ptr<db::GeneratorDraw> BHARNOs_;
     std::unique_ptr<db::Query> previousOfYear_;
     std::unique_ptr<DeclarationInserter> inserter_;
     std::vector<ScratchRow> scratch_;
@@ -248,18 +245,6 @@ DeclarationRow RunSave::rowFor(const property::PropertyRow& property, const Valu
     return row;
 }
 
-// GEN_BHARNO's next value, as Connection::nextGeneratorValue draws it.
-qint64 RunSave::nextBHARNO()
-{
-    if (!nextBHARNO_)
-        nextBHARNO_ = std::make_unique<db::Query>(c_.prepare(c_.dialect().nextGeneratorValueQuery(QStringLiteral("BHARNO"))));
-    nextBHARNO_->exec();
-    bool ok = false;
-    const qint64 value = (nextBHARNO_->next() ? nextBHARNO_->value(0) : QVariant()).toLongLong(&ok);
-    if (!ok) throw db::DbError(QStringLiteral("Sayaç değeri okunamadı: GEN_BHARNO"));
-    return value;
-}
-
 // The declaration of a later year already there, as ValuationContext::readPreviousDeclaration
 // reads it (the same statement), prepared once for the save. A row this save wrote earlier in
 // its unit is seen too: a statement sees its own transaction's writes whenever it was prepared.
@@ -273,7 +258,8 @@ std::optional<PreviousDeclaration> RunSave::readPreviousDeclaration(PropertyKind
 
 void RunSave::insert(DeclarationRow& row, bool withRelief)
 {
-    row.BHARNO = nextBHARNO();
+    if (!BHARNOs_) BHARNOs_ = std::make_unique<db::GeneratorDraw>(c_, QStringLiteral("BHARNO"));
+    row.BHARNO = BHARNOs_->next();
     // insertDeclaration refuses a row without a kind before anything is written; the rows here
     // come from properties of a known kind, and the inserter refuses the same way.
     if (!inserter_) inserter_ = std::make_unique<DeclarationInserter>(c_);
@@ -400,37 +386,12 @@ bool RunSave::run()
     return true;
 }
 
-// The VAT of the voucher's lines needs only the own accounts of tax and contribution (the extra
-// lines bring their VAT with them): those rows of HESKOD, by key, instead of every account and
-// the whole late-payment rate table of a RateCache read from the database. A code found twice
-// cannot be, HESKOD's key is TUR and YHKOD.
-shell::RateCache RunSave::vatAccounts()
-{
-    auto q = c_.prepare("SELECT TUR, YHKOD, KDV, KDVOR, GEC FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR
-                        " AND YHKOD IN (:BN, :A1, :A2, :KV)");
-    q.bind("BN", settings_.ETANIM.BN)
-        .bind("A1", settings_.ETANIM.A1)
-        .bind("A2", settings_.ETANIM.A2)
-        .bind("KV", settings_.ETANIM.KV)
-        .exec();
-    QVector<shell::RateCache::Account> accounts;
-    while (q.next()) {
-        shell::RateCache::Account a;
-        a.TUR = q.value(0).toString();
-        a.YHKOD = q.value(1).toString();
-        a.KDV = q.value(2).toString().trimmed() == QLatin1String("E");   // as RateCache reads it
-        a.KDVOR = q.value(3).toDouble();
-        a.GEC = q.value(4).toString().trimmed() == QLatin1String("E");
-        accounts.append(a);
-    }
-    shell::RateCache rates;
-    rates.setAccounts(accounts);
-    return rates;
-}
-
 QList<VoucherLine> RunSave::voucherLines()
 {
-    const shell::RateCache rates = vatAccounts();
+    // The VAT of the lines needs only the own accounts of tax and contribution (the extra lines
+    // bring their VAT with them), read by key instead of every account and the rate table.
+    const shell::RateCache rates = shell::RateCache::ownAccounts(
+        c_, {settings_.ETANIM.BN, settings_.ETANIM.A1, settings_.ETANIM.A2, settings_.ETANIM.KV});
     const shell::CalculationSettings calc = settings_.calculationSettings();
     const int n = in_.instalments;
     const QDate due[2] = {in_.firstDueDate, in_.secondDueDate};

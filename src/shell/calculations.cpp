@@ -95,13 +95,16 @@ Clock systemClock()
 
 // --- RateCache ------------------------------------------------------------------------------
 
-void RateCache::reload(db::Connection& connection)
+namespace {
+
+QVector<RateCache::Account> readAccounts(db::Connection& connection, const QString& condition,
+                                         const db::Params& params)
 {
-    QVector<Account> accounts;
-    auto q = connection.prepare("SELECT TUR, YHKOD, KDV, KDVOR, GEC FROM HESKOD");
-    q.exec();
+    QVector<RateCache::Account> accounts;
+    auto q = connection.prepare("SELECT TUR, YHKOD, KDV, KDVOR, GEC FROM HESKOD" + condition);
+    q.bind(params).exec();
     while (q.next()) {
-        Account a;
+        RateCache::Account a;
         a.TUR = q.value(0).toString();
         a.YHKOD = q.value(1).toString();
         a.KDV = isE(q.value(2));
@@ -109,7 +112,29 @@ void RateCache::reload(db::Connection& connection)
         a.GEC = isE(q.value(4));
         accounts.append(a);
     }
-    setAccounts(accounts);
+    return accounts;
+}
+
+} // namespace
+
+RateCache RateCache::ownAccounts(db::Connection& connection, const QStringList& codes)
+{
+    RateCache cache;
+    if (codes.isEmpty()) return cache;
+    QStringList markers;
+    db::Params params;
+    for (int i = 0; i < codes.size(); ++i) {
+        markers << ":C" + QString::number(i);
+        params.append({"C" + QString::number(i), codes[i]});
+    }
+    cache.setAccounts(readAccounts(connection, " WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD IN (" + markers.join(',') + ")",
+                                   params));
+    return cache;
+}
+
+void RateCache::reload(db::Connection& connection)
+{
+    setAccounts(readAccounts(connection, {}, {}));
 
     QVector<Rate> rates;
     auto r = connection.prepare("SELECT TAR, ORAN FROM FAIZ ORDER BY TAR");

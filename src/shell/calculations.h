@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <array>
 #include <functional>
@@ -49,6 +50,9 @@ public:
     RateCache() = default;
     explicit RateCache(db::Connection& connection) { reload(connection); }
     void reload(db::Connection& connection);
+    // Only the property-tax accounts (TUR "2") of these codes, read by key, and no rates: for
+    // work that needs a few accounts' VAT, not the whole account and rate tables.
+    static RateCache ownAccounts(db::Connection& connection, const QStringList& codes);
 
     // The property-tax account (TUR "2") of the code, for VAT.
     const Account* vatAccount(const QString& yhkod) const;

@@ -239,15 +239,38 @@ QVariant Connection::scalar(const QString& sql, const Params& params)
     return q.next() ? q.value(0) : QVariant();
 }
 
-qint64 Connection::nextGeneratorValue(const QString& name)
+namespace {
+
+QString checkedGeneratorName(const QString& name)
 {
-    if (!isValidGeneratorName(name))
-        throw DbError("Geçersiz sayaç adı: \"" + name + "\"");
-    const QVariant v = scalar(dialect_.nextGeneratorValueQuery(name));
+    if (!isValidGeneratorName(name)) throw DbError("Geçersiz sayaç adı: \"" + name + "\"");
+    return name;
+}
+
+qint64 generatorValue(const QVariant& v, const QString& name)
+{
     bool ok = false;
     const qint64 value = v.toLongLong(&ok);
     if (!ok) throw DbError("Sayaç değeri okunamadı: GEN_" + name);
     return value;
+}
+
+} // namespace
+
+qint64 Connection::nextGeneratorValue(const QString& name)
+{
+    return generatorValue(scalar(dialect_.nextGeneratorValueQuery(checkedGeneratorName(name))), name);
+}
+
+GeneratorDraw::GeneratorDraw(Connection& connection, const QString& name)
+    : name_(checkedGeneratorName(name)), query_(connection, connection.dialect().nextGeneratorValueQuery(name))
+{
+}
+
+qint64 GeneratorDraw::next()
+{
+    query_.exec();
+    return generatorValue(query_.next() ? query_.value(0) : QVariant(), name_);
 }
 
 quint64 Connection::begin()

@@ -96,6 +96,19 @@ private:
     int nextCloseHook_ = 0;
 };
 
+// Draws the values of the generator "GEN_" + name over one prepared statement, for work that
+// draws one per row (a save writing many rows); nextGeneratorValue draws one. The name is
+// checked before any SQL runs. Lives within the caller's unit.
+class GeneratorDraw {
+public:
+    GeneratorDraw(Connection& connection, const QString& name);
+    qint64 next();
+
+private:
+    QString name_;
+    Query query_;
+};
+
 // One unit of work. The outermost scope on a connection starts the database transaction and
 // commits it in commit(); a scope left without commit() (an exception, an early return) rolls
 // the whole unit back. A scope opened inside another joins it: its commit() leaves the decision
