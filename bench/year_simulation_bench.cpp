@@ -4,7 +4,8 @@
 //
 // Usage: bench_year_simulation_bench [taxpayers] [days] [desks] [declaration runs] [earlier lines]
 //        (defaults 400000, 250, 8, 20000, 2000000: the city's year)
-// Needs the server: tools/fbserver start DIR && source DIR/env first; without it, says so and
+// Needs the server: tools/fbserver start DIR Super && source DIR/env first (Super: the desks share
+// one cache, as in an office; the figures were taken so); without it, says so and
 // ends. The databases go into the server's folder and stay there when a check fails.
 // Goal: the city's year in under 1 hour, the simulator's peak memory under 2 GB.
 
