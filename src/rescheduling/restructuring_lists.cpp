@@ -595,12 +595,18 @@ std::optional<PersonDetail> personDetail(db::Connection& connection, qint64 MUKN
     return d;
 }
 
-QString voucherDueState(db::Connection& connection, const QString& revenueType, qint64 THKFISNO, qint64 TEKSICNO,
-                        const QDateTime& now)
+namespace {
+
+// The first line of the voucher, by line number so that it is always the same one; one prepared
+// statement serves every voucher of a list.
+db::Query dueStateQuery(db::Connection& connection)
 {
-    // The first line of the voucher, by line number so that it is always the same one.
-    db::Query q(connection, "SELECT FIRST 1 MAKNO,TAKFISNO,VTAR,ICRANO,THSFISNO FROM THKTHS WHERE TUR=:PT AND "
-                            "THKFISNO=:TKN AND TEKSICNO=:TSN ORDER BY HARNO");
+    return db::Query(connection, "SELECT FIRST 1 MAKNO,TAKFISNO,VTAR,ICRANO,THSFISNO FROM THKTHS WHERE TUR=:PT AND "
+                                 "THKFISNO=:TKN AND TEKSICNO=:TSN ORDER BY HARNO");
+}
+
+QString dueStateOf(db::Query& q, const QString& revenueType, qint64 THKFISNO, qint64 TEKSICNO, const QDateTime& now)
+{
     q.bind({{"PT", revenueType}, {"TKN", THKFISNO}, {"TSN", TEKSICNO}}).exec();
     if (!q.next()) return {};
     if (number(q.value(3)) > 0) return QStringLiteral("İcra");
@@ -612,6 +618,15 @@ QString voucherDueState(db::Connection& connection, const QString& revenueType, 
     if (vtar.isValid() && QDateTime(vtar, QTime(0, 0)) < now.addDays(-1) && ledger::isOpen(first))
         return QStringLiteral("V.Geçmiş");
     return {};
+}
+
+} // namespace
+
+QString voucherDueState(db::Connection& connection, const QString& revenueType, qint64 THKFISNO, qint64 TEKSICNO,
+                        const QDateTime& now)
+{
+    db::Query q = dueStateQuery(connection);
+    return dueStateOf(q, revenueType, THKFISNO, TEKSICNO, now);
 }
 
 QList<OpenDebtRow> openDebtRows(db::Connection& connection, const QString& revenueType, qint64 TEKSICNO, qint64 MUKNO,
@@ -654,8 +669,10 @@ QList<OpenDebtRow> openDebtRows(db::Connection& connection, const QString& reven
         }
         rows.append(r);
     }
-    if (detailed)
-        for (OpenDebtRow& r : rows) r.DUR = voucherDueState(connection, revenueType, r.THKFISNO, TEKSICNO, now);
+    if (detailed && !rows.isEmpty()) {
+        db::Query due = dueStateQuery(connection);
+        for (OpenDebtRow& r : rows) r.DUR = dueStateOf(due, revenueType, r.THKFISNO, TEKSICNO, now);
+    }
     return rows;
 }
 
@@ -671,6 +688,8 @@ QList<TaxpayerRestructuringRow> taxpayerRestructurings(db::Connection& connectio
                 "WHERE T.YFISNO>0 AND T.TEKSICNO=:TSC AND T.MUKNO=:MK "
                 "GROUP BY H.TUR,H.TEKSICNO,H.MUKNO,H.YFISNO,T.TARIH ORDER BY H.YFISNO DESC");
     q.bind({{"TSC", TEKSICNO}, {"MK", MUKNO}}).exec();
+    db::Query archivedQuery(connection, "SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ESTHK E WHERE "
+                                        "E.TUR=:TT AND E.TEKSICNO=:TS AND E.YFISNO=:YF)");
     QList<TaxpayerRestructuringRow> rows;
     while (q.next()) {
         TaxpayerRestructuringRow r;
@@ -682,12 +701,8 @@ QList<TaxpayerRestructuringRow> taxpayerRestructurings(db::Connection& connectio
         r.TUTAR = Money::fromVariant(q.value(5));
         r.TSAY = static_cast<int>(number(q.value(6)));
         r.ACIK = restructuringLawLabel(r.TARIH);
-        const bool archived =
-            connection
-                .scalar("SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ESTHK E WHERE E.TUR=:TT AND "
-                        "E.TEKSICNO=:TS AND E.YFISNO=:YF)",
-                        {{"TT", r.TUR}, {"TS", r.TEKSICNO}, {"YF", r.YFISNO}})
-                .toInt() > 0;
+        archivedQuery.bind({{"TT", r.TUR}, {"TS", r.TEKSICNO}, {"YF", r.YFISNO}}).exec();
+        const bool archived = archivedQuery.next() && archivedQuery.value(0).toInt() > 0;
         r.payments = paymentsOf(r.TUTAR, Money::fromVariant(q.value(7)), q.value(8).toDate(), archived, now);
         rows.append(r);
     }
