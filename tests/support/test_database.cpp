@@ -12,6 +12,10 @@
 #include <QFile>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace testing_support {
 
 QString scratchFolder()
@@ -99,6 +103,29 @@ db::ConnectionParams TestServer::params(const QString& fileName) const
     return p;
 }
 
+namespace {
+
+// One test process at a time works on the test server: the server's ICU library was seen to crash
+// when several processes created their databases (each with its Turkish collation) at once. The
+// first use in a process waits for the server's lock and holds it until the process ends; the
+// processes a test starts (desks, a transfer that dies) inherit the hold through the environment.
+void holdServer(const QString& folder)
+{
+    static const bool held = [&] {
+        if (qEnvironmentVariableIsSet("ZERPA_TEST_FB_HELD")) return true;
+        const QByteArray path = QFile::encodeName(folder + "/.one-test-process-at-a-time");
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            throw std::runtime_error("the test server's lock cannot be taken: " + path.toStdString());
+        // The descriptor stays open: the lock ends with the process.
+        qputenv("ZERPA_TEST_FB_HELD", QByteArray::number(QCoreApplication::applicationPid()));
+        return true;
+    }();
+    (void)held;
+}
+
+} // namespace
+
 TestServer testServer()
 {
     TestServer s;
@@ -106,6 +133,7 @@ TestServer testServer()
     s.port = qEnvironmentVariableIntValue("ZERPA_TEST_FB_PORT");
     s.password = qEnvironmentVariable("ZERPA_TEST_FB_PASSWORD");
     s.folder = qEnvironmentVariable("ZERPA_TEST_FB_DIR");
+    if (s.available()) holdServer(s.folder);
     return s;
 }
 

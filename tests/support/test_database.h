@@ -18,7 +18,8 @@ std::unique_ptr<db::Connection> openFreshDatabase();
 std::unique_ptr<db::Connection> openDatabase(const QString& file);
 
 // The Firebird server started on loopback for the tests (see tools/fbserver): its parameters for
-// a database name in its data folder, or nullopt-like empty host when no server was started.
+// a database name in its data folder, or nullopt-like empty host when no server was started. A
+// process that asks for it waits until no other test process holds the server (see its definition).
 struct TestServer {
     QString host;
     int port = 0;
