@@ -772,14 +772,18 @@ struct Simulation::State {
                 in.ACIK = QStringLiteral("TERKİN");
                 in.ISLTAR = day;
                 in.offers = accruals::THKDOLDUR(*main, MUKNO, in.TEKSICNO);
-                // Two reductions in four write a whole voucher off (its header goes: one whose every
-                // line is still offered), the others one item of one; one of each pair is undone.
+                // Two reductions in four write a whole voucher of the year's run off (its header
+                // goes: one whose every line is still offered), which the re-accrual then tries; the
+                // others one item of any voucher. One of each pair is undone.
                 const bool whole = figures.reductions % 4 < 2;
                 int pick = -1;
                 for (int i = 0; i < in.offers.size() && pick < 0; ++i) {
                     const qint64 v = in.offers[i].THKFISNO;
                     if (reducedVouchers.contains(v)) continue;
                     if (whole) {
+                        // An earlier year's voucher written off whole would leave the re-accrual
+                        // nothing to try, as the desks' races decide which vouchers stay whole.
+                        if (!runVouchers.contains(v)) continue;
                         int offered = 0, booked = 0;
                         for (const accruals::ReductionOffer& o : in.offers)
                             if (o.THKFISNO == v) offered += int(o.lines.size());
@@ -1289,9 +1293,18 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         s.figures.checkSeconds += c.nsecsElapsed() / 1e9;
         s.figures.stepSeconds[QStringLiteral("checks")] += c.nsecsElapsed() / 1e9;
         ++s.figures.days;
-        if (report && (i % 10 == 9 || i + 1 == s.size.days))
-            report(QStringLiteral("day %1 (%2): %3 payments so far").arg(i + 1).arg(day.toString(Qt::ISODate)).arg(
-                s.figures.payments));
+        if (report && (i % 10 == 9 || i + 1 == s.size.days)) {
+            QStringList steps;
+            for (auto it = s.figures.stepSeconds.constBegin(); it != s.figures.stepSeconds.constEnd(); ++it)
+                if (it.value() >= 1) steps << QStringLiteral("%1 %2").arg(it.key()).arg(it.value(), 0, 'f', 0);
+            report(QStringLiteral("day %1 (%2): %3 payments so far, %4 s since the first day (%5), peak memory %6 MB")
+                       .arg(i + 1)
+                       .arg(day.toString(Qt::ISODate))
+                       .arg(s.figures.payments)
+                       .arg(total.nsecsElapsed() / 1e9, 0, 'f', 0)
+                       .arg(steps.join(QStringLiteral(", ")))
+                       .arg(peakMemoryKb() / 1024));
+        }
     }
     if (s.checks.findings().isEmpty()) {
         QElapsedTimer c;
