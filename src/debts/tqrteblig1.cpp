@@ -1,1 +1,0 @@
-#include "debts/tqrteblig1.h"
