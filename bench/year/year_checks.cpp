@@ -80,7 +80,12 @@ QList<CheckTally> Checks::tallies() const
     return out;
 }
 
-void Checks::ran(const QString& check) { ++tallies_[check].runs; }
+Checks::Run Checks::ran(const QString& check)
+{
+    CheckTally& t = tallies_[check];
+    ++t.runs;
+    return Run(t);
+}
 
 void Checks::fail(const QString& check, const QDate& day, qint64 taxpayer, qint64 line, const QString& expected,
                   const QString& found, const QString& text)
@@ -129,7 +134,7 @@ void Checks::yearEnd(db::Connection& main, db::Connection& accounting, const QDa
 
 void Checks::openLines(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers)
 {
-    ran(kOpenLinesCheck);
+    const Run run = ran(kOpenLinesCheck);
     bookProblems(kOpenLinesCheck);
     QHash<qint64, DbLine> stored;
     const QString select = QStringLiteral("SELECT HARNO, MUKNO, TUTAR, KDV, THSFISNO FROM THKTHS WHERE TUR='2'");
@@ -182,7 +187,7 @@ void Checks::openLines(db::Connection& main, const QDate& day, const QList<qint6
 
 void Checks::depositOnce(db::Connection& main, const QDate& day)
 {
-    ran(kDepositOnceCheck);
+    const Run run = ran(kDepositOnceCheck);
     struct Movements {
         qint64 MUKNO = 0;
         Money in, used;
@@ -250,7 +255,7 @@ QString outcomeName(collections::UndoOutcome o)
 void Checks::spentDepositAttempt(const QDate& day, const Receipt& receipt, const QString& undo,
                                  collections::UndoOutcome outcome, const QStringList& before, const QStringList& after)
 {
-    ran(kSpentDepositKeptCheck);
+    const Run run = ran(kSpentDepositKeptCheck);
     if (outcome != collections::UndoOutcome::DepositSpent) {
         fail(kSpentDepositKeptCheck, day, receipt.MUKNO, receipt.THSFISNO,
              outcomeName(collections::UndoOutcome::DepositSpent), outcomeName(outcome),
@@ -274,7 +279,7 @@ void Checks::spentDepositAttempt(const QDate& day, const Receipt& receipt, const
 
 void Checks::followsTaxpayer(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers)
 {
-    ran(kFollowsTaxpayerCheck);
+    const Run run = ran(kFollowsTaxpayerCheck);
     static const QStringList tables = {QStringLiteral("THKTHS"), QStringLiteral("TAHAK"), QStringLiteral("TAHSIL"),
                                        QStringLiteral("ESTHK"), QStringLiteral("EMANET")};
     for (const QString& table : tables) {
@@ -310,7 +315,7 @@ void Checks::followsTaxpayer(db::Connection& main, const QDate& day, const QList
 
 void Checks::consistency(db::Connection& main, const QDate& day)
 {
-    ran(kConsistencyCheck);
+    const Run run = ran(kConsistencyCheck);
     QStringList found;
     shell::CheckHooks hooks;
     hooks.log = [&found](const QString& line) {
@@ -327,7 +332,7 @@ void Checks::consistency(db::Connection& main, const QDate& day)
 
 void Checks::dispatchAgainstReceipts(db::Connection& main, const QDate& day)
 {
-    ran(kDispatchCheck);
+    const Run run = ran(kDispatchCheck);
     QHash<qint64, Receipt> expected;
     for (const Receipt& r : book_.receipts())
         if (r.day == day) expected.insert(r.THSFISNO, r);
@@ -363,7 +368,7 @@ void Checks::dispatchAgainstReceipts(db::Connection& main, const QDate& day)
 
 void Checks::accountingBooks(db::Connection& main, db::Connection& acc, const QDate& day)
 {
-    ran(kAccountingCheck);
+    const Run run = ran(kAccountingCheck);
     bookProblems(kAccountingCheck);
     std::map<QString, Money> posted, kept;
     Money debits, credits;
@@ -436,7 +441,7 @@ void Checks::accountingBooks(db::Connection& main, db::Connection& acc, const QD
 void Checks::statementAgainstDesk(db::Connection& main, const QDate& day, qint64 MUKNO,
                                   const QList<debts::StatementRow>& rows, const Receipt& receipt)
 {
-    ran(kStatementCheck);
+    const Run run = ran(kStatementCheck);
     // What the desk took, as stored on the lines it paid.
     QHash<qint64, ledger::LedgerLine> taken;
     QHash<qint64, Money> chargeByVoucher, amountByVoucher;
@@ -486,7 +491,7 @@ void Checks::statementAgainstDesk(db::Connection& main, const QDate& day, qint64
 void Checks::noticeAgainstDesk(db::Connection& main, const QDate& day, const debts::NoticeContent& notice,
                                const Receipt& receipt)
 {
-    ran(kNoticeCheck);
+    const Run run = ran(kNoticeCheck);
     // The detailed notice states a line per ledger line, by the year of its voucher's date, its
     // period and its account: what the desk took is summed under the same keys.
     using Key = std::tuple<QString, int, QString>;
@@ -531,7 +536,7 @@ void Checks::noticeAgainstDesk(db::Connection& main, const QDate& day, const deb
 
 void Checks::paidOnce(db::Connection& main, const QDate& day, bool all)
 {
-    ran(kPaidOnceCheck);
+    const Run run = ran(kPaidOnceCheck);
     bookProblems(kPaidOnceCheck);
     // Each live receipt carries exactly its lines: their amounts and charges are its total, and
     // no line counts in two receipts.
@@ -559,7 +564,7 @@ void Checks::paidOnce(db::Connection& main, const QDate& day, bool all)
 
 void Checks::yearOnce(db::Connection& main, const QDate& day)
 {
-    ran(kYearOnceCheck);
+    const Run run = ran(kYearOnceCheck);
     {
         // The year's tax of a declaration is carried once: by its lines, or by the archive rows
         // of a plan or a reduction that took them (and that an undo puts back).
@@ -592,7 +597,7 @@ void Checks::yearOnce(db::Connection& main, const QDate& day)
 
 void Checks::receiptOnce(db::Connection& main, const QDate& day)
 {
-    ran(kReceiptOnceCheck);
+    const Run run = ran(kReceiptOnceCheck);
     auto q = main.prepare("SELECT MAKNO, COUNT(*), MIN(THSFISNO), MAX(THSFISNO), MAX(MUKNO) FROM TAHSIL WHERE TUR='2' AND"
                           " MAKNO>0 GROUP BY MAKNO HAVING COUNT(*)>1");
     q.exec();
@@ -607,7 +612,7 @@ void Checks::receiptOnce(db::Connection& main, const QDate& day)
 
 void Checks::receiptGaps(db::Connection& main, const QDate& day)
 {
-    ran(kReceiptGapsCheck);
+    const Run run = ran(kReceiptGapsCheck);
     const qint64 drawn = main.scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
     QSet<qint64> onVouchers, explained;
     {

@@ -12,6 +12,7 @@
 #include "debts/debt_statement_rows.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 
@@ -94,7 +95,18 @@ private:
     void followsTaxpayer(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers);
     void bookProblems(const QString& check);
 
-    void ran(const QString& check);
+    // One run of a check: counted at once, its time added to the check's when it ends.
+    class Run {
+    public:
+        explicit Run(CheckTally& tally) : tally_(tally) { timer_.start(); }
+        Run(const Run&) = delete;
+        ~Run() { tally_.seconds += timer_.nsecsElapsed() / 1e9; }
+
+    private:
+        CheckTally& tally_;
+        QElapsedTimer timer_;
+    };
+    [[nodiscard]] Run ran(const QString& check);
     void fail(const QString& check, const QDate& day, qint64 taxpayer, qint64 line, const QString& expected,
               const QString& found, const QString& text);
 

@@ -1375,7 +1375,10 @@ QStringList Simulation::summary() const
         steps << QStringLiteral("%1 %2 s").arg(it.key()).arg(it.value(), 0, 'f', 1);
     out << QStringLiteral("the days' steps: ") + steps.join(QStringLiteral(", "));
     for (const CheckTally& t : tallies())
-        out << QStringLiteral("check %1: %2 (%3 runs)").arg(t.name, t.failures == 0 ? "held" : "FAILED").arg(t.runs);
+        out << QStringLiteral("check %1: %2 (%3 runs, %4 s)")
+                   .arg(t.name, t.failures == 0 ? "held" : "FAILED")
+                   .arg(t.runs)
+                   .arg(t.seconds, 0, 'f', 1);
     for (const Finding& f : findings()) out << f.describe();
     return out;
 }

@@ -93,6 +93,7 @@ struct CheckTally {
     QString name;
     int runs = 0;
     int failures = 0;
+    double seconds = 0;   // what its runs took together
 };
 
 struct Figures {
