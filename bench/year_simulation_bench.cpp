@@ -3,7 +3,9 @@
 // minute, payments per second across the desks, the peak memory) and the result of every check.
 //
 // Usage: bench_year_simulation_bench [taxpayers] [days] [desks] [declaration runs] [earlier lines]
-//        (defaults 400000, 250, 8, 20000, 2000000: the city's year)
+//                                    [run connections]
+//        (defaults 400000, 250, 8, 20000, 2000000, as many as desks: the city's year; the
+//        declaration run of every taxpayer, 400000, went about 30 % faster on 16 connections)
 // Needs the server: tools/fbserver start DIR Super && source DIR/env first (Super: the desks share
 // one cache, as in an office; the figures were taken so); without it, says so and
 // ends. The databases go into the server's folder and stay there when a check fails.
@@ -55,6 +57,7 @@ int main(int argc, char** argv)
     size.desks = int(arg(3, 8));
     size.declarationRuns = int(std::min<qint64>(arg(4, 20000), size.taxpayers));
     size.earlierLedgerLines = argc > 5 ? std::atoll(argv[5]) : 2000000;
+    size.runConnections = int(arg(6, size.desks));
     size.firstDay = QDate(2025, 1, 2);
     size.paymentsPerDeskPerDay = std::max(8, size.taxpayers / 250 / size.desks);
     size.statementSample = 20;
@@ -71,11 +74,13 @@ int main(int argc, char** argv)
         child.start(self, {"--dying-transfer", spec});
         return child.waitForFinished(600000) && child.exitCode() == year_sim::kDyingTransferExit;
     });
-    print(QString("year simulation bench: %1 taxpayers, %2 days, %3 desks, %4 declaration runs, %5 earlier lines")
+    print(QString("year simulation bench: %1 taxpayers, %2 days, %3 desks, %4 declaration runs on %5 connections, "
+                  "%6 earlier lines")
               .arg(size.taxpayers)
               .arg(size.days)
               .arg(size.desks)
               .arg(size.declarationRuns)
+              .arg(size.runConnections)
               .arg(size.earlierLedgerLines));
     sim.build(print);
     const bool held = sim.run(print);
@@ -89,10 +94,10 @@ int main(int argc, char** argv)
               .arg(!cityYear ? "a smaller run, no verdict" : minutes < 60 ? "ok" : "MISSED")
               .arg(f.peakMemoryKb / 1024)
               .arg(f.peakMemoryKb < 2048 * 1024 ? "ok" : "MISSED"));
-    print(QString("time spent: city %1 s, declaration run %2 s (%3 ms a taxpayer at each desk), desks %4 s, checks %5 s")
+    print(QString("time spent: city %1 s, declaration run %2 s (%3 ms a taxpayer on each connection), desks %4 s, checks %5 s")
               .arg(f.buildSeconds, 0, 'f', 0)
               .arg(f.runSeconds, 0, 'f', 0)
-              .arg(f.declarationRuns > 0 ? f.runSeconds * 1000.0 * size.desks / f.declarationRuns : 0.0, 0, 'f', 0)
+              .arg(f.declarationRuns > 0 ? f.runSeconds * 1000.0 * size.runConnections / f.declarationRuns : 0.0, 0, 'f', 0)
               .arg(f.deskSeconds, 0, 'f', 0)
               .arg(f.checkSeconds, 0, 'f', 0));
     if (held) {

@@ -166,12 +166,13 @@ struct Simulation::State {
         std::mutex lock;
         QList<QString> errors;
         QList<QPair<qint64, declarations::RunSaveResult>> saved;
+        const int connections = size.runConnections > 0 ? size.runConnections : size.desks;
         std::vector<std::thread> desks;
-        for (int d = 0; d < size.desks; ++d) {
+        for (int d = 0; d < connections; ++d) {
             desks.emplace_back([&, d] {
                 try {
                     auto c = openMain();
-                    for (int i = d; i < runFor.size(); i += size.desks) {
+                    for (int i = d; i < runFor.size(); i += connections) {
                         const declarations::RunSaveResult r = declare(*c, runFor[i], day);
                         std::lock_guard<std::mutex> g(lock);
                         if (r.outcome == declarations::RunSaveOutcome::Saved) saved << qMakePair(runFor[i], r);

@@ -38,6 +38,9 @@ struct Size {
     // Taxpayers whose year the declaration run writes; the rest (a city too big for a run of each
     // within the hour) carry only the city's earlier years. -1: every taxpayer.
     int declarationRuns = -1;
+    // Connections the declaration run works on at once (a batch of the office's, not its desks);
+    // 0: as many as desks.
+    int runConnections = 0;
     // Earlier years' ledger lines added by the city (vouchers paid whole, some of them paid); 0: none.
     qint64 earlierLedgerLines = 400;
     int consistencyEveryDays = 1;   // the database check's report every n days (and at the year's end)
