@@ -4,8 +4,8 @@
 //
 // Usage: bench_year_simulation_bench [taxpayers] [days] [desks] [declaration runs] [earlier lines]
 //                                    [run connections]
-//        (defaults 400000, 250, 8, 20000, 2000000, as many as desks: the city's year; the
-//        declaration run of every taxpayer, 400000, went about 30 % faster on 16 connections)
+//        (defaults 400000, 250, 8, 20000, 2000000, as many as desks: the city's year; on that
+//        city the declaration run took 30 % less time on 16 connections than on 8)
 // Needs the server: tools/fbserver start DIR Super && source DIR/env first (Super: the desks share
 // one cache, as in an office; the figures were taken so); without it, says so and
 // ends. The databases go into the server's folder and stay there when a check fails.

@@ -1257,6 +1257,20 @@ void Simulation::build(const std::function<void(const QString&)>& report)
     s.checks.setReceiptBase(s.main->scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong());
 }
 
+namespace {
+
+// Each step's time so far, "name seconds" in the steps' order, leaving out the steps under
+// `atLeast` seconds.
+QString stepTimes(const Figures& f, double atLeast, int decimals, const QString& unit)
+{
+    QStringList steps;
+    for (auto it = f.stepSeconds.constBegin(); it != f.stepSeconds.constEnd(); ++it)
+        if (it.value() >= atLeast) steps << QStringLiteral("%1 %2%3").arg(it.key()).arg(it.value(), 0, 'f', decimals).arg(unit);
+    return steps.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 bool Simulation::run(const std::function<void(const QString&)>& report)
 {
     State& s = *s_;
@@ -1295,15 +1309,12 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         s.figures.stepSeconds[QStringLiteral("checks")] += c.nsecsElapsed() / 1e9;
         ++s.figures.days;
         if (report && (i % 10 == 9 || i + 1 == s.size.days)) {
-            QStringList steps;
-            for (auto it = s.figures.stepSeconds.constBegin(); it != s.figures.stepSeconds.constEnd(); ++it)
-                if (it.value() >= 1) steps << QStringLiteral("%1 %2").arg(it.key()).arg(it.value(), 0, 'f', 0);
             report(QStringLiteral("day %1 (%2): %3 payments so far, %4 s since the first day (%5), peak memory %6 MB")
                        .arg(i + 1)
                        .arg(day.toString(Qt::ISODate))
                        .arg(s.figures.payments)
                        .arg(total.nsecsElapsed() / 1e9, 0, 'f', 0)
-                       .arg(steps.join(QStringLiteral(", ")))
+                       .arg(stepTimes(s.figures, 1, 0, QString()))
                        .arg(peakMemoryKb() / 1024));
         }
     }
@@ -1371,10 +1382,7 @@ QStringList Simulation::summary() const
                .arg(f.paymentsPerSecond(), 0, 'f', 1)
                .arg(f.checkSeconds, 0, 'f', 1)
                .arg(f.peakMemoryKb / 1024.0, 0, 'f', 0);
-    QStringList steps;
-    for (auto it = f.stepSeconds.constBegin(); it != f.stepSeconds.constEnd(); ++it)
-        steps << QStringLiteral("%1 %2 s").arg(it.key()).arg(it.value(), 0, 'f', 1);
-    out << QStringLiteral("the days' steps: ") + steps.join(QStringLiteral(", "));
+    out << QStringLiteral("the days' steps: ") + stepTimes(f, 0, 1, QStringLiteral(" s"));
     for (const CheckTally& t : tallies())
         out << QStringLiteral("check %1: %2 (%3 runs, %4 s)")
                    .arg(t.name, t.failures == 0 ? "held" : "FAILED")
