@@ -126,8 +126,10 @@ public:
 
     const QHash<qint64, BookLine>& lines() const { return lines_; }
     QList<qint64> linesOf(qint64 MUKNO) const { return byTaxpayer_.value(MUKNO).values(); }
-    // Taxpayers whose lines changed since the last call.
+    // Taxpayers whose lines changed since the last call, or whom a step named.
     QSet<qint64> takeTouched();
+    // A taxpayer whose declarations changed without a line of his (a sale's seller and buyer).
+    void touch(qint64 MUKNO) { touched_.insert(MUKNO); }
     // Problems seen while booking, by the check they belong to; taken once.
     QList<Finding> takeProblems(const QString& check);
 

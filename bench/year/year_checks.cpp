@@ -104,13 +104,16 @@ void Checks::everyDay(db::Connection& main, db::Connection& accounting, const QD
 {
     const QSet<qint64> touched = book_.takeTouched();
     const QList<qint64> some(touched.begin(), touched.end());
+    // Ordinary days read only what today touched; the full days (and the year's end) read the
+    // whole ledger and every day's collections afresh, so a fault the day's scope missed is named
+    // there at the latest.
     openLines(main, day, full ? QList<qint64>() : some);
-    // Only the taxpayers touched today: the whole ledger is read at the year's end.
+    // Only the taxpayers touched today: every row is read at the year's end.
     followsTaxpayer(main, day, some);
     if (full) consistency(main, day);
-    accountingBooks(main, accounting, day);
+    accountingBooks(main, accounting, day, full);
     paidOnce(main, day, false);
-    yearOnce(main, day);
+    yearOnce(main, day, full ? QList<qint64>() : some);
     receiptOnce(main, day);
     receiptGaps(main, day);
     depositOnce(main, day);
@@ -122,9 +125,9 @@ void Checks::yearEnd(db::Connection& main, db::Connection& accounting, const QDa
     openLines(main, day, {});
     followsTaxpayer(main, day, {});
     consistency(main, day);
-    accountingBooks(main, accounting, day);
+    accountingBooks(main, accounting, day, true);
     paidOnce(main, day, true);
-    yearOnce(main, day);
+    yearOnce(main, day, {});
     receiptOnce(main, day);
     receiptGaps(main, day);
     depositOnce(main, day);
@@ -366,7 +369,26 @@ void Checks::dispatchAgainstReceipts(db::Connection& main, const QDate& day)
 
 // --- accounting against the transfers ---
 
-void Checks::accountingBooks(db::Connection& main, db::Connection& acc, const QDate& day)
+Checks::Postings Checks::collectionPostings(db::Connection& main, const collections::DispatchSelection& s,
+                                            const accounting::AccountTable& accounts) const
+{
+    collections::CollectionDispatch dispatch = collections::collectionSummary(main, s);
+    collections::setPaymentTypes(dispatch, collections::dispatchTypeTotals(main, s));
+    accounting::CollectionVoucherInput in;
+    in.accounts = accounts;
+    in.rows = accounting::collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), in.accounts);
+    in.bankAccount = city::kBankAccount;
+    in.cardAccount = city::kCardAccount;
+    in.cardTotal = dispatch.typeTotals.CollectionCardTotal();
+    in.offsetTotal = dispatch.typeTotals.CollectionOffsetTotal();
+    Postings out;
+    for (const accounting::JournalLine& l :
+         accounting::collectionVoucher(accounting::CollectionLayout::Merged, in).lines)
+        out[l.HKOD.trimmed()] += l.BORC - l.ALACAK;
+    return out;
+}
+
+void Checks::accountingBooks(db::Connection& main, db::Connection& acc, const QDate& day, bool full)
 {
     const Run run = ran(kAccountingCheck);
     bookProblems(kAccountingCheck);
@@ -385,26 +407,38 @@ void Checks::accountingBooks(db::Connection& main, db::Connection& acc, const QD
     if (debits != credits)
         fail(kAccountingCheck, day, 0, 0, debits.toPlain(2), credits.toPlain(2),
              QStringLiteral("the accounting database's debits against its credits"));
-    // What the live receipts of the year collected, posted at once in the transfer's layout.
-    const collections::DispatchSelection s = rangeOf(firstDay_, day);
-    collections::CollectionDispatch dispatch = collections::collectionSummary(main, s);
-    collections::setPaymentTypes(dispatch, collections::dispatchTypeTotals(main, s));
-    accounting::CollectionVoucherInput in;
-    in.accounts = accounting::AccountTable::load(main);
-    in.rows = accounting::collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), in.accounts);
-    in.bankAccount = city::kBankAccount;
-    in.cardAccount = city::kCardAccount;
-    in.cardTotal = dispatch.typeTotals.CollectionCardTotal();
-    in.offsetTotal = dispatch.typeTotals.CollectionOffsetTotal();
-    for (const accounting::JournalLine& l :
-         accounting::collectionVoucher(accounting::CollectionLayout::Merged, in).lines)
-        kept[l.HKOD.trimmed()] += l.BORC - l.ALACAK;
+    const accounting::AccountTable table = accounting::AccountTable::load(main);
+    if (full) {
+        // What the live receipts of the year collected, posted at once in the transfer's layout.
+        kept = collectionPostings(main, rangeOf(firstDay_, day), table);
+        dayPostings_.clear();
+    } else {
+        // The same, day by day: a day's postings are read again when its live receipts changed
+        // (a deletion or cancellation of an earlier day) or it is today.
+        QHash<QDate, DaySign> signs;
+        for (const Receipt& r : book_.receipts())
+            if (r.live) {
+                DaySign& d = signs[r.day];
+                ++d.receipts;
+                d.vouchers += r.THSFISNO;
+                d.total += r.total;
+            }
+        for (auto it = dayPostings_.begin(); it != dayPostings_.end();)
+            it = signs.contains(it.key()) ? std::next(it) : dayPostings_.erase(it);
+        for (auto it = signs.constBegin(); it != signs.constEnd(); ++it) {
+            const auto cached = dayPostings_.constFind(it.key());
+            if (it.key() == day || cached == dayPostings_.constEnd() || !(cached->sign == it.value()))
+                dayPostings_[it.key()] = DayPostings{it.value(), collectionPostings(main, dayOf(it.key()), table)};
+        }
+        for (const DayPostings& d : dayPostings_)
+            for (const auto& [a, v] : d.postings) kept[a] += v;
+    }
     // And what the accrual vouchers sent carried, posted at once in the accrual voucher's layout.
     QList<accruals::DispatchSummaryRow> accrued;
     for (auto it = book_.accrualsTransferred().constBegin(); it != book_.accrualsTransferred().constEnd(); ++it)
         accrued << accruals::DispatchSummaryRow{QStringLiteral("2"), it.key(), QString(), QString(), it.value(), Money()};
     for (const accounting::JournalLine& l :
-         accounting::accrualVoucher(accounting::accrualWorkRows(accrued), in.accounts).lines)
+         accounting::accrualVoucher(accounting::accrualWorkRows(accrued), table).lines)
         kept[l.HKOD.trimmed()] += l.BORC - l.ALACAK;
     QSet<QString> accounts;
     for (const auto& [a, v] : posted) accounts.insert(a);
@@ -562,17 +596,16 @@ void Checks::paidOnce(db::Connection& main, const QDate& day, bool all)
 
 // --- a year's tax once per declaration ---
 
-void Checks::yearOnce(db::Connection& main, const QDate& day)
+void Checks::yearOnce(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers)
 {
     const Run run = ran(kYearOnceCheck);
-    {
-        // The year's tax of a declaration is carried once: by its lines, or by the archive rows
-        // of a plan or a reduction that took them (and that an undo puts back).
-        auto q = main.prepare("SELECT MAX(MUKNO), ILGNO, YIL, YHKOD, DONEM, COUNT(*) FROM (SELECT MUKNO, ILGNO, YIL,"
-                              " YHKOD, DONEM FROM THKTHS WHERE TUR='2' AND ILGNO>0 UNION ALL SELECT MUKNO, ILGNO, YIL,"
-                              " YHKOD, DONEM FROM ESTHK WHERE TUR='2' AND ILGNO>0) GROUP BY ILGNO, YIL, YHKOD, DONEM"
-                              " HAVING COUNT(*)>1");
-        q.exec();
+    // The year's tax of a declaration is carried once: by its lines, or by the archive rows of a
+    // plan or a reduction that took them (and that an undo puts back).
+    const QString lines = QStringLiteral(
+        "SELECT MAX(MUKNO), ILGNO, YIL, YHKOD, DONEM, COUNT(*) FROM (SELECT MUKNO, ILGNO, YIL, YHKOD, DONEM FROM"
+        " THKTHS WHERE TUR='2' AND ILGNO>0%1 UNION ALL SELECT MUKNO, ILGNO, YIL, YHKOD, DONEM FROM ESTHK WHERE"
+        " TUR='2' AND ILGNO>0%1) GROUP BY ILGNO, YIL, YHKOD, DONEM HAVING COUNT(*)>1");
+    const auto twiceWritten = [&](db::Query& q) {
         while (q.next())
             fail(kYearOnceCheck, day, q.value(0).toLongLong(), q.value(1).toLongLong(), QStringLiteral("1"),
                  q.value(5).toString(),
@@ -580,17 +613,37 @@ void Checks::yearOnce(db::Connection& main, const QDate& day)
                      .arg(q.value(1).toLongLong())
                      .arg(q.value(2).toString(), q.value(3).toString())
                      .arg(q.value(4).toInt()));
-    }
+    };
     // A property sold in the year has the buyer's declaration of the year too, taxed from the
     // next year (0.00): only declarations that carry tax count.
-    auto q = main.prepare("SELECT MAX(MUKNO), EMHARNO, YIL, COUNT(*) FROM BEYAN WHERE THKTUT>0 GROUP BY EMHARNO, YIL"
-                          " HAVING COUNT(*)>1");
-    q.exec();
-    while (q.next())
-        fail(kYearOnceCheck, day, q.value(0).toLongLong(), 0, QStringLiteral("1"), q.value(3).toString(),
-             QStringLiteral("property %1 taxed by more than one declaration of %2")
-                 .arg(q.value(1).toLongLong())
-                 .arg(q.value(2).toString()));
+    const auto twiceTaxed = [&](db::Query& q) {
+        while (q.next())
+            fail(kYearOnceCheck, day, q.value(0).toLongLong(), 0, QStringLiteral("1"), q.value(3).toString(),
+                 QStringLiteral("property %1 taxed by more than one declaration of %2")
+                     .arg(q.value(1).toLongLong())
+                     .arg(q.value(2).toString()));
+    };
+    if (taxpayers.isEmpty()) {
+        auto q = main.prepare(lines.arg(QString()));
+        q.exec();
+        twiceWritten(q);
+        auto d = main.prepare("SELECT MAX(MUKNO), EMHARNO, YIL, COUNT(*) FROM BEYAN WHERE THKTUT>0 GROUP BY EMHARNO,"
+                              " YIL HAVING COUNT(*)>1");
+        d.exec();
+        twiceTaxed(d);
+        return;
+    }
+    // The taxpayers touched today: their declarations' lines, and the properties they declare.
+    auto q = main.prepare(lines.arg(QStringLiteral(" AND MUKNO=:M")));
+    auto d = main.prepare("SELECT MAX(B.MUKNO), B.EMHARNO, B.YIL, COUNT(*) FROM BEYAN B WHERE B.THKTUT>0 AND"
+                          " EXISTS (SELECT 1 FROM BEYAN O WHERE O.MUKNO=:M AND O.THKTUT>0 AND O.EMHARNO=B.EMHARNO"
+                          " AND O.YIL=B.YIL) GROUP BY B.EMHARNO, B.YIL HAVING COUNT(*)>1");
+    for (qint64 M : taxpayers) {
+        q.bind("M", M).exec();
+        twiceWritten(q);
+        d.bind("M", M).exec();
+        twiceTaxed(d);
+    }
 }
 
 // --- receipt numbers ---

@@ -7,14 +7,19 @@
 
 #include "year/year_simulation.h"
 
+#include "accounting/transfer_rows.h"
+#include "collections/collection_dispatch.h"
 #include "collections/collection_save.h"
 #include "debts/debt_notices.h"
 #include "debts/debt_statement_rows.h"
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMap>
+
+#include <map>
 
 namespace db { class Connection; }
 namespace collections { enum class UndoOutcome; }
@@ -85,9 +90,16 @@ public:
 private:
     void openLines(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers);
     void consistency(db::Connection& main, const QDate& day);
-    void accountingBooks(db::Connection& main, db::Connection& accounting, const QDate& day);
+    // `full`: the year's collections read at once; else day by day, each day read again only when
+    // its live receipts changed.
+    void accountingBooks(db::Connection& main, db::Connection& accounting, const QDate& day, bool full);
+    using Postings = std::map<QString, Money>;
+    // What the transfer posts, by account, for the live receipts `s` selects.
+    Postings collectionPostings(db::Connection& main, const collections::DispatchSelection& s,
+                                const accounting::AccountTable& accounts) const;
     void paidOnce(db::Connection& main, const QDate& day, bool all);
-    void yearOnce(db::Connection& main, const QDate& day);
+    // `taxpayers` empty: every declaration.
+    void yearOnce(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers);
     void receiptOnce(db::Connection& main, const QDate& day);
     void receiptGaps(db::Connection& main, const QDate& day);
     void depositOnce(db::Connection& main, const QDate& day);
@@ -113,6 +125,21 @@ private:
     Book& book_;
     qint64 receiptBase_ = 0;
     QDate firstDay_;
+    // A day's live receipts as the book holds them: when these change, the day is read again.
+    struct DaySign {
+        int receipts = 0;
+        qint64 vouchers = 0;   // the sum of their numbers
+        Money total;
+        bool operator==(const DaySign& o) const
+        {
+            return receipts == o.receipts && vouchers == o.vouchers && total == o.total;
+        }
+    };
+    struct DayPostings {
+        DaySign sign;
+        Postings postings;
+    };
+    QHash<QDate, DayPostings> dayPostings_;
     QList<Finding> findings_;
     QMap<QString, CheckTally> tallies_;
 };

@@ -1014,6 +1014,8 @@ struct Simulation::State {
         if (saved.problem != property::SaleProblem::None)
             throw std::runtime_error(("sale: " + property::saleProblemMessage(saved.problem)).toStdString());
         ++figures.sales;
+        book.touch(seller);
+        book.touch(buyer);
         bookRun(buyer, declare(*main, buyer, day), day);
     }
 
