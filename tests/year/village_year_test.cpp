@@ -63,6 +63,9 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     // The village: 201 taxpayers, a month of working days, four desks. Not a multiple of five,
     // so that no taxpayer owns only tax-free buildings (see the deviation note of bench/).
     year_sim::Size size;
+    // Every other day reads only what the day touched, as most of the city's days do; the days
+    // between read everything.
+    size.consistencyEveryDays = 2;
     year_sim::Simulation sim(size, places, killTransfer);
     const auto print = [](const QString& line) { std::printf("%s\n", line.toUtf8().constData()); };
     sim.build(print);
