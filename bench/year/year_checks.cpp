@@ -616,12 +616,17 @@ void Checks::yearOnce(db::Connection& main, const QDate& day, const QList<qint64
     };
     // A property sold in the year has the buyer's declaration of the year too, taxed from the
     // next year (0.00): only declarations that carry tax count.
+    // A sale's seller and buyer are both touched: their property is named once.
+    QSet<QPair<qint64, QString>> named;
     const auto twiceTaxed = [&](db::Query& q) {
         while (q.next())
-            fail(kYearOnceCheck, day, q.value(0).toLongLong(), 0, QStringLiteral("1"), q.value(3).toString(),
-                 QStringLiteral("property %1 taxed by more than one declaration of %2")
-                     .arg(q.value(1).toLongLong())
-                     .arg(q.value(2).toString()));
+            if (!named.contains({q.value(1).toLongLong(), q.value(2).toString()})) {
+                named.insert({q.value(1).toLongLong(), q.value(2).toString()});
+                fail(kYearOnceCheck, day, q.value(0).toLongLong(), 0, QStringLiteral("1"), q.value(3).toString(),
+                     QStringLiteral("property %1 taxed by more than one declaration of %2")
+                         .arg(q.value(1).toLongLong())
+                         .arg(q.value(2).toString()));
+            }
     };
     if (taxpayers.isEmpty()) {
         auto q = main.prepare(lines.arg(QString()));
