@@ -640,9 +640,12 @@ void Checks::yearOnce(db::Connection& main, const QDate& day, const QList<qint64
     }
     // The taxpayers touched today: their declarations' lines, and the properties they declare.
     auto q = main.prepare(lines.arg(QStringLiteral(" AND MUKNO=:M")));
-    auto d = main.prepare("SELECT MAX(B.MUKNO), B.EMHARNO, B.YIL, COUNT(*) FROM BEYAN B WHERE B.THKTUT>0 AND"
-                          " EXISTS (SELECT 1 FROM BEYAN O WHERE O.MUKNO=:M AND O.THKTUT>0 AND O.EMHARNO=B.EMHARNO"
-                          " AND O.YIL=B.YIL) GROUP BY B.EMHARNO, B.YIL HAVING COUNT(*)>1");
+    // From the taxpayer's own declarations (by taxpayer, then by property): a form that starts
+    // from every declaration would read them all for each taxpayer.
+    auto d = main.prepare("SELECT MUKNO, EMHARNO, YIL, N FROM (SELECT (SELECT MAX(C.MUKNO) FROM BEYAN C WHERE"
+                          " C.EMHARNO=B.EMHARNO AND C.YIL=B.YIL AND C.THKTUT>0) AS MUKNO, B.EMHARNO, B.YIL, (SELECT"
+                          " COUNT(*) FROM BEYAN C WHERE C.EMHARNO=B.EMHARNO AND C.YIL=B.YIL AND C.THKTUT>0) AS N"
+                          " FROM BEYAN B WHERE B.MUKNO=:M AND B.THKTUT>0) WHERE N>1");
     for (qint64 M : taxpayers) {
         q.bind("M", M).exec();
         twiceWritten(q);
