@@ -131,7 +131,7 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     detailsLayout->setContentsMargins(0, 0, 0, 0);
     // " ZERPA TAPU BİLGİLERİ"
     detailsLayout->addWidget(deedBox(details, true));
-    panels_ = new KindPanels(details, KindPanels::Source::Property);
+    panels_ = std::make_unique<KindPanels>(details, KindPanels::Source::Property);
     detailsLayout->addWidget(panels_->widget());
     right->addWidget(scrollingBody(details, this), 1);
 

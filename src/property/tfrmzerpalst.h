@@ -2,6 +2,8 @@
 
 #include "common/codes.h"
 #include "property/kind_panels.h"
+
+#include <memory>
 #include "property/taxpayer_properties.h"
 #include "shell/zform.h"
 
@@ -118,7 +120,7 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     ListedRowsModel* model_ = nullptr;
-    KindPanels* panels_ = nullptr;
+    std::unique_ptr<KindPanels> panels_;
     std::optional<TaxpayerPanel> panel_;
     PropertyTotals totals_;
     qint64 QRMUK_MUKNO = 0;        // QRMUK: the one taxpayer of the window

@@ -17,7 +17,7 @@ TFRMZERPAT::TFRMZERPAT(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     setObjectName(QStringLiteral("TFRMZERPAT"));
     auto* row = new QHBoxLayout;
     row->addWidget(deedBox(this, true));
-    panels_ = new KindPanels(this, KindPanels::Source::Property);
+    panels_ = std::make_unique<KindPanels>(this, KindPanels::Source::Property);
     row->addWidget(panels_->widget());
     body()->addLayout(row);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "property/kind_panels.h"
+
+#include <memory>
 #include "property/listed_row.h"
 #include "property/transfer_window.h"
 
@@ -32,7 +34,7 @@ protected:
 private:
     void showProperty();
 
-    KindPanels* panels_ = nullptr;
+    std::unique_ptr<KindPanels> panels_;
     QList<ListedRow> rows_;
 };
 

@@ -21,7 +21,7 @@ TFRMZRPBIL::TFRMZRPBIL(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(deedBox(this, false, QStringLiteral("/")));
     auto* right = new QVBoxLayout;
-    panels_ = new KindPanels(this, KindPanels::Source::Declaration);
+    panels_ = std::make_unique<KindPanels>(this, KindPanels::Source::Declaration);
     right->addWidget(panels_->widget());
     BtnCikis = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
     BtnCikis->setAutoDefault(false);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "property/kind_panels.h"
+
+#include <memory>
 #include "property/listed_row.h"
 #include "shell/zform.h"
 
@@ -28,7 +30,7 @@ protected:
 
 private:
     shell::TDM& dm_;
-    KindPanels* panels_ = nullptr;
+    std::unique_ptr<KindPanels> panels_;
     QList<ListedRow> rows_;
 };
 
