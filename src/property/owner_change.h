@@ -11,15 +11,16 @@ namespace db { class Connection; }
 
 namespace property {
 
-// One rule for every change of owner: the whole sale by move and by copy, the share sale and the
-// transfer to another taxpayer. Whatever the path, the new owner's row says how and when he
-// acquired the property (EDNED, EDTAR and IKTAR = the change's date), so he is taxed from the
-// same year on every path, and it carries the same columns of the old owner's row.
+// One rule for every change of owner: the whole sale by move and by copy and the share sale.
+// Whatever the path, the new owner's row says how and when he acquired the property (EDNED,
+// EDTAR and IKTAR = the sale's date), so he is taxed from the same year on every path, and it
+// carries the same columns of the old owner's row. The transfer to another taxpayer is no change
+// of owner but a correction and keeps IKTAR (property_transfer.h).
 
 struct OwnerChange {
     qint64 newOwner = 0;
-    QString acquisitionKind;   // EDNED: the sale kind's letter, "S" for a transfer
-    QDate date;                // the sale's voucher date, the transfer's day
+    QString acquisitionKind;   // EDNED: the sale kind's letter
+    QDate date;                // the sale's voucher date
 };
 
 // The first tax year the new owner declares and is taxed for: the year after the acquisition,

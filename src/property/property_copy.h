@@ -30,7 +30,7 @@ enum class CopyColumns {
     // land-registry import.
     Import,
     // The standard 49 columns with BLOK and TASID: a change of owner by copy (whole sale, share
-    // sale, transfer), which carries every column of the old owner's row.
+    // sale) and the transfer's copy, which carry every column of the old owner's row.
     OwnerChange,
 };
 

@@ -21,6 +21,18 @@ const QString kSelectList = QStringLiteral(
     "E.HISNIS2,E.BYUZ,E.KAL,E.ASAN,T.ITUR,S.ISINIF,K.KULSEK,AC.ACINS,E.APT,E.AHD,E.EMSIRNO,E.KAT,E.ACIK,E.KAYTAR,"
     "E.GRP,E.DER FROM ZERPA E" ZERPA_PROPERTY_NAME_JOINS);
 
+// "Taşı": the row itself goes to the taxpayer it belongs to, marked as transferred that day
+// (EDNED "S", EDTAR the day). Its acquisition date IKTAR stays: a transfer corrects a property
+// entered under the wrong taxpayer, and a new acquisition date would leave the current year
+// untaxed (the valuation taxes from the year after it). Returns the rows changed.
+int moveToCorrectOwner(db::Connection& connection, qint64 fromMUKNO, PropertyKind kind, qint64 EMHARNO,
+                       qint64 toMUKNO, const QDate& day)
+{
+    return connection.exec(QStringLiteral("UPDATE ZERPA SET EDNED='S',EDTAR=:TAR,MUKNO=:MK"
+                                          " WHERE MUKNO=:MN AND EMTUR=:ET AND EMHARNO=:EHN"),
+                           {{"TAR", day}, {"MK", toMUKNO}, {"MN", fromMUKNO}, {"ET", code(kind)}, {"EHN", EMHARNO}});
+}
+
 } // namespace
 
 std::optional<TransferPanel> readTransferPanel(db::Connection& connection, qint64 MUKNO)
@@ -101,21 +113,21 @@ int transferProperties(db::Connection& connection, const shell::GlobalSettings& 
     db::Transaction unit(connection);
     // A property given to a taxpayer another desk deleted meanwhile would drop out of every list.
     if (!lockNewOwner(connection, request.toMUKNO)) throw db::DbError(kTargetMissingMessage);
-    const OwnerChange change{request.toMUKNO, QStringLiteral("S"), at.date()};
     int done = 0;
     for (const TransferItem& item : items) {
         const auto kind = propertyKindFromCode(item.EMTUR);
         if (request.mode == TransferMode::Move) {
             // A property that another desk moved or deleted meanwhile is not reported as moved.
-            if (!kind || moveToNewOwner(connection, request.fromMUKNO, *kind, item.EMHARNO, change, false) != 1)
+            if (!kind || moveToCorrectOwner(connection, request.fromMUKNO, *kind, item.EMHARNO, request.toMUKNO,
+                                            at.date()) != 1)
                 throw db::DbError(kPropertyMissingMessage);
         } else {
             const auto source = kind ? loadProperty(connection, request.fromMUKNO, *kind, item.EMHARNO) : std::nullopt;
             if (!source) throw db::DbError(kPropertyMissingMessage);
             const qint64 number = connection.nextGeneratorValue(QStringLiteral("EMHARNO"));
-            insertNewOwnerCopy(connection,
-                               newOwnerRow(transferCopy(*source, request.toMUKNO, number, settings.ETANIM.THK, at.date()),
-                                           change));
+            // The source's acquisition as it is; every column carried, BLOK and TASID too.
+            insertPropertyCopy(connection, transferCopy(*source, request.toMUKNO, number, settings.ETANIM.THK, at.date()),
+                               CopyColumns::OwnerChange);
         }
         ++done;
     }

@@ -66,10 +66,12 @@ TransferRefusal transferRefusal(const TransferRequest& request);
 
 // Transfers the properties in their order with the audit record, in one unit of work; a
 // failure undoes all of it and raises. The target must still exist (his row is locked for the
-// unit). Both modes are a change of owner (owner_change.h): acquisition kind "S", EDTAR and IKTAR
-// the day of the transfer. A move changes the row's taxpayer and must find the row; a copy reads
-// the source row and inserts the new owner's copy with a new property number and the source's
-// serial.
+// unit). A transfer corrects a property entered under the wrong taxpayer, so it is no change of
+// owner (owner_change.h) and keeps the acquisition date IKTAR the valuation taxes from: a move
+// changes the row's taxpayer, EDNED to "S" and EDTAR to the day of the transfer, and must find the
+// row; a copy reads the source row and inserts the target's copy with a new property number, the
+// source's serial and the source's EDNED, EDTAR and IKTAR (every column carried, BLOK and TASID
+// too).
 // Returns how many properties were transferred. Raises std::invalid_argument for a refused
 // request (nothing written).
 int transferProperties(db::Connection& connection, const shell::GlobalSettings& settings,

@@ -5,6 +5,7 @@
 #include "shell/global_settings.h"
 
 #include "common/codes.h"
+#include "common/money.h"
 #include "property/property_record.h"
 #include "property/sale_trace.h"
 
@@ -425,35 +426,78 @@ QString reversalProblemMessage(ReversalProblem problem)
         return QStringLiteral("DİKKAT! Satılan Zerpa Kaydı Satıştaki Yerinde Bulunamadığından Satış Geri Alınamadı.");
     case ReversalProblem::BuyerDeclared:
         return QStringLiteral("DİKKAT! Alıcının bu taşınmaz için beyan/tahakkuk kayıtları var. Önce bunlar silinmeli..");
+    case ReversalProblem::SellerDeclared:
+        return QStringLiteral("DİKKAT! Satıcının bu taşınmaz için satıştan sonra yapılmış beyan/tahakkuk kayıtları var. "
+                              "Önce bunlar silinmeli..");
     }
     return {};
 }
 
-QList<int> declaredYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear)
+HeldYears heldYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear,
+                      const std::optional<QDate>& madeFrom)
 {
+    // The declarations that count: the property's of the taxpayer, and with `madeFrom` only those
+    // dated on or after it (a row without a date may be any, so it counts).
+    QString declarations = QStringLiteral("B.MUKNO=:MN AND B.EMHARNO=:EHN");
+    db::Params params = {{"MN", MUKNO}, {"EHN", EMHARNO}};
+    if (madeFrom) {
+        declarations += QStringLiteral(" AND (B.BEYTAR IS NULL OR B.BEYTAR>=:BT)");
+        params.append({"BT", *madeFrom});
+    }
     QSet<int> years;
+    QSet<int> declared;
+    QSet<int> taxed;
     {
-        auto q = connection.prepare(QStringLiteral("SELECT DISTINCT YIL FROM BEYAN"
-                                                   " WHERE MUKNO=:MN AND EMHARNO=:EHN AND YIL>=:YL"));
-        q.bind({{"MN", MUKNO}, {"EHN", EMHARNO}, {"YL", fromYear}}).exec();
-        while (q.next()) years.insert(q.value(0).toInt());
+        db::Params p = params;
+        p.append({"YL", fromYear});
+        auto q = connection.prepare("SELECT B.YIL, B.THKTUT FROM BEYAN B WHERE " + declarations + " AND B.YIL>=:YL");
+        q.bind(p).exec();
+        while (q.next()) {
+            const int year = q.value(0).toInt();
+            years.insert(year);
+            declared.insert(year);
+            if (!Money::fromVariant(q.value(1)).isZero()) taxed.insert(year);
+        }
     }
     {
         // The lines of the accruals made from the property's declarations, whatever became of
         // the declaration rows since.
-        auto q = connection.prepare(QStringLiteral(
-            "SELECT DISTINCT T.YIL FROM THKTHS T WHERE T.TUR=" ZERPA_OWN_TUR " AND T.MUKNO=:MN AND T.THKFISNO IN"
-            " (SELECT B.THKFISNO FROM BEYAN B WHERE B.MUKNO=:MN2 AND B.EMHARNO=:EHN AND B.THKFISNO>0)"));
-        q.bind({{"MN", MUKNO}, {"MN2", MUKNO}, {"EHN", EMHARNO}}).exec();
+        db::Params p = params;
+        p.append({"TMN", MUKNO});
+        auto q = connection.prepare(
+            "SELECT DISTINCT T.YIL FROM THKTHS T WHERE T.TUR=" ZERPA_OWN_TUR " AND T.MUKNO=:TMN AND T.THKFISNO IN"
+            " (SELECT B.THKFISNO FROM BEYAN B WHERE " + declarations + " AND B.THKFISNO>0)");
+        q.bind(p).exec();
         while (q.next()) {
             bool ok = false;
             const int year = q.value(0).toString().trimmed().toInt(&ok);
             if (ok && year >= fromYear) years.insert(year);
         }
     }
-    QList<int> list(years.cbegin(), years.cend());
-    std::sort(list.begin(), list.end());
-    return list;
+    HeldYears held;
+    held.years = QList<int>(years.cbegin(), years.cend());
+    std::sort(held.years.begin(), held.years.end());
+    // A year with declarations none of which carries tax.
+    for (int year : held.years)
+        if (declared.contains(year) && !taxed.contains(year)) held.untaxed.append(year);
+    return held;
+}
+
+QList<int> declaredYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear)
+{
+    return heldYearsOf(connection, MUKNO, EMHARNO, fromYear).years;
+}
+
+QString heldYearsText(qint64 MUKNO, const QString& name, const HeldYears& held)
+{
+    QStringList yearTexts;
+    for (int y : held.years) yearTexts << QString::number(y);
+    QString text = QStringLiteral("Mükellef: %1 %2 - Yıllar: %3").arg(MUKNO).arg(name, yearTexts.join(", "));
+    for (int y : held.untaxed)
+        text += QStringLiteral("\n%1 yılı beyanı vergi içermeyen bir beyandır; BEYAN İŞLEMLERİ ekranında "
+                               "\"Beyan Sil\" ile silinir.")
+                    .arg(y);
+    return text;
 }
 
 namespace {
@@ -469,7 +513,31 @@ struct SaleRow {
 
     // The row the buyer holds after the sale.
     qint64 buyersRow() const { return trace ? trace->buyerEMHARNO : EMHARNO; }
+    // The seller's row the sale took from (moved, closed, or kept with a rest); a sale recorded
+    // before traces were kept names only the row it moved.
+    qint64 sellersRow() const { return trace ? trace->sellerEMHARNO : EMHARNO; }
 };
+
+// A taxpayer's property row, if it is there, locked until the unit ends.
+void lockPropertyRow(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO)
+{
+    auto q = connection.prepare(QStringLiteral("SELECT EMHARNO FROM ZERPA WHERE MUKNO=:MN AND EMHARNO=:EHN") +
+                                connection.dialect().lockSuffix());
+    q.bind({{"MN", MUKNO}, {"EHN", EMHARNO}}).exec();
+    while (q.next()) {
+    }
+}
+
+// What one party holds of the sale's several rows, together.
+void addHeld(HeldYears& into, const HeldYears& more)
+{
+    for (const QList<int>* from : {&more.years, &more.untaxed}) {
+        QList<int>& to = from == &more.years ? into.years : into.untaxed;
+        for (int y : *from)
+            if (!to.contains(y)) to.append(y);
+        std::sort(to.begin(), to.end());
+    }
+}
 
 void requireOne(int changed)
 {
@@ -573,25 +641,34 @@ ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, cons
             if (r.trace) r.trace->sellerMUKNO = r.SMUKNO;
         }
 
-        // Nothing is changed while a buyer still holds what was declared or accrued from the sale.
-        QMap<qint64, QSet<int>> held;
+        // Nothing is changed while a party holds what was declared or accrued from the sale: the
+        // rows first, locked, so that no declaration of them is saved while this unit looks.
         for (const SaleRow& r : rows) {
-            if (r.ISTUR == QLatin1String("Y") || r.AMUKNO == 0) continue;
-            const int saleYear = r.ISLTAR.toDate().year();
-            for (int year : declaredYearsOf(connection, r.AMUKNO, r.buyersRow(), saleYear)) held[r.AMUKNO].insert(year);
+            if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0) lockPropertyRow(connection, r.AMUKNO, r.buyersRow());
+            lockPropertyRow(connection, r.SMUKNO, r.sellersRow());
         }
-        if (!held.isEmpty()) {
+        QMap<qint64, HeldYears> buyers;
+        QMap<qint64, HeldYears> sellers;
+        for (const SaleRow& r : rows) {
+            const QDate saleDate = r.ISLTAR.toDate();
+            if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0)
+                addHeld(buyers[r.AMUKNO], heldYearsOf(connection, r.AMUKNO, r.buyersRow(), saleDate.year()));
+            addHeld(sellers[r.SMUKNO], heldYearsOf(connection, r.SMUKNO, r.sellersRow(), saleDate.year(), saleDate));
+        }
+        QStringList refusal;
+        ReversalProblem problem = ReversalProblem::None;
+        for (const auto& [side, held] : {std::pair{ReversalProblem::BuyerDeclared, &buyers},
+                                         std::pair{ReversalProblem::SellerDeclared, &sellers}}) {
             QStringList parts;
-            for (auto it = held.cbegin(); it != held.cend(); ++it) {
-                QList<int> years(it.value().cbegin(), it.value().cend());
-                std::sort(years.begin(), years.end());
-                QStringList yearTexts;
-                for (int y : years) yearTexts << QString::number(y);
-                const SaleParty buyer = readSaleParty(connection, it.key());
-                parts << QStringLiteral("Mükellef: %1 %2 - Yıllar: %3").arg(it.key()).arg(buyer.ADSOY, yearTexts.join(", "));
-            }
-            throw ReversalStopped{ReversalProblem::BuyerDeclared, parts.join('\n')};
+            for (auto it = held->cbegin(); it != held->cend(); ++it)
+                if (!it.value().isEmpty())
+                    parts << heldYearsText(it.key(), readSaleParty(connection, it.key()).ADSOY, it.value());
+            if (parts.isEmpty()) continue;
+            if (problem == ReversalProblem::None) problem = side;
+            else refusal << reversalProblemMessage(side);
+            refusal << parts;
         }
+        if (problem != ReversalProblem::None) throw ReversalStopped{problem, refusal.join('\n')};
 
         std::optional<SaleTrace> shareSeller;
         std::optional<PropertyRow> aBuyersCopy;

@@ -142,12 +142,29 @@ enum class ReversalProblem {
     BuyerDeclared,     // the buyer holds declarations or ledger lines of a sold row for a year
                        // on or after the sale: "DİKKAT! Alıcının bu taşınmaz için beyan/tahakkuk
                        // kayıtları var. Önce bunlar silinmeli.."
+    SellerDeclared,    // the seller (and no buyer) holds declarations or ledger lines of his sold
+                       // row made since the sale, for a year on or after it
 };
 QString reversalProblemMessage(ReversalProblem problem);
 
-// The years, on or after `fromYear`, for which the taxpayer holds a declaration of the property
-// (BEYAN) or a ledger line of an accrual made from one of its declarations; in order.
+// What a taxpayer holds of one property for the years from a sale's year on: the years of his
+// declarations (BEYAN) of it and of the ledger lines of the accruals made from them, in order,
+// and among them the years whose declarations carry no tax (the year of an acquisition is
+// declared without tax). With `madeFrom` only the declarations dated (BEYTAR) on or after that
+// day count, or undated ones, and the lines of their accruals.
+struct HeldYears {
+    QList<int> years;
+    QList<int> untaxed;
+    bool isEmpty() const { return years.isEmpty(); }
+};
+HeldYears heldYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear,
+                      const std::optional<QDate>& madeFrom = std::nullopt);
+// The years alone.
 QList<int> declaredYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear);
+
+// The refusal's line of one taxpayer: "Mükellef: <no> <name> - Yıllar: <years>", and for each
+// year whose declaration carries no tax a line saying so and where it is deleted.
+QString heldYearsText(qint64 MUKNO, const QString& name, const HeldYears& held);
 
 struct ReversalOutcome {
     ReversalProblem problem = ReversalProblem::None;
@@ -155,9 +172,16 @@ struct ReversalOutcome {
 };
 
 // "F10-Sil" on a line, after the question: every SATIS row of the sale number in one unit of
-// work. First, while nothing is changed: a buyer who holds declarations or ledger lines of a
-// row he got, for the sale's year or later, refuses the whole reversal, naming him and the years
-// (they are to be deleted first, else his tax would stay and the seller be declared again).
+// work. First, while nothing is changed, the property rows the sale left with each party are
+// locked for the unit (the declaration run's save locks the row it declares, so no declaration
+// of them is written while the reversal looks and works), and then a party who holds what would
+// be wrong once the sale is undone refuses the whole reversal, naming him and the years (and a
+// declaration without tax as such, with where it is deleted): a buyer's declarations or ledger
+// lines of a row he got, for the sale's year or later (else his tax would stay and the seller be
+// declared again); the seller's of his sold row, for the sale's year or later, made on or after
+// the sale's date (a share sale's seller declared since at his reduced share would keep it, the
+// sold share untaxed). The seller's declarations made before the sale are of the row the
+// reversal gives back, and stay.
 // Then each row is undone as its trace (sale_trace.h) says the sale did it: a moved row goes back
 // to the seller with the acquisition it had; a buyer's copy is deleted and the seller's closed
 // row reopened with its earlier closing date; a demolition reopens the row; a share sale's
@@ -165,7 +189,8 @@ struct ReversalOutcome {
 // the sale deleted it. A row of a sale recorded before traces were kept is given back from its
 // buyer (EDNED empty, EDTAR and IKTAR the sale date) or, for a demolition, reopened. Every update
 // and delete must hit exactly one row, else the whole reversal is rolled back and the problem
-// returned. Then the audit record of the line. A database failure is raised with nothing changed.
+// returned. Then the audit record of the line. A database failure (a row another desk holds
+// past the wait) is raised with nothing changed.
 ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, const shell::GlobalSettings& settings,
                          const QDateTime& at);
 // The same, the problem only.

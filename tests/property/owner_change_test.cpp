@@ -1,6 +1,7 @@
-// Every change of owner follows one rule: the whole sale by move and by copy, the share sale and
-// the transfer (move and copy) give the new owner the same acquisition, so he is first taxed for
-// the same year, and the same columns of the old owner's row.
+// Every change of owner follows one rule: the whole sale by move and by copy and the share sale
+// give the new owner the same acquisition, so he is first taxed for the same year, and the same
+// columns of the old owner's row. The transfer (move and copy) corrects the owner and keeps the
+// acquisition.
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -57,8 +58,6 @@ protected:
 
 TEST_F(OwnerChanges, EveryPathGivesTheSameFirstTaxedYearAndCarriesTheSameColumns)
 {
-    // The transfer has no voucher date: it takes the day it runs, here the sale's date.
-    const QDateTime onTheSaleDate(kSaleDate, QTime(10, 0));
     const auto wholeSale = [&](SaleMode mode, PropertyKind kind) {
         WholeSale s;
         s.seller = 1;
@@ -79,13 +78,6 @@ TEST_F(OwnerChanges, EveryPathGivesTheSameFirstTaxedYearAndCarriesTheSameColumns
         s.buyers = {{3, 103, 1}};
         return saveShareSale(c(), s, settings, kNow).problem == SaleProblem::None;
     };
-    const auto transfer = [&](TransferMode mode, PropertyKind kind) {
-        TransferRequest r;
-        r.mode = mode;
-        r.fromMUKNO = 1;
-        r.toMUKNO = 3;
-        return transferProperties(c(), settings, r, {{code(kind), 7}}, onTheSaleDate) == 1;
-    };
     struct Path {
         const char* name;
         std::function<bool(PropertyKind)> run;
@@ -94,8 +86,6 @@ TEST_F(OwnerChanges, EveryPathGivesTheSameFirstTaxedYearAndCarriesTheSameColumns
         {"whole sale by move", [&](PropertyKind k) { return wholeSale(SaleMode::Move, k); }},
         {"whole sale by copy", [&](PropertyKind k) { return wholeSale(SaleMode::Copy, k); }},
         {"share sale", shareSale},
-        {"transfer by move", [&](PropertyKind k) { return transfer(TransferMode::Move, k); }},
-        {"transfer by copy", [&](PropertyKind k) { return transfer(TransferMode::Copy, k); }},
     };
     for (PropertyKind kind : {PropertyKind::Plot, PropertyKind::Building}) {
         for (const Path& path : paths) {
@@ -129,6 +119,43 @@ TEST_F(OwnerChanges, EveryPathGivesTheSameFirstTaxedYearAndCarriesTheSameColumns
         EXPECT_TRUE(carriedColumns().contains(column)) << column;
     for (const char* column : {"MUKNO", "EMHARNO", "IKTAR", "EDNED", "HISNIS1", "HESM2", "KAPALI"})
         EXPECT_FALSE(carriedColumns().contains(column)) << column;
+}
+
+// A transfer corrects a property entered under the wrong taxpayer: the row (or its copy) keeps
+// the acquisition date, so the taxpayer it belongs to is taxed for the current year; the move
+// says it was transferred that day (EDNED "S", EDTAR), the copy keeps the source's acquisition.
+TEST_F(OwnerChanges, ATransferCorrectsTheOwnerAndKeepsTheAcquisition)
+{
+    const QDateTime day(QDate(2024, 6, 20), QTime(10, 0));
+    for (PropertyKind kind : {PropertyKind::Plot, PropertyKind::Building}) {
+        for (TransferMode mode : {TransferMode::Move, TransferMode::Copy}) {
+            SCOPED_TRACE(std::string(mode == TransferMode::Move ? "move" : "copy") +
+                         (kind == PropertyKind::Plot ? ", plot" : ", building"));
+            c().exec("DELETE FROM ZERPA");
+            addSold(kind);
+            const PropertyRow source = propertyRow(c(), 7);
+            TransferRequest r;
+            r.mode = mode;
+            r.fromMUKNO = 1;
+            r.toMUKNO = 3;
+            ASSERT_EQ(transferProperties(c(), settings, r, {{code(kind), 7}}, day), 1);
+            const PropertyRow got = newOwnersRow(3);
+            ASSERT_EQ(got.integer("MUKNO"), 3);
+            EXPECT_EQ(got.date("IKTAR"), QDate(2010, 1, 1));
+            EXPECT_EQ(firstDeclaredYear(got), 2011);
+            EXPECT_EQ(got.text("EDNED"), mode == TransferMode::Move ? "S" : "Y");
+            EXPECT_EQ(got.date("EDTAR"), mode == TransferMode::Move ? day.date() : QDate(2010, 1, 1));
+            for (const QString& column : carriedColumns()) {
+                SCOPED_TRACE(column.toStdString());
+                if (propertyColumn(column)->type == ColumnType::Floating)
+                    EXPECT_EQ(got.amount(column), source.amount(column));
+                else
+                    EXPECT_EQ(got.value(column), source.value(column));
+            }
+            EXPECT_EQ(got.amount("HESM2"), source.amount("HESM2"));
+            EXPECT_EQ(got.integer("HISNIS1"), source.integer("HISNIS1"));
+        }
+    }
 }
 
 TEST_F(OwnerChanges, ATransferToATaxpayerDeletedMeanwhileChangesNothing)

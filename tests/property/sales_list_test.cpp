@@ -537,7 +537,8 @@ TEST_F(SalesList, AReversalRespectsWhatTheBuyerDeclared)
     };
     const auto declared = [](int year, qint64 voucher = 0) {
         return [year, voucher](db::Connection& c, qint64 number) {
-            c.exec("INSERT INTO BEYAN (MUKNO, BHARNO, EMHARNO, YIL, EMTUR, THKFISNO) VALUES (2, :B, :E, :Y, '2', :T)",
+            c.exec("INSERT INTO BEYAN (MUKNO, BHARNO, EMHARNO, YIL, EMTUR, THKFISNO, THKTUT)"
+                   " VALUES (2, :B, :E, :Y, '2', :T, 31.68)",
                    {{"B", 900 + year}, {"E", number}, {"Y", year}, {"T", voucher}});
         };
     };

@@ -761,7 +761,8 @@ TEST_F(SalesScreens, AReversalTheListCannotMakeIsSaidInTurkish)
     const Case cases[] = {
         {"the buyer declared the year", "INSERT INTO BEYAN (MUKNO, BHARNO, EMHARNO, YIL, EMTUR) VALUES (2, 1, 2, 2024, '2')",
          "DİKKAT! Alıcının bu taşınmaz için beyan/tahakkuk kayıtları var. Önce bunlar silinmeli..\n"
-         "Mükellef: 2 ÇINAR LTD - Yıllar: 2024"},
+         "Mükellef: 2 ÇINAR LTD - Yıllar: 2024\n"
+         "2024 yılı beyanı vergi içermeyen bir beyandır; BEYAN İŞLEMLERİ ekranında \"Beyan Sil\" ile silinir."},
         // A database that fails the reversal: the clerk reads Turkish, not the engine's words.
         {"the database fails", "DROP TABLE SATISIZ", kReversalFailedMessage},
     };
