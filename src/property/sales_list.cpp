@@ -483,11 +483,6 @@ HeldYears heldYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, 
     return held;
 }
 
-QList<int> declaredYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear)
-{
-    return heldYearsOf(connection, MUKNO, EMHARNO, fromYear).years;
-}
-
 QString heldYearsText(qint64 MUKNO, const QString& name, const HeldYears& held)
 {
     QStringList yearTexts;
@@ -531,12 +526,13 @@ void lockPropertyRow(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO)
 // What one party holds of the sale's several rows, together.
 void addHeld(HeldYears& into, const HeldYears& more)
 {
-    for (const QList<int>* from : {&more.years, &more.untaxed}) {
-        QList<int>& to = from == &more.years ? into.years : into.untaxed;
-        for (int y : *from)
+    const auto merge = [](QList<int>& to, const QList<int>& from) {
+        for (int y : from)
             if (!to.contains(y)) to.append(y);
         std::sort(to.begin(), to.end());
-    }
+    };
+    merge(into.years, more.years);
+    merge(into.untaxed, more.untaxed);
 }
 
 void requireOne(int changed)

@@ -159,8 +159,6 @@ struct HeldYears {
 };
 HeldYears heldYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear,
                       const std::optional<QDate>& madeFrom = std::nullopt);
-// The years alone.
-QList<int> declaredYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear);
 
 // The refusal's line of one taxpayer: "Mükellef: <no> <name> - Yıllar: <years>", and for each
 // year whose declaration carries no tax a line saying so and where it is deleted.
