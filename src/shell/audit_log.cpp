@@ -55,6 +55,90 @@ AuditQuery auditListQuery(const AuditFilter& filter, const QString& columns)
     return q;
 }
 
+namespace {
+
+// An entry's own place in its table as a text: the client reads the engine's binary row key
+// only as text, which loses bytes, so the key goes both ways as the hexadecimal form the engine
+// makes of sixteen bytes (the eight of the key twice). Any text that tells the rows apart serves,
+// as the order and the condition use the same one.
+const QString kRowKey = QStringLiteral("UUID_TO_CHAR(CAST(RDB$DB_KEY || RDB$DB_KEY AS CHAR(16) CHARACTER SET OCTETS))");
+
+// The columns an order sorts by, before the entry's own place breaks the ties.
+QStringList orderColumns(AuditFilter::Order order)
+{
+    switch (order) {
+    case AuditFilter::Order::Date: return {"TARIH", "SAAT"};
+    case AuditFilter::Order::User: return {"USR", "TARIH", "SAAT"};
+    case AuditFilter::Order::RecordNo: return {"KAYNO1"};
+    }
+    return {};
+}
+
+// The condition "after this position" in the order (empties first, as the order puts them), one
+// parameter name for each use of a value.
+QString afterCondition(const QStringList& columns, const AuditPosition& at, int i, db::Params& params)
+{
+    if (i == columns.size()) {
+        params.append({"ZKEY", at.rowKey});
+        return kRowKey + " > :ZKEY";
+    }
+    const QString c = columns[i];
+    const QVariant v = at.values.value(i);
+    const QString rest = afterCondition(columns, at, i + 1, params);
+    if (v.isNull()) return "(" + c + " IS NOT NULL OR (" + c + " IS NULL AND " + rest + "))";
+    const QString greater = QString("ZG%1").arg(i), equal = QString("ZE%1").arg(i);
+    params.append({greater, v});
+    params.append({equal, v});
+    return "(" + c + " > :" + greater + " OR (" + c + " = :" + equal + " AND " + rest + "))";
+}
+
+} // namespace
+
+AuditPage readAuditPage(db::Connection& connection, const AuditFilter& filter, const QString& columns,
+                        const std::optional<AuditPosition>& after, int pageRows)
+{
+    AuditPage page;
+    const int width = int(columns.count(',')) + 1;
+    if (connection.type() != db::DbType::Firebird) {
+        const AuditQuery q = auditListQuery(filter, columns);
+        db::Query read(connection, q.sql);
+        for (const auto& [name, value] : q.params) read.bind(name, value);
+        read.exec();
+        while (read.next()) {
+            QVariantList row;
+            for (int c = 0; c < width; ++c) row << read.value(c);
+            page.rows << row;
+        }
+        return page;
+    }
+    const QStringList order = orderColumns(filter.order);
+    const AuditQuery where = auditCondition(filter);
+    db::Params params = where.params;
+    QStringList keys;
+    for (int c = 0; c < order.size(); ++c) keys << order[c] + QString(" AS ZK%1").arg(c);
+    QString sql = "SELECT " + columns + "," + keys.join(',') + "," + kRowKey + " AS ZKEY FROM " +
+                  (filter.source == AuditFilter::Source::Archive ? "EIZLEM" : "IZLEM") + " " + where.sql;
+    if (after) sql += " AND " + afterCondition(order, *after, 0, params);
+    QStringList sortedBy;
+    for (const QString& c : order) sortedBy << c + " NULLS FIRST";
+    sql += " ORDER BY " + sortedBy.join(',') + "," + kRowKey + " ROWS :ZROWS";
+    params.append({"ZROWS", pageRows});
+    db::Query read(connection, sql);
+    read.bind(params);
+    read.exec();
+    while (read.next()) {
+        QVariantList row;
+        for (int c = 0; c < width; ++c) row << read.value(c);
+        page.rows << row;
+        AuditPosition at;
+        for (int c = 0; c < order.size(); ++c) at.values << read.value(width + c);
+        at.rowKey = read.value(width + int(order.size()));
+        page.last = at;
+    }
+    page.complete = page.rows.size() < pageRows;
+    return page;
+}
+
 QString auditActionText(const QString& TUR)
 {
     if (TUR == QLatin1String("Y")) return QStringLiteral("Yeni Kayıt");

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace db { class Connection; }
 
@@ -46,6 +47,28 @@ AuditQuery auditListQuery(const AuditFilter& filter);
 AuditQuery auditListQuery(const AuditFilter& filter, const QString& columns);
 // The WHERE clause of the filter (without the order), the same for the list and the archive.
 AuditQuery auditCondition(const AuditFilter& filter);
+
+// Where a read of the list stopped: the order's values of the last entry read and that entry's
+// own place in the table. The next page starts after it, so entries other desks write meanwhile
+// never show a listed entry twice nor push one out of the list.
+struct AuditPosition {
+    QVariantList values;
+    QVariant rowKey;
+};
+
+// One page of the list: its rows (the columns asked for), where it ended, and whether the list
+// has no more.
+struct AuditPage {
+    QList<QVariantList> rows;
+    std::optional<AuditPosition> last;
+    bool complete = true;
+};
+
+// The next page of the list after `after` (from its start when empty), at most `pageRows`
+// entries, each read a statement of its own. On Firebird the pages follow the order and then
+// the entry's place in the table; other database types read the whole list at once.
+AuditPage readAuditPage(db::Connection& connection, const AuditFilter& filter, const QString& columns,
+                        const std::optional<AuditPosition>& after, int pageRows);
 
 // The display text of an action letter: "Yeni Kayıt", "Değişiklik", "Silme", empty otherwise.
 QString auditActionText(const QString& TUR);

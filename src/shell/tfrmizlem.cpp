@@ -48,20 +48,21 @@ constexpr int kPageRows = 500;
 } // namespace
 
 // The listed entries, read a page at a time: each page is a statement of its own that ends
-// (with its short transaction) once the page is read. On Firebird the pages are ROWS of the
-// ordered list; other database types read the list at once.
+// (with its short transaction) once the page is read, and starts after the last entry read, so
+// entries written meanwhile neither repeat nor push out what is listed.
 class AuditRowsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void run(db::Connection& connection, AuditQuery query, QStringList titles, int columns)
+    void run(db::Connection& connection, AuditFilter filter, QString columns, QStringList titles)
     {
         beginResetModel();
         connection_ = &connection;
-        query_ = std::move(query);
+        filter_ = std::move(filter);
+        columns_ = std::move(columns);
         titles_ = std::move(titles);
-        columns_ = columns;
         rows_.clear();
+        last_.reset();
         complete_ = false;
         endResetModel();
         readPage();
@@ -74,7 +75,10 @@ public:
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(columns_.count(',')) + 1;
+    }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
@@ -95,30 +99,20 @@ private:
     void readPage()
     {
         if (complete_ || !connection_) return;
-        const bool paged = connection_->type() == db::DbType::Firebird;
-        QList<QVariantList> page;
-        {
-            db::Query q(*connection_, paged ? query_.sql + " ROWS :ZFROM TO :ZTO" : query_.sql);
-            for (const auto& [name, value] : query_.params) q.bind(name, value);
-            if (paged) q.bind("ZFROM", rows_.size() + 1).bind("ZTO", rows_.size() + kPageRows);
-            q.exec();
-            while (q.next()) {
-                QVariantList row;
-                for (int c = 0; c < columns_; ++c) row << q.value(c);
-                page << row;
-            }
-        }
-        complete_ = !paged || page.size() < kPageRows;
-        if (page.isEmpty()) return;
-        beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size() - 1));
-        rows_ += page;
+        AuditPage page = readAuditPage(*connection_, filter_, columns_, last_, kPageRows);
+        complete_ = page.complete;
+        if (page.rows.isEmpty()) return;
+        last_ = page.last;
+        beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.rows.size() - 1));
+        rows_ += page.rows;
         endInsertRows();
     }
 
     db::Connection* connection_ = nullptr;
-    AuditQuery query_;
+    AuditFilter filter_;
+    QString columns_;
+    std::optional<AuditPosition> last_;
     QStringList titles_;
-    int columns_ = 0;
     QList<QVariantList> rows_;
     bool complete_ = true;
 };
@@ -179,7 +173,11 @@ TFRMIZLEM::TFRMIZLEM(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm
     // Filled once with today's date when the window is made, as the users expect.
     EdTarih->setText(QDate::currentDate().toString("dd.MM.yyyy"));
     Devam = new QCheckBox(QStringLiteral("Devam"), this);
+    // The filter button beside the date runs the list again for what the boxes hold.
+    BtnFiltre = new QPushButton(QStringLiteral("Filtrele"), this);
+    BtnFiltre->setAutoDefault(false);
     dateRow->addWidget(EdTarih);
+    dateRow->addWidget(BtnFiltre);
     dateRow->addWidget(Devam);
     form->addRow(QStringLiteral(" Tarih"), dateRow);
     CbKullanici = new QComboBox(this);
@@ -231,6 +229,7 @@ TFRMIZLEM::TFRMIZLEM(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm
     connect(Siralama, &QButtonGroup::idClicked, this, requery);
     connect(EdTarih, &QLineEdit::returnPressed, this, requery);
     connect(Devam, &QCheckBox::clicked, this, requery);
+    connect(BtnFiltre, &QPushButton::clicked, this, requery);
     for (QComboBox* box : {CbKullanici, CbIslem, CbBolum, CbDosya})
         connect(box, &QComboBox::currentIndexChanged, this, requery);
     connect(EdAciklama, &QLineEdit::textChanged, TypingPause, qOverload<>(&QTimer::start));
@@ -289,7 +288,7 @@ void TFRMIZLEM::relist(const AuditFilter& f)
     const QStringList titles = {QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("İşlem Türü"),
                                 QStringLiteral("Bölümü"), QStringLiteral("Kullanıcı"), QStringLiteral("Adı Soyadı"),
                                 QStringLiteral("Kayıt No")};
-    model_->run(dm_.main(), auditListQuery(f, kGridColumns), titles, kGridColumns.count(',') + 1);
+    model_->run(dm_.main(), f, kGridColumns, titles);
     listed_ = f;
     Grid->setColumnHidden(kAcikColumn, true);
     if (model_->rowCount() > 0) Grid->selectRow(0);

@@ -22,6 +22,7 @@ public:
 
     QButtonGroup* Siralama = nullptr;     // 0 "Tarih", 1 "Kullanıcı", 2 "Kayıt No"
     QLineEdit* EdTarih = nullptr;         // " Tarih", dd.mm.yyyy; empty: no date filter
+    QPushButton* BtnFiltre = nullptr;     // "Filtrele", beside the date: the list again
     QCheckBox* Devam = nullptr;           // "Devam"
     QComboBox* CbKullanici = nullptr;     // " Kullanıcı"
     QComboBox* CbIslem = nullptr;         // " İşlem Türü"

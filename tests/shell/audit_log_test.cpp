@@ -13,12 +13,16 @@
 #include "support/test_database.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QPushButton>
+#include <QSet>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -322,5 +326,50 @@ TEST(AuditViewer, ActsOnTheListedEntriesAndHoldsNoTransactionWhileShown)
     EXPECT_EQ(rows(c, "EIZLEM"), 2);
     EXPECT_EQ(rows(c, "IZLEM"), 1200);
     EXPECT_EQ(openTransactions(), 0);
+    viewer.closeFromButton(0);
+}
+
+// Another desk writes while the list is read page by page: no entry is listed twice, none of
+// those there at the first page is left out, and those written after the last entry read come
+// at the end. Listed by user, 700 entries and 3 written meanwhile before the place the list
+// had reached, 3 after it; and the filter button beside the date lists again.
+TEST(AuditViewer, PagesGoOnFromTheLastEntryReadWhileOtherDesksWrite)
+{
+    ensureQApplication();
+    shell::TDM dm;
+    dm.adoptMainConnection(testing_support::openFreshDatabase());
+    auto& c = dm.main();
+    const QDate day(2024, 3, 20);
+    for (int i = 0; i < 350; ++i) addEntry(c, "2", day, "ali", "Y", "TAHAKKUK", QString("ali %1").arg(i), i);
+    for (int i = 0; i < 350; ++i) addEntry(c, "2", day, "veli", "Y", "TAHAKKUK", QString("veli %1").arg(i), i);
+    shell::ScriptedMessages messages;
+    shell::GlobalSettings settings;
+    shell::TFRMIZLEM viewer(dm, settings);
+    viewer.EdTarih->setText("20.03.2024");
+    viewer.show();
+    viewer.Siralama->button(1)->click();   // "Kullanıcı"
+    const int firstPage = viewer.Grid->model()->rowCount();
+    ASSERT_GT(firstPage, 350);
+    ASSERT_LT(firstPage, 700);
+
+    auto other = testing_support::openDatabase(c.params().database);
+    for (int i = 0; i < 3; ++i) addEntry(*other, "2", day, "ayse", "D", "TAHSILAT", QString("ayse %1").arg(i), i);
+    for (int i = 0; i < 3; ++i) addEntry(*other, "2", day, "zeki", "D", "TAHSILAT", QString("zeki %1").arg(i), i);
+
+    const int listed = viewer.listedRows();
+    QSet<QString> seen;
+    for (int r = 0; r < listed; ++r) seen << viewer.Grid->model()->index(r, 7).data().toString();
+    EXPECT_EQ(listed, 703);
+    EXPECT_EQ(seen.size(), listed) << "an entry listed twice";
+    for (const char* who : {"ali", "veli"})
+        for (int i = 0; i < 350; ++i) EXPECT_TRUE(seen.contains(QString("%1 %2").arg(who).arg(i))) << who << i;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(seen.contains(QString("zeki %1").arg(i)));
+
+    // The button beside the date: the list from its start again, with the entries of meanwhile.
+    ASSERT_NE(viewer.BtnFiltre, nullptr);
+    EXPECT_EQ(viewer.BtnFiltre->parentWidget(), viewer.EdTarih->parentWidget());
+    viewer.BtnFiltre->click();
+    EXPECT_EQ(viewer.listedRows(), 706);
+    EXPECT_TRUE(messages.texts().isEmpty()) << str(messages.texts().join("|"));
     viewer.closeFromButton(0);
 }
