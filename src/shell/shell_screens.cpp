@@ -103,6 +103,10 @@ StartupDialogs programStartupDialogs(GlobalSettings& globals)
         w->exec();
         globals.registry.VEZNO = w->var("VEZNO").isValid() ? w->var("VEZNO").toInt() : globals.registry.VEZNO;
     };
+    // No desk defined yet: the desk check opens the desk definitions (it asks first).
+    d.deskDefinitions = [] {
+        if (ZForm* w = ScreenRegistry::instance().screen("TFRMVEZTAN")) w->exec();
+    };
     d.settingsEditor = [&globals] {
         ZForm* w = ScreenRegistry::instance().screen("TFRMGENTAN");
         if (!w) return globals.registry.YIL;

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "shell/messages.h"
+#include "shell/right_codes.h"
 #include "shell/scripted_messages.h"
 #include "shell/settings_file.h"
 #include "shell/upgrade_steps.h"
@@ -255,11 +256,23 @@ bool StartupController::VEZKONT()
         return dm_.main().scalar("SELECT COUNT(*) SAY FROM VEZNE WHERE VEZNO=:VEZ",
                                  {{"VEZ", globals_.registry.VEZNO}}).toInt();
     };
+    // With desks switched on and none defined yet, the first one can only be defined here: the
+    // program goes no further without a desk.
+    const auto noDeskDefined = [&] { return dm_.main().scalar("SELECT COUNT(*) FROM VEZNE").toInt() == 0; };
+    const auto mayDefineDesks = [&] {
+        for (Right r : {Right::View, Right::Add, Right::Change})
+            if (!isAllowed(globals_, right_code::kCashierDesks, r)) return false;
+        return true;
+    };
     if (deskCount() == 0) {
+        if (noDeskDefined() && mayDefineDesks() && dialogs_.deskDefinitions && askYesNo(kNoDeskDefinedQuestion))
+            dialogs_.deskDefinitions();
         showWarning("DİKKAT! Vezne Seçimi Yapınız..");
         if (dialogs_.deskPicker) dialogs_.deskPicker();
         if (globals_.registry.VEZNO == 0 || deskCount() == 0) {
-            showWarning("DİKKAT! Vezne Tanımı Yapmadan İşlem Yapamazsınız..");
+            QString refusal = QStringLiteral("DİKKAT! Vezne Tanımı Yapmadan İşlem Yapamazsınız..");
+            if (noDeskDefined() && !mayDefineDesks()) refusal += "\n" + kNoDeskNoRightText;
+            showWarning(refusal);
             globals_.ExitRequested = true;
             globals_.CloseAllowed = true;
             deskLabel_.clear();

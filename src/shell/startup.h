@@ -19,6 +19,13 @@ inline const QString kDesksNotInUseMessage = QStringLiteral(
     "DİKKAT! Vezneler kullanılmıyor: ayar satırındaki VEZNE değeri (ETANIM.VEZNE) \"E\" değil.\n"
     "Vezne tanımları ve vezne seçimi vezneler kullanıma açılınca yapılabilir.");
 
+// The desk check's offer when no desk is defined at all, to a user who may define desks.
+inline const QString kNoDeskDefinedQuestion = QStringLiteral(
+    "DİKKAT! Tanımlı Vezne Yok.\nVezne Tanımları açılsın mı?");
+// Said under the desk check's refusal when no desk is defined and this user may not define one.
+inline const QString kNoDeskNoRightText = QStringLiteral(
+    "Tanımlı vezne yok; vezneleri \"Vezne Tanımları\" yetkisi olan bir kullanıcı tanımlamalıdır.");
+
 // What the login window answered.
 struct LoginOutcome {
     int result = 0;        // 1 logged in, 2 exit
@@ -32,6 +39,7 @@ struct StartupDialogs {
     std::function<LoginOutcome()> login;           // TFRMPSSWD
     std::function<bool()> schemaCheck;             // VERKONT: false when the program must end
     std::function<void()> deskPicker;              // TFRMVEZ: may set registry.VEZNO
+    std::function<void()> deskDefinitions;         // TFRMVEZTAN: may add desks
     std::function<QString()> settingsEditor;       // TFRMGENTAN: its work-year field
 };
 
@@ -69,7 +77,8 @@ public:
     // Injects failures into the creation of a first database (tests).
     void setCreationStepHook(CreationStepHook hook) { creationHook_ = std::move(hook); }
 
-    // The cashier-desk check. False: no desk, the program ends.
+    // The cashier-desk check. False: no desk, the program ends. When no desk is defined at all,
+    // a user who may define desks is offered "Vezne Tanımları" before the picker.
     bool VEZKONT();
     // The hidden "VEZNE" command. False, doing nothing, when cashier desks are not in use; the
     // window then says so (kDesksNotInUseMessage).

@@ -269,6 +269,59 @@ TEST_F(Workstation, CashierDesks)
     EXPECT_EQ(controller().deskLabel(), "1 / GENEL VEZNE");
 }
 
+TEST_F(Workstation, WithNoDeskDefinedTheDeskCheckOffersTheDefinitionsToAUserWhoMayDefineDesks)
+{
+    // Desks switched on in a new year: no desk is defined, so the picker alone can never find one.
+    makeYear("2024", [](db::Connection& c) {
+        c.exec("UPDATE ETANIM SET VEZNE = 'E'");
+        c.exec("INSERT INTO USERS (USR, HNO, PSSWD, ACIK, AKTIF) VALUES ('ALI', 2, '-', 'ALİ VELİ', 'A')");
+        c.exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (2, 151, 'E', 'H', 'E', 'H')");
+    });
+    dialogs.deskDefinitions = [this] {
+        asked << "definitions";
+        dm.main().exec("INSERT INTO VEZNE (VEZNO, VEZNE) VALUES (1, 'GENEL VEZNE')");
+    };
+    struct Case {
+        const char* name;
+        const char* UDUR;
+        shell::LoginOutcome login;
+        QList<bool> answers;
+        QStringList asks;
+        bool goesOn;
+        QString lastSaid;
+    };
+    const QString refusal = QStringLiteral("DİKKAT! Vezne Tanımı Yapmadan İşlem Yapamazsınız..");
+    const Case cases[] = {
+        {"declined", "0", {}, {false}, {"desk"}, false, refusal},
+        {"no right to add desks", "1", {1, 2, "ALI"}, {}, {"login", "desk"}, false,
+         refusal + "\n" + shell::kNoDeskNoRightText},
+        {"defined, then picked", "1", {1, 1, "ZEMO"}, {true}, {"login", "definitions", "desk"}, true,
+         "DİKKAT! Vezne Seçimi Yapınız.."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        {
+            auto c = testing_support::openDatabase(folder + "/ZUV2024.GDB");
+            c->exec("UPDATE ETANIM SET UDUR = :U", {{"U", k.UDUR}});
+        }
+        controller_.reset();
+        asked.clear();
+        messages.clear();
+        globals.ExitRequested = false;
+        loginAnswer = k.login;
+        for (bool a : k.answers) messages.answer(a);
+        pickedDesk = 1;
+        controller().IBASEAC(kToday);
+        EXPECT_EQ(controller().startupSteps(kToday), k.goesOn);
+        EXPECT_EQ(asked, k.asks);
+        EXPECT_EQ(messages.texts().contains(shell::kNoDeskDefinedQuestion), !k.answers.isEmpty());
+        EXPECT_EQ(messages.pendingAnswers(), 0);
+        EXPECT_EQ(messages.last(), k.lastSaid);
+        EXPECT_EQ(controller().deskLabel(), k.goesOn ? "1 / GENEL VEZNE" : "");
+        dm.closeMainDatabase();
+    }
+}
+
 TEST_F(Workstation, AYearOutsideThePeriodSendsTheUserToTheSettings)
 {
     makeYear("2024", [](db::Connection& c) { c.exec("UPDATE VERDON SET BASYIL = 2018, BITYIL = 2021"); });
