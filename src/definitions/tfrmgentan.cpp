@@ -965,6 +965,9 @@ void TFRMGENTAN::KAYITISLEMI()
     const GeneralSettingsChange change = collect();
     const SaveOutcome outcome = saveGeneralSettings(dm_.main(), change);
     if (!outcome.saved) refuse(outcome.message);
+    // What was saved is in use at once, whoever opened the screen (the start-up's period check
+    // goes on with the period typed here).
+    globals_.TANIMOKU(dm_.main());
     globals_.registry.NVIYOL = EdNVIYOL->text();
     closeFromButton(Tag);
     keepWorkstationValues();

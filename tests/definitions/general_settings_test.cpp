@@ -11,6 +11,7 @@
 #include "shell/scripted_messages.h"
 #include "shell/shell_screens.h"
 #include "shell/startup.h"
+#include "shell/tfrmmenu.h"
 #include "shell/undm.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
@@ -1062,6 +1063,50 @@ TEST_F(GeneralSettingsScreen, TheMenuItemReloadsTheSavedRowAndSwitchesToTheYearT
     EXPECT_EQ(str(gs.registry.YIL), "2025");
     EXPECT_EQ(str(store.value("YIL").toString()), "2025");
     EXPECT_TRUE(gs.ETANIM.KURUM.isEmpty());   // the other year's row
+    shell::ScreenRegistry::instance().destroyAll();
+    programDm.closeMainDatabase();
+}
+
+// A new year has no declaration period: the start-up's period check opens "Genel Tanımlar",
+// the clerk types the period there and saves. What was saved is in use at once (the period the
+// year runs in, the main window's period line), not only after a restart.
+TEST_F(GeneralSettingsScreen, APeriodSavedWhenTheStartUpOpensTheEditorIsInUseAtOnce)
+{
+    QTemporaryDir place;
+    const QString folder = place.path() + "/DATA";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::rename(testing_support::freshDatabaseFile(), folder + "/ZUV2024.GDB"));
+    QSettings store(place.path() + "/ZERPA.ini", QSettings::IniFormat);
+    store.setValue("YOL", folder);
+    store.setValue("YIL", "2024");
+    shell::TDM& programDm = shell::DM();
+    definitions::registerSettingsScreens(gs, programDm, store);
+    shell::StartupDialogs dialogs;
+    dialogs.settingsEditor = shell::programStartupDialogs(gs).settingsEditor;
+    shell::StartupController controller(gs, programDm, store, folder, dialogs);
+    bool typed = false;
+    QTimer::singleShot(0, [&typed] {
+        auto* w = static_cast<TFRMGENTAN*>(shell::ScreenRegistry::instance().screen("TFRMGENTAN"));
+        if (!w || !w->isVisible()) return;
+        w->addRow(w->GridVERDON);
+        const int row = w->GridVERDON->rowCount() - 1;
+        w->GridVERDON->setItem(row, 0, new QTableWidgetItem("2022-2025"));
+        w->GridVERDON->setItem(row, 1, new QTableWidgetItem("2022"));
+        w->GridVERDON->setItem(row, 2, new QTableWidgetItem("2025"));
+        press(w, Qt::Key_F5);
+        typed = !w->isVisible();
+        if (w->isVisible()) w->closeFromButton(0);   // never left waiting
+    });
+    controller.IBASEAC(QDate(2024, 3, 5));
+    ASSERT_TRUE(typed) << str(messages.texts().join("|"));
+    EXPECT_EQ(messages.texts(), QStringList{shell::kPeriodWarning});
+    EXPECT_EQ(gs.DeclarationPeriodStartYear, 2022);
+    EXPECT_EQ(gs.DeclarationPeriodEndYear, 2025);
+    EXPECT_TRUE(gs.periodCoversWorkYear());
+    ASSERT_TRUE(controller.startupSteps(QDate(2024, 3, 5)));
+    shell::TFRMMENU menu(controller, gs);
+    menu.refresh();
+    EXPECT_EQ(str(menu.LVDON->text()), "2022-2025");
     shell::ScreenRegistry::instance().destroyAll();
     programDm.closeMainDatabase();
 }
