@@ -61,9 +61,9 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
         "SELECT TH.MUKNO, TH.TEKSICNO, T.TARIH, TH.THKFISNO, TH.HARNO, TH.YHKOD, H.YHADI, H.GEC, TH.YIL, TH.DONEM,"
         " TH.VTAR, TH.TUTAR, TH.KDV, S.TUR, S.ADI, S.SOYADI, S.KURUM, S.BABA, MS.MESLEK,"
         " A.EMAH, A.ECAD, A.EAPT, A.EKAPI, A.EDAIRE, A2.EMAH, A2.ECAD, A2.EAPT, A2.EKAPI, A2.EDAIRE");
-    if (filter.letterColumns) sql += QStringLiteral(", TH.TAKFISNO, S.TCKNO, A2.EIL, A2.EILCE, IL2.ILADI, ILCE2.ILCE");
+    if (filter.letterColumns) sql += QStringLiteral(", S.TCKNO, A2.EIL, A2.EILCE, IL2.ILADI, ILCE2.ILCE");
     // What the owed-today rule asks of each line and its voucher.
-    const int owedAt = filter.letterColumns ? 35 : 29;
+    const int owedAt = filter.letterColumns ? 34 : 29;
     sql += QStringLiteral(", T.THKFISNO, T.THSDUR, TH.ICRANO, TH.TAKFISNO, TH.YFISNO");
     sql += QStringLiteral(
         " FROM THKTHS TH"
@@ -121,11 +121,11 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
             holder.registryAddress = addressAt(q, 19);
             holder.taxpayerAddress = addressAt(q, 24);
             if (filter.letterColumns) {
-                holder.TCKNO = q.value(30).toString();
-                holder.taxpayerAddress.EIL = q.value(31).toString();
-                holder.taxpayerAddress.EILCE = q.value(32).toInt();
-                holder.taxpayerAddress.ILADI = q.value(33).toString();
-                holder.taxpayerAddress.ILCE = q.value(34).toString();
+                holder.TCKNO = q.value(29).toString();
+                holder.taxpayerAddress.EIL = q.value(30).toString();
+                holder.taxpayerAddress.EILCE = q.value(31).toInt();
+                holder.taxpayerAddress.ILADI = q.value(32).toString();
+                holder.taxpayerAddress.ILCE = q.value(33).toString();
             }
         }
         OpenDebtLine l;
@@ -140,7 +140,6 @@ int readOpenDebts(db::Connection& connection, const OpenDebtFilter& filter, cons
         l.VTAR = q.value(10).toDate();
         l.TUTAR = Money::fromVariant(q.value(11));
         l.KDV = Money::fromVariant(q.value(12));
-        if (filter.letterColumns) l.inPlan = q.value(29).toLongLong() != 0;
         l.hasVoucher = !q.value(owedAt).isNull();
         l.THSDUR = q.value(owedAt + 1).toString().trimmed();
         l.ICRANO = q.value(owedAt + 2).toLongLong();

@@ -47,7 +47,6 @@ struct OpenDebtLine {
     QDate VTAR;
     Money TUTAR;
     Money KDV;
-    bool inPlan = false;  // part of an instalment plan (TAKFISNO neither 0 nor empty); letter reads only
     // What the owed-today rule asks (ledger/owed_today.h): whether the voucher row exists, its
     // collection mode, the line's enforcement and plan numbers.
     bool hasVoucher = false;
@@ -114,8 +113,8 @@ struct OpenDebtFilter {
     qint64 firstMUKNO = 0;          // 0: no number filter
     qint64 lastMUKNO = 0;           // 0: from firstMUKNO on
     QString neighbourhoodPrefix;    // ADRES.EMAH of the registry person begins with it, literally
-    // Also what the service-of-notice letters need: the plan mark of each line (TAKFISNO), the
-    // person's identity number and the province and district names of the taxpayer's address.
+    // Also what the service-of-notice letters need: the person's identity number and the province
+    // and district names of the taxpayer's address.
     // Off, the statement is the notices' own.
     bool letterColumns = false;
 };

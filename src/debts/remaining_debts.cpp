@@ -3,7 +3,9 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "ledger/owed_today.h"
 #include "shell/calculations.h"
+#include "shell/owed_today_charge.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -25,6 +27,12 @@ QString zeroOrEmpty(const QString& column)
 }
 
 const QString kOpenAmount = QStringLiteral("COALESCE(T.TUTAR, 0) + COALESCE(T.KDV, 0)");
+
+// The voucher's date of a line without a due date, from which its charge runs; read only for such
+// lines, so the dated lines (nearly all) cost no look-up.
+const QString kUndatedVoucherDate = QStringLiteral(
+    "CASE WHEN T.VTAR IS NULL THEN (SELECT MIN(V.TARIH) FROM TAHAK V WHERE V.TUR = T.TUR AND V.TEKSICNO = T.TEKSICNO"
+    " AND V.MUKNO = T.MUKNO AND V.THKFISNO = T.THKFISNO) END");
 
 // Amounts come back from DOUBLE sums; a hair of tolerance keeps the range's ends inclusive.
 double lowerEdge(Money m) { return m.toDouble() - Money::kStoredTolerance; }
@@ -260,35 +268,36 @@ bool amountInRange(const DebtListFilter& f, Money sum)
     return true;
 }
 
-// Sums the lines of a read into their rows, and charges each line once when asked: a line that
-// is not part of a plan, due by the "Vade" date (else today) and before the query's moment.
+// The last due date the list charges: the "Vade" date, else the moment's day.
+QDate chargedUpTo(const DebtListFilter& filter, const QDateTime& now)
+{
+    return filter.dueOnly ? filter.dueBy : now.date();
+}
+
+// Sums the lines of a read into their rows, and charges each line once when asked
+// (debtListLineCharge).
 class LineFold {
 public:
     LineFold(const DebtListFilter& filter, const ChargeBasis* charges)
-        : charging_(filter.withCharges && charges && charges->rates),
-          upTo_(filter.dueOnly ? filter.dueBy : (charges ? charges->now.date() : QDate()))
+        : charging_(filter.withCharges && charges && charges->rates)
     {
         if (charging_) {
             basis_ = *charges;
-            const QDateTime now = basis_.now;
-            clock_ = [now] { return now; };
+            upTo_ = chargedUpTo(filter, basis_.now);
         }
     }
 
-    // The line's values at `at`: YHKOD, VTAR, TUTAR, KDV, TAKFISNO.
+    // The line's values at `at`: YHKOD, VTAR, TUTAR, KDV, TAKFISNO, the voucher's date of an
+    // undated line (kUndatedVoucherDate).
     void add(RemainingDebtRow& row, const db::Query& q, int at) const
     {
-        const Money open = Money::fromVariant(q.value(at + 2)) + Money::fromVariant(q.value(at + 3));
-        row.BAKIYE += open;
+        const Money TUTAR = Money::fromVariant(q.value(at + 2));
+        const Money KDV = Money::fromVariant(q.value(at + 3));
+        row.BAKIYE += TUTAR + KDV;
         if (!charging_) return;
         row.charged = true;
-        const QVariant plan = q.value(at + 4);
-        if (!plan.isNull() && plan.toLongLong() != 0) return;
-        const QDate due = q.value(at + 1).toDate();
-        if (!due.isValid() || due > upTo_ || !(QDateTime(due, QTime(0, 0)) < basis_.now)) return;
-        Money discount;
-        row.GEC += shell::GECIKMEBEDELI(*basis_.rates, basis_.settings, q.value(at).toString(), discount, open, due,
-                                        basis_.now.date(), clock_);
+        row.GEC += debtListLineCharge(basis_, upTo_, q.value(at).toString(), q.value(at + 1).toDate(),
+                                      q.value(at + 5).toDate(), TUTAR, KDV, q.value(at + 4).toLongLong());
     }
     bool charging() const { return charging_; }
 
@@ -296,7 +305,6 @@ private:
     bool charging_;
     QDate upTo_;
     ChargeBasis basis_;
-    shell::Clock clock_;
 };
 
 bool afterCursor(const DebtListCursor& c, const RemainingDebtRow& r)
@@ -383,8 +391,8 @@ QList<RemainingDebtRow> readNumberRun(db::Connection& connection, const DebtList
     c.params << qMakePair(QStringLiteral("MFROM"), QVariant(run.first()))
              << qMakePair(QStringLiteral("MTO"), QVariant(run.last()));
     db::Query q = connection.prepare(
-        QStringLiteral("SELECT T.MUKNO, T.TEKSICNO, T.YHKOD, T.VTAR, T.TUTAR, T.KDV, T.TAKFISNO FROM THKTHS T WHERE ") +
-        c.where.join(QStringLiteral(" AND ")));
+        QStringLiteral("SELECT T.MUKNO, T.TEKSICNO, T.YHKOD, T.VTAR, T.TUTAR, T.KDV, T.TAKFISNO, ") + kUndatedVoucherDate +
+        QStringLiteral(" FROM THKTHS T WHERE ") + c.where.join(QStringLiteral(" AND ")));
     q.bind(c.params);
     q.exec();
     std::map<Key, RemainingDebtRow> rows;
@@ -514,7 +522,8 @@ db::Query namedLines(db::Connection& connection, const DebtListFilter& filter, C
     }
     QString sql = QStringLiteral(
         "SELECT S.TEKSICNO, S.ADI, S.SOYADI, S.TUR, S.KURUM, S.BABA, S.MESKOD, T.MUKNO, T.YHKOD, T.VTAR, T.TUTAR,"
-        " T.KDV, T.TAKFISNO FROM SICIL S JOIN THKTHS T ON T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO = S.TEKSICNO"
+        " T.KDV, T.TAKFISNO, ") + kUndatedVoucherDate + QStringLiteral(
+        " FROM SICIL S JOIN THKTHS T ON T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO = S.TEKSICNO"
         " JOIN MUKELLEF M ON M.MUKNO = T.MUKNO WHERE ") + c.where.join(QStringLiteral(" AND "));
     // Left to itself the optimiser would join the whole ledger and sort it before the first row;
     // walking the name index, the first rows come at once and a page reads only its own persons.
@@ -686,6 +695,23 @@ DebtListPage readRemainingDebtPage(db::Connection& connection, const DebtListFil
                                                  : readPageByNumber(connection, filter, after, count, charges);
 }
 
+Money debtListLineCharge(const ChargeBasis& basis, const QDate& upTo, const QString& YHKOD, const QDate& VTAR,
+                         const QDate& voucherDate, const Money& TUTAR, const Money& KDV, qint64 TAKFISNO)
+{
+    if (!basis.rates || TAKFISNO != 0) return Money();
+    const QDate due = ledger::chargeDueDate(VTAR, voucherDate);
+    if (!due.isValid() || due > upTo) return Money();
+    const QDateTime now = basis.now;
+    return ledger::lateCharge(YHKOD, TUTAR, KDV, due, now, now.date(),
+                              shell::owedChargeRule(*basis.rates, basis.settings, [now] { return now; }));
+}
+
+Money debtListLineCharge(const OpenDebtLine& line, const ChargeBasis& basis)
+{
+    return debtListLineCharge(basis, basis.now.date(), line.YHKOD, line.VTAR, line.TARIH, line.TUTAR, line.KDV,
+                              line.TAKFISNO);
+}
+
 void computeCharges(db::Connection& connection, const DebtListFilter& filter, const shell::RateCache& rates,
                     const shell::CalculationSettings& settings, const QDateTime& now, QList<RemainingDebtRow>& rows)
 {
@@ -697,7 +723,8 @@ void computeCharges(db::Connection& connection, const DebtListFilter& filter, co
         index.insert({rows[i].MUKNO, rows[i].TEKSICNO}, i);
         numbers << rows[i].MUKNO;
     }
-    const shell::Clock clock = [now] { return now; };
+    const ChargeBasis basis{&rates, settings, now};
+    const QDate upTo = chargedUpTo(filter, now);
     // Plan lines carry no charge whether or not they are listed (TAKFISNO below).
     const DebtListFilter& lineFilter = filter;
     for (const QList<qint64>& slice : numberSlices(numbers)) {
@@ -706,8 +733,9 @@ void computeCharges(db::Connection& connection, const DebtListFilter& filter, co
         // the type, due-date and year indexes into every page's read.
         Conditions c;
         c.where << QStringLiteral("T.TUR || '' = '2'") << QStringLiteral("COALESCE(T.THSFISNO, 0) = 0")
-                << QStringLiteral("T.VTAR + 0 <= :UPTO") << QStringLiteral("COALESCE(T.TAKFISNO, 0) = 0");
-        c.params << qMakePair(QStringLiteral("UPTO"), QVariant(filter.dueOnly ? filter.dueBy : now.date()));
+                << QStringLiteral("(T.VTAR IS NULL OR T.VTAR + 0 <= :UPTO)")
+                << QStringLiteral("COALESCE(T.TAKFISNO, 0) = 0");
+        c.params << qMakePair(QStringLiteral("UPTO"), QVariant(upTo));
         if (lineFilter.yearFrom != 0 || lineFilter.yearTo != 0) {
             c.where << QStringLiteral("T.YIL || '' BETWEEN :YIL1 AND :YIL2");
             c.params << qMakePair(QStringLiteral("YIL1"), QVariant(QString::number(lineFilter.yearFrom)))
@@ -720,18 +748,17 @@ void computeCharges(db::Connection& connection, const DebtListFilter& filter, co
         if (lineFilter.excludeRestructuring) c.where << QStringLiteral("COALESCE(T.YFISNO, 0) = 0");
         const QString in = numberList(slice, c.params);
         db::Query q = connection.prepare(
-            QStringLiteral("SELECT T.MUKNO, T.TEKSICNO, T.YHKOD, T.VTAR, %1 FROM THKTHS T WHERE ").arg(kOpenAmount) +
+            QStringLiteral("SELECT T.MUKNO, T.TEKSICNO, T.YHKOD, T.VTAR, T.TUTAR, T.KDV, ") + kUndatedVoucherDate +
+            QStringLiteral(" FROM THKTHS T WHERE ") +
             c.where.join(QStringLiteral(" AND ")) + QStringLiteral(" AND T.MUKNO IN (") + in + QLatin1Char(')'));
         q.bind(c.params);
         q.exec();
         while (q.next()) {
             const auto it = index.constFind({q.value(0).toLongLong(), q.value(1).toLongLong()});
             if (it == index.constEnd()) continue;
-            const QDate due = q.value(3).toDate();
-            if (!due.isValid() || !(QDateTime(due, QTime(0, 0)) < now)) continue;
-            Money discount;
-            rows[it.value()].GEC += shell::GECIKMEBEDELI(rates, settings, q.value(2).toString(), discount,
-                                                         Money::fromVariant(q.value(4)), due, now.date(), clock);
+            rows[it.value()].GEC +=
+                debtListLineCharge(basis, upTo, q.value(2).toString(), q.value(3).toDate(), q.value(6).toDate(),
+                                   Money::fromVariant(q.value(4)), Money::fromVariant(q.value(5)), 0);
         }
     }
 }

@@ -113,10 +113,22 @@ bool ensureNameOrderIndex(db::Connection& connection);
 DebtListPage readRemainingDebtPage(db::Connection& connection, const DebtListFilter& filter,
                                    const DebtListCursor& after, int count, const ChargeBasis* charges = nullptr);
 
+// The late charge the list gives one unpaid line, and so the debt sheet's "Topkam Borç": none for
+// a line of an instalment plan (TAKFISNO neither 0 nor empty) or one whose due date lies after
+// `upTo` (the "Vade" date, else the moment's day); otherwise the ledger's late charge
+// (ledger/owed_today.h), the desk's: on TUTAR alone, from the due date or else the voucher's date,
+// only when that date lies before the moment, none for a credit. Which lines the list counts
+// stays its own (lines under enforcement and plan lines among them); how a line is charged is
+// the desk's. No rates in the basis: none.
+Money debtListLineCharge(const ChargeBasis& basis, const QDate& upTo, const QString& YHKOD, const QDate& VTAR,
+                         const QDate& voucherDate, const Money& TUTAR, const Money& KDV, qint64 TAKFISNO);
+// The same for a line as the open-debt reader hands it over, with no "Vade" date: the charge of
+// that line in its holder's row of the list and on his debt sheet.
+Money debtListLineCharge(const OpenDebtLine& line, const ChargeBasis& basis);
+
 // The late-payment charges of the given rows (filter.withCharges), from one read of their lines:
-// each line due by the "Vade" date (else today) and earlier than `now`, plan lines left out,
-// charged once on TUTAR + KDV from its due date with the cached rates. Rows without such lines
-// get 0. Marks every row as charged.
+// each line charged once by debtListLineCharge with the cached rates at `now`. Rows without such
+// lines get 0. Marks every row as charged.
 void computeCharges(db::Connection& connection, const DebtListFilter& filter, const shell::RateCache& rates,
                     const shell::CalculationSettings& settings, const QDateTime& now, QList<RemainingDebtRow>& rows);
 

@@ -65,14 +65,14 @@ Money LetterContent::sumTOPLAM() const
     return s;
 }
 
-namespace {
-
-Money chargeOf(const OpenDebtLine& l, const LetterOptions& options, const shell::RateCache& rates,
-               const shell::CalculationSettings& settings)
+Money letterLineCharge(const OpenDebtLine& line, const LetterOptions& options, const shell::RateCache& rates,
+                       const shell::CalculationSettings& settings)
 {
-    // On TUTAR alone; nothing for a line not yet due at the print's moment.
-    return lineCharge(rates, settings, l.YHKOD, l.TUTAR, l.VTAR, l.TARIH, options.now);
+    if (!options.computeCharge || !listedOnLetter(line)) return Money();
+    return lineCharge(rates, settings, line.YHKOD, line.TUTAR, line.VTAR, line.TARIH, options.now);
 }
+
+namespace {
 
 Money listAmount(const OpenDebtHolder& holder, const QDate& cutOff)
 {
@@ -102,13 +102,14 @@ LetterContent letterContent(const OpenDebtHolder& holder, const LetterOptions& o
         if (!dueBy(l, options.cutOff) || !listedOnLetter(l)) continue;
         LetterLine line;
         line.THKFISNO = l.THKFISNO;
+        line.HARNO = l.HARNO;
         line.YIL = l.YIL;
         line.DONEM = l.DONEM;
         line.VTAR = l.VTAR;
         line.YHADI = l.YHADI;
         line.TUTAR = l.open();
         if (options.computeCharge) {
-            line.GEC = chargeOf(l, options, rates, settings);
+            line.GEC = letterLineCharge(l, options, rates, settings);
             c.charge += *line.GEC;
         }
         c.lines.append(line);
@@ -145,9 +146,7 @@ WarningContent warningContent(const OpenDebtHolder& holder, const LetterOptions&
     w.BABA = holder.BABA;
     w.address = warningAddress(holder.taxpayerAddress);
     w.TUT = listAmount(holder, options.cutOff);
-    if (options.computeCharge)
-        for (const OpenDebtLine& l : holder.lines)
-            if (listedOnLetter(l)) w.charge += chargeOf(l, options, rates, settings);
+    for (const OpenDebtLine& l : holder.lines) w.charge += letterLineCharge(l, options, rates, settings);
     return w;
 }
 

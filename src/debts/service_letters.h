@@ -38,7 +38,7 @@ QDate dueDateOf(const OpenDebtLine& line);
 // The line falls due on or before the cut-off date (a line without any date never does).
 bool dueBy(const OpenDebtLine& line, const QDate& cutOff);
 // Unpaid and not in an instalment plan: a line the letters list and charge.
-inline bool listedOnLetter(const OpenDebtLine& line) { return !line.inPlan; }
+inline bool listedOnLetter(const OpenDebtLine& line) { return line.TAKFISNO == 0; }
 
 // The taxpayers with lines due by the cut-off date, in MUKNO order, a page at a time (the
 // notices' pager): TUT is the sum of TUTAR + KDV of those lines, plan lines included.
@@ -59,9 +59,18 @@ struct LetterOptions {
     QDateTime now;               // the one moment every charge of a print is computed at
 };
 
+// The late charge a letter gives one of the holder's lines: none for a line of an instalment plan
+// or when charges are not computed; otherwise the ledger's late charge at the print's moment
+// (ledger/owed_today.h), the desk's: on TUTAR alone, from the due date or else the voucher's date,
+// only when that date lies before the moment, none for a credit. The warning letter adds it for
+// every line, the service-of-notice letter and the debt lists for the lines due by the cut-off.
+Money letterLineCharge(const OpenDebtLine& line, const LetterOptions& options, const shell::RateCache& rates,
+                       const shell::CalculationSettings& settings);
+
 // One row of a letter's or list's debt-line table.
 struct LetterLine {
     qint64 THKFISNO = 0;
+    qint64 HARNO = 0;             // the ledger line (not printed)
     QString YIL;
     int DONEM = 0;
     QDate VTAR;

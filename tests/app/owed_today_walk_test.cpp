@@ -2,9 +2,15 @@
 // (the offer's " Borç Toplamı"), on the debt statement ("GENEL BORÇ LİSTESİ"), on the notice and
 // in the accrual layout's " Toplam Borç", over the same lines: a line with VAT, a line under
 // enforcement, instalment lines (offered on a voucher paid line by line, held by the plan on a
-// voucher paid whole), a line due today, a line due on a Saturday, and all of them together. Each
-// figure is also the one worked out here by hand: the owed lines' TUTAR + KDV, and the charge
-// routine on TUTAR alone from the due date.
+// voucher paid whole), a line due today, a line due on a Saturday, a credit, a line without a due
+// date, and all of them together. Each figure is also the one worked out here by hand: the owed
+// lines' TUTAR + KDV, and the charge routine on TUTAR alone from the due date (else the voucher's).
+//
+// The papers served on a taxpayer that list other lines than the desk takes (the remaining-debt
+// list and its debt sheet, the service-of-notice letter, the warning letter) charge every line
+// they charge as the desk does; their totals differ from the desk's only by the lines each counts
+// that the desk does not take (under enforcement, held by a plan, not yet due by a letter's
+// cut-off), as each paper's own line set says.
 
 #include "accruals/accrual_layouts.h"
 #include "collections/collection_offer.h"
@@ -12,15 +18,23 @@
 #include "debts/debt_notices.h"
 #include "debts/debt_statement_rows.h"
 #include "debts/open_debt_reader.h"
+#include "debts/remaining_debts.h"
+#include "debts/service_letters.h"
+#include "ledger/owed_today.h"
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 const QDateTime kNow(QDate(2024, 4, 10), QTime(11, 0));
+const QDate kVoucherDate(2024, 1, 10);
 
 struct Line {
     const char* TUTAR;
@@ -47,6 +61,11 @@ Money lira(const char* text)
     return *Money::parse(QString::fromLatin1(text));
 }
 
+std::string plain(const Money& m)
+{
+    return m.toPlain(2).toStdString();
+}
+
 const Voucher kVat{"A", {{"500", "100", QDate(2024, 1, 31), "05"}}};
 const Voucher kEnforced{"A", {{"300", "0", QDate(2023, 5, 31), "01", 5, 0, false}, {"80", "0", QDate(2024, 2, 29)}}};
 const Voucher kPlanLineByLine{"A", {{"120", "0", QDate(2024, 2, 29), "01", 0, 900}, {"120", "0", QDate(2024, 5, 31),
@@ -55,6 +74,8 @@ const Voucher kPlanOfWholeVoucher{"T", {{"90", "0", QDate(2024, 1, 31)}, {"60", 
                                                                            false}}};
 const Voucher kDueToday{"A", {{"250", "0", QDate(2024, 4, 10)}}};
 const Voucher kSaturday{"A", {{"400", "80", QDate(2024, 3, 30), "05"}}};
+const Voucher kCredit{"A", {{"-50", "0", QDate(2024, 1, 31)}, {"200", "0", QDate(2024, 1, 31)}}};
+const Voucher kUndated{"A", {{"150", "30", QDate(), "05"}}};
 
 const QList<Case> kCases = {
     {"VAT account", {kVat}},
@@ -62,7 +83,9 @@ const QList<Case> kCases = {
     {"instalment lines", {kPlanLineByLine, kPlanOfWholeVoucher}},
     {"due today", {kDueToday}},
     {"due on a Saturday", {kSaturday}},
-    {"all together", {kVat, kEnforced, kPlanLineByLine, kPlanOfWholeVoucher, kDueToday, kSaturday}},
+    {"a credit", {kCredit}},
+    {"no due date", {kUndated}},
+    {"all together", {kVat, kEnforced, kPlanLineByLine, kPlanOfWholeVoucher, kDueToday, kSaturday, kCredit, kUndated}},
 };
 
 class OwedTodayWalk : public ::testing::Test {
@@ -93,30 +116,38 @@ protected:
                         " GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', :F,"
                         " :S, :M, :H, :Y, '2024', 1, :V, :T, :K, 0, 0, 0, 0, 0, :TK, 1, 0, 0, :IC)",
                         {{"F", THKFISNO}, {"S", TEKSICNO}, {"M", MUKNO}, {"H", ++lineNo}, {"Y", l.YHKOD},
-                         {"V", l.VTAR}, {"T", lira(l.TUTAR).toVariant()}, {"K", lira(l.KDV).toVariant()},
+                         {"V", l.VTAR.isValid() ? QVariant(l.VTAR) : QVariant()}, {"T", lira(l.TUTAR).toVariant()}, {"K", lira(l.KDV).toVariant()},
                          {"TK", l.TAKFISNO}, {"IC", l.ICRANO}});
                 total += lira(l.TUTAR) + lira(l.KDV);
+                facts[MUKNO] << Fact{lineNo, l, charge(l)};
             }
             c->exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, ACIK, TUTAR, THKTUR, IRSNO) VALUES"
-                    " ('2', :F, :S, :M, '2024-01-10', :D, 'EMLAK', :T, '1', 0)",
-                    {{"F", THKFISNO}, {"S", TEKSICNO}, {"M", MUKNO}, {"D", v.THSDUR}, {"T", total.toVariant()}});
+                    " ('2', :F, :S, :M, :DT, :D, 'EMLAK', :T, '1', 0)",
+                    {{"F", THKFISNO}, {"S", TEKSICNO}, {"M", MUKNO}, {"DT", kVoucherDate}, {"D", v.THSDUR},
+                     {"T", total.toVariant()}});
         }
     }
 
-    // Worked out by hand: the owed lines' amounts, and the charge on TUTAR from the due date.
+    // The due date a line's charge runs from: its own, else its voucher's.
+    static QDate dueOf(const Line& l) { return l.VTAR.isValid() ? l.VTAR : kVoucherDate; }
+
+    // Worked out by hand: the charge routine on TUTAR from the due date, for a line due before
+    // now; a credit draws none.
+    Money charge(const Line& l) const
+    {
+        if (!(QDateTime(dueOf(l), QTime(0, 0)) < kNow) || !(lira(l.TUTAR) > Money())) return Money();
+        Money discount;
+        return shell::GECIKMEBEDELI(rates, settings, l.YHKOD, discount, lira(l.TUTAR), dueOf(l), kNow.date(),
+                                    [] { return kNow; });
+    }
+
+    // Worked out by hand: the owed lines' amounts and charges.
     Money byHand(const Case& k)
     {
         Money owed;
         for (const Voucher& v : k.vouchers)
-            for (const Line& l : v.lines) {
-                if (!l.owed) continue;
-                owed += lira(l.TUTAR) + lira(l.KDV);
-                if (QDateTime(l.VTAR, QTime(0, 0)) < kNow) {
-                    Money discount;
-                    owed += shell::GECIKMEBEDELI(rates, settings, l.YHKOD, discount, lira(l.TUTAR), l.VTAR, kNow.date(),
-                                                 [] { return kNow; });
-                }
-            }
+            for (const Line& l : v.lines)
+                if (l.owed) owed += lira(l.TUTAR) + lira(l.KDV) + charge(l);
         return owed;
     }
 
@@ -160,9 +191,51 @@ protected:
         return accruals::layout2Totals(*c, rates, settings, 100 + MUKNO, MUKNO, kNow).totalDebt();
     }
 
+    // A line as entered, with its ledger number and the charge worked out by hand.
+    struct Fact {
+        qint64 HARNO;
+        Line line;
+        Money charge;
+        Money amount() const { return lira(line.TUTAR) + lira(line.KDV); }
+        bool inPlan() const { return line.TAKFISNO != 0; }
+        bool dueBy(const QDate& cutOff) const { return dueOf(line) <= cutOff; }
+    };
+    const Fact& fact(qint64 MUKNO, qint64 HARNO)
+    {
+        for (const Fact& f : facts[MUKNO])
+            if (f.HARNO == HARNO) return f;
+        ADD_FAILURE() << "no line " << HARNO << " of taxpayer " << MUKNO;
+        static const Fact none{};
+        return none;
+    }
+
+    // The desk's charge of each offered row: a line's own, a whole voucher's the sum of its lines'.
+    void deskChargesPerLine(qint64 MUKNO)
+    {
+        collections::ChargeContext context;
+        context.rates = rates;
+        context.settings = settings;
+        context.clock = [] { return kNow; };
+        for (const collections::OfferRow& r : collections::readOffer(*c, MUKNO, 100 + MUKNO, context, {})) {
+            Money want;
+            for (const ledger::LedgerLine& l : r.lines) want += fact(MUKNO, l.HARNO).charge;
+            EXPECT_EQ(plain(r.GEC), plain(want)) << "offer row of voucher " << r.THKFISNO << " line " << r.HARNO;
+        }
+    }
+
+    debts::LetterOptions letterOptions() const
+    {
+        debts::LetterOptions o;
+        o.computeCharge = true;
+        o.cutOff = kNow.date();
+        o.now = kNow;
+        return o;
+    }
+
     std::unique_ptr<db::Connection> c;
     shell::RateCache rates;
     shell::CalculationSettings settings;
+    QHash<qint64, QList<Fact>> facts;
     qint64 voucherNo = 3000;
     qint64 lineNo = 5000;
 };
@@ -182,5 +255,86 @@ TEST_F(OwedTodayWalk, DeskStatementNoticeAndLayoutTellTheSameFigure)
         EXPECT_EQ(statement(MUKNO).toPlain(2), expected.toPlain(2));
         EXPECT_EQ(notice(MUKNO).toPlain(2), expected.toPlain(2));
         EXPECT_EQ(layout2(MUKNO).toPlain(2), expected.toPlain(2));
+    }
+}
+
+TEST_F(OwedTodayWalk, EveryPaperServedChargesEachLineAsTheDesk)
+{
+    for (int i = 0; i < kCases.size(); ++i) add(i + 1, kCases[i]);
+    const debts::ChargeBasis basis{&rates, settings, kNow};
+
+    // The remaining-debt list with "Gecikme Hesapla", every taxpayer, and each row's debt sheet.
+    debts::DebtListFilter filter;
+    filter.withCharges = true;
+    QList<debts::RemainingDebtRow> listed;
+    debts::forEachRemainingDebt(*c, filter, basis, [&](const debts::RemainingDebtRow& r) {
+        listed << r;
+        return true;
+    });
+    ASSERT_EQ(listed.size(), kCases.size());
+    QHash<qint64, Money> sheetTotals;
+    QHash<qint64, Money> sheetLines;
+    debts::forEachDebtSheet(*c, listed, [&](const debts::RemainingDebtRow& r, const QList<debts::DebtSheetLine>& lines) {
+        sheetTotals[r.MUKNO] = r.TOPLAM();   // "Topkam Borç"
+        for (const debts::DebtSheetLine& l : lines) sheetLines[r.MUKNO] += l.TOPLAM;
+        return true;
+    });
+
+    const QDate cutOff = kNow.date();
+    for (int i = 0; i < kCases.size(); ++i) {
+        const Case& k = kCases[i];
+        SCOPED_TRACE(k.name);
+        const qint64 MUKNO = i + 1;
+        const QList<Fact>& lines = facts[MUKNO];
+        deskChargesPerLine(MUKNO);
+
+        // Each paper's lines, as each one counts them: the amount (principal) and the charge.
+        Money deskTotal, all, listCharge, dueAmount, letterCharge, warningCharge;
+        for (const Fact& f : lines) {
+            if (f.line.owed) deskTotal += f.amount() + f.charge;
+            all += f.amount();
+            if (f.dueBy(cutOff)) dueAmount += f.amount();
+            if (f.inPlan()) continue;   // a plan line's charge is on none of these papers
+            listCharge += f.charge;
+            if (f.dueBy(cutOff)) letterCharge += f.charge;
+            warningCharge += f.charge;
+        }
+        ASSERT_EQ(plain(desk(MUKNO)), plain(deskTotal));
+
+        // Line by line, through the functions each paper charges with.
+        std::optional<debts::OpenDebtHolder> holder = debts::readLetterHolder(*c, MUKNO, 100 + MUKNO);
+        ASSERT_TRUE(holder.has_value());
+        ASSERT_EQ(holder->lines.size(), lines.size());
+        for (const debts::OpenDebtLine& l : holder->lines) {
+            const Fact& f = fact(MUKNO, l.HARNO);
+            const Money want = f.inPlan() ? Money() : f.charge;
+            EXPECT_EQ(plain(debts::debtListLineCharge(l, basis)), plain(want)) << "list line " << l.HARNO;
+            EXPECT_EQ(plain(debts::letterLineCharge(l, letterOptions(), rates, settings)), plain(want))
+                << "letter line " << l.HARNO;
+        }
+
+        // The remaining-debt list and its debt sheet: every unpaid line, plan lines uncharged.
+        const auto row = std::find_if(listed.begin(), listed.end(),
+                                      [&](const debts::RemainingDebtRow& r) { return r.MUKNO == MUKNO; });
+        ASSERT_NE(row, listed.end());
+        EXPECT_EQ(plain(row->BAKIYE), plain(all));
+        EXPECT_EQ(plain(row->GEC), plain(listCharge));
+        EXPECT_EQ(plain(sheetTotals.value(MUKNO)), plain(all + listCharge));
+        EXPECT_EQ(plain(sheetLines.value(MUKNO)), plain(all));
+
+        // The service-of-notice letter: the lines due by its cut-off, each with the desk's charge.
+        const debts::LetterContent letter = debts::letterContent(*holder, letterOptions(), rates, settings);
+        EXPECT_EQ(plain(letter.TUT), plain(dueAmount));
+        for (const debts::LetterLine& l : letter.lines) {
+            const Fact& f = fact(MUKNO, l.HARNO);
+            EXPECT_FALSE(f.inPlan()) << l.HARNO;
+            ASSERT_TRUE(l.GEC.has_value());
+            EXPECT_EQ(plain(*l.GEC), plain(f.charge)) << "letter table line " << l.HARNO;
+        }
+        EXPECT_EQ(plain(letter.total()), plain(dueAmount + letterCharge));
+
+        // The warning letter: the same amount, every line outside plans charged.
+        const debts::WarningContent warning = debts::warningContent(*holder, letterOptions(), rates, settings);
+        EXPECT_EQ(plain(warning.total()), plain(dueAmount + warningCharge));
     }
 }

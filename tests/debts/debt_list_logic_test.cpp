@@ -79,12 +79,14 @@ protected:
     }
     db::Connection& c() { return *connection; }
 
-    // The charge of one line as the statement-by-statement form of the charge routine gives it.
+    // The charge of one line as the statement-by-statement form of the charge routine gives it,
+    // on TUTAR alone as the desk charges it (VAT is not charged on).
     Money chargeOf(const statement_fixture::Line& l)
     {
         Money discount;
         const shell::Clock clock = [] { return kNow; };
-        return shell::GECIKMEBEDELI(c(), settings, l.YHKOD, discount, openOf(l), l.VTAR, kNow.date(), clock);
+        return shell::GECIKMEBEDELI(c(), settings, l.YHKOD, discount, Money::fromDouble(l.TUTAR), l.VTAR, kNow.date(),
+                                    clock);
     }
 
     std::unique_ptr<db::Connection> connection;
