@@ -1,12 +1,14 @@
 #include "collections/receipt_fixed_layouts.h"
 
+#include "shell/print_layout_mode.h"
+
 #include <functional>
 
 namespace collections {
 
 bool isFixedLayout(const QString& form)
 {
-    return form.size() == 1 && form[0] >= QLatin1Char('0') && form[0] <= QLatin1Char('6');
+    return shell::printLayoutMode(form) == shell::PrintLayoutMode::BuiltIn;
 }
 
 namespace {

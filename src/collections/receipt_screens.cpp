@@ -9,6 +9,7 @@
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
+#include "shell/print_layout_mode.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
 
@@ -24,9 +25,12 @@ namespace collections {
 ReceiptForm receiptForm(bool onStationery, const QString& BFORM)
 {
     if (!onStationery) return ReceiptForm::Plain;
-    const QString form = BFORM.trimmed();
-    if (isFixedLayout(form)) return ReceiptForm::Fixed;
-    if (form == QLatin1String("F")) return ReceiptForm::Stationery;
+    switch (shell::printLayoutMode(BFORM)) {
+    case shell::PrintLayoutMode::BuiltIn: return ReceiptForm::Fixed;
+    case shell::PrintLayoutMode::Defined: return ReceiptForm::Stationery;
+    case shell::PrintLayoutMode::NotChosen:
+    case shell::PrintLayoutMode::Other: break;
+    }
     return ReceiptForm::None;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/report/page_painter.h"
+#include "shell/print_layout_mode.h"
 #include "shell/printed_amounts.h"
 
 #include <QFontMetricsF>
@@ -228,10 +229,24 @@ QList<report::StationeryPage> stationeryNoticeSheets(const NoticeContent& n, con
 
 std::optional<NoticeLayoutKind> layoutOfSetting(const QString& BFORM)
 {
-    const QString b = BFORM.trimmed();
-    if (b == "2" || b == "3" || b == "4" || b == "5") return NoticeLayoutKind::Fixed;
-    if (b == "F") return NoticeLayoutKind::Stationery;
+    switch (shell::printLayoutMode(BFORM)) {
+    case shell::PrintLayoutMode::NotChosen: return NoticeLayoutKind::Fixed;
+    case shell::PrintLayoutMode::Defined: return NoticeLayoutKind::Stationery;
+    case shell::PrintLayoutMode::BuiltIn: {
+        const QChar b = BFORM.trimmed().at(0);
+        if (b >= QLatin1Char('2') && b <= QLatin1Char('5')) return NoticeLayoutKind::Fixed;
+        break;
+    }
+    case shell::PrintLayoutMode::Other: break;
+    }
     return std::nullopt;
+}
+
+QString noNoticeLayoutMessage(const QString& BFORM)
+{
+    return QStringLiteral("DİKKAT! Baskı formu \"%1\" ihbarname için tanımlı değil; ihbarnameler sabit formla "
+                          "(\"2\"..\"5\") ya da İhbar Yazıcı Tanımları ile (\"F\") yazdırılır.")
+        .arg(BFORM.trimmed());
 }
 
 QString NoticeRunResult::message() const
@@ -334,6 +349,7 @@ NoticePrintOutcome printNotices(db::Connection& connection, NoticeRun run, const
         font = layout->font();
     }
     outcome.printed = true;
+    if (shell::printLayoutMode(BFORM) == shell::PrintLayoutMode::NotChosen) outcome.layoutNote = kFixedInsteadMessage;
     NoticePrintJob job(printer, font);
     outcome.result = runNotices(connection, run, rates, settings,
                                 [&job](const report::StationeryPage& p) { job.add(p); }, progress);

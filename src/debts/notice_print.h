@@ -66,8 +66,17 @@ void putAmount(report::StationeryPage& page, int column, int row, const Money& a
 
 enum class NoticeLayoutKind { Fixed, Stationery };
 
-// BFORM: "2".."5" the fixed layout, "F" the stationery; anything else none.
+// BFORM (shell::printLayoutMode): "2".."5" the fixed layout, "F" the stationery; none chosen
+// (empty, as on a new database) the fixed layout too, which needs no definition, and the run says
+// so (kFixedInsteadMessage); anything else (the receipts' own "0", "1", "6") none, and the print
+// command says why (noNoticeLayoutMessage) before it asks for a printer.
 std::optional<NoticeLayoutKind> layoutOfSetting(const QString& BFORM);
+
+// Our own texts: the notices went out on the fixed layout since no print-layout mode is chosen;
+// the mode names no notice layout.
+inline const QString kFixedInsteadMessage =
+    QStringLiteral("Baskı formu seçilmemiş; ihbarnameler sabit formla yazdırıldı.");
+QString noNoticeLayoutMessage(const QString& BFORM);
 
 struct NoticeRun {
     NoticeSelection selection;
@@ -127,6 +136,7 @@ struct NoticePrintOutcome {
     bool printed = false;        // a run was made (BFORM known and a layout found)
     bool noLayout = false;
     NoticeRunResult result;
+    QString layoutNote;          // kFixedInsteadMessage when the run took the fixed layout for want of a mode
 };
 NoticePrintOutcome printNotices(db::Connection& connection, NoticeRun run, const QString& BFORM, QPrinter& printer,
                                 const shell::RateCache& rates, const shell::CalculationSettings& settings,

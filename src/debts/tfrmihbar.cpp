@@ -163,6 +163,11 @@ void TFRMIHBAR::BitBtn3Click()
 {
     if (!shell::checkDateFields(this)) return;
     guarded([this] {
+        // A mode that names no notice layout prints nothing: said before a printer is chosen.
+        if (!layoutOfSetting(settings_.ETANIM.BFORM)) {
+            shell::showWarning(noNoticeLayoutMessage(settings_.ETANIM.BFORM));
+            return;
+        }
         QPrinter printer(QPrinter::HighResolution);
         if (!report::printDialogs().setUpPrinter(printer)) return;
         NoticeRun run;
@@ -198,7 +203,12 @@ void TFRMIHBAR::BitBtn3Click()
         lastRun_ = outcome.result;
         // The run leaves the list on its last row.
         if (model_->rowCount() > 0) DBGrid1->selectRow(model_->rowCount() - 1);
-        if (!lastRun_.message().isEmpty()) shell::showWarning(lastRun_.message());
+        // What went wrong, and which layout was taken when none is chosen, in one message.
+        if (!lastRun_.message().isEmpty())
+            shell::showWarning(outcome.layoutNote.isEmpty() ? lastRun_.message()
+                                                            : lastRun_.message() + "\n" + outcome.layoutNote);
+        else if (!outcome.layoutNote.isEmpty())
+            shell::showInformation(outcome.layoutNote);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "debts/notice_print.h"
+#include "shell/print_layout_mode.h"
 #include "notice_fixture.h"
 #include "platform/db/connection.h"
 #include "shell/calculations.h"
@@ -153,10 +154,29 @@ TEST(FixedNoticeGrid, EmptyDateDotsWideAmountsAndZeroTotal)
 
 TEST(NoticeSetting, LayoutOfBform)
 {
-    for (const char* b : {"2", "3", "4", "5"})
-        EXPECT_EQ(layoutOfSetting(b), std::optional(NoticeLayoutKind::Fixed)) << b;
-    EXPECT_EQ(layoutOfSetting("F"), std::optional(NoticeLayoutKind::Stationery));
-    for (const char* b : {"X", "0", "1", "6", ""}) EXPECT_FALSE(layoutOfSetting(b).has_value()) << b;
+    // The one reading of the print-layout mode the receipts share, and the notices' layout of it:
+    // no mode chosen (a new database) takes the fixed layout, which needs no definition.
+    using shell::PrintLayoutMode;
+    const std::optional<NoticeLayoutKind> none;
+    const std::optional<NoticeLayoutKind> fixed = NoticeLayoutKind::Fixed;
+    struct Case {
+        const char* BFORM;
+        PrintLayoutMode mode;
+        std::optional<NoticeLayoutKind> notice;
+    };
+    const QList<Case> cases = {
+        {"", PrintLayoutMode::NotChosen, fixed},   {"  ", PrintLayoutMode::NotChosen, fixed},
+        {"0", PrintLayoutMode::BuiltIn, none},     {"1", PrintLayoutMode::BuiltIn, none},
+        {"2", PrintLayoutMode::BuiltIn, fixed},    {"3", PrintLayoutMode::BuiltIn, fixed},
+        {"4", PrintLayoutMode::BuiltIn, fixed},    {" 5", PrintLayoutMode::BuiltIn, fixed},
+        {"6", PrintLayoutMode::BuiltIn, none},     {"F", PrintLayoutMode::Defined, NoticeLayoutKind::Stationery},
+        {"X", PrintLayoutMode::Other, none},       {"7", PrintLayoutMode::Other, none},
+        {"22", PrintLayoutMode::Other, none},      {"f", PrintLayoutMode::Other, none},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(shell::printLayoutMode(k.BFORM), k.mode) << '"' << k.BFORM << '"';
+        EXPECT_EQ(layoutOfSetting(k.BFORM), k.notice) << '"' << k.BFORM << '"';
+    }
 }
 
 // The stationery layout and the run against a database.
@@ -361,6 +381,16 @@ TEST_F(NoticeRunTest, FixedRunSkipsZeroTotalsAndWritesOnePdfPagePerSheet)
     EXPECT_EQ(o.result.lastMUKNO, 20);
     EXPECT_EQ(pdfPages(path), 3);
     EXPECT_TRUE(o.result.message().isEmpty());
+    EXPECT_TRUE(o.layoutNote.isEmpty());
+
+    // With no mode chosen the same run goes out, and says which layout it took.
+    const QString unset = pdfFile();
+    printer.setOutputFileName(unset);
+    const NoticePrintOutcome u = printNotices(c(), run, "", printer, rates, settings);
+    ASSERT_TRUE(u.printed);
+    EXPECT_EQ(u.result.sheets, 3);
+    EXPECT_EQ(pdfPages(unset), 3);
+    EXPECT_EQ(u.layoutNote, kFixedInsteadMessage);
 }
 
 TEST_F(NoticeRunTest, StationeryRunPrintsZeroTotalsAndNeedsALayout)

@@ -105,15 +105,26 @@ TEST_F(NoticeWindow, PrintCommandFollowsBform)
         QString BFORM;
         bool file;
         QString warning;
+        bool printerAsked = true;
     };
-    const QList<Case> cases = {{"2", true, ""}, {"3", true, ""}, {"4", true, ""}, {"5", true, ""},
-                               {"F", false, "DİKKAT FORM TANIMI YAPILMAMIŞ"}, {"X", false, ""}};
+    // A new database has no mode: the fixed layout, said once; a receipt-only mode says why
+    // nothing prints before a printer is asked for.
+    const QList<Case> cases = {{"2", true, ""},
+                               {"3", true, ""},
+                               {"4", true, ""},
+                               {"5", true, ""},
+                               {"", true, kFixedInsteadMessage},
+                               {"F", false, "DİKKAT FORM TANIMI YAPILMAMIŞ"},
+                               {"X", false, noNoticeLayoutMessage("X"), false},
+                               {"0", false, noNoticeLayoutMessage("0"), false}};
     TFRMIHBAR& w = open();
     for (const Case& k : cases) {
         shell::globalSettings().ETANIM.BFORM = k.BFORM;
         dialogs.printToFile = pdf();
         messages.clear();
+        const int setUps = dialogs.setUpCalls;
         EXPECT_TRUE(w.runCommand(shell::Command::Print)) << k.BFORM.toStdString();
+        EXPECT_EQ(dialogs.setUpCalls - setUps, k.printerAsked ? 1 : 0) << k.BFORM.toStdString();
         EXPECT_EQ(QFile::exists(dialogs.printToFile), k.file) << k.BFORM.toStdString();
         QStringList shown;
         for (const auto& m : messages.shown()) shown << m.text;
