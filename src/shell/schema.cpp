@@ -5,6 +5,7 @@
 #include "shell/login.h"
 #include "shell/rights.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,9 +13,15 @@ namespace shell {
 
 namespace {
 
-// The database's comment while it is being created, and once it is complete.
+// The database's comment while it is being created (followed by the moment it began), and once
+// it is complete.
 constexpr const char* kCreationMark = "ZERPA: olusturuluyor";
 constexpr const char* kCompleteMark = "ZERPA: calisma yili";
+
+QString creationMarkText(const QDateTime& started)
+{
+    return QLatin1String(kCreationMark) + QLatin1Char(' ') + started.toString(Qt::ISODate);
+}
 
 } // namespace
 
@@ -59,7 +66,9 @@ QStringList schemaStatements(const QString& file)
 void createSchema(db::Connection& connection, const CreationStepHook& afterStep)
 {
     const bool marked = connection.params().type == db::DbType::Firebird;
-    if (marked) connection.exec(QStringLiteral("COMMENT ON DATABASE IS '") + kCreationMark + "'");
+    if (marked)
+        connection.exec(QStringLiteral("COMMENT ON DATABASE IS '") + creationMarkText(QDateTime::currentDateTime()) +
+                        "'");
     // Each DDL statement commits on its own: Firebird keeps metadata changes of an open
     // transaction out of reach of the statements that follow them.
     for (const QString& file : schemaFiles()) {
@@ -94,11 +103,50 @@ void createSchema(db::Connection& connection, const CreationStepHook& afterStep)
     if (marked) connection.exec(QStringLiteral("COMMENT ON DATABASE IS '") + kCompleteMark + "'");
 }
 
+namespace {
+
+QString markOf(db::Connection& connection)
+{
+    return connection.scalar("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().trimmed();
+}
+
+} // namespace
+
 bool creationUnfinished(db::Connection& connection)
 {
     if (connection.params().type != db::DbType::Firebird) return false;
-    const QString mark = connection.scalar("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().trimmed();
-    return mark == QLatin1String(kCreationMark);
+    return markOf(connection).startsWith(QLatin1String(kCreationMark));
+}
+
+CreationState creationState(db::Connection& connection)
+{
+    CreationState state;
+    if (connection.params().type != db::DbType::Firebird) return state;
+    const QString mark = markOf(connection);
+    if (mark.startsWith(QLatin1String(kCreationMark))) {
+        state.stage = CreationStage::Unfinished;
+        state.started = QDateTime::fromString(mark.mid(int(qstrlen(kCreationMark))).trimmed(), Qt::ISODate);
+        return state;
+    }
+    if (!mark.isEmpty()) return state;
+    // No mark: a database made before the mark existed, someone else's, or one whose creation
+    // was cut before its first statement. Only the last is empty: no table, view or generator
+    // of anyone's.
+    const int objects =
+        connection.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0").toInt() +
+        connection.scalar("SELECT COUNT(*) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0").toInt();
+    if (objects == 0) state.stage = CreationStage::Empty;
+    return state;
+}
+
+int otherAttachments(db::Connection& connection)
+{
+    if (connection.params().type != db::DbType::Firebird) return 0;
+    // The server's own attachments (garbage collector, cache writer) are not desks.
+    return connection
+        .scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"
+                " AND COALESCE(MON$SYSTEM_FLAG,0)=0")
+        .toInt();
 }
 
 QString creationFileOf(const QString& database)
@@ -110,14 +158,18 @@ void createWorkingYearDatabase(const db::ConnectionParams& params, const Creatio
 {
     if (!params.host.isEmpty()) {
         // A server's files are out of reach for a rename: the file is made in place, and
-        // dropped again when a step fails.
-        db::createFirebirdDatabase(params);
+        // dropped again when a step fails. The creation's own attachment is held until the
+        // database is complete, so that from its first moment another desk sees it in use: it
+        // is told the year is being made, and cannot drop it.
+        db::CreatedDatabase held = db::createFirebirdDatabase(params);
         try {
+            if (afterStep) afterStep(QStringLiteral("database"));
             db::Connection connection(params);
             connection.open();
             createSchema(connection, afterStep);
             connection.close();
         } catch (...) {
+            held.detach();
             try {
                 db::dropFirebirdDatabase(params);
             } catch (...) {
@@ -136,6 +188,7 @@ void createWorkingYearDatabase(const db::ConnectionParams& params, const Creatio
         throw db::DbError("Yarım kalmış veritabanı dosyası silinemedi: " + work.database);
     db::createFirebirdDatabase(work);
     try {
+        if (afterStep) afterStep(QStringLiteral("database"));
         {
             db::Connection connection(work);
             connection.open();

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection_params.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,8 +21,9 @@ QStringList schemaFiles();
 // The statements of one DDL file (split at the ";" that ends a line).
 QStringList schemaStatements(const QString& file);
 
-// Called after each step of a creation with the step's name (each DDL file, then "rows"); a
-// step that throws stops the creation there. Tests inject failures through it.
+// Called after each step of a creation with the step's name ("database" once the empty database
+// is made, each DDL file, then "rows"); a step that throws stops the creation there. Tests inject
+// failures through it.
 using CreationStepHook = std::function<void(const QString& step)>;
 
 // Creates every table, generator and index of the main database on an empty database and
@@ -50,5 +52,25 @@ void checkWorkingYearDatabase(db::Connection& connection);
 // there is no rename to make it appear at once, is told from a complete one and from a foreign
 // one. A database made before the mark existed carries none and counts as complete.
 bool creationUnfinished(db::Connection& connection);
+
+// How far the creation of an open Firebird database came, for an opening that may replace it.
+enum class CreationStage {
+    Complete,     // marked complete, or no mark but objects of its own (a database made before the
+                  // mark existed, or someone else's): left to checkWorkingYearDatabase
+    Unfinished,   // still marked as being created
+    Empty,        // no mark and no table, view or generator at all: a creation cut between its
+                  // CREATE DATABASE and its first mark (or an empty database of nobody's)
+};
+struct CreationState {
+    CreationStage stage = CreationStage::Complete;
+    QDateTime started;   // Unfinished: when the creation began, when its mark says so
+};
+CreationState creationState(db::Connection& connection);
+
+// How many desks other than this connection are attached to its database now (the server's own
+// attachments not counted). A creation holds an attachment from its CREATE DATABASE until it is
+// complete, so an unfinished or empty database with another desk attached is being made (or
+// looked at) there, never a cut creation to be replaced.
+int otherAttachments(db::Connection& connection);
 
 } // namespace shell

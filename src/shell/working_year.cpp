@@ -92,6 +92,14 @@ void removeUnfinished(const db::ConnectionParams& params)
 
 } // namespace
 
+QString beingCreatedText(const QString& database, const QDateTime& started)
+{
+    QString text = "Çalışma yılının veritabanı şu anda başka bir bilgisayarda oluşturuluyor: " + database;
+    if (started.isValid())
+        text += " (başlama: " + started.toString(QStringLiteral("dd.MM.yyyy HH:mm")) + ")";
+    return text + "\nOluşturma bitince, birkaç dakika sonra yeniden deneyiniz.";
+}
+
 QString yearQuestionText(YearQuestion question, const QString& database)
 {
     switch (question) {
@@ -100,6 +108,9 @@ QString yearQuestionText(YearQuestion question, const QString& database)
     case YearQuestion::ReplaceUnfinished:
         return "Çalışma yılının veritabanının oluşturulması yarım kalmış:\n" + database +
                "\nYarım kalan veritabanı silinip yeniden oluşturulsun mu?";
+    case YearQuestion::ReplaceEmpty:
+        return "Çalışma yılının veritabanı boş (oluşturulması ilk adımında kesilmiş):\n" + database +
+               "\nBoş veritabanı silinip yeniden oluşturulsun mu?";
     }
     return {};
 }
@@ -150,19 +161,47 @@ YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& 
                                : "Veritabanı açılamadı: " + out.database;
         return out;
     }
-    bool unfinished = false;
+    // A creation that has not come to its end: under way at another desk (which holds an
+    // attachment from its CREATE DATABASE to its completion mark), or cut off. Only a cut one
+    // is offered for replacement; an empty database only on a server, where the creation works
+    // under the year's own name (a local one is renamed into place complete).
+    const auto unfinishedStage = [&]() {
+        if (!firebird) return CreationStage::Complete;
+        const CreationState state = creationState(*connection);
+        if (state.stage == CreationStage::Empty && params.host.isEmpty()) return CreationStage::Complete;
+        if (state.stage != CreationStage::Complete && otherAttachments(*connection) > 0) {
+            out.message = beingCreatedText(out.database, state.started);
+            return CreationStage::Unfinished;
+        }
+        return state.stage;
+    };
+    CreationStage stage = CreationStage::Complete;
     try {
-        unfinished = firebird && creationUnfinished(*connection);
+        stage = unfinishedStage();
     } catch (const db::DbError& e) {
         // Left to the check below, which names what is wrong.
         qCWarning(yearLog).noquote() << e.message();
     }
-    if (unfinished) {
-        if (!agreed(YearQuestion::ReplaceUnfinished)) {
-            out.message = "Veritabanının oluşturulması yarım kalmış: " + out.database +
-                          "\nYarım kalan veritabanı silinmeden bu yıl açılamaz.";
+    if (!out.message.isEmpty()) return out;
+    if (stage != CreationStage::Complete) {
+        const bool empty = stage == CreationStage::Empty;
+        if (!agreed(empty ? YearQuestion::ReplaceEmpty : YearQuestion::ReplaceUnfinished)) {
+            out.message = empty ? "Çalışma yılının veritabanı boş: " + out.database +
+                                      "\nBoş veritabanı silinmeden bu yıl açılamaz."
+                                : "Veritabanının oluşturulması yarım kalmış: " + out.database +
+                                      "\nYarım kalan veritabanı silinmeden bu yıl açılamaz.";
             return out;
         }
+        // The question may have waited long: another desk may have begun to make the year
+        // meanwhile, or still be looking at it. Looked at again on the same attachment, which
+        // kept every other desk from dropping it while the question was open.
+        try {
+            const CreationStage now = unfinishedStage();
+            if (out.message.isEmpty() && now != stage) out.message = "Veritabanı açılamadı: " + out.database;
+        } catch (const db::DbError& e) {
+            out.message = e.message();
+        }
+        if (!out.message.isEmpty()) return out;
         connection.reset();
         try {
             removeUnfinished(params);

@@ -4,6 +4,7 @@
 #include "shell/undm.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSettings>
 #include <QString>
 #include <functional>
@@ -25,9 +26,14 @@ MainDatabaseSettings readMainDatabaseSettings(const QSettings& settings, const Q
 enum class YearQuestion {
     CreateMissing,       // the year's database is not there: create it?
     ReplaceUnfinished,   // a creation of it was cut off: remove what it left and create it anew?
+    ReplaceEmpty,        // on a server, an empty database (no mark, no table of anyone's): a
+                         // creation cut at its first step; remove it and create it anew?
 };
 // The question's Turkish text, naming the database.
 QString yearQuestionText(YearQuestion question, const QString& database);
+// What a desk reads when the year it opens is being created at another desk at this moment:
+// the database, when the creation began (when known), and to try again shortly.
+QString beingCreatedText(const QString& database, const QDateTime& started);
 // Answers a question: true to go ahead. An empty function answers no.
 using YearAsk = std::function<bool(YearQuestion question, const QString& database)>;
 
@@ -45,7 +51,10 @@ struct YearDatabase {
 // row and its ETANIM settings row, see checkWorkingYearDatabase); the caller adopts the
 // connection. A Firebird database that is missing (locally or on the server) is created only
 // when `ask` agrees, all or nothing; one whose creation was cut off (its completion mark
-// missing) is replaced only when `ask` agrees, and is otherwise refused and left as it is. A
+// missing) is replaced only when `ask` agrees, and is otherwise refused and left as it is; so is
+// an empty database on a server (a creation cut before its first mark). One that another desk
+// is attached to is being created there (or looked at): this desk is told so and to try again
+// shortly, never asked to replace it. A
 // login or a server that refuses gives a Turkish sentence saying what to check; the engine's
 // own words go to the log.
 YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& ask,

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +78,15 @@ TEST(DatabaseFailures, EachProvokedRefusalReachesTheUserAsItsTurkishSentences)
         QString firstSentence;
     };
     const QString noFile = testing_support::scratchFolder() + "/yok/YOK.FDB";
+    const QString missingFolder = QString("yok%1").arg(QCoreApplication::applicationPid());
+    const QString taken = QString("dolu%1.fdb").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<db::Connection> otherDesk;
+    if (server.available()) {
+        QFile::remove(server.params(taken).database);
+        db::createFirebirdDatabase(server.params(taken));
+        otherDesk = std::make_unique<db::Connection>(server.params(taken));
+        otherDesk->open();
+    }
     // A port nobody listens on: taken from the system, then let go.
     int closedPort = 0;
     {
@@ -117,6 +127,17 @@ TEST(DatabaseFailures, EachProvokedRefusalReachesTheUserAsItsTurkishSentences)
              other.open();
          },
          db::Failure::ServerUnreachable, QStringLiteral("Veritabanı sunucusuna ulaşılamadı.")},
+        // A new year on the server in a folder the server does not have: the folder is named.
+        {"creation in a missing folder", true,
+         [&] { db::createFirebirdDatabase(server.params(missingFolder + "/ZUV2024.GDB")); },
+         db::Failure::FolderMissing,
+         QStringLiteral("Veritabanının klasörü bulunamadı: ") + server.folder + "/" + missingFolder},
+        {"creation under a name taken", true, [&] { db::createFirebirdDatabase(server.params(taken)); },
+         db::Failure::DatabaseExists,
+         QStringLiteral("Bu adla bir veritabanı zaten var; başka bir kullanıcı az önce oluşturmuş olabilir.")},
+        // Another desk is attached: the drop is refused.
+        {"drop of a database in use", true, [&] { db::dropFirebirdDatabase(server.params(taken)); },
+         db::Failure::DatabaseInUse, QStringLiteral("Veritabanı şu anda başka bir kullanıcı tarafından kullanılıyor.")},
     };
     for (const Case& k : cases) {
         if (k.needsServer && !server.available()) continue;
@@ -131,6 +152,10 @@ TEST(DatabaseFailures, EachProvokedRefusalReachesTheUserAsItsTurkishSentences)
         EXPECT_FALSE(e.detail().isEmpty()) << k.name;
         ASSERT_EQ(log.lines.size(), 1) << k.name;
         EXPECT_TRUE(log.lines[0].contains(e.detail().section('\n', 0, 0))) << k.name;
+    }
+    if (otherDesk) {
+        otherDesk.reset();
+        db::dropFirebirdDatabase(server.params(taken));
     }
     // The statement goes with the engine's text to the log.
     LogCapture log;
@@ -172,6 +197,15 @@ TEST(DatabaseFailures, TheKindIsReadFromTheEnginesTextAndNumber)
         {"Your user name and password are not defined. Ask your database administrator to set up a Firebird login.",
          "-902", EngineStage::Opening, Failure::WrongLogin},
         {"file /x.txt is not a valid database", "-902", EngineStage::Opening, Failure::NotADatabase},
+        // A creation's file: the system's reason tells a missing folder from a name taken.
+        {"I/O error during \"open O_CREAT\" operation for file \"/yok/ZUV2024.GDB\" - Error while trying to create "
+         "file - No such file or directory",
+         "-902", EngineStage::Opening, Failure::FolderMissing},
+        {"I/O error during \"open O_CREAT\" operation for file \"/x/ZUV2024.GDB\" - Error while trying to create "
+         "file - File exists",
+         "-902", EngineStage::Opening, Failure::DatabaseExists},
+        {"lock time-out on wait transaction - object /x/ZUV2024.GDB is in use", "-901", EngineStage::Working,
+         Failure::DatabaseInUse},
         {"Dynamic SQL Error - SQL error code = -206 - Column unknown - NOSUCH", "-206", EngineStage::Working,
          Failure::Other},
         {"some refusal without known text", "-803", EngineStage::Working, Failure::UniqueKey},
@@ -186,7 +220,8 @@ TEST(DatabaseFailures, TheKindIsReadFromTheEnginesTextAndNumber)
     EXPECT_TRUE(db::failureSentences(Failure::None).isEmpty());
     for (Failure f : {Failure::UniqueKey, Failure::ForeignKey, Failure::LockConflict, Failure::UpdateConflict,
                       Failure::ConnectionLost, Failure::NoSuchFile, Failure::NotADatabase, Failure::WrongLogin,
-                      Failure::ServerUnreachable, Failure::DatabaseRule, Failure::Other})
+                      Failure::ServerUnreachable, Failure::DatabaseRule, Failure::FolderMissing,
+                      Failure::DatabaseExists, Failure::DatabaseInUse, Failure::Other})
         EXPECT_EQ(db::failureSentences(f).size(), 2);
     // A rule's own text takes the place of the first sentence, without the engine's words.
     const db::DbError rule = db::DbError::fromEngine(

@@ -161,3 +161,101 @@ TEST_F(WorkingYearLoopback, ARefusedLoginOrPortSaysWhatToCheckInTurkish)
         EXPECT_FALSE(out.message.contains("I/O error")) << out.message.toStdString();
     }
 }
+
+// A year that cannot be made on the server says why in Turkish: a folder the server does not
+// have is named; the engine's English stays in the log.
+TEST_F(WorkingYearLoopback, ACreationInAFolderTheServerLacksNamesTheFolderInTurkish)
+{
+    shell::MainDatabaseSettings wrong = place;
+    wrong.YOL = folder + "/yok";
+    auto out = shell::openYearDatabase(wrong, [this](YearQuestion q, const QString&) {
+        asked << q;
+        return true;
+    });
+    EXPECT_EQ(out.connection, nullptr);
+    EXPECT_EQ(asked, QList<YearQuestion>{YearQuestion::CreateMissing});
+    EXPECT_TRUE(out.message.contains(QStringLiteral("klasörü bulunamadı: ") + folder + "/yok")) << out.message.toStdString();
+    for (const char* english : {"I/O error", "O_CREAT", "No such file", "Error while"})
+        EXPECT_FALSE(out.message.contains(english)) << out.message.toStdString();
+}
+
+// Another desk opens the year while this one is making it, at every step from the empty
+// database to its first rows: it is told the year is being made, never asked to delete it, and
+// the creation ends complete.
+TEST_F(WorkingYearLoopback, AYearBeingCreatedAtAnotherDeskIsNeverOfferedForReplacement)
+{
+    const db::ConnectionParams params = shell::mainConnectionParams(place);
+    QStringList seen;
+    shell::createWorkingYearDatabase(params, [&](const QString& step) {
+        if (step != "database" && step != shell::schemaFiles().first() && step != "rows") return;
+        seen << step;
+        SCOPED_TRACE(step.toStdString());
+        asked.clear();
+        auto other = shell::openYearDatabase(place, answering({true}));
+        EXPECT_EQ(other.connection, nullptr);
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_TRUE(other.message.contains(QStringLiteral("başka bir bilgisayarda oluşturuluyor")))
+            << other.message.toStdString();
+        EXPECT_TRUE(other.message.contains(file())) << other.message.toStdString();
+    });
+    EXPECT_EQ(seen, (QStringList{"database", shell::schemaFiles().first(), "rows"}));
+    auto opened = shell::openYearDatabase(place, answering({}));
+    ASSERT_NE(opened.connection, nullptr) << opened.message.toStdString();
+    EXPECT_FALSE(opened.created);
+    EXPECT_EQ(count(*opened.connection, "SELECT COUNT(*) FROM ETANIM"), 1);
+}
+
+// What a creation killed right after its CREATE DATABASE leaves: an empty database with no mark.
+// It is offered for replacement after asking; a database with tables of its own never is, and
+// one another desk comes to while the question is open is left as it is.
+TEST_F(WorkingYearLoopback, AnEmptyDatabaseIsReplacedAfterAskingAndSomeoneElsesNever)
+{
+    const db::ConnectionParams params = shell::mainConnectionParams(place);
+    db::createFirebirdDatabase(params);
+
+    auto refused = shell::openYearDatabase(place, answering({false}));
+    EXPECT_EQ(refused.connection, nullptr);
+    EXPECT_EQ(asked, QList<YearQuestion>{YearQuestion::ReplaceEmpty});
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("boş"))) << refused.message.toStdString();
+    EXPECT_EQ(db::probeFirebirdAttach(params).failure, db::AttachFailure::None);   // left as it was
+
+    // Another desk comes while the question is open and stays: nothing is dropped.
+    std::unique_ptr<db::Connection> otherDesk;
+    asked.clear();
+    auto meanwhile = shell::openYearDatabase(place, [&](YearQuestion q, const QString&) {
+        asked << q;
+        otherDesk = std::make_unique<db::Connection>(params);
+        otherDesk->open();
+        return true;
+    });
+    EXPECT_EQ(meanwhile.connection, nullptr);
+    EXPECT_EQ(asked, QList<YearQuestion>{YearQuestion::ReplaceEmpty});
+    EXPECT_TRUE(meanwhile.message.contains(QStringLiteral("oluşturuluyor"))) << meanwhile.message.toStdString();
+    otherDesk.reset();
+    EXPECT_EQ(db::probeFirebirdAttach(params).failure, db::AttachFailure::None);
+
+    asked.clear();
+    auto replaced = shell::openYearDatabase(place, answering({true}));
+    ASSERT_NE(replaced.connection, nullptr) << replaced.message.toStdString();
+    EXPECT_TRUE(replaced.created);
+    EXPECT_EQ(asked, QList<YearQuestion>{YearQuestion::ReplaceEmpty});
+    EXPECT_EQ(count(*replaced.connection, "SELECT COUNT(*) FROM ETANIM"), 1);
+    replaced.connection.reset();
+    db::dropFirebirdDatabase(params);
+
+    // Someone else's database: a table of its own, no mark.
+    db::createFirebirdDatabase(params);
+    {
+        db::Connection c(params);
+        c.open();
+        c.exec("CREATE TABLE KENDI (A INTEGER)");
+    }
+    asked.clear();
+    auto foreign = shell::openYearDatabase(place, answering({true}));
+    EXPECT_EQ(foreign.connection, nullptr);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(foreign.message.contains(QStringLiteral("çalışma yılı veritabanı değil"))) << foreign.message.toStdString();
+    db::Connection still(params);
+    still.open();
+    EXPECT_EQ(count(still, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='KENDI'"), 1);
+}

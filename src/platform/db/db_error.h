@@ -18,9 +18,11 @@ public:
     explicit DbError(const QString& message);
     // A refusal of the engine: `context` (Turkish, may be empty) says what the program was doing,
     // `engineText` is the driver's text, `nativeCode` the driver's error number (Firebird: the
-    // SQLCODE), `sql` the statement. The kind is read from the engine's text and number.
+    // SQLCODE), `sql` the statement. The kind is read from the engine's text and number. `place`:
+    // what the kind's sentence names, where it names one (see failureSentences).
     static DbError fromEngine(const QString& context, const QString& engineText, const QString& nativeCode,
-                              const QString& sql = {}, EngineStage stage = EngineStage::Working);
+                              const QString& sql = {}, EngineStage stage = EngineStage::Working,
+                              const QString& place = {});
 
     QString message() const { return message_; }
     // The engine's text and the statement (empty for the program's own messages): for the log

@@ -26,6 +26,8 @@ struct Pattern {
 // Checked in this order: a lock time-out also reports "deadlock" and "update conflicts", a lost
 // connection also names the operation that was running.
 const Pattern kPatterns[] = {
+    // A drop or a DDL statement that waited for another attachment also reports the lock time-out.
+    {" is in use", Failure::DatabaseInUse},                            // isc_obj_in_use
     {"lock time-out on wait transaction", Failure::LockConflict},      // isc_lock_timeout
     {"lock conflict on no wait transaction", Failure::LockConflict},   // isc_lock_conflict
     {"violation of primary or unique key constraint", Failure::UniqueKey},   // isc_unique_key_violation
@@ -94,6 +96,14 @@ Failure classifyFailure(const QString& engineText, const QString& nativeCode, En
     const QString text = engineText.toLower();
     // First: the exception's own text may hold any word of the patterns below.
     if (isDatabaseRule(engineText, nativeCode)) return Failure::DatabaseRule;
+    // A file that could not be created: the system's reason tells a missing folder from a name
+    // already taken (a missing file is what a creation expects).
+    if (text.contains(QLatin1String("error while trying to create file")) || text.contains(QLatin1String("\"open o_creat\""))) {
+        if (text.contains(QLatin1String("no such file or directory")) || text.contains(QLatin1String("cannot find the path")))
+            return Failure::FolderMissing;
+        if (text.contains(QLatin1String("file exists")) || text.contains(QLatin1String("already exists")))
+            return Failure::DatabaseExists;
+    }
     Failure found = Failure::Other;
     for (const Pattern& p : kPatterns) {
         if (text.contains(QLatin1String(p.text))) {
@@ -115,7 +125,7 @@ Failure classifyFailure(const QString& engineText, const QString& nativeCode, En
     return found;
 }
 
-QStringList failureSentences(Failure failure)
+QStringList failureSentences(Failure failure, const QString& place)
 {
     switch (failure) {
     case Failure::None: return {};
@@ -142,6 +152,16 @@ QStringList failureSentences(Failure failure)
     case Failure::NotADatabase:
         return {QStringLiteral("Seçilen dosya bir veritabanı dosyası değil."),
                 QStringLiteral("Bağlantı ayarlarındaki dosya yolunu kontrol edin.")};
+    case Failure::FolderMissing:
+        return {place.isEmpty() ? QStringLiteral("Veritabanının klasörü bulunamadı.")
+                                : QStringLiteral("Veritabanının klasörü bulunamadı: ") + place,
+                QStringLiteral("Veritabanı yolunu kontrol edin; klasör yoksa önce sunucuda oluşturun.")};
+    case Failure::DatabaseExists:
+        return {QStringLiteral("Bu adla bir veritabanı zaten var; başka bir kullanıcı az önce oluşturmuş olabilir."),
+                QStringLiteral("Biraz bekleyip yılı yeniden açmayı deneyin.")};
+    case Failure::DatabaseInUse:
+        return {QStringLiteral("Veritabanı şu anda başka bir kullanıcı tarafından kullanılıyor."),
+                QStringLiteral("Diğer bilgisayarların bu veritabanından çıkmasını bekleyip tekrar deneyin.")};
     case Failure::WrongLogin:
         return {QStringLiteral("Veritabanı kullanıcı adı veya şifresi yanlış."),
                 QStringLiteral("Bağlantı ayarlarındaki kullanıcı adını ve şifreyi kontrol edin.")};
@@ -158,9 +178,9 @@ QStringList failureSentences(Failure failure)
     return {};
 }
 
-QString failureText(Failure failure)
+QString failureText(Failure failure, const QString& place)
 {
-    return failureSentences(failure).join(QLatin1Char('\n'));
+    return failureSentences(failure, place).join(QLatin1Char('\n'));
 }
 
 LogSink setLogSink(LogSink sink)
@@ -215,12 +235,12 @@ DbError::DbError(const QString& message, const QString& detail, Failure failure)
 }
 
 DbError DbError::fromEngine(const QString& context, const QString& engineText, const QString& nativeCode,
-                            const QString& sql, EngineStage stage)
+                            const QString& sql, EngineStage stage, const QString& place)
 {
     const Failure failure = classifyFailure(engineText, nativeCode, stage);
     QStringList lines;
     if (!context.trimmed().isEmpty()) lines << context.trimmed();
-    QStringList sentences = failureSentences(failure);
+    QStringList sentences = failureSentences(failure, place);
     // A rule of the database says in its own words why it refused.
     if (failure == Failure::DatabaseRule) {
         const QString rule = databaseRuleText(engineText);

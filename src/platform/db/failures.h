@@ -25,6 +25,11 @@ enum class Failure {
                        // isc_shutdown while working
     NoSuchFile,        // isc_io_error on open ("No such file or directory")
     NotADatabase,      // isc_bad_db_format
+    FolderMissing,     // isc_io_error on create ("Error while trying to create file") + ENOENT: the
+                       // folder the new database is to go into is not there
+    DatabaseExists,    // isc_io_error on create + EEXIST: a database already has the name
+    DatabaseInUse,     // isc_obj_in_use: the database (dropped) or an object of it is in use by
+                       // another attachment
     WrongLogin,        // isc_login
     ServerUnreachable, // isc_network_error, isc_connect_reject while opening
     DatabaseRule,      // isc_except (-836): a trigger or procedure of the database refused with
@@ -44,9 +49,10 @@ Failure classifyFailure(const QString& engineText, const QString& nativeCode, En
 QString databaseRuleText(const QString& engineText);
 
 // The sentences the user reads for a kind, each a line of its own: what happened, what to do.
-// A DatabaseRule refusal shows the exception's own text in place of the first sentence.
-QStringList failureSentences(Failure failure);
-QString failureText(Failure failure);
+// A DatabaseRule refusal shows the exception's own text in place of the first sentence. `place`
+// names what a refusal is about where the kind's sentence names it (the folder of FolderMissing).
+QStringList failureSentences(Failure failure, const QString& place = {});
+QString failureText(Failure failure, const QString& place = {});
 
 // The program's log of engine texts and statements. By default the lines go to the standard
 // error output; the program adds its log file, tests install a sink of their own.
