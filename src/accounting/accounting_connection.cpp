@@ -21,6 +21,7 @@ AccountingPlace readAccountingPlace(const QSettings& quentorStore)
         place.unreadable = true;
         return place;
     }
+    place.storeFile = quentorStore.fileName();
     place.SRV = storedText(quentorStore, "SRV").trimmed();
     place.YOL = storedText(quentorStore, "YOL").trimmed();
     const QString user = storedText(quentorStore, "User").trimmed();
@@ -56,6 +57,23 @@ db::ConnectionParams accountingParams(const AccountingPlace& place)
     return params;
 }
 
+QString accountingDatabaseText(const AccountingPlace& place)
+{
+    const db::ConnectionParams params = accountingParams(place);
+    if (params.host.isEmpty()) return params.database;
+    QString server = params.host;
+    if (params.port > 0) server += QLatin1Char('/') + QString::number(params.port);
+    return server + QLatin1Char(':') + params.database;
+}
+
+QString openFailedMessage(const AccountingPlace& place)
+{
+    const QString store = place.storeFile.isEmpty() ? QStringLiteral("QUENTOR ayarları") : place.storeFile;
+    return kOpenFailedMessage + QLatin1Char('\n') +
+           QStringLiteral("Denenen veritabanı: %1 (sunucu, klasör ve kullanıcı: %2 içindeki SRV, YOL, User)")
+               .arg(accountingDatabaseText(place), store);
+}
+
 std::unique_ptr<db::Connection> openAccountingDatabase(const AccountingPlace& place)
 {
     if (place.unreadable) throw AccountingOpenError(kPlaceMissingMessage);
@@ -63,8 +81,9 @@ std::unique_ptr<db::Connection> openAccountingDatabase(const AccountingPlace& pl
     try {
         connection->open();
     } catch (const std::exception&) {
-        // The driver's text may echo the connection string; only our own message leaves here.
-        throw AccountingOpenError(kOpenFailedMessage);
+        // The driver's text may echo the connection string; only our own message leaves here,
+        // with the place tried so that the office can find where it is set.
+        throw AccountingOpenError(openFailedMessage(place));
     }
     return connection;
 }

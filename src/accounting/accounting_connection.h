@@ -28,7 +28,16 @@ struct AccountingPlace {
     QString password = kBuiltInAccountingPassword;
     // Set when the store could not be read at all.
     bool unreadable = false;
+    // The settings file the values were read from (empty when the place came from elsewhere).
+    QString storeFile;
 };
+
+// The database a place names, as the messages name it: "server:folder/QUENTOR.GDB", or the
+// folder's file alone for a local one. Never the user or the password.
+QString accountingDatabaseText(const AccountingPlace& place);
+// The opening failure's message: kOpenFailedMessage and, on a line of its own, the database it
+// tried and the settings file (and its keys) that name it.
+QString openFailedMessage(const AccountingPlace& place);
 
 // Reads SRV, YOL, User and Password; missing values read as empty, user and password fall back
 // to their defaults.
@@ -42,8 +51,8 @@ AccountingPlace readQuentorStore();
 // The connection parameters: YOL + "/QUENTOR.GDB", SRV the host ("host/port" names a port).
 db::ConnectionParams accountingParams(const AccountingPlace& place);
 
-// A failure to reach the accounting database; its message is one of the two texts above and
-// never carries the password or the server's own wording.
+// A failure to reach the accounting database; its message is one of the two texts above (the
+// opening's with the place it tried) and never carries the password or the server's own wording.
 class AccountingOpenError : public std::runtime_error {
 public:
     explicit AccountingOpenError(const QString& message) : std::runtime_error(message.toStdString()) {}

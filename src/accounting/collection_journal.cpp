@@ -287,44 +287,31 @@ QString reversalDescription(qint64 THSFISNO, qint64 MAKNO, qint64 BELGENO)
 CollectionVoucher reversalVoucher(const QList<ledger::CancelledPosting>& posting, CollectionLayout layout,
                                   const AccountTable& accounts, const QString& bankAccount, const QString& cardAccount)
 {
-    // The summary rows the voucher alone gave, in the order the summary reads them.
-    std::map<std::pair<QString, QString>, collections::SummaryRow> sums;
-    Money instalment;
-    Money total;
-    QString ODTUR;
-    for (const ledger::CancelledPosting& p : posting) {
-        ODTUR = p.ODTUR;
-        if (p.THSTUR == QLatin1String("T")) {
-            instalment += p.TUTAR;
-            total += p.TUTAR;
-            continue;
-        }
-        collections::SummaryRow& r = sums[{p.TUR, p.YHKOD}];
-        r.TUR = p.TUR;
-        r.YHKOD = p.YHKOD;
-        // Past years as the posting's working year judged them: YIL compared as text.
-        if (!p.IRSYIL.isEmpty() && p.YIL < p.IRSYIL) r.GECTHS += p.TUTAR;
-        r.KDV += p.KDV;
-        r.GEC += p.GEC;
-        r.TOPTHS += p.TUTAR + p.KDV + p.GEC;
-        total += p.TUTAR + p.KDV + p.GEC;
-    }
-    QList<collections::SummaryRow> rows;
-    for (auto& [key, r] : sums) {
-        r.YILTHS = r.TOPTHS - r.GECTHS - r.GEC - r.KDV;
-        rows.append(r);
-    }
+    // What the voucher alone gave the summary: the same rows its dispatch list shows.
+    const collections::ReversalRow given = collections::reversalRowOf(posting);
     CollectionVoucherInput input;
-    input.rows = collectionWorkRows(rows, instalment, accounts);
+    input.rows = collectionWorkRows(given.rows, given.instalment, accounts);
     input.accounts = accounts;
     input.bankAccount = bankAccount;
     input.cardAccount = cardAccount;
     // The list's card and offset totals hold the vouchers of those payment types.
-    if (ODTUR == QLatin1String("K")) input.cardTotal = total;
-    if (ODTUR == QLatin1String("M")) input.offsetTotal = total;
+    if (given.ODTUR == QLatin1String("K")) input.cardTotal = given.TOPTHS;
+    if (given.ODTUR == QLatin1String("M")) input.offsetTotal = given.TOPTHS;
     CollectionVoucher v = collectionVoucher(layout, input);
     for (JournalLine& l : v.lines) std::swap(l.BORC, l.ALACAK);
     return v;
+}
+
+QString waitingReversalsNote(const collections::CollectionDispatch& d)
+{
+    if (d.reversals.isEmpty()) return QString();
+    QString text = QStringLiteral("DİKKAT! İptal edilmiş %1 tahsilat fişinin ters kaydı (%2 TL) bu aktarma ile "
+                                  "muhasebeye gönderilecektir.")
+                       .arg(d.reversals.size())
+                       .arg(d.ThsReversalTotal.toDisplay());
+    if (d.rows.isEmpty() && d.ThsInstalmentTotal.isZero())
+        text += QStringLiteral(" Yeni tahsilat yoktur; yalnızca ters kayıtlar aktarılacaktır.");
+    return text;
 }
 
 CollectionVoucher collectionVoucher(CollectionLayout layout, const CollectionVoucherInput& input)
@@ -479,6 +466,11 @@ int CollectionVoucherWriter::stampReversals(db::Connection& main, const Dispatch
     return stamped;
 }
 
+bool CollectionVoucherWriter::reversalsOnly() const
+{
+    return request_.input.rows.isEmpty() && !reversals_.isEmpty();
+}
+
 void CollectionVoucherWriter::writeVoucher(db::Connection& accountingDb, const VoucherKey& key)
 {
     YEVNO_ = 0;
@@ -487,39 +479,47 @@ void CollectionVoucherWriter::writeVoucher(db::Connection& accountingDb, const V
     for (const Reversal& r : reversals_)
         if (!r.voucher.balanced()) throw UnbalancedVoucher();
     VoucherHeader header;
-    header.YEVNO = drawsJournalNumber(request_.layout, key.journal)
-                       ? accountingDb.nextGeneratorValue(QStringLiteral("YEVNO"))
-                       : 0;
     header.YEVTAR = request_.YEVTAR;
     header.ACIK = request_.ACIK;
     header.lookups = lookUpHeader(accountingDb, request_.year, request_.unitText, request_.currentAccountText);
-    header.TAH = voucher_.TAH;
     header.YIL = request_.year;
     header.signatories = true;
     // The reversals below go to the same tables with the same columns: one statement of each.
     JournalVoucherStatements statements(accountingDb);
-    writeJournalVoucher(statements, key, header, voucher_.lines, hook_);
-    if (request_.deliveryNote) {
-        if (hook_) hook_(WriteStep::DeliveryNote, 0);
-        DeliveryNoteInput note;
-        note.KAYNO = key.KAYNO;
-        note.TUTAR = voucher_.deliveryAmount;
-        note.bankAccount = request_.bankAccount;
-        note.KIMYAT = request_.currentAccountText;
-        note.TESNED = request_.ACIK;
-        note.TARIH = request_.YEVTAR;
-        note.YIL = request_.year;
-        note.yearlySequence = request_.layout != CollectionLayout::PerRow;
-        note.KIMYATLength = request_.layout == CollectionLayout::Merged ? 30 : -1;
-        TESNO_ = writeDeliveryNote(accountingDb, note).TESNO;
+    // A transfer of reversals alone has no voucher of its own (nor money to hand to the bank):
+    // its first reversal takes the transfer's key, by which a recovery finds it posted.
+    const bool ownVoucher = !reversalsOnly();
+    if (ownVoucher) {
+        header.YEVNO = drawsJournalNumber(request_.layout, key.journal)
+                           ? accountingDb.nextGeneratorValue(QStringLiteral("YEVNO"))
+                           : 0;
+        header.TAH = voucher_.TAH;
+        writeJournalVoucher(statements, key, header, voucher_.lines, hook_);
+        if (request_.deliveryNote) {
+            if (hook_) hook_(WriteStep::DeliveryNote, 0);
+            DeliveryNoteInput note;
+            note.KAYNO = key.KAYNO;
+            note.TUTAR = voucher_.deliveryAmount;
+            note.bankAccount = request_.bankAccount;
+            note.KIMYAT = request_.currentAccountText;
+            note.TESNED = request_.ACIK;
+            note.TARIH = request_.YEVTAR;
+            note.YIL = request_.year;
+            note.yearlySequence = request_.layout != CollectionLayout::PerRow;
+            note.KIMYATLength = request_.layout == CollectionLayout::Merged ? 30 : -1;
+            TESNO_ = writeDeliveryNote(accountingDb, note).TESNO;
+        }
+        YEVNO_ = header.YEVNO;
     }
-    YEVNO_ = header.YEVNO;
     // Each cancelled voucher's reversal: a voucher of its own, dated with this transfer, naming
     // the cancelled voucher; it stands or falls with this transfer's voucher.
+    bool first = true;
     for (Reversal& r : reversals_) {
         VoucherKey reversalKey = key;
-        reversalKey.KAYNO = accountingDb.nextGeneratorValue(key.journal ? QStringLiteral("YEVKAYNO")
-                                                                         : QStringLiteral("HYEVKAYNO"));
+        if (ownVoucher || !first)
+            reversalKey.KAYNO = accountingDb.nextGeneratorValue(key.journal ? QStringLiteral("YEVKAYNO")
+                                                                             : QStringLiteral("HYEVKAYNO"));
+        first = false;
         VoucherHeader h = header;
         h.YEVNO = drawsJournalNumber(request_.layout, key.journal)
                       ? accountingDb.nextGeneratorValue(QStringLiteral("YEVNO"))

@@ -2,6 +2,7 @@
 
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
+#include "collections/collection_dispatch.h"
 #include "common/money.h"
 #include "ledger/transfer_stamps.h"
 #include "platform/db/connection.h"
@@ -82,6 +83,11 @@ QString reversalDescription(qint64 THSFISNO, qint64 MAKNO, qint64 BELGENO);
 CollectionVoucher reversalVoucher(const QList<ledger::CancelledPosting>& posting, CollectionLayout layout,
                                   const AccountTable& accounts, const QString& bankAccount,
                                   const QString& cardAccount);
+
+// What the collection transfer screen says of the reversals the hand-over carries (our own
+// text): how many cancelled vouchers are taken back and their amount, and that the transfer is of
+// reversals alone when it carries no voucher; empty when none waits.
+QString waitingReversalsNote(const collections::CollectionDispatch& dispatch);
 
 // Whether the layout draws a journal number: the merged one always, the others for the journal.
 bool drawsJournalNumber(CollectionLayout layout, bool journal);
@@ -196,6 +202,9 @@ public:
     const QList<Reversal>& reversals() const { return reversals_; }
 
     const CollectionVoucher& voucher() const { return voucher_; }
+    // The transfer carries no voucher of the desk, only reversals: it posts the reversals alone,
+    // without a voucher or a delivery note of its own.
+    bool reversalsOnly() const;
     // After a write: the journal number drawn (0 without) and the delivery note's TESNO (0
     // without a note).
     qint64 YEVNO() const { return YEVNO_; }

@@ -91,7 +91,7 @@ void TFRMTHKMUHAKT::setUp()
     }
     STKUL->setText(var(QString::fromLatin1(accruals::kTransferUserVar)).toString());
     COMBODOLDUR();
-    ME1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    ME1->setText(workingDate().toString(QStringLiteral("dd/MM/yyyy")));
     ME2->setText(settings_.registry.YIL);
     ED1->setText(accrualDescription(filter_->revenueType));
     blocked_ = transfersBlocked(*accounting_);

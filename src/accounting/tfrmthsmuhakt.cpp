@@ -1,5 +1,6 @@
 #include "accounting/tfrmthsmuhakt.h"
 
+#include "accounting/collection_journal.h"
 #include "accounting/journal_needs.h"
 #include "collections/collection_codes.h"
 #include "collections/tfrmthsicm2.h"
@@ -82,6 +83,11 @@ TFRMTHSMUHAKT::TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
     QRGEC->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QRGEC->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(QRGEC);
+    STTERS = new QLabel(this);
+    STTERS->setWordWrap(true);
+    STTERS->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    STTERS->hide();
+    layout->addWidget(STTERS);
     addPostButtons(layout, QStringLiteral("Tahsilat"), &BTAKTAR, &BTVAZGEC);
 
     bindCommand(shell::Command::Save, BTAKTAR, [this] { transfer(); },
@@ -123,8 +129,11 @@ void TFRMTHSMUHAKT::setUp()
     }
     STKUL->setText(var(QStringLiteral("STKUL")).toString());
     COMBODOLDUR();
-    ME1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    ME1->setText(workingDate().toString(QStringLiteral("dd/MM/yyyy")));
     ED1->setText(collectionDescription(dispatch_.selection));
+    const QString note = waitingReversalsNote(dispatch_);
+    STTERS->setText(note);
+    STTERS->setVisible(!note.isEmpty());
     blocked_ = transfersBlocked(*accounting_);
     HAKVER();
     QRGEC->setFocus();

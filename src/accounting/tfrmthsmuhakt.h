@@ -32,6 +32,7 @@ public:
     QCheckBox* CBHAZIR = nullptr;      // "Hazırlık Fişlerine Ekle"
     QPushButton* BTKAYDET = nullptr;   // "Bilgileri Kaydet"
     QTableWidget* QRGEC = nullptr;
+    QLabel* STTERS = nullptr;          // the reversals this transfer carries, when any wait
     QPushButton* BTAKTAR = nullptr;    // "F5-Aktar"
     QPushButton* BTVAZGEC = nullptr;   // "F6-Vazgeç"
 

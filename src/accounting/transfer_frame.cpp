@@ -261,9 +261,21 @@ int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispa
         if (kind == QLatin1String("N")) normal += Money::fromVariant(q.value(2));
         if (kind == QLatin1String("T")) instalment += Money::fromVariant(q.value(2));
     }
-    if (vouchers == 0 || normal != dispatch.TOPTHS || instalment != dispatch.CollectionInstalmentTotal())
-        throw StampMismatch();
+    if (normal != dispatch.TOPTHS || instalment != dispatch.CollectionInstalmentTotal()) throw StampMismatch();
+    // A summary of vouchers finds them; one of none stamps none (its reversals may still go).
+    const bool handedVouchers = !dispatch.rows.isEmpty() || !dispatch.listTotal.isZero() ||
+                                !dispatch.CollectionInstalmentTotal().isZero();
+    if (handedVouchers && vouchers == 0) throw StampMismatch();
 
+    // The reversals waiting are the ones the summary showed: the paper signed is what is posted.
+    const QList<collections::ReversalRow> waiting = collections::dispatchReversals(main, sel);
+    if (waiting.size() != dispatch.reversals.size()) throw StampMismatch();
+    for (qsizetype i = 0; i < waiting.size(); ++i)
+        if (waiting[i].TUR != dispatch.reversals[i].TUR || waiting[i].THSFISNO != dispatch.reversals[i].THSFISNO ||
+            waiting[i].TOPTHS != dispatch.reversals[i].TOPTHS)
+            throw StampMismatch();
+
+    if (vouchers == 0) return 0;
     const int stamped = ledger::stampVouchers(main, ledger::StampedVouchers::Collection, selection, IRSNO);
     if (stamped != vouchers) throw StampMismatch();
     return stamped;
@@ -276,7 +288,7 @@ int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, Money
     const accruals::DispatchSummary summary = accruals::dispatchSummary(main, f);
     if (summary.ThkSummaryTotal != total) throw StampMismatch();
     const int stamped = accruals::stampDispatch(main, f, IRSNO);
-    if (stamped == 0) throw StampMismatch();
+    if (stamped == 0 && (!summary.rows.isEmpty() || !total.isZero())) throw StampMismatch();
     return stamped;
 }
 
@@ -324,7 +336,8 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
     try {
         db::Transaction unit(main);
         out.stamped = plan.stamp(main, row.IRSNO);
-        writer.stampReversals(main, row);
+        const int reversals = writer.stampReversals(main, row);
+        if (out.stamped == 0 && reversals == 0) throw NothingToTransfer();
         insertDispatchRow(main, row);
         main.exec(QStringLiteral("INSERT INTO IRSBEKLE(IRSNO,IRTUR,KAYNO,FISTAB,BAGNO,KAYTAR)"
                                  " VALUES (:I,:T,:K,:F,CURRENT_CONNECTION,CURRENT_TIMESTAMP)"),
@@ -333,6 +346,11 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
     } catch (const StampMismatch&) {
         out.status = TransferStatus::Refused;
         out.message = kTransferMismatchMessage;
+        out.stamped = 0;
+        return out;
+    } catch (const NothingToTransfer&) {
+        out.status = TransferStatus::Refused;
+        out.message = kNothingToTransferMessage;
         out.stamped = 0;
         return out;
     } catch (const std::exception& e) {

@@ -16,6 +16,8 @@ namespace accounting {
 
 inline const QString kTransferFailedMessage = QStringLiteral("DİKKAT! HATA OLUŞTUĞUNDAN AKTARMA İŞLEMİ YAPILAMADI");
 inline const QString kTransferMismatchMessage = QStringLiteral("DİKKAT! İrsaliye ile İcmal Birbirini tutmamaktadır..");
+// A transfer that finds no voucher to stamp and no reversal waiting.
+inline const QString kNothingToTransferMessage = QStringLiteral("Aktarılacak kayıt bulunamadı.");
 // Our own text: the accounting side did not answer after the voucher was sent; the next opening
 // of a transfer screen settles it.
 inline const QString kTransferUnresolvedMessage = QStringLiteral(
@@ -58,12 +60,21 @@ public:
     StampMismatch() : std::runtime_error(kTransferMismatchMessage.toStdString()) {}
 };
 
+// Neither a voucher to stamp nor a reversal to post: nothing is written.
+class NothingToTransfer : public std::runtime_error {
+public:
+    NothingToTransfer() : std::runtime_error(kNothingToTransferMessage.toStdString()) {}
+};
+
 // TAHSILYAZ, inside the caller's unit: stamps the open vouchers of the selection, of every kind,
 // keyed here or at the desk, and checks that the stamped normal vouchers total the summary's
-// rows and the stamped instalment vouchers its instalment total. Returns the vouchers stamped.
+// rows, the stamped instalment vouchers its instalment total, and that the reversals waiting are
+// the ones the summary showed. Returns the vouchers stamped: none when the summary held none (a
+// transfer of reversals alone).
 int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispatch, qint64 IRSNO);
 // TAHAKYAZ, inside the caller's unit: stamps the open vouchers of the filter (plan and
-// restructuring vouchers stay open) and checks that their lines total `total`.
+// restructuring vouchers stay open) and checks that their lines total `total`; none stamped
+// when the summary held none.
 int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, Money total, qint64 IRSNO);
 
 // Where a voucher goes in the accounting database: its key and the journal (YEVMIYE/MUHHAR) or
@@ -111,7 +122,7 @@ struct TransferPlan {
 
 enum class TransferStatus {
     Posted,       // both sides written
-    Refused,      // the stamp did not match the hand-over; nothing written
+    Refused,      // the stamp did not match the hand-over, or there was nothing to send; nothing written
     Failed,       // nothing written on either side
     Unresolved,   // the voucher's fate is unknown; the pending record stays for the recovery
 };

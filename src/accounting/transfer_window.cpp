@@ -58,10 +58,21 @@ void TransferWindow::setVisible(bool visible)
     ZForm::setVisible(visible);
 }
 
+void TransferWindow::noDefaultButton()
+{
+    // Enter in a field must never post: only F5 and the button do. A dialog otherwise makes its
+    // first push button the default one, and Enter in "Fiş Açıklaması" pressed it.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+}
+
 bool TransferWindow::prepareOpening()
 {
     if (setUp_) return accounting_ != nullptr;   // once per opening
     setUp_ = true;
+    noDefaultButton();
     bool ok = false;
     shell::runGuarded([this, &ok] {
         setUp();
@@ -156,6 +167,12 @@ void TransferWindow::post(TransferPlan plan, VoucherWriter& writer, bool withDet
         shell::showWarning(text);
     }
     if (lastOutcome_.status == TransferStatus::Posted) writer.afterPosted(*accounting_, lastOutcome_);
+}
+
+QDate TransferWindow::workingDate() const
+{
+    const QDate day(settings_.CurrentYear, settings_.CurrentMonth, settings_.CurrentDay);
+    return day.isValid() ? day : QDate::currentDate();
 }
 
 void fillChoiceBox(QComboBox* box, const QList<Choice>& choices, const QString& code)

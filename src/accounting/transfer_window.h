@@ -82,9 +82,15 @@ protected:
     bool blocked_ = false;
     TransferOutcome lastOutcome_;
 
+    // The voucher date a transfer starts from: the program's working date (the one the start-up
+    // gave the settings), the machine's only when none was given.
+    QDate workingDate() const;
+
 private:
     // The set-up of this opening, once; false: the screen does not open.
     bool prepareOpening();
+    // No button of the window is a default button: Enter in a field posts nothing.
+    void noDefaultButton();
 
     bool setUp_ = false;
 };

@@ -1,8 +1,10 @@
 #include "collections/collection_dispatch.h"
 
 #include "collections/collection_codes.h"
+#include "ledger/transfer_stamps.h"
 
 #include <QRegularExpression>
+#include <map>
 
 namespace collections {
 
@@ -551,6 +553,72 @@ Money pastYearsPrincipal(db::Connection& connection, const DispatchSelection& se
     return Money::fromVariant(connection.scalar(s.sql, s.params));
 }
 
+// --- the reversals a transfer carries ---
+
+QString ReversalRow::caption() const
+{
+    QString text = QStringLiteral("İPTAL Fiş No:") + QString::number(THSFISNO);
+    if (MAKNO > 0) text += QStringLiteral(" Makbuz No:") + QString::number(MAKNO);
+    else if (BELGENO > 0) text += QStringLiteral(" Belge No:") + QString::number(BELGENO);
+    return text;
+}
+
+ReversalRow reversalRowOf(const QList<ledger::CancelledPosting>& posting)
+{
+    ReversalRow out;
+    // The summary rows the voucher alone gave, in the order the summary reads them.
+    std::map<std::pair<QString, QString>, SummaryRow> sums;
+    for (const ledger::CancelledPosting& p : posting) {
+        out.TUR = p.TUR;
+        out.THSFISNO = p.THSFISNO;
+        out.MAKNO = p.MAKNO;
+        out.BELGENO = p.BELGENO;
+        out.TEKSICNO = p.TEKSICNO;
+        out.MUKNO = p.MUKNO;
+        out.ODTUR = p.ODTUR;
+        if (p.THSTUR == QLatin1String("T")) {
+            out.instalment += p.TUTAR;
+            out.TOPTHS += p.TUTAR;
+            continue;
+        }
+        SummaryRow& r = sums[{p.TUR, p.YHKOD}];
+        r.TUR = p.TUR;
+        r.YHKOD = p.YHKOD;
+        // Past years as the posting's working year judged them: YIL compared as text.
+        if (!p.IRSYIL.isEmpty() && p.YIL < p.IRSYIL) r.GECTHS += p.TUTAR;
+        r.KDV += p.KDV;
+        r.GEC += p.GEC;
+        r.TOPTHS += p.TUTAR + p.KDV + p.GEC;
+        out.TOPTHS += p.TUTAR + p.KDV + p.GEC;
+    }
+    for (auto& [key, r] : sums) {
+        r.YILTHS = r.TOPTHS - r.GECTHS - r.GEC - r.KDV;
+        out.rows.append(r);
+    }
+    return out;
+}
+
+QList<ReversalRow> reversalRowsOf(const QList<ledger::CancelledPosting>& postings)
+{
+    QList<ReversalRow> out;
+    QList<ledger::CancelledPosting> one;
+    for (const ledger::CancelledPosting& p : postings) {
+        if (!one.isEmpty() && (one.first().TUR != p.TUR || one.first().THSFISNO != p.THSFISNO)) {
+            out.append(reversalRowOf(one));
+            one.clear();
+        }
+        one.append(p);
+    }
+    if (!one.isEmpty()) out.append(reversalRowOf(one));
+    return out;
+}
+
+QList<ReversalRow> dispatchReversals(db::Connection& connection, const DispatchSelection& sel)
+{
+    if (!sel.openOnly) return {};
+    return reversalRowsOf(ledger::waitingReversals(connection, sel.CollectionListRevenueType()));
+}
+
 CollectionDispatch collectionSummary(db::Connection& connection, const DispatchSelection& sel)
 {
     CollectionDispatch d;
@@ -560,7 +628,10 @@ CollectionDispatch collectionSummary(db::Connection& connection, const DispatchS
     d.ThsInstalmentTotal = instalmentTotal(connection, sel);
     d.ThsSummaryTotal = d.ThsInstalmentTotal + d.TOPTHS;
     d.ThsRefundTotal = Money();
-    d.ThsNetTotal = (d.ThsSummaryTotal - d.ThsRefundTotal).roundedToCents();
+    d.reversals = dispatchReversals(connection, sel);
+    for (const ReversalRow& r : d.reversals) d.ThsReversalTotal += r.TOPTHS;
+    // What accounting receives: the vouchers less the postings the transfer takes back.
+    d.ThsNetTotal = (d.ThsSummaryTotal - d.ThsRefundTotal - d.ThsReversalTotal).roundedToCents();
     // Compared whatever RSOR says: the list's total label may not have been computed yet.
     d.listTotal = dispatchTotals(connection, sel).total;
     d.STKUL = sel.userChosen ? sel.userText : QStringLiteral("TÜMÜ");

@@ -10,6 +10,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace ledger { struct CancelledPosting; }
+
 namespace collections {
 
 // --- the selection ---
@@ -242,6 +244,40 @@ void readSummaryRows(db::Connection& connection, const DispatchSql& s, Summary& 
     }
 }
 
+// --- the reversals a transfer carries ---
+
+// A cancelled voucher whose posting the next transfer of collections takes back: its number and
+// payer, what it posted as the summary sums it (its lines per revenue type and account, the
+// principal of years before its own transfer's working year apart; an instalment collection's
+// total), and that amount. The dispatch list and the summary show it as a negative row.
+struct ReversalRow {
+    QString TUR;
+    qint64 THSFISNO = 0;
+    qint64 MAKNO = 0;
+    qint64 BELGENO = 0;
+    qint64 TEKSICNO = 0;
+    qint64 MUKNO = 0;
+    QString ODTUR;
+    QList<SummaryRow> rows;   // what the voucher gave each account (positive amounts)
+    Money instalment;         // an instalment collection's total
+    Money TOPTHS;             // everything it posted (positive)
+    // The amounts as the lists show them: taken back.
+    Money shown() const { return -TOPTHS; }
+    // "İPTAL Fiş No:… Makbuz No:…": what the name column of a list shows.
+    QString caption() const;
+    friend bool operator==(const ReversalRow&, const ReversalRow&) = default;
+};
+
+// One cancelled voucher's kept posting (its rows) as the summary sums it.
+ReversalRow reversalRowOf(const QList<ledger::CancelledPosting>& posting);
+// The kept postings grouped by cancelled voucher, in voucher order.
+QList<ReversalRow> reversalRowsOf(const QList<ledger::CancelledPosting>& postings);
+// The reversals the transfer of the selection carries: with "Açık İrsaliye" the cancelled
+// vouchers of its revenue type whose reversal is waiting (ledger::waitingReversals), whatever
+// the range, payment type, desk or user (the transfer takes them all); none for a list that is
+// not open.
+QList<ReversalRow> dispatchReversals(db::Connection& connection, const DispatchSelection& selection);
+
 inline const QString kMismatchMessage = QStringLiteral("DİKKAT! İrsaliye ile İcmal Birbirini tutmamaktadır..");
 inline const QString kOpenDispatchNeededMessage = QStringLiteral("Aktarım için Açık İrsaliye Seçimi Yapınız.");
 
@@ -265,6 +301,11 @@ struct CollectionDispatch {
     // The total of the selection's normal vouchers (the list's total), against which the rows
     // are checked.
     Money listTotal;
+    // The reversals the transfer carries and their total (positive: what they take back).
+    QList<ReversalRow> reversals;
+    Money ThsReversalTotal;
+    // Nothing to send: no voucher of the selection and no reversal waiting.
+    bool empty() const { return rows.isEmpty() && listTotal.isZero() && ThsInstalmentTotal.isZero() && reversals.isEmpty(); }
 
     Money CollectionInstalmentTotal() const { return ThsInstalmentTotal; }
     Money CollectionGrandTotal() const { return ThsSummaryTotal; }

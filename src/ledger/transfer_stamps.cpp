@@ -150,24 +150,25 @@ int recordCancelledPosting(db::Connection& connection, const CollectionKey& vouc
     return SIRA;
 }
 
-int stampReversals(db::Connection& connection, const QString& TUR, qint64 IRSNO)
+namespace {
+
+// The kept rows a transfer of revenue type `TUR` ("0" or empty: every type) reverses: not
+// reversed yet, and their own transfer settled (no pending record). One condition for the stamp
+// and for the rows shown as waiting, so a dispatch list shows what its transfer carries.
+QString waitingCondition(const QString& TUR, db::Params& params)
 {
-    const QString type = TUR.trimmed();
-    const bool allTypes = type.isEmpty() || type == QLatin1String("0");
-    QString sql = QStringLiteral("UPDATE TERSKAYIT SET TERSIRS=:IRSNO WHERE (TERSIRS IS NULL OR TERSIRS=0)"
+    QString sql = QStringLiteral("(TERSKAYIT.TERSIRS IS NULL OR TERSKAYIT.TERSIRS=0)"
                                  " AND NOT EXISTS (SELECT 1 FROM IRSBEKLE B WHERE B.IRSNO=TERSKAYIT.IRSNO)");
-    db::Params params{{"IRSNO", IRSNO}};
-    if (!allTypes) {
-        sql += QStringLiteral(" AND TUR=:TUR");
+    const QString type = TUR.trimmed();
+    if (!type.isEmpty() && type != QLatin1String("0")) {
+        sql += QStringLiteral(" AND TERSKAYIT.TUR=:TUR");
         params.append({"TUR", type});
     }
-    return connection.exec(sql, params);
+    return sql;
 }
 
-QList<CancelledPosting> stampedReversals(db::Connection& connection, qint64 IRSNO)
+QList<CancelledPosting> readPostings(db::Query& q)
 {
-    auto q = connection.prepare("SELECT " + kPostingColumns + " FROM TERSKAYIT WHERE TERSIRS=:IRSNO");
-    q.bind("IRSNO", IRSNO).exec();
     QList<CancelledPosting> rows;
     while (q.next()) {
         CancelledPosting r;
@@ -197,6 +198,31 @@ QList<CancelledPosting> stampedReversals(db::Connection& connection, qint64 IRSN
         return std::tie(a.TUR, a.THSFISNO, a.SIRA) < std::tie(b.TUR, b.THSFISNO, b.SIRA);
     });
     return rows;
+}
+
+} // namespace
+
+int stampReversals(db::Connection& connection, const QString& TUR, qint64 IRSNO)
+{
+    db::Params params{{"IRSNO", IRSNO}};
+    const QString where = waitingCondition(TUR, params);
+    return connection.exec("UPDATE TERSKAYIT SET TERSIRS=:IRSNO WHERE " + where, params);
+}
+
+QList<CancelledPosting> waitingReversals(db::Connection& connection, const QString& TUR)
+{
+    db::Params params;
+    const QString where = waitingCondition(TUR, params);
+    auto q = connection.prepare("SELECT " + kPostingColumns + " FROM TERSKAYIT WHERE " + where);
+    q.bind(params).exec();
+    return readPostings(q);
+}
+
+QList<CancelledPosting> stampedReversals(db::Connection& connection, qint64 IRSNO)
+{
+    auto q = connection.prepare("SELECT " + kPostingColumns + " FROM TERSKAYIT WHERE TERSIRS=:IRSNO");
+    q.bind("IRSNO", IRSNO).exec();
+    return readPostings(q);
 }
 
 int removeReversalStamps(db::Connection& connection, const QList<qint64>& IRSNOs)

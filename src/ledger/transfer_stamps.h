@@ -92,6 +92,9 @@ int recordCancelledPosting(db::Connection& connection, const CollectionKey& vouc
 // transfer is settled, of revenue type `TUR` ("0" or empty: every type). Returns the rows
 // stamped.
 int stampReversals(db::Connection& connection, const QString& TUR, qint64 IRSNO);
+// The rows the next transfer of revenue type `TUR` would stamp (the same condition), by voucher and
+// row number: what a dispatch list shows as the reversals its transfer carries.
+QList<CancelledPosting> waitingReversals(db::Connection& connection, const QString& TUR);
 // The rows stamped with `IRSNO`, by voucher and row number.
 QList<CancelledPosting> stampedReversals(db::Connection& connection, qint64 IRSNO);
 // Takes the reversal stamps of the dispatch lists `IRSNOs` off again (their transfer was undone:

@@ -112,10 +112,15 @@ TEST(AccountingPlace, WrongPlaceGivesTheMessagesWithoutThePassword)
         }
     }
     qInstallMessageHandler(previous);
-    EXPECT_EQ(missingMessage, kOpenFailedMessage);
+    // The opening's message names the database tried on a line of its own, never the password.
+    EXPECT_TRUE(missingMessage.startsWith(kOpenFailedMessage + "\n")) << missingMessage.toStdString();
+    EXPECT_TRUE(missingMessage.contains("/no-such-folder/QUENTOR.GDB")) << missingMessage.toStdString();
+    EXPECT_FALSE(missingMessage.contains(secret));
     EXPECT_EQ(unreadableMessage, kPlaceMissingMessage);
     if (server.available()) {
-        EXPECT_EQ(serverMessage, kOpenFailedMessage);
+        EXPECT_TRUE(serverMessage.startsWith(kOpenFailedMessage + "\n")) << serverMessage.toStdString();
+        EXPECT_TRUE(serverMessage.contains(server.host + "/" + QString::number(server.port) + ":"));
+        EXPECT_FALSE(serverMessage.contains(secret));
     }
     for (const QString& line : logged) EXPECT_FALSE(line.contains(secret)) << line.toStdString();
 }

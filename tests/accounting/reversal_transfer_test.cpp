@@ -170,10 +170,89 @@ TEST_F(CancelledTransfer, TheNextTransferReversesTheCancelledVoucherInEveryLayou
     }
 }
 
+// The working year's last day: a voucher cancelled after the day's last transfer, and no new
+// collection ever comes. A transfer of the reversal alone takes it back at once: accounting then
+// holds the cash kept (nothing), the reversal is posted once, and a transfer with nothing at all
+// says so instead of the mismatch message.
+TEST_F(CancelledTransfer, ACancellationAfterTheLastTransferIsReversedByATransferOfItsReversalAlone)
+{
+    for (CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
+        SCOPED_TRACE(int(layout));
+        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
+        buildLedger(*main);
+        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
+        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        // Nothing at all to send yet.
+        const TransferOutcome none = transfer(*main, *acc, layout);
+        EXPECT_EQ(none.status, TransferStatus::Refused);
+        EXPECT_EQ(none.message, kNothingToTransferMessage);
+        const qint64 first = pay(*main, {5001, 5002}, "N", "4.50");
+        ASSERT_EQ(transfer(*main, *acc, layout).status, TransferStatus::Posted);
+        ASSERT_EQ(cancel(*main, first), collections::UndoOutcome::Done);
+        const int vouchersBefore = acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt();
+        // The summary of the day hands over no voucher and the one reversal it carries.
+        const collections::CollectionDispatch handed = prepare(*main, layout).dispatch;
+        EXPECT_TRUE(handed.rows.isEmpty());
+        ASSERT_EQ(handed.reversals.size(), 1);
+        EXPECT_EQ(handed.reversals[0].THSFISNO, first);
+        // What the voucher posted: its two lines with their VAT and charges.
+        const Money postedBefore = lira("349.00");
+        EXPECT_EQ(handed.reversals[0].TOPTHS, postedBefore);
+        EXPECT_EQ(handed.ThsReversalTotal, postedBefore);
+        EXPECT_EQ(handed.ThsNetTotal, -postedBefore);
+
+        const TransferOutcome alone = transfer(*main, *acc, layout);
+        ASSERT_EQ(alone.status, TransferStatus::Posted) << alone.message.toStdString() << alone.detail.toStdString();
+        EXPECT_EQ(alone.stamped, 0);
+        EXPECT_EQ(reversalStamp(first).toLongLong(), alone.IRSNO);
+        // The reversal alone, under the transfer's key, so that a recovery finds it posted.
+        EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), vouchersBefore + 1);
+        EXPECT_EQ(reversalsPosted(), 1);
+        EXPECT_EQ(acc->scalar("SELECT ACIK FROM YEVMIYE WHERE KAYNO=:K", {{"K", alone.KAYNO}}).toString(),
+                  reversalDescription(first, 4501, 0));
+        EXPECT_EQ(main->scalar("SELECT YEVKAYNO FROM IRSALIYE WHERE IRSNO=:I", {{"I", alone.IRSNO}}).toLongLong(),
+                  alone.KAYNO);
+        EXPECT_EQ(cashKept(), Money());
+        expectBooksBalance(layout);
+        EXPECT_TRUE(posted().empty()) << text(posted()).toStdString();
+        // Nothing is left, and nothing is reversed twice.
+        const TransferOutcome after = transfer(*main, *acc, layout);
+        EXPECT_EQ(after.status, TransferStatus::Refused);
+        EXPECT_EQ(after.message, kNothingToTransferMessage);
+        EXPECT_EQ(reversalsPosted(), 1);
+    }
+}
+
+// A reversal waiting that the summary did not show (a receipt cancelled after the summary was
+// read) is not posted behind the paper's back: the transfer is refused and changes nothing.
+TEST_F(CancelledTransfer, AReversalTheSummaryDidNotShowRefusesTheTransfer)
+{
+    const qint64 first = pay(*main, {5001}, "N", "0");
+    ASSERT_EQ(transfer(*main, *acc, CollectionLayout::Merged).status, TransferStatus::Posted);
+    pay(*main, {5002}, "N", "0");
+    Transfer t = prepare(*main, CollectionLayout::Merged);
+    ASSERT_TRUE(t.dispatch.reversals.isEmpty());
+    ASSERT_EQ(cancel(*main, first), collections::UndoOutcome::Done);
+    TransferPlan plan;
+    plan.row = collectionDispatchRow(t.dispatch, 5, "VEZNEDAR");
+    const collections::CollectionDispatch d = t.dispatch;
+    plan.stamp = [d](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, d, IRSNO); };
+    const TransferOutcome out = runTransfer(*main, *acc, plan, *t.writer);
+    EXPECT_EQ(out.status, TransferStatus::Refused);
+    EXPECT_EQ(out.message, kTransferMismatchMessage);
+    EXPECT_EQ(reversalsPosted(), 0);
+    EXPECT_TRUE(reversalStamp(first).isNull());
+    EXPECT_EQ(main->scalar("SELECT COUNT(*) FROM TAHSIL WHERE IRSNO>0").toInt(), 1);
+    // Read again, the summary shows it and the transfer posts both.
+    EXPECT_EQ(transfer(*main, *acc, CollectionLayout::Merged).status, TransferStatus::Posted);
+    EXPECT_EQ(reversalsPosted(), 1);
+    expectBooksBalance(CollectionLayout::Merged);
+}
+
 // Any sequence of the desk's and the accountant's steps, ending with a transfer: P pays every
-// open line (cash and card in turn), T transfers (a transfer with no voucher to post is refused
-// and posts nothing, so a reversal due waits for the next), C cancels the newest live voucher, c
-// the oldest. Afterwards accounting holds per account what the live vouchers collected.
+// open line (cash and card in turn), T transfers (a reversal due goes with it, alone when no
+// voucher is new; with nothing at all it is refused), C cancels the newest live voucher, c the
+// oldest. Afterwards accounting holds per account what the live vouchers collected.
 TEST_F(CancelledTransfer, AnySequenceOfPayTransferCancelLeavesAccountingHoldingTheCashKept)
 {
     struct Case {
@@ -184,7 +263,8 @@ TEST_F(CancelledTransfer, AnySequenceOfPayTransferCancelLeavesAccountingHoldingT
         {"PTCPT", 1},     // the cashier's round
         {"PTCPTCPT", 2},  // twice
         {"PCPT", 0},      // cancelled before its transfer: nothing to reverse
-        {"PTCTPT", 1},    // a transfer with only a reversal due posts nothing; the next posts it
+        {"PTCT", 1},      // the day's last transfer, then a cancellation: the reversal goes alone
+        {"PTCTPT", 1},    // ... and a later day's transfer finds it already posted
         {"PTCPTcPT", 2},  // the older of the live vouchers, itself a second payment, cancelled
     };
     for (const CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Merged}) {
@@ -227,46 +307,60 @@ TEST_F(CancelledTransfer, KillTableWithAReversalPostsItOnceNeverTwiceNeverLost)
     struct Case {
         const char* name;
         std::optional<TransferStep> failAt;
-        int failReversalHeader = 0;   // the header write that fails (2: the reversal's)
+        bool failReversalHeader = false;   // the reversal's header write fails
         TransferStatus status;
     };
     const QList<Case> cases = {
-        {"after the numbers", TransferStep::NumbersDrawn, 0, TransferStatus::Failed},
-        {"before posting", TransferStep::PendingCommitted, 0, TransferStatus::Failed},
-        {"the reversal's header refused", std::nullopt, 2, TransferStatus::Failed},
-        {"inside the accounting transaction", TransferStep::VoucherWritten, 0, TransferStatus::Failed},
-        {"after the accounting commit", TransferStep::AccountingCommitted, 0, TransferStatus::Posted},
+        {"after the numbers", TransferStep::NumbersDrawn, false, TransferStatus::Failed},
+        {"before posting", TransferStep::PendingCommitted, false, TransferStatus::Failed},
+        {"the reversal's header refused", std::nullopt, true, TransferStatus::Failed},
+        {"inside the accounting transaction", TransferStep::VoucherWritten, false, TransferStatus::Failed},
+        {"after the accounting commit", TransferStep::AccountingCommitted, false, TransferStatus::Posted},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
-        buildLedger(*main);
-        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
-        const qint64 cancelled = upToTheSecondTransfer(CollectionLayout::Merged);
-        const int vouchersBefore = acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt();
-        int headers = 0;
-        const TransferOutcome out = transfer(
-            *main, *acc, CollectionLayout::Merged,
-            [&k](TransferStep s) {
-                if (k.failAt && s == *k.failAt) throw std::runtime_error("injected");
-            },
-            [&](WriteStep s, int) {
-                if (s == WriteStep::Header && ++headers == k.failReversalHeader) throw std::runtime_error("refused");
-            });
-        EXPECT_EQ(out.status, k.status);
-        const RecoveryResult r = recoverTransfers(*main, *acc);
-        EXPECT_EQ(r.completed + r.undone + r.running, 0);
-        EXPECT_EQ(main->scalar("SELECT COUNT(*) FROM IRSBEKLE").toInt(), 0);
-        const bool posted = k.status == TransferStatus::Posted;
-        EXPECT_EQ(reversalsPosted(), posted ? 1 : 0);
-        EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), vouchersBefore + (posted ? 2 : 0));
-        if (posted) EXPECT_EQ(reversalStamp(cancelled).toLongLong(), out.IRSNO);
-        else EXPECT_TRUE(reversalStamp(cancelled).isNull() || reversalStamp(cancelled).toLongLong() == 0);
-        // A later transfer posts what is still due, and nothing twice.
-        const TransferOutcome again = transfer(*main, *acc, CollectionLayout::Merged);
-        EXPECT_EQ(again.status, posted ? TransferStatus::Refused : TransferStatus::Posted);
-        EXPECT_EQ(reversalsPosted(), 1);
-        expectBooksBalance(CollectionLayout::Merged);
+    // With a new voucher beside the reversal, and the reversal alone (no collection after the
+    // cancellation): the reversal is then the transfer's only voucher and its first header.
+    for (const bool alone : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (alone ? ", the reversal alone" : ", with a new voucher"));
+            main = testing_support::openDatabase(testing_support::freshDatabaseFile());
+            buildLedger(*main);
+            acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
+            qint64 cancelled = 0;
+            if (alone) {
+                cancelled = pay(*main, {5001, 5002}, "N", "4.50");
+                EXPECT_EQ(transfer(*main, *acc, CollectionLayout::Merged).status, TransferStatus::Posted);
+                EXPECT_EQ(cancel(*main, cancelled), collections::UndoOutcome::Done);
+            } else {
+                cancelled = upToTheSecondTransfer(CollectionLayout::Merged);
+            }
+            const int vouchersBefore = acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt();
+            const int reversalHeader = alone ? 1 : 2;
+            int headers = 0;
+            const TransferOutcome out = transfer(
+                *main, *acc, CollectionLayout::Merged,
+                [&k](TransferStep s) {
+                    if (k.failAt && s == *k.failAt) throw std::runtime_error("injected");
+                },
+                [&](WriteStep s, int) {
+                    if (s == WriteStep::Header && ++headers == reversalHeader && k.failReversalHeader)
+                        throw std::runtime_error("refused");
+                });
+            EXPECT_EQ(out.status, k.status);
+            const RecoveryResult r = recoverTransfers(*main, *acc);
+            EXPECT_EQ(r.completed + r.undone + r.running, 0);
+            EXPECT_EQ(main->scalar("SELECT COUNT(*) FROM IRSBEKLE").toInt(), 0);
+            const bool posted = k.status == TransferStatus::Posted;
+            EXPECT_EQ(reversalsPosted(), posted ? 1 : 0);
+            EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(),
+                      vouchersBefore + (posted ? (alone ? 1 : 2) : 0));
+            if (posted) EXPECT_EQ(reversalStamp(cancelled).toLongLong(), out.IRSNO);
+            else EXPECT_TRUE(reversalStamp(cancelled).isNull() || reversalStamp(cancelled).toLongLong() == 0);
+            // A later transfer posts what is still due, and nothing twice.
+            const TransferOutcome again = transfer(*main, *acc, CollectionLayout::Merged);
+            EXPECT_EQ(again.status, posted ? TransferStatus::Refused : TransferStatus::Posted);
+            EXPECT_EQ(reversalsPosted(), 1);
+            expectBooksBalance(CollectionLayout::Merged);
+        }
     }
 }
 
@@ -294,14 +388,22 @@ TEST_F(CancelledTransfer, AVoucherCancelledWhileItsTransferWasPendingIsForgotten
 
 TEST_F(CancelledTransfer, ProcessKilledBetweenTheStepsWithAReversal)
 {
+    for (const bool alone : {false, true})
     for (const char* step : {"pending", "committed"}) {
-        SCOPED_TRACE(step);
+        SCOPED_TRACE(std::string(step) + (alone ? ", the reversal alone" : ", with a new voucher"));
         main = testing_support::openDatabase(testing_support::freshDatabaseFile());
         const QString file = main->params().database;
         buildLedger(*main);
         const QString accFolder = accounting_fixture::makeAccountingFolder();
         acc = accounting_fixture::openAccounting(accFolder);
-        const qint64 cancelled = upToTheSecondTransfer(CollectionLayout::Merged);
+        qint64 cancelled = 0;
+        if (alone) {
+            cancelled = pay(*main, {5001, 5002}, "N", "4.50");
+            EXPECT_EQ(transfer(*main, *acc, CollectionLayout::Merged).status, TransferStatus::Posted);
+            EXPECT_EQ(cancel(*main, cancelled), collections::UndoOutcome::Done);
+        } else {
+            cancelled = upToTheSecondTransfer(CollectionLayout::Merged);
+        }
         main->close();
         acc->close();
         QProcess child;

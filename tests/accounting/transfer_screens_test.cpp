@@ -206,7 +206,12 @@ TEST_F(TransferScreens, WrongPlaceClosesTheScreenWithItsMessage)
     auto& w = collectionScreen(dispatch());
     w.show();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Muhasebe Veritabanı Açılma Hatası.."});
+    // The message names, on a line of its own, the database it tried.
+    ASSERT_EQ(messages.texts().size(), 1);
+    const QStringList lines = messages.texts().first().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "DİKKAT! Muhasebe Veritabanı Açılma Hatası..");
+    EXPECT_TRUE(lines[1].contains(folder + "/elsewhere/QUENTOR.GDB")) << lines[1].toStdString();
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 0);
     place.unreadable = true;
     w.show();
@@ -292,7 +297,8 @@ TEST_F(TransferScreens, AFailedOpeningFromTheCallerLeavesNoWindowAndTheNextOpeni
         EXPECT_EQ(failed.result, QDialog::Rejected);
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Muhasebe Veritabanı Açılma Hatası.."});
+        EXPECT_EQ(messages.texts(), QStringList{openFailedMessage(place)});
+        EXPECT_TRUE(messages.texts().first().startsWith("DİKKAT! Muhasebe Veritabanı Açılma Hatası..\n"));
         EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 0);
 
         place.YOL = folder;
@@ -445,7 +451,13 @@ TEST_F(TransferScreens, RecoveryCommandReadsTheQuentorStore)
         quentor.sync();
     }
     EXPECT_FALSE(recoverPendingTransfers(dm));
-    EXPECT_EQ(messages.texts(), QStringList{kOpenFailedMessage});
+    // The message names the database tried and the settings file that names it.
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().startsWith(kOpenFailedMessage + "\n"));
+    EXPECT_TRUE(messages.texts().first().contains(folder + "/elsewhere/QUENTOR.GDB"));
+    EXPECT_TRUE(messages.texts().first().contains(
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "ZEMO", "QUENTOR").fileName()))
+        << messages.texts().first().toStdString();
     {
         QSettings quentor(QSettings::IniFormat, QSettings::UserScope, "ZEMO", "QUENTOR");
         quentor.setValue("YOL", folder);

@@ -416,7 +416,7 @@ TEST_F(JournalWalk, BothTransferScreensOpenedFromTheirListsRefuseWhatAccountingC
                 // The transfer says so and opens no window: the summary is on top again at once.
                 EXPECT_EQ(scripts.opened, (QStringList{side.list, side.summary}));
                 EXPECT_FALSE(transferShown);
-                EXPECT_EQ(messages.texts().first(), accounting::kOpenFailedMessage);
+                EXPECT_EQ(messages.texts().first().section('\n', 0, 0), accounting::kOpenFailedMessage);
             } else {
                 EXPECT_EQ(scripts.opened, (QStringList{side.list, side.summary, side.transfer}));
                 EXPECT_TRUE(transferShown);
