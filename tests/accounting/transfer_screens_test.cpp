@@ -2,6 +2,7 @@
 // flag, the rights, a wrong place, "Bilgileri Kaydet" and "F5-Aktar" through the frame.
 
 #include "accounting/accounting_screens.h"
+#include "accounting/collection_journal.h"
 #include "accounting/tfrmthkmuhakt.h"
 #include "accounting/tfrmthsmuhakt.h"
 #include "accounting_fixture.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +84,7 @@ protected:
         gs.clearLogin();
         gs.ETANIM = {};
         gs.registry = savedRegistry;
+        gs.CurrentDay = gs.CurrentMonth = gs.CurrentYear = 0;
     }
     db::Connection& c() { return dm.main(); }
     int rowsOf(qint64 scratch)
@@ -359,6 +362,59 @@ TEST_F(TransferScreens, F5PostsThroughTheFrame)
     EXPECT_EQ(c().scalar("SELECT IRSNO FROM TAHSIL WHERE THSFISNO=1").toLongLong(), w.lastOutcome().IRSNO);
     // TANIM.MUHFIS "H" only ticks the disabled box; the global setting ("Y") makes it a journal voucher.
     EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), 1);
+}
+
+// Enter posts nothing, from any field: no button of the window is a default button. F5 and the
+// button post. The voucher date starts from the program's working date, and the reversals the
+// hand-over carries are said on the screen.
+TEST_F(TransferScreens, EnterPostsNothingF5DoesAndTheDateIsTheWorkingDate)
+{
+    const auto press = [](QWidget* w, int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    setVoucherWriterFactory(DispatchKind::Collection, [](const VoucherRequest&) { return std::make_unique<ScratchWriter>(); });
+    shell::globalSettings().setToday(QDate(2024, 4, 10));
+    collections::CollectionDispatch d = dispatch();
+    collections::ReversalRow r;
+    r.TUR = "2";
+    r.THSFISNO = 77;
+    r.MAKNO = 4501;
+    r.TOPTHS = lira("340");
+    d.reversals << r;
+    d.ThsReversalTotal = r.TOPTHS;
+    auto& w = collectionScreen(d);
+    w.show();
+    ASSERT_TRUE(w.isVisible()) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(w.ME1->text(), "10/04/2024");
+    EXPECT_TRUE(w.STTERS->isVisibleTo(&w));
+    EXPECT_EQ(w.STTERS->text(), waitingReversalsNote(d));
+    EXPECT_TRUE(w.STTERS->text().contains("1 tahsilat fişinin ters kaydı (340,00 TL)")) << w.STTERS->text().toStdString();
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
+    }
+    w.runCommand(shell::Command::Cancel);
+    // Without reversals the note is not there; Enter in any field posts nothing.
+    collectionScreen(dispatch());
+    w.show();
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.STTERS->isVisibleTo(&w));
+    for (QWidget* field : std::initializer_list<QWidget*>{w.ED1, w.ME1, w.EDKREDI}) {
+        field->setFocus();
+        press(field, Qt::Key_Return);
+        press(field, Qt::Key_Enter);
+    }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM IRSALIYE").toInt(), 0);
+    EXPECT_TRUE(c().scalar("SELECT IRSNO FROM TAHSIL WHERE THSFISNO=1").isNull());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+    // F5 in the same field posts.
+    w.ED1->setFocus();
+    press(w.ED1, Qt::Key_F5);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.lastOutcome().status, TransferStatus::Posted) << w.lastOutcome().message.toStdString();
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM IRSALIYE").toInt(), 1);
 }
 
 // Work rows the scratch table cannot hold (an account code longer than its column) stop either
