@@ -284,6 +284,14 @@ DispatchSummary dispatchSummary(db::Connection& connection, const DispatchFilter
     return s;
 }
 
+ComparedDispatchSummary comparedDispatchSummary(db::Connection& connection, const DispatchFilter& filter)
+{
+    ComparedDispatchSummary c;
+    c.summary = dispatchSummary(connection, filter);
+    c.listTotal = dispatchTotal(connection, filter);
+    return c;
+}
+
 DispatchHeading dispatchHeading(const DispatchFilter& f)
 {
     DispatchHeading h;

@@ -118,6 +118,16 @@ struct DispatchSummary {
 };
 DispatchSummary dispatchSummary(db::Connection& connection, const DispatchFilter& filter);
 
+// The summary beside the list's total over the same filter, both computed: the summary compares
+// them whatever "Rapor Durumu" says (with the list's total left for a double click, its box shows
+// "0" and the box's text would always differ).
+struct ComparedDispatchSummary {
+    DispatchSummary summary;
+    Money listTotal;
+    bool mismatch() const { return listTotal != summary.ThkSummaryTotal; }
+};
+ComparedDispatchSummary comparedDispatchSummary(db::Connection& connection, const DispatchFilter& filter);
+
 // The heading of the summary: " Rapor Türü" and the two caption/value pairs.
 struct DispatchHeading {
     QString STTUR;

@@ -72,10 +72,9 @@ TFRMTHKICM2::TFRMTHKICM2(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     bindCommand(shell::Command::Save, BTAKTAR, [this] { BTAKTARClick(); }, {kTransferRight, shell::Right::Add});
 }
 
-void TFRMTHKICM2::takeSelection(const DispatchFilter& filter, const QString& listTotalText, const QString& userText)
+void TFRMTHKICM2::takeSelection(const DispatchFilter& filter, const QString& userText)
 {
     filter_ = filter;
-    listTotalText_ = listTotalText;
     STKUL->setText(userText);
     transferred_ = false;
 }
@@ -108,18 +107,20 @@ void TFRMTHKICM2::FormActivate()
     stopped_ = true;
     BTAKTAR->setEnabled(false);
     const DispatchFilter filter = *filter_;
-    stopped_ = !readSummary<DispatchSummary>(
+    stopped_ = !readSummary<ComparedDispatchSummary>(
         this, dm_.main().params(),
-        {[filter](db::Connection& c) { return dispatchSummary(c, filter); },
-         [this](const DispatchSummary& read) {
-             summary_ = read;
+        {[filter](db::Connection& c) { return comparedDispatchSummary(c, filter); },
+         [this](const ComparedDispatchSummary& compared) {
+             summary_ = compared.summary;
              model->reset(pagesOf<DispatchSummaryRow>(summary_.rows, [](const DispatchSummaryRow& r) {
                  return QStringList{r.YHKOD, r.YHADI, r.TUTAR.toDisplay(), r.KDV.toDisplay(), r.TOPTHK().toDisplay()};
              }));
              STTUTAR->setText(summary_.ThkSummaryAmountTotal.toDisplay());
              STKDV->setText(summary_.ThkSummaryVatTotal.toDisplay());
              STTOPTHK->setText(summary_.ThkSummaryTotal.toDisplay());
-             if (listTotalText_ != STTOPTHK->text())
+             // The list's total as computed, not as its box shows it: under "Rapor Durumu: Pasif"
+             // the box says "0" until it is double-clicked.
+             if (compared.mismatch())
                  shell::showWarning(QStringLiteral("DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır.."));
          }});
     // A summary read in full may go to the transfer as the rights and the visit allow.

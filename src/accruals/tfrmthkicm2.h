@@ -24,9 +24,9 @@ public:
     QLabel* STVER2 = nullptr;
     QPushButton* BTAKTAR = nullptr;       // "Muhasebeye Aktar"
 
-    // What the list hands over before showing the summary: its filter, the text of its total box
-    // and the text of its user box.
-    void takeSelection(const DispatchFilter& filter, const QString& listTotalText, const QString& userText);
+    // What the list hands over before showing the summary: its filter and the text of its user
+    // box. The list's total is computed again for the comparison, whatever its box shows.
+    void takeSelection(const DispatchFilter& filter, const QString& userText);
     const DispatchSummary& summary() const { return summary_; }
 
     void FormActivate() override;
@@ -36,7 +36,6 @@ public:
 
 private:
     std::optional<DispatchFilter> filter_;
-    QString listTotalText_;
     DispatchSummary summary_;
     bool transferred_ = false;
     bool stopped_ = false;   // the last reading was cancelled or failed: nothing is shown

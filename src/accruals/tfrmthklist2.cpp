@@ -275,7 +275,7 @@ void TFRMTHKLIST2::BTICMALClick()
     if (!filter) return;
     auto* summary = dynamic_cast<TFRMTHKICM2*>(shell::ScreenRegistry::instance().screen("TFRMTHKICM2"));
     if (!summary) return;
-    summary->takeSelection(*filter, STTOPTHK->text(), ComboBox3->currentText());
+    summary->takeSelection(*filter, ComboBox3->currentText());
     settings_.NestedPrintingInProgress = false;
     runAccrualDialog(*summary);
     // Back from the summary the list is set up again, as at every activation.

@@ -182,21 +182,26 @@ TEST_F(TransferTest, StaleHandOverIsRefusedAndNothingWritten)
 {
     auto s = selection(collections::DispatchMode::Daily, "01/03/2024", "");
     s.laterDaysIncluded = true;
-    const QList<collections::CollectionDispatch> stale = [&] {
-        QList<collections::CollectionDispatch> out;
-        out << handOver(s, {"2/1", "2/2", "2/3", "2/4", "2/5"});   // 2/5 went out meanwhile
-        out << handOver(s, {"2/1", "2/2", "2/4"});                 // an instalment came in after the summary
+    const QString mismatchText = "DİKKAT! İrsaliye ile İcmal Birbirini tutmamaktadır..";
+    const QList<std::pair<collections::CollectionDispatch, QString>> stale = [&] {
+        QList<std::pair<collections::CollectionDispatch, QString>> out;
+        out << std::pair{handOver(s, {"2/1", "2/2", "2/3", "2/4", "2/5"}), mismatchText};   // 2/5 went out meanwhile
+        out << std::pair{handOver(s, {"2/1", "2/2", "2/4"}), mismatchText};   // an instalment came in after the summary
         auto mismatch = handOver(s, {"2/1", "2/2", "2/3", "2/4"});
         mismatch.listTotal += lira("1");                            // the summary's own warning
-        out << mismatch;
-        out << handOver(selection(collections::DispatchMode::Daily, "01/04/2024", ""), {});   // nothing to send
+        out << std::pair{mismatch, mismatchText};
+        // Nothing to send: said so, not as a mismatch.
+        out << std::pair{handOver(selection(collections::DispatchMode::Daily, "01/04/2024", ""), {}),
+                         QString("Aktarılacak kayıt bulunamadı.")};
+        // A summary of vouchers that are not there any more is still a mismatch.
+        out << std::pair{handOver(selection(collections::DispatchMode::Daily, "01/04/2024", ""), {"2/1"}), mismatchText};
         return out;
     }();
-    for (const auto& d : stale) {
+    for (const auto& [d, text] : stale) {
         RecordingWriter writer;
         const TransferOutcome out = runTransfer(*main, *acc, collectionPlan(d), writer);
         EXPECT_EQ(out.status, TransferStatus::Refused);
-        EXPECT_EQ(out.message, "DİKKAT! İrsaliye ile İcmal Birbirini tutmamaktadır..");
+        EXPECT_EQ(out.message, text);
         expectOneOutcome(out.IRSNO, out.KAYNO, false);
     }
     EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM TAHSIL WHERE IRSNO IS NOT NULL AND IRSNO<>99"), 0);
@@ -495,6 +500,13 @@ TEST_F(TransferTest, AccrualStampLeavesScheduleVouchersOpen)
     EXPECT_EQ(failed.status, TransferStatus::Failed);
     EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=805 AND IRSNO IS NULL"), 1);
     EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM TAHAK WHERE IRSNO=:I", {{"I", out.IRSNO}}), 2);
+    // A day with nothing left to send says so.
+    f.firstDate = QDate(2024, 3, 9);
+    writer.fail = RecordingWriter::None;
+    const TransferOutcome none = runTransfer(*main, *acc, plan(Money()), writer);
+    EXPECT_EQ(none.status, TransferStatus::Refused);
+    EXPECT_EQ(none.message, kNothingToTransferMessage);
+    EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM IRSALIYE WHERE IRSNO=:I", {{"I", none.IRSNO}}), 0);
 }
 
 } // namespace

@@ -260,28 +260,39 @@ TEST_F(DispatchList, TheScreenListsAtOnceAndTheSummaryAgreesWithItsTotal)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
-TEST_F(DispatchList, WithQueryButtonTheTotalWaitsForItsDoubleClickAndTheSummaryWarns)
+// The summary compares the list's total as computed, whatever "Rapor Durumu" says: with the query
+// button the list's box shows "0" until its double click, and the summary warns only when the
+// figures differ (a plan's line inside an ordinary voucher, listed but not summed).
+TEST_F(DispatchList, TheSummaryComparesTheComputedTotalsWhateverTheReportSetting)
 {
+    setAccrualDialogRunner([](shell::ZForm& window) { window.show(); });
+    for (const bool differ : {false, true}) {
+        if (differ) list_fixture::addVoucher(c(), {3010, QDate(2024, 4, 10), {{"01", 11, 0, "2024", 1, 0, 5}}});
+        for (const char* RSOR : {"A", "P"}) {
+            SCOPED_TRACE(std::string(RSOR) + (differ ? ", figures differ" : ", figures match"));
+            shell::globalSettings().registry.RSOR = RSOR;
+            messages.clear();
+            auto& w = list();
+            w.show();
+            if (QString(RSOR) == "P") {
+                w.SBISLEM->click();
+                EXPECT_EQ(w.STTOPTHK->text(), "0");   // the total waits for its double click
+            }
+            EXPECT_EQ(w.model->rowCount(), differ ? 4 : 3);
+            w.runCommand(shell::Command::Summary);
+            if (differ) EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır.."});
+            else EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+            summaryScreen().runCommand(shell::Command::Exit);
+            w.runCommand(shell::Command::Exit);
+        }
+    }
+    // The double click still shows the list's total.
     shell::globalSettings().registry.RSOR = "P";
     auto& w = list();
     w.show();
-    EXPECT_TRUE(w.SBISLEM->isVisibleTo(&w));
-    EXPECT_EQ(w.model->rowCount(), 0);
-    w.SBISLEM->click();
-    EXPECT_EQ(w.model->rowCount(), 3);
-    EXPECT_EQ(w.STTOPTHK->text(), "0");
-
-    setAccrualDialogRunner([](shell::ZForm& window) { window.show(); });
-    w.runCommand(shell::Command::Summary);
-    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır.."});
-    summaryScreen().runCommand(shell::Command::Exit);
-
-    messages.clear();
     w.SBISLEM->click();
     doubleClick(w.STTOPTHK);
-    EXPECT_EQ(w.STTOPTHK->text(), "200,00");
-    w.runCommand(shell::Command::Summary);
-    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(w.STTOPTHK->text(), "211,00");
 }
 
 // What the transfer screen receives, and a stamp as it makes one.
@@ -353,10 +364,11 @@ TEST_F(DispatchTransfer, TheTransferGetsTheFilterRowsAndTotalAndStampsTheListedV
     q.exec();
     while (q.next()) stamped.insert(q.value(0).toLongLong());
     EXPECT_EQ(stamped, (QSet<qint64>{3001, 3002, 3009}));
-    // Back from a transfer: the button is off and the summary, read again, is empty and warns.
+    // Back from a transfer: the button is off and the summary, read again, is empty, as is the
+    // open list it is compared with: no warning.
     EXPECT_FALSE(s.BTAKTAR->isEnabled());
     EXPECT_EQ(s.model->rowCount(), 0);
-    EXPECT_EQ(messages.last(), "DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır..");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(DispatchTransfer, TheTransferIsRefusedWithoutOpenDispatchLists)

@@ -134,8 +134,7 @@ protected:
         return {
             {"TFRMTHKICM2",
              [](shell::ZForm& w) {
-                 static_cast<TFRMTHKICM2&>(w).takeSelection(dispatchOfMarch(), QStringLiteral("1,00"),
-                                                             QStringLiteral("TÜMÜ"));
+                 static_cast<TFRMTHKICM2&>(w).takeSelection(dispatchOfMarch(), QStringLiteral("TÜMÜ"));
              },
              [this] {
                  QStringList out;
@@ -208,8 +207,11 @@ TEST_F(SummaryReads, ACompletedReadingShowsTodaysFigures)
         EXPECT_EQ(texts.first(), w.windowTitle() + " okunuyor...");
         w.hide();
     }
-    // The dispatch summary's figures agree with the list total it was handed only in its warning.
-    EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır.."});
+    // The dispatch summary compares with the list's total it computes in the same reading: the
+    // figures match, so no warning.
+    const ComparedDispatchSummary compared = comparedDispatchSummary(c(), dispatchOfMarch());
+    EXPECT_EQ(compared.listTotal, compared.summary.ThkSummaryTotal);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(SummaryReads, ACancelShowsAndPrintsNothingAndLeavesNoReadingBehind)
