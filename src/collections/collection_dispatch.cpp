@@ -563,6 +563,21 @@ QString ReversalRow::caption() const
     return text;
 }
 
+SummaryRow ReversalRow::shownRow() const
+{
+    SummaryRow shown;
+    shown.TUR = TUR;
+    shown.YHADI = caption();
+    for (const SummaryRow& r : rows) {
+        shown.GECTHS -= r.GECTHS;
+        shown.KDV -= r.KDV;
+        shown.GEC -= r.GEC;
+    }
+    shown.TOPTHS = -TOPTHS;
+    shown.YILTHS = shown.TOPTHS - shown.GECTHS - shown.GEC - shown.KDV;
+    return shown;
+}
+
 ReversalRow reversalRowOf(const QList<ledger::CancelledPosting>& posting)
 {
     ReversalRow out;

@@ -265,6 +265,9 @@ struct ReversalRow {
     Money shown() const { return -TOPTHS; }
     // "İPTAL Fiş No:… Makbuz No:…": what the name column of a list shows.
     QString caption() const;
+    // Its row in the summary: the amounts it takes back, negative, by column (an instalment
+    // collection's total in the work year's column); no account code.
+    SummaryRow shownRow() const;
     friend bool operator==(const ReversalRow&, const ReversalRow&) = default;
 };
 

@@ -12,6 +12,7 @@
 #include "shell/undm.h"
 #include "shell/screen_panels.h"
 
+#include <QColor>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -80,6 +81,7 @@ TFRMTHSICM2::TFRMTHSICM2(shell::TDM& dm, shell::GlobalSettings& settings, std::f
     STGEC = amountBox(this);
     STTHSTOP = amountBox(this);
     STIADE = amountBox(this);
+    STTERS = amountBox(this);
     STNET = amountBox(this);
     totals->addWidget(new QLabel(QStringLiteral("Taksit Toplamı"), this), 0, 0);
     totals->addWidget(STTAK, 0, 5);
@@ -91,8 +93,10 @@ TFRMTHSICM2::TFRMTHSICM2(shell::TDM& dm, shell::GlobalSettings& settings, std::f
     totals->addWidget(STTHSTOP, 1, 5);
     totals->addWidget(new QLabel(QStringLiteral("Nakit İade Tutarı"), this), 2, 0);
     totals->addWidget(STIADE, 2, 5);
-    totals->addWidget(new QLabel(QStringLiteral("Net Tutar"), this), 3, 0);
-    totals->addWidget(STNET, 3, 5);
+    totals->addWidget(new QLabel(QStringLiteral("İptal Ters Kaydı"), this), 3, 0);
+    totals->addWidget(STTERS, 3, 5);
+    totals->addWidget(new QLabel(QStringLiteral("Net Tutar"), this), 4, 0);
+    totals->addWidget(STNET, 4, 5);
     layout->addLayout(totals);
 
     auto* types = new QGroupBox(QStringLiteral("Tahsil Türleri"), this);
@@ -165,6 +169,13 @@ void TFRMTHSICM2::showDispatch(const CollectionDispatch& d)
 {
     model_->removeRows(0, model_->rowCount());
     for (const SummaryRow& r : d.rows) appendSummaryRow({new QStandardItem(r.YHKOD), new QStandardItem(r.YHADI)}, r);
+    // The reversals the transfer carries, after the accounts: each cancelled voucher, negative.
+    for (const ReversalRow& reversal : d.reversals) {
+        const SummaryRow r = reversal.shownRow();
+        appendSummaryRow({new QStandardItem(), new QStandardItem(r.YHADI)}, r);
+        for (int c = 0; c < model_->columnCount(); ++c)
+            if (QStandardItem* item = model_->item(model_->rowCount() - 1, c)) item->setForeground(QColor(0xb0, 0, 0));
+    }
     STTAK->setText(d.ThsInstalmentTotal.toDisplay());
     STGECTOP->setText(d.GECTHS.toDisplay());
     STYILTOP->setText(d.YILTHS.toDisplay());
@@ -172,6 +183,7 @@ void TFRMTHSICM2::showDispatch(const CollectionDispatch& d)
     STGEC->setText(d.GEC.toDisplay());
     STTHSTOP->setText(d.ThsSummaryTotal.toDisplay());
     STIADE->setText(QStringLiteral("0"));
+    STTERS->setText((-d.ThsReversalTotal).toDisplay());
     STNET->setText(d.ThsNetTotal.toDisplay());
 }
 

@@ -18,6 +18,7 @@ public:
 
     QLabel* STKUL = nullptr;
     QLabel* STIADE = nullptr;
+    QLabel* STTERS = nullptr;   // "İptal Ters Kaydı": what the reversals the transfer carries take back
     QLabel* STNET = nullptr;
     QLabel* STNAKIT = nullptr;
     QLabel* STKREDI = nullptr;

@@ -18,6 +18,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -88,6 +89,17 @@ TFRMTHSLIST2::TFRMTHSLIST2(shell::TDM& dm, shell::GlobalSettings& settings, std:
                                        QStringLiteral("Tahsilat Top.")});
     addGrid(listBox, listLayout, model_);
     addTotal(listBox, listLayout, QString(), true);
+    auto* reversalRow = new QHBoxLayout;
+    reversalRow->addStretch();
+    STTERSCAP = new QLabel(QStringLiteral("İptal Ters Kayıtları"), listBox);
+    STTERS = new QLabel(listBox);
+    STTERS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    STTERS->setStyleSheet(QStringLiteral("color: #b00000;"));
+    reversalRow->addWidget(STTERSCAP);
+    reversalRow->addWidget(STTERS);
+    listLayout->addLayout(reversalRow);
+    STTERSCAP->hide();
+    STTERS->hide();
     layout->addWidget(listBox, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -180,7 +192,11 @@ DispatchOrder TFRMTHSLIST2::order() const
 
 void TFRMTHSLIST2::SORGULA()
 {
-    requery([this] { rows_.clear(); }, [this] { rows_ = dispatchList(dm_.main(), selection(), order()); });
+    requery([this] { rows_.clear(); reversals_.clear(); },
+            [this] {
+                rows_ = dispatchList(dm_.main(), selection(), order());
+                reversals_ = dispatchReversals(dm_.main(), selection());
+            });
     if (automatic()) ALTTOPLAM();
 }
 
@@ -205,6 +221,29 @@ void TFRMTHSLIST2::fillGrid()
         items[1]->setBackground(Qt::yellow);
         model_->appendRow(items);
     }
+    // After the vouchers, the reversals the transfer carries: each cancelled voucher's number and
+    // what it takes back, as a negative row.
+    Money reversed;
+    for (const ReversalRow& r : reversals_) {
+        QList<QStandardItem*> items;
+        const auto number = [](qint64 n) {
+            auto* item = new QStandardItem(n > 0 ? QString::number(n) : QString());
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            return item;
+        };
+        items << number(r.MUKNO) << number(r.TEKSICNO) << number(r.THSFISNO) << new QStandardItem() << number(0)
+              << number(r.MAKNO) << new QStandardItem(dispatchPaymentTypeName(r.ODTUR))
+              << new QStandardItem(QStringLiteral("İ")) << new QStandardItem(r.caption());
+        auto* amount = new QStandardItem(r.shown().toDisplay());
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        items << amount;
+        for (QStandardItem* item : items) item->setForeground(QColor(0xb0, 0, 0));
+        model_->appendRow(items);
+        reversed += r.shown();
+    }
+    STTERS->setText(reversed.toDisplay());
+    STTERSCAP->setVisible(!reversals_.isEmpty());
+    STTERS->setVisible(!reversals_.isEmpty());
 }
 
 void TFRMTHSLIST2::ALTTOPLAM()
@@ -245,19 +284,25 @@ void TFRMTHSLIST2::print()
     progress::ProgressWindow progress(QStringLiteral("Tahsilat irsaliyesi hazırlanıyor..."), this);
     report::ListPrintJob job;
     job.frame = TQRTHSLIST2::frame();
+    QList<ReversalRow> reversals;
     job.layout = [&] {
         const DispatchListPrint heads =
             dispatchListHeads(dm_.main(), sel, Edit2->text(), Edit1->text(), settings_.ETANIM.THS);
         ThsDispatchFirstDate = heads.range.ThsDispatchFirstDate;
         ThsDispatchLastDate = heads.range.ThsDispatchLastDate;
+        reversals = heads.reversals;
         return report.layout(heads);
     };
     job.feed = [&](report::Renderer& renderer) {
         qint64 done = 0;
-        return forEachDispatchRow(dm_.main(), sel, ord, [&](const DispatchListRow& r) {
+        const bool whole = forEachDispatchRow(dm_.main(), sel, ord, [&](const DispatchListRow& r) {
             TQRTHSLIST2::addRow(renderer, r);
             return progress.step(++done);
         });
+        if (!whole) return false;
+        // The reversals the transfer carries follow the vouchers (a few rows, read with the heads).
+        for (const ReversalRow& r : reversals) TQRTHSLIST2::addReversalRow(renderer, r);
+        return true;
     };
     runPrint(job);
 }

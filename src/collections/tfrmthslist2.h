@@ -22,6 +22,10 @@ public:
     QToolButton* SpeedButton1 = nullptr;   // the consistency check
     QLineEdit* Edit2 = nullptr;            // "Tahsildar"
     QLineEdit* Edit1 = nullptr;            // "Tahsilat Şefi"
+    // Under the list's total: the reversals of cancelled vouchers the transfer of an open list
+    // carries, with their own total (shown only when there are any).
+    QLabel* STTERSCAP = nullptr;
+    QLabel* STTERS = nullptr;
 
     int ThsDispatchDeskNo = 0;
     int ThsDispatchUserNo = 0;
@@ -43,6 +47,7 @@ public:
     // The check button: the collection consistency check with Tag 2 over the listed rows.
     void openCheck();
     const QList<DispatchListRow>& rows() const { return rows_; }
+    const QList<ReversalRow>& reversals() const { return reversals_; }
 
 private:
     void modeShown(int mode) override;
@@ -51,6 +56,7 @@ private:
 
     QStandardItemModel* model_ = nullptr;
     QList<DispatchListRow> rows_;
+    QList<ReversalRow> reversals_;
 };
 
 } // namespace collections

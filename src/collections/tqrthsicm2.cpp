@@ -37,6 +37,8 @@ DispatchSummaryPrint dispatchSummaryPrint(const CollectionDispatch& d, const Rec
     p.QRGEC = d.GEC.toDisplay();
     p.QRTHSTOP = d.ThsSummaryTotal.toDisplay();
     p.QRIADE = QStringLiteral("0");
+    for (const ReversalRow& r : d.reversals) p.reversals << r.shownRow();
+    p.QRTERS = (-d.ThsReversalTotal).toDisplay();
     p.QRNET = d.ThsNetTotal.toDisplay();
     p.QRUSR = sel.userChosen ? sel.userText : QStringLiteral(" ");
     return p;
@@ -58,7 +60,7 @@ report::PageModel TQRTHSICM2::render(const DispatchSummaryPrint& p) const
     layout.pageHeader->add(Item::label(QRectF(62, kSummaryPanelTop + 5, 24, 5), p.QRSONTAR).named("QRSONTAR"));
 
     // The totals as the screen shows them.
-    Band summary(40);
+    Band summary(46);
     summary.add(Item::line(QPointF(0, 1), QPointF(width, 1), 0.3));
     summary.add(Item::label(QRectF(15, 2, 54, 5), QStringLiteral("Taksit Toplamı"), bold));
     summary.add(Item::label(QRectF(166, 2, 24, 5), p.QRTAKTUT, report::defaultFont(), kRight).named("QRTAKTUT"));
@@ -73,14 +75,17 @@ report::PageModel TQRTHSICM2::render(const DispatchSummaryPrint& p) const
         summary.add(Item::label(QRectF(t.x, 8, 24, 5), *t.text, bold, kRight).named(t.name));
     summary.add(Item::label(QRectF(15, 14, 54, 5), QStringLiteral("İade Olunan Tutar"), bold));
     summary.add(Item::label(QRectF(166, 14, 24, 5), p.QRIADE, report::defaultFont(), kRight).named("QRIADE"));
-    summary.add(Item::label(QRectF(15, 20, 54, 5), QStringLiteral("Net Tutar"), bold));
-    summary.add(Item::label(QRectF(166, 20, 24, 5), p.QRNET, bold, kRight).named("QRNET"));
-    summary.add(Item::label(QRectF(0, 27, 80, 5), p.QRUSR).named("QRUSR"));
-    summary.add(Item::label(QRectF(150, 34, 40, 4), QStringLiteral("ZEMO Yazılım"), small, kRight));
+    summary.add(Item::label(QRectF(15, 20, 54, 5), QStringLiteral("İptal Ters Kaydı"), bold));
+    summary.add(Item::label(QRectF(166, 20, 24, 5), p.QRTERS, report::defaultFont(), kRight).named("QRTERS"));
+    summary.add(Item::label(QRectF(15, 26, 54, 5), QStringLiteral("Net Tutar"), bold));
+    summary.add(Item::label(QRectF(166, 26, 24, 5), p.QRNET, bold, kRight).named("QRNET"));
+    summary.add(Item::label(QRectF(0, 33, 80, 5), p.QRUSR).named("QRUSR"));
+    summary.add(Item::label(QRectF(150, 40, 40, 4), QStringLiteral("ZEMO Yazılım"), small, kRight));
     layout.summary = summary;
 
     report::Renderer renderer(layout);
     addSummaryRows(renderer, p.rows);
+    addSummaryRows(renderer, p.reversals);
     return renderer.finish();
 }
 

@@ -24,6 +24,9 @@ struct DispatchSummaryPrint {
     QString QRGEC;
     QString QRTHSTOP;
     QString QRIADE;
+    // The reversals the transfer carries, after the accounts as negative rows, and their total.
+    QList<SummaryRow> reversals;
+    QString QRTERS;
     QString QRNET;
     QString QRUSR;           // the chosen user, " " for all
 };

@@ -42,6 +42,7 @@ DispatchListPrint dispatchListHeads(db::Connection& connection, const DispatchSe
     p.QRUSR = selection.userChosen ? selection.userText : QStringLiteral(" ");
     p.QRTHS = collector.trimmed().isEmpty() ? THS : collector;
     p.QRTHSSEF = chief;
+    p.reversals = dispatchReversals(connection, selection);
     return p;
 }
 
@@ -80,9 +81,14 @@ report::Layout TQRTHSLIST2::layout(const DispatchListPrint& p) const
                     p.QRLabel16, QStringLiteral("QRLabel16"), bold);
     layout.pageHeader = header;
     addListColumns(layout, kColumns, "TOPTHS", fonts);
+    // The vouchers' amounts and the reversals' apart, summed but not printed as columns.
+    layout.fields << QStringLiteral("NORMAL") << QStringLiteral("TERS");
 
-    // The summary: slots, user, total, the receipt sentence, the handwriting lines, signatures.
-    Band summary(72);
+    // The summary: slots, user, total, the reversals, the receipt sentence, the handwriting lines,
+    // signatures.
+    const bool reversals = !p.reversals.isEmpty();
+    const double shift = reversals ? 12 : 0;
+    Band summary(72 + shift);
     summary.add(Item::line(QPointF(0, 1), QPointF(width, 1), 0.3));
     const double slotWidth = width / 7;
     for (int k = 0; k < 7; ++k) {
@@ -95,22 +101,28 @@ report::Layout TQRTHSLIST2::layout(const DispatchListPrint& p) const
     }
     summary.add(Item::label(QRectF(0, 15, 80, 5), p.QRUSR).named("QRUSR"));
     summary.add(Item::label(QRectF(125, 15, 38, 5), QStringLiteral("TOPLAM"), bold, kRight));
-    summary.add(Item::sum(QRectF(165, 15, 25, 5), "TOPTHS", bold).named("QRTOPLAM"));
+    summary.add(Item::sum(QRectF(165, 15, 25, 5), "NORMAL", bold).named("QRTOPLAM"));
+    if (reversals) {
+        summary.add(Item::label(QRectF(95, 21, 68, 5), QStringLiteral("İPTAL TERS KAYITLARI"), bold, kRight));
+        summary.add(Item::sum(QRectF(165, 21, 25, 5), "TERS", bold).named("QRTERS"));
+        summary.add(Item::label(QRectF(95, 27, 68, 5), QStringLiteral("MUHASEBEYE AKTARILAN"), bold, kRight));
+        summary.add(Item::sum(QRectF(165, 27, 25, 5), "TOPTHS", bold).named("QRNET"));
+    }
     const QString sentence = p.range.QRSER1 + QLatin1Char(' ') + p.range.QRMAKNO1 + QStringLiteral(" NOLU MAKBUZDAN ") +
                              p.range.QRSER1 + QLatin1Char(' ') + p.range.QRMAKNO2 +
                              QStringLiteral(" NOLU MAKBUZA KADAR BORDRO TOPLAMI ");
-    summary.add(Item::label(QRectF(0, 22, 150, 5), sentence).named("QRSENTENCE"));
-    summary.add(Item::sum(QRectF(150, 22, 25, 5), "TOPTHS", bold).named("QRTUT"));
-    summary.add(Item::label(QRectF(176, 22, 14, 5), QStringLiteral("TL. dir.")));
-    summary.add(Item::label(QRectF(0, 30, 60, 5), QStringLiteral("Teslimat No:")));
-    summary.add(Item::label(QRectF(0, 36, 60, 5), QStringLiteral("Banka No:")));
-    summary.add(Item::label(QRectF(0, 42, 60, 5), QStringLiteral("Bordro No:")));
-    summary.add(Item::label(QRectF(70, 32, 55, 5), QStringLiteral("TAHSİLDAR"), bold, Qt::AlignCenter));
-    summary.add(Item::label(QRectF(70, 40, 55, 5), p.QRTHS, report::defaultFont(), Qt::AlignCenter).named("QRTHS"));
-    summary.add(Item::label(QRectF(130, 32, 60, 5), QStringLiteral("TAHSİLAT ŞEFİ"), bold, Qt::AlignCenter));
+    summary.add(Item::label(QRectF(0, 22 + shift, 150, 5), sentence).named("QRSENTENCE"));
+    summary.add(Item::sum(QRectF(150, 22 + shift, 25, 5), "NORMAL", bold).named("QRTUT"));
+    summary.add(Item::label(QRectF(176, 22 + shift, 14, 5), QStringLiteral("TL. dir.")));
+    summary.add(Item::label(QRectF(0, 30 + shift, 60, 5), QStringLiteral("Teslimat No:")));
+    summary.add(Item::label(QRectF(0, 36 + shift, 60, 5), QStringLiteral("Banka No:")));
+    summary.add(Item::label(QRectF(0, 42 + shift, 60, 5), QStringLiteral("Bordro No:")));
+    summary.add(Item::label(QRectF(70, 32 + shift, 55, 5), QStringLiteral("TAHSİLDAR"), bold, Qt::AlignCenter));
+    summary.add(Item::label(QRectF(70, 40 + shift, 55, 5), p.QRTHS, report::defaultFont(), Qt::AlignCenter).named("QRTHS"));
+    summary.add(Item::label(QRectF(130, 32 + shift, 60, 5), QStringLiteral("TAHSİLAT ŞEFİ"), bold, Qt::AlignCenter));
     summary.add(
-        Item::label(QRectF(130, 40, 60, 5), p.QRTHSSEF, report::defaultFont(), Qt::AlignCenter).named("QRTHSSEF"));
-    summary.add(Item::label(QRectF(150, 64, 40, 4), QStringLiteral("ZEMO Yazılım"), small, kRight));
+        Item::label(QRectF(130, 40 + shift, 60, 5), p.QRTHSSEF, report::defaultFont(), Qt::AlignCenter).named("QRTHSSEF"));
+    summary.add(Item::label(QRectF(150, 64 + shift, 40, 4), QStringLiteral("ZEMO Yazılım"), small, kRight));
     layout.summary = summary;
 
     return layout;
@@ -119,13 +131,21 @@ report::Layout TQRTHSLIST2::layout(const DispatchListPrint& p) const
 void TQRTHSLIST2::addRow(report::Renderer& renderer, const DispatchListRow& r)
 {
     renderer.addRow({r.THSFISNO, r.TARIH, r.MAKNO, r.VEZNO, dispatchPaymentTypeName(r.ODTUR), r.MUKNO, r.TEKSICNO,
-                     r.BILGI(), r.TOPTHS.units()});
+                     r.BILGI(), r.TOPTHS.units(), r.TOPTHS.units(), QVariant()});
+}
+
+void TQRTHSLIST2::addReversalRow(report::Renderer& renderer, const ReversalRow& r)
+{
+    renderer.addRow({r.THSFISNO, QVariant(), r.MAKNO > 0 ? QVariant(r.MAKNO) : QVariant(), QVariant(),
+                     dispatchPaymentTypeName(r.ODTUR), r.MUKNO, r.TEKSICNO, r.caption(), r.shown().units(), QVariant(),
+                     r.shown().units()});
 }
 
 report::PageModel TQRTHSLIST2::render(const DispatchListPrint& p) const
 {
     report::Renderer renderer(layout(p));
     for (const DispatchListRow& r : p.rows) addRow(renderer, r);
+    for (const ReversalRow& r : p.reversals) addReversalRow(renderer, r);
     return renderer.finish();
 }
 

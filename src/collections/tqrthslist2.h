@@ -28,6 +28,9 @@ struct DispatchListPrint {
     ReceiptRange range;         // QRSER1/QRMAKNO1, QRSER2 (= QRSER1)/QRMAKNO2
     QString QRTHS;              // "TAHSİLDAR": the typed name, else the setting THS
     QString QRTHSSEF;           // "TAHSİLAT ŞEFİ"
+    // The reversals the transfer of an open list carries: printed after the vouchers as negative
+    // rows, with their own total and what accounting receives (only when there are any).
+    QList<ReversalRow> reversals;
 };
 
 // Everything the report prints for the selection but its rows: the per-type totals, the
@@ -43,8 +46,9 @@ DispatchListPrint dispatchListPrint(db::Connection& connection, const DispatchSe
 // "VEZNE TAHSİLAT İRSALİYESİ": A4 portrait, the standard header with the range lines, desk and
 // payment type, one line per voucher, and at the end the payment-type slots, "TOPLAM", the
 // receipt-run sentence and the signatures. Printed even without rows. "TOPLAM" and the total of
-// the receipt sentence are the sum of the printed rows, so the rows may be fed one at a time as
-// they are read (the heads do not hold them).
+// the receipt sentence are the sum of the printed vouchers, so the rows may be fed one at a time
+// as they are read (the heads do not hold them); the reversals follow them as negative rows, with
+// "İPTAL TERS KAYITLARI" (their sum) and "MUHASEBEYE AKTARILAN" (the sum of every row).
 class TQRTHSLIST2 {
 public:
     explicit TQRTHSLIST2(const report::HeaderInfo& header);
@@ -53,6 +57,8 @@ public:
     // Paper, orientation and title alone: what the printer is set up with.
     static report::Layout frame();
     static void addRow(report::Renderer& renderer, const DispatchListRow& row);
+    // A cancelled voucher's reversal, after the vouchers: its number, payer and amount taken back.
+    static void addReversalRow(report::Renderer& renderer, const ReversalRow& row);
     // The whole document of the heads and their rows.
     report::PageModel render(const DispatchListPrint& print) const;
 

@@ -122,6 +122,24 @@ inline void addYear(db::Connection& c)
 
 // A selection with the defaults of a freshly opened dispatch list ("Günlük", "Açık İrsaliye"
 // ticked, every payment type) on the given day.
+// A cancelled voucher's kept posting, as its cancellation after its transfer (dispatch list 41 of
+// the work year) keeps it: voucher 990, receipt 777, cash; a past year's 100.00 on "01" and this
+// year's 200.00 + 36.00 VAT + 4.00 charge on "01". `TERSIRS` above 0: already reversed by that list.
+inline void addCancelledPosting(db::Connection& c, qint64 THSFISNO = 990, qint64 TERSIRS = 0)
+{
+    const struct {
+        int SIRA;
+        const char* YIL;
+        double TUTAR, KDV, GEC;
+    } rows[] = {{1, "2023", 100, 0, 0}, {2, "2024", 200, 36, 4}};
+    for (const auto& r : rows)
+        c.exec("INSERT INTO TERSKAYIT(TUR,THSFISNO,SIRA,TEKSICNO,MUKNO,MAKNO,BELGENO,ODTUR,THSTUR,IRSNO,IRSYIL,THKFISNO,"
+               "HARNO,YIL,DONEM,YHKOD,TUTAR,KDV,GEC,TERSIRS,KAYTAR) VALUES ('2',:F,:S,101,1,777,0,'N','N',41,'2024',3001,"
+               ":H,:Y,1,'01',:T,:K,:G,:R,CURRENT_TIMESTAMP)",
+               {{"F", THSFISNO}, {"S", r.SIRA}, {"H", 9000 + THSFISNO * 10 + r.SIRA}, {"Y", r.YIL}, {"T", r.TUTAR},
+                {"K", r.KDV}, {"G", r.GEC}, {"R", TERSIRS > 0 ? QVariant(TERSIRS) : QVariant()}});
+}
+
 inline collections::DispatchSelection daily(const QString& day = QStringLiteral("10/04/2024"))
 {
     collections::DispatchSelection s;

@@ -380,6 +380,71 @@ TEST_F(DispatchScreens, BothReportsInEveryModeCarryTheirHeaderRowsTotalsAndSigna
     }
 }
 
+// A cancelled voucher whose reversal the transfer of the open list carries: the list shows it
+// after the vouchers as a negative row with its own total, the summary as a negative row with
+// "İptal Ters Kaydı" and the net, and both papers print what the screens show, so the paper the
+// accountant signs equals what accounting receives. A list that is not open shows none.
+TEST_F(DispatchScreens, TheReversalsTheTransferCarriesShowOnTheListTheSummaryAndBothPapers)
+{
+    dispatch_fixture::addCancelledPosting(c(), 990);
+    report::ScriptedPrintDialogs dialogs;
+    TFRMTHSLIST2& l = openList();
+    l.ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(listed(l), (QList<qint64>{1001, 1002}));
+    ASSERT_EQ(l.reversals().size(), 1);
+    QAbstractItemModel* grid = l.DBGrid1->model();
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->data(grid->index(2, 2)).toString(), "990");
+    EXPECT_EQ(grid->data(grid->index(2, 5)).toString(), "777");
+    EXPECT_EQ(grid->data(grid->index(2, 8)).toString(), "İPTAL Fiş No:990 Makbuz No:777");
+    EXPECT_EQ(grid->data(grid->index(2, 9)).toString(), "-340,00");
+    EXPECT_EQ(l.STTOPTHS->text(), "350,00");   // the vouchers, compared with the summary
+    EXPECT_TRUE(l.STTERS->isVisibleTo(&l));
+    EXPECT_EQ(l.STTERS->text(), "-340,00");
+
+    ASSERT_TRUE(l.runCommand(shell::Command::Print));
+    ASSERT_EQ(dialogs.previewed.size(), 1);
+    const report::PageModel& page = dialogs.previewed[0];
+    EXPECT_EQ(page.named(0, "THSFISNO").size(), 3);
+    EXPECT_EQ(page.named(0, "QRTOPLAM").value(0).text, "350,00");
+    EXPECT_EQ(page.named(0, "QRTUT").value(0).text, "350,00");
+    EXPECT_EQ(page.named(0, "QRTERS").value(0).text, "-340,00");
+    EXPECT_EQ(page.named(0, "QRNET").value(0).text, "10,00");
+    const QString text = pdf_text::of(page);
+    for (const char* piece : {"İPTAL Fiş No:990 Makbuz No:777", "İPTAL TERS KAYITLARI", "MUHASEBEYE AKTARILAN"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(piece))) << piece << "\n" << text.toStdString();
+
+    shell::globalSettings().PrintingInProgress = false;
+    whileOpen = [&](shell::ZForm&) {
+        TFRMTHSICM2& s = summary();
+        ASSERT_EQ(s.DBGrid1->model()->rowCount(), 3);
+        QAbstractItemModel* m = s.DBGrid1->model();
+        EXPECT_EQ(m->data(m->index(2, 1)).toString(), "İPTAL Fiş No:990 Makbuz No:777");
+        EXPECT_EQ(m->data(m->index(2, 2)).toString(), "-100,00");
+        EXPECT_EQ(m->data(m->index(2, 6)).toString(), "-340,00");
+        EXPECT_EQ(s.STTHSTOP->text(), "410,00");
+        EXPECT_EQ(s.STTERS->text(), "-340,00");
+        EXPECT_EQ(s.STNET->text(), "70,00");
+        EXPECT_EQ(s.handover().reversals.size(), 1);
+        s.runCommand(shell::Command::Print);
+    };
+    ASSERT_TRUE(l.runCommand(shell::Command::Summary));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    ASSERT_EQ(dialogs.previewed.size(), 2);
+    const report::PageModel& sp = dialogs.previewed[1];
+    EXPECT_EQ(sp.named(0, "QRTERS").value(0).text, "-340,00");
+    EXPECT_EQ(sp.named(0, "QRNET").value(0).text, "70,00");
+    EXPECT_EQ(sp.named(0, "YHKOD").size(), 3);
+    EXPECT_TRUE(pdf_text::of(sp).contains("İPTAL Fiş No:990 Makbuz No:777"));
+    whileOpen = {};
+
+    // Without "Açık İrsaliye" nothing is to be transferred, and no reversal is shown.
+    shell::globalSettings().PrintingInProgress = false;
+    l.CheckBox3->setChecked(false);
+    EXPECT_TRUE(l.reversals().isEmpty());
+    EXPECT_FALSE(l.STTERS->isVisibleTo(&l));
+}
+
 TEST_F(DispatchScreens, PrintSlotsFollowThePaymentTypesPresent)
 {
     report::ScriptedPrintDialogs dialogs;

@@ -42,6 +42,49 @@ TEST_F(DispatchData, SummaryOfADayHasOneRowPerAccountWithItsTotals)
     EXPECT_EQ(d.STKUL, "TÜMÜ");
 }
 
+// The reversals an open list's transfer carries: a cancelled voucher whose reversal waits, as it
+// posted (the past year's principal apart), and what accounting receives net. One already
+// reversed, one whose own transfer is still pending, and a list that is not open carry none.
+TEST_F(DispatchData, AnOpenListCarriesTheWaitingReversalsAndItsNetIsWhatAccountingReceives)
+{
+    dispatch_fixture::addCancelledPosting(c(), 990);
+    dispatch_fixture::addCancelledPosting(c(), 991, 50);   // reversed already
+    const CollectionDispatch d = collectionSummary(c(), dispatch_fixture::daily());
+    ASSERT_EQ(d.reversals.size(), 1);
+    const ReversalRow& r = d.reversals[0];
+    EXPECT_EQ(r.THSFISNO, 990);
+    EXPECT_EQ(r.MAKNO, 777);
+    EXPECT_EQ(r.TOPTHS, lira(340));
+    EXPECT_EQ(r.caption(), "İPTAL Fiş No:990 Makbuz No:777");
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0], (SummaryRow{"2", "01", {}, lira(100), lira(200), lira(36), lira(4), lira(340)}));
+    const SummaryRow shown = r.shownRow();
+    EXPECT_EQ(shown.GECTHS, -lira(100));
+    EXPECT_EQ(shown.YILTHS, -lira(200));
+    EXPECT_EQ(shown.KDV, -lira(36));
+    EXPECT_EQ(shown.GEC, -lira(4));
+    EXPECT_EQ(shown.TOPTHS, -lira(340));
+    EXPECT_EQ(d.ThsReversalTotal, lira(340));
+    // The vouchers are what they were; the net is what accounting receives.
+    EXPECT_EQ(d.ThsSummaryTotal, lira(410));
+    EXPECT_FALSE(d.mismatch());
+    EXPECT_EQ(d.ThsNetTotal, lira(70));
+    EXPECT_FALSE(d.empty());
+
+    DispatchSelection notOpen = dispatch_fixture::daily();
+    notOpen.openOnly = false;
+    EXPECT_TRUE(collectionSummary(c(), notOpen).reversals.isEmpty());
+    // While the voucher's own transfer is pending, nothing of it is to be taken back yet.
+    c().exec("INSERT INTO IRSBEKLE(IRSNO,IRTUR,KAYNO,FISTAB) VALUES (41,'2',1,'Y')");
+    EXPECT_TRUE(collectionSummary(c(), dispatch_fixture::daily()).reversals.isEmpty());
+    // A day without vouchers but with a reversal is not empty: its transfer posts the reversal.
+    c().exec("DELETE FROM IRSBEKLE");
+    const CollectionDispatch later = collectionSummary(c(), dispatch_fixture::daily("20/04/2024"));
+    EXPECT_TRUE(later.rows.isEmpty());
+    EXPECT_FALSE(later.empty());
+    EXPECT_EQ(later.ThsNetTotal, -lira(340));
+}
+
 TEST_F(DispatchData, PrincipalSplitsIntoEarlierYearsAndTheWorkAndLaterYears)
 {
     const struct {
