@@ -265,9 +265,9 @@ TEST_F(JournalWalk, ADaysCollectionsArePostedOnceInTheMergedLayoutWithTheirDeliv
     EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), 1);
     EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM TESMUZ").toInt(), 1);
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM IRSALIYE").toInt(), 1);
-    // The transfer opens over the empty summary and is refused: nothing left to stamp.
+    // The transfer opens over the empty summary and says that there is nothing to send.
     EXPECT_EQ(opened, (QStringList{"TFRMTHSICM2", "TFRMTHSMUHAKT"}));
-    EXPECT_EQ(messages.texts(), QStringList{accounting::kTransferMismatchMessage});
+    EXPECT_EQ(messages.texts(), QStringList{accounting::kNothingToTransferMessage});
     EXPECT_EQ(prints.previewed.size(), 4);
 }
 
