@@ -1,8 +1,8 @@
 #include "declarations/declaration_run_commands.h"
 
 #include "declarations/declaration_run.h"
+#include "declarations/property_tax.h"
 #include "platform/db/connection.h"
-#include "shell/calculations.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 
@@ -11,8 +11,6 @@
 namespace declarations {
 
 namespace {
-
-const Money kMinimumTax = Money::fromUnits(5000);   // 0.50
 
 struct RowValues {
     QString HESDUR;
@@ -116,13 +114,10 @@ DeclaredValueOutcome changeDeclaredValue(DeclarationRun& run, qint64 EMHARNO, Mo
         return DeclaredValueOutcome::Unchanged;
     }
     const shell::GlobalSettings& s = run.settings();
-    // The base is cut by the setting's own step, as the valuation and the save cut it, so the
-    // grid shows the tax the save will charge.
-    Money base = value;
-    if (s.ETANIM.VERYUV > Money()) base = base.cutToMultipleOf(s.ETANIM.VERYUV);
-    base = shell::YUVARLA(base, s.ETANIM.YUV).roundedToCents();
-    Money tax = shell::YUVARLA(base.perMilleHalfEven(row->ORAN).roundedToCents(), s.ETANIM.YUV);
-    if (base > Money() && tax < kMinimumTax) tax = kMinimumTax;
+    // The valuation's own rule on the declared value (held, cut by VERYUV, taxed), so the grid
+    // shows the tax the save will charge.
+    const Money tax =
+        propertyTax(heldTaxBase(value, s.ETANIM.YUV), row->ORAN, {s.ETANIM.VERYUV, s.ETANIM.YUV}).THKTUT;
     {
         db::Transaction unit(c);
         db::Params p = key;

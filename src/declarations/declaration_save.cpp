@@ -2,6 +2,7 @@
 
 #include "declarations/declaration_record.h"
 #include "declarations/declaration_run.h"
+#include "declarations/property_tax.h"
 #include "declarations/valuation.h"
 #include "declarations/valuation_context.h"
 #include "declarations/valuation_rows.h"
@@ -26,8 +27,6 @@
 namespace declarations {
 
 namespace {
-
-const Money kMinimumTax = Money::fromUnits(5000);   // 0.50
 
 QString selectListOf(const QString& statement)
 {
@@ -58,18 +57,6 @@ struct Written {
     DeclarationRow row;
     bool taxYear = true;
 };
-
-// The tax the valuation's rules give a base: per mille of the base (cut to VERYUV when above 0),
-// to the cent, the step rounding, at least 0.50 on a base above 0.
-Money taxOn(Money base, Money ORAN, Money VERYUV, Money YUV)
-{
-    if (base <= Money()) return Money();
-    Money taxed = base;
-    if (VERYUV > Money()) taxed = taxed.cutToMultipleOf(VERYUV);
-    Money tax = shell::YUVARLA(taxed.perMilleHalfEven(ORAN).roundedToCentsHalfEven(), YUV);
-    if (tax < kMinimumTax) tax = kMinimumTax;
-    return tax;
-}
 
 class RunSave {
 public:
@@ -535,7 +522,7 @@ FieldRelief fieldRelief(Money V0, Money T, Money R, Money ORAN, Money VERYUV, Mo
     FieldRelief out;
     if (T <= Money()) {
         out.VERMAT = V0;
-        out.THKTUT = taxOn(V0, ORAN, VERYUV, YUV);
+        out.THKTUT = propertyTax(V0, ORAN, {VERYUV, YUV}).THKTUT;
         return out;
     }
     const Money left = T - R;
@@ -543,7 +530,7 @@ FieldRelief fieldRelief(Money V0, Money T, Money R, Money ORAN, Money VERYUV, Mo
     if (V1 < Money()) V1 = Money();
     out.VERMAT = V1;
     out.ISTISNA = (V0 - V1).roundedToCentsHalfEven();
-    out.THKTUT = taxOn(V1, ORAN, VERYUV, YUV);
+    out.THKTUT = propertyTax(V1, ORAN, {VERYUV, YUV}).THKTUT;
     return out;
 }
 

@@ -22,7 +22,7 @@ Wide power10(int n)
 qint64 narrow(Wide v)
 {
     if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min())
-        throw std::overflow_error("stored figure out of range");
+        throw std::overflow_error("Alan veya oran hesaplanamayacak kadar büyük.");
     return qint64(v);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/figure_limits.h"
 #include "common/money.h"
 
 #include <QVariant>
@@ -19,7 +20,7 @@ namespace declarations {
 class StoredFigure {
 public:
     static constexpr int kDecimals = 10;
-    static constexpr qint64 kScale = 10'000'000'000;
+    static constexpr qint64 kScale = kFigureScale;   // the largest figure is kLargestFigure
 
     constexpr StoredFigure() = default;
     // A DOUBLE as its shortest decimal form (15 significant digits, as it was typed or migrated),

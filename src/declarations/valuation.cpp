@@ -2,6 +2,7 @@
 #include "common/codes.h"
 
 #include "declarations/declaration_record.h"
+#include "declarations/property_tax.h"
 #include "declarations/valuation_context.h"
 #include "declarations/valuation_rows.h"
 #include "platform/db/connection.h"
@@ -14,7 +15,6 @@ namespace declarations {
 namespace {
 
 const Money kOne = Money::fromUnits(Money::kUnitsPerLira);
-const Money kMinimumTax = Money::fromUnits(Money::kUnitsPerLira / 2);   // 0.50
 
 // A year typed into a text column; nothing when it is empty or no number, and then the rule it
 // feeds does not apply.
@@ -86,7 +86,12 @@ private:
         v_.messages << text;
     }
 
-    Money raised(Money value) const { return revaluationSum_.raise(value); }
+    // The display's raised land value: the sum of the percents ÷ 100 is a working value of four
+    // decimals (halves to even), and the value is multiplied by 1 + that fraction.
+    Money raised(Money value) const
+    {
+        return StoredFigure::fromMoney(kOne + revaluationSum_.percentOf(kOne)).times(value);
+    }
 
     // The exemption the property's MUAF rules give on a value; 0 when none holds. Later rules
     // overwrite earlier ones, as the rules are ordered.
@@ -244,9 +249,7 @@ private:
     // The base's rounding, then the tax, the contribution and the minimum tax.
     void finishGeneral()
     {
-        if (v_.VERMAT < Money()) v_.VERMAT = Money();
-        else if (v_.VERMAT > Money()) v_.VERMAT = shell::YUVARLA(v_.VERMAT, s_.YUV);
-        v_.VERMAT = rounded(v_.VERMAT);
+        v_.VERMAT = heldTaxBase(v_.VERMAT, s_.YUV);
         v_.KVMAT = Money();
         if (taxDue_) tax();
         exemptKind();
@@ -254,18 +257,11 @@ private:
 
     void tax()
     {
-        v_.THKTUT = v_.VERMAT.perMilleHalfEven(v_.ORAN);
-        if (s_.VERYUV > Money()) {
-            v_.VERMAT = v_.VERMAT.cutToMultipleOf(s_.VERYUV);
-            v_.THKTUT = v_.VERMAT.perMilleHalfEven(v_.ORAN);
-        }
-        v_.THKTUT = rounded(shell::YUVARLA(v_.THKTUT, s_.YUV));
-        v_.KVMAT = v_.THKTUT;
-        v_.KVTUT = rounded(shell::YUVARLA(contributionPercent_.percentOf(v_.KVMAT), s_.YUV));
-        if (v_.VERMAT > Money() && v_.THKTUT < kMinimumTax) {
-            v_.THKTUT = kMinimumTax;
-            v_.KVTUT = Money();
-        }
+        const PropertyTax t = propertyTax(v_.VERMAT, v_.ORAN, {s_.VERYUV, s_.YUV}, contributionPercent_);
+        v_.VERMAT = t.taxedBase;
+        v_.THKTUT = t.THKTUT;
+        v_.KVMAT = t.KVMAT;
+        v_.KVTUT = t.KVTUT;
     }
 
     void exemptKind()
@@ -338,7 +334,7 @@ private:
         v_.KVMAT = Money();
         if (v_.VERMAT > Money()) {
             v_.VERMAT = v_.VERMAT + rounded(r.percentOf(v_.OVMAT));
-            v_.VERMAT = rounded(shell::YUVARLA(v_.VERMAT, s_.YUV));
+            v_.VERMAT = heldTaxBase(v_.VERMAT, s_.YUV);
             // A property acquired in the tax year or later owes no tax here either, even
             // when a declaration of the year before exists.
             if (taxDue_) tax();
@@ -370,6 +366,35 @@ private:
 Money amountOf(const QVariant& v) { return Money::fromVariant(v); }
 
 } // namespace
+
+// --- the tax on a base (property_tax.h) ---------------------------------------------------------
+
+Money heldTaxBase(Money base, Money YUV)
+{
+    if (base <= Money()) return Money();
+    return shell::YUVARLA(base, YUV).roundedToCentsHalfEven();
+}
+
+PropertyTax propertyTax(Money base, Money ORAN, const TaxSteps& steps, StoredFigure contributionPercent)
+{
+    PropertyTax t;
+    if (base <= Money()) return t;
+    t.taxedBase = steps.VERYUV > Money() ? base.cutToMultipleOf(steps.VERYUV) : base;
+    t.THKTUT = shell::YUVARLA(t.taxedBase.perMilleHalfEven(ORAN), steps.YUV).roundedToCentsHalfEven();
+    t.KVMAT = t.THKTUT;
+    t.KVTUT = contributionOn(t.KVMAT, contributionPercent, steps.YUV);
+    if (t.taxedBase > Money() && t.THKTUT < kMinimumTax) {
+        t.THKTUT = kMinimumTax;
+        t.KVTUT = Money();
+        t.minimumCharged = true;
+    }
+    return t;
+}
+
+Money contributionOn(Money tax, StoredFigure percent, Money YUV)
+{
+    return shell::YUVARLA(percent.percentOf(tax), YUV).roundedToCentsHalfEven();
+}
 
 QString noPeriodStreetValueMessage(int periodStartYear)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/figure_limits.h"
 #include "common/money.h"
 
 #include <QByteArray>
@@ -105,9 +106,10 @@ LandRegistryParse parseParcel(const QStringList& lines);
 
 // --- the checks before anything is stored ---
 
-// The largest area a record may carry (m²): nine whole digits and two decimals. An area beyond it
-// (the registry has sent 11-digit ones) is no parcel of this world.
-inline const Money kMaxLandRegistryArea = Money::fromUnits(Q_INT64_C(9999999999900));
+// The largest area a record may carry (m²): the largest figure the valuation can multiply, to the
+// cent (922,337,203.68). An area beyond it (the registry has sent 11-digit ones) is no parcel of
+// this world, and the valuation could not value it.
+inline constexpr Money kMaxLandRegistryArea = Money::fromUnits(kLargestFigure.units() / 100 * 100);
 // The largest share number: the width of the INTEGER share columns.
 inline constexpr qint64 kMaxLandRegistryShare = 2147483647;
 

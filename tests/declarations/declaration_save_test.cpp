@@ -100,6 +100,7 @@ TEST(DeclarationSaveRules, FieldReliefSharesTheReliefByBase)
         {"2500", "10000", "10000", "0", "0", "2500", "0"},
         {"100", "10000", "4000", "0", "60", "40", "0.50"},           // 0.12 is charged 0.50
         {"3333.33", "10000", "1000", "0", "3000", "333.33", "6.00"},
+        {"300", "10000", "4000", "1000", "180", "120", "0"},         // the valuation's rule: cut to 0, no tax
     };
     for (const Case& c : cases) {
         const FieldRelief r = fieldRelief(m(c.V0), m(c.T), m(c.R), m("2"), m(c.VERYUV), Money());

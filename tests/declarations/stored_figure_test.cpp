@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using declarations::StoredFigure;
 
 namespace {
@@ -69,6 +71,22 @@ TEST(StoredFigure, ARaiseIsHeldOnce)
     };
     for (const auto& c : cases)
         EXPECT_EQ(StoredFigure::fromVariant(c.percent).raise(m(c.value)), m(c.raised)) << c.value << " " << c.percent;
+}
+
+// The largest figure is the one limit the land-registry import holds areas to: it is read and
+// multiplied; a ten-thousandth more is refused in Turkish.
+TEST(StoredFigure, TheLargestFigureIsTheImportsLimit)
+{
+    EXPECT_EQ(kLargestFigure, m("922337203.6854"));
+    EXPECT_EQ(StoredFigure::fromMoney(kLargestFigure).toMoney(), kLargestFigure);
+    EXPECT_EQ(StoredFigure::fromVariant(922337203.68).times(m("2")), m("1844674407.36"));
+    try {
+        StoredFigure::fromMoney(kLargestFigure + m("0.0001"));
+        ADD_FAILURE() << "no overflow";
+    } catch (const std::overflow_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Alan veya oran hesaplanamayacak kadar büyük."));
+    }
+    EXPECT_THROW(StoredFigure::fromVariant(999999999.99), std::overflow_error);
 }
 
 } // namespace

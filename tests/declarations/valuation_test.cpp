@@ -244,6 +244,32 @@ TEST(BuildingValuation, GeneralPathShowsItsIntermediateValues)
     EXPECT_EQ(v.modeText, kModeGeneral);
 }
 
+// The display's raised land value keeps the sum of the percents ÷ 100 as a four-decimal working
+// value: 10.005 % and 20 % make 0.30005, held as 0.3000, so a street value of 1,000 shows
+// 1,300.00 (the exact sum would show 1,300.05). Nothing stored depends on it.
+TEST(BuildingValuation, TheRaisedLandValueTakesTheFourDecimalFraction)
+{
+    auto c = testing_support::openFreshDatabase();
+    valuation_fixture::addReferenceRows(*c);
+    c->exec("UPDATE YDOR SET ORAN=10.005 WHERE DONEM='2022'");
+    c->exec("UPDATE CADDE SET DEGER=1000 WHERE TUR='2' AND MKOD=1 AND CKOD=10");
+    valuation_fixture::addProperty(*c, "1", 1);
+    valuation_fixture::addProperty(*c, "2", 2);
+    const shell::GlobalSettings settings = valuation_fixture::settingsOf(*c);
+    for (const auto& [kind, EMHARNO] : {std::pair{PropertyKind::Building, 1}, std::pair{PropertyKind::Plot, 2}}) {
+        ValuationInput input;
+        input.MUKNO = 1;
+        input.EMHARNO = EMHARNO;
+        input.year = 2024;
+        input.generalDeclarationYear = true;   // the working year's street value
+        const Valuation v = valuePropertyDirectly(*c, settings, kind, input);
+        EXPECT_EQ(v.ARBIRDEG, m("1000")) << EMHARNO;
+        EXPECT_EQ(v.raisedLandValue, m("1300")) << EMHARNO;
+        ValuationContext context(*c, ValuationSettings::of(settings));
+        EXPECT_EQ(valueProperty(context, kind, input).raisedLandValue, m("1300")) << EMHARNO;
+    }
+}
+
 TEST(LandValuation, CasesOfTheYear)
 {
     const Case cases[] = {
