@@ -25,6 +25,12 @@ const QList<Law>& lawTable();
 
 // The last day on which a new restructuring may be started, whatever law is chosen.
 inline const QDate kNewRestructuringLastDate = QDate(2023, 7, 10);
+// Why "Yeni İşlem (F2)" stays closed after that day.
+inline QString newRestructuringClosedReason(const QDate& lastDate)
+{
+    return QStringLiteral("Yeni yapılandırma başvuruları %1 tarihinde sona ermiştir.")
+        .arg(lastDate.toString(QStringLiteral("dd.MM.yyyy")));
+}
 
 // The law in use, one value instead of seven loose ones: the list screens set it and hand a
 // copy to the restructuring screen, which never reads the main window's state itself.

@@ -16,6 +16,7 @@
 #include "shell/report_header.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
+#include "shell/status_hint.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -213,7 +214,8 @@ void TFRMYAPLST::FormActivate()
     HAKVER();
     law_.NewRestructuringLastDate = kNewRestructuringLastDate;
     settings_.NewRestructuringLastDate = kNewRestructuringLastDate;
-    if (now() > QDateTime(kNewRestructuringLastDate, QTime(0, 0))) BtnYeni->setEnabled(false);
+    if (now() > QDateTime(kNewRestructuringLastDate, QTime(0, 0)))
+        shell::explainDisabled(BtnYeni, newRestructuringClosedReason(kNewRestructuringLastDate));
 }
 
 void TFRMYAPLST::afterWindow()

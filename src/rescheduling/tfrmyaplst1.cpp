@@ -12,6 +12,7 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
+#include "shell/status_hint.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -252,7 +253,8 @@ void TFRMYAPLST1::FormActivate()
     closeTaxpayerList();
     settings_.NewRestructuringLastDate = kNewRestructuringLastDate;
     law_.NewRestructuringLastDate = kNewRestructuringLastDate;
-    if (now() > QDateTime(kNewRestructuringLastDate, QTime(0, 0))) BtnYeni->setEnabled(false);
+    if (now() > QDateTime(kNewRestructuringLastDate, QTime(0, 0)))
+        shell::explainDisabled(BtnYeni, newRestructuringClosedReason(kNewRestructuringLastDate));
 }
 
 void TFRMYAPLST1::afterWindow()

@@ -4,7 +4,10 @@
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/menu_table.h"
+#include "shell/status_hint.h"
+#include "shell/zform.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 namespace shell {
@@ -80,8 +83,15 @@ void applyRights(const GlobalSettings& settings, const QString& code,
                  std::initializer_list<std::pair<QWidget*, Right>> controls)
 {
     if (!settings.loginsOn()) return;
-    for (const auto& [control, right] : controls)
-        if (control) control->setEnabled(isAllowed(settings, code, right));
+    for (const auto& [control, right] : controls) {
+        if (!control) continue;
+        const bool allowed = isAllowed(settings, code, right);
+        // A button closed by the rights says so when the user reaches for it.
+        if (auto* button = qobject_cast<QAbstractButton*>(control); button && !allowed)
+            explainDisabled(button, kNoRightMessage);
+        else
+            control->setEnabled(allowed);
+    }
 }
 
 void applyRights(const QString& code, std::initializer_list<std::pair<QWidget*, Right>> controls)

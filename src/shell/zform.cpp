@@ -3,6 +3,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/status_hint.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -116,7 +117,11 @@ QString ZForm::keyName(int key)
 bool ZForm::runKey(int key)
 {
     const auto it = keys_.constFind(key);
-    if (it == keys_.constEnd() || !available(it.value())) return false;
+    if (it == keys_.constEnd()) return false;
+    if (!available(it.value())) {
+        sayWhyClosed(it.value());
+        return false;
+    }
     // Copied: the handler may rebind the key while it runs.
     const Binding binding = it.value();
     return runGuarded(binding.handler);
@@ -165,6 +170,12 @@ bool ZForm::commandAvailable(Command command) const
     return available(it.value());
 }
 
+void ZForm::sayWhyClosed(const Binding& b)
+{
+    const QString reason = b.hasButton ? disabledReason(b.button.data()) : QString();
+    if (!reason.isEmpty()) StatusHint::instance().show(this, reason);
+}
+
 bool ZForm::available(const Binding& b) const
 {
     if (b.hasButton) {
@@ -179,7 +190,10 @@ bool ZForm::available(const Binding& b) const
 
 bool ZForm::runCommand(Command command)
 {
-    if (!commandAvailable(command)) return false;
+    if (!commandAvailable(command)) {
+        sayWhyClosed(commands_.value(static_cast<int>(command)));
+        return false;
+    }
     // Copied: the handler may rebind the command while it runs.
     const auto handler = commands_.value(static_cast<int>(command)).handler;
     emit commandStarted(command);
@@ -209,6 +223,8 @@ void ZForm::setVisible(bool visible)
 {
     // show(), open() and exec() all come here: a refused screen never appears.
     if (visible && !mayOpen()) return;
+    // A reason this window gave in the hint line goes with it.
+    if (!visible) StatusHint::instance().clear(this);
     if (!visible || isVisible()) {
         QDialog::setVisible(visible);
         return;

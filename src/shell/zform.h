@@ -168,6 +168,8 @@ private:
     };
 
     bool available(const Binding& binding) const;
+    // A command refused because its button is closed for a reason: the hint line says it.
+    void sayWhyClosed(const Binding& binding);
     bool runBinding(const Binding& binding);
     QHash<int, Binding> commands_;
     QHash<int, Binding> keys_;

@@ -20,9 +20,10 @@
 #include "shell/excaktar.h"
 #include "shell/global_settings.h"
 #include "shell/menu_table.h"
-#include "shell/startup.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
+#include "shell/startup.h"
+#include "shell/status_hint.h"
 #include "shell/undm.h"
 #include "support/qt_app.h"
 
@@ -298,9 +299,23 @@ TEST_F(ListScreens, RightsOfBothScreens)
     loginWith("119", "EEEE");
     clock = QDateTime(QDate(2023, 7, 10), QTime(0, 1));
     EXPECT_FALSE(list().BtnYeni->isEnabled());
+    // The greyed command says why: its tooltip, and F2 in the hint line.
+    const QString why = newRestructuringClosedReason(kNewRestructuringLastDate);
+    EXPECT_TRUE(why.contains("10.07.2023"));
+    EXPECT_EQ(list().BtnYeni->toolTip(), why);
+    list().runCommand(shell::Command::New);
+    EXPECT_EQ(shell::StatusHint::instance().text(), why);
     list().closeFromButton(0);
     EXPECT_FALSE(taxpayerScreen().BtnYeni->isEnabled());
+    EXPECT_EQ(taxpayerScreen().BtnYeni->toolTip(), why);
     taxpayerScreen().closeFromButton(0);
+    // Back before the day, the command opens again without the reason.
+    clock = kMay2023;
+    shell::globalSettings().RevenueTypeFilter = "2";
+    EXPECT_TRUE(list().BtnYeni->isEnabled());
+    EXPECT_TRUE(list().BtnYeni->toolTip().isEmpty());
+    list().closeFromButton(0);
+    clock = QDateTime(QDate(2023, 7, 10), QTime(0, 1));
     // Without the undo work the two commands stay disabled.
     setRestructuringUndoCommands({}, {});
     clock = kMay2023;

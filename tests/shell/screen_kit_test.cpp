@@ -8,6 +8,7 @@
 #include "shell/rights.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"
+#include "shell/status_hint.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "shell/zform.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -791,6 +793,64 @@ TEST_F(ScreenKit, ACommandWhoseButtonIsDisabledOrHiddenDoesNothing)
     EXPECT_FALSE(form.runCommand(Command::Save));
     EXPECT_EQ(meslekRows(*conn), 1);
     form.closeFromButton(0);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(ScreenKit, AClosedCommandSaysWhyOnItsButtonItsKeyAndAClick)
+{
+    auto conn = testing_support::openFreshDatabase();
+    auto& hint = shell::StatusHint::instance();
+    const QString why = QStringLiteral("Yeni kayıt bu tarihte yapılamaz.");
+    {
+        MeslekForm form(*conn);
+        form.saveButton->setToolTip("Kaydeder");
+        form.show();
+        shell::explainDisabled(form.saveButton, why);
+        EXPECT_FALSE(form.saveButton->isEnabled());
+        EXPECT_EQ(form.saveButton->toolTip(), why);
+        EXPECT_EQ(shell::disabledReason(form.saveButton), why);
+
+        // The key is refused and says why in the hint line; so does a click on the button.
+        sendKey(form, Qt::Key_F5);
+        EXPECT_EQ(meslekRows(*conn), 0);
+        EXPECT_EQ(hint.text(), why);
+        hint.clear(&form);
+        const QPoint at = form.saveButton->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, form.saveButton->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.saveButton, &press);
+        EXPECT_EQ(hint.text(), why);
+        EXPECT_EQ(meslekRows(*conn), 0);
+
+        // Opened again by the window, the button gives its own tooltip back and no reason.
+        form.saveButton->setEnabled(true);
+        EXPECT_EQ(form.saveButton->toolTip(), "Kaydeder");
+        EXPECT_TRUE(shell::disabledReason(form.saveButton).isEmpty());
+        form.saveButton->setEnabled(false);
+        EXPECT_TRUE(shell::disabledReason(form.saveButton).isEmpty());
+        form.saveButton->setEnabled(true);
+
+        // A reason shown goes with its window.
+        sendKey(form, Qt::Key_F5);
+        EXPECT_EQ(meslekRows(*conn), 1);
+        shell::explainDisabled(form.saveButton, why);
+        sendKey(form, Qt::Key_F5);
+        EXPECT_EQ(hint.text(), why);
+        form.closeFromButton(0);
+        EXPECT_TRUE(hint.text().isEmpty());
+    }
+    {
+        // A button the rights close says that the user has no right.
+        LoginsOn logins(*conn, "EHEE");
+        MeslekForm form(*conn);
+        form.show();
+        form.HAKVER();
+        EXPECT_FALSE(form.saveButton->isEnabled());
+        EXPECT_EQ(form.saveButton->toolTip(), shell::kNoRightMessage);
+        sendKey(form, Qt::Key_F5);
+        EXPECT_EQ(hint.text(), shell::kNoRightMessage);
+        form.closeFromButton(0);
+    }
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
