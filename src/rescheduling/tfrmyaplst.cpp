@@ -16,7 +16,6 @@
 #include "shell/report_header.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
-#include "shell/status_hint.h"
 #include "shell/undm.h"
 
 #include <QAction>

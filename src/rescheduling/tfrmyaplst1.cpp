@@ -12,7 +12,6 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
-#include "shell/status_hint.h"
 #include "shell/undm.h"
 
 #include <QAction>

@@ -4,7 +4,6 @@
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/menu_table.h"
-#include "shell/status_hint.h"
 #include "shell/zform.h"
 
 #include <QAbstractButton>

@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 
-class QAbstractButton;
-
 namespace shell {
 
 // The hint line of the main window's status bar: what the keys of the place the user works in
@@ -29,13 +27,5 @@ private:
     const QObject* owner_ = nullptr;   // an owner takes its hint away before it goes
     QString text_;
 };
-
-// Says why a button (and the command bound to it) is closed: the button is disabled, its tooltip
-// gives the reason, and a click on it or its command's key puts the reason in the hint line.
-// Enabled again (by the window or the rights), the button drops the reason and its own tooltip
-// comes back. An empty reason only disables.
-void explainDisabled(QAbstractButton* button, const QString& reason);
-// The reason a disabled button gives; empty for an enabled one or one without a reason.
-QString disabledReason(const QAbstractButton* button);
 
 } // namespace shell

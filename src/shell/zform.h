@@ -187,6 +187,14 @@ private:
 // the kit does for every screen after it has filled itself in.
 void placeWindow(QWidget* window, QWidget* opener);
 
+// Says why a button (and the command bound to it) is closed: the button is disabled, its tooltip
+// gives the reason, and a click on it or its command's key puts the reason in the hint line.
+// Enabled again (by the window or the rights), the button drops the reason and its own tooltip
+// comes back. An empty reason only disables.
+void explainDisabled(QAbstractButton* button, const QString& reason);
+// The reason a disabled button gives; empty for an enabled one or one without a reason.
+QString disabledReason(const QAbstractButton* button);
+
 // The refusal a screen or a command without the right shows.
 inline const QString kNoRightMessage = QStringLiteral("İşlem Yapma Yetkiniz Yoktur..");
 
