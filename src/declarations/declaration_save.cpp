@@ -299,16 +299,29 @@ void RunSave::declareLaterYears(const ScratchRow& scratch, const property::Prope
     // Each later year is an ordinary year: a first declaration or the revaluation of the year
     // before, which is the row just written (or one already there).
     std::optional<PreviousDeclaration> before = PreviousDeclaration::from(taxYearRow);
+    // Once a later year was already declared, the taxpayer's own declaration of it holds: the
+    // years after it are declared as a run made for each of them would declare them.
+    bool asOwnRuns = false;
     for (int y = in_.taxYear + 1; y <= lastYear(); ++y) {
         if (declared_.contains(qMakePair(scratch.EMHARNO, y))) {
             r_.alreadyDeclared.append(qMakePair(scratch.EMHARNO, y));
             before = readPreviousDeclaration(kind, scratch.EMHARNO, y);
+            asOwnRuns = true;
             continue;
         }
-        // Every later year is offered the scratch row's declared value, the same for each: it is
-        // the declared value each row of the period carries, so the revaluation raises the year
-        // before's base and leaves the declared value (and an exemption worked out on it) alone.
-        const Valuation v = valueOf(valued, before, y, scratch.BEYAN, false);
+        Money declared = scratch.BEYAN;
+        if (asOwnRuns) {
+            // What a run of year y offers (the larger of the year before's BEYAN and VERMAT) and
+            // what its save then values with (the declared value its pass gave).
+            declared = before ? std::max(before->BEYAN, before->VERMAT) : Money();
+            const Valuation pass = valueOf(valued, before, y, declared, false);
+            if (pass.ValuationOk) declared = pass.BEYAN;
+        }
+        // Otherwise every later year is offered the scratch row's declared value, the same for
+        // each: it is the declared value each row of the period carries, so the revaluation raises
+        // the year before's base and leaves the declared value (and an exemption worked out on
+        // it) alone.
+        const Valuation v = valueOf(valued, before, y, declared, false);
         if (!v.ValuationOk) {
             before.reset();
             continue;

@@ -328,26 +328,59 @@ TEST(DeclarationSave, AllYearsDeclaresTheLaterYearsUpToTheWorkingYear)
     }
 }
 
-TEST(DeclarationSave, ALaterYearAlreadyDeclaredGetsNoSecondRow)
+// "Tüm Yıllar" over a later year already declared: that year keeps its one row, and the years
+// after it continue from the taxpayer's own declaration of it, exactly as runs made for each of
+// them would declare them (the 50,000 declared for 2023 is raised to 60,000 in 2024, where the
+// run's own 43,600 used to be offered and made 43,600 + 20 %); F5 names the year it skipped.
+TEST(DeclarationSave, ALaterYearAlreadyDeclaredIsContinuedAsItsOwnRunsWould)
 {
-    Town t([](db::Connection& db) {
+    const auto setUp = [](db::Connection& db) {
+        noPenalties(db);
         valuation_fixture::addProperty(db, "1", 1);
-        valuation_fixture::addDeclaration(db, "1", 1, 2023, {{"VERMAT", 50000}, {"BEYAN", 50000}, {"ASGARI", 50000},
-                                                             {"THKTUT", 100}, {"ORAN", 2}, {"HESTUR", "Y"}});
-    });
+        valuation_fixture::addDeclaration(db, "1", 1, 2023,
+                                          {{"VERMAT", 50000}, {"BEYAN", 50000}, {"ASGARI", 47960}, {"THKTUT", 100},
+                                           {"KVMAT", 100}, {"KVTUT", 10}, {"ORAN", 2}, {"HESTUR", "Y"},
+                                           {"ARBIRDEG", 80}, {"ARSADEG", 4000}, {"INSBIRDEG", 400}, {"INSMAL", 40000},
+                                           {"KALFARK", 4000}, {"ASPAY", 4400}, {"BYASI", 7}});
+    };
+    Town all(setUp, 2025);
     shell::ScriptedMessages messages;
-    auto run = t.openRun(2022);
+    auto run = all.openRun(2022);
     run->setAllYearsChoice(AllYearsChoice::AllYears);
-    const RunSaveResult r = save(t, *run);
-    ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
-    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE YIL=2023"), 1);
-    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE YIL=2022"), 1);
-    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE YIL=2024"), 1);
-    ASSERT_EQ(r.alreadyDeclared.size(), 1);
-    EXPECT_EQ(r.alreadyDeclared[0], qMakePair(qint64(1), 2023));
-    // 2024 revalues the 2023 row that was already there, with the run's declared value offered to
-    // every year (43,600, not the 50,000 of that row): it is taken as a changed declared value.
-    EXPECT_EQ(Money::fromVariant(t.c->scalar("SELECT OVMAT FROM BEYAN WHERE YIL=2024")), m("43600"));
+    messages.answer(true);
+    const F5Result f5 = runF5(*run, "15.09.2024");
+    ASSERT_EQ(f5.outcome, F5Outcome::Saved) << f5.save.error.toStdString();
+    EXPECT_EQ(messages.last(), kAlreadyDeclaredMessage + "1/2023");
+    ASSERT_EQ(f5.save.alreadyDeclared, (QList<QPair<qint64, int>>{qMakePair(qint64(1), 2023)}));
+    for (int y = 2022; y <= 2025; ++y)
+        EXPECT_EQ(all.c->scalar("SELECT COUNT(*) FROM BEYAN WHERE YIL=:Y", {{"Y", y}}).toInt(), 1) << y;
+
+    // The same years declared by a run of each year on its own.
+    Town own(setUp, 2025);
+    for (int y : {2024, 2025}) {
+        auto single = own.openRun(y);
+        ASSERT_EQ(single->rows().size(), 1) << y;
+        const RunSaveResult r = save(own, *single);
+        ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << y << r.error.toStdString();
+    }
+    const char* columns = "BEYAN, OVMAT, VERMAT, THKTUT, KVMAT, KVTUT, OKVMAT, ASGARI, MUAFTUT, HESTUR";
+    for (int y : {2024, 2025}) {
+        SCOPED_TRACE(y);
+        auto a = all.c->prepare(QStringLiteral("SELECT %1 FROM BEYAN WHERE YIL=:Y").arg(columns));
+        auto b = own.c->prepare(QStringLiteral("SELECT %1 FROM BEYAN WHERE YIL=:Y").arg(columns));
+        a.bind("Y", y).exec();
+        b.bind("Y", y).exec();
+        ASSERT_TRUE(a.next());
+        ASSERT_TRUE(b.next());
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(Money::fromVariant(a.value(i)), Money::fromVariant(b.value(i))) << i;
+        EXPECT_EQ(a.value(9).toString(), b.value(9).toString());
+    }
+    // Worked out by hand: 2024 raises the 50,000 of 2023 by 20 %; 2025 is offered 2024's base
+    // (the larger of its BEYAN and VERMAT), as a run of 2025 offers it, and raises it by 10 %.
+    EXPECT_EQ(Money::fromVariant(all.c->scalar("SELECT VERMAT FROM BEYAN WHERE YIL=2024")), m("60000"));
+    EXPECT_EQ(Money::fromVariant(all.c->scalar("SELECT BEYAN FROM BEYAN WHERE YIL=2024")), m("50000"));
+    EXPECT_EQ(Money::fromVariant(all.c->scalar("SELECT VERMAT FROM BEYAN WHERE YIL=2025")), m("66000"));
+    EXPECT_EQ(save_fixture::ledgerProblems(*all.c), QStringList());
 }
 
 // "Tüm Yıllar" for 2022 in the town, the building exempt by half from 2024: every year is
