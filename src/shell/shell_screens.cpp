@@ -109,7 +109,9 @@ StartupDialogs programStartupDialogs(GlobalSettings& globals)
     };
     d.settingsEditor = [&globals] {
         ZForm* w = ScreenRegistry::instance().screen("TFRMGENTAN");
-        if (!w) return globals.registry.YIL;
+        // With logins on, the start's period check comes before anyone has logged in: the
+        // warning stands alone, and the period is typed after the login from the menu.
+        if (!w || !w->mayOpen()) return globals.registry.YIL;
         w->exec();
         if (auto* year = w->findChild<QLineEdit*>("MaskEdit1")) return year->text();
         return globals.registry.YIL;

@@ -1,122 +1,462 @@
-// An office set up through the windows on the Firebird server (the private server on loopback):
-// desk 1 creates the year on the server from the connection settings, logins are switched on,
-// the administrator adds a user; desk 2 joins through its connection settings alone. Both start
-// with logins on and log in; the new user reaches no door of the users administration.
+// An office set up through the windows on the Firebird server (the private server on loopback),
+// in the order of the README's "Setting up an office", and working at the end: two desks take
+// payments.
+//
+// 1. The year on the server: desk 1 saves the connection settings, which create the year there.
+// 2. Logins and cashier desks are switched on in the settings row (no window does it). Desk 1
+//    starts again: "ZEMO" logs in with an empty password and sets one, the desk check finds no
+//    desk and offers "Vezne Tanımları", where the two desks are defined, and the picker takes
+//    desk 1. ZEMO makes the user AYSE and lets her take payments.
+// 3. A new year's definitions, in the README's order, as far as a payment needs them:
+//    "Hesap Tanımları" (the revenue account), "Genel Tanımlar" (the account of the building tax,
+//    the late charge added at picking, the instalment period and the declaration period) and "Gecikme Faiz Tanımları". The
+//    definitions of the declaration run (types, costs, streets) have walks of their own.
+// 4. Desk 1 takes a payment. Desk 2 starts on a local year of its own and joins with Ctrl+V:
+//    the status bar shows the server, AYSE logs in, the picker takes desk 2, and she takes a
+//    payment. Each voucher names its desk and carries the late charge the rates give.
+//
+// The desks take their turns on the program's data module, with the settings file of each.
 
+#include "app/program_screens.h"
+#include "collections/tfrmtahsil.h"
+#include "collections/tfrmthslst.h"
+#include "definitions/tfrmfaiztan.h"
+#include "definitions/tfrmgentan.h"
+#include "definitions/tfrmhesbil.h"
+#include "definitions/tfrmvez.h"
+#include "definitions/tfrmveztan.h"
+#include "platform/report/scripted_print_dialogs.h"
+#include "registry/pick.h"
 #include "shell/global_settings.h"
+#include "shell/new_password_dialog.h"
 #include "shell/right_codes.h"
 #include "shell/rights.h"
+#include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/startup.h"
+#include "shell/tfrmmenu.h"
+#include "shell/tfrmpsswd.h"
 #include "shell/tfrmsystem.h"
 #include "shell/undm.h"
 #include "shell/users.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QDate kToday(2024, 3, 5);
+const QDate kToday(2024, 4, 10);
 
-// One desk: its own settings file, data module and settings.
-struct Desk {
-    explicit Desk(const QString& folder) : store(folder + "/ZERPA.ini", QSettings::IniFormat) {}
-    QSettings store;
-    shell::TDM dm;
-    shell::GlobalSettings globals;
+void press(QWidget* w, int key)
+{
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// The person at the desk: each step acts on a window of the given name once it is the modal
+// window on top, from the event loop, so the next step can act inside what it opens. A window
+// acted on is acted on again only after another came on top of it (or it left).
+class Person {
+public:
+    struct Step {
+        QString window;
+        std::function<void(shell::ZForm&)> act;
+    };
+
+    explicit Person(QList<Step> steps) : steps_(std::move(steps))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start(5);
+        // Stuck: every modal window is closed, so the test fails instead of waiting for ever.
+        QTimer::singleShot(60000, &timer_, [this] {
+            timer_.stop();
+            while (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) w->closeFromButton(0);
+        });
+    }
+    ~Person() { timer_.stop(); }
+    // The steps taken, by window name.
+    const QStringList& taken() const { return taken_; }
+    bool done() const { return next_ == steps_.size(); }
+
+private:
+    void look()
+    {
+        auto* top = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget());
+        if (top != lastActedOn_) lastActedOn_ = nullptr;
+        if (!top || top == lastActedOn_ || done() || top->objectName() != steps_[next_].window) return;
+        lastActedOn_ = top;
+        const Step step = steps_[next_++];
+        taken_ << step.window;
+        QPointer<shell::ZForm> window = top;
+        QTimer::singleShot(0, top, [window, step] {
+            if (window) step.act(*window);
+        });
+    }
+
+    QList<Step> steps_;
+    qsizetype next_ = 0;
+    QTimer timer_;
+    QPointer<shell::ZForm> lastActedOn_;
+    QStringList taken_;
 };
 
-// The connection settings as a person fills them and saves.
-void connectThroughTheWindow(Desk& desk, const testing_support::TestServer& server, const QString& folder)
+// One desk: its own settings file, in a folder of its own.
+struct Desk {
+    Desk() : store(dir.path() + "/ZERPA.ini", QSettings::IniFormat) {}
+    QTemporaryDir dir;
+    QSettings store;
+};
+
+// The program's windows for this desk (its settings file) on the program's data module.
+void registerWindowsFor(Desk& desk)
 {
-    shell::TFRMSYSTEM dialog(desk.store, desk.dm, [] { return 0; });
-    dialog.Tag = 1;
-    dialog.show();
-    dialog.Edit1->setText(server.host);
-    dialog.EdPort->setText(QString::number(server.port));
-    dialog.EdSifre->setText(server.password);
-    dialog.Edit2->setText(folder);
-    dialog.MaskEdit1->setText("2024");
-    dialog.runCommand(shell::Command::Save);
-    EXPECT_EQ(dialog.Tag, 1);
-    EXPECT_FALSE(dialog.isVisible());
+    shell::ScreenRegistry::instance().destroyAll();
+    app::registerProgramScreens(shell::globalSettings(), shell::DM(), desk.store);
+}
+
+std::unique_ptr<shell::StartupController> controllerFor(Desk& desk)
+{
+    return std::make_unique<shell::StartupController>(shell::globalSettings(), shell::DM(), desk.store,
+                                                      desk.dir.path() + "/DATA",
+                                                      app::programStartupDialogs(shell::globalSettings()));
+}
+
+// The login window: a name and a password, then "Tamam".
+Person::Step logIn(const QString& name, const QString& password)
+{
+    return {"TFRMPSSWD", [name, password](shell::ZForm& w) {
+                auto& login = static_cast<shell::TFRMPSSWD&>(w);
+                login.Edit1->setText(name);
+                login.Edit2->setText(password);
+                login.pressOk();
+            }};
+}
+
+// "VEZNE SEÇİMİ": the desk of this number, then "F5-Seç".
+Person::Step pickDesk(int number)
+{
+    return {"TFRMVEZ", [number](shell::ZForm& w) {
+                auto& picker = static_cast<definitions::TFRMVEZ&>(w);
+                for (int r = 0; r < picker.desks().size(); ++r)
+                    if (picker.desks()[r].VEZNO == number) picker.selectDesk(r);
+                press(&picker, Qt::Key_F5);
+            }};
+}
+
+// "Tahsilat İşlemleri": a payment of every line the desk offers, the receipt printed; the list
+// then stands on it, and the cashier leaves.
+QList<Person::Step> takePayment()
+{
+    return {
+        {"TFRMTHSLST",
+         [](shell::ZForm& w) {
+             auto& list = static_cast<collections::TFRMTHSLST&>(w);
+             list.MaskEdit1->setText(kToday.toString("dd/MM/yyyy"));
+             press(&list, Qt::Key_F2);
+         }},
+        {"TFRMTAHSIL",
+         [](shell::ZForm& w) {
+             auto& screen = static_cast<collections::TFRMTAHSIL&>(w);
+             for (const collections::OfferRow& row : screen.workspace().offer()) {
+                 screen.selectOffer(row.KAYNO);
+                 screen.DBGrid1DblClick();
+             }
+             screen.CBMATBU->setChecked(false);
+             screen.CBYAZICI->setChecked(false);
+             press(&screen, Qt::Key_F7);
+         }},
+        {"TFRMTHSLST", [](shell::ZForm& w) { emit static_cast<collections::TFRMTHSLST&>(w).SBCIK->clicked(); }},
+    };
+}
+
+// A taxpayer and an accrual of two lines, one of them overdue: what the registry and the
+// accruals would have made; not a step of the set-up.
+void addTaxpayerWithAccrual(db::Connection& c, int person, int taxpayer)
+{
+    c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI, BABA) VALUES (:S, 'G', 'AHMET', 'YILMAZ', 'ALİ')",
+           {{"S", person}});
+    c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :S, 'N')", {{"M", taxpayer}, {"S", person}});
+    const int voucher = 3000 + taxpayer;
+    c.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, ACIK, TUTAR, THKTUR, IRSNO) VALUES"
+           " ('2', :F, :S, :M, '2024-01-10', 'A', 'EMLAK 2024', 300, '1', 0)",
+           {{"F", voucher}, {"S", person}, {"M", taxpayer}});
+    const struct {
+        int HARNO;
+        int TUTAR;
+        const char* VTAR;
+    } lines[] = {{taxpayer * 10 + 1, 100, "2024-02-29"}, {taxpayer * 10 + 2, 200, "2099-05-31"}};
+    for (const auto& l : lines)
+        c.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC,"
+               " THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', :F, :S, :M,"
+               " :H, '01', '2024', 1, :V, :T, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+               {{"F", voucher}, {"S", person}, {"M", taxpayer}, {"H", l.HARNO}, {"V", QDate::fromString(l.VTAR, Qt::ISODate)},
+                {"T", l.TUTAR}});
 }
 
 } // namespace
 
-TEST(OfficeSetupLoopback, TwoDesksSetUpThroughTheWindowsLogInAndTheNewUserReachesNoUserAdministration)
+TEST(OfficeSetupLoopback, AnOfficeSetsItselfUpThroughTheWindowsAndBothDesksTakePayments)
 {
     ensureQApplication();
     const auto server = testing_support::testServer();
     if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
     const QString folder = server.folder + QString("/office%1").arg(QCoreApplication::applicationPid());
     QDir().mkpath(folder);
-    QTemporaryDir desk1Dir, desk2Dir;
     shell::ScriptedMessages messages;
+    report::ScriptedPrintDialogs prints;
+    Desk desk1, desk2;
+    prints.printToFile = desk1.dir.path() + "/receipt.pdf";
+    shell::GlobalSettings& globals = shell::globalSettings();
+    int searchedTaxpayer = 0;
+    registry::setDialogRunner([&](shell::ZForm& search) {
+        search.Tag = 1;
+        search.setVar("SelectedTaxpayerNo", searchedTaxpayer);
+        search.setVar("SelectedRegistryNo", 100 + searchedTaxpayer);
+    });
+    const auto said = [&] { return messages.texts().join(" | ").toStdString(); };
 
-    // Desk 1: the year is missing on the server; the save asks and creates it.
-    Desk desk1(desk1Dir.path());
-    messages.answer(true);
-    connectThroughTheWindow(desk1, server, folder);
-    ASSERT_TRUE(desk1.dm.hasMainConnection()) << messages.texts().join("|").toStdString();
-    EXPECT_EQ(messages.pendingAnswers(), 0);
-    EXPECT_TRUE(QFile::exists(folder + "/ZUV2024.GDB"));
-    int hno = 0;
+    // 1. The year on a server: desk 1's connection settings (the window of Ctrl+V); the year is
+    //    missing there, the save asks and creates it.
+    registerWindowsFor(desk1);
     {
-        auto& c = desk1.dm.main();
-        c.exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
-        c.exec("UPDATE ETANIM SET UDUR = '1'");
+        auto* dialog = static_cast<shell::TFRMSYSTEM*>(shell::ScreenRegistry::instance().screen("TFRMSYSTEM"));
+        dialog->Tag = 1;
+        dialog->show();
+        dialog->Edit1->setText(server.host);
+        dialog->EdPort->setText(QString::number(server.port));
+        dialog->EdSifre->setText(server.password);
+        dialog->Edit2->setText(folder);
+        dialog->MaskEdit1->setText("2024");
+        messages.answer(true);
+        dialog->runCommand(shell::Command::Save);
+        ASSERT_EQ(dialog->Tag, 1) << said();
+    }
+    ASSERT_TRUE(shell::DM().hasMainConnection()) << said();
+    EXPECT_TRUE(QFile::exists(folder + "/ZUV2024.GDB"));
+
+    // 2. Logins and cashier desks: the settings row, then the program is started again.
+    shell::DM().main().exec("UPDATE ETANIM SET UDUR = '1', VEZNE = 'E'");
+    shell::DM().main().exec("UPDATE ETANIM SET ONIZ = 'E'");   // receipts to the preview, in a test
+    shell::DM().closeMainDatabase();
+    auto controller = controllerFor(desk1);
+    {
+        Person zemo({
+            logIn("ZEMO", ""),
+            {"NewPasswordDialog",
+             [](shell::ZForm& w) {
+                 auto& d = static_cast<shell::NewPasswordDialog&>(w);
+                 d.newPassword->setText("Zemo.2024");
+                 d.repeatPassword->setText("Zemo.2024");
+                 press(&d, Qt::Key_F5);
+             }},
+            // No desk defined: the offer of "Vezne Tanımları" is taken, two desks are typed in.
+            {"TFRMVEZTAN",
+             [](shell::ZForm& w) {
+                 auto& desks = static_cast<definitions::TFRMVEZTAN&>(w);
+                 for (const auto& [number, name] : {std::pair{"1", "GENEL VEZNE"}, std::pair{"2", "ŞUBE VEZNE"}}) {
+                     desks.DeskGrid->appendRow();
+                     desks.DeskGrid->typeText("VEZNO", number);
+                     desks.DeskGrid->typeText("VEZNE", QString::fromUtf8(name));
+                     desks.DeskGrid->postPending();
+                 }
+                 press(&desks, Qt::Key_F5);
+             }},
+            pickDesk(1),
+        });
+        messages.answer(true);   // "Vezne Tanımları açılsın mı?"
+        controller->IBASEAC(kToday);
+        ASSERT_TRUE(shell::DM().hasMainConnection()) << said();
+        ASSERT_TRUE(controller->startupSteps(kToday)) << said() << " / " << zemo.taken().join(",").toStdString();
+        EXPECT_TRUE(zemo.done()) << zemo.taken().join(",").toStdString();
+    }
+    // The new year has no declaration period yet: the start warns; before the login nobody may
+    // open "Genel Tanımlar", so it does not come (the period comes with the year's definitions).
+    EXPECT_TRUE(messages.texts().contains(shell::kPeriodWarning)) << said();
+    EXPECT_FALSE(messages.texts().contains(shell::kNoRightMessage)) << said();
+    EXPECT_TRUE(messages.texts().contains(shell::kNoDeskDefinedQuestion)) << said();
+    EXPECT_EQ(messages.pendingAnswers(), 0);
+    EXPECT_TRUE(globals.loginsOn());
+    EXPECT_EQ(globals.LoggedInUserNo, 1);
+    EXPECT_EQ(controller->deskLabel(), "1 / GENEL VEZNE");
+    db::Connection& c = shell::DM().main();
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM VEZNE").toInt(), 2);
+    // The users: AYSE, who is then let take payments.
+    int ayse = 0;
+    {
         shell::UserInput in;
         in.USR = "AYSE";
         in.password = in.repeat = "gizli";
-        in.ACIK = "Ayşe Memur";
-        ASSERT_EQ(shell::addUser(c, in, &hno), shell::UserSave::Saved);
+        in.ACIK = "Ayşe Veznedar";
+        ASSERT_EQ(shell::addUser(c, in, &ayse), shell::UserSave::Saved);
+        for (const QString& code : {shell::right_code::kCollections, shell::right_code::kDeskCollections})
+            shell::saveRightsRow(c, ayse, shell::RightsRow{code.toInt(), "E", "E", "E", "H"});
     }
-    desk1.dm.closeMainDatabase();
 
-    // Desk 2: nothing but the connection settings typed in its window.
-    Desk desk2(desk2Dir.path());
-    connectThroughTheWindow(desk2, server, folder);
-    ASSERT_TRUE(desk2.dm.hasMainConnection()) << messages.texts().join("|").toStdString();
-    EXPECT_EQ(desk2.dm.main().scalar("SELECT COUNT(*) FROM USERS WHERE USR='AYSE'").toInt(), 1);
-    desk2.dm.closeMainDatabase();
+    // 3. The year's definitions, in order, as far as a payment needs them.
+    {
+        shell::TFRMMENU menu(*controller, globals);
+        menu.refresh();
+        EXPECT_EQ(menu.LSRV->text(), server.host);
+        {
+            Person clerk({
+                {"TFRMHESTAN", [](shell::ZForm& w) { press(&w, Qt::Key_F2); }},
+                {"TFRMHESBIL",
+                 [](shell::ZForm& w) {
+                     auto& account = static_cast<definitions::TFRMHESBIL&>(w);
+                     account.CodeEdit->setText("01");
+                     account.NameEdit->setText("BİNA VERGİSİ");
+                     account.ChargeBox->setCurrentIndex(account.ChargeBox->findData("E"));
+                     press(&account, Qt::Key_F5);
+                 }},
+                {"TFRMHESTAN", [](shell::ZForm& w) { press(&w, Qt::Key_Escape); }},
+                {"TFRMGENTAN",
+                 [](shell::ZForm& w) {
+                     auto& settings = static_cast<definitions::TFRMGENTAN&>(w);
+                     definitions::TFRMGENTAN::chooseCode(settings.CbBN, "01");
+                     // The desk adds the late charge as it picks a line.
+                     definitions::TFRMGENTAN::chooseCode(settings.CbGBHES, "E");
+                     settings.addRow(settings.GridDONEM);
+                     const int instalment = settings.GridDONEM->rowCount() - 1;
+                     const QStringList period = {"1", "1. TAKSİT", "31.05.2024", "03"};
+                     for (int col = 0; col < period.size(); ++col)
+                         settings.GridDONEM->setItem(instalment, col, new QTableWidgetItem(period[col]));
+                     settings.addRow(settings.GridVERDON);
+                     const int declaration = settings.GridVERDON->rowCount() - 1;
+                     const QStringList years = {"2022-2025", "2022", "2025"};
+                     for (int col = 0; col < years.size(); ++col)
+                         settings.GridVERDON->setItem(declaration, col, new QTableWidgetItem(years[col]));
+                     press(&settings, Qt::Key_F5);
+                 }},
+                {"TFRMFAIZTAN",
+                 [](shell::ZForm& w) {
+                     auto& rates = static_cast<definitions::TFRMFAIZTAN&>(w);
+                     rates.RateGrid->appendRow();
+                     rates.RateGrid->typeText("TAR", "01.01.2020");
+                     rates.RateGrid->typeText("ORAN", "3");
+                     rates.RateGrid->postPending();
+                     press(&rates, Qt::Key_F5);
+                 }},
+            });
+            menu.trigger("HesapTanmlar1");
+            menu.trigger("GenelTanmlar1");
+            menu.trigger("GecikmeFazizTanmlar1");
+            EXPECT_TRUE(clerk.done()) << clerk.taken().join(",").toStdString() << " " << said();
+        }
+        EXPECT_EQ(c.scalar("SELECT GEC FROM HESKOD WHERE TUR='2' AND YHKOD='01'").toString(), "E");
+        EXPECT_EQ(globals.ETANIM.BN, "01");
+        EXPECT_EQ(globals.DeclarationPeriodName, "2022-2025");
+        EXPECT_EQ(menu.LVDON->text(), "2022-2025");
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM DONEM WHERE TUR='2'").toInt(), 1);
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM FAIZ").toInt(), 1);
 
-    // Both start from their settings files alone, with logins on.
-    struct Start {
-        Desk* desk;
-        shell::LoginOutcome login;
-        bool administration;
-    };
-    const Start starts[] = {{&desk1, {1, 1, "ZEMO"}, true}, {&desk2, {1, hno, "AYSE"}, false}};
-    for (const Start& s : starts) {
-        SCOPED_TRACE(s.login.loginName.toStdString());
-        shell::StartupDialogs dialogs;
-        dialogs.login = [&s] { return s.login; };
-        dialogs.connection = [](int) { return 0; };
-        dialogs.settingsEditor = [] { return QString("2024"); };
-        shell::StartupController controller(s.desk->globals, s.desk->dm, s.desk->store, QString(), dialogs);
-        controller.IBASEAC(kToday);
-        ASSERT_TRUE(s.desk->dm.hasMainConnection()) << controller.lastOpening().message.toStdString();
-        EXPECT_FALSE(controller.lastOpening().created);
-        ASSERT_TRUE(controller.startupSteps(kToday));
-        EXPECT_TRUE(s.desk->globals.loginsOn());
-        EXPECT_EQ(s.desk->globals.LoggedInUserNo, s.login.userNo);
-        EXPECT_EQ(controller.itemVisible("KullancTanmlar1"), s.administration);
-        for (shell::Right r : {shell::Right::View, shell::Right::Add, shell::Right::Change, shell::Right::Delete})
-            EXPECT_EQ(shell::isAllowed(s.desk->globals, shell::right_code::kUsers, r), s.administration);
-        s.desk->dm.closeMainDatabase();
+        // 4. Desk 1 takes a payment.
+        addTaxpayerWithAccrual(c, 101, 1);
+        addTaxpayerWithAccrual(c, 102, 2);
+        desk1.store.setValue("THSFRM", "0");
+        globals.registry.THSFRM = "0";
+        searchedTaxpayer = 1;
+        {
+            Person cashier(takePayment());
+            menu.trigger("ahsilatlemleri1");
+            EXPECT_TRUE(cashier.done()) << cashier.taken().join(",").toStdString() << " " << said();
+        }
+        globals.CloseAllowed = true;
+        menu.close();
     }
+    shell::ScreenRegistry::instance().destroyAll();
+
+    // Desk 2: its first start makes a local year of its own; Ctrl+V then joins the server's.
+    registerWindowsFor(desk2);
+    globals.clearLogin();
+    globals.registry = {};
+    controller = controllerFor(desk2);
+    {
+        // A new local year: no period either, the settings editor is left as it is.
+        Person newcomer({{"TFRMGENTAN", [](shell::ZForm& w) { press(&w, Qt::Key_F6); }}});
+        controller->IBASEAC(kToday);
+        EXPECT_TRUE(newcomer.done());
+    }
+    ASSERT_TRUE(shell::DM().hasMainConnection()) << said();
+    ASSERT_TRUE(controller->startupSteps(kToday)) << said();
+    shell::TFRMMENU menu2(*controller, globals);
+    menu2.refresh();
+    EXPECT_EQ(menu2.LSRV->text(), "Localhost");
+    {
+        Person cashier([&] {
+            QList<Person::Step> steps = {
+                {"TFRMSYSTEM",
+                 [&server, folder](shell::ZForm& w) {
+                     auto& d = static_cast<shell::TFRMSYSTEM&>(w);
+                     d.Edit1->setText(server.host);
+                     d.EdPort->setText(QString::number(server.port));
+                     d.EdSifre->setText(server.password);
+                     d.Edit2->setText(folder);
+                     d.MaskEdit1->setText("2024");
+                     press(&d, Qt::Key_F5);
+                 }},
+                logIn("AYSE", "gizli"),
+                pickDesk(2),
+            };
+            return steps;
+        }());
+        menu2.trigger("SYSTEM1");
+        EXPECT_TRUE(cashier.done()) << cashier.taken().join(",").toStdString() << " " << said();
+    }
+    ASSERT_TRUE(controller->ready()) << said();
+    EXPECT_EQ(globals.LoggedInUserNo, ayse);
+    EXPECT_EQ(controller->deskLabel(), "2 / ŞUBE VEZNE");
+    EXPECT_EQ(menu2.LSRV->text(), server.host) << "the status bar shows the place in use";
+    EXPECT_FALSE(controller->itemVisible("KullancTanmlar1"));
+    for (shell::Right r : {shell::Right::View, shell::Right::Add, shell::Right::Change, shell::Right::Delete})
+        EXPECT_FALSE(shell::isAllowed(globals, shell::right_code::kUsers, r));
+    desk2.store.setValue("THSFRM", "0");
+    globals.registry.THSFRM = "0";
+    searchedTaxpayer = 2;
+    {
+        Person cashier(takePayment());
+        menu2.trigger("ahsilatlemleri1");
+        EXPECT_TRUE(cashier.done()) << cashier.taken().join(",").toStdString() << " " << said();
+    }
+
+    // Both desks took their payment: a voucher each, named by its desk, its receipt printed,
+    // the overdue line charged by the rate defined.
+    db::Connection& server2 = shell::DM().main();
+    auto q = server2.prepare("SELECT MUKNO, VEZNO, MAKNO, USRNO FROM TAHSIL ORDER BY MUKNO");
+    q.exec();
+    QStringList vouchers;
+    while (q.next())
+        vouchers << QString("%1:%2:%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(3).toInt());
+    EXPECT_EQ(vouchers, (QStringList{"1:1:1", QString("2:2:%1").arg(ayse)}));
+    EXPECT_EQ(server2.scalar("SELECT COUNT(DISTINCT MAKNO) FROM TAHSIL WHERE MAKNO > 0").toInt(), 2);
+    EXPECT_EQ(server2.scalar("SELECT COUNT(*) FROM THKTHS WHERE THSFISNO > 0").toInt(), 4);
+    EXPECT_EQ(server2.scalar("SELECT COUNT(*) FROM THKTHS WHERE THSFISNO > 0 AND GEC > 0").toInt(), 2);
+    EXPECT_EQ(prints.previewed.size(), 2) << "the two receipts";
 
     // The server's password lives in the desks' settings files only, never shown back.
     EXPECT_EQ(desk2.store.value("FirebirdPassword").toString(), server.password);
     EXPECT_EQ(desk2.store.value("PORT").toInt(), server.port);
+    globals.CloseAllowed = true;
+    menu2.close();
+    registry::setDialogRunner({});
+    shell::ScreenRegistry::instance().destroyAll();
+    globals.clearLogin();
+    globals.ETANIM = {};
+    globals.registry = {};
+    shell::DM().closeMainDatabase();
     QDir(folder).removeRecursively();
 }
