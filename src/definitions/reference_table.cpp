@@ -2,6 +2,7 @@
 
 #include "shell/code_numbers.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_rows.h"
 
 #include <QDate>
 #include <algorithm>
@@ -249,13 +250,22 @@ QList<RowValues> ReferenceRows::readScope(const db::Params& scope, bool lock) co
         columns << table_.fields[i].column;
         stored << i;
     }
+    QList<RowValues> rows;
+    if (lock) {
+        // The rows F5 overwrites or deletes, held until its unit ends: a delete is asked again
+        // after this, and a property saved meanwhile with the code holds the row too.
+        for (const QVariantList& values : db::holdRows(connection(), table_.table, scope, columns)) {
+            RowValues row(table_.fields.size());
+            for (int c = 0; c < stored.size(); ++c) row[stored[c]] = fromDatabase(table_.fields[stored[c]].kind, values[c]);
+            rows << row;
+        }
+        return rows;
+    }
     QString sql = "SELECT " + columns.join(',') + " FROM " + table_.table + scopeWhere(scope);
-    if (lock) sql += connection().dialect().lockSuffix();
-    else if (!table_.orderBy.isEmpty()) sql += " ORDER BY " + table_.orderBy;
+    if (!table_.orderBy.isEmpty()) sql += " ORDER BY " + table_.orderBy;
     auto q = connection().prepare(sql);
     bindScope(q, scope);
     q.exec();
-    QList<RowValues> rows;
     while (q.next()) {
         RowValues row(table_.fields.size());
         for (int c = 0; c < stored.size(); ++c)

@@ -2,6 +2,7 @@
 #include "common/codes.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/held_rows.h"
 #include "platform/report/table_source.h"
 #include "shell/code_numbers.h"
 #include "shell/excaktar.h"
@@ -207,6 +208,9 @@ RowDelete deleteNeighbourhood(db::Connection& connection, int MKOD)
     // The guards and the delete read one state: one unit. A refusal ends it with commit too (it
     // wrote nothing), since a scope left without one would spoil a unit it joined.
     db::Transaction unit(connection);
+    // Held before its users are counted: a property or street another desk saves meanwhile
+    // holds it too, and one of the two waits (see platform/db/held_rows.h).
+    db::holdRow(connection, QStringLiteral("MAHALLE"), {{"TUR", kOwnRevenueType}, {"MKOD", MKOD}});
     const RowDelete result = neighbourhoodDeleteRefusal(connection, MKOD);
     if (result == RowDelete::Deleted)
         connection.exec("DELETE FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK", {{"MK", MKOD}});
@@ -217,6 +221,7 @@ RowDelete deleteNeighbourhood(db::Connection& connection, int MKOD)
 RowDelete deleteStreet(db::Connection& connection, int MKOD, int CKOD)
 {
     db::Transaction unit(connection);
+    db::holdRow(connection, QStringLiteral("CADDE"), {{"TUR", kOwnRevenueType}, {"MKOD", MKOD}, {"CKOD", CKOD}});
     const RowDelete result = streetDeleteRefusal(connection, MKOD, CKOD);
     if (result == RowDelete::Deleted) {
         const db::Params key = {{"MK", MKOD}, {"CK", CKOD}};
@@ -232,20 +237,22 @@ namespace {
 // The row as the database holds it now, locked until the unit ends; none when it is gone.
 std::optional<NeighbourhoodRow> lockedNeighbourhood(db::Connection& connection, int MKOD)
 {
-    auto q = connection.prepare("SELECT MKOD, MAHALLE, YTUR FROM MAHALLE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK" +
-                                connection.dialect().lockSuffix());
-    q.bind("MK", MKOD).exec();
-    if (!q.next()) return std::nullopt;
-    return NeighbourhoodRow{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
+    const QList<QVariantList> rows = db::holdRows(connection, QStringLiteral("MAHALLE"),
+                                                  {{"TUR", kOwnRevenueType}, {"MKOD", MKOD}},
+                                                  {"MKOD", "MAHALLE", "YTUR"});
+    if (rows.isEmpty()) return std::nullopt;
+    const QVariantList& r = rows.first();
+    return NeighbourhoodRow{r[0].toInt(), r[1].toString(), r[2].toString()};
 }
 
 std::optional<StreetRow> lockedStreet(db::Connection& connection, int MKOD, int CKOD)
 {
-    auto q = connection.prepare("SELECT MKOD, CKOD, CADDE, DEGER FROM CADDE WHERE TUR=" ZERPA_OWN_TUR
-                                " AND MKOD=:MK AND CKOD=:CK" + connection.dialect().lockSuffix());
-    q.bind("MK", MKOD).bind("CK", CKOD).exec();
-    if (!q.next()) return std::nullopt;
-    return StreetRow{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), Money::fromVariant(q.value(3))};
+    const QList<QVariantList> rows = db::holdRows(connection, QStringLiteral("CADDE"),
+                                                  {{"TUR", kOwnRevenueType}, {"MKOD", MKOD}, {"CKOD", CKOD}},
+                                                  {"MKOD", "CKOD", "CADDE", "DEGER"});
+    if (rows.isEmpty()) return std::nullopt;
+    const QVariantList& r = rows.first();
+    return StreetRow{r[0].toInt(), r[1].toInt(), r[2].toString(), Money::fromVariant(r[3])};
 }
 
 // A row's name and kind as they are written (and read back).

@@ -1,7 +1,7 @@
 #include "property/owner_change.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/dialect.h"
+#include "platform/db/held_rows.h"
 #include "property/property_copy.h"
 
 namespace property {
@@ -71,10 +71,7 @@ int moveToNewOwner(db::Connection& connection, qint64 oldOwner, PropertyKind kin
 
 bool lockNewOwner(db::Connection& connection, qint64 MUKNO)
 {
-    auto q = connection.prepare(QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO=:MK") +
-                                connection.dialect().lockSuffix());
-    q.bind("MK", MUKNO).exec();
-    return q.next();
+    return db::holdRow(connection, QStringLiteral("MUKELLEF"), {{"MUKNO", MUKNO}});
 }
 
 } // namespace property

@@ -5,6 +5,7 @@
 #include "definitions/type_tables.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_rows.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 #include "shell/screen_unit.h"
@@ -313,44 +314,57 @@ qint64 nextPropertySerial(db::Connection& connection, qint64 MUKNO, PropertyKind
 
 namespace {
 
+// Whether the row a property names is there: read plainly, or held under the unit's lock (the
+// save), so no desk deletes it before the property that names it is committed.
+bool referenceThere(db::Connection& connection, const QString& table, const db::Params& key, bool hold)
+{
+    if (hold) return db::holdRow(connection, table, key);
+    QStringList where;
+    for (const auto& [column, value] : key) where << column + "=:" + column;
+    return connection.scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where.join(" AND "), key).toInt() > 0;
+}
+
 // Whether a type table holds the code; 0 (nothing chosen) never.
-bool typeCodeExists(db::Connection& connection, const char* table, const char* column, qint64 code)
+bool typeCodeExists(db::Connection& connection, const char* table, const char* column, qint64 code, bool hold)
 {
     if (code == 0) return false;
-    return connection
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=:K").arg(QLatin1String(table), QLatin1String(column)),
-                       {{"K", code}})
-               .toInt() > 0;
+    return referenceThere(connection, QLatin1String(table), {{QLatin1String(column), code}}, hold);
 }
 
 } // namespace
 
-PropertyProblem checkProperty(db::Connection& connection, const PropertyRow& row)
+PropertyProblem checkProperty(db::Connection& connection, const PropertyRow& row, bool holdReferences)
 {
     const std::optional<PropertyKind> kind = row.kind();
     if (!kind) throw std::invalid_argument("property row without a kind");
     const bool building = *kind == PropertyKind::Building;
+    const bool hold = holdReferences;
     if (row.integer("MKOD") == 0) return PropertyProblem::Neighbourhood;
     if (row.integer("CKOD") == 0) return PropertyProblem::Street;
-    if (connection
-            .scalar("SELECT COUNT(*) FROM CADDE WHERE TUR=" ZERPA_OWN_TUR " AND MKOD=:MK AND CKOD=:CK",
-                    {{"MK", row.integer("MKOD")}, {"CK", row.integer("CKOD")}})
-            .toInt() == 0)
+    if (!referenceThere(connection, QStringLiteral("CADDE"),
+                        {{"TUR", kOwnRevenueType}, {"MKOD", row.integer("MKOD")}, {"CKOD", row.integer("CKOD")}},
+                        hold))
         return PropertyProblem::StreetNotInNeighbourhood;
+    // The street's neighbourhood is held with it: a neighbourhood goes only after its streets.
+    if (hold && !db::holdRow(connection, QStringLiteral("MAHALLE"),
+                             {{"TUR", kOwnRevenueType}, {"MKOD", row.integer("MKOD")}}))
+        return PropertyProblem::Neighbourhood;
     if (row.isNull("YUZOLC")) return PropertyProblem::LandArea;
     if (building) {
         if (row.integer("BNARPAY1") == 0) return PropertyProblem::LandShareNumerator;
         if (row.integer("BNARPAY2") == 0) return PropertyProblem::LandShareDenominator;
         // A code the type tables no longer hold (deleted by another desk since the list was
         // read) is no choice: it is asked for again like an empty one.
-        if (!typeCodeExists(connection, "ITUR", "ITURKOD", row.integer("ITUR"))) return PropertyProblem::ConstructionType;
-        if (!typeCodeExists(connection, "ISINIF", "ISINKOD", row.integer("ISINIF")))
+        if (!typeCodeExists(connection, "ITUR", "ITURKOD", row.integer("ITUR"), hold))
+            return PropertyProblem::ConstructionType;
+        if (!typeCodeExists(connection, "ISINIF", "ISINKOD", row.integer("ISINIF"), hold))
             return PropertyProblem::ConstructionClass;
-        if (!typeCodeExists(connection, "KULSEK", "KSKOD", row.integer("KULSEK"))) return PropertyProblem::Usage;
+        if (!typeCodeExists(connection, "KULSEK", "KSKOD", row.integer("KULSEK"), hold)) return PropertyProblem::Usage;
         // "Under 0.5 m²": the area rounded to a whole number, half away from zero, is 0.
         if (row.amount("BYUZ").roundedTo(0).isZero()) return PropertyProblem::FloorArea;
     } else if (*kind == PropertyKind::Land) {
-        if (!typeCodeExists(connection, "ACINS", "ACKOD", row.integer("ACKOD"))) return PropertyProblem::FieldLandKind;
+        if (!typeCodeExists(connection, "ACINS", "ACKOD", row.integer("ACKOD"), hold))
+            return PropertyProblem::FieldLandKind;
     }
     return PropertyProblem::None;
 }
@@ -591,10 +605,11 @@ PropertySaved saveProperty(db::Connection& connection, PropertyRow& row, bool is
     PropertyRow r = row;
     PropertySaved result;
     shell::runStep(connection, [&] {
-        result.problem = checkProperty(connection, r);
+        // The rows the property names are held until the save's unit ends: a street, type code or
+        // taxpayer another desk deletes meanwhile waits for it, or refuses it.
+        result.problem = checkProperty(connection, r, true);
         if (result.problem != PropertyProblem::None) return;
-        if (connection.scalar("SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO=:ABN", {{"ABN", r.integer(kMUKNO)}}).toInt() ==
-            0) {
+        if (!db::holdRow(connection, QStringLiteral("MUKELLEF"), {{"MUKNO", r.integer(kMUKNO)}})) {
             result.problem = PropertyProblem::TaxpayerMissing;
             return;
         }

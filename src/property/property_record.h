@@ -162,8 +162,10 @@ enum class PropertyProblem {
     PropertyMissing,        // the property being changed was deleted meanwhile
 };
 
-// The checks of the kind in their order; the first failure. Reads CADDE for the street.
-PropertyProblem checkProperty(db::Connection& connection, const PropertyRow& row);
+// The checks of the kind in their order; the first failure. Reads CADDE for the street. With
+// `holdReferences` (the save, inside its unit) the street, its neighbourhood and the type codes
+// are read under the unit's lock (db::holdRow), so no desk deletes them before the unit ends.
+PropertyProblem checkProperty(db::Connection& connection, const PropertyRow& row, bool holdReferences = false);
 QString propertyProblemMessage(PropertyProblem problem, PropertyKind kind);
 // The column whose field gets the focus with the message; empty for none.
 QString propertyProblemColumn(PropertyProblem problem);

@@ -1,5 +1,6 @@
 #include "registry/registry_lists.h"
 
+#include "platform/db/held_rows.h"
 #include "platform/db/starts_with.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
@@ -213,6 +214,12 @@ PersonDeleteRefusal deletePerson(db::Connection& connection, qint64 TEKSICNO, co
                                  const QDateTime& at)
 {
     db::Transaction unit(connection);
+    // Held before his rows are counted: a taxpayer saved for him or a taxpayer moved to him on
+    // another desk holds him too, so one of the two waits and no row loses its person.
+    if (!db::holdRow(connection, QStringLiteral("SICIL"), {{"TEKSICNO", TEKSICNO}})) {
+        unit.commit();
+        return PersonDeleteRefusal::Missing;
+    }
     const PersonDeleteRefusal refusal = personDeleteRefusal(connection, TEKSICNO);
     if (refusal != PersonDeleteRefusal::None) {
         unit.commit();

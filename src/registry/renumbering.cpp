@@ -1,6 +1,8 @@
 #include "registry/renumbering.h"
 #include "common/codes.h"
 
+#include "platform/db/held_rows.h"
+
 #include "registry/number_columns.h"
 #include "registry/person.h"
 #include "registry/taxpayer.h"
@@ -125,6 +127,13 @@ QString number(qint64 n)
     return QString::number(n);
 }
 
+// The taxpayer being renumbered or merged, still with that person, held until the unit ends: a
+// delete or another renumbering of him on another desk waits for this unit, or refuses it.
+bool holdTaxpayer(db::Connection& connection, qint64 MUKNO, qint64 TEKSICNO)
+{
+    return db::holdRow(connection, QStringLiteral("MUKELLEF"), {{"MUKNO", MUKNO}, {"TEKSICNO", TEKSICNO}});
+}
+
 // A refusal found before anything was written: the unit ends without changes (committing an
 // untouched unit keeps a surrounding one usable, which a rollback would not).
 RenumberProblem refuse(db::Transaction& unit, RenumberProblem problem)
@@ -226,7 +235,9 @@ RenumberProblem changeRegistryNo(db::Connection& connection, qint64 oldNo, qint6
     // The person's own number is taken as well: typing it changes nothing.
     if (exists(connection, QStringLiteral("SELECT TEKSICNO FROM SICIL WHERE TEKSICNO=:TSN"), {{"TSN", newNo}}))
         return refuse(unit, RenumberProblem::NumberTaken);
-    if (!exists(connection, QStringLiteral("SELECT TEKSICNO FROM SICIL WHERE TEKSICNO=:TEK"), {{"TEK", oldNo}}))
+    // The person is held while his rows move: a taxpayer saved for him meanwhile, or his delete on
+    // another desk, waits for this unit or is refused by the database (platform/db/held_rows.h).
+    if (!db::holdRow(connection, QStringLiteral("SICIL"), {{"TEKSICNO", oldNo}}))
         return refuse(unit, RenumberProblem::SourceMissing);
 
     if (!runSteps(connection, Renumbering::RegistryNo, StepValues{oldNo, newNo, 0, 0, 0},
@@ -257,10 +268,9 @@ RenumberProblem moveTaxpayerToPerson(db::Connection& connection, qint64 MUKNO, q
     db::Transaction unit(connection);
     // Moved or deleted by another desk since the window was opened: its ledger rows must not go
     // one way while the taxpayer went another.
-    if (!exists(connection, QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO=:ABN AND TEKSICNO=:TEK"),
-                {{"ABN", MUKNO}, {"TEK", oldRegistryNo}}))
-        return refuse(unit, RenumberProblem::SourceMissing);
-    if (!exists(connection, QStringLiteral("SELECT TEKSICNO FROM SICIL WHERE TEKSICNO=:TSN"), {{"TSN", newRegistryNo}}))
+    if (!holdTaxpayer(connection, MUKNO, oldRegistryNo)) return refuse(unit, RenumberProblem::SourceMissing);
+    // The new person is held until the rows are his: his delete on another desk waits or fails.
+    if (!db::holdRow(connection, QStringLiteral("SICIL"), {{"TEKSICNO", newRegistryNo}}))
         return refuse(unit, RenumberProblem::TargetMissing);
 
     runSteps(connection, Renumbering::TaxpayerToPerson, StepValues{oldRegistryNo, newRegistryNo, MUKNO, 0, 0}, false);
@@ -285,9 +295,7 @@ RenumberProblem renumberTaxpayer(db::Connection& connection, qint64 oldMUKNO, qi
     if (exists(connection, QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO=:ABN"), {{"ABN", newMUKNO}}) ||
         historyOf(connection, newMUKNO) != TaxpayerHistory::None)
         return refuse(unit, RenumberProblem::NumberTaken);
-    if (!exists(connection, QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO=:ABN AND TEKSICNO=:TEK"),
-                {{"ABN", oldMUKNO}, {"TEK", registryNo}}))
-        return refuse(unit, RenumberProblem::SourceMissing);
+    if (!holdTaxpayer(connection, oldMUKNO, registryNo)) return refuse(unit, RenumberProblem::SourceMissing);
 
     runSteps(connection, Renumbering::TaxpayerNo, StepValues{oldMUKNO, newMUKNO, 0, registryNo, 0}, false);
 
@@ -306,12 +314,13 @@ RenumberProblem mergeTaxpayer(db::Connection& connection, qint64 sourceMUKNO, qi
         p != RenumberProblem::None)
         return p;
     db::Transaction unit(connection);
-    if (!exists(connection, QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO=:ABN AND TEKSICNO=:TEK"),
-                {{"ABN", sourceMUKNO}, {"TEK", sourceRegistryNo}}))
-        return refuse(unit, RenumberProblem::SourceMissing);
-    const QVariant targetPerson = connection.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:TSN"),
-                                                    {{"TSN", targetMUKNO}});
-    if (targetPerson.isNull()) return refuse(unit, RenumberProblem::TargetMissing);
+    if (!holdTaxpayer(connection, sourceMUKNO, sourceRegistryNo)) return refuse(unit, RenumberProblem::SourceMissing);
+    // The target is held until the rows are his: deleted or renumbered on another desk meanwhile,
+    // the rows would be left under a number no taxpayer has.
+    const QList<QVariantList> target =
+        db::holdRows(connection, QStringLiteral("MUKELLEF"), {{"MUKNO", targetMUKNO}}, {QStringLiteral("TEKSICNO")});
+    if (target.isEmpty()) return refuse(unit, RenumberProblem::TargetMissing);
+    const QVariant targetPerson = target.first().first();
 
     runSteps(connection, Renumbering::Merge,
              StepValues{sourceMUKNO, targetMUKNO, 0, sourceRegistryNo, targetPerson.toLongLong()}, false);

@@ -5,6 +5,7 @@
 #include "common/codes.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_rows.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -404,7 +405,9 @@ TaxpayerSaved saveTaxpayer(db::Connection& connection, TaxpayerRecord& record, b
         return TaxpayerSaved{problem, 0};
     };
     if (isNew) {
-        if (connection.scalar("SELECT COUNT(*) SAY FROM SICIL WHERE TEKSICNO=:TSN", {{"TSN", record.TEKSICNO}}).toInt() == 0)
+        // The person is held until the taxpayer is his: his delete on another desk waits for this
+        // unit, or refuses it (platform/db/held_rows.h).
+        if (!db::holdRow(connection, QStringLiteral("SICIL"), {{"TEKSICNO", record.TEKSICNO}}))
             return refuse(TaxpayerProblem::PersonMissing);
         // A number history still carries is taken as well: the new taxpayer would take over
         // another's properties, declarations or ledger, as the free-number list never offers it.
@@ -455,6 +458,10 @@ TaxpayerDeleted deleteTaxpayer(db::Connection& connection, qint64 MUKNO, qint64 
         unit.commit();
         return TaxpayerDeleted{false, message};
     };
+    // Held before his history is counted: a merge, renumbering or property save for him on another
+    // desk holds him too, so one of the two waits and no row is left under a deleted number.
+    if (!db::holdRow(connection, QStringLiteral("MUKELLEF"), {{"MUKNO", MUKNO}, {"TEKSICNO", TEKSICNO}}))
+        return refuse(kTaxpayerMissingMessage);
     const TaxpayerHistory history = historyOf(connection, MUKNO);
     if (history != TaxpayerHistory::None) return refuse(historyRefusalMessage(history));
 

@@ -1,0 +1,97 @@
+#pragma once
+
+// Two desks on one fresh database of the private Firebird server on loopback, and a race between
+// them: one desk's operation is held inside its unit (done, not yet committed) while the other
+// desk runs its own; then the held unit commits. An operation that depends on a row the other
+// changes must wait for it and, the lock time-out passed, be refused by the database with
+// nothing of its unit written.
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/failures.h"
+#include "shell/schema.h"
+#include "support/test_database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <functional>
+#include <memory>
+
+namespace testing_support {
+
+class TwoDesks {
+public:
+    ~TwoDesks() { close(); }
+
+    // Makes the database and opens both desks, with a lock time-out of a second so a desk that
+    // waits gives up quickly; false when no test server runs.
+    bool open(const QString& name)
+    {
+        const TestServer server = testServer();
+        if (!server.available()) return false;
+        static int made = 0;
+        params_ = server.params(QStringLiteral("%1%2_%3.fdb").arg(name).arg(QCoreApplication::applicationPid()).arg(++made));
+        QFile::remove(params_.database);
+        shell::createWorkingYearDatabase(params_);
+        a_ = std::make_unique<db::Connection>(params_);
+        b_ = std::make_unique<db::Connection>(params_);
+        a_->open();
+        b_->open();
+        timeoutBefore_ = db::lockTimeoutSeconds();
+        db::setLockTimeoutSeconds(1);
+        return true;
+    }
+    void close()
+    {
+        if (!a_) return;
+        db::setLockTimeoutSeconds(timeoutBefore_);
+        a_->close();
+        b_->close();
+        a_.reset();
+        b_.reset();
+        QFile::remove(params_.database);
+    }
+    db::Connection& a() { return *a_; }
+    db::Connection& b() { return *b_; }
+
+private:
+    db::ConnectionParams params_;
+    std::unique_ptr<db::Connection> a_;
+    std::unique_ptr<db::Connection> b_;
+    int timeoutBefore_ = db::kDefaultLockTimeoutSeconds;
+};
+
+// An operation of a desk: true when it did its work, false when it refused.
+using DeskWork = std::function<bool(db::Connection&)>;
+
+struct RaceOutcome {
+    bool heldDone = false;
+    bool otherDone = false;
+    db::Failure otherFailure = db::Failure::None;   // the database's refusal of the other desk
+    QString otherMessage;                           // what the other desk's user reads then
+
+    // The other desk lost to a row the held desk holds or changed.
+    bool otherRefusedByTheDatabase() const
+    {
+        return otherFailure == db::Failure::LockConflict || otherFailure == db::Failure::UpdateConflict;
+    }
+};
+
+// `held` runs on `first` inside a unit left open while `other` runs on `second` in a unit of its
+// own; then the held unit commits.
+inline RaceOutcome race(db::Connection& first, const DeskWork& held, db::Connection& second, const DeskWork& other)
+{
+    RaceOutcome outcome;
+    db::Transaction unit(first);
+    outcome.heldDone = held(first);
+    try {
+        outcome.otherDone = other(second);
+    } catch (const db::DbError& e) {
+        outcome.otherFailure = e.failure();
+        outcome.otherMessage = e.message();
+    }
+    unit.commit();
+    return outcome;
+}
+
+} // namespace testing_support
