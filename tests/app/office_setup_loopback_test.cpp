@@ -7,10 +7,11 @@
 //    starts again: "ZEMO" logs in with an empty password and sets one, the desk check finds no
 //    desk and offers "Vezne Tanımları", where the two desks are defined, and the picker takes
 //    desk 1. ZEMO makes the user AYSE and lets her take payments.
-// 3. A new year's definitions, in the README's order, as far as a payment needs them:
-//    "Hesap Tanımları" (the revenue account), "Genel Tanımlar" (the account of the building tax,
-//    the late charge added at picking, the instalment period and the declaration period) and "Gecikme Faiz Tanımları". The
-//    definitions of the declaration run (types, costs, streets) have walks of their own.
+// 3. A new year's definitions, in the README's order: "Hesap Tanımları" (the revenue account),
+//    "Genel Tanımlar" (the account of the building tax, the late charge added at picking, the
+//    instalment period and the declaration period), "Gecikme Faiz Tanımları", and "Mahalle Cadde
+//    Tanımları" with "Yıl Oluştur" for the period's first year. "Tür Tanımları" and "İnşaat
+//    Maliyetleri" serve the declaration run only and have tests of their own.
 // 4. Desk 1 takes a payment. Desk 2 starts on a local year of its own and joins with Ctrl+V:
 //    the status bar shows the server, AYSE logs in, the picker takes desk 2, and she takes a
 //    payment. Each voucher names its desk and carries the late charge the rates give.
@@ -20,9 +21,11 @@
 #include "app/program_screens.h"
 #include "collections/tfrmtahsil.h"
 #include "collections/tfrmthslst.h"
+#include "definitions/tfrmcdegtan.h"
 #include "definitions/tfrmfaiztan.h"
 #include "definitions/tfrmgentan.h"
 #include "definitions/tfrmhesbil.h"
+#include "definitions/tfrmmahcad.h"
 #include "definitions/tfrmvez.h"
 #include "definitions/tfrmveztan.h"
 #include "platform/report/scripted_print_dialogs.h"
@@ -37,6 +40,7 @@
 #include "shell/tfrmmenu.h"
 #include "shell/tfrmpsswd.h"
 #include "shell/tfrmsystem.h"
+#include "shell/tfrmylgir.h"
 #include "shell/undm.h"
 #include "shell/users.h"
 #include "support/qt_app.h"
@@ -351,10 +355,31 @@ TEST(OfficeSetupLoopback, AnOfficeSetsItselfUpThroughTheWindowsAndBothDesksTakeP
                      rates.RateGrid->postPending();
                      press(&rates, Qt::Key_F5);
                  }},
+                // A neighbourhood with its street and value; the first year of the period gets
+                // its values with "Yıl Oluştur", which reads the period just saved.
+                {"TFRMMAHCAD",
+                 [](shell::ZForm& w) {
+                     auto& streets = static_cast<definitions::TFRMMAHCAD&>(w);
+                     streets.appendNeighbourhood();
+                     streets.MahalleGrid->item(streets.currentNeighbourhoodRow(), 0)->setText("MERKEZ");
+                     streets.appendStreet();
+                     streets.CaddeGrid->item(streets.currentStreetRow(), 0)->setText("ATATÜRK CADDESİ");
+                     streets.CaddeGrid->item(streets.currentStreetRow(), 1)->setText("100");
+                     streets.BtnGecmis->click();
+                 }},
+                {"TFRMCDEGTAN", [](shell::ZForm& w) { static_cast<definitions::TFRMCDEGTAN&>(w).YilOlustur->trigger(); }},
+                {"TFRMYLGIR",
+                 [](shell::ZForm& w) {
+                     auto& year = static_cast<shell::TFRMYLGIR&>(w);
+                     year.MEYIL->setText("2022");
+                     press(year.MEYIL, Qt::Key_Return);
+                 }},
+                {"TFRMMAHCAD", [](shell::ZForm& w) { press(&w, Qt::Key_F6); }},
             });
             menu.trigger("HesapTanmlar1");
             menu.trigger("GenelTanmlar1");
             menu.trigger("GecikmeFazizTanmlar1");
+            menu.trigger("MahalleCaddeTanmlar1");
             EXPECT_TRUE(clerk.done()) << clerk.taken().join(",").toStdString() << " " << said();
         }
         EXPECT_EQ(c.scalar("SELECT GEC FROM HESKOD WHERE TUR='2' AND YHKOD='01'").toString(), "E");
@@ -363,6 +388,7 @@ TEST(OfficeSetupLoopback, AnOfficeSetsItselfUpThroughTheWindowsAndBothDesksTakeP
         EXPECT_EQ(menu.LVDON->text(), "2022-2025");
         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM DONEM WHERE TUR='2'").toInt(), 1);
         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM FAIZ").toInt(), 1);
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM CDEGER WHERE YIL='2022'").toInt(), 1);
 
         // 4. Desk 1 takes a payment.
         addTaxpayerWithAccrual(c, 101, 1);
