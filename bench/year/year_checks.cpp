@@ -33,7 +33,7 @@ const QStringList& checkNames()
                                       kAccountingCheck, kStatementCheck,   kPaidOnceCheck,
                                       kYearOnceCheck,  kReceiptOnceCheck, kReceiptGapsCheck,
                                       kDepositOnceCheck, kNoticeCheck, kFollowsTaxpayerCheck,
-                                      kSpentDepositKeptCheck};
+                                      kSpentDepositKeptCheck, kTransferPaperCheck, kEnforcementCheck};
     return names;
 }
 
@@ -117,6 +117,7 @@ void Checks::everyDay(db::Connection& main, db::Connection& accounting, const QD
     receiptOnce(main, day);
     receiptGaps(main, day);
     depositOnce(main, day);
+    enforcedLines(main, day);
 }
 
 void Checks::yearEnd(db::Connection& main, db::Connection& accounting, const QDate& day)
@@ -131,6 +132,7 @@ void Checks::yearEnd(db::Connection& main, db::Connection& accounting, const QDa
     receiptOnce(main, day);
     receiptGaps(main, day);
     depositOnce(main, day);
+    enforcedLines(main, day);
 }
 
 // --- every open line's amount is its accrual less its payments ---
@@ -284,7 +286,7 @@ void Checks::followsTaxpayer(db::Connection& main, const QDate& day, const QList
 {
     const Run run = ran(kFollowsTaxpayerCheck);
     static const QStringList tables = {QStringLiteral("THKTHS"), QStringLiteral("TAHAK"), QStringLiteral("TAHSIL"),
-                                       QStringLiteral("ESTHK"), QStringLiteral("EMANET")};
+                                       QStringLiteral("ESTHK"), QStringLiteral("EMANET"), QStringLiteral("ICRA")};
     for (const QString& table : tables) {
         const QString select = "SELECT MUKNO, TEKSICNO, COUNT(*) FROM " + table + " WHERE TUR='2'";
         const auto judge = [&](db::Query& q) {
@@ -365,6 +367,140 @@ void Checks::dispatchAgainstReceipts(db::Connection& main, const QDate& day)
     if (total != saved || listed != saved)
         fail(kDispatchCheck, day, 0, 0, saved.toPlain(2), total.toPlain(2) + " / " + listed.toPlain(2),
              QStringLiteral("the list's total (and the sum of its rows) against the receipts of the day"));
+}
+
+// --- lines under enforcement stay as the enforcement program left them ---
+
+void Checks::underEnforcement(qint64 MUKNO, qint64 ICRANO, const QHash<qint64, Money>& lines)
+{
+    for (auto it = lines.constBegin(); it != lines.constEnd(); ++it)
+        enforced_.insert(it.key(), Enforced{MUKNO, ICRANO, it.value()});
+}
+
+void Checks::enforcedLines(db::Connection& main, const QDate& day)
+{
+    const Run run = ran(kEnforcementCheck);
+    // Read by the taxpayer each line belongs to now (merges and renumberings move them): the
+    // enforced taxpayers only, every day.
+    QHash<qint64, QList<qint64>> byTaxpayer;
+    for (auto it = enforced_.begin(); it != enforced_.end(); ++it) {
+        if (book_.lines().contains(it.key())) it->MUKNO = book_.lines()[it.key()].MUKNO;
+        byTaxpayer[it->MUKNO] << it.key();
+    }
+    auto archived = main.prepare("SELECT YFISNO, ICRANO FROM ESTHK WHERE TUR='2' AND HARNO=:H AND YFISNO>0");
+    auto q = main.prepare("SELECT HARNO, TUTAR, KDV, THSFISNO, TAKFISNO, YFISNO, ICRANO FROM THKTHS WHERE TUR='2' AND"
+                          " MUKNO=:M AND ICRANO>0");
+    auto files = main.prepare("SELECT COUNT(*) FROM ICRA WHERE TUR='2' AND MUKNO=:M AND TEKSICNO=:T");
+    for (auto t = byTaxpayer.constBegin(); t != byTaxpayer.constEnd(); ++t) {
+        const qint64 M = t.key();
+        struct Stored {
+            Money amount;
+            qint64 THSFISNO = 0, TAKFISNO = 0, YFISNO = 0, ICRANO = 0;
+        };
+        QHash<qint64, Stored> stored;
+        q.bind("M", M).exec();
+        while (q.next())
+            stored.insert(q.value(0).toLongLong(),
+                          Stored{Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2)), q.value(3).toLongLong(),
+                                 q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(6).toLongLong()});
+        for (qint64 HARNO : t.value()) {
+            const Enforced& e = enforced_[HARNO];
+            const auto it = stored.constFind(HARNO);
+            const QString was = QStringLiteral("open, file %1, %2").arg(e.ICRANO).arg(e.amount.toPlain(2));
+            if (it == stored.constEnd()) {
+                archived.bind("H", HARNO).exec();
+                if (archived.next() && archived.value(1).toLongLong() == e.ICRANO) {
+                    ++enforcedRestructured_;
+                    enforced_.remove(HARNO);
+                    continue;
+                }
+                fail(kEnforcementCheck, day, M, HARNO, was, QStringLiteral("no line under enforcement"),
+                     QStringLiteral("a line under enforcement is gone from the ledger or lost its file number"));
+                continue;
+            }
+            const QString is = QStringLiteral("paid by %1, plan %2, restructuring %3, file %4, %5")
+                                   .arg(it->THSFISNO)
+                                   .arg(it->TAKFISNO)
+                                   .arg(it->YFISNO)
+                                   .arg(it->ICRANO)
+                                   .arg(it->amount.toPlain(2));
+            if (it->THSFISNO > 0 || it->TAKFISNO > 0 || it->YFISNO > 0 || it->ICRANO != e.ICRANO || it->amount != e.amount)
+                fail(kEnforcementCheck, day, M, HARNO, was, is, QStringLiteral("a line under enforcement was changed"));
+        }
+        files.bind("M", M).bind("T", book_.registryOf(M)).exec();
+        if (!files.next() || files.value(0).toLongLong() == 0)
+            fail(kEnforcementCheck, day, M, 0, QStringLiteral("an ICRA row"), QStringLiteral("none"),
+                 QStringLiteral("the taxpayer's lines are under enforcement but no enforcement row names him"));
+    }
+}
+
+// --- the transfer's paper against what accounting received ---
+
+namespace {
+
+// What accounting's bank and card accounts hold: the money the desks handed over.
+Money cashHeld(db::Connection& acc)
+{
+    auto q = acc.prepare("SELECT HKOD, SUM(BORC), SUM(ALACAK) FROM MUHHAR GROUP BY HKOD");
+    q.exec();
+    Money held;
+    while (q.next()) {
+        const QString account = q.value(0).toString().trimmed();
+        if (account == city::kBankAccount || account == city::kCardAccount)
+            held += Money::fromVariant(q.value(1)) - Money::fromVariant(q.value(2));
+    }
+    return held;
+}
+
+} // namespace
+
+TransferPaper Checks::transferPaper(db::Connection& main, db::Connection& acc, const QDate& day)
+{
+    collections::DispatchSelection s = dayOf(day);
+    s.openOnly = true;
+    TransferPaper paper;
+    for (const collections::DispatchListRow& row : collections::dispatchList(main, s, collections::DispatchOrder::VoucherNo))
+        paper.listNet += row.TOPTHS;
+    paper.reversals = collections::dispatchReversals(main, s);
+    for (const collections::ReversalRow& r : paper.reversals) paper.listNet += r.shown();
+    paper.summaryNet = collections::collectionSummary(main, s).ThsNetTotal;
+    paper.cashBefore = cashHeld(acc);
+    return paper;
+}
+
+void Checks::transferReceived(db::Connection& acc, const QDate& day, const TransferPaper& paper, const Money& handed,
+                              const QMap<qint64, Money>& cancelled)
+{
+    const Run run = ran(kTransferPaperCheck);
+    QMap<qint64, Money> waiting = cancelled;
+    Money reversed;
+    for (const collections::ReversalRow& r : paper.reversals) {
+        const auto it = waiting.constFind(r.THSFISNO);
+        if (it == waiting.constEnd()) {
+            fail(kTransferPaperCheck, day, r.MUKNO, r.THSFISNO, QStringLiteral("no reversal"), r.TOPTHS.toPlain(2),
+                 QStringLiteral("the list carries a reversal of a voucher nobody cancelled since the last transfer"));
+            continue;
+        }
+        if (r.TOPTHS != *it)
+            fail(kTransferPaperCheck, day, r.MUKNO, r.THSFISNO, it->toPlain(2), r.TOPTHS.toPlain(2),
+                 QStringLiteral("the reversal of voucher %1 against what it had collected").arg(r.THSFISNO));
+        reversed += *it;
+        waiting.remove(r.THSFISNO);
+    }
+    for (auto it = waiting.constBegin(); it != waiting.constEnd(); ++it) {
+        fail(kTransferPaperCheck, day, 0, it.key(), it->toPlain(2), QStringLiteral("not listed"),
+             QStringLiteral("a transferred voucher cancelled since the last transfer is not among the list's reversals"));
+        reversed += *it;
+    }
+    const Money net = handed - reversed;
+    if (paper.listNet != net || paper.summaryNet != net)
+        fail(kTransferPaperCheck, day, 0, 0, net.toPlain(2), paper.listNet.toPlain(2) + " / " + paper.summaryNet.toPlain(2),
+             QStringLiteral("the dispatch list's and the summary's net against the receipts handed over less the "
+                            "cancelled vouchers' reversals"));
+    const Money received = cashHeld(acc) - paper.cashBefore;
+    if (received != paper.summaryNet)
+        fail(kTransferPaperCheck, day, 0, 0, paper.summaryNet.toPlain(2), received.toPlain(2),
+             QStringLiteral("what accounting's bank and card accounts received against the signed paper's net"));
 }
 
 // --- accounting against the transfers ---

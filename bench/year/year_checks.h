@@ -58,6 +58,26 @@ inline const QString kFollowsTaxpayerCheck = QStringLiteral("rows follow their t
 // A receipt whose deposit a later voucher spent is neither deleted nor cancelled: the desk's
 // attempt is refused as DepositSpent and leaves every row it could change as it was.
 inline const QString kSpentDepositKeptCheck = QStringLiteral("spent deposit keeps its receipt");
+// What a transfer of collections hands over, as the dispatch list and the summary the accountant
+// signs show it (its vouchers less the reversals it carries), is what accounting's bank and card
+// accounts received, and the reversals it carries are exactly the transferred vouchers cancelled
+// since the last transfer, each at what it had collected.
+inline const QString kTransferPaperCheck = QStringLiteral("dispatch lists equal what accounting received");
+// A line under enforcement is frozen: no desk, plan, reduction or deletion touches it. It stays in
+// the ledger open, at its amount, outside plans, with its enforcement file number, and its ICRA
+// row follows the taxpayer. A restructuring alone may take it (its law takes the debt due by the
+// cut-off, under enforcement or not): it then leaves the ledger for the restructuring's archive
+// with its file number, and is watched no longer.
+inline const QString kEnforcementCheck = QStringLiteral("no line under enforcement touched");
+
+// The day's open dispatch list and summary as they stand before the transfer, and accounting's
+// bank and card accounts then.
+struct TransferPaper {
+    Money listNet;      // the list's vouchers less the reversals it carries
+    Money summaryNet;   // the summary's net: what accounting receives
+    QList<collections::ReversalRow> reversals;
+    Money cashBefore;
+};
 
 class Checks {
 public:
@@ -84,6 +104,20 @@ public:
     void spentDepositAttempt(const QDate& day, const Receipt& receipt, const QString& undo,
                              collections::UndoOutcome outcome, const QStringList& before, const QStringList& after);
 
+    // The dispatch list and summary of the day's transfer, read before it runs.
+    TransferPaper transferPaper(db::Connection& main, db::Connection& accounting, const QDate& day);
+    // After the transfer (and the recovery of one that died): what accounting's bank and card
+    // accounts received against the paper, and the paper against the book: `handed` the live
+    // receipts not yet transferred, `cancelled` the transferred vouchers cancelled since the last
+    // transfer with what each had collected.
+    void transferReceived(db::Connection& accounting, const QDate& day, const TransferPaper& paper,
+                          const Money& handed, const QMap<qint64, Money>& cancelled);
+
+    // Lines the enforcement program put under file ICRANO, as they stood then (HARNO -> TUTAR + KDV).
+    void underEnforcement(qint64 MUKNO, qint64 ICRANO, const QHash<qint64, Money>& lines);
+    // Lines under enforcement a restructuring took so far.
+    int enforcedRestructured() const { return enforcedRestructured_; }
+
     const QList<Finding>& findings() const { return findings_; }
     QList<CheckTally> tallies() const;
 
@@ -106,6 +140,7 @@ private:
     // `taxpayers` empty: every taxpayer.
     void followsTaxpayer(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers);
     void bookProblems(const QString& check);
+    void enforcedLines(db::Connection& main, const QDate& day);
 
     // One run of a check: counted at once, its time added to the check's when it ends.
     class Run {
@@ -140,6 +175,13 @@ private:
         Postings postings;
     };
     QHash<QDate, DayPostings> dayPostings_;
+    struct Enforced {
+        qint64 MUKNO = 0;   // when the book has the line no more (a restructuring took it)
+        qint64 ICRANO = 0;
+        Money amount;
+    };
+    QHash<qint64, Enforced> enforced_;   // by HARNO
+    int enforcedRestructured_ = 0;
     QList<Finding> findings_;
     QMap<QString, CheckTally> tallies_;
 };

@@ -25,6 +25,7 @@
 #include "debts/debt_statement_rows.h"
 #include "declarations/declaration_run.h"
 #include "declarations/declaration_save.h"
+#include "ledger/ledger.h"
 #include "platform/db/connection.h"
 #include "platform/db/firebird_database.h"
 #include "property/sales.h"
@@ -100,6 +101,11 @@ struct Simulation::State {
     QHash<qint64, qint64> runVouchers;  // THKFISNO of the year's run -> MUKNO
     QSet<qint64> emptiedVouchers;       // the run's vouchers a reduction removed (as it reported)
     bool killDue = false;
+    // Transferred vouchers cancelled since the last transfer, with what each had collected: the
+    // reversals the next transfer must carry.
+    QMap<qint64, Money> reversalsWaiting;
+    int dayIndex = 0;                   // the day being simulated
+    QList<qint64> enforcedLines;        // HARNO of the lines put under enforcement
 
     State(Size s, Places p, DyingTransferHost host)
         : size(s), places(std::move(p)), dyingTransfer(std::move(host)), checks(book), random(s.seed)
@@ -208,11 +214,26 @@ struct Simulation::State {
     qint64 takeOneOf(const std::function<bool(qint64 MUKNO)>& take, int tries = 5)
     {
         QList<qint64> open = book.taxpayersWithOpenLines();
+        // Every other day a taxpayer under enforcement is tried first, so that the change meets
+        // his frozen lines.
+        if (const qint64 M = enforcedTaxpayer(); M != 0 && open.removeOne(M)) {
+            if (take(M)) return M;
+            --tries;
+        }
         for (; tries > 0 && !open.isEmpty(); --tries) {
             const qint64 MUKNO = open.takeAt(int(random.bounded(quint32(open.size()))));
             if (take(MUKNO)) return MUKNO;
         }
         return 0;
+    }
+
+    // On every other day, a taxpayer some of whose lines are under enforcement, drawn by the day
+    // (not from the village's random stream); 0 on the other days or when there is none.
+    qint64 enforcedTaxpayer() const
+    {
+        if (dayIndex % 2 == 0 || enforcedLines.isEmpty()) return 0;
+        const qint64 HARNO = enforcedLines[dayIndex / 2 % enforcedLines.size()];
+        return book.lines().contains(HARNO) ? book.lines()[HARNO].MUKNO : 0;
     }
 
     // --- the desks ---
@@ -334,7 +355,9 @@ struct Simulation::State {
         // The busy taxpayer first at every desk, then each desk's own queue.
         QList<qint64> open = book.taxpayersWithOpenLines();
         if (open.isEmpty()) return;
-        const qint64 busy = open[int(random.bounded(quint32(open.size())))];
+        qint64 busy = open[int(random.bounded(quint32(open.size())))];
+        // Every other day the desks all meet at a taxpayer under enforcement.
+        if (const qint64 M = enforcedTaxpayer(); M != 0) busy = M;
         QList<QList<qint64>> queues(size.desks);
         for (int d = 0; d < size.desks; ++d) {
             queues[d] << busy;
@@ -642,7 +665,10 @@ struct Simulation::State {
         if (deleting) ++figures.spentDepositDeletions;
         // Had it gone through, the book follows the database, so that the other checks judge
         // what is stored.
-        if (outcome == collections::UndoOutcome::Done) book.remove(r.THSFISNO, !deleting);
+        if (outcome == collections::UndoOutcome::Done) {
+            if (!deleting && r.transferred) reversalsWaiting.insert(r.THSFISNO, r.total);
+            book.remove(r.THSFISNO, !deleting);
+        }
         checks.spentDepositAttempt(day, r, deleting ? QStringLiteral("deletion") : QStringLiteral("cancellation"),
                                    outcome, before, undoFootprint(r));
     }
@@ -660,7 +686,7 @@ struct Simulation::State {
         return u;
     }
 
-    void deletionsAndCancellations(const QDate& day, int dayIndex)
+    void deletionsAndCancellations(const QDate& day, int dayIndex, bool closed)
     {
         spentDepositUndo(day, dayIndex);
         const QDateTime now(day, QTime(16, 0));
@@ -674,20 +700,26 @@ struct Simulation::State {
                 ++figures.deletions;
             }
         }
-        // Every other day a receipt of an earlier day, already in accounting, cancelled: the
-        // day's transfer reverses it, so only on a day it has receipts to send.
-        if (day.day() % 2 == 0 && !book.liveReceipts(day, false).isEmpty()) {
-            const QList<qint64> earlier = undoable(book.liveReceipts(day, true));
-            if (!earlier.isEmpty()) {
-                const Receipt r = book.receipt(earlier[int(random.bounded(quint32(earlier.size())))]);
-                collections::UndoRequest u = undoRequestOf(r);
-                u.transferredAcknowledged = true;
-                const collections::UndoResult c = collections::runCancellation(*main, settings, u, now);
-                if (c.outcome == collections::UndoOutcome::Done) {
-                    book.remove(r.THSFISNO, true);
-                    ++figures.cancellations;
-                }
-            }
+        // Every other day, and on every day the desks stay closed, a receipt of an earlier day,
+        // already in accounting, cancelled: the day's transfer reverses it, with the day's
+        // receipts or alone.
+        if (day.day() % 2 == 0 || closed) cancelTransferred(day, now);
+    }
+
+    // A receipt of an earlier day, already in accounting, cancelled; its reversal waits for the
+    // next transfer.
+    void cancelTransferred(const QDate& day, const QDateTime& now)
+    {
+        const QList<qint64> earlier = undoable(book.liveReceipts(day, true));
+        if (earlier.isEmpty()) return;
+        const Receipt r = book.receipt(earlier[int(random.bounded(quint32(earlier.size())))]);
+        collections::UndoRequest u = undoRequestOf(r);
+        u.transferredAcknowledged = true;
+        const collections::UndoResult c = collections::runCancellation(*main, settings, u, now);
+        if (c.outcome == collections::UndoOutcome::Done) {
+            reversalsWaiting.insert(r.THSFISNO, r.total);
+            book.remove(r.THSFISNO, true);
+            ++figures.cancellations;
         }
     }
 
@@ -1019,9 +1051,76 @@ struct Simulation::State {
         bookRun(buyer, declare(*main, buyer, day), day);
     }
 
+    // --- the sibling enforcement program ---
+
+    // What the enforcement program does when it opens a file: an ICRA row for the taxpayer and
+    // its file number on his overdue unpaid lines of earlier years that no plan or restructuring
+    // holds, in one unit. No function of this program puts lines under enforcement (it only
+    // honours the mark), so the stand-in writes the sibling's rows itself. The taxpayer is drawn
+    // by the day, not from the village's random stream.
+    void enforcement(const QDate& day, int dayIndex)
+    {
+        if (size.enforcementEveryDays <= 0 || dayIndex % size.enforcementEveryDays != 0) return;
+        const QList<qint64> open = book.taxpayersWithOpenLines();
+        for (int k = 0; k < std::min<qsizetype>(5, open.size()); ++k) {
+            const qint64 MUKNO = open[int((qint64(dayIndex) * 37 + k * 11) % open.size())];
+            const qint64 TEKSICNO = book.registryOf(MUKNO);
+            const qint64 ICRANO = figures.enforcements + 1;
+            const QString lines = "TUR='2' AND MUKNO=:M AND TEKSICNO=:T AND " + ledger::openLineSql() + " AND " +
+                                  ledger::zeroOrEmptySql("TAKFISNO") + " AND " + ledger::zeroOrEmptySql("YFISNO") +
+                                  " AND " + ledger::zeroOrEmptySql("ICRANO") + " AND VTAR<:D AND YIL<:Y";
+            const db::Params keys{{"M", MUKNO}, {"T", TEKSICNO}, {"D", day}, {"Y", QString::number(day.year())}};
+            db::Transaction unit(*main);
+            if (main->scalar("SELECT COUNT(*) FROM THKTHS WHERE " + lines, keys).toLongLong() == 0) continue;
+            main->exec("INSERT INTO ICRA (TUR, TEKSICNO, MUKNO) VALUES ('2', :T, :M)", {{"T", TEKSICNO}, {"M", MUKNO}});
+            db::Params marked = keys;
+            marked << qMakePair(QStringLiteral("N"), QVariant(ICRANO));
+            main->exec("UPDATE THKTHS SET ICRANO=:N WHERE " + lines, marked);
+            QHash<qint64, Money> frozen;
+            auto q = main->prepare("SELECT HARNO, TUTAR, KDV FROM THKTHS WHERE TUR='2' AND MUKNO=:M AND ICRANO=:N");
+            q.bind("M", MUKNO).bind("N", ICRANO).exec();
+            while (q.next()) frozen.insert(q.value(0).toLongLong(), Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2)));
+            unit.commit();
+            checks.underEnforcement(MUKNO, ICRANO, frozen);
+            enforcedLines << frozen.keys();
+            std::sort(enforcedLines.begin(), enforcedLines.end());
+            ++figures.enforcements;
+            figures.linesUnderEnforcement += frozen.size();
+            return;
+        }
+    }
+
     // --- the transfer to accounting ---
 
+    // The day's transfer with its paper: the dispatch list and summary as the accountant signs
+    // them, held against what accounting then received and against the book.
     void transfer(const QDate& day, int dayIndex)
+    {
+        const TransferPaper paper = checks.transferPaper(*main, *accounting, day);
+        Money handed;
+        for (qint64 THSFISNO : book.liveReceipts(day, false)) handed += book.receipt(THSFISNO).total;
+        const bool reversalsOnly = handed.isZero() && !reversalsWaiting.isEmpty();
+        collectionTransfer(day, dayIndex);
+        checks.transferReceived(*accounting, day, paper, handed, reversalsWaiting);
+        if (reversalsOnly) ++figures.reversalOnlyTransfers;
+        reversalsWaiting.clear();
+        accrualTransfer(day, dayIndex);
+    }
+
+    // The year's last day: a transferred receipt cancelled after the day's transfer, then a
+    // transfer with nothing new: it carries the reversal alone, the working year's last.
+    void lastTransfer(const QDate& day)
+    {
+        cancelTransferred(day, QDateTime(day, QTime(17, 0)));
+        if (reversalsWaiting.isEmpty()) return;
+        const TransferPaper paper = checks.transferPaper(*main, *accounting, day);
+        collectionTransfer(day, 1);
+        checks.transferReceived(*accounting, day, paper, Money(), reversalsWaiting);
+        ++figures.reversalOnlyTransfers;
+        reversalsWaiting.clear();
+    }
+
+    void collectionTransfer(const QDate& day, int dayIndex)
     {
         // A transfer dies now and then; one that would find nothing to post (every receipt of the
         // day deleted) cannot die half-way, so the kill waits for the next day with receipts.
@@ -1055,7 +1154,6 @@ struct Simulation::State {
         else if (out.status != accounting::TransferStatus::Refused)
             throw std::runtime_error(("transfer: " + out.message + " " + out.detail).toStdString());
         book.transferredUpTo(day);
-        accrualTransfer(day, dayIndex);
     }
 
     // The accrual vouchers to accounting, as the accrual summary's "Muhasebeye Aktar" sends them:
@@ -1283,6 +1381,7 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
     QDate day = s.size.firstDay;
     for (int i = 0; i < s.size.days && s.checks.findings().isEmpty(); ++i) {
         day = nextWorkingDay(day);
+        s.dayIndex = i;
         // Each step of the day timed on its own: where the year's time goes.
         const auto step = [&s](const char* name, const std::function<void()>& work) {
             QElapsedTimer t;
@@ -1290,9 +1389,16 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
             work();
             s.figures.stepSeconds[QString::fromLatin1(name)] += t.nsecsElapsed() / 1e9;
         };
-        step("papers", [&] { s.papers(day); });
-        step("desks", [&] { s.desks(day); });
-        step("deposits", [&] { s.deposits(day, i); });
+        step("enforcement", [&] { s.enforcement(day, i); });
+        // Now and then the desks stay closed: no papers, payments or deposits that day.
+        const bool closed = s.size.closedDeskEveryDays > 0 &&
+                            i % s.size.closedDeskEveryDays == s.size.closedDeskEveryDays - 2;
+        if (closed) ++s.figures.closedDeskDays;
+        else {
+            step("papers", [&] { s.papers(day); });
+            step("desks", [&] { s.desks(day); });
+            step("deposits", [&] { s.deposits(day, i); });
+        }
         step("plans", [&] { s.plans(day, i); });
         step("reductions", [&] { s.reductions(day, i); });
         step("restructurings", [&] { s.restructurings(day, i); });
@@ -1300,9 +1406,10 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         step("renumberings", [&] { s.renumberings(day, i); });
         step("sales", [&] { s.sales(day, i); });
         step("re-accruals", [&] { s.reaccruals(day, i); });
-        step("deletions and cancellations", [&] { s.deletionsAndCancellations(day, i); });
+        step("deletions and cancellations", [&] { s.deletionsAndCancellations(day, i, closed); });
         step("dispatch check", [&] { s.checks.dispatchAgainstReceipts(*s.main, day); });
         step("transfers", [&] { s.transfer(day, i); });
+        if (i + 1 == s.size.days) step("transfers", [&] { s.lastTransfer(day); });
         QElapsedTimer c;
         c.start();
         const bool full = s.size.consistencyEveryDays > 0 && (i + 1) % s.size.consistencyEveryDays == 0;
@@ -1368,16 +1475,23 @@ QStringList Simulation::summary() const
                .arg(f.depositsRefused)
                .arg(f.spentDepositUndos)
                .arg(f.spentDepositDeletions);
+    out << QStringLiteral("enforcement files opened %1 (%2 lines, %3 of them taken by a restructuring)")
+               .arg(f.enforcements)
+               .arg(f.linesUnderEnforcement)
+               .arg(s_->checks.enforcedRestructured());
     out << QStringLiteral("registry-number changes %1, taxpayer-number changes %2")
                .arg(f.registryChanges)
                .arg(f.taxpayerNoChanges);
     out << QStringLiteral("accrual transfers %1 (%2 vouchers)").arg(f.accrualTransfers).arg(f.accrualVouchersTransferred);
-    out << QStringLiteral("merges %1, sales %2, transfers %3, killed %4, recovered %5")
+    out << QStringLiteral("merges %1, sales %2, transfers %3, killed %4, recovered %5; days the desks stayed closed "
+                          "%6, transfers of reversals alone %7")
                .arg(f.merges)
                .arg(f.sales)
                .arg(f.transfers)
                .arg(f.killedTransfers)
-               .arg(f.recovered);
+               .arg(f.recovered)
+               .arg(f.closedDeskDays)
+               .arg(f.reversalOnlyTransfers);
     out << QStringLiteral("simulated days per minute %1; payments per second across the desks %2; checks %3 s; "
                           "peak memory %4 MB")
                .arg(f.daysPerMinute(), 0, 'f', 2)

@@ -55,6 +55,12 @@ struct Size {
     int statementSample = 2;        // taxpayers whose statement is printed each morning
     int noticeSample = 1;           // taxpayers whose notice is printed each morning
     int depositEveryDays = 3;       // a payment above the debt left on deposit and spent every n days (0: never)
+    // Every n days the desks stay closed: the day's only collection business is the cancellation
+    // of a transferred voucher, and its transfer carries that reversal alone (0: never).
+    int closedDeskEveryDays = 7;
+    // Every n days the sibling enforcement program puts a taxpayer's overdue debt of earlier
+    // years under enforcement (an ICRA row, its file number on the lines) (0: never).
+    int enforcementEveryDays = 2;
     quint32 seed = 72;              // the same seed gives the same choices (the desks' races aside)
 };
 
@@ -119,6 +125,10 @@ struct Figures {
     qint64 reaccruals = 0, reaccrualsSaved = 0;
     qint64 sales = 0;
     qint64 unusedReceiptNumbers = 0;
+    // Days the desks stayed closed, and transfers that carried reversals alone (the year's last
+    // one among them: a cancellation after the last day's transfer).
+    qint64 closedDeskDays = 0, reversalOnlyTransfers = 0;
+    qint64 enforcements = 0, linesUnderEnforcement = 0;
     double buildSeconds = 0;        // the city and its reference rows
     double runSeconds = 0;          // the declaration run
     double daysSeconds = 0;         // the simulated days, checks included

@@ -102,6 +102,11 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     EXPECT_GT(f.reaccruals, 0);
     EXPECT_GT(f.killedTransfers, 0);
     EXPECT_EQ(f.recovered, f.killedTransfers);
+    // Days whose only collection business was a cancellation, and the year's last transfer after
+    // the last day's, carried reversals alone.
+    EXPECT_GT(f.closedDeskDays, 0);
+    EXPECT_GT(f.linesUnderEnforcement, f.enforcements);
+    EXPECT_GT(f.reversalOnlyTransfers, f.closedDeskDays);
     if (held && !::testing::Test::HasFailure()) {
         QFile::remove(places.main.database);
         QFile::remove(places.accounting.database);
