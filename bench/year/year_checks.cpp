@@ -403,6 +403,7 @@ void Checks::enforcedLines(db::Connection& main, const QDate& day)
             stored.insert(q.value(0).toLongLong(),
                           Stored{Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2)), q.value(3).toLongLong(),
                                  q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(6).toLongLong()});
+        bool held = false;   // a line of the taxpayer still under enforcement
         for (qint64 HARNO : t.value()) {
             const Enforced& e = enforced_[HARNO];
             const auto it = stored.constFind(HARNO);
@@ -418,6 +419,7 @@ void Checks::enforcedLines(db::Connection& main, const QDate& day)
                      QStringLiteral("a line under enforcement is gone from the ledger or lost its file number"));
                 continue;
             }
+            held = true;
             const QString is = QStringLiteral("paid by %1, plan %2, restructuring %3, file %4, %5")
                                    .arg(it->THSFISNO)
                                    .arg(it->TAKFISNO)
@@ -427,6 +429,7 @@ void Checks::enforcedLines(db::Connection& main, const QDate& day)
             if (it->THSFISNO > 0 || it->TAKFISNO > 0 || it->YFISNO > 0 || it->ICRANO != e.ICRANO || it->amount != e.amount)
                 fail(kEnforcementCheck, day, M, HARNO, was, is, QStringLiteral("a line under enforcement was changed"));
         }
+        if (!held) continue;
         files.bind("M", M).bind("T", book_.registryOf(M)).exec();
         if (!files.next() || files.value(0).toLongLong() == 0)
             fail(kEnforcementCheck, day, M, 0, QStringLiteral("an ICRA row"), QStringLiteral("none"),

@@ -105,6 +105,7 @@ struct Simulation::State {
     // reversals the next transfer must carry.
     QMap<qint64, Money> reversalsWaiting;
     int dayIndex = 0;                   // the day being simulated
+    int takes = 0;                      // changes drawn through takeOneOf
     QList<qint64> enforcedLines;        // HARNO of the lines put under enforcement
 
     State(Size s, Places p, DyingTransferHost host)
@@ -214,9 +215,9 @@ struct Simulation::State {
     qint64 takeOneOf(const std::function<bool(qint64 MUKNO)>& take, int tries = 5)
     {
         QList<qint64> open = book.taxpayersWithOpenLines();
-        // Every other day a taxpayer under enforcement is tried first, so that the change meets
-        // his frozen lines.
-        if (const qint64 M = enforcedTaxpayer(); M != 0 && open.removeOne(M)) {
+        // Every other change tries a taxpayer under enforcement first, so that it meets his
+        // frozen lines.
+        if (const qint64 M = enforcedTaxpayer(++takes); M != 0 && open.removeOne(M)) {
             if (take(M)) return M;
             --tries;
         }
@@ -227,12 +228,13 @@ struct Simulation::State {
         return 0;
     }
 
-    // On every other day, a taxpayer some of whose lines are under enforcement, drawn by the day
-    // (not from the village's random stream); 0 on the other days or when there is none.
-    qint64 enforcedTaxpayer() const
+    // On every other turn (a day, a change), a taxpayer some of whose lines are under
+    // enforcement, drawn by the turn (not from the village's random stream); 0 on the other turns
+    // or when there is none.
+    qint64 enforcedTaxpayer(int turn) const
     {
-        if (dayIndex % 2 == 0 || enforcedLines.isEmpty()) return 0;
-        const qint64 HARNO = enforcedLines[dayIndex / 2 % enforcedLines.size()];
+        if (turn % 2 == 0 || enforcedLines.isEmpty()) return 0;
+        const qint64 HARNO = enforcedLines[turn / 2 % enforcedLines.size()];
         return book.lines().contains(HARNO) ? book.lines()[HARNO].MUKNO : 0;
     }
 
@@ -357,7 +359,7 @@ struct Simulation::State {
         if (open.isEmpty()) return;
         qint64 busy = open[int(random.bounded(quint32(open.size())))];
         // Every other day the desks all meet at a taxpayer under enforcement.
-        if (const qint64 M = enforcedTaxpayer(); M != 0) busy = M;
+        if (const qint64 M = enforcedTaxpayer(dayIndex); M != 0) busy = M;
         QList<QList<qint64>> queues(size.desks);
         for (int d = 0; d < size.desks; ++d) {
             queues[d] << busy;
