@@ -45,6 +45,33 @@ QString lineName(const PickedRow& row)
     return row.period() + QLatin1Char(' ') + row.YHKOD;
 }
 
+// After a save that met another desk's work (a row held or changed meanwhile, whichever
+// statement met it; the unit rolled back): the picked lines another voucher has taken or that
+// went under enforcement, read now; when none shows yet, the other desk is still at work on
+// them, and every picked line is named.
+QStringList linesTakenElsewhere(db::Connection& c, const CollectionDraft& d)
+{
+    QStringList taken, all;
+    try {
+        auto q = c.prepare("SELECT THSFISNO, ICRANO FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR
+                           " AND TEKSICNO=:S AND MUKNO=:M AND THKFISNO=:F AND HARNO=:H");
+        for (const PickedRow& row : d.picked) {
+            if (row.THKFISNO <= 0 || row.HARNO <= 0) continue;
+            all << lineName(row);
+            q.bind("S", d.TEKSICNO).bind("M", d.MUKNO).bind("F", row.THKFISNO).bind("H", row.HARNO).exec();
+            if (!q.next()) {
+                taken << lineName(row);
+                continue;
+            }
+            const qint64 paidBy = q.value(0).toLongLong();
+            if ((paidBy > 0 && paidBy != d.THSFISNO) || q.value(1).toLongLong() > 0) taken << lineName(row);
+        }
+    } catch (const db::DbError&) {
+        // What could not be read is named whole below.
+    }
+    return taken.isEmpty() ? all : taken;
+}
+
 QPair<qint64, qint64> lineKey(qint64 THKFISNO, qint64 HARNO)
 {
     return {THKFISNO, HARNO};
@@ -81,10 +108,11 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     if (hooks.afterUnitStart) hooks.afterUnitStart();
 
     qint64 THSFISNO = d.THSFISNO;
+    qint64 storedMAKNO = 0;   // a change: the receipt number the voucher carried
     if (!d.isNew) {
         // The voucher is locked before anything is decided on it, so that a deletion or a
         // cancellation at another desk cannot slip in between.
-        auto q = c.prepare("SELECT THSTUR, VEZ, IRSNO FROM TAHSIL WHERE TUR=" ZERPA_OWN_TUR
+        auto q = c.prepare("SELECT THSTUR, VEZ, IRSNO, MAKNO FROM TAHSIL WHERE TUR=" ZERPA_OWN_TUR
                            " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F" +
                            c.dialect().lockSuffix());
         q.bind("S", d.TEKSICNO).bind("M", d.MUKNO).bind("F", THSFISNO).exec();
@@ -92,6 +120,7 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
             throw Stop{SaveOutcome::VoucherGone, {}, {}};
         // Sent to accounting while the screen was open: what was posted may no longer change.
         if (q.value(2).toLongLong() > 0) throw Stop{SaveOutcome::Transferred, {}, {}};
+        storedMAKNO = q.value(3).toLongLong();
     }
 
     // The deposit balance is read again under lock: the dialog's figure was read before this
@@ -193,6 +222,10 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
         updateDepositUse(c, d.TEKSICNO, d.MUKNO, THSFISNO, total);
     }
 
+    // A receipt number that leaves the voucher (another payment type, another number typed)
+    // is used by no receipt from now on: its gap is explained with the change.
+    if (storedMAKNO > 0 && storedMAKNO != MAKNO)
+        shell::writeAuditRecord(c, now, settings, unusedReceiptAuditRecord(storedMAKNO, d.MUKNO));
     shell::IZLKAYIT(c, now, settings, saveAuditRecord(d, THSFISNO, number, total));
     unit.commit();
     r.outcome = SaveOutcome::Saved;
@@ -294,14 +327,23 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             return r;
         } catch (const DepositHeld&) {
             if (++depositAttempts < kDepositAttempts) continue;
-            r.outcome = SaveOutcome::Failed;
+            // Another desk kept the taxpayer's deposit for good: its race, lost like a line's.
+            r.outcome = SaveOutcome::LinesNotOpen;
+            r.lines = linesTakenElsewhere(c, d);
             r.number = number;
             return r;
         } catch (const db::DbError& e) {
             if (drawDocument && attempt + 1 < kDocumentDraws && isDocumentKeyViolation(e.detail())) continue;
+            r.number = number;
+            // Another desk held or changed a row the save needed, at whichever statement: the
+            // race is lost, and the cashier is told which lines, as when the marks meet it.
+            if (isLockConflict(e)) {
+                r.outcome = SaveOutcome::LinesNotOpen;
+                r.lines = linesTakenElsewhere(c, d);
+                return r;
+            }
             r.outcome = SaveOutcome::Failed;
             r.error = e.message();
-            r.number = number;
             return r;
         }
     }
@@ -319,7 +361,8 @@ void logUnusedReceiptNumber(db::Connection& c, const shell::GlobalSettings& sett
 {
     if (MAKNO <= 0) return;
     db::Transaction unit(c);
-    shell::IZLKAYIT(c, now, settings, unusedReceiptAuditRecord(MAKNO, MUKNO));
+    // Written with the audit off too: a gap in the receipt numbers is always explained.
+    shell::writeAuditRecord(c, now, settings, unusedReceiptAuditRecord(MAKNO, MUKNO));
     unit.commit();
 }
 

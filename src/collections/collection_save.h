@@ -74,7 +74,10 @@ struct SaveHooks {
 // still open or already this voucher's and only at the amount and VAT that were picked (a line
 // another desk is paying at this moment is refused by name like one already paid), stores as the
 // voucher total exactly what its lines now carry, writes the deposit movements and the audit
-// record, and commits. Any line that could not be marked or freed rolls everything back. A drawn
+// record, and commits. Any line that could not be marked or freed rolls everything back; so does
+// a row another desk held or changed meanwhile, whichever statement met it, and either is the
+// refusal naming the lines (those another voucher took, or all picked while the other desk is
+// still at them). A drawn
 // document number that another desk took at the same moment is drawn again, and so is the whole
 // unit when another desk held the deposit rows. The writes on the voucher and its lines are the
 // ledger's (ledger/payments.h).
@@ -84,7 +87,9 @@ SaveResult KAYITISLEMI(db::Connection& connection, const shell::GlobalSettings& 
 // A receipt number drawn for a save that did not use it stays with the screen for its next save;
 // when the screen closes without using it, the number goes to the audit log, so that every gap
 // in the receipt numbers is explained: section "TAHSİLAT", action "S", the taxpayer and the
-// number, "KULLANILMAYAN MAKBUZ NO <number> Mükellef No:<MUKNO>". Its own unit.
+// number, "KULLANILMAYAN MAKBUZ NO <number> Mükellef No:<MUKNO>". Its own unit; written with the
+// audit off too. A change that takes a receipt number off its voucher (another payment type,
+// another number) writes the same record in its unit.
 shell::AuditRecord unusedReceiptAuditRecord(qint64 MAKNO, qint64 MUKNO);
 void logUnusedReceiptNumber(db::Connection& connection, const shell::GlobalSettings& settings, qint64 MAKNO,
                             qint64 MUKNO, const QDateTime& now);

@@ -59,7 +59,8 @@ void setReceiptPrecheck(std::function<bool(TFRMTAHSIL& screen)> precheck)
     heldPrecheck() = std::move(precheck);
 }
 
-bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& c, const shell::GlobalSettings& settings)
+bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& c, const shell::GlobalSettings& settings,
+                          const SaveHooks* hooks)
 {
     const ReceiptPrinter& printer = heldPrinter();
     if (print && heldPrecheck() && !heldPrecheck()(screen)) return false;
@@ -70,7 +71,7 @@ bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& c, con
         screen.DBGrid2->setFocus();
         return false;
     }
-    const SaveResult r = KAYITISLEMI(c, settings, d, screen.clock());
+    const SaveResult r = KAYITISLEMI(c, settings, d, screen.clock(), hooks ? *hooks : SaveHooks{});
     // A drawn receipt number is used up whatever happens next; the box keeps it, and the screen
     // holds it for its next save (or logs it as unused when it closes without one).
     if (r.saved() || r.numberDrawn) screen.EMAKNO->setText(QString::number(r.number));

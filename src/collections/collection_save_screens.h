@@ -11,6 +11,7 @@ namespace db { class Connection; }
 namespace collections {
 
 class TFRMTAHSIL;
+struct SaveHooks;
 
 // The receipt print of "F7-Fiş Yazdır", installed by the receipt printing: `choosePrinter` runs
 // before the save when "Yazıcı Seçimi" is ticked (false: nothing happens), `print` after a save.
@@ -38,9 +39,9 @@ const ReceiptChoice& receiptChoice();
 // save (KAYITISLEMI), its message, the number written back into the number box, InputSlipNo set
 // to the saved voucher. A receipt number drawn for a save that failed stays with the screen for
 // its next save; a save the ledger refused offers the rows again. True when saved (the screen
-// then closes).
+// then closes). `hooks`: the save's test seams (see KAYITISLEMI), none in the program.
 bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& connection,
-                          const shell::GlobalSettings& settings);
+                          const shell::GlobalSettings& settings, const SaveHooks* hooks = nullptr);
 
 // Installs the save behind the collection screen's F5 and F7.
 void installCollectionSave(shell::TDM& dm, shell::GlobalSettings& settings);

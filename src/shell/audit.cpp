@@ -25,6 +25,12 @@ void IZLKAYIT(db::Connection& connection, const QDateTime& at, const GlobalSetti
               const AuditRecord& record)
 {
     if (!settings.auditOn()) return;
+    writeAuditRecord(connection, at, settings, record);
+}
+
+void writeAuditRecord(db::Connection& connection, const QDateTime& at, const GlobalSettings& settings,
+                      const AuditRecord& record)
+{
     // Without a login there is no user to name: the last login name kept for the login dialog
     // belongs to whoever worked here before.
     const bool named = settings.loginsOn() && settings.loggedIn();

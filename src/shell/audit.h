@@ -38,6 +38,10 @@ void IZLKAYIT(db::Connection& connection, const QDateTime& at, const GlobalSetti
               const AuditRecord& record);
 // The same on the main connection, now, with the program's global settings.
 void IZLKAYIT(const AuditRecord& record);
+// Writes the record whatever IZL says: for the records that explain a gap in a number sequence
+// kept by law (a receipt number never used), which must be there even with the audit off.
+void writeAuditRecord(db::Connection& connection, const QDateTime& at, const GlobalSettings& settings,
+                      const AuditRecord& record);
 
 // Widths of the audit row's texts, in characters.
 inline constexpr int kAuditDescriptionWidth = 150;
