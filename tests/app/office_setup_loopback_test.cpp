@@ -9,9 +9,9 @@
 //    desk 1. ZEMO makes the user AYSE and lets her take payments.
 // 3. A new year's definitions, in the README's order: "Hesap Tanımları" (the revenue account),
 //    "Genel Tanımlar" (the account of the building tax, the late charge added at picking, the
-//    instalment period and the declaration period), "Gecikme Faiz Tanımları", and "Mahalle Cadde
-//    Tanımları" with "Yıl Oluştur" for the period's first year. "Tür Tanımları" and "İnşaat
-//    Maliyetleri" serve the declaration run only and have tests of their own.
+//    instalment period and the declaration period), "Gecikme Faiz Tanımları", "Tür Tanımları"
+//    and "İnşaat Maliyetleri" (a type, class and usage and their cost), and "Mahalle Cadde
+//    Tanımları" with "Yıl Oluştur" for the period's first year.
 // 4. Desk 1 takes a payment. Desk 2 starts on a local year of its own and joins with Ctrl+V:
 //    the status bar shows the server, AYSE logs in, the picker takes desk 2, and she takes a
 //    payment. Each voucher names its desk and carries the late charge the rates give.
@@ -25,7 +25,10 @@
 #include "definitions/tfrmfaiztan.h"
 #include "definitions/tfrmgentan.h"
 #include "definitions/tfrmhesbil.h"
+#include "definitions/tfrmimalbed.h"
+#include "definitions/tfrmimbgir.h"
 #include "definitions/tfrmmahcad.h"
+#include "definitions/tfrmturtan.h"
 #include "definitions/tfrmvez.h"
 #include "definitions/tfrmveztan.h"
 #include "platform/report/scripted_print_dialogs.h"
@@ -355,6 +358,34 @@ TEST(OfficeSetupLoopback, AnOfficeSetsItselfUpThroughTheWindowsAndBothDesksTakeP
                      rates.RateGrid->postPending();
                      press(&rates, Qt::Key_F5);
                  }},
+                // A construction type, class and usage, and the cost of the three this year.
+                {"TFRMTURTAN",
+                 [](shell::ZForm& w) {
+                     auto& types = static_cast<definitions::TFRMTURTAN&>(w);
+                     const struct {
+                         definitions::ReferenceGrid* grid;
+                         const char* column;
+                         const char* name;
+                     } rows[] = {{types.TypeGrid, "ITUR", "YIĞMA"}, {types.ClassGrid, "ISINIF", "1. SINIF"},
+                                 {types.UsageGrid, "KULSEK", "KONUT"}};
+                     for (const auto& r : rows) {
+                         r.grid->appendRow();
+                         r.grid->typeText(r.column, QString::fromUtf8(r.name));
+                         r.grid->postPending();
+                     }
+                     press(&types, Qt::Key_F5);
+                 }},
+                {"TFRMIMALBED", [](shell::ZForm& w) { press(&w, Qt::Key_F2); }},
+                {"TFRMIMBGIR",
+                 [](shell::ZForm& w) {
+                     auto& cost = static_cast<definitions::TFRMIMBGIR&>(w);
+                     for (const auto& [box, name] : {std::pair{cost.TypeBox, "YIĞMA"}, std::pair{cost.ClassBox, "1. SINIF"},
+                                                     std::pair{cost.UsageBox, "KONUT"}})
+                         box->setCurrentIndex(box->findText(QString::fromUtf8(name)));
+                     cost.CostEdit->setText("1000");
+                     press(&cost, Qt::Key_F5);
+                 }},
+                {"TFRMIMALBED", [](shell::ZForm& w) { press(&w, Qt::Key_Escape); }},
                 // A neighbourhood with its street and value; the first year of the period gets
                 // its values with "Yıl Oluştur", which reads the period just saved.
                 {"TFRMMAHCAD",
@@ -379,6 +410,8 @@ TEST(OfficeSetupLoopback, AnOfficeSetsItselfUpThroughTheWindowsAndBothDesksTakeP
             menu.trigger("HesapTanmlar1");
             menu.trigger("GenelTanmlar1");
             menu.trigger("GecikmeFazizTanmlar1");
+            menu.trigger("rTanmlar1");
+            menu.trigger("naatMaliyetleri1");
             menu.trigger("MahalleCaddeTanmlar1");
             EXPECT_TRUE(clerk.done()) << clerk.taken().join(",").toStdString() << " " << said();
         }
@@ -388,6 +421,7 @@ TEST(OfficeSetupLoopback, AnOfficeSetsItselfUpThroughTheWindowsAndBothDesksTakeP
         EXPECT_EQ(menu.LVDON->text(), "2022-2025");
         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM DONEM WHERE TUR='2'").toInt(), 1);
         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM FAIZ").toInt(), 1);
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM IMALBED WHERE DONEM='2024'").toInt(), 1);
         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM CDEGER WHERE YIL='2022'").toInt(), 1);
 
         // 4. Desk 1 takes a payment.
