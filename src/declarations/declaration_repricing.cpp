@@ -2,6 +2,7 @@
 #include "common/codes.h"
 
 #include "declarations/declaration_save.h"
+#include "declarations/property_tax.h"
 #include "ledger/declaration_postings.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -10,6 +11,7 @@
 #include "shell/global_settings.h"
 
 #include <QList>
+#include <QSet>
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,6 +23,7 @@ namespace {
 struct StoredLine {
     qint64 HARNO = 0;
     QString YHKOD;
+    int YIL = 0;
     int DONEM = 0;
     qint64 ILGNO = 0;
     Money TUTAR;
@@ -164,13 +167,14 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
         if (rank(f) < rank(frozen)) frozen = f;
     };
     {
-        auto q = c.prepare("SELECT HARNO,YHKOD,DONEM,ILGNO,TUTAR,KDV,THSFISNO,YFISNO,TAKFISNO,ICRANO FROM THKTHS"
+        auto q = c.prepare("SELECT HARNO,YHKOD,YIL,DONEM,ILGNO,TUTAR,KDV,THSFISNO,YFISNO,TAKFISNO,ICRANO FROM THKTHS"
                            " WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:THK" + c.dialect().lockSuffix());
         q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
         while (q.next()) {
             StoredLine l;
             l.HARNO = q.value("HARNO").toLongLong();
             l.YHKOD = q.value("YHKOD").toString();
+            l.YIL = q.value("YIL").toString().trimmed().toInt();
             l.DONEM = q.value("DONEM").toInt();
             l.ILGNO = q.value("ILGNO").toLongLong();
             l.TUTAR = Money::fromVariant(q.value("TUTAR"));
@@ -212,7 +216,7 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     if (THKFISNO <= 0 || !voucherFound) throw std::runtime_error("the declaration has no accrual voucher");
 
     // 5. The contribution rate.
-    const Money KVOR = Money::fromVariant(c.scalar("SELECT KVOR FROM ETANIM"));
+    const StoredFigure KVOR = StoredFigure::fromVariant(c.scalar("SELECT KVOR FROM ETANIM"));
     const shell::CalculationSettings calc = settings.calculationSettings();
     const QString account = repricingAccount(settings, kind);
     const QString KV = settings.ETANIM.KV;
@@ -231,31 +235,78 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     }
     spread(c, calc, lines, taxLines, tax, account, true);
 
-    // 7.-9. Contribution, from 2006 on, only where the row (or its save) was charged one: a row
-    // without contribution lines leaves every other line as it is.
+    // 7.-9. Contribution, from 2006 on, only where the voucher charged the row a contribution:
+    // a row without contribution lines leaves every other line as it is. Which lines carry it and
+    // what they charge is the voucher writer's rule (contributionShares): the row's own lines its
+    // contribution, or its year's consolidated lines the sum of that year's declarations of the
+    // save. Only the lines of the row's year change; the other years keep theirs.
     QList<int> contributionLines;
-    Money contribution;
-    bool contributionVat = false;
     if (row.YIL > 2005 && !KV.isEmpty()) {
-        contributionLines = linesOf(lines, KV, row.BHARNO);
-        if (!contributionLines.isEmpty()) {
-            contribution = row.THKTUT.percentHalfEven(KVOR).roundedToCentsHalfEven();
-        } else {
-            contributionLines = linesOf(lines, KV, row.BFISNO);
+        const ContributionRow corrected{row.YIL, row.BHARNO, row.THKTUT,
+                                        contributionOn(row.THKTUT, KVOR, settings.ETANIM.YUV)};
+        QList<ContributionRow> stored;
+        {
+            auto q = c.prepare("SELECT BHARNO, YIL, THKTUT, KVTUT FROM BEYAN WHERE MUKNO=:MN AND THKFISNO=:THK"
+                               " AND BFISNO=:BFN ORDER BY BHARNO");
+            q.bind("MN", MUKNO).bind("THK", THKFISNO).bind("BFN", row.BFISNO).exec();
+            while (q.next())
+                stored.append({q.value(1).toInt(), q.value(0).toLongLong(), Money::fromVariant(q.value(2)),
+                               Money::fromVariant(q.value(3))});
+        }
+        QList<ContributionRow> now = stored;
+        for (ContributionRow& r : now)
+            if (r.BHARNO == row.BHARNO) r = corrected;
+
+        // A row's own lines carry its BHARNO; a consolidated pair the save's BFISNO. The two come
+        // from different generators and may meet: then the lines are the row's own only when the
+        // save's other rows have lines of their own too.
+        bool own = !linesOf(lines, KV, row.BHARNO).isEmpty();
+        if (own && row.BHARNO == row.BFISNO) {
+            bool othersOwn = false, others = false;
+            for (const ContributionRow& r : stored)
+                if (r.BHARNO != row.BHARNO) {
+                    others = true;
+                    if (!linesOf(lines, KV, r.BHARNO).isEmpty()) othersOwn = true;
+                }
+            own = othersOwn || !others;
+        }
+        const QList<int> consolidatedLines = linesOf(lines, KV, row.BFISNO);
+        if (own || !consolidatedLines.isEmpty()) {
+            const ContributionKey key = contributionKey(corrected, !own, row.BFISNO);
+            Money amount;
+            for (const ContributionShare& share : contributionShares(now, !own, row.BFISNO))
+                if (share.key == key) amount = share.amount;
+            if (own) {
+                contributionLines = linesOf(lines, KV, row.BHARNO);
+            } else {
+                for (int i : consolidatedLines)
+                    if (lines[i].YIL == key.YIL) contributionLines << i;
+                // A voucher written before each year got a pair of its own carries every year's
+                // contribution on the tax year's pair: a year with a contribution but no lines of
+                // its year. Its lines then carry the whole save's.
+                QSet<int> carried;
+                for (int i : consolidatedLines) carried.insert(lines[i].YIL);
+                bool everyYearOwnLines = true;
+                for (const ContributionShare& share : contributionShares(stored, true, row.BFISNO))
+                    if (!carried.contains(share.key.YIL)) everyYearOwnLines = false;
+                if (!everyYearOwnLines) {
+                    contributionLines = consolidatedLines;
+                    amount = Money();
+                    for (const ContributionShare& share : contributionShares(now, true, row.BFISNO))
+                        amount += share.amount;
+                }
+            }
             if (!contributionLines.isEmpty()) {
-                Money T;
-                const QString taxAccounts[3] = {settings.ETANIM.BN, settings.ETANIM.A1, settings.ETANIM.A2};
-                for (const StoredLine& l : lines)
-                    for (const QString& a : taxAccounts)
-                        if (!a.isEmpty() && l.YHKOD == a) {
-                            T += l.TUTAR + l.KDV;
-                            break;
-                        }
-                contribution = T.percentHalfEven(KVOR).roundedToCentsHalfEven();
-                contributionVat = true;
+                spread(c, calc, lines, contributionLines, amount, KV, !own);
+                // The row says what its voucher charges now.
+                c.exec("UPDATE BEYAN SET KVMAT=:KVMAT, KVTUT=:KVTUT WHERE MUKNO=:MN AND BHARNO=:BH AND EMTUR=:ET",
+                       {{"KVMAT", row.THKTUT.toVariant()},
+                        {"KVTUT", corrected.KVTUT.toVariant()},
+                        {"MN", MUKNO},
+                        {"BH", row.BHARNO},
+                        {"ET", row.EMTUR}});
             }
         }
-        if (!contributionLines.isEmpty()) spread(c, calc, lines, contributionLines, contribution, KV, contributionVat);
     }
 
     // 10. The lines, under the ledger's change rule, and the voucher total: the exact sum of its
@@ -270,6 +321,65 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     result.outcome = RepricingOutcome::Repriced;
     result.voucherTotal = total;
     return result;
+}
+
+QStringList contributionDifferences(db::Connection& c, const shell::GlobalSettings& settings, qint64 MUKNO,
+                                    qint64 THKFISNO)
+{
+    const QString KV = settings.ETANIM.KV;
+    QList<ContributionRow> rows;
+    QSet<qint64> saves;
+    {
+        auto q = c.prepare("SELECT BHARNO, YIL, THKTUT, KVTUT, BFISNO FROM BEYAN WHERE MUKNO=:MN AND THKFISNO=:THK"
+                           " ORDER BY BHARNO");
+        q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
+        while (q.next()) {
+            rows.append({q.value(1).toInt(), q.value(0).toLongLong(), Money::fromVariant(q.value(2)),
+                         Money::fromVariant(q.value(3))});
+            saves.insert(q.value(4).toLongLong());
+        }
+    }
+    struct KvLine {
+        int YIL;
+        qint64 ILGNO;
+        Money TUTAR;
+    };
+    QList<KvLine> lines;
+    {
+        auto q = c.prepare("SELECT YIL, ILGNO, TUTAR FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR
+                           " AND MUKNO=:MN AND THKFISNO=:THK AND YHKOD=:KV");
+        q.bind("MN", MUKNO).bind("THK", THKFISNO).bind("KV", KV).exec();
+        while (q.next())
+            lines.append({q.value(0).toString().trimmed().toInt(), q.value(1).toLongLong(), Money::fromVariant(q.value(2))});
+    }
+    QStringList differences;
+    if (saves.size() != 1 || lines.isEmpty()) return differences;   // no run's voucher, or no contribution
+    const qint64 BFISNO = *saves.begin();
+    // Consolidated unless a line is linked to a row of its own (a row numbered as the save is
+    // told apart by the other rows).
+    bool own = false;
+    for (const KvLine& l : lines)
+        for (const ContributionRow& r : rows)
+            if (l.ILGNO == r.BHARNO && (r.BHARNO != BFISNO || rows.size() == 1)) own = true;
+    const QList<ContributionShare> shares = contributionShares(rows, !own, BFISNO);
+    QList<bool> counted(lines.size(), false);
+    auto compare = [&](const ContributionKey& key, Money owed) {
+        Money charged;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].YIL == key.YIL && lines[i].ILGNO == key.ILGNO) {
+                charged += lines[i].TUTAR;
+                counted[i] = true;
+            }
+        if (charged != owed)
+            differences << QStringLiteral("%1/ILGNO %2: %3 <> %4")
+                               .arg(key.YIL)
+                               .arg(key.ILGNO)
+                               .arg(charged.toPlain(2), owed.toPlain(2));
+    };
+    for (const ContributionShare& share : shares) compare(share.key, share.amount);
+    for (int i = 0; i < lines.size(); ++i)
+        if (!counted[i]) compare({lines[i].YIL, lines[i].ILGNO}, Money());
+    return differences;
 }
 
 QString repricingSuccessAuditText(const DeclarationRow& row)

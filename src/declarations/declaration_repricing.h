@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace db { class Connection; }
 namespace shell { class GlobalSettings; }
@@ -81,5 +82,13 @@ void writeRepricingFailureAudit(db::Connection& connection, const shell::GlobalS
 // the caller shows result.message (and kPeriodDefinitionMessage when periodWarning).
 RepricingResult THKGUNCELLE(db::Connection& connection, const shell::GlobalSettings& settings,
                             const DeclarationRow& row, const QDateTime& now);
+
+// Each year's contribution on a run's voucher against a fresh save of its declarations as they
+// now stand: the lines of every contribution key (contributionShares of declaration_save.h: a
+// row's own lines, or a year's consolidated pair) must add up to what that key charges, and
+// contribution lines of no key to 0. Returns one text per key that differs ("2023/ILGNO 41:
+// 10.08 <> 14.39"); empty when the voucher charges what a fresh save would. Reads only.
+QStringList contributionDifferences(db::Connection& connection, const shell::GlobalSettings& settings, qint64 MUKNO,
+                                    qint64 THKFISNO);
 
 } // namespace declarations

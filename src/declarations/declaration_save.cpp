@@ -416,34 +416,48 @@ QList<VoucherLine> RunSave::voucherLines()
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Written* a, const Written* b) { return a->row.EMTUR < b->row.EMTUR; });
     const QString accounts[3] = {settings_.ETANIM.BN, settings_.ETANIM.A1, settings_.ETANIM.A2};
-    std::map<int, Money> contributionByYear;
+    // The contribution's shares by the one rule the re-pricing keeps too.
+    QList<ContributionRow> contributionRows;
+    if (in_.contribution)
+        for (const Written* w : rows) {
+            const int kindIndex = w->row.EMTUR.toInt() - 1;
+            if (kindIndex >= 0 && kindIndex <= 2)
+                contributionRows.append({w->row.YIL, w->row.BHARNO, w->row.THKTUT, w->row.KVTUT});
+        }
+    const QList<ContributionShare> shares = contributionShares(contributionRows, in_.bulkContribution, r_.BFISNO);
+    auto ownShare = [&](const DeclarationRow& d) {
+        const ContributionKey key = contributionKey({d.YIL, d.BHARNO, d.THKTUT, d.KVTUT}, false, r_.BFISNO);
+        for (const ContributionShare& share : shares)
+            if (share.key == key) return share.amount;
+        return Money();
+    };
     for (const Written* w : rows) {
         const DeclarationRow& d = w->row;
         if (d.THKTUT <= Money()) continue;
         const int kindIndex = d.EMTUR.toInt() - 1;
         if (kindIndex < 0 || kindIndex > 2) continue;
         const QString& account = accounts[kindIndex];
-        const Money contribution = in_.contribution ? d.KVTUT : Money();
-        if (contribution > Money()) contributionByYear[d.YIL] += contribution;
+        const Money contribution = in_.bulkContribution ? Money() : ownShare(d);
         const QList<Money> taxParts = instalmentParts(d.THKTUT, n);
         const QList<Money> contributionParts = instalmentParts(contribution, n);
         for (int k = 0; k < n; ++k) {
             const QDate VTAR = sameDayIn(due[k], d.YIL);
             add(account, QString::number(d.YIL), k + 1, VTAR, taxParts[k],
                 shell::KDVHESAPLA(rates, calc, account, taxParts[k]), d.BHARNO);
-            if (contribution > Money() && !in_.bulkContribution)
+            if (contribution > Money())
                 add(settings_.ETANIM.KV, QString::number(d.YIL), k + 1, VTAR, contributionParts[k], Money(), d.BHARNO);
         }
     }
     // The consolidated contribution: the same amount as the per-row lines would charge, each
     // line with the VAT of its own amount; year by year, so that each year's contribution falls
     // due with that year's tax ("Tüm Yıllar" declares several years in one voucher).
-    if (in_.contribution && in_.bulkContribution) {
-        for (const auto& [year, total] : contributionByYear) {
-            const QList<Money> parts = instalmentParts(total, n);
+    if (in_.bulkContribution) {
+        for (const ContributionShare& share : shares) {
+            const int year = share.key.YIL;
+            const QList<Money> parts = instalmentParts(share.amount, n);
             for (int k = 0; k < n; ++k)
                 add(settings_.ETANIM.KV, QString::number(year), k + 1, sameDayIn(due[k], year), parts[k],
-                    shell::KDVHESAPLA(rates, calc, settings_.ETANIM.KV, parts[k]), r_.BFISNO);
+                    shell::KDVHESAPLA(rates, calc, settings_.ETANIM.KV, parts[k]), share.key.ILGNO);
         }
     }
     // The cleaning tax of the buildings declared for the tax year.
@@ -545,6 +559,24 @@ FieldRelief fieldRelief(Money V0, Money T, Money R, Money ORAN, Money VERYUV, Mo
     out.ISTISNA = (V0 - V1).roundedToCentsHalfEven();
     out.THKTUT = propertyTax(V1, ORAN, {VERYUV, YUV}).THKTUT;
     return out;
+}
+
+ContributionKey contributionKey(const ContributionRow& row, bool consolidated, qint64 BFISNO)
+{
+    return {row.YIL, consolidated ? BFISNO : row.BHARNO};
+}
+
+QList<ContributionShare> contributionShares(const QList<ContributionRow>& rows, bool consolidated, qint64 BFISNO)
+{
+    QList<ContributionShare> shares;
+    std::map<int, Money> byYear;
+    for (const ContributionRow& row : rows) {
+        if (row.THKTUT <= Money() || row.KVTUT <= Money()) continue;
+        if (consolidated) byYear[row.YIL] += row.KVTUT;
+        else shares.append({contributionKey(row, false, BFISNO), row.KVTUT});
+    }
+    for (const auto& [year, total] : byYear) shares.append({{year, BFISNO}, total});
+    return shares;
 }
 
 QString runVoucherDescription(int taxYear, bool allYears)

@@ -112,6 +112,37 @@ struct FieldRelief {
 };
 FieldRelief fieldRelief(Money V0, Money T, Money R, Money ORAN, Money VERYUV, Money YUV);
 
+// --- the cultural-assets contribution of a run's voucher ---
+// One rule for the voucher writer and the re-pricing (declaration_repricing.h): which
+// contribution lines (account KV) carry whose contribution, and what they charge.
+
+// A declaration as its voucher's contribution counts it.
+struct ContributionRow {
+    int YIL = 0;
+    qint64 BHARNO = 0;
+    Money THKTUT;
+    Money KVTUT;
+};
+
+// The lines that carry a share of the contribution: a row's own lines (ILGNO its BHARNO) or,
+// with "Toplu Kültür V.K.P", the save's lines of one year (ILGNO the save's BFISNO); either way
+// with the year (YIL) of the declarations they carry, due with that year's tax.
+struct ContributionKey {
+    int YIL = 0;
+    qint64 ILGNO = 0;
+    bool operator==(const ContributionKey&) const = default;
+};
+ContributionKey contributionKey(const ContributionRow& row, bool consolidated, qint64 BFISNO);
+
+// What each key's lines charge, in the order the writer writes them (the rows' own in the rows'
+// order, the consolidated ones year by year): a row with tax carries its KVTUT, a year the sum of
+// its rows'. Keys that would charge nothing are left out (no lines are written for them).
+struct ContributionShare {
+    ContributionKey key;
+    Money amount;
+};
+QList<ContributionShare> contributionShares(const QList<ContributionRow>& rows, bool consolidated, qint64 BFISNO);
+
 // "2024 TAHAKKUK FİŞİ", or "2022/2025 TAHAKKUK FİŞİ" with the later years of the period.
 QString runVoucherDescription(int taxYear, bool allYears);
 

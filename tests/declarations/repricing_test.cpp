@@ -149,17 +149,47 @@ TEST(Repricing, ContributionLines)
         RowTown t;
         DeclarationRow row = declarationRow("1", 31, 3003, 2024, "60", 800);
         insertDeclaration(*t.c, row);
+        // Another row of the save, field land with its own contribution of 1.50.
+        DeclarationRow other = declarationRow("3", 32, 3003, 2024, "15.01", 800);
+        other.KVTUT = m("1.50");
+        insertDeclaration(*t.c, other);
         addVoucher(*t.c, 3003, "0");
         addLine(*t.c, 3003, 1, "01", 1, "20", 31);
         addLine(*t.c, 3003, 2, "01", 2, "20", 31);
-        addLine(*t.c, 3003, 3, "03", 1, "15.01", 32);   // another row's field-land tax
+        addLine(*t.c, 3003, 3, "03", 1, "15.01", 32);
         addLine(*t.c, 3003, 4, "04", 1, "2", 800);
         addLine(*t.c, 3003, 5, "04", 2, "2", 800);
         ASSERT_EQ(THKGUNCELLE(*t.c, t.settings, row, kNow).outcome, RepricingOutcome::Repriced);
-        // T = 60 + 15.01 = 75.01; C = 7.50 (7.501 to the cent), two halves of 3.75.
+        // The year's consolidated lines carry the sum of its declarations' contributions, as the
+        // voucher writer charges them: 10 % of 60 = 6.00 and the other row's 1.50, two halves of
+        // 3.75; the row keeps the contribution its voucher now charges for it.
         EXPECT_EQ(lineAmount(*t.c, 4), m("3.75"));
         EXPECT_EQ(lineAmount(*t.c, 5), m("3.75"));
         EXPECT_EQ(voucherTotal(*t.c, 3003), m("82.51"));
+        EXPECT_EQ(Money::fromVariant(t.c->scalar("SELECT KVTUT FROM BEYAN WHERE BHARNO=31")), m("6"));
+    }
+    {
+        SCOPED_TRACE("a voucher whose tax year's pair carries every year");
+        // Written before each year got a pair of its own: the 2023 row's contribution is carried
+        // by the 2024 pair too, so that pair keeps carrying both.
+        RowTown t;
+        DeclarationRow row = declarationRow("1", 51, 3005, 2024, "60", 800);
+        row.KVTUT = m("5");
+        insertDeclaration(*t.c, row);
+        DeclarationRow earlier = declarationRow("1", 52, 3005, 2023, "40", 800);
+        earlier.KVTUT = m("4");
+        insertDeclaration(*t.c, earlier);
+        addVoucher(*t.c, 3005, "0");
+        addLine(*t.c, 3005, 1, "01", 1, "25", 51);
+        addLine(*t.c, 3005, 2, "01", 2, "25", 51);
+        addLine(*t.c, 3005, 3, "01", 1, "40", 52);
+        addLine(*t.c, 3005, 4, "04", 1, "4.50", 800);
+        addLine(*t.c, 3005, 5, "04", 2, "4.50", 800);
+        ASSERT_EQ(THKGUNCELLE(*t.c, t.settings, row, kNow).outcome, RepricingOutcome::Repriced);
+        // 6.00 of the corrected row and the 4.00 of 2023.
+        EXPECT_EQ(lineAmount(*t.c, 4), m("5"));
+        EXPECT_EQ(lineAmount(*t.c, 5), m("5"));
+        EXPECT_EQ(voucherTotal(*t.c, 3005), linesSum(*t.c, 3005));
     }
 }
 
@@ -241,7 +271,8 @@ TEST(Repricing, DueDatesOfThePeriods)
 }
 
 // On an account that bears VAT each tax line carries the VAT of its own part, the consolidated
-// contribution is taken from tax and VAT, and the voucher total holds both.
+// contribution is the declarations' (on the tax, as the voucher writer charges it) with the VAT
+// of each part, and the voucher total holds both.
 TEST(Repricing, VatOfTheParts)
 {
     RowTown t;
@@ -259,10 +290,11 @@ TEST(Repricing, VatOfTheParts)
     };
     EXPECT_EQ(vat(1), m("10.10"));   // 20 % of 50.50
     EXPECT_EQ(vat(2), m("10.10"));   // 20 % of 50.51, to the cent
-    // T = 101.01 + 20.20 = 121.21; C = 12.12, halves of 6.06 with 1.21 VAT each.
-    EXPECT_EQ(lineAmount(*t.c, 3), m("6.06"));
-    EXPECT_EQ(lineAmount(*t.c, 4), m("6.06"));
-    EXPECT_EQ(vat(3), m("1.21"));
+    // 10 % of 101.01 = 10.10, halves of 5.05 with 1.01 VAT each.
+    EXPECT_EQ(lineAmount(*t.c, 3), m("5.05"));
+    EXPECT_EQ(lineAmount(*t.c, 4), m("5.05"));
+    EXPECT_EQ(vat(3), m("1.01"));
+    EXPECT_EQ(vat(4), m("1.01"));
     EXPECT_EQ(voucherTotal(*t.c, 3001), linesSum(*t.c, 3001));
-    EXPECT_EQ(voucherTotal(*t.c, 3001), m("135.75"));   // 101.01 + 20.20 + 12.12 + 2.42
+    EXPECT_EQ(voucherTotal(*t.c, 3001), m("133.33"));   // 101.01 + 20.20 + 10.10 + 2.02
 }
