@@ -33,7 +33,8 @@ const QStringList& checkNames()
                                       kAccountingCheck, kStatementCheck,   kPaidOnceCheck,
                                       kYearOnceCheck,  kReceiptOnceCheck, kReceiptGapsCheck,
                                       kDepositOnceCheck, kNoticeCheck, kFollowsTaxpayerCheck,
-                                      kSpentDepositKeptCheck, kTransferPaperCheck, kEnforcementCheck};
+                                      kSpentDepositKeptCheck, kTransferPaperCheck, kEnforcementCheck,
+                                      kDebtPapersCheck};
     return names;
 }
 
@@ -367,6 +368,60 @@ void Checks::dispatchAgainstReceipts(db::Connection& main, const QDate& day)
     if (total != saved || listed != saved)
         fail(kDispatchCheck, day, 0, 0, saved.toPlain(2), total.toPlain(2) + " / " + listed.toPlain(2),
              QStringLiteral("the list's total (and the sum of its rows) against the receipts of the day"));
+}
+
+// --- the debt sheet and the warning letter against the desk ---
+
+void Checks::debtPapersAgainstDesk(const QDate& day, const DebtPapers& papers, const QHash<qint64, DeskLine>& desk)
+{
+    const Run run = ran(kDebtPapersCheck);
+    const qint64 M = papers.MUKNO;
+    if (!papers.listed) {
+        fail(kDebtPapersCheck, day, M, 0, QStringLiteral("a row"), QStringLiteral("none"),
+             QStringLiteral("the remaining-debt list holds no row of a taxpayer with open lines"));
+        return;
+    }
+    // The lines the desk does not take, and the plans' lines, apart on both sides.
+    Money deskTotal, listApart, letterApart, deskApart;
+    for (const DeskLine& d : desk) deskTotal += d.amount + d.charge;
+    QSet<qint64> listed;
+    for (const DebtPapers::Line& l : papers.lines) {
+        listed.insert(l.HARNO);
+        const auto it = desk.constFind(l.HARNO);
+        if (it == desk.constEnd() || l.TAKFISNO > 0) {
+            listApart += l.amount + l.listCharge;
+            letterApart += l.amount + l.letterCharge;
+            if (it != desk.constEnd()) deskApart += it->amount + it->charge;
+            continue;
+        }
+        if (l.amount != it->amount)
+            fail(kDebtPapersCheck, day, M, l.HARNO, it->amount.toPlain(2), l.amount.toPlain(2),
+                 QStringLiteral("the line's amount on the papers against the desk's"));
+        if (l.listCharge != it->charge)
+            fail(kDebtPapersCheck, day, M, l.HARNO, it->charge.toPlain(2), l.listCharge.toPlain(2),
+                 QStringLiteral("the debt sheet's charge of the line against the desk's"));
+        if (l.letterCharge != it->charge)
+            fail(kDebtPapersCheck, day, M, l.HARNO, it->charge.toPlain(2), l.letterCharge.toPlain(2),
+                 QStringLiteral("the warning letter's charge of the line against the desk's"));
+    }
+    for (auto it = desk.constBegin(); it != desk.constEnd(); ++it)
+        if (!listed.contains(it.key()))
+            fail(kDebtPapersCheck, day, M, it.key(), QStringLiteral("listed"), QStringLiteral("not listed"),
+                 QStringLiteral("a line the desk takes is on neither paper"));
+    if (papers.sheetAmount != papers.listAmount)
+        fail(kDebtPapersCheck, day, M, 0, papers.listAmount.toPlain(2), papers.sheetAmount.toPlain(2),
+             QStringLiteral("the debt sheet's lines against its list row's amount"));
+    const Money deskOwn = deskTotal - deskApart;
+    if (papers.listTotal - listApart != deskOwn)
+        fail(kDebtPapersCheck, day, M, 0, deskOwn.toPlain(2), (papers.listTotal - listApart).toPlain(2),
+             QStringLiteral("the debt sheet's \"Toplam Borç\" (%1, of which %2 on lines the desk does not take or of "
+                            "plans) against the desk's")
+                 .arg(papers.listTotal.toPlain(2), listApart.toPlain(2)));
+    if (papers.letterTotal - letterApart != deskOwn)
+        fail(kDebtPapersCheck, day, M, 0, deskOwn.toPlain(2), (papers.letterTotal - letterApart).toPlain(2),
+             QStringLiteral("the warning letter's total (%1, of which %2 on lines the desk does not take or of plans) "
+                            "against the desk's")
+                 .arg(papers.letterTotal.toPlain(2), letterApart.toPlain(2)));
 }
 
 // --- lines under enforcement stay as the enforcement program left them ---

@@ -70,6 +70,36 @@ inline const QString kTransferPaperCheck = QStringLiteral("dispatch lists equal 
 // with its file number, and is watched no longer.
 inline const QString kEnforcementCheck = QStringLiteral("no line under enforcement touched");
 
+// A morning's remaining-debt sheet ("Borç Fişi", the list row's "Toplam Borç") and warning letter
+// of one taxpayer charge each line the desk takes outside a plan as the desk then charges it, and
+// their totals are the desk's once the lines the desk does not take (under enforcement, and the
+// plans' lines, which the papers charge nothing) are set apart.
+inline const QString kDebtPapersCheck = QStringLiteral("debt sheet and warning letter charge like the desk");
+
+// One taxpayer's morning papers, line by line as they list and charge them.
+struct DebtPapers {
+    struct Line {
+        qint64 HARNO = 0;
+        qint64 TAKFISNO = 0;
+        qint64 ICRANO = 0;
+        Money amount;         // TUTAR + KDV
+        Money listCharge;     // the remaining-debt list's and its sheet's
+        Money letterCharge;   // the warning letter's
+    };
+    qint64 MUKNO = 0;
+    QList<Line> lines;
+    bool listed = false;   // the remaining-debt list holds his row
+    Money listAmount;      // the row's BAKIYE
+    Money listTotal;       // the row's TOPLAM: the sheet's "Toplam Borç"
+    Money sheetAmount;     // the sum of the sheet's lines
+    Money letterTotal;     // the warning letter's total
+};
+// What the desk's offer holds for a line and charges for it that day.
+struct DeskLine {
+    Money amount;
+    Money charge;
+};
+
 // The day's open dispatch list and summary as they stand before the transfer, and accounting's
 // bank and card accounts then.
 struct TransferPaper {
@@ -113,6 +143,7 @@ public:
     void transferReceived(db::Connection& accounting, const QDate& day, const TransferPaper& paper,
                           const Money& handed, const QMap<qint64, Money>& cancelled);
 
+    void debtPapersAgainstDesk(const QDate& day, const DebtPapers& papers, const QHash<qint64, DeskLine>& desk);
     // Lines the enforcement program put under file ICRANO, as they stood then (HARNO -> TUTAR + KDV).
     void underEnforcement(qint64 MUKNO, qint64 ICRANO, const QHash<qint64, Money>& lines);
     // Lines under enforcement a restructuring took so far.

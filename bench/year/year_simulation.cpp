@@ -23,6 +23,8 @@
 #include "collections/collection_save.h"
 #include "debts/debt_notices.h"
 #include "debts/debt_statement_rows.h"
+#include "debts/remaining_debts.h"
+#include "debts/service_letters.h"
 #include "declarations/declaration_run.h"
 #include "declarations/declaration_save.h"
 #include "ledger/ledger.h"
@@ -44,6 +46,7 @@
 #include <QSqlRecord>
 
 #include <atomic>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -446,6 +449,7 @@ struct Simulation::State {
         options.detailed = true;
         options.CurrentYear = day.year();
         options.now = now;
+        debtPapers(day, context, names);
         for (int k = 0; k < size.noticeSample && !open.isEmpty(); ++k) {
             const qint64 MUKNO = open.takeAt(int(random.bounded(quint32(open.size()))));
             debts::OpenDebtFilter filter;
@@ -462,6 +466,70 @@ struct Simulation::State {
             if (const std::optional<Receipt> receipt = payInFull(MUKNO, day, context, names))
                 checks.noticeAgainstDesk(*main, day, *notice, *receipt);
         }
+    }
+
+    // One taxpayer's remaining-debt sheet and warning letter, printed in the morning, against
+    // what the desk's offer holds and charges that day (nothing is paid). The taxpayer is drawn
+    // by the day (not from the village's random stream): every other day one under enforcement
+    // when there is one, the papers then listing lines the desk does not take.
+    void debtPapers(const QDate& day, const collections::ChargeContext& context, const QHash<QString, QString>& names)
+    {
+        const QList<qint64> open = book.taxpayersWithOpenLines();
+        if (open.isEmpty()) return;
+        qint64 MUKNO = enforcedTaxpayer(dayIndex);
+        if (MUKNO == 0) MUKNO = open[int(qint64(dayIndex) * 53 % open.size())];
+        const qint64 TEKSICNO = book.registryOf(MUKNO);
+        const QDateTime now = deskMoment(day);
+        // The desk: every line its offer holds, picked whole, with the charge it computes today.
+        QHash<qint64, DeskLine> desk;
+        const QList<collections::OfferRow> offer = collections::readOffer(*main, MUKNO, TEKSICNO, context, names);
+        for (const collections::PickedRow& p :
+             draftFor(offer, true, random, context, day, MUKNO, TEKSICNO, 0).picked)
+            desk.insert(p.HARNO, DeskLine{p.TUTAR + p.KDV, p.GEC});
+        // The papers.
+        DebtPapers papers;
+        papers.MUKNO = MUKNO;
+        debts::ChargeBasis basis;
+        basis.rates = &context.rates;
+        basis.settings = context.settings;
+        basis.now = now;
+        debts::LetterOptions letter;
+        letter.computeCharge = true;
+        letter.cutOff = day.addYears(2);
+        letter.now = now;
+        const std::optional<debts::OpenDebtHolder> holder = debts::readLetterHolder(*main, MUKNO, TEKSICNO);
+        if (holder) {
+            for (const debts::OpenDebtLine& l : holder->lines)
+                papers.lines << DebtPapers::Line{l.HARNO,
+                                                 l.TAKFISNO,
+                                                 l.ICRANO,
+                                                 l.open(),
+                                                 debts::debtListLineCharge(l, basis),
+                                                 debts::letterLineCharge(l, letter, context.rates, context.settings)};
+            papers.letterTotal = debts::warningContent(*holder, letter, context.rates, context.settings).total();
+        }
+        // The list row as "KALAN BORÇ LİSTESİ" reads it with "Gecikme Hesapla", every year, from
+        // just before the taxpayer's number; then its sheet.
+        debts::DebtListFilter filter;
+        filter.withCharges = true;
+        filter.yearFrom = 1900;
+        filter.yearTo = day.year() + 5;
+        debts::DebtListCursor after;
+        after.started = true;
+        after.MUKNO = MUKNO - 1;
+        after.TEKSICNO = std::numeric_limits<qint64>::max();
+        for (const debts::RemainingDebtRow& row : debts::readRemainingDebtPage(*main, filter, after, 4, &basis).rows) {
+            if (row.MUKNO != MUKNO || row.TEKSICNO != TEKSICNO) continue;
+            papers.listed = true;
+            papers.listAmount = row.BAKIYE;
+            papers.listTotal = row.TOPLAM();
+            debts::forEachDebtSheet(*main, {row}, [&](const debts::RemainingDebtRow&, const QList<debts::DebtSheetLine>& lines) {
+                for (const debts::DebtSheetLine& l : lines) papers.sheetAmount += l.TOPLAM;
+                return true;
+            });
+        }
+        ++figures.debtPapers;
+        checks.debtPapersAgainstDesk(day, papers, desk);
     }
 
     // --- deposits ---
@@ -1477,6 +1545,7 @@ QStringList Simulation::summary() const
                .arg(f.depositsRefused)
                .arg(f.spentDepositUndos)
                .arg(f.spentDepositDeletions);
+    out << QStringLiteral("debt sheets and warning letters %1").arg(f.debtPapers);
     out << QStringLiteral("enforcement files opened %1 (%2 lines, %3 of them taken by a restructuring)")
                .arg(f.enforcements)
                .arg(f.linesUnderEnforcement)

@@ -129,6 +129,7 @@ struct Figures {
     // one among them: a cancellation after the last day's transfer).
     qint64 closedDeskDays = 0, reversalOnlyTransfers = 0;
     qint64 enforcements = 0, linesUnderEnforcement = 0;
+    qint64 debtPapers = 0;   // a taxpayer's remaining-debt sheet and warning letter, each morning
     double buildSeconds = 0;        // the city and its reference rows
     double runSeconds = 0;          // the declaration run
     double daysSeconds = 0;         // the simulated days, checks included

@@ -89,6 +89,7 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     EXPECT_GT(f.reductionsUndone, 0);
     EXPECT_GT(f.statements, 0);
     EXPECT_GT(f.notices, 0);
+    EXPECT_GT(f.debtPapers, 0);
     EXPECT_GT(f.depositsLeft, 0);
     EXPECT_GT(f.depositsSpent, f.depositsLeft);
     EXPECT_GT(f.depositsRefused, 0);
