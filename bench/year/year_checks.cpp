@@ -11,6 +11,7 @@
 #include "collections/collection_dispatch.h"
 #include "collections/collection_voucher.h"
 #include "platform/db/connection.h"
+#include "property/sales_list.h"
 #include "shell/database_check.h"
 
 #include <QRegularExpression>
@@ -34,7 +35,7 @@ const QStringList& checkNames()
                                       kYearOnceCheck,  kReceiptOnceCheck, kReceiptGapsCheck,
                                       kDepositOnceCheck, kNoticeCheck, kFollowsTaxpayerCheck,
                                       kSpentDepositKeptCheck, kTransferPaperCheck, kEnforcementCheck,
-                                      kDebtPapersCheck};
+                                      kDebtPapersCheck, kShareSaleCheck};
     return names;
 }
 
@@ -368,6 +369,37 @@ void Checks::dispatchAgainstReceipts(db::Connection& main, const QDate& day)
     if (total != saved || listed != saved)
         fail(kDispatchCheck, day, 0, 0, saved.toPlain(2), total.toPlain(2) + " / " + listed.toPlain(2),
              QStringLiteral("the list's total (and the sum of its rows) against the receipts of the day"));
+}
+
+// --- a share sale's reversal after the declarations ---
+
+void Checks::shareSaleReversal(const QDate& day, qint64 seller, qint64 SATFISNO, bool buyerDeclared, int problem,
+                               const QString& problemText, const QStringList& before, const QStringList& after,
+                               qint64 taxedNumerator, qint64 taxedDenominator)
+{
+    const Run run = ran(kShareSaleCheck);
+    using property::ReversalProblem;
+    const auto p = ReversalProblem(problem);
+    const bool expected = p == ReversalProblem::SellerDeclared || (buyerDeclared && p == ReversalProblem::BuyerDeclared);
+    if (!expected)
+        fail(kShareSaleCheck, day, seller, SATFISNO,
+             buyerDeclared ? QStringLiteral("refused: the buyer or the seller declared")
+                           : QStringLiteral("refused: the seller declared"),
+             problemText.isEmpty() ? QStringLiteral("reversed") : problemText,
+             QStringLiteral("the reversal of share sale %1 after the declarations of its year").arg(SATFISNO));
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const QString was = before.value(i), is = after.value(i);
+        if (was == is) continue;
+        fail(kShareSaleCheck, day, seller, SATFISNO, was.isEmpty() ? QStringLiteral("no row") : was,
+             is.isEmpty() ? QStringLiteral("no row") : is,
+             QStringLiteral("a row the reversal of share sale %1 changed").arg(SATFISNO));
+        break;
+    }
+    if (taxedNumerator != taxedDenominator || taxedDenominator == 0)
+        fail(kShareSaleCheck, day, seller, SATFISNO, QStringLiteral("1/1"),
+             QStringLiteral("%1/%2").arg(taxedNumerator).arg(taxedDenominator),
+             QStringLiteral("the shares of the sold property the year's taxed declarations cover (less: a share "
+                            "untaxed; more: a share taxed twice)"));
 }
 
 // --- the debt sheet and the warning letter against the desk ---

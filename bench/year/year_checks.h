@@ -76,6 +76,12 @@ inline const QString kEnforcementCheck = QStringLiteral("no line under enforceme
 // plans' lines, which the papers charge nothing) are set apart.
 inline const QString kDebtPapersCheck = QStringLiteral("debt sheet and warning letter charge like the desk");
 
+// A share sale whose seller (and every second time the buyer) declared the sale's year since the
+// sale: its reversal is refused, naming the party who declared (the buyer's refusal may come
+// first), and changes nothing; and the sold property's declarations of the year that carry tax
+// cover its shares exactly once (no share untaxed for the year, none taxed twice).
+inline const QString kShareSaleCheck = QStringLiteral("a share sold is taxed once");
+
 // One taxpayer's morning papers, line by line as they list and charge them.
 struct DebtPapers {
     struct Line {
@@ -143,6 +149,13 @@ public:
     void transferReceived(db::Connection& accounting, const QDate& day, const TransferPaper& paper,
                           const Money& handed, const QMap<qint64, Money>& cancelled);
 
+    // The reversal of share sale SATFISNO tried after the declarations: its problem against the one
+    // expected (`buyerDeclared`: the buyer's run followed the sale), the rows it could change read
+    // before and after, and the shares of the property the year's taxed declarations cover, as a
+    // fraction.
+    void shareSaleReversal(const QDate& day, qint64 seller, qint64 SATFISNO, bool buyerDeclared, int problem,
+                           const QString& problemText, const QStringList& before, const QStringList& after,
+                           qint64 taxedNumerator, qint64 taxedDenominator);
     void debtPapersAgainstDesk(const QDate& day, const DebtPapers& papers, const QHash<qint64, DeskLine>& desk);
     // Lines the enforcement program put under file ICRANO, as they stood then (HARNO -> TUTAR + KDV).
     void underEnforcement(qint64 MUKNO, qint64 ICRANO, const QHash<qint64, Money>& lines);

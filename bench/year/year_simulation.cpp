@@ -31,6 +31,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/firebird_database.h"
 #include "property/sales.h"
+#include "property/sales_list.h"
+#include "property/sales_share.h"
 #include "rescheduling/instalment_plan.h"
 #include "rescheduling/instalment_save.h"
 #include "registry/renumbering.h"
@@ -50,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -1160,6 +1163,107 @@ struct Simulation::State {
         }
     }
 
+    // Half of a property sold whose seller declared the year on the sale's day (the sale entered
+    // late, dated on the declaration run's day), every second time followed by the buyer's run,
+    // then the reversal tried at once: the seller's declaration made since the sale (and the
+    // buyer's) must keep the sale, or the sold share would go untaxed or be taxed twice.
+    void shareSales(const QDate& day, int dayIndex)
+    {
+        if (size.shareSaleEveryDays <= 0 || dayIndex % size.shareSaleEveryDays != 0) return;
+        const QDate saleDay = size.firstDay;
+        const int year = saleDay.year();
+        for (int tries = 0; tries < 10; ++tries) {
+            const qint64 seller = taxpayers[int(random.bounded(quint32(taxpayers.size())))];
+            qint64 buyer = seller;
+            while (buyer == seller) buyer = taxpayers[int(random.bounded(quint32(taxpayers.size())))];
+            // His open properties, whole, that his declaration of the year made since the sale taxes.
+            QSet<qint64> taxed;
+            auto q = main->prepare("SELECT EMHARNO FROM BEYAN WHERE MUKNO=:M AND YIL=:Y AND THKTUT>0 AND BEYTAR>=:D");
+            q.bind("M", seller).bind("Y", year).bind("D", saleDay).exec();
+            while (q.next()) taxed.insert(q.value(0).toLongLong());
+            std::optional<property::SellerProperty> sold;
+            for (const property::SellerProperty& p : property::sellerProperties(*main, seller, std::nullopt)) {
+                const std::optional<property::PropertyShare> share = property::propertyShare(*main, seller, p.EMHARNO);
+                if (taxed.contains(p.EMHARNO) && share && property::isWholeShare(share->HISNIS1, share->HISNIS2) &&
+                    propertyKindFromCode(p.EMTUR)) {
+                    sold = p;
+                    break;
+                }
+            }
+            if (!sold) continue;
+            property::ShareSale sale;
+            sale.seller = seller;
+            sale.EMHARNO = sold->EMHARNO;
+            sale.kind = *propertyKindFromCode(sold->EMTUR);
+            sale.saleKind = property::SaleKind::Sale;
+            sale.voucherNo = QString::number(dayIndex + 1);
+            sale.dateText = saleDay.toString("dd/MM/yyyy");
+            sale.DUZ = QStringLiteral("MEMUR");
+            sale.restText = QStringLiteral("1");
+            sale.buyers << property::ShareBuyer{buyer, book.registryOf(buyer), 1};
+            const property::SaleSaved saved = property::saveShareSale(*main, sale, settings, QDateTime(day, QTime(11, 30)));
+            if (saved.problem != property::SaleProblem::None)
+                throw std::runtime_error(("share sale: " + property::saleProblemMessage(saved.problem)).toStdString());
+            ++figures.shareSales;
+            book.touch(seller);
+            book.touch(buyer);
+            const bool buyerDeclared = figures.shareSales % 2 == 0;
+            if (buyerDeclared) bookRun(buyer, declare(*main, buyer, day), day);
+            // The sale's line as the sales list shows it, and the rows its reversal could change.
+            property::SalesLine line;
+            QList<qint64> rows;   // the seller's row and the buyer's copy
+            auto s = main->prepare("SELECT ISTUR, SMUKNO, ISLTAR, YEVNO, AMUKNO, EMHARNO FROM SATIS WHERE SATFISNO=:S");
+            s.bind("S", saved.SATFISNO).exec();
+            while (s.next()) {
+                line = property::SalesLine{saved.SATFISNO, s.value(0).toString(), s.value(1).toLongLong(),
+                                           s.value(2).toDate(), s.value(3).toString(), s.value(4).toLongLong()};
+                rows << s.value(5).toLongLong();
+            }
+            if (!rows.contains(sold->EMHARNO)) rows.prepend(sold->EMHARNO);
+            const auto footprint = [&] {
+                QStringList out;
+                auto sat = main->prepare("SELECT SMUKNO, AMUKNO, EMHARNO FROM SATIS WHERE SATFISNO=:S ORDER BY EMHARNO");
+                sat.bind("S", saved.SATFISNO).exec();
+                while (sat.next()) out << QStringLiteral("SATIS: %1|%2|%3").arg(sat.value(0).toString(), sat.value(1).toString(), sat.value(2).toString());
+                for (qint64 E : rows) {
+                    for (qint64 M : {seller, buyer})
+                        if (const auto share = property::propertyShare(*main, M, E))
+                            out << QStringLiteral("property %1 of %2: %3/%4").arg(E).arg(M).arg(share->HISNIS1).arg(share->HISNIS2);
+                    auto b = main->prepare("SELECT MUKNO, YIL, HISNIS1, HISNIS2, THKTUT FROM BEYAN WHERE EMHARNO=:E ORDER BY MUKNO, YIL");
+                    b.bind("E", E).exec();
+                    while (b.next())
+                        out << QStringLiteral("BEYAN %1: %2|%3|%4/%5|%6")
+                                   .arg(E)
+                                   .arg(b.value(0).toString(), b.value(1).toString(), b.value(2).toString(),
+                                        b.value(3).toString(), b.value(4).toString());
+                }
+                return out;
+            };
+            const QStringList before = footprint();
+            const property::ReversalOutcome out = property::undoSale(*main, line, settings, QDateTime(day, QTime(11, 45)));
+            if (out.problem != property::ReversalProblem::None) ++figures.shareSaleReversalsRefused;
+            // The shares the year's taxed declarations of the property and its copy cover.
+            qint64 num = 0, den = 1;
+            for (qint64 E : rows) {
+                auto b = main->prepare("SELECT HISNIS1, HISNIS2 FROM BEYAN WHERE EMHARNO=:E AND YIL=:Y AND THKTUT>0");
+                b.bind("E", E).bind("Y", year).exec();
+                while (b.next()) {
+                    const qint64 n = b.value(0).toLongLong(), d = std::max<qint64>(1, b.value(1).toLongLong());
+                    num = num * d + n * den;
+                    den *= d;
+                    const qint64 g = std::gcd(num, den);
+                    if (g > 1) {
+                        num /= g;
+                        den /= g;
+                    }
+                }
+            }
+            checks.shareSaleReversal(day, seller, saved.SATFISNO, buyerDeclared, int(out.problem),
+                                     property::reversalProblemMessage(out.problem), before, footprint(), num, den);
+            return;
+        }
+    }
+
     // --- the transfer to accounting ---
 
     // The day's transfer with its paper: the dispatch list and summary as the accountant signs
@@ -1475,6 +1579,7 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         step("merges", [&] { s.merges(day, i); });
         step("renumberings", [&] { s.renumberings(day, i); });
         step("sales", [&] { s.sales(day, i); });
+        step("share sales", [&] { s.shareSales(day, i); });
         step("re-accruals", [&] { s.reaccruals(day, i); });
         step("deletions and cancellations", [&] { s.deletionsAndCancellations(day, i, closed); });
         step("dispatch check", [&] { s.checks.dispatchAgainstReceipts(*s.main, day); });
@@ -1545,7 +1650,10 @@ QStringList Simulation::summary() const
                .arg(f.depositsRefused)
                .arg(f.spentDepositUndos)
                .arg(f.spentDepositDeletions);
-    out << QStringLiteral("debt sheets and warning letters %1").arg(f.debtPapers);
+    out << QStringLiteral("debt sheets and warning letters %1; share sales %2 (reversals refused %3)")
+               .arg(f.debtPapers)
+               .arg(f.shareSales)
+               .arg(f.shareSaleReversalsRefused);
     out << QStringLiteral("enforcement files opened %1 (%2 lines, %3 of them taken by a restructuring)")
                .arg(f.enforcements)
                .arg(f.linesUnderEnforcement)

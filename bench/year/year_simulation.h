@@ -61,6 +61,10 @@ struct Size {
     // Every n days the sibling enforcement program puts a taxpayer's overdue debt of earlier
     // years under enforcement (an ICRA row, its file number on the lines) (0: never).
     int enforcementEveryDays = 2;
+    // Every n days half of a property is sold whose seller's declaration of the year is dated on
+    // the sale's day, every second time the buyer's run follows, then the sale's reversal is
+    // tried and must be refused (0: never).
+    int shareSaleEveryDays = 3;
     quint32 seed = 72;              // the same seed gives the same choices (the desks' races aside)
 };
 
@@ -129,7 +133,8 @@ struct Figures {
     // one among them: a cancellation after the last day's transfer).
     qint64 closedDeskDays = 0, reversalOnlyTransfers = 0;
     qint64 enforcements = 0, linesUnderEnforcement = 0;
-    qint64 debtPapers = 0;   // a taxpayer's remaining-debt sheet and warning letter, each morning
+    qint64 debtPapers = 0;
+    qint64 shareSales = 0, shareSaleReversalsRefused = 0;   // a taxpayer's remaining-debt sheet and warning letter, each morning
     double buildSeconds = 0;        // the city and its reference rows
     double runSeconds = 0;          // the declaration run
     double daysSeconds = 0;         // the simulated days, checks included
