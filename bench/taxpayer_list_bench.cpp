@@ -2,15 +2,19 @@
 // page, in both layouts, as the window does it (the list read anew, the grid painted) and as the
 // list's logic does it (the length, the first piece with its property counts); then the other
 // orders, the filters, a piece deep in the list, putting the cursor on a taxpayer, the printed
-// list's rows and the free numbers, for comparison.
+// list's rows, for comparison; last the registry's guards on a city whose taxpayers carry
+// history in the six tables beside the ledger (bench/city/taxpayer_history.h), some of it on
+// retired numbers: the free-number list, the number proposal and a new taxpayer's save.
 //
 // Usage: bench_taxpayer_list_bench [persons] [repeats]   (defaults 300000, 15)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
-// at the end). The goal: each layout opens and shows its first page in under 300 ms.
+// at the end). The goals: each layout opens and shows its first page in under 300 ms; the
+// free-number list in under 300 ms; a new taxpayer's save in under 50 ms.
 
 #include "city/bench_support.h"
 #include "city/city.h"
 #include "city/persons.h"
+#include "city/taxpayer_history.h"
 
 #include "platform/db/connection.h"
 #include "registry/taxpayer.h"
@@ -40,6 +44,8 @@ using city::time;
 namespace {
 
 constexpr double kGoalMs = 300.0;
+constexpr double kFreeListGoalMs = 300.0;
+constexpr double kSaveGoalMs = 50.0;
 
 registry::TaxpayerListQuery query(registry::TaxpayerListLayout layout, registry::TaxpayerListOrder order,
                                   std::optional<int> profession = {}, const QString& kind = {},
@@ -85,10 +91,15 @@ int main(int argc, char** argv)
         c.exec("INSERT INTO MESLEK (MESKOD, MESLEK) VALUES (1, 'MEMUR')");
         c.exec("UPDATE SICIL SET MESKOD=1 WHERE MOD(TEKSICNO, 50)=0");
         c.exec("UPDATE MUKELLEF SET DURKOD='E' WHERE MOD(MUKNO, 7)=0");
+        const city::HistoryCounts history = city::addTaxpayerHistory(c, city::HistoryShape{});
         std::printf("taxpayer list bench: %lld persons, %lld taxpayers, %lld properties, made in %.1f s; file %s\n",
                     static_cast<long long>(counts.persons), static_cast<long long>(counts.taxpayers),
                     static_cast<long long>(cityCounts.properties), made.nsecsElapsed() / 1e9,
                     path.toUtf8().constData());
+        std::printf("history: %lld rows in each of TAKSIT, IPTAL, TERKIN, ICRA, EBEYAN, EMANET; %lld numbers retired,"
+                    " %lld of them still carried by history\n",
+                    static_cast<long long>(history.rowsPerTable), static_cast<long long>(history.retired),
+                    static_cast<long long>(history.retiredWithHistory));
     }
 
     shell::TDM dm;
@@ -180,15 +191,38 @@ int main(int argc, char** argv)
         });
         row("printed list rows with counts (profession)", t, QStringLiteral("%1 rows").arg(rows));
     }
+    std::printf("\n");
+    double freeList = 0;
+    double save = 0;
     {
         qint64 free = 0;
-        const Timing t = time(1, [&] { free = registry::freeTaxpayerNumbers(c).count(); });
-        row("free numbers (no gaps: whole registry)", t, QStringLiteral("%1 free").arg(free));
+        const Timing t = time(repeats, [&] { free = registry::freeTaxpayerNumbers(c).count(); });
+        freeList = t.median;
+        row("free numbers (history on half the gaps)", t, QStringLiteral("%1 free").arg(free));
         row("proposed number", time(repeats, [&] { registry::proposedTaxpayerNo(c); }));
+        // New taxpayers of persons who have one already, each on the next number above the rest.
+        qint64 next = c.scalar("SELECT MAX(MUKNO) FROM MUKELLEF").toLongLong();
+        qint64 person = 0;
+        const QDateTime at = QDateTime::currentDateTime();
+        const Timing s = time(repeats, [&] {
+            registry::TaxpayerRecord record;
+            record.MUKNO = ++next;
+            record.TEKSICNO = c.scalar("SELECT MIN(TEKSICNO) FROM MUKELLEF WHERE TEKSICNO>:T", {{"T", person}})
+                                  .toLongLong();
+            person = record.TEKSICNO;
+            registry::saveTaxpayer(c, record, true, QStringLiteral("BENCH"), settings, at);
+        });
+        save = s.median;
+        row("new taxpayer saved (guards, insert, audit)", s);
     }
 
+    const bool ok = slowestOpening < kGoalMs && freeList < kFreeListGoalMs && save < kSaveGoalMs;
     std::printf("\nopening with the first page, slowest median or repeat: %.2f ms (goal: under %.0f ms) %s\n",
                 slowestOpening, kGoalMs, slowestOpening < kGoalMs ? "ok" : "MISSED");
+    std::printf("free-number list, median: %.2f ms (goal: under %.0f ms) %s\n", freeList,
+                kFreeListGoalMs, freeList < kFreeListGoalMs ? "ok" : "MISSED");
+    std::printf("new taxpayer's save, median: %.2f ms (goal: under %.0f ms) %s\n", save, kSaveGoalMs,
+                save < kSaveGoalMs ? "ok" : "MISSED");
     dm.closeMainDatabase();
-    return slowestOpening < kGoalMs ? 0 : 1;
+    return ok ? 0 : 1;
 }

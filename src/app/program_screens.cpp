@@ -29,6 +29,7 @@
 #include "definitions/upgrade_steps.h"
 #include "property/property_screens.h"
 #include "property/sale_trace.h"
+#include "registry/number_columns.h"
 #include "registry/registry_screens.h"
 #include "rescheduling/rescheduling_screens.h"
 #include "rescheduling/restructuring_list_registration.h"
@@ -82,6 +83,7 @@ void registerProgramUpgradeSteps()
     shell::registerShellUpgradeSteps();
     shell::registerLedgerUpgradeSteps();
     definitions::registerDefinitionsUpgradeSteps();
+    registry::registerRegistryUpgradeSteps();
     property::registerPropertyUpgradeSteps();
     declarations::registerDeclarationsUpgradeSteps();
     collections::registerCollectionsUpgradeSteps();

@@ -49,6 +49,11 @@ CREATE TABLE EMANET (
     TUTAR DOUBLE PRECISION
 );
 
+-- The registry's guards look a taxpayer or registry number up here (registry/number_columns.h).
+CREATE INDEX XEMANETMUK ON EMANET (MUKNO);
+
+CREATE INDEX XEMANETSIC ON EMANET (TEKSICNO);
+
 CREATE TABLE IPTAL (
     TUR VARCHAR(1),
     THKFISNO INTEGER,
@@ -58,6 +63,11 @@ CREATE TABLE IPTAL (
     THSFISNO INTEGER,
     MAKNO INTEGER
 );
+
+-- The registry's guards look a taxpayer or registry number up here (registry/number_columns.h).
+CREATE INDEX XIPTALMUK ON IPTAL (MUKNO);
+
+CREATE INDEX XIPTALSIC ON IPTAL (TEKSICNO);
 
 CREATE TABLE GECTHK (
     USRNO INTEGER,

@@ -174,6 +174,9 @@ CREATE TABLE EBEYAN (
     VERDEG DOUBLE PRECISION
 );
 
+-- The registry's guards look a taxpayer or registry number up here (registry/number_columns.h).
+CREATE INDEX XEBEYANMUK ON EBEYAN (MUKNO);
+
 CREATE TABLE GECBEY (
     KAYNO INTEGER NOT NULL,
     EMHARNO INTEGER NOT NULL,

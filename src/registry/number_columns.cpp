@@ -1,5 +1,10 @@
 #include "registry/number_columns.h"
 
+#include "platform/db/connection.h"
+#include "shell/database_check.h"
+#include "shell/schema_upgrade.h"
+#include "shell/upgrade_steps.h"
+
 namespace registry {
 
 namespace {
@@ -21,11 +26,12 @@ NumberColumn registryColumn(const char* table, Fate toPerson, const char* reason
 
 // A table of the taxpayer's rows of every revenue program that carries both numbers: the person's
 // number moves in every revenue type, the taxpayer's rows of property tax move with him.
-NumberColumn typedPersonColumn(const char* table, bool ledger, const char* reason)
+NumberColumn typedPersonColumn(const char* table, bool ledger, PersonHistory history, const char* reason)
 {
     NumberColumn c = registryColumn(table, M, reason);
     c.typed = true;
     c.ledger = ledger;
+    c.personHistory = history;
     // A merge takes the rows under the target's person, together with the taxpayer number.
     c.merge = M;
     return c;
@@ -60,11 +66,12 @@ NumberColumn propertyColumn(const char* table, const char* column, HistoryKind h
     return c;
 }
 
-NumberColumn siblingColumn(const char* table)
+NumberColumn siblingColumn(const char* table, PersonHistory history)
 {
     NumberColumn c = registryColumn(table, S, "a sibling program's table; the person is renumbered in every program "
                                               "that shares the registry, a taxpayer of property tax is not theirs");
     c.sibling = true;
+    c.personHistory = history;
     return c;
 }
 
@@ -100,6 +107,7 @@ QList<NumberColumn> makeCatalogue()
     list << registryColumn("KIMLIK", S, "the person's identity data");
     {
         NumberColumn c = registryColumn("MUKELLEF", M, "the taxpayer's person");
+        c.personHistory = PersonHistory::Taxpayer;
         list << c;
         NumberColumn n;
         n.table = QStringLiteral("MUKELLEF");
@@ -113,7 +121,10 @@ QList<NumberColumn> makeCatalogue()
     }
     const char* ledgerReason = "the ledger: read by revenue type, person and taxpayer together";
     for (const char* t : {"TAHAK", "TAHSIL", "THKTHS"}) {
-        list << typedPersonColumn(t, true, ledgerReason);
+        list << typedPersonColumn(t, true,
+                                  QString::fromLatin1(t) == QLatin1String("TAHSIL") ? PersonHistory::Collection
+                                                                                    : PersonHistory::Accrual,
+                                  ledgerReason);
         list << typedTaxpayerColumn(t, true, QString::fromLatin1(t) == QLatin1String("TAHSIL") ? HistoryKind::Collection
                                                                                           : HistoryKind::Accrual,
                                     ledgerReason);
@@ -121,32 +132,34 @@ QList<NumberColumn> makeCatalogue()
     // The older instalments, the cancellation log and the write-offs are read by the taxpayer's
     // keys (type, person, taxpayer): left behind, a receipt cancellation would free nothing and
     // the write-offs of the taxpayer would read as 0.
-    list << typedPersonColumn("TAKSIT", false, "older instalments, paid and freed by the taxpayer's keys");
+    list << typedPersonColumn("TAKSIT", false, PersonHistory::Accrual, "older instalments, paid and freed by the taxpayer's keys");
     list << typedTaxpayerColumn("TAKSIT", false, HistoryKind::Accrual,
                                 "older instalments, paid and freed by the taxpayer's keys");
-    list << typedPersonColumn("IPTAL", false, "the log of cancelled collections, read by the taxpayer's keys");
+    list << typedPersonColumn("IPTAL", false, PersonHistory::Collection, "the log of cancelled collections, read by the taxpayer's keys");
     list << typedTaxpayerColumn("IPTAL", false, HistoryKind::Collection,
                                 "the log of cancelled collections, read by the taxpayer's keys");
-    list << typedPersonColumn("EMANET", false, "deposits, whose balance is read by the taxpayer's keys");
+    list << typedPersonColumn("EMANET", false, PersonHistory::Collection, "deposits, whose balance is read by the taxpayer's keys");
     list << typedTaxpayerColumn("EMANET", false, HistoryKind::Collection,
                                 "deposits, whose balance is read by the taxpayer's keys");
     {
         NumberColumn c = registryColumn("ETHKTHS", S,
                                         "another program's ledger, which has no taxpayer number of property tax");
+        c.personHistory = PersonHistory::Accrual;
         list << c;
     }
-    list << typedPersonColumn("ESTHK", true, "the archive of replaced lines: undoing a plan or a reduction looks "
+    list << typedPersonColumn("ESTHK", true, PersonHistory::Accrual, "the archive of replaced lines: undoing a plan or a reduction looks "
                                              "for them under the taxpayer's keys");
     list << typedTaxpayerColumn("ESTHK", true, HistoryKind::Accrual,
                                 "the archive of replaced lines: undoing a plan or a reduction looks for them under "
                                 "the taxpayer's keys");
-    list << typedPersonColumn("ICRA", false, "enforcement records of the taxpayer");
+    list << typedPersonColumn("ICRA", false, PersonHistory::Accrual, "enforcement records of the taxpayer");
     list << typedTaxpayerColumn("ICRA", false, HistoryKind::Accrual, "enforcement records of the taxpayer");
-    list << typedPersonColumn("TERKIN", false, "write-offs, totalled by the taxpayer's keys in the accrual list");
+    list << typedPersonColumn("TERKIN", false, PersonHistory::Accrual, "write-offs, totalled by the taxpayer's keys in the accrual list");
     list << typedTaxpayerColumn("TERKIN", false, HistoryKind::Accrual,
                                 "write-offs, totalled by the taxpayer's keys in the accrual list");
-    for (const char* t : {"ABONE", "ENDEKS", "EENDEKS", "KIRASOZ", "REKLAM", "CTVMUK", "SSUMUK"})
-        list << siblingColumn(t);
+    // The water program's subscriptions and meter readings, then the other programs' taxpayers.
+    for (const char* t : {"ABONE", "ENDEKS", "EENDEKS"}) list << siblingColumn(t, PersonHistory::Water);
+    for (const char* t : {"KIRASOZ", "REKLAM", "CTVMUK", "SSUMUK"}) list << siblingColumn(t, PersonHistory::OtherProgram);
     list << propertyColumn("ZERPA", "MUKNO", HistoryKind::Property, "the taxpayer's properties, open or closed");
     list << propertyColumn("BEYAN", "MUKNO", HistoryKind::Declaration, "the taxpayer's declarations");
     list << propertyColumn("EBEYAN", "MUKNO", HistoryKind::Declaration, "the taxpayer's archived declarations");
@@ -179,6 +192,84 @@ const NumberColumn* numberColumn(const QString& table, const QString& column)
     for (const NumberColumn& c : numberColumns())
         if (c.table == table && c.column == column) return &c;
     return nullptr;
+}
+
+namespace {
+
+struct PersonSource {
+    QString table;
+    bool sibling;
+    PersonHistory kind;
+};
+
+// The registry-number columns that keep a person, in the order of their kinds.
+const QList<PersonSource>& personSources()
+{
+    static const QList<PersonSource> sources = [] {
+        QList<PersonSource> list;
+        for (PersonHistory kind : {PersonHistory::Accrual, PersonHistory::Collection, PersonHistory::Water,
+                                   PersonHistory::OtherProgram, PersonHistory::Taxpayer})
+            for (const NumberColumn& c : numberColumns())
+                if (c.kind == NumberKind::Registry && c.personHistory == kind) list.append({c.table, c.sibling, kind});
+        return list;
+    }();
+    return sources;
+}
+
+} // namespace
+
+PersonHistory personHistoryOf(db::Connection& connection, qint64 TEKSICNO)
+{
+    for (const PersonSource& source : personSources()) {
+        // A sibling program's table is there only in a database shared with it.
+        if (source.sibling && !shell::tableExists(connection, source.table)) continue;
+        const QString sql = QStringLiteral("SELECT TEKSICNO FROM %1 WHERE TEKSICNO=:TSN").arg(source.table);
+        if (!connection.scalar(connection.dialect().firstRowOnly(sql), {{"TSN", TEKSICNO}}).isNull()) return source.kind;
+    }
+    return PersonHistory::None;
+}
+
+const QList<GuardIndex>& guardIndexes()
+{
+    // The columns of the guards that no index of the tables' own leads.
+    static const QList<GuardIndex> indexes = {
+        {QStringLiteral("XTAKSITMUK"), QStringLiteral("TAKSIT"), QStringLiteral("MUKNO")},
+        {QStringLiteral("XIPTALMUK"), QStringLiteral("IPTAL"), QStringLiteral("MUKNO")},
+        {QStringLiteral("XTERKINMUK"), QStringLiteral("TERKIN"), QStringLiteral("MUKNO")},
+        {QStringLiteral("XICRAMUK"), QStringLiteral("ICRA"), QStringLiteral("MUKNO")},
+        {QStringLiteral("XEBEYANMUK"), QStringLiteral("EBEYAN"), QStringLiteral("MUKNO")},
+        {QStringLiteral("XEMANETMUK"), QStringLiteral("EMANET"), QStringLiteral("MUKNO")},
+        {QStringLiteral("XESTHKMUK"), QStringLiteral("ESTHK"), QStringLiteral("MUKNO")},
+        {QStringLiteral("XTHKTHSSIC"), QStringLiteral("THKTHS"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XTAKSITSIC"), QStringLiteral("TAKSIT"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XIPTALSIC"), QStringLiteral("IPTAL"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XEMANETSIC"), QStringLiteral("EMANET"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XETHKTHSSIC"), QStringLiteral("ETHKTHS"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XESTHKSIC"), QStringLiteral("ESTHK"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XICRASIC"), QStringLiteral("ICRA"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XTERKINSIC"), QStringLiteral("TERKIN"), QStringLiteral("TEKSICNO")},
+    };
+    return indexes;
+}
+
+void ensureGuardIndexes(db::Connection& connection)
+{
+    for (const GuardIndex& index : guardIndexes()) {
+        if (!shell::tableExists(connection, index.table)) continue;
+        if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", index.name}})
+                .toLongLong() > 0)
+            continue;
+        db::Transaction unit(connection);
+        connection.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.column));
+        unit.commit();
+    }
+}
+
+void registerRegistryUpgradeSteps()
+{
+    shell::registerUpgradeStep(
+        {280, QStringLiteral("Mükellef ve sicil numarası indeksleri (TAKSIT, IPTAL, TERKIN, ICRA, EBEYAN, EMANET, ESTHK, THKTHS, ETHKTHS)"),
+         ensureGuardIndexes});
 }
 
 } // namespace registry

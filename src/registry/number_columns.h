@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace db { class Connection; }
+
 namespace registry {
 
 // The one catalogue of every column of the schema that carries a person's registry number
@@ -26,6 +28,11 @@ enum class Fate {
 // Which part of a taxpayer's history a column's rows are, for the delete's refusal; None for a
 // column that is no history (the person's own rows, a screen's scratch rows).
 enum class HistoryKind { None, Property, Declaration, Accrual, Collection };
+
+// Which rows under a registry number keep a person, for the person delete's refusal (in this
+// order) and the check of a new registry number; None for the person's own rows (deleted with
+// him) and for records kept as they were written.
+enum class PersonHistory { None, Accrual, Collection, Water, OtherProgram, Taxpayer };
 
 struct NumberColumn {
     QString table;
@@ -53,6 +60,9 @@ struct NumberColumn {
     // Rows that keep a taxpayer number are history: the number is never offered or taken as
     // free while they carry it.
     HistoryKind history = HistoryKind::None;
+    // Of a registry-number column: rows that keep the person. He is not deleted while they name
+    // him, and a new registry number is never one they carry.
+    PersonHistory personHistory = PersonHistory::None;
     QString reason;   // why the column moves or stays where it does
 };
 
@@ -61,5 +71,26 @@ const QList<NumberColumn>& numberColumns();
 
 // The entry of a column; nullptr when the catalogue does not know it.
 const NumberColumn* numberColumn(const QString& table, const QString& column);
+
+// What of a person's history, in the order of PersonHistory, carries the registry number (a
+// sibling program's table only where the database has it); None when nothing does.
+PersonHistory personHistoryOf(db::Connection& connection, qint64 TEKSICNO);
+
+// The indexes the guards read by: each column whose rows keep a taxpayer's or a person's
+// history has an index led by it, so the free-number list, the number proposal, a new
+// taxpayer's or person's save and a delete look a number up instead of reading the table. The
+// tables' DDL has them; the registry's schema step makes those an older file lacks. The sibling
+// programs' own tables are read without one of ours.
+struct GuardIndex {
+    QString name;
+    QString table;
+    QString column;
+};
+const QList<GuardIndex>& guardIndexes();
+// The schema step: makes the guard indexes an older file lacks (a table it does not have is
+// passed over); each index in a unit of its own.
+void ensureGuardIndexes(db::Connection& connection);
+// Registers the registry's schema steps (shell/upgrade_steps.h); called by the program's wiring.
+void registerRegistryUpgradeSteps();
 
 } // namespace registry

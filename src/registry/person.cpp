@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "registry/number_columns.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -137,9 +138,12 @@ bool blank(const QString& text)
     return text.trimmed().isEmpty();
 }
 
+// A number a person holds, or that rows of a deleted person still carry (the catalogue's
+// registry-number columns that keep a person): a new person given it would take them over.
 bool registryNoInUse(db::Connection& connection, qint64 registryNo)
 {
-    return connection.scalar("SELECT COUNT(TEKSICNO) SAY FROM SICIL WHERE TEKSICNO=:TSN", {{"TSN", registryNo}}).toInt() > 0;
+    return connection.scalar("SELECT COUNT(TEKSICNO) SAY FROM SICIL WHERE TEKSICNO=:TSN", {{"TSN", registryNo}}).toInt() > 0 ||
+           personHistoryOf(connection, registryNo) != PersonHistory::None;
 }
 
 // Checks 1 to 4 of the save, in their order.

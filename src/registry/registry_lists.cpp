@@ -2,9 +2,9 @@
 
 #include "platform/db/held_rows.h"
 #include "platform/db/starts_with.h"
+#include "registry/number_columns.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
-#include "shell/schema_upgrade.h"
 
 #include <QSqlRecord>
 
@@ -185,6 +185,8 @@ QString personDeleteRefusalMessage(PersonDeleteRefusal refusal)
     case PersonDeleteRefusal::Collection: return QStringLiteral("DİKKAT! Tahsilat işlemi Yapılmıştır. Silemezsiniz..");
     case PersonDeleteRefusal::Water:
         return QStringLiteral("DİKKAT! Su Abone işlemlerinde kullanılmıştır. silemezsiniz.");
+    case PersonDeleteRefusal::OtherProgram:
+        return QStringLiteral("DİKKAT! Diğer Gelir Programlarında kullanılmıştır. Silemezsiniz..");
     case PersonDeleteRefusal::Taxpayer: return QStringLiteral("DİKKAT! Mükellef Kaydı Yapılmıştır. Silemezsiniz..");
     case PersonDeleteRefusal::Missing: return QStringLiteral("DİKKAT! Sicil Kaydı Bulunamadı..");
     }
@@ -195,18 +197,18 @@ PersonDeleteRefusal personDeleteRefusal(db::Connection& connection, qint64 TEKSI
 {
     if (!anyRow(connection, QStringLiteral("SELECT TEKSICNO FROM SICIL WHERE TEKSICNO=:TSN"), TEKSICNO))
         return PersonDeleteRefusal::Missing;
-    // Vouchers of every revenue type: the person is shared with the sibling programs.
-    if (anyRow(connection, QStringLiteral("SELECT TEKSICNO FROM TAHAK WHERE TEKSICNO=:TSN"), TEKSICNO))
-        return PersonDeleteRefusal::Accrual;
-    if (anyRow(connection, QStringLiteral("SELECT TEKSICNO FROM TAHSIL WHERE TEKSICNO=:TSN"), TEKSICNO))
-        return PersonDeleteRefusal::Collection;
-    // The water program's table is there only in a database shared with it.
-    if (shell::tableExists(connection, QStringLiteral("ABONE")) &&
-        anyRow(connection, QStringLiteral("SELECT TEKSICNO FROM ABONE WHERE TEKSICNO=:TSN"), TEKSICNO))
-        return PersonDeleteRefusal::Water;
-    // A taxpayer left without his person could no longer be shown, searched or printed.
-    if (anyRow(connection, QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE TEKSICNO=:TSN"), TEKSICNO))
-        return PersonDeleteRefusal::Taxpayer;
+    // Every row the catalogue says keeps a person (registry/number_columns.h), of every revenue
+    // type and of the sibling programs where the database has their tables: a row left without
+    // its person could no longer be shown, searched or printed, and a new person given the number
+    // would take it over.
+    switch (personHistoryOf(connection, TEKSICNO)) {
+    case PersonHistory::None: return PersonDeleteRefusal::None;
+    case PersonHistory::Accrual: return PersonDeleteRefusal::Accrual;
+    case PersonHistory::Collection: return PersonDeleteRefusal::Collection;
+    case PersonHistory::Water: return PersonDeleteRefusal::Water;
+    case PersonHistory::OtherProgram: return PersonDeleteRefusal::OtherProgram;
+    case PersonHistory::Taxpayer: return PersonDeleteRefusal::Taxpayer;
+    }
     return PersonDeleteRefusal::None;
 }
 

@@ -75,14 +75,17 @@ private:
 
 // --- deleting a person ---
 
-// Why a person may not be deleted, in the order the delete asks.
+// Why a person may not be deleted, in the order the delete asks: every table the catalogue of
+// number columns names as keeping a person (registry/number_columns.h, PersonHistory).
 enum class PersonDeleteRefusal {
     None,
-    Accrual,    // an accrual voucher of any revenue type
-    Collection, // a collection voucher of any revenue type
-    Water,      // a water subscription of the sibling water program (when its table exists)
-    Taxpayer,   // a taxpayer number of this program
-    Missing,    // deleted by another desk meanwhile
+    Accrual,      // accrual vouchers, ledger lines and their archive, older instalments,
+                  // enforcement, write-offs, another program's ledger, of any revenue type
+    Collection,   // collection vouchers, cancellations, deposits, of any revenue type
+    Water,        // the sibling water program's subscriptions or meter readings
+    OtherProgram, // another sibling program's rows (rent, advertising, cleaning tax, ...)
+    Taxpayer,     // a taxpayer number of this program
+    Missing,      // deleted by another desk meanwhile
 };
 QString personDeleteRefusalMessage(PersonDeleteRefusal refusal);
 

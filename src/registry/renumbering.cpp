@@ -232,8 +232,10 @@ RenumberProblem changeRegistryNo(db::Connection& connection, qint64 oldNo, qint6
     if (const RenumberProblem p = choiceProblem(Renumbering::RegistryNo, oldNo, newNo); p != RenumberProblem::None)
         return p;
     db::Transaction unit(connection);
-    // The person's own number is taken as well: typing it changes nothing.
-    if (exists(connection, QStringLiteral("SELECT TEKSICNO FROM SICIL WHERE TEKSICNO=:TSN"), {{"TSN", newNo}}))
+    // The person's own number is taken as well: typing it changes nothing. A number that rows of
+    // a deleted person still carry is taken too: the person would take them over.
+    if (exists(connection, QStringLiteral("SELECT TEKSICNO FROM SICIL WHERE TEKSICNO=:TSN"), {{"TSN", newNo}}) ||
+        personHistoryOf(connection, newNo) != PersonHistory::None)
         return refuse(unit, RenumberProblem::NumberTaken);
     // The person is held while his rows move: a taxpayer saved for him meanwhile, or his delete on
     // another desk, waits for this unit or is refused by the database (platform/db/held_rows.h).

@@ -44,6 +44,11 @@ CREATE TABLE TAKSIT (
     BELGENO INTEGER
 );
 
+-- The registry's guards look a taxpayer or registry number up here (registry/number_columns.h).
+CREATE INDEX XTAKSITMUK ON TAKSIT (MUKNO);
+
+CREATE INDEX XTAKSITSIC ON TAKSIT (TEKSICNO);
+
 CREATE TABLE TERKIN (
     TUR VARCHAR(1),
     TEKSICNO INTEGER,
@@ -55,15 +60,28 @@ CREATE TABLE TERKIN (
     TUTAR DOUBLE PRECISION
 );
 
+-- The registry's guards look a taxpayer or registry number up here (registry/number_columns.h).
+CREATE INDEX XTERKINMUK ON TERKIN (MUKNO);
+
+CREATE INDEX XTERKINSIC ON TERKIN (TEKSICNO);
+
 CREATE TABLE ICRA (
     TUR VARCHAR(1),
     TEKSICNO INTEGER,
     MUKNO INTEGER
 );
 
+-- The registry's guards look a taxpayer or registry number up here (registry/number_columns.h).
+CREATE INDEX XICRAMUK ON ICRA (MUKNO);
+
+CREATE INDEX XICRASIC ON ICRA (TEKSICNO);
+
 CREATE TABLE ETHKTHS (
     TEKSICNO INTEGER
 );
+
+-- The registry's guards look a taxpayer or registry number up here (registry/number_columns.h).
+CREATE INDEX XETHKTHSSIC ON ETHKTHS (TEKSICNO);
 
 CREATE TABLE ENDEKS (
     TEKSICNO INTEGER

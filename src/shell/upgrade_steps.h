@@ -19,8 +19,8 @@ namespace shell {
 // changes nothing, and nothing changes the schema while desks work.
 //
 // The numbers follow the building order in hundreds: the shell 100, the ledger 200 (registered
-// by the shell, as the ledger lies below the registry), declarations 400, collections 600,
-// debts 700, accounting 900.
+// by the shell, as the ledger lies below the registry), definitions 250, the registry 280,
+// property 300, declarations 400, collections 600, debts 700, accounting 900.
 struct UpgradeStep {
     int number = 0;        // the order they run in; unique
     QString name;          // Turkish: the message of a failed step names it; the log too

@@ -5,6 +5,7 @@
 
 #include "ledger/ledger.h"
 #include "registry/number_columns.h"
+#include "registry/person.h"
 #include "registry/renumbering.h"
 #include "registry/taxpayer.h"
 #include "registry_fixture.h"
@@ -147,4 +148,69 @@ TEST(NumberColumns, ANewTaxpayerNeverTakesANumberThatHistoryCarries)
         // The free-number list agrees: a number the save refuses is never offered.
         EXPECT_EQ(registry::numbersWithHistory(*c, {{77, 77}}).contains(77), k.refused);
     }
+}
+
+TEST(NumberColumns, ANewRegistryNumberIsNeverOneThatAPersonsRowsStillCarry)
+{
+    // Rows of a deleted person 300 in a table that keeps a person, of another revenue type: a new
+    // person typed with number 300 is refused, the registry-number change onto 300 is refused, and
+    // the generator's next number passes over 300. The earlier checks read SICIL alone, so the new
+    // person took these rows over.
+    shell::GlobalSettings settings;
+    for (const registry::NumberColumn& n : registry::numberColumns()) {
+        if (n.personHistory == registry::PersonHistory::None) continue;
+        SCOPED_TRACE(n.table.toStdString());
+        auto c = testing_support::openFreshDatabase();
+        renumbering_fixture::Serial serial;
+        renumbering_fixture::addCarrier(*c, n.table, "5", 300, 90, serial);
+        registry_fixture::addPerson(*c, 12, "G", "ALİ", "ÖZ", {}, "11111111110");
+
+        registry::PersonRecord typed;
+        typed.set("TUR", QStringLiteral("G"));
+        typed.set("ADI", QStringLiteral("AYŞE"));
+        typed.set("SOYADI", QStringLiteral("DEMİR"));
+        typed.set("TCKNO", QStringLiteral("22222222220"));
+        typed.TEKSICNO = 300;
+        const registry::PersonSaveOptions options;
+        EXPECT_EQ(registry::savePerson(*c, typed, options, settings, kAt).problem,
+                  registry::PersonProblem::RegistryNoTaken);
+        EXPECT_EQ(registry::changeRegistryNo(*c, 12, 300, settings, kAt), registry::RenumberProblem::NumberTaken);
+        EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM SICIL WHERE TEKSICNO=300").toInt(), 0);
+
+        c->exec(c->dialect().setGeneratorStatement("TEKSICNO", 299));
+        registry::PersonRecord drawn = typed;
+        drawn.TEKSICNO = 0;
+        const registry::PersonSaved saved = registry::savePerson(*c, drawn, options, settings, kAt);
+        EXPECT_EQ(saved.problem, registry::PersonProblem::None);
+        EXPECT_EQ(saved.registryNo, 301);
+    }
+}
+
+TEST(NumberColumns, EveryColumnAGuardReadsLeadsAnIndex)
+{
+    // The free-number list, the proposal and every save and delete look numbers up in these
+    // columns: each leads an index of the schema, or the guard reads the whole table. The
+    // sibling programs' own tables are theirs and are read without one.
+    auto c = testing_support::openFreshDatabase();
+    QSet<QString> led;
+    auto q = c->prepare("SELECT TRIM(I.RDB$RELATION_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I"
+                        " JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME=I.RDB$INDEX_NAME WHERE S.RDB$FIELD_POSITION=0");
+    q.exec();
+    while (q.next()) led << q.value(0).toString() + "." + q.value(1).toString();
+    for (const registry::NumberColumn& n : registry::numberColumns()) {
+        const bool guarded = n.history != registry::HistoryKind::None ||
+                             (n.personHistory != registry::PersonHistory::None && !n.sibling);
+        if (!guarded) continue;
+        EXPECT_TRUE(led.contains(n.table + "." + n.column)) << "no index led by " << (n.table + "." + n.column).toStdString();
+    }
+    // An older file gets them from the registry's schema step, which changes nothing the second time.
+    for (const registry::GuardIndex& index : registry::guardIndexes()) c->exec("DROP INDEX " + index.name);
+    registry::ensureGuardIndexes(*c);
+    registry::ensureGuardIndexes(*c);
+    for (const registry::GuardIndex& index : registry::guardIndexes())
+        EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME=:N AND RDB$FIELD_NAME=:F",
+                            {{"N", index.name}, {"F", index.column}})
+                      .toInt(),
+                  1)
+            << index.name.toStdString();
 }

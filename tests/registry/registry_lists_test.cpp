@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/report/page_model.h"
 #include "registry/keyed_list_model.h"
+#include "registry/number_columns.h"
 #include "registry/registry_lists.h"
 #include "registry/tqrmuklist.h"
 #include "registry_fixture.h"
@@ -14,6 +15,7 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -162,6 +164,40 @@ TEST_F(RegistryLists, APersonWithHistoryCannotBeDeleted)
         EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM SICIL"), deleted ? persons - 1 : persons);
         EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM IZLEM"), deleted ? 1 : 0);
     }
+}
+
+TEST_F(RegistryLists, EveryTableThatKeepsAPersonRefusesHisDelete)
+{
+    // A row of another revenue type under the person in each table that names him: the delete is
+    // refused by the kind of the table and nothing is written. The earlier delete looked at the
+    // vouchers, the water subscriptions and the taxpayers only, so the person went and these rows
+    // lost him.
+    using R = PersonDeleteRefusal;
+    const QList<QPair<QString, R>> tables = {
+        {"MUKELLEF", R::Taxpayer}, {"TAHAK", R::Accrual},    {"THKTHS", R::Accrual},      {"TAKSIT", R::Accrual},
+        {"ETHKTHS", R::Accrual},   {"ESTHK", R::Accrual},    {"ICRA", R::Accrual},        {"TERKIN", R::Accrual},
+        {"TAHSIL", R::Collection}, {"IPTAL", R::Collection}, {"EMANET", R::Collection},   {"ABONE", R::Water},
+        {"ENDEKS", R::Water},      {"EENDEKS", R::Water},    {"KIRASOZ", R::OtherProgram}, {"REKLAM", R::OtherProgram},
+        {"CTVMUK", R::OtherProgram}, {"SSUMUK", R::OtherProgram},
+    };
+    // Every column the catalogue says keeps a person is among them.
+    for (const registry::NumberColumn& n : registry::numberColumns())
+        if (n.personHistory != registry::PersonHistory::None) {
+            EXPECT_TRUE(std::any_of(tables.begin(), tables.end(), [&](const auto& t) { return t.first == n.table; }))
+                << n.table.toStdString();
+        }
+    renumbering_fixture::Serial serial;
+    for (const auto& [table, refusal] : tables) {
+        SCOPED_TRACE(table.toStdString());
+        SetUp();
+        renumbering_fixture::addCarrier(*c, table, "5", 201, 90, serial);
+        EXPECT_EQ(registry::deletePerson(*c, 201, settings, kAt), refusal);
+        EXPECT_FALSE(registry::personDeleteRefusalMessage(refusal).isEmpty());
+        EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM SICIL WHERE TEKSICNO=201"), 1);
+        EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM IZLEM"), 0);
+    }
+    EXPECT_EQ(registry::personDeleteRefusalMessage(R::OtherProgram),
+              "DİKKAT! Diğer Gelir Programlarında kullanılmıştır. Silemezsiniz..");
 }
 
 TEST_F(RegistryLists, ADeleteRemovesTheThreeRowsWithItsAuditRecordOrNothing)
