@@ -1,8 +1,8 @@
 #include "registry/registry_lists.h"
 
 #include "platform/db/held_rows.h"
-#include "platform/db/starts_with.h"
 #include "registry/number_columns.h"
+#include "registry/search.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -16,6 +16,9 @@ namespace {
 
 // Keys per statement that reads rows by their keys.
 constexpr qsizetype kKeysPerStatement = 100;
+
+// The width of the home address's quarter and street (ADRES.EMAH, ECAD), in characters.
+constexpr int kAddressNameWidth = 25;
 
 // "<column> IN (:K0,:K1,...)" with its parameters.
 QString inList(const QString& column, const QList<qint64>& numbers, qsizetype first, qsizetype last, db::Params& params)
@@ -279,15 +282,15 @@ AddressListQuery::AddressListQuery(db::DbType type, AddressListFilter filter) : 
 {
     // The two text filters in their order, the first opening the condition and the second joined
     // to it; the typed text is a parameter and matched literally from its beginning.
+    // The quarter and street are names the clerk types: matched as the name searches match them,
+    // whatever their case, the Turkish way (the columns carry the collation ZERPA_TR).
     QStringList parts;
-    if (!filter_.quarter.isEmpty()) {
-        parts << db::startsWithCondition(type, QStringLiteral("C.EMAH"), QStringLiteral("MK"));
-        params_.append({"MK", db::startsWithValue(type, filter_.quarter)});
-    }
-    if (!filter_.street.isEmpty()) {
-        parts << db::startsWithCondition(type, QStringLiteral("C.ECAD"), QStringLiteral("CD"));
-        params_.append({"CD", db::startsWithValue(type, filter_.street)});
-    }
+    if (!filter_.quarter.isEmpty())
+        parts << typedNamePrefix(type, QStringLiteral("C.EMAH"), QStringLiteral("MK"), kAddressNameWidth,
+                                 filter_.quarter, params_);
+    if (!filter_.street.isEmpty())
+        parts << typedNamePrefix(type, QStringLiteral("C.ECAD"), QStringLiteral("CD"), kAddressNameWidth,
+                                 filter_.street, params_);
     conditionLine_ = parts.join(QStringLiteral(" AND "));
 }
 

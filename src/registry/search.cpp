@@ -527,4 +527,10 @@ qint64 taxpayerOfOldRegistry(db::Connection& connection, qint64 registryNo)
     return connection.scalar(sql, {{"TS", registryNo}, {"TUR", kOwnRevenueType}}).toLongLong();
 }
 
+QString typedNamePrefix(db::DbType type, const QString& column, const QString& parameter, int width, const QString& text,
+                        db::Params& params)
+{
+    return namePrefixCondition(type, column, parameter, width, text, params);
+}
+
 } // namespace registry

@@ -96,4 +96,12 @@ QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& s
 // highest voucher number, 0 when the person has none.
 qint64 taxpayerOfOldRegistry(db::Connection& connection, qint64 registryNo);
 
+// "The name in `column` begins with the typed text", as the name searches read it: on Firebird
+// the range of the Turkish collation (shell::turkishPrefixCondition: "atatürk" finds "ATATÜRK",
+// "i" finds "İ"), elsewhere a prefix taken literally. `width` is the column's width in characters;
+// a text longer than it finds nothing. The values are appended to `params` under `parameter` (and
+// `parameter` + "H").
+QString typedNamePrefix(db::DbType type, const QString& column, const QString& parameter, int width, const QString& text,
+                        db::Params& params);
+
 } // namespace registry

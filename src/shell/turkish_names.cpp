@@ -12,6 +12,8 @@ const QList<TurkishNameColumn>& turkishNameColumns()
         {QStringLiteral("SICIL"), QStringLiteral("KURUM"), 50},
         {QStringLiteral("MAHALLE"), QStringLiteral("MAHALLE"), 30},
         {QStringLiteral("CADDE"), QStringLiteral("CADDE"), 50},
+        {QStringLiteral("ADRES"), QStringLiteral("EMAH"), 25},
+        {QStringLiteral("ADRES"), QStringLiteral("ECAD"), 25},
     };
     return columns;
 }

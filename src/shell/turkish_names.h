@@ -17,7 +17,8 @@ struct TurkishNameColumn {
     int width = 0;   // characters
 };
 
-// The names of persons and taxpayers' titles, neighbourhoods and streets.
+// The names of persons and taxpayers' titles, neighbourhoods and streets, and the quarter and
+// street of a person's home address (typed by the clerk, searched in the address list).
 const QList<TurkishNameColumn>& turkishNameColumns();
 
 // The collation's name, as the schema and the statements name it.

@@ -299,6 +299,12 @@ TEST_F(AddressLists, TheListFiltersByTheBeginningOfQuarterAndStreetAndSortsFourW
         {"%CUM", "", AddressListOrder::TaxpayerNo, {4}},
         {"", "ATATÜRK", AddressListOrder::TaxpayerNo, {1, 3, 5}},
         {"CUM", "ATA", AddressListOrder::TaxpayerNo, {1, 5}},
+        // Names typed in any case, the Turkish way: "i" is the small "İ", "ı" the small "I".
+        {"cumhuri", "atatürk", AddressListOrder::TaxpayerNo, {1, 5}},
+        {"Cumhuriyet", "", AddressListOrder::TaxpayerNo, {1, 5}},
+        {"merkez", "ATATÜRK CD", AddressListOrder::TaxpayerNo, {3}},
+        {"cumhurıyet", "", AddressListOrder::TaxpayerNo, {}},
+        {"CUMHURİYET MAHALLESİ VE EKİ", "", AddressListOrder::TaxpayerNo, {}},
         {"YOK", "", AddressListOrder::TaxpayerNo, {}},
         {"", "", AddressListOrder::RegistryNo, {1, 5, 2, 3, 4, 6}},
         {"", "", AddressListOrder::FirstName, {6, 2, 3, 1, 5, 4}},

@@ -37,6 +37,8 @@ TEST(TurkishNames, AnOlderFilesNameColumnsTakeTheCollationOnceAndKeepTheirRowsAn
     c.exec("CREATE INDEX XSIC2 ON SICIL (SOYADI, ADI)");
     c.exec("CREATE TABLE MAHALLE (TUR VARCHAR(1), MKOD SMALLINT, MAHALLE VARCHAR(30) NOT NULL)");
     c.exec("CREATE TABLE CADDE (TUR VARCHAR(1), MKOD SMALLINT, CKOD SMALLINT, CADDE VARCHAR(50) NOT NULL)");
+    c.exec("CREATE TABLE ADRES (TEKSICNO INTEGER NOT NULL, EMAH VARCHAR(25), ECAD VARCHAR(25))");
+    c.exec("INSERT INTO ADRES (TEKSICNO, EMAH, ECAD) VALUES (1, 'İNÖNÜ', 'ATATÜRK CD')");
     const QStringList surnames = {"ZEYBEK", "ÇELİK", "CEYLAN", "IŞIK", "ÖZTÜRK", "İNCE"};
     for (int i = 0; i < surnames.size(); ++i)
         c.exec("INSERT INTO SICIL (TEKSICNO, ADI, SOYADI) VALUES (:T, 'ALİ', :S)", {{"T", i + 1}, {"S", surnames[i]}});
@@ -55,14 +57,21 @@ TEST(TurkishNames, AnOlderFilesNameColumnsTakeTheCollationOnceAndKeepTheirRowsAn
                             shell::turkishPrefixCondition("SOYADI", "P", 25),
                      {{"P", QStringLiteral("çel")}, {"PH", QStringLiteral("çel")}}),
               QStringList{"2"});
+    // The home address's quarter and street are found the same way.
+    EXPECT_EQ(column(c, "SELECT TEKSICNO FROM ADRES WHERE " + shell::turkishPrefixCondition("EMAH", "P", 25) + " AND " +
+                            shell::turkishPrefixCondition("ECAD", "Q", 25),
+                     {{"P", QStringLiteral("inö")}, {"PH", QStringLiteral("inö")}, {"Q", QStringLiteral("atatürk")},
+                      {"QH", QStringLiteral("atatürk")}}),
+              QStringList{"1"});
     // The rows and the index are still there, and the collation is the columns' own now.
     EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM SICIL").toInt(), 6);
     EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME='XSIC2'").toInt(), 1);
     const QString domains = column(c, "SELECT TRIM(RDB$FIELD_SOURCE) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME IN"
-                                      " ('SICIL','MAHALLE','CADDE') AND RDB$FIELD_NAME IN ('ADI','SOYADI','KURUM',"
-                                      "'MAHALLE','CADDE') ORDER BY 1")
+                                      " ('SICIL','MAHALLE','CADDE','ADRES') AND RDB$FIELD_NAME IN ('ADI','SOYADI','KURUM',"
+                                      "'MAHALLE','CADDE','EMAH','ECAD') ORDER BY 1")
                                 .join(',');
-    EXPECT_EQ(domains.toStdString(), "D_ZERPA_TR25,D_ZERPA_TR25,D_ZERPA_TR30,D_ZERPA_TR50,D_ZERPA_TR50");
+    EXPECT_EQ(domains.toStdString(),
+              "D_ZERPA_TR25,D_ZERPA_TR25,D_ZERPA_TR25,D_ZERPA_TR25,D_ZERPA_TR30,D_ZERPA_TR50,D_ZERPA_TR50");
 
     // Run again at the next start: nothing is changed.
     const int domainsBefore = c.scalar("SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME STARTING WITH 'D_ZERPA_TR'").toInt();
