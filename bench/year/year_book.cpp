@@ -66,6 +66,30 @@ void Book::accrue(qint64 THKFISNO, const QList<BookLine>& lines, const Money& vo
                 QStringLiteral("voucher %1: its lines against the total the run reported").arg(THKFISNO));
 }
 
+void Book::reprice(qint64 THKFISNO, const QList<BookLine>& lines, const Money& voucherTotal, const QDate& day)
+{
+    QSet<qint64> now;
+    Money sum;
+    for (const BookLine& l : lines) {
+        now.insert(l.HARNO);
+        sum += l.amount;
+        const auto it = lines_.find(l.HARNO);
+        if (it == lines_.end()) {
+            add(l);
+        } else if (it->amount != l.amount) {
+            it->amount = l.amount;
+            touched_.insert(it->MUKNO);
+        }
+    }
+    QList<qint64> gone;
+    for (const BookLine& l : lines_)
+        if (l.THKFISNO == THKFISNO && !now.contains(l.HARNO)) gone << l.HARNO;
+    for (qint64 HARNO : gone) drop(HARNO);
+    if (sum != voucherTotal && !lines.isEmpty())
+        problem(kOpenLinesCheck, day, lines.first().MUKNO, 0, sum.toPlain(2), voucherTotal.toPlain(2),
+                QStringLiteral("voucher %1: its re-priced lines against the total the re-pricing reported").arg(THKFISNO));
+}
+
 void Book::pay(const Receipt& receipt)
 {
     for (const ReceiptLine& r : receipt.lines) {

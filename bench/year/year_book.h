@@ -77,6 +77,9 @@ public:
 
     void accrue(qint64 THKFISNO, const QList<BookLine>& lines, const Money& voucherTotal, const QDate& day);
     void pay(const Receipt& receipt);
+    // A voucher's lines re-priced: `lines` as the ledger holds them now (amounts changed, lines
+    // added or gone); `voucherTotal` as the re-pricing reported it.
+    void reprice(qint64 THKFISNO, const QList<BookLine>& lines, const Money& voucherTotal, const QDate& day);
     // A receipt deleted (gone) or cancelled (kept with nothing on it): its lines are open again.
     void remove(qint64 THSFISNO, bool cancelled);
     void transferredUpTo(const QDate& day);

@@ -35,7 +35,7 @@ const QStringList& checkNames()
                                       kYearOnceCheck,  kReceiptOnceCheck, kReceiptGapsCheck,
                                       kDepositOnceCheck, kNoticeCheck, kFollowsTaxpayerCheck,
                                       kSpentDepositKeptCheck, kTransferPaperCheck, kEnforcementCheck,
-                                      kDebtPapersCheck, kShareSaleCheck};
+                                      kDebtPapersCheck, kShareSaleCheck, kRepricingCheck};
     return names;
 }
 
@@ -369,6 +369,18 @@ void Checks::dispatchAgainstReceipts(db::Connection& main, const QDate& day)
     if (total != saved || listed != saved)
         fail(kDispatchCheck, day, 0, 0, saved.toPlain(2), total.toPlain(2) + " / " + listed.toPlain(2),
              QStringLiteral("the list's total (and the sum of its rows) against the receipts of the day"));
+}
+
+// --- each year's contribution after a re-pricing ---
+
+void Checks::repricedVoucher(const QDate& day, qint64 MUKNO, qint64 THKFISNO, const QStringList& differences)
+{
+    const Run run = ran(kRepricingCheck);
+    for (const QString& d : differences)
+        fail(kRepricingCheck, day, MUKNO, THKFISNO, QStringLiteral("what a fresh save writes"), d,
+             QStringLiteral("voucher %1: a year's contribution lines after the re-pricing (year/ILGNO: found <> "
+                            "fresh)")
+                 .arg(THKFISNO));
 }
 
 // --- a share sale's reversal after the declarations ---

@@ -82,6 +82,11 @@ inline const QString kDebtPapersCheck = QStringLiteral("debt sheet and warning l
 // cover its shares exactly once (no share untaxed for the year, none taxed twice).
 inline const QString kShareSaleCheck = QStringLiteral("a share sold is taxed once");
 
+// After a row of a "Tüm Yıllar" run's voucher is re-priced, each year's contribution on the
+// voucher is what a fresh save of its declarations as they now stand writes
+// (declarations::contributionDifferences).
+inline const QString kRepricingCheck = QStringLiteral("each year's contribution is a fresh save's");
+
 // One taxpayer's morning papers, line by line as they list and charge them.
 struct DebtPapers {
     struct Line {
@@ -156,6 +161,8 @@ public:
     void shareSaleReversal(const QDate& day, qint64 seller, qint64 SATFISNO, bool buyerDeclared, int problem,
                            const QString& problemText, const QStringList& before, const QStringList& after,
                            qint64 taxedNumerator, qint64 taxedDenominator);
+    // A voucher re-priced: what differs from a fresh save, key by key (empty: nothing).
+    void repricedVoucher(const QDate& day, qint64 MUKNO, qint64 THKFISNO, const QStringList& differences);
     void debtPapersAgainstDesk(const QDate& day, const DebtPapers& papers, const QHash<qint64, DeskLine>& desk);
     // Lines the enforcement program put under file ICRANO, as they stood then (HARNO -> TUTAR + KDV).
     void underEnforcement(qint64 MUKNO, qint64 ICRANO, const QHash<qint64, Money>& lines);

@@ -26,7 +26,11 @@
 #include "debts/remaining_debts.h"
 #include "debts/service_letters.h"
 #include "declarations/declaration_run.h"
+#include "declarations/declaration_record.h"
+#include "declarations/declaration_repricing.h"
+#include "declarations/declaration_row_edit.h"
 #include "declarations/declaration_save.h"
+#include "declarations/property_tax.h"
 #include "ledger/ledger.h"
 #include "platform/db/connection.h"
 #include "platform/db/firebird_database.h"
@@ -1264,6 +1268,69 @@ struct Simulation::State {
         }
     }
 
+    // A taxpayer's run of the period's first year with "Tüm Yıllar" (the years already declared
+    // skipped), every second one with the contribution consolidated by year ("Toplu Kültür
+    // V.K.P"); then, in the row editor, one of its rows with tax gets its rate raised by one per
+    // mille and "Tahakkuk Fişi Güncelle" re-prices the voucher. Each year's contribution must
+    // stay what a fresh save of the rows as they now stand writes.
+    void repricings(const QDate& day, int dayIndex)
+    {
+        if (size.repricingEveryDays <= 0 || dayIndex % size.repricingEveryDays != 1) return;
+        const QDateTime now(day, QTime(12, 30));
+        const int first = main->scalar("SELECT MAX(BASYIL) FROM VERDON WHERE BASYIL<:Y", {{"Y", day.year()}}).toInt();
+        for (int tries = 0; tries < 5; ++tries) {
+            const qint64 MUKNO = taxpayers[int(random.bounded(quint32(taxpayers.size())))];
+            if (main->scalar("SELECT COUNT(*) FROM BEYAN WHERE MUKNO=:M AND YIL=:Y", {{"M", MUKNO}, {"Y", first}}).toInt() > 0)
+                continue;
+            declarations::DeclarationRun run(*main, settings, MUKNO, [now] { return now; });
+            run.start();
+            const declarations::DueDateCheck due = run.setUpYear(first);
+            if (due.periodMissing) throw std::runtime_error(due.message.toStdString());
+            if (run.allYearsChoice() == declarations::AllYearsChoice::Hidden)
+                throw std::runtime_error(QStringLiteral("the run of %1 offers no \"Tüm Yıllar\"").arg(first).toStdString());
+            run.setAllYearsChoice(declarations::AllYearsChoice::AllYears);
+            run.setBulkContribution(figures.repricings % 2 == 0);
+            run.valuationPass();
+            const declarations::RunSaveResult r =
+                declarations::saveDeclarationRun(*main, settings, declarations::saveInputOf(run, day), now);
+            run.close();
+            if (r.outcome == declarations::RunSaveOutcome::NothingToSave || r.THKFISNO == 0) continue;
+            if (r.outcome != declarations::RunSaveOutcome::Saved)
+                throw std::runtime_error(("\"Tüm Yıllar\" run: " + r.error).toStdString());
+            bookRun(MUKNO, r, day);
+            // A row with tax of the voucher, its rate raised in the row editor.
+            QList<qint64> taxed;
+            auto q = main->prepare("SELECT BHARNO FROM BEYAN WHERE MUKNO=:M AND BFISNO=:B AND THKTUT>0 ORDER BY YIL, BHARNO");
+            q.bind("M", MUKNO).bind("B", r.BFISNO).exec();
+            while (q.next()) taxed << q.value(0).toLongLong();
+            if (taxed.isEmpty()) continue;
+            std::optional<declarations::DeclarationRow> row =
+                declarations::readDeclaration(*main, MUKNO, taxed[int(random.bounded(quint32(taxed.size())))]);
+            if (!row) throw std::runtime_error("re-pricing: the declaration row is gone");
+            const Money before = row->THKTUT;
+            row->ORAN = row->ORAN + Money::fromUnits(Money::kUnitsPerLira);
+            row->THKTUT =
+                declarations::propertyTax(row->VERMAT, row->ORAN, {settings.ETANIM.VERYUV, settings.ETANIM.YUV}).THKTUT;
+            const declarations::RowSaveResult edit =
+                declarations::saveDeclarationRowEdit(*main, settings, *row, before, true, now);
+            if (edit.outcome != declarations::RowSaveOutcome::Saved || !edit.repriced)
+                throw std::runtime_error(("re-pricing: " + edit.message + " " + edit.error).toStdString());
+            ++figures.repricings;
+            // The book follows the voucher's lines as the ledger now holds them.
+            QList<BookLine> lines;
+            auto l = main->prepare("SELECT HARNO, TUTAR, KDV, YHKOD FROM THKTHS WHERE TUR='2' AND THKFISNO=:T");
+            l.bind("T", r.THKFISNO).exec();
+            while (l.next())
+                lines << BookLine{l.value(0).toLongLong(), MUKNO, 0, r.THKFISNO,
+                                  Money::fromVariant(l.value(1)) + Money::fromVariant(l.value(2)), 0,
+                                  l.value(3).toString().trimmed()};
+            book.reprice(r.THKFISNO, lines, edit.voucherTotal, day);
+            checks.repricedVoucher(day, MUKNO, r.THKFISNO,
+                                   declarations::contributionDifferences(*main, settings, MUKNO, r.THKFISNO));
+            return;
+        }
+    }
+
     // --- the transfer to accounting ---
 
     // The day's transfer with its paper: the dispatch list and summary as the accountant signs
@@ -1580,6 +1647,7 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         step("renumberings", [&] { s.renumberings(day, i); });
         step("sales", [&] { s.sales(day, i); });
         step("share sales", [&] { s.shareSales(day, i); });
+        step("re-pricings", [&] { s.repricings(day, i); });
         step("re-accruals", [&] { s.reaccruals(day, i); });
         step("deletions and cancellations", [&] { s.deletionsAndCancellations(day, i, closed); });
         step("dispatch check", [&] { s.checks.dispatchAgainstReceipts(*s.main, day); });
@@ -1650,10 +1718,12 @@ QStringList Simulation::summary() const
                .arg(f.depositsRefused)
                .arg(f.spentDepositUndos)
                .arg(f.spentDepositDeletions);
-    out << QStringLiteral("debt sheets and warning letters %1; share sales %2 (reversals refused %3)")
+    out << QStringLiteral("debt sheets and warning letters %1; share sales %2 (reversals refused %3); rows of "
+                          "\"Tüm Yıllar\" vouchers re-priced %4")
                .arg(f.debtPapers)
                .arg(f.shareSales)
-               .arg(f.shareSaleReversalsRefused);
+               .arg(f.shareSaleReversalsRefused)
+               .arg(f.repricings);
     out << QStringLiteral("enforcement files opened %1 (%2 lines, %3 of them taken by a restructuring)")
                .arg(f.enforcements)
                .arg(f.linesUnderEnforcement)

@@ -65,6 +65,10 @@ struct Size {
     // the sale's day, every second time the buyer's run follows, then the sale's reversal is
     // tried and must be refused (0: never).
     int shareSaleEveryDays = 3;
+    // Every n days a taxpayer's run of the period's first year with "Tüm Yıllar" (every second
+    // with the contribution consolidated by year), then one of its rows' rate changed in the row
+    // editor with the voucher re-priced (0: never).
+    int repricingEveryDays = 3;
     quint32 seed = 72;              // the same seed gives the same choices (the desks' races aside)
 };
 
@@ -134,7 +138,8 @@ struct Figures {
     qint64 closedDeskDays = 0, reversalOnlyTransfers = 0;
     qint64 enforcements = 0, linesUnderEnforcement = 0;
     qint64 debtPapers = 0;
-    qint64 shareSales = 0, shareSaleReversalsRefused = 0;   // a taxpayer's remaining-debt sheet and warning letter, each morning
+    qint64 shareSales = 0, shareSaleReversalsRefused = 0;
+    qint64 repricings = 0;   // rows of "Tüm Yıllar" vouchers re-priced   // a taxpayer's remaining-debt sheet and warning letter, each morning
     double buildSeconds = 0;        // the city and its reference rows
     double runSeconds = 0;          // the declaration run
     double daysSeconds = 0;         // the simulated days, checks included

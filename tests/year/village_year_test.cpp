@@ -101,6 +101,7 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     EXPECT_GT(f.merges, 0);
     EXPECT_GT(f.sales, 0);
     EXPECT_GT(f.shareSales, 1);
+    EXPECT_GT(f.repricings, 1);
     EXPECT_GT(f.reaccruals, 0);
     EXPECT_GT(f.killedTransfers, 0);
     EXPECT_EQ(f.recovered, f.killedTransfers);
