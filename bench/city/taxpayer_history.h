@@ -8,6 +8,8 @@
 // while the others lose it with their properties, so their numbers are free again. These are
 // the rows the registry's guards read before a number is offered or taken.
 
+#include <QtGlobal>
+
 namespace db { class Connection; }
 
 namespace city {
