@@ -1176,8 +1176,13 @@ struct Simulation::State {
         if (size.shareSaleEveryDays <= 0 || dayIndex % size.shareSaleEveryDays != 0) return;
         const QDate saleDay = size.firstDay;
         const int year = saleDay.year();
+        // Sellers among the taxpayers the year's run declared (on a city, a sample of them).
+        QList<qint64> declared = runVouchers.values();
+        std::sort(declared.begin(), declared.end());
+        declared.erase(std::unique(declared.begin(), declared.end()), declared.end());
+        if (declared.isEmpty()) return;
         for (int tries = 0; tries < 10; ++tries) {
-            const qint64 seller = taxpayers[int(random.bounded(quint32(taxpayers.size())))];
+            const qint64 seller = declared[int(random.bounded(quint32(declared.size())))];
             qint64 buyer = seller;
             while (buyer == seller) buyer = taxpayers[int(random.bounded(quint32(taxpayers.size())))];
             // His open properties, whole, that his declaration of the year made since the sale taxes.
