@@ -3,6 +3,7 @@
 #include "accruals/accrual_lists.h"
 #include "accruals/taxpayer_panels.h"
 #include "accruals/voucher_entry.h"
+#include "platform/db/connection.h"
 #include "platform/report/list_print.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace accruals {
 
@@ -177,10 +180,25 @@ void PeriodListForm::clearList()
     STTOPTHK->setText(QStringLiteral("0"));
 }
 
-void PeriodListForm::rowsShown()
+bool PeriodListForm::readList(std::function<void(db::Connection&)> read, std::function<Money(db::Connection&)> total)
 {
-    STTOPTHK->setText(QStringLiteral("0"));
-    if (queryAtOnce()) computeTotal();
+    clearList();
+    const bool withTotal = queryAtOnce();
+    return shell::readAside<std::optional<Money>>(
+        this, dm_.main().params(),
+        {[read = std::move(read), total = std::move(total), withTotal](db::Connection& c) {
+             read(c);
+             return withTotal ? std::optional<Money>(total(c)) : std::nullopt;
+         },
+         [this](const std::optional<Money>& sum) {
+             if (sum) STTOPTHK->setText(sum->toDisplay());
+         }});
+}
+
+void PeriodListForm::totalAside(std::function<Money(db::Connection&)> total)
+{
+    shell::readAside<Money>(this, dm_.main().params(),
+                            {std::move(total), [this](const Money& m) { STTOPTHK->setText(m.toDisplay()); }});
 }
 
 void PeriodListForm::finishActivation()

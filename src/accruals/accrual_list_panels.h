@@ -1,6 +1,9 @@
 #pragma once
 
 #include "accruals/accrual_list_screens.h"
+#include "common/money.h"
+
+namespace db { class Connection; }
 #include "platform/progress/progress_window.h"
 #include "shell/zform.h"
 
@@ -9,6 +12,7 @@
 #include <QSize>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace report {
 enum class ListPrintOutcome;
@@ -134,30 +138,26 @@ protected:
     void finishActivation();
     // Empties the grid, the rows and the total.
     void clearList();
-    // Reads a year's rows with the progress window; "Vazgeç" leaves `into` as it was (false).
+    // Lists a year's rows as every long list reads: aside, on a connection of the reading's
+    // own, with the progress window and "Vazgeç" while the window keeps answering; the total
+    // comes in the same reading when the office lists at once. `read` and `total` own what they
+    // touch (the filter by value). A cancel or a failure leaves the list empty.
     template <typename Row>
-    bool readRows(const QString& text, const std::function<bool(const std::function<bool(const Row&)>&)>& forEach,
-                  QList<Row>& into)
+    void listAside(std::function<QList<Row>(db::Connection&)> read, std::function<Money(db::Connection&)> total,
+                   QList<Row>& into, QStringList (*cells)(const Row&))
     {
-        progress::ProgressWindow progress(text, this);
-        QList<Row> rows;
-        qint64 done = 0;
-        if (!forEach([&](const Row& r) {
-                rows << r;
-                return progress.step(++done);
-            }))
-            return false;
-        into = std::move(rows);
-        return true;
+        // Filled on the reading's thread, taken on the window's once the reading has ended.
+        auto rows = std::make_shared<QList<Row>>();
+        if (!readList([rows, read = std::move(read)](db::Connection& c) { *rows = read(c); }, std::move(total)))
+            return;
+        into = std::move(*rows);
+        model->reset(pagesOf<Row>(into, cells));
     }
-    // The rows read into the grid and, when the office lists at once, the total.
-    template <typename Row>
-    void showRows(const QList<Row>& rows, QStringList (*cells)(const Row&))
-    {
-        model->reset(pagesOf<Row>(rows, cells));
-        rowsShown();
-    }
-    void rowsShown();
+    // The body of listAside: empties the list, reads aside and shows the total read with the
+    // rows; false after a cancel.
+    bool readList(std::function<void(db::Connection&)> read, std::function<Money(db::Connection&)> total);
+    // The list's total, read aside as its rows are.
+    void totalAside(std::function<Money(db::Connection&)> total);
 
 private:
     bool started_ = false;

@@ -139,24 +139,4 @@ report::ListPrintOutcome printWithProgress(QWidget* window, const report::Layout
     return report::printList(job, oniz);
 }
 
-class BackgroundReadWindow::Impl {
-public:
-    explicit Impl(QWidget* window)
-        : block(window ? window->window() : nullptr),
-          progress(QStringLiteral("%1 okunuyor...").arg(window ? window->windowTitle() : QString()), window)
-    {
-    }
-    progress::InputHold block;
-    progress::ProgressWindow progress;
-};
-
-BackgroundReadWindow::BackgroundReadWindow(QWidget* window) : impl_(std::make_unique<Impl>(window)) {}
-
-BackgroundReadWindow::~BackgroundReadWindow() = default;
-
-progress::Report BackgroundReadWindow::report()
-{
-    return impl_->progress.report();
-}
-
 } // namespace accruals

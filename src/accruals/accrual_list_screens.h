@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accruals/background_read.h"
+#include "shell/background_read_window.h"
 #include "shell/registration_types.h"
 
 #include <QAbstractTableModel>
@@ -83,48 +83,5 @@ using RowFeed = std::function<bool(const std::function<bool(const QVariantList&)
 // as soon as it is complete.
 report::ListPrintOutcome printWithProgress(QWidget* window, const report::Layout& layout, const QString& oniz,
                                            const RowFeed& rows);
-
-// While it lives, the window's progress window for a read running aside ("<title>
-// okunuyor..." with "Vazgeç"), and no mouse or key reaches the window, so nothing there starts a
-// second read or closes the window under the first.
-class BackgroundReadWindow {
-public:
-    explicit BackgroundReadWindow(QWidget* window);
-    ~BackgroundReadWindow();
-    BackgroundReadWindow(const BackgroundReadWindow&) = delete;
-    BackgroundReadWindow& operator=(const BackgroundReadWindow&) = delete;
-    progress::Report report();
-
-private:
-    class Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
-// What one summary window reads and how it shows it: the summaries by dispatch list, by
-// account, by month and by account with collections differ only in these (and in their
-// columns and title, which their windows carry).
-template <typename Rows>
-struct SummaryReading {
-    // The grouped statements, run on a connection of the reading's own: owns what it touches.
-    std::function<Rows(db::Connection&)> read;
-    // The rows into the window's grid and totals, on the window's thread.
-    std::function<void(const Rows&)> show;
-};
-
-// The one body of the summaries' reading: the statements run aside on their own connection
-// while the window shows progress and stays responsive; "Vazgeç" cancels the statement on the
-// server, closes that connection and shows nothing (false).
-template <typename Rows>
-bool readSummary(QWidget* window, const db::ConnectionParams& params, const SummaryReading<Rows>& reading)
-{
-    std::optional<Rows> rows;
-    {
-        BackgroundReadWindow progress(window);
-        rows = readInBackground<Rows>(params, reading.read, progress.report());
-    }
-    if (!rows) return false;
-    reading.show(*rows);
-    return true;
-}
 
 } // namespace accruals

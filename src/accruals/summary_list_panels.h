@@ -61,13 +61,13 @@ protected:
     // Reads the window's rows aside with progress and "Vazgeç" and shows them; a cancel or a
     // failure leaves the grid empty and nothing to print.
     template <typename Rows>
-    void listWith(const SummaryReading<Rows>& reading)
+    void listWith(const shell::AsideReading<Rows>& reading)
     {
         model->clear();
         clearRows();
         // Until the reading ends there is nothing to print: a failure leaves it so.
         stopped_ = true;
-        stopped_ = !readSummary(this, readingParams(), reading);
+        stopped_ = !shell::readAside(this, readingParams(), reading);
     }
     const db::ConnectionParams& readingParams() const;
 

@@ -107,7 +107,7 @@ void TFRMTHKICM2::FormActivate()
     stopped_ = true;
     BTAKTAR->setEnabled(false);
     const DispatchFilter filter = *filter_;
-    stopped_ = !readSummary<ComparedDispatchSummary>(
+    stopped_ = !shell::readAside<ComparedDispatchSummary>(
         this, dm_.main().params(),
         {[filter](db::Connection& c) { return comparedDispatchSummary(c, filter); },
          [this](const ComparedDispatchSummary& compared) {

@@ -72,7 +72,7 @@ void TFRMTHKICMAL::FormActivate()
     stopped_ = true;
     using Read = std::pair<QList<AccountSummaryRow>, Money>;
     const TaxpayerListFilter filter = filter_;
-    stopped_ = !readSummary<Read>(
+    stopped_ = !shell::readAside<Read>(
         this, dm_.main().params(),
         {[filter](db::Connection& c) { return Read{accountSummary(c, filter), accountSummaryTotal(c, filter)}; },
          [this](const Read& read) {

@@ -2,6 +2,8 @@
 #include "shell/right_codes.h"
 
 #include "accruals/accrual_api.h"
+#include "platform/db/connection.h"
+#include "shell/background_read_window.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
@@ -52,15 +54,26 @@ void TFRMTHKKONT::showEvent(QShowEvent* event)
 
 void TFRMTHKKONT::FormActivate()
 {
-    // Current values every time: a voucher corrected meanwhile is no longer listed.
-    findings_ = accrualCheck(dm_.main(), examined);
-    DBGrid1->setRowCount(int(findings_.size()));
-    for (int i = 0; i < findings_.size(); ++i) {
-        const CheckFinding& f = findings_[i];
-        const QStringList cells{QString::number(f.HARNO), QString::number(f.MUKNO), QString::number(f.THKFISNO),
-                                f.TARIH.toString(QStringLiteral("dd.MM.yyyy")), f.ACIK, f.TUTAR.toDisplay()};
-        for (int col = 0; col < cells.size(); ++col) DBGrid1->setItem(i, col, new QTableWidgetItem(cells[col]));
-    }
+    // Current values every time: a voucher corrected meanwhile is no longer listed. The check
+    // reads the whole selection of the layout, so it reads aside; a cancel lists nothing.
+    findings_.clear();
+    DBGrid1->setRowCount(0);
+    const Layout0Filter filter = examined;
+    shell::readAside<QList<CheckFinding>>(
+        this, dm_.main().params(),
+        {[filter](db::Connection& c) { return accrualCheck(c, filter); },
+         [this](const QList<CheckFinding>& found) {
+             findings_ = found;
+             DBGrid1->setRowCount(int(findings_.size()));
+             for (int i = 0; i < findings_.size(); ++i) {
+                 const CheckFinding& f = findings_[i];
+                 const QStringList cells{QString::number(f.HARNO),  QString::number(f.MUKNO),
+                                         QString::number(f.THKFISNO), f.TARIH.toString(QStringLiteral("dd.MM.yyyy")),
+                                         f.ACIK,                     f.TUTAR.toDisplay()};
+                 for (int col = 0; col < cells.size(); ++col)
+                     DBGrid1->setItem(i, col, new QTableWidgetItem(cells[col]));
+             }
+         }});
 }
 
 void TFRMTHKKONT::DBGrid1DblClick(int row)

@@ -92,22 +92,24 @@ TaxpayerListFilter TFRMTHKLIST1::filter() const
 
 void TFRMTHKLIST1::SORGULA()
 {
-    clearList();
-    // A year's list is read with the progress window; "Vazgeç" leaves the list empty.
     const TaxpayerListFilter f = filter();
     const TaxpayerSort sort = static_cast<TaxpayerSort>(qMax(0, Siralama->checkedId()));
-    if (!readRows<TaxpayerAccrualRow>(QStringLiteral("Tahakkuk listesi okunuyor..."),
-                                      [&](const std::function<bool(const TaxpayerAccrualRow&)>& take) {
-                                          return forEachTaxpayerRow(dm_.main(), f, sort, take);
-                                      },
-                                      rows_))
-        return;
-    showRows(rows_, &taxpayerCells);
+    listAside<TaxpayerAccrualRow>(
+        [f, sort](db::Connection& c) {
+            QList<TaxpayerAccrualRow> rows;
+            forEachTaxpayerRow(c, f, sort, [&rows](const TaxpayerAccrualRow& r) {
+                rows << r;
+                return true;
+            });
+            return rows;
+        },
+        [f](db::Connection& c) { return taxpayerListTotal(c, f); }, rows_, &taxpayerCells);
 }
 
 void TFRMTHKLIST1::computeTotal()
 {
-    STTOPTHK->setText(taxpayerListTotal(dm_.main(), filter()).toDisplay());
+    const TaxpayerListFilter f = filter();
+    totalAside([f](db::Connection& c) { return taxpayerListTotal(c, f); });
 }
 
 void TFRMTHKLIST1::openDetail(int row)

@@ -266,7 +266,11 @@ void TFRMTHKLIST2::SORGULA()
 void TFRMTHKLIST2::computeTotal()
 {
     if (!listed_) return;
-    STTOPTHK->setText(dispatchTotal(dm_.main(), *listed_).toDisplay());
+    // The total sums the whole selection (a year's vouchers): read aside, as every long read.
+    const DispatchFilter f = *listed_;
+    shell::readAside<Money>(this, dm_.main().params(),
+                            {[f](db::Connection& c) { return dispatchTotal(c, f); },
+                             [this](const Money& total) { STTOPTHK->setText(total.toDisplay()); }});
 }
 
 void TFRMTHKLIST2::BTICMALClick()

@@ -68,22 +68,24 @@ void TFRMTHKLIST3::FormActivate()
 
 void TFRMTHKLIST3::SORGULA()
 {
-    clearList();
-    // A year's list is read with the progress window; "Vazgeç" leaves the list empty.
     const VoucherListFilter f = filter();
     const VoucherSort sort = static_cast<VoucherSort>(qMax(0, Siralama->checkedId()));
-    if (!readRows<VoucherAccrualRow>(QStringLiteral("Tahakkuk fiş listesi okunuyor..."),
-                                     [&](const std::function<bool(const VoucherAccrualRow&)>& take) {
-                                         return forEachVoucherRow(dm_.main(), f, sort, take);
-                                     },
-                                     rows_))
-        return;
-    showRows(rows_, &voucherCells);
+    listAside<VoucherAccrualRow>(
+        [f, sort](db::Connection& c) {
+            QList<VoucherAccrualRow> rows;
+            forEachVoucherRow(c, f, sort, [&rows](const VoucherAccrualRow& r) {
+                rows << r;
+                return true;
+            });
+            return rows;
+        },
+        [f](db::Connection& c) { return voucherListTotal(c, f); }, rows_, &voucherCells);
 }
 
 void TFRMTHKLIST3::computeTotal()
 {
-    STTOPTHK->setText(voucherListTotal(dm_.main(), filter()).toDisplay());
+    const VoucherListFilter f = filter();
+    totalAside([f](db::Connection& c) { return voucherListTotal(c, f); });
 }
 
 void TFRMTHKLIST3::openVoucher(int row)

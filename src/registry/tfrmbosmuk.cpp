@@ -2,6 +2,8 @@
 #include "registry/tfrmbosmuk.h"
 
 #include "registry/search_dialog.h"
+#include "platform/db/connection.h"
+#include "shell/background_read_window.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
@@ -116,8 +118,16 @@ void TFRMBOSMUK::showEvent(QShowEvent* event)
 void TFRMBOSMUK::BOSLISTELE()
 {
     model_->setNumbers({});
-    model_->setNumbers(freeTaxpayerNumbers(dm_.main()));
-    LSayi->setText(QStringLiteral("Kullanılmayan Mükellef No Sayısı : %1").arg(model_->numbers().count()));
+    LSayi->setText(QStringLiteral("Kullanılmayan Mükellef No Sayısı : %1").arg(0));
+    // Every taxpayer number is read up to the gaps: aside, with "Vazgeç", as every long list
+    // reads; a cancel leaves the list empty.
+    shell::readAside<FreeTaxpayerNumbers>(this, dm_.main().params(),
+                                          {[](db::Connection& c) { return freeTaxpayerNumbers(c); },
+                                           [this](const FreeTaxpayerNumbers& numbers) {
+                                               model_->setNumbers(numbers);
+                                               LSayi->setText(QStringLiteral("Kullanılmayan Mükellef No Sayısı : %1")
+                                                                  .arg(model_->numbers().count()));
+                                           }});
 }
 
 const FreeTaxpayerNumbers& TFRMBOSMUK::numbers() const

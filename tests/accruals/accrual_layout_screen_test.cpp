@@ -7,12 +7,14 @@
 #include "accruals/tfrmthkkont.h"
 #include "accruals/tfrmthklst.h"
 #include "accruals/tfrmthklst1.h"
+#include "platform/progress/progress_window.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "screen_fixture.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 
 namespace {
 
@@ -178,6 +180,41 @@ TEST_F(LayoutScreens, CheckWindowListsFindingsAndCorrectsOnlyWith111D)
     EXPECT_TRUE(check.findings().isEmpty());
     check.BitBtn1->click();
     EXPECT_FALSE(check.isVisible());
+    w.hide();
+}
+
+TEST_F(LayoutScreens, TheCheckReadsAsideAndAVazgecListsNothing)
+{
+    header(c(), 20, 1, 101, QDate(2024, 6, 2), 30);   // no lines
+    before = ledgerRows(c());
+    auto& w = list();
+    w.show();
+    setAccrualDialogRunner([](shell::ZForm& s) { s.show(); });
+    {
+        progress::ScriptedProgress cancel([](const QString&, qint64, qint64) { return false; });
+        w.SpeedButton3->click();
+    }
+    auto& check = screen<TFRMTHKKONT>("TFRMTHKKONT");
+    EXPECT_TRUE(check.findings().isEmpty());
+    EXPECT_EQ(check.DBGrid1->rowCount(), 0);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    check.hide();
+    // The window's own connection closed: the findings come from a reading's own connection.
+    c().close();
+    QStringList texts;
+    {
+        progress::ScriptedProgress watch([&](const QString& text, qint64, qint64) {
+            texts << text;
+            return true;
+        });
+        check.show();
+    }
+    c().open();
+    EXPECT_EQ(check.findings().size(), 2);
+    EXPECT_EQ(check.DBGrid1->rowCount(), 2);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), check.windowTitle() + " okunuyor...");
+    check.hide();
     w.hide();
 }
 

@@ -8,6 +8,7 @@
 #include "accruals/tfrmthkicm2.h"
 #include "accruals/tfrmthklist2.h"
 #include "platform/db/connection.h"
+#include "platform/progress/progress_window.h"
 #include "screen_fixture.h"
 
 #include <QCheckBox>
@@ -286,12 +287,20 @@ TEST_F(DispatchList, TheSummaryComparesTheComputedTotalsWhateverTheReportSetting
             w.runCommand(shell::Command::Exit);
         }
     }
-    // The double click still shows the list's total.
+    // The double click still shows the list's total, read aside on a connection of its own (the
+    // window's own is closed meanwhile); "Vazgeç" leaves the box as it was.
     shell::globalSettings().registry.RSOR = "P";
     auto& w = list();
     w.show();
     w.SBISLEM->click();
+    {
+        progress::ScriptedProgress cancel([](const QString&, qint64, qint64) { return false; });
+        doubleClick(w.STTOPTHK);
+    }
+    EXPECT_EQ(w.STTOPTHK->text(), "0");
+    c().close();
     doubleClick(w.STTOPTHK);
+    c().open();
     EXPECT_EQ(w.STTOPTHK->text(), "211,00");
 }
 

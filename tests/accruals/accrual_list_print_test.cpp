@@ -1,4 +1,5 @@
-// The accrual lists by taxpayer and by voucher read a year with the progress window and print
+// The accrual lists by taxpayer and by voucher read a year aside, on a connection of their own
+// with the progress window, and print
 // page by page: the printer is set up before anything is laid out, the pages printed directly
 // are the pages of the whole document, and a cancel stops the read or the print with nothing
 // printed and no success reported.
@@ -20,6 +21,8 @@
 #include "support/open_transactions.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -235,21 +238,60 @@ TEST_F(AccrualListPrint, ACancelStopsTheReadOrThePrintAndReportsNoSuccess)
         EXPECT_FALSE(QFile::exists(dialogs.printToFile));
         EXPECT_TRUE(dialogs.previewed.isEmpty());
 
-        // "Vazgeç" while the list is read: the list stays empty rather than half read.
+        // "Vazgeç" while the list is read: the list and its total stay empty rather than half read.
         steps = 0;
         {
-            progress::ScriptedProgress cancelAt([&](const QString& text, qint64 done, qint64) {
+            progress::ScriptedProgress cancelAt([&](const QString& text, qint64, qint64) {
                 EXPECT_TRUE(text.contains(QStringLiteral("okunuyor"))) << text.toStdString();
                 ++steps;
-                return done < 30;
+                return false;
             });
             list.query(w);
         }
-        EXPECT_EQ(steps, 30);
+        EXPECT_EQ(steps, 1);
         EXPECT_EQ(list.listed(w), 0);
+        EXPECT_EQ(w.findChild<QTableView*>()->model()->rowCount(), 0);
+        EXPECT_EQ(dynamic_cast<AccrualListForm&>(w).STTOPTHK->text(), "0");
         // Read again in full.
         list.query(w);
         EXPECT_GE(list.listed(w), kRows);
+        EXPECT_TRUE(messages.shown().isEmpty());
+        w.hide();
+    }
+}
+
+TEST_F(AccrualListPrint, AYearIsReadAsideOnAConnectionOfItsOwn)
+{
+    for (const List& list : lists()) {
+        SCOPED_TRACE(list.name);
+        shell::ZForm& w = list.open(*this);
+        auto& form = dynamic_cast<AccrualListForm&>(w);
+        const int listed = list.listed(w);
+        const QString total = form.STTOPTHK->text();
+        ASSERT_GE(listed, kRows);
+        ASSERT_NE(total, "0");
+        // The window's own connection is closed: the rows and the total can only come from a
+        // reading's own connection, and the read goes through the window's progress window.
+        QStringList texts;
+        c().close();
+        {
+            progress::ScriptedProgress watch([&](const QString& text, qint64, qint64) {
+                texts << text;
+                return true;
+            });
+            list.query(w);
+            EXPECT_EQ(list.listed(w), listed);
+            EXPECT_EQ(form.STTOPTHK->text(), total);
+            // The total on a double-click is read aside too.
+            form.STTOPTHK->setText("0");
+            QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.STTOPTHK, &click);
+            EXPECT_EQ(form.STTOPTHK->text(), total);
+        }
+        c().open();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.first(), w.windowTitle() + " okunuyor...");
         EXPECT_TRUE(messages.shown().isEmpty());
         w.hide();
     }

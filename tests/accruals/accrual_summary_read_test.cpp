@@ -8,7 +8,7 @@
 #include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_lists.h"
 #include "accruals/accrual_lists_collections.h"
-#include "accruals/background_read.h"
+#include "platform/db/background_read.h"
 #include "accruals/tfrmthkicm2.h"
 #include "accruals/tfrmthkicmal.h"
 #include "accruals/tfrmttlist.h"
@@ -301,7 +301,7 @@ TEST_F(SummaryReads, WhileItReadsTheWindowKeepsItsEventsAndTakesNoInput)
     });
     // The real progress window, no script: it keeps the events going itself.
     QList<MonthRow> shown;
-    const bool read = readSummary<QList<MonthRow>>(
+    const bool read = shell::readAside<QList<MonthRow>>(
         &w, c().params(),
         {[](db::Connection& own) {
              std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -349,7 +349,7 @@ TEST_F(SummaryReads, VazgecOnTheProgressWindowStopsTheReadingAndShowsNothing)
     });
     look.start();
     bool shown = false;
-    const bool read = readSummary<QList<MonthRow>>(
+    const bool read = shell::readAside<QList<MonthRow>>(
         &w, c().params(),
         {[](db::Connection& own) {
              // Long enough for the progress window to come up; then the statements would run.
@@ -377,7 +377,7 @@ void expectACancelStopsAtOnce(db::Connection& c)
     QElapsedTimer clock;
     qint64 askedToStopAt = -1;
     clock.start();
-    const std::optional<qint64> n = readInBackground<qint64>(c.params(), endless, [&](qint64 ms, qint64) {
+    const std::optional<qint64> n = db::readInBackground<qint64>(c.params(), endless, [&](qint64 ms, qint64) {
         if (ms < 500) return true;   // the statement runs by now
         askedToStopAt = clock.elapsed();
         return false;
@@ -414,10 +414,10 @@ TEST(LoopbackSummaryReads, ACancelStopsARunningStatementOnTheServerAtOnce)
 
 TEST_F(SummaryReads, AFailedReadingIsRaisedOnTheWindowsThread)
 {
-    EXPECT_THROW(runInBackground(
+    EXPECT_THROW(db::runInBackground(
                      c().params(), [](db::Connection& own) { own.scalar("SELECT NOSUCHCOLUMN FROM RDB$DATABASE"); }, {}),
                  db::DbError);
-    EXPECT_EQ(readInBackground<int>(c().params(), [](db::Connection& own) {
+    EXPECT_EQ(db::readInBackground<int>(c().params(), [](db::Connection& own) {
                   return own.scalar("SELECT 7 FROM RDB$DATABASE").toInt();
               }, {}),
               std::optional<int>(7));

@@ -2,6 +2,7 @@
 // its three modes, the free numbers, and the two layouts of the taxpayer list with the windows
 // they open, their rights, the delete, the printed list and the layout switch the menu loops on.
 
+#include "platform/progress/progress_window.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "registry/taxpayer_list_model.h"
 #include "registry/taxpayer_screens.h"
@@ -375,6 +376,42 @@ TEST_F(TaxpayerScreens, TheFreeNumbersAreShownFourToARowAndPickedWithADoubleClic
     w.show();
     EXPECT_TRUE(w.isVisible());
     w.BtnCikis->click();
+}
+
+TEST_F(TaxpayerScreens, TheFreeNumbersAreReadAsideAndAVazgecShowsNone)
+{
+    for (qint64 n : {10, 11, 12}) addTaxpayer(c(), n, 101);
+    auto& w = screen<TFRMBOSMUK>("TFRMBOSMUK");
+    w.Tag = 0;
+    // With the window's own connection closed the numbers can only come from a reading's own
+    // connection, read with the window's progress window.
+    QStringList texts;
+    c().close();
+    {
+        progress::ScriptedProgress watch([&](const QString& text, qint64, qint64) {
+            texts << text;
+            return true;
+        });
+        w.show();
+    }
+    c().open();
+    EXPECT_EQ(w.numbers().numbers(), QList<qint64>({5, 6, 7, 8, 9}));
+    EXPECT_EQ(w.LSayi->text(), "Kullanılmayan Mükellef No Sayısı : 5");
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), "KULLANILMAYAN MÜKELLEF NO okunuyor...");
+    w.hide();
+
+    // "Vazgeç": no number and a count of none, nothing said.
+    {
+        progress::ScriptedProgress cancel([](const QString&, qint64, qint64) { return false; });
+        w.show();
+    }
+    EXPECT_EQ(w.numbers().count(), 0);
+    EXPECT_EQ(w.Grid->model()->rowCount(), 0);
+    EXPECT_EQ(w.LSayi->text(), "Kullanılmayan Mükellef No Sayısı : 0");
+    EXPECT_FALSE(w.cellNumber(0, 0));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    w.hide();
 }
 
 // --- the taxpayer lists ---

@@ -4,7 +4,7 @@
 // reads the program's sources as text; comments do not count, and neither do string literals
 // where calls are looked for.
 
-#include "support/test_paths.h"
+#include "support/source_text.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +19,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testing_support::srcRoot;
+using testing_support::windowSideByName;
+using testing_support::withoutComments;
 
 // The shell's screen kit: files that are window-side by their job, not by their name.
 const QMap<QString, QString> kScreenKit = {
@@ -40,17 +44,6 @@ const QMap<QString, QString> kScreenKit = {
 const QStringList kMessageFunctions = {"showWarning", "showInformation", "askYesNo", "showUnexpectedError"};
 const QStringList kKitHeaders = {"shell/zform.h", "shell/messages.h"};
 
-// Window-side by name: windows, layouts, screens and their registrations, the commands a window
-// runs, the models and grids they show.
-bool windowSideByName(const QString& relativePath)
-{
-    if (relativePath.startsWith("platform/") || relativePath.startsWith("app/")) return true;
-    static const QRegularExpression name(QStringLiteral(
-        "^(tfrm.*|tqr.*|.*_screens?|.*_window|.*_dialogs?|.*_registration|.*_commands|.*_api|.*_grids?|.*_editor|"
-        ".*_model|.*_panels|.*_views?)$"));
-    return name.match(QFileInfo(relativePath).completeBaseName()).hasMatch();
-}
-
 // The class headers of the QtWidgets module, as the Qt installation holds them.
 QSet<QString> widgetHeaders()
 {
@@ -59,59 +52,6 @@ QSet<QString> widgetHeaders()
     for (const QString& entry : dir.entryList(QDir::Files))
         if (!entry.contains('.')) names.insert(entry);
     return names;
-}
-
-// Whether the R at `at` starts a raw literal: nothing of a name before it but a literal prefix.
-bool rawPrefixBefore(const QString& src, qsizetype at)
-{
-    qsizetype start = at;
-    while (start > 0 && (src[start - 1].isLetterOrNumber() || src[start - 1] == '_')) --start;
-    const QString prefix = src.mid(start, at - start);
-    return prefix.isEmpty() || prefix == "u8" || prefix == "u" || prefix == "U" || prefix == "L";
-}
-
-// The source with its comments blanked out (line breaks kept); with `blankStrings` the contents
-// of string and character literals too.
-QString withoutComments(const QString& src, bool blankStrings)
-{
-    QString out = src;
-    qsizetype i = 0;
-    const qsizetype n = src.size();
-    const auto blank = [&](qsizetype from, qsizetype to) {
-        for (qsizetype k = from; k < to && k < n; ++k)
-            if (out[k] != '\n') out[k] = ' ';
-    };
-    while (i < n) {
-        if (src.mid(i, 2) == "//") {
-            const qsizetype end = src.indexOf('\n', i);
-            const qsizetype stop = end < 0 ? n : end;
-            blank(i, stop);
-            i = stop;
-        } else if (src.mid(i, 2) == "/*") {
-            const qsizetype end = src.indexOf("*/", i + 2);
-            const qsizetype stop = end < 0 ? n : end + 2;
-            blank(i, stop);
-            i = stop;
-        } else if (src[i] == 'R' && i + 1 < n && src[i + 1] == '"' && rawPrefixBefore(src, i)) {
-            // A raw literal R"delim( ... )delim": quotes and slashes inside are text.
-            const qsizetype open = src.indexOf('(', i + 2);
-            const QString end = ")" + src.mid(i + 2, open - i - 2) + "\"";
-            const qsizetype close = open < 0 ? -1 : src.indexOf(end, open + 1);
-            const qsizetype stop = close < 0 ? n : close + end.size();
-            if (blankStrings) blank(open + 1, close < 0 ? n : close);
-            i = stop;
-        } else if (src[i] == '"' || src[i] == '\'') {
-            // A literal (an #include "..." too): passed over whole, so nothing in it starts a comment.
-            const QChar quote = src[i];
-            qsizetype j = i + 1;
-            while (j < n && src[j] != quote && src[j] != '\n') j += src[j] == '\\' ? 2 : 1;
-            if (blankStrings) blank(i + 1, j);
-            i = j + 1;
-        } else {
-            ++i;
-        }
-    }
-    return out;
 }
 
 struct Finding {
@@ -148,11 +88,6 @@ QList<Finding> engineFindings(const QString& src, const QSet<QString>& widgets)
         found.append({lineOf(bare, hit.capturedStart()), "calls " + function});
     }
     return found;
-}
-
-QString srcRoot()
-{
-    return QDir(testing_support::testPath("tests") + "/../src").absolutePath();
 }
 
 TEST(EngineFiles, TheWalkTellsWindowSideNamesAndFindsWidgetsAndMessages)

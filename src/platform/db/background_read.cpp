@@ -1,4 +1,4 @@
-#include "accruals/background_read.h"
+#include "platform/db/background_read.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/statement_cancel.h"
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-namespace accruals {
+namespace db {
 
 namespace {
 
@@ -29,15 +29,15 @@ struct Reading {
     bool reading = false;       // past the opening: the read itself runs
     bool cancellable = false;   // ... and the server can stop it
     std::exception_ptr failure;
-    db::StatementCancel cancel;
+    StatementCancel cancel;
 };
 
-void readOn(const std::shared_ptr<Reading>& reading, const db::ConnectionParams& params,
-            const std::function<void(db::Connection&)>& read)
+void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& params,
+            const std::function<void(Connection&)>& read)
 {
     std::exception_ptr failure;
     try {
-        db::Connection own(params);
+        Connection own(params);
         own.open();
         bool stop = false;
         {
@@ -65,7 +65,7 @@ void readOn(const std::shared_ptr<Reading>& reading, const db::ConnectionParams&
 
 } // namespace
 
-BackgroundOutcome runInBackground(const db::ConnectionParams& params, std::function<void(db::Connection&)> read,
+BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<void(Connection&)> read,
                                   const progress::Report& report)
 {
     auto reading = std::make_shared<Reading>();
@@ -98,4 +98,4 @@ BackgroundOutcome runInBackground(const db::ConnectionParams& params, std::funct
     return BackgroundOutcome::Stopped;
 }
 
-} // namespace accruals
+} // namespace db

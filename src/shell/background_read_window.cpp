@@ -1,0 +1,29 @@
+#include "shell/background_read_window.h"
+
+#include "platform/progress/progress_window.h"
+
+#include <QWidget>
+
+namespace shell {
+
+class BackgroundReadWindow::Impl {
+public:
+    explicit Impl(QWidget* window)
+        : block(window ? window->window() : nullptr),
+          progress(QStringLiteral("%1 okunuyor...").arg(window ? window->windowTitle() : QString()), window)
+    {
+    }
+    progress::InputHold block;
+    progress::ProgressWindow progress;
+};
+
+BackgroundReadWindow::BackgroundReadWindow(QWidget* window) : impl_(std::make_unique<Impl>(window)) {}
+
+BackgroundReadWindow::~BackgroundReadWindow() = default;
+
+progress::Report BackgroundReadWindow::report()
+{
+    return impl_->progress.report();
+}
+
+} // namespace shell

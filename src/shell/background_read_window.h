@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/db/background_read.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace shell {
+
+// While it lives, the window's progress window for a read running aside ("<title>
+// okunuyor..." with "Vazgeç"), and no mouse or key reaches the window, so nothing there starts a
+// second read or closes the window under the first.
+class BackgroundReadWindow {
+public:
+    explicit BackgroundReadWindow(QWidget* window);
+    ~BackgroundReadWindow();
+    BackgroundReadWindow(const BackgroundReadWindow&) = delete;
+    BackgroundReadWindow& operator=(const BackgroundReadWindow&) = delete;
+    progress::Report report();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// What a list or summary window reads aside and how it shows it.
+template <typename Rows>
+struct AsideReading {
+    // The statements, run on a connection of the reading's own: owns what it touches (the
+    // filter by value, never the window or its connection).
+    std::function<Rows(db::Connection&)> read;
+    // The rows into the window's grid and totals, on the window's thread.
+    std::function<void(const Rows&)> show;
+};
+
+// The one body of every long read of a window (a year's rows, a summary of them, a registry's
+// numbers): the statements run aside on their own connection, opened with `params` (the
+// window's connection's), while the window shows progress and keeps answering; "Vazgeç" cancels
+// the statement on the server, closes that connection and shows nothing (false). A failure is
+// raised on the window's thread.
+template <typename Rows>
+bool readAside(QWidget* window, const db::ConnectionParams& params, const AsideReading<Rows>& reading)
+{
+    std::optional<Rows> rows;
+    {
+        BackgroundReadWindow progress(window);
+        rows = db::readInBackground<Rows>(params, reading.read, progress.report());
+    }
+    if (!rows) return false;
+    reading.show(*rows);
+    return true;
+}
+
+} // namespace shell
