@@ -11,20 +11,25 @@
 #include "shell/messages.h"
 #include "shell/report_header.h"
 #include "shell/rights.h"
+#include "shell/status_hint.h"
 #include "shell/undm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace accruals {
 
@@ -59,6 +64,48 @@ const QString kBadYear = QStringLiteral("DİKKAT! Yıl Hatalı..");
 const QString kBadPeriod = QStringLiteral("DİKKAT! Dönem Hatalı..");
 const QString kBadDate = QStringLiteral("DİKKAT! Tarih Hatalı..");
 const QString kMissingVoucher = QStringLiteral("DİKKAT! Tahakkuk Fişi Bulunamadı..");
+
+// The lines grid: Insert, and Down or Enter on its last row, start a new line (what is typed on
+// the row in hand is kept first). A cell being typed into is committed before.
+class LinesGrid : public QTableWidget {
+public:
+    LinesGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
+    {
+        // The keys nothing on the screen names are in the status bar while the grid has the focus.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            auto& hint = shell::StatusHint::instance();
+            if (now && (now == this || isAncestorOf(now)))
+                hint.show(this, QStringLiteral("Ins: Yeni Satır   Enter: Satırı Onayla"));
+            else
+                hint.clear(this);
+        });
+    }
+    ~LinesGrid() override { shell::StatusHint::instance().clear(this); }
+    std::function<void()> newLine;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+        const bool onLastRow = currentRow() == rowCount() - 1;
+        const int key = event->key();
+        const bool starts = mods == Qt::NoModifier &&
+                            (key == Qt::Key_Insert ||
+                             (onLastRow && (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)));
+        if (!starts || !newLine) {
+            QTableWidget::keyPressEvent(event);
+            return;
+        }
+        if (state() == QAbstractItemView::EditingState) {
+            if (QWidget* editor = indexWidget(currentIndex())) {
+                commitData(editor);
+                closeEditor(editor, QAbstractItemDelegate::NoHint);
+            }
+        }
+        event->accept();
+        newLine();
+    }
+};
 
 } // namespace
 
@@ -99,7 +146,9 @@ TFRMTAHAK::TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
 
     auto* linesBox = new QGroupBox(QStringLiteral("TAHAKKUK FİŞ HAREKETLERİ"), this);
     auto* lv = new QVBoxLayout(linesBox);
-    DBGrid1 = new QTableWidget(0, cCount, linesBox);
+    auto* grid = new LinesGrid(0, cCount, linesBox);
+    grid->newLine = [this] { shell::runGuarded([this] { startNewLine(); }); };
+    DBGrid1 = grid;
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("H.Kodu"), QStringLiteral("Hesap Adı"), QStringLiteral("Tutar"),
                                         QStringLiteral("K.D.V."), QStringLiteral("Toplam"), QStringLiteral("Tk.N"),
                                         QStringLiteral("Yıl"), QStringLiteral("Dön"), QStringLiteral("Son.Öd.Tar"),
@@ -342,8 +391,10 @@ void TFRMTAHAK::refreshLine(qint64 HARNO)
             return;
         }
     };
+    const bool onScreen = std::any_of(lines_.cbegin(), lines_.cend(), [HARNO](const LedgerLine& l) { return l.HARNO == HARNO; });
     replace(lines_);
     replace(original_);
+    if (!onScreen && deleted_.removeAll(HARNO) > 0 && fresh) lines_.append(*fresh);
     if (const auto stored = loadVoucher(c, header_.key())) {
         header_.IRSNO = stored->IRSNO;
         if (header_.transferred()) {
@@ -371,7 +422,12 @@ void TFRMTAHAK::cellEdited(int row, int column)
             return;
         }
     }
-    if (row == lines_.size() && !rowTyped(row)) return;
+    // The row for a new line emptied again is no line.
+    if (row == lines_.size() && !rowTyped(row)) {
+        dirtyRows_.removeAll(row);
+        previewTyping(row);
+        return;
+    }
     if (!dirtyRows_.contains(row)) dirtyRows_.append(row);
     previewTyping(row);
 }
@@ -575,23 +631,36 @@ void TFRMTAHAK::BitBtn1Click()
         return;
     }
     shell::showWarning(saveMessage(result));
-    if (result.outcome == SaveOutcome::NoLines) {
-        DBGrid1->setFocus();
-        return;
-    }
-    // Nothing was written: the screen shows again what the database holds.
+    keepAfterRefusedSave(result);
+    DBGrid1->setFocus();
+}
+
+void TFRMTAHAK::keepAfterRefusedSave(const SaveResult& result)
+{
+    // Nothing was written, and the clerk's lines stay on the screen to be saved again or left
+    // with F6.
+    if (result.outcome == SaveOutcome::NoLines || result.outcome == SaveOutcome::Failed) return;
+    if (result.HARNO != 0) refreshLine(result.HARNO);
     if (mode_ == 1) {
-        reloadVoucher();
+        const auto stored = loadVoucher(dm_.main(), header_.key());
+        if (stored) header_.IRSNO = stored->IRSNO;
+        else missing_ = true;
         if (missing_ || header_.transferred()) BitBtn1->setEnabled(false);
         LMUH->setVisible(header_.transferred());
-    } else {
-        lines_.clear();
-        original_.clear();
-        deleted_.clear();
-        dirtyRows_.clear();
     }
+    const int row = DBGrid1->currentRow();
     THKDOLDUR();
     TOPLAMHESAPLA();
+    if (row >= 0 && row < DBGrid1->rowCount()) DBGrid1->setCurrentCell(row, std::max(DBGrid1->currentColumn(), 0));
+}
+
+void TFRMTAHAK::startNewLine()
+{
+    const int row = DBGrid1->currentRow();
+    if (row >= 0 && dirtyRows_.contains(row) && !postRow(row)) return;
+    const int blank = int(lines_.size());
+    if (blank >= DBGrid1->rowCount()) return;
+    DBGrid1->setCurrentCell(blank, cKod);
 }
 
 void TFRMTAHAK::BitBtn2Click()

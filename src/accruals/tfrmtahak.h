@@ -69,13 +69,21 @@ public:
     bool postRow(int row);
     // A cell typed into: a stored line is first checked against the change rule.
     void cellEdited(int row, int column);
+    // Insert, or Down and Enter on the last row: the row in hand is kept as a line (unless it is
+    // refused) and the cursor goes to the first column of the row for a new line.
+    void startNewLine();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void reloadVoucher();
+    // The line as the database holds it now, in place of what the screen holds (a line taken off
+    // on the screen comes back); the header's transfer mark too.
     void refreshLine(qint64 HARNO);
+    // After a refused or failed save: what was typed stays; only what the refusal names (a line
+    // frozen or gone meanwhile, the voucher transferred or gone) shows as it is stored now.
+    void keepAfterRefusedSave(const SaveResult& result);
     void setRow(int row, const LedgerLine& line);
     bool rowTyped(int row) const;
     // A row as typed, before it is posted: its amount and VAT (a new line's VAT as the save will

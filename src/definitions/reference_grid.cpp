@@ -287,11 +287,11 @@ void ReferenceGrid::reload()
     refresh();
 }
 
-void ReferenceGrid::refresh()
+void ReferenceGrid::refresh(int column)
 {
     const bool was = moving_;
     moving_ = true;
-    const int column = std::max(currentIndex().column(), 0);
+    if (column < 0) column = std::max(currentIndex().column(), 0);
     model_->reset();
     if (rows_->current() >= 0 && model_->columnCount() > 0)
         setCurrentIndex(model_->index(rows_->current(), std::min(column, model_->columnCount() - 1)));
@@ -336,7 +336,10 @@ bool ReferenceGrid::appendRow()
     if (beforeEdit && !beforeEdit()) return false;
     if (leavingRow && !rows_->untouchedInsert() && !leavingRow()) return false;
     const RowResult result = rows_->append();
-    refresh();
+    // A new row is typed from its first column on, wherever the cursor stood.
+    int first = 0;
+    while (first < model_->columnCount() - 1 && isColumnHidden(first)) ++first;
+    refresh(result.ok() ? first : -1);
     return report(result);
 }
 

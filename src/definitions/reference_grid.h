@@ -85,7 +85,9 @@ public:
     // Reads the rows again and shows them.
     void reload();
     // Shows the rows as they are held (after a change made through rows()).
-    void refresh();
+    // Shows the rows again with the cursor on the current row, in `column` (the column it stood
+    // in when -1).
+    void refresh(int column = -1);
 
     // The user's actions, with their messages. Each returns whether it was done.
     bool selectRow(int row);

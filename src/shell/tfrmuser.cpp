@@ -34,7 +34,7 @@ TFRMUSER::TFRMUSER(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm(p
     EdACIK1 = new QLineEdit(this);
     EdACIK1->setMaxLength(30);
     CbAKTIF = new QComboBox(this);
-    CbAKTIF->addItems({QString(), QStringLiteral("Aktif"), QStringLiteral("Pasif")});
+    CbAKTIF->addItems({QStringLiteral("Aktif"), QStringLiteral("Pasif")});
     form->addRow(QStringLiteral("Kullanıcı Adı"), EdUSR);
     form->addRow(QStringLiteral("Kullanıcı Şifresi"), EdPSSWD);
     form->addRow(QStringLiteral("Şifre Tekrarı"), EdTekrar);
@@ -73,12 +73,13 @@ void TFRMUSER::activate()
         EdACIK->setText(found ? q.value(1).toString() : QString());
         EdACIK1->setText(found ? q.value(2).toString() : QString());
         const QString status = found ? q.value(3).toString() : QString();
-        CbAKTIF->setCurrentIndex(status == "A" ? 1 : status == "P" ? 2 : 0);
+        // An empty status counts as active.
+        CbAKTIF->setCurrentIndex(status == "P" ? 1 : 0);
         // The built-in administrator stays active.
         if (userNo == kBuiltInUserNo) CbAKTIF->setEnabled(false);
     } else {
         for (QLineEdit* e : {EdUSR, EdACIK, EdACIK1}) e->clear();
-        CbAKTIF->setCurrentIndex(0);
+        CbAKTIF->setCurrentIndex(0);   // a new user starts active
         EdACIK->setFocus();
     }
     // The maker's support login keeps its name.

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -228,10 +229,14 @@ void TFRMUSERSTAN::editRights()
         return;
     }
     const int code = rights_[row].KOD;
+    // The grid comes back as it stood: the row edited under the cursor where it was, so the
+    // next double click at the same place reaches the same right.
+    const int scrolled = DBGrid2->verticalScrollBar()->value();
     if (openRightsEditor) openRightsEditor(user->HNO, code);
     readRights();
     for (int r = 0; r < rights_.size(); ++r)
         if (rights_[r].KOD == code) selectRight(r);
+    DBGrid2->verticalScrollBar()->setValue(scrolled);
 }
 
 } // namespace shell

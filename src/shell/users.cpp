@@ -83,9 +83,10 @@ UserSave checkInput(db::Connection& connection, const UserInput& input, int user
     return taken > 0 ? UserSave::DuplicateName : UserSave::Saved;
 }
 
-QVariant statusValue(const QString& AKTIF)
+// A user is stored "A" active or "P" passive, never without a status.
+QString statusValue(const QString& AKTIF)
 {
-    return AKTIF.isEmpty() ? QVariant() : QVariant(AKTIF.left(1));
+    return AKTIF.startsWith(QLatin1Char('P')) ? QStringLiteral("P") : QStringLiteral("A");
 }
 
 } // namespace

@@ -43,7 +43,7 @@ struct UserInput {
     QString repeat;
     QString ACIK;
     QString ACIK1;
-    QString AKTIF;    // "A", "P" or empty
+    QString AKTIF;    // "P" passive; "A" or empty active, stored "A"
 };
 
 enum class UserSave {

@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -215,7 +217,7 @@ TEST_F(VoucherScreen, ATransferredVoucherHasNoSaveAndItsLinesStayAsTheyAre)
     EXPECT_EQ(ledgerRows(c()), before);
 }
 
-TEST_F(VoucherScreen, AFailingSaveSaysSoCommitsNothingAndShowsTheStoredVoucher)
+TEST_F(VoucherScreen, AFailingSaveSaysSoCommitsNothingAndKeepsWhatWasTyped)
 {
     addVoucher(c(), 1001, {{5001, 100}, {5002, 20}});
     before = ledgerRows(c());
@@ -232,9 +234,80 @@ TEST_F(VoucherScreen, AFailingSaveSaysSoCommitsNothingAndShowsTheStoredVoucher)
     EXPECT_EQ(ledgerRows(c()), before);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);
     EXPECT_FALSE(c().inTransaction());
-    EXPECT_EQ(gridColumn(w, TFRMTAHAK::cTutar), QStringList({"100,00", "20,00"}));
-    EXPECT_EQ(w.EDTOPLAM->text(), "120,00");
-    ASSERT_TRUE(w.runCommand(shell::Command::Cancel));
+    // The screen is as it was: the next F5 saves what was typed.
+    EXPECT_EQ(gridColumn(w, TFRMTAHAK::cTutar), QStringList({"70,00", "20,00", "5,00"}));
+    EXPECT_EQ(w.EDTOPLAM->text(), "95,00");
+    ASSERT_TRUE(w.runCommand(shell::Command::Save));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(loadVoucher(c(), {101, 1, 1001})->TUTAR, *Money::parse("95"));
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM THKTHS WHERE THKFISNO=1001"), 3);
+}
+
+TEST_F(VoucherScreen, ANewVoucherKeepsItsLinesWhenItsSaveFails)
+{
+    auto& w = open(0);
+    ASSERT_TRUE(addLine(w, "01", "100"));
+    ASSERT_TRUE(addLine(w, "05", "33,33"));
+    w.beforeCommit = [] { throw db::DbError("lock conflict"); };
+    w.runCommand(shell::Command::Save);
+    w.beforeCommit = {};
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages.last(), "DİKKAT! Bilinmeyen bir hata oluştuğundan kayıt yapılamadı.");
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM THKTHS WHERE TUR='2'"), 0);
+    EXPECT_EQ(gridColumn(w, TFRMTAHAK::cKod), QStringList({"01", "05"}));
+    EXPECT_EQ(gridColumn(w, TFRMTAHAK::cTutar), QStringList({"100,00", "33,33"}));
+    EXPECT_EQ(w.EDTOPLAM->text(), "140,00");
+    EXPECT_EQ(w.EDFISNO->text(), "3001");
+    ASSERT_TRUE(w.runCommand(shell::Command::Save));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(loadVoucher(c(), {101, 1, 3001})->TUTAR, *Money::parse("140"));
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM THKTHS WHERE THKFISNO=3001"), 2);
+}
+
+TEST_F(VoucherScreen, DownInsertAndEnterOnTheLastLineStartANewLine)
+{
+    auto& w = open(0);
+    const auto press = [&w](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.DBGrid1, &event);
+    };
+    // The row of a new line untouched: Down and Enter add nothing.
+    w.DBGrid1->setCurrentCell(0, TFRMTAHAK::cTutar);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(w.lines().isEmpty());
+    EXPECT_EQ(w.DBGrid1->rowCount(), 1);
+    EXPECT_EQ(messages.texts(), QStringList());
+    int keyOfLine = 0;
+    for (int key : {Qt::Key_Down, Qt::Key_Insert, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        const int row = w.DBGrid1->currentRow();
+        ASSERT_EQ(row, keyOfLine);
+        EXPECT_EQ(w.DBGrid1->currentColumn(), int(TFRMTAHAK::cKod));
+        type(w, row, TFRMTAHAK::cKod, "01");
+        w.DBGrid1->setCurrentCell(row, TFRMTAHAK::cTutar);
+        type(w, row, TFRMTAHAK::cTutar, QString::number(10 * (row + 1)));
+        press(key);
+        ++keyOfLine;
+        EXPECT_EQ(w.lines().size(), keyOfLine);
+        EXPECT_EQ(w.DBGrid1->rowCount(), keyOfLine + 1);
+        EXPECT_EQ(w.DBGrid1->currentRow(), keyOfLine);
+        EXPECT_EQ(w.DBGrid1->currentColumn(), int(TFRMTAHAK::cKod));
+    }
+    // A line refused keeps the cursor on it; Insert from a line above goes to the new one.
+    type(w, 3, TFRMTAHAK::cKod, "01");
+    press(Qt::Key_Down);
+    EXPECT_EQ(messages.last(), "DİKKAT! Tahakkuk tutarı boş olamaz..");
+    EXPECT_EQ(w.lines().size(), 3);
+    EXPECT_EQ(w.DBGrid1->currentRow(), 3);
+    type(w, 3, TFRMTAHAK::cKod, "");
+    w.DBGrid1->setCurrentCell(1, TFRMTAHAK::cTutar);
+    press(Qt::Key_Insert);
+    EXPECT_EQ(w.DBGrid1->currentRow(), 3);
+    EXPECT_EQ(w.EDTOPLAM->text(), "60,00");
+    ASSERT_TRUE(w.runCommand(shell::Command::Save));
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM THKTHS WHERE THKFISNO=3001"), 3);
+    EXPECT_EQ(loadVoucher(c(), {101, 1, 3001})->TUTAR, *Money::parse("60"));
 }
 
 TEST_F(VoucherScreen, ALongOfficerNameIsSavedCut)

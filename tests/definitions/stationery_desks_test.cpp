@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSettings>
@@ -293,6 +295,22 @@ TEST_F(Desks, ADeskNeedsANewNumberWhichStaysOnceGiven)
     EXPECT_FALSE(s->DeskGrid->typeText("VEZNO", "4"));         // the number of a stored desk stays
     ASSERT_TRUE(s->runCommand(shell::Command::Save));
     EXPECT_EQ(str(joined(*otherDesk(), "SELECT VEZNO || VEZNE || MAKNO FROM VEZNE WHERE VEZNO=3")), "3Yeni1000000");
+}
+
+TEST_F(Desks, InsertStartsTheNewDeskInItsFirstColumn)
+{
+    auto s = screen();
+    auto& grid = *s->DeskGrid;
+    grid.setFocus();
+    // The cursor on the receipt number of the second desk, as a clerk leaves it.
+    grid.setCurrentIndex(grid.model().index(1, 3));
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QCoreApplication::sendEvent(&grid, &insert);
+    ASSERT_EQ(grid.rows().size(), 3);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_EQ(grid.currentIndex().column(), 0);
+    EXPECT_EQ(str(grid.model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString()), "Vezne No");
+    ASSERT_TRUE(s->runCommand(shell::Command::Cancel));
 }
 
 TEST_F(Desks, ThePickerGivesTheChosenDeskOrTheOneItHad)

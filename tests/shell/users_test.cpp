@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -444,4 +446,66 @@ TEST_F(UsersScreen, TheEditorsStoreWhatTheyShow)
     change.runCommand(shell::Command::Save);
     EXPECT_FALSE(change.isVisible());
     EXPECT_TRUE(security::verifyPassword(shell::findLoginUser(dm.main(), "ayse")->PSHASH, "n1"));
+}
+
+TEST_F(UsersScreen, ANewUserStartsActiveAndNoUserIsStoredWithoutAStatus)
+{
+    logIn(2, "ayse");
+    shell::TFRMUSER editor(dm, shell::globalSettings());
+    // A user stored without a status by an earlier program shows as the active user he is.
+    dm.main().exec("UPDATE USERS SET AKTIF=NULL WHERE USR='veli'");
+    editor.Tag = 2;
+    editor.setVar("InputUserNo", 3);
+    editor.show();
+    EXPECT_EQ(str(editor.CbAKTIF->currentText()), "Aktif");
+    editor.runCommand(shell::Command::Save);
+    EXPECT_EQ(str(dm.main().scalar("SELECT AKTIF FROM USERS WHERE HNO=3").toString()), "A");
+    if (editor.isVisible()) editor.closeFromButton(0);
+
+    editor.Tag = 1;
+    editor.show();
+    EXPECT_EQ(str(editor.CbAKTIF->currentText()), "Aktif");
+    for (int i = 0; i < editor.CbAKTIF->count(); ++i) EXPECT_FALSE(editor.CbAKTIF->itemText(i).isEmpty());
+    editor.EdUSR->setText("yeni");
+    editor.EdPSSWD->setText("p1");
+    editor.EdTekrar->setText("p1");
+    editor.runCommand(shell::Command::Save);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(str(dm.main().scalar("SELECT AKTIF FROM USERS WHERE USR='yeni'").toString()), "A");
+    // Nor does a caller that names no status store an empty one.
+    ASSERT_EQ(shell::addUser(dm.main(), input("bos", "b1")), UserSave::Saved);
+    EXPECT_EQ(str(dm.main().scalar("SELECT AKTIF FROM USERS WHERE USR='bos'").toString()), "A");
+}
+
+TEST_F(UsersScreen, AfterARightIsChangedTheGridStaysOnThatRowWhereItWas)
+{
+    logIn(2, "ayse");
+    auto s = screen();
+    s->resize(900, 400);
+    s->selectUser(rowOf(*s, "veli"));
+    QTableWidget* grid = s->DBGrid2;
+    ASSERT_GT(s->rights().size(), 20);
+    // A right in the lower part of the list, brought into the middle of the grid.
+    const int row = s->rights().size() - 8;
+    grid->scrollTo(grid->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+    const QRect place = grid->visualRect(grid->model()->index(row, 1));
+    ASSERT_TRUE(grid->viewport()->rect().contains(place));
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+    const auto doubleClick = [grid](const QPoint& at) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at), grid->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(grid->viewport(), &e);
+        }
+    };
+    const QString edited = QString("rights 3 %1").arg(s->rights()[row].KOD);
+    doubleClick(place.center());
+    EXPECT_EQ(opened, QStringList{edited});
+    EXPECT_EQ(grid->currentRow(), row);
+    EXPECT_EQ(grid->visualRect(grid->model()->index(row, 1)), place);
+    // The next double click at the same place reaches the same right.
+    doubleClick(place.center());
+    EXPECT_EQ(opened, QStringList({edited, edited}));
+    s->closeFromButton(0);
 }
