@@ -31,7 +31,7 @@ TFRMTHKMUHAKT::TFRMTHKMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
     layout->addWidget(new QLabel(QStringLiteral("MUHASEBE TAHAKKUK FİŞİ AKTARMA İŞLEMİ"), this));
     auto* grid = new QGridLayout;
     ME1 = new QLineEdit(this);
-    shell::makeDateField(ME1, QStringLiteral("99/99/0000;_"), QStringLiteral("Yevmiye Tarihi"));
+    shell::makeDateField(ME1, QStringLiteral("Yevmiye Tarihi"));
     ME2 = new QLineEdit(this);
     ME2->setInputMask(QStringLiteral("0000;_"));
     STKUL = new QLabel(this);
@@ -91,7 +91,7 @@ void TFRMTHKMUHAKT::setUp()
     }
     STKUL->setText(var(QString::fromLatin1(accruals::kTransferUserVar)).toString());
     COMBODOLDUR();
-    ME1->setText(workingDate().toString(QStringLiteral("dd/MM/yyyy")));
+    ME1->setText(shell::dateText(workingDate()));
     ME2->setText(settings_.registry.YIL);
     ED1->setText(accrualDescription(filter_->revenueType));
     blocked_ = transfersBlocked(*accounting_);
@@ -119,7 +119,7 @@ void TFRMTHKMUHAKT::transfer()
 {
     if (!shell::checkDateFields(this)) return;
     if (!accounting_ || blocked_ || !filter_) return;
-    const std::optional<QDate> date = collections::readTypedDate(ME1->text());
+    const std::optional<QDate> date = shell::dateOfBox(ME1->text());
     const QString year = ME2->text().trimmed();
     if (!date || !date->isValid() || year.size() != 4) {
         shell::showWarning(collections::kBadDateMessage);

@@ -47,7 +47,7 @@ TFRMTHSMUHAKT::TFRMTHSMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
     layout->addWidget(new QLabel(QStringLiteral("MUHASEBE TAHSİLAT FİŞİ AKTARMA İŞLEMİ"), this));
     auto* grid = new QGridLayout;
     ME1 = new QLineEdit(this);
-    shell::makeDateField(ME1, QStringLiteral("99/99/0000;_"), QStringLiteral("Yevmiye Tarihi"));
+    shell::makeDateField(ME1, QStringLiteral("Yevmiye Tarihi"));
     STKUL = new QLabel(this);
     CBBIRIM = new QComboBox(this);
     CBBIRIM->setEditable(true);
@@ -129,7 +129,7 @@ void TFRMTHSMUHAKT::setUp()
     }
     STKUL->setText(var(QStringLiteral("STKUL")).toString());
     COMBODOLDUR();
-    ME1->setText(workingDate().toString(QStringLiteral("dd/MM/yyyy")));
+    ME1->setText(shell::dateText(workingDate()));
     ED1->setText(collectionDescription(dispatch_.selection));
     const QString note = waitingReversalsNote(dispatch_);
     STTERS->setText(note);
@@ -177,7 +177,7 @@ void TFRMTHSMUHAKT::transfer()
 {
     if (!shell::checkDateFields(this)) return;
     if (!accounting_ || blocked_) return;
-    const std::optional<QDate> date = collections::readTypedDate(ME1->text());
+    const std::optional<QDate> date = shell::dateOfBox(ME1->text());
     if (!date || !date->isValid()) {
         shell::showWarning(collections::kBadDateMessage);
         return;

@@ -8,6 +8,7 @@
 #include "collections/collection_dispatch.h"
 #include "ledger/transfer_stamps.h"
 #include "platform/db/db_error.h"
+#include "shell/date_field.h"
 #include "shell/schema_upgrade.h"
 
 #include <QDateTime>
@@ -68,7 +69,7 @@ qint64 wholeNumber(const QString& text)
 
 QDate typedDate(const QString& text, bool required)
 {
-    const std::optional<QDate> d = collections::readTypedDate(text);
+    const std::optional<QDate> d = shell::dateOfBox(text);
     if (!d || (required && !d->isValid()))
         throw collections::DispatchInputError(collections::kBadDateMessage.toStdString());
     return *d;

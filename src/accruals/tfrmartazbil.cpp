@@ -42,7 +42,7 @@ TFRMARTAZBIL::TFRMARTAZBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     top->addWidget(EDACIK, 0, 1, 1, 3);
     top->addWidget(new QLabel(QStringLiteral("İşlem Tarihi"), this), 1, 0);
     METARIH = new QLineEdit(this);
-    shell::makeDateField(METARIH, QStringLiteral("99/99/9999;_"), QStringLiteral("İşlem Tarihi"));
+    shell::makeDateField(METARIH, QStringLiteral("İşlem Tarihi"));
     top->addWidget(METARIH, 1, 1);
     top->addWidget(new QLabel(QStringLiteral("İşlem Türü"), this), 1, 2);
     ComboBox1 = new QComboBox(this);
@@ -98,7 +98,7 @@ void TFRMARTAZBIL::FormActivate()
 {
     Tag = 0;
     THKDOLDUR();
-    METARIH->setText(now().date().toString(QStringLiteral("dd/MM/yyyy")));
+    METARIH->setText(shell::dateText(now().date()));
     DBGrid1->setFocus();
 }
 
@@ -154,7 +154,7 @@ void TFRMARTAZBIL::BitBtn2Click()
     in.MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
     in.TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
     in.ACIK = EDACIK->text();
-    in.ISLTAR = QDate::fromString(METARIH->text(), QStringLiteral("dd/MM/yyyy"));
+    in.ISLTAR = shell::readDateField(METARIH).date;
     in.offers = offers_;
     const ReductionResult r = saveReduction(dm_.main(), settings_, in, now(), hooks);
     switch (r.outcome) {

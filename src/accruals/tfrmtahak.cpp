@@ -42,21 +42,12 @@ QLineEdit* readOnlyEdit(QWidget* parent)
     return e;
 }
 
-QString dateText(const QDate& d)
-{
-    return d.isValid() ? d.toString("dd/MM/yyyy") : QString();
-}
-
-// A typed date: "dd/MM/yyyy" or "dd.MM.yyyy"; an empty text is no date.
+using shell::dateText;
+// A typed date in either form; an empty box is no date (a null date), a text that is no date is
+// nullopt.
 std::optional<QDate> typedDate(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t == QLatin1String("//") || t == QLatin1String("/  /")) return QDate();
-    for (const char* format : {"dd/MM/yyyy", "dd.MM.yyyy", "d/M/yyyy", "d.M.yyyy"}) {
-        const QDate d = QDate::fromString(t, format);
-        if (d.isValid()) return d;
-    }
-    return std::nullopt;
+    return shell::dateOfBox(text);
 }
 
 const QString kBadAmount = QStringLiteral("DİKKAT! Tahakkuk tutarı boş olamaz..");
@@ -125,7 +116,7 @@ TFRMTAHAK::TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     auto* vg = new QGridLayout(voucher);
     EDFISNO = readOnlyEdit(voucher);
     METAR = new QLineEdit(voucher);
-    shell::makeDateField(METAR, QStringLiteral("99/99/9999;_"), QStringLiteral("Fiş Tarihi"));
+    shell::makeDateField(METAR, QStringLiteral("Fiş Tarihi"));
     EDACIK = new QLineEdit(voucher);
     EDACIK->setMaxLength(kDescriptionWidth);
     EDDUZ = readOnlyEdit(voucher);

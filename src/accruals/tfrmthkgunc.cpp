@@ -74,7 +74,7 @@ TFRMTHKGUNC::TFRMTHKGUNC(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     STYIL = new QLabel(left);
     caption(QStringLiteral(" Vergi Yılı"), STYIL);
     METAR = new QLineEdit(left);
-    shell::makeDateField(METAR, QStringLiteral("99/99/9999;_"), QStringLiteral("Tahakkuk Tarihi"));
+    shell::makeDateField(METAR, QStringLiteral("Tahakkuk Tarihi"));
     caption(QStringLiteral(" Tahakkuk Tarihi"), METAR);
     EDACIK = new QLineEdit(left);
     EDACIK->setMaxLength(kDescriptionWidth);
@@ -153,7 +153,7 @@ void TFRMTHKGUNC::FormActivate()
     CheckBox4->setChecked(settings_.ETANIM.TKV == QLatin1String("E"));
     STYIL->setText(QString::number(year));
     CheckBox2->setChecked(contributionPreset(year));
-    METAR->setText(now().date().toString(QStringLiteral("dd/MM/yyyy")));
+    METAR->setText(shell::dateText(now().date()));
     EDACIK->setText(QString::number(year) + QStringLiteral(" TAHAKKUK FİŞİ"));
     EDDUZ->setText(issuerText(settings_.ETANIM.THK));
     ComboBox1->setCurrentIndex(1);
@@ -239,7 +239,7 @@ ReaccrualInput TFRMTHKGUNC::input() const
     in.instalments = periods_.instalments;
     in.firstDueDate = periods_.firstDueDate;
     in.secondDueDate = periods_.secondDueDate;
-    in.voucherDate = QDate::fromString(METAR->text(), QStringLiteral("dd/MM/yyyy"));
+    in.voucherDate = shell::readDateField(METAR).date;
     in.ACIK = EDACIK->text();
     in.DUZ = EDDUZ->text();
     in.contribution = CheckBox2->isChecked();

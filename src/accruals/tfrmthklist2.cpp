@@ -37,7 +37,6 @@ namespace accruals {
 
 namespace {
 
-const QString kDateMask = QStringLiteral("99.99.9999;_");
 
 } // namespace
 
@@ -170,8 +169,8 @@ void TFRMTHKLIST2::applyReportType()
     case 0:
         Label2->hide();
         MaskEdit2->hide();
-        shell::makeDateField(MaskEdit1, kDateMask, QStringLiteral("Tahakkuk Tarihi"));
-        MaskEdit1->setText(today().toString(u"dd.MM.yyyy"));
+        shell::makeDateField(MaskEdit1, QStringLiteral("Tahakkuk Tarihi"));
+        MaskEdit1->setText(shell::dateText(today()));
         Label1->setText(QStringLiteral("Tahakkuk Tarihi"));
         CheckBox1->show();
         CheckBox2->hide();
@@ -179,8 +178,8 @@ void TFRMTHKLIST2::applyReportType()
     case 1:
         Label2->show();
         MaskEdit2->show();
-        shell::makeDateField(MaskEdit1, kDateMask, QStringLiteral("Başlangıç Tarihi"));
-        shell::makeDateField(MaskEdit2, kDateMask, QStringLiteral("Bitiş Tarihi"));
+        shell::makeDateField(MaskEdit1, QStringLiteral("Başlangıç Tarihi"));
+        shell::makeDateField(MaskEdit2, QStringLiteral("Bitiş Tarihi"));
         MaskEdit1->clear();
         MaskEdit2->clear();
         Label1->setText(QStringLiteral("Başlangıç Tarihi"));

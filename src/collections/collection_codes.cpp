@@ -60,24 +60,6 @@ bool changeableOnCollectionScreen(const QString& THSTUR, const QString& VEZ)
     return THSTUR.trimmed() == kNormalVoucher && VEZ.trimmed() != kDeskVoucher;
 }
 
-std::optional<QDate> readTypedDate(const QString& text)
-{
-    QString t = text.trimmed();
-    t.remove(QLatin1Char('_'));
-    t.remove(QLatin1Char(' '));
-    if (t.isEmpty() || t == QLatin1String("//") || t == QLatin1String("..")) return QDate();
-    for (const char* format : {"dd/MM/yyyy", "dd.MM.yyyy", "d/M/yyyy", "d.M.yyyy"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(format));
-        if (d.isValid()) return d;
-    }
-    return std::nullopt;
-}
-
-QString dateBoxText(const QDate& date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
 qint64 drawScratchNo(shell::TDM& dm)
 {
     return dm.GENURET(kScratchNumbers);

@@ -53,11 +53,6 @@ bool changeableOnCollectionScreen(const QString& THSTUR, const QString& VEZ);
 
 // --- typed dates ---
 
-// A date typed into a masked date box ("dd/MM/yyyy", also with dots); an empty box is an invalid
-// QDate, text that is no date gives nothing.
-std::optional<QDate> readTypedDate(const QString& text);
-// The box's form of a date, the Turkish "dd.MM.yyyy"; empty for none.
-QString dateBoxText(const QDate& date);
 inline const QString kBadDateMessage = QStringLiteral("DİKKAT! Tarih Hatalı..");
 
 // --- generators ---

@@ -2,6 +2,7 @@
 
 #include "collections/collection_codes.h"
 #include "ledger/transfer_stamps.h"
+#include "shell/date_field.h"
 
 #include <QRegularExpression>
 #include <map>
@@ -10,14 +11,14 @@ namespace collections {
 
 QDate rangeStartDate(const QString& text)
 {
-    const std::optional<QDate> d = readTypedDate(text);
+    const std::optional<QDate> d = shell::dateOfBox(text);
     if (!d || !d->isValid()) throw DispatchInputError(kBadDateMessage.toStdString());
     return *d;
 }
 
 QDate rangeEndDate(const QString& text)
 {
-    const std::optional<QDate> d = readTypedDate(text);
+    const std::optional<QDate> d = shell::dateOfBox(text);
     if (!d) throw DispatchInputError(kBadDateMessage.toStdString());
     return *d;
 }

@@ -29,8 +29,8 @@ enum class DispatchOrder { TaxpayerNo = 0, RegistryNo = 1, ReceiptNo = 2, Vouche
 // screen has to read another screen's controls.
 struct DispatchSelection {
     DispatchMode mode = DispatchMode::Daily;
-    // The two range edits as shown: dates "dd/MM/yyyy" (an empty edit shows only "//") in the
-    // date modes, digits in the number modes.
+    // The two range edits as shown: dates "10.04.2024" (an empty edit shows only the dots) in
+    // the date modes, digits in the number modes.
     QString startText;
     QString endText;
     bool laterDaysIncluded = false;   // "Sonrakiler Dahil"

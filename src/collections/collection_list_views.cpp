@@ -3,6 +3,7 @@
 
 #include "collections/collection_check.h"
 #include "platform/db/connection.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 
 #include <QHash>
@@ -227,7 +228,7 @@ QString dayListPaymentLetter(int index)
 
 std::optional<QDate> dayListDate(const QString& text)
 {
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const QDate d = shell::typedDate(text);
     if (!d.isValid()) return std::nullopt;
     return d;
 }

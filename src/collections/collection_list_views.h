@@ -65,7 +65,7 @@ struct DayListFilter {
     DayListOrder order = DayListOrder::VoucherNo;
 };
 
-// The date box as typed with the mask "99/99/0000"; nothing when it is no date (kBadDateMessage).
+// The date box as typed ("10.04.2024", or with slashes); nothing when it is no date (kBadDateMessage).
 std::optional<QDate> dayListDate(const QString& text);
 
 struct DayListRow {

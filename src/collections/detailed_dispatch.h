@@ -22,8 +22,8 @@ enum class DetailedOrder { None = -1, TaxpayerNo = 0, RegistryNo = 1, ReceiptNo 
 // summary never reads the list's controls.
 struct DetailedSelection {
     DetailedMode mode = DetailedMode::Daily;
-    // The two range edits as shown: dates "dd/MM/yyyy" (an empty date edit shows only "//"),
-    // digits in "Makbuz Arası".
+    // The two range edits as shown: dates "10.04.2024" (an empty date edit shows only the
+    // dots), digits in "Makbuz Arası".
     QString startText;
     QString endText;
     bool laterDaysIncluded = false;   // "Sonrakiler Dahil"

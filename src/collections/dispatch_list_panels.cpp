@@ -215,7 +215,7 @@ void DispatchListForm::modeChanged(bool query)
     for (QLineEdit* e : {MaskEdit1, MaskEdit2}) {
         if (mode <= 1) {
             e->setValidator(nullptr);
-            shell::makeDateField(e, QStringLiteral("99/99/9999;_"), (e == MaskEdit1 ? ST1 : ST2)->text());
+            shell::makeDateField(e, (e == MaskEdit1 ? ST1 : ST2)->text());
         } else {
             e->setInputMask(QString());
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
@@ -224,7 +224,7 @@ void DispatchListForm::modeChanged(bool query)
     }
     if (look_.focusStartOnModeChange) MaskEdit1->setFocus();
     if (mode == 0) {
-        MaskEdit1->setText(today_().toString(QStringLiteral("dd/MM/yyyy")));
+        MaskEdit1->setText(shell::dateText(today_()));
         if (query) requeryIfAutomatic();
     }
 }

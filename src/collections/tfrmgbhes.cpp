@@ -50,8 +50,8 @@ TFRMGBHES::TFRMGBHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     EVTAR = new QLineEdit(this);
     EHTAR = new QLineEdit(this);
     EGTUT = new QLineEdit(this);
-    shell::makeDateField(EVTAR, QStringLiteral("99.99.0000;_"), QStringLiteral("Vade Tarihi"));
-    shell::makeDateField(EHTAR, QStringLiteral("99.99.0000;_"), QStringLiteral("Hesap Tarihi"));
+    shell::makeDateField(EVTAR, QStringLiteral("Vade Tarihi"));
+    shell::makeDateField(EHTAR, QStringLiteral("Hesap Tarihi"));
     EGTUT->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), EGTUT));
     for (QLineEdit* e : {EHTUT, EGTUT}) e->setAlignment(Qt::AlignRight);
     grid->addWidget(new QLabel(QStringLiteral(" Hesap Tutarı"), this), 0, 0);
@@ -121,8 +121,8 @@ void TFRMGBHES::FormActivate()
     charge_ = InputDelayCharge;
     EGTUT->setText(chargeText(charge_));
     if (InputDelayCharge.isZero()) {
-        const auto due = readTypedDate(EVTAR->text());
-        const auto calculation = readTypedDate(EHTAR->text());
+        const auto due = shell::dateOfBox(EVTAR->text());
+        const auto calculation = shell::dateOfBox(EHTAR->text());
         if (due && calculation) {
             const Money computed = chargeBetween(context_, InputAccountCode, InputAmount, *due, *calculation).amount;
             if (computed > Money()) {
@@ -150,8 +150,8 @@ void TFRMGBHES::recompute()
         EHTUT->setText(chargeText(InputAmount));
         return;
     }
-    const auto due = readTypedDate(EVTAR->text());
-    const auto calculation = readTypedDate(EHTAR->text());
+    const auto due = shell::dateOfBox(EVTAR->text());
+    const auto calculation = shell::dateOfBox(EHTAR->text());
     if (!due || !calculation) {
         shell::showWarning(kBadDateMessage);
         return;

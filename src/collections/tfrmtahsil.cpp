@@ -122,7 +122,7 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     EFISNO->setReadOnly(true);
     ETAR = new QLineEdit(voucher);
     // Dates show as the Turkish "10.04.2024", as on the notices and the printed receipt.
-    shell::makeDateField(ETAR, QStringLiteral("99.99.0000;_"), QStringLiteral("Fiş Tarihi"));
+    shell::makeDateField(ETAR, QStringLiteral("Fiş Tarihi"));
     EACIK = new QLineEdit(voucher);
     EACIK->setMaxLength(100);
     EDUZ = new QLineEdit(voucher);
@@ -457,7 +457,7 @@ void TFRMTAHSIL::FormActivate()
             return;
         }
         EFISNO->setText(QString::number(stored->THSFISNO));
-        ETAR->setText(dateBoxText(stored->TARIH));
+        ETAR->setText(shell::dateText(stored->TARIH));
         EACIK->setText(stored->ACIK);
         EVNO->setText(QString::number(stored->VEZNO));
         ESERI->setText(stored->SERI);
@@ -471,7 +471,7 @@ void TFRMTAHSIL::FormActivate()
     } else {
         EFISNO->setText(QStringLiteral("0"));
         setVar(QStringLiteral("InputSlipNo"), 0);
-        ETAR->setText(dateBoxText(var(QStringLiteral("InputSlipDate")).toDateTime().date()));
+        ETAR->setText(shell::dateText(var(QStringLiteral("InputSlipDate")).toDateTime().date()));
         COTUR->setCurrentIndex(kCashIndex);
         LMAKNO->setText(numberBoxCaption(kCashIndex));
         EDUZ->setText(settings_.ETANIM.THS.left(20));
@@ -564,7 +564,7 @@ void TFRMTAHSIL::TAHAKGOSTER()
         visible_.append(r.KAYNO);
         if (r.KAYNO == keep) current = i;
         setCells(DBGrid1, i,
-                 {dateBoxText(r.TARIH), r.wholeVoucher() ? QString() : r.YIL,
+                 {shell::dateText(r.TARIH), r.wholeVoucher() ? QString() : r.YIL,
                   r.wholeVoucher() ? QString() : QString::number(r.DONEM), r.ACIK, r.amount().toDisplay(),
                   r.GEC.toDisplay()},
                  {oTutar, oGec});
@@ -616,7 +616,7 @@ void TFRMTAHSIL::DETAYGOSTER()
     LHKOD->setText(row->YHKOD);
     LHADI->setText(row->ACIK);
     LYILDON->setText(row->YIL + QStringLiteral(" / ") + QString::number(row->DONEM));
-    LVTAR->setText(dateBoxText(row->VTAR));
+    LVTAR->setText(shell::dateText(row->VTAR));
     LTUTAR->setText(row->TUTAR.toDisplay());
     LKDV->setText(row->KDV.toDisplay());
     LVDURUM->setText(accruals::overdue(row->VTAR, context_.now()) ? QStringLiteral("Vadesi Geçmiş") : QString());
@@ -647,7 +647,7 @@ void TFRMTAHSIL::TOPLAMHESAPLA()
 
 std::optional<QDate> TFRMTAHSIL::voucherDate() const
 {
-    const auto d = readTypedDate(ETAR->text());
+    const auto d = shell::dateOfBox(ETAR->text());
     if (!d || !d->isValid()) return std::nullopt;
     return d;
 }
@@ -718,7 +718,7 @@ void TFRMTAHSIL::mnGecikmeClick()
     dialog->InputAccountCode = p.YHKOD;
     dialog->InputAmount = ledger::chargeBase(p.TUTAR, p.KDV);
     dialog->InputDelayCharge = p.GEC;
-    dialog->EVTAR->setText(dateBoxText(p.dueDate()));
+    dialog->EVTAR->setText(shell::dateText(p.dueDate()));
     dialog->EHTAR->setText(ETAR->text());
     dialog->clock = clock;
     dialog->Tag = 0;

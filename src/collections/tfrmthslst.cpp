@@ -172,7 +172,7 @@ TFRMTHSLST::TFRMTHSLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     auto* date = new QGroupBox(QStringLiteral("Tarih"), this);
     auto* dl = new QHBoxLayout(date);
     MaskEdit1 = new QLineEdit(date);
-    shell::makeDateField(MaskEdit1, QStringLiteral("99/99/0000;_"), QStringLiteral("Tarih"));
+    shell::makeDateField(MaskEdit1, QStringLiteral("Tarih"));
     CheckBox1 = new QCheckBox(date);
     dl->addWidget(MaskEdit1);
     dl->addWidget(CheckBox1);
@@ -239,7 +239,7 @@ TFRMTHSLST::TFRMTHSLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         return std::pair{pick->taxpayerNo, pick->registryNo};
     };
     // The date box is set once, when the screen is made.
-    MaskEdit1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdit1->setText(shell::dateText(QDate::currentDate()));
 }
 
 void TFRMTHSLST::showEvent(QShowEvent* event)

@@ -144,7 +144,7 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     ChkVade = new QCheckBox(QStringLiteral("Vadesi Gelen Borçlar"), this);
     LblVade = new QLabel(QStringLiteral("Vade"), this);
     EdVade = new QLineEdit(this);
-    shell::makeDateField(EdVade, QStringLiteral("99.99.9999;_"), QStringLiteral("Vade"));
+    shell::makeDateField(EdVade, QStringLiteral("Vade"));
     LblVade->hide();
     EdVade->hide();
     STTOPLAM = new QLineEdit(QStringLiteral("0"), this);

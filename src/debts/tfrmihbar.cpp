@@ -81,12 +81,12 @@ TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     og->addLayout(noteRow, 3, 1);
     og->addWidget(new QLabel(QStringLiteral(" Son Ödeme Tar."), options), 4, 0);
     EDSONOD = new QLineEdit(options);
-    shell::makeDateField(EDSONOD, QStringLiteral("99.99.9999;_"), QStringLiteral("Son Ödeme Tar."));
+    shell::makeDateField(EDSONOD, QStringLiteral("Son Ödeme Tar."));
     EDSONOD->setMaximumWidth(110);
     og->addWidget(EDSONOD, 4, 1, Qt::AlignLeft);
     og->addWidget(new QLabel(QStringLiteral(" İhbarTarihi"), options), 5, 0);
     EDIHBAR = new QLineEdit(options);
-    shell::makeDateField(EDIHBAR, QStringLiteral("99.99.9999;_"), QStringLiteral("İhbar Tarihi"));
+    shell::makeDateField(EDIHBAR, QStringLiteral("İhbar Tarihi"));
     EDIHBAR->setMaximumWidth(110);
     og->addWidget(EDIHBAR, 5, 1, Qt::AlignLeft);
     layout->addWidget(options);

@@ -66,7 +66,7 @@ TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     const auto dateField = [&](const QString& caption, int row) {
         filters->addWidget(new QLabel(caption, this), row, 6);
         auto* e = new QLineEdit(this);
-        shell::makeDateField(e, QStringLiteral("99.99.9999;_"), caption.trimmed());
+        shell::makeDateField(e, caption.trimmed());
         e->setMaximumWidth(110);
         filters->addWidget(e, row, 7);
         return e;

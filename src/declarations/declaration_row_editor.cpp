@@ -4,6 +4,7 @@
 #include "declarations/declaration_repricing.h"
 #include "declarations/declaration_row_edit.h"
 #include "platform/db/connection.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
@@ -85,7 +86,7 @@ QString valueText(const DeclarationRow& row, const QString& column)
             if constexpr (std::is_same_v<T, QString>) return v;
             else if constexpr (std::is_same_v<T, Money>) return amountText(v);
             else if constexpr (std::is_same_v<T, double>) return numberText(v);
-            else if constexpr (std::is_same_v<T, QDate>) return v.isValid() ? v.toString("dd/MM/yyyy") : QString();
+            else if constexpr (std::is_same_v<T, QDate>) return shell::dateText(v);
             else return QString::number(v);
         },
         *it);
@@ -124,13 +125,9 @@ bool setValue(DeclarationRow& row, const QString& column, const QString& typed)
                 v = d;
                 return true;
             } else if constexpr (std::is_same_v<T, QDate>) {
-                if (text.isEmpty() || text == QLatin1String("__/__/____") || text == QLatin1String("/ /")) {
-                    v = QDate();
-                    return true;
-                }
-                const QDate d = QDate::fromString(text, "dd/MM/yyyy");
-                if (!d.isValid()) return false;
-                v = d;
+                const std::optional<QDate> d = shell::dateOfBox(text);
+                if (!d) return false;
+                v = *d;
                 return true;
             } else {
                 if (text.isEmpty()) {
@@ -247,7 +244,7 @@ void DeclarationRowEditor::build()
                 }
                 default: {
                     auto* e = new QLineEdit(box);
-                    if (f.kind == Field::Date) e->setPlaceholderText(QStringLiteral("__/__/____"));
+                    if (f.kind == Field::Date) shell::makeDateField(e, caption->text().trimmed());
                     edits_.insert(f.column, e);
                     cells->addWidget(e);
                     connect(e, &QLineEdit::textChanged, this, [this, column = f.column] {

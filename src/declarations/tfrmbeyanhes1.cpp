@@ -100,7 +100,7 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     form->addWidget(new QLabel(QStringLiteral(" Tahakkuk Tarihi"), voucher), r, 0);
     METAR = new QLineEdit(voucher);
     METAR->setObjectName(QStringLiteral("METAR"));
-    shell::makeDateField(METAR, QStringLiteral("00.00.0000;_"), QStringLiteral("Tahakkuk Tarihi"));
+    shell::makeDateField(METAR, QStringLiteral("Tahakkuk Tarihi"));
     form->addWidget(METAR, r, 1, 1, 3);
     ++r;
     form->addWidget(new QLabel(QStringLiteral(" Açıklama"), voucher), r, 0);

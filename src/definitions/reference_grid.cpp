@@ -151,7 +151,7 @@ QWidget* ReferenceDelegate::createEditor(QWidget* parent, const QStyleOptionView
         line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), line));
         break;
     case FieldKind::Date:
-        shell::makeDateField(line, QStringLiteral("99.99.9999;_"), field.title);
+        shell::makeDateField(line, field.title);
         break;
     default:
         if (field.width > 0) line->setMaxLength(field.width);

@@ -29,18 +29,11 @@ namespace property {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-
 // The date as typed (dd/mm/yyyy); nothing typed gives a null date, something that is no date
 // gives nullopt.
 std::optional<QDate> typedDate(const QString& text)
 {
-    QString digits = text;
-    digits.remove('/').remove(' ').remove('_');
-    if (digits.isEmpty()) return QDate();
-    const QDate d = QDate::fromString(text, kDateFormat);
-    if (!d.isValid()) return std::nullopt;
-    return d;
+    return shell::dateOfBox(text);
 }
 
 // A floating value as it is typed: shortest decimal form, decimal comma, no grouping.
@@ -271,7 +264,7 @@ QLineEdit* PropertyEditor::addLine(const QString& column, Input input, int width
         e->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]{0,12}([.,][0-9]{0,4})?")), e));
         break;
-    case Input::Date: shell::makeDateField(e, QStringLiteral("99/99/9999;_"), column); break;
+    case Input::Date: shell::makeDateField(e, column); break;
     case Input::Letter:
     case Input::Lookup: break;
     }
@@ -420,7 +413,7 @@ void PropertyEditor::showRow()
         case Input::Text: text = row_.text(column); break;
         case Input::Digits: text = v.isNull() ? QString() : v.toString(); break;
         case Input::Decimal: text = decimalText(v); break;
-        case Input::Date: text = v.isNull() ? QString() : v.toDate().toString(kDateFormat); break;
+        case Input::Date: text = v.isNull() ? QString() : shell::dateText(v.toDate()); break;
         case Input::Letter:
         case Input::Lookup: break;
         }
@@ -537,7 +530,7 @@ void PropertyEditor::DBComboBox6Change()
 {
     QLineEdit* closing = lineEdit("KAPTAR");
     if (row_.text("KAPALI") == QLatin1String("E")) {
-        closing->setText(now().date().toString(kDateFormat));
+        closing->setText(shell::dateText(now().date()));
         closing->setVisible(true);
     } else {
         closing->clear();

@@ -53,7 +53,7 @@ QGroupBox* saleVoucherBox(QWidget* parent, bool withDemolished, QComboBox*& kind
     number = new QLineEdit(box);
     number->setMaxLength(20);
     date = new QLineEdit(box);
-    shell::makeDateField(date, QStringLiteral("99/99/9999;_"), QStringLiteral("Fiş Tarihi"));
+    shell::makeDateField(date, QStringLiteral("Fiş Tarihi"));
     journal = new QLineEdit(box);
     journal->setMaxLength(25);
     clerk = new QLineEdit(box);

@@ -9,13 +9,13 @@
 #include "property/property_record.h"
 #include "property/sale_trace.h"
 #include "shell/audit.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 
 namespace property {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 
 // A stop found inside the save's unit: leaves the unit (which rolls back) with its reason.
 struct SaleStopped {
@@ -69,14 +69,14 @@ QList<SaleKind> saleKinds(bool withDemolished)
 
 std::optional<QDate> typedSaleDate(const QString& text)
 {
-    const QDate d = QDate::fromString(text.trimmed(), kDateFormat);
+    const QDate d = shell::typedDate(text);
     if (!d.isValid()) return std::nullopt;
     return d;
 }
 
 QString saleDateText(const QDate& date)
 {
-    return date.toString(kDateFormat);
+    return shell::dateText(date);
 }
 
 QString saleAreaText(double value)

@@ -35,7 +35,8 @@ std::optional<SaleKind> saleKindFromLetter(const QString& letter);
 // The kinds in the order the windows offer them; the share sale has no "Yıkık".
 QList<SaleKind> saleKinds(bool withDemolished);
 
-// The sale date as typed ("dd/MM/yyyy"); nothing when it is no date (an empty mask included).
+// The sale date as typed ("10.04.2024", or with slashes); nothing when it is no date (an empty
+// box included).
 std::optional<QDate> typedSaleDate(const QString& text);
 QString saleDateText(const QDate& date);
 

@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "registry/number_columns.h"
 #include "shell/audit.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 
 #include <QDate>
@@ -233,7 +234,7 @@ QString PersonRecord::text(const QString& column) const
 {
     const QVariant v = values_.value(column);
     if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDate) return v.toDate().toString("dd/MM/yyyy");
+    if (v.typeId() == QMetaType::QDate) return shell::dateText(v.toDate());
     return v.toString();
 }
 

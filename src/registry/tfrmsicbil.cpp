@@ -55,12 +55,7 @@ bool isProvince(const QString& column)
 // gives nullopt.
 std::optional<QDate> typedDate(const QString& text)
 {
-    QString digits = text;
-    digits.remove('/').remove(' ').remove('_');
-    if (digits.isEmpty()) return QDate();
-    const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) return std::nullopt;
-    return d;
+    return shell::dateOfBox(text);
 }
 
 } // namespace
@@ -186,7 +181,7 @@ TFRMSICBIL::TFRMSICBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     // Dates are typed as dd/mm/yyyy.
     for (const auto& [column, name] : {std::pair{"DTAR", "Doğum Tarihi"}, std::pair{"VERTAR", "Veriliş Tarihi"}}) {
         dateColumns_.insert(QString::fromLatin1(column));
-        shell::makeDateField(lineEdit(QString::fromLatin1(column)), QStringLiteral("99/99/9999;_"), QString::fromUtf8(name));
+        shell::makeDateField(lineEdit(QString::fromLatin1(column)), QString::fromUtf8(name));
     }
 
     layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},

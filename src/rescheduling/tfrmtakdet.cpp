@@ -95,7 +95,7 @@ TFRMTAKDET::TFRMTAKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     EFISNO = new QLineEdit(voucher);
     EFISNO->setReadOnly(true);
     ETAR = new QLineEdit(voucher);
-    shell::makeDateField(ETAR, QStringLiteral("99.99.9999;_"), QStringLiteral("Fiş Tarihi"));
+    shell::makeDateField(ETAR, QStringLiteral("Fiş Tarihi"));
     EDUZ = new QLineEdit(voucher);
     EDUZ->setEnabled(false);
     voucherForm->addRow(QStringLiteral(" Fiş Numarası"), EFISNO);
@@ -154,7 +154,7 @@ TFRMTAKDET::TFRMTAKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     // Digits, backspace and "," pass, as the users know the box.
     EDTAK->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), EDTAK));
     EILKTAR = new QLineEdit(GroupBox1);
-    shell::makeDateField(EILKTAR, QStringLiteral("99.99.9999;_"), QStringLiteral("İlk Taksit Tarihi"));
+    shell::makeDateField(EILKTAR, QStringLiteral("İlk Taksit Tarihi"));
     BitBtn4 = new QPushButton(QStringLiteral("Taksitlendir"), GroupBox1);
     BitBtn4->setAutoDefault(false);
     planning->addWidget(CheckBox1);

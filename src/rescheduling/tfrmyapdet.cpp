@@ -79,7 +79,7 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     EFISNO = new QLineEdit(voucher);
     EFISNO->setReadOnly(true);
     ETAR = new QLineEdit(voucher);
-    shell::makeDateField(ETAR, QStringLiteral("99.99.9999;_"), QStringLiteral("İşlem Tarihi"));
+    shell::makeDateField(ETAR, QStringLiteral("İşlem Tarihi"));
     EDUZ = new QLineEdit(voucher);
     EDUZ->setReadOnly(true);
     voucherForm->addRow(QStringLiteral(" İşlem No"), EFISNO);

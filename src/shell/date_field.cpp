@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -110,7 +112,7 @@ int firstBlankPosition(const QString& shownText, const QString& inputMask)
     return -1;
 }
 
-QDate pastedDate(const QString& text)
+QDate typedDate(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
@@ -121,6 +123,19 @@ QDate pastedDate(const QString& text)
         if (d.isValid()) return d;
     }
     return {};
+}
+
+QString dateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(kDateFormat) : QString();
+}
+
+std::optional<QDate> dateOfBox(const QString& text)
+{
+    if (!std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); })) return QDate();
+    const QDate d = typedDate(text);
+    if (!d.isValid()) return std::nullopt;
+    return d;
 }
 
 QString incompleteDateMessage(const QString& fieldName)
@@ -193,7 +208,7 @@ void DateField::markProblem()
 void DateField::paste(const QString& text)
 {
     if (!active() || edit_->isReadOnly()) return;
-    const QDate date = pastedDate(text);
+    const QDate date = typedDate(text);
     if (date.isValid()) {
         // A whole date replaces what the field held, laid out with the field's own separators.
         const MaskLayout layout = layoutOf(edit_->inputMask());
@@ -272,10 +287,10 @@ bool DateField::eventFilter(QObject* watched, QEvent* event)
 
 // --- the kit's functions --------------------------------------------------------------------
 
-DateField* makeDateField(QLineEdit* edit, const QString& mask, const QString& name)
+DateField* makeDateField(QLineEdit* edit, const QString& name)
 {
     if (!edit) return nullptr;
-    if (edit->inputMask() != mask) edit->setInputMask(mask);
+    if (edit->inputMask() != kDateMask) edit->setInputMask(kDateMask);
     DateField* field = dateFieldOf(edit);
     if (field) {
         field->setName(name);

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QString>
 
+#include <optional>
+
 class QLineEdit;
 class QWidget;
 
@@ -29,9 +31,20 @@ struct DateReading {
 DateReading readMaskedDate(const QString& shownText, const QString& inputMask);
 // The index of the first input position not yet typed, or -1 when every position is typed.
 int firstBlankPosition(const QString& shownText, const QString& inputMask);
-// A pasted or dropped text read as a date ("01.01.1980", "1/1/1980", "1980-01-01", "01011980"),
-// surrounding blanks ignored; an invalid date when it reads as none.
-QDate pastedDate(const QString& text);
+// A typed, pasted or dropped text read as a date ("01.01.1980", "1/1/1980", "1980-01-01",
+// "01011980"), surrounding blanks ignored; an invalid date when it reads as none (an empty or
+// incomplete box among them).
+QDate typedDate(const QString& text);
+
+// Every date the clerk sees and types stands one way: "10.04.2024". Every date field has this
+// mask; a date typed or pasted with slashes is taken all the same (typedDate).
+inline const QString kDateMask = QStringLiteral("99.99.9999;_");
+inline const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+// A date as the clerk reads it ("10.04.2024"); empty for no date.
+QString dateText(const QDate& date);
+// A box's text read as a date: no digits at all (an empty box, or only its mask's separators) is
+// no date (a null QDate); a date in either form is that date; anything else is nullopt.
+std::optional<QDate> dateOfBox(const QString& text);
 
 // One date field of the screen kit, installed on a masked line: the clerk's typing is never lost
 // to where the click put the cursor. On focus, on a click and before a typed character, a cursor
@@ -69,9 +82,9 @@ private:
     bool marked_ = false;
 };
 
-// Makes `edit` a date field with `mask` (its separators as the screen has them) and the name
-// its messages use ("Doğum Tarihi"); installing it again only renames it.
-DateField* makeDateField(QLineEdit* edit, const QString& mask, const QString& name);
+// Makes `edit` a date field (the mask kDateMask) with the name its messages use ("Doğum
+// Tarihi"); installing it again only renames it (and gives back a mask a screen took away).
+DateField* makeDateField(QLineEdit* edit, const QString& name);
 // The date field installed on `edit`, or nullptr.
 DateField* dateFieldOf(const QLineEdit* edit);
 // What the date field (or any masked date line) holds.

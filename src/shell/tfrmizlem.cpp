@@ -169,7 +169,7 @@ TFRMIZLEM::TFRMIZLEM(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm
     auto* form = new QFormLayout;
     auto* dateRow = new QHBoxLayout;
     EdTarih = new EmptiedByDoubleClick(this);
-    makeDateField(EdTarih, QStringLiteral("99.99.9999;_"), QStringLiteral("Tarih"));
+    makeDateField(EdTarih, QStringLiteral("Tarih"));
     // Filled once with today's date when the window is made, as the users expect.
     EdTarih->setText(QDate::currentDate().toString("dd.MM.yyyy"));
     Devam = new QCheckBox(QStringLiteral("Devam"), this);

@@ -154,7 +154,7 @@ TEST_F(TransferScreens, CollectionScreenSetsUpOncePerOpeningWithItsDefaults)
     EXPECT_TRUE(w.CBTESLIM->isChecked());
     EXPECT_TRUE(w.CBHAZIR->isChecked());
     EXPECT_FALSE(w.CBHAZIR->isEnabled());
-    EXPECT_EQ(w.ED1->text(), "ZERPA TAHSİLATI (01/03/2024)");
+    EXPECT_EQ(w.ED1->text(), "ZERPA TAHSİLATI (01.03.2024)");
     EXPECT_EQ(w.STKUL->text(), "TÜMÜ");
     EXPECT_TRUE(w.BTAKTAR->isEnabled());
     // Closing deletes the rows.
@@ -386,7 +386,7 @@ TEST_F(TransferScreens, EnterPostsNothingF5DoesAndTheDateIsTheWorkingDate)
     auto& w = collectionScreen(d);
     w.show();
     ASSERT_TRUE(w.isVisible()) << messages.texts().join("|").toStdString();
-    EXPECT_EQ(w.ME1->text(), "10/04/2024");
+    EXPECT_EQ(w.ME1->text(), "10.04.2024");
     EXPECT_TRUE(w.STTERS->isVisibleTo(&w));
     EXPECT_EQ(w.STTERS->text(), waitingReversalsNote(d));
     EXPECT_TRUE(w.STTERS->text().contains("1 tahsilat fişinin ters kaydı (340,00 TL)")) << w.STTERS->text().toStdString();

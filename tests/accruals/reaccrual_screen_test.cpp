@@ -88,7 +88,7 @@ TEST_F(ReaccrualScreens, ReaccrualOpensFromTheDeclarationsAndSaves)
     reaccrual_fixture::addDeclaration(c(), {1002, "2", 3, 10000, 30});
     auto& w = openReaccrual();
     EXPECT_EQ(w.STYIL->text(), "2024");
-    EXPECT_EQ(w.METAR->text(), "10/04/2024");
+    EXPECT_EQ(w.METAR->text(), "10.04.2024");
     EXPECT_EQ(w.EDACIK->text(), "2024 TAHAKKUK FİŞİ");
     EXPECT_EQ(w.EDDUZ->text(), "VERGİ MEMURU");
     EXPECT_EQ(w.ComboBox1->currentText(), "2");
@@ -143,7 +143,7 @@ TEST_F(ReaccrualScreens, ReaccrualRefusalsInTheirOrder)
     w.METAR->setText("31/02/2024");
     messages.clear();
     w.runCommand(shell::Command::Save);
-    EXPECT_EQ(messages.texts(), QStringList({shell::impossibleDateMessage("Tahakkuk Tarihi", "31/02/2024")}));
+    EXPECT_EQ(messages.texts(), QStringList({shell::impossibleDateMessage("Tahakkuk Tarihi", "31.02.2024")}));
     w.METAR->setText("10/04/2024");
 
     // The voucher still exists: refused, named.
@@ -197,7 +197,7 @@ TEST_F(ReaccrualScreens, ReductionTicksTotalsAndSaves)
     w.setVar("InputRegistryNo", 101);
     w.show();
     ASSERT_EQ(w.DBGrid1->rowCount(), 3);
-    EXPECT_EQ(w.METARIH->text(), "10/04/2024");
+    EXPECT_EQ(w.METARIH->text(), "10.04.2024");
     EXPECT_FALSE(w.ComboBox1->isEnabled());
     EXPECT_EQ(w.LTUT->text(), "0,00");
 

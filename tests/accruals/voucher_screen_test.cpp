@@ -84,7 +84,7 @@ TEST_F(VoucherScreen, ANewVoucherWithThreeLinesIsSavedWithVatAndAudited)
     auto& w = open(0);
     EXPECT_EQ(w.var("InputSlipNo").toLongLong(), 3001);
     EXPECT_EQ(w.EDFISNO->text(), "3001");
-    EXPECT_EQ(w.METAR->text(), "10/04/2024");
+    EXPECT_EQ(w.METAR->text(), "10.04.2024");
     EXPECT_EQ(w.EDACIK->text(), "2024/1 EL TAHAKKUKU");
     EXPECT_EQ(w.EDDUZ->text(), "VERGİ MEMURU");
     EXPECT_EQ(w.CBTHSDUR->currentText(), "Toplam");
@@ -95,7 +95,7 @@ TEST_F(VoucherScreen, ANewVoucherWithThreeLinesIsSavedWithVatAndAudited)
     ASSERT_TRUE(addLine(w, "09", "0,01"));
     EXPECT_EQ(gridColumn(w, TFRMTAHAK::cKdv), QStringList({"0,00", "6,67", "0,00"}));
     EXPECT_EQ(gridColumn(w, TFRMTAHAK::cAdi), QStringList({"BİNA VERGİSİ", "İLAN BEDELİ", "HARÇ"}));
-    EXPECT_EQ(gridColumn(w, TFRMTAHAK::cVtar), QStringList({"31/05/2024", "31/05/2024", "31/05/2024"}));
+    EXPECT_EQ(gridColumn(w, TFRMTAHAK::cVtar), QStringList({"31.05.2024", "31.05.2024", "31.05.2024"}));
     EXPECT_EQ(w.EDTOPLAM->text(), "140,11");
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM THKTHS WHERE TUR='2'"), 0);   // nothing written before F5
 
@@ -157,7 +157,7 @@ TEST_F(VoucherScreen, ANewVoucherDateSetsThePeriodAndTheDueDateOfNewLines)
     EXPECT_EQ(w.period().DON, 2);
     EXPECT_EQ(w.EDACIK->text(), "2023/2 Tahakkuk Fişi");
     ASSERT_TRUE(addLine(w, "01", "10"));
-    EXPECT_EQ(gridColumn(w, TFRMTAHAK::cVtar), QStringList({"02/10/2023"}));   // another year: the voucher date
+    EXPECT_EQ(gridColumn(w, TFRMTAHAK::cVtar), QStringList({"02.10.2023"}));   // another year: the voucher date
     EXPECT_EQ(gridColumn(w, TFRMTAHAK::cYil), QStringList({"2024"}));   // the working year
     EXPECT_EQ(gridColumn(w, TFRMTAHAK::cDon), QStringList({"2"}));
     w.METAR->setText("15/02/2024");
@@ -167,7 +167,7 @@ TEST_F(VoucherScreen, ANewVoucherDateSetsThePeriodAndTheDueDateOfNewLines)
     w.METAR->setText("31/02/2024");
     w.METARChange();
     EXPECT_EQ(messages.last(), "DİKKAT! Tarih Hatalı..");
-    EXPECT_EQ(w.METAR->text(), "15/02/2024");
+    EXPECT_EQ(w.METAR->text(), "15.02.2024");
     ASSERT_TRUE(w.runCommand(shell::Command::Save));
     EXPECT_EQ(c().scalar("SELECT TARIH FROM TAHAK WHERE THKFISNO=3001").toDate(), QDate(2024, 2, 15));
 }

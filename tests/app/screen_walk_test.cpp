@@ -6,6 +6,7 @@
 // always do) its one screen is made 1366×768 before the application starts.
 
 #include "app/program_screens.h"
+#include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
@@ -17,11 +18,15 @@
 #include "support/test_database.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -29,6 +34,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -305,4 +311,73 @@ TEST_F(ScreenWalk, TheSplashOpensInTheMiddleOfTheDisplay)
     const QPoint off = splash.frameGeometry().center() - display.center();
     EXPECT_LE(std::abs(off.x()), 1) << off.x();
     EXPECT_LE(std::abs(off.y()), 1) << off.y();
+}
+
+namespace {
+
+// Where a screen shows or takes a date in another form than the Turkish "10.04.2024": a date box
+// that is no date field of the kit, a date field with another mask, a date picker with another
+// format, a date shown with slashes in a box, a label or the first rows of a grid.
+QStringList dateFormFindings(QWidget& screen)
+{
+    static const QRegularExpression dateMask(QStringLiteral("^[09]{2}[./-][09]{2}[./-][09]{4}"));
+    static const QRegularExpression slashDate(QStringLiteral("\\b\\d{1,2}/\\d{1,2}/\\d{4}\\b"));
+    QStringList findings;
+    const auto name = [](const QObject* o) {
+        return o->objectName().isEmpty() ? QString(o->metaObject()->className()) : o->objectName();
+    };
+    for (QLineEdit* edit : screen.findChildren<QLineEdit*>()) {
+        if (qobject_cast<QDateEdit*>(edit->parentWidget())) continue;
+        const QString mask = edit->inputMask();
+        if (shell::dateFieldOf(edit)) {
+            if (!mask.isEmpty() && mask != shell::kDateMask) findings << "date field mask " + mask;
+        } else if (dateMask.match(mask).hasMatch()) {
+            findings << "a date box that is no date field: " + mask;
+        }
+        if (slashDate.match(edit->displayText()).hasMatch()) findings << "box shows " + edit->displayText();
+    }
+    for (QDateEdit* picker : screen.findChildren<QDateEdit*>())
+        if (picker->displayFormat() != shell::kDateFormat) findings << "date picker " + picker->displayFormat();
+    for (QLabel* label : screen.findChildren<QLabel*>())
+        if (slashDate.match(label->text()).hasMatch()) findings << name(label) + " shows " + label->text();
+    for (QAbstractItemView* view : screen.findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!model) continue;
+        for (int r = 0; r < std::min(model->rowCount(), 20); ++r)
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QString text = model->index(r, c).data().toString();
+                if (slashDate.match(text).hasMatch()) findings << "grid shows " + text;
+            }
+    }
+    return findings;
+}
+
+} // namespace
+
+TEST_F(ScreenWalk, EveryDateIsShownAndTypedInTheTurkishForm)
+{
+    ASSERT_TRUE(kOnOfficeDisplay) << "the walk needs the offscreen platform";
+    auto& registry = shell::ScreenRegistry::instance();
+    const QWidget* walked = nullptr;
+    Watchdog watchdog(walked);
+    int dateFields = 0;
+    for (const QString& name : registry.names()) {
+        SCOPED_TRACE(str(name));
+        shell::ZForm* screen = registry.screen(name);
+        ASSERT_NE(screen, nullptr);
+        walked = screen;
+        const bool opens = !kNeedAnotherDatabase.contains(name);
+        if (opens) {
+            screen->show();
+            settle();
+        }
+        for (QLineEdit* edit : screen->findChildren<QLineEdit*>())
+            if (shell::dateFieldOf(edit)) ++dateFields;
+        EXPECT_EQ(dateFormFindings(*screen), QStringList());
+        if (opens && screen->isVisible()) screen->closeFromButton(0);
+        settle();
+        walked = nullptr;
+    }
+    // The walk saw the date fields (one that found none would check nothing).
+    EXPECT_GT(dateFields, 20);
 }

@@ -117,7 +117,7 @@ TEST_F(DetailedScreens, OpeningListsTodaysCashWithItsTotal)
     TFRMTHSLIST3& l = openList();
     EXPECT_EQ(l.windowTitle(), "AYRINTILI İRSALİYESİ");
     EXPECT_EQ(l.ComboBox1->currentText(), "Nakit");
-    EXPECT_EQ(l.MaskEdit1->text(), "10/04/2024");
+    EXPECT_EQ(l.MaskEdit1->text(), "10.04.2024");
     EXPECT_EQ(listed(l), (QStringList{"1001", "1001"}));
     EXPECT_EQ(l.STTOPTHS->text(), "150,00");
     EXPECT_FALSE(l.SBISLEM->isVisible());
@@ -281,7 +281,7 @@ TEST_F(DetailedScreens, SummaryOpensWithF8AndSplitsTheYears)
     EXPECT_EQ(total, "875,00");
     EXPECT_EQ(summary().STTUR->text(), "Günlük İrsaliye");
     EXPECT_EQ(summary().STAC1->text(), "Tahsilat Tarihi");
-    EXPECT_EQ(summary().STVER1->text(), "10/04/2024");
+    EXPECT_EQ(summary().STVER1->text(), "10.04.2024");
     EXPECT_EQ(summary().STTAK->text(), "0");
     EXPECT_EQ(summary().STGECTOP->text(), "500,00");
     EXPECT_EQ(summary().STYILTOP->text(), "360,00");

@@ -126,7 +126,7 @@ TEST_F(DispatchScreens, ActivationFixesTheRevenueTypeListsTheDayInCashAndTotals)
     EXPECT_EQ(l.ComboBox2->count(), 3);
     EXPECT_EQ(l.ComboBox3->itemText(0), "TÜMÜ");
     EXPECT_TRUE(l.ComboBox3->findText("BURAK ŞEN") > 0);
-    EXPECT_EQ(l.MaskEdit1->text(), "10/04/2024");
+    EXPECT_EQ(l.MaskEdit1->text(), "10.04.2024");
     EXPECT_FALSE(l.SBISLEM->isVisibleTo(&l));
     EXPECT_TRUE(l.ComboBox2->isVisibleTo(&l));
     EXPECT_EQ(listed(l), (QList<qint64>{1001}));
@@ -177,7 +177,7 @@ TEST_F(DispatchScreens, SummaryShowsRowsTotalsAndPaymentTypesOfTheSelection)
         TFRMTHSICM2& s = summary();
         EXPECT_EQ(s.STTUR->text(), "Günlük İrsaliye");
         EXPECT_EQ(s.STAC1->text(), "Tahsilat Tarihi");
-        EXPECT_EQ(s.STVER1->text(), "10/04/2024");
+        EXPECT_EQ(s.STVER1->text(), "10.04.2024");
         EXPECT_EQ(s.STKUL->text(), "TÜMÜ");
         EXPECT_EQ(s.DBGrid1->model()->rowCount(), 2);
         EXPECT_EQ(s.STTAK->text(), "60,00");
@@ -588,7 +588,7 @@ TEST_F(DispatchScreens, ModesSetTheirCaptionsEditsAndCheckBoxes)
         EXPECT_EQ(l.MaskEdit2->isVisibleTo(&l), cs.endShown);
         EXPECT_EQ(l.CheckBox1->isVisibleTo(&l), cs.laterShown);
         EXPECT_EQ(l.CheckBox2->isVisibleTo(&l), cs.allYearsShown);
-        EXPECT_EQ(l.MaskEdit1->text(), cs.mode == 0 ? "10/04/2024" : (cs.mode == 1 ? "//" : ""));
+        EXPECT_EQ(l.MaskEdit1->text(), cs.mode == 0 ? "10.04.2024" : (cs.mode == 1 ? "//" : ""));
         if (cs.digitsOnly) {
             ASSERT_NE(l.MaskEdit1->validator(), nullptr);
             QString typed = "12a";

@@ -7,6 +7,7 @@
 #include "collections/collection_codes.h"
 #include "collections/collection_offer.h"
 #include "collections/collection_picking.h"
+#include "shell/date_field.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -226,9 +227,9 @@ TEST(CollectionCodes, ScratchNumberStatementFollowsTheDatabaseType)
 
 TEST(CollectionCodes, TypedDatesAndChargeTexts)
 {
-    EXPECT_EQ(readTypedDate("10/04/2024"), QDate(2024, 4, 10));
-    EXPECT_EQ(readTypedDate("  /  /    "), QDate());
-    EXPECT_EQ(readTypedDate("31/02/2024"), std::nullopt);
+    EXPECT_EQ(shell::dateOfBox("10/04/2024"), QDate(2024, 4, 10));
+    EXPECT_EQ(shell::dateOfBox("  /  /    "), QDate());
+    EXPECT_EQ(shell::dateOfBox("31/02/2024"), std::nullopt);
     EXPECT_EQ(chargeText(Money::fromDouble(1234.5)), "1234,50");
     EXPECT_EQ(parseChargeText("12,5"), Money::fromDouble(12.5));
     EXPECT_EQ(parseChargeText(""), Money());

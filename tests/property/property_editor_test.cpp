@@ -333,7 +333,7 @@ TEST_F(PropertyEditors, AChangeKeepsWhatTheEditorsDoNotOwnAndLettersWithoutAWord
     EXPECT_EQ(e.focusWidget(), e.BitBtn5);
     // A closed property shows its closing date; unknown letters show empty.
     EXPECT_TRUE(e.field("KAPTAR")->isVisibleTo(&e));
-    EXPECT_EQ(e.lineEdit("KAPTAR")->text(), "06/05/2023");
+    EXPECT_EQ(e.lineEdit("KAPTAR")->text(), "06.05.2023");
     EXPECT_EQ(e.comboBox("EDNED")->currentIndex(), -1);
     EXPECT_EQ(e.comboBox("KAL")->currentIndex(), -1);
     EXPECT_EQ(e.lineEdit("YUZOLC")->text(), "100,123456");
@@ -533,7 +533,7 @@ TEST_F(PropertyEditors, BadNumbersAndDatesAreRefusedWithTheirField)
     type(e, "BYUZ", "80");
     type(e, "IBITTAR", "31/02/2020");
     press(&e, Qt::Key_F5);
-    EXPECT_EQ(messages.texts(), QStringList{shell::impossibleDateMessage("İnşaat Bitim Tarihi", "31/02/2020")});
+    EXPECT_EQ(messages.texts(), QStringList{shell::impossibleDateMessage("İnşaat Bitim Tarihi", "31.02.2020")});
     EXPECT_EQ(e.focusWidget(), e.field("IBITTAR"));
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA"), 0);
     // The validators let no letters into a number field.
@@ -567,7 +567,7 @@ TEST_F(PropertyEditors, AnAcquisitionDateTypedAfterAClickMidFieldIsSavedAndAPart
     // The rest of the year typed: the date is saved as typed, not empty.
     testing_support::clickAt(acquired, -1);
     testing_support::typeKeys(acquired, "11");
-    EXPECT_EQ(acquired->text(), "01/02/2011");
+    EXPECT_EQ(acquired->text(), "01.02.2011");
     messages.clear();
     press(&e, Qt::Key_F5);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
@@ -598,7 +598,7 @@ TEST_F(PropertyEditors, RestrictionExemptionAndClosingDetails)
 
     choose(e, "KAPALI", "E");
     EXPECT_TRUE(visible("KAPTAR"));
-    EXPECT_EQ(e.lineEdit("KAPTAR")->text(), "05/03/2024");
+    EXPECT_EQ(e.lineEdit("KAPTAR")->text(), "05.03.2024");
     choose(e, "KAPALI", "H");
     EXPECT_FALSE(visible("KAPTAR"));
     EXPECT_EQ(e.lineEdit("KAPTAR")->text().remove('/'), "");

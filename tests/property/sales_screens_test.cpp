@@ -156,7 +156,7 @@ TEST_F(SalesScreens, TheWholeSaleChecksInTheirOrderThenAsksThenSaves)
     TaxpayerPicks picks;
     TFRMSATDET& w = whole();
     w.show();
-    EXPECT_EQ(w.METAR->text(), "05/03/2024");
+    EXPECT_EQ(w.METAR->text(), "05.03.2024");
     EXPECT_EQ(w.EDDUZ->text(), "VERGİ MEMURU");
     EXPECT_EQ(w.ComboBox2->currentText(), "Satış");
     EXPECT_TRUE(w.RGMove->isChecked());
@@ -190,7 +190,7 @@ TEST_F(SalesScreens, TheWholeSaleChecksInTheirOrderThenAsksThenSaves)
              w.toggleMark(rowOf(w, 2));
              w.METAR->setText("30/02/2024");
          },
-         shell::impossibleDateMessage("Fiş Tarihi", "30/02/2024")},
+         shell::impossibleDateMessage("Fiş Tarihi", "30.02.2024")},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);

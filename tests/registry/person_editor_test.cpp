@@ -420,7 +420,7 @@ TEST_F(PersonEditor, TurkishLettersRoundTripThroughEveryField)
         EXPECT_EQ(e->lineEdit(it.key())->text(), it.value()) << it.key().toStdString();
     EXPECT_EQ(e->comboBox("IILCE")->currentText(), "ĞÖLÜK");
     EXPECT_EQ(e->comboBox("KAN")->currentText(), "7-AB RH +");
-    EXPECT_EQ(e->lineEdit("DTAR")->text(), "05/03/1970");
+    EXPECT_EQ(e->lineEdit("DTAR")->text(), "05.03.1970");
     e->closeFromButton(0);
 }
 
@@ -449,7 +449,7 @@ TEST_F(PersonEditor, ADateThatIsNoDateIsRefused)
     e->lineEdit("DTAR")->setText("31/02/1990");
     const QString before = state();
     e->runCommand(shell::Command::Save);
-    EXPECT_EQ(messages.texts(), QStringList{shell::impossibleDateMessage("Doğum Tarihi", "31/02/1990")});
+    EXPECT_EQ(messages.texts(), QStringList{shell::impossibleDateMessage("Doğum Tarihi", "31.02.1990")});
     EXPECT_EQ(e->focusWidget(), e->field("DTAR"));
     EXPECT_EQ(state(), before);
     // Emptied, the date is simply not there.
@@ -468,7 +468,7 @@ TEST_F(PersonEditor, ABirthDateTypedAfterAClickMidFieldIsSavedAndAPartDateIsRefu
     QLineEdit* birth = e->lineEdit("DTAR");
     testing_support::clickAt(birth, 4);
     testing_support::typeKeys(birth, "01011980");
-    EXPECT_EQ(birth->text(), "01/01/1980");
+    EXPECT_EQ(birth->text(), "01.01.1980");
     // "Veriliş Tarihi" typed only in part: the save names it and writes nothing.
     QLineEdit* issued = e->lineEdit("VERTAR");
     testing_support::clickAt(issued, -1);

@@ -36,7 +36,7 @@ const char* stateName(DateState s)
 
 // A window with one date field, shown (offscreen) so that clicks have places to land.
 struct Screen {
-    explicit Screen(const QString& mask)
+    Screen()
     {
         ensureQApplication();
         window = std::make_unique<QWidget>();
@@ -44,7 +44,7 @@ struct Screen {
         edit = new QLineEdit(window.get());
         edit->setMinimumWidth(200);
         layout->addWidget(edit);
-        shell::makeDateField(edit, mask, QStringLiteral("Doğum Tarihi"));
+        shell::makeDateField(edit, QStringLiteral("Doğum Tarihi"));
         window->show();
     }
     std::unique_ptr<QWidget> window;
@@ -114,49 +114,49 @@ TEST(DateFieldReading, APastedTextReadsAsADateOrAsNone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(shell::pastedDate(QString::fromLatin1(c.text)), c.date);
+        EXPECT_EQ(shell::typedDate(QString::fromLatin1(c.text)), c.date);
     }
 }
 
 TEST(DateField, TypingLandsWhereverTheClickPutTheCursor)
 {
-    // Each click on an empty field, then 01011980 typed: the whole date arrives, whatever the mask's
-    // separator and whether its year is required.
+    // Each click on an empty field, then the date typed as digits, with dots or with slashes: the
+    // whole date arrives in the Turkish form.
     const struct {
-        const char* mask;
         int clickAt;   // character position; -1: past the end, at the right edge
-        const char* shown;
+        const char* typed;
     } cases[] = {
-        {"99/99/9999;_", 0, "01/01/1980"},  {"99/99/9999;_", 1, "01/01/1980"}, {"99/99/9999;_", 2, "01/01/1980"},
-        {"99/99/9999;_", 4, "01/01/1980"},  {"99/99/9999;_", 7, "01/01/1980"}, {"99/99/9999;_", -1, "01/01/1980"},
-        {"99.99.0000;_", 5, "01.01.1980"},  {"99.99.9999;_", -1, "01.01.1980"}, {"00.00.0000;_", 8, "01.01.1980"},
-        {"99/99/0000;_", -1, "01/01/1980"},
+        {0, "01011980"},  {1, "01011980"},   {2, "01011980"},   {4, "01011980"},   {7, "01011980"},
+        {-1, "01011980"}, {0, "01.01.1980"}, {0, "01/01/1980"}, {5, "01/01/1980"}, {-1, "01.01.1980"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mask) + " at " + std::to_string(c.clickAt));
-        Screen s(QString::fromLatin1(c.mask));
+        SCOPED_TRACE(std::string(c.typed) + " at " + std::to_string(c.clickAt));
+        Screen s;
+        EXPECT_EQ(s.edit->inputMask(), shell::kDateMask);
         click(s.edit, c.clickAt);
-        typeText(s.edit, QStringLiteral("01011980"));
-        EXPECT_EQ(s.edit->displayText(), QString::fromLatin1(c.shown));
+        typeText(s.edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(s.edit->displayText(), QStringLiteral("01.01.1980"));
         EXPECT_EQ(shell::readDateField(s.edit).date, QDate(1980, 1, 1));
     }
+    EXPECT_EQ(shell::dateText(QDate(2024, 4, 10)), "10.04.2024");
+    EXPECT_TRUE(shell::dateText(QDate()).isEmpty());
 }
 
 TEST(DateField, APartlyTypedFieldGoesOnAtItsFirstBlankAndAWholeOneIsOvertypedWhereClicked)
 {
     {
-        Screen s(QStringLiteral("99/99/9999;_"));
+        Screen s;
         typeText(s.edit, QStringLiteral("010"));
-        ASSERT_EQ(s.edit->displayText(), "01/0_/____");
+        ASSERT_EQ(s.edit->displayText(), "01.0_.____");
         click(s.edit, -1);
         EXPECT_EQ(s.edit->cursorPosition(), 4);
         typeText(s.edit, QStringLiteral("11980"));
-        EXPECT_EQ(s.edit->displayText(), "01/01/1980");
+        EXPECT_EQ(s.edit->displayText(), "01.01.1980");
     }
     {
         // Every digit typed: the click stands where it was put, and a digit typed there replaces
         // the one under it.
-        Screen s(QStringLiteral("99.99.9999;_"));
+        Screen s;
         s.edit->setText(QStringLiteral("01.01.1980"));
         click(s.edit, 4);
         EXPECT_EQ(s.edit->cursorPosition(), 4);
@@ -165,7 +165,7 @@ TEST(DateField, APartlyTypedFieldGoesOnAtItsFirstBlankAndAWholeOneIsOvertypedWhe
     }
     {
         // Emptied by the program and focused: the cursor left at the end goes back to the start.
-        Screen s(QStringLiteral("99/99/9999;_"));
+        Screen s;
         s.edit->setText(QStringLiteral("01011980"));
         s.edit->clear();
         s.edit->setCursorPosition(s.edit->displayText().size());
@@ -175,33 +175,33 @@ TEST(DateField, APartlyTypedFieldGoesOnAtItsFirstBlankAndAWholeOneIsOvertypedWhe
         // And typing with the cursor past the first blank (moved by the program) lands there too.
         s.edit->setCursorPosition(8);
         typeText(s.edit, QStringLiteral("31121999"));
-        EXPECT_EQ(s.edit->displayText(), "31/12/1999");
+        EXPECT_EQ(s.edit->displayText(), "31.12.1999");
     }
 }
 
 TEST(DateField, APastedDateFillsTheWholeFieldInItsOwnLayout)
 {
     const struct {
-        const char* mask;
         const char* before;   // what the field held
         const char* pasted;
         const char* shown;
     } cases[] = {
-        {"99/99/9999;_", "", "01.01.1980", "01/01/1980"},
-        {"99/99/9999;_", "15061990", "1980-01-31", "31/01/1980"},
-        {"99.99.0000;_", "15061990", "31/12/1999", "31.12.1999"},
-        {"99.99.9999;_", "", "31011980", "31.01.1980"},
+        {"", "01.01.1980", "01.01.1980"},
+        {"", "10/04/2024", "10.04.2024"},
+        {"15061990", "1980-01-31", "31.01.1980"},
+        {"15061990", "31/12/1999", "31.12.1999"},
+        {"", "31011980", "31.01.1980"},
         // Part of a date: its digits go in where the next one is typed.
-        {"99/99/9999;_", "", "0101", "01/01/____"},
-        {"99/99/9999;_", "01", "01", "01/01/____"},
+        {"", "0101", "01.01.____"},
+        {"01", "01", "01.01.____"},
         // No digits at all: the field keeps what it held.
-        {"99/99/9999;_", "15061990", "abc", "15/06/1990"},
+        {"15061990", "abc", "15.06.1990"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mask) + " " + c.pasted);
+        SCOPED_TRACE(c.pasted);
         for (int way = 0; way < 2; ++way) {
             SCOPED_TRACE(way == 0 ? "Ctrl+V" : "the pop-up menu's paste");
-            Screen s(QString::fromLatin1(c.mask));
+            Screen s;
             s.edit->setText(QString::fromLatin1(c.before));
             s.edit->setCursorPosition(s.edit->displayText().size());
             if (way == 0) {
@@ -227,16 +227,16 @@ TEST(DateField, ASaveRefusesAnIncompleteOrImpossibleDateNamingTheField)
         {"01011980", ""},
         {"0101", "DİKKAT! \"Doğum Tarihi\" alanındaki tarih eksik. Gün, ay ve yılı tam yazın ya da alanı boşaltın."},
         {"0101198", "DİKKAT! \"Doğum Tarihi\" alanındaki tarih eksik. Gün, ay ve yılı tam yazın ya da alanı boşaltın."},
-        {"31021980", "DİKKAT! \"Doğum Tarihi\" alanındaki tarih geçersiz: 31/02/1980 diye bir gün yok."},
-        {"01131980", "DİKKAT! \"Doğum Tarihi\" alanındaki tarih geçersiz: 01/13/1980 diye bir gün yok."},
+        {"31021980", "DİKKAT! \"Doğum Tarihi\" alanındaki tarih geçersiz: 31.02.1980 diye bir gün yok."},
+        {"01131980", "DİKKAT! \"Doğum Tarihi\" alanındaki tarih geçersiz: 01.13.1980 diye bir gün yok."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         shell::ScriptedMessages messages;
-        Screen s(QStringLiteral("99/99/9999;_"));
+        Screen s;
         auto* other = new QLineEdit(s.window.get());
         s.window->layout()->addWidget(other);
-        shell::makeDateField(other, QStringLiteral("99.99.9999;_"), QStringLiteral("Veriliş Tarihi"));
+        shell::makeDateField(other, QStringLiteral("Veriliş Tarihi"));
         other->setText(QStringLiteral("01.01.2000"));
         other->setFocus();
         typeText(s.edit, QString::fromLatin1(c.typed));
@@ -255,7 +255,7 @@ TEST(DateField, AFieldOutOfUseIsNotHeldAgainstTheSave)
 {
     ensureQApplication();
     shell::ScriptedMessages messages;
-    Screen s(QStringLiteral("99/99/9999;_"));
+    Screen s;
     typeText(s.edit, QStringLiteral("0101"));
     ASSERT_FALSE(shell::dateFieldsProblem(s.window.get()).isEmpty());
     s.edit->setReadOnly(true);
@@ -271,7 +271,7 @@ TEST(DateField, AFieldOutOfUseIsNotHeldAgainstTheSave)
     s.edit->setInputMask(QString());
     s.edit->setText(QStringLiteral("12"));
     EXPECT_TRUE(shell::dateFieldsProblem(s.window.get()).isEmpty());
-    shell::makeDateField(s.edit, QStringLiteral("99/99/9999;_"), QStringLiteral("Başlangıç Tarihi"));
+    shell::makeDateField(s.edit, QStringLiteral("Başlangıç Tarihi"));
     s.edit->setText(QStringLiteral("12"));
     EXPECT_EQ(shell::dateFieldsProblem(s.window.get()),
               "DİKKAT! \"Başlangıç Tarihi\" alanındaki tarih eksik. Gün, ay ve yılı tam yazın ya da alanı boşaltın.");
