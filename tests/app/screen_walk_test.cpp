@@ -373,7 +373,7 @@ TEST_F(ScreenWalk, EveryDateIsShownAndTypedInTheTurkishForm)
         }
         for (QLineEdit* edit : screen->findChildren<QLineEdit*>())
             if (shell::dateFieldOf(edit)) ++dateFields;
-        EXPECT_EQ(dateFormFindings(*screen), QStringList());
+        EXPECT_EQ(str(dateFormFindings(*screen).join(" | ")), "");
         if (opens && screen->isVisible()) screen->closeFromButton(0);
         settle();
         walked = nullptr;
