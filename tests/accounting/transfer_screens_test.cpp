@@ -154,7 +154,7 @@ TEST_F(TransferScreens, CollectionScreenSetsUpOncePerOpeningWithItsDefaults)
     EXPECT_TRUE(w.CBTESLIM->isChecked());
     EXPECT_TRUE(w.CBHAZIR->isChecked());
     EXPECT_FALSE(w.CBHAZIR->isEnabled());
-    EXPECT_EQ(w.ED1->text(), "ZERPA TAHSİLATI (01.03.2024)");
+    EXPECT_EQ(w.ED1->text(), "ZERPA TAHSİLATI (01/03/2024)");
     EXPECT_EQ(w.STKUL->text(), "TÜMÜ");
     EXPECT_TRUE(w.BTAKTAR->isEnabled());
     // Closing deletes the rows.

@@ -122,8 +122,9 @@ TEST_F(ListViews, TheDayListRowCarriesThePayerAndTheCancelledVoucherCountsZero)
 TEST_F(ListViews, TheDateBoxAndThePaymentTypes)
 {
     EXPECT_EQ(dayListDate("10.04.2024"), QDate(2024, 4, 10));
+    EXPECT_EQ(dayListDate("10/04/2024"), QDate(2024, 4, 10));
     EXPECT_EQ(dayListDate(" 29.02.2024 "), QDate(2024, 2, 29));
-    for (const char* bad : {"31/02/2024", "  /  /    ", "", "10.04.2024", "99/99/2024", "10/04/24"})
+    for (const char* bad : {"31/02/2024", "  .  .    ", "", "99.99.2024", "10.04.24"})
         EXPECT_EQ(dayListDate(bad), std::nullopt) << bad;
     EXPECT_EQ(kDayListPaymentTypes, (QStringList{"TÜMÜ", "Nakit", "Mahsup", "Kredi Kartı"}));
     EXPECT_EQ(dayListPaymentLetter(0), "");

@@ -166,7 +166,7 @@ TEST_F(DetailedScreens, BadStartGivesMessageAndEmptyList)
     setMode(l, 2, "502", "504");
     l.ComboBox1->setCurrentIndex(0);
     EXPECT_EQ(listed(l), (QStringList{"1002", "1003", "1004", "1007"}));
-    setMode(l, 1, "31/02/2024", "");
+    setMode(l, 1, "31.02.2024", "");
     emit l.MaskEdit2->returnPressed();
     EXPECT_EQ(messages.texts(), QStringList{kBadDateMessage});
     EXPECT_TRUE(l.rows().isEmpty());
@@ -189,7 +189,7 @@ TEST_F(DetailedScreens, BankVoucherShowsItsDocumentNumberInTheGrid)
 {
     TFRMTHSLIST3& l = openList();
     l.ComboBox1->setCurrentIndex(l.ComboBox1->findText("Banka"));
-    l.MaskEdit1->setText("02/05/2024");
+    l.MaskEdit1->setText("02.05.2024");
     emit l.MaskEdit1->returnPressed();
     ASSERT_EQ(l.DBGrid1->model()->rowCount(), 1);
     const QAbstractItemModel* m = l.DBGrid1->model();
@@ -212,8 +212,8 @@ TEST_F(DetailedScreens, ListReportPerMode)
         QString total;
     };
     const QList<Case> cases = {
-        {"day", 0, "10/04/2024", "", {"İrsaliye Tarihi", "10/04/2024", "", ""}, 3, "350,00"},
-        {"dates", 1, "11/04/2024", "12/04/2024", {"Başlangıç Tarihi", "11/04/2024", "Bitiş Tarihi", "12/04/2024"}, 2, "120,00"},
+        {"day", 0, "10.04.2024", "", {"İrsaliye Tarihi", "10.04.2024", "", ""}, 3, "350,00"},
+        {"dates", 1, "11.04.2024", "12.04.2024", {"Başlangıç Tarihi", "11.04.2024", "Bitiş Tarihi", "12.04.2024"}, 2, "120,00"},
         {"receipts", 2, "502", "504", {"İlk Makbuz No", "502", "Son Makbuz No", "504"}, 4, "390,00"},
     };
     const QStringList items = {"QRACK1", "QRDEG1", "QRACK2", "QRDEG2"};
@@ -291,7 +291,7 @@ TEST_F(DetailedScreens, SummaryOpensWithF8AndSplitsTheYears)
     // A selection of revenue type "2" lines only.
     opened.clear();
     grid.clear();
-    l.MaskEdit1->setText("13/04/2024");
+    l.MaskEdit1->setText("13.04.2024");
     l.ComboBox1->setCurrentIndex(0);
     ASSERT_FALSE(l.rows().isEmpty());
     ASSERT_TRUE(l.runCommand(shell::Command::Summary));
@@ -321,7 +321,7 @@ TEST_F(DetailedScreens, SummaryReportAndNoRequeryAfterItsPreview)
     ASSERT_EQ(dialogs.previewed.size(), 1);
     const report::PageModel& page = dialogs.previewed[0];
     const QString text = pdf_text::of(page);
-    for (const char* piece : {"ZERPA TAHSİLAT İCMAL LİSTESİ", "ÖRNEK BELEDİYESİ", "Tahsilat Tarihi", "10/04/2024",
+    for (const char* piece : {"ZERPA TAHSİLAT İCMAL LİSTESİ", "ÖRNEK BELEDİYESİ", "Tahsilat Tarihi", "10.04.2024",
                               "Vezne No: TÜMÜ", "Tahsil Türü: TÜMÜ", "Hes. Kodu", "Hesap Açıklaması",
                               "Geçmiş Yıl Tutarı", "Mevcut Yıl Tutarı", "K.D.V. Tutarı", "Gecikme Bedeli",
                               "Tahsilat Toplamı", "TOPLAM", "Taksit Toplamı", "KİRA GELİRİ", "OTOPARK", "815,00", "875,00"})
@@ -365,8 +365,8 @@ TEST_F(DetailedScreens, SummaryReportPerMode)
         QString total;
     };
     const QList<Case> cases = {
-        {"day", 0, "10/04/2024", "", {"Tahsilat Tarihi", "10/04/2024", "", ""}, "875,00"},
-        {"dates", 1, "01/04/2024", "30/04/2024", {"Başlangıç Tarihi", "01/04/2024", "Bitiş Tarihi", "30/04/2024"}, "875,00"},
+        {"day", 0, "10.04.2024", "", {"Tahsilat Tarihi", "10.04.2024", "", ""}, "875,00"},
+        {"dates", 1, "01.04.2024", "30.04.2024", {"Başlangıç Tarihi", "01.04.2024", "Bitiş Tarihi", "30.04.2024"}, "875,00"},
         {"receipts", 2, "602", "0", {"İlk Makbuz No", "602", "Son Makbuz No", "0"}, "60,00"},
     };
     const QStringList items = {"QRACK1", "QRDEG1", "QRACK2", "QRDEG2"};

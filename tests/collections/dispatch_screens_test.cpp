@@ -205,7 +205,7 @@ TEST_F(DispatchScreens, TransferGetsTheSummaryAsOneValueEqualToWhatTheScreensSho
 {
     shell::ScreenRegistry::instance().registerScreen("TFRMTHSMUHAKT", [] { return new TransferStandIn; });
     TFRMTHSLIST2& l = openList();
-    setMode(l, 1, "10/04/2024", "13/04/2024");
+    setMode(l, 1, "10.04.2024", "13.04.2024");
     l.ComboBox1->setCurrentIndex(0);
     l.ComboBox3->setCurrentText("AYŞE DEMİR");
     const QList<qint64> vouchers = listed(l);
@@ -311,10 +311,10 @@ TEST_F(DispatchScreens, BothReportsInEveryModeCarryTheirHeaderRowsTotalsAndSigna
         QString total;
         int rows;
     } cases[] = {
-        {"day", 0, "10/04/2024", "", {"İrsaliye Tarihi", "10/04/2024", "", "", "", ""}, "Tahsilat Tarihi",
+        {"day", 0, "10.04.2024", "", {"İrsaliye Tarihi", "10.04.2024", "", "", "", ""}, "Tahsilat Tarihi",
          "C 501 NOLU MAKBUZDAN C 506 NOLU MAKBUZA KADAR BORDRO TOPLAMI", "350,00", 2},
-        {"date range", 1, "10/04/2024", "12/04/2024",
-         {"Başlangıç Tarihi", "10/04/2024", "", "Bitiş Tarihi", "12/04/2024", ""}, "Başlangıç Tarihi",
+        {"date range", 1, "10.04.2024", "12.04.2024",
+         {"Başlangıç Tarihi", "10.04.2024", "", "Bitiş Tarihi", "12.04.2024", ""}, "Başlangıç Tarihi",
          "C 501 NOLU MAKBUZDAN C 506 NOLU MAKBUZA KADAR BORDRO TOPLAMI", "390,00", 3},
         {"receipts", 2, "501", "504", {"İlk Makbuz No", "501", "10.04.2024", "Son Makbuz No", "504", "12.04.2024"},
          "İlk Makbuz No", "B 501 NOLU MAKBUZDAN B 504 NOLU MAKBUZA KADAR BORDRO TOPLAMI", "390,00", 3},
@@ -449,7 +449,7 @@ TEST_F(DispatchScreens, PrintSlotsFollowThePaymentTypesPresent)
 {
     report::ScriptedPrintDialogs dialogs;
     TFRMTHSLIST2& l = openList();
-    setMode(l, 1, "10/04/2024", "13/04/2024");
+    setMode(l, 1, "10.04.2024", "13.04.2024");
     l.ComboBox1->setCurrentIndex(0);
     l.CheckBox3->setChecked(false);
     ASSERT_TRUE(l.runCommand(shell::Command::Print));
@@ -588,7 +588,7 @@ TEST_F(DispatchScreens, ModesSetTheirCaptionsEditsAndCheckBoxes)
         EXPECT_EQ(l.MaskEdit2->isVisibleTo(&l), cs.endShown);
         EXPECT_EQ(l.CheckBox1->isVisibleTo(&l), cs.laterShown);
         EXPECT_EQ(l.CheckBox2->isVisibleTo(&l), cs.allYearsShown);
-        EXPECT_EQ(l.MaskEdit1->text(), cs.mode == 0 ? "10.04.2024" : (cs.mode == 1 ? "//" : ""));
+        EXPECT_EQ(l.MaskEdit1->text(), cs.mode == 0 ? "10.04.2024" : (cs.mode == 1 ? ".." : ""));
         if (cs.digitsOnly) {
             ASSERT_NE(l.MaskEdit1->validator(), nullptr);
             QString typed = "12a";

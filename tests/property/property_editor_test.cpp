@@ -601,7 +601,7 @@ TEST_F(PropertyEditors, RestrictionExemptionAndClosingDetails)
     EXPECT_EQ(e.lineEdit("KAPTAR")->text(), "05.03.2024");
     choose(e, "KAPALI", "H");
     EXPECT_FALSE(visible("KAPTAR"));
-    EXPECT_EQ(e.lineEdit("KAPTAR")->text().remove('/'), "");
+    EXPECT_EQ(e.lineEdit("KAPTAR")->text().remove('.'), "");
     e.closeFromButton(0);
 }
 

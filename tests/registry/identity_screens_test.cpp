@@ -119,7 +119,7 @@ TEST_F(IdentityScreens, TheAnswerIsShownAndGoesIntoTheFormOnAktar)
     };
     const QHash<QString, QString> identityInEditor = {
         {"ADI", "AHMET"}, {"SOYADI", "YILMAZ"}, {"BABA", "ALİ"}, {"ANA", "FATMA"}, {"MHALI", "1-Evli"},
-        {"DTAR", "05/03/1970"}, {"CINS", "Erkek"}, {"DYER", "KADIKÖY"}, {"AILE", "12"}, {"SIRA", "34"},
+        {"DTAR", "05.03.1970"}, {"CINS", "Erkek"}, {"DYER", "KADIKÖY"}, {"AILE", "12"}, {"SIRA", "34"},
         {"MAH", "CAFERAĞA"}, {"CILT", "101"}, {"ILKOD", "İSTANBUL"}, {"ILCE", "KADIKÖY"},
         // Not in the answer: as they were.
         {"TCKNO", "12345678901"}, {"EAPT", "GÜL APT"}, {"EBELDE", "MERKEZ"},
