@@ -200,7 +200,9 @@ TEST_F(NoticeWindow, NeighbourhoodSelectsOnTheShownTextAfterAPauseOrEnter)
     pause.exec();
     EXPECT_EQ(w.selectionCount(), before + 1);
     EXPECT_EQ(w.selection().neighbourhood, "Ab");
-    EXPECT_TRUE(w.rows().isEmpty());   // the prefix is case-sensitive: "ABDİ PAŞA" does not begin with "Ab"
+    // The prefix follows the Turkish collation of the address's names, as the name searches do:
+    // "Ab" finds "ABDİ PAŞA".
+    ASSERT_EQ(w.rows().size(), 1);
     w.EDMAH->setText("A");
     key(w.EDMAH, Qt::Key_Return);
     EXPECT_EQ(w.selection().neighbourhood, "A");
