@@ -32,6 +32,14 @@ void addValuationInputs(db::Connection& c, const ValuationInputsShape& s)
     for (int k = 1; k <= 5; ++k)
         usage.bind("K", k).bind("N", QString::fromUtf8(usages[k - 1])).bind("V", k == 5 ? "Y" : "H").exec();
 
+    // The construction types and classes the city's buildings name and the cost table is read by.
+    auto type = c.prepare("UPDATE OR INSERT INTO ITUR (ITURKOD, ITUR) VALUES (:K, :N) MATCHING (ITURKOD)");
+    const char* types[] = {"BETONARME KARKAS", "YIĞMA KAGİR", "AHŞAP", "ÇELİK"};
+    for (int t = 1; t <= 4; ++t) type.bind("K", t).bind("N", QString::fromUtf8(types[t - 1])).exec();
+    auto construction = c.prepare("UPDATE OR INSERT INTO ISINIF (ISINKOD, ISINIF) VALUES (:K, :N) MATCHING (ISINKOD)");
+    const char* classes[] = {"LÜKS", "BİRİNCİ SINIF", "İKİNCİ SINIF"};
+    for (int cl = 1; cl <= 3; ++cl) construction.bind("K", cl).bind("N", QString::fromUtf8(classes[cl - 1])).exec();
+
     auto cost = c.prepare("INSERT INTO IMALBED (DONEM, ITURKOD, ISINKOD, KSKOD, BEDEL) VALUES (:D, :T, :S, :K, :B)");
     for (int y = s.firstYear; y <= s.lastYear; ++y)
         for (int t = 1; t <= 4; ++t)

@@ -35,7 +35,7 @@ const QStringList& checkNames()
                                       kYearOnceCheck,  kReceiptOnceCheck, kReceiptGapsCheck,
                                       kDepositOnceCheck, kNoticeCheck, kFollowsTaxpayerCheck,
                                       kSpentDepositKeptCheck, kTransferPaperCheck, kEnforcementCheck,
-                                      kDebtPapersCheck, kShareSaleCheck, kRepricingCheck};
+                                      kDebtPapersCheck, kShareSaleCheck, kRepricingCheck, kParentsCheck};
     return names;
 }
 
@@ -120,6 +120,7 @@ void Checks::everyDay(db::Connection& main, db::Connection& accounting, const QD
     receiptGaps(main, day);
     depositOnce(main, day);
     enforcedLines(main, day);
+    parentsKept(main, day, full, some);
 }
 
 void Checks::yearEnd(db::Connection& main, db::Connection& accounting, const QDate& day)
@@ -135,6 +136,7 @@ void Checks::yearEnd(db::Connection& main, db::Connection& accounting, const QDa
     receiptGaps(main, day);
     depositOnce(main, day);
     enforcedLines(main, day);
+    parentsKept(main, day, true, {});
 }
 
 // --- every open line's amount is its accrual less its payments ---

@@ -87,6 +87,20 @@ inline const QString kShareSaleCheck = QStringLiteral("a share sold is taxed onc
 // (declarations::contributionDifferences).
 inline const QString kRepricingCheck = QStringLiteral("each year's contribution is a fresh save's");
 
+// No row names a taxpayer, a person, a type code or a street that is gone: every row of a column
+// the catalogue of number columns moves with a taxpayer's or a person's number has its taxpayer
+// (of property tax) or its person, and every property its neighbourhood, street and type codes.
+// A parent two desks raced for is there exactly when the side that needed it won.
+inline const QString kParentsCheck = QStringLiteral("no row whose parent is gone");
+
+// A parent row two desks raced for, as the race's winner left it (year_parent_races.h).
+struct RacedParent {
+    bool person = false;   // a person (SICIL); else a taxpayer (MUKELLEF)
+    qint64 number = 0;
+    bool there = false;
+    QString race;          // the race, in words
+};
+
 // One taxpayer's morning papers, line by line as they list and charge them.
 struct DebtPapers {
     struct Line {
@@ -164,6 +178,8 @@ public:
     // A voucher re-priced: what differs from a fresh save, key by key (empty: nothing).
     void repricedVoucher(const QDate& day, qint64 MUKNO, qint64 THKFISNO, const QStringList& differences);
     void debtPapersAgainstDesk(const QDate& day, const DebtPapers& papers, const QHash<qint64, DeskLine>& desk);
+    // Parent rows a race day raced for: the next check reads them and the rows under them.
+    void raced(const QList<RacedParent>& parents) { raced_ << parents; }
     // Lines the enforcement program put under file ICRANO, as they stood then (HARNO -> TUTAR + KDV).
     void underEnforcement(qint64 MUKNO, qint64 ICRANO, const QHash<qint64, Money>& lines);
     // Lines under enforcement a restructuring took so far.
@@ -192,6 +208,9 @@ private:
     void followsTaxpayer(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers);
     void bookProblems(const QString& check);
     void enforcedLines(db::Connection& main, const QDate& day);
+    // `all`: every row; else the rows of `taxpayers`, their persons and what was raced for
+    // (year_parents_check.cpp).
+    void parentsKept(db::Connection& main, const QDate& day, bool all, const QList<qint64>& taxpayers);
 
     // One run of a check: counted at once, its time added to the check's when it ends.
     class Run {
@@ -233,6 +252,16 @@ private:
     };
     QHash<qint64, Enforced> enforced_;   // by HARNO
     int enforcedRestructured_ = 0;
+    // A column whose rows name a taxpayer or a person that must be there, read from the catalogue
+    // on the first run of its check.
+    struct ParentColumn {
+        QString table;
+        QString column;
+        bool person = false;        // names a person (SICIL); else a taxpayer (MUKELLEF)
+        bool ownRevenue = false;    // only its rows of property tax name a taxpayer of ours
+    };
+    QList<ParentColumn> parentColumns_;
+    QList<RacedParent> raced_;
     QList<Finding> findings_;
     QMap<QString, CheckTally> tallies_;
 };

@@ -2,6 +2,7 @@
 
 #include "year/year_book.h"
 #include "year/year_checks.h"
+#include "year/year_parent_races.h"
 
 #include "accounting/accrual_journal.h"
 #include "accounting/collection_journal.h"
@@ -1050,10 +1051,40 @@ struct Simulation::State {
         if (p != registry::RenumberProblem::None)
             throw std::runtime_error(("merge: " + registry::renumberProblemMessage(registry::Renumbering::Merge, p))
                                          .toStdString());
+        merged(source, target);
+        ++figures.merges;
+    }
+
+    // What a merge done moves in the simulator's own records.
+    void merged(qint64 source, qint64 target)
+    {
         book.merge(source, target);
         for (auto it = runVouchers.begin(); it != runVouchers.end(); ++it)
             if (it.value() == source) it.value() = target;
-        ++figures.merges;
+    }
+
+    // Registry changes against the delete of the row they depend on, at a second desk: the merge
+    // takes a taxpayer with open lines drawn by the race day, not from the village's random stream.
+    void parentRaces(const QDate& day, int dayIndex)
+    {
+        const int every = size.parentRaceEveryDays;
+        if (every <= 0 || dayIndex % every != every - 1) return;
+        const QList<qint64> open = book.taxpayersWithOpenLines();
+        if (open.isEmpty()) return;
+        ParentRacePlan plan;
+        plan.turn = dayIndex / every;
+        plan.source = open[(plan.turn * 37 + int(size.seed)) % int(open.size())];
+        plan.sourceRegistry = book.registryOf(plan.source);
+        // Numbers the city never gave and the renumberings never take.
+        plan.numbers = qint64(size.taxpayers) * 10 + 5000 + 10 * plan.turn;
+        plan.at = QDateTime(day, QTime(14, 0));
+        const ParentRaceDay r = raceForParents(*main, places.main, settings, plan, figures);
+        if (r.mergedTarget != 0) {
+            merged(r.mergedSource, r.mergedTarget);
+            taxpayers << r.mergedTarget;
+        }
+        if (r.renumberedTo != 0) book.renumber(r.renumberedFrom, r.renumberedTo);
+        checks.raced(r.parents);
     }
 
     // A registry number or a taxpayer number changed, taking turns: a person given a new registry
@@ -1650,6 +1681,7 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         step("restructurings", [&] { s.restructurings(day, i); });
         step("merges", [&] { s.merges(day, i); });
         step("renumberings", [&] { s.renumberings(day, i); });
+        step("parent races", [&] { s.parentRaces(day, i); });
         step("sales", [&] { s.sales(day, i); });
         step("share sales", [&] { s.shareSales(day, i); });
         step("re-pricings", [&] { s.repricings(day, i); });
@@ -1736,6 +1768,13 @@ QStringList Simulation::summary() const
     out << QStringLiteral("registry-number changes %1, taxpayer-number changes %2")
                .arg(f.registryChanges)
                .arg(f.taxpayerNoChanges);
+    out << QStringLiteral("registry changes raced against a delete of their parent %1 (the change won %2, the delete "
+                          "%3; the loser refused by the database %4, having waited for the winner %5)")
+               .arg(f.parentRaces)
+               .arg(f.parentRacesChangeWon)
+               .arg(f.parentRaces - f.parentRacesChangeWon)
+               .arg(f.parentRaceConflicts)
+               .arg(f.parentRaceWaits);
     out << QStringLiteral("accrual transfers %1 (%2 vouchers)").arg(f.accrualTransfers).arg(f.accrualVouchersTransferred);
     out << QStringLiteral("merges %1, sales %2, transfers %3, killed %4, recovered %5; days the desks stayed closed "
                           "%6, transfers of reversals alone %7")

@@ -69,6 +69,9 @@ struct Size {
     // with the contribution consolidated by year), then one of its rows' rate changed in the row
     // editor with the voucher re-priced (0: never).
     int repricingEveryDays = 3;
+    // Every n days a registry change races the delete of the row it depends on at a second desk
+    // (year_parent_races.h) (0: never).
+    int parentRaceEveryDays = 4;
     quint32 seed = 72;              // the same seed gives the same choices (the desks' races aside)
 };
 
@@ -140,6 +143,10 @@ struct Figures {
     qint64 debtPapers = 0;
     qint64 shareSales = 0, shareSaleReversalsRefused = 0;
     qint64 repricings = 0;   // rows of "Tüm Yıllar" vouchers re-priced   // a taxpayer's remaining-debt sheet and warning letter, each morning
+    // Registry changes raced against the delete of the row they depend on: the races, those the
+    // change won (the delete won the rest), the losers refused by the database (the rest by their
+    // own check, coming after the winner's commit), and the losers that waited for the winner.
+    qint64 parentRaces = 0, parentRacesChangeWon = 0, parentRaceConflicts = 0, parentRaceWaits = 0;
     double buildSeconds = 0;        // the city and its reference rows
     double runSeconds = 0;          // the declaration run
     double daysSeconds = 0;         // the simulated days, checks included

@@ -110,6 +110,12 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     EXPECT_GT(f.closedDeskDays, 0);
     EXPECT_GT(f.linesUnderEnforcement, f.enforcements);
     EXPECT_GT(f.reversalOnlyTransfers, f.closedDeskDays);
+    // Registry changes met the delete of their parent at a second desk, each side winning in turn,
+    // and the loser waited for the winner and was refused by the database.
+    EXPECT_GT(f.parentRacesChangeWon, 0);
+    EXPECT_GT(f.parentRaces, f.parentRacesChangeWon);
+    EXPECT_GT(f.parentRaceConflicts, 0);
+    EXPECT_GT(f.parentRaceWaits, 0);
     if (held && !::testing::Test::HasFailure()) {
         QFile::remove(places.main.database);
         QFile::remove(places.accounting.database);
