@@ -11,9 +11,13 @@
 #include "shell/global_settings.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -21,9 +25,9 @@ namespace year_sim {
 
 namespace {
 
-// How long the first desk keeps its unit open once its work is done: the second desk is waiting
-// for the row by then (its connection is open before the first desk starts).
-constexpr std::chrono::milliseconds kHeld(100);
+// How long the first desk keeps its unit open once its work is done: the second desk, its
+// connection open since the race day began, is waiting for the row by then.
+constexpr std::chrono::milliseconds kHeld(60);
 
 // A desk's side of a race: true when it did its work, false when its own check refused it.
 using DeskWork = std::function<bool(db::Connection&)>;
@@ -36,66 +40,103 @@ struct RaceOutcome {
     bool secondWaited = false;   // the second desk's work ended only once the first had committed
 };
 
-// `first` runs on `desk` inside a unit held open while `second` runs on a desk of its own, then
+// The second desk: a connection of its own, on a thread of its own (a connection is used only on
+// the thread that opened it), running the work posted to it one piece at a time.
+class SecondDesk {
+public:
+    explicit SecondDesk(const db::ConnectionParams& params) : thread_([this, params] { serve(params); }) {}
+    ~SecondDesk()
+    {
+        {
+            std::lock_guard<std::mutex> g(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    SecondDesk(const SecondDesk&) = delete;
+    SecondDesk& operator=(const SecondDesk&) = delete;
+
+    // Runs `work` on the desk's connection; the future ends when it has (with its exception, or
+    // the connection's when it could not be opened).
+    std::future<void> post(std::function<void(db::Connection&)> work)
+    {
+        std::packaged_task<void(db::Connection*)> task([work = std::move(work), this](db::Connection* c) {
+            if (!c) std::rethrow_exception(openError_);
+            work(*c);
+        });
+        std::future<void> done = task.get_future();
+        {
+            std::lock_guard<std::mutex> g(mutex_);
+            jobs_.push_back(std::move(task));
+        }
+        wake_.notify_all();
+        return done;
+    }
+
+private:
+    void serve(const db::ConnectionParams& params)
+    {
+        std::unique_ptr<db::Connection> c;
+        try {
+            c = std::make_unique<db::Connection>(params);
+            c->open();
+        } catch (...) {
+            openError_ = std::current_exception();
+            c.reset();
+        }
+        for (;;) {
+            std::unique_lock<std::mutex> g(mutex_);
+            wake_.wait(g, [this] { return stop_ || !jobs_.empty(); });
+            if (jobs_.empty()) break;
+            std::packaged_task<void(db::Connection*)> task = std::move(jobs_.front());
+            jobs_.pop_front();
+            g.unlock();
+            task(c.get());
+        }
+        if (c) c->close();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<void(db::Connection*)>> jobs_;
+    bool stop_ = false;
+    std::exception_ptr openError_;
+    std::thread thread_;   // last: started once the rest is made
+};
+
+// `first` runs on `desk` inside a unit held open while `second` runs on the second desk, then
 // the held unit commits.
-RaceOutcome race(db::Connection& desk, const DeskWork& first, const db::ConnectionParams& secondDesk,
-                 const DeskWork& second)
+RaceOutcome race(db::Connection& desk, const DeskWork& first, SecondDesk& other, const DeskWork& second)
 {
     RaceOutcome out;
-    std::promise<void> opened, go, ended;
-    std::future<void> openedF = opened.get_future(), goF = go.get_future(), endedF = ended.get_future();
-    std::exception_ptr secondError;
-    std::thread other([&] {
+    db::Transaction unit(desk);
+    out.firstDone = first(desk);
+    std::future<void> ended = other.post([&out, &second](db::Connection& c) {
         try {
-            db::Connection c(secondDesk);
-            c.open();
-            opened.set_value();
-            goF.wait();
-            try {
-                out.secondDone = second(c);
-            } catch (const db::DbError& e) {
-                out.secondFailure = e.failure();
-                out.secondMessage = e.message();
-            }
-            ended.set_value();
-            c.close();
-            return;
-        } catch (...) {
-            secondError = std::current_exception();
-        }
-        // The connection failed to open, or the work failed otherwise than by the database's
-        // refusal: the first desk must not wait for a signal that will not come.
-        try {
-            opened.set_value();
-        } catch (const std::future_error&) {
-        }
-        try {
-            ended.set_value();
-        } catch (const std::future_error&) {
+            out.secondDone = second(c);
+        } catch (const db::DbError& e) {
+            out.secondFailure = e.failure();
+            out.secondMessage = e.message();
         }
     });
-    openedF.wait();
-    {
-        db::Transaction unit(desk);
-        try {
-            out.firstDone = first(desk);
-        } catch (...) {
-            go.set_value();
-            other.join();
-            throw;
+    // The second desk's work reads `out`: it ends before this does, whatever the commit meets.
+    struct Wait {
+        std::future<void>& f;
+        ~Wait()
+        {
+            if (f.valid()) f.wait();
         }
-        go.set_value();
-        out.secondWaited = endedF.wait_for(kHeld) != std::future_status::ready;
-        unit.commit();
-    }
-    other.join();
-    if (secondError) std::rethrow_exception(secondError);
+    } wait{ended};
+    out.secondWaited = ended.wait_for(kHeld) != std::future_status::ready;
+    unit.commit();
+    ended.get();
     return out;
 }
 
 struct Racer {
     db::Connection& desk;
-    const db::ConnectionParams& secondDesk;
+    SecondDesk& secondDesk;
     const ParentRacePlan& plan;
     Figures& figures;
     int raced = 0;   // races run today
@@ -151,7 +192,9 @@ ParentRaceDay raceForParents(db::Connection& desk, const db::ConnectionParams& s
                              const shell::GlobalSettings& settings, const ParentRacePlan& plan, Figures& figures)
 {
     ParentRaceDay day;
-    Racer racer{desk, secondDesk, plan, figures};
+    SecondDesk second(secondDesk);
+    second.post([](db::Connection&) {}).get();   // open before the first race
+    Racer racer{desk, second, plan, figures};
     const QDateTime& at = plan.at;
     const auto deletePerson = [&](qint64 TEKSICNO) {
         return [&, TEKSICNO](db::Connection& c) {
