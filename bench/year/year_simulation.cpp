@@ -1068,7 +1068,7 @@ struct Simulation::State {
     void parentRaces(const QDate& day, int dayIndex)
     {
         const int every = size.parentRaceEveryDays;
-        if (every <= 0 || dayIndex % every != every - 1) return;
+        if (every <= 0 || (dayIndex + 2) % every != 0) return;
         const QList<qint64> open = book.taxpayersWithOpenLines();
         if (open.isEmpty()) return;
         ParentRacePlan plan;
