@@ -137,9 +137,7 @@ RaceOutcome race(db::Connection& desk, const DeskWork& first, SecondDesk& other,
 struct Racer {
     db::Connection& desk;
     SecondDesk& secondDesk;
-    const ParentRacePlan& plan;
     Figures& figures;
-    int raced = 0;   // races run today
 
     // What each side of a race came to.
     struct Ended {
@@ -147,13 +145,12 @@ struct Racer {
         bool deleteDone = false;
     };
 
-    // Races `change` against `remove`, the side holding first taking turns by the day and the race.
+    // Races `change` against `remove`, `changeFirst` saying which side holds first.
     // Throws when the side holding first did not do its work (nothing to race for), or the other
     // failed otherwise than by the database's refusal. Both sides done is left to the check: the
     // rows say what it cost.
-    Ended run(const char* what, const DeskWork& change, const DeskWork& remove)
+    Ended run(const char* what, const DeskWork& change, const DeskWork& remove, bool changeFirst)
     {
-        const bool changeFirst = (plan.turn + raced++) % 2 == 0;
         const RaceOutcome o = changeFirst ? race(desk, change, secondDesk, remove) : race(desk, remove, secondDesk, change);
         const QString order = changeFirst ? QStringLiteral("the change held first") : QStringLiteral("the delete held first");
         const auto fail = [&](const QString& why) {
@@ -194,7 +191,10 @@ ParentRaceDay raceForParents(db::Connection& desk, const db::ConnectionParams& s
     ParentRaceDay day;
     SecondDesk second(secondDesk);
     second.post([](db::Connection&) {}).get();   // open before the first race
-    Racer racer{desk, second, plan, figures};
+    Racer racer{desk, second, figures};
+    // Which side holds first takes turns by the race day; the new taxpayer's race the other way
+    // round from the others, so the new taxpayer's delete wins on the days the others' change does.
+    const bool changeFirst = plan.turn % 2 == 0;
     const QDateTime& at = plan.at;
     const auto deletePerson = [&](qint64 TEKSICNO) {
         return [&, TEKSICNO](db::Connection& c) {
@@ -229,7 +229,7 @@ ParentRaceDay raceForParents(db::Connection& desk, const db::ConnectionParams& s
         [&](db::Connection& c) {
             return registry::changeRegistryNo(c, P, renumbered, settings, at) == registry::RenumberProblem::None;
         },
-        deletePerson(P));
+        deletePerson(P), changeFirst);
     const bool changed = renamed.changeDone;
     person(P, false, registryRace);
     person(renumbered, changed, registryRace);
@@ -238,21 +238,24 @@ ParentRaceDay raceForParents(db::Connection& desk, const db::ConnectionParams& s
 
     // A new taxpayer of the person, numbered as the person, against the person's delete.
     const char* const newRace = "a new taxpayer against the delete of his person";
-    const qint64 F = P;
-    const Racer::Ended opened = racer.run(
-        newRace,
-        [&](db::Connection& c) {
+    const auto newTaxpayer = [&](qint64 TEKSICNO) {
+        return [&, TEKSICNO](db::Connection& c) {
             registry::TaxpayerRecord t;
-            t.TEKSICNO = P;
-            t.MUKNO = F;
+            t.TEKSICNO = TEKSICNO;
+            t.MUKNO = TEKSICNO;
             return registry::saveTaxpayer(c, t, true, QStringLiteral("YARIŞ MASA"), settings, at).problem ==
                    registry::TaxpayerProblem::None;
-        },
-        deletePerson(P));
-    const bool saved = opened.changeDone;
+        };
+    };
+    const Racer::Ended opened = racer.run(newRace, newTaxpayer(P), deletePerson(P), !changeFirst);
     person(P, !opened.deleteDone, newRace);
-    taxpayer(F, saved, newRace);
-    if (!saved) return day;
+    taxpayer(P, opened.changeDone, newRace);
+    if (!opened.changeDone) {
+        // The delete won: the merge or the number change races for a taxpayer made without a race.
+        newPerson(desk, P = plan.numbers + 5, settings, at);
+        if (!newTaxpayer(P)(desk)) throw std::runtime_error("a race's taxpayer was refused");
+    }
+    const qint64 F = P;
     day.newTaxpayer = F;
 
     // A merge into the new taxpayer, or his taxpayer-number change, against his delete: the
@@ -265,7 +268,7 @@ ParentRaceDay raceForParents(db::Connection& desk, const db::ConnectionParams& s
                 return registry::mergeTaxpayer(c, plan.source, plan.sourceRegistry, F, settings, at) ==
                        registry::RenumberProblem::None;
             },
-            deleteTaxpayer(F, P));
+            deleteTaxpayer(F, P), changeFirst);
         const bool merged = e.changeDone;
         taxpayer(F, !e.deleteDone, mergeRace);
         taxpayer(plan.source, true, mergeRace);
@@ -281,7 +284,7 @@ ParentRaceDay raceForParents(db::Connection& desk, const db::ConnectionParams& s
             [&](db::Connection& c) {
                 return registry::renumberTaxpayer(c, F, P, newNo, settings, at) == registry::RenumberProblem::None;
             },
-            deleteTaxpayer(F, P));
+            deleteTaxpayer(F, P), changeFirst);
         const bool moved = e.changeDone;
         taxpayer(F, false, numberRace);
         taxpayer(newNo, moved, numberRace);

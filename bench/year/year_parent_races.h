@@ -7,9 +7,9 @@
 // against the delete of that taxpayer. In each race one desk's work is done and its unit held
 // open while the other desk runs; it commits a moment later. The other desk must meet the row
 // the first holds and wait, then be refused by the database (a lock or update conflict) with
-// nothing of its unit written; the two orders take turns from race to race. What won is booked
-// by the simulator, and the check "no row whose parent is gone" holds every parent raced for to
-// the side that won (year_checks.h).
+// nothing of its unit written; which side holds first takes turns by the race day, so each race
+// meets both orders. What won is booked by the simulator, and the check "no row whose parent is
+// gone" holds every parent raced for to the side that won (year_checks.h).
 
 #include "year/year_checks.h"
 
@@ -27,7 +27,7 @@ struct Figures;
 // One race day's choice: the taxpayer a merge takes from, and where its new numbers start.
 struct ParentRacePlan {
     int turn = 0;                 // the race day's number: which of the merge and the
-                                  // taxpayer-number change it runs, and who holds first
+                                  // taxpayer-number change it runs, and which side holds first
     qint64 source = 0;            // a taxpayer with open lines, merged into the new taxpayer
     qint64 sourceRegistry = 0;
     qint64 numbers = 0;           // the day's new numbers are numbers + 1 .. numbers + 9, unused
