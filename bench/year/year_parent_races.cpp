@@ -256,7 +256,6 @@ ParentRaceDay raceForParents(db::Connection& desk, const db::ConnectionParams& s
         if (!newTaxpayer(P)(desk)) throw std::runtime_error("a race's taxpayer was refused");
     }
     const qint64 F = P;
-    day.newTaxpayer = F;
 
     // A merge into the new taxpayer, or his taxpayer-number change, against his delete: the
     // merge on the first two race days of every four, so each meets both orders.

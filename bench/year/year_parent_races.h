@@ -36,7 +36,6 @@ struct ParentRacePlan {
 
 // What the races left for the book to follow.
 struct ParentRaceDay {
-    qint64 newTaxpayer = 0;                            // the new taxpayer, when his save won
     qint64 mergedSource = 0, mergedTarget = 0;         // when the merge won
     qint64 renumberedFrom = 0, renumberedTo = 0;       // when the taxpayer-number change won
     QList<RacedParent> parents;                        // every row raced for, as the winner left it
