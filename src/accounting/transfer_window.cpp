@@ -1,6 +1,7 @@
 #include "accounting/transfer_window.h"
 
 #include "accounting/journal_needs.h"
+#include "platform/db/db_error.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -130,9 +131,9 @@ bool TransferWindow::fillWorkRows(QTableWidget* grid, const std::function<QList<
         grid->setRowCount(static_cast<int>(shown.size()));
         for (int i = 0; i < shown.size(); ++i)
             for (int c = 0; c < shown[i].size(); ++c) grid->setItem(i, c, new QTableWidgetItem(shown[i][c]));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         GECBOSALT();
-        shell::showWarning(kWorkRowsFailedMessage);
+        shell::showWarning(db::withReason(kWorkRowsFailedMessage, e));
         return false;
     }
     return true;

@@ -96,7 +96,7 @@ shell::AuditRecord deletionAuditRecord(const DeletionRequest& request, const Vou
 
 DeletionOutcome executeDeletion(db::Connection& c, const shell::GlobalSettings& settings,
                                 const DeletionRequest& request, bool declaredConfirmed, const QDateTime& now,
-                                const std::function<void()>& afterUnitStart)
+                                const std::function<void()>& afterUnitStart, QString* reason)
 {
     const VoucherKey& key = request.key;
     try {
@@ -128,7 +128,8 @@ DeletionOutcome executeDeletion(db::Connection& c, const shell::GlobalSettings& 
         return DeletionOutcome::Deleted;
     } catch (const Stop& stop) {
         return stop.outcome;
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        if (reason) *reason = db::withReason(QString(), e);
         return DeletionOutcome::Failed;
     }
 }
@@ -142,8 +143,10 @@ DeletionCheck checkDeletion(db::Connection& connection, const shell::GlobalSetti
     DeletionOutcome guard;
     try {
         guard = deletionGuard(connection, request.key);
-    } catch (const db::DbError&) {
-        return refuse(DeletionOutcome::Failed);
+    } catch (const db::DbError& e) {
+        DeletionCheck check = refuse(DeletionOutcome::Failed);
+        check.text = db::withReason(check.text, e);
+        return check;
     }
     if (guard == DeletionOutcome::Declared) {
         if (!mayDeleteDeclared(settings, request.place)) return refuse(DeletionOutcome::Declared);

@@ -65,10 +65,11 @@ shell::AuditRecord deletionAuditRecord(const DeletionRequest& request, const Vou
 // on what was read (declarations pass only when `declaredConfirmed`), exactly the lines read are
 // deleted, each under the change rule, then the header while it is still not transferred; every
 // statement must hit its rows, and the audit record is written in the unit. Anything else rolls
-// it all back. `afterUnitStart` lets tests act as another desk once the unit has begun.
+// it all back. `afterUnitStart` lets tests act as another desk once the unit has begun. A
+// refusal of the database (Failed) leaves its sentences in `reason` when given.
 DeletionOutcome executeDeletion(db::Connection& connection, const shell::GlobalSettings& settings,
                                 const DeletionRequest& request, bool declaredConfirmed, const QDateTime& now,
-                                const std::function<void()>& afterUnitStart = {});
+                                const std::function<void()>& afterUnitStart = {}, QString* reason = nullptr);
 
 // What the command does after its first question, judged on the database as it is now: refuse
 // with the guard's message (a voucher gone or unreadable is a failure), ask the second question

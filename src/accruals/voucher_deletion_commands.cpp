@@ -22,8 +22,11 @@ DeletionOutcome deleteVoucherAsked(db::Connection& connection, const shell::Glob
         break;
     case DeletionStep::Delete: break;
     }
-    const DeletionOutcome outcome = executeDeletion(connection, settings, request, declaredConfirmed, now, afterUnitStart);
-    const QString message = deletionMessage(outcome);
+    QString reason;
+    const DeletionOutcome outcome =
+        executeDeletion(connection, settings, request, declaredConfirmed, now, afterUnitStart, &reason);
+    QString message = deletionMessage(outcome);
+    if (!message.isEmpty() && !reason.isEmpty()) message += QLatin1Char('\n') + reason;
     if (!message.isEmpty()) shell::showWarning(message);
     return outcome;
 }

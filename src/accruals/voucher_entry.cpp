@@ -178,8 +178,8 @@ QString saveMessage(const SaveResult& result)
     case SaveOutcome::NoLines: return kNoLinesMessage;
     case SaveOutcome::LineFrozen: return lineGuardMessage(result.guard, result.action);
     case SaveOutcome::Transferred: return lineGuardMessage(LineGuard::Transferred, LineAction::Edit);
-    case SaveOutcome::Missing:
-    case SaveOutcome::Failed: return kSaveFailedMessage;
+    case SaveOutcome::Missing: return kSaveFailedMessage;
+    case SaveOutcome::Failed: return result.reason.isEmpty() ? kSaveFailedMessage : kSaveFailedMessage + '\n' + result.reason;
     }
     return kSaveFailedMessage;
 }
@@ -261,8 +261,10 @@ SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const Taxpa
         return r;
     } catch (const Refused& refused) {
         return refused.result;
-    } catch (const db::DbError&) {
-        return {SaveOutcome::Failed};
+    } catch (const db::DbError& e) {
+        SaveResult failed{SaveOutcome::Failed};
+        failed.reason = db::withReason(QString(), e);
+        return failed;
     }
 }
 

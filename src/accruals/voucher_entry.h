@@ -90,6 +90,7 @@ struct SaveResult {
     LineAction action = LineAction::Edit;
     qint64 HARNO = 0;
     Money total;
+    QString reason;   // Failed: why the database refused, a line of its own under the message
 };
 QString saveMessage(const SaveResult& result);
 

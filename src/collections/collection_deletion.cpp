@@ -47,7 +47,7 @@ LockedVoucher lockVoucher(db::Connection& c, const UndoRequest& r)
     auto q = c.prepare("SELECT THSTUR, VEZ, IRSNO, MAKNO, TARIH, TUTAR FROM TAHSIL" + kWhere + c.dialect().lockSuffix());
     q.bind(selection(r)).exec();
     // A voucher deleted meanwhile at another desk: nothing to undo, and that is a failure here.
-    if (!q.next()) throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
+    if (!q.next()) throw Stop{UndoOutcome::Failed, kUndoFailedMessage + QLatin1Char('\n') + kVoucherGoneReason};
     LockedVoucher v;
     v.THSTUR = q.value(0).toString().trimmed();
     v.VEZ = q.value(1).toString().trimmed();
@@ -133,7 +133,8 @@ DeletionResult runDeletion(db::Connection& c, const shell::GlobalSettings& setti
         ledger::freeCollectionLines(c, voucherOf(request));
         if (v.THSTUR == kInstalmentVoucher) freeInstalments(c, request);
         takeDepositsBack(c, request);
-        if (!ledger::deleteCollectionVoucher(c, voucherOf(request))) throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
+        if (!ledger::deleteCollectionVoucher(c, voucherOf(request)))
+            throw Stop{UndoOutcome::Failed, kUndoFailedMessage + QLatin1Char('\n') + kVoucherGoneReason};
         shell::IZLKAYIT(c, now, settings,
                         deletionAuditRecord(request.place, request.MUKNO, request.THSFISNO, v.MAKNO, v.TARIH, v.TUTAR));
         unit.commit();
@@ -142,9 +143,9 @@ DeletionResult runDeletion(db::Connection& c, const shell::GlobalSettings& setti
         result.outcome = s.outcome;
         result.message = s.message;
         return result;
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
         result.outcome = UndoOutcome::Failed;
-        result.message = kUndoFailedMessage;
+        result.message = db::withReason(kUndoFailedMessage, e);
         return result;
     }
     result.outcome = UndoOutcome::Done;
@@ -154,9 +155,9 @@ DeletionResult runDeletion(db::Connection& c, const shell::GlobalSettings& setti
         try {
             if (hooks.beforeRewind) hooks.beforeRewind();
             result.rewound = rewindReceiptNumber(c, settings, MAKNO);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             result.rewindFailed = true;
-            result.message = kRewindFailedMessage;
+            result.message = db::withReason(kRewindFailedMessage, e);
         }
     }
     return result;
@@ -220,14 +221,15 @@ UndoResult runCancellation(db::Connection& c, const shell::GlobalSettings& setti
         if (instalments) freeInstalments(c, request);
         ledger::freeCollectionLines(c, voucherOf(request));
         takeDepositsBack(c, request);
-        if (!ledger::cancelCollectionVoucher(c, voucherOf(request))) throw Stop{UndoOutcome::Failed, kUndoFailedMessage};
+        if (!ledger::cancelCollectionVoucher(c, voucherOf(request)))
+            throw Stop{UndoOutcome::Failed, kUndoFailedMessage + QLatin1Char('\n') + kVoucherGoneReason};
         shell::IZLKAYIT(c, now, settings,
                         cancellationAuditRecord(request.MUKNO, request.THSFISNO, v.MAKNO, v.TARIH, v.TUTAR));
         unit.commit();
     } catch (const Stop& s) {
         return {s.outcome, s.message};
-    } catch (const db::DbError&) {
-        return {UndoOutcome::Failed, kUndoFailedMessage};
+    } catch (const db::DbError& e) {
+        return {UndoOutcome::Failed, db::withReason(kUndoFailedMessage, e)};
     }
     return {UndoOutcome::Done, {}};
 }

@@ -70,7 +70,8 @@ enum class UndoOutcome {
     AlreadyCancelled, // "İptal İşlemini Tekrar Yapamazsınız.."
     NotConfirmed,     // No to the question
     Done,
-    Failed,           // "DİKKAT! Bilinmeyen bir hatadan dolayı silme işlemi gerçkleşmedi..."
+    Failed,           // "DİKKAT! Bilinmeyen bir hatadan dolayı silme işlemi gerçkleşmedi..." and, on
+                      // a line of its own, why (the database layer's sentence, or the voucher gone)
     TransferredMeanwhile, // sent to accounting after the question was asked: asked again next time
     DepositSpent,     // what the voucher left on deposit was spent by a later voucher
 };
@@ -94,6 +95,10 @@ inline const QString kDepositSpentMessage = QStringLiteral(
     "DİKKAT! Bu fişle bırakılan emanet sonraki bir tahsilatta kullanılmıştır. Önce o tahsilat silinmeli veya iptal edilmeli..");
 inline const QString kUndoFailedMessage = QStringLiteral("DİKKAT! Bilinmeyen bir hatadan dolayı silme işlemi gerçkleşmedi...");
 inline const QString kRewindFailedMessage = QStringLiteral("DİKKAT! Makbuz numarası geri alınamadı..");
+// Our own text, the line under kUndoFailedMessage when the voucher was gone by the time the unit
+// reached it (another desk deleted it).
+inline const QString kVoucherGoneReason =
+    QStringLiteral("Bu fiş başka bir kullanıcı tarafından silinmiş. Listeyi yenileyip kontrol edin.");
 
 // The audit records, from the voucher as it was read in the unit.
 shell::AuditRecord deletionAuditRecord(UndoPlace place, qint64 MUKNO, qint64 THSFISNO, qint64 MAKNO, const QDate& TARIH,

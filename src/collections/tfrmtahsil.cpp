@@ -8,6 +8,7 @@
 #include "collections/collection_save_screens.h"
 #include "collections/tfrmgbhes.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -360,8 +361,8 @@ void TFRMTAHSIL::offerAgain()
 {
     try {
         workspace_.refreshOffer(readOffer(dm_.main(), MUKNO_, TEKSICNO_, context_, accountNames_));
-    } catch (const std::exception&) {
-        shell::showWarning(kUnknownErrorMessage);
+    } catch (const std::exception& e) {
+        shell::showWarning(db::withReason(kUnknownErrorMessage, e));
     }
     TAHAKGOSTER();
     TOPLAMHESAPLA();
@@ -487,8 +488,8 @@ void TFRMTAHSIL::FormActivate()
     if (mode_ == 1) {
         try {
             workspace_.addSavedLines(collectedLines(c, TEKSICNO_, MUKNO_, THSFISNO_));
-        } catch (const std::exception&) {
-            shell::showWarning(kUnknownErrorMessage);
+        } catch (const std::exception& e) {
+            shell::showWarning(db::withReason(kUnknownErrorMessage, e));
         }
     }
     TAHAKGOSTER();
@@ -534,9 +535,9 @@ void TFRMTAHSIL::TAHAKDOLDUR()
 {
     try {
         workspace_.reset(readOffer(dm_.main(), MUKNO_, TEKSICNO_, context_, accountNames_));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The screen stays usable with what could be read.
-        shell::showWarning(kUnknownErrorMessage);
+        shell::showWarning(db::withReason(kUnknownErrorMessage, e));
     }
 }
 

@@ -163,7 +163,8 @@ Renumber renumberTargetCheck(db::Connection& connection, const QString& newCode)
 }
 
 Renumber renumberAccount(db::Connection& connection, const QString& oldCode, const QString& typedCode,
-                         const std::function<void(const QString& table)>& afterStep, const progress::Report& progress)
+                         const std::function<void(const QString& table)>& afterStep, const progress::Report& progress,
+                         QString* reason)
 {
     const QString newCode = typedCode.trimmed();
     if (const Renumber old = renumberCheck(connection, oldCode); old != Renumber::Done) return old;
@@ -190,7 +191,8 @@ Renumber renumberAccount(db::Connection& connection, const QString& oldCode, con
         unit.commit();
     } catch (const Stopped&) {
         return Renumber::Cancelled;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (reason) *reason = db::withReason(QString(), e);
         return Renumber::Failed;
     }
     shell::refreshProgramRates();

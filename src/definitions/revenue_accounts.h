@@ -71,10 +71,11 @@ Renumber renumberTargetCheck(db::Connection& connection, const QString& newCode)
 // accrual template lines. A failure in any of them leaves all as they were (Failed). `afterStep`
 // runs after each table (tests inject failures through it). `progress` hears of each of the
 // five tables done; a stop there rolls the whole unit back (Cancelled): a code half moved would
-// split an account's lines between two codes.
+// split an account's lines between two codes. A refusal of the database (Failed) leaves its
+// sentences in `reason` when given.
 Renumber renumberAccount(db::Connection& connection, const QString& oldCode, const QString& newCode,
                          const std::function<void(const QString& table)>& afterStep = {},
-                         const progress::Report& progress = {});
+                         const progress::Report& progress = {}, QString* reason = nullptr);
 QString renumberMessage(Renumber result);
 
 // The dialog "HESAP BİLGİLERİ".

@@ -3,6 +3,7 @@
 #include "definitions/pending_work.h"
 #include "definitions/streets.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -86,9 +87,9 @@ void TFRMCADDEG::DEGISTIR()
     StreetMoveResult result;
     try {
         result = moveStreetProperties(connection, SourceNeighbourhoodCode, SourceStreetCode, target);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The two updates go together or not at all: their unit was rolled back.
-        shell::showWarning(kMoveFailedMessage);
+        shell::showWarning(db::withReason(kMoveFailedMessage, e));
         return;
     }
     if (result.status == StreetMove::NoSuchTarget) {

@@ -180,9 +180,10 @@ void TFRMHESTAN::renumber()
     // Every line of the account takes the new code: long on a city's books, so with the
     // progress window; a stop changes nothing.
     progress::ProgressWindow progress(QStringLiteral("Hesap kodu değiştiriliyor..."), this);
-    const Renumber result = renumberAccount(dm_.main(), code, newCode, {}, progress.report());
+    QString reason;
+    const Renumber result = renumberAccount(dm_.main(), code, newCode, {}, progress.report(), &reason);
     if (result != Renumber::Done) {
-        shell::showWarning(renumberMessage(result));
+        shell::showWarning(reason.isEmpty() ? renumberMessage(result) : renumberMessage(result) + '\n' + reason);
         return;
     }
     SORGULA();

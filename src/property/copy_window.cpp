@@ -204,10 +204,10 @@ void PropertyCopyWindow::BitBtn3Click()
     }
     try {
         made_ = makeCopies(dm_.main(), settings_, *source_, rows_, countText, now());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The unit is rolled back whole: no copy and no audit record is left behind.
         made_ = {};
-        shell::showWarning(kCopyFailedMessage);
+        shell::showWarning(db::withReason(kCopyFailedMessage, e));
         closeFromButton(0);
         return;
     }

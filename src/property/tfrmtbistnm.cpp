@@ -149,7 +149,8 @@ void TFRMTBISTNM::SpeedButton1Click()
     } catch (const db::DbError& e) {
         // Undone as a whole: the old list is still there. The engine's text goes to the log.
         qWarning().noquote() << QStringLiteral("land-registry neighbourhood refresh failed: ") + e.message();
-        shell::showUnexpectedError(QStringLiteral("TakBis Mahalleleri Kaydedilemedi. Eski Liste Olduğu Gibi Duruyor."));
+        shell::showUnexpectedError(
+            db::withReason(QStringLiteral("TakBis Mahalleleri Kaydedilemedi. Eski Liste Olduğu Gibi Duruyor."), e));
     }
     SORGULA();
 }

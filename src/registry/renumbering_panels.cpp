@@ -120,8 +120,8 @@ RenumberOutcome saveRenumbering(shell::ZForm& window, const RenumberingSave& ste
     RenumberProblem problem = RenumberProblem::None;
     try {
         problem = change();
-    } catch (const db::DbError&) {
-        shell::showWarning(step.failedMessage);
+    } catch (const db::DbError& e) {
+        shell::showWarning(db::withReason(step.failedMessage, e));
         window.closeFromButton(0);
         return RenumberOutcome::Failed;
     }

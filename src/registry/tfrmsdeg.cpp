@@ -86,9 +86,9 @@ void TFRMSDEG::save()
         // window; a stop changes nothing.
         progress::ProgressWindow progress(QStringLiteral("Sicil numarası değiştiriliyor..."), this);
         problem = changeRegistryNo(dm_.main(), oldNo, newNo, settings_, QDateTime::currentDateTime(), progress.report());
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
         // The unit was rolled back whole: every table still carries the old number.
-        shell::showWarning(kRegistryNoChangeFailedMessage);
+        shell::showWarning(db::withReason(kRegistryNoChangeFailedMessage, e));
         closeFromButton(0);
         return;
     }

@@ -253,9 +253,9 @@ void TFRMSICLST::deleteCurrentPerson()
     PersonDeleteRefusal refusal = PersonDeleteRefusal::None;
     try {
         refusal = deletePerson(dm_.main(), person, settings_, QDateTime::currentDateTime());
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
         // The unit was rolled back whole: the three rows are all still there.
-        shell::showWarning(kDeletePersonFailedMessage);
+        shell::showWarning(db::withReason(kDeletePersonFailedMessage, e));
         return;
     }
     if (refusal != PersonDeleteRefusal::None) {

@@ -1,6 +1,7 @@
 #include "rescheduling/tfrmtakdet.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "rescheduling/instalment_view.h"
 #include "rescheduling/rescheduling_api.h"
 #include "shell/date_field.h"
@@ -427,8 +428,8 @@ void TFRMTAKDET::BitBtn2Click()
     SaveResult result;
     try {
         result = KAYITISLEMI(dm_.main(), in);
-    } catch (const std::exception&) {
-        shell::showWarning(kSaveFailed);
+    } catch (const std::exception& e) {
+        shell::showWarning(db::withReason(kSaveFailed, e));
         return;
     }
     if (result.outcome == SaveOutcome::LinesChanged) {

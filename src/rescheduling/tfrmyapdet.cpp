@@ -2,6 +2,7 @@
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "platform/report/print_dialogs.h"
 #include "rescheduling/instalment_save.h"
 #include "rescheduling/rescheduling_api.h"
@@ -440,9 +441,11 @@ void TFRMYAPDET::SBKAYClick()
     RestructuringSaveResult result;
     try {
         result = saveRestructuring(dm_.main(), in);
-    } catch (const std::exception&) {
-        SBKAY->setEnabled(false);
-        shell::showWarning(kRestructuringSaveFailed);
+    } catch (const std::exception& e) {
+        // The unit was rolled back whole. A refusal of the database (another desk held the
+        // lines) may be tried again; after any other failure the save stays closed.
+        if (!dynamic_cast<const db::DbError*>(&e)) SBKAY->setEnabled(false);
+        shell::showWarning(db::withReason(kRestructuringSaveFailed, e));
         return;
     }
     if (result.outcome == RestructuringOutcome::LinesChanged) {

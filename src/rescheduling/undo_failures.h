@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/db_error.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -19,7 +21,8 @@ inline const QString kUndoArchiveMarkedTwice =
 inline const QString kUndoVoucherMissing = QStringLiteral("Taksit fişi bulunamadı, işlem geri alındı.");
 inline const QString kUndoRestoreFailed =
     QStringLiteral("Eski tahakkuk kayıtları geri yüklenemedi, işlem geri alındı.");
-// Any other failure (the database refused a statement, the link was lost ...).
+// Any other failure that is no refusal of the database (a refusal says its own kind: another
+// desk holds the rows, the link was lost ...).
 inline const QString kUndoUnexpected =
     QStringLiteral("İşlem sırasında beklenmeyen bir hata oluştu, işlem geri alındı.");
 
@@ -37,11 +40,14 @@ private:
     QString reason_;
 };
 
-// The clerk's line for any failure of an undo unit: the stop's own reason, else kUndoUnexpected.
+// The clerk's line for any failure of an undo unit: the stop's own reason, the database layer's
+// sentences of a refusal, else kUndoUnexpected.
 inline QString undoFailureReason(const std::exception& e)
 {
-    const auto* stopped = dynamic_cast<const UndoStopped*>(&e);
-    return stopped ? stopped->reason() : kUndoUnexpected;
+    if (const auto* stopped = dynamic_cast<const UndoStopped*>(&e)) return stopped->reason();
+    if (const auto* refused = dynamic_cast<const db::DbError*>(&e); refused && !refused->reason().isEmpty())
+        return refused->reason();
+    return kUndoUnexpected;
 }
 
 } // namespace rescheduling

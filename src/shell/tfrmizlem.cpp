@@ -2,6 +2,7 @@
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
@@ -321,8 +322,8 @@ void TFRMIZLEM::archive()
     model_->clear();
     try {
         archiveAuditEntries(dm_.main(), f);
-    } catch (const std::exception&) {
-        showWarning(QStringLiteral("Aktarma Başarısız Oldu"));
+    } catch (const std::exception& e) {
+        showWarning(db::withReason(QStringLiteral("Aktarma Başarısız Oldu"), e));
         relist(f);
         return;
     }

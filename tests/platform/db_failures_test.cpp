@@ -299,3 +299,29 @@ TEST(DatabaseFailures, TwoDesksLockConflictEndsAfterTheTimeOutAndUpdateConflictA
     db::setLockTimeoutSeconds(before);
     QFile::remove(params.database);
 }
+
+TEST(DatabaseFailures, AScreensMessageTakesTheReasonOnALineOfItsOwn)
+{
+    LogCapture log;
+    const QString message = QStringLiteral("DİKKAT! Hata oluşturuğundan SİCİL Değişiklik işlemi Tamamlanamadı..");
+    const db::DbError held = db::DbError::fromEngine(
+        QStringLiteral("Kayıt yapılamadı."), "lock time-out on wait transaction - deadlock", "-901", "UPDATE SICIL ...");
+    const db::DbError rule = db::DbError::fromEngine(
+        {}, "exception 3 - E_KAPALI - Kapalı dönem değiştirilemez - At trigger 'T1' line: 1, col: 5", "-836");
+    const struct {
+        const char* name;
+        QString got;
+        QString expected;
+    } cases[] = {
+        {"a refusal: the kind's sentences, without the engine's context",
+         db::withReason(message, held), message + "\n" + db::failureText(db::Failure::LockConflict)},
+        {"a rule of the database in its own words", db::withReason(message, rule),
+         message + "\nKapalı dönem değiştirilemez\n" + db::failureSentences(db::Failure::DatabaseRule)[1]},
+        {"the program's own failure: its first line, never the statement after it",
+         db::withReason(message, db::DbError("Satır okunamadı.\nSELECT X FROM Y")), message + "\nSatır okunamadı."},
+        {"any other exception adds nothing", db::withReason(message, std::runtime_error("std::bad_alloc")), message},
+        {"no message of the screen's own: the reason alone", db::withReason({}, held),
+         db::failureText(db::Failure::LockConflict)},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.got.toStdString(), k.expected.toStdString()) << k.name;
+}

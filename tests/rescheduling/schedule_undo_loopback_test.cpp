@@ -5,6 +5,7 @@
 
 #include "schedule_undo_fixture.h"
 
+#include "platform/db/failures.h"
 #include "shell/schema.h"
 
 #include <QCoreApplication>
@@ -98,6 +99,10 @@ TEST_F(ScheduleUndoLoopback, APaymentWhileTheUnitRunsRollsTheUndoBack)
             ASSERT_TRUE(paid.saved());
             EXPECT_EQ(result.outcome, UndoOutcome::Failed);
             EXPECT_TRUE(messages.last().startsWith(k.message)) << messages.last().toStdString();
+            // Why, on its own line: the database layer's sentence of the conflict, not "unexpected".
+            EXPECT_TRUE(messages.last().endsWith('\n' + db::failureText(db::Failure::UpdateConflict)) ||
+                        messages.last().endsWith('\n' + db::failureText(db::Failure::LockConflict)))
+                << messages.last().toStdString();
             // The payment stands on its line, in the schedule; the schedule and its archive are whole.
             EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE HARNO=:H AND THSFISNO=:T AND THKFISNO=5040",
                             {{"H", line}, {"T", paid.THSFISNO}}),

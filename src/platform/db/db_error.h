@@ -30,13 +30,24 @@ public:
     QString detail() const { return detail_; }
     Failure failure() const { return failure_; }
     bool isEngineFailure() const { return failure_ != Failure::None; }
+    // Why it failed, without the program's context: for a refusal of the engine the sentences of
+    // its kind (a rule of the database in its own words), each on its own line; for the
+    // program's own message its first line (what follows it may be a statement, for the log).
+    QString reason() const { return isEngineFailure() ? reason_ : message_.section(QLatin1Char('\n'), 0, 0); }
 
 private:
-    DbError(const QString& message, const QString& detail, Failure failure);
+    DbError(const QString& message, const QString& detail, Failure failure, const QString& reason = {});
 
     QString message_;
     QString detail_;
     Failure failure_ = Failure::None;
+    QString reason_;
 };
+
+// What a screen shows for a failure it caught while working on the database: its own message
+// (what could not be done), then on lines of their own why (DbError::reason()), so the clerk
+// knows whether to wait and try again. Any other exception adds nothing: its text is not written
+// for the user.
+QString withReason(const QString& message, const std::exception& error);
 
 } // namespace db

@@ -229,9 +229,20 @@ DbError::DbError(const QString& message) : DbError(message, QString(), Failure::
 {
 }
 
-DbError::DbError(const QString& message, const QString& detail, Failure failure)
-    : std::runtime_error(message.toStdString()), message_(message), detail_(detail), failure_(failure)
+DbError::DbError(const QString& message, const QString& detail, Failure failure, const QString& reason)
+    : std::runtime_error(message.toStdString()), message_(message), detail_(detail), failure_(failure),
+      reason_(reason)
 {
+}
+
+QString withReason(const QString& message, const std::exception& error)
+{
+    const auto* failure = dynamic_cast<const DbError*>(&error);
+    if (!failure) return message;
+    const QString reason = failure->reason().trimmed();
+    if (reason.isEmpty() || message.contains(reason)) return message;
+    if (message.isEmpty()) return reason;
+    return message + QLatin1Char('\n') + reason;
 }
 
 DbError DbError::fromEngine(const QString& context, const QString& engineText, const QString& nativeCode,
@@ -251,7 +262,7 @@ DbError DbError::fromEngine(const QString& context, const QString& engineText, c
     if (!nativeCode.isEmpty()) detail += QStringLiteral(" [") + nativeCode + QLatin1Char(']');
     if (!sql.isEmpty()) detail += QLatin1Char('\n') + sql;
     writeLog((context.trimmed().isEmpty() ? QString() : context.trimmed() + QStringLiteral(": ")) + detail);
-    return DbError(lines.join(QLatin1Char('\n')), detail, failure);
+    return DbError(lines.join(QLatin1Char('\n')), detail, failure, sentences.join(QLatin1Char('\n')));
 }
 
 } // namespace db
