@@ -6,6 +6,7 @@
 #include "accounting/tfrmthkmuhakt.h"
 #include "accounting/tfrmthsmuhakt.h"
 #include "accounting_fixture.h"
+#include "platform/db/failures.h"
 #include "shell/global_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
@@ -451,7 +452,8 @@ TEST_F(TransferScreens, WorkRowsThatCannotBeWrittenStopEitherOpeningWithOneMessa
         shell::ZForm& w = k.screen();
         w.show();
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! İşlem Yapılamadı."});
+        // The database's refusal follows on its own line.
+        EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! İşlem Yapılamadı.\n" + db::failureText(db::Failure::Other)});
         EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 0);
     }
 }

@@ -124,7 +124,7 @@ TEST_F(DetailScreens, F10DeletesTheChosenVoucherOrSaysWhyNot)
     w.afterDeletionStart = [] { throw db::DbError("lost"); };
     messages.answer(true);
     w.runCommand(shell::Command::Delete);
-    EXPECT_EQ(messages.last(), "DİKKAT! Bilinmeyen Hata Oluştuğundan Silinemedi..");
+    EXPECT_EQ(messages.last(), "DİKKAT! Bilinmeyen Hata Oluştuğundan Silinemedi..\nlost");
     EXPECT_EQ(column(w.DBGrid1, 0), QStringList({"1002", "1001"}));
     w.afterDeletionStart = {};
     w.DBGrid1->setCurrentCell(0, 0);

@@ -5,6 +5,7 @@
 
 #include "accruals/voucher_deletion.h"
 #include "accruals/voucher_entry.h"
+#include "platform/db/failures.h"
 #include "ledger_fixture.h"
 #include "shell/global_settings.h"
 #include "shell/schema.h"
@@ -115,7 +116,9 @@ TEST_F(TwoDesks, AVoucherIsNotDeletedWhileAnotherDeskPaysOneOfItsLines)
         const DeletionOutcome o = deleteVoucherAsked(*a, settings, request, kNow, [&] { paid = collect(5002); });
         EXPECT_EQ(paid, 1);
         EXPECT_EQ(o, DeletionOutcome::Failed);
-        EXPECT_EQ(m.last(), "DİKKAT! Bilinmeyen Hata Oluştuğundan Silinemedi..");
+        // Why, on its own line: the other desk changed the lines meanwhile.
+        EXPECT_EQ(m.last(), "DİKKAT! Bilinmeyen Hata Oluştuğundan Silinemedi..\n" +
+                                db::failureText(db::Failure::UpdateConflict));
     }
     EXPECT_EQ(a->scalar("SELECT COUNT(*) FROM THKTHS WHERE THKFISNO=1001").toInt(), 2);
     EXPECT_EQ(a->scalar("SELECT THSFISNO FROM THKTHS WHERE HARNO=5002").toInt(), 70);

@@ -205,7 +205,7 @@ TEST_F(VoucherDeletion, AFailureInTheUnitDeletesNothingAndSaysSoEverywhere)
         m.answer(true);
         EXPECT_EQ(deleteVoucherAsked(c(), settings, request(place), kNow, [] { throw db::DbError("lost"); }),
                   DeletionOutcome::Failed);
-        EXPECT_EQ(m.last(), "DİKKAT! Bilinmeyen Hata Oluştuğundan Silinemedi..");
+        EXPECT_EQ(m.last(), "DİKKAT! Bilinmeyen Hata Oluştuğundan Silinemedi..\nlost");
         EXPECT_EQ(ledgerRows(c()), before);
         EXPECT_FALSE(c().inTransaction());
     }

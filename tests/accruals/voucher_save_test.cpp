@@ -218,7 +218,7 @@ TEST_F(VoucherSave, AFailingUnitCommitsNothingAndWritesNoAudit)
     d.lines = {newLine("01", "10"), newLine("05", "20")};
     const SaveResult r = saveVoucher(c(), d, {}, settings, kNow, [] { throw db::DbError("disk full"); });
     EXPECT_EQ(r.outcome, SaveOutcome::Failed);
-    EXPECT_EQ(saveMessage(r), "DİKKAT! Bilinmeyen bir hata oluştuğundan kayıt yapılamadı.");
+    EXPECT_EQ(saveMessage(r), "DİKKAT! Bilinmeyen bir hata oluştuğundan kayıt yapılamadı.\ndisk full");
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM THKTHS WHERE TUR='2'"), 0);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM TAHAK WHERE TUR='2'"), 0);
     EXPECT_EQ(audits(), 0);

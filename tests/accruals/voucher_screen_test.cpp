@@ -230,7 +230,7 @@ TEST_F(VoucherScreen, AFailingSaveSaysSoCommitsNothingAndKeepsWhatWasTyped)
     w.runCommand(shell::Command::Save);
     w.beforeCommit = {};
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(messages.last(), "DİKKAT! Bilinmeyen bir hata oluştuğundan kayıt yapılamadı.");
+    EXPECT_EQ(messages.last(), "DİKKAT! Bilinmeyen bir hata oluştuğundan kayıt yapılamadı.\ndisk full");
     EXPECT_EQ(ledgerRows(c()), before);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);
     EXPECT_FALSE(c().inTransaction());

@@ -363,9 +363,11 @@ TEST_F(CollectionUndo, AFailureInsideTheUnitRollsEverythingBack)
     hooks.afterUnitStart = [&] { c().exec("UPDATE THKTHS SET GEC=GEC WHERE HARNO=5001"); throw db::DbError("injected"); };
     const int audits = auditRows();
     EXPECT_EQ(remove(paid.THSFISNO, UndoPlace::List, hooks).outcome, UndoOutcome::Failed);
-    EXPECT_EQ(messages.last(), "DİKKAT! Bilinmeyen bir hatadan dolayı silme işlemi gerçkleşmedi...");
+    // The failure's own words follow on a line of their own.
+    EXPECT_EQ(messages.last(), "DİKKAT! Bilinmeyen bir hatadan dolayı silme işlemi gerçkleşmedi...\ninjected");
     messages.answer(true);
     EXPECT_EQ(cancelReceipt(c(), settings, request(paid.THSFISNO), collection_fixture::kNow, hooks), UndoOutcome::Failed);
+    EXPECT_EQ(messages.last(), "DİKKAT! Bilinmeyen bir hatadan dolayı silme işlemi gerçkleşmedi...\ninjected");
     EXPECT_EQ(everything(), stored);
     EXPECT_EQ(auditRows(), audits);
 }

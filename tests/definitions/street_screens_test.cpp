@@ -8,6 +8,7 @@
 #include "definitions/tfrmcdegtan.h"
 #include "definitions/tfrmdeghes.h"
 #include "definitions/tfrmmahcad.h"
+#include "platform/db/failures.h"
 #include "platform/db/connection.h"
 #include "platform/report_test_support.h"
 #include "shell/excaktar.h"
@@ -618,7 +619,9 @@ TEST_F(StreetScreens, AStreetMoveThatFailsChangesNothingAndSaysSo)
         d.show();
         d.CbYeniCadde->setCurrentIndex(1);
         EXPECT_TRUE(d.runCommand(Command::Save));
-        EXPECT_EQ(messages.texts(), QStringList{"Hata Oluştuğundan İşlem Yapılamadı."});
+        // Under the message, on lines of their own, the database's rule and what to do.
+        EXPECT_EQ(messages.texts(), QStringList{"Hata Oluştuğundan İşlem Yapılamadı.\nkilitli\n" +
+                                                db::failureSentences(db::Failure::DatabaseRule)[1]});
         stayedOpen = d.isVisible();
         EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA WHERE MKOD=1 AND CKOD=10"), 2);
         d.closeFromButton(0);

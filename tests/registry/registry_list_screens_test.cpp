@@ -1,6 +1,7 @@
 // The registry list, the taxpayer address list with its printout and the pick dialog, driven
 // through their fields, keys and commands.
 
+#include "platform/db/failures.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "registry/renumbering_screens.h"
 #include "registry/tfrmmuklist.h"
@@ -243,7 +244,8 @@ TEST_F(RegistryScreens, TheDeleteAsksFirstThenGuardsAndDeletesAllThreeRowsOrNone
     messages.clear();
     messages.answer(true);
     press(&l, Qt::Key_F10);
-    EXPECT_EQ(messages.last(), "DİKKAT! Hata oluştuğundan silme işlemi yapılamadı");
+    EXPECT_EQ(messages.last(), "DİKKAT! Hata oluştuğundan silme işlemi yapılamadı\nadres silinemez\n" +
+                                   db::failureSentences(db::Failure::DatabaseRule)[1]);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SICIL WHERE TEKSICNO=202"), 1);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ADRES WHERE TEKSICNO=202"), 1);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);

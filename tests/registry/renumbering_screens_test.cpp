@@ -2,6 +2,7 @@
 // taxpayer lists open them: the confirmation, the refusals, the rights of 105 and 106, the
 // messages of success and failure and what the callers read back.
 
+#include "platform/db/failures.h"
 #include "registry/renumbering_screens.h"
 #include "registry/taxpayer_screens.h"
 #include "registry/tfrmmukbir.h"
@@ -238,13 +239,15 @@ TEST_F(RenumberingScreens, EnterChangesTheRegistryNumberAndTheCallerReadsIt)
 
 TEST_F(RenumberingScreens, AFailingChangeSaysSoClosesAndLeavesEveryRowAsItWas)
 {
+    // Under the window's message, on a line of its own, why: here the database's own rule.
+    const QString why = "\nbozuk tablo\n" + db::failureSentences(db::Failure::DatabaseRule)[1];
     breakUpdatesOf(c(), "ICRA");
     const QStringList before = snapshot(c());
     auto& w = registryNoWindow(101);
     w.EdYeni->setText("150");
     messages.answer(true);
     press(&w, Qt::Key_F5);
-    EXPECT_EQ(messages.last(), "DİKKAT! Hata oluşturuğundan SİCİL Değişiklik işlemi Tamamlanamadı..");
+    EXPECT_EQ(messages.last(), QString("DİKKAT! Hata oluşturuğundan SİCİL Değişiklik işlemi Tamamlanamadı..") + why);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.Tag, 0);
     EXPECT_EQ(w.var("NewRegistryNo").toLongLong(), 0);
@@ -256,20 +259,20 @@ TEST_F(RenumberingScreens, AFailingChangeSaysSoClosesAndLeavesEveryRowAsItWas)
     p.BtnSicilAra->click();
     messages.answer(true);
     press(&p, Qt::Key_F5);
-    EXPECT_EQ(messages.last(), "DİKKAT! Hata oluşturuğundan SİCİL Değişiklik işlemi Tamamlanamadı..");
+    EXPECT_EQ(messages.last(), QString("DİKKAT! Hata oluşturuğundan SİCİL Değişiklik işlemi Tamamlanamadı..") + why);
     EXPECT_FALSE(p.isVisible());
     auto& n = numberWindow(1, 101);
     n.EdYeni->setText("40");
     messages.answer(true);
     press(&n, Qt::Key_F5);
-    EXPECT_EQ(messages.last(), "DİKKAT! Hata oluşturuğundan Mükellef Değişiklik işlemi Tamamlanamadı..");
+    EXPECT_EQ(messages.last(), QString("DİKKAT! Hata oluşturuğundan Mükellef Değişiklik işlemi Tamamlanamadı..") + why);
     EXPECT_FALSE(n.isVisible());
     EXPECT_EQ(n.var("NewTaxpayerNo").toLongLong(), 0);
     auto& m = mergeWindow(1, 5);
     m.BtnMukAra->click();
     messages.answer(true);
     press(&m, Qt::Key_F5);
-    EXPECT_EQ(messages.last(), "DİKKAT! Hata oluşturuğundan Mükellef Birleştirme işlemi Tamamlanamadı..");
+    EXPECT_EQ(messages.last(), QString("DİKKAT! Hata oluşturuğundan Mükellef Birleştirme işlemi Tamamlanamadı..") + why);
     EXPECT_FALSE(m.isVisible());
     EXPECT_EQ(m.var("TargetTaxpayerNo").toLongLong(), 0);
     EXPECT_EQ(snapshot(c()), before);
