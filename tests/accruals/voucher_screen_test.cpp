@@ -252,7 +252,7 @@ TEST_F(VoucherScreen, ANewVoucherKeepsItsLinesWhenItsSaveFails)
     w.runCommand(shell::Command::Save);
     w.beforeCommit = {};
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(messages.last(), "DİKKAT! Bilinmeyen bir hata oluştuğundan kayıt yapılamadı.");
+    EXPECT_EQ(messages.last(), "DİKKAT! Bilinmeyen bir hata oluştuğundan kayıt yapılamadı.\nlock conflict");
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM THKTHS WHERE TUR='2'"), 0);
     EXPECT_EQ(gridColumn(w, TFRMTAHAK::cKod), QStringList({"01", "05"}));
     EXPECT_EQ(gridColumn(w, TFRMTAHAK::cTutar), QStringList({"100,00", "33,33"}));
