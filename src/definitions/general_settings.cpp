@@ -1,12 +1,17 @@
 #include "definitions/general_settings.h"
 
 #include "common/codes.h"
+#include "definitions/reference_table.h"
 #include "platform/db/connection.h"
 
+#include <QCryptographicHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QVariant>
+
+#include <algorithm>
+#include <tuple>
 
 #include <cmath>
 #include <limits>
@@ -309,49 +314,119 @@ void writeDeclarationPeriods(db::Connection& c, const QList<DeclarationPeriodRow
     }
 }
 
+// A secret as the program keeps it to compare: its digest (empty for none), never the secret.
+QByteArray secretDigest(const QVariant& secret)
+{
+    const QString text = secret.isNull() ? QString() : secret.toString();
+    if (text.isEmpty()) return {};
+    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+}
+
+template <class Row, class Less> QList<Row> sorted(QList<Row> rows, Less less)
+{
+    std::sort(rows.begin(), rows.end(), less);
+    return rows;
+}
+
+QList<PeriodRow> storedPeriods(db::Connection& c, const QString& suffix)
+{
+    QList<PeriodRow> rows;
+    auto q = c.prepare("SELECT DON,DONEM,VTAR,BASAY FROM DONEM WHERE TUR=:TUR" + suffix);
+    q.bind("TUR", kOwnRevenueType).exec();
+    while (q.next()) {
+        PeriodRow p;
+        p.DON = optionalInt(q.value(0));
+        p.DONEM = text(q.value(1));
+        p.VTAR = q.value(2).toDate();
+        p.BASAY = text(q.value(3));
+        rows << p;
+    }
+    return rows;
+}
+
+QList<RevaluationRate> storedRates(db::Connection& c, const QString& suffix)
+{
+    QList<RevaluationRate> rows;
+    auto q = c.prepare("SELECT DONEM,ORAN,ORAN1 FROM YDOR" + suffix);
+    q.exec();
+    while (q.next()) rows << RevaluationRate{text(q.value(0)), optionalDouble(q.value(1)), optionalDouble(q.value(2))};
+    return rows;
+}
+
+QList<DeclarationPeriodRow> storedDeclarationPeriods(db::Connection& c, const QString& suffix)
+{
+    QList<DeclarationPeriodRow> rows;
+    auto q = c.prepare("SELECT DONAD,BASYIL,BITYIL FROM VERDON" + suffix);
+    q.exec();
+    while (q.next()) rows << DeclarationPeriodRow{text(q.value(0)), optionalInt(q.value(1)), optionalInt(q.value(2))};
+    return rows;
+}
+
+// The grids compared as sets of rows: the order they are read in is no change.
+bool samePeriods(const QList<PeriodRow>& a, const QList<PeriodRow>& b)
+{
+    const auto less = [](const PeriodRow& x, const PeriodRow& y) {
+        return std::tie(x.DON, x.DONEM, x.VTAR, x.BASAY) < std::tie(y.DON, y.DONEM, y.VTAR, y.BASAY);
+    };
+    return sorted(a, less) == sorted(b, less);
+}
+
+bool sameRates(const QList<RevaluationRate>& a, const QList<RevaluationRate>& b)
+{
+    const auto less = [](const RevaluationRate& x, const RevaluationRate& y) {
+        return std::tie(x.DONEM, x.ORAN, x.ORAN1) < std::tie(y.DONEM, y.ORAN, y.ORAN1);
+    };
+    return sorted(a, less) == sorted(b, less);
+}
+
+bool sameDeclarationPeriods(const QList<DeclarationPeriodRow>& a, const QList<DeclarationPeriodRow>& b)
+{
+    const auto less = [](const DeclarationPeriodRow& x, const DeclarationPeriodRow& y) {
+        return std::tie(x.DONAD, x.BASYIL, x.BITYIL) < std::tie(y.DONAD, y.BASYIL, y.BITYIL);
+    };
+    return sorted(a, less) == sorted(b, less);
+}
+
+// Whether the settings row is still as `read` shows it: read under lock, with the secrets the
+// save replaces.
+bool rowAsRead(db::Connection& c, const GeneralSettingsChange& change)
+{
+    QString columns = kRowColumns.join(",") + ",NPAS";
+    if (change.TOKEN) columns += ",TOKEN";
+    auto q = c.prepare("SELECT " + columns + " FROM ETANIM" + c.dialect().lockSuffix());
+    q.exec();
+    const GeneralSettingsData& read = change.read;
+    if (!q.next()) return !read.rowExists;
+    if (!read.rowExists || !(rowFrom(q) == read.row)) return false;
+    if (change.NPAS && secretDigest(q.value("NPAS")) != read.NPASDigest) return false;
+    if (change.TOKEN && secretDigest(q.value("TOKEN")) != read.TOKENDigest) return false;
+    return true;
+}
+
 } // namespace
 
 GeneralSettingsData loadGeneralSettings(db::Connection& c)
 {
     GeneralSettingsData d;
-    auto row = c.prepare("SELECT " + kRowColumns.join(",") +
-                         ", CASE WHEN NPAS IS NULL OR NPAS='' THEN 0 ELSE 1 END HASNPAS FROM ETANIM");
+    auto row = c.prepare("SELECT " + kRowColumns.join(",") + ",NPAS FROM ETANIM");
     row.exec();
     if (row.next()) {
         d.rowExists = true;
         d.row = rowFrom(row);
-        d.hasNPAS = row.value("HASNPAS").toInt() == 1;
+        d.NPASDigest = secretDigest(row.value("NPAS"));
+        d.hasNPAS = !d.NPASDigest.isEmpty();
     }
     try {
         // A database from before the land-registry exchange has no TOKEN column.
-        d.hasTOKEN =
-            c.scalar("SELECT CASE WHEN TOKEN IS NULL OR TOKEN='' THEN 0 ELSE 1 END FROM ETANIM").toInt() == 1;
+        d.TOKENDigest = secretDigest(c.scalar("SELECT TOKEN FROM ETANIM"));
     } catch (const std::exception&) {
-        d.hasTOKEN = false;
+        d.TOKENDigest.clear();
     }
+    d.hasTOKEN = !d.TOKENDigest.isEmpty();
 
-    auto periods = c.prepare("SELECT DON,DONEM,VTAR,BASAY FROM DONEM WHERE TUR=:TUR ORDER BY DON");
-    periods.bind("TUR", kOwnRevenueType).exec();
-    while (periods.next()) {
-        PeriodRow p;
-        p.DON = optionalInt(periods.value(0));
-        p.DONEM = text(periods.value(1));
-        p.VTAR = periods.value(2).toDate();
-        p.BASAY = text(periods.value(3));
-        d.periods << p;
-    }
-
-    auto rates = c.prepare("SELECT DONEM,ORAN,ORAN1 FROM YDOR ORDER BY DONEM DESC");
-    rates.exec();
-    while (rates.next())
-        d.rates << RevaluationRate{text(rates.value(0)), optionalDouble(rates.value(1)),
-                                   optionalDouble(rates.value(2))};
-
-    auto declaration = c.prepare("SELECT DONAD,BASYIL,BITYIL FROM VERDON ORDER BY BASYIL DESC");
-    declaration.exec();
-    while (declaration.next())
-        d.declarationPeriods << DeclarationPeriodRow{text(declaration.value(0)), optionalInt(declaration.value(1)),
-                                                     optionalInt(declaration.value(2))};
+    d.periods = storedPeriods(c, " ORDER BY DON");
+    d.rates = storedRates(c, " ORDER BY DONEM DESC");
+    d.declarationPeriods = storedDeclarationPeriods(c, " ORDER BY BASYIL DESC");
 
     d.TECFAIZ = c.scalar("SELECT TECFAIZ FROM TANIM").toDouble();
     d.schemaVersion = c.scalar("SELECT VER FROM TANIM").toString();
@@ -381,6 +456,23 @@ SaveOutcome saveGeneralSettings(db::Connection& c, const GeneralSettingsChange& 
     if (change.receiptNumber && !receiptNumberSettable(c.type())) return {false, kBadReceiptNumberMessage};
 
     db::Transaction unit(c);
+    // Only what differs from what was read is written, and only while it is still as read.
+    const GeneralSettingsData& read = change.read;
+    const bool rowChanged = !read.rowExists || !(change.row == read.row) || change.NPAS || change.TOKEN;
+    const bool periodsChanged = change.periods && !samePeriods(*change.periods, read.periods);
+    const bool ratesChanged = change.rates && !sameRates(*change.rates, read.rates);
+    const bool declarationPeriodsChanged =
+        change.declarationPeriods && !sameDeclarationPeriods(*change.declarationPeriods, read.declarationPeriods);
+    const bool interestChanged = change.TECFAIZ != read.TECFAIZ;
+    const SaveOutcome changedMeanwhile{false, kChangedMeanwhileMessage, true};
+    if (rowChanged && !rowAsRead(c, change)) return changedMeanwhile;
+    const QString lock = c.dialect().lockSuffix();
+    if (periodsChanged && !samePeriods(storedPeriods(c, lock), read.periods)) return changedMeanwhile;
+    if (ratesChanged && !sameRates(storedRates(c, lock), read.rates)) return changedMeanwhile;
+    if (declarationPeriodsChanged && !sameDeclarationPeriods(storedDeclarationPeriods(c, lock), read.declarationPeriods))
+        return changedMeanwhile;
+    if (interestChanged && c.scalar("SELECT TECFAIZ FROM TANIM" + lock).toDouble() != read.TECFAIZ)
+        return changedMeanwhile;
     if (change.receiptNumber) {
         // Read inside the unit, so receipts issued since the screen opened count too: the next
         // receipt may never repeat one already given out.
@@ -391,11 +483,11 @@ SaveOutcome saveGeneralSettings(db::Connection& c, const GeneralSettingsChange& 
         const qint64 drawn = c.scalar(c.dialect().currentGeneratorValueQuery("MAKNO")).toLongLong();
         if (*change.receiptNumber < drawn) return {false, kReceiptBelowDrawnMessage.arg(drawn)};
     }
-    writeRow(c, change);
-    if (change.periods) writePeriods(c, *change.periods);
-    if (change.rates) writeRates(c, *change.rates);
-    if (change.declarationPeriods) writeDeclarationPeriods(c, *change.declarationPeriods);
-    c.exec("UPDATE TANIM SET TECFAIZ=:BN", {{"BN", change.TECFAIZ}});
+    if (rowChanged) writeRow(c, change);
+    if (periodsChanged) writePeriods(c, *change.periods);
+    if (ratesChanged) writeRates(c, *change.rates);
+    if (declarationPeriodsChanged) writeDeclarationPeriods(c, *change.declarationPeriods);
+    if (interestChanged) c.exec("UPDATE TANIM SET TECFAIZ=:BN", {{"BN", change.TECFAIZ}});
     // Last, just before the commit; on Firebird the generator's new value is part of the unit.
     if (change.receiptNumber) c.exec(receiptGeneratorStatement(c.type(), *change.receiptNumber));
     unit.commit();

@@ -101,9 +101,12 @@ struct DeclarationPeriodRow {
 struct GeneralSettingsData {
     bool rowExists = false;          // ETANIM holds a row
     SettingsRowValues row;
-    // Whether a secret is stored; the secrets themselves are never read into the program here.
+    // Whether a secret is stored; the secrets themselves are never read into the program here,
+    // only a digest of each, so that a save can tell whether another desk changed it.
     bool hasNPAS = false;
     bool hasTOKEN = false;
+    QByteArray NPASDigest;
+    QByteArray TOKENDigest;
     QList<PeriodRow> periods;                        // TUR "2" only, by period number
     QList<RevaluationRate> rates;                    // newest year first
     QList<DeclarationPeriodRow> declarationPeriods;  // latest first
@@ -118,8 +121,12 @@ GeneralSettingsData loadGeneralSettings(db::Connection& connection);
 
 // What F5 stores, in one unit of work.
 struct GeneralSettingsChange {
+    // What the screen read when it opened. Only what differs from it is written (the row, each
+    // grid, the deferral interest), and each of those only while the database still holds it
+    // as read: another administrator's change meanwhile is never reverted silently.
+    GeneralSettingsData read;
     SettingsRowValues row;
-    // A newly typed secret replaces the stored one; nullopt keeps it as it is.
+    // A newly typed secret replaces the stored one, an empty one removes it; nullopt keeps it.
     std::optional<QString> NPAS;
     std::optional<QString> TOKEN;
     // A grid's rows replace the stored ones; nullopt: the grid was not touched and is not
@@ -140,11 +147,15 @@ QString checkGeneralSettings(const GeneralSettingsChange& change);
 struct SaveOutcome {
     bool saved = false;
     QString message;   // why it was refused; empty when saved
+    // Refused because another desk changed what the save would overwrite since it was read
+    // (message: kChangedMeanwhileMessage); the screen reads everything again.
+    bool changedMeanwhile = false;
 };
 
 // Checks the change and stores it as one unit: the row (inserted when the table is empty), the
-// grids that were touched, TANIM.TECFAIZ and the receipt generator. A refused change stores
-// nothing and says why; a database error rolls everything back and is raised.
+// grids that were touched, TANIM.TECFAIZ and the receipt generator, each written only where it
+// differs from what was read, after it is found under lock as it was read. A refused change
+// stores nothing and says why; a database error rolls everything back and is raised.
 SaveOutcome saveGeneralSettings(db::Connection& connection, const GeneralSettingsChange& change);
 
 // The highest receipt number issued: since the newest day a receipt numbered 1 to 4 was issued

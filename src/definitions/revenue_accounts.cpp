@@ -213,10 +213,13 @@ QString renumberMessage(Renumber result)
     return {};
 }
 
-std::optional<AccountInput> findAccount(db::Connection& connection, const QString& code)
+namespace {
+
+std::optional<AccountInput> storedAccount(db::Connection& connection, const QString& code, bool lock)
 {
     auto q = connection.prepare("SELECT YHKOD,YHADI,HKOD,GEC,GECHES,KDV,KDVOR,KDVHES,YOR FROM HESKOD"
-                                " WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:YK");
+                                " WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:YK" +
+                                (lock ? connection.dialect().lockSuffix() : QString()));
     q.bind("YK", code).exec();
     if (!q.next()) return std::nullopt;
     AccountInput a;
@@ -232,8 +235,16 @@ std::optional<AccountInput> findAccount(db::Connection& connection, const QStrin
     return a;
 }
 
-AccountSave saveAccount(db::Connection& connection, const AccountInput& typed, const std::optional<QString>& original)
+} // namespace
+
+std::optional<AccountInput> findAccount(db::Connection& connection, const QString& code)
 {
+    return storedAccount(connection, code, false);
+}
+
+AccountSave saveAccount(db::Connection& connection, const AccountInput& typed, const std::optional<AccountInput>& asRead)
+{
+    const std::optional<QString> original = asRead ? std::optional<QString>(asRead->YHKOD) : std::nullopt;
     AccountInput input = typed;
     input.YHKOD = input.YHKOD.trimmed();
     input.YHADI = input.YHADI.left(30);
@@ -246,8 +257,10 @@ AccountSave saveAccount(db::Connection& connection, const AccountInput& typed, c
         if (exists(connection, input.YHKOD)) return refuse(AccountSave::Duplicate);
         if (input.YHKOD.isEmpty()) return refuse(AccountSave::EmptyCode);
     } else {
-        const auto stored = findAccount(connection, *original);
+        const auto stored = storedAccount(connection, *original, true);
         if (!stored) return refuse(AccountSave::NotFound);
+        // Another administrator's change since the dialog read the row is not reverted silently.
+        if (*stored != *asRead) return refuse(AccountSave::ChangedMeanwhile);
         if (input.YHKOD.isEmpty()) return refuse(AccountSave::EmptyCode);
         if (input.YHKOD != *original) {
             if (codeAndNameFixed(*original) || accountCodeUsed(connection, *original)) return refuse(AccountSave::CodeFixed);
@@ -291,6 +304,7 @@ QString accountSaveMessage(AccountSave result)
     case AccountSave::EmptyCode: return QStringLiteral("DİKKAT! Yardımcı Hesap Kodunu Girmelisiniz...");
     case AccountSave::NotFound: return QStringLiteral("DİKAT HATA OLUŞTU");
     case AccountSave::CodeFixed: return QStringLiteral("DİKKAT! Bu kodları deiştiremezsiniz.");
+    case AccountSave::ChangedMeanwhile: return kChangedMeanwhileMessage;
     }
     return {};
 }

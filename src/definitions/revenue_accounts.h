@@ -89,15 +89,19 @@ struct AccountInput {
     std::optional<double> KDVOR;
     QString KDVHES;
     std::optional<int> YOR;
+
+    bool operator==(const AccountInput&) const = default;
 };
 std::optional<AccountInput> findAccount(db::Connection& connection, const QString& code);
 
-enum class AccountSave { Saved, Duplicate, EmptyCode, NotFound, CodeFixed };
-// A new code (original empty) or a change of the code `original`, in one unit, committed. A new
-// code must not exist for any revenue type. A changed code moves the settings row's and the
-// templates' references with it; a code in the ledger or a fixed code keeps its code (and a
-// fixed code its name).
-AccountSave saveAccount(db::Connection& connection, const AccountInput& input, const std::optional<QString>& original);
+enum class AccountSave { Saved, Duplicate, EmptyCode, NotFound, CodeFixed, ChangedMeanwhile };
+// A new code (asRead empty) or a change of the code read as `asRead`, in one unit, committed. A
+// new code must not exist for any revenue type. A change first reads the stored row under lock:
+// another desk's change since it was read writes nothing (ChangedMeanwhile). A changed code
+// moves the settings row's and the templates' references with it; a code in the ledger or a
+// fixed code keeps its code (and a fixed code its name).
+AccountSave saveAccount(db::Connection& connection, const AccountInput& input,
+                        const std::optional<AccountInput>& asRead);
 QString accountSaveMessage(AccountSave result);
 
 // The accounts of the accounting chart the dialog offers: five-level codes and every code

@@ -100,10 +100,13 @@ StationeryLayout defaultLayout(DocumentKind kind)
     return l;
 }
 
-std::optional<StationeryLayout> readLayout(db::Connection& connection, DocumentKind kind)
+namespace {
+
+std::optional<StationeryLayout> storedLayout(db::Connection& connection, DocumentKind kind, bool lock)
 {
     auto q = connection.prepare("SELECT " + layoutColumns().join(',') +
-                                " FROM FORMTAN WHERE TUR=:TUR AND CTUR=:CTUR AND YZTUR=:YZTUR");
+                                " FROM FORMTAN WHERE TUR=:TUR AND CTUR=:CTUR AND YZTUR=:YZTUR" +
+                                (lock ? connection.dialect().lockSuffix() : QString()));
     q.bind("TUR", "2").bind("CTUR", kindCode(kind)).bind("YZTUR", "N").exec();
     if (!q.next()) return std::nullopt;
     StationeryLayout l;
@@ -114,7 +117,15 @@ std::optional<StationeryLayout> readLayout(db::Connection& connection, DocumentK
         if (v.isNull()) continue;
         l.set(columns[i], textColumn(columns[i]) ? QVariant(v.toString()) : QVariant(v.toInt()));
     }
+    l.asRead = l.values;
     return l;
+}
+
+} // namespace
+
+std::optional<StationeryLayout> readLayout(db::Connection& connection, DocumentKind kind)
+{
+    return storedLayout(connection, kind, false);
 }
 
 StationeryLayout openLayout(db::Connection& connection, DocumentKind kind)
@@ -123,21 +134,24 @@ StationeryLayout openLayout(db::Connection& connection, DocumentKind kind)
     return defaultLayout(kind);
 }
 
-void saveLayout(db::Connection& connection, StationeryLayout& layout)
+bool saveLayout(db::Connection& connection, StationeryLayout& layout)
 {
     db::Transaction unit(connection);
     StationeryLayout saved = layout;
     saved.set("TUR", "2");
     saved.set("CTUR", kindCode(layout.kind));
     saved.set("YZTUR", "N");
-    const QVariant stored = connection.scalar("SELECT KAYNO FROM FORMTAN WHERE TUR=" ZERPA_OWN_TUR " AND CTUR=:CTUR AND YZTUR='N'",
-                                              {{"CTUR", kindCode(layout.kind)}});
-    const bool insert = stored.isNull();
+    // What this save overwrites must be what the screen showed: another administrator's layout
+    // saved meanwhile is not reverted silently.
+    const std::optional<StationeryLayout> stored = storedLayout(connection, layout.kind, true);
+    if (stored.has_value() != layout.asRead.has_value()) return false;
+    if (stored && stored->values != *layout.asRead) return false;
+    const bool insert = !stored;
     if (insert) {
         const QVariant highest = connection.scalar("SELECT MAX(KAYNO) SAY FROM FORMTAN");
         saved.set("KAYNO", (highest.isNull() ? 0 : highest.toInt()) + 1);
     } else {
-        saved.set("KAYNO", stored.toInt());
+        saved.set("KAYNO", stored->value("KAYNO").toInt());
     }
     QStringList names;
     QStringList params;
@@ -156,9 +170,12 @@ void saveLayout(db::Connection& connection, StationeryLayout& layout)
         bound.append({"KEY", saved.value("KAYNO")});
         connection.exec("UPDATE FORMTAN SET " + sets.join(',') + " WHERE KAYNO=:KEY", bound);
     }
+    // As the next save will find it.
+    saved.asRead = storedLayout(connection, layout.kind, false)->values;
     unit.commit();
     saved.isNew = false;
     layout = saved;
+    return true;
 }
 
 QList<Choice> fontTypeChoices()

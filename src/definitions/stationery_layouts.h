@@ -26,6 +26,9 @@ struct StationeryLayout {
     DocumentKind kind = DocumentKind::Receipt;
     bool isNew = false;
     QHash<QString, QVariant> values;
+    // The stored layout as it was read (none for a layout not in the table yet): a save finds it
+    // so again before it overwrites it.
+    std::optional<QHash<QString, QVariant>> asRead;
 
     QVariant value(const QString& column) const { return values.value(column); }
     void set(const QString& column, const QVariant& value) { values.insert(column, value); }
@@ -41,9 +44,10 @@ std::optional<StationeryLayout> readLayout(db::Connection& connection, DocumentK
 // The stored layout, or the default one as a new layout.
 StationeryLayout openLayout(db::Connection& connection, DocumentKind kind);
 // Saves the layout in one unit, committed. A new layout takes the highest row number of the
-// whole table + 1, inside the unit; when another desk stored the kind's layout meanwhile, that
-// row is changed instead of a second one being added.
-void saveLayout(db::Connection& connection, StationeryLayout& layout);
+// whole table + 1, inside the unit. The stored row is read under lock first: when another desk
+// changed it since it was read (or stored the kind's layout meanwhile, where none was read),
+// nothing is written and the result is false.
+bool saveLayout(db::Connection& connection, StationeryLayout& layout);
 
 // The pick lists of the screen: stored first letter, shown text.
 QList<Choice> fontTypeChoices();

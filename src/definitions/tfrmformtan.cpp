@@ -2,6 +2,7 @@
 
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
 #include "shell/undm.h"
@@ -229,7 +230,13 @@ void TFRMFORMTAN::HAKVER()
 
 bool TFRMFORMTAN::KAYITISLEMI()
 {
-    saveLayout(dm_.main(), layout_);
+    if (!saveLayout(dm_.main(), layout_)) {
+        // Another administrator saved the layout since it was shown: nothing was written, and
+        // the screen shows the layout as it is now.
+        shell::showWarning(kChangedMeanwhileMessage);
+        activate();
+        return false;
+    }
     closeFromButton(1);
     return true;
 }

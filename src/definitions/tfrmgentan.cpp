@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -282,6 +283,27 @@ QString secretPlaceholder(bool stored)
     return stored ? QStringLiteral("********") : QString();
 }
 
+// The tick that removes a stored secret at F5 (an empty field keeps it): while ticked the field
+// is emptied and closed, so a removal and a new secret are never both asked for.
+QCheckBox* secretRemoval(QWidget* page, QLineEdit* field, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, page);
+    QObject::connect(box, &QCheckBox::toggled, field, [field](bool remove) {
+        if (remove) field->clear();
+        field->setEnabled(!remove);
+    });
+    return box;
+}
+
+// Shows whether a secret is stored; only a stored one can be removed.
+void showSecret(QLineEdit* field, QCheckBox* removal, bool stored)
+{
+    removal->setChecked(false);
+    removal->setEnabled(stored);
+    field->clear();
+    field->setPlaceholderText(secretPlaceholder(stored));
+}
+
 } // namespace
 
 TFRMGENTAN::TFRMGENTAN(shell::TDM& dm, shell::GlobalSettings& globals, QWidget* parent)
@@ -464,7 +486,11 @@ void TFRMGENTAN::buildNotesPage(QWidget* page)
     // The access key is typed behind "*" and never shown: a stored one is only said to exist.
     EdTOKEN = textEdit(page, 40);
     EdTOKEN->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Takbis Erişim Anahtarı"), EdTOKEN);
+    CbTOKENSil = secretRemoval(page, EdTOKEN, QStringLiteral("Kayıtlı Anahtarı Sil"));
+    auto* tokenRow = new QHBoxLayout;
+    tokenRow->addWidget(EdTOKEN);
+    tokenRow->addWidget(CbTOKENSil);
+    form->addRow(QStringLiteral("Takbis Erişim Anahtarı"), tokenRow);
     auto* logoRow = new QHBoxLayout;
     ImgLOGO = new QLabel(page);
     ImgLOGO->setFixedSize(96, 96);
@@ -581,7 +607,11 @@ void TFRMGENTAN::buildOtherPage(QWidget* page)
     // The identity-service password is typed behind "*" and never shown.
     EdNPAS = textEdit(page, 15);
     EdNPAS->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("NVI Şifresi"), EdNPAS);
+    CbNPASSil = secretRemoval(page, EdNPAS, QStringLiteral("Kayıtlı Şifreyi Sil"));
+    auto* passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(EdNPAS);
+    passwordRow->addWidget(CbNPASSil);
+    form->addRow(QStringLiteral("NVI Şifresi"), passwordRow);
     EdNVIYOL = new QLineEdit(page);
     form->addRow(QStringLiteral("NVI Yolu"), EdNVIYOL);
     v->addLayout(form);
@@ -655,6 +685,7 @@ void TFRMGENTAN::activate()
     db::Connection& c = dm_.main();
     fillLookups();
     const GeneralSettingsData data = loadGeneralSettings(c);
+    read_ = data;
     shownReceiptNumber_ = data.receiptNumber;
     EdMAKNO->setText(QString::number(data.receiptNumber));
     // Oracle's sequence is shown but not set by the program: the number cannot be changed there.
@@ -730,8 +761,7 @@ void TFRMGENTAN::showRow(const GeneralSettingsData& data)
     chooseStep(CbGYUV, r.GYUV);
     chooseCode(CbTTHK, r.TTHK);
     chooseCode(CbTKV, r.TKV);
-    EdTOKEN->clear();
-    EdTOKEN->setPlaceholderText(secretPlaceholder(data.hasTOKEN));
+    showSecret(EdTOKEN, CbTOKENSil, data.hasTOKEN);
     logo_ = r.LOGO;
     showLogo();
 
@@ -764,8 +794,7 @@ void TFRMGENTAN::showRow(const GeneralSettingsData& data)
     for (auto it = accountCodes_.constBegin(); it != accountCodes_.constEnd(); ++it)
         it.value()->setText(codeOf(it.key()));
     EdNUSR->setText(r.NUSR);
-    EdNPAS->clear();
-    EdNPAS->setPlaceholderText(secretPlaceholder(data.hasNPAS));
+    showSecret(EdNPAS, CbNPASSil, data.hasNPAS);
 }
 
 void TFRMGENTAN::showGrids(const GeneralSettingsData& data)
@@ -881,10 +910,14 @@ SettingsRowValues TFRMGENTAN::collectRow() const
 GeneralSettingsChange TFRMGENTAN::collect() const
 {
     GeneralSettingsChange change;
+    change.read = read_;
     change.row = collectRow();
-    // A secret is replaced by what was typed; an untouched field keeps the stored one.
-    if (!EdNPAS->text().isEmpty()) change.NPAS = EdNPAS->text();
-    if (!EdTOKEN->text().isEmpty()) change.TOKEN = EdTOKEN->text();
+    // A secret is replaced by what was typed, removed when its tick says so; an untouched field
+    // keeps the stored one.
+    if (CbNPASSil->isChecked()) change.NPAS = QString();
+    else if (!EdNPAS->text().isEmpty()) change.NPAS = EdNPAS->text();
+    if (CbTOKENSil->isChecked()) change.TOKEN = QString();
+    else if (!EdTOKEN->text().isEmpty()) change.TOKEN = EdTOKEN->text();
 
     if (periodsChanged_) {
         QList<PeriodRow> rows;
@@ -964,6 +997,13 @@ void TFRMGENTAN::KAYITISLEMI()
     deskNumber();
     const GeneralSettingsChange change = collect();
     const SaveOutcome outcome = saveGeneralSettings(dm_.main(), change);
+    if (outcome.changedMeanwhile) {
+        // Another administrator saved meanwhile: nothing was written, and the screen shows
+        // everything as it is now, to be typed again where it still should change.
+        shell::showWarning(outcome.message);
+        activate();
+        return;
+    }
     if (!outcome.saved) refuse(outcome.message);
     // What was saved is in use at once, whoever opened the screen (the start-up's period check
     // goes on with the period typed here).

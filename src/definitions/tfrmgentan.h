@@ -61,6 +61,7 @@ public:
     QComboBox* CbTTHK = nullptr;      // " Beyan Toplu Tahakkuk"
     QComboBox* CbTKV = nullptr;       // " Beyan K.V. Toplu Thk"
     QLineEdit* EdTOKEN = nullptr;     // "Takbis Erişim Anahtarı"
+    QCheckBox* CbTOKENSil = nullptr;  //   "Kayıtlı Anahtarı Sil": F5 removes the stored key
 
     // "Vergi Oranları"
     QLineEdit* EdBMES = nullptr;      // "Bina (Mesken) (Binde)"
@@ -96,6 +97,7 @@ public:
     QLineEdit* EdDVTUT = nullptr;
     QLineEdit* EdNUSR = nullptr;      // "NVI Kullanıcı Adı"
     QLineEdit* EdNPAS = nullptr;      // "NVI Şifresi"
+    QCheckBox* CbNPASSil = nullptr;   //   "Kayıtlı Şifreyi Sil": F5 removes the stored password
     QLineEdit* EdNVIYOL = nullptr;    // "NVI Yolu"
 
     // "Yeniden Değ.Or."
@@ -166,6 +168,8 @@ private:
     QByteArray logo_;
     // Each account list with the disabled edit that shows its code.
     QHash<QComboBox*, QLineEdit*> accountCodes_;
+    // What the opening read: F5 writes what differs from it, while the database still holds it.
+    GeneralSettingsData read_;
     qint64 shownReceiptNumber_ = 0;
     bool filling_ = false;
     bool periodsChanged_ = false;

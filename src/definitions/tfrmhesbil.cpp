@@ -132,7 +132,7 @@ void TFRMHESBIL::activate()
             return;
         }
         a = *stored;
-        original_ = code;
+        original_ = stored;
         if (codeAndNameFixed(code)) {
             CodeEdit->setReadOnly(true);
             NameEdit->setReadOnly(true);
@@ -205,6 +205,12 @@ bool TFRMHESBIL::KAYITISLEMI()
         return false;
     }
     const AccountSave result = saveAccount(dm_.main(), *typed, Tag == 2 ? original_ : std::nullopt);
+    if (result == AccountSave::ChangedMeanwhile) {
+        // Nothing was written; the dialog shows the account as it is now.
+        shell::showWarning(accountSaveMessage(result));
+        activate();
+        return false;
+    }
     if (result != AccountSave::Saved) {
         shell::showWarning(accountSaveMessage(result));
         CodeEdit->setFocus();

@@ -49,7 +49,8 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
-    std::optional<QString> original_;
+    // The row as the dialog read it (a change), to be found so again by F5.
+    std::optional<AccountInput> original_;
 };
 
 inline const QString kAccountNotFoundMessage = QStringLiteral("DİKAT HATA OLUŞTU");

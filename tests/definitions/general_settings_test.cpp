@@ -17,6 +17,7 @@
 #include "support/test_database.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -85,6 +86,7 @@ GeneralSettingsChange unchanged(db::Connection& c)
 {
     const definitions::GeneralSettingsData d = definitions::loadGeneralSettings(c);
     GeneralSettingsChange change;
+    change.read = d;
     change.row = d.row;
     change.TECFAIZ = d.TECFAIZ;
     return change;
@@ -271,6 +273,7 @@ TEST(GeneralSettingsSave, AnEmptyTableGetsItsRowAndTheSecretsAreReplacedNeverRea
     EXPECT_TRUE(d.hasTOKEN);
 
     // A save that types no new secret keeps the stored ones.
+    change.read = d;
     change.NPAS.reset();
     change.TOKEN.reset();
     change.row.KURUM = "İKİNCİ";
@@ -1109,4 +1112,40 @@ TEST_F(GeneralSettingsScreen, APeriodSavedWhenTheStartUpOpensTheEditorIsInUseAtO
     EXPECT_EQ(str(menu.LVDON->text()), "2022-2025");
     shell::ScreenRegistry::instance().destroyAll();
     programDm.closeMainDatabase();
+}
+
+TEST_F(GeneralSettingsScreen, AStoredSecretIsRemovedOnlyByItsOwnTick)
+{
+    c().exec("UPDATE ETANIM SET NPAS='nvi-sifre', TOKEN='takbis-anahtar'");
+    const auto secrets = [this] {
+        return str(c().scalar("SELECT COALESCE(NPAS, '-') || '/' || COALESCE(TOKEN, '-') FROM ETANIM").toString());
+    };
+    auto w = open();
+    EXPECT_TRUE(w->CbNPASSil->isEnabled());
+    EXPECT_TRUE(w->CbTOKENSil->isEnabled());
+    // Empty fields keep what is stored.
+    press(w.get(), Qt::Key_F5);
+    ASSERT_FALSE(w->isVisible());
+    EXPECT_EQ(secrets(), "nvi-sifre/takbis-anahtar");
+
+    // The tick removes the password; the field is emptied and closed while it is ticked.
+    w->show();
+    w->EdNPAS->setText("yazılan");
+    w->CbNPASSil->setChecked(true);
+    EXPECT_FALSE(w->EdNPAS->isEnabled());
+    EXPECT_TRUE(w->EdNPAS->text().isEmpty());
+    press(w.get(), Qt::Key_F5);
+    ASSERT_FALSE(w->isVisible());
+    EXPECT_EQ(secrets(), "-/takbis-anahtar");
+
+    // Nothing stored, nothing to remove; the key goes by its own tick.
+    w->show();
+    EXPECT_FALSE(w->CbNPASSil->isEnabled());
+    EXPECT_FALSE(w->CbNPASSil->isChecked());
+    EXPECT_TRUE(w->EdNPAS->isEnabled());
+    w->CbTOKENSil->setChecked(true);
+    press(w.get(), Qt::Key_F5);
+    ASSERT_FALSE(w->isVisible());
+    EXPECT_EQ(secrets(), "-/-");
+    EXPECT_TRUE(messages.texts().isEmpty()) << str(messages.texts().join('|'));
 }

@@ -108,7 +108,7 @@ TEST(RevenueAccounts, ASavedAccountIsWhatTheProgramsChargeReadsNext)
     ASSERT_NE(shell::programRates(*c).chargeAccount("01"), nullptr);
     EXPECT_FALSE(shell::programRates(*c).chargeAccount("01")->GEC);
     in.GEC = "E";
-    ASSERT_EQ(definitions::saveAccount(*c, in, QString("01")), AccountSave::Saved);
+    ASSERT_EQ(definitions::saveAccount(*c, in, definitions::findAccount(*c, "01")), AccountSave::Saved);
     EXPECT_TRUE(shell::programRates(*c).chargeAccount("01")->GEC);
     ASSERT_EQ(definitions::deleteAccount(*c, "01"), AccountDelete::Deleted);
     EXPECT_EQ(shell::programRates(*c).chargeAccount("01"), nullptr);
