@@ -4,6 +4,7 @@
 #include "ledger/declaration_postings.h"
 #include "ledger/voucher_guards.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_rows.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
@@ -156,6 +157,10 @@ DeletionOutcome deleteTaxpayer(db::Connection& c, const shell::GlobalSettings& s
         {"select COUNT(*) SAY from ESTHK WHERE TUR=:TUR AND MUKNO=:MUK", false, true, kAccrualRefusal},
     };
     db::Transaction unit(c);
+    // Held before his rows are counted: a merge, renumbering or property save for him on another
+    // desk holds him too, so one of the two waits (platform/db/held_rows.h).
+    if (!db::holdRow(c, QStringLiteral("MUKELLEF"), {{"MUKNO", MUKNO}, {"TEKSICNO", TEKSICNO}}))
+        return refuse(unit, kTaxpayerMissing);
     for (const Guard& guard : guards) {
         db::Params params{{"MUK", MUKNO}};
         if (guard.byRegistry) params.append({"TSN", TEKSICNO});

@@ -119,8 +119,8 @@ inline const QString kTaxpayerMissing = QStringLiteral("DİKKAT! Mükellef Kayd�
 
 // Refused, in this order, by an open property, a closed property, a declaration row, a
 // property-tax voucher, a property-tax collection, a property-tax deposit or an archived
-// property-tax line; rows of other revenue types never refuse. Only the MUKELLEF row goes.
-// Audit "MÜKELLEF L".
+// property-tax line; rows of other revenue types never refuse. Only the MUKELLEF row goes. The
+// taxpayer is held before the guards count his rows. Audit "MÜKELLEF L".
 DeletionOutcome deleteTaxpayer(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
                                qint64 MUKNO, qint64 TEKSICNO, const QString& BILGI);
 
