@@ -58,8 +58,9 @@ const QList<HistorySource>& historySources()
     return sources;
 }
 
-// Ranges per statement of the history look-up, so a statement never grows without bound.
-constexpr int kRangesPerStatement = 40;
+// Ranges per statement of the history look-up, so a statement never grows without bound: a
+// whole read of gaps in one statement per column (each statement costs its preparation).
+constexpr int kRangesPerStatement = 128;
 // Gaps read per statement by the free-number list.
 constexpr int kGapsPerRead = 128;
 // Numbers looked at per step while passing over numbers with history.
