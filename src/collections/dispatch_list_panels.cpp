@@ -352,8 +352,13 @@ void DispatchSummaryForm::HAKVER()
     shell::applyRights(settings_, kRight, {{BitBtn3, shell::Right::View}});
     // The transfer lives in a later part of the program: until its screen is there, the button
     // cannot do anything and says so by being disabled.
-    BitBtn2->setEnabled(prepared_ && transferEnabled_ && shell::ScreenRegistry::instance().has(kTransferScreen) &&
+    BitBtn2->setEnabled(prepared_ && read_ && transferEnabled_ && shell::ScreenRegistry::instance().has(kTransferScreen) &&
                         shell::isAllowed(settings_, kRight, shell::Right::View));
+}
+
+const db::ConnectionParams& DispatchSummaryForm::readingParams() const
+{
+    return dm_.main().params();
 }
 
 void DispatchSummaryForm::showHeader(const DispatchHeader& h)

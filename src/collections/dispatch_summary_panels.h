@@ -4,6 +4,7 @@
 // quick.
 
 #include "collections/collection_dispatch.h"
+#include "shell/background_read_window.h"
 #include "shell/zform.h"
 
 #include <QDate>
@@ -64,12 +65,26 @@ protected:
     // Opens the transfer screen with the summary (the mode `tag` where the variant names one);
     // false when the transfer screen is not there.
     bool handOver(const CollectionDispatch& dispatch, const QString& STKUL, std::optional<int> tag);
+    // Reads the summary aside, as every long read (progress, "Vazgeç", the window answering), and
+    // shows it; false after a cancel, which leaves nothing to print or hand on.
+    template <typename Summary>
+    bool readSummaryAside(std::function<Summary(db::Connection&)> read, std::function<void(const Summary&)> show)
+    {
+        read_ = false;
+        HAKVER();
+        read_ = shell::readAside<Summary>(this, readingParams(), {std::move(read), std::move(show)});
+        HAKVER();
+        return read_;
+    }
+    const db::ConnectionParams& readingParams() const;
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     std::function<QDate()> today_;
     QStandardItemModel* model_ = nullptr;
     bool prepared_ = false;
+    // The last reading of the summary completed: only then is there a summary to print or hand on.
+    bool read_ = false;
     // The dispatch list enables the transfer at each of its activations; the transfer disables it.
     bool transferEnabled_ = true;
 };

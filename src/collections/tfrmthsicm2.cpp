@@ -3,6 +3,7 @@
 
 #include "collections/collection_api.h"
 #include "collections/tqrthsicm2.h"
+#include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -157,11 +158,21 @@ void TFRMTHSICM2::activate()
     // Only the dispatch list's "F8-İcmal" gives the screen a selection to total.
     if (!prepared_) return;
     showHeader(summaryHeader(dispatch_.selection));
-    CollectionDispatch d = collectionSummary(dm_.main(), dispatch_.selection);
-    d.typeTotals = typeTotals_;
-    d.STKUL = STKUL->text();
-    dispatch_ = d;
+    // Nothing of an earlier reading stays while this one runs, nor after a cancel.
+    const DispatchSelection selection = dispatch_.selection;
+    CollectionDispatch none;
+    none.selection = selection;
+    dispatch_ = none;
     showDispatch(dispatch_);
+    if (!readSummaryAside<CollectionDispatch>([selection](db::Connection& c) { return collectionSummary(c, selection); },
+                                              [this](const CollectionDispatch& read) {
+                                                  CollectionDispatch d = read;
+                                                  d.typeTotals = typeTotals_;
+                                                  d.STKUL = STKUL->text();
+                                                  dispatch_ = d;
+                                                  showDispatch(dispatch_);
+                                              }))
+        return;
     if (dispatch_.mismatch()) shell::showWarning(kMismatchMessage);
 }
 
@@ -195,6 +206,8 @@ void TFRMTHSICM2::setTransferEnabled(bool enabled)
 
 void TFRMTHSICM2::print()
 {
+    // A reading cancelled or failed leaves nothing to print.
+    if (!read_) return;
     TQRTHSICM2 layout(shell::reportHeader(settings_, today_()));
     showPrint(layout.render(dispatchSummaryPrint(dispatch_, range_)));
 }

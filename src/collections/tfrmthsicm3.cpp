@@ -4,6 +4,7 @@
 #include "collections/collection_api.h"
 #include "collections/tfrmthsicm2.h"
 #include "collections/tqrthsicm3.h"
+#include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -108,25 +109,32 @@ void TFRMTHSICM3::activate()
     summary_ = {};
     model_->removeRows(0, model_->rowCount());
     for (QLabel* l : {STGECTOP, STYILTOP, STKDV, STGEC, STTHSTOP}) l->setText(QStringLiteral("0"));
+    const DetailedSelection selection = selection_;
     try {
-        summary_ = detailedSummary(dm_.main(), selection_);
+        readSummaryAside<DetailedSummary>(
+            [selection](db::Connection& c) { return detailedSummary(c, selection); },
+            [this](const DetailedSummary& read) {
+                summary_ = read;
+                for (const SummaryRow& r : summary_.rows)
+                    appendSummaryRow({new QStandardItem(detailedRevenueTypeName(r.TUR)), new QStandardItem(r.YHKOD),
+                                      new QStandardItem(r.YHADI)},
+                                     r);
+                STGECTOP->setText(summary_.GECTHS.toDisplay());
+                STYILTOP->setText(summary_.YILTHS.toDisplay());
+                STKDV->setText(summary_.KDV.toDisplay());
+                STGEC->setText(summary_.GEC.toDisplay());
+                STTHSTOP->setText(summary_.TOPTHS.toDisplay());
+            });
     } catch (const DispatchInputError& e) {
         shell::showWarning(e.message());
         return;
     }
-    for (const SummaryRow& r : summary_.rows)
-        appendSummaryRow({new QStandardItem(detailedRevenueTypeName(r.TUR)), new QStandardItem(r.YHKOD),
-                          new QStandardItem(r.YHADI)},
-                         r);
-    STGECTOP->setText(summary_.GECTHS.toDisplay());
-    STYILTOP->setText(summary_.YILTHS.toDisplay());
-    STKDV->setText(summary_.KDV.toDisplay());
-    STGEC->setText(summary_.GEC.toDisplay());
-    STTHSTOP->setText(summary_.TOPTHS.toDisplay());
 }
 
 void TFRMTHSICM3::print()
 {
+    // A reading cancelled or failed leaves nothing to print.
+    if (!read_) return;
     TQRTHSICM3 layout(shell::reportHeader(settings_, today_()));
     showPrint(layout.render(detailedSummaryPrint(selection_, summary_)));
 }

@@ -8,6 +8,7 @@
 #include "platform/progress/progress_window.h"
 #include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
+#include "shell/background_read_window.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -192,12 +193,30 @@ DispatchOrder TFRMTHSLIST2::order() const
 
 void TFRMTHSLIST2::SORGULA()
 {
+    // The selection's vouchers (a year's at most), their reversals and, where the office lists at
+    // once, their total: one reading aside, as every long read; a cancel leaves the list empty.
+    struct Read {
+        QList<DispatchListRow> rows;
+        QList<ReversalRow> reversals;
+        std::optional<Money> total;
+    };
+    const bool withTotal = automatic();
     requery([this] { rows_.clear(); reversals_.clear(); },
-            [this] {
-                rows_ = dispatchList(dm_.main(), selection(), order());
-                reversals_ = dispatchReversals(dm_.main(), selection());
+            [this, withTotal] {
+                const DispatchSelection sel = selection();
+                const DispatchOrder ord = order();
+                shell::readAside<Read>(this, dm_.main().params(),
+                                       {[sel, ord, withTotal](db::Connection& c) {
+                                            Read r{dispatchList(c, sel, ord), dispatchReversals(c, sel), std::nullopt};
+                                            if (withTotal) r.total = dispatchTotal(c, sel);
+                                            return r;
+                                        },
+                                        [this](const Read& r) {
+                                            rows_ = r.rows;
+                                            reversals_ = r.reversals;
+                                            if (r.total) STTOPTHS->setText(r.total->toDisplay());
+                                        }});
             });
-    if (automatic()) ALTTOPLAM();
 }
 
 void TFRMTHSLIST2::fillGrid()
@@ -248,7 +267,10 @@ void TFRMTHSLIST2::fillGrid()
 
 void TFRMTHSLIST2::ALTTOPLAM()
 {
-    STTOPTHS->setText(dispatchTotal(dm_.main(), selection()).toDisplay());
+    const DispatchSelection sel = selection();
+    shell::readAside<Money>(this, dm_.main().params(),
+                            {[sel](db::Connection& c) { return dispatchTotal(c, sel); },
+                             [this](const Money& total) { STTOPTHS->setText(total.toDisplay()); }});
 }
 
 void TFRMTHSLIST2::openSummary()
@@ -257,16 +279,22 @@ void TFRMTHSLIST2::openSummary()
     if (!s) return;
     s->resetPaymentTypes();
     const DispatchSelection sel = selection();
+    // The payment types' totals and the receipt range sum the whole selection: read aside; a
+    // cancel opens no summary.
+    using Read = std::pair<QList<PaymentTypeTotal>, ReceiptRange>;
+    std::optional<Read> read;
     try {
-        const QList<PaymentTypeTotal> totals = dispatchTypeTotals(dm_.main(), sel);
-        const ReceiptRange range = MAKNOBUL(dm_.main(), sel);
-        ThsDispatchFirstDate = range.ThsDispatchFirstDate;
-        ThsDispatchLastDate = range.ThsDispatchLastDate;
-        s->prepare(sel, totals, range);
+        shell::readAside<Read>(this, dm_.main().params(),
+                               {[sel](db::Connection& c) { return Read{dispatchTypeTotals(c, sel), MAKNOBUL(c, sel)}; },
+                                [&read](const Read& r) { read = r; }});
     } catch (const DispatchInputError& e) {
         shell::showWarning(e.message());
         return;
     }
+    if (!read) return;
+    ThsDispatchFirstDate = read->second.ThsDispatchFirstDate;
+    ThsDispatchLastDate = read->second.ThsDispatchLastDate;
+    s->prepare(sel, read->first, read->second);
     settings_.NestedPrintingInProgress = false;
     runCollectionDialog(*s);
     activate();

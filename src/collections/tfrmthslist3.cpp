@@ -8,6 +8,7 @@
 #include "platform/progress/progress_window.h"
 #include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
+#include "shell/background_read_window.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
@@ -185,14 +186,27 @@ DetailedOrder TFRMTHSLIST3::order() const
 
 void TFRMTHSLIST3::SORGULA()
 {
-    requery([this] { rows_.clear(); }, [this] { rows_ = detailedList(dm_.main(), selection(), order()); });
+    // The selection's paid lines (a year's at most) are read aside, as every long read; a cancel
+    // leaves the list empty.
+    requery([this] { rows_.clear(); },
+            [this] {
+                const DetailedSelection sel = selection();
+                const DetailedOrder ord = order();
+                shell::readAside<QList<DetailedListRow>>(
+                    this, dm_.main().params(),
+                    {[sel, ord](db::Connection& c) { return detailedList(c, sel, ord); },
+                     [this](const QList<DetailedListRow>& rows) { rows_ = rows; }});
+            });
     // The total of the lines just read is the total the statement would give.
     if (automatic()) STTOPTHS->setText(detailedListTotal(rows_).toDisplay());
 }
 
 void TFRMTHSLIST3::ALTTOPLAM()
 {
-    STTOPTHS->setText(detailedTotal(dm_.main(), selection()).toDisplay());
+    const DetailedSelection sel = selection();
+    shell::readAside<Money>(this, dm_.main().params(),
+                            {[sel](db::Connection& c) { return detailedTotal(c, sel); },
+                             [this](const Money& total) { STTOPTHS->setText(total.toDisplay()); }});
 }
 
 void TFRMTHSLIST3::fillGrid()

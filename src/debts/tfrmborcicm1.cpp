@@ -2,8 +2,10 @@
 #include "shell/right_codes.h"
 
 #include "debts/tqrborcicm1.h"
+#include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
 #include "platform/report/report_layout.h"
+#include "shell/background_read_window.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/screen_panels.h"
@@ -75,21 +77,36 @@ void TFRMBORCICM1::activate()
 void TFRMBORCICM1::SORGULA()
 {
     ++queries_;
-    summary_ = readDebtSummary(dm_.main(), filter_, today_);
-    Grid->setRowCount(summary_.rows.size());
-    for (int i = 0; i < summary_.rows.size(); ++i) {
-        const DebtSummaryRow& r = summary_.rows.at(i);
-        Grid->setItem(i, 0, new QTableWidgetItem(r.YHKOD));
-        Grid->setItem(i, 1, new QTableWidgetItem(r.YHADI));
-        auto* sum = new QTableWidgetItem(report::amountText(r.TOPBORC.units()));
-        sum->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Grid->setItem(i, 2, sum);
-    }
-    STTOPTUT->setText(summary_.total ? report::amountText(summary_.total->units()) : QStringLiteral("0"));
+    // The summary groups a year's open lines: read aside, as every long read; nothing of an
+    // earlier reading stays meanwhile, nor after a cancel.
+    summary_ = {};
+    read_ = false;
+    Grid->setRowCount(0);
+    STTOPTUT->setText(QStringLiteral("0"));
+    const DebtListFilter filter = filter_;
+    const QDate today = today_;
+    read_ = shell::readAside<DebtSummary>(
+        this, dm_.main().params(),
+        {[filter, today](db::Connection& c) { return readDebtSummary(c, filter, today); },
+         [this](const DebtSummary& read) {
+             summary_ = read;
+             Grid->setRowCount(summary_.rows.size());
+             for (int i = 0; i < summary_.rows.size(); ++i) {
+                 const DebtSummaryRow& r = summary_.rows.at(i);
+                 Grid->setItem(i, 0, new QTableWidgetItem(r.YHKOD));
+                 Grid->setItem(i, 1, new QTableWidgetItem(r.YHADI));
+                 auto* sum = new QTableWidgetItem(report::amountText(r.TOPBORC.units()));
+                 sum->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                 Grid->setItem(i, 2, sum);
+             }
+             STTOPTUT->setText(summary_.total ? report::amountText(summary_.total->units()) : QStringLiteral("0"));
+         }});
 }
 
 void TFRMBORCICM1::print()
 {
+    // A reading cancelled or failed leaves nothing to print.
+    if (!read_) return;
     TQRBORCICM1 report({settings_.ETANIM.KURUM, today_, STGTUR->text(), STYIL->text(), STDON->text(),
                         STTOPTUT->text(), settings_.LoggedInUserName});
     const report::PageModel model = report.render(summary_.rows);

@@ -39,6 +39,7 @@ private:
     DebtSummary summary_;
     QDate today_;
     int queries_ = 0;
+    bool read_ = false;   // the last reading completed: there is a summary to print
 };
 
 } // namespace debts

@@ -9,6 +9,7 @@
 #include "platform/report/page_stream.h"
 #include "platform/report/print_dialogs.h"
 #include "platform/report/report_layout.h"
+#include "shell/background_read_window.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -292,8 +293,14 @@ bool TFRMBORCLIST1::SORGULA()
 
 void TFRMBORCLIST1::ALTTOPLAM()
 {
-    const std::optional<Money> total = principalTotal(dm_.main(), filter_);
-    STTOPLAM->setText(total ? listAmount(*total) : QStringLiteral("0"));
+    // The total sums every open line of the selection: read aside, as every long read.
+    const DebtListFilter filter = filter_;
+    shell::readAside<std::optional<Money>>(
+        this, dm_.main().params(),
+        {[filter](db::Connection& c) { return principalTotal(c, filter); },
+         [this](const std::optional<Money>& total) {
+             STTOPLAM->setText(total ? listAmount(*total) : QStringLiteral("0"));
+         }});
 }
 
 QList<RemainingDebtRow> TFRMBORCLIST1::listedRows()

@@ -10,6 +10,7 @@
 #include "collections/tfrmthskont.h"
 #include "collections/tfrmthslist2.h"
 #include "declaration_screens/pdf_text.h"
+#include "platform/progress/progress_window.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "shell/screen_registry.h"
 
@@ -199,6 +200,59 @@ TEST_F(DispatchScreens, SummaryShowsRowsTotalsAndPaymentTypesOfTheSelection)
     EXPECT_EQ(opened, QStringList{"TFRMTHSICM2"});
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(l.ThsDispatchFirstDate, "10.04.2024");
+}
+
+TEST_F(DispatchScreens, TheListAndItsSummaryReadAsideAndAVazgecShowsPrintsAndHandsOnNothing)
+{
+    shell::ScreenRegistry::instance().registerScreen("TFRMTHSMUHAKT", [] { return new TransferStandIn; });
+    TFRMTHSLIST2& l = openList();
+    ASSERT_EQ(listed(l), (QList<qint64>{1001}));
+    // The window's own connection closed: the rows and the total come from a reading's own.
+    QStringList texts;
+    c().close();
+    {
+        progress::ScriptedProgress watch([&](const QString& text, qint64, qint64) {
+            texts << text;
+            return true;
+        });
+        l.ComboBox1->setCurrentIndex(0);
+    }
+    c().open();
+    EXPECT_EQ(listed(l), (QList<qint64>{1001, 1002}));
+    EXPECT_EQ(l.STTOPTHS->text(), "350,00");
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), l.windowTitle() + " okunuyor...");
+    // "Vazgeç": an empty list and no total.
+    {
+        progress::ScriptedProgress cancel([](const QString&, qint64, qint64) { return false; });
+        l.ComboBox1->setCurrentIndex(1);
+    }
+    EXPECT_TRUE(l.rows().isEmpty());
+    EXPECT_EQ(l.DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(l.STTOPTHS->text(), "0");
+    l.ComboBox1->setCurrentIndex(0);
+    ASSERT_EQ(listed(l), (QList<qint64>{1001, 1002}));
+    // "Vazgeç" on the summary's reading: no row, no total, nothing to print or hand on.
+    report::ScriptedPrintDialogs dialogs;
+    bool summaryShown = false;
+    whileOpen = [&](shell::ZForm& w) {
+        if (w.objectName() != "TFRMTHSICM2") return;
+        summaryShown = true;
+        TFRMTHSICM2& s = summary();
+        EXPECT_EQ(s.DBGrid1->model()->rowCount(), 0);
+        EXPECT_EQ(s.STTHSTOP->text(), Money().toDisplay());
+        EXPECT_FALSE(s.BitBtn2->isEnabled());
+        s.runCommand(shell::Command::Print);
+        EXPECT_TRUE(dialogs.previewed.isEmpty());
+    };
+    {
+        progress::ScriptedProgress cancel(
+            [](const QString& text, qint64, qint64) { return !text.startsWith("TAHSİLAT İCMALİ"); });
+        ASSERT_TRUE(l.runCommand(shell::Command::Summary));
+    }
+    EXPECT_TRUE(summaryShown);
+    EXPECT_EQ(opened, QStringList{"TFRMTHSICM2"});
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 TEST_F(DispatchScreens, TransferGetsTheSummaryAsOneValueEqualToWhatTheScreensShow)

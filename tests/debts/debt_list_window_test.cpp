@@ -8,6 +8,7 @@
 #include "debts/tfrmborclist2.h"
 #include "declaration_screens/pdf_text.h"
 #include "platform/db/connection.h"
+#include "platform/progress/progress_window.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "shell/global_settings.h"
 #include "shell/screen_registry.h"
@@ -228,6 +229,51 @@ TEST_F(DebtListWindows, SummaryTakesTheListsLastQueryAndKeepsItsResultAfterPrevi
     s->show();   // back from the preview
     EXPECT_EQ(s->queryCount(), 1);
     s->close();
+}
+
+TEST_F(DebtListWindows, TheSummaryAndTheTotalReadAsideAndAVazgecShowsAndPrintsNothing)
+{
+    TFRMBORCLIST1& w = list1();
+    const QString total = w.STTOPLAM->text();
+    ASSERT_NE(total, "0");
+    // "Vazgeç" on the summary's reading: no row, no total, nothing to print.
+    {
+        progress::ScriptedProgress cancel([](const QString&, qint64, qint64) { return false; });
+        w.openSummary();
+    }
+    TFRMBORCICM1* s = w.summaryWindow();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Grid->rowCount(), 0);
+    EXPECT_EQ(s->STTOPTUT->text(), "0");
+    s->print();
+    EXPECT_TRUE(dialogs.previewed.isEmpty());
+    s->close();
+    // The window's own connection closed: the summary and the list's total come from a
+    // reading's own connection, through the window's progress window.
+    const DebtSummary want = readDebtSummary(dm.main(), w.lastFilter(), kNow.date());
+    ASSERT_FALSE(want.rows.isEmpty());
+    QStringList texts;
+    dm.main().close();
+    {
+        progress::ScriptedProgress watch([&](const QString& text, qint64, qint64) {
+            texts << text;
+            return true;
+        });
+        w.openSummary();
+        w.STTOPLAM->setText("0");
+        w.ALTTOPLAM();
+    }
+    dm.main().open();
+    EXPECT_EQ(w.STTOPLAM->text(), total);
+    s = w.summaryWindow();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Grid->rowCount(), want.rows.size());
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), s->windowTitle() + " okunuyor...");
+    s->print();
+    EXPECT_EQ(dialogs.previewed.size(), 1);
+    s->close();
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST_F(DebtListWindows, NoQueryOnReturnFromTheListPreview)

@@ -6,8 +6,9 @@
 // lists the windows that call such a reader and fails for every call outside a reading aside.
 //
 // A print that feeds its rows to the renderer as it reads them steps the progress window after
-// each row; such feeds are not readers here (the dispatch list's `forEachDispatchRow`), and
-// neither are the readers of one page of a list (`dispatchList` with its page).
+// each row; such feeds are not readers here (the dispatch lists' `forEachDispatchRow`), and
+// neither are the readers of one page of a list (the accrual dispatch list's `dispatchList` with
+// its page). A function that takes the connection as a parameter reads where its caller says.
 
 #include "support/source_text.h"
 
@@ -49,6 +50,17 @@ const YearReader kYearReaders[] = {
     {"accrualCheck", "accruals/accrual_check.h"},
     {"amountFindings", "accruals/accrual_check.h"},
     {"freeTaxpayerNumbers", "registry/taxpayer.h"},
+    {"dispatchList", "collections/collection_dispatch.h"},
+    {"dispatchReversals", "collections/collection_dispatch.h"},
+    {"dispatchTotal", "collections/collection_dispatch.h"},
+    {"dispatchTypeTotals", "collections/collection_dispatch.h"},
+    {"MAKNOBUL", "collections/collection_dispatch.h"},
+    {"collectionSummary", "collections/collection_dispatch.h"},
+    {"detailedList", "collections/detailed_dispatch.h"},
+    {"detailedTotal", "collections/detailed_dispatch.h"},
+    {"detailedSummary", "collections/detailed_dispatch.h"},
+    {"readDebtSummary", "debts/remaining_debts.h"},
+    {"principalTotal", "debts/remaining_debts.h"},
 };
 
 // The windows that must be found reading a year (each through a reader above): a walk that
@@ -57,6 +69,8 @@ const char* const kWindowsThatReadAYear[] = {
     "accruals/tfrmthklist1.cpp", "accruals/tfrmthklist2.cpp", "accruals/tfrmthklist3.cpp",
     "accruals/tfrmthkicmal.cpp", "accruals/tfrmthkicm2.cpp",  "accruals/tfrmttlist.cpp",
     "accruals/tfrmttlist1.cpp",  "accruals/tfrmthkkont.cpp",  "registry/tfrmbosmuk.cpp",
+    "collections/tfrmthslist2.cpp", "collections/tfrmthslist3.cpp", "collections/tfrmthsicm2.cpp",
+    "collections/tfrmthsicm3.cpp", "debts/tfrmborcicm1.cpp", "debts/tfrmborclist1.cpp",
 };
 
 struct Call {
@@ -79,11 +93,13 @@ QString firstArgument(const QString& code, qsizetype open)
 }
 
 // Whether `at` lies inside the body of a lambda taking `db::Connection& name` (the reading's
-// connection).
+// connection), or of a function taking it: such a function reads on whatever connection its
+// caller hands it, and the caller is the one to be walked.
 bool insideReadingOf(const QString& code, const QString& name, qsizetype at)
 {
-    const QRegularExpression lambda(QStringLiteral("\\]\\s*\\(\\s*db::Connection\\s*&\\s*%1\\s*\\)[^{;]*\\{")
-                                        .arg(QRegularExpression::escape(name)));
+    const QRegularExpression lambda(
+        QStringLiteral("[\\]\\w]\\s*\\((?:[^(){};]*,)?\\s*(?:const\\s+)?db::Connection\\s*&\\s*%1\\s*[,)][^{;]*\\{")
+            .arg(QRegularExpression::escape(name)));
     qsizetype from = 0;
     bool inside = false;
     for (auto m = lambda.globalMatch(code.left(at)); m.hasNext();) {
@@ -156,8 +172,11 @@ TEST(LongReads, TheWalkTellsAReadAsideFromAReadOnTheWindowsThread)
          {"4 voucherListTotal here"}},
         {"from another folder by its namespace", "debts", "auto n = registry::freeTaxpayerNumbers(dm_.main());\n",
          {"1 freeTaxpayerNumbers here"}},
-        {"another folder's function of the same name", "collections",
-         "t = dispatchTotal(dm_.main(), s);\nu = collections::dispatchTotal(dm_.main(), s);\n", {}},
+        {"another folder's function of the same name", "rescheduling",
+         "t = taxpayerList(dm_.main(), s);\nu = schedules::dispatchTotal(dm_.main(), s);\n", {}},
+        {"a name two folders have, in one of them", "collections",
+         "t = dispatchTotal(dm_.main(), s);\nu = accruals::dispatchTotal(dm_.main(), f);\n",
+         {"1 dispatchTotal here", "2 dispatchTotal here"}},
         {"aside", "accruals",
          "shell::readAside<Rows>(this, dm_.main().params(),\n"
          "    {[f](db::Connection& own) { return Rows{taxpayerList(own, f, s), taxpayerListTotal(own, f)}; },\n"
@@ -168,6 +187,10 @@ TEST(LongReads, TheWalkTellsAReadAsideFromAReadOnTheWindowsThread)
         {"another lambda's connection name", "accruals",
          "run([](db::Connection& own) { return 1; }, [&](db::Connection& c) { g(); });\nmonthlySummary(own, t, y);\n",
          {"2 monthlySummary here"}},
+        {"a function handed its connection", "collections",
+         "Heads headsOf(db::Connection& connection, const Sel& s)\n{\n    return {MAKNOBUL(connection, s)};\n}\n"
+         "void W::print() { headsOf(dm_.main(), sel); MAKNOBUL(connection, sel); }\n",
+         {"3 MAKNOBUL aside", "5 MAKNOBUL here"}},
         {"nested braces inside the reading", "accruals",
          "readAside<R>(w, p, {[f](db::Connection& c) {\n    if (f.x) { g(); }\n    for (;;) { h(); }\n"
          "    return accrualCheck(c, f);\n}, show});\n",
