@@ -1,5 +1,7 @@
 #include "accounting/accounting_connection.h"
 
+#include "platform/db/db_error.h"
+
 #include <QSettings>
 
 namespace accounting {
@@ -80,10 +82,11 @@ std::unique_ptr<db::Connection> openAccountingDatabase(const AccountingPlace& pl
     auto connection = std::make_unique<db::Connection>(accountingParams(place));
     try {
         connection->open();
-    } catch (const std::exception&) {
-        // The driver's text may echo the connection string; only our own message leaves here,
-        // with the place tried so that the office can find where it is set.
-        throw AccountingOpenError(openFailedMessage(place));
+    } catch (const std::exception& e) {
+        // The driver's text may echo the connection string; our own message leaves here, with the
+        // place tried so that the office can find where it is set, and the database layer's
+        // sentence of why (a server out of reach, a refused password, a missing file).
+        throw AccountingOpenError(db::withReason(openFailedMessage(place), e));
     }
     return connection;
 }

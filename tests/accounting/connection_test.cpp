@@ -115,6 +115,8 @@ TEST(AccountingPlace, WrongPlaceGivesTheMessagesWithoutThePassword)
     // The opening's message names the database tried on a line of its own, never the password.
     EXPECT_TRUE(missingMessage.startsWith(kOpenFailedMessage + "\n")) << missingMessage.toStdString();
     EXPECT_TRUE(missingMessage.contains("/no-such-folder/QUENTOR.GDB")) << missingMessage.toStdString();
+    // Under the place, the database layer's sentence of why, in Turkish.
+    EXPECT_GE(missingMessage.split('\n').size(), 3) << missingMessage.toStdString();
     EXPECT_FALSE(missingMessage.contains(secret));
     EXPECT_EQ(unreadableMessage, kPlaceMissingMessage);
     if (server.available()) {

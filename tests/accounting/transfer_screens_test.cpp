@@ -213,9 +213,13 @@ TEST_F(TransferScreens, WrongPlaceClosesTheScreenWithItsMessage)
     // The message names, on a line of its own, the database it tried.
     ASSERT_EQ(messages.texts().size(), 1);
     const QStringList lines = messages.texts().first().split('\n');
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], "DİKKAT! Muhasebe Veritabanı Açılma Hatası..");
     EXPECT_TRUE(lines[1].contains(folder + "/elsewhere/QUENTOR.GDB")) << lines[1].toStdString();
+    // Then why, in the database layer's Turkish words: no such file or folder.
+    const QString why = lines.mid(2).join('\n');
+    EXPECT_FALSE(why.trimmed().isEmpty());
+    EXPECT_FALSE(why.contains("I/O error")) << why.toStdString();
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 0);
     place.unreadable = true;
     w.show();
@@ -301,7 +305,12 @@ TEST_F(TransferScreens, AFailedOpeningFromTheCallerLeavesNoWindowAndTheNextOpeni
         EXPECT_EQ(failed.result, QDialog::Rejected);
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(messages.texts(), QStringList{openFailedMessage(place)});
+        // The message, the place tried, then why on a line of its own (the folder is missing).
+        ASSERT_EQ(messages.texts().size(), 1);
+        const QStringList lines = messages.texts().first().split('\n');
+        ASSERT_GE(lines.size(), 3) << messages.texts().first().toStdString();
+        EXPECT_EQ(lines.mid(0, 2).join('\n'), openFailedMessage(place));
+        EXPECT_FALSE(lines[2].trimmed().isEmpty());
         EXPECT_TRUE(messages.texts().first().startsWith("DİKKAT! Muhasebe Veritabanı Açılma Hatası..\n"));
         EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 0);
 

@@ -24,9 +24,6 @@ namespace {
 // The catches that drop what they caught, by file and how many such catches it holds, each with
 // why: a fallback value, a telling left to the caller, or an opening whose own message stands.
 const QMap<QString, std::pair<int, QString>> kSilentCatches = {
-    {"accounting/accounting_connection.cpp",
-     {1, "the accounting database's opening says the office's message alone: the driver's text may echo "
-         "the connection string (which place it tried is the opening's own question)"}},
     {"shell/login.cpp", {1, "asks whether the users table has a column; a refusal means it has not"}},
     {"shell/database_check.cpp", {1, "counts a row that could not be changed; the range's own error is kept"}},
     {"shell/global_settings.cpp", {1, "a file from before the land-registry exchange has no TOKEN column"}},
