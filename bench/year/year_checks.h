@@ -252,15 +252,6 @@ private:
     };
     QHash<qint64, Enforced> enforced_;   // by HARNO
     int enforcedRestructured_ = 0;
-    // A column whose rows name a taxpayer or a person that must be there, read from the catalogue
-    // on the first run of its check.
-    struct ParentColumn {
-        QString table;
-        QString column;
-        bool person = false;        // names a person (SICIL); else a taxpayer (MUKELLEF)
-        bool ownRevenue = false;    // only its rows of property tax name a taxpayer of ours
-    };
-    QList<ParentColumn> parentColumns_;
     QList<RacedParent> raced_;
     QList<Finding> findings_;
     QMap<QString, CheckTally> tallies_;
