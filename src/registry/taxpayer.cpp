@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace registry {
@@ -236,26 +237,36 @@ TaxpayerHistory historyOf(db::Connection& connection, qint64 MUKNO)
 QList<qint64> numbersWithHistory(db::Connection& connection, const QList<QPair<qint64, qint64>>& ranges)
 {
     std::set<qint64> found;
+    // Whether some number of a range is not yet known to carry history: a range every number of
+    // which one column already showed used is not asked of the next columns.
+    const auto open = [&found](const QPair<qint64, qint64>& range) {
+        const auto from = found.lower_bound(range.first);
+        const auto to = found.upper_bound(range.second);
+        return qint64(std::distance(from, to)) < range.second - range.first + 1;
+    };
     for (qsizetype first = 0; first < ranges.size(); first += kRangesPerStatement) {
         const qsizetype last = std::min<qsizetype>(ranges.size(), first + kRangesPerStatement);
-        db::Params params;
-        for (qsizetype i = first; i < last; ++i) {
-            params.append({QStringLiteral("A%1").arg(i - first), ranges[i].first});
-            params.append({QStringLiteral("B%1").arg(i - first), ranges[i].second});
-        }
         for (const HistorySource& source : historySources()) {
             QStringList alternatives;
-            for (qsizetype i = first; i < last; ++i)
-                alternatives << QStringLiteral("%1 BETWEEN :A%2 AND :B%2").arg(source.column).arg(i - first);
+            db::Params params;
+            for (qsizetype i = first; i < last; ++i) {
+                if (!open(ranges[i])) continue;
+                const qsizetype k = alternatives.size();
+                alternatives << QStringLiteral("%1 BETWEEN :A%2 AND :B%2").arg(source.column).arg(k);
+                params.append({QStringLiteral("A%1").arg(k), ranges[i].first});
+                params.append({QStringLiteral("B%1").arg(k), ranges[i].second});
+            }
+            if (alternatives.isEmpty()) break;
             QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE (%3)")
                               .arg(source.column, source.table, alternatives.join(QStringLiteral(" OR ")));
-            db::Params p = params;
+            // The type is compared as text so that no index led by it (the ledger has several)
+            // is taken: over the ranges' numbers it would read every row of the type.
             if (source.ownRevenueOnly) {
-                sql += QStringLiteral(" AND TUR=:TUR");
-                p.append({"TUR", kOwnRevenueType});
+                sql += " AND " + connection.dialect().concat({QStringLiteral("TUR"), QStringLiteral("''")}) + "=:TUR";
+                params.append({"TUR", kOwnRevenueType});
             }
             auto q = connection.prepare(sql);
-            q.bind(p).exec();
+            q.bind(params).exec();
             while (q.next()) found.insert(q.value(0).toLongLong());
         }
     }
