@@ -30,7 +30,7 @@ TFRMFAZLA::TFRMFAZLA(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     : ZForm(parent), dm_(dm), settings_(settings)
 {
     setObjectName(QStringLiteral("TFRMFAZLA"));
-    setWindowTitle(QStringLiteral(" "));
+    setWindowTitle(QStringLiteral("EMANET İŞLEMLERİ"));
     // Opened from the collection screen, whose right it belongs to.
     setScreenRight(kDepositRight);
     auto* layout = new QVBoxLayout(this);

@@ -76,7 +76,7 @@ TFRMBEYYAZ::TFRMBEYYAZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     : ZForm(parent), dm_(dm), settings_(settings)
 {
     setObjectName(QStringLiteral("TFRMBEYYAZ"));
-    setWindowFlag(Qt::FramelessWindowHint); // a dialog without caption
+    setWindowTitle(QStringLiteral("BEYAN YAZDIRMA"));
     setScreenRight(kDeclarationFormRightCode);
     resize(900, kShortHeight);
     setFixedHeight(kShortHeight);

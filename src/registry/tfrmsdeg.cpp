@@ -25,7 +25,7 @@ TFRMSDEG::TFRMSDEG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* par
     : ZForm(parent), dm_(dm), settings_(settings)
 {
     setObjectName(QStringLiteral("TFRMSDEG"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("SİCİL NO DEĞİŞİKLİĞİ"));
     setScreenRight(kRegistryNoRightCode);
     resize(380, 180);
     auto* layout = new QVBoxLayout(this);

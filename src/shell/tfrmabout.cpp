@@ -1,6 +1,7 @@
 #include "shell/tfrmabout.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -19,7 +20,10 @@ TFRMABOUT::TFRMABOUT(QWidget* parent) : ZForm(parent)
     address->setOpenExternalLinks(true);
     address->setAlignment(Qt::AlignCenter);
     layout->addWidget(address);
-    setCommand(Command::Exit, [this] { closeFromButton(0); });
+    auto* exit = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
+    exit->setAutoDefault(false);
+    layout->addWidget(exit, 0, Qt::AlignRight);
+    bindCommand(Command::Exit, exit, [this] { closeFromButton(0); });
 }
 
 void TFRMABOUT::mousePressEvent(QMouseEvent*)

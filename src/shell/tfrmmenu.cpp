@@ -172,10 +172,12 @@ void TFRMMENU::buildStatus()
     }
     for (QWidget* w : std::initializer_list<QWidget*>{image, LVER, LBLYIL, LSRV, LSCHEMA, LUSR, LUSRACK, LVEZNE})
         statusBar()->addWidget(w);
-    LHINT = new QLabel(this);
+    // The keys of the place in focus have a line of their own at the foot of the window, above
+    // the bar: a long hint beside the fields squeezed them (and itself) out of their texts.
+    LHINT = new QLabel(centralWidget());
     LHINT->setObjectName("LHINT");
-    LHINT->setContentsMargins(8, 0, 4, 0);
-    statusBar()->addWidget(LHINT, 1);
+    LHINT->setContentsMargins(8, 0, 4, 2);
+    centralWidget()->layout()->addWidget(LHINT);
     connect(&StatusHint::instance(), &StatusHint::changed, LHINT, &QLabel::setText);
     statusBar()->addPermanentWidget(mail);
     statusBar()->addPermanentWidget(CBStil);

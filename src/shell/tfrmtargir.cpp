@@ -11,7 +11,7 @@ namespace shell {
 TFRMTARGIR::TFRMTARGIR(QWidget* parent) : ZForm(parent)
 {
     setObjectName("TFRMTARGIR");
-    setWindowTitle(" ");
+    setWindowTitle(QStringLiteral("MAKBUZ BAŞLANGIÇ TARİHİ"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Makbuz Başlangıç Tarihi", this));
     field = new QDateEdit(this);

@@ -2,6 +2,7 @@
 
 #include "shell/global_settings.h"
 #include "shell/messages.h"
+#include "shell/screen_panels.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -9,14 +10,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace shell {
 
 TFRMYLGIR::TFRMYLGIR(QWidget* parent) : ZForm(parent)
 {
     setObjectName("TFRMYLGIR");
-    setWindowTitle(" ");
-    auto* layout = new QHBoxLayout(this);
+    setWindowTitle(QStringLiteral("VERGİ YILI"));
+    auto* outer = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout;
+    outer->addLayout(layout);
     layout->addWidget(new QLabel("Vergi Yılı", this));
     MEYIL = new QLineEdit(this);
     MEYIL->setObjectName("MEYIL");
@@ -25,7 +30,11 @@ TFRMYLGIR::TFRMYLGIR(QWidget* parent) : ZForm(parent)
     MEYIL->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), MEYIL));
     MEYIL->installEventFilter(this);
     layout->addWidget(MEYIL);
-    setCommand(Command::Exit, [this] { closeFromButton(0); });
+    outer->addLayout(buttonRow(this, {{&BtnKabul, QStringLiteral("Enter-Kabul")}, {&BtnVazgec, QStringLiteral("ESC-Vazgeç")}},
+                               RowAlign::Right));
+    // The button accepts as Enter in the field does, with the same checks.
+    bindCommand(Command::Save, BtnKabul, [this] { enterPressed(); });
+    bindCommand(Command::Exit, BtnVazgec, [this] { closeFromButton(0); });
 }
 
 void TFRMYLGIR::showEvent(QShowEvent* event)

@@ -13,6 +13,8 @@ public:
     // The work year the entry is checked against; the program's own when none is set.
     void setWorkYear(const QString& year) { workYear_ = year; }
     QLineEdit* MEYIL = nullptr;
+    QPushButton* BtnKabul = nullptr;    // "Enter-Kabul": accepts as Enter in the field
+    QPushButton* BtnVazgec = nullptr;   // "ESC-Vazgeç"
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "shell/zform.h"
 
+#include "platform/ui/window_fit.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -290,27 +291,8 @@ QString disabledReason(const QAbstractButton* button)
 
 void placeWindow(QWidget* window, QWidget* opener)
 {
-    if (!window) return;
-    if (opener == window || (opener && !opener->isVisible())) opener = nullptr;
-    // Layout requests posted while the window filled itself in are settled first.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (window->layout()) window->layout()->activate();
-    QScreen* screen = opener ? opener->screen() : window->screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    const QSize frame = window->frameGeometry().size() - window->size();
-    const QSize room = area.size() - frame;
-    if (window->width() > room.width() || window->height() > room.height())
-        window->resize(window->size().boundedTo(room));
-    QRect placed(QPoint(0, 0), window->frameGeometry().size());
-    placed.moveCenter(opener ? opener->frameGeometry().center() : area.center());
-    // Never partly off the screen: the buttons stay within reach.
-    if (placed.right() > area.right()) placed.moveRight(area.right());
-    if (placed.bottom() > area.bottom()) placed.moveBottom(area.bottom());
-    if (placed.left() < area.left()) placed.moveLeft(area.left());
-    if (placed.top() < area.top()) placed.moveTop(area.top());
-    window->move(placed.topLeft());
+    ui::fitColumnHeads(window);
+    ui::placeWindow(window, opener);
 }
 
 void ZForm::keyPressEvent(QKeyEvent* event)

@@ -181,10 +181,11 @@ private:
     bool closingFromTitleBar_ = false;
 };
 
-// Fits a top-level window into the available area of its screen (made as small as its layout
-// allows when larger) and centres it over the opener, or over the screen when there is none or
-// the opener is not shown; never partly off the screen. Call it once the window has its size:
-// the kit does for every screen after it has filled itself in.
+// Fits a top-level window into the available area of its screen, its title bar included (made as
+// small as its layout allows when larger, as wide as its title where there is room), widens its
+// column heads to their texts, and centres it over the opener, or over the screen when there is
+// none or the opener is not shown; never partly off the screen (ui::placeWindow). Call it once the
+// window has its size: the kit does for every screen after it has filled itself in.
 void placeWindow(QWidget* window, QWidget* opener);
 
 // Says why a button (and the command bound to it) is closed: the button is disabled, its tooltip

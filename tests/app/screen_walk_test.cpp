@@ -6,11 +6,17 @@
 // always do) its one screen is made 1366×768 before the application starts.
 
 #include "app/program_screens.h"
+#include "platform/report/preview_window.h"
+#include "platform/report/sample_list_report.h"
+#include "platform/report/scripted_print_dialogs.h"
+#include "platform/ui/window_fit.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/startup.h"
+#include "shell/status_hint.h"
+#include "shell/tfrmmenu.h"
 #include "shell/tfrmsplash.h"
 #include "shell/undm.h"
 #include "shell/zform.h"
@@ -24,9 +30,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QStatusBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -161,6 +170,25 @@ const QStringList kNeedAnotherDatabase = {"TFRMTHKMUHAKT", "TFRMTHSMUHAKT"};
 // cannot go on without, and only its "Tamam" leaves.
 const QStringList kOnlyTheAnswerLeaves = {"TFRMTARGIR"};
 
+// The column heads of a window narrower than their texts: "Açıklama 60<75".
+QStringList cutHeads(const QWidget& window)
+{
+    QStringList cut;
+    for (const QHeaderView* header : window.findChildren<QHeaderView*>()) {
+        if (header->orientation() != Qt::Horizontal || !header->isVisible() || !header->model()) continue;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i) || header->sectionSize(i) == 0) continue;
+            const int need = ui::headWidth(header, i);
+            if (header->sectionSize(i) < need)
+                cut << QStringLiteral("%1 %2<%3")
+                           .arg(header->model()->headerData(i, Qt::Horizontal).toString())
+                           .arg(header->sectionSize(i))
+                           .arg(need);
+        }
+    }
+    return cut;
+}
+
 // What a failure names: the commands and the captions of the buttons.
 std::string describe(shell::ZForm& screen)
 {
@@ -191,8 +219,9 @@ TEST_F(ScreenWalk, EveryScreenFitsOpensCentredNamesItsKeysAndLeavesThroughItsExi
         ASSERT_NE(screen, nullptr);
         walked = screen;
 
-        // The smallest the window can be fits the display.
-        const QSize least = screen->minimumSizeHint().expandedTo(screen->minimumSize());
+        // The smallest the window can be fits the display with its title bar and borders.
+        const QSize least =
+            screen->minimumSizeHint().expandedTo(screen->minimumSize()).grownBy(ui::kAssumedWindowFrame);
         EXPECT_LE(least.width(), display.width());
         EXPECT_LE(least.height(), display.height());
         if (kNeedAnotherDatabase.contains(name)) continue;
@@ -204,11 +233,18 @@ TEST_F(ScreenWalk, EveryScreenFitsOpensCentredNamesItsKeysAndLeavesThroughItsExi
             continue;
         }
         ++walkedScreens;
-        const QRect frame = screen->frameGeometry();
+        // The window as the window manager shows it: with the frame the platform has not told.
+        EXPECT_EQ(ui::windowFrame(screen), ui::kAssumedWindowFrame);
+        const QRect frame = ui::outerGeometry(screen);
         EXPECT_TRUE(display.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                              << frame.height();
         EXPECT_LE(std::abs(frame.center().x() - display.center().x()), 1) << "left " << frame.x();
         EXPECT_LE(std::abs(frame.center().y() - display.center().y()), 1) << "top " << frame.y();
+        // A title, whole in the title bar; its column heads as wide as their texts.
+        EXPECT_FALSE(screen->windowTitle().trimmed().isEmpty()) << "no title";
+        EXPECT_LE(ui::titleWidth(screen), screen->width()) << str(screen->windowTitle());
+        EXPECT_EQ(str(cutHeads(*screen).join(" | ")), "");
+        EXPECT_FALSE(shownButtons(*screen).isEmpty()) << "no buttons";
 
         for (QAbstractButton* b : shownButtons(*screen)) {
             SCOPED_TRACE(str(b->text()));
@@ -380,4 +416,46 @@ TEST_F(ScreenWalk, EveryDateIsShownAndTypedInTheTurkishForm)
     }
     // The walk saw the date fields (one that found none would check nothing).
     EXPECT_GT(dateFields, 20);
+}
+
+TEST_F(ScreenWalk, TheMainWindowsStatusFieldsShowTheirWholeTexts)
+{
+    shell::TFRMMENU window(*controller, shell::globalSettings());
+    window.refresh();
+    window.LUSRACK->setText(QStringLiteral("ABDURRAHMAN ÇAĞLAYANGİL"));
+    window.showMaximized();
+    // The longest hint a grid gives: the definition grids' with every key.
+    shell::StatusHint::instance().show(
+        &window, QStringLiteral("Ins: Yeni Satır   Ctrl+Del: Satırı Sil   Enter: Hücreyi Onayla   "
+                                "Esc: Satırdaki Değişiklikten Vazgeç"));
+    settle();
+    EXPECT_GE(window.width(), kOfficeDisplay.width() - 4);
+    QList<const QLabel*> shown = {window.LHINT};
+    for (const QLabel* field : window.statusBar()->findChildren<QLabel*>()) shown << field;
+    int fields = 0;
+    for (const QLabel* field : shown) {
+        if (!field->isVisible() || field->text().isEmpty()) continue;
+        ++fields;
+        SCOPED_TRACE(str(field->text()));
+        EXPECT_GE(field->contentsRect().width(), field->fontMetrics().horizontalAdvance(field->text()));
+    }
+    EXPECT_GE(fields, 8);
+    shell::StatusHint::instance().clear(&window);
+}
+
+TEST_F(ScreenWalk, ThePrintPreviewOpensWholeOnTheDisplay)
+{
+    const report::PageModel pages =
+        report::SampleListReport(report::HeaderInfo{}).render(report::SampleListReport::demoRows(3));
+    QPrinter printer;
+    report::ScriptedPrintDialogs dialogs;
+    report::PreviewWindow preview(pages, printer, dialogs);
+    preview.show();
+    settle();
+    const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = ui::outerGeometry(&preview);
+    EXPECT_TRUE(display.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                         << frame.height();
+    EXPECT_LE(std::abs(frame.center().y() - display.center().y()), 1) << "top " << frame.y();
+    preview.close();
 }

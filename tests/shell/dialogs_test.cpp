@@ -113,6 +113,30 @@ TEST(Tfrmylgir, AcceptsTheWorkYearAndEarlierRefusesLater)
     }
 }
 
+TEST(Tfrmylgir, ItsTitleAndButtonsLeaveAsTheKeysDo)
+{
+    ensureQApplication();
+    shell::ScriptedMessages messages;
+    shell::TFRMYLGIR dialog;
+    dialog.setWorkYear("2024");
+    EXPECT_EQ(dialog.windowTitle(), "VERGİ YILI");
+    // "Enter-Kabul" accepts with the checks Enter makes.
+    dialog.show();
+    dialog.MEYIL->setText("2025");
+    dialog.BtnKabul->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(messages.texts(), QStringList{"Gelecek yıllar için hesap yapılamaz."});
+    EXPECT_EQ(dialog.MEYIL->text(), "2024");
+    dialog.BtnKabul->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.Tag, 1);
+    // "ESC-Vazgeç" leaves without a year.
+    dialog.show();
+    dialog.BtnVazgec->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.Tag, 0);
+}
+
 TEST(Tfrmylgir, APastedTextKeepsFourDigitsAndAnIncompleteYearIsAnError)
 {
     ensureQApplication();

@@ -12,17 +12,21 @@
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "shell/zform.h"
+#include "platform/ui/window_fit.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -363,7 +367,8 @@ TEST_F(ScreenKit, AWindowOpensCentredOnceItHasFilledItselfIn)
         form.grownHeight = c.grownHeight;
         form.show();
         QApplication::processEvents();
-        const QRect frame = form.frameGeometry();
+        // The window with its title bar and borders, as the window manager will show it.
+        const QRect frame = ui::outerGeometry(&form);
         EXPECT_GE(form.height(), std::min(c.grownHeight, area.height() - (frame.height() - form.height())));
         if (c.grownHeight < area.height()) {
             EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
@@ -390,8 +395,50 @@ TEST_F(ScreenKit, AWindowOpensCentredOnceItHasFilledItselfIn)
     large.resize(area.width() + 300, area.height() + 300);
     large.show();
     QApplication::processEvents();
-    EXPECT_TRUE(area.contains(large.frameGeometry()));
+    EXPECT_TRUE(area.contains(ui::outerGeometry(&large)));
     large.closeFromButton(0);
+}
+
+// The column heads of a grid are as wide as their texts when the window shows and after the grid
+// is filled anew (a model reset gives every head its default width again).
+TEST_F(ScreenKit, ColumnHeadsAreWidenedToTheirTexts)
+{
+    struct ListForm : shell::ZForm {
+        QStandardItemModel model;
+        QTableView* grid = new QTableView(this);
+        ListForm()
+        {
+            auto* layout = new QVBoxLayout(this);
+            layout->addWidget(grid);
+            grid->setModel(&model);
+            grid->horizontalHeader()->setDefaultSectionSize(40);
+            refill();
+        }
+        void refill()
+        {
+            model.clear();
+            model.setHorizontalHeaderLabels({QStringLiteral("No"), QStringLiteral("Vezne Açıklaması"),
+                                             QStringLiteral("Makbuz Seri No")});
+            model.appendRow({new QStandardItem("1"), new QStandardItem("Merkez"), new QStandardItem("A")});
+        }
+    } form;
+    const auto cut = [&form] {
+        QStringList heads;
+        const QHeaderView* header = form.grid->horizontalHeader();
+        for (int i = 0; i < header->count(); ++i)
+            if (header->sectionSize(i) < ui::headWidth(header, i))
+                heads << form.model.headerData(i, Qt::Horizontal).toString();
+        return heads;
+    };
+    ASSERT_EQ(cut(), QStringList({"Vezne Açıklaması", "Makbuz Seri No"}));
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(cut(), QStringList());
+    // A narrow head stays as it is: only what is cut is widened.
+    EXPECT_EQ(form.grid->horizontalHeader()->sectionSize(0), 40);
+    form.refill();
+    EXPECT_EQ(cut(), QStringList());
+    form.closeFromButton(0);
 }
 
 // A body taller than the screen scrolls inside the window; the window's own minimum is small.
@@ -415,7 +462,7 @@ TEST_F(ScreenKit, AScrollingBodyKeepsTheWindowWithinTheScreen)
     EXPECT_GE(form.minimumSizeHint().width(), 500);
     form.show();
     QApplication::processEvents();
-    EXPECT_TRUE(area.contains(form.frameGeometry()));
+    EXPECT_TRUE(area.contains(ui::outerGeometry(&form)));
     EXPECT_EQ(form.exit->visibleRegion().boundingRect(), form.exit->rect());
     form.closeFromButton(0);
 }

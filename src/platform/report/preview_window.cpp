@@ -1,11 +1,14 @@
 #include "platform/report/preview_window.h"
 
+#include "platform/ui/window_fit.h"
+
 #include "platform/report/page_painter.h"
 #include "platform/report/page_spool.h"
 #include "platform/report/print_dialogs.h"
 #include "platform/report/report_sheet.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -174,6 +177,17 @@ void PreviewWindow::build()
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::setVisible(bool visible)
+{
+    if (!visible || isVisible()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    QWidget* opener = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    QDialog::setVisible(true);
+    if (isVisible()) ui::placeWindow(this, opener);
+}
 
 QAction* PreviewWindow::addCommand(const QString& name, const QString& text, const QKeySequence& key)
 {

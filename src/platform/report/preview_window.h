@@ -45,6 +45,9 @@ public:
     void saveAsPdf();
     void saveAsSpreadsheet();
 
+    // Shown, it is placed whole on its screen (ui::placeWindow), as every window of the program.
+    void setVisible(bool visible) override;
+
 private:
     void build();
     void update();
