@@ -169,7 +169,7 @@ protected:
 TEST_F(RenumberingScreens, TheRegistryNumberWindowRefusesBadNumbersAndStaysOpen)
 {
     auto& w = registryNoWindow(101);
-    EXPECT_EQ(w.windowTitle(), "");
+    EXPECT_EQ(w.windowTitle(), "SİCİL NO DEĞİŞİKLİĞİ");
     EXPECT_EQ(w.EdEski->text(), "101");
     EXPECT_TRUE(w.EdEski->isReadOnly());
     EXPECT_TRUE(w.EdYeni->text().isEmpty());
