@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "shell/schema_upgrade.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -91,6 +92,12 @@ void grouped(db::Connection& c, const QList<Rows>& rows, const std::optional<QLi
 QList<RowsWithoutParent> rowsWithoutParent(db::Connection& connection, const std::optional<ParentScope>& scope)
 {
     QList<Rows> underTaxpayers, underPersons, properties;
+    // A table of several columns is looked for once.
+    QHash<QString, bool> tables;
+    const auto there = [&](const QString& table) {
+        const auto it = tables.constFind(table);
+        return it != tables.cend() ? *it : *tables.insert(table, shell::tableExists(connection, table));
+    };
     for (const NumberColumn& n : numberColumns()) {
         const bool person = n.kind == NumberKind::Registry;
         // The rows that follow a number when it changes are the number's own: they need its
@@ -99,7 +106,7 @@ QList<RowsWithoutParent> rowsWithoutParent(db::Connection& connection, const std
         if ((person ? n.registryNo : n.taxpayerNo) != Fate::Moves) continue;
         if (n.table == (person ? QLatin1String("SICIL") : QLatin1String("MUKELLEF"))) continue;
         // A sibling program's table is there only in a database shared with it.
-        if (!shell::tableExists(connection, n.table)) continue;
+        if (!there(n.table)) continue;
         const QString key = "T." + n.column;
         QString gone = key + ">0";
         // Another revenue's rows name taxpayers of another program.
