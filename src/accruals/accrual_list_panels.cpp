@@ -180,7 +180,8 @@ void PeriodListForm::clearList()
     STTOPTHK->setText(QStringLiteral("0"));
 }
 
-bool PeriodListForm::readList(std::function<void(db::Connection&)> read, std::function<Money(db::Connection&)> total)
+bool PeriodListForm::readList(std::function<void(db::Connection&)> read, std::function<Money(db::Connection&)> total,
+                              std::function<void()> meanwhile)
 {
     clearList();
     const bool withTotal = queryAtOnce();
@@ -192,7 +193,8 @@ bool PeriodListForm::readList(std::function<void(db::Connection&)> read, std::fu
          },
          [this](const std::optional<Money>& sum) {
              if (sum) STTOPTHK->setText(sum->toDisplay());
-         }});
+         },
+         std::move(meanwhile)});
 }
 
 void PeriodListForm::totalAside(std::function<Money(db::Connection&)> total)

@@ -13,6 +13,7 @@ namespace db { class Connection; }
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace report {
 enum class ListPrintOutcome;
@@ -140,22 +141,58 @@ protected:
     void clearList();
     // Lists a year's rows as every long list reads: aside, on a connection of the reading's
     // own, with the progress window and "Vazgeç" while the window keeps answering; the total
-    // comes in the same reading when the office lists at once. `read` and `total` own what they
-    // touch (the filter by value). A cancel or a failure leaves the list empty.
+    // comes in the same reading when the office lists at once. `forEach` hands the rows over as
+    // the statements give them, and the grid shows the first page as soon as it has come while
+    // the rest is read. `forEach` and `total` own what they touch (the filter by value). A
+    // cancel or a failure leaves the list empty.
     template <typename Row>
-    void listAside(std::function<QList<Row>(db::Connection&)> read, std::function<Money(db::Connection&)> total,
-                   QList<Row>& into, QStringList (*cells)(const Row&))
+    void listAside(std::function<bool(db::Connection&, const std::function<bool(const Row&)>&)> forEach,
+                   std::function<Money(db::Connection&)> total, QList<Row>& into, QStringList (*cells)(const Row&))
     {
-        // Filled on the reading's thread, taken on the window's once the reading has ended.
-        auto rows = std::make_shared<QList<Row>>();
-        if (!readList([rows, read = std::move(read)](db::Connection& c) { *rows = read(c); }, std::move(total)))
+        // Filled on the reading's thread, taken on the window's at each look.
+        struct Arrived {
+            std::mutex guard;
+            QList<Row> rows;
+        };
+        auto arrived = std::make_shared<Arrived>();
+        const auto take = [this, arrived, &into, cells] {
+            QList<Row> more;
+            {
+                const std::lock_guard<std::mutex> lock(arrived->guard);
+                more.swap(arrived->rows);
+            }
+            if (more.isEmpty()) return;
+            into += more;
+            // Until the grid holds a page the rows come into it; the rest it takes at the end.
+            if (model->rowCount() < kFirstPage) model->reset(pagesOf<Row>(into, cells), kFirstPage);
+        };
+        bool read = false;
+        try {
+            read = readList(
+                [arrived, forEach = std::move(forEach)](db::Connection& c) {
+                    forEach(c, [&arrived](const Row& r) {
+                        const std::lock_guard<std::mutex> lock(arrived->guard);
+                        arrived->rows << r;
+                        return true;
+                    });
+                },
+                std::move(total), take);
+        } catch (...) {
+            clearList();
+            throw;
+        }
+        if (!read) {
+            clearList();
             return;
-        into = std::move(*rows);
-        model->reset(pagesOf<Row>(into, cells));
+        }
+        take();
+        model->reset(pagesOf<Row>(into, cells), kFirstPage);
     }
-    // The body of listAside: empties the list, reads aside and shows the total read with the
-    // rows; false after a cancel.
-    bool readList(std::function<void(db::Connection&)> read, std::function<Money(db::Connection&)> total);
+    static constexpr int kFirstPage = 200;
+    // The body of listAside: empties the list, reads aside (calling `meanwhile` at each look) and
+    // shows the total read with the rows; false after a cancel.
+    bool readList(std::function<void(db::Connection&)> read, std::function<Money(db::Connection&)> total,
+                  std::function<void()> meanwhile = {});
     // The list's total, read aside as its rows are.
     void totalAside(std::function<Money(db::Connection&)> total);
 

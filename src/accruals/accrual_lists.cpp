@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 
 namespace accruals {
 
@@ -80,6 +81,57 @@ QString taxpayerGroups(db::Connection& connection, const TaxpayerListFilter& f, 
 const QString kTaxpayerNames =
     QStringLiteral(" Y JOIN MUKELLEF M ON (M.MUKNO=Y.MUKNO) JOIN SICIL S ON (M.TEKSICNO=S.TEKSICNO)");
 
+// The same groups for the taxpayers numbered :LO to :HI: the vouchers
+// are led by the taxpayer number's index and their lines by the voucher number's, so a page
+// sorts only its own groups. The year, the period and the date are compared in forms no index
+// is chosen for, or each page would walk the whole year's index.
+QString taxpayerPageGroups(db::Connection& connection, const TaxpayerListFilter& f, Conditions& c)
+{
+    c.text = QStringLiteral(" WHERE TH.MUKNO>=:LO AND TH.MUKNO<=:HI AND TH.TUR||''='2' AND H.THKFISNO+0>0");
+    if (f.DON > 0) {
+        c.text += QStringLiteral(" AND H.DONEM+0=:D");
+        c.params << qMakePair(QStringLiteral("D"), QVariant(f.DON));
+    }
+    if (f.year > 0) {
+        c.text += QStringLiteral(" AND H.YIL||''=:YL");
+        c.params << qMakePair(QStringLiteral("YL"), QVariant(QString::number(f.year)));
+    }
+    if (f.month > 0) c.add(dateCondition("TH.TARIH+0", f.month, 0, voucherYears(connection), "M"));
+    c.text += transferCondition(f.transfer, "TH");
+    return "SELECT TH.MUKNO, TH.IRSNO, TH.TEKSICNO, SUM(" + lineSum("H") +
+           ") T FROM TAHAK TH JOIN THKTHS H ON (H.THKFISNO=TH.THKFISNO)" + c.text +
+           " GROUP BY TH.MUKNO, TH.IRSNO, TH.TEKSICNO";
+}
+
+// Reads a list ordered by taxpayer number in pages of taxpayer numbers, so its first rows come
+// after a bounded read instead of after the server has sorted the whole selection. Each page
+// starts at the first voucher's taxpayer number not yet read (found by the index, so gaps
+// between numbers cost nothing) and spans `width` numbers, widened while pages come back small
+// and narrowed when one comes back large. `page` reads LO..HI (both included), counts its rows
+// and returns false to stop.
+bool byTaxpayerPages(db::Connection& connection, const std::function<bool(qint64 lo, qint64 hi, int& rows)>& page)
+{
+    constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+    constexpr int kPageRows = 2000;
+    auto next = prepared(connection, QStringLiteral("SELECT FIRST 1 MUKNO FROM TAHAK WHERE MUKNO>=:LO ORDER BY MUKNO"));
+    qint64 width = 64;
+    qint64 lo = std::numeric_limits<qint64>::min();
+    for (;;) {
+        next.bind(QStringLiteral("LO"), lo);
+        next.exec();
+        if (!next.next()) return true;
+        lo = next.value(0).toLongLong();
+        next.raw().finish();
+        const qint64 hi = lo > kLast - width ? kLast : lo + width - 1;
+        int rows = 0;
+        if (!page(lo, hi, rows)) return false;
+        if (hi == kLast) return true;
+        lo = hi + 1;
+        if (rows < kPageRows / 2 && width < (qint64(1) << 40)) width *= 2;
+        else if (rows > kPageRows * 2 && width > 1) width /= 2;
+    }
+}
+
 QString accountSummaryFrom(db::Connection& connection, const TaxpayerListFilter& f, Conditions& c)
 {
     c.text = QStringLiteral(" WHERE HK.TUR||''='2' AND TH.THKFISNO+0>0 AND EXISTS (SELECT 1 FROM MUKELLEF M WHERE "
@@ -94,7 +146,9 @@ QString accountSummaryFrom(db::Connection& connection, const TaxpayerListFilter&
     return QStringLiteral(" FROM THKTHS TH JOIN TAHAK HK ON (HK.THKFISNO=TH.THKFISNO)");
 }
 
-QString voucherListSelect(const VoucherListFilter& f, Conditions& c)
+// With `paged`, only the vouchers of the taxpayers numbered :LO to :HI, led by the taxpayer
+// number's index (the date compared in a form no index is chosen for).
+QString voucherListSelect(const VoucherListFilter& f, Conditions& c, bool paged = false)
 {
     QString sum = "(SELECT SUM(" + lineSum("H") + ") FROM THKTHS H WHERE H.THKFISNO=TH.THKFISNO";
     if (f.DON > 0) {
@@ -103,7 +157,8 @@ QString voucherListSelect(const VoucherListFilter& f, Conditions& c)
     }
     sum += ")";
     c.text = QStringLiteral(" WHERE TH.TUR||''='2'");
-    if (f.year > 0) c.add(dateCondition("TH.TARIH", 0, f.year, {}, "Y"));
+    if (paged) c.text += QStringLiteral(" AND TH.MUKNO>=:LO AND TH.MUKNO<=:HI");
+    if (f.year > 0) c.add(dateCondition(paged ? "TH.TARIH+0" : "TH.TARIH", 0, f.year, {}, "Y"));
     return "SELECT * FROM (SELECT TH.TEKSICNO, TH.MUKNO, S.TUR, S.ADI, S.SOYADI, S.KURUM, TH.THKFISNO, TH.TARIH, "
            "TH.ACIK, M.DURKOD, " +
            sum +
@@ -181,33 +236,45 @@ SqlCondition dateCondition(const QString& column, int month, int year, const QLi
 bool forEachTaxpayerRow(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort,
                         const std::function<bool(const TaxpayerAccrualRow&)>& take)
 {
+    const QString columns = QStringLiteral("SELECT Y.TEKSICNO, Y.MUKNO, S.TUR, M.DURKOD, S.ADI, S.SOYADI, S.BABA, "
+                                           "S.KURUM, Y.IRSNO, Y.T FROM (");
+    const auto readRows = [&take](db::Query& q, int& count) {
+        q.exec();
+        while (q.next()) {
+            TaxpayerAccrualRow r;
+            r.TEKSICNO = q.value(0).toLongLong();
+            r.MUKNO = q.value(1).toLongLong();
+            r.TUR = q.value(2).toString();
+            r.DURKOD = q.value(3).toString();
+            r.ADSOY = q.value(4).toString() + ' ' + q.value(5).toString();
+            r.BABA = q.value(6).toString();
+            r.KURUM = q.value(7).toString();
+            r.IRSNO = q.value(8).isNull() ? QVariant() : QVariant(q.value(8).toLongLong());
+            r.TOPTHK = Money::fromVariant(q.value(9));
+            ++count;
+            if (!take(r)) return false;
+        }
+        return true;
+    };
+    if (sort == TaxpayerSort::TaxpayerNo) {
+        Conditions c;
+        const QString groups = taxpayerPageGroups(connection, f, c);
+        auto q = prepared(connection, columns + groups + ")" + kTaxpayerNames + " ORDER BY Y.MUKNO, Y.IRSNO");
+        return byTaxpayerPages(connection, [&](qint64 lo, qint64 hi, int& count) {
+            bindAll(q, c.params);
+            q.bind(QStringLiteral("LO"), lo);
+            q.bind(QStringLiteral("HI"), hi);
+            return readRows(q, count);
+        });
+    }
     Conditions c;
     const QString groups = taxpayerGroups(connection, f, c);
-    QString order;
-    switch (sort) {
-    case TaxpayerSort::TaxpayerNo: order = QStringLiteral(" ORDER BY Y.MUKNO, Y.IRSNO"); break;
-    case TaxpayerSort::RegistryNo: order = QStringLiteral(" ORDER BY Y.TEKSICNO, Y.MUKNO, Y.IRSNO"); break;
-    case TaxpayerSort::Name: order = QStringLiteral(" ORDER BY S.ADI, S.SOYADI, Y.MUKNO, Y.IRSNO"); break;
-    }
-    auto q = prepared(connection, "SELECT Y.TEKSICNO, Y.MUKNO, S.TUR, M.DURKOD, S.ADI, S.SOYADI, S.BABA, S.KURUM, "
-                                  "Y.IRSNO, Y.T FROM (" +
-                                      groups + ")" + kTaxpayerNames + order);
+    const QString order = sort == TaxpayerSort::RegistryNo ? QStringLiteral(" ORDER BY Y.TEKSICNO, Y.MUKNO, Y.IRSNO")
+                                                           : QStringLiteral(" ORDER BY S.ADI, S.SOYADI, Y.MUKNO, Y.IRSNO");
+    auto q = prepared(connection, columns + groups + ")" + kTaxpayerNames + order);
     bindAll(q, c.params);
-    q.exec();
-    while (q.next()) {
-        TaxpayerAccrualRow r;
-        r.TEKSICNO = q.value(0).toLongLong();
-        r.MUKNO = q.value(1).toLongLong();
-        r.TUR = q.value(2).toString();
-        r.DURKOD = q.value(3).toString();
-        r.ADSOY = q.value(4).toString() + ' ' + q.value(5).toString();
-        r.BABA = q.value(6).toString();
-        r.KURUM = q.value(7).toString();
-        r.IRSNO = q.value(8).isNull() ? QVariant() : QVariant(q.value(8).toLongLong());
-        r.TOPTHK = Money::fromVariant(q.value(9));
-        if (!take(r)) return false;
-    }
-    return true;
+    int count = 0;
+    return readRows(q, count);
 }
 
 QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort)
@@ -272,33 +339,49 @@ Money accountSummaryTotal(db::Connection& connection, const TaxpayerListFilter& 
 bool forEachVoucherRow(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort,
                        const std::function<bool(const VoucherAccrualRow&)>& take)
 {
+    const auto readRows = [&take](db::Query& q, int& count) {
+        q.exec();
+        while (q.next()) {
+            VoucherAccrualRow r;
+            r.TEKSICNO = q.value(0).toLongLong();
+            r.MUKNO = q.value(1).toLongLong();
+            r.TUR = q.value(2).toString();
+            r.ADSOY = q.value(3).toString() + ' ' + q.value(4).toString();
+            r.KURUM = q.value(5).toString();
+            r.THKFISNO = q.value(6).toLongLong();
+            r.TARIH = q.value(7).toDate();
+            r.ACIK = q.value(8).toString();
+            r.DURKOD = q.value(9).toString();
+            r.TOPTHK = Money::fromVariant(q.value(10));
+            ++count;
+            if (!take(r)) return false;
+        }
+        return true;
+    };
+    if (sort == VoucherSort::TaxpayerNo) {
+        Conditions c;
+        const QString select = voucherListSelect(f, c, true);
+        auto q = prepared(connection, select + QStringLiteral(" ORDER BY X.MUKNO, X.THKFISNO"));
+        return byTaxpayerPages(connection, [&](qint64 lo, qint64 hi, int& count) {
+            bindAll(q, c.params);
+            q.bind(QStringLiteral("LO"), lo);
+            q.bind(QStringLiteral("HI"), hi);
+            return readRows(q, count);
+        });
+    }
     Conditions c;
     const QString select = voucherListSelect(f, c);
     QString order;
     switch (sort) {
-    case VoucherSort::TaxpayerNo: order = QStringLiteral(" ORDER BY X.MUKNO, X.THKFISNO"); break;
+    case VoucherSort::TaxpayerNo: break;
     case VoucherSort::Name: order = QStringLiteral(" ORDER BY X.ADI, X.SOYADI, X.THKFISNO"); break;
     case VoucherSort::RegistryNo: order = QStringLiteral(" ORDER BY X.TEKSICNO, X.THKFISNO"); break;
     case VoucherSort::VoucherNo: order = QStringLiteral(" ORDER BY X.THKFISNO"); break;
     }
     auto q = prepared(connection, select + order);
     bindAll(q, c.params);
-    q.exec();
-    while (q.next()) {
-        VoucherAccrualRow r;
-        r.TEKSICNO = q.value(0).toLongLong();
-        r.MUKNO = q.value(1).toLongLong();
-        r.TUR = q.value(2).toString();
-        r.ADSOY = q.value(3).toString() + ' ' + q.value(4).toString();
-        r.KURUM = q.value(5).toString();
-        r.THKFISNO = q.value(6).toLongLong();
-        r.TARIH = q.value(7).toDate();
-        r.ACIK = q.value(8).toString();
-        r.DURKOD = q.value(9).toString();
-        r.TOPTHK = Money::fromVariant(q.value(10));
-        if (!take(r)) return false;
-    }
-    return true;
+    int count = 0;
+    return readRows(q, count);
 }
 
 QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort)

@@ -95,13 +95,8 @@ void TFRMTHKLIST1::SORGULA()
     const TaxpayerListFilter f = filter();
     const TaxpayerSort sort = static_cast<TaxpayerSort>(qMax(0, Siralama->checkedId()));
     listAside<TaxpayerAccrualRow>(
-        [f, sort](db::Connection& c) {
-            QList<TaxpayerAccrualRow> rows;
-            forEachTaxpayerRow(c, f, sort, [&rows](const TaxpayerAccrualRow& r) {
-                rows << r;
-                return true;
-            });
-            return rows;
+        [f, sort](db::Connection& c, const std::function<bool(const TaxpayerAccrualRow&)>& take) {
+            return forEachTaxpayerRow(c, f, sort, take);
         },
         [f](db::Connection& c) { return taxpayerListTotal(c, f); }, rows_, &taxpayerCells);
 }

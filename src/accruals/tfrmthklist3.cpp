@@ -71,13 +71,8 @@ void TFRMTHKLIST3::SORGULA()
     const VoucherListFilter f = filter();
     const VoucherSort sort = static_cast<VoucherSort>(qMax(0, Siralama->checkedId()));
     listAside<VoucherAccrualRow>(
-        [f, sort](db::Connection& c) {
-            QList<VoucherAccrualRow> rows;
-            forEachVoucherRow(c, f, sort, [&rows](const VoucherAccrualRow& r) {
-                rows << r;
-                return true;
-            });
-            return rows;
+        [f, sort](db::Connection& c, const std::function<bool(const VoucherAccrualRow&)>& take) {
+            return forEachVoucherRow(c, f, sort, take);
         },
         [f](db::Connection& c) { return voucherListTotal(c, f); }, rows_, &voucherCells);
 }

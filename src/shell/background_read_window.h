@@ -34,6 +34,9 @@ struct AsideReading {
     std::function<Rows(db::Connection&)> read;
     // The rows into the window's grid and totals, on the window's thread.
     std::function<void(const Rows&)> show;
+    // Called on the window's thread at every look while the read runs, so rows the read hands
+    // over as it goes can be shown before it ends (what it shows a cancel must take back).
+    std::function<void()> meanwhile = {};
 };
 
 // The one body of every long read of a window (a year's rows, a summary of them, a registry's
@@ -47,7 +50,13 @@ bool readAside(QWidget* window, const db::ConnectionParams& params, const AsideR
     std::optional<Rows> rows;
     {
         BackgroundReadWindow progress(window);
-        rows = db::readInBackground<Rows>(params, reading.read, progress.report());
+        progress::Report report = progress.report();
+        if (reading.meanwhile)
+            report = [report, &reading](qint64 done, qint64 total) {
+                reading.meanwhile();
+                return report(done, total);
+            };
+        rows = db::readInBackground<Rows>(params, reading.read, report);
     }
     if (!rows) return false;
     reading.show(*rows);
