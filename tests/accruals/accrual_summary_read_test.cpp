@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -318,6 +319,37 @@ TEST_F(SummaryReads, WhileItReadsTheWindowKeepsItsEventsAndTakesNoInput)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &esc);
     EXPECT_FALSE(w.isVisible());   // Esc, once the reading is over, does
+}
+
+TEST_F(SummaryReads, WhatTheReadingHandsOverIsShownBeforeItEnds)
+{
+    auto& w = static_cast<TFRMTTLIST&>(*shell::ScreenRegistry::instance().screen("TFRMTTLIST"));
+    shell::globalSettings().registry.RSOR = "H";
+    w.show();
+    // The reading hands a first part over and waits for the window to have taken it: a list's
+    // first page is on the screen while the rest is read.
+    std::atomic<int> handedOver{0};
+    std::atomic<bool> taken{false};
+    QList<int> seenMeanwhile;
+    bool shownAtTheEnd = false;
+    const bool read = shell::readAside<bool>(
+        &w, c().params(),
+        {[&handedOver, &taken](db::Connection&) {
+             handedOver = 7;
+             for (int i = 0; i < 500 && !taken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+             return bool(taken);
+         },
+         [&](bool takenBeforeTheEnd) { shownAtTheEnd = takenBeforeTheEnd; },
+         [&] {
+             if (handedOver != 0 && !taken) {
+                 seenMeanwhile << handedOver;
+                 taken = true;
+             }
+         }});
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(shownAtTheEnd);
+    EXPECT_EQ(seenMeanwhile, QList<int>{7});
+    w.hide();
 }
 
 TEST_F(SummaryReads, VazgecOnTheProgressWindowStopsTheReadingAndShowsNothing)
