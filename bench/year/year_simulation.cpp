@@ -581,10 +581,14 @@ struct Simulation::State {
         const auto totalOf = [&](const collections::OfferRow& row, qint64 MUKNO) {
             return collections::voucherTotal(draftFor({row}, true, random, context, day, MUKNO, 0, 0).picked);
         };
-        // An earlier deposit spent on a row it covers.
+        // An earlier deposit spent on a row it covers: the holders are tried from a random one on
+        // until one has such a row (a holder's rows may since have gone to a plan, a restructuring
+        // or enforcement, or been paid by the desks).
         const QList<qint64> holders = book.depositHolders();
-        if (!holders.isEmpty()) {
-            const qint64 MUKNO = holders[int(random.bounded(quint32(holders.size())))];
+        const int first = holders.isEmpty() ? 0 : int(random.bounded(quint32(holders.size())));
+        bool spent = false;
+        for (int h = 0; h < holders.size() && !spent; ++h) {
+            const qint64 MUKNO = holders[(first + h) % holders.size()];
             const Money balance = book.depositBalance(MUKNO);
             for (const collections::OfferRow& row :
                  collections::readOffer(*main, MUKNO, book.registryOf(MUKNO), context, names)) {
@@ -596,6 +600,7 @@ struct Simulation::State {
                 book.pay(depositReceipt(d, r, 0));
                 ++figures.payments;
                 ++figures.depositsSpent;
+                spent = true;
                 break;
             }
         }
