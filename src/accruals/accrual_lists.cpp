@@ -53,7 +53,9 @@ struct Conditions {
 
 // The taxpayer list: the lines are grouped by voucher first (the period and the tax year are
 // theirs), then the vouchers by taxpayer and dispatch-list number.
-QString taxpayerGroups(db::Connection& connection, const TaxpayerListFilter& f, Conditions& c)
+// With `after`, only the taxpayers numbered above :AFTER (compared in a form no index is chosen
+// for, so the year's lines still lead).
+QString taxpayerGroups(db::Connection& connection, const TaxpayerListFilter& f, Conditions& c, bool after = false)
 {
     // Grouped by an expression, so the lines of the year are read by their year's index and
     // sorted, not walked in voucher order through an index every line matches.
@@ -73,6 +75,7 @@ QString taxpayerGroups(db::Connection& connection, const TaxpayerListFilter& f, 
     c.text = QStringLiteral(" WHERE TH.TUR||''='2'");
     if (f.month > 0) c.add(dateCondition("TH.TARIH", f.month, 0, voucherYears(connection), "M"));
     c.text += transferCondition(f.transfer, "TH");
+    if (after) c.text += QStringLiteral(" AND TH.MUKNO+0>:AFTER");
     // Then by taxpayer and dispatch-list number; the names are joined to these groups afterwards.
     return "SELECT TH.MUKNO, TH.IRSNO, TH.TEKSICNO, SUM(X.T) T FROM (" + lines +
            ") X JOIN TAHAK TH ON (TH.THKFISNO=X.THKFISNO)" + c.text + " GROUP BY TH.MUKNO, TH.IRSNO, TH.TEKSICNO";
@@ -260,12 +263,34 @@ bool forEachTaxpayerRow(db::Connection& connection, const TaxpayerListFilter& f,
         Conditions c;
         const QString groups = taxpayerPageGroups(connection, f, c);
         auto q = prepared(connection, columns + groups + ")" + kTaxpayerNames + " ORDER BY Y.MUKNO, Y.IRSNO");
-        return byTaxpayerPages(connection, [&](qint64 lo, qint64 hi, int& count) {
+        // Pages until a screen's rows have come (or four pages, where the numbers are sparse);
+        // the rest in one statement, which reads the year's lines faster than pages reach them
+        // voucher by voucher.
+        int pages = 0;
+        int shown = 0;
+        qint64 last = 0;
+        bool stopped = false;
+        const bool whole = byTaxpayerPages(connection, [&](qint64 lo, qint64 hi, int& count) {
             bindAll(q, c.params);
             q.bind(QStringLiteral("LO"), lo);
             q.bind(QStringLiteral("HI"), hi);
-            return readRows(q, count);
+            if (!readRows(q, count)) {
+                stopped = true;
+                return false;
+            }
+            last = hi;
+            shown += count;
+            return ++pages < 4 && shown < 200;
         });
+        if (whole) return true;
+        if (stopped) return false;
+        Conditions rest;
+        const QString restGroups = taxpayerGroups(connection, f, rest, true);
+        auto r = prepared(connection, columns + restGroups + ")" + kTaxpayerNames + " ORDER BY Y.MUKNO, Y.IRSNO");
+        bindAll(r, rest.params);
+        r.bind(QStringLiteral("AFTER"), last);
+        int count = 0;
+        return readRows(r, count);
     }
     Conditions c;
     const QString groups = taxpayerGroups(connection, f, c);

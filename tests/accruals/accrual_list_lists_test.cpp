@@ -159,8 +159,9 @@ TEST_F(AccrualLists, TheVoucherListFiltersByPeriodAndVoucherYear)
 TEST_F(AccrualLists, InTaxpayerOrderTheListsReadInPagesOfNumbersAndMissNoneAtTheirEdges)
 {
     // Taxpayers on both sides of the first pages' edges (the first page spans 64 numbers from
-    // the first taxpayer, the next ones wider), far apart, and one voucher's taxpayer unknown.
-    const QList<qint64> numbers = {64, 65, 66, 129, 192, 193, 194, 5000, 100000000};
+    // the first taxpayer, the next ones wider; after the fourth the list by taxpayer reads the
+    // rest in one statement), far apart, and one voucher's taxpayer unknown.
+    const QList<qint64> numbers = {64, 65, 66, 129, 192, 193, 194, 5000, 5511, 5512, 100000000};
     qint64 voucher = 4100;
     for (qint64 MUKNO : numbers) {
         c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, 101, 'N')", {{"M", MUKNO}});
@@ -175,7 +176,8 @@ TEST_F(AccrualLists, InTaxpayerOrderTheListsReadInPagesOfNumbersAndMissNoneAtThe
     const QStringList taxpayers = describe(taxpayerList(c(), {0, 0, 2024}, TaxpayerSort::TaxpayerNo));
     EXPECT_EQ(taxpayers, (QStringList{"1 10 E 160,00", "1 11 E 40,00", "2 0 H 80,00", "64 0 H 65,00", "65 0 H 66,00",
                                       "66 0 H 67,00", "129 0 H 130,00", "192 0 H 193,00", "193 0 H 194,00",
-                                      "194 0 H 195,00", "5000 0 H 1,00", "100000000 0 H 1,00"}));
+                                      "194 0 H 195,00", "5000 0 H 1,00", "5511 0 H 512,00",
+                                      "5512 0 H 513,00", "100000000 0 H 1,00"}));
     Money sum;
     for (const TaxpayerAccrualRow& r : taxpayerList(c(), {0, 0, 2024}, TaxpayerSort::TaxpayerNo)) sum += r.TOPTHK;
     EXPECT_EQ(taxpayerListTotal(c(), {0, 0, 2024}), sum);
@@ -184,7 +186,8 @@ TEST_F(AccrualLists, InTaxpayerOrderTheListsReadInPagesOfNumbersAndMissNoneAtThe
     for (const VoucherAccrualRow& r : voucherList(c(), {0, 2024}, VoucherSort::TaxpayerNo))
         vouchers << QString("%1/%2").arg(r.MUKNO).arg(r.THKFISNO);
     EXPECT_EQ(vouchers, (QStringList{"1/4001", "1/4002", "1/4003", "2/4005", "64/4101", "65/4102", "66/4103",
-                                     "129/4104", "192/4105", "193/4106", "194/4107", "5000/4108", "100000000/4109"}));
+                                     "129/4104", "192/4105", "193/4106", "194/4107", "5000/4108", "5511/4109",
+                                     "5512/4110", "100000000/4111"}));
     // A stop from the taker stops the pages too.
     int taken = 0;
     EXPECT_FALSE(forEachVoucherRow(c(), {0, 2024}, VoucherSort::TaxpayerNo, [&taken](const VoucherAccrualRow& r) {
