@@ -28,10 +28,7 @@ protected:
         const auto server = testing_support::testServer();
         if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
         ensureQApplication();
-        static int made = 0;
-        params = server.params(QString("screens%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(++made));
-        QFile::remove(params.database);
-        shell::createWorkingYearDatabase(params);
+        params = server.newYear("screens");
         for (shell::TDM* dm : {&deskA, &deskB}) {
             auto c = std::make_unique<db::Connection>(params);
             c->open();

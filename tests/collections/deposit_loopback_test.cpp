@@ -41,11 +41,7 @@ protected:
     // A fresh server database: taxpayer 1 with a line for each desk and 500.00 on deposit.
     void make(const char* first, const char* second)
     {
-        static int made = 0;
-        const auto server = testing_support::testServer();
-        params = server.params(QString("deposit%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(++made));
-        QFile::remove(params.database);
-        shell::createWorkingYearDatabase(params);
+        params = testing_support::testServer().newYear("deposit");
         a = std::make_unique<db::Connection>(params);
         b = std::make_unique<db::Connection>(params);
         a->open();

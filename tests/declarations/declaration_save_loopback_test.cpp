@@ -22,11 +22,7 @@ protected:
     {
         const auto server = testing_support::testServer();
         if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
-        static int made = 0;
-        params = server.params(
-            QString("declarations%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(++made));
-        QFile::remove(params.database);
-        shell::createWorkingYearDatabase(params);
+        params = server.newYear("declarations");
         a = std::make_unique<db::Connection>(params);
         b = std::make_unique<db::Connection>(params);
         a->open();

@@ -36,10 +36,7 @@ protected:
         ensureQApplication();
         const auto server = testing_support::testServer();
         if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
-        static int made = 0;
-        params = server.params(QString("definitions%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(++made));
-        QFile::remove(params.database);
-        shell::createWorkingYearDatabase(params);
+        params = server.newYear("definitions");
         auto a = std::make_unique<db::Connection>(params);
         a->open();
         dm.adoptMainConnection(std::move(a));

@@ -40,10 +40,7 @@ protected:
         ensureQApplication();
         const auto server = testing_support::testServer();
         if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
-        static int made = 0;
-        params = server.params(QString("settings%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(++made));
-        QFile::remove(params.database);
-        shell::createWorkingYearDatabase(params);
+        params = server.newYear("settings");
         auto own = std::make_unique<db::Connection>(params);
         own->open();
         dm.adoptMainConnection(std::move(own));

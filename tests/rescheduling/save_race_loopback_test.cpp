@@ -41,10 +41,7 @@ protected:
         const auto server = testing_support::testServer();
         if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
         ensureQApplication();
-        static int made = 0;
-        params = server.params(QString("saverace%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(++made));
-        QFile::remove(params.database);
-        shell::createWorkingYearDatabase(params);
+        params = server.newYear("saverace");
         auto a = std::make_unique<db::Connection>(params);
         a->open();
         dm.adoptMainConnection(std::move(a));

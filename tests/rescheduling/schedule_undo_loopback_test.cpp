@@ -25,10 +25,7 @@ protected:
         const auto server = testing_support::testServer();
         if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
         UndoTest::SetUp();
-        static int made = 0;
-        params = server.params(QString("undo%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(++made));
-        QFile::remove(params.database);
-        shell::createWorkingYearDatabase(params);
+        params = server.newYear("undo");
         conn = std::make_unique<db::Connection>(params);
         conn->open();
         desk = std::make_unique<db::Connection>(params);

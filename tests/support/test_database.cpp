@@ -126,6 +126,16 @@ void holdServer(const QString& folder)
 
 } // namespace
 
+db::ConnectionParams TestServer::newYear(const QString& name) const
+{
+    static int made = 0;
+    const db::ConnectionParams p =
+        params(QStringLiteral("%1%2_%3.fdb").arg(name).arg(QCoreApplication::applicationPid()).arg(++made));
+    QFile::remove(p.database);
+    shell::createWorkingYearDatabase(p);
+    return p;
+}
+
 TestServer testServer()
 {
     TestServer s;

@@ -27,6 +27,9 @@ struct TestServer {
     QString folder;
     bool available() const { return !host.isEmpty(); }
     db::ConnectionParams params(const QString& fileName) const;
+    // A new working-year database with the whole schema in the server's folder, named after
+    // `name`, the process and a running number so that no two tests share one.
+    db::ConnectionParams newYear(const QString& name) const;
 };
 TestServer testServer();
 

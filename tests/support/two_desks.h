@@ -29,10 +29,7 @@ public:
     {
         const TestServer server = testServer();
         if (!server.available()) return false;
-        static int made = 0;
-        params_ = server.params(QStringLiteral("%1%2_%3.fdb").arg(name).arg(QCoreApplication::applicationPid()).arg(++made));
-        QFile::remove(params_.database);
-        shell::createWorkingYearDatabase(params_);
+        params_ = server.newYear(name);
         a_ = std::make_unique<db::Connection>(params_);
         b_ = std::make_unique<db::Connection>(params_);
         a_->open();
