@@ -31,6 +31,10 @@ public:
     // The screen, created on first use; nullptr when no such screen is registered.
     ZForm* screen(const QString& name);
     bool isCreated(const QString& name) const;
+    // The screen as its own class, for a caller that may include that class; nullptr when it is
+    // not registered or is another class (a test's stand-in).
+    template <typename Window>
+    Window* screenAs(const QString& name) { return dynamic_cast<Window*>(screen(name)); }
     // Frees every created screen (program end; tests).
     void destroyAll();
 

@@ -206,6 +206,7 @@ bool ZForm::runCommand(Command command)
 void ZForm::closeFromButton(int resultTag)
 {
     Tag = resultTag;
+    accepted_ = resultTag == 1;
     closeAllowed_ = true;
     // Under the title-bar close the close under way finishes the job (a nested close would be
     // swallowed by Qt and leave the window open).
@@ -215,6 +216,7 @@ void ZForm::closeFromButton(int resultTag)
 int ZForm::exec()
 {
     if (!mayOpen()) {
+        accepted_ = false;
         showWarning(kNoRightMessage);
         setResult(QDialog::Rejected);
         return QDialog::Rejected;
@@ -232,6 +234,8 @@ void ZForm::setVisible(bool visible)
         QDialog::setVisible(visible);
         return;
     }
+    // Each opening starts as not accepted: a window kept by the registry is opened again and again.
+    accepted_ = false;
     // The opener is the window active before this one shows.
     QWidget* opener = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
     QDialog::setVisible(true);

@@ -127,6 +127,9 @@ public:
     // Closes the window from one of its own buttons.
     void closeFromButton(int resultTag);
     bool closeAllowed() const { return closeAllowed_; }
+    // Whether the window was last closed by a save or an accept (closeFromButton(1)) rather than
+    // left; what a caller reads after exec() instead of a mode number.
+    bool accepted() const { return accepted_; }
 
     static int keyOf(Command command);
 
@@ -177,6 +180,7 @@ private:
     QString screenRight_;
     bool administratorOnly_ = false;
     bool closeAllowed_ = false;
+    bool accepted_ = false;
     // The title-bar close is running the exit command: the exit's own close is the one under way.
     bool closingFromTitleBar_ = false;
 };
