@@ -14,6 +14,7 @@
 #include "definitions/tfrmvertan.h"
 #include "definitions/tfrmvez.h"
 #include "definitions/tfrmveztan.h"
+#include "shell/office_doors.h"
 #include "shell/screen_registry.h"
 
 #include <QSettings>
@@ -39,11 +40,23 @@ void registerReferenceScreens(shell::GlobalSettings& globals, shell::TDM& dm, QS
     r.registerScreen("TFRMHESBIL", [&globals, &dm] { return new TFRMHESBIL(dm, globals); });
     r.registerScreen("TFRMFAIZTAN", [&globals, &dm] { return new TFRMFAIZTAN(dm, globals); });
     r.registerScreen("TFRMSABTAN", [&globals, &dm] { return new TFRMSABTAN(dm, globals); });
-    // The menu opens it with Tag 1 (receipt) or 2 (notice).
     r.registerScreen("TFRMFORMTAN", [&globals, &dm] { return new TFRMFORMTAN(dm, globals); });
     r.registerScreen("TFRMVEZTAN", [&globals, &dm] { return new TFRMVEZTAN(dm, globals); });
-    // The start-up's desk check and the desk command read its var "VEZNO".
     r.registerScreen("TFRMVEZ", [&globals, &dm] { return new TFRMVEZ(dm, globals); });
+    // The main menu opens the layouts of one document; the start-up's desk check the desk picker.
+    shell::stationeryLayoutsDoor().install([](QWidget*, shell::StationeryKind kind) -> std::optional<bool> {
+        auto* w = shell::ScreenRegistry::instance().screenAs<TFRMFORMTAN>(QStringLiteral("TFRMFORMTAN"));
+        if (!w) return std::nullopt;
+        w->setKind(kind == shell::StationeryKind::Notice ? DocumentKind::Notice : DocumentKind::Receipt);
+        w->exec();
+        return w->accepted();
+    });
+    shell::deskPickDoor().install([](QWidget*, const shell::DeskPickRequest&) -> std::optional<int> {
+        auto* w = shell::ScreenRegistry::instance().screenAs<TFRMVEZ>(QStringLiteral("TFRMVEZ"));
+        if (!w) return std::nullopt;
+        w->exec();
+        return w->desk();
+    });
 }
 
 } // namespace definitions

@@ -58,7 +58,6 @@ void TFRMCADDEG::showEvent(QShowEvent* event)
 
 void TFRMCADDEG::activate()
 {
-    Tag = 0;
     CbYeniCadde->clear();
     // The code travels with the name, so two streets of one name stay apart.
     for (const StreetRow& s : streetsOf(dm_.main(), SourceNeighbourhoodCode)) CbYeniCadde->addItem(s.CADDE, s.CKOD);

@@ -102,7 +102,7 @@ TFRMCDEGTAN::TFRMCDEGTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
         if (!w) return std::nullopt;
         w->MEYIL->setText(preset);
         w->exec();
-        if (w->Tag != 1) return std::nullopt;
+        if (!w->accepted()) return std::nullopt;
         return w->MEYIL->text();
     };
 }
@@ -134,7 +134,6 @@ QString TFRMCDEGTAN::editKey(const QString& year, int MKOD, int CKOD)
 
 void TFRMCDEGTAN::activate()
 {
-    Tag = 0;
     edits_.clear();
     db::Connection& connection = dm_.main();
     filling_ = true;

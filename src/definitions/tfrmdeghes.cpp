@@ -62,7 +62,6 @@ void TFRMDEGHES::showEvent(QShowEvent* event)
 
 void TFRMDEGHES::activate()
 {
-    Tag = 0;
     EdOran->setText(QStringLiteral("0"));
     CbYuvarlama->setCurrentIndex(0);
     CbMahalle->clear();

@@ -182,7 +182,7 @@ void TFRMFORMTAN::showEvent(QShowEvent* event)
 
 void TFRMFORMTAN::activate()
 {
-    const DocumentKind kind = Tag == 2 ? DocumentKind::Notice : DocumentKind::Receipt;
+    const DocumentKind kind = kind_;
     const bool receipt = kind == DocumentKind::Receipt;
     const QString caption = receipt ? QStringLiteral("MAKBUZ TANIMLARI") : QStringLiteral("İHBAR TANIMLARI");
     setWindowTitle(caption);

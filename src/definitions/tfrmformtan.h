@@ -7,7 +7,7 @@
 
 namespace definitions {
 
-// "MAKBUZ TANIMLARI" (Tag 1) / "İHBAR TANIMLARI" (Tag 2): the character cells, the font and the
+// "MAKBUZ TANIMLARI" / "İHBAR TANIMLARI" (setKind): the character cells, the font and the
 // options of the receipt or the notice printed on pre-printed stationery. The first opening of
 // a kind shows its default layout; nothing is stored before F5. F6 leaves without storing.
 class TFRMFORMTAN : public shell::ZForm {
@@ -36,6 +36,8 @@ public:
     // The layout as edited.
     const StationeryLayout& layout() const { return layout_; }
 
+    // Which document the next opening edits (the receipt until told otherwise).
+    void setKind(DocumentKind kind) { kind_ = kind; }
     void activate();
     bool KAYITISLEMI();
     void HAKVER();
@@ -44,6 +46,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    DocumentKind kind_ = DocumentKind::Receipt;
     QSpinBox* addCell(const QString& column, QWidget* parent);
     void showLayout();
     void fillChoices(QComboBox* box, const QList<Choice>& choices, const QString& column);

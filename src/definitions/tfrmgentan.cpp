@@ -1009,7 +1009,8 @@ void TFRMGENTAN::KAYITISLEMI()
     // goes on with the period typed here).
     globals_.TANIMOKU(dm_.main());
     globals_.registry.NVIYOL = EdNVIYOL->text();
-    closeFromButton(Tag);
+    // Its openers read the settings and the year field, not how it was closed.
+    closeFromButton(0);
     keepWorkstationValues();
     if (workstationValuesSaved) workstationValuesSaved();
 }
@@ -1018,7 +1019,7 @@ void TFRMGENTAN::IPTAL()
 {
     // Nothing typed here was stored before F5; the next opening reads everything anew.
     deskNumber();
-    closeFromButton(Tag);
+    closeFromButton(0);
 }
 
 void TFRMGENTAN::keepWorkstationValues()

@@ -5,8 +5,8 @@
 
 namespace definitions {
 
-// "İnşaat Maliyet Bedeli Güncelleme": the choices of the download. The caller sets Tag 0, shows
-// it and reads Tag (1 "Güncelle", 0 "Vazgeç") and the two choices afterwards.
+// "İnşaat Maliyet Bedeli Güncelleme": the choices of the download, accepted with "Güncelle" or
+// left with "Vazgeç" (askDownloadOptions).
 class TFRMGUNCSOR : public shell::ZForm {
 public:
     explicit TFRMGUNCSOR(QWidget* parent = nullptr);

@@ -123,8 +123,8 @@ void TFRMHESBIL::activate()
     original_.reset();
     const QList<Choice> chart = chartAccounts(dm_.main());
     AccountInput a;
-    if (Tag == 2) {
-        const QString code = var("InputAccountCode").toString();
+    if (request_.mode == OpenMode::Change) {
+        const QString code = request_.code;
         const auto stored = findAccount(dm_.main(), code);
         if (!stored) {
             shell::showWarning(kAccountNotFoundMessage);
@@ -200,11 +200,12 @@ bool TFRMHESBIL::KAYITISLEMI()
         shell::showWarning(kInvalidValueMessage);
         return false;
     }
-    if (Tag == 2 && !original_) {
+    const bool change = request_.mode == OpenMode::Change;
+    if (change && !original_) {
         shell::showWarning(kAccountNotFoundMessage);
         return false;
     }
-    const AccountSave result = saveAccount(dm_.main(), *typed, Tag == 2 ? original_ : std::nullopt);
+    const AccountSave result = saveAccount(dm_.main(), *typed, change ? original_ : std::nullopt);
     if (result == AccountSave::ChangedMeanwhile) {
         // Nothing was written; the dialog shows the account as it is now.
         shell::showWarning(accountSaveMessage(result));

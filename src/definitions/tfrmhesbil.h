@@ -1,5 +1,6 @@
 #pragma once
 
+#include "definitions/definitions_api.h"
 #include "definitions/revenue_accounts.h"
 #include "shell/zform.h"
 
@@ -7,8 +8,8 @@
 
 namespace definitions {
 
-// "HESAP BİLGİLERİ": one revenue account. Tag 1 a new code; Tag 2 the code the caller puts into
-// the var "InputAccountCode". F5 saves and commits, F6 leaves.
+// "HESAP BİLGİLERİ": one revenue account, new or stored (editAccount). F5 saves and commits, F6
+// leaves.
 class TFRMHESBIL : public shell::ZForm {
 public:
     TFRMHESBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -33,6 +34,8 @@ public:
     QPushButton* BtnKayit = nullptr;    // "F5-Kayıt"
     QPushButton* BtnVazgec = nullptr;   // "F6-Vazgeç"
 
+    // What the next opening shows.
+    void setRequest(const AccountRequest& request) { request_ = request; }
     void activate();
     bool KAYITISLEMI();
     void HAKVER();
@@ -49,6 +52,7 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    AccountRequest request_;
     // The row as the dialog read it (a change), to be found so again by F5.
     std::optional<AccountInput> original_;
 };

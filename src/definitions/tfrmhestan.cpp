@@ -6,7 +6,6 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -64,13 +63,7 @@ TFRMHESTAN::TFRMHESTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         if (KodDegis->isEnabled() && mayOpen()) shell::runGuarded([this] { renumber(); });
     });
 
-    openAccountEditor = [](int tag, const QString& code) {
-        shell::ZForm* w = shell::ScreenRegistry::instance().screen("TFRMHESBIL");
-        if (!w) return;
-        w->Tag = tag;
-        w->setVar("InputAccountCode", code);
-        w->exec();
-    };
+    openAccountEditor = [](OpenMode mode, const QString& code) { editAccount({mode, code}); };
     askNewCode = [this]() -> std::optional<QString> {
         bool ok = false;
         const QString code = QInputDialog::getText(this, QStringLiteral("Hesap Kodu Değiş"),
@@ -129,7 +122,7 @@ QString TFRMHESTAN::currentCode() const
 
 void TFRMHESTAN::newAccount()
 {
-    if (openAccountEditor) openAccountEditor(1, QString());
+    if (openAccountEditor) openAccountEditor(OpenMode::New, QString());
     SORGULA();
     if (!accounts_.isEmpty()) AccountGrid->setCurrentCell(accounts_.size() - 1, 0);
 }
@@ -138,7 +131,7 @@ void TFRMHESTAN::changeAccount()
 {
     const QString code = currentCode();
     if (code.isEmpty()) return;
-    if (openAccountEditor) openAccountEditor(2, code);
+    if (openAccountEditor) openAccountEditor(OpenMode::Change, code);
     SORGULA();
     selectAccount(code);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "definitions/definitions_api.h"
 #include "definitions/revenue_accounts.h"
 #include "shell/zform.h"
 
@@ -26,7 +27,7 @@ public:
 
     // The windows this screen opens; tests replace them. The input box gives the typed code, or
     // nothing when the user gave up.
-    std::function<void(int tag, const QString& code)> openAccountEditor;
+    std::function<void(OpenMode mode, const QString& code)> openAccountEditor;
     std::function<std::optional<QString>()> askNewCode;
 
     void activate();

@@ -2,13 +2,11 @@
 #include "platform/progress/progress_window.h"
 
 #include "definitions/depreciation.h"
-#include "definitions/tfrmguncsor.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -77,24 +75,8 @@ TFRMIMALBED::TFRMIMALBED(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
         if (DownloadItem->isEnabled() && mayOpen()) shell::runGuarded([this] { download(); });
     });
 
-    openCostEditor = [](int tag, const CostKey& key) {
-        shell::ZForm* w = shell::ScreenRegistry::instance().screen("TFRMIMBGIR");
-        if (!w) return;
-        w->Tag = tag;
-        w->setVar("DONEM", key.DONEM);
-        w->setVar("InputTypeCode", key.ITURKOD);
-        w->setVar("InputClassCode", key.ISINKOD);
-        w->setVar("InputUsageCode", key.KSKOD);
-        w->exec();
-    };
-    askDownloadOptions = []() -> std::optional<DownloadOptions> {
-        auto* w = static_cast<TFRMGUNCSOR*>(shell::ScreenRegistry::instance().screen("TFRMGUNCSOR"));
-        if (!w) return std::nullopt;
-        w->Tag = 0;
-        w->exec();
-        if (w->Tag != 1) return std::nullopt;
-        return w->options();
-    };
+    openCostEditor = [](OpenMode mode, const CostKey& key) { editCost({mode, key}); };
+    askDownloadOptions = [] { return definitions::askDownloadOptions(); };
 }
 
 void TFRMIMALBED::showEvent(QShowEvent* event)
@@ -174,7 +156,7 @@ void TFRMIMALBED::newCost()
         shell::showWarning(costSaveMessage(CostSave::BadPeriod));
         return;
     }
-    if (openCostEditor) openCostEditor(1, CostKey{period()});
+    if (openCostEditor) openCostEditor(OpenMode::New, CostKey{period()});
     SORGULA();
 }
 
@@ -183,7 +165,7 @@ void TFRMIMALBED::changeCost()
     const int row = CostGrid->currentRow();
     if (row < 0 || row >= costs_.size()) return;
     const CostKey key = costs_[row].key;
-    if (openCostEditor) openCostEditor(2, key);
+    if (openCostEditor) openCostEditor(OpenMode::Change, key);
     SORGULA();
     for (int r = 0; r < costs_.size(); ++r)
         if (costs_[r].key == key) selectCost(r);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/construction_costs.h"
+#include "definitions/definitions_api.h"
 #include "platform/db/connection_params.h"
 #include "shell/zform.h"
 
@@ -28,7 +29,7 @@ public:
     QAction* DownloadItem = nullptr;   // "İnternetten Güncelle"
 
     // The windows and places this screen uses; tests replace them.
-    std::function<void(int tag, const CostKey& key)> openCostEditor;
+    std::function<void(OpenMode mode, const CostKey& key)> openCostEditor;
     std::function<std::optional<DownloadOptions>()> askDownloadOptions;
     std::function<db::ConnectionParams()> centralPlace;
 

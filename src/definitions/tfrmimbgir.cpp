@@ -88,11 +88,11 @@ void TFRMIMBGIR::activate()
     fill(UsageBox, usages(c));
     CostEdit->clear();
     original_.reset();
-    Heading->setText(Tag == 2 ? QStringLiteral("BİLGİ DEĞİŞİKLİĞİ") : QStringLiteral("BİLGİ EKLEME"));
+    const bool change = request_.mode == OpenMode::Change;
+    Heading->setText(change ? QStringLiteral("BİLGİ DEĞİŞİKLİĞİ") : QStringLiteral("BİLGİ EKLEME"));
     HAKVER();
-    if (Tag != 2) return;
-    const CostKey key{var("DONEM").toString(), var("InputTypeCode").toLongLong(), var("InputClassCode").toLongLong(),
-                      var("InputUsageCode").toLongLong()};
+    if (!change) return;
+    const CostKey key = request_.key;
     const auto row = findCost(c, key);
     if (!row) {
         shell::showWarning(costSaveMessage(CostSave::NotFound));
@@ -115,12 +115,13 @@ void TFRMIMBGIR::HAKVER()
 
 bool TFRMIMBGIR::KAYITISLEMI()
 {
-    if (Tag == 2 && !original_) {
+    const bool change = request_.mode == OpenMode::Change;
+    if (change && !original_) {
         shell::showWarning(costSaveMessage(CostSave::NotFound));
         return false;
     }
     CostRow input;
-    input.key = {var("DONEM").toString(), codeOf(TypeBox), codeOf(ClassBox), codeOf(UsageBox)};
+    input.key = {request_.key.DONEM, codeOf(TypeBox), codeOf(ClassBox), codeOf(UsageBox)};
     if (!CostEdit->text().trimmed().isEmpty()) {
         const auto cost = Money::parse(CostEdit->text());
         if (!cost) {
@@ -129,7 +130,7 @@ bool TFRMIMBGIR::KAYITISLEMI()
         }
         input.BEDEL = cost;
     }
-    const CostSave result = saveCost(dm_.main(), input, Tag == 2 ? original_ : std::nullopt);
+    const CostSave result = saveCost(dm_.main(), input, change ? original_ : std::nullopt);
     if (result != CostSave::Saved) {
         shell::showWarning(costSaveMessage(result));
         return false;

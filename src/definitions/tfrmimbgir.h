@@ -1,16 +1,15 @@
 #pragma once
 
 #include "definitions/construction_costs.h"
+#include "definitions/definitions_api.h"
 #include "shell/zform.h"
 
 #include <optional>
 
 namespace definitions {
 
-// "BİNA İNŞAAT MALİYET BEDELİ": one construction cost. The caller sets the period in the var
-// "DONEM" and Tag 1 (a new cost) or Tag 2 (the cost whose codes it puts into "InputTypeCode",
-// "InputClassCode" and "InputUsageCode"); F5 saves and commits, F6 leaves. The caller reads
-// its list again afterwards.
+// "BİNA İNŞAAT MALİYET BEDELİ": one construction cost, new or stored (editCost); F5 saves and
+// commits, F6 leaves. The caller reads its list again afterwards.
 class TFRMIMBGIR : public shell::ZForm {
 public:
     TFRMIMBGIR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -23,6 +22,8 @@ public:
     QPushButton* BtnKayit = nullptr;   // "F5-Kayıt"
     QPushButton* BtnIptal = nullptr;   // "F6-İptal"
 
+    // What the next opening shows.
+    void setRequest(const CostRequest& request) { request_ = request; }
     void activate();
     bool KAYITISLEMI();
     void HAKVER();
@@ -35,6 +36,7 @@ protected:
 private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    CostRequest request_;
     std::optional<CostKey> original_;
 };
 

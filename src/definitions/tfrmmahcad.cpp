@@ -218,7 +218,6 @@ void TFRMMAHCAD::hideEvent(QHideEvent* event)
 
 void TFRMMAHCAD::activate()
 {
-    Tag = 0;
     filling_ = true;
     EdMahalleAra->clear();
     EdCaddeAra->clear();

@@ -49,7 +49,7 @@ void TFRMVEZ::showEvent(QShowEvent* event)
 void TFRMVEZ::activate()
 {
     // Leaving without a choice gives back the desk the workstation has.
-    setVar("VEZNO", settings_.registry.VEZNO);
+    desk_ = settings_.registry.VEZNO;
     desks_ = listDesks(dm_.main());
     DeskGrid->setRowCount(desks_.size());
     int current = desks_.isEmpty() ? -1 : 0;
@@ -71,7 +71,7 @@ void TFRMVEZ::choose()
 {
     const int row = DeskGrid->currentRow();
     if (row < 0 || row >= desks_.size()) return;
-    setVar("VEZNO", desks_[row].VEZNO);
+    desk_ = desks_[row].VEZNO;
     closeFromButton(1);
 }
 

@@ -4,12 +4,11 @@
 #include "shell/zform.h"
 
 #include <QList>
+#include <optional>
 
 namespace definitions {
 
-// "VEZNE SEÇİMİ": this workstation's cashier desk. The caller shows it and reads the var
-// "VEZNO" afterwards: the desk chosen with "F5-Seç" (or a double click), the one it had when
-// the user left with "ESC-Çıkış".
+// "VEZNE SEÇİMİ": this workstation's cashier desk, chosen with "F5-Seç" (or a double click).
 class TFRMVEZ : public shell::ZForm {
 public:
     TFRMVEZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -21,6 +20,9 @@ public:
     void activate();
     const QList<DeskRow>& desks() const { return desks_; }
     void selectDesk(int row);
+    // Once shown: the desk chosen, or the one the workstation had when the user left with
+    // "ESC-Çıkış"; nothing before the first showing.
+    std::optional<int> desk() const { return desk_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -31,6 +33,7 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     QList<DeskRow> desks_;
+    std::optional<int> desk_;
 };
 
 } // namespace definitions

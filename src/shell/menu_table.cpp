@@ -97,11 +97,7 @@ QList<MenuEntry> buildMenu()
     m << report("VListesi1", {rap, "Ç.T.V. Listesi"}, "TFRMCTVLIST");
     m << report("MkellefListesi1", {rap, "Mükellef Listesi"}, "TFRMMUKLIST");
     m << report("apuListesi1", {rap, "Tapu Listesi"}, "TFRMTAPULIST", false);
-    {
-        MenuEntry e = report("KullanlmayanAboneNumaralar1", {rap, "Kullanılmayan Mükellef Numaraları"}, "TFRMBOSMUK", false);
-        e.screenTag = 0;
-        m << e;
-    }
+    m << report("KullanlmayanAboneNumaralar1", {rap, "Kullanılmayan Mükellef Numaraları"}, "TFRMBOSMUK", false);
     m << report("ZerpaHataListesi1", {rap, "Zerpa Hata Listesi"}, "TFRMHATALIST");
     m << report("BeyanYaplmamZerpaListesi1", {rap, "Beyan Yapılmamış Zerpa Listesi"}, "TFRMBYELIST");
 
@@ -149,13 +145,13 @@ QList<MenuEntry> buildMenu()
     }
     {
         MenuEntry e = open("hbarYazcTanmlar1", {tan, "İhbar Yazıcı Tanımları"}, QChar(), 152, "TFRMFORMTAN");
-        e.screenTag = 2;
+        e.stationery = StationeryKind::Notice;
         e.condition = C::FormLayouts;
         m << e;
     }
     {
         MenuEntry e = open("MakbuzYazcTanmlar1", {tan, "Makbuz Yazıcı Tanımları"}, QChar(), 152, "TFRMFORMTAN");
-        e.screenTag = 1;
+        e.stationery = StationeryKind::Receipt;
         e.condition = C::FormLayouts;
         m << e;
     }

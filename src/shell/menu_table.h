@@ -1,9 +1,12 @@
 #pragma once
 
+#include "shell/office_doors.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace shell {
 
@@ -29,7 +32,7 @@ struct MenuEntry {
     QString family;             // registry value of a family loop (MUKFRM, THKFRM, ...)
     bool clearPrinting = false; // PrintingInProgress := 0 before opening (each pass of a loop)
     bool setRevenueFilter = false; // RevenueTypeFilter := "2" before each pass
-    int screenTag = -1;         // Tag given to the screen before opening; -1 leaves it
+    std::optional<StationeryKind> stationery; // the stationery layouts of this document
     bool passUserName = false;  // InputUserName := the logged-in name (first 10 characters)
     Condition condition = Condition::Always;
     bool hiddenAtDesign = false;

@@ -1,5 +1,6 @@
 #include "shell/shell_screens.h"
 
+#include "shell/office_doors.h"
 #include "shell/program_update.h"
 #include "shell/schema_upgrade.h"
 #include "shell/screen_registry.h"
@@ -98,10 +99,7 @@ StartupDialogs programStartupDialogs(GlobalSettings& globals)
         return VERKONT(DM().main(), offerUpdate) == SchemaCheck::Current;
     };
     d.deskPicker = [&globals] {
-        ZForm* w = ScreenRegistry::instance().screen("TFRMVEZ");
-        if (!w) return;
-        w->exec();
-        globals.registry.VEZNO = w->var("VEZNO").isValid() ? w->var("VEZNO").toInt() : globals.registry.VEZNO;
+        if (const auto desk = deskPickDoor().open(nullptr, {})) globals.registry.VEZNO = *desk;
     };
     // No desk defined yet: the desk check opens the desk definitions (it asks first).
     d.deskDefinitions = [] {

@@ -323,9 +323,12 @@ void TFRMMENU::runEntry(const MenuEntry& entry)
 
 void TFRMMENU::openScreen(const QString& name, const MenuEntry* entry)
 {
+    if (entry && entry->stationery) {
+        stationeryLayoutsDoor().open(this, *entry->stationery);
+        return;
+    }
     ZForm* screen = ScreenRegistry::instance().screen(name);
     if (!screen) return;
-    if (entry && entry->screenTag >= 0) screen->Tag = entry->screenTag;
     if (entry && entry->passUserName) screen->setVar("InputUserName", globals_.LoggedInLoginName.left(10));
     screen->exec();
 }

@@ -283,8 +283,10 @@ protected:
     std::unique_ptr<definitions::TFRMIMALBED> screen()
     {
         auto s = std::make_unique<definitions::TFRMIMALBED>(dm, shell::globalSettings());
-        s->openCostEditor = [this](int tag, const CostKey& key) {
-            opened << QString("%1 %2 %3%4%5").arg(tag).arg(key.DONEM).arg(key.ITURKOD).arg(key.ISINKOD).arg(key.KSKOD);
+        s->openCostEditor = [this](definitions::OpenMode mode, const CostKey& key) {
+            opened << QString("%1 %2 %3%4%5")
+                          .arg(mode == definitions::OpenMode::New ? "new" : "change")
+                          .arg(key.DONEM).arg(key.ITURKOD).arg(key.ISINKOD).arg(key.KSKOD);
         };
         s->askDownloadOptions = [this] { return options; };
         s->centralPlace = [this] { return central; };
@@ -324,7 +326,7 @@ TEST_F(CostsScreen, TheListFollowsTheTypeAndAFourDigitPeriod)
     s->periodTyped("2024");
     s->selectCost(1);
     ASSERT_TRUE(s->runCommand(shell::Command::Change));
-    EXPECT_EQ(opened, (QStringList{"1 2019 000", "2 2024 212"}));
+    EXPECT_EQ(opened, (QStringList{"new 2019 000", "change 2024 212"}));
     s->runCommand(shell::Command::Exit);
 }
 
@@ -383,8 +385,7 @@ TEST_F(CostsScreen, WithoutTheLettersNothingIsWritten)
 TEST_F(CostsScreen, TheDialogAddsAndChangesACost)
 {
     definitions::TFRMIMBGIR dialog(dm, shell::globalSettings());
-    dialog.Tag = 1;
-    dialog.setVar("DONEM", "2024");
+    dialog.setRequest({definitions::OpenMode::New, {"2024"}});
     dialog.show();
     EXPECT_EQ(str(dialog.Heading->text()), "BİLGİ EKLEME");
     ASSERT_TRUE(definitions::TFRMIMBGIR::pick(dialog.TypeBox, 1));
@@ -397,27 +398,23 @@ TEST_F(CostsScreen, TheDialogAddsAndChangesACost)
     ASSERT_TRUE(definitions::TFRMIMBGIR::pick(dialog.UsageBox, 2));
     dialog.runCommand(shell::Command::Save);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.Tag, 1);
+    EXPECT_TRUE(dialog.accepted());
 
-    dialog.Tag = 2;
-    dialog.setVar("InputTypeCode", 1);
-    dialog.setVar("InputClassCode", 1);
-    dialog.setVar("InputUsageCode", 2);
+    dialog.setRequest({definitions::OpenMode::Change, {"2024", 1, 1, 2}});
     dialog.show();
     EXPECT_EQ(str(dialog.Heading->text()), "BİLGİ DEĞİŞİKLİĞİ");
     EXPECT_EQ(str(dialog.UsageBox->currentText()), "İşyeri");
     EXPECT_EQ(str(dialog.CostEdit->text()), "300,00");
     dialog.CostEdit->setText("325,5");
     dialog.runCommand(shell::Command::Save);
-    EXPECT_EQ(dialog.Tag, 1);   // saved
+    EXPECT_TRUE(dialog.accepted());   // saved
     EXPECT_EQ(str(costs(*otherDesk(), "2024")), "1-1-1=100,1-1-2=326,2-1-2=200");
     EXPECT_EQ(Money::fromVariant(c().scalar("SELECT BEDEL FROM IMALBED WHERE KSKOD=2 AND ITURKOD=1")),
               *Money::parse("325.50"));
 
     // A row that is gone: the dialog says so and closes.
     messages.clear();
-    dialog.Tag = 2;
-    dialog.setVar("InputUsageCode", 9);
+    dialog.setRequest({definitions::OpenMode::Change, {"2024", 1, 1, 9}});
     dialog.show();
     EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Bir Hata Oluştu."});
     QCoreApplication::processEvents();
@@ -432,13 +429,12 @@ TEST_F(CostsScreen, TheOptionsDialogGivesItsTwoChoices)
     EXPECT_EQ(options.valueItem(), 0);
     options.AlsoInsert->setChecked(true);
     ASSERT_TRUE(options.runCommand(shell::Command::Save));
-    EXPECT_EQ(options.Tag, 1);
+    EXPECT_TRUE(options.accepted());
     EXPECT_TRUE(options.options().insertMissing);
     EXPECT_FALSE(options.options().overwriteEntered);
-    options.Tag = 0;
     options.show();
     ASSERT_TRUE(options.runCommand(shell::Command::Cancel));
-    EXPECT_EQ(options.Tag, 0);
+    EXPECT_FALSE(options.accepted());
 }
 
 TEST_F(CostsScreen, TheExportHasTheCaptionsInRowOneAndACostPerRow)

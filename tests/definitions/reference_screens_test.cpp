@@ -85,7 +85,6 @@ TEST_F(ReferenceScreens, WithLoginsOffEachOpensAndClosesThroughItsOwnButtons)
         SCOPED_TRACE(name.toStdString());
         shell::ZForm* screen = registry.screen(name);
         ASSERT_NE(screen, nullptr);
-        screen->Tag = 1;
         screen->show();
         EXPECT_TRUE(screen->isVisible());
         // The title-bar close leaves through the screen's way out.

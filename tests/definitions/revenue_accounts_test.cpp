@@ -286,7 +286,9 @@ protected:
     std::unique_ptr<definitions::TFRMHESTAN> list()
     {
         auto s = std::make_unique<definitions::TFRMHESTAN>(dm, shell::globalSettings());
-        s->openAccountEditor = [this](int tag, const QString& code) { opened << QString("%1 %2").arg(tag).arg(code); };
+        s->openAccountEditor = [this](definitions::OpenMode mode, const QString& code) {
+            opened << QString("%1 %2").arg(mode == definitions::OpenMode::New ? "new" : "change").arg(code);
+        };
         s->askNewCode = [this]() -> std::optional<QString> { return typedCode; };
         s->show();
         return s;
@@ -327,7 +329,7 @@ TEST_F(AccountScreens, TheListShowsUsageAndDeletesInThePartsOrder)
     s->selectAccount("24");
     ASSERT_TRUE(s->runCommand(shell::Command::Change));
     ASSERT_TRUE(s->runCommand(shell::Command::New));
-    EXPECT_EQ(opened, (QStringList{"2 24", "1 "}));
+    EXPECT_EQ(opened, (QStringList{"change 24", "new "}));
     s->runCommand(shell::Command::Exit);
 }
 
@@ -411,8 +413,7 @@ TEST_F(AccountScreens, TheDialogKeepsFixedAndUsedCodesAndMovesAChangedCodesRefer
         bool nameReadOnly;
     } cases[] = {{"24", true, true}, {"15", true, false}, {"31", false, false}};
     for (const auto& k : cases) {
-        dialog.Tag = 2;
-        dialog.setVar("InputAccountCode", k.code);
+        dialog.setRequest({definitions::OpenMode::Change, k.code});
         dialog.show();
         EXPECT_EQ(str(dialog.CodeEdit->text()), k.code);
         EXPECT_EQ(dialog.CodeEdit->isReadOnly(), k.codeReadOnly) << k.code;
@@ -420,8 +421,7 @@ TEST_F(AccountScreens, TheDialogKeepsFixedAndUsedCodesAndMovesAChangedCodesRefer
         dialog.runCommand(shell::Command::Cancel);
     }
     // "31" is not in the ledger but the settings name it: a new code takes the settings along.
-    dialog.Tag = 2;
-    dialog.setVar("InputAccountCode", "31");
+    dialog.setRequest({definitions::OpenMode::Change, "31"});
     dialog.show();
     dialog.CodeEdit->setText("32");
     dialog.NameEdit->setText("Kültür Varlıkları");
@@ -437,7 +437,7 @@ TEST_F(AccountScreens, TheDialogKeepsFixedAndUsedCodesAndMovesAChangedCodesRefer
     EXPECT_EQ(str(joined(*other, "SELECT KV FROM ETANIM")), "32");
 
     // A new code given twice is refused and the dialog stays.
-    dialog.Tag = 1;
+    dialog.setRequest({definitions::OpenMode::New, {}});
     dialog.show();
     // A new code starts without late-payment charge and VAT, their fields hidden.
     EXPECT_EQ(str(dialog.ChargeBox->currentText()), "Hayır");

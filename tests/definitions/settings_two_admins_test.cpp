@@ -173,8 +173,7 @@ TEST_F(SettingsTwoAdmins, TheAccountDialogAndTheLayoutsOverwriteNothingTheOtherS
 {
     // The account: the other administrator changed its reduction while this one renames it.
     definitions::TFRMHESBIL account(dm, gs);
-    account.Tag = 2;
-    account.setVar("InputAccountCode", "01");
+    account.setRequest({definitions::OpenMode::Change, "01"});
     account.show();
     account.NameEdit->setText("EMLAK VERGİSİ");
     otherSaves("UPDATE HESKOD SET YOR=10 WHERE TUR='2' AND YHKOD='01'");
@@ -192,7 +191,7 @@ TEST_F(SettingsTwoAdmins, TheAccountDialogAndTheLayoutsOverwriteNothingTheOtherS
     // The receipt layout: none stored when both opened it; the other stored one first.
     const auto layouts = [this] {
         auto s = std::make_unique<definitions::TFRMFORMTAN>(dm, gs);
-        s->Tag = 1;
+        s->setKind(definitions::DocumentKind::Receipt);
         s->show();
         return s;
     };

@@ -72,10 +72,10 @@ QList<Expected> expectedDefaults()
 
 class Layouts : public ReferenceTest {
 protected:
-    std::unique_ptr<definitions::TFRMFORMTAN> screen(int tag)
+    std::unique_ptr<definitions::TFRMFORMTAN> screen(definitions::DocumentKind kind)
     {
         auto s = std::make_unique<definitions::TFRMFORMTAN>(dm, shell::globalSettings());
-        s->Tag = tag;
+        s->setKind(kind);
         s->show();
         return s;
     }
@@ -108,7 +108,7 @@ protected:
 
 TEST_F(Layouts, TheFirstSaveStoresTheDefaultsWithTheNextRowNumber)
 {
-    auto s = screen(1);
+    auto s = screen(DocumentKind::Receipt);
     EXPECT_EQ(str(s->windowTitle()), "MAKBUZ TANIMLARI");
     EXPECT_EQ(str(s->HeaderGroup->title()), "Makbuz Üst Bilgileri");
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM FORMTAN"), 0);   // nothing before F5
@@ -116,7 +116,7 @@ TEST_F(Layouts, TheFirstSaveStoresTheDefaultsWithTheNextRowNumber)
     EXPECT_FALSE(s->isVisible());
     expectStored(*otherDesk(), "1", 1, true);
 
-    s = screen(2);
+    s = screen(DocumentKind::Notice);
     EXPECT_EQ(str(s->windowTitle()), "İHBAR TANIMLARI");
     EXPECT_EQ(str(s->DetailGroup->title()), "İhbar Hareket Bilgileri");
     EXPECT_EQ(str(s->PeriodBox->text()), "Gecikme Alt Toplama Dahil");
@@ -127,7 +127,7 @@ TEST_F(Layouts, TheFirstSaveStoresTheDefaultsWithTheNextRowNumber)
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM FORMTAN"), 2);
 
     // Opened again, the stored row is changed, not added again.
-    s = screen(1);
+    s = screen(DocumentKind::Receipt);
     s->cell("ABNNO2")->setValue(12);
     ASSERT_TRUE(s->runCommand(shell::Command::Save));
     EXPECT_EQ(str(joined(c(), "SELECT KAYNO || ':' || ABNNO2 FROM FORMTAN WHERE CTUR='1'")), "1:12");
@@ -135,14 +135,14 @@ TEST_F(Layouts, TheFirstSaveStoresTheDefaultsWithTheNextRowNumber)
 
 TEST_F(Layouts, CancelStoresNothingAndTheRowNumberCountsTheWholeTable)
 {
-    auto s = screen(1);
+    auto s = screen(DocumentKind::Receipt);
     s->cell("ABNNO1")->setValue(7);
     ASSERT_TRUE(s->runCommand(shell::Command::Cancel));
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM FORMTAN"), 0);
 
     // A sibling program's layout holds number 7: the receipt gets 8.
     c().exec("INSERT INTO FORMTAN (KAYNO, TUR, CTUR, YZTUR, FTYPE) VALUES (7, '1', '1', 'N', 'N')");
-    s = screen(1);
+    s = screen(DocumentKind::Receipt);
     EXPECT_EQ(s->cell("ABNNO1")->value(), 4);   // the default again
     ASSERT_TRUE(s->runCommand(shell::Command::Save));
     EXPECT_EQ(str(joined(c(), "SELECT KAYNO FROM FORMTAN WHERE TUR='2'")), "8");
@@ -152,19 +152,19 @@ TEST_F(Layouts, CancelStoresNothingAndTheRowNumberCountsTheWholeTable)
 
 TEST_F(Layouts, ListsStoreTheFirstLetterAndBoxesTheirFlags)
 {
-    auto s = screen(1);
+    auto s = screen(DocumentKind::Receipt);
     s->VatBox->setCurrentIndex(s->VatBox->findText("Tutara Dahil Et"));
     s->PeriodBox->setChecked(false);
     s->GroupBox->setChecked(true);
     ASSERT_TRUE(s->runCommand(shell::Command::Save));
     EXPECT_EQ(str(joined(c(), "SELECT KDVDUR || GECDUR || DONDUR || GRPDUR FROM FORMTAN WHERE CTUR='1'")), "TH0E");
-    s = screen(1);
+    s = screen(DocumentKind::Receipt);
     EXPECT_EQ(str(s->VatBox->currentText()), "Tutara Dahil Et");
     EXPECT_FALSE(s->PeriodBox->isChecked());
     EXPECT_TRUE(s->GroupBox->isChecked());
     s->runCommand(shell::Command::Cancel);
 
-    s = screen(2);
+    s = screen(DocumentKind::Notice);
     ASSERT_EQ(s->ChargeBox->count(), 2);
     s->ChargeBox->setCurrentIndex(s->ChargeBox->findText("Listenin Sonuna"));
     s->ChargeBox->setCurrentIndex(s->ChargeBox->findText("Sabit Konuma"));
@@ -324,13 +324,13 @@ TEST_F(Desks, ThePickerGivesTheChosenDeskOrTheOneItHad)
     EXPECT_EQ(picker.DeskGrid->currentRow(), 0);   // the workstation's desk
     picker.selectDesk(1);
     ASSERT_TRUE(picker.runCommand(shell::Command::Save));
-    EXPECT_EQ(picker.var("VEZNO").toInt(), 2);
+    EXPECT_EQ(picker.desk(), 2);
     EXPECT_FALSE(picker.isVisible());
 
     picker.show();
     picker.selectDesk(1);
     ASSERT_TRUE(picker.runCommand(shell::Command::Exit));
-    EXPECT_EQ(picker.var("VEZNO").toInt(), 1);
+    EXPECT_EQ(picker.desk(), 1);
 }
 
 TEST_F(Desks, TheStartUpsDeskCheckOffersThisPicker)

@@ -159,7 +159,7 @@ TEST_F(StreetScreens, EditsStayPendingUntilF5AndF6DropsThem)
     s->MahalleGrid->item(1, 1)->setText("Mahalle");
     EXPECT_TRUE(s->runCommand(Command::Save));
     EXPECT_FALSE(s->isVisible());
-    EXPECT_EQ(s->Tag, 1);
+    EXPECT_TRUE(s->accepted());
     EXPECT_FALSE(c().inTransaction());
     EXPECT_EQ(str(streetValue(*otherDesk(), 1, 11)), "1234.5000");
     // A pick of "Mahalle" stores "M".
@@ -300,7 +300,7 @@ TEST_F(StreetScreens, TheRecalculationStaysOnTheScreenUntilItsF5)
         d.CbYuvarlama->setCurrentIndex(step);
         EXPECT_TRUE(d.runCommand(Command::Save));
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(d.Tag, 1);
+        EXPECT_TRUE(d.accepted());
     };
     s->YenidenHesapla->trigger();
     EXPECT_EQ(opened, 1);
@@ -407,7 +407,7 @@ TEST_F(StreetScreens, TheYearValuesOpenedFromTheScreenStartFromItsSavedEdits)
         EXPECT_TRUE(d.isVisible());
         d.YilOlustur->trigger();
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(d.Tag, 1);
+        EXPECT_TRUE(d.accepted());
         EXPECT_EQ(presets, (QStringList{"2024", "2024"}));
     };
     s->BtnGecmis->click();
