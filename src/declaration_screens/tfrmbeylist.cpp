@@ -3,10 +3,10 @@
 
 #include "declaration_screens/work_screen_search.h"
 #include "platform/db/connection.h"
+#include "property/property_api.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QComboBox>
@@ -306,16 +306,9 @@ void TFRMBEYLIST::openEditor(int row)
 {
     if (row < 0 || row >= rows_.size()) return;
     const DeclarationListRow d = rows_[row];
-    const QString name = d.EMTUR == QLatin1String("1")   ? QStringLiteral("TFRMBINABIL")
-                         : d.EMTUR == QLatin1String("2") ? QStringLiteral("TFRMARSABIL")
-                         : d.EMTUR == QLatin1String("3") ? QStringLiteral("TFRMARAZIBIL")
-                                                         : QString();
-    shell::ZForm* editor = name.isEmpty() ? nullptr : shell::ScreenRegistry::instance().screen(name);
-    if (!editor) return;
-    editor->Tag = 2;
-    editor->setVar(QStringLiteral("InputTaxpayerNo"), d.MUKNO);
-    editor->setVar(QStringLiteral("InputPropertyNo"), d.EMHARNO);
-    editor->exec();
+    const auto kind = propertyKindFromCode(d.EMTUR);
+    if (!kind || !property::runPropertyEditor(*kind, {property::EditorMode::Change, d.MUKNO, d.EMHARNO}).opened)
+        return;
     // Back from the editor: the activation resets the filters and queries; the row is found again.
     activate();
     for (int i = 0; i < rows_.size(); ++i)

@@ -9,6 +9,7 @@
 #include "declaration_screens/work_screen_operations.h"
 #include "declaration_screens/work_screen_prints.h"
 #include "platform/db/connection.h"
+#include "property/property_api.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -37,6 +38,12 @@
 namespace declaration_screens {
 
 namespace {
+
+// The editor of a property kind code: anything but a building or a plot is field land.
+PropertyKind editorKind(const QString& EMTUR)
+{
+    return propertyKindFromCode(EMTUR).value_or(PropertyKind::Land);
+}
 
 const QString kNotInFilterMessage = QStringLiteral("Bu Mükellef Seçmiş olduğunuz filtreye uygun değil.");
 const QString kBadNumberMessage = QStringLiteral("DİKKAT! Numara Hatalı..");
@@ -834,15 +841,10 @@ void TFRMBEYLST::newProperty(const QString& kind)
         shell::showWarning(kPropertyRightMessage);
         return;
     }
-    const QString name = kind == QLatin1String("1")   ? QStringLiteral("TFRMBINABIL")
-                         : kind == QLatin1String("2") ? QStringLiteral("TFRMARSABIL")
-                                                      : QStringLiteral("TFRMARAZIBIL");
     const qint64 MUKNO = t ? t->MUKNO : 0;
-    if (openScreen(name, [&](shell::ZForm& w) {
-            w.Tag = 1;
-            w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-        }))
-        SORGUDET();
+    if (!property::runPropertyEditor(editorKind(kind), {property::EditorMode::New, MUKNO}).opened) return;
+    activate();
+    SORGUDET();
 }
 
 void TFRMBEYLST::changeProperty()
@@ -850,17 +852,12 @@ void TFRMBEYLST::changeProperty()
     const auto t = currentTaxpayer();
     const auto p = currentProperty();
     if (!t || !p) return;
-    const QString name = p->EMTUR == QLatin1String("1")   ? QStringLiteral("TFRMBINABIL")
-                         : p->EMTUR == QLatin1String("2") ? QStringLiteral("TFRMARSABIL")
-                                                          : QStringLiteral("TFRMARAZIBIL");
-    if (openScreen(name, [&](shell::ZForm& w) {
-            w.Tag = 2;
-            w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
-            w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
-        })) {
-        SORGUDET();
-        locateProperty(p->EMHARNO);
-    }
+    if (!property::runPropertyEditor(editorKind(p->EMTUR), {property::EditorMode::Change, t->MUKNO, p->EMHARNO})
+             .opened)
+        return;
+    activate();
+    SORGUDET();
+    locateProperty(p->EMHARNO);
 }
 
 void TFRMBEYLST::copyProperty()

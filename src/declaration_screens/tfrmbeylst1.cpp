@@ -8,6 +8,7 @@
 #include "declaration_screens/work_screen_commands.h"
 #include "declaration_screens/work_screen_operations.h"
 #include "platform/db/connection.h"
+#include "property/property_api.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -45,13 +46,6 @@ QString area(double v) { return property::plainText(v); }
 
 QString pair(const QString& a, const QString& b) { return a + QStringLiteral(" / ") + b; }
 
-QString editorOfKind(const QString& EMTUR)
-{
-    if (EMTUR == QLatin1String("1")) return QStringLiteral("TFRMBINABIL");
-    if (EMTUR == QLatin1String("2")) return QStringLiteral("TFRMARSABIL");
-    if (EMTUR == QLatin1String("3")) return QStringLiteral("TFRMARAZIBIL");
-    return QString();
-}
 
 } // namespace
 
@@ -617,10 +611,8 @@ void TFRMBEYLST1::newProperty(const QString& kind)
     }
     const qint64 MUKNO = currentTaxpayerNo_;
     if (!shown_) return;
-    openScreen(editorOfKind(kind), [&](shell::ZForm& w) {
-        w.Tag = 1;
-        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-    });
+    const auto editor = propertyKindFromCode(kind);
+    if (editor && property::runPropertyEditor(*editor, {property::EditorMode::New, MUKNO}).opened) activate();
 }
 
 void TFRMBEYLST1::changeProperty()
@@ -628,12 +620,11 @@ void TFRMBEYLST1::changeProperty()
     const auto p = currentProperty();
     if (!shown_ || !p) return;
     const qint64 MUKNO = shown_->MUKNO;
-    if (openScreen(editorOfKind(p->EMTUR), [&](shell::ZForm& w) {
-            w.Tag = 2;
-            w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-            w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
-        }))
-        locateProperty(p->EMHARNO);
+    const auto editor = propertyKindFromCode(p->EMTUR);
+    if (!editor || !property::runPropertyEditor(*editor, {property::EditorMode::Change, MUKNO, p->EMHARNO}).opened)
+        return;
+    activate();
+    locateProperty(p->EMHARNO);
 }
 
 void TFRMBEYLST1::valueProperty()

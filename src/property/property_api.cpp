@@ -1,5 +1,6 @@
 #include "property/property_api.h"
 
+#include "property/property_editor.h"
 #include "property/property_record.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
@@ -29,25 +30,26 @@ QString propertyEditorName(PropertyKind kind)
     return {};
 }
 
-std::optional<qint64> openPropertyEditor(PropertyKind kind, EditorMode mode, qint64 MUKNO, qint64 EMHARNO)
+PropertyEditorClosed runPropertyEditor(PropertyKind kind, const PropertyEditorRequest& request)
 {
-    shell::ZForm* editor = shell::ScreenRegistry::instance().screen(propertyEditorName(kind));
-    if (!editor) return std::nullopt;
-    editor->Tag = static_cast<int>(mode);
-    editor->setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-    editor->setVar(QStringLiteral("InputPropertyNo"), mode == EditorMode::Change ? EMHARNO : 0);
-    // Tag 1 is both the mode "new" going in and "saved" coming out: a window the user may not
-    // open must not be read as saved.
+    PropertyEditorClosed closed;
+    auto* editor = shell::ScreenRegistry::instance().screenAs<PropertyEditor>(propertyEditorName(kind));
+    if (!editor) return closed;
+    closed.opened = true;
+    editor->open(request);
     if (!editor->mayOpen()) {
         shell::showWarning(shell::kNoRightMessage);
-        return std::nullopt;
+        return closed;
     }
     if (runner()) runner()(*editor);
     else editor->exec();
-    if (editor->Tag != 1) return std::nullopt;
-    const qint64 saved = editor->var(QStringLiteral("InputPropertyNo")).toLongLong();
-    if (saved <= 0) return std::nullopt;
-    return saved;
+    closed.saved = editor->savedProperty();
+    return closed;
+}
+
+std::optional<qint64> openPropertyEditor(PropertyKind kind, EditorMode mode, qint64 MUKNO, qint64 EMHARNO)
+{
+    return runPropertyEditor(kind, {mode, MUKNO, mode == EditorMode::Change ? EMHARNO : 0}).saved;
 }
 
 std::optional<qint64> newProperty(PropertyKind kind, qint64 MUKNO)

@@ -11,25 +11,38 @@ namespace db { class Connection; }
 
 namespace shell {
 class GlobalSettings;
-class ZForm;
 } // namespace shell
 
 namespace property {
 
-// How the other subsystems work with a property: open its editor and read what was saved, and
-// delete it. The editors are the registered windows TFRMBINABIL, TFRMARSABIL and TFRMARAZIBIL,
-// opened through their Tag (1 new, 2 change) and the vars "InputTaxpayerNo" and
-// "InputPropertyNo"; afterwards Tag 1 = saved, with "InputPropertyNo" the property's number, and
-// Tag 0 = left with "F6-Vazgeç".
+class PropertyEditor;
+
+// How the other subsystems work with a property: open its editor (the registered windows
+// TFRMBINABIL, TFRMARSABIL and TFRMARAZIBIL) and read what was saved, and delete it.
 
 // The editor window of a kind.
 QString propertyEditorName(PropertyKind kind);
 
-enum class EditorMode { New = 1, Change = 2 };
+enum class EditorMode { New, Change };
 
-// Opens the kind's editor for the taxpayer (a new property, or the change of EMHARNO) and waits
-// for it; the number of the saved property, nothing when the editor was left without a save (a
-// new editor's number then stays unused) or the user may not open it.
+// What an editor is opened on: a new property of the taxpayer MUKNO (its number is drawn when the
+// editor opens), or the change of the taxpayer's property EMHARNO.
+struct PropertyEditorRequest {
+    EditorMode mode = EditorMode::New;
+    qint64 MUKNO = 0;
+    qint64 EMHARNO = 0;   // the property changed; unused for a new one
+};
+
+// How an editor's opening ended: whether the kind's editor was there to open (a screen the user
+// may not open counts, it said so), and the number of the property saved, nothing when the editor
+// was left without a save (a new editor's number then stays unused) or refused.
+struct PropertyEditorClosed {
+    bool opened = false;
+    std::optional<qint64> saved;
+};
+PropertyEditorClosed runPropertyEditor(PropertyKind kind, const PropertyEditorRequest& request);
+
+// The same for a caller that needs only the saved number.
 std::optional<qint64> openPropertyEditor(PropertyKind kind, EditorMode mode, qint64 MUKNO, qint64 EMHARNO = 0);
 std::optional<qint64> newProperty(PropertyKind kind, qint64 MUKNO);
 std::optional<qint64> changeProperty(PropertyKind kind, qint64 MUKNO, qint64 EMHARNO);
@@ -37,7 +50,7 @@ std::optional<qint64> changeProperty(PropertyKind kind, qint64 MUKNO, qint64 EMH
 // Shows an editor modally and returns when it is closed. The program's way is exec(); tests put
 // in a runner that drives the editor without waiting, and get the program's way back with an
 // empty function.
-using EditorRunner = std::function<void(shell::ZForm&)>;
+using EditorRunner = std::function<void(PropertyEditor&)>;
 void setEditorRunner(EditorRunner runner);
 
 // The delete a screen offers on one property, with the rights check and the questions:

@@ -316,9 +316,9 @@ void PropertyEditor::fillLookup(const QString& column, const QList<CodeName>& li
 void PropertyEditor::FormActivate()
 {
     loading_ = true;
-    new_ = Tag == 1;
+    new_ = request_.mode == EditorMode::New;
     found_ = true;
-    const qint64 MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    const qint64 MUKNO = request_.MUKNO;
     db::Connection& c = dm_.main();
     SICOKUYAZ();
     fillLookup("MKOD", neighbourhoodList(c));
@@ -333,10 +333,11 @@ void PropertyEditor::FormActivate()
     if (new_) {
         // The number is drawn now: a cancelled editor leaves it unused (generators never go back).
         const qint64 number = dm_.GENURET(QStringLiteral("EMHARNO"));
-        setVar(QStringLiteral("InputPropertyNo"), number);
+        propertyNo_ = number;
         row_ = newPropertyRow(kind_, MUKNO, number, now().date());
     } else {
-        const qint64 number = var(QStringLiteral("InputPropertyNo")).toLongLong();
+        const qint64 number = request_.EMHARNO;
+        propertyNo_ = number;
         if (const auto loaded = loadProperty(c, MUKNO, kind_, number)) {
             row_ = *loaded;
         } else {
@@ -367,7 +368,7 @@ void PropertyEditor::FormActivate()
 
 void PropertyEditor::SICOKUYAZ()
 {
-    const auto header = readTaxpayerHeader(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    const auto header = readTaxpayerHeader(dm_.main(), request_.MUKNO);
     const TaxpayerHeader h = header.value_or(TaxpayerHeader{});
     LMUKNO->setText(header ? QString::number(h.MUKNO) : QString());
     LADSOY->setText(h.ADSOY);
@@ -591,8 +592,20 @@ void PropertyEditor::BitBtn2Click()
         return;
     }
     row_ = typed;
-    setVar(QStringLiteral("InputPropertyNo"), saved.EMHARNO);
+    propertyNo_ = saved.EMHARNO;
     closeFromButton(1);
+}
+
+void PropertyEditor::open(const PropertyEditorRequest& request)
+{
+    request_ = request;
+    propertyNo_ = request.mode == EditorMode::Change ? request.EMHARNO : 0;
+}
+
+std::optional<qint64> PropertyEditor::savedProperty() const
+{
+    if (!accepted() || propertyNo_ <= 0) return std::nullopt;
+    return propertyNo_;
 }
 
 void PropertyEditor::BitBtn5Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/codes.h"
+#include "property/property_api.h"
 #include "property/property_record.h"
 #include "shell/zform.h"
 
@@ -16,12 +17,8 @@ namespace property {
 // header, the title-deed panel, the areas with their calculated shares, the kind's own fields,
 // the taxation panel and the read-only declaration panel. The row is kept on the screen until
 // "F5-Kayıt" checks and writes it with its audit record in one unit of work; "F6-Vazgeç" writes
-// nothing. A save that fails keeps the window open with everything as typed.
-//
-// Protocol: Tag 1 with the var "InputTaxpayerNo": a new property of that taxpayer (its number is
-// drawn at the opening and written into "InputPropertyNo"); Tag 2 with "InputTaxpayerNo" and
-// "InputPropertyNo": change that property. Afterwards Tag 1 = saved, with "InputPropertyNo" the
-// property's number; Tag 0 = left with "F6-Vazgeç".
+// nothing. A save that fails keeps the window open with everything as typed. Opened through
+// runPropertyEditor (property_api.h).
 class PropertyEditor : public shell::ZForm {
 public:
     PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -68,6 +65,14 @@ public:
     void IBZERPAMKODChange();  // a neighbourhood was chosen: its streets, no street chosen
     void DBComboBox6Change();  // the closed box
 
+    // What the next opening edits (a new property's number is drawn when it shows).
+    void open(const PropertyEditorRequest& request);
+    const PropertyEditorRequest& request() const { return request_; }
+    // The property's number after "F5-Kayıt"; nothing when the editor was left without a save.
+    std::optional<qint64> savedProperty() const;
+    // The property shown: the drawn number of a new one, the changed one's otherwise.
+    qint64 propertyNo() const { return propertyNo_; }
+
     bool isNew() const { return new_; }
     // The row as last loaded, completed by the last save, or changed by the combo boxes.
     const PropertyRow& row() const { return row_; }
@@ -105,6 +110,8 @@ private:
     QHash<QString, QString> shown_;   // the text each line edit was given when the row was shown
     QHash<QString, QLabel*> declarationLabels_;
     PropertyRow row_;
+    PropertyEditorRequest request_;
+    qint64 propertyNo_ = 0;
     bool new_ = false;
     bool found_ = true;
     bool loading_ = false;

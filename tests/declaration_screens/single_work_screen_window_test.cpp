@@ -3,6 +3,7 @@
 #include "single_work_screen_fixture.h"
 
 #include "platform/report/scripted_print_dialogs.h"
+#include "property/property_editor.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
@@ -81,14 +82,43 @@ protected:
     }
     void TearDown() override
     {
+        property::setEditorRunner({});
         auto& r = shell::ScreenRegistry::instance();
         for (auto it = replaced.begin(); it != replaced.end(); ++it) {
             r.unregisterScreen(it.key());
             if (it.value()) r.registerScreen(it.key(), it.value());
         }
     }
+    // The property editors are opened typed: the real editor is registered and a runner records
+    // what it was opened on instead of showing it.
+    bool editorStandIn(const QString& name)
+    {
+        const auto kind = name == QLatin1String("TFRMBINABIL")    ? std::optional(PropertyKind::Building)
+                          : name == QLatin1String("TFRMARSABIL")  ? std::optional(PropertyKind::Plot)
+                          : name == QLatin1String("TFRMARAZIBIL") ? std::optional(PropertyKind::Land)
+                                                                   : std::nullopt;
+        if (!kind) return false;
+        auto& r = shell::ScreenRegistry::instance();
+        auto previous = r.unregisterScreen(name);
+        if (!replaced.contains(name)) replaced.insert(name, previous);
+        r.registerScreen(name, [this, name, k = *kind] {
+            auto* e = new property::PropertyEditor(k, dm, settings);
+            e->setObjectName(name);
+            return e;
+        });
+        property::setEditorRunner([this](property::PropertyEditor& e) {
+            const property::PropertyEditorRequest& q = e.request();
+            Opened o{e.objectName(), 0, {"MUKNO=" + QString::number(q.MUKNO)}};
+            if (q.mode == property::EditorMode::New) o.vars << "New";
+            else o.vars << "Change" << "EMHARNO=" + QString::number(q.EMHARNO);
+            o.vars.sort();
+            log.append(o);
+        });
+        return true;
+    }
     void standIn(const QString& name, std::function<void(StandIn&)> result = {})
     {
+        if (editorStandIn(name)) return;
         auto& r = shell::ScreenRegistry::instance();
         auto previous = r.unregisterScreen(name);
         if (!replaced.contains(name)) replaced.insert(name, previous);
@@ -311,13 +341,13 @@ TEST_F(SingleWorkScreenWindow, CommandsOpenTheirScreensWithTheShownRows)
         Opened opened;
     };
     const QList<Case> cases = {
-        {"Bina", 0, 0, [&] { w.mnEkleBina->trigger(); }, {"TFRMBINABIL", 1, {"InputTaxpayerNo=1"}}},
-        {"Arsa", 0, 0, [&] { w.mnEkleArsa->trigger(); }, {"TFRMARSABIL", 1, {"InputTaxpayerNo=1"}}},
-        {"Arazi", 0, 0, [&] { w.mnEkleArazi->trigger(); }, {"TFRMARAZIBIL", 1, {"InputTaxpayerNo=1"}}},
+        {"Bina", 0, 0, [&] { w.mnEkleBina->trigger(); }, {"TFRMBINABIL", 0, {"MUKNO=1", "New"}}},
+        {"Arsa", 0, 0, [&] { w.mnEkleArsa->trigger(); }, {"TFRMARSABIL", 0, {"MUKNO=1", "New"}}},
+        {"Arazi", 0, 0, [&] { w.mnEkleArazi->trigger(); }, {"TFRMARAZIBIL", 0, {"MUKNO=1", "New"}}},
         {"F4", 2, 0, [&] { key(w, Qt::Key_F4); },
-         {"TFRMARSABIL", 2, {"InputPropertyNo=21", "InputTaxpayerNo=1"}}},
+         {"TFRMARSABIL", 0, {"Change", "EMHARNO=21", "MUKNO=1"}}},
         {"double click", 3, 0, [&] { emit w.DBGrid1->cellDoubleClicked(3, 0); },
-         {"TFRMARAZIBIL", 2, {"InputPropertyNo=32", "InputTaxpayerNo=1"}}},
+         {"TFRMARAZIBIL", 0, {"Change", "EMHARNO=32", "MUKNO=1"}}},
         {"Vergi Hesapla", 1, 0, [&] { w.mnVergiHesapla->trigger(); },
          {"TFRMBINAHES", 0, {"InputPropertyNo=12", "InputTaxpayerNo=1", "InputYear=2024", "PreviousYearValue=0"}}},
         {"Hisse", 2, 0, [&] { w.mnHisse->trigger(); },

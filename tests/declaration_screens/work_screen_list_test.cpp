@@ -2,6 +2,7 @@
 #include "declaration_screens/tfrmbeylist.h"
 #include "work_screen_fixture.h"
 
+#include "property/tfrmarazibil.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
@@ -115,20 +116,6 @@ TEST_F(DeclarationList, SortsPagesAndYearText)
         EXPECT_EQ(checkYearText(QString::fromUtf8(y.text)), y.kind) << y.text;
 }
 
-// A registered property editor that records its opening.
-class EditorStandIn : public shell::ZForm {
-public:
-    explicit EditorStandIn(QStringList& log) : log_(log) {}
-    int exec() override
-    {
-        log_ << QString("%1:%2/%3").arg(Tag).arg(var("InputTaxpayerNo").toLongLong()).arg(var("InputPropertyNo").toLongLong());
-        return 0;
-    }
-
-private:
-    QStringList& log_;
-};
-
 class DeclarationListWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -139,10 +126,19 @@ protected:
         addListColumns(dm.main());
         settings = form_fixture::settingsOf(dm.main());
         previous = shell::ScreenRegistry::instance().unregisterScreen("TFRMARAZIBIL");
-        shell::ScreenRegistry::instance().registerScreen("TFRMARAZIBIL", [this] { return new EditorStandIn(opened); });
+        shell::ScreenRegistry::instance().registerScreen(
+            "TFRMARAZIBIL", [this] { return new property::TFRMARAZIBIL(dm, settings); });
+        // The editor records what it was opened on instead of showing.
+        property::setEditorRunner([this](property::PropertyEditor& e) {
+            opened << QString("%1:%2/%3")
+                          .arg(e.request().mode == property::EditorMode::Change ? "change" : "new")
+                          .arg(e.request().MUKNO)
+                          .arg(e.request().EMHARNO);
+        });
     }
     void TearDown() override
     {
+        property::setEditorRunner({});
         shell::ScreenRegistry::instance().unregisterScreen("TFRMARAZIBIL");
         if (previous) shell::ScreenRegistry::instance().registerScreen("TFRMARAZIBIL", previous);
     }
@@ -235,7 +231,7 @@ TEST_F(DeclarationListWindow, DoubleClickEditsThenResetsFiltersAndReselectsTheRo
     w.ComboBox->setCurrentIndex(3);
     ASSERT_EQ(shown(w), QStringList{"2024/32"});
     emit w.DBGrid1->cellDoubleClicked(0, 0);
-    EXPECT_EQ(opened, QStringList{"2:1/32"});
+    EXPECT_EQ(opened, QStringList{"change:1/32"});
     EXPECT_EQ(w.ComboBox->currentIndex(), 0);
     EXPECT_EQ(w.STSAY->text(), "5");
     ASSERT_GE(w.currentRow(), 0);

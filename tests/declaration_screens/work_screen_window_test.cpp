@@ -3,6 +3,7 @@
 #include "declaration_screens/work_screen_registration.h"
 #include "work_screen_fixture.h"
 
+#include "property/property_editor.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
@@ -79,14 +80,43 @@ protected:
     }
     void TearDown() override
     {
+        property::setEditorRunner({});
         auto& r = shell::ScreenRegistry::instance();
         for (auto it = replaced.begin(); it != replaced.end(); ++it) {
             r.unregisterScreen(it.key());
             if (it.value()) r.registerScreen(it.key(), it.value());
         }
     }
+    // The property editors are opened typed: the real editor is registered and a runner records
+    // what it was opened on instead of showing it.
+    bool editorStandIn(const QString& name)
+    {
+        const auto kind = name == QLatin1String("TFRMBINABIL")    ? std::optional(PropertyKind::Building)
+                          : name == QLatin1String("TFRMARSABIL")  ? std::optional(PropertyKind::Plot)
+                          : name == QLatin1String("TFRMARAZIBIL") ? std::optional(PropertyKind::Land)
+                                                                   : std::nullopt;
+        if (!kind) return false;
+        auto& r = shell::ScreenRegistry::instance();
+        auto previous = r.unregisterScreen(name);
+        if (!replaced.contains(name)) replaced.insert(name, previous);
+        r.registerScreen(name, [this, name, k = *kind] {
+            auto* e = new property::PropertyEditor(k, dm, settings);
+            e->setObjectName(name);
+            return e;
+        });
+        property::setEditorRunner([this](property::PropertyEditor& e) {
+            const property::PropertyEditorRequest& q = e.request();
+            Opened o{e.objectName(), 0, {"MUKNO=" + QString::number(q.MUKNO)}};
+            if (q.mode == property::EditorMode::New) o.vars << "New";
+            else o.vars << "Change" << "EMHARNO=" + QString::number(q.EMHARNO);
+            o.vars.sort();
+            log.append(o);
+        });
+        return true;
+    }
     void standIn(const QString& name, std::function<void(StandIn&)> result = {})
     {
+        if (editorStandIn(name)) return;
         auto& r = shell::ScreenRegistry::instance();
         auto previous = r.unregisterScreen(name);
         if (!replaced.contains(name)) replaced.insert(name, previous);
@@ -377,9 +407,9 @@ TEST_F(WorkScreenWindow, OpenersSetTheirInputsAndRelocate)
         {"property list", [&] { emit w.SpeedButton2->clicked(); }, "TFRMZRPLIST", 0, {"InputTaxpayerNo=1"}},
         {"row editor", [&] { emit w.DBGrid2->cellDoubleClicked(0, 0); }, "TFRMA1BEYBIL", 2,
          {"InputDeclarationNo=" + QString::number(w.declarationRows().value(0).BHARNO), "InputTaxpayerNo=1"}},
-        {"property editor", [&] { emit w.DBGrid5->cellDoubleClicked(0, 0); }, "TFRMBINABIL", 2,
-         {"InputPropertyNo=11", "InputTaxpayerNo=1"}},
-        {"new plot", [&] { w.mnZerpaEkleArsa->trigger(); }, "TFRMARSABIL", 1, {"InputTaxpayerNo=1"}},
+        {"property editor", [&] { emit w.DBGrid5->cellDoubleClicked(0, 0); }, "TFRMBINABIL", 0,
+         {"Change", "EMHARNO=11", "MUKNO=1"}},
+        {"new plot", [&] { w.mnZerpaEkleArsa->trigger(); }, "TFRMARSABIL", 0, {"MUKNO=1", "New"}},
         {"copy", [&] { w.mnKopyala->trigger(); }, "TFRMEKOPYA", 0, {"InputPropertyNo=11", "InputTaxpayerNo=1"}},
         {"several to another taxpayer", [&] { w.mnCokluAktar->trigger(); }, "TFRMZERPAT1", 0,
          {"InputPropertyKind=1", "InputPropertyNo=11", "InputTaxpayerNo=1"}},

@@ -5,6 +5,7 @@
 #include "land_registry_fixture.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "property/property_api.h"
+#include "property/tfrmarsabil.h"
 #include "property/land_registry_screens.h"
 #include "property/tfrmtakbis.h"
 #include "property/tfrmtakbis1.h"
@@ -343,15 +344,16 @@ TEST_F(LandRegistryScreens, TheParcelQueryMatchesOwnersAndPicksATaxpayer)
 
 TEST_F(LandRegistryScreens, TheRegisteredListOpensTheEditorAndDeletesWithTheRight)
 {
-    fake("TFRMARSABIL");
+    shell::ScreenRegistry::instance().registerScreen(
+        "TFRMARSABIL", [this] { return new TFRMARSABIL(dm, shell::globalSettings()); });
+    fakes << "TFRMARSABIL";
     QStringList opened;
-    setEditorRunner([&](shell::ZForm& e) {
-        opened << QStringLiteral("%1 Tag %2 MUKNO %3 EMHARNO %4")
+    setEditorRunner([&](PropertyEditor& e) {
+        opened << QStringLiteral("%1 %2 MUKNO %3 EMHARNO %4")
                       .arg(e.objectName())
-                      .arg(e.Tag)
-                      .arg(e.var("InputTaxpayerNo").toLongLong())
-                      .arg(e.var("InputPropertyNo").toLongLong());
-        e.Tag = 0;
+                      .arg(e.request().mode == EditorMode::Change ? "change" : "new")
+                      .arg(e.request().MUKNO)
+                      .arg(e.request().EMHARNO);
     });
     auto& gs = shell::globalSettings();
     gs.ETANIM.IZL = "E";
@@ -368,7 +370,7 @@ TEST_F(LandRegistryScreens, TheRegisteredListOpensTheEditorAndDeletesWithTheRigh
 
     w->selectRegistered(61);
     ASSERT_TRUE(w->runCommand(shell::Command::Change));
-    EXPECT_EQ(opened, QStringList{"TFRMARSABIL Tag 2 MUKNO 1 EMHARNO 61"});
+    EXPECT_EQ(opened, QStringList{"TFRMARSABIL change MUKNO 1 EMHARNO 61"});
     EXPECT_EQ(w->DBGrid5->currentRow(), 1);
 
     // Without the delete letter of 103 nothing goes.

@@ -65,8 +65,7 @@ protected:
     // The runner fills a plot (or only leaves) the way a clerk would.
     void plotClerk(bool save, const QString& area = "250")
     {
-        setEditorRunner([this, save, area](shell::ZForm& window) {
-            auto& e = static_cast<PropertyEditor&>(window);
+        setEditorRunner([this, save, area](PropertyEditor& e) {
             opened << e.objectName();
             e.show();
             if (save) {

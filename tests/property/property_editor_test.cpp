@@ -62,12 +62,10 @@ protected:
     }
     db::Connection& c() { return dm.main(); }
 
-    void open(PropertyEditor& e, int tag, qint64 taxpayer, qint64 number = 0)
+    void open(PropertyEditor& e, EditorMode mode, qint64 taxpayer, qint64 number = 0)
     {
         e.now = [] { return kNow; };
-        e.Tag = tag;
-        e.setVar("InputTaxpayerNo", taxpayer);
-        e.setVar("InputPropertyNo", number);
+        e.open({mode, taxpayer, number});
         e.show();
     }
     static void type(PropertyEditor& e, const char* column, const QString& text)
@@ -123,7 +121,7 @@ void runChecks(PropertyEditors* self, PropertyEditor& e, db::Connection& c, shel
         if (steps[i].message.isEmpty()) {
             EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
             EXPECT_FALSE(e.isVisible());
-            EXPECT_EQ(e.Tag, 1);
+            EXPECT_TRUE(e.accepted());
             return;
         }
         EXPECT_EQ(messages.texts(), QStringList{steps[i].message});
@@ -138,7 +136,7 @@ void runChecks(PropertyEditors* self, PropertyEditor& e, db::Connection& c, shel
 TEST_F(PropertyEditors, BuildingChecksInTheirOrder)
 {
     TFRMBINABIL e(dm, shell::globalSettings());
-    open(e, 1, 1);
+    open(e, EditorMode::New, 1);
     const auto text = [](const char* column, const char* value) {
         return [column, value](PropertyEditor& ed) { type(ed, column, QString::fromUtf8(value)); };
     };
@@ -166,7 +164,7 @@ TEST_F(PropertyEditors, BuildingChecksInTheirOrder)
                {pick("KULSEK", 1), "DİKKAT! Dıştan Dışa Yüzölçümünü Giriniz...", "BYUZ"},
                {text("BYUZ", "0,4999"), "DİKKAT! Dıştan Dışa Yüzölçümünü Giriniz...", "BYUZ"},
                {text("BYUZ", "0,5"), "", ""}});
-    const PropertyRow row = saved(e.var("InputPropertyNo").toLongLong());
+    const PropertyRow row = saved(e.propertyNo());
     EXPECT_DOUBLE_EQ(row.floating("BYUZ"), 0.5);
     EXPECT_DOUBLE_EQ(row.floating("YUZOLC"), 0);
 }
@@ -174,7 +172,7 @@ TEST_F(PropertyEditors, BuildingChecksInTheirOrder)
 TEST_F(PropertyEditors, PlotChecksInTheirOrder)
 {
     TFRMARSABIL e(dm, shell::globalSettings());
-    open(e, 1, 2);
+    open(e, EditorMode::New, 2);
     runChecks(this, e, c(), messages,
               {{[](PropertyEditor&) {}, "DİKKAT! Mahalle Giriniz...", "MKOD"},
                {[](PropertyEditor& ed) { choose(ed, "MKOD", 2); }, "DİKKAT! Cadde Giriniz...", "CKOD"},
@@ -185,7 +183,7 @@ TEST_F(PropertyEditors, PlotChecksInTheirOrder)
                 },
                 "", ""}});
     // A plot whose denominator is 0 is taxed on its whole area.
-    const PropertyRow row = saved(e.var("InputPropertyNo").toLongLong());
+    const PropertyRow row = saved(e.propertyNo());
     EXPECT_DOUBLE_EQ(row.floating("HESM2"), 300);
     EXPECT_EQ(row.text("EMTUR"), "2");
     EXPECT_EQ(row.integer("EMSIRNO"), 1);
@@ -194,7 +192,7 @@ TEST_F(PropertyEditors, PlotChecksInTheirOrder)
 TEST_F(PropertyEditors, FieldLandChecksInTheirOrder)
 {
     TFRMARAZIBIL e(dm, shell::globalSettings());
-    open(e, 1, 1);
+    open(e, EditorMode::New, 1);
     runChecks(this, e, c(), messages,
               {{[](PropertyEditor&) {}, "DİKKAT! Mahalle Giriniz...", "MKOD"},
                {[](PropertyEditor& ed) { choose(ed, "MKOD", 1); }, "DİKKAT! Cadde Giriniz...", "CKOD"},
@@ -206,7 +204,7 @@ TEST_F(PropertyEditors, FieldLandChecksInTheirOrder)
                 },
                 "DİKKAT! Arazi Cinsini Giriniz...", "ACKOD"},
                {[](PropertyEditor& ed) { choose(ed, "ACKOD", 2); }, "", ""}});
-    const PropertyRow row = saved(e.var("InputPropertyNo").toLongLong());
+    const PropertyRow row = saved(e.propertyNo());
     EXPECT_DOUBLE_EQ(row.floating("HESM2"), 250);
     EXPECT_EQ(row.text("AHD"), "N");
     auto q = c().prepare("SELECT ACIK, BOLUM, TUR FROM IZLEM");
@@ -224,8 +222,8 @@ TEST_F(PropertyEditors, ANewBuildingSavesExactlyItsRowAndItsAuditRow)
 {
     const qint64 before = c().scalar("SELECT GEN_ID(GEN_EMHARNO, 0) FROM RDB$DATABASE").toLongLong();
     TFRMBINABIL e(dm, shell::globalSettings());
-    open(e, 1, 1);
-    const qint64 number = e.var("InputPropertyNo").toLongLong();
+    open(e, EditorMode::New, 1);
+    const qint64 number = e.propertyNo();
     EXPECT_EQ(number, before + 1);
     EXPECT_EQ(e.LMUKNO->text(), "1");
     EXPECT_EQ(e.LADSOY->text(), "AHMET YILMAZ");
@@ -279,8 +277,8 @@ TEST_F(PropertyEditors, ANewBuildingSavesExactlyItsRowAndItsAuditRow)
     press(&e, Qt::Key_F5);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     EXPECT_FALSE(e.isVisible());
-    EXPECT_EQ(e.Tag, 1);
-    EXPECT_EQ(e.var("InputPropertyNo").toLongLong(), number);
+    EXPECT_TRUE(e.accepted());
+    EXPECT_EQ(e.propertyNo(), number);
 
     PropertyRow expected;
     const QList<QPair<QString, QVariant>> values = {
@@ -329,7 +327,7 @@ TEST_F(PropertyEditors, AChangeKeepsWhatTheEditorsDoNotOwnAndLettersWithoutAWord
              " VALUES (1, '1', 700, 3, 'E', '2023-05-06', 'H', '2022-01-02', 1, 10, 100.123456, 1, 1, 1, 1, 1, 1, 80, 80,"
              " 'X', 1, 1, 1, 'Y', 'Y', 'SATIŞ MEMURU', '1', 'A-BL', 0, 4711, '2001-01-01')");
     TFRMBINABIL e(dm, shell::globalSettings());
-    open(e, 2, 1, 700);
+    open(e, EditorMode::Change, 1, 700);
     EXPECT_EQ(e.focusWidget(), e.BitBtn5);
     // A closed property shows its closing date; unknown letters show empty.
     EXPECT_TRUE(e.field("KAPTAR")->isVisibleTo(&e));
@@ -367,23 +365,23 @@ TEST_F(PropertyEditors, F6LeavesTheTableAsItWas)
     property_fixture::addProperty(c(), 1, "2", 700, 1);
     const PropertyRow before = saved(700);
     TFRMARSABIL e(dm, shell::globalSettings());
-    open(e, 2, 1, 700);
+    open(e, EditorMode::Change, 1, 700);
     EXPECT_EQ(e.focusWidget(), e.field("YUZOLC"));
     type(e, "YUZOLC", "555");
     choose(e, "MKOD", 2);
     press(&e, Qt::Key_F6);
     EXPECT_FALSE(e.isVisible());
-    EXPECT_EQ(e.Tag, 0);
+    EXPECT_FALSE(e.accepted());
     EXPECT_EQ(saved(700), before);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);
 
     // A new editor left with F6 writes nothing and its number stays unused.
-    open(e, 1, 1);
-    const qint64 drawn = e.var("InputPropertyNo").toLongLong();
+    open(e, EditorMode::New, 1);
+    const qint64 drawn = e.propertyNo();
     press(&e, Qt::Key_F6);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA"), 1);
-    open(e, 1, 1);
-    EXPECT_EQ(e.var("InputPropertyNo").toLongLong(), drawn + 1);
+    open(e, EditorMode::New, 1);
+    EXPECT_EQ(e.propertyNo(), drawn + 1);
     e.closeFromButton(0);
 }
 
@@ -391,7 +389,7 @@ TEST_F(PropertyEditors, WithoutTheChangeLetterTheSaveIsDisabledAndDoesNothing)
 {
     loginWith("EEHE");
     TFRMBINABIL e(dm, shell::globalSettings());
-    open(e, 1, 1);
+    open(e, EditorMode::New, 1);
     ASSERT_TRUE(e.isVisible());
     EXPECT_FALSE(e.BitBtn2->isEnabled());
     EXPECT_FALSE(e.commandAvailable(shell::Command::Save));
@@ -411,7 +409,7 @@ TEST_F(PropertyEditors, WithoutTheChangeLetterTheSaveIsDisabledAndDoesNothing)
 
     // With the change letter the same save goes through.
     loginWith("EHEH");
-    open(e, 1, 1);
+    open(e, EditorMode::New, 1);
     EXPECT_TRUE(e.BitBtn2->isEnabled());
     choose(e, "MKOD", 1);
     choose(e, "CKOD", 10);
@@ -426,7 +424,7 @@ TEST_F(PropertyEditors, WithoutTheChangeLetterTheSaveIsDisabledAndDoesNothing)
 
     // Without the view letter the editor does not open.
     loginWith("HEEE");
-    open(e, 1, 1);
+    open(e, EditorMode::New, 1);
     EXPECT_FALSE(e.isVisible());
 }
 
@@ -438,7 +436,7 @@ TEST_F(PropertyEditors, AFailedWriteKeepsTheEditorOpenWithItsInputAndWritesNoAud
     // The editor is opened from a screen whose own work is still pending.
     db::Transaction outer(c());
     c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (3, 101, 'N')");
-    open(e, 1, 1);
+    open(e, EditorMode::New, 1);
     choose(e, "MKOD", 2);
     choose(e, "CKOD", 20);
     type(e, "YUZOLC", "640,25");
@@ -467,7 +465,7 @@ TEST_F(PropertyEditors, AfterAFailedWriteTheSameInputSavesOnceTheDatabaseTakesIt
     c().exec("CREATE EXCEPTION ZERPA_KAPALI 'Zerpa tablosu kilitli'");
     c().exec("CREATE TRIGGER ZERPA_KILIT FOR ZERPA BEFORE INSERT AS BEGIN EXCEPTION ZERPA_KAPALI; END");
     TFRMARSABIL e(dm, shell::globalSettings());
-    open(e, 1, 2);
+    open(e, EditorMode::New, 2);
     choose(e, "MKOD", 1);
     choose(e, "CKOD", 11);
     type(e, "YUZOLC", "480");
@@ -479,7 +477,7 @@ TEST_F(PropertyEditors, AfterAFailedWriteTheSameInputSavesOnceTheDatabaseTakesIt
     press(&e, Qt::Key_F5);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     EXPECT_FALSE(e.isVisible());
-    const PropertyRow row = saved(e.var("InputPropertyNo").toLongLong());
+    const PropertyRow row = saved(e.propertyNo());
     EXPECT_DOUBLE_EQ(row.floating("HESM2"), 240);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 1);
 }
@@ -487,7 +485,7 @@ TEST_F(PropertyEditors, AfterAFailedWriteTheSameInputSavesOnceTheDatabaseTakesIt
 TEST_F(PropertyEditors, ChangingTheNeighbourhoodClearsTheStreetAndAPairThatNamesNoStreetIsRefused)
 {
     TFRMARSABIL e(dm, shell::globalSettings());
-    open(e, 1, 1);
+    open(e, EditorMode::New, 1);
     // The street list follows the neighbourhood; water streets are never offered.
     EXPECT_EQ(e.comboBox("CKOD")->count(), 0);
     choose(e, "MKOD", 1);
@@ -506,7 +504,7 @@ TEST_F(PropertyEditors, ChangingTheNeighbourhoodClearsTheStreetAndAPairThatNames
     // A stored pair whose street belongs to another neighbourhood is refused on the street field.
     c().exec("INSERT INTO ZERPA (MUKNO, EMTUR, EMHARNO, KAPALI, MKOD, CKOD, YUZOLC) VALUES (1, '2', 800, 'H', 2, 10, 50)");
     messages.clear();
-    open(e, 2, 1, 800);
+    open(e, EditorMode::Change, 1, 800);
     EXPECT_EQ(e.comboBox("CKOD")->currentIndex(), -1);
     press(&e, Qt::Key_F5);
     EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Cadde / Sokak Seçilen Mahalleye Ait Değil..."});
@@ -523,7 +521,7 @@ TEST_F(PropertyEditors, ChangingTheNeighbourhoodClearsTheStreetAndAPairThatNames
 TEST_F(PropertyEditors, BadNumbersAndDatesAreRefusedWithTheirField)
 {
     TFRMBINABIL e(dm, shell::globalSettings());
-    open(e, 1, 1);
+    open(e, EditorMode::New, 1);
     choose(e, "MKOD", 1);
     choose(e, "CKOD", 10);
     type(e, "YUZOLC", "100");
@@ -548,8 +546,8 @@ TEST_F(PropertyEditors, BadNumbersAndDatesAreRefusedWithTheirField)
 TEST_F(PropertyEditors, AnAcquisitionDateTypedAfterAClickMidFieldIsSavedAndAPartDateIsRefusedByName)
 {
     TFRMBINABIL e(dm, shell::globalSettings());
-    open(e, 1, 1);
-    const qint64 number = e.var("InputPropertyNo").toLongLong();
+    open(e, EditorMode::New, 1);
+    const qint64 number = e.propertyNo();
     choose(e, "MKOD", 1);
     choose(e, "CKOD", 10);
     type(e, "YUZOLC", "100");
@@ -577,7 +575,7 @@ TEST_F(PropertyEditors, AnAcquisitionDateTypedAfterAClickMidFieldIsSavedAndAPart
 TEST_F(PropertyEditors, RestrictionExemptionAndClosingDetails)
 {
     TFRMARAZIBIL e(dm, shell::globalSettings());
-    open(e, 1, 1);
+    open(e, EditorMode::New, 1);
     const auto visible = [&e](const char* column) { return e.field(column)->isVisibleTo(&e); };
     EXPECT_FALSE(visible("KBASYIL"));
     EXPECT_FALSE(e.caption("KBASYIL")->isVisibleTo(&e));
@@ -618,20 +616,20 @@ TEST_F(PropertyEditors, TheDeclarationPanelsShowTheirYears)
     c().exec("INSERT INTO BEYAN (MUKNO, BHARNO, EMHARNO, YIL, EMTUR, VERMAT) VALUES (1, 3, 701, 2023, '2', 11)");
     c().exec("INSERT INTO BEYAN (MUKNO, BHARNO, EMHARNO, YIL, EMTUR, VERMAT, ASGARI) VALUES (1, 4, 701, 2024, '2', 22, 7)");
     TFRMBINABIL building(dm, gs);
-    open(building, 2, 1, 700);
+    open(building, EditorMode::Change, 1, 700);
     EXPECT_EQ(building.declarationLabel("VERMAT")->text(), "1.234,50");
     EXPECT_EQ(building.declarationLabel("MALIYET")->text(), "1.250,25");
     EXPECT_EQ(building.declarationLabel("YIL")->text(), "2023");
     EXPECT_EQ(building.declarationLabel("BYASI")->text(), "14");
     building.closeFromButton(0);
     TFRMARSABIL plot(dm, gs);
-    open(plot, 2, 1, 701);
+    open(plot, EditorMode::Change, 1, 701);
     EXPECT_EQ(plot.declarationLabel("VERMAT")->text(), "22,00");
     EXPECT_EQ(plot.declarationLabel("ASGARI")->text(), "7,00");
     EXPECT_EQ(plot.declarationLabel("MALIYET"), nullptr);
     plot.closeFromButton(0);
     // A new property has no declaration.
-    open(plot, 1, 1);
+    open(plot, EditorMode::New, 1);
     EXPECT_EQ(plot.declarationLabel("VERMAT")->text(), "");
     plot.closeFromButton(0);
 }
@@ -639,7 +637,7 @@ TEST_F(PropertyEditors, TheDeclarationPanelsShowTheirYears)
 TEST_F(PropertyEditors, APropertyDeletedMeanwhileCannotBeSaved)
 {
     TFRMBINABIL e(dm, shell::globalSettings());
-    open(e, 2, 1, 12345);
+    open(e, EditorMode::Change, 1, 12345);
     EXPECT_EQ(messages.texts(), QStringList{kPropertyMissingMessage});
     EXPECT_FALSE(e.BitBtn2->isEnabled());
     press(&e, Qt::Key_F5);
@@ -662,7 +660,7 @@ TEST_F(PropertyEditors, TheWindowsCaptionsAndTheirLookups)
     EXPECT_EQ(plot.field("ITUR"), nullptr);
     EXPECT_EQ(land.field("APT"), nullptr);
     EXPECT_NE(land.field("ACKOD"), nullptr);
-    open(building, 1, 2);
+    open(building, EditorMode::New, 2);
     // A legal person is named by its institution name; lists by name.
     EXPECT_EQ(building.LADSOY->text(), "ÇINAR LTD");
     EXPECT_EQ(building.comboBox("ITUR")->itemText(0), "BETONARME KARKAS");

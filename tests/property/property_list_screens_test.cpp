@@ -7,6 +7,9 @@
 #include "platform/report/scripted_print_dialogs.h"
 #include "platform/report_test_support.h"
 #include "property/property_api.h"
+#include "property/tfrmarazibil.h"
+#include "property/tfrmarsabil.h"
+#include "property/tfrmbinabil.h"
 #include "property/property_list_screens.h"
 #include "property/property_list_valuation.h"
 #include "property/tfrmarlist.h"
@@ -57,12 +60,6 @@ void press(QWidget* w, int key)
     QCoreApplication::sendEvent(w, &e);
 }
 
-// An editor window in the real one's place: the list sees what it set before showing it.
-class StandInEditor : public shell::ZForm {
-public:
-    explicit StandInEditor(const char* name) { setObjectName(name); }
-};
-
 class ListScreens : public ::testing::Test {
 protected:
     void SetUp() override
@@ -88,8 +85,11 @@ protected:
         gs.ILCE = "KONAK";
         gs.PrintingInProgress = false;
         registerPropertyListScreens(gs, dm, store);
-        for (const char* name : {"TFRMBINABIL", "TFRMARSABIL", "TFRMARAZIBIL"})
-            shell::ScreenRegistry::instance().registerScreen(name, [name] { return new StandInEditor(name); });
+        // The editors are opened through a runner that records what they were opened on.
+        auto& r = shell::ScreenRegistry::instance();
+        r.registerScreen("TFRMBINABIL", [this, &gs] { return new TFRMBINABIL(dm, gs); });
+        r.registerScreen("TFRMARSABIL", [this, &gs] { return new TFRMARSABIL(dm, gs); });
+        r.registerScreen("TFRMARAZIBIL", [this, &gs] { return new TFRMARAZIBIL(dm, gs); });
         previousFolder = shell::setSpreadsheetFolder(dir.path());
         previousOpener = shell::setSpreadsheetOpener([this](const QString& path) { openedFiles << path; });
     }
@@ -256,23 +256,22 @@ TEST_F(ListScreens, TheTaxpayersListFollowsEveryChangeAndResetsTheFieldLandKind)
 
     // A double click opens the row's editor and lists again, on the same property.
     QStringList opened;
-    setEditorRunner([&opened](shell::ZForm& e) {
+    setEditorRunner([&opened](PropertyEditor& e) {
         opened << QString("%1 %2 %3/%4")
                       .arg(e.objectName())
-                      .arg(e.Tag)
-                      .arg(e.var("InputTaxpayerNo").toLongLong())
-                      .arg(e.var("InputPropertyNo").toLongLong());
-        e.Tag = 0;
+                      .arg(e.request().mode == EditorMode::Change ? "change" : "new")
+                      .arg(e.request().MUKNO)
+                      .arg(e.request().EMHARNO);
     });
     l.setCurrentRow(1);
     const int before = l.queriesRun();
     emit l.DBGrid1->doubleClicked(l.DBGrid1->currentIndex());
-    EXPECT_EQ(opened, QStringList({"TFRMBINABIL 2 1/2"}));
+    EXPECT_EQ(opened, QStringList({"TFRMBINABIL change 1/2"}));
     EXPECT_EQ(l.queriesRun(), before + 1);
     EXPECT_EQ(l.model().row(l.currentRow())->integer("EMHARNO"), 2);
     // The editor moved the row out of the filters: the list starts at its first row.
-    setEditorRunner([this](shell::ZForm& e) {
-        c().exec("UPDATE ZERPA SET EMTUR='2' WHERE EMHARNO=:N", {{"N", e.var("InputPropertyNo")}});
+    setEditorRunner([this](PropertyEditor& e) {
+        c().exec("UPDATE ZERPA SET EMTUR='2' WHERE EMHARNO=:N", {{"N", e.request().EMHARNO}});
     });
     emit l.DBGrid1->doubleClicked(l.DBGrid1->currentIndex());
     EXPECT_EQ(listed(l), QList<qint64>({1, 6}));
@@ -301,7 +300,7 @@ TEST_F(ListScreens, ATaxpayerWithoutPropertiesShowsHisHeaderAndAnEmptyList)
     EXPECT_EQ(counted(l), "0");
     // A double click on the empty grid opens nothing and lists again.
     int opened = 0;
-    setEditorRunner([&opened](shell::ZForm&) { ++opened; });
+    setEditorRunner([&opened](PropertyEditor&) { ++opened; });
     const int before = l.queriesRun();
     l.openCurrentRow();
     EXPECT_EQ(opened, 0);
