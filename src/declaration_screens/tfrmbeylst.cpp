@@ -9,6 +9,7 @@
 #include "declaration_screens/work_screen_operations.h"
 #include "declaration_screens/work_screen_prints.h"
 #include "platform/db/connection.h"
+#include "property/land_registry_screens.h"
 #include "property/property_api.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -951,10 +952,12 @@ void TFRMBEYLST::propertyListScreen()
 
 void TFRMBEYLST::parcelSearch()
 {
-    shell::ZForm* w = openScreen(QStringLiteral("TFRMPAFARA"), [](shell::ZForm& s) { s.Tag = 0; });
-    if (!w || w->Tag != 1) return;
-    const qint64 MUKNO = w->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
-    const qint64 EMHARNO = w->var(QStringLiteral("SelectedPropertyNo")).toLongLong();
+    const property::PropertySearchClosed search = property::searchPropertyByPlace();
+    if (!search.opened) return;
+    activate();
+    if (!search.chosen) return;
+    const qint64 MUKNO = search.chosen->MUKNO;
+    const qint64 EMHARNO = search.chosen->EMHARNO;
     if (recordMode()) {
         Edit1->clear();
         Edit2->clear();
@@ -971,14 +974,7 @@ void TFRMBEYLST::landRegistryOfTaxpayer()
     const PersonDetails p = readPerson(dm_.main(), t->MUKNO);
     settings_.PrintingInProgress = true;
     settings_.NestedPrintingInProgress = false;
-    openScreen(QStringLiteral("TFRMTAKBIS"), [&](shell::ZForm& w) {
-        w.Tag = 0;
-        w.setVar(QStringLiteral("STTCKNO"), t->TCKNO);
-        w.setVar(QStringLiteral("STADSOY"), t->BILGI());
-        w.setVar(QStringLiteral("STBABA"), p.BABA);
-        w.setVar(QStringLiteral("STDYER"), p.DYTAR());
-        w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
-    });
+    if (property::openLandRegistryImport({t->TCKNO, t->BILGI(), p.BABA, p.DYTAR()}, t->MUKNO)) activate();
     queryOnScroll_ = true;
     SORGUDET();
 }
@@ -988,10 +984,10 @@ void TFRMBEYLST::landRegistrySearch()
     const auto t = currentTaxpayer();
     const qint64 kept = t ? t->MUKNO : 0;
     settings_.NestedPrintingInProgress = false;
-    shell::ZForm* w = openScreen(QStringLiteral("TFRMTAKBIS1"), [](shell::ZForm& s) { s.Tag = 0; });
-    if (!w) return;
-    const qint64 chosen = w->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
-    relocate(w->Tag == 1 && chosen > 0 ? chosen : kept);
+    const property::ParcelQueryClosed query = property::queryParcel();
+    if (!query.opened) return;
+    activate();
+    relocate(query.picked.value_or(kept));
 }
 
 void TFRMBEYLST::accrualDetail()

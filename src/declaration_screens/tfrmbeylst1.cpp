@@ -586,12 +586,12 @@ void TFRMBEYLST1::searchDialog()
 
 void TFRMBEYLST1::parcelSearch()
 {
-    shell::ZForm* w = openScreen(QStringLiteral("TFRMPAFARA"), [](shell::ZForm& s) { s.Tag = 0; });
-    if (!w || w->Tag != 1) return;
-    const qint64 MUKNO = w->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
-    const qint64 EMHARNO = w->var(QStringLiteral("SelectedPropertyNo")).toLongLong();
-    if (const auto found = taxpayerNumbered(dm_.main(), MUKNO)) showTaxpayer(found);
-    locateProperty(EMHARNO);
+    const property::PropertySearchClosed search = property::searchPropertyByPlace();
+    if (!search.opened) return;
+    activate();
+    if (!search.chosen) return;
+    if (const auto found = taxpayerNumbered(dm_.main(), search.chosen->MUKNO)) showTaxpayer(found);
+    locateProperty(search.chosen->EMHARNO);
 }
 
 // --- property commands ---

@@ -4,6 +4,7 @@
 #include "declarations/tfrmbeyanhes1.h"
 #include "declarations/valuation.h"
 #include "declarations/valuation_window.h"
+#include "property/property_api.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/screen_panels.h"
@@ -89,16 +90,9 @@ void valuePropertyOf(shell::TDM& dm, shell::GlobalSettings& settings, qint64 MUK
 
 void openCoOwnerShares(const TitleDeedKeys& keys, const AfterClose& afterClose)
 {
-    openWorkScreen(
-        QStringLiteral("TFRMHISSE"),
-        [&](shell::ZForm& w) {
-            w.setVar(QStringLiteral("InputPafta"), keys.PAFTA.left(15));
-            w.setVar(QStringLiteral("InputAda"), keys.ADA.left(15));
-            w.setVar(QStringLiteral("InputParsel"), keys.PARSEL.left(15));
-            w.setVar(QStringLiteral("InputCilt"), keys.CILT.left(15));
-            w.setVar(QStringLiteral("InputSayfa"), keys.SAYFA.left(15));
-        },
-        afterClose);
+    if (property::showCoOwners(
+            {keys.PAFTA.left(15), keys.ADA.left(15), keys.PARSEL.left(15), keys.CILT.left(15), keys.SAYFA.left(15)}))
+        afterClose();
 }
 
 } // namespace declaration_screens

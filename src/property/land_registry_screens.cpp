@@ -64,28 +64,29 @@ std::chrono::milliseconds setLandRegistryTimeout(std::chrono::milliseconds timeo
     return std::exchange(clientTimeout(), timeout);
 }
 
-void openLandRegistryImport(const LandRegistryPerson& person, qint64 MUKNO)
+bool openLandRegistryImport(const LandRegistryPerson& person, qint64 MUKNO)
 {
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTAKBIS"));
-    if (!window) return;
-    window->Tag = 0;
-    window->setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-    window->setVar(QStringLiteral("STTCKNO"), person.nationalNo);
-    window->setVar(QStringLiteral("STADSOY"), person.name);
-    window->setVar(QStringLiteral("STBABA"), person.fatherName);
-    window->setVar(QStringLiteral("STDYER"), person.birthPlace);
+    auto* window = shell::ScreenRegistry::instance().screenAs<TFRMTAKBIS>(QStringLiteral("TFRMTAKBIS"));
+    if (!window) return false;
+    window->setPerson(person, MUKNO);
     showLandRegistryDialog(*window);
+    return true;
 }
 
 std::optional<qint64> openParcelQuery()
 {
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTAKBIS1"));
-    if (!window) return std::nullopt;
-    window->Tag = 0;
-    if (!showLandRegistryDialog(*window) || window->Tag != 1) return std::nullopt;
-    const qint64 picked = window->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
-    if (picked <= 0) return std::nullopt;
-    return picked;
+    return queryParcel().picked;
+}
+
+ParcelQueryClosed queryParcel()
+{
+    ParcelQueryClosed closed;
+    auto* window = shell::ScreenRegistry::instance().screenAs<TFRMTAKBIS1>(QStringLiteral("TFRMTAKBIS1"));
+    if (!window) return closed;
+    closed.opened = true;
+    if (!showLandRegistryDialog(*window)) return closed;
+    closed.picked = window->pickedTaxpayer();
+    return closed;
 }
 
 ExchangeResult runLandRegistryExchange(QWidget* parent, const ExchangeRequest& request)

@@ -25,14 +25,19 @@ struct LandRegistryPerson {
     QString birthPlace;    // STDYER "Doğum Yeri"
 };
 
-// Opens TFRMTAKBIS for the taxpayer MUKNO of the person and returns when it is closed. The
-// window can also be opened by name: the vars "InputTaxpayerNo", "STTCKNO", "STADSOY", "STBABA"
-// and "STDYER" are read when it is shown.
-void openLandRegistryImport(const LandRegistryPerson& person, qint64 MUKNO);
+// Opens TFRMTAKBIS for the taxpayer MUKNO of the person and returns when it is closed; false
+// when the window is not there.
+bool openLandRegistryImport(const LandRegistryPerson& person, qint64 MUKNO);
 
-// Opens TFRMTAKBIS1 and returns the taxpayer of the share owner picked there (by name: Tag 1
-// and the var "SelectedTaxpayerNo"); nothing when the clerk left with "Çıkış".
+// Opens TFRMTAKBIS1 and returns the taxpayer of the share owner picked there; nothing when the
+// clerk left with "Çıkış".
 std::optional<qint64> openParcelQuery();
+// The same, also saying whether the window was there to open.
+struct ParcelQueryClosed {
+    bool opened = false;
+    std::optional<qint64> picked;
+};
+ParcelQueryClosed queryParcel();
 
 // Runs the client while a wait window with "İptal" is shown over `parent`; the wait window keeps
 // the screens behind it from starting a second exchange meanwhile.

@@ -2,6 +2,8 @@
 
 #include "property/property_editor.h"
 #include "property/property_record.h"
+#include "property/tfrmhisse.h"
+#include "property/tfrmpafara.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
@@ -16,6 +18,18 @@ EditorRunner& runner()
 {
     static EditorRunner r;
     return r;
+}
+
+WindowRunner& windowRunner()
+{
+    static WindowRunner r;
+    return r;
+}
+
+void runWindow(shell::ZForm& window)
+{
+    if (windowRunner()) windowRunner()(window);
+    else window.exec();
 }
 
 } // namespace
@@ -65,6 +79,31 @@ std::optional<qint64> changeProperty(PropertyKind kind, qint64 MUKNO, qint64 EMH
 void setEditorRunner(EditorRunner r)
 {
     runner() = std::move(r);
+}
+
+void setWindowRunner(WindowRunner r)
+{
+    windowRunner() = std::move(r);
+}
+
+bool showCoOwners(const DeedEntry& entry)
+{
+    auto* window = shell::ScreenRegistry::instance().screenAs<TFRMHISSE>(QStringLiteral("TFRMHISSE"));
+    if (!window) return false;
+    window->setEntry(entry);
+    runWindow(*window);
+    return true;
+}
+
+PropertySearchClosed searchPropertyByPlace()
+{
+    PropertySearchClosed closed;
+    auto* window = shell::ScreenRegistry::instance().screenAs<TFRMPAFARA>(QStringLiteral("TFRMPAFARA"));
+    if (!window) return closed;
+    closed.opened = true;
+    runWindow(*window);
+    closed.chosen = window->chosen();
+    return closed;
 }
 
 bool deletePropertyAsked(db::Connection& connection, const shell::GlobalSettings& settings,

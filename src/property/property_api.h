@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/codes.h"
+#include "property/deed_entry.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,11 +12,18 @@ namespace db { class Connection; }
 
 namespace shell {
 class GlobalSettings;
+class ZForm;
 } // namespace shell
 
 namespace property {
 
 class PropertyEditor;
+
+// One property of one taxpayer.
+struct PropertyOfTaxpayer {
+    qint64 MUKNO = 0;
+    qint64 EMHARNO = 0;
+};
 
 // How the other subsystems work with a property: open its editor (the registered windows
 // TFRMBINABIL, TFRMARSABIL and TFRMARAZIBIL) and read what was saved, and delete it.
@@ -52,6 +60,22 @@ std::optional<qint64> changeProperty(PropertyKind kind, qint64 MUKNO, qint64 EMH
 // empty function.
 using EditorRunner = std::function<void(PropertyEditor&)>;
 void setEditorRunner(EditorRunner runner);
+
+// Shows one of the other property windows modally and returns when it is closed; the same for
+// tests as the editors' runner.
+using WindowRunner = std::function<void(shell::ZForm&)>;
+void setWindowRunner(WindowRunner runner);
+
+// TFRMHISSE: the co-owners of the title-deed entry; false when the window is not there.
+bool showCoOwners(const DeedEntry& entry);
+
+// TFRMPAFARA: the search over every property by title-deed entry and address, and the property
+// chosen there.
+struct PropertySearchClosed {
+    bool opened = false;
+    std::optional<PropertyOfTaxpayer> chosen;
+};
+PropertySearchClosed searchPropertyByPlace();
 
 // The delete a screen offers on one property, with the rights check and the questions:
 // the delete letter of 103 ("DİKKAT! Zerpa Silme Yetkiniz Yoktur."), "DİKKAT! Bu Zerpa Bilgileri

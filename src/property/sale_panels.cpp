@@ -111,7 +111,6 @@ void saveSale(shell::ZForm& window, QLineEdit* dateField, const SaleSaveStep& st
         return;
     }
     lastSaleNo = saved.SATFISNO;
-    window.setVar(QStringLiteral("LastSaleNo"), lastSaleNo);
     if (saved.problem != SaleProblem::None) {
         shell::showWarning(saleStoppedMessage(saved.problem));
         if (step.stopped) step.stopped();

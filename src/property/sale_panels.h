@@ -59,8 +59,8 @@ struct SaleSaveStep {
 
 // The save of both sale windows: the date fields, the check (a bad date puts the focus on
 // `dateField`), the question, the write (a failure is logged and said; nothing was written and
-// the window stays open as typed), the sale number into `lastSaleNo` and the var "LastSaleNo",
-// and the window closed with Tag 1 when the sale was made.
+// the window stays open as typed), the sale number into `lastSaleNo`, and the
+// window closed as accepted when the sale was made.
 void saveSale(shell::ZForm& window, QLineEdit* dateField, const SaleSaveStep& step, qint64& lastSaleNo);
 
 } // namespace property

@@ -33,13 +33,7 @@ TFRMHISSE::TFRMHISSE(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent)
 
 void TFRMHISSE::SORGULA()
 {
-    DeedEntry entry;
-    entry.PAFTA = var(QStringLiteral("InputPafta")).toString();
-    entry.ADA = var(QStringLiteral("InputAda")).toString();
-    entry.PARSEL = var(QStringLiteral("InputParsel")).toString();
-    entry.CILT = var(QStringLiteral("InputCilt")).toString();
-    entry.SAYFA = var(QStringLiteral("InputSayfa")).toString();
-    model_->setRows(coOwners(dm_.main(), entry));
+    model_->setRows(coOwners(dm_.main(), entry_));
     if (model_->rowCount() > 0) Grid->setCurrentIndex(model_->index(0, 0));
 }
 

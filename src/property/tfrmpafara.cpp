@@ -125,7 +125,7 @@ void TFRMPAFARA::showEvent(QShowEvent* event)
 void TFRMPAFARA::FormActivate()
 {
     filling_ = true;
-    Tag = 0;
+    chosen_ = {};
     EPAFTA->setFocus();
     CbMahalle->clear();
     CbMahalle->addItem(QStringLiteral("TÜMÜ"), -1);
@@ -197,9 +197,19 @@ void TFRMPAFARA::select()
     const ListedRow* row = model_->row(Grid->currentIndex().row());
     // A pick on an empty list chooses nothing.
     if (!row) return;
-    setVar(QStringLiteral("SelectedPropertyNo"), row->integer("EMHARNO"));
-    setVar(QStringLiteral("SelectedTaxpayerNo"), row->integer("MUKNO"));
+    choose({row->integer("MUKNO"), row->integer("EMHARNO")});
+}
+
+void TFRMPAFARA::choose(const PropertyOfTaxpayer& chosen)
+{
+    chosen_ = chosen;
     closeFromButton(1);
+}
+
+std::optional<PropertyOfTaxpayer> TFRMPAFARA::chosen() const
+{
+    if (!accepted()) return std::nullopt;
+    return chosen_;
 }
 
 void TFRMPAFARA::print()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "property/property_views.h"
+#include "property/property_api.h"
 #include "shell/zform.h"
 
 #include <QDate>
@@ -15,10 +16,8 @@ class ListedRowsModel;
 //
 // The search runs only while some filter is set; typing in a box waits for a pause, a list or the
 // check box searches at once; the grid reads a page at a time. The filters but the neighbourhood
-// keep their values between openings.
-//
-// Protocol: nothing is set; afterwards Tag 1 = a property was chosen, with the vars
-// "SelectedPropertyNo" and "SelectedTaxpayerNo"; Tag 0 = left with "Çıkış".
+// keep their values between openings. "F5-Seç" chooses the current property; "Çıkış" leaves
+// without one. Opened through searchPropertyByPlace (property_api.h).
 class TFRMPAFARA : public shell::ZForm {
 public:
     TFRMPAFARA(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -50,12 +49,17 @@ public:
     void FormActivate();
     void SORGULA();
     void select();
+    // Closes the window with the property chosen.
+    void choose(const PropertyOfTaxpayer& chosen);
+    // The property chosen; nothing when the window was left with "Çıkış".
+    std::optional<PropertyOfTaxpayer> chosen() const;
     void print();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    PropertyOfTaxpayer chosen_;
     void neighbourhoodChosen();
     void streetChosen();
 

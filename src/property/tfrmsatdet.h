@@ -10,8 +10,8 @@ namespace property {
 // "SATIŞ İŞLEMLERİ": the whole sale. The seller's open properties are marked in the list (the
 // marks are the rows' YZDUR, written at once); "F5-Kayıt" hands the marked rows the list shows
 // to the buyer by move or copy, or closes them for a demolition, under one new sale number, all
-// in one unit of work. Opened by the sales list with Tag 0; afterwards "LastSaleNo" (also the
-// var of that name) holds the sale number of the last save.
+// in one unit of work. Opened by the sales list; afterwards LastSaleNo holds the sale
+// number of the last save.
 class TFRMSATDET : public SaleDetailForm {
 public:
     TFRMSATDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);

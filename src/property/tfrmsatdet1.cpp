@@ -4,6 +4,7 @@
 
 #include "platform/db/connection.h"
 #include "property/sales_screens.h"
+#include "property/tfrmzrpsec.h"
 #include "registry/pick.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -245,18 +246,19 @@ void TFRMSATDET1::SpeedButton3Click()
         shell::showWarning(kChooseSellerFirstMessage);
         return;
     }
-    shell::ZForm* list = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMZRPSEC"));
+    auto* list = shell::ScreenRegistry::instance().screenAs<TFRMZRPSEC>(QStringLiteral("TFRMZRPSEC"));
     if (!list) return;
-    list->setVar(QStringLiteral("InputTaxpayerNo"), seller_);
+    list->setTaxpayer(seller_);
     runSalesDialog(*list);
-    if (list->Tag != 1) return;
-    const qint64 number = list->var(QStringLiteral("SelectedPropertyNo")).toLongLong();
+    const std::optional<PickedProperty> pick = list->picked();
+    if (!pick) return;
+    const qint64 number = pick->EMHARNO;
     const std::optional<PropertyShare> share = propertyShare(dm_.main(), seller_, number);
     if (share && !isWholeShare(share->HISNIS1, share->HISNIS2)) {
         shell::showWarning(saleProblemMessage(SaleProblem::NotWhole));
         return;
     }
-    soldKind_ = list->var(QStringLiteral("SelectedPropertyKind")).toString();
+    soldKind_ = pick->EMTUR;
     soldNo_ = number;
     SICOKUYAZ1();
     DBGrid1->setEnabled(true);

@@ -11,8 +11,8 @@ namespace property {
 // properties (through the pick list TFRMZRPSEC) are chosen; the buyers are rows of the grid,
 // each with the shares he buys, and the seller's rest is typed below it. "F5-Kayıt" writes every
 // buyer's copy, the sale rows and the seller's rest in one unit of work. The buyer rows live only
-// on the screen until then. Opened by the sales list with Tag 0; afterwards "LastSaleNo" holds
-// the sale number of the last save.
+// on the screen until then. Opened by the sales list; afterwards LastSaleNo holds the sale number
+// of the last save.
 class TFRMSATDET1 : public SaleDetailForm {
 public:
     TFRMSATDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/engine_words.h"
 #include "property/sales_screens.h"
+#include "property/sale_detail_panels.h"
 #include "registry/pick.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -292,12 +293,11 @@ void TFRMSATLST::openSale(const QString& windowName)
 {
     // The items act only while "F2-Satış Ekle" may.
     if (!commandAvailable(shell::Command::New)) return;
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(windowName);
+    auto* window = shell::ScreenRegistry::instance().screenAs<SaleDetailForm>(windowName);
     if (!window) return;
-    window->Tag = 0;
     runSalesDialog(*window);
     SORGULA();
-    locateSale(window->var(QStringLiteral("LastSaleNo")).toLongLong());
+    locateSale(window->LastSaleNo);
 }
 
 void TFRMSATLST::am1Click()

@@ -107,13 +107,18 @@ void TFRMTAKBIS::forgetRows()
 
 void TFRMTAKBIS::openingStarts()
 {
-    taxpayerNo_ = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    for (const auto& [label, name] : {std::pair{STTCKNO, "STTCKNO"}, std::pair{STADSOY, "STADSOY"},
-                                      std::pair{STBABA, "STBABA"}, std::pair{STDYER, "STDYER"}}) {
-        const QVariant v = var(QString::fromLatin1(name));
-        if (v.isValid()) label->setText(v.toString());
-    }
+    taxpayerNo_ = requestedTaxpayerNo_;
+    STTCKNO->setText(person_.nationalNo);
+    STADSOY->setText(person_.name);
+    STBABA->setText(person_.fatherName);
+    STDYER->setText(person_.birthPlace);
     CB1->hide();
+}
+
+void TFRMTAKBIS::setPerson(const LandRegistryPerson& person, qint64 MUKNO)
+{
+    person_ = person;
+    requestedTaxpayerNo_ = MUKNO;
 }
 
 void TFRMTAKBIS::openingShows()

@@ -2,6 +2,7 @@
 
 #include "property/land_registry_import.h"
 #include "property/land_registry_panels.h"
+#include "property/land_registry_screens.h"
 
 #include <QList>
 
@@ -13,10 +14,7 @@ namespace property {
 // each whether and as what it is transferred; "Tümünü Aktar" transfers the chosen ones all or
 // none, committed. Below, the taxpayer's registered properties: double click opens the editor,
 // "Zerpa Sil" deletes one. "Yazdır" prints TQRTBISLIST; the pop-up "Mahalle / Cadde Eşitle"
-// opens TFRMTBISTNM.
-//
-// Protocol: the vars "InputTaxpayerNo" (MUKNO), "STTCKNO", "STADSOY", "STBABA", "STDYER" are read
-// when the window is shown. Nothing is read back.
+// opens TFRMTBISTNM. Opened through openLandRegistryImport (land_registry_screens.h).
 class TFRMTAKBIS : public LandRegistryScreen {
 public:
     TFRMTAKBIS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -35,6 +33,10 @@ public:
     // The grid column of the transfer choice.
     static constexpr int kChoiceColumn = 17;
 
+    // The person and the taxpayer number the next opening works for.
+    void setPerson(const LandRegistryPerson& person, qint64 MUKNO);
+    const LandRegistryPerson& person() const { return person_; }
+    qint64 requestedTaxpayerNo() const { return requestedTaxpayerNo_; }
     qint64 InputTaxpayerNo() const { return taxpayerNo_; }
     const QList<LandRegistryRecord>& listed() const { return listed_; }
     const QList<RegisteredProperty>& registered() const { return registered_; }
@@ -69,6 +71,8 @@ private:
     const LandRegistryRecord* currentListed() const;
 
     qint64 taxpayerNo_ = 0;
+    qint64 requestedTaxpayerNo_ = 0;
+    LandRegistryPerson person_;
     QList<LandRegistryRecord> listed_;
     QList<RegisteredProperty> registered_;
     RowMarks marks_;

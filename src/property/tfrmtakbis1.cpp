@@ -97,8 +97,7 @@ QString TFRMTAKBIS1::SelectedNeighbourhoodId() const
 
 void TFRMTAKBIS1::openingStarts()
 {
-    Tag = 0;
-    setVar(QStringLiteral("SelectedTaxpayerNo"), 0);
+    picked_ = 0;
     COMBODOLDUR();
 }
 
@@ -262,8 +261,19 @@ void TFRMTAKBIS1::DBGrid5DblClick()
     if (row < 0 || row >= matches_.size()) return;
     const std::optional<qint64> taxpayer = matches_[row].taxpayer();
     if (!taxpayer) return;
-    setVar(QStringLiteral("SelectedTaxpayerNo"), *taxpayer);
+    pickTaxpayer(*taxpayer);
+}
+
+void TFRMTAKBIS1::pickTaxpayer(qint64 MUKNO)
+{
+    picked_ = MUKNO;
     closeFromButton(1);
+}
+
+std::optional<qint64> TFRMTAKBIS1::pickedTaxpayer() const
+{
+    if (!accepted() || picked_ <= 0) return std::nullopt;
+    return picked_;
 }
 
 void TFRMTAKBIS1::SB6Click()

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace property {
 
 // "TAKBİS Entegrasyonu" by parcel: who owns a parcel. The clerk chooses a land-registry
@@ -13,10 +15,7 @@ namespace property {
 // each matched by national number to a person and a taxpayer. "Sicil / Mükellef Oluştur" makes
 // the missing person and taxpayer through the registry's editors; a double click on an owner
 // with a taxpayer picks that taxpayer. "Yazdır" prints TQRTBISLIST1; the pop-up "Mahalle / Cadde
-// Eşitle" opens TFRMTBISTNM.
-//
-// Protocol: afterwards Tag 1 = an owner's taxpayer was picked, the var "SelectedTaxpayerNo" holds
-// it; Tag 0 = nothing picked.
+// Eşitle" opens TFRMTBISTNM. Opened through queryParcel (land_registry_screens.h).
 class TFRMTAKBIS1 : public LandRegistryScreen {
 public:
     TFRMTAKBIS1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -44,6 +43,10 @@ public:
     void ownersOfCurrent();          // the owners of the current immovable, matched
     void SicilMukellefOlusturClick();
     void DBGrid5DblClick();          // the pick
+    // Closes the window with the taxpayer picked.
+    void pickTaxpayer(qint64 MUKNO);
+    // The taxpayer picked; nothing when the window was left without a pick.
+    std::optional<qint64> pickedTaxpayer() const;
     void SB6Click() override;        // "Yazdır"
     void MahalleCaddeEsitleClick() override;
 
@@ -56,6 +59,7 @@ protected:
     void forgetRows() override;
 
 private:
+    qint64 picked_ = 0;
     void showImmovables();
     void showOwners();
     void ownerChanged();

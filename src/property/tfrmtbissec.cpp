@@ -78,9 +78,7 @@ void TFRMTBISSEC::showEvent(QShowEvent* event)
     // A window restored by the window system is the same use, not a new opening.
     if (event->spontaneous()) return;
     activated_ = false;
-    Tag = 0;
-    setVar(QStringLiteral("SelectedProvinceId"), 0);
-    setVar(QStringLiteral("SelectedDistrictId"), 0);
+    pick_ = {};
     StringGrid1->setRowCount(0);
     StringGrid2->setRowCount(0);
     // The client runs once the window is up, so its wait window has the picker to stand on and a
@@ -131,7 +129,7 @@ void TFRMTBISSEC::StringGrid1DblClick(int row)
     const QTableWidgetItem* idCell = row >= 0 && row < StringGrid1->rowCount() ? StringGrid1->item(row, 0) : nullptr;
     const std::optional<qint32> id = idCell ? landRegistryId(idCell->text()) : std::nullopt;
     if (!id) return;
-    setVar(QStringLiteral("SelectedProvinceId"), *id);
+    pick_.provinceId = *id;
     ExchangeRequest request;
     request.mode = ExchangeMode::Districts;
     request.provinceId = idCell->text();
@@ -144,8 +142,14 @@ void TFRMTBISSEC::StringGrid2DblClick(int row)
     if (!idCell || idCell->text().isEmpty()) return;
     const std::optional<qint32> id = landRegistryId(idCell->text());
     if (!id || *id <= 0) return;
-    setVar(QStringLiteral("SelectedDistrictId"), *id);
+    pick_.districtId = *id;
     closeFromButton(1);
+}
+
+std::optional<DistrictPick> TFRMTBISSEC::picked() const
+{
+    if (!accepted()) return std::nullopt;
+    return pick_;
 }
 
 } // namespace property

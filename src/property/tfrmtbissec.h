@@ -16,8 +16,12 @@ namespace property {
 // land-registry client for the provinces (mode 3); a double click on a province asks for its
 // districts (mode 4); a double click on a district picks it.
 //
-// Protocol: afterwards Tag 1 = a district was picked, the vars "SelectedProvinceId" and
-// "SelectedDistrictId" hold the land-registry ids; Tag 0 = nothing picked.
+// The land-registry ids of a district picked, with its province.
+struct DistrictPick {
+    qint64 provinceId = 0;
+    qint64 districtId = 0;
+};
+
 class TFRMTBISSEC : public shell::ZForm {
 public:
     explicit TFRMTBISSEC(shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -31,6 +35,9 @@ public:
     void StringGrid1DblClick(int row);   // a province: its districts
     void StringGrid2DblClick(int row);   // a district: picked
 
+    // The district picked; nothing when the window was left without one.
+    std::optional<DistrictPick> picked() const;
+
     // Whether the set-up of the current opening has run.
     bool activated() const { return activated_; }
 
@@ -38,6 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    DistrictPick pick_;
     // Runs the client; the places of a read result, nothing after a failure (shown; a client that
     // could not start closes the picker).
     std::optional<QList<LandRegistryPlace>> places(const ExchangeRequest& request);

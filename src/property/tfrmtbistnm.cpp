@@ -3,6 +3,7 @@
 #include "platform/db/db_error.h"
 #include "property/land_registry_screens.h"
 #include "property/property_record.h"
+#include "property/tfrmtbissec.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -119,14 +120,13 @@ void TFRMTBISTNM::mapNeighbourhood(qint64 MKOD, std::optional<qint64> MHID)
 void TFRMTBISTNM::SpeedButton1Click()
 {
     if (SelectedDistrictId == 0) {
-        shell::ZForm* picker = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTBISSEC"));
+        auto* picker = shell::ScreenRegistry::instance().screenAs<TFRMTBISSEC>(QStringLiteral("TFRMTBISSEC"));
         if (!picker) return;
-        picker->Tag = 0;
-        picker->setVar(QStringLiteral("SelectedProvinceId"), 0);
-        picker->setVar(QStringLiteral("SelectedDistrictId"), 0);
-        if (!showLandRegistryDialog(*picker) || picker->Tag != 1) return;
-        SelectedProvinceId = picker->var(QStringLiteral("SelectedProvinceId")).toLongLong();
-        SelectedDistrictId = picker->var(QStringLiteral("SelectedDistrictId")).toLongLong();
+        if (!showLandRegistryDialog(*picker)) return;
+        const std::optional<DistrictPick> pick = picker->picked();
+        if (!pick) return;
+        SelectedProvinceId = pick->provinceId;
+        SelectedDistrictId = pick->districtId;
         if (SelectedDistrictId == 0) return;
     }
     ExchangeRequest request;

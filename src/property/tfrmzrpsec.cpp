@@ -58,8 +58,8 @@ bool TFRMZRPSEC::eventFilter(QObject* watched, QEvent* event)
 
 void TFRMZRPSEC::FormActivate()
 {
-    Tag = 0;
-    rows_ = propertiesToPick(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    picked_.reset();
+    rows_ = propertiesToPick(dm_.main(), taxpayer_);
     DBGrid1->setRowCount(int(rows_.size()));
     for (int i = 0; i < rows_.size(); ++i) {
         const PickedProperty& p = rows_[i];
@@ -81,11 +81,14 @@ void TFRMZRPSEC::BitBtn1Click()
     const int row = DBGrid1->currentRow();
     // An empty list has nothing to choose; the window stays open.
     if (row < 0 || row >= rows_.size()) return;
-    const PickedProperty& p = rows_[row];
-    setVar(QStringLiteral("SelectedPropertyNo"), p.EMHARNO);
-    setVar(QStringLiteral("SelectedPropertyKind"), p.EMTUR);
-    setVar(QStringLiteral("InputTaxpayerNo"), p.MUKNO);
+    picked_ = rows_[row];
     closeFromButton(1);
+}
+
+std::optional<PickedProperty> TFRMZRPSEC::picked() const
+{
+    if (!accepted()) return std::nullopt;
+    return picked_;
 }
 
 void TFRMZRPSEC::BitBtn2Click()

@@ -5,12 +5,13 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace property {
 
-// "ZERPA LİSTESİ": the open properties of the taxpayer in the var "InputTaxpayerNo", read at
-// every opening. "F5-Seç" (F5, Enter or a double click) returns Tag 1 with the row's number in
-// "SelectedPropertyNo", its kind in "SelectedPropertyKind" and its taxpayer in "InputTaxpayerNo";
-// "ESC-Çıkış" returns Tag 0. The share sale picks the sold property here.
+// "ZERPA LİSTESİ": the open properties of one taxpayer, read at every opening. "F5-Seç" (F5,
+// Enter or a double click) picks the current row; "ESC-Çıkış" leaves without a pick. The share
+// sale picks the sold property here.
 class TFRMZRPSEC : public shell::ZForm {
 public:
     TFRMZRPSEC(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -18,6 +19,12 @@ public:
     QTableWidget* DBGrid1 = nullptr;
     QPushButton* BitBtn1 = nullptr;   // "F5-Seç"
     QPushButton* BitBtn2 = nullptr;   // "ESC-Çıkış"
+
+    // The taxpayer whose properties the next opening lists.
+    void setTaxpayer(qint64 MUKNO) { taxpayer_ = MUKNO; }
+    qint64 taxpayer() const { return taxpayer_; }
+    // The row picked with "F5-Seç"; nothing when the window was left without a pick.
+    std::optional<PickedProperty> picked() const;
 
     void FormActivate();
     void BitBtn1Click();   // choose the current row
@@ -31,6 +38,8 @@ protected:
 private:
     shell::TDM& dm_;
     QList<PickedProperty> rows_;
+    qint64 taxpayer_ = 0;
+    std::optional<PickedProperty> picked_;
 };
 
 } // namespace property

@@ -3,7 +3,15 @@
 #include "single_work_screen_fixture.h"
 
 #include "platform/report/scripted_print_dialogs.h"
-#include "property/property_editor.h"
+#include "property/land_registry_screens.h"
+#include "property/property_api.h"
+#include "property/tfrmarazibil.h"
+#include "property/tfrmarsabil.h"
+#include "property/tfrmbinabil.h"
+#include "property/tfrmhisse.h"
+#include "property/tfrmpafara.h"
+#include "property/tfrmtakbis.h"
+#include "property/tfrmtakbis1.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
@@ -83,42 +91,72 @@ protected:
     void TearDown() override
     {
         property::setEditorRunner({});
+        property::setWindowRunner({});
+        property::setLandRegistryDialogRunner({});
         auto& r = shell::ScreenRegistry::instance();
         for (auto it = replaced.begin(); it != replaced.end(); ++it) {
             r.unregisterScreen(it.key());
             if (it.value()) r.registerScreen(it.key(), it.value());
         }
     }
-    // The property editors are opened typed: the real editor is registered and a runner records
-    // what it was opened on instead of showing it.
-    bool editorStandIn(const QString& name)
+    // The property windows are opened typed: the real window is registered and a runner records
+    // what it was opened on instead of showing it; a pick is made with the window's own typed pick.
+    std::optional<qint64> parcelPick;                          // TFRMTAKBIS1's owner
+    std::optional<property::PropertyOfTaxpayer> placePick;     // TFRMPAFARA's property
+    bool propertyStandIn(const QString& name)
     {
-        const auto kind = name == QLatin1String("TFRMBINABIL")    ? std::optional(PropertyKind::Building)
-                          : name == QLatin1String("TFRMARSABIL")  ? std::optional(PropertyKind::Plot)
-                          : name == QLatin1String("TFRMARAZIBIL") ? std::optional(PropertyKind::Land)
-                                                                   : std::nullopt;
-        if (!kind) return false;
+        static const QHash<QString, std::function<shell::ZForm*(shell::TDM&, shell::GlobalSettings&)>> windows = {
+            {"TFRMBINABIL", [](auto& d, auto& s) { return new property::TFRMBINABIL(d, s); }},
+            {"TFRMARSABIL", [](auto& d, auto& s) { return new property::TFRMARSABIL(d, s); }},
+            {"TFRMARAZIBIL", [](auto& d, auto& s) { return new property::TFRMARAZIBIL(d, s); }},
+            {"TFRMHISSE", [](auto& d, auto& s) { return new property::TFRMHISSE(d, s); }},
+            {"TFRMPAFARA", [](auto& d, auto& s) { return new property::TFRMPAFARA(d, s); }},
+            {"TFRMTAKBIS", [](auto& d, auto& s) { return new property::TFRMTAKBIS(d, s); }},
+            {"TFRMTAKBIS1", [](auto& d, auto& s) { return new property::TFRMTAKBIS1(d, s); }},
+        };
+        const auto make = windows.value(name);
+        if (!make) return false;
         auto& r = shell::ScreenRegistry::instance();
         auto previous = r.unregisterScreen(name);
         if (!replaced.contains(name)) replaced.insert(name, previous);
-        r.registerScreen(name, [this, name, k = *kind] {
-            auto* e = new property::PropertyEditor(k, dm, settings);
-            e->setObjectName(name);
-            return e;
-        });
+        r.registerScreen(name, [this, make] { return make(dm, settings); });
         property::setEditorRunner([this](property::PropertyEditor& e) {
             const property::PropertyEditorRequest& q = e.request();
-            Opened o{e.objectName(), 0, {"MUKNO=" + QString::number(q.MUKNO)}};
-            if (q.mode == property::EditorMode::New) o.vars << "New";
-            else o.vars << "Change" << "EMHARNO=" + QString::number(q.EMHARNO);
-            o.vars.sort();
-            log.append(o);
+            QStringList vars{"MUKNO=" + QString::number(q.MUKNO)};
+            if (q.mode == property::EditorMode::New) vars << "New";
+            else vars << "Change" << "EMHARNO=" + QString::number(q.EMHARNO);
+            record(e.objectName(), vars);
+        });
+        property::setWindowRunner([this](shell::ZForm& w) {
+            if (auto* h = dynamic_cast<property::TFRMHISSE*>(&w)) {
+                const property::DeedEntry& k = h->entry();
+                record(w.objectName(), {"PAFTA=" + k.PAFTA, "ADA=" + k.ADA, "PARSEL=" + k.PARSEL, "CILT=" + k.CILT,
+                                        "SAYFA=" + k.SAYFA});
+            } else if (auto* p = dynamic_cast<property::TFRMPAFARA*>(&w)) {
+                record(w.objectName(), {});
+                if (placePick) p->choose(*placePick);
+            }
+        });
+        property::setLandRegistryDialogRunner([this](shell::ZForm& w) {
+            if (auto* t = dynamic_cast<property::TFRMTAKBIS*>(&w)) {
+                const property::LandRegistryPerson& p = t->person();
+                record(w.objectName(), {"MUKNO=" + QString::number(t->requestedTaxpayerNo()), "nationalNo=" + p.nationalNo,
+                                        "name=" + p.name, "fatherName=" + p.fatherName, "birthPlace=" + p.birthPlace});
+            } else if (auto* q = dynamic_cast<property::TFRMTAKBIS1*>(&w)) {
+                record(w.objectName(), {});
+                if (parcelPick) q->pickTaxpayer(*parcelPick);
+            }
         });
         return true;
     }
+    void record(const QString& name, QStringList vars)
+    {
+        vars.sort();
+        log.append(Opened{name, 0, vars});
+    }
     void standIn(const QString& name, std::function<void(StandIn&)> result = {})
     {
-        if (editorStandIn(name)) return;
+        if (propertyStandIn(name)) return;
         auto& r = shell::ScreenRegistry::instance();
         auto previous = r.unregisterScreen(name);
         if (!replaced.contains(name)) replaced.insert(name, previous);
@@ -254,11 +292,8 @@ TEST_F(SingleWorkScreenWindow, NumberBoxAndSearchDialog)
 TEST_F(SingleWorkScreenWindow, ParcelSearchShowsTheChosenOwnerAndProperty)
 {
     qint64 owner = 1;
-    standIn("TFRMPAFARA", [&](StandIn& d) {
-        d.Tag = 1;
-        d.setVar("SelectedTaxpayerNo", owner);
-        d.setVar("SelectedPropertyNo", 21);
-    });
+    standIn("TFRMPAFARA");
+    placePick = property::PropertyOfTaxpayer{owner, 21};
     TFRMBEYLST1 w(dm, settings);
     w.show();
     emit w.NavLast->clicked();
@@ -269,6 +304,7 @@ TEST_F(SingleWorkScreenWindow, ParcelSearchShowsTheChosenOwnerAndProperty)
     EXPECT_EQ(w.LEMHARNO->text(), "21");
     // An owner that is gone: the screen stays on the taxpayer it shows.
     owner = 88;
+    placePick = property::PropertyOfTaxpayer{owner, 21};
     emit w.NavNext->clicked();
     emit w.SB12->clicked();
     EXPECT_EQ(log.size(), 2);
@@ -351,7 +387,7 @@ TEST_F(SingleWorkScreenWindow, CommandsOpenTheirScreensWithTheShownRows)
         {"Vergi Hesapla", 1, 0, [&] { w.mnVergiHesapla->trigger(); },
          {"TFRMBINAHES", 0, {"InputPropertyNo=12", "InputTaxpayerNo=1", "InputYear=2024", "PreviousYearValue=0"}}},
         {"Hisse", 2, 0, [&] { w.mnHisse->trigger(); },
-         {"TFRMHISSE", 0, {"InputAda=30", "InputCilt=", "InputPafta=P1", "InputParsel=5", "InputSayfa="}}},
+         {"TFRMHISSE", 0, {"ADA=30", "CILT=", "PAFTA=P1", "PARSEL=5", "SAYFA="}}},
         {"Kopyala bina", 0, 0, [&] { w.mnKopyala->trigger(); },
          {"TFRMEKOPYA", 0, {"InputPropertyNo=11", "InputTaxpayerNo=1"}}},
         {"Kopyala arsa", 2, 0, [&] { w.mnKopyala->trigger(); },

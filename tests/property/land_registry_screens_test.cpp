@@ -141,11 +141,7 @@ TEST_F(LandRegistryScreens, TheImportScreenFetchesChoosesAndTransfersOnce)
     client.answer(1, {kNo, personLine({{14, "9001"}, {23, "7001"}}), personLine({{14, "9002"}, {13, "3"}})});
     auto* w = screen<TFRMTAKBIS>("TFRMTAKBIS");
     ASSERT_NE(w, nullptr);
-    w->setVar("InputTaxpayerNo", 1);
-    w->setVar("STTCKNO", kNo);
-    w->setVar("STADSOY", "AHMET YILMAZ");
-    w->setVar("STBABA", "ALİ");
-    w->setVar("STDYER", "İZMİR");
+    w->setPerson({kNo, "AHMET YILMAZ", "ALİ", "İZMİR"}, 1);
     w->show();
     const qint64 scratch = w->ScratchNo();
     EXPECT_GT(scratch, 0);
@@ -204,8 +200,7 @@ TEST_F(LandRegistryScreens, TheWaitWindowCancelsAndTheTimeOutStopsAHungClient)
     client.install(land_registry_fixture::Behaviour::Hang);
     auto* w = screen<TFRMTAKBIS>("TFRMTAKBIS");
     ASSERT_NE(w, nullptr);
-    w->setVar("InputTaxpayerNo", 1);
-    w->setVar("STTCKNO", kNo);
+    w->setPerson({kNo, {}, {}, {}}, 1);
     w->show();
 
     // "İptal" on the wait window stops the client; nothing is read and nothing is said.
@@ -235,8 +230,7 @@ TEST_F(LandRegistryScreens, TheImportScreenRefusesWhatItCannotAsk)
 {
     auto* w = screen<TFRMTAKBIS>("TFRMTAKBIS");
     ASSERT_NE(w, nullptr);
-    w->setVar("InputTaxpayerNo", 1);
-    w->setVar("STTCKNO", kNo);
+    w->setPerson({kNo, {}, {}, {}}, 1);
     w->show();
     const struct {
         const char* name;
@@ -362,9 +356,7 @@ TEST_F(LandRegistryScreens, TheRegisteredListOpensTheEditorAndDeletesWithTheRigh
     auto* w = screen<TFRMTAKBIS>("TFRMTAKBIS");
     ASSERT_NE(w, nullptr);
     w->now = [] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); };
-    w->setVar("InputTaxpayerNo", 1);
-    w->setVar("STTCKNO", kNo);
-    w->setVar("STADSOY", "AHMET YILMAZ");
+    w->setPerson({kNo, "AHMET YILMAZ", {}, {}}, 1);
     w->show();
     ASSERT_EQ(w->registered().size(), 2);
 

@@ -469,7 +469,7 @@ TEST_F(PropertyWindows, ParcelSearchPicksOnlyARealRow)
     EXPECT_EQ(w.list().rowCount(), 0);
     w.select();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.Tag, 0);
+    EXPECT_EQ(w.chosen(), std::nullopt);
 
     // Typing waits for a pause before it searches.
     w.EADA->setText("1");
@@ -483,9 +483,9 @@ TEST_F(PropertyWindows, ParcelSearchPicksOnlyARealRow)
     ASSERT_EQ(w.list().rowCount(), 1);
     w.select();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 1);
-    EXPECT_EQ(w.var("SelectedPropertyNo").toLongLong(), 601);
-    EXPECT_EQ(w.var("SelectedTaxpayerNo").toLongLong(), 2);
+    ASSERT_TRUE(w.chosen());
+    EXPECT_EQ(w.chosen()->EMHARNO, 601);
+    EXPECT_EQ(w.chosen()->MUKNO, 2);
 }
 
 TEST_F(PropertyWindows, ChangedOwnerListFollowsItsCheckBox)
@@ -519,10 +519,7 @@ TEST_F(PropertyWindows, CoOwnerListShowsOneTitleDeedEntry)
               .SAYFA = "9"});
     add(c(), {.MUKNO = 2, .EMHARNO = 503, .PAFTA = "P", .ADA = "12", .PARSEL = "3", .SAYFA = "9"});
     TFRMHISSE w(dm, settings());
-    for (const auto& [name, value] : {std::pair{"InputPafta", "P"}, std::pair{"InputAda", "12"},
-                                      std::pair{"InputParsel", "3"}, std::pair{"InputCilt", ""},
-                                      std::pair{"InputSayfa", "9"}})
-        w.setVar(name, QString::fromLatin1(value));
+    w.setEntry({"P", "12", "3", "", "9"});
     w.show();
     // Open and closed, every taxpayer's; the entry without a volume is another entry.
     ASSERT_EQ(w.list().rowCount(), 2);

@@ -221,7 +221,7 @@ TEST_F(SalesScreens, TheWholeSaleChecksInTheirOrderThenAsksThenSaves)
     press(&w, Qt::Key_F5);
     EXPECT_EQ(messages.pendingAnswers(), 0);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 1);
+    EXPECT_TRUE(w.accepted());
     EXPECT_EQ(w.LastSaleNo, kFirstSale);
     EXPECT_EQ(propertyRow(c(), 2).integer("MUKNO"), 2);
     EXPECT_EQ(propertyRow(c(), 2).text("EDNED"), "S");
@@ -311,7 +311,7 @@ TEST_F(SalesScreens, ACopySaleThatFindsItsSourceGoneSaysSoAndWritesNothing)
     EXPECT_EQ(listed(w), QStringList{"X11"});
     press(&w, Qt::Key_F6);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 0);
+    EXPECT_FALSE(w.accepted());
 }
 
 TEST_F(SalesScreens, RightsOfTheWholeSale)
@@ -340,8 +340,8 @@ TEST_F(SalesScreens, TheShareSaleChoosesItsPropertyAndBuyersAndRefusesBadInput)
     qint64 pickNumber = 0;
     QStringList pickOpened;
     setSalesDialogRunner([&](shell::ZForm& window) {
-        pickOpened << window.objectName() + ":" + window.var("InputTaxpayerNo").toString();
-        auto& p = static_cast<TFRMZRPSEC&>(window);
+        auto& p = dynamic_cast<TFRMZRPSEC&>(window);
+        pickOpened << p.objectName() + ":" + QString::number(p.taxpayer());
         p.show();
         for (int i = 0; i < p.rows().size(); ++i)
             if (p.rows()[i].EMHARNO == pickNumber) p.DBGrid1->selectRow(i);
@@ -417,7 +417,7 @@ TEST_F(SalesScreens, TheShareSaleChoosesItsPropertyAndBuyersAndRefusesBadInput)
     EXPECT_EQ(messages.texts(),
               QStringList{"DİKKAT! Bu ZERPA Bilgileri Seçilen Yeni Hisselere Aktarılacaktır. Onaylıyormusunuz.?"});
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 1);
+    EXPECT_TRUE(w.accepted());
     EXPECT_EQ(w.LastSaleNo, kFirstSale);
     EXPECT_EQ(propertyRow(c(), kFirstNewProperty).integer("MUKNO"), 2);
     EXPECT_EQ(propertyRow(c(), kFirstNewProperty + 1).integer("MUKNO"), 3);
