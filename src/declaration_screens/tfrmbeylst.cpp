@@ -1,7 +1,8 @@
 #include "declaration_screens/tfrmbeylst.h"
+
 #include "shell/right_codes.h"
 
-#include "declarations/tfrmbeyanhes1.h"
+#include "declarations/declaration_row_api.h"
 #include "declarations/valuation.h"
 #include "declarations/valuation_window.h"
 #include "declaration_screens/work_screen_commands.h"
@@ -822,9 +823,7 @@ void TFRMBEYLST::declarationRun()
     if (!SB7->isEnabled()) return;
     const auto t = currentTaxpayer();
     const qint64 MUKNO = t ? t->MUKNO : 0;
-    if (!shell::ScreenRegistry::instance().has(QStringLiteral("TFRMBEYANHES1"))) return;
-    runDeclarationsOf(dm_, MUKNO, workingYear(), [this] { activate(); });
-    relocate(MUKNO);
+    if (runDeclarationsOf(dm_, MUKNO, workingYear(), [this] { activate(); })) relocate(MUKNO);
 }
 
 void TFRMBEYLST::valueProperty()
@@ -915,19 +914,14 @@ void TFRMBEYLST::changeDeclarationRow()
     const auto g = currentYearGroup();
     const auto d = currentDeclarationRow();
     if (!t || !g || !d) return;
-    const QString name = d->EMTUR == QLatin1String("1")   ? QStringLiteral("TFRMBNBEYBIL")
-                         : d->EMTUR == QLatin1String("2") ? QStringLiteral("TFRMA1BEYBIL")
-                                                          : QStringLiteral("TFRMA2BEYBIL");
-    if (openScreen(name, [&](shell::ZForm& w) {
-            w.Tag = 2;
-            w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
-            w.setVar(QStringLiteral("InputDeclarationNo"), d->BHARNO);
-        })) {
-        queryOnScroll_ = true;
-        SORGUDET();
-        locateYearGroup(g->YIL, g->BFISNO);
-        locateDeclaration(d->EMHARNO);
-    }
+    const auto kind = propertyKindFromCode(d->EMTUR);
+    // The editor of the kind; a row of no known kind goes to the field-land editor.
+    if (!declarations::editDeclarationRow(kind.value_or(PropertyKind::Land), {t->MUKNO, d->BHARNO})) return;
+    activate();
+    queryOnScroll_ = true;
+    SORGUDET();
+    locateYearGroup(g->YIL, g->BFISNO);
+    locateDeclaration(d->EMHARNO);
 }
 
 void TFRMBEYLST::declarationList()

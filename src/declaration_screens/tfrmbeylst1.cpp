@@ -1,7 +1,8 @@
 #include "declaration_screens/tfrmbeylst1.h"
+
 #include "shell/right_codes.h"
 
-#include "declarations/tfrmbeyanhes1.h"
+#include "declarations/declaration_row_api.h"
 #include "declarations/valuation.h"
 #include "declarations/valuation_window.h"
 #include "declaration_screens/tfrmbeylst.h"
@@ -683,16 +684,9 @@ void TFRMBEYLST1::yearGroupRows()
 {
     const auto g = currentYearGroup();
     if (!shown_ || !g) return;
-    const QString name = g->EMTUR == QLatin1String("1")   ? QStringLiteral("TFRMBNBEYLST")
-                         : g->EMTUR == QLatin1String("2") ? QStringLiteral("TFRMA1BEYLST")
-                         : g->EMTUR == QLatin1String("3") ? QStringLiteral("TFRMA2BEYLST")
-                                                          : QString();
-    if (name.isEmpty()) return;
-    const qint64 MUKNO = shown_->MUKNO;
-    openScreen(name, [&](shell::ZForm& w) {
-        w.setVar(QStringLiteral("InputYear"), g->YIL);
-        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-    });
+    const auto kind = propertyKindFromCode(g->EMTUR);
+    if (!kind) return;
+    if (declarations::showDeclarationRows(*kind, {shown_->MUKNO, g->YIL})) activate();
 }
 
 // --- run, accruals, collections ---

@@ -1,7 +1,7 @@
 #include "declaration_screens/work_screen_commands.h"
 
 #include "declaration_screens/work_screen_operations.h"
-#include "declarations/tfrmbeyanhes1.h"
+#include "declarations/declaration_run_api.h"
 #include "declarations/valuation.h"
 #include "declarations/valuation_window.h"
 #include "property/property_api.h"
@@ -35,24 +35,11 @@ shell::ZForm* openWorkScreen(const QString& name, const std::function<void(shell
     return window;
 }
 
-void runDeclarationsOf(shell::TDM& dm, qint64 MUKNO, int workingYear, const AfterClose& afterClose)
+bool runDeclarationsOf(shell::TDM& dm, qint64 MUKNO, int workingYear, const AfterClose& afterClose)
 {
-    const QString run = QStringLiteral("TFRMBEYANHES1");
-    if (!shell::ScreenRegistry::instance().has(run)) return;
-    const bool warning = previousYearMissing(latestDeclaredYear(dm.main(), MUKNO), workingYear);
-    if (warning) shell::showWarning(QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır."));
-    openWorkScreen(
-        run,
-        [&](shell::ZForm& w) {
-            if (auto* window = dynamic_cast<declarations::TFRMBEYANHES1*>(&w)) {
-                window->PreviousYearWarning = warning;
-                window->InputTaxpayerNo = MUKNO;
-            }
-            w.setVar(QStringLiteral("PreviousYearWarning"), warning);
-            w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-            w.Tag = 0;
-        },
-        afterClose);
+    if (!declarations::openDeclarationRun(dm.main(), MUKNO, workingYear)) return false;
+    afterClose();
+    return true;
 }
 
 void valuePropertyOf(shell::TDM& dm, shell::GlobalSettings& settings, qint64 MUKNO, qint64 EMHARNO,
@@ -65,27 +52,15 @@ void valuePropertyOf(shell::TDM& dm, shell::GlobalSettings& settings, qint64 MUK
                                                        "İçin Hesap Yapmak istermisiniz."));
     const int T = valuationTaxYear(latest, Y, yes);
     settings.GeneralDeclarationYear = declarations::isGeneralDeclarationYear(dm.main(), T);
-    const QString name = EMTUR == QLatin1String("1")   ? QStringLiteral("TFRMBINAHES")
-                         : EMTUR == QLatin1String("2") ? QStringLiteral("TFRMARSAHES")
-                         : EMTUR == QLatin1String("3") ? QStringLiteral("TFRMARAZIHES")
-                                                       : QString();
-    if (name.isEmpty()) return;
-    openWorkScreen(
-        name,
-        [&](shell::ZForm& w) {
-            declarations::ValuationInput input;
-            input.MUKNO = MUKNO;
-            input.EMHARNO = EMHARNO;
-            input.year = T;
-            input.generalDeclarationYear = settings.GeneralDeclarationYear;
-            input.messagesOn = true;
-            if (auto* v = dynamic_cast<declarations::ValuationWindow*>(&w)) v->setInput(input);
-            w.setVar(QStringLiteral("InputYear"), T);
-            w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-            w.setVar(QStringLiteral("InputPropertyNo"), EMHARNO);
-            w.setVar(QStringLiteral("PreviousYearValue"), 0);
-        },
-        afterClose);
+    const auto kind = propertyKindFromCode(EMTUR);
+    if (!kind) return;
+    declarations::ValuationInput input;
+    input.MUKNO = MUKNO;
+    input.EMHARNO = EMHARNO;
+    input.year = T;
+    input.generalDeclarationYear = settings.GeneralDeclarationYear;
+    input.messagesOn = true;
+    if (declarations::showValuation(*kind, input)) afterClose();
 }
 
 void openCoOwnerShares(const TitleDeedKeys& keys, const AfterClose& afterClose)

@@ -24,8 +24,9 @@ shell::ZForm* openWorkScreen(const QString& name, const std::function<void(shell
                              const AfterClose& afterClose);
 
 // " Beyan Hesapla(F9)": warns when the taxpayer's previous year is not declared and opens the
-// declaration run TFRMBEYANHES1 on him. Does nothing when the run is not registered.
-void runDeclarationsOf(shell::TDM& dm, qint64 MUKNO, int workingYear, const AfterClose& afterClose);
+// declaration run TFRMBEYANHES1 on him. Does nothing when the run is not registered; true when it
+// was shown.
+bool runDeclarationsOf(shell::TDM& dm, qint64 MUKNO, int workingYear, const AfterClose& afterClose);
 
 // "Vergi Hesapla": asks whether the first undeclared year is to be valued when the previous
 // year is not declared, notes whether that year opens a general declaration period, and opens

@@ -1,8 +1,8 @@
 #include "declarations/declaration_row_api.h"
 
 #include "declarations/declaration_row_editor.h"
+#include "declarations/declaration_row_list_window.h"
 #include "shell/screen_registry.h"
-#include "shell/zform.h"
 
 namespace declarations {
 
@@ -18,25 +18,22 @@ QString declarationRowListName(PropertyKind kind)
     return {};
 }
 
-int openDeclarationRowEditor(PropertyKind kind, qint64 MUKNO, qint64 BHARNO)
+std::optional<bool> editDeclarationRow(PropertyKind kind, const DeclarationRowKey& row)
 {
-    shell::ZForm* w = shell::ScreenRegistry::instance().screen(declarationRowEditorName(kind));
-    if (!w) return -1;
-    w->setVar("InputTaxpayerNo", MUKNO);
-    w->setVar("InputDeclarationNo", BHARNO);
-    w->Tag = 2;
-    if (w->exec() == QDialog::Rejected && !w->closeAllowed()) return -1;
-    return w->Tag;
+    auto* editor = shell::ScreenRegistry::instance().screenAs<DeclarationRowEditor>(declarationRowEditorName(kind));
+    if (!editor) return std::nullopt;
+    editor->editRow(row);
+    editor->exec();
+    return editor->accepted();
 }
 
-int openDeclarationRowList(PropertyKind kind, qint64 MUKNO, int year)
+bool showDeclarationRows(PropertyKind kind, const DeclarationRowsOf& rows)
 {
-    shell::ZForm* w = shell::ScreenRegistry::instance().screen(declarationRowListName(kind));
-    if (!w) return -1;
-    w->setVar("InputTaxpayerNo", MUKNO);
-    w->setVar("InputYear", year);
-    if (w->exec() == QDialog::Rejected && !w->closeAllowed()) return -1;
-    return 0;
+    auto* list = shell::ScreenRegistry::instance().screenAs<DeclarationRowListWindow>(declarationRowListName(kind));
+    if (!list) return false;
+    list->showRows(rows);
+    list->exec();
+    return true;
 }
 
 } // namespace declarations

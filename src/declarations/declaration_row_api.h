@@ -4,21 +4,35 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace declarations {
 
-// The entry points the declaration work screens use to reach the row editors and lists, by
-// the row's kind (EMTUR). Each goes through the screen registry, so the screens must have been
-// registered (registerDeclarationRowScreens).
+// How the declaration work screens reach the row editors and lists, by the row's kind (EMTUR).
+// Each opens the registered window of the kind (registerDeclarationRowScreens), so the screens
+// must have been registered.
+
+// One declaration row: its taxpayer and its declaration number.
+struct DeclarationRowKey {
+    qint64 MUKNO = 0;
+    qint64 BHARNO = 0;
+};
+
+// The rows a row list shows: the taxpayer's rows of the kind declared for a year (0 = none).
+struct DeclarationRowsOf {
+    qint64 MUKNO = 0;
+    int year = 0;
+};
 
 // "TFRMBNBEYBIL", "TFRMA1BEYBIL", "TFRMA2BEYBIL".
 QString declarationRowEditorName(PropertyKind kind);
 // "TFRMBNBEYLST", "TFRMA1BEYLST", "TFRMA2BEYLST".
 QString declarationRowListName(PropertyKind kind);
 
-// Shows the editor of the kind modally for the row (tag 2); returns its tag afterwards (1 when
-// saved, 0 otherwise; -1 when the screen is not registered or was refused).
-int openDeclarationRowEditor(PropertyKind kind, qint64 MUKNO, qint64 BHARNO);
-// Shows the list of the kind modally for the taxpayer and year; -1 as above, else 0.
-int openDeclarationRowList(PropertyKind kind, qint64 MUKNO, int year);
+// Shows the editor of the kind modally for the row. Nothing when the editor is not registered,
+// else whether it saved.
+std::optional<bool> editDeclarationRow(PropertyKind kind, const DeclarationRowKey& row);
+// Shows the list of the kind modally; false when the list is not registered.
+bool showDeclarationRows(PropertyKind kind, const DeclarationRowsOf& rows);
 
 } // namespace declarations

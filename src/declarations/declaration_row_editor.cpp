@@ -349,9 +349,9 @@ void DeclarationRowEditor::activate()
     for (QLabel* l : std::as_const(shown_)) l->clear();
     loadLookups();
     filling_ = false;
-    if (Tag == 2) {
-        const qint64 MUKNO = var("InputTaxpayerNo").toLongLong();
-        const qint64 BHARNO = var("InputDeclarationNo").toLongLong();
+    if (rowAsked_) {
+        const qint64 MUKNO = rowAsked_->MUKNO;
+        const qint64 BHARNO = rowAsked_->BHARNO;
         if (MUKNO == 0 || BHARNO == 0) {
             shell::showWarning(kRowEditorUnknownMessage);
         } else if (auto row = loadRowForEdit(dm_.main(), layout_.kind, MUKNO, BHARNO)) {
@@ -482,8 +482,7 @@ void DeclarationRowEditor::save()
     }
     if (!loaded_) {
         // No row was loaded (numbers 0, a row gone): nothing is saved and nothing created.
-        shell::showWarning(Tag == 2 && (var("InputTaxpayerNo").toLongLong() == 0 ||
-                                        var("InputDeclarationNo").toLongLong() == 0)
+        shell::showWarning(rowAsked_ && (rowAsked_->MUKNO == 0 || rowAsked_->BHARNO == 0)
                                ? kRowEditorUnknownMessage
                                : kRowGoneMessage);
         return;

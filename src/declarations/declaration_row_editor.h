@@ -3,6 +3,7 @@
 #include "common/codes.h"
 #include "common/money.h"
 #include "declarations/declaration_record.h"
+#include "declarations/declaration_row_api.h"
 #include "shell/zform.h"
 
 #include <QHash>
@@ -19,8 +20,8 @@ namespace declarations {
 void presentRowScreen(shell::ZForm& screen, const QString& name, const QString& caption);
 
 // The common body of the three declaration row editors (TFRMBNBEYBIL, TFRMA1BEYBIL,
-// TFRMA2BEYBIL): each passes its panels, and this class builds the controls, loads the one row
-// named by InputTaxpayerNo and InputDeclarationNo (tag 2) when it is shown, keeps the calculated
+// TFRMA2BEYBIL): each passes its panels, and this class builds the controls, loads the row it was
+// given to edit (editRow) when it is shown, keeps the calculated
 // fields, the tax from rate and base and the visibility rules current, and saves through
 // saveDeclarationRowEdit (row, audit record and re-pricing in one unit of work).
 //
@@ -53,6 +54,10 @@ public:
     };
 
     DeclarationRowEditor(shell::TDM& dm, shell::GlobalSettings& settings, Layout layout, QWidget* parent = nullptr);
+
+    // The row the next showing loads (numbers 0 are refused there); accepted() after a save.
+    void editRow(const DeclarationRowKey& row) { rowAsked_ = row; }
+    const std::optional<DeclarationRowKey>& rowAsked() const { return rowAsked_; }
 
     QPushButton* BtnKayit = nullptr;    // "F5-Kayıt"
     QPushButton* BtnVazgec = nullptr;   // "F6-Vazgeç"
@@ -101,6 +106,7 @@ private:
     QHash<QString, QLabel*> shown_;
     QHash<QString, QLabel*> labels_;
     QHash<QString, Field::Kind> kinds_;
+    std::optional<DeclarationRowKey> rowAsked_;
     std::optional<DeclarationRow> loaded_;
     Money previousTax_;
     bool filling_ = false;

@@ -7,7 +7,6 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QGridLayout>
@@ -164,15 +163,7 @@ DeclarationRowListWindow::DeclarationRowListWindow(shell::TDM& dm, shell::Global
         if (row != previous) showDetail();
     });
 
-    const QString editorName = rowEditorName(layout_.kind);
-    openEditor = [editorName](qint64 MUKNO, qint64 BHARNO) {
-        shell::ZForm* w = shell::ScreenRegistry::instance().screen(editorName);
-        if (!w) return;
-        w->setVar("InputTaxpayerNo", MUKNO);
-        w->setVar("InputDeclarationNo", BHARNO);
-        w->Tag = 2;
-        w->exec();
-    };
+    openEditor = [kind = layout_.kind](qint64 MUKNO, qint64 BHARNO) { editDeclarationRow(kind, {MUKNO, BHARNO}); };
 }
 
 void DeclarationRowListWindow::showEvent(QShowEvent* event)
@@ -183,8 +174,7 @@ void DeclarationRowListWindow::showEvent(QShowEvent* event)
 
 void DeclarationRowListWindow::activate()
 {
-    rows_ = declarationListRows(dm_.main(), layout_.kind, var("InputTaxpayerNo").toLongLong(),
-                                var("InputYear").toInt());
+    rows_ = declarationListRows(dm_.main(), layout_.kind, rowsAsked_.MUKNO, rowsAsked_.year);
     const bool building = layout_.kind == PropertyKind::Building;
     DBGrid1->blockSignals(true);
     DBGrid1->clearContents();
@@ -259,7 +249,7 @@ void DeclarationRowListWindow::remove()
     switch (deleteListedDeclaration(dm_.main(), settings_, listed.MUKNO, listed.BHARNO, clock())) {
     case ListDeleteOutcome::Accrued: shell::showWarning(kAccruedRowMessage); return;
     case ListDeleteOutcome::Missing: shell::showWarning(kRowGoneMessage); break;
-    case ListDeleteOutcome::Deleted: setVar("InputTaxpayerNo", listed.MUKNO); break;
+    case ListDeleteOutcome::Deleted: rowsAsked_.MUKNO = listed.MUKNO; break;
     }
     activate();
 }

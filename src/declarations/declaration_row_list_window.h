@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/codes.h"
+#include "declarations/declaration_row_api.h"
 #include "declarations/declaration_row_list.h"
 #include "shell/zform.h"
 
@@ -13,7 +14,7 @@
 namespace declarations {
 
 // The common body of the three declaration row lists (TFRMBNBEYLST, TFRMA1BEYLST,
-// TFRMA2BEYLST): the rows of InputTaxpayerNo and InputYear of one kind, the detail panels of
+// TFRMA2BEYLST): the rows of one kind it was asked to show (showRows), the detail panels of
 // the current row, F4 to the row editor of the kind and F10 to delete a row that has no
 // accrual voucher. F10 needs the delete letter of right 113.
 class DeclarationRowListWindow : public shell::ZForm {
@@ -47,6 +48,10 @@ public:
     QPushButton* BitBtn4 = nullptr;    // "F10-Sil"
     QPushButton* BtnCikis = nullptr;   // "ESC-Çıkış"
 
+    // The taxpayer and year whose rows the next showing lists.
+    void showRows(const DeclarationRowsOf& rows) { rowsAsked_ = rows; }
+    const DeclarationRowsOf& rowsAsked() const { return rowsAsked_; }
+
     // Opens the row editor of the kind for a row; the default shows the registered editor
     // modally. Tests put a stand-in here that drives the editor without waiting.
     std::function<void(qint64 MUKNO, qint64 BHARNO)> openEditor;
@@ -72,6 +77,7 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     Layout layout_;
+    DeclarationRowsOf rowsAsked_;
     QList<DeclarationListRow> rows_;
     QHash<QString, QLabel*> values_;
 };

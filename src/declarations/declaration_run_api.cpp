@@ -2,10 +2,8 @@
 
 #include "declarations/declaration_run.h"
 #include "declarations/tfrmbeyanhes1.h"
-#include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"
-#include "shell/undm.h"
 
 namespace declarations {
 
@@ -16,16 +14,14 @@ bool warnPreviousYearUndeclared(db::Connection& connection, qint64 taxpayerNo, i
     return true;
 }
 
-int openDeclarationRun(qint64 taxpayerNo)
+std::optional<bool> openDeclarationRun(db::Connection& connection, qint64 taxpayerNo, int workingYear)
 {
-    auto* screen = dynamic_cast<TFRMBEYANHES1*>(shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMBEYANHES1")));
-    if (!screen) return 0;
-    const int workingYear = shell::globalSettings().registry.YIL.trimmed().toInt();
-    screen->PreviousYearWarning = warnPreviousYearUndeclared(shell::DM().main(), taxpayerNo, workingYear);
+    auto* screen = shell::ScreenRegistry::instance().screenAs<TFRMBEYANHES1>(QStringLiteral("TFRMBEYANHES1"));
+    if (!screen) return std::nullopt;
+    screen->PreviousYearWarning = warnPreviousYearUndeclared(connection, taxpayerNo, workingYear);
     screen->InputTaxpayerNo = taxpayerNo;
-    screen->Tag = 0;
     screen->exec();
-    return screen->Tag;
+    return screen->accepted();
 }
 
 } // namespace declarations

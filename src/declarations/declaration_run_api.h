@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 namespace db { class Connection; }
 
 namespace declarations {
@@ -14,9 +16,9 @@ namespace declarations {
 // "D İ K K A T! ÖNCEKİ YIL BEYANI YAPILMAMIŞ" shows then.
 bool warnPreviousYearUndeclared(db::Connection& connection, qint64 taxpayerNo, int workingYear);
 
-// Shows the run for the taxpayer modally (the warning first, as above) and returns its Tag: 1
-// when it saved, 0 when it was left with F6 or could not be opened. Nothing else is read back;
-// the caller queries its own lists again.
-int openDeclarationRun(qint64 taxpayerNo);
+// Shows the registered run for the taxpayer modally, the warning first as above. Nothing when the
+// run is not registered (no warning either), else whether it saved (false after F6). Nothing else
+// is read back; the caller queries its own lists again.
+std::optional<bool> openDeclarationRun(db::Connection& connection, qint64 taxpayerNo, int workingYear);
 
 } // namespace declarations

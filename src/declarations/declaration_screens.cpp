@@ -6,6 +6,8 @@
 #include "declarations/tfrmarazihes.h"
 #include "declarations/tfrmarsahes.h"
 #include "declarations/tfrmbinahes.h"
+#include "declarations/valuation_window.h"
+#include "property/property_api.h"
 #include "shell/screen_registry.h"
 
 namespace declarations {
@@ -16,6 +18,18 @@ void registerDeclarationScreens(shell::GlobalSettings& globals, shell::TDM& dm, 
     r.registerScreen("TFRMBINAHES", [&globals, &dm] { return new TFRMBINAHES(dm, globals); });
     r.registerScreen("TFRMARSAHES", [&globals, &dm] { return new TFRMARSAHES(dm, globals); });
     r.registerScreen("TFRMARAZIHES", [&globals, &dm] { return new TFRMARAZIHES(dm, globals); });
+    // The property list's valuation of one property, as the declaration work screens ask for it.
+    property::propertyValuationDoor().install(
+        [](QWidget*, const property::PropertyValuationRequest& r) -> std::optional<bool> {
+            ValuationInput input;
+            input.MUKNO = r.MUKNO;
+            input.EMHARNO = r.EMHARNO;
+            input.year = r.year;
+            input.generalDeclarationYear = r.generalDeclarationYear;
+            input.messagesOn = true;
+            if (!showValuation(r.kind, input)) return std::nullopt;
+            return true;
+        });
     registerBuildingListValuation(globals);
     registerDeclarationRunScreens(globals, dm, store);
     registerDeclarationRowScreens(globals, dm, store);

@@ -297,7 +297,7 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
         shell::TFRMYLGIR dialog(this);
         dialog.setWorkYear(settings_.registry.YIL);
         dialog.exec();
-        if (dialog.Tag != 1) return std::nullopt;
+        if (!dialog.accepted()) return std::nullopt;
         return dialog.MEYIL->text();
     };
 }
@@ -329,7 +329,6 @@ bool TFRMBEYANHES1::eventFilter(QObject* watched, QEvent* event)
 
 void TFRMBEYANHES1::FormActivate()
 {
-    Tag = 0;
     LBL1->setVisible(PreviousYearWarning);
     run_ = std::make_unique<DeclarationRun>(dm_.main(), settings_, InputTaxpayerNo, clock);
     run_->open();

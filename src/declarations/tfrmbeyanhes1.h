@@ -17,13 +17,14 @@ namespace declarations {
 // without saving. There is no other way out. The scratch rows of the run are deleted when it
 // closes.
 //
-// Inputs (set by the declaration work screens, see declaration_run_api.h): InputTaxpayerNo and
-// whether the "previous year undeclared" label shows. Tag 1 after a save, 0 after F6.
+// The declaration work screens open it through openDeclarationRun (declaration_run_api.h);
+// accepted() after a save.
 class TFRMBEYANHES1 : public shell::ZForm {
 public:
     TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
     ~TFRMBEYANHES1() override;
 
+    // The taxpayer the next opening runs for, and whether the "previous year undeclared" label shows.
     qint64 InputTaxpayerNo = 0;
     bool PreviousYearWarning = false;
 

@@ -1,6 +1,8 @@
 #include "declarations/valuation_window.h"
 
+#include "property/taxpayer_properties.h"
 #include "shell/global_settings.h"
+#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QGridLayout>
@@ -26,7 +28,7 @@ ValuationWindow::ValuationWindow(PropertyKind kind, const QString& windowName, c
     BitBtn1 = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     layout->addWidget(BitBtn1);
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(Tag); });
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
 }
 
 void ValuationWindow::addLine(const QString& caption, const QStringList& controls, bool visible)
@@ -112,6 +114,15 @@ void ValuationWindow::fillDisplay()
         setValue("STKIST", shownAmount(v.KISTUT));
         break;
     }
+}
+
+bool showValuation(PropertyKind kind, const ValuationInput& input)
+{
+    auto* window = shell::ScreenRegistry::instance().screenAs<ValuationWindow>(property::valuationScreenName(kind));
+    if (!window) return false;
+    window->setInput(input);
+    window->exec();
+    return true;
 }
 
 } // namespace declarations

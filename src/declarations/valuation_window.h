@@ -60,4 +60,8 @@ private:
     QGridLayout* grid_ = nullptr;
 };
 
+// Shows the kind's registered valuation window modally, valuing the property of the input as it
+// appears; false when the window is not registered.
+bool showValuation(PropertyKind kind, const ValuationInput& input);
+
 } // namespace declarations

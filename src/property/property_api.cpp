@@ -125,4 +125,10 @@ bool deletePropertyAsked(db::Connection& connection, const shell::GlobalSettings
     return true;
 }
 
+shell::Door<PropertyValuationRequest, bool>& propertyValuationDoor()
+{
+    static shell::Door<PropertyValuationRequest, bool> door;
+    return door;
+}
+
 } // namespace property

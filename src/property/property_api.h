@@ -2,6 +2,7 @@
 
 #include "common/codes.h"
 #include "property/deed_entry.h"
+#include "shell/door.h"
 
 #include <QDateTime>
 #include <QString>
@@ -92,5 +93,18 @@ struct PropertyDeleteRequest {
 };
 bool deletePropertyAsked(db::Connection& connection, const shell::GlobalSettings& settings,
                          const PropertyDeleteRequest& request, const QDateTime& at);
+
+// The tax valuation of one property for a year, shown in the kind's valuation window (the
+// declarations' TFRMBINAHES, TFRMARSAHES, TFRMARAZIHES, built after this library), which values it
+// with its messages as it appears. The declarations install the door when they register their
+// screens; nothing is read back (the result says only that the window was shown).
+struct PropertyValuationRequest {
+    PropertyKind kind = PropertyKind::Building;
+    qint64 MUKNO = 0;
+    qint64 EMHARNO = 0;
+    int year = 0;
+    bool generalDeclarationYear = false;
+};
+shell::Door<PropertyValuationRequest, bool>& propertyValuationDoor();
 
 } // namespace property

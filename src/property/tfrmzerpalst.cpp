@@ -317,7 +317,7 @@ void TFRMZERPALST::refreshEntries()
     const auto kind = row ? propertyKindFromCode(row->text("EMTUR")) : std::nullopt;
     auto& registry = shell::ScreenRegistry::instance();
     // The valuation belongs to the declarations: until its windows exist the entry stays off.
-    VergiHesapla1->setEnabled(kind && registry.has(valuationScreenName(*kind)));
+    VergiHesapla1->setEnabled(kind && propertyValuationDoor().installed());
     ZerpaKopyala1->setEnabled(kind && registry.has(QStringLiteral("TFRMEKOPYA")));
     MukellefeAktar1->setEnabled(kind && registry.has(QStringLiteral("TFRMZERPAT")));
     ZerpaYaz1->setEnabled(kind.has_value());
@@ -398,8 +398,6 @@ void TFRMZERPALST::VergiHesapla1Click()
     const ListedRow* row = currentRow();
     const auto kind = row ? propertyKindFromCode(row->text("EMTUR")) : std::nullopt;
     if (!kind || !VergiHesapla1->isEnabled()) return;
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(valuationScreenName(*kind));
-    if (!window) return;
     const qint64 MUKNO = row->integer("MUKNO");
     const qint64 EMHARNO = row->integer("EMHARNO");
     const ValuationYear vy = valuationYear(lastDeclarationYear(dm_.main(), MUKNO), settings_.registry.YIL.toInt());
@@ -407,11 +405,7 @@ void TFRMZERPALST::VergiHesapla1Click()
     // The valuation starts from what the declaration work screens give it for that year, never
     // from what its last user left behind.
     settings_.GeneralDeclarationYear = isGeneralDeclarationYear(dm_.main(), vy.year);
-    window->setVar(QStringLiteral("InputYear"), vy.year);
-    window->setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-    window->setVar(QStringLiteral("InputPropertyNo"), EMHARNO);
-    window->setVar(QStringLiteral("PreviousYearValue"), Money().toVariant());
-    showModal(*window);
+    propertyValuationDoor().open(this, {*kind, MUKNO, EMHARNO, vy.year, settings_.GeneralDeclarationYear});
 }
 
 void TFRMZERPALST::copyProperty()

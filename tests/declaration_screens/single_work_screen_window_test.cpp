@@ -13,6 +13,7 @@
 #include "property/tfrmtakbis.h"
 #include "property/tfrmtakbis1.h"
 #include "shell/screen_registry.h"
+#include "stand_ins.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "support/qt_app.h"
@@ -35,21 +36,10 @@ using namespace declaration_screens;
 
 namespace {
 
-// What a stand-in screen saw when it was opened.
-struct Opened {
-    QString name;
-    int tag = 0;
-    QStringList vars;   // "name=value" of the inputs set, sorted
-    bool operator==(const Opened&) const = default;
-};
-
-void PrintTo(const Opened& o, std::ostream* os)
-{
-    *os << o.name.toStdString() << " tag " << o.tag << " [" << o.vars.join(", ").toStdString() << "]";
-}
+using stand_ins::Opened;
 
 const QStringList kInputs = {"InputTaxpayerNo", "InputRegistryNo", "InputPropertyNo", "InputYear", "InputPropertyKind",
-                             "ScreenPrintingInProgress", "PreviousYearWarning", "PreviousYearValue", "InputPafta",
+                             "ScreenPrintingInProgress", "InputPafta",
                              "InputAda", "InputParsel", "InputCilt", "InputSayfa"};
 
 // A registered screen that records its opening and returns at once with a scripted result.
@@ -161,6 +151,31 @@ protected:
         auto previous = r.unregisterScreen(name);
         if (!replaced.contains(name)) replaced.insert(name, previous);
         r.registerScreen(name, [this, name, result] { return new StandIn(name, log, result); });
+    }
+    // The declaration windows (the run, the valuations, the row lists and editors) as their own types.
+    void standInDeclarationWindows()
+    {
+        typedStandIn<declarations::TFRMBEYANHES1>("TFRMBEYANHES1", stand_ins::runInputs);
+        typedStandIn<declarations::TFRMBINAHES>("TFRMBINAHES", stand_ins::valuationInputs);
+        typedStandIn<declarations::TFRMARSAHES>("TFRMARSAHES", stand_ins::valuationInputs);
+        typedStandIn<declarations::TFRMARAZIHES>("TFRMARAZIHES", stand_ins::valuationInputs);
+        typedStandIn<declarations::TFRMBNBEYLST>("TFRMBNBEYLST", stand_ins::rowListInputs);
+        typedStandIn<declarations::TFRMA1BEYLST>("TFRMA1BEYLST", stand_ins::rowListInputs);
+        typedStandIn<declarations::TFRMA2BEYLST>("TFRMA2BEYLST", stand_ins::rowListInputs);
+        typedStandIn<declarations::TFRMBNBEYBIL>("TFRMBNBEYBIL", stand_ins::rowEditorInputs);
+        typedStandIn<declarations::TFRMA1BEYBIL>("TFRMA1BEYBIL", stand_ins::rowEditorInputs);
+        typedStandIn<declarations::TFRMA2BEYBIL>("TFRMA2BEYBIL", stand_ins::rowEditorInputs);
+    }
+    // The window's own type, recording the inputs it was handed.
+    template <typename Window>
+    void typedStandIn(const QString& name, typename stand_ins::TypedStandIn<Window>::Describe describe)
+    {
+        auto& r = shell::ScreenRegistry::instance();
+        auto previous = r.unregisterScreen(name);
+        if (!replaced.contains(name)) replaced.insert(name, previous);
+        r.registerScreen(name, [this, name, describe] {
+            return new stand_ins::TypedStandIn<Window>(dm, settings, name, log, describe);
+        });
     }
     void rights(const QList<QStringList>& rows)
     {
@@ -363,10 +378,10 @@ TEST_F(SingleWorkScreenWindow, HeaderListsCountsAndPanels)
 TEST_F(SingleWorkScreenWindow, CommandsOpenTheirScreensWithTheShownRows)
 {
     for (const char* name : {"TFRMBINABIL", "TFRMARSABIL", "TFRMARAZIBIL", "TFRMHISSE", "TFRMEKOPYA", "TFRMEKOPYA1",
-                             "TFRMZERPAT", "TFRMZERPAT1", "TFRMZRPLIST", "TFRMBNBEYLST", "TFRMA1BEYLST", "TFRMA2BEYLST",
-                             "TFRMTHKDET", "TFRMTAHS", "TFRMBEYANHES1", "TFRMBEYBINA", "TFRMBEYARSA", "TFRMBEYARAZI",
-                             "TFRMBEYYAZ", "TFRMBINAHES", "TFRMARSAHES", "TFRMARAZIHES"})
+                             "TFRMZERPAT", "TFRMZERPAT1", "TFRMZRPLIST", "TFRMTHKDET", "TFRMTAHS", "TFRMBEYBINA",
+                             "TFRMBEYARSA", "TFRMBEYARAZI", "TFRMBEYYAZ"})
         standIn(name);
+    standInDeclarationWindows();
     TFRMBEYLST1 w(dm, settings);
     w.show();
     struct Case {
@@ -385,7 +400,7 @@ TEST_F(SingleWorkScreenWindow, CommandsOpenTheirScreensWithTheShownRows)
         {"double click", 3, 0, [&] { emit w.DBGrid1->cellDoubleClicked(3, 0); },
          {"TFRMARAZIBIL", 0, {"Change", "EMHARNO=32", "MUKNO=1"}}},
         {"Vergi Hesapla", 1, 0, [&] { w.mnVergiHesapla->trigger(); },
-         {"TFRMBINAHES", 0, {"InputPropertyNo=12", "InputTaxpayerNo=1", "InputYear=2024", "PreviousYearValue=0"}}},
+         {"TFRMBINAHES", 0, {"InputPropertyNo=12", "InputTaxpayerNo=1", "InputYear=2024"}}},
         {"Hisse", 2, 0, [&] { w.mnHisse->trigger(); },
          {"TFRMHISSE", 0, {"ADA=30", "CILT=", "PAFTA=P1", "PARSEL=5", "SAYFA="}}},
         {"Kopyala bina", 0, 0, [&] { w.mnKopyala->trigger(); },
@@ -458,7 +473,7 @@ TEST_F(SingleWorkScreenWindow, CommandsOpenTheirScreensWithTheShownRows)
 
 TEST_F(SingleWorkScreenWindow, RunWarnsWhenThePreviousYearIsMissing)
 {
-    standIn("TFRMBEYANHES1");
+    standInDeclarationWindows();
     settings.registry.YIL = "2026";
     TFRMBEYLST1 w(dm, settings);
     w.show();
@@ -477,9 +492,9 @@ TEST_F(SingleWorkScreenWindow, RunWarnsWhenThePreviousYearIsMissing)
 
 TEST_F(SingleWorkScreenWindow, EachCommandNeedsItsRightWithLoginsOn)
 {
-    for (const char* name : {"TFRMBINABIL", "TFRMEKOPYA", "TFRMZERPAT", "TFRMZERPAT1", "TFRMTHKDET", "TFRMTAHS",
-                             "TFRMBEYANHES1"})
+    for (const char* name : {"TFRMBINABIL", "TFRMEKOPYA", "TFRMZERPAT", "TFRMZERPAT1", "TFRMTHKDET", "TFRMTAHS"})
         standIn(name);
+    standInDeclarationWindows();
     const QStringList all = {"E", "E", "E", "E"};
     auto full = [&](const QString& code, const QStringList& letters) {
         QList<QStringList> rows;

@@ -13,6 +13,7 @@
 #include "property/tfrmtakbis.h"
 #include "property/tfrmtakbis1.h"
 #include "shell/screen_registry.h"
+#include "stand_ins.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "support/qt_app.h"
@@ -38,16 +39,11 @@ using namespace declaration_screens;
 
 namespace {
 
-// What a stand-in screen saw when it was opened.
-struct Opened {
-    QString name;
-    int tag = 0;
-    QStringList vars;   // "name=value" of the inputs set, sorted
-};
+using stand_ins::Opened;
 
 const QStringList kInputs = {"InputTaxpayerNo", "InputRegistryNo", "InputPropertyNo", "InputYear", "InputDeclarationNo",
                              "InputSlipNo", "StatementTaxpayerNo", "StatementRegistryNo", "STTCKNO", "STADSOY",
-                             "STBABA", "STDYER", "ScreenPrintingInProgress", "PreviousYearWarning", "PreviousYearValue",
+                             "STBABA", "STDYER", "ScreenPrintingInProgress",
                              "InputPropertyKind", "InputPafta", "InputAda", "InputParsel", "InputCilt", "InputSayfa"};
 
 // A registered screen that records its opening and returns at once with a scripted result.
@@ -159,6 +155,31 @@ protected:
         auto previous = r.unregisterScreen(name);
         if (!replaced.contains(name)) replaced.insert(name, previous);
         r.registerScreen(name, [this, name, result] { return new StandIn(name, log, result); });
+    }
+    // The declaration windows (the run, the valuations, the row lists and editors) as their own types.
+    void standInDeclarationWindows()
+    {
+        typedStandIn<declarations::TFRMBEYANHES1>("TFRMBEYANHES1", stand_ins::runInputs);
+        typedStandIn<declarations::TFRMBINAHES>("TFRMBINAHES", stand_ins::valuationInputs);
+        typedStandIn<declarations::TFRMARSAHES>("TFRMARSAHES", stand_ins::valuationInputs);
+        typedStandIn<declarations::TFRMARAZIHES>("TFRMARAZIHES", stand_ins::valuationInputs);
+        typedStandIn<declarations::TFRMBNBEYLST>("TFRMBNBEYLST", stand_ins::rowListInputs);
+        typedStandIn<declarations::TFRMA1BEYLST>("TFRMA1BEYLST", stand_ins::rowListInputs);
+        typedStandIn<declarations::TFRMA2BEYLST>("TFRMA2BEYLST", stand_ins::rowListInputs);
+        typedStandIn<declarations::TFRMBNBEYBIL>("TFRMBNBEYBIL", stand_ins::rowEditorInputs);
+        typedStandIn<declarations::TFRMA1BEYBIL>("TFRMA1BEYBIL", stand_ins::rowEditorInputs);
+        typedStandIn<declarations::TFRMA2BEYBIL>("TFRMA2BEYBIL", stand_ins::rowEditorInputs);
+    }
+    // The window's own type, recording the inputs it was handed.
+    template <typename Window>
+    void typedStandIn(const QString& name, typename stand_ins::TypedStandIn<Window>::Describe describe)
+    {
+        auto& r = shell::ScreenRegistry::instance();
+        auto previous = r.unregisterScreen(name);
+        if (!replaced.contains(name)) replaced.insert(name, previous);
+        r.registerScreen(name, [this, name, describe] {
+            return new stand_ins::TypedStandIn<Window>(dm, settings, name, log, describe);
+        });
     }
     static qint64 current(const TFRMBEYLST& w) { return w.currentTaxpayer() ? w.currentTaxpayer()->MUKNO : -1; }
     static QList<qint64> listed(const TFRMBEYLST& w)
@@ -332,7 +353,7 @@ TEST_F(WorkScreenWindow, RunWarningByLatestYearAndTheTaxpayerIsCurrentAgain)
         EXPECT_EQ(previousYearMissing(k.M, k.Y), k.warned);
     }
 
-    standIn("TFRMBEYANHES1");
+    standInDeclarationWindows();
     dm.main().exec("DELETE FROM BEYAN WHERE MUKNO=2");
     form_fixture::addDeclaration(dm.main(), "1", 41, 2022, {{"MUKNO", 2}});
     TFRMBEYLST w(dm, settings);
@@ -355,7 +376,7 @@ TEST_F(WorkScreenWindow, RunWarningByLatestYearAndTheTaxpayerIsCurrentAgain)
 
 TEST_F(WorkScreenWindow, VergiHesaplaAsksBeforeAndNeverMovesTheTaxpayer)
 {
-    for (const char* name : {"TFRMBINAHES", "TFRMARSAHES", "TFRMARAZIHES"}) standIn(name);
+    standInDeclarationWindows();
     form_fixture::addProperty(dm.main(), "1", 41, {{"MUKNO", 2}});
     dm.main().exec("DELETE FROM BEYAN WHERE MUKNO=2");
     form_fixture::addDeclaration(dm.main(), "1", 41, 2021, {{"MUKNO", 2}});
@@ -376,8 +397,7 @@ TEST_F(WorkScreenWindow, VergiHesaplaAsksBeforeAndNeverMovesTheTaxpayer)
         w.valueProperty();
         ASSERT_EQ(log.size(), 1);
         EXPECT_EQ(log[0].name, "TFRMBINAHES");
-        EXPECT_EQ(log[0].vars, (QStringList{"InputPropertyNo=41", "InputTaxpayerNo=2", "InputYear=" + k.year,
-                                            "PreviousYearValue=0"}));
+        EXPECT_EQ(log[0].vars, (QStringList{"InputPropertyNo=41", "InputTaxpayerNo=2", "InputYear=" + k.year}));
         EXPECT_EQ(settings.GeneralDeclarationYear, k.general);
         EXPECT_EQ(messages.pendingAnswers(), 0);
     }
@@ -400,10 +420,10 @@ TEST_F(WorkScreenWindow, VergiHesaplaAsksBeforeAndNeverMovesTheTaxpayer)
 TEST_F(WorkScreenWindow, OpenersSetTheirInputsAndRelocate)
 {
     const QStringList names = {"TFRMTHKDET", "TFRMTAHSIL", "TFRMBORCDOK", "TFRMTHKGUNC", "TFRMBEYBINA", "TFRMBEYARSA",
-                               "TFRMBEYARAZI", "TFRMBEYYAZ", "TFRMTAKBIS", "TFRMBEYLIST", "TFRMZRPLIST", "TFRMBNBEYBIL",
-                               "TFRMA1BEYBIL", "TFRMARSABIL", "TFRMBINABIL", "TFRMEKOPYA", "TFRMZERPAT1", "TFRMHISSE",
-                               "TFRMEMDEGLST"};
+                               "TFRMBEYARAZI", "TFRMBEYYAZ", "TFRMTAKBIS", "TFRMBEYLIST", "TFRMZRPLIST", "TFRMARSABIL",
+                               "TFRMBINABIL", "TFRMEKOPYA", "TFRMZERPAT1", "TFRMHISSE", "TFRMEMDEGLST"};
     for (const QString& n : names) standIn(n);
+    standInDeclarationWindows();
     standIn("TFRMTAKBIS1");
     parcelPick = 4;
     standIn("TFRMPAFARA");
@@ -438,7 +458,7 @@ TEST_F(WorkScreenWindow, OpenersSetTheirInputsAndRelocate)
         {"declaration list", [&] { emit w.SpeedButton4->clicked(); }, "TFRMBEYLIST", 0,
          {"InputTaxpayerNo=1", "InputYear=2024"}},
         {"property list", [&] { emit w.SpeedButton2->clicked(); }, "TFRMZRPLIST", 0, {"InputTaxpayerNo=1"}},
-        {"row editor", [&] { emit w.DBGrid2->cellDoubleClicked(0, 0); }, "TFRMA1BEYBIL", 2,
+        {"row editor", [&] { emit w.DBGrid2->cellDoubleClicked(0, 0); }, "TFRMA1BEYBIL", 0,
          {"InputDeclarationNo=" + QString::number(w.declarationRows().value(0).BHARNO), "InputTaxpayerNo=1"}},
         {"property editor", [&] { emit w.DBGrid5->cellDoubleClicked(0, 0); }, "TFRMBINABIL", 0,
          {"Change", "EMHARNO=11", "MUKNO=1"}},
@@ -516,7 +536,7 @@ TEST_F(WorkScreenWindow, RightsKeysAndClosing)
     dm.main().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 101, 'E', 'E', 'H', 'H')");
     settings.ETANIM.UDUR = "1";
     settings.rights.RIGHTSAKTAR(dm.main(), 1);
-    standIn("TFRMBEYANHES1");
+    standInDeclarationWindows();
     TFRMBEYLST w(dm, settings);
     w.show();
     EXPECT_FALSE(w.SB7->isEnabled());
@@ -613,7 +633,8 @@ TEST_F(WorkScreenWindow, LaterSubsystemsStayDisabledUntilTheyRegister)
 
 TEST_F(WorkScreenWindow, KeysReachTheirCommands)
 {
-    for (const char* name : {"TFRMTHKDET", "TFRMTAHSIL", "TFRMMUKARA", "TFRMPAFARA", "TFRMBEYANHES1"}) standIn(name);
+    for (const char* name : {"TFRMTHKDET", "TFRMTAHSIL", "TFRMMUKARA", "TFRMPAFARA"}) standIn(name);
+    standInDeclarationWindows();
     TFRMBEYLST w(dm, settings);
     w.show();
     struct Case {

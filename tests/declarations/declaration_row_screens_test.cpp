@@ -66,17 +66,14 @@ protected:
     void open(DeclarationRowEditor& w, qint64 MUKNO, qint64 BHARNO)
     {
         w.clock = [] { return kNow; };
-        w.setVar("InputTaxpayerNo", MUKNO);
-        w.setVar("InputDeclarationNo", BHARNO);
-        w.Tag = 2;
+        w.editRow({MUKNO, BHARNO});
         w.show();
     }
 
     void open(DeclarationRowListWindow& w, qint64 MUKNO, int year)
     {
         w.clock = [] { return kNow; };
-        w.setVar("InputTaxpayerNo", MUKNO);
-        w.setVar("InputYear", year);
+        w.showRows({MUKNO, year});
         w.show();
     }
 
@@ -152,7 +149,7 @@ TEST_F(DeclarationRowScreens, EditorsSaveEndToEndWithRepricing)
         EXPECT_TRUE(w->runCommand(shell::Command::Save));
 
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
-        EXPECT_EQ(w->Tag, 1);
+        EXPECT_TRUE(w->accepted());
         EXPECT_FALSE(w->isVisible());
         const auto stored = readDeclaration(c(), 1, BHARNO);
         EXPECT_EQ(stored->THKTUT, m("36"));
@@ -248,7 +245,7 @@ TEST_F(DeclarationRowScreens, EditorRefusalsAndNoRepricing)
         EXPECT_EQ(w.edit("THKTUT")->text(), "30.00");
         w.edit("THKTUT")->setText("100");
         ASSERT_TRUE(w.runCommand(shell::Command::Save));
-        EXPECT_EQ(w.Tag, 1);
+        EXPECT_TRUE(w.accepted());
         EXPECT_EQ(lineAmount(c(), 1), m("50"));
         EXPECT_EQ(auditCount("BEYAN DEĞİ"), 1);
     }

@@ -253,7 +253,7 @@ TEST_F(RunScreen, EachF5RefusalLeavesTheScreenAsItWas)
     messages.answer(true);
     press(Qt::Key_F5);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(w->Tag, 1);
+    EXPECT_TRUE(w->accepted());
     EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM BEYAN").toInt(), 2);
     EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'").toInt(), 1);
     EXPECT_EQ(scratchRows("GECBEY", "KAYNO", scratch), 0);
@@ -292,7 +292,7 @@ TEST_F(RunScreen, F6LeavesNoScratchRowsAndNothingElseCloses)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->close());   // the title-bar close leaves through F6
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(w->Tag, 0);
+    EXPECT_FALSE(w->accepted());
     EXPECT_EQ(w->run(), nullptr);
     EXPECT_EQ(scratchRows("GECBEY", "KAYNO", scratch), 0);
     EXPECT_EQ(scratchRows("GECTHK", "USRNO", lines), 0);
@@ -370,7 +370,7 @@ TEST_F(RunScreen, TheWorkScreensOpenItThroughTheEntryPoint)
         taxpayer = screen->run() ? screen->run()->taxpayerNo() : 0;
         screen->BitBtn5->click();
     });
-    EXPECT_EQ(openDeclarationRun(1), 0);
+    EXPECT_EQ(openDeclarationRun(shell::DM().main(), 1, settings.registry.YIL.trimmed().toInt()), std::optional<bool>(false));
     EXPECT_TRUE(labelShown);
     EXPECT_EQ(taxpayer, 1);
     EXPECT_EQ(messages.texts().value(0), QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır."));

@@ -2,6 +2,7 @@
 #include "declarations/tfrmarazihes.h"
 #include "declarations/tfrmarsahes.h"
 #include "declarations/tfrmbinahes.h"
+#include "property/property_api.h"
 #include "shell/global_settings.h"
 #include "shell/scripted_messages.h"
 #include "shell/screen_registry.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 using namespace declarations;
 
@@ -150,6 +152,33 @@ TEST_F(ValuationWindows, FieldWindowShowsTheAreasAndAmountsApart)
     EXPECT_FALSE(w.valueControl("STISTISNA")->isVisible());
     EXPECT_TRUE(w.runCommand(shell::Command::Exit));
     EXPECT_FALSE(w.isVisible());
+}
+
+// The property list opens the valuation through the door the declarations install: the window of
+// the kind values the property and year asked for, not what its previous caller left.
+TEST_F(ValuationWindows, ThePropertyListsDoorValuesTheAskedProperty)
+{
+    QSettings store(testing_support::scratchFolder() + "/valuation_windows.ini", QSettings::IniFormat);
+    registerDeclarationScreens(settings, dm, store);
+    auto* plot = shell::ScreenRegistry::instance().screenAs<ValuationWindow>("TFRMARSAHES");
+    ASSERT_NE(plot, nullptr);
+    plot->setInput(inputFor(1));   // what an earlier caller left
+    QTimer::singleShot(0, plot, [plot] { plot->BitBtn1->click(); });
+    const auto shownPlot =
+        property::propertyValuationDoor().open(nullptr, {PropertyKind::Plot, 1, 3, 2024, true});
+    EXPECT_EQ(shownPlot, std::optional<bool>(true));
+    EXPECT_EQ(plot->input().MUKNO, 1);
+    EXPECT_EQ(plot->input().EMHARNO, 3);
+    EXPECT_EQ(plot->input().year, 2024);
+    EXPECT_TRUE(plot->input().generalDeclarationYear);
+    EXPECT_EQ(plot->valuationCount(), 1);
+    EXPECT_EQ(shown(*plot, "STVERGI"), "36,00");
+    EXPECT_FALSE(plot->isVisible());
+    // A kind whose window is not registered gives nothing.
+    shell::ScreenRegistry::instance().unregisterScreen("TFRMARAZIHES");
+    EXPECT_EQ(property::propertyValuationDoor().open(nullptr, {PropertyKind::Land, 1, 4, 2024, true}), std::nullopt);
+    shell::ScreenRegistry::instance().destroyAll();
+    property::propertyValuationDoor().install({});
 }
 
 TEST_F(ValuationWindows, RegisteredUnderTheirNames)

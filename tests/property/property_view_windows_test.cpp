@@ -6,6 +6,7 @@
 #include "property/copy_screen.h"
 #include "property/kind_panels.h"
 #include "property/listed_rows_model.h"
+#include "property/property_api.h"
 #include "property/property_transfer.h"
 #include "property/taxpayer_properties.h"
 #include "property/tfrmekopya.h"
@@ -146,8 +147,15 @@ TEST_F(PropertyWindows, ValuationWaitsForTheDeclarationsAndStartsFromTheChosenYe
         EXPECT_TRUE(opened.isEmpty());
         EXPECT_TRUE(messages.shown().isEmpty());
     }
-    shell::ZForm* valuation = standIn("TFRMBINAHES");
-    valuation->setObjectName("TFRMBINAHES");
+    // The declarations' valuation, behind its door: what the list hands over is recorded.
+    QList<PropertyValuationRequest> asked;
+    struct Uninstall {
+        ~Uninstall() { propertyValuationDoor().install({}); }
+    } uninstall;
+    propertyValuationDoor().install([&](QWidget*, const PropertyValuationRequest& r) -> std::optional<bool> {
+        asked << r;
+        return true;
+    });
     c().exec("INSERT INTO VERDON (DONAD, BASYIL, BITYIL) VALUES ('2022-2025', 2022, 2025)");
     struct Case {
         int lastDeclared;   // 0: none
@@ -161,20 +169,19 @@ TEST_F(PropertyWindows, ValuationWaitsForTheDeclarationsAndStartsFromTheChosenYe
         SCOPED_TRACE(cs.lastDeclared);
         c().exec("DELETE FROM BEYAN");
         if (cs.lastDeclared) declare(c(), 1, 1, 501, cs.lastDeclared);
-        // What the last user of the valuation left behind.
-        valuation->setVar("PreviousYearValue", 98765.5);
         settings().GeneralDeclarationYear = !cs.generalYear;
-        opened.clear();
+        asked.clear();
         messages.clear();
         auto w = openScreen();
         ASSERT_TRUE(w->VergiHesapla1->isEnabled());
         w->VergiHesapla1Click();
-        EXPECT_EQ(opened, QStringList{"TFRMBINAHES"});
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].kind, PropertyKind::Building);
+        EXPECT_EQ(asked[0].MUKNO, 1);
+        EXPECT_EQ(asked[0].EMHARNO, 501);
+        EXPECT_EQ(asked[0].year, cs.year);
+        EXPECT_EQ(asked[0].generalDeclarationYear, cs.generalYear);
         EXPECT_EQ(messages.texts(), cs.warned ? QStringList{valuationWarning(cs.year)} : QStringList{});
-        EXPECT_EQ(valuation->var("InputYear").toInt(), cs.year);
-        EXPECT_EQ(valuation->var("InputTaxpayerNo").toLongLong(), 1);
-        EXPECT_EQ(valuation->var("InputPropertyNo").toLongLong(), 501);
-        EXPECT_EQ(Money::fromVariant(valuation->var("PreviousYearValue")), Money());
         EXPECT_EQ(settings().GeneralDeclarationYear, cs.generalYear);
     }
     EXPECT_EQ(valuationWarning(2022),

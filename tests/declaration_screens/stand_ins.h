@@ -1,0 +1,90 @@
+#pragma once
+
+// Stand-ins for the windows the declaration work screens open: each records what it was asked
+// to show and returns at once. A window that takes its inputs through its own type is stood in
+// for by that type, so the work screens hand it over exactly as they do to the real one.
+
+#include "declarations/declaration_row_editor.h"
+#include "declarations/tfrma1beybil.h"
+#include "declarations/tfrma1beylst.h"
+#include "declarations/tfrma2beybil.h"
+#include "declarations/tfrma2beylst.h"
+#include "declarations/tfrmarazihes.h"
+#include "declarations/tfrmarsahes.h"
+#include "declarations/tfrmbinahes.h"
+#include "declarations/tfrmbnbeybil.h"
+#include "declarations/tfrmbnbeylst.h"
+#include "declarations/declaration_row_list_window.h"
+#include "declarations/tfrmbeyanhes1.h"
+#include "declarations/valuation_window.h"
+#include "shell/zform.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <ostream>
+
+namespace stand_ins {
+
+// What a stand-in saw when it was opened.
+struct Opened {
+    QString name;
+    int tag = 0;
+    QStringList vars;   // "name=value" of the inputs, sorted
+    bool operator==(const Opened&) const = default;
+};
+
+inline void PrintTo(const Opened& o, std::ostream* os)
+{
+    *os << o.name.toStdString() << " tag " << o.tag << " [" << o.vars.join(", ").toStdString() << "]";
+}
+
+// The real window of a type that records its inputs (described by the caller) instead of showing.
+template <typename Window>
+class TypedStandIn : public Window {
+public:
+    using Describe = std::function<QStringList(const Window&)>;
+    TypedStandIn(shell::TDM& dm, shell::GlobalSettings& settings, QString name, QList<Opened>& log, Describe describe)
+        : Window(dm, settings), name_(std::move(name)), log_(log), describe_(std::move(describe))
+    {
+    }
+    int exec() override
+    {
+        QStringList inputs = describe_(*this);
+        inputs.sort();
+        log_.append({name_, 0, inputs});
+        return 0;
+    }
+
+private:
+    QString name_;
+    QList<Opened>& log_;
+    Describe describe_;
+};
+
+// The inputs of the declaration windows, named as the work screens' tests name them.
+inline QStringList runInputs(const declarations::TFRMBEYANHES1& w)
+{
+    return {"InputTaxpayerNo=" + QString::number(w.InputTaxpayerNo),
+            QStringLiteral("PreviousYearWarning=") + (w.PreviousYearWarning ? "true" : "false")};
+}
+
+inline QStringList valuationInputs(const declarations::ValuationWindow& w)
+{
+    return {"InputTaxpayerNo=" + QString::number(w.input().MUKNO), "InputPropertyNo=" + QString::number(w.input().EMHARNO),
+            "InputYear=" + QString::number(w.input().year)};
+}
+
+inline QStringList rowListInputs(const declarations::DeclarationRowListWindow& w)
+{
+    return {"InputTaxpayerNo=" + QString::number(w.rowsAsked().MUKNO), "InputYear=" + QString::number(w.rowsAsked().year)};
+}
+
+inline QStringList rowEditorInputs(const declarations::DeclarationRowEditor& w)
+{
+    if (!w.rowAsked()) return {};
+    return {"InputTaxpayerNo=" + QString::number(w.rowAsked()->MUKNO),
+            "InputDeclarationNo=" + QString::number(w.rowAsked()->BHARNO)};
+}
+
+} // namespace stand_ins
