@@ -138,16 +138,6 @@ DeclarationFormWindow::DeclarationFormWindow(PropertyKind kind, const QString& w
     });
 }
 
-qint64 DeclarationFormWindow::taxpayerNo() const
-{
-    return var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-}
-
-bool DeclarationFormWindow::printing() const
-{
-    return var(QStringLiteral("ScreenPrintingInProgress")).toInt() != 0;
-}
-
 int DeclarationFormWindow::currentYear() const
 {
     return settings_.CurrentYear > 0 ? settings_.CurrentYear : QDate::currentDate().year();
@@ -301,10 +291,10 @@ void DeclarationFormWindow::DBCMouseDown()
 
 void DeclarationFormWindow::whilePrinting(const std::function<void()>& print)
 {
-    setVar(QStringLiteral("ScreenPrintingInProgress"), 1);
+    printing_ = true;
     struct Reset {
         DeclarationFormWindow* window;
-        ~Reset() { window->setVar(QStringLiteral("ScreenPrintingInProgress"), 0); }
+        ~Reset() { window->printing_ = false; }
     } reset{this};
     print();
 }

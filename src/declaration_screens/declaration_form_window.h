@@ -20,10 +20,10 @@ namespace declaration_screens {
 // of the list, "Tümünü Seç" / "Tümünü Kaldır" and the print of the marked open properties, three
 // a page, in one preview.
 //
-// Protocol: the caller sets the vars "InputTaxpayerNo" and "ScreenPrintingInProgress" (0) and
-// shows the screen; it reads nothing back. Each showing resets the boxes, marks every property
-// of the kind (closed ones too) and lists the open ones; while the screen's own print runs
-// ("ScreenPrintingInProgress" 1) an activation does nothing, so the marks stay as they were.
+// The caller names the taxpayer (showFor) and shows the screen; it reads nothing back. Each
+// showing resets the boxes, marks every property of the kind (closed ones too) and lists the open
+// ones; while the screen's own print runs (printing()) an activation does nothing, so the marks
+// stay as they were.
 class DeclarationFormWindow : public shell::ZForm {
 public:
     QTableView* DBGrid1 = nullptr;
@@ -40,9 +40,16 @@ public:
     int NeighbourhoodFilterCode = -1; // MKOD of the chosen neighbourhood, -1 "TÜMÜ"
     int StreetFilterCode = -1;        // CKOD of the chosen street, -1 "TÜMÜ"
 
+    // The taxpayer the next showing lists, with no print of the screen under way.
+    void showFor(qint64 MUKNO)
+    {
+        taxpayerNo_ = MUKNO;
+        printing_ = false;
+    }
+
     PropertyKind kind() const { return kind_; }
-    qint64 taxpayerNo() const;
-    bool printing() const;
+    qint64 taxpayerNo() const { return taxpayerNo_; }
+    bool printing() const { return printing_; }
     property::ListedRowsModel& list() { return *model_; }
 
     void FormActivate();
@@ -87,6 +94,8 @@ private:
     void fillStreets();
 
     PropertyKind kind_;
+    qint64 taxpayerNo_ = 0;
+    bool printing_ = false;
     property::ListedRowsModel* model_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;

@@ -161,10 +161,9 @@ TFRMBEYLIST::TFRMBEYLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 void TFRMBEYLIST::showEvent(QShowEvent* event)
 {
     shell::ZForm::showEvent(event);
-    const QVariant year = var(QStringLiteral("InputYear"));
-    if (year.isValid()) {
-        EBYIL->setText(year.toString());
-        setVar(QStringLiteral("InputYear"), QVariant());
+    if (yearText_) {
+        EBYIL->setText(*yearText_);
+        yearText_.reset();
     }
     shell::runGuarded([this] { activate(); });
 }
@@ -178,7 +177,7 @@ void TFRMBEYLIST::activate()
 
 void TFRMBEYLIST::SICOKUYAZ()
 {
-    const qint64 MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    const qint64 MUKNO = taxpayerNo_;
     const auto taxpayer = locateTaxpayer(dm_.main(), SearchMode::TaxpayerNo, QString::number(MUKNO));
     const PersonDetails person = readPerson(dm_.main(), MUKNO);
     STMUKNO->setText(taxpayer ? QString::number(taxpayer->MUKNO) : QString());
@@ -210,7 +209,7 @@ void TFRMBEYLIST::COMBODOLDUR()
 DeclarationListFilters TFRMBEYLIST::filters() const
 {
     DeclarationListFilters f;
-    f.MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    f.MUKNO = taxpayerNo_;
     f.year = EBYIL->text();
     const int kind = ComboBox->currentIndex();
     f.kind = kind >= 1 && kind <= 3 ? QString::number(kind) : QString();

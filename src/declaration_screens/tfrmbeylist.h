@@ -3,16 +3,28 @@
 #include "declaration_screens/declaration_list_filters.h"
 #include "shell/zform.h"
 
+#include <optional>
+
 namespace declaration_screens {
 
-// "BEYAN LİSTESİ": one taxpayer's declaration rows ("InputTaxpayerNo"; the opener may set
-// "InputYear", the year box's text) with the filters on year, kind, neighbourhood, street,
+// "BEYAN LİSTESİ": one taxpayer's declaration rows (showFor; the opener may give the year box's
+// text) with the filters on year, kind, neighbourhood, street,
 // construction type and class, lift, heating, usage and field-land kind, the two sort orders
 // and the count "Beyan Sayısı". The screen only reads. Each activation resets the filters (the
 // year box keeps its text) and queries; a double click opens the property editor of the row.
 class TFRMBEYLIST : public shell::ZForm {
 public:
     TFRMBEYLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    // The taxpayer the screen lists and, when given, the text the next showing puts in the year box
+    // (an empty text empties it).
+    void showFor(qint64 MUKNO, std::optional<QString> yearText = std::nullopt)
+    {
+        taxpayerNo_ = MUKNO;
+        yearText_ = std::move(yearText);
+    }
+    qint64 taxpayerNo() const { return taxpayerNo_; }
+    const std::optional<QString>& yearText() const { return yearText_; }
 
     QLabel* STMUKNO = nullptr;
     QLabel* STBILGI = nullptr;
@@ -61,6 +73,8 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     QList<DeclarationListRow> rows_;
+    qint64 taxpayerNo_ = 0;
+    std::optional<QString> yearText_;   // taken by the next showing
     qint64 total_ = 0;
     int queries_ = 0;
     bool filling_ = false;

@@ -5,6 +5,7 @@
 #include "declarations/declaration_row_api.h"
 #include "declarations/valuation.h"
 #include "declarations/valuation_window.h"
+#include "declaration_screens/declaration_screens_api.h"
 #include "declaration_screens/work_screen_commands.h"
 #include "declaration_screens/work_screen_deletions.h"
 #include "declaration_screens/work_screen_operations.h"
@@ -287,10 +288,10 @@ void TFRMBEYLST::buildWindow()
     guarded(mnCokluAktar, &QAction::triggered, [this] { transferProperty(true); });
     guarded(mnHisse, &QAction::triggered, [this] { coOwnerShares(); });
     guarded(mnSatis, &QAction::triggered, [this] { salesList(); });
-    guarded(mnBinaBildirimi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYBINA")); });
-    guarded(mnArsaBildirimi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYARSA")); });
-    guarded(mnAraziBildirimi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYARAZI")); });
-    guarded(mnBeyanHesabi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYYAZ")); });
+    guarded(mnBinaBildirimi, &QAction::triggered, [this] { declarationForms(PropertyKind::Building); });
+    guarded(mnArsaBildirimi, &QAction::triggered, [this] { declarationForms(PropertyKind::Plot); });
+    guarded(mnAraziBildirimi, &QAction::triggered, [this] { declarationForms(PropertyKind::Land); });
+    guarded(mnBeyanHesabi, &QAction::triggered, [this] { declarationPrinting(); });
     guarded(mnTahakkukFisi, &QAction::triggered, [this] { printAccrualVoucher(); });
     guarded(mnTapuYaz, &QAction::triggered, [this] { printTitleDeedList(); });
     guarded(mnZerpaSil, &QAction::triggered, [this] { deleteCurrentProperty(); });
@@ -783,12 +784,11 @@ void TFRMBEYLST::searchDialog()
                                                       : QStringLiteral("TFRMMUKARA");
     shell::ZForm* dialog = shell::ScreenRegistry::instance().screen(name);
     if (!dialog) return;
-    dialog->Tag = 0;
     if (!recordMode()) {
         queryOnScroll_ = false;
         dialog->exec();
         activate();
-        if (dialog->Tag == 1) {
+        if (dialog->accepted()) {
             const qint64 chosen = dialog->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
             const auto found = locateTaxpayer(dm_.main(), SearchMode::TaxpayerNo, QString::number(chosen));
             queryOnScroll_ = false;
@@ -803,7 +803,7 @@ void TFRMBEYLST::searchDialog()
     }
     dialog->exec();
     activate();
-    if (dialog->Tag == 1) {
+    if (dialog->accepted()) {
         searchMode_ = SearchMode::TaxpayerNo;
         searchValue_ = QString::number(dialog->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong());
         SORGULA1();
@@ -929,11 +929,9 @@ void TFRMBEYLST::declarationList()
     const auto t = currentTaxpayer();
     const auto g = currentYearGroup();
     const qint64 MUKNO = t ? t->MUKNO : 0;
-    if (openScreen(QStringLiteral("TFRMBEYLIST"), [&](shell::ZForm& w) {
-            w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-            w.setVar(QStringLiteral("InputYear"), g ? QString::number(g->YIL) : QString());
-        }))
-        SORGUDET();
+    if (!showDeclarationList(MUKNO, g ? QString::number(g->YIL) : QString())) return;
+    activate();
+    SORGUDET();
 }
 
 void TFRMBEYLST::propertyListScreen()
@@ -1039,7 +1037,7 @@ void TFRMBEYLST::newTaxpayer()
 {
     if (!mnMukEkle->isEnabled()) return;
     shell::ZForm* w = openScreen(QStringLiteral("TFRMMUKBIL"), [](shell::ZForm& s) { s.Tag = 0; });
-    if (w && w->Tag == 1) relocate(w->var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    if (w && w->accepted()) relocate(w->var(QStringLiteral("InputTaxpayerNo")).toLongLong());
 }
 
 void TFRMBEYLST::changeTaxpayer()
@@ -1051,20 +1049,22 @@ void TFRMBEYLST::changeTaxpayer()
         s.Tag = 1;
         s.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
     });
-    if (w && w->Tag == 1) relocate(w->var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    if (w && w->accepted()) relocate(w->var(QStringLiteral("InputTaxpayerNo")).toLongLong());
 }
 
-void TFRMBEYLST::printScreen(const QString& name)
+void TFRMBEYLST::declarationForms(PropertyKind kind)
+{
+    const auto t = currentTaxpayer();
+    settings_.PrintingInProgress = false;
+    if (showDeclarationForms(kind, t ? t->MUKNO : 0)) activate();
+}
+
+void TFRMBEYLST::declarationPrinting()
 {
     const auto t = currentTaxpayer();
     const auto g = currentYearGroup();
-    const qint64 MUKNO = t ? t->MUKNO : 0;
     settings_.PrintingInProgress = false;
-    openScreen(name, [&](shell::ZForm& w) {
-        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-        if (name == QLatin1String("TFRMBEYYAZ")) w.setVar(QStringLiteral("InputYear"), g ? g->YIL : workingYear());
-        else w.setVar(QStringLiteral("ScreenPrintingInProgress"), 0);
-    });
+    if (showDeclarationPrinting(t ? t->MUKNO : 0, g ? g->YIL : workingYear())) activate();
 }
 
 void TFRMBEYLST::exitScreen()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/codes.h"
 #include "declaration_screens/work_screen_search.h"
 #include "shell/zform.h"
 
@@ -148,7 +149,8 @@ public:
     void reaccrue();               // "Yeniden Tahakkuk Oluştur"
     void newTaxpayer();
     void changeTaxpayer();
-    void printScreen(const QString& name);   // the print menu's screens
+    void declarationForms(PropertyKind kind);   // the print menu's three forms
+    void declarationPrinting();                 // the print menu's "Beyan Hesabı"
     void exitScreen();             // SB8, Esc
     void switchLayout();           // SpeedButton1
     void deleteCurrentProperty();          // "Zerpa Sil"

@@ -6,6 +6,7 @@
 #include "declarations/valuation.h"
 #include "declarations/valuation_window.h"
 #include "declaration_screens/tfrmbeylst.h"
+#include "declaration_screens/declaration_screens_api.h"
 #include "declaration_screens/work_screen_commands.h"
 #include "declaration_screens/work_screen_operations.h"
 #include "platform/db/connection.h"
@@ -325,10 +326,10 @@ void TFRMBEYLST1::buildWindow()
     guarded(mnZerpaSil, &QAction::triggered, [this] { deleteCurrentProperty(); });
     guarded(mnZerpaYaz, &QAction::triggered, [this] { printPropertyExtract(); });
     guarded(mnTopluBeyanSil, &QAction::triggered, [this] { deleteCurrentYearGroup(); });
-    guarded(mnBinaBildirimi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYBINA")); });
-    guarded(mnArsaBildirimi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYARSA")); });
-    guarded(mnAraziBildirimi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYARAZI")); });
-    guarded(mnBeyanHesabi, &QAction::triggered, [this] { printScreen(QStringLiteral("TFRMBEYYAZ")); });
+    guarded(mnBinaBildirimi, &QAction::triggered, [this] { declarationForms(PropertyKind::Building); });
+    guarded(mnArsaBildirimi, &QAction::triggered, [this] { declarationForms(PropertyKind::Plot); });
+    guarded(mnAraziBildirimi, &QAction::triggered, [this] { declarationForms(PropertyKind::Land); });
+    guarded(mnBeyanHesabi, &QAction::triggered, [this] { declarationPrinting(); });
     guarded(mnTapuYaz, &QAction::triggered, [this] { printTitleDeeds(); });
     guarded(Edit1, &QLineEdit::returnPressed, [this] { numberEntered(); });
     connect(Edit1, &QLineEdit::editingFinished, Edit1, [this] {
@@ -574,8 +575,8 @@ void TFRMBEYLST1::searchDialog()
     const QString name = kind == QLatin1String("K")   ? QStringLiteral("TFRMMUKARA1")
                          : kind == QLatin1String("S") ? QStringLiteral("TFRMMUKARA2")
                                                       : QStringLiteral("TFRMMUKARA");
-    shell::ZForm* dialog = openScreen(name, [](shell::ZForm& d) { d.Tag = 0; });
-    if (!dialog || dialog->Tag != 1) return;
+    shell::ZForm* dialog = openScreen(name, [](shell::ZForm&) {});
+    if (!dialog || !dialog->accepted()) return;
     const qint64 chosen = dialog->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
     if (const auto found = taxpayerNumbered(dm_.main(), chosen)) {
         showTaxpayer(found);
@@ -742,16 +743,17 @@ void TFRMBEYLST1::deleteCurrentYearGroup()
 
 // --- papers ---
 
-void TFRMBEYLST1::printScreen(const QString& name)
+void TFRMBEYLST1::declarationForms(PropertyKind kind)
+{
+    // The forms keep their own print flag: the shell's is left as it is.
+    if (showDeclarationForms(kind, currentTaxpayerNo_)) activate();
+}
+
+void TFRMBEYLST1::declarationPrinting()
 {
     const auto g = currentYearGroup();
-    const qint64 MUKNO = currentTaxpayerNo_;
-    if (name == QLatin1String("TFRMBEYYAZ")) settings_.PrintingInProgress = false;
-    openScreen(name, [&](shell::ZForm& w) {
-        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-        if (name == QLatin1String("TFRMBEYYAZ")) w.setVar(QStringLiteral("InputYear"), g ? g->YIL : workingYear());
-        else w.setVar(QStringLiteral("ScreenPrintingInProgress"), 0);
-    });
+    settings_.PrintingInProgress = false;
+    if (showDeclarationPrinting(currentTaxpayerNo_, g ? g->YIL : workingYear())) activate();
 }
 
 void TFRMBEYLST1::printTitleDeeds()

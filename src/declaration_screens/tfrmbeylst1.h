@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/codes.h"
 #include "declaration_screens/single_work_screen.h"
 #include "shell/zform.h"
 
@@ -178,7 +179,8 @@ public:
     void collections();                    // SB13, F10
     void deleteCurrentProperty();          // "Zerpa Sil"
     void deleteCurrentYearGroup();         // "Toplu Beyan Sil"
-    void printScreen(const QString& name); // the three forms and "Beyan Hesabı"
+    void declarationForms(PropertyKind kind); // the three forms
+    void declarationPrinting();               // "Beyan Hesabı"
     void printTitleDeeds();                // "Tapu Yaz"
     void printPropertyExtract();           // "Zerpa Yaz"
     void exitScreen();                     // SB8, Esc

@@ -177,11 +177,6 @@ TFRMBEYYAZ::TFRMBEYYAZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     });
 }
 
-qint64 TFRMBEYYAZ::taxpayerNo() const
-{
-    return var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-}
-
 PrintFilters TFRMBEYYAZ::printFilters() const
 {
     PrintFilters f;
@@ -197,10 +192,9 @@ void TFRMBEYYAZ::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
     // The opener's year: its selected declaration row's, or the working year for none.
-    const QVariant year = var(QStringLiteral("InputYear"));
-    if (year.isValid()) {
-        EDYIL->setText(year.toInt() != 0 ? QString::number(year.toInt()) : settings_.registry.YIL.trimmed());
-        setVar(QStringLiteral("InputYear"), QVariant());
+    if (yearAsked_) {
+        EDYIL->setText(*yearAsked_ != 0 ? QString::number(*yearAsked_) : settings_.registry.YIL.trimmed());
+        yearAsked_.reset();
     }
     shell::runGuarded([this] { FormActivate(); }, &dm_.main());
 }

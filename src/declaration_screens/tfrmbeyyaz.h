@@ -18,9 +18,8 @@ namespace declaration_screens {
 // one-year sheet with its optional covering letter, the year-range list, the four-year period
 // sheet and the declaration forms of one kind.
 //
-// Protocol: the caller sets GlobalSettings::PrintingInProgress to false, the vars
-// "InputTaxpayerNo" (MUKNO) and "InputYear" (the tax year of its selected declaration row, 0 for
-// none: the working year YIL) and shows the screen; it reads nothing back. Each activation while
+// The caller sets GlobalSettings::PrintingInProgress to false, names the taxpayer and the year
+// (showFor) and shows the screen; it reads nothing back. Each activation while
 // no print is running marks every declaration row of the taxpayer, all years, reads the period of
 // the tax year and lists the year; a print sets PrintingInProgress, so the activations over its
 // preview leave marks and filters as they are.
@@ -61,7 +60,16 @@ public:
     static constexpr int kShortHeight = 369;
     static constexpr int kTallHeight = 474;
 
-    qint64 taxpayerNo() const;
+    // The taxpayer the screen lists, and the year its next showing starts from: the tax year of
+    // the opener's selected declaration row, 0 for none (the working year YIL).
+    void showFor(qint64 MUKNO, int year)
+    {
+        taxpayerNo_ = MUKNO;
+        yearAsked_ = year;
+    }
+
+    qint64 taxpayerNo() const { return taxpayerNo_; }
+    const std::optional<int>& yearAsked() const { return yearAsked_; }
     PrintFilters printFilters() const;
     property::ListedRowsModel& list() { return *model_; }
     // The outcome of the last print command (tests and callers that want to know).
@@ -100,6 +108,8 @@ private:
     shell::GlobalSettings& settings_;
     property::ListedRowsModel* model_ = nullptr;
     int listedYear_ = 0;
+    qint64 taxpayerNo_ = 0;
+    std::optional<int> yearAsked_;   // taken by the next showing
 };
 
 } // namespace declaration_screens

@@ -131,4 +131,10 @@ shell::Door<PropertyValuationRequest, bool>& propertyValuationDoor()
     return door;
 }
 
+shell::Door<DeclarationFormsRequest, bool>& declarationFormsDoor()
+{
+    static shell::Door<DeclarationFormsRequest, bool> door;
+    return door;
+}
+
 } // namespace property

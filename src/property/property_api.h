@@ -107,4 +107,13 @@ struct PropertyValuationRequest {
 };
 shell::Door<PropertyValuationRequest, bool>& propertyValuationDoor();
 
+// The declaration forms of one kind for a taxpayer (the declaration screens' TFRMBEYBINA,
+// TFRMBEYARSA, TFRMBEYARAZI, built after this library), installed when they register their
+// screens; nothing is read back.
+struct DeclarationFormsRequest {
+    PropertyKind kind = PropertyKind::Building;
+    qint64 MUKNO = 0;
+};
+shell::Door<DeclarationFormsRequest, bool>& declarationFormsDoor();
+
 } // namespace property

@@ -42,14 +42,6 @@ namespace property {
 
 namespace {
 
-const QString kDeclarationForms[] = {QStringLiteral("TFRMBEYBINA"), QStringLiteral("TFRMBEYARSA"),
-                                     QStringLiteral("TFRMBEYARAZI")};
-
-QString formOf(PropertyKind kind)
-{
-    return kDeclarationForms[int(kind) - 1];
-}
-
 // A small menu of the three kinds at a place of the window; nothing when it is left.
 std::optional<PropertyKind> kindMenu(QWidget* window, const QStringList& captions, const QStringList& keys,
                                      const QPoint& offset, const std::function<bool(PropertyKind)>& enabled)
@@ -195,7 +187,7 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
                         {QStringLiteral("Bina Bildirimi"), QStringLiteral("Arsa Bildirimi"),
                          QStringLiteral("Arazi Bildirimi")},
                         {}, QPoint(420, 460),
-                        [](PropertyKind k) { return shell::ScreenRegistry::instance().has(formOf(k)); });
+                        [](PropertyKind) { return declarationFormsDoor().installed(); });
     };
     searchTaxpayer = [this] { return registry::pickTaxpayer(settings_); };
     showModal = [](shell::ZForm& window) { window.exec(); };
@@ -321,9 +313,7 @@ void TFRMZERPALST::refreshEntries()
     ZerpaKopyala1->setEnabled(kind && registry.has(QStringLiteral("TFRMEKOPYA")));
     MukellefeAktar1->setEnabled(kind && registry.has(QStringLiteral("TFRMZERPAT")));
     ZerpaYaz1->setEnabled(kind.has_value());
-    bool forms = false;
-    for (const QString& name : kDeclarationForms) forms = forms || registry.has(name);
-    SB6->setEnabled(forms);
+    SB6->setEnabled(declarationFormsDoor().installed());
 }
 
 void TFRMZERPALST::HAKVER()
@@ -500,10 +490,7 @@ void TFRMZERPALST::declarationForm()
     if (!kind) return;
     const qint64 MUKNO = QRMUK_MUKNO;
     settings_.PrintingInProgress = false;
-    openWindow(formOf(*kind), [&](shell::ZForm& w) {
-        w.setVar(QStringLiteral("ScreenPrintingInProgress"), 0);
-        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-    });
+    declarationFormsDoor().open(this, {*kind, MUKNO});
 }
 
 void TFRMZERPALST::exitScreen()

@@ -76,8 +76,7 @@ protected:
     template <class W>
     void open(W& w, qint64 MUKNO = 1)
     {
-        w.setVar("InputTaxpayerNo", MUKNO);
-        w.setVar("ScreenPrintingInProgress", 0);
+        w.showFor(MUKNO);
         w.show();
     }
 
@@ -241,7 +240,7 @@ TEST_F(FormScreens, BuildingPrintTakesTheMarkedOpenBuildingsThreeAPage)
     // What the clerk left stays: the activation during the preview marked nothing again.
     EXPECT_EQ(before, QStringList({"11:1", "12:1", "13:0", "14:1", "15:1"}));
     EXPECT_EQ(during, QStringList({"11:1", "12:1", "13:0", "14:1", "15:0"}));
-    EXPECT_EQ(w.var("ScreenPrintingInProgress").toInt(), 0);
+    EXPECT_FALSE(w.printing());
     EXPECT_EQ(marks(dm.main(), "1"), during);
 
     const report::PageModel& m = dialogs.previewed.first();
@@ -315,7 +314,7 @@ TEST_F(FormScreens, FourBuildingsGiveTwoPagesAndCancelPrintsNothing)
     ASSERT_TRUE(w.runCommand(shell::Command::Print));
     EXPECT_EQ(dialogs.setUpCalls, 1);
     EXPECT_TRUE(dialogs.previewed.isEmpty());
-    EXPECT_EQ(w.var("ScreenPrintingInProgress").toInt(), 0);
+    EXPECT_FALSE(w.printing());
 
     dialogs.acceptSetUp = true;
     ASSERT_TRUE(w.runCommand(shell::Command::Print));

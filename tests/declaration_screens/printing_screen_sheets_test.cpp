@@ -46,8 +46,7 @@ protected:
     {
         TFRMBEYYAZ w(dm, settings);
         settings.PrintingInProgress = false;
-        w.setVar("InputTaxpayerNo", 1);
-        w.setVar("InputYear", year);
+        w.showFor(1, year);
         w.show();
         if (before) before(w);
         report::ScriptedPrintDialogs dialogs;

@@ -43,8 +43,7 @@ protected:
     void open(TFRMBEYYAZ& w, int year = 2024, qint64 MUKNO = 1)
     {
         settings.PrintingInProgress = false;
-        w.setVar("InputTaxpayerNo", MUKNO);
-        w.setVar("InputYear", year);
+        w.showFor(MUKNO, year);
         w.show();
     }
 

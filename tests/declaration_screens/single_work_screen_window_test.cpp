@@ -152,7 +152,8 @@ protected:
         if (!replaced.contains(name)) replaced.insert(name, previous);
         r.registerScreen(name, [this, name, result] { return new StandIn(name, log, result); });
     }
-    // The declaration windows (the run, the valuations, the row lists and editors) as their own types.
+    // The declaration windows (the run, the valuations, the row lists and editors, the forms, the
+    // printing screen and the declaration list) as their own types.
     void standInDeclarationWindows()
     {
         typedStandIn<declarations::TFRMBEYANHES1>("TFRMBEYANHES1", stand_ins::runInputs);
@@ -165,6 +166,11 @@ protected:
         typedStandIn<declarations::TFRMBNBEYBIL>("TFRMBNBEYBIL", stand_ins::rowEditorInputs);
         typedStandIn<declarations::TFRMA1BEYBIL>("TFRMA1BEYBIL", stand_ins::rowEditorInputs);
         typedStandIn<declarations::TFRMA2BEYBIL>("TFRMA2BEYBIL", stand_ins::rowEditorInputs);
+        typedStandIn<TFRMBEYBINA>("TFRMBEYBINA", stand_ins::formInputs);
+        typedStandIn<TFRMBEYARSA>("TFRMBEYARSA", stand_ins::formInputs);
+        typedStandIn<TFRMBEYARAZI>("TFRMBEYARAZI", stand_ins::formInputs);
+        typedStandIn<TFRMBEYYAZ>("TFRMBEYYAZ", stand_ins::printingInputs);
+        typedStandIn<TFRMBEYLIST>("TFRMBEYLIST", stand_ins::listInputs);
     }
     // The window's own type, recording the inputs it was handed.
     template <typename Window>
@@ -277,7 +283,7 @@ TEST_F(SingleWorkScreenWindow, NumberBoxAndSearchDialog)
     int tag = 1;
     for (const char* name : {"TFRMMUKARA", "TFRMMUKARA1", "TFRMMUKARA2"})
         standIn(name, [&](StandIn& d) {
-            d.Tag = tag;
+            d.closeFromButton(tag);
             d.setVar("SelectedTaxpayerNo", pick);
         });
     struct Case {
@@ -378,8 +384,7 @@ TEST_F(SingleWorkScreenWindow, HeaderListsCountsAndPanels)
 TEST_F(SingleWorkScreenWindow, CommandsOpenTheirScreensWithTheShownRows)
 {
     for (const char* name : {"TFRMBINABIL", "TFRMARSABIL", "TFRMARAZIBIL", "TFRMHISSE", "TFRMEKOPYA", "TFRMEKOPYA1",
-                             "TFRMZERPAT", "TFRMZERPAT1", "TFRMZRPLIST", "TFRMTHKDET", "TFRMTAHS", "TFRMBEYBINA",
-                             "TFRMBEYARSA", "TFRMBEYARAZI", "TFRMBEYYAZ"})
+                             "TFRMZERPAT", "TFRMZERPAT1", "TFRMZRPLIST", "TFRMTHKDET", "TFRMTAHS"})
         standIn(name);
     standInDeclarationWindows();
     TFRMBEYLST1 w(dm, settings);
@@ -627,7 +632,7 @@ TEST_F(SingleWorkScreenWindow, SwitchExitAndRefusedClose)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(settings.MainWindowTag, 1);
     EXPECT_EQ(settings.registry.BEYFRM, "0");
-    EXPECT_EQ(w.Tag, 1);
+    EXPECT_TRUE(w.accepted());
     EXPECT_EQ(w.screenRight(), "112");
 }
 

@@ -4,6 +4,12 @@
 // to show and returns at once. A window that takes its inputs through its own type is stood in
 // for by that type, so the work screens hand it over exactly as they do to the real one.
 
+#include "declaration_screens/declaration_form_window.h"
+#include "declaration_screens/tfrmbeyarazi.h"
+#include "declaration_screens/tfrmbeyarsa.h"
+#include "declaration_screens/tfrmbeybina.h"
+#include "declaration_screens/tfrmbeylist.h"
+#include "declaration_screens/tfrmbeyyaz.h"
 #include "declarations/declaration_row_editor.h"
 #include "declarations/tfrma1beybil.h"
 #include "declarations/tfrma1beylst.h"
@@ -85,6 +91,26 @@ inline QStringList rowEditorInputs(const declarations::DeclarationRowEditor& w)
     if (!w.rowAsked()) return {};
     return {"InputTaxpayerNo=" + QString::number(w.rowAsked()->MUKNO),
             "InputDeclarationNo=" + QString::number(w.rowAsked()->BHARNO)};
+}
+
+inline QStringList formInputs(const declaration_screens::DeclarationFormWindow& w)
+{
+    return {"InputTaxpayerNo=" + QString::number(w.taxpayerNo()),
+            QStringLiteral("ScreenPrintingInProgress=") + (w.printing() ? "1" : "0")};
+}
+
+inline QStringList printingInputs(const declaration_screens::TFRMBEYYAZ& w)
+{
+    QStringList in{"InputTaxpayerNo=" + QString::number(w.taxpayerNo())};
+    if (w.yearAsked()) in << "InputYear=" + QString::number(*w.yearAsked());
+    return in;
+}
+
+inline QStringList listInputs(const declaration_screens::TFRMBEYLIST& w)
+{
+    QStringList in{"InputTaxpayerNo=" + QString::number(w.taxpayerNo())};
+    if (w.yearText()) in << "InputYear=" + *w.yearText();
+    return in;
 }
 
 } // namespace stand_ins

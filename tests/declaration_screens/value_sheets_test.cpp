@@ -201,22 +201,21 @@ TEST_F(ValueSheets, MarketValueSheetOnePagePerBuildingAlwaysPreviewed)
 TEST_F(ValueSheets, BuildingScreenPrintsBothSheetsKeepingTheMarks)
 {
     TFRMBEYBINA w(dm, settings);
-    w.setVar("InputTaxpayerNo", 1);
-    w.setVar("ScreenPrintingInProgress", 0);
+    w.showFor(1);
     w.show();
     w.mnKaldr1Click();
     dm.main().exec("UPDATE ZERPA SET YZDUR='1' WHERE EMHARNO=3");
     report::ScriptedPrintDialogs dialogs;
     int flagDuringPreview = -1;
     dialogs.onPreview = [&](const report::PageModel&) {
-        flagDuringPreview = w.var("ScreenPrintingInProgress").toInt();
+        flagDuringPreview = w.printing() ? 1 : 0;
         w.FormActivate();
     };
     w.BitBtn3->click();
     w.BitBtn4->click();
     ASSERT_EQ(dialogs.previewed.size(), 2);
     EXPECT_EQ(flagDuringPreview, 1);
-    EXPECT_EQ(w.var("ScreenPrintingInProgress").toInt(), 0);
+    EXPECT_FALSE(w.printing());
     EXPECT_EQ(dialogs.previewed.at(0).named(0, "VERMAT").size(), 1);
     EXPECT_EQ(dialogs.previewed.at(1).pages.size(), 1);
     EXPECT_EQ(form_fixture::marks(dm.main(), "1"), QStringList({"1:0", "2:0", "3:1", "4:0", "5:0"}));

@@ -160,8 +160,7 @@ protected:
 TEST_F(DeclarationListWindow, YearBoxKindRuleStreetsAndCount)
 {
     TFRMBEYLIST w(dm, settings);
-    w.setVar("InputTaxpayerNo", 1);
-    w.setVar("InputYear", "2024");
+    w.showFor(1, "2024");
     w.show();
     EXPECT_EQ(w.STBILGI->text(), "AHMET YILMAZ");
     EXPECT_EQ(w.STDUR->text(), "Şehit A.");
@@ -226,7 +225,7 @@ TEST_F(DeclarationListWindow, YearBoxKindRuleStreetsAndCount)
 TEST_F(DeclarationListWindow, DoubleClickEditsThenResetsFiltersAndReselectsTheRow)
 {
     TFRMBEYLIST w(dm, settings);
-    w.setVar("InputTaxpayerNo", 1);
+    w.showFor(1);
     w.show();
     w.ComboBox->setCurrentIndex(3);
     ASSERT_EQ(shown(w), QStringList{"2024/32"});

@@ -156,7 +156,8 @@ protected:
         if (!replaced.contains(name)) replaced.insert(name, previous);
         r.registerScreen(name, [this, name, result] { return new StandIn(name, log, result); });
     }
-    // The declaration windows (the run, the valuations, the row lists and editors) as their own types.
+    // The declaration windows (the run, the valuations, the row lists and editors, the forms, the
+    // printing screen and the declaration list) as their own types.
     void standInDeclarationWindows()
     {
         typedStandIn<declarations::TFRMBEYANHES1>("TFRMBEYANHES1", stand_ins::runInputs);
@@ -169,6 +170,11 @@ protected:
         typedStandIn<declarations::TFRMBNBEYBIL>("TFRMBNBEYBIL", stand_ins::rowEditorInputs);
         typedStandIn<declarations::TFRMA1BEYBIL>("TFRMA1BEYBIL", stand_ins::rowEditorInputs);
         typedStandIn<declarations::TFRMA2BEYBIL>("TFRMA2BEYBIL", stand_ins::rowEditorInputs);
+        typedStandIn<TFRMBEYBINA>("TFRMBEYBINA", stand_ins::formInputs);
+        typedStandIn<TFRMBEYARSA>("TFRMBEYARSA", stand_ins::formInputs);
+        typedStandIn<TFRMBEYARAZI>("TFRMBEYARAZI", stand_ins::formInputs);
+        typedStandIn<TFRMBEYYAZ>("TFRMBEYYAZ", stand_ins::printingInputs);
+        typedStandIn<TFRMBEYLIST>("TFRMBEYLIST", stand_ins::listInputs);
     }
     // The window's own type, recording the inputs it was handed.
     template <typename Window>
@@ -325,7 +331,7 @@ TEST_F(WorkScreenWindow, ListModeSearchesLocateAndOnlyTheNumberSearchWarnsOfDebt
 
     // The dialog search: the chosen taxpayer stays current after the notice.
     standIn("TFRMMUKARA", [](StandIn& s) {
-        s.Tag = 1;
+        s.closeFromButton(1);
         s.setVar("SelectedTaxpayerNo", 1);
     });
     emit w.SB4->clicked();
@@ -419,9 +425,8 @@ TEST_F(WorkScreenWindow, VergiHesaplaAsksBeforeAndNeverMovesTheTaxpayer)
 
 TEST_F(WorkScreenWindow, OpenersSetTheirInputsAndRelocate)
 {
-    const QStringList names = {"TFRMTHKDET", "TFRMTAHSIL", "TFRMBORCDOK", "TFRMTHKGUNC", "TFRMBEYBINA", "TFRMBEYARSA",
-                               "TFRMBEYARAZI", "TFRMBEYYAZ", "TFRMTAKBIS", "TFRMBEYLIST", "TFRMZRPLIST", "TFRMARSABIL",
-                               "TFRMBINABIL", "TFRMEKOPYA", "TFRMZERPAT1", "TFRMHISSE", "TFRMEMDEGLST"};
+    const QStringList names = {"TFRMTHKDET", "TFRMTAHSIL", "TFRMBORCDOK", "TFRMTHKGUNC", "TFRMTAKBIS", "TFRMZRPLIST",
+                               "TFRMARSABIL", "TFRMBINABIL", "TFRMEKOPYA", "TFRMZERPAT1", "TFRMHISSE", "TFRMEMDEGLST"};
     for (const QString& n : names) standIn(n);
     standInDeclarationWindows();
     standIn("TFRMTAKBIS1");
@@ -501,8 +506,13 @@ TEST_F(WorkScreenWindow, OpenersSetTheirInputsAndRelocate)
 
     // The taxpayer editor: a saved new taxpayer becomes current; a cancelled change keeps the first.
     standIn("TFRMMUKBIL", [](StandIn& s) {
-        if (s.Tag == 0) s.setVar("InputTaxpayerNo", 3);
-        s.Tag = s.Tag == 0 ? 1 : 0;
+        // A new taxpayer (mode 0) is saved as number 3; the change is left.
+        if (s.Tag == 0) {
+            s.setVar("InputTaxpayerNo", 3);
+            s.closeFromButton(1);
+        } else {
+            s.closeFromButton(0);
+        }
     });
     log.clear();
     w.mnMukEkle->trigger();
@@ -586,7 +596,7 @@ TEST_F(WorkScreenWindow, RightsKeysAndClosing)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(settings.MainWindowTag, 1);
     EXPECT_EQ(settings.registry.BEYFRM, "1");
-    EXPECT_EQ(w.Tag, 1);
+    EXPECT_TRUE(w.accepted());
 }
 
 TEST_F(WorkScreenWindow, LaterSubsystemsStayDisabledUntilTheyRegister)
