@@ -13,6 +13,7 @@
 #include "platform/db/connection.h"
 #include "property/land_registry_screens.h"
 #include "property/property_api.h"
+#include "registry/pick.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -778,18 +779,15 @@ void TFRMBEYLST::searchBy(const SearchBox& box, const QString& typed)
 
 void TFRMBEYLST::searchDialog()
 {
-    const QString kind = settings_.registry.ARATUR;
-    const QString name = kind == QLatin1String("K")   ? QStringLiteral("TFRMMUKARA1")
-                         : kind == QLatin1String("S") ? QStringLiteral("TFRMMUKARA2")
-                                                      : QStringLiteral("TFRMMUKARA");
-    shell::ZForm* dialog = shell::ScreenRegistry::instance().screen(name);
-    if (!dialog) return;
+    const registry::SearchLayout layout = registry::searchLayoutOf(settings_.registry.ARATUR);
+    if (!shell::ScreenRegistry::instance().screen(registry::searchScreenName(registry::SearchFamily::Taxpayer, layout)))
+        return;
     if (!recordMode()) {
         queryOnScroll_ = false;
-        dialog->exec();
+        const std::optional<registry::TaxpayerPick> pick = registry::pickTaxpayer(layout);
         activate();
-        if (dialog->accepted()) {
-            const qint64 chosen = dialog->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
+        if (pick) {
+            const qint64 chosen = pick->taxpayerNo;
             const auto found = locateTaxpayer(dm_.main(), SearchMode::TaxpayerNo, QString::number(chosen));
             queryOnScroll_ = false;
             if (found) listFrom(found);
@@ -801,11 +799,11 @@ void TFRMBEYLST::searchDialog()
         unpaidNotice();
         return;
     }
-    dialog->exec();
+    const std::optional<registry::TaxpayerPick> pick = registry::pickTaxpayer(layout);
     activate();
-    if (dialog->accepted()) {
+    if (pick) {
         searchMode_ = SearchMode::TaxpayerNo;
-        searchValue_ = QString::number(dialog->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong());
+        searchValue_ = QString::number(pick->taxpayerNo);
         SORGULA1();
     }
     Edit1->clear();
@@ -1035,9 +1033,10 @@ void TFRMBEYLST::reaccrue()
 
 void TFRMBEYLST::newTaxpayer()
 {
-    if (!mnMukEkle->isEnabled()) return;
-    shell::ZForm* w = openScreen(QStringLiteral("TFRMMUKBIL"), [](shell::ZForm& s) { s.Tag = 0; });
-    if (w && w->accepted()) relocate(w->var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    if (!mnMukEkle->isEnabled() || !shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMMUKBIL"))) return;
+    const std::optional<qint64> saved = taxpayerEditor({registry::TaxpayerEditMode::New});
+    activate();
+    if (saved) relocate(*saved);
 }
 
 void TFRMBEYLST::changeTaxpayer()
@@ -1045,11 +1044,10 @@ void TFRMBEYLST::changeTaxpayer()
     if (!mnMukDegis->isEnabled()) return;
     const auto t = currentTaxpayer();
     if (!t) return;
-    shell::ZForm* w = openScreen(QStringLiteral("TFRMMUKBIL"), [&](shell::ZForm& s) {
-        s.Tag = 1;
-        s.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
-    });
-    if (w && w->accepted()) relocate(w->var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    if (!shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMMUKBIL"))) return;
+    const std::optional<qint64> saved = taxpayerEditor({registry::TaxpayerEditMode::Change, t->MUKNO});
+    activate();
+    if (saved) relocate(*saved);
 }
 
 void TFRMBEYLST::declarationForms(PropertyKind kind)

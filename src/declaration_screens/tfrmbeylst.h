@@ -2,10 +2,12 @@
 
 #include "common/codes.h"
 #include "declaration_screens/work_screen_search.h"
+#include "registry/registry_api.h"
 #include "shell/zform.h"
 
 #include <QList>
 #include <functional>
+#include <optional>
 
 namespace declaration_screens {
 
@@ -21,6 +23,9 @@ namespace declaration_screens {
 class TFRMBEYLST : public shell::ZForm {
 public:
     TFRMBEYLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    // The taxpayer editor of the registry: the taxpayer number saved, or nothing. Tests replace it.
+    std::function<std::optional<qint64>(const registry::TaxpayerEdit&)> taxpayerEditor = registry::openTaxpayerEditor;
 
     // Search boxes and mode.
     QLineEdit* Edit1 = nullptr;        // "Mükellef No"

@@ -11,6 +11,7 @@
 #include "declaration_screens/work_screen_operations.h"
 #include "platform/db/connection.h"
 #include "property/property_api.h"
+#include "registry/pick.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -571,13 +572,13 @@ void TFRMBEYLST1::numberEntered()
 
 void TFRMBEYLST1::searchDialog()
 {
-    const QString kind = settings_.registry.ARATUR;
-    const QString name = kind == QLatin1String("K")   ? QStringLiteral("TFRMMUKARA1")
-                         : kind == QLatin1String("S") ? QStringLiteral("TFRMMUKARA2")
-                                                      : QStringLiteral("TFRMMUKARA");
-    shell::ZForm* dialog = openScreen(name, [](shell::ZForm&) {});
-    if (!dialog || !dialog->accepted()) return;
-    const qint64 chosen = dialog->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong();
+    const registry::SearchLayout layout = registry::searchLayoutOf(settings_.registry.ARATUR);
+    if (!shell::ScreenRegistry::instance().screen(registry::searchScreenName(registry::SearchFamily::Taxpayer, layout)))
+        return;
+    const std::optional<registry::TaxpayerPick> pick = registry::pickTaxpayer(layout);
+    activate();
+    if (!pick) return;
+    const qint64 chosen = pick->taxpayerNo;
     if (const auto found = taxpayerNumbered(dm_.main(), chosen)) {
         showTaxpayer(found);
     } else {

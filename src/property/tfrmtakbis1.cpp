@@ -10,7 +10,6 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -221,7 +220,6 @@ void TFRMTAKBIS1::SicilMukellefOlusturClick()
     const int row = DBGrid5->currentRow();
     if (row < 0 || row >= matches_.size()) return;
     const OwnerMatch m = matches_[row];
-    auto& screens = shell::ScreenRegistry::instance();
     std::optional<qint64> person = m.TEKSICNO;
     if (m.needsPerson()) {
         static const QRegularExpression elevenDigits(QStringLiteral("^[0-9]{11}$"));
@@ -229,27 +227,14 @@ void TFRMTAKBIS1::SicilMukellefOlusturClick()
             shell::showWarning(kOwnerWithoutNationalNoMessage);
             return;
         }
-        shell::ZForm* editor = screens.screen(QStringLiteral("TFRMSICBIL"));
-        if (!editor) return;
-        editor->Tag = 0;
-        editor->setVar(QStringLiteral("InputNationalNo"), m.TCKNO);
-        const bool shown = showLandRegistryDialog(*editor);
-        // The person editor's other openers expect no national number unless they give one.
-        editor->setVar(QStringLiteral("InputNationalNo"), QString());
-        if (!shown || editor->Tag != 1) {
+        person = personEditor({registry::OpenMode::New, 0, m.TCKNO});
+        if (!person) {
             ownersOfCurrent();
             return;
         }
-        person = editor->var(QStringLiteral("InputRegistryNo")).toLongLong();
     }
-    if (person && *person > 0 && (m.needsPerson() || m.needsTaxpayer())) {
-        shell::ZForm* editor = screens.screen(QStringLiteral("TFRMMUKBIL"));
-        if (editor) {
-            editor->Tag = 2;
-            editor->setVar(QStringLiteral("InputRegistryNo"), *person);
-            if (!showLandRegistryDialog(*editor)) editor->Tag = 0;
-        }
-    }
+    if (person && *person > 0 && (m.needsPerson() || m.needsTaxpayer()))
+        taxpayerEditor({registry::TaxpayerEditMode::NewOfPerson, 0, *person});
     // The owner is matched again, so the new numbers show.
     ownersOfCurrent();
     selectOwner(row);

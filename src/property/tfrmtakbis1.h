@@ -2,6 +2,7 @@
 
 #include "property/land_registry_owners.h"
 #include "property/land_registry_panels.h"
+#include "registry/registry_api.h"
 
 #include <QList>
 
@@ -29,6 +30,11 @@ public:
     QLabel* LMUKNO = nullptr;         // "Mükellef No :"
     QLabel* LADSOY = nullptr;         // "Adı Soyadı :"
     QAction* SicilMukellefOlustur = nullptr;   // pop-up of the owners
+
+    // The registry's editors for an owner without a person or taxpayer: the number saved, or
+    // nothing when left. Tests replace them.
+    std::function<std::optional<qint64>(const registry::PersonEdit&)> personEditor = registry::openPersonEditor;
+    std::function<std::optional<qint64>(const registry::TaxpayerEdit&)> taxpayerEditor = registry::openTaxpayerEditor;
 
     // The MHID of the chosen land-registry neighbourhood as text; empty when none is chosen.
     QString SelectedNeighbourhoodId() const;

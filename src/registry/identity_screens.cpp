@@ -85,13 +85,12 @@ std::optional<IdentityResult> KPS(QWidget* parent, const shell::GlobalSettings& 
         return std::nullopt;
     }
 
-    auto* window = static_cast<TFRMNONAY*>(shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMNONAY")));
+    auto* window = shell::ScreenRegistry::instance().screenAs<TFRMNONAY>(QStringLiteral("TFRMNONAY"));
     if (!window) throw std::logic_error("TFRMNONAY is not registered");
     window->setResult(answer.result);
-    window->Tag = 0;
     if (resultRunner()) resultRunner()(*window);
     else window->exec();
-    if (window->Tag != 1) return std::nullopt;
+    if (!window->accepted()) return std::nullopt;
     return window->result();
 }
 

@@ -54,7 +54,7 @@ void PersonChoiceWindow::showEvent(QShowEvent* event)
 
 void PersonChoiceWindow::activate()
 {
-    const RenumberSource source = readRenumberSource(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    const RenumberSource source = readRenumberSource(dm_.main(), taxpayerNo_);
     showRenumberSource(source, LMukNo, LAdSoyad, LBaba, LSicilNo);
     LMeslek->setText(source.panel.MESLEK);
     LCins->setText(source.panel.CINS);

@@ -44,8 +44,10 @@ public:
     QPushButton* BtnKayit = nullptr;  // "F5-Kayıt"
     QPushButton* BtnVazgec = nullptr; // "F6-Vazgeç"
 
-    // Shows the source taxpayer named by "InputTaxpayerNo", lets the window take its person
-    // (`sourceShown`) and applies the change right.
+    // The taxpayer the next opening takes away (MUKNO).
+    void setTaxpayer(qint64 taxpayerNo) { taxpayerNo_ = taxpayerNo; }
+    // Shows the source taxpayer, lets the window take its person (`sourceShown`) and applies the
+    // change right.
     void activate();
     virtual void save() = 0;
     void cancel();
@@ -68,6 +70,7 @@ protected:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    qint64 taxpayerNo_ = 0;
 
 private:
     void HAKVER();

@@ -15,9 +15,8 @@ namespace registry {
 
 // How the other subsystems ask for a person or a taxpayer: each function opens the search
 // dialog of the layout the setting ARATUR names (or the one given), waits for it and returns the
-// choice, or nothing when the user left with "ESC-Çıkış". Underneath are the dialogs' Tag and
-// result vars, so the windows stay reachable by name as well. They show windows, so they live in
-// the window-side pick_dialogs.cpp.
+// choice, or nothing when the user left with "ESC-Çıkış". They show windows, so they live in the
+// window-side pick_dialogs.cpp.
 
 struct PersonPick {
     qint64 registryNo = 0;   // TEKSICNO
@@ -37,14 +36,21 @@ std::optional<PersonPick> pickPerson(SearchLayout layout);
 std::optional<TaxpayerPick> pickTaxpayer(const shell::GlobalSettings& settings);
 std::optional<TaxpayerPick> pickTaxpayer(SearchLayout layout);
 
-// The free taxpayer numbers (TFRMBOSMUK, Tag 1, shown modally): the number picked, or nothing when
-// the window was left without one.
+// The free taxpayer numbers (TFRMBOSMUK opened to pick, shown modally): the number picked, or
+// nothing when the window was left without one.
 std::optional<qint64> pickFreeTaxpayerNumber();
 
-// Shows a dialog modally and returns when it is closed. The program's way is exec(); tests put
-// in a runner that drives the dialog without waiting, and get the program's way back with an
-// empty function.
+// Shows a dialog modally and returns when it is closed (the identity query's result window).
 using DialogRunner = std::function<void(shell::ZForm&)>;
-void setDialogRunner(DialogRunner runner);
+
+// How the searches are answered. The program's way shows the search dialog with exec() and takes
+// its choice; tests put in a runner that answers for the dialog it is given (driving it, or as
+// the user would have: the choice, or nothing for "ESC-Çıkış"; a person search reads only the
+// registry number), and get the program's way back with an empty function.
+using SearchRunner = std::function<std::optional<TaxpayerPick>(shell::ZForm&)>;
+void setDialogRunner(SearchRunner runner);
+// The choice a search dialog was last closed with: nothing when it was left, or when the window
+// is no search dialog.
+std::optional<TaxpayerPick> choiceOf(const shell::ZForm& dialog);
 
 } // namespace registry

@@ -1,5 +1,7 @@
 #include "registry/pick.h"
 
+#include "registry/search_dialog.h"
+#include "registry/tfrmbosmuk.h"
 #include "shell/global_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/zform.h"
@@ -8,23 +10,30 @@ namespace registry {
 
 namespace {
 
-DialogRunner& runner()
+SearchRunner& runner()
 {
-    static DialogRunner r;
+    static SearchRunner r;
     return r;
 }
 
-// The dialog shown and closed; nullptr when it is not registered.
-shell::ZForm* run(SearchFamily family, SearchLayout layout)
+// The dialog shown and closed: its choice, or nothing when it was left or is not registered.
+std::optional<TaxpayerPick> run(SearchFamily family, SearchLayout layout)
 {
     shell::ZForm* dialog = shell::ScreenRegistry::instance().screen(searchScreenName(family, layout));
-    if (!dialog) return nullptr;
-    if (runner()) runner()(*dialog);
-    else dialog->exec();
-    return dialog;
+    if (!dialog) return std::nullopt;
+    if (runner()) return runner()(*dialog);
+    dialog->exec();
+    return choiceOf(*dialog);
 }
 
 } // namespace
+
+std::optional<TaxpayerPick> choiceOf(const shell::ZForm& dialog)
+{
+    const auto* search = dynamic_cast<const SearchDialog*>(&dialog);
+    if (!search || !search->accepted()) return std::nullopt;
+    return TaxpayerPick{search->selectedTaxpayerNo(), search->selectedRegistryNo()};
+}
 
 QString searchScreenName(SearchFamily family, SearchLayout layout)
 {
@@ -39,9 +48,9 @@ QString searchScreenName(SearchFamily family, SearchLayout layout)
 
 std::optional<PersonPick> pickPerson(SearchLayout layout)
 {
-    shell::ZForm* dialog = run(SearchFamily::Person, layout);
-    if (!dialog || dialog->Tag != 1) return std::nullopt;
-    return PersonPick{dialog->var(QStringLiteral("SelectedRegistryNo")).toLongLong()};
+    const std::optional<TaxpayerPick> choice = run(SearchFamily::Person, layout);
+    if (!choice) return std::nullopt;
+    return PersonPick{choice->registryNo};
 }
 
 std::optional<PersonPick> pickPerson(const shell::GlobalSettings& settings)
@@ -51,22 +60,19 @@ std::optional<PersonPick> pickPerson(const shell::GlobalSettings& settings)
 
 std::optional<qint64> pickFreeTaxpayerNumber()
 {
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMBOSMUK"));
+    auto* window = shell::ScreenRegistry::instance().screenAs<TFRMBOSMUK>(QStringLiteral("TFRMBOSMUK"));
     if (!window) return std::nullopt;
-    window->Tag = 1;
-    window->setVar(QStringLiteral("SelectedFreeTaxpayerNo"), 0);
+    window->setPicking(true);
     window->exec();
-    const qint64 picked = window->var(QStringLiteral("SelectedFreeTaxpayerNo")).toLongLong();
-    if (window->Tag != 1 || picked <= 0) return std::nullopt;
+    window->setPicking(false);
+    const std::optional<qint64> picked = window->accepted() ? window->picked() : std::nullopt;
+    if (!picked || *picked <= 0) return std::nullopt;
     return picked;
 }
 
 std::optional<TaxpayerPick> pickTaxpayer(SearchLayout layout)
 {
-    shell::ZForm* dialog = run(SearchFamily::Taxpayer, layout);
-    if (!dialog || dialog->Tag != 1) return std::nullopt;
-    return TaxpayerPick{dialog->var(QStringLiteral("SelectedTaxpayerNo")).toLongLong(),
-                        dialog->var(QStringLiteral("SelectedRegistryNo")).toLongLong()};
+    return run(SearchFamily::Taxpayer, layout);
 }
 
 std::optional<TaxpayerPick> pickTaxpayer(const shell::GlobalSettings& settings)
@@ -74,7 +80,7 @@ std::optional<TaxpayerPick> pickTaxpayer(const shell::GlobalSettings& settings)
     return pickTaxpayer(searchLayoutOf(settings.registry.ARATUR));
 }
 
-void setDialogRunner(DialogRunner r)
+void setDialogRunner(SearchRunner r)
 {
     runner() = std::move(r);
 }

@@ -87,8 +87,8 @@ enum class RenumberOutcome {
     Refused,  // the choice was refused before the question; the window stays open
     Declined, // the question was answered no
     Retry,    // the number was taken meanwhile; the window stays open
-    Failed,   // refused or failed while changing; the window was closed with Tag 0
-    Made,     // made; the window was closed with Tag 1
+    Failed,   // refused or failed while changing; the window was closed as left
+    Made,     // made; the window was closed as accepted
 };
 
 // The save of every renumbering window: checks the choice `from` -> `to`, asks, runs `change`

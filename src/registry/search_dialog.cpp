@@ -1,6 +1,7 @@
 #include "registry/search_dialog.h"
 
 #include "platform/db/connection.h"
+#include "registry/registry_api.h"
 #include "registry/search_result_model.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -8,7 +9,6 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QAbstractButton>
@@ -163,8 +163,8 @@ SearchDialog::SearchDialog(SearchFamily family, SearchLayout layout, shell::TDM&
         bindCommand(shell::Command::New, BtnKartEkle, [this] { newPerson(); },
                     {kPersonRightCode, shell::Right::Add});
     bindCommand(shell::Command::Exit, BtnCikis, [this] {
-        setVar(QStringLiteral("SelectedRegistryNo"), 0);
-        if (family_ == SearchFamily::Taxpayer) setVar(QStringLiteral("SelectedTaxpayerNo"), 0);
+        selectedRegistryNo_ = 0;
+        selectedTaxpayerNo_ = 0;
         closeFromButton(0);
     });
 
@@ -185,15 +185,7 @@ SearchDialog::SearchDialog(SearchFamily family, SearchLayout layout, shell::TDM&
     if (Grid)
         connect(Grid, &QTableView::doubleClicked, this, [this] { runCommand(shell::Command::Save); });
 
-    openPersonEditor = []() -> std::optional<qint64> {
-        shell::ZForm* editor = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMSICBIL"));
-        if (!editor) return std::nullopt;
-        editor->Tag = 0;
-        editor->setVar(QStringLiteral("InputNationalNo"), QString());
-        editor->exec();
-        if (editor->Tag != 1) return std::nullopt;
-        return editor->var(QStringLiteral("InputRegistryNo")).toLongLong();
-    };
+    openPersonEditor = [] { return registry::openPersonEditor({OpenMode::New, 0, QString()}); };
 }
 
 void SearchDialog::showEvent(QShowEvent* event)
@@ -274,9 +266,8 @@ void SearchDialog::activate()
 {
     filling_ = true;
     TypingPause->stop();
-    Tag = 0;
-    setVar(QStringLiteral("SelectedRegistryNo"), 0);
-    if (family_ == SearchFamily::Taxpayer) setVar(QStringLiteral("SelectedTaxpayerNo"), 0);
+    selectedRegistryNo_ = 0;
+    selectedTaxpayerNo_ = 0;
     const QString& stored = family_ == SearchFamily::Person ? settings_.registry.ARASIC : settings_.registry.ARAABN;
     RG1->button(criterionFromSetting(family_, stored))->setChecked(true);
     prepareTextField();
@@ -370,7 +361,7 @@ void SearchDialog::findAndChoose()
 void SearchDialog::chooseRow(const SearchRow* row)
 {
     const qint64 registryNo = row ? row->TEKSICNO : 0;
-    setVar(QStringLiteral("SelectedRegistryNo"), registryNo);
+    selectedRegistryNo_ = registryNo;
     if (family_ == SearchFamily::Person) {
         if (registryNo == 0) {
             shell::showWarning(kNoPersonChosenMessage);
@@ -381,7 +372,7 @@ void SearchDialog::chooseRow(const SearchRow* row)
     }
     qint64 taxpayerNo = row ? row->MUKNO : 0;
     if (row && CbEski && CbEski->isChecked()) taxpayerNo = taxpayerOfOldRegistry(dm_.main(), registryNo);
-    setVar(QStringLiteral("SelectedTaxpayerNo"), taxpayerNo);
+    selectedTaxpayerNo_ = taxpayerNo;
     if (taxpayerNo == 0) {
         shell::showWarning(kNoTaxpayerChosenMessage);
         return;
@@ -395,7 +386,7 @@ void SearchDialog::newPerson()
     // The list is read again whatever the editor did.
     SORGULA();
     if (saved && *saved > 0) {
-        setVar(QStringLiteral("SelectedRegistryNo"), *saved);
+        selectedRegistryNo_ = *saved;
         closeFromButton(1);
     }
 }

@@ -13,10 +13,7 @@ class SearchResultModel;
 
 // The one design of the six search dialogs: a family (persons or taxpayers) in a layout (full,
 // short, without list). The window classes TFRMSICARA .. TFRMMUKARA2 each name one of them.
-//
-// Protocol: the caller shows the dialog modally with nothing set. Tag 1 afterwards: a choice was
-// made, in the vars "SelectedRegistryNo" (person dialogs) or "SelectedTaxpayerNo" and
-// "SelectedRegistryNo" (taxpayer dialogs). Tag 0: left with "ESC-Çıkış"; the vars are then 0.
+// The callers ask through pickPerson and pickTaxpayer (pick.h).
 //
 // Live search waits for a pause in the typing; the list shows one page and reads the next when
 // it is scrolled to its end.
@@ -44,7 +41,7 @@ public:
     std::function<std::optional<qint64>()> openPersonEditor;
 
     // The opening (FormActivate): criterion from the settings, empty text, list in the
-    // criterion's order, result vars cleared.
+    // criterion's order, the choice cleared.
     void activate();
     // The search with the typed text (SORGULA).
     void SORGULA();
@@ -66,8 +63,9 @@ public:
     void setCurrentRow(int row);
     SearchRequest request() const;
 
-    qint64 selectedRegistryNo() const { return var(QStringLiteral("SelectedRegistryNo")).toLongLong(); }
-    qint64 selectedTaxpayerNo() const { return var(QStringLiteral("SelectedTaxpayerNo")).toLongLong(); }
+    // The choice (0 while none is made; the taxpayer number only in the taxpayer dialogs).
+    qint64 selectedRegistryNo() const { return selectedRegistryNo_; }
+    qint64 selectedTaxpayerNo() const { return selectedTaxpayerNo_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +86,8 @@ private:
     shell::GlobalSettings& settings_;
     SearchResultModel* model_ = nullptr;
     bool filling_ = false;
+    qint64 selectedRegistryNo_ = 0;
+    qint64 selectedTaxpayerNo_ = 0;
 };
 
 // The view right of the dialogs: persons are the registry's (102), taxpayers the taxpayer

@@ -83,6 +83,10 @@ TaxpayerListScreen::TaxpayerListScreen(TaxpayerListLayout layout, shell::TDM& dm
     });
 
     showModal = [](shell::ZForm& window) { window.exec(); };
+    taxpayerEditor = registry::openTaxpayerEditor;
+    taxpayerNoChange = registry::openTaxpayerNoChange;
+    taxpayerMerge = registry::openTaxpayerMerge;
+    personMove = registry::openPersonMove;
     searchTaxpayer = [this] { return pickTaxpayer(settings_); };
 }
 
@@ -166,14 +170,12 @@ shell::ZForm* TaxpayerListScreen::screen(const QString& name) const
 
 void TaxpayerListScreen::addTaxpayer()
 {
-    shell::ZForm* editor = screen(kTaxpayerEditorScreen);
-    if (!editor) return;
+    if (!screen(kTaxpayerEditorScreen)) return;
     const TaxpayerListRow* current = currentTaxpayer();
     const qint64 was = current ? current->MUKNO : 0;
-    editor->Tag = 0;
-    showModal(*editor);
-    if (editor->Tag != 1) return;
-    const qint64 added = editor->var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    const std::optional<qint64> saved = taxpayerEditor({TaxpayerEditMode::New, 0, 0});
+    if (!saved) return;
+    const qint64 added = *saved;
     SORGULA(added);
     // A new taxpayer that the filters leave out: the cursor goes back to the one it was on.
     const TaxpayerListRow* now = currentTaxpayer();
@@ -183,13 +185,10 @@ void TaxpayerListScreen::addTaxpayer()
 void TaxpayerListScreen::changeTaxpayer()
 {
     const TaxpayerListRow* current = currentTaxpayer();
-    shell::ZForm* editor = screen(kTaxpayerEditorScreen);
-    if (!current || !editor) return;
+    if (!current || !screen(kTaxpayerEditorScreen)) return;
     const qint64 number = current->MUKNO;
-    editor->Tag = 1;
-    editor->setVar(QStringLiteral("InputTaxpayerNo"), number);
-    showModal(*editor);
-    if (layout_ == TaxpayerListLayout::Filtered || editor->Tag == 1) SORGULA(number);
+    const bool saved = taxpayerEditor({TaxpayerEditMode::Change, number, 0}).has_value();
+    if (layout_ == TaxpayerListLayout::Filtered || saved) SORGULA(number);
 }
 
 void TaxpayerListScreen::deleteTaxpayer()
@@ -223,7 +222,7 @@ void TaxpayerListScreen::accrualDetail()
     const TaxpayerListRow* current = currentTaxpayer();
     shell::ZForm* window = screen(kAccrualDetailScreen);
     if (!current || !window) return;
-    // The detail is opened with the caller's Tag as it stands; nothing is read back.
+    // Nothing is read back from the detail.
     window->setVar(QStringLiteral("InputTaxpayerNo"), current->MUKNO);
     window->setVar(QStringLiteral("InputRegistryNo"), current->TEKSICNO);
     showModal(*window);
@@ -263,49 +262,47 @@ void TaxpayerListScreen::exitList()
 
 void TaxpayerListScreen::switchLayout()
 {
-    // The main menu opens the other layout as soon as this one closes with its Tag at 1.
+    // The main menu opens the other layout as soon as this one closes with MainWindowTag at 1.
     settings_.registry.MUKFRM = layout_ == TaxpayerListLayout::Filtered ? QStringLiteral("1") : QStringLiteral("0");
     settings_.MainWindowTag = 1;
     closeFromButton(0);
 }
 
 void TaxpayerListScreen::openRenumbering(const QString& name, const QString& rightCode, const QString& refusal,
-                                         bool withRegistryNo, const QString& resultVar)
+                                         const std::function<std::optional<qint64>(const TaxpayerListRow&)>& open)
 {
     const TaxpayerListRow* current = currentTaxpayer();
-    shell::ZForm* window = screen(name);
-    if (!current || !window) return;
+    if (!current || !screen(name)) return;
     if (!shell::isAllowed(settings_, rightCode, shell::Right::View) ||
         !shell::isAllowed(settings_, rightCode, shell::Right::Change)) {
         shell::showWarning(refusal);
         return;
     }
     const qint64 number = current->MUKNO;
-    window->Tag = 1;
-    window->setVar(QStringLiteral("InputTaxpayerNo"), number);
-    if (withRegistryNo) window->setVar(QStringLiteral("InputRegistryNo"), current->TEKSICNO);
-    if (!resultVar.isEmpty()) window->setVar(resultVar, 0);
-    showModal(*window);
-    const qint64 moved = resultVar.isEmpty() ? 0 : window->var(resultVar).toLongLong();
+    const qint64 moved = open(*current).value_or(0);
     SORGULA(moved > 0 ? moved : number);
 }
 
 void TaxpayerListScreen::changeTaxpayerNo()
 {
-    openRenumbering(kTaxpayerNoChangeScreen, kTaxpayerNoChangeRightCode, kNoTaxpayerNoChangeRightMessage, true,
-                    QStringLiteral("NewTaxpayerNo"));
+    openRenumbering(kTaxpayerNoChangeScreen, kTaxpayerNoChangeRightCode, kNoTaxpayerNoChangeRightMessage,
+                    [this](const TaxpayerListRow& t) { return taxpayerNoChange({t.MUKNO, t.TEKSICNO}); });
 }
 
 void TaxpayerListScreen::mergeTaxpayer()
 {
-    openRenumbering(kTaxpayerMergeScreen, kTaxpayerNoChangeRightCode, kNoTaxpayerNoChangeRightMessage, true,
-                    QStringLiteral("TargetTaxpayerNo"));
+    openRenumbering(kTaxpayerMergeScreen, kTaxpayerNoChangeRightCode, kNoTaxpayerNoChangeRightMessage,
+                    [this](const TaxpayerListRow& t) { return taxpayerMerge(t.MUKNO); });
 }
 
 void TaxpayerListScreen::changeRegistryNo()
 {
-    openRenumbering(kRegistryNoChangeScreen, kRegistryNoChangeRightCode, kNoRegistryNoChangeRightMessage, false,
-                    QString());
+    // The list stays on the taxpayer, whichever person it moved to.
+    openRenumbering(kRegistryNoChangeScreen, kRegistryNoChangeRightCode, kNoRegistryNoChangeRightMessage,
+                    [this](const TaxpayerListRow& t) {
+                        personMove(t.MUKNO);
+                        return std::optional<qint64>();
+                    });
 }
 
 } // namespace registry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registry/pick.h"
+#include "registry/registry_api.h"
 #include "shell/right_codes.h"
 #include "registry/taxpayer_lists.h"
 #include "shell/zform.h"
@@ -38,8 +39,15 @@ public:
     QToolButton* BtnDegis = nullptr;    // the layout switch at the top right
     QAction* MnMukNoDegis = nullptr;    // "Mükellef No Değiş" (pop-up of the "Mükellef No" column)
 
-    // How a window this list opens is shown (exec); tests drive the window instead.
+    // How a window of a later library this list opens is shown (exec); tests drive the window
+    // instead.
     std::function<void(shell::ZForm&)> showModal;
+    // The windows of this library the list opens: the saved, new, merged-into taxpayer number, the
+    // person moved to; nothing when left. Tests replace them.
+    std::function<std::optional<qint64>(const TaxpayerEdit&)> taxpayerEditor;
+    std::function<std::optional<qint64>(const TaxpayerNoChange&)> taxpayerNoChange;
+    std::function<std::optional<qint64>(qint64 MUKNO)> taxpayerMerge;
+    std::function<std::optional<qint64>(qint64 MUKNO)> personMove;
     // The taxpayer search dialog of the layout ARATUR names; tests replace it.
     std::function<std::optional<TaxpayerPick>()> searchTaxpayer;
 
@@ -94,8 +102,10 @@ protected:
     // Opens a renumbering window for the current taxpayer after the rights check of its code
     // (view and change letters) and reads the list again, positioned on the taxpayer the window
     // names in `resultVar` (when above 0) or else on the same one.
-    void openRenumbering(const QString& name, const QString& rightCode, const QString& refusal, bool withRegistryNo,
-                         const QString& resultVar);
+    // Opens a renumbering of the current taxpayer when the right allows it; the list follows the
+    // taxpayer to the number `open` gives back.
+    void openRenumbering(const QString& name, const QString& rightCode, const QString& refusal,
+                         const std::function<std::optional<qint64>(const TaxpayerListRow&)>& open);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;

@@ -92,7 +92,7 @@ TFRMBOSMUK::TFRMBOSMUK(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) 
 void TFRMBOSMUK::chooseRight()
 {
     // Picking a number is part of entering a taxpayer; only looking at the list is a report.
-    setScreenRight(Tag == 1 ? kTaxpayerRightCode : shell::right_code::kReports);
+    setScreenRight(picking_ ? kTaxpayerRightCode : shell::right_code::kReports);
 }
 
 int TFRMBOSMUK::exec()
@@ -110,8 +110,8 @@ void TFRMBOSMUK::setVisible(bool visible)
 void TFRMBOSMUK::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
-    setVar(QStringLiteral("SelectedFreeTaxpayerNo"), 0);
-    LIpucu->setVisible(Tag == 1);
+    picked_.reset();
+    LIpucu->setVisible(picking_);
     shell::runGuarded([this] { BOSLISTELE(); });
 }
 
@@ -145,7 +145,7 @@ void TFRMBOSMUK::pick(int row, int column)
     // An empty cell holds no number: the double click does nothing.
     const auto n = model_->number(row, column);
     if (!n) return;
-    setVar(QStringLiteral("SelectedFreeTaxpayerNo"), *n);
+    picked_ = *n;
     closeFromButton(1);
 }
 

@@ -8,9 +8,8 @@ namespace registry {
 class FreeNumbersModel;
 
 // "KULLANILMAYAN MÜKELLEF NO": the free taxpayer numbers in a grid of four columns, with their
-// count. Tag 0 (the reports menu) only shows them; Tag 1 (the taxpayer editor, the taxpayer-number
-// change) lets the user pick one with a double click: Tag 1 afterwards with the number in the
-// var "SelectedFreeTaxpayerNo"; Tag 0 when left with "ESC-Çıkış".
+// count. Opened from the reports menu it only shows them; opened to pick (pickFreeTaxpayerNumber:
+// the taxpayer editor, the taxpayer-number change) a double click takes one; "ESC-Çıkış" leaves.
 //
 // Opened to show the list it is behind the reports' right (131); opened to pick a number for a
 // taxpayer, behind the taxpayer records' right (101).
@@ -20,7 +19,7 @@ public:
 
     QTableView* Grid = nullptr;
     QLabel* LSayi = nullptr;        // "Kullanılmayan Mükellef No Sayısı :" and the count
-    QLabel* LIpucu = nullptr;       // "Seçmek İçin Çift Tıklayınız.." (Tag 1 only)
+    QLabel* LIpucu = nullptr;       // "Seçmek İçin Çift Tıklayınız.." (picking only)
     QPushButton* BtnCikis = nullptr;   // "ESC-Çıkış"
 
     // Reads the list (at every opening).
@@ -30,6 +29,10 @@ public:
     std::optional<qint64> cellNumber(int row, int column) const;
     // A double click on a cell.
     void pick(int row, int column);
+    // Whether the openings are for picking a number (until told otherwise: only showing them).
+    void setPicking(bool picking) { picking_ = picking; }
+    // The number taken with the double click, once taken.
+    std::optional<qint64> picked() const { return picked_; }
 
     int exec() override;
     void setVisible(bool visible) override;
@@ -42,6 +45,8 @@ private:
 
     shell::TDM& dm_;
     FreeNumbersModel* model_ = nullptr;
+    bool picking_ = false;
+    std::optional<qint64> picked_;
 };
 
 inline constexpr int kFreeNumberColumns = 4;

@@ -44,7 +44,6 @@ void TFRMMESEKLE::showEvent(QShowEvent* event)
 
 void TFRMMESEKLE::activate()
 {
-    Tag = 0;
     added_ = {};
     EdMeslek->clear();
     EdMeslek->setFocus();
@@ -59,7 +58,6 @@ void TFRMMESEKLE::save()
         return;
     }
     added_ = NewProfession{nextProfessionCode(dm_.main()), EdMeslek->text().trimmed()};
-    setVar(QStringLiteral("NewProfessionCode"), added_.MESKOD);
     closeFromButton(1);
 }
 

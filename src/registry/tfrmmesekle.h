@@ -10,10 +10,7 @@ namespace registry {
 // "MESLEK EKLEME": one new profession, asked for by the person editor. The name is checked and
 // the profession gets its code here; the row itself is written with the person's save, in the
 // same unit of work, so a person that is not saved leaves no profession behind.
-//
-// Protocol: the caller sets `alreadyAdded` (the professions it holds unsaved) and shows the
-// dialog modally. Tag 1 afterwards: the var "NewProfessionCode" holds the new code and
-// `added()` the profession; Tag 0: nothing was added.
+// The caller gives the professions it holds unsaved (openProfessionDialog).
 class TFRMMESEKLE : public shell::ZForm {
 public:
     TFRMMESEKLE(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -26,6 +23,7 @@ public:
 
     void activate();
     void save();
+    // The profession added, once "F5-Kayıt" took it.
     const NewProfession& added() const { return added_; }
 
 protected:

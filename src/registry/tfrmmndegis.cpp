@@ -86,11 +86,11 @@ void TFRMMNDEGIS::showEvent(QShowEvent* event)
 
 void TFRMMNDEGIS::activate()
 {
-    setVar(QStringLiteral("NewTaxpayerNo"), 0);
-    const RenumberSource source = readRenumberSource(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    newNumber_.reset();
+    const RenumberSource source = readRenumberSource(dm_.main(), request_.taxpayerNo);
     // The rows move under the person the caller named; a taxpayer moved to another person
     // since then is refused by the change itself.
-    registryNo_ = var(QStringLiteral("InputRegistryNo")).toLongLong();
+    registryNo_ = request_.registryNo;
     if (registryNo_ <= 0 && source.record) registryNo_ = source.person;
     showRenumberSource(source, LMukNo, LAdSoyad, LBaba, LSicilNo);
     LMahalle->setText(source.panel.EMAH);
@@ -113,12 +113,12 @@ void TFRMMNDEGIS::pickFreeNumber()
 
 void TFRMMNDEGIS::save()
 {
-    const qint64 taxpayer = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    const qint64 taxpayer = request_.taxpayerNo;
     const qint64 newNo = EdYeni->text().toLongLong();
     const RenumberOutcome outcome = saveRenumbering(
         *this, kTaxpayerNoStep, taxpayer, newNo,
         [&] { return renumberTaxpayer(dm_.main(), taxpayer, registryNo_, newNo, settings_, QDateTime::currentDateTime()); },
-        [&] { setVar(QStringLiteral("NewTaxpayerNo"), newNo); });
+        [&] { newNumber_ = newNo; });
     if (outcome == RenumberOutcome::Refused || outcome == RenumberOutcome::Retry) EdYeni->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registry/registry_api.h"
 #include "shell/zform.h"
 
 #include <functional>
@@ -10,10 +11,7 @@ namespace registry {
 // "MÜKELLEF NUMARASI DEĞİŞTİRME": a taxpayer takes a number no taxpayer and no history holds;
 // its properties, declarations, sales and property-tax ledger rows move with it in one unit of
 // work.
-//
-// Protocol: the vars "InputTaxpayerNo" and "InputRegistryNo" name the taxpayer and its person
-// (the caller's Tag 1 is not read). Afterwards "NewTaxpayerNo" holds the new number when the
-// change was made (Tag 1), else 0. Behind the change letter of right 106.
+// Behind the change letter of right 106 (openTaxpayerNoChange).
 class TFRMMNDEGIS : public shell::ZForm {
 public:
     TFRMMNDEGIS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -31,9 +29,13 @@ public:
     QPushButton* BtnKayit = nullptr;  // "F5-Kayıt"
     QPushButton* BtnVazgec = nullptr; // "F6-Vazgeç"
 
-    // The free numbers (TFRMBOSMUK with Tag 1): the picked number, or nothing. Tests replace it.
+    // The free numbers (pickFreeTaxpayerNumber): the picked number, or nothing. Tests replace it.
     std::function<std::optional<qint64>()> openFreeNumbers;
 
+    // The taxpayer and its person the next opening changes.
+    void setRequest(const TaxpayerNoChange& request) { request_ = request; }
+    // The new number, once the change was made.
+    std::optional<qint64> newNumber() const { return newNumber_; }
     void activate();
     void pickFreeNumber();
     void save();
@@ -47,7 +49,9 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    TaxpayerNoChange request_;
     qint64 registryNo_ = 0;
+    std::optional<qint64> newNumber_;
 };
 
 } // namespace registry

@@ -138,11 +138,12 @@ void TFRMMUKBIL::activate()
     record_ = TaxpayerRecord{};
     person_.reset();
     found_ = true;
+    saved_.reset();
     showPerson(0);
-    BtnBosMuk->setVisible(Tag == 0);
+    BtnBosMuk->setVisible(edit_.mode == TaxpayerEditMode::New);
     EdMUKNO->setReadOnly(!isNew());
-    if (Tag == 1) {
-        const qint64 number = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    if (edit_.mode == TaxpayerEditMode::Change) {
+        const qint64 number = edit_.taxpayerNo;
         if (const auto loaded = loadTaxpayer(dm_.main(), number)) {
             record_ = *loaded;
             showPerson(record_.TEKSICNO);
@@ -152,13 +153,13 @@ void TFRMMUKBIL::activate()
             record_.MUKNO = number;
             shell::showWarning(kTaxpayerMissingMessage);
         }
-    } else if (Tag == 2) {
-        showPerson(var(QStringLiteral("InputRegistryNo")).toLongLong());
+    } else if (edit_.mode == TaxpayerEditMode::NewOfPerson) {
+        showPerson(edit_.registryNo);
         if (person_) record_.TEKSICNO = person_->TEKSICNO;
     }
     showRecord();
     HAKVER();
-    if (Tag == 0) searchPerson();
+    if (edit_.mode == TaxpayerEditMode::New) searchPerson();
     if (isNew()) EdMUKNO->setFocus();
     else EdSIRNO->setFocus();
 }
@@ -236,7 +237,7 @@ void TFRMMUKBIL::save()
         if (saved.problem == TaxpayerProblem::NumberTaken) EdMUKNO->setFocus();
         return;
     }
-    setVar(QStringLiteral("InputTaxpayerNo"), saved.MUKNO);
+    saved_ = saved.MUKNO;
     closeFromButton(1);
 }
 
@@ -259,7 +260,7 @@ void TFRMMUKBIL::proposeArchiveFileNo()
 
 void TFRMMUKBIL::pickFreeNumber()
 {
-    if (Tag != 0 || !openFreeNumbers) return;
+    if (edit_.mode != TaxpayerEditMode::New || !openFreeNumbers) return;
     if (const auto picked = openFreeNumbers()) EdMUKNO->setText(QString::number(*picked));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registry/registry_api.h"
 #include "registry/taxpayer.h"
 #include "shell/zform.h"
 
@@ -11,11 +12,7 @@ namespace registry {
 // "MÜKELLEF  BİLGİLERİ": the taxpayer editor. The person panel shows the taxpayer's person (read
 // only); the taxpayer row is kept on the screen until "F5-Kayıt" writes it with its audit record
 // in one unit of work; "F6-Vazgeç" writes nothing.
-//
-// Protocol: Tag 0: a new taxpayer, the editor first asks for the person; Tag 1 with the var
-// "InputTaxpayerNo": change that taxpayer; Tag 2 with "InputRegistryNo": a new taxpayer of that
-// person. Afterwards Tag 1 = saved, with "InputTaxpayerNo" the saved taxpayer number; Tag 0 =
-// cancelled.
+// Opened for a new taxpayer, a stored one or a new one of a given person (openTaxpayerEditor).
 class TFRMMUKBIL : public shell::ZForm {
 public:
     TFRMMUKBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -46,6 +43,10 @@ public:
     std::function<std::optional<qint64>()> openPersonSearch;
     std::function<std::optional<qint64>()> openFreeNumbers;
 
+    // What the next opening shows.
+    void setEdit(const TaxpayerEdit& edit) { edit_ = edit; }
+    // The taxpayer number saved, once "F5-Kayıt" saved.
+    std::optional<qint64> savedTaxpayerNo() const { return saved_; }
     void activate();
     void save();
     void cancel();
@@ -56,7 +57,7 @@ public:
     void proposeArchiveFileNo();
     void pickFreeNumber();
 
-    bool isNew() const { return Tag != 1; }
+    bool isNew() const { return edit_.mode != TaxpayerEditMode::Change; }
     qint64 personNo() const { return record_.TEKSICNO; }
 
 protected:
@@ -64,6 +65,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TaxpayerEdit edit_;
+    std::optional<qint64> saved_;
     void showPerson(qint64 TEKSICNO);
     void showRecord();
     void readFields();

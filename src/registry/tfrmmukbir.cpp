@@ -3,7 +3,6 @@
 #include "registry/pick.h"
 #include "registry/renumbering_panels.h"
 #include "registry/taxpayer.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QDateTime>
@@ -34,11 +33,7 @@ TFRMMUKBIR::TFRMMUKBIR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     : PersonChoiceWindow(kMerge, dm, settings, parent)
 {
     build(&LYeniMukNo, &BtnMukAra, [this] { searchTaxpayer(); });
-    openTaxpayerSearch = [this]() -> std::optional<qint64> {
-        if (shell::ZForm* dialog = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMMUKARA1"))) {
-            dialog->Tag = 2;
-            dialog->setVar(QStringLiteral("SelectedRegistryNo"), var(QStringLiteral("InputRegistryNo")));
-        }
+    openTaxpayerSearch = []() -> std::optional<qint64> {
         const std::optional<TaxpayerPick> pick = pickTaxpayer(SearchLayout::Short);
         if (!pick) return std::nullopt;
         return pick->taxpayerNo;
@@ -47,8 +42,8 @@ TFRMMUKBIR::TFRMMUKBIR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 
 void TFRMMUKBIR::sourceShown(qint64 person)
 {
-    setVar(QStringLiteral("InputRegistryNo"), person);
-    setVar(QStringLiteral("TargetTaxpayerNo"), 0);
+    person_ = person;
+    merged_.reset();
     target_ = 0;
     showTarget(0);
     // A taxpayer is looked for among those of a known source only.
@@ -73,12 +68,11 @@ void TFRMMUKBIR::searchTaxpayer()
 
 void TFRMMUKBIR::save()
 {
-    const qint64 source = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    const qint64 person = var(QStringLiteral("InputRegistryNo")).toLongLong();
+    const qint64 source = taxpayerNo_;
     saveRenumbering(
         *this, kMergeStep, source, target_,
-        [&] { return mergeTaxpayer(dm_.main(), source, person, target_, settings_, QDateTime::currentDateTime()); },
-        [this] { setVar(QStringLiteral("TargetTaxpayerNo"), target_); });
+        [&] { return mergeTaxpayer(dm_.main(), source, person_, target_, settings_, QDateTime::currentDateTime()); },
+        [this] { merged_ = target_; });
 }
 
 } // namespace registry

@@ -10,10 +10,7 @@ namespace registry {
 // "MÜKELLEF BİRLEŞTİRME": one taxpayer's properties, declarations, sales and property-tax
 // ledger rows go to another existing taxpayer in one unit of work; the source taxpayer stays,
 // without them.
-//
-// Protocol: the var "InputTaxpayerNo" names the source (the caller's Tag 1 is not read); on
-// activation "InputRegistryNo" takes its person again. Afterwards "TargetTaxpayerNo" holds the
-// target when the merge was made (Tag 1), else 0. Behind the change letter of right 106.
+// Behind the change letter of right 106 (openTaxpayerMerge).
 class TFRMMUKBIR : public PersonChoiceWindow {
 public:
     TFRMMUKBIR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -22,8 +19,8 @@ public:
     QToolButton* BtnMukAra = nullptr;
     QLabel* LYeniMukNo = nullptr; // " Yeni Mükellef No"
 
-    // The short taxpayer search (TFRMMUKARA1, Tag 2, its "SelectedRegistryNo" set to the
-    // source's person): the chosen taxpayer number, or nothing when it was left. Tests replace it.
+    // The short taxpayer search (TFRMMUKARA1): the chosen taxpayer number, or nothing when it was
+    // left. Tests replace it.
     std::function<std::optional<qint64>()> openTaxpayerSearch;
 
     // The button beside "YENİ MÜKELLEF BİLGİLERİ".
@@ -31,12 +28,18 @@ public:
     void save() override;
 
     qint64 chosenTarget() const { return target_; }
+    // The source's person as the opening found it.
+    qint64 sourcePerson() const { return person_; }
+    // The taxpayer merged into, once the merge was made.
+    std::optional<qint64> merged() const { return merged_; }
 
 private:
     void sourceShown(qint64 person) override;
     void showTarget(qint64 MUKNO);
 
     qint64 target_ = 0;
+    qint64 person_ = 0;
+    std::optional<qint64> merged_;
 };
 
 } // namespace registry

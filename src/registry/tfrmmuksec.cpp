@@ -45,7 +45,7 @@ TFRMMUKSEC::TFRMMUKSEC(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) 
 
     bindCommand(shell::Command::Save, BtnSec, [this] { choose(); });
     bindCommand(shell::Command::Exit, BtnCikis, [this] {
-        setVar(QStringLiteral("SelectedRegistryNo"), 0);
+        chosen_.reset();
         closeFromButton(0);
     });
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Save); });
@@ -60,10 +60,9 @@ void TFRMMUKSEC::showEvent(QShowEvent* event)
 
 void TFRMMUKSEC::activate()
 {
-    Tag = 0;
-    setVar(QStringLiteral("SelectedRegistryNo"), 0);
+    chosen_.reset();
     Grid->setRowCount(0);
-    rows_ = voucherPersons(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    rows_ = voucherPersons(dm_.main(), taxpayerNo_);
     Grid->setRowCount(int(rows_.size()));
     for (int i = 0; i < rows_.size(); ++i) {
         const VoucherPersonRow& r = rows_[i];
@@ -86,7 +85,7 @@ void TFRMMUKSEC::choose()
         shell::showWarning(kNoPersonChosenMessage);
         return;
     }
-    setVar(QStringLiteral("SelectedRegistryNo"), rows_[row].TEKSICNO);
+    chosen_ = rows_[row].TEKSICNO;
     closeFromButton(1);
 }
 

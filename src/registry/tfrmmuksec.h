@@ -3,12 +3,13 @@
 #include "registry/registry_lists.h"
 #include "shell/zform.h"
 
+#include <optional>
+
 namespace registry {
 
 // "MÜKELLEF SEÇ": the persons and revenue types of the accrual vouchers that carry the taxpayer
-// number in the var "InputTaxpayerNo", read at every opening. "F5-Seç" (F5, Enter or a double
-// click) returns the row's registry number in "SelectedRegistryNo" with Tag 1; "ESC-Çıkış"
-// returns Tag 0. Behind the taxpayer records' right 101.
+// number, read at every opening. "F5-Seç" (F5, Enter or a double click) chooses the row's
+// person; "ESC-Çıkış" leaves (openVoucherPersonChoice). Behind the taxpayer records' right 101.
 class TFRMMUKSEC : public shell::ZForm {
 public:
     TFRMMUKSEC(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -18,6 +19,10 @@ public:
     QPushButton* BtnSec = nullptr;   // "F5-Seç"
     QPushButton* BtnCikis = nullptr; // "ESC-Çıkış"
 
+    // The taxpayer the next opening lists.
+    void setTaxpayer(qint64 taxpayerNo) { taxpayerNo_ = taxpayerNo; }
+    // The registry number chosen, once chosen.
+    std::optional<qint64> chosen() const { return chosen_; }
     void activate();
     void choose();
     const QList<VoucherPersonRow>& rows() const { return rows_; }
@@ -28,6 +33,8 @@ protected:
 private:
     shell::TDM& dm_;
     QList<VoucherPersonRow> rows_;
+    qint64 taxpayerNo_ = 0;
+    std::optional<qint64> chosen_;
 };
 
 } // namespace registry

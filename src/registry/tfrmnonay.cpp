@@ -111,7 +111,6 @@ QLineEdit* TFRMNONAY::addField(const QString& name)
 void TFRMNONAY::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
-    Tag = 0;
 }
 
 void TFRMNONAY::setResult(const IdentityResult& result)

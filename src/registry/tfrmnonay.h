@@ -9,9 +9,8 @@ namespace registry {
 
 // "TC Kimlik Sorgu Sonucu": the answer of the identity register for the person being edited,
 // under "KİMLİK BİLGİLERİ" and "ADRES BİLGİLERİ", with the register's reason in red when it gave
-// no address. "F5-Aktar" accepts it (Tag 1), "F6-Vazgeç" leaves it (Tag 0), "Yazdır" prints it
-// (TQRNONAY, always in the preview). Its showing sets Tag 0; the values stay until the next
-// answer replaces every one of them.
+// no address. "F5-Aktar" accepts it, "F6-Vazgeç" leaves it, "Yazdır" prints it (TQRNONAY, always
+// in the preview). The values stay until the next answer replaces every one of them.
 class TFRMNONAY : public shell::ZForm {
 public:
     explicit TFRMNONAY(shell::GlobalSettings& settings, QWidget* parent = nullptr);

@@ -42,8 +42,9 @@ TFRMSCDEGIS::TFRMSCDEGIS(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 
 void TFRMSCDEGIS::sourceShown(qint64 person)
 {
-    setVar(QStringLiteral("OldRegistryNo"), person);
-    setVar(QStringLiteral("NewRegistryNo"), 0);
+    oldNo_ = person;
+    newNo_ = 0;
+    moved_.reset();
     showNewPerson(0);
 }
 
@@ -58,18 +59,19 @@ void TFRMSCDEGIS::searchPerson()
     const std::optional<qint64> chosen = openPersonSearch ? openPersonSearch() : std::nullopt;
     // Left without a choice: the person chosen before stays.
     if (!chosen) return;
-    setVar(QStringLiteral("NewRegistryNo"), *chosen);
+    newNo_ = *chosen;
     showNewPerson(*chosen);
 }
 
 void TFRMSCDEGIS::save()
 {
-    const qint64 taxpayer = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    const qint64 oldNo = var(QStringLiteral("OldRegistryNo")).toLongLong();
-    const qint64 newNo = var(QStringLiteral("NewRegistryNo")).toLongLong();
-    saveRenumbering(*this, kRegistryNoStep, oldNo, newNo, [&] {
-        return moveTaxpayerToPerson(dm_.main(), taxpayer, oldNo, newNo, settings_, QDateTime::currentDateTime());
-    });
+    const qint64 taxpayer = taxpayerNo_;
+    const qint64 oldNo = oldNo_;
+    const qint64 newNo = newNo_;
+    saveRenumbering(
+        *this, kRegistryNoStep, oldNo, newNo,
+        [&] { return moveTaxpayerToPerson(dm_.main(), taxpayer, oldNo, newNo, settings_, QDateTime::currentDateTime()); },
+        [&] { moved_ = newNo; });
 }
 
 } // namespace registry

@@ -9,11 +9,7 @@ namespace registry {
 
 // "SİCİL NUMARASI DEĞİŞTİRME": one taxpayer moves from its person to another registered person,
 // with its property-tax rows of the ledger tables, in one unit of work.
-//
-// Protocol: the var "InputTaxpayerNo" names the taxpayer (the caller's Tag 1 is not read). On
-// activation "OldRegistryNo" takes the taxpayer's person and "NewRegistryNo" 0; the person chosen
-// with the search goes into "NewRegistryNo". Afterwards Tag 1 when the move was made. Behind the
-// change letter of right 105.
+// Behind the change letter of right 105 (openPersonMove).
 class TFRMSCDEGIS : public PersonChoiceWindow {
 public:
     TFRMSCDEGIS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -30,9 +26,20 @@ public:
     void searchPerson();
     void save() override;
 
+    // The taxpayer's person as the opening found it, and the person chosen with the search (0:
+    // none yet).
+    qint64 oldRegistryNo() const { return oldNo_; }
+    qint64 chosenRegistryNo() const { return newNo_; }
+    // The person the taxpayer moved to, once the move was made.
+    std::optional<qint64> moved() const { return moved_; }
+
 private:
     void sourceShown(qint64 person) override;
     void showNewPerson(qint64 TEKSICNO);
+
+    qint64 oldNo_ = 0;
+    qint64 newNo_ = 0;
+    std::optional<qint64> moved_;
 };
 
 } // namespace registry

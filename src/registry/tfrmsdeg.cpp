@@ -56,8 +56,8 @@ void TFRMSDEG::showEvent(QShowEvent* event)
 
 void TFRMSDEG::activate()
 {
-    setVar(QStringLiteral("NewRegistryNo"), 0);
-    const qint64 person = var(QStringLiteral("InputRegistryNo")).toLongLong();
+    newNumber_.reset();
+    const qint64 person = registryNo_;
     EdEski->setText(person > 0 ? QString::number(person) : QString());
     EdYeni->clear();
     EdYeni->setFocus();
@@ -72,7 +72,7 @@ void TFRMSDEG::HAKVER()
 
 void TFRMSDEG::save()
 {
-    const qint64 oldNo = var(QStringLiteral("InputRegistryNo")).toLongLong();
+    const qint64 oldNo = registryNo_;
     const qint64 newNo = EdYeni->text().toLongLong();
     if (const RenumberProblem p = choiceProblem(Renumbering::RegistryNo, oldNo, newNo); p != RenumberProblem::None) {
         shell::showWarning(renumberProblemMessage(Renumbering::RegistryNo, p));
@@ -102,7 +102,7 @@ void TFRMSDEG::save()
         closeFromButton(0);
         return;
     }
-    setVar(QStringLiteral("NewRegistryNo"), newNo);
+    newNumber_ = newNo;
     shell::showInformation(kRegistryNoChangedMessage);
     closeFromButton(1);
 }

@@ -2,14 +2,14 @@
 
 #include "shell/zform.h"
 
+#include <optional>
+
 namespace registry {
 
 // The registry-number change of one person (caption blank): the person and every row that
 // carries the old number, in every revenue type, take the typed new number in one unit of work
 // (the sibling programs' tables too when the setting TSIC is "1").
-//
-// Protocol: the var "InputRegistryNo" names the person. Afterwards "NewRegistryNo" holds the new
-// number when the change was made (Tag 1), else 0. Behind the change letter of right 105.
+// Behind the change letter of right 105 (openRegistryNoChange).
 class TFRMSDEG : public shell::ZForm {
 public:
     TFRMSDEG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -20,6 +20,10 @@ public:
     QPushButton* BtnKayit = nullptr;  // "F5-Kayıt"
     QPushButton* BtnVazgec = nullptr; // "F6-Vazgeç"
 
+    // The person the next opening renumbers.
+    void setRegistryNo(qint64 registryNo) { registryNo_ = registryNo; }
+    // The new number, once the change was made.
+    std::optional<qint64> newNumber() const { return newNumber_; }
     void activate();
     void save();
     void cancel();
@@ -32,6 +36,8 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    qint64 registryNo_ = 0;
+    std::optional<qint64> newNumber_;
 };
 
 } // namespace registry

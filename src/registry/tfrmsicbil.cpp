@@ -5,14 +5,12 @@
 #include "registry/national_number.h"
 #include "registry/profession.h"
 #include "registry/search_dialog.h"
-#include "registry/tfrmmesekle.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -197,13 +195,8 @@ TFRMSICBIL::TFRMSICBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 
     loading_ = false;
 
-    openProfessionDialog = [](const QList<NewProfession>& alreadyAdded) -> std::optional<NewProfession> {
-        auto* dialog = static_cast<TFRMMESEKLE*>(shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMMESEKLE")));
-        if (!dialog) return std::nullopt;
-        dialog->alreadyAdded = alreadyAdded;
-        dialog->exec();
-        if (dialog->Tag != 1) return std::nullopt;
-        return dialog->added();
+    openProfessionDialog = [](const QList<NewProfession>& alreadyAdded) {
+        return registry::openProfessionDialog(alreadyAdded);
     };
 }
 
@@ -321,13 +314,14 @@ void TFRMSICBIL::activate()
     added_.clear();
     changedDates_.clear();
     readLookups();
-    const bool isNew = Tag != 1;
+    saved_.reset();
+    const bool isNew = edit_.mode != OpenMode::Change;
     if (isNew) {
         openedNo_ = 0;
-        record_ = newPerson(settings_.ETANIM, var(QStringLiteral("InputNationalNo")).toString());
+        record_ = newPerson(settings_.ETANIM, edit_.nationalNo);
         LSICIL->setText(QString::number(nextRegistryNoPreview(dm_.main())));
     } else {
-        openedNo_ = var(QStringLiteral("InputRegistryNo")).toLongLong();
+        openedNo_ = edit_.registryNo;
         record_ = loadPerson(dm_.main(), openedNo_).value_or(PersonRecord{});
         record_.TEKSICNO = openedNo_;
     }
@@ -424,7 +418,7 @@ void TFRMSICBIL::save()
         focusColumn(personProblemColumn(saved.problem));
         return;
     }
-    setVar(QStringLiteral("InputRegistryNo"), saved.registryNo);
+    saved_ = saved.registryNo;
     added_.clear();
     closeFromButton(1);
 }

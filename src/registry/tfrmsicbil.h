@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registry/person.h"
+#include "registry/registry_api.h"
 #include "shell/zform.h"
 
 #include <QHash>
@@ -14,10 +15,7 @@ namespace registry {
 // "SİCİL BİLGİLERİ": the person editor over SICIL, KIMLIK and ADRES as one unit. Nothing reaches
 // the database before "F5-Kayıt", which checks and writes the three rows, the professions added
 // meanwhile and the audit record in one unit of work; "F6-Vazgeç" writes nothing.
-//
-// Protocol: Tag 0 with the var "InputNationalNo" (empty or a national number to fill in): a new
-// person; Tag 1 with "InputRegistryNo": change that person. Afterwards Tag 1 = saved, with
-// "InputRegistryNo" the saved registry number; Tag 0 = cancelled.
+// Opened for a new person or a stored one (openPersonEditor).
 class TFRMSICBIL : public shell::ZForm {
 public:
     TFRMSICBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -42,6 +40,10 @@ public:
     // nothing when none was added. Tests replace it.
     std::function<std::optional<NewProfession>(const QList<NewProfession>&)> openProfessionDialog;
 
+    // What the next opening shows.
+    void setEdit(const PersonEdit& edit) { edit_ = edit; }
+    // The registry number saved, once "F5-Kayıt" saved.
+    std::optional<qint64> savedRegistryNo() const { return saved_; }
     void activate();
     void save();
     void cancel();
@@ -57,6 +59,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    PersonEdit edit_;
+    std::optional<qint64> saved_;
     QLineEdit* addText(const QString& column);
     QComboBox* addCodes(const QString& column, const QStringList& items);
     QComboBox* addCombo(const QString& column);

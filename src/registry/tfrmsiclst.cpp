@@ -125,7 +125,8 @@ TFRMSICLST::TFRMSICLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     };
     for (QComboBox* box : {CbFiltre, CbSirala}) connect(box, &QComboBox::currentIndexChanged, this, requery);
 
-    showModal = [](shell::ZForm& window) { window.exec(); };
+    personEditor = registry::openPersonEditor;
+    registryNoChange = registry::openRegistryNoChange;
     searchPerson = [this] { return pickPerson(settings_); };
 }
 
@@ -219,12 +220,8 @@ shell::ZForm* TFRMSICLST::screen(const QString& name) const
 
 void TFRMSICLST::addPerson()
 {
-    shell::ZForm* editor = screen(kPersonEditorScreen);
-    if (!editor) return;
-    editor->Tag = 0;
-    editor->setVar(QStringLiteral("InputNationalNo"), QString());
-    showModal(*editor);
-    const qint64 added = editor->Tag == 1 ? editor->var(QStringLiteral("InputRegistryNo")).toLongLong() : 0;
+    if (!screen(kPersonEditorScreen)) return;
+    const qint64 added = personEditor({OpenMode::New, 0, QString()}).value_or(0);
     SORGULA();
     // The new person where the list holds him; else, as always, the last row.
     if (added > 0 && positionOn(added)) return;
@@ -234,12 +231,9 @@ void TFRMSICLST::addPerson()
 void TFRMSICLST::changePerson()
 {
     const RegistryListRow* current = currentPerson();
-    shell::ZForm* editor = screen(kPersonEditorScreen);
-    if (!current || !editor) return;
+    if (!current || !screen(kPersonEditorScreen)) return;
     const qint64 person = current->TEKSICNO;
-    editor->Tag = 1;
-    editor->setVar(QStringLiteral("InputRegistryNo"), person);
-    showModal(*editor);
+    personEditor({OpenMode::Change, person, QString()});
     SORGULA(person);
 }
 
@@ -277,18 +271,14 @@ void TFRMSICLST::search()
 void TFRMSICLST::changeRegistryNo()
 {
     const RegistryListRow* current = currentPerson();
-    shell::ZForm* window = screen(kRegistryNoScreen);
-    if (!current || !window || !MnSicilNoDegis->isEnabled()) return;
+    if (!current || !screen(kRegistryNoScreen) || !MnSicilNoDegis->isEnabled()) return;
     if (!shell::isAllowed(settings_, kRegistryNoRightCode, shell::Right::View) ||
         !shell::isAllowed(settings_, kRegistryNoRightCode, shell::Right::Change)) {
         shell::showWarning(kNoRegistryNoChangeRightMessage);
         return;
     }
     const qint64 person = current->TEKSICNO;
-    window->setVar(QStringLiteral("InputRegistryNo"), person);
-    window->setVar(QStringLiteral("NewRegistryNo"), 0);
-    showModal(*window);
-    const qint64 moved = window->var(QStringLiteral("NewRegistryNo")).toLongLong();
+    const qint64 moved = registryNoChange(person).value_or(0);
     SORGULA(moved > 0 ? moved : person);
 }
 

@@ -2,6 +2,7 @@
 
 #include "registry/keyed_list_model.h"
 #include "registry/pick.h"
+#include "registry/registry_api.h"
 #include "registry/registry_lists.h"
 #include "shell/zform.h"
 
@@ -30,8 +31,10 @@ public:
     QPushButton* BtnCikis = nullptr;    // "Çıkış"
     QAction* MnSicilNoDegis = nullptr;  // "Sicil No Değiş"
 
-    // How a window this list opens is shown (exec); tests drive the window instead.
-    std::function<void(shell::ZForm&)> showModal;
+    // The windows this list opens: the person editor (the registry number saved) and the
+    // registry-number change (the new number); nothing when left. Tests replace them.
+    std::function<std::optional<qint64>(const PersonEdit&)> personEditor;
+    std::function<std::optional<qint64>(qint64 TEKSICNO)> registryNoChange;
     // The person search dialog of the layout ARATUR names; tests replace it.
     std::function<std::optional<PersonPick>()> searchPerson;
 

@@ -80,9 +80,7 @@ protected:
         // The search dialog answers with taxpayer 1 as if the cashier had picked him.
         registry::setDialogRunner([this](shell::ZForm& search) {
             searched << search.objectName();
-            search.Tag = 1;
-            search.setVar("SelectedTaxpayerNo", 1);
-            search.setVar("SelectedRegistryNo", 101);
+            return registry::TaxpayerPick{1, 101};
         });
         prints.printToFile = dir.path() + "/receipt.pdf";
     }

@@ -230,10 +230,8 @@ TEST(OfficeSetupLoopback, AnOfficeSetsItselfUpThroughTheWindowsAndBothDesksTakeP
     prints.printToFile = desk1.dir.path() + "/receipt.pdf";
     shell::GlobalSettings& globals = shell::globalSettings();
     int searchedTaxpayer = 0;
-    registry::setDialogRunner([&](shell::ZForm& search) {
-        search.Tag = 1;
-        search.setVar("SelectedTaxpayerNo", searchedTaxpayer);
-        search.setVar("SelectedRegistryNo", 100 + searchedTaxpayer);
+    registry::setDialogRunner([&](shell::ZForm&) {
+        return registry::TaxpayerPick{searchedTaxpayer, 100 + searchedTaxpayer};
     });
     const auto said = [&] { return messages.texts().join(" | ").toStdString(); };
 

@@ -12,6 +12,7 @@
 #include "property/tfrmpafara.h"
 #include "property/tfrmtakbis.h"
 #include "property/tfrmtakbis1.h"
+#include "registry/pick.h"
 #include "shell/screen_registry.h"
 #include "stand_ins.h"
 #include "shell/scripted_messages.h"
@@ -83,6 +84,7 @@ protected:
         property::setEditorRunner({});
         property::setWindowRunner({});
         property::setLandRegistryDialogRunner({});
+        registry::setDialogRunner({});
         auto& r = shell::ScreenRegistry::instance();
         for (auto it = replaced.begin(); it != replaced.end(); ++it) {
             r.unregisterScreen(it.key());
@@ -281,11 +283,12 @@ TEST_F(SingleWorkScreenWindow, NumberBoxAndSearchDialog)
     messages.clear();
     qint64 pick = 4;
     int tag = 1;
-    for (const char* name : {"TFRMMUKARA", "TFRMMUKARA1", "TFRMMUKARA2"})
-        standIn(name, [&](StandIn& d) {
-            d.closeFromButton(tag);
-            d.setVar("SelectedTaxpayerNo", pick);
-        });
+    for (const char* name : {"TFRMMUKARA", "TFRMMUKARA1", "TFRMMUKARA2"}) standIn(name);
+    registry::setDialogRunner([&](shell::ZForm& dialog) -> std::optional<registry::TaxpayerPick> {
+        dialog.exec();
+        if (tag != 1) return std::nullopt;
+        return registry::TaxpayerPick{pick, 0};
+    });
     struct Case {
         QString ARATUR;
         qint64 pick;

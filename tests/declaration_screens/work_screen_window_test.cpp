@@ -12,6 +12,7 @@
 #include "property/tfrmpafara.h"
 #include "property/tfrmtakbis.h"
 #include "property/tfrmtakbis1.h"
+#include "registry/pick.h"
 #include "shell/screen_registry.h"
 #include "stand_ins.h"
 #include "shell/scripted_messages.h"
@@ -87,6 +88,7 @@ protected:
         property::setEditorRunner({});
         property::setWindowRunner({});
         property::setLandRegistryDialogRunner({});
+        registry::setDialogRunner({});
         auto& r = shell::ScreenRegistry::instance();
         for (auto it = replaced.begin(); it != replaced.end(); ++it) {
             r.unregisterScreen(it.key());
@@ -330,9 +332,10 @@ TEST_F(WorkScreenWindow, ListModeSearchesLocateAndOnlyTheNumberSearchWarnsOfDebt
     messages.clear();
 
     // The dialog search: the chosen taxpayer stays current after the notice.
-    standIn("TFRMMUKARA", [](StandIn& s) {
-        s.closeFromButton(1);
-        s.setVar("SelectedTaxpayerNo", 1);
+    standIn("TFRMMUKARA");
+    registry::setDialogRunner([](shell::ZForm& dialog) {
+        dialog.exec();
+        return registry::TaxpayerPick{1, 101};
     });
     emit w.SB4->clicked();
     EXPECT_EQ(current(w), 1);
@@ -505,23 +508,20 @@ TEST_F(WorkScreenWindow, OpenersSetTheirInputsAndRelocate)
     EXPECT_EQ(w.currentProperty()->EMHARNO, 21);
 
     // The taxpayer editor: a saved new taxpayer becomes current; a cancelled change keeps the first.
-    standIn("TFRMMUKBIL", [](StandIn& s) {
-        // A new taxpayer (mode 0) is saved as number 3; the change is left.
-        if (s.Tag == 0) {
-            s.setVar("InputTaxpayerNo", 3);
-            s.closeFromButton(1);
-        } else {
-            s.closeFromButton(0);
-        }
-    });
-    log.clear();
+    standIn("TFRMMUKBIL");
+    QList<registry::TaxpayerEdit> edits;
+    w.taxpayerEditor = [&](const registry::TaxpayerEdit& edit) -> std::optional<qint64> {
+        edits << edit;
+        if (edit.mode == registry::TaxpayerEditMode::New) return 3;
+        return std::nullopt;
+    };
     w.mnMukEkle->trigger();
     EXPECT_EQ(current(w), 3);
     w.mnMukDegis->trigger();
-    ASSERT_EQ(log.size(), 2);
-    EXPECT_EQ(log[0].tag, 0);
-    EXPECT_EQ(log[1].tag, 1);
-    EXPECT_EQ(log[1].vars, QStringList{"InputTaxpayerNo=3"});
+    ASSERT_EQ(edits.size(), 2);
+    EXPECT_EQ(edits[0].mode, registry::TaxpayerEditMode::New);
+    EXPECT_EQ(edits[1].mode, registry::TaxpayerEditMode::Change);
+    EXPECT_EQ(edits[1].taxpayerNo, 3);
     EXPECT_EQ(current(w), 1);
 
     // A double click on the identity number copies it.

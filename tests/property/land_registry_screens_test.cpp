@@ -439,36 +439,31 @@ TEST_F(LandRegistryScreens, TheParcelQueryRefusesAndPrints)
 
 TEST_F(LandRegistryScreens, MissingPersonsAndTaxpayersAreMadeThroughTheRegistryEditors)
 {
-    fake("TFRMSICBIL");
-    fake("TFRMMUKBIL");
     client.answer(2, {parcelImmovableLine({{2, "9001"}}), parcelOwnerLine({{2, "9001"}, {8, "YENİ KN:33333333333"}}),
                       parcelOwnerLine({{2, "9001"}, {8, "VELİ DEMİR KN:22222222222"}}),
                       parcelOwnerLine({{2, "9001"}}), parcelOwnerLine({{2, "9001"}, {8, "KİMLİKSİZ"}})});
     bool personSaves = false;
     QStringList opened;
-    setLandRegistryDialogRunner([&](shell::ZForm& w) {
-        const QString name = w.objectName();
-        opened << QStringLiteral("%1 Tag %2").arg(name).arg(w.Tag);
-        if (name == "TFRMSICBIL") {
-            opened << "TC " + w.var("InputNationalNo").toString();
-            if (personSaves) {
-                c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI, TCKNO) VALUES (104, 'G', 'YENİ', 'KİŞİ', :N)",
-                         {{"N", w.var("InputNationalNo")}});
-                w.setVar("InputRegistryNo", 104);
-                w.Tag = 1;
-            } else {
-                w.Tag = 0;
-            }
-        } else if (name == "TFRMMUKBIL") {
-            const qint64 person = w.var("InputRegistryNo").toLongLong();
-            opened << "SICIL " + QString::number(person);
-            c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :T, 'E')",
-                     {{"M", person + 1000}, {"T", person}});
-            w.Tag = 1;
-        }
-    });
+    const auto personEditor = [&](const registry::PersonEdit& edit) -> std::optional<qint64> {
+        opened << QStringLiteral("TFRMSICBIL %1").arg(edit.mode == registry::OpenMode::New ? "new" : "change");
+        opened << "TC " + edit.nationalNo;
+        if (!personSaves) return std::nullopt;
+        c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI, TCKNO) VALUES (104, 'G', 'YENİ', 'KİŞİ', :N)",
+                 {{"N", edit.nationalNo}});
+        return 104;
+    };
+    const auto taxpayerEditor = [&](const registry::TaxpayerEdit& edit) -> std::optional<qint64> {
+        opened << QStringLiteral("TFRMMUKBIL %1")
+                      .arg(edit.mode == registry::TaxpayerEditMode::NewOfPerson ? "new of person" : "other");
+        opened << "SICIL " + QString::number(edit.registryNo);
+        c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :T, 'E')",
+                 {{"M", edit.registryNo + 1000}, {"T", edit.registryNo}});
+        return edit.registryNo + 1000;
+    };
     auto* q = screen<TFRMTAKBIS1>("TFRMTAKBIS1");
     ASSERT_NE(q, nullptr);
+    q->personEditor = personEditor;
+    q->taxpayerEditor = taxpayerEditor;
     q->show();
     q->ComboBox1->setCurrentIndex(2);
     q->EDADA->setText("101");
@@ -479,7 +474,7 @@ TEST_F(LandRegistryScreens, MissingPersonsAndTaxpayersAreMadeThroughTheRegistryE
     // Cancelling the person editor opens no taxpayer editor and leaves the owner unmatched.
     q->selectOwner(0);
     q->SicilMukellefOlusturClick();
-    EXPECT_EQ(opened, (QStringList{"TFRMSICBIL Tag 0", "TC 33333333333"}));
+    EXPECT_EQ(opened, (QStringList{"TFRMSICBIL new", "TC 33333333333"}));
     EXPECT_EQ(q->matches()[0].ADSOY, "Sicil Kaydı Yok");
 
     // Saved, the taxpayer editor follows for the new person, and the owner shows both numbers.
@@ -487,17 +482,16 @@ TEST_F(LandRegistryScreens, MissingPersonsAndTaxpayersAreMadeThroughTheRegistryE
     personSaves = true;
     q->selectOwner(0);
     q->SicilMukellefOlusturClick();
-    EXPECT_EQ(opened, (QStringList{"TFRMSICBIL Tag 0", "TC 33333333333", "TFRMMUKBIL Tag 2", "SICIL 104"}));
+    EXPECT_EQ(opened, (QStringList{"TFRMSICBIL new", "TC 33333333333", "TFRMMUKBIL new of person", "SICIL 104"}));
     EXPECT_EQ(q->matches()[0].TEKSICNO, 104);
     EXPECT_EQ(q->matches()[0].MUKNO, "1104");
     EXPECT_EQ(q->LMUKNO->text(), "1104");
-    EXPECT_TRUE(shell::ScreenRegistry::instance().screen("TFRMSICBIL")->var("InputNationalNo").toString().isEmpty());
 
     // A person without a taxpayer: only the taxpayer editor.
     opened.clear();
     q->selectOwner(1);
     q->SicilMukellefOlusturClick();
-    EXPECT_EQ(opened, (QStringList{"TFRMMUKBIL Tag 2", "SICIL 103"}));
+    EXPECT_EQ(opened, (QStringList{"TFRMMUKBIL new of person", "SICIL 103"}));
     EXPECT_EQ(q->matches()[1].MUKNO, "1103");
 
     // A person with a taxpayer: nothing opens.

@@ -141,13 +141,12 @@ inline TaxpayerPicks::TaxpayerPicks()
             dialog->setObjectName(name);
             return dialog;
         });
-    registry::setDialogRunner([this](shell::ZForm& dialog) {
+    registry::setDialogRunner([this](shell::ZForm&) -> std::optional<registry::TaxpayerPick> {
         ++opened_;
         if (answers_.isEmpty()) throw std::logic_error("unscripted taxpayer search");
         const auto [taxpayer, registryNo] = answers_.takeFirst();
-        dialog.Tag = taxpayer < 0 ? 0 : 1;
-        dialog.setVar("SelectedTaxpayerNo", taxpayer < 0 ? 0 : taxpayer);
-        dialog.setVar("SelectedRegistryNo", registryNo < 0 ? 0 : registryNo);
+        if (taxpayer < 0) return std::nullopt;
+        return registry::TaxpayerPick{taxpayer, registryNo < 0 ? 0 : registryNo};
     });
 }
 

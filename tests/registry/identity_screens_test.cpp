@@ -75,8 +75,7 @@ protected:
     std::unique_ptr<registry::TFRMSICBIL> openPerson()
     {
         auto e = std::make_unique<registry::TFRMSICBIL>(dm, shell::globalSettings());
-        e->Tag = 1;
-        e->setVar("InputRegistryNo", 101);
+        e->setEdit({registry::OpenMode::Change, 101, QString()});
         e->show();
         return e;
     }
@@ -157,7 +156,7 @@ TEST_F(IdentityScreens, TheAnswerIsShownAndGoesIntoTheFormOnAktar)
         const QString before = stored();
         inWindow = [&](registry::TFRMNONAY& w) {
             EXPECT_EQ(w.windowTitle(), "TC Kimlik Sorgu Sonucu");
-            EXPECT_EQ(w.Tag, 0);
+            EXPECT_FALSE(w.accepted());
             for (auto it = k.window.cbegin(); it != k.window.cend(); ++it)
                 EXPECT_EQ(w.field(it.key())->text(), it.value()) << it.key().toStdString();
             EXPECT_EQ(w.LHata->text(), k.errorLine);
@@ -167,7 +166,7 @@ TEST_F(IdentityScreens, TheAnswerIsShownAndGoesIntoTheFormOnAktar)
             EXPECT_TRUE(!wait || !wait->isVisible());
             w.runCommand(shell::Command::Save);
             EXPECT_FALSE(w.isVisible());
-            EXPECT_EQ(w.Tag, 1);
+            EXPECT_TRUE(w.accepted());
         };
         e->BtnNVI->click();
         EXPECT_EQ(windowsShown, 1);
@@ -181,7 +180,7 @@ TEST_F(IdentityScreens, TheAnswerIsShownAndGoesIntoTheFormOnAktar)
         // Nothing is written before "F5-Kayıt".
         EXPECT_EQ(stored(), before);
         e->runCommand(shell::Command::Save);
-        EXPECT_EQ(e->Tag, 1);
+        EXPECT_TRUE(e->accepted());
         const auto saved = registry::loadPerson(c(), 101);
         ASSERT_TRUE(saved.has_value());
         EXPECT_EQ(saved->text("SOYADI"), "YILMAZ");
@@ -203,7 +202,7 @@ TEST_F(IdentityScreens, F6ChangesNothing)
         EXPECT_EQ(w.field("SOYADI")->text(), "YILMAZ");
         w.runCommand(shell::Command::Cancel);
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(w.Tag, 0);
+        EXPECT_FALSE(w.accepted());
     };
     e->BtnNVI->click();
     EXPECT_EQ(windowsShown, 1);
@@ -406,9 +405,7 @@ TEST_F(IdentityScreens, TheButtonFollowsTheSaveLettersOf102)
         gs.completeLogin(c(), 1, "ZEMO");
         program.forgetRun();
         auto e = std::make_unique<registry::TFRMSICBIL>(dm, gs);
-        e->Tag = k.tag;
-        e->setVar("InputRegistryNo", 101);
-        e->setVar("InputNationalNo", "12345678901");
+        e->setEdit({k.tag == 1 ? registry::OpenMode::Change : registry::OpenMode::New, 101, "12345678901"});
         e->show();
         if (k.tag == 0) e->lineEdit("DTAR")->setText("05/03/1970");
         EXPECT_EQ(e->BtnNVI->isEnabled(), k.enabled);

@@ -67,12 +67,12 @@ protected:
     }
     db::Connection& c() { return dm.main(); }
 
-    std::unique_ptr<registry::TFRMSICBIL> open(int tag, const QVariant& input = {})
+    // A new person with the national number `input` (may be empty), or the person `input` to change.
+    std::unique_ptr<registry::TFRMSICBIL> open(registry::OpenMode mode, const QVariant& input = {})
     {
         auto e = std::make_unique<registry::TFRMSICBIL>(dm, shell::globalSettings());
-        e->Tag = tag;
-        if (tag == 1) e->setVar("InputRegistryNo", input);
-        else e->setVar("InputNationalNo", input.toString());
+        if (mode == registry::OpenMode::Change) e->setEdit({mode, input.toLongLong(), QString()});
+        else e->setEdit({mode, 0, input.toString()});
         e->show();
         return e;
     }
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(PersonEditor, ANewPersonStartsFromTheDefaults)
 {
-    auto e = open(0, "12345678901");
+    auto e = open(registry::OpenMode::New, "12345678901");
     EXPECT_EQ(e->windowTitle(), "SİCİL BİLGİLERİ");
     EXPECT_EQ(e->Sayfalar->currentIndex(), 0);
     EXPECT_EQ(e->Sayfalar->tabText(0), "Sicil Bilgileri");
@@ -121,8 +121,7 @@ TEST_F(PersonEditor, ANewPersonStartsFromTheDefaults)
 
     // Opened from the search dialogs: no national number.
     e->closeFromButton(0);
-    e->Tag = 0;
-    e->setVar("InputNationalNo", QString());
+    e->setEdit({registry::OpenMode::New, 0, QString()});
     e->show();
     EXPECT_TRUE(e->lineEdit("TCKNO")->text().isEmpty());
     e->closeFromButton(0);
@@ -166,7 +165,7 @@ TEST_F(PersonEditor, TheSixSaveChecksInTheirOrderAndARefusalWritesNothing)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         shell::globalSettings().registry.TCKONT = k.TCKONT;
-        auto e = open(0);
+        auto e = open(registry::OpenMode::New);
         choose(e->comboBox("TUR"), QString::fromUtf8(k.kind));
         e->lineEdit("ADI")->setText(QString::fromUtf8(k.first));
         e->lineEdit("SOYADI")->setText(QString::fromUtf8(k.last));
@@ -187,11 +186,11 @@ TEST_F(PersonEditor, TheSixSaveChecksInTheirOrderAndARefusalWritesNothing)
             EXPECT_EQ(e->Sayfalar->currentIndex(), 0);
             EXPECT_EQ(state(), before);
             press(e.get(), Qt::Key_F6);
-            EXPECT_EQ(e->Tag, 0);
+            EXPECT_FALSE(e->accepted());
         } else {
             EXPECT_FALSE(e->isVisible());
-            EXPECT_EQ(e->Tag, 1);
-            const qint64 no = e->var("InputRegistryNo").toLongLong();
+            EXPECT_TRUE(e->accepted());
+            const qint64 no = e->savedRegistryNo().value_or(0);
             if (k.registryNo) {
                 EXPECT_EQ(no, k.registryNo);
             }
@@ -206,35 +205,35 @@ TEST_F(PersonEditor, TheSixSaveChecksInTheirOrderAndARefusalWritesNothing)
 TEST_F(PersonEditor, RegistryNumbersFromTheGeneratorOrTyped)
 {
     // Empty: the generator's next number (the hint said 201; another desk took one meanwhile).
-    auto e = open(0);
+    auto e = open(registry::OpenMode::New);
     EXPECT_EQ(e->LSICIL->text(), "201");
     c().scalar("SELECT GEN_ID(GEN_TEKSICNO, 1) FROM RDB$DATABASE");
     e->lineEdit("ADI")->setText("AYŞE");
     e->lineEdit("SOYADI")->setText("KAYA");
     e->lineEdit("TCKNO")->setText("22222222220");
     e->runCommand(shell::Command::Save);
-    EXPECT_EQ(e->Tag, 1);
-    EXPECT_EQ(e->var("InputRegistryNo").toLongLong(), 202);
+    EXPECT_TRUE(e->accepted());
+    EXPECT_EQ(e->savedRegistryNo().value_or(0), 202);
 
     // Typed and free: used, and the generator moves past it.
-    e = open(0);
+    e = open(registry::OpenMode::New);
     e->EdTEKSICNO->setText("5000");
     e->lineEdit("ADI")->setText("CEM");
     e->lineEdit("SOYADI")->setText("AK");
     e->lineEdit("TCKNO")->setText("33333333330");
     e->runCommand(shell::Command::Save);
-    EXPECT_EQ(e->var("InputRegistryNo").toLongLong(), 5000);
+    EXPECT_EQ(e->savedRegistryNo().value_or(0), 5000);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SICIL WHERE TEKSICNO=5000 AND ADI='CEM'"), 1);
-    e = open(0);
+    e = open(registry::OpenMode::New);
     EXPECT_EQ(e->LSICIL->text(), "5001");
     e->lineEdit("ADI")->setText("DENİZ");
     e->lineEdit("SOYADI")->setText("ŞEN");
     e->lineEdit("TCKNO")->setText("44444444440");
     e->runCommand(shell::Command::Save);
-    EXPECT_EQ(e->var("InputRegistryNo").toLongLong(), 5001);
+    EXPECT_EQ(e->savedRegistryNo().value_or(0), 5001);
 
     // The number field takes digits only.
-    e = open(0);
+    e = open(registry::OpenMode::New);
     e->EdTEKSICNO->setFocus();
     for (const QChar ch : QString("12a,3")) {
         QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
@@ -244,7 +243,7 @@ TEST_F(PersonEditor, RegistryNumbersFromTheGeneratorOrTyped)
     e->closeFromButton(0);
 
     // A person being changed keeps his number.
-    e = open(1, 101);
+    e = open(registry::OpenMode::Change, 101);
     EXPECT_FALSE(e->EdTEKSICNO->isEnabled());
     EXPECT_EQ(e->EdTEKSICNO->text(), "101");
     EXPECT_TRUE(e->LSICIL->text().isEmpty());
@@ -253,18 +252,18 @@ TEST_F(PersonEditor, RegistryNumbersFromTheGeneratorOrTyped)
 
 TEST_F(PersonEditor, ANationalNumberHeldByAnotherPersonWarnsAndTheSaveGoesOn)
 {
-    auto e = open(0, "11111111110");
+    auto e = open(registry::OpenMode::New, "11111111110");
     e->lineEdit("ADI")->setText("AHMET");
     e->lineEdit("SOYADI")->setText("YILMAZ");
     e->runCommand(shell::Command::Save);
     EXPECT_EQ(messages.texts(), QStringList{registry::kNationalNoHeldMessage});
-    EXPECT_EQ(e->Tag, 1);
+    EXPECT_TRUE(e->accepted());
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SICIL WHERE TCKNO='11111111110'"), 2);
 }
 
 TEST_F(PersonEditor, ChangingAPersonAndTheAuditRow)
 {
-    auto e = open(1, 101);
+    auto e = open(registry::OpenMode::Change, 101);
     EXPECT_EQ(e->lineEdit("ADI")->text(), "AHMET");
     EXPECT_EQ(e->lineEdit("ANA")->text(), "FATMA");
     EXPECT_EQ(e->lineEdit("EMAH")->text(), "CUMHURİYET");
@@ -272,7 +271,7 @@ TEST_F(PersonEditor, ChangingAPersonAndTheAuditRow)
     e->lineEdit("SOYADI")->setText("YILDIZ");
     choose(e->comboBox("MESKOD"), "ÇİFTÇİ");
     e->runCommand(shell::Command::Save);
-    EXPECT_EQ(e->Tag, 1);
+    EXPECT_TRUE(e->accepted());
     EXPECT_TRUE(messages.texts().isEmpty());   // his own national number does not warn
     EXPECT_EQ(c().scalar("SELECT SOYADI FROM SICIL WHERE TEKSICNO=101").toString(), "YILDIZ");
     auto q = c().prepare("SELECT BOLUM, TUR, KAYNO1, KAYNO2, ACIK FROM IZLEM");
@@ -289,7 +288,7 @@ TEST_F(PersonEditor, ChangingAPersonAndTheAuditRow)
 TEST_F(PersonEditor, CancelWritesNothing)
 {
     // A new person with a profession added: F6 leaves neither behind.
-    auto e = open(0);
+    auto e = open(registry::OpenMode::New);
     e->openProfessionDialog = [](const QList<registry::NewProfession>&) {
         return std::optional<registry::NewProfession>(registry::NewProfession{40, "DOKTOR"});
     };
@@ -300,26 +299,26 @@ TEST_F(PersonEditor, CancelWritesNothing)
     EXPECT_EQ(e->comboBox("MESKOD")->currentText(), "DOKTOR");
     const QString before = state();
     press(e.get(), Qt::Key_F6);
-    EXPECT_EQ(e->Tag, 0);
+    EXPECT_FALSE(e->accepted());
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(state(), before);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM MESLEK WHERE MESLEK='DOKTOR'"), 0);
 
     // A change dropped: the person as he was.
-    e = open(1, 101);
+    e = open(registry::OpenMode::Change, 101);
     e->lineEdit("ADI")->setText("MEHMET");
     e->lineEdit("EMAH")->setText("YENİ");
     e->runCommand(shell::Command::Cancel);
-    EXPECT_EQ(e->Tag, 0);
+    EXPECT_FALSE(e->accepted());
     EXPECT_EQ(c().scalar("SELECT ADI FROM SICIL WHERE TEKSICNO=101").toString(), "AHMET");
     EXPECT_EQ(c().scalar("SELECT EMAH FROM ADRES WHERE TEKSICNO=101").toString(), "CUMHURİYET");
     EXPECT_EQ(state(), before);
 
     // The title-bar close leaves through "Vazgeç"; Esc does not close an editor.
-    e = open(1, 101);
+    e = open(registry::OpenMode::Change, 101);
     e->close();
     EXPECT_FALSE(e->isVisible());
-    e = open(1, 101);
+    e = open(registry::OpenMode::Change, 101);
     press(e.get(), Qt::Key_Escape);
     EXPECT_TRUE(e->isVisible());
     e->closeFromButton(0);
@@ -327,7 +326,7 @@ TEST_F(PersonEditor, CancelWritesNothing)
 
 TEST_F(PersonEditor, TheKindDecidesTheLabelsAndTheInstitutionField)
 {
-    auto e = open(1, 101);
+    auto e = open(registry::OpenMode::Change, 101);
     const struct {
         const char* kind;
         const char* first;
@@ -357,12 +356,12 @@ TEST_F(PersonEditor, TheKindDecidesTheLabelsAndTheInstitutionField)
     EXPECT_EQ(messages.last(), "DİKKAT! TC Kimlik No Boş Olamaz..");
     choose(e->comboBox("TUR"), "Tüzel");
     e->runCommand(shell::Command::Save);
-    EXPECT_EQ(e->Tag, 1);
+    EXPECT_TRUE(e->accepted());
     EXPECT_EQ(c().scalar("SELECT KURUM FROM SICIL WHERE TEKSICNO=101").toString(), "ÇINAR LTD");
 
     // A stored kind without a word shows empty and is kept.
     c().exec("UPDATE SICIL SET TUR='X', TCKNO='1' WHERE TEKSICNO=101");
-    e = open(1, 101);
+    e = open(registry::OpenMode::Change, 101);
     EXPECT_EQ(e->comboBox("TUR")->currentIndex(), -1);
     e->runCommand(shell::Command::Save);
     EXPECT_EQ(c().scalar("SELECT TUR FROM SICIL WHERE TEKSICNO=101").toString(), "X");
@@ -374,7 +373,7 @@ TEST_F(PersonEditor, TurkishLettersRoundTripThroughEveryField)
     c().exec("INSERT INTO ILCE (ILKOD, ILCEKOD, ILCE) VALUES ('ÇŞ', 7, 'ĞÖLÜK')");
     c().exec("INSERT INTO MESLEK (MESKOD, MESLEK) VALUES (30, 'ŞOFÖR')");
     const QString letters = QStringLiteral("ĞÜŞİÖÇğüşıöç");
-    auto e = open(0);
+    auto e = open(registry::OpenMode::New);
     int shift = 0;
     QHash<QString, QString> typed;
     for (const registry::PersonColumn& col : registry::personColumns()) {
@@ -397,8 +396,8 @@ TEST_F(PersonEditor, TurkishLettersRoundTripThroughEveryField)
     e->lineEdit("DTAR")->setText("05/03/1970");
     e->lineEdit("VERTAR")->setText("29/02/2000");
     e->runCommand(shell::Command::Save);
-    ASSERT_EQ(e->Tag, 1) << messages.texts().join("|").toStdString();
-    const qint64 no = e->var("InputRegistryNo").toLongLong();
+    ASSERT_TRUE(e->accepted()) << messages.texts().join("|").toStdString();
+    const qint64 no = e->savedRegistryNo().value_or(0);
 
     const auto stored = registry::loadPerson(c(), no);
     ASSERT_TRUE(stored.has_value());
@@ -415,7 +414,7 @@ TEST_F(PersonEditor, TurkishLettersRoundTripThroughEveryField)
     EXPECT_EQ(stored->value("VERTAR").toDate(), QDate(2000, 2, 29));
 
     // Opened again, every field shows what was typed.
-    e = open(1, no);
+    e = open(registry::OpenMode::Change, no);
     for (auto it = typed.cbegin(); it != typed.cend(); ++it)
         EXPECT_EQ(e->lineEdit(it.key())->text(), it.value()) << it.key().toStdString();
     EXPECT_EQ(e->comboBox("IILCE")->currentText(), "ĞÖLÜK");
@@ -427,7 +426,7 @@ TEST_F(PersonEditor, TurkishLettersRoundTripThroughEveryField)
 TEST_F(PersonEditor, APersonWithoutIdentityAndAddressRowsOpensAndSaves)
 {
     c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI, TCKNO) VALUES (150, 'G', 'ALİ', 'VELİ', '1')");
-    auto e = open(1, 150);
+    auto e = open(registry::OpenMode::Change, 150);
     EXPECT_EQ(e->lineEdit("ADI")->text(), "ALİ");
     EXPECT_TRUE(e->lineEdit("ANA")->text().isEmpty());
     EXPECT_EQ(e->comboBox("EIL")->currentIndex(), -1);
@@ -435,7 +434,7 @@ TEST_F(PersonEditor, APersonWithoutIdentityAndAddressRowsOpensAndSaves)
     choose(e->comboBox("EIL"), "ANKARA");
     choose(e->comboBox("EILCE"), "ÇANKAYA");
     e->runCommand(shell::Command::Save);
-    EXPECT_EQ(e->Tag, 1);
+    EXPECT_TRUE(e->accepted());
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM KIMLIK WHERE TEKSICNO=150"), 1);
     EXPECT_EQ(c().scalar("SELECT EMAH || '/' || EIL || '/' || EILCE FROM ADRES WHERE TEKSICNO=150").toString(),
               "ÇARŞI/06/1");
@@ -443,7 +442,7 @@ TEST_F(PersonEditor, APersonWithoutIdentityAndAddressRowsOpensAndSaves)
 
 TEST_F(PersonEditor, ADateThatIsNoDateIsRefused)
 {
-    auto e = open(0, "12345678901");
+    auto e = open(registry::OpenMode::New, "12345678901");
     e->lineEdit("ADI")->setText("AYŞE");
     e->lineEdit("SOYADI")->setText("KAYA");
     e->lineEdit("DTAR")->setText("31/02/1990");
@@ -455,13 +454,13 @@ TEST_F(PersonEditor, ADateThatIsNoDateIsRefused)
     // Emptied, the date is simply not there.
     e->lineEdit("DTAR")->clear();
     e->runCommand(shell::Command::Save);
-    EXPECT_EQ(e->Tag, 1);
-    EXPECT_TRUE(c().scalar("SELECT DTAR FROM KIMLIK WHERE TEKSICNO=:N", {{"N", e->var("InputRegistryNo")}}).isNull());
+    EXPECT_TRUE(e->accepted());
+    EXPECT_TRUE(c().scalar("SELECT DTAR FROM KIMLIK WHERE TEKSICNO=:N", {{"N", e->savedRegistryNo().value_or(0)}}).isNull());
 }
 
 TEST_F(PersonEditor, ABirthDateTypedAfterAClickMidFieldIsSavedAndAPartDateIsRefusedByName)
 {
-    auto e = open(0, "12345678901");
+    auto e = open(registry::OpenMode::New, "12345678901");
     e->lineEdit("ADI")->setText("AYŞE");
     e->lineEdit("SOYADI")->setText("KAYA");
     // The clerk clicks into the empty "Doğum Tarihi" at its month and types the whole date.
@@ -481,8 +480,8 @@ TEST_F(PersonEditor, ABirthDateTypedAfterAClickMidFieldIsSavedAndAPartDateIsRefu
     testing_support::typeKeys(issued, "2001");
     messages.clear();
     e->runCommand(shell::Command::Save);
-    ASSERT_EQ(e->Tag, 1) << messages.texts().join("|").toStdString();
-    const auto stored = registry::loadPerson(c(), e->var("InputRegistryNo").toLongLong());
+    ASSERT_TRUE(e->accepted()) << messages.texts().join("|").toStdString();
+    const auto stored = registry::loadPerson(c(), e->savedRegistryNo().value_or(0));
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->value("DTAR").toDate(), QDate(1980, 1, 1));
     EXPECT_EQ(stored->value("VERTAR").toDate(), QDate(2001, 3, 2));
@@ -490,7 +489,7 @@ TEST_F(PersonEditor, ABirthDateTypedAfterAClickMidFieldIsSavedAndAPartDateIsRefu
 
 TEST_F(PersonEditor, ANationalNumberWithWrongCheckDigitsIsWarnedAtEntryAndMayBeKept)
 {
-    auto e = open(0);
+    auto e = open(registry::OpenMode::New);
     e->lineEdit("ADI")->setText("AYŞE");
     e->lineEdit("SOYADI")->setText("KAYA");
     QLineEdit* national = e->lineEdit("TCKNO");
@@ -514,18 +513,18 @@ TEST_F(PersonEditor, ANationalNumberWithWrongCheckDigitsIsWarnedAtEntryAndMayBeK
     EXPECT_EQ(messages.texts(), QStringList{registry::kNationalNoLengthWarning});
     messages.clear();
     e->runCommand(shell::Command::Save);
-    ASSERT_EQ(e->Tag, 1) << messages.texts().join("|").toStdString();
+    ASSERT_TRUE(e->accepted()) << messages.texts().join("|").toStdString();
     EXPECT_TRUE(messages.texts().isEmpty());
-    EXPECT_EQ(c().scalar("SELECT TCKNO FROM SICIL WHERE TEKSICNO=:N", {{"N", e->var("InputRegistryNo")}}).toString(),
+    EXPECT_EQ(c().scalar("SELECT TCKNO FROM SICIL WHERE TEKSICNO=:N", {{"N", e->savedRegistryNo().value_or(0)}}).toString(),
               "1234567895");
 
     // A stored number is not the clerk's typing: shown and saved again without a word, unchanged.
     c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI, TCKNO) VALUES (150, 'G', 'ALİ', 'VELİ', '12345678901')");
-    e = open(1, 150);
+    e = open(registry::OpenMode::Change, 150);
     e->lineEdit("SOYADI")->setText("VELİOĞLU");
     press(e->lineEdit("TCKNO"), Qt::Key_Return);
     e->runCommand(shell::Command::Save);
-    EXPECT_EQ(e->Tag, 1);
+    EXPECT_TRUE(e->accepted());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
     EXPECT_EQ(c().scalar("SELECT TCKNO FROM SICIL WHERE TEKSICNO=150").toString(), "12345678901");
 }
@@ -544,14 +543,13 @@ TEST_F(PersonEditor, AProfessionIsAddedThroughItsDialogAndWrittenWithThePerson)
         if (dialog.isVisible()) {
             EXPECT_EQ(dialog.focusWidget(), dialog.EdMeslek);
             press(&dialog, Qt::Key_F6);
-            EXPECT_EQ(dialog.Tag, 0);
+            EXPECT_FALSE(dialog.accepted());
             return std::nullopt;
         }
-        EXPECT_EQ(dialog.Tag, 1);
-        EXPECT_EQ(dialog.var("NewProfessionCode").toInt(), dialog.added().MESKOD);
+        EXPECT_TRUE(dialog.accepted());
         return dialog.added();
     };
-    auto e = open(0, "12345678901");
+    auto e = open(registry::OpenMode::New, "12345678901");
     e->openProfessionDialog = addThrough;
     e->lineEdit("ADI")->setText("AYŞE");
     e->lineEdit("SOYADI")->setText("KAYA");
@@ -580,9 +578,9 @@ TEST_F(PersonEditor, AProfessionIsAddedThroughItsDialogAndWrittenWithThePerson)
     EXPECT_EQ(messages.texts(), QStringList{"Dikkat! Bu Meslek Adı Kayıtlıdır.."});
 
     e->runCommand(shell::Command::Save);
-    ASSERT_EQ(e->Tag, 1);
+    ASSERT_TRUE(e->accepted());
     EXPECT_EQ(c().scalar("SELECT MESLEK FROM MESLEK WHERE MESKOD=:K", {{"K", code}}).toString(), "DOKTOR");
-    EXPECT_EQ(c().scalar("SELECT MESKOD FROM SICIL WHERE TEKSICNO=:N", {{"N", e->var("InputRegistryNo")}}).toInt(), code);
+    EXPECT_EQ(c().scalar("SELECT MESKOD FROM SICIL WHERE TEKSICNO=:N", {{"N", e->savedRegistryNo().value_or(0)}}).toInt(), code);
 }
 
 TEST_F(PersonEditor, TheSaveFollowsTheLettersOf102)
@@ -593,7 +591,7 @@ TEST_F(PersonEditor, TheSaveFollowsTheLettersOf102)
     gs.ETANIM.UDUR = "1";
     gs.completeLogin(c(), 1, "ZEMO");
     const QString before = state();
-    auto e = open(0, "12345678901");
+    auto e = open(registry::OpenMode::New, "12345678901");
     EXPECT_FALSE(e->BtnKayit->isEnabled());
     e->lineEdit("ADI")->setText("AYŞE");
     e->lineEdit("SOYADI")->setText("KAYA");
@@ -602,8 +600,8 @@ TEST_F(PersonEditor, TheSaveFollowsTheLettersOf102)
     EXPECT_EQ(state(), before);
     e->closeFromButton(0);
     // A change is allowed by the change letter.
-    e = open(1, 101);
+    e = open(registry::OpenMode::Change, 101);
     EXPECT_TRUE(e->BtnKayit->isEnabled());
     e->runCommand(shell::Command::Save);
-    EXPECT_EQ(e->Tag, 1);
+    EXPECT_TRUE(e->accepted());
 }

@@ -3,6 +3,7 @@
 
 #include "platform/db/failures.h"
 #include "platform/report/scripted_print_dialogs.h"
+#include "registry/registry_api.h"
 #include "registry/renumbering_screens.h"
 #include "registry/tfrmmuklist.h"
 #include "registry/tfrmmuksec.h"
@@ -88,6 +89,7 @@ protected:
     }
     void TearDown() override
     {
+        registry::setWindowRunner({});
         shell::ScreenRegistry::instance().destroyAll();
         auto& gs = shell::globalSettings();
         gs.clearLogin();
@@ -118,18 +120,23 @@ protected:
         gs.completeLogin(c(), 1, "ZEMO");
     }
 
-    // The registry list, shown, with the windows it opens recorded and played by onOpen.
+    // The registry list, shown, with the windows it opens recorded: the person editor as
+    // "mode/person/national number" (New 0, Change 1) answered by editorAnswer, the
+    // registry-number change with its person, played by onOpen.
     TFRMSICLST& registryList()
     {
         auto& l = screen<TFRMSICLST>("TFRMSICLST");
-        l.showModal = [this](shell::ZForm& w) {
-            opened << QStringLiteral("%1 %2/%3/%4")
-                          .arg(w.objectName())
-                          .arg(w.Tag)
-                          .arg(w.var("InputRegistryNo").toLongLong())
-                          .arg(w.var("InputNationalNo").toString());
-            if (onOpen) onOpen(w);
+        l.personEditor = [this](const registry::PersonEdit& edit) -> std::optional<qint64> {
+            opened << QStringLiteral("TFRMSICBIL %1/%2/%3").arg(int(edit.mode)).arg(edit.registryNo).arg(edit.nationalNo);
+            return editorAnswer ? editorAnswer(edit) : std::nullopt;
         };
+        l.registryNoChange = [this](qint64 TEKSICNO) {
+            opened << QStringLiteral("TFRMSDEG %1").arg(TEKSICNO);
+            return registry::openRegistryNoChange(TEKSICNO);
+        };
+        registry::setWindowRunner([this](shell::ZForm& w) {
+            if (onOpen) onOpen(w);
+        });
         l.show();
         return l;
     }
@@ -154,6 +161,7 @@ protected:
     shell::RegistryValues savedRegistry;
     QStringList opened;
     std::function<void(shell::ZForm&)> onOpen;
+    std::function<std::optional<qint64>(const registry::PersonEdit&)> editorAnswer;
 };
 
 } // namespace
@@ -270,26 +278,25 @@ TEST_F(RegistryScreens, AddAndChangeGoThroughThePersonEditor)
     auto& l = registryList();
     l.CbSirala->setCurrentIndex(l.CbSirala->findText("Adı,Soyadı"));
     // A new person saved: the list is read again and stands on him.
-    onOpen = [this](shell::ZForm& w) {
+    editorAnswer = [this](const registry::PersonEdit&) {
         addPerson(c(), 300, "G", "BEDRİ", "SU", {}, "1");
-        w.setVar("InputRegistryNo", 300);
-        w.Tag = 1;
+        return std::optional<qint64>(300);
     };
     press(&l, Qt::Key_F2);
     EXPECT_EQ(opened, QStringList{"TFRMSICBIL 0/0/"});
     EXPECT_EQ(l.currentPerson()->TEKSICNO, 300);
     EXPECT_EQ(listed(l).size(), 7);
     // Cancelled: the last row, as the list always did.
-    onOpen = [](shell::ZForm& w) { w.Tag = 0; };
+    editorAnswer = {};
     l.BtnEkle->click();
     EXPECT_EQ(l.currentRow(), 6);
 
     // A change: the editor gets the row's number; the list is read again on him.
     ASSERT_TRUE(l.positionOn(204));
     opened.clear();
-    onOpen = [this](shell::ZForm& w) {
-        c().exec("UPDATE SICIL SET ADI='ZEKAİ' WHERE TEKSICNO=:T", {{"T", w.var("InputRegistryNo")}});
-        w.Tag = 1;
+    editorAnswer = [this](const registry::PersonEdit& edit) {
+        c().exec("UPDATE SICIL SET ADI='ZEKAİ' WHERE TEKSICNO=:T", {{"T", edit.registryNo}});
+        return std::optional<qint64>(edit.registryNo);
     };
     press(&l, Qt::Key_F4);
     EXPECT_EQ(opened, QStringList{"TFRMSICBIL 1/204/"});
@@ -318,7 +325,7 @@ TEST_F(RegistryScreens, SicilNoDegisRenumbersThePersonAndTheListFollowsHim)
         EXPECT_FALSE(window.isVisible());
     };
     l.MnSicilNoDegis->trigger();
-    EXPECT_EQ(opened, QStringList{"TFRMSDEG 0/203/"});
+    EXPECT_EQ(opened, QStringList{"TFRMSDEG 203"});
     EXPECT_EQ(messages.texts(), QStringList({"DİKKAT! Bu SİCİL NUMARASI nı değiştirmek istediğinize eminmisiniz",
                                              "SİCİL Değişiklik işlemi Tamamlandı.."}));
     EXPECT_EQ(listed(l), QList<qint64>({201, 202, 204, 205, 206, 450}));
@@ -476,7 +483,7 @@ TEST_F(RegistryScreens, ThePickDialogReturnsThePersonOfTheChosenVoucherRow)
     for (const auto& [type, person] : {std::pair{"3", 201}, {"4", 203}})
         renumbering_fixture::addCarrier(c(), "TAHAK", type, person, 12, serial);
     auto& d = screen<TFRMMUKSEC>("TFRMMUKSEC");
-    d.setVar("InputTaxpayerNo", 12);
+    d.setTaxpayer(12);
     d.show();
     EXPECT_EQ(d.windowTitle(), "MÜKELLEF SEÇ");
     ASSERT_EQ(d.Grid->rowCount(), 2);
@@ -487,16 +494,20 @@ TEST_F(RegistryScreens, ThePickDialogReturnsThePersonOfTheChosenVoucherRow)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(d.Grid, &enter);
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.Tag, 1);
-    EXPECT_EQ(d.var("SelectedRegistryNo").toLongLong(), 203);
+    EXPECT_TRUE(d.accepted());
+    EXPECT_EQ(d.chosen(), 203);
 
-    d.show();
-    press(&d, Qt::Key_Escape);
-    EXPECT_EQ(d.Tag, 0);
-    EXPECT_EQ(d.var("SelectedRegistryNo").toLongLong(), 0);
+    // Through its opener: Esc chooses nothing.
+    registry::setWindowRunner([](shell::ZForm& w) {
+        w.show();
+        press(&w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(registry::openVoucherPersonChoice(12), std::nullopt);
+    EXPECT_EQ(d.chosen(), std::nullopt);
+    registry::setWindowRunner({});
 
     // A number without vouchers: nothing to choose.
-    d.setVar("InputTaxpayerNo", 99);
+    d.setTaxpayer(99);
     d.show();
     EXPECT_EQ(d.Grid->rowCount(), 0);
     press(&d, Qt::Key_F5);

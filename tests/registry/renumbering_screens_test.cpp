@@ -3,6 +3,7 @@
 // messages of success and failure and what the callers read back.
 
 #include "platform/db/failures.h"
+#include "registry/registry_api.h"
 #include "registry/renumbering_screens.h"
 #include "registry/taxpayer_screens.h"
 #include "registry/tfrmmukbir.h"
@@ -81,6 +82,7 @@ protected:
     }
     void TearDown() override
     {
+        registry::setWindowRunner({});
         shell::ScreenRegistry::instance().destroyAll();
         auto& gs = shell::globalSettings();
         gs.clearLogin();
@@ -112,7 +114,7 @@ protected:
     TFRMSDEG& registryNoWindow(qint64 person)
     {
         auto& w = screen<TFRMSDEG>("TFRMSDEG");
-        w.setVar("InputRegistryNo", person);
+        w.setRegistryNo(person);
         w.show();
         return w;
     }
@@ -124,17 +126,14 @@ protected:
             ++searches;
             return chosen;
         };
-        w.Tag = 1;
-        w.setVar("InputTaxpayerNo", taxpayer);
+        w.setTaxpayer(taxpayer);
         w.show();
         return w;
     }
     TFRMMNDEGIS& numberWindow(qint64 taxpayer, qint64 person)
     {
         auto& w = screen<TFRMMNDEGIS>("TFRMMNDEGIS");
-        w.Tag = 1;
-        w.setVar("InputTaxpayerNo", taxpayer);
-        w.setVar("InputRegistryNo", person);
+        w.setRequest({taxpayer, person});
         w.show();
         return w;
     }
@@ -146,9 +145,7 @@ protected:
             ++searches;
             return chosen;
         };
-        w.Tag = 1;
-        w.setVar("InputTaxpayerNo", taxpayer);
-        w.setVar("InputRegistryNo", 0);
+        w.setTaxpayer(taxpayer);
         w.show();
         return w;
     }
@@ -199,7 +196,7 @@ TEST_F(RenumberingScreens, TheRegistryNumberWindowRefusesBadNumbersAndStaysOpen)
         expected << k.message;
         EXPECT_EQ(messages.texts(), expected);
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.var("NewRegistryNo").toLongLong(), 0);
+        EXPECT_EQ(w.newNumber(), std::nullopt);
         EXPECT_EQ(snapshot(c()), before);
     }
     // No to the question: nothing happens.
@@ -212,7 +209,7 @@ TEST_F(RenumberingScreens, TheRegistryNumberWindowRefusesBadNumbersAndStaysOpen)
     EXPECT_EQ(snapshot(c()), before);
     press(&w, Qt::Key_F6);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 0);
+    EXPECT_FALSE(w.accepted());
     EXPECT_EQ(snapshot(c()), before);
 }
 
@@ -224,15 +221,15 @@ TEST_F(RenumberingScreens, EnterChangesTheRegistryNumberAndTheCallerReadsIt)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(w.EdYeni, &enter);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 1);
-    EXPECT_EQ(w.var("NewRegistryNo").toLongLong(), 150);
+    EXPECT_TRUE(w.accepted());
+    EXPECT_EQ(w.newNumber(), 150);
     EXPECT_EQ(messages.last(), "SİCİL Değişiklik işlemi Tamamlandı..");
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM TAHAK WHERE TEKSICNO=150"), 4);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ABONE WHERE TEKSICNO=101"), 0);
     // Opened again: the field is empty and the result back at 0 until the next change.
-    w.setVar("InputRegistryNo", 150);
+    w.setRegistryNo(150);
     w.show();
-    EXPECT_EQ(w.var("NewRegistryNo").toLongLong(), 0);
+    EXPECT_EQ(w.newNumber(), std::nullopt);
     EXPECT_TRUE(w.EdYeni->text().isEmpty());
     w.BtnVazgec->click();
 }
@@ -249,8 +246,8 @@ TEST_F(RenumberingScreens, AFailingChangeSaysSoClosesAndLeavesEveryRowAsItWas)
     press(&w, Qt::Key_F5);
     EXPECT_EQ(messages.last(), QString("DİKKAT! Hata oluşturuğundan SİCİL Değişiklik işlemi Tamamlanamadı..") + why);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 0);
-    EXPECT_EQ(w.var("NewRegistryNo").toLongLong(), 0);
+    EXPECT_FALSE(w.accepted());
+    EXPECT_EQ(w.newNumber(), std::nullopt);
     EXPECT_EQ(snapshot(c()), before);
     EXPECT_FALSE(c().inTransaction());
 
@@ -267,14 +264,14 @@ TEST_F(RenumberingScreens, AFailingChangeSaysSoClosesAndLeavesEveryRowAsItWas)
     press(&n, Qt::Key_F5);
     EXPECT_EQ(messages.last(), QString("DİKKAT! Hata oluşturuğundan Mükellef Değişiklik işlemi Tamamlanamadı..") + why);
     EXPECT_FALSE(n.isVisible());
-    EXPECT_EQ(n.var("NewTaxpayerNo").toLongLong(), 0);
+    EXPECT_EQ(n.newNumber(), std::nullopt);
     auto& m = mergeWindow(1, 5);
     m.BtnMukAra->click();
     messages.answer(true);
     press(&m, Qt::Key_F5);
     EXPECT_EQ(messages.last(), QString("DİKKAT! Hata oluşturuğundan Mükellef Birleştirme işlemi Tamamlanamadı..") + why);
     EXPECT_FALSE(m.isVisible());
-    EXPECT_EQ(m.var("TargetTaxpayerNo").toLongLong(), 0);
+    EXPECT_EQ(m.merged(), std::nullopt);
     EXPECT_EQ(snapshot(c()), before);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);
 }
@@ -288,8 +285,8 @@ TEST_F(RenumberingScreens, TheMoveToAnotherPersonShowsBothPersonsAndMovesTheTaxp
     EXPECT_EQ(QStringList({w.LMukNo->text(), w.LAdSoyad->text(), w.LBaba->text(), w.LSicilNo->text(), w.LMeslek->text(),
                            w.LCins->text()}),
               QStringList({"1", "AHMET YILMAZ", "ALİ", "101", "MEMUR", "E"}));
-    EXPECT_EQ(w.var("OldRegistryNo").toLongLong(), 101);
-    EXPECT_EQ(w.var("NewRegistryNo").toLongLong(), 0);
+    EXPECT_EQ(w.oldRegistryNo(), 101);
+    EXPECT_EQ(w.chosenRegistryNo(), 0);
     // Nothing chosen yet: refused before the question.
     press(&w, Qt::Key_F5);
     EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Yeni Sicil Seçilmedi.."});
@@ -306,7 +303,7 @@ TEST_F(RenumberingScreens, TheMoveToAnotherPersonShowsBothPersonsAndMovesTheTaxp
               QStringList({"103", "AYŞE KAYA", "Gerçek Kişi", "Kadın", "VELİ", "ÇİFTÇİ"}));
     w.openPersonSearch = [] { return std::nullopt; };
     w.BtnSicilAra->click();
-    EXPECT_EQ(w.var("NewRegistryNo").toLongLong(), 103);
+    EXPECT_EQ(w.chosenRegistryNo(), 103);
     EXPECT_EQ(w.LYeniSicilNo->text(), "103");
 
     messages.clear();
@@ -316,7 +313,8 @@ TEST_F(RenumberingScreens, TheMoveToAnotherPersonShowsBothPersonsAndMovesTheTaxp
               QStringList({"DİKKAT! Bu Abonenin SİCİL NUMARASI nı değiştirmek istediğinize eminmisiniz",
                            "SİCİL Değişiklik işlemi Tamamlandı.."}));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 1);
+    EXPECT_TRUE(w.accepted());
+    EXPECT_EQ(w.moved(), 103);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO=1 AND TEKSICNO=103"), 1);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM THKTHS WHERE MUKNO=1 AND TEKSICNO=103 AND TUR='2'"), 1);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM THKTHS WHERE MUKNO=1 AND TEKSICNO=101 AND TUR='1'"), 1);
@@ -382,7 +380,7 @@ TEST_F(RenumberingScreens, TheTaxpayerNumberWindowRefusesUsedNumbersAndMovesTheT
     QCoreApplication::sendEvent(w.EdYeni, &enter);
     EXPECT_EQ(messages.last(), "MÜKELLEF Değişiklik işlemi Tamamlandı..");
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.var("NewTaxpayerNo").toLongLong(), 40);
+    EXPECT_EQ(w.newNumber(), 40);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO=40 AND TEKSICNO=101"), 1);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA WHERE MUKNO=40"), 1);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SATIS WHERE SMUKNO=40 AND AMUKNO=5"), 1);
@@ -396,7 +394,7 @@ TEST_F(RenumberingScreens, TheMergeWindowNeedsATargetOtherThanTheSourceAndLeaves
 {
     auto& w = mergeWindow(1, std::nullopt);
     EXPECT_EQ(w.windowTitle(), "MÜKELLEF BİRLEŞTİRME");
-    EXPECT_EQ(w.var("InputRegistryNo").toLongLong(), 101);
+    EXPECT_EQ(w.sourcePerson(), 101);
     EXPECT_EQ(w.LCins->text(), "E");
     EXPECT_TRUE(w.BtnMukAra->isEnabled());
     press(&w, Qt::Key_F5);
@@ -422,7 +420,7 @@ TEST_F(RenumberingScreens, TheMergeWindowNeedsATargetOtherThanTheSourceAndLeaves
     w.BtnKayit->click();
     EXPECT_EQ(messages.last(), "Mükellef Birleştirme işlemi Tamamlandı..");
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.var("TargetTaxpayerNo").toLongLong(), 5);
+    EXPECT_EQ(w.merged(), 5);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA WHERE MUKNO=1"), 0);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM TAHAK WHERE MUKNO=5 AND TEKSICNO=102 AND TUR='2'"), 2);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO=1 AND TEKSICNO=101"), 1);
@@ -449,8 +447,9 @@ TEST_F(RenumberingScreens, EachWindowChecksItsOwnChangeLetterAgain)
         // View only: the window opens, its save is disabled and its key does nothing.
         loginWith({{k.code, "EHHH"}});
         auto* w = shell::ScreenRegistry::instance().screen(k.name);
-        w->setVar("InputTaxpayerNo", 1);
-        w->setVar("InputRegistryNo", 101);
+        if (auto* r = dynamic_cast<registry::TFRMSDEG*>(w)) r->setRegistryNo(101);
+        if (auto* p = dynamic_cast<registry::PersonChoiceWindow*>(w)) p->setTaxpayer(1);
+        if (auto* n = dynamic_cast<registry::TFRMMNDEGIS*>(w)) n->setRequest({1, 101});
         messages.clear();
         w->show();
         ASSERT_TRUE(w->isVisible());
@@ -477,7 +476,7 @@ TEST_F(RenumberingScreens, TheTaxpayerListsOpenTheWindowsAndFollowTheTaxpayer)
 {
     auto& l = screen<registry::TFRMMUKLST>("TFRMMUKLST");
     QStringList played;
-    l.showModal = [this, &played](shell::ZForm& w) {
+    registry::setWindowRunner([this, &played](shell::ZForm& w) {
         played << w.objectName();
         if (auto* n = dynamic_cast<TFRMMNDEGIS*>(&w)) {
             n->show();
@@ -490,8 +489,14 @@ TEST_F(RenumberingScreens, TheTaxpayerListsOpenTheWindowsAndFollowTheTaxpayer)
             m->BtnMukAra->click();
             messages.answer(true);
             press(m, Qt::Key_F5);
+        } else if (auto* p = dynamic_cast<TFRMSCDEGIS*>(&w)) {
+            p->openPersonSearch = [] { return std::optional<qint64>(103); };
+            p->show();
+            p->BtnSicilAra->click();
+            messages.answer(true);
+            press(p, Qt::Key_F5);
         }
-    };
+    });
     l.show();
     ASSERT_TRUE(l.MnMukNoDegis->isEnabled());
     ASSERT_TRUE(l.positionOn(1));
@@ -507,18 +512,11 @@ TEST_F(RenumberingScreens, TheTaxpayerListsOpenTheWindowsAndFollowTheTaxpayer)
 
     // Layout "1": the move to another person, the list back on the taxpayer.
     auto& s = screen<registry::TFRMMUKLST1>("TFRMMUKLST1");
-    s.showModal = [this](shell::ZForm& w) {
-        auto& p = static_cast<TFRMSCDEGIS&>(w);
-        p.openPersonSearch = [] { return std::optional<qint64>(103); };
-        p.show();
-        p.BtnSicilAra->click();
-        messages.answer(true);
-        press(&p, Qt::Key_F5);
-    };
     s.show();
     ASSERT_TRUE(s.positionOn(40));
     s.MnSicilDegistir->trigger();
     EXPECT_EQ(s.currentTaxpayer()->MUKNO, 40);
     EXPECT_EQ(s.currentTaxpayer()->TEKSICNO, 103);
+    EXPECT_EQ(played.last(), "TFRMSCDEGIS");
     s.BtnCikis->click();
 }

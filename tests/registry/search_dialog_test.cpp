@@ -155,7 +155,7 @@ TEST_F(SearchDialogs, TheOpeningListsEveryRowAndTheFullListShowsItsColumns)
     n.closeFromButton(0);
 }
 
-TEST_F(SearchDialogs, ChoosingReturnsTag1AndTheNumbersAndEscAfterAChoiceReturnsTag0)
+TEST_F(SearchDialogs, ChoosingGivesTheNumbersAndEscAfterAChoiceGivesNothing)
 {
     // Through the typed functions, as the other subsystems ask.
     int step = 0;
@@ -168,14 +168,15 @@ TEST_F(SearchDialogs, ChoosingReturnsTag1AndTheNumbersAndEscAfterAChoiceReturnsT
         } else {
             press(&d, Qt::Key_Escape);
         }
+        return registry::choiceOf(d);
     });
     const auto person = registry::pickPerson(shell::globalSettings());
     ASSERT_TRUE(person.has_value());
     EXPECT_EQ(person->registryNo, 103);
-    EXPECT_EQ(dialog("TFRMSICARA").Tag, 1);
+    EXPECT_TRUE(dialog("TFRMSICARA").accepted());
     step = 1;
     EXPECT_FALSE(registry::pickPerson(shell::globalSettings()).has_value());
-    EXPECT_EQ(dialog("TFRMSICARA").Tag, 0);
+    EXPECT_FALSE(dialog("TFRMSICARA").accepted());
     EXPECT_EQ(dialog("TFRMSICARA").selectedRegistryNo(), 0);
 
     step = 0;
@@ -184,12 +185,11 @@ TEST_F(SearchDialogs, ChoosingReturnsTag1AndTheNumbersAndEscAfterAChoiceReturnsT
     ASSERT_TRUE(taxpayer.has_value());
     EXPECT_EQ(taxpayer->taxpayerNo, 3);
     EXPECT_EQ(taxpayer->registryNo, 103);
-    EXPECT_EQ(dialog("TFRMMUKARA1").Tag, 1);
-    // A caller's Tag 2 is ignored; ESC gives 0 and no numbers.
+    EXPECT_TRUE(dialog("TFRMMUKARA1").accepted());
+    // ESC gives nothing and no numbers.
     step = 1;
-    dialog("TFRMMUKARA1").Tag = 2;
     EXPECT_FALSE(registry::pickTaxpayer(shell::globalSettings()).has_value());
-    EXPECT_EQ(dialog("TFRMMUKARA1").Tag, 0);
+    EXPECT_FALSE(dialog("TFRMMUKARA1").accepted());
     EXPECT_EQ(dialog("TFRMMUKARA1").selectedTaxpayerNo(), 0);
     EXPECT_FALSE(dialog("TFRMMUKARA1").isVisible());
     EXPECT_FALSE(shell::ScreenRegistry::instance().isCreated("TFRMMUKARA"));
@@ -200,12 +200,12 @@ TEST_F(SearchDialogs, ChoosingReturnsTag1AndTheNumbersAndEscAfterAChoiceReturnsT
     d.show();
     d.setCurrentRow(1);
     press(d.Grid, Qt::Key_Return);
-    EXPECT_EQ(d.Tag, 1);
+    EXPECT_TRUE(d.accepted());
     EXPECT_EQ(d.selectedRegistryNo(), 102);
     d.show();
     d.setCurrentRow(4);
     emit d.Grid->doubleClicked(d.Grid->model()->index(4, 0));
-    EXPECT_EQ(d.Tag, 1);
+    EXPECT_TRUE(d.accepted());
     EXPECT_EQ(d.selectedRegistryNo(), 105);
 }
 
@@ -224,7 +224,7 @@ TEST_F(SearchDialogs, ChoosingInAnEmptyListShowsTheMessageAndStaysOpen)
         EXPECT_EQ(messages.texts(), QStringList{d.family() == SearchFamily::Person ? registry::kNoPersonChosenMessage
                                                                                     : registry::kNoTaxpayerChosenMessage});
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(d.Tag, 0);
+        EXPECT_FALSE(d.accepted());
         d.closeFromButton(0);
     }
 }
@@ -238,7 +238,7 @@ TEST_F(SearchDialogs, TheLayoutsWithoutListTakeTheFirstHitOnEnter)
     p.EdAra->setText("YILMAZ");
     EXPECT_FALSE(p.TypingPause->isActive());   // no live search without a list
     press(p.EdAra, Qt::Key_Return);
-    EXPECT_EQ(p.Tag, 1);
+    EXPECT_TRUE(p.accepted());
     EXPECT_EQ(p.selectedRegistryNo(), 101);
     // No hit: the message, and the dialog stays.
     p.show();
@@ -256,7 +256,7 @@ TEST_F(SearchDialogs, TheLayoutsWithoutListTakeTheFirstHitOnEnter)
     t.changeCriterion(3);
     t.EdAra->setText("108");
     press(t.EdAra, Qt::Key_Return);
-    EXPECT_EQ(t.Tag, 1);
+    EXPECT_TRUE(t.accepted());
     EXPECT_EQ(t.selectedTaxpayerNo(), 8);
     EXPECT_EQ(t.selectedRegistryNo(), 108);
 }
@@ -279,7 +279,7 @@ TEST_F(SearchDialogs, LiveSearchWaitsForAPauseInTheTyping)
     // Enter right after typing takes the current row of what was typed.
     d.EdAra->setText("ÖZ");
     press(d.EdAra, Qt::Key_Return);
-    EXPECT_EQ(d.Tag, 1);
+    EXPECT_TRUE(d.accepted());
     EXPECT_EQ(d.selectedRegistryNo(), 103);
 
     // With "M" the list waits for Enter, which moves to the list.
@@ -379,7 +379,7 @@ TEST_F(SearchDialogs, OldRegistriesListPersonsWithoutTaxpayerAndTakeTheirLatestV
     EXPECT_EQ(listed(d), "0/109");
     EXPECT_TRUE(d.Grid->model()->data(d.Grid->model()->index(0, 0)).toString().isEmpty());
     press(&d, Qt::Key_F5);
-    EXPECT_EQ(d.Tag, 1);
+    EXPECT_TRUE(d.accepted());
     EXPECT_EQ(d.selectedTaxpayerNo(), 21);
     EXPECT_EQ(d.selectedRegistryNo(), 109);
 
@@ -420,7 +420,7 @@ TEST_F(SearchDialogs, ANewPersonFromTheCardCommandIsTheChoice)
     d.openPersonEditor = []() -> std::optional<qint64> { return 301; };
     d.BtnKartEkle->click();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.Tag, 1);
+    EXPECT_TRUE(d.accepted());
     EXPECT_EQ(d.selectedRegistryNo(), 301);
 }
 

@@ -46,6 +46,8 @@ using registry::TFRMBOSMUK;
 using registry::TFRMMUKBIL;
 using registry::TFRMMUKLST;
 using registry::TFRMMUKLST1;
+using registry::TaxpayerEdit;
+using registry::TaxpayerEditMode;
 using registry_fixture::count;
 
 void press(QWidget* w, int key)
@@ -102,6 +104,7 @@ protected:
     }
     void TearDown() override
     {
+        registry::setWindowRunner({});
         shell::ScreenRegistry::instance().destroyAll();
         auto& gs = shell::globalSettings();
         gs.clearLogin();
@@ -131,7 +134,7 @@ protected:
     }
 
     // The editor as the lists open it, with the person search answering `person` (0: left).
-    TFRMMUKBIL& editor(int tag, qint64 person = 0, const QVariant& input = {})
+    TFRMMUKBIL& editor(const TaxpayerEdit& edit, qint64 person = 0)
     {
         auto& e = screen<TFRMMUKBIL>("TFRMMUKBIL");
         searches = 0;
@@ -140,14 +143,15 @@ protected:
             if (person == 0) return std::nullopt;
             return person;
         };
-        e.Tag = tag;
-        if (tag == 1) e.setVar("InputTaxpayerNo", input);
-        if (tag == 2) e.setVar("InputRegistryNo", input);
+        e.setEdit(edit);
         e.show();
         return e;
     }
 
-    // The list of a layout, shown, with the windows it opens recorded instead of shown.
+    // The list of a layout, shown, with the windows it opens recorded and played by onOpen
+    // instead of shown: the later libraries' windows with the inputs they were given, this
+    // library's windows through their typed openers (the editor as "mode/taxpayer/person", its
+    // modes New, Change, NewOfPerson as 0, 1, 2).
     template <class List>
     List& list(const char* name)
     {
@@ -159,6 +163,30 @@ protected:
                               .arg(w.var("InputTaxpayerNo").toLongLong())
                               .arg(w.var("InputRegistryNo").toLongLong());
             if (onOpen) onOpen(w);
+        };
+        registry::setWindowRunner([this](shell::ZForm& w) {
+            opened << w.objectName();
+            if (onOpen) onOpen(w);
+        });
+        l.taxpayerEditor = [this](const TaxpayerEdit& edit) {
+            openedVars << QStringLiteral("%1/%2/%3").arg(int(edit.mode)).arg(edit.taxpayerNo).arg(edit.registryNo);
+            return registry::openTaxpayerEditor(edit);
+        };
+        // The renumberings as "taxpayer/person" or "taxpayer", ending on `renumberedTo`.
+        l.taxpayerNoChange = [this](const registry::TaxpayerNoChange& change) {
+            opened << "TFRMMNDEGIS";
+            openedVars << QStringLiteral("%1/%2").arg(change.taxpayerNo).arg(change.registryNo);
+            return renumberedTo;
+        };
+        l.taxpayerMerge = [this](qint64 MUKNO) {
+            opened << "TFRMMUKBIR";
+            openedVars << QString::number(MUKNO);
+            return renumberedTo;
+        };
+        l.personMove = [this](qint64 MUKNO) {
+            opened << "TFRMSCDEGIS";
+            openedVars << QString::number(MUKNO);
+            return renumberedTo;
         };
         l.show();
         return l;
@@ -173,6 +201,7 @@ protected:
     QStringList opened;
     QStringList openedVars;
     std::function<void(shell::ZForm&)> onOpen;
+    std::optional<qint64> renumberedTo;
 };
 
 } // namespace
@@ -181,7 +210,7 @@ protected:
 
 TEST_F(TaxpayerScreens, ANewTaxpayerTakesThePersonsNumberOrIsRefused)
 {
-    auto& e = editor(0, 103);
+    auto& e = editor({TaxpayerEditMode::New}, 103);
     EXPECT_EQ(e.windowTitle(), "MÜKELLEF  BİLGİLERİ");
     EXPECT_EQ(searches, 1);
     EXPECT_EQ(e.LSicilNo->text(), "103");
@@ -198,15 +227,15 @@ TEST_F(TaxpayerScreens, ANewTaxpayerTakesThePersonsNumberOrIsRefused)
     e.MemoACIK->setPlainText("Not");
     press(&e, Qt::Key_F5);
     ASSERT_FALSE(e.isVisible());
-    EXPECT_EQ(e.Tag, 1);
-    EXPECT_EQ(e.var("InputTaxpayerNo").toLongLong(), 103);
+    EXPECT_TRUE(e.accepted());
+    EXPECT_EQ(e.savedTaxpayerNo(), 103);
     EXPECT_EQ(c().scalar("SELECT TEKSICNO || '/' || DURKOD || '/' || VERNO FROM MUKELLEF WHERE MUKNO=103").toString(),
               "103/N/9876");
     EXPECT_EQ(c().scalar("SELECT ACIK FROM IZLEM WHERE BOLUM='MÜKELLEF K' AND TUR='Y'").toString(),
               "Mük.No:103 Adı:AYŞE KAYA Sicil No:103 Durumu:Normal");
 
     // The same person again without a number: its registry number is taken now.
-    auto& again = editor(0, 103);
+    auto& again = editor({TaxpayerEditMode::New}, 103);
     messages.clear();
     press(&again, Qt::Key_F5);
     EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Bu Mükellef Numarası Kullanılmıştır.."});
@@ -216,11 +245,11 @@ TEST_F(TaxpayerScreens, ANewTaxpayerTakesThePersonsNumberOrIsRefused)
     // A second taxpayer of the same person under another number.
     again.EdMUKNO->setText("40");
     press(&again, Qt::Key_F5);
-    EXPECT_EQ(again.Tag, 1);
+    EXPECT_TRUE(again.accepted());
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM MUKELLEF WHERE TEKSICNO=103"), 3);
 
     // Leaving the person search empty: the save asks for the person again and writes nothing.
-    auto& nobody = editor(0, 0);
+    auto& nobody = editor({TaxpayerEditMode::New}, 0);
     EXPECT_TRUE(nobody.LSicilNo->text().isEmpty());
     nobody.EdMUKNO->setText("41");
     messages.clear();
@@ -229,14 +258,14 @@ TEST_F(TaxpayerScreens, ANewTaxpayerTakesThePersonsNumberOrIsRefused)
     EXPECT_EQ(searches, 2);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO=41"), 0);
     press(&nobody, Qt::Key_F6);
-    EXPECT_EQ(nobody.Tag, 0);
+    EXPECT_FALSE(nobody.accepted());
     EXPECT_FALSE(nobody.isVisible());
 }
 
 TEST_F(TaxpayerScreens, AChangeKeepsThePersonAndANewTaxpayerOfAGivenPerson)
 {
     c().exec("UPDATE MUKELLEF SET SIRNO=2, VERNO='V1', DOSYANO='D1', ACIK='eski' WHERE MUKNO=1");
-    auto& e = editor(1, 0, 1);
+    auto& e = editor({TaxpayerEditMode::Change, 1});
     EXPECT_EQ(searches, 0);
     EXPECT_EQ(e.EdMUKNO->text(), "1");
     EXPECT_TRUE(e.EdMUKNO->isReadOnly());
@@ -258,7 +287,7 @@ TEST_F(TaxpayerScreens, AChangeKeepsThePersonAndANewTaxpayerOfAGivenPerson)
     e.CbDURKOD->setCurrentIndex(e.CbDURKOD->findText("Şehit A."));
     e.EdSIRNO->setText("7");
     press(&e, Qt::Key_F5);
-    ASSERT_EQ(e.Tag, 1);
+    ASSERT_TRUE(e.accepted());
     EXPECT_EQ(c().scalar("SELECT TEKSICNO || '/' || DURKOD || '/' || SIRNO FROM MUKELLEF WHERE MUKNO=1").toString(),
               "101/Ş/7");
     EXPECT_EQ(c().scalar("SELECT ACIK FROM IZLEM WHERE TUR='D'").toString(),
@@ -266,35 +295,35 @@ TEST_F(TaxpayerScreens, AChangeKeepsThePersonAndANewTaxpayerOfAGivenPerson)
 
     // A status letter the list does not offer is kept.
     c().exec("UPDATE MUKELLEF SET DURKOD='A' WHERE MUKNO=2");
-    auto& odd = editor(1, 0, 2);
+    auto& odd = editor({TaxpayerEditMode::Change, 2});
     EXPECT_EQ(odd.CbDURKOD->currentIndex(), -1);
     press(&odd, Qt::Key_F5);
     EXPECT_EQ(c().scalar("SELECT DURKOD FROM MUKELLEF WHERE MUKNO=2").toString(), "A");
 
     // A taxpayer deleted meanwhile cannot be saved.
     messages.clear();
-    auto& gone = editor(1, 0, 99);
+    auto& gone = editor({TaxpayerEditMode::Change, 99});
     EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Mükellef Kaydı Bulunamadı.."});
     EXPECT_FALSE(gone.BtnKayit->isEnabled());
     EXPECT_FALSE(gone.runCommand(shell::Command::Save));
     press(&gone, Qt::Key_F6);
 
-    // Tag 2: the person is given; no person search, no free numbers.
-    auto& given = editor(2, 0, 102);
+    // A new taxpayer of a given person: no person search, no free numbers.
+    auto& given = editor({TaxpayerEditMode::NewOfPerson, 0, 102});
     EXPECT_EQ(searches, 0);
     EXPECT_EQ(given.LAdSoyad->text(), "ÇINAR LTD");
     EXPECT_FALSE(given.BtnBosMuk->isVisible());
     EXPECT_FALSE(given.EdMUKNO->isReadOnly());
     given.EdMUKNO->setText("20");
     press(&given, Qt::Key_F5);
-    EXPECT_EQ(given.Tag, 1);
+    EXPECT_TRUE(given.accepted());
     EXPECT_EQ(c().scalar("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=20").toLongLong(), 102);
 }
 
 TEST_F(TaxpayerScreens, TheNumberHelpersAndTheRightsOfTheSave)
 {
     c().exec("UPDATE MUKELLEF SET DOSYANO='15' WHERE MUKNO=2");
-    auto& e = editor(0, 103);
+    auto& e = editor({TaxpayerEditMode::New}, 103);
     doubleClick(e.EdMUKNO);
     EXPECT_EQ(e.EdMUKNO->text(), "5");
     doubleClick(e.EdDOSYANO);
@@ -311,24 +340,24 @@ TEST_F(TaxpayerScreens, TheNumberHelpersAndTheRightsOfTheSave)
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM MUKELLEF"), 4);
 
     // A change proposes no number.
-    auto& change = editor(1, 0, 2);
+    auto& change = editor({TaxpayerEditMode::Change, 2});
     doubleClick(change.EdMUKNO);
     EXPECT_EQ(change.EdMUKNO->text(), "2");
     press(&change, Qt::Key_F6);
 
     // With logins on, a new taxpayer needs the add letter of 101 and a change its change letter.
     loginWith({{101, "EHEH"}});
-    auto& refused = editor(0, 103);
+    auto& refused = editor({TaxpayerEditMode::New}, 103);
     EXPECT_FALSE(refused.BtnKayit->isEnabled());
     refused.EdMUKNO->setText("30");
     press(&refused, Qt::Key_F5);
     EXPECT_TRUE(refused.isVisible());
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO=30"), 0);
     press(&refused, Qt::Key_F6);
-    auto& allowed = editor(1, 0, 2);
+    auto& allowed = editor({TaxpayerEditMode::Change, 2});
     EXPECT_TRUE(allowed.BtnKayit->isEnabled());
     press(&allowed, Qt::Key_F5);
-    EXPECT_EQ(allowed.Tag, 1);
+    EXPECT_TRUE(allowed.accepted());
 }
 
 // --- the free numbers ---
@@ -338,7 +367,6 @@ TEST_F(TaxpayerScreens, TheFreeNumbersAreShownFourToARowAndPickedWithADoubleClic
     for (qint64 n : {10, 11, 12}) addTaxpayer(c(), n, 101);
     addProperty(c(), 6, "1", 9, true);   // a deleted taxpayer's closed property
     auto& w = screen<TFRMBOSMUK>("TFRMBOSMUK");
-    w.Tag = 0;
     w.show();
     ASSERT_TRUE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), "KULLANILMAYAN MÜKELLEF NO");
@@ -347,10 +375,10 @@ TEST_F(TaxpayerScreens, TheFreeNumbersAreShownFourToARowAndPickedWithADoubleClic
     EXPECT_EQ(w.numbers().numbers(), QList<qint64>({5, 7, 8, 9}));
     EXPECT_EQ(w.Grid->model()->rowCount(), 1);
     w.BtnCikis->click();
-    EXPECT_EQ(w.Tag, 0);
+    EXPECT_FALSE(w.accepted());
 
     addTaxpayer(c(), 20, 101);
-    w.Tag = 1;
+    w.setPicking(true);
     w.show();
     EXPECT_TRUE(w.LIpucu->isVisible());
     EXPECT_EQ(w.LIpucu->text(), "Seçmek İçin Çift Tıklayınız..");
@@ -363,26 +391,26 @@ TEST_F(TaxpayerScreens, TheFreeNumbersAreShownFourToARowAndPickedWithADoubleClic
     EXPECT_TRUE(w.isVisible());
     w.pick(1, 1);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 1);
-    EXPECT_EQ(w.var("SelectedFreeTaxpayerNo").toLongLong(), 14);
+    EXPECT_TRUE(w.accepted());
+    EXPECT_EQ(w.picked(), 14);
 
     // Only looking is a report (131); picking belongs to the taxpayer records (101).
     loginWith({{101, "EEEE"}, {131, "HHHH"}});
-    w.Tag = 0;
+    w.setPicking(false);
     messages.clear();
     EXPECT_EQ(w.exec(), int(QDialog::Rejected));
     EXPECT_EQ(messages.texts(), QStringList{shell::kNoRightMessage});
-    w.Tag = 1;
+    w.setPicking(true);
     w.show();
     EXPECT_TRUE(w.isVisible());
     w.BtnCikis->click();
+    w.setPicking(false);
 }
 
 TEST_F(TaxpayerScreens, TheFreeNumbersAreReadAsideAndAVazgecShowsNone)
 {
     for (qint64 n : {10, 11, 12}) addTaxpayer(c(), n, 101);
     auto& w = screen<TFRMBOSMUK>("TFRMBOSMUK");
-    w.Tag = 0;
     // With the window's own connection closed the numbers can only come from a reading's own
     // connection, read with the window's progress window.
     QStringList texts;
@@ -609,19 +637,22 @@ TEST_F(TaxpayerScreens, WindowsOfLaterSubsystemsAreReachedByNameOnceTheyExist)
     // The number change: the list follows the taxpayer to his new number.
     opened.clear();
     openedVars.clear();
-    onOpen = [this](shell::ZForm& w) {
+    const auto recorded = again.taxpayerNoChange;
+    again.taxpayerNoChange = [this, recorded](const registry::TaxpayerNoChange& change) {
         c().exec("UPDATE MUKELLEF SET MUKNO=70 WHERE MUKNO=4");
-        w.setVar("NewTaxpayerNo", 70);
+        renumberedTo = 70;
+        return recorded(change);
     };
     again.MnMukNoDegis->trigger();
     EXPECT_EQ(opened, QStringList{"TFRMMNDEGIS"});
-    EXPECT_EQ(openedVars, QStringList{"1/4/103"});
+    EXPECT_EQ(openedVars, QStringList{"4/103"});
     EXPECT_EQ(again.currentTaxpayer()->MUKNO, 70);
     // The merge without a target chosen: back on the same taxpayer.
-    onOpen = {};
+    renumberedTo.reset();
     ASSERT_TRUE(again.positionOn(2));
     again.MnMukBirlestir->trigger();
     EXPECT_EQ(opened.last(), "TFRMMUKBIR");
+    EXPECT_EQ(openedVars.last(), "2");
     EXPECT_EQ(again.currentTaxpayer()->MUKNO, 2);
     again.BtnCikis->click();
 
@@ -631,7 +662,7 @@ TEST_F(TaxpayerScreens, WindowsOfLaterSubsystemsAreReachedByNameOnceTheyExist)
     ASSERT_TRUE(short1.positionOn(3));
     short1.MnSicilDegistir->trigger();
     EXPECT_EQ(opened.last(), "TFRMSCDEGIS");
-    EXPECT_EQ(openedVars.last(), "1/3/0");
+    EXPECT_EQ(openedVars.last(), "3");
     EXPECT_EQ(short1.currentTaxpayer()->MUKNO, 3);
     short1.BtnCikis->click();
 }
@@ -820,8 +851,10 @@ TEST_F(TaxpayerScreens, WithoutRightsNoTaxpayerWindowOpensAndNoCommandRuns)
     for (const char* name : {"TFRMMUKBIL", "TFRMBOSMUK", "TFRMMUKLST", "TFRMMUKLST1"}) {
         SCOPED_TRACE(name);
         shell::ZForm& w = screen<shell::ZForm>(name);
-        for (int tag : {0, 1}) {
-            w.Tag = tag;
+        for (bool picking : {false, true}) {
+            if (auto* free = dynamic_cast<TFRMBOSMUK*>(&w)) free->setPicking(picking);
+            if (auto* e = dynamic_cast<TFRMMUKBIL*>(&w))
+                e->setEdit({picking ? TaxpayerEditMode::Change : TaxpayerEditMode::New});
             w.show();
             EXPECT_FALSE(w.isVisible());
             for (shell::Command command : w.commands()) EXPECT_FALSE(w.runCommand(command));

@@ -61,11 +61,10 @@ protected:
                 dialog->setObjectName(name);
                 return dialog;
             });
-        registry::setDialogRunner([this](shell::ZForm& dialog) {
+        registry::setDialogRunner([this](shell::ZForm& dialog) -> std::optional<registry::TaxpayerPick> {
             opened << dialog.objectName();
-            dialog.Tag = pickTaxpayer > 0 ? 1 : 0;
-            dialog.setVar("SelectedTaxpayerNo", pickTaxpayer);
-            dialog.setVar("SelectedRegistryNo", pickRegistry);
+            if (pickTaxpayer <= 0) return std::nullopt;
+            return registry::TaxpayerPick{pickTaxpayer, pickRegistry};
         });
         shell::ScreenRegistry::instance().registerScreen(debts::kStatementScreen, [] {
             auto* w = new shell::ZForm;

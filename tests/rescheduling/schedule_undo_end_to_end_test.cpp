@@ -103,9 +103,7 @@ protected:
             });
         registry::setDialogRunner([this](shell::ZForm& dialog) {
             opened << dialog.objectName();
-            dialog.Tag = 1;
-            dialog.setVar("SelectedTaxpayerNo", 1);
-            dialog.setVar("SelectedRegistryNo", 101);
+            return registry::TaxpayerPick{1, 101};
         });
         // The real debt statement, read as it shows at the clock of the day.
         debts::setDebtDialogRunner([this](shell::ZForm& w) {
