@@ -9,8 +9,9 @@
 // used again instead of building a new city; ZERPA_BENCH_BUILD_ONLY stops after building. The year's vouchers are spread over its days (about 1,400 a day at 4 million
 // lines), its collections over the year, and every fifth line is of the year before.
 // Goals: a day under 1 s; the year's first page and total each under 1 s, its summary under
-// 12 s; each list under 15 s, its first row under 300 ms, and read aside the window asked at
-// least every 100 ms; the monthly summary under 10 s, the per-account one under 15 s.
+// 12 s; each list under 15 s, its first row under 300 ms in every order its window offers (the
+// one statement's first row is shown beside it), and read aside the window asked at least every
+// 100 ms; the monthly summary under 10 s, the per-account one under 15 s.
 // The year's dispatch list and list by taxpayer printed directly, each page to PDF as soon as
 // it is laid out, the rows fed as they are read: memory flat (each print's own peak under
 // 300 MB) and at least 50 pages a second, the debt lists' rate.
@@ -181,21 +182,14 @@ int main(int argc, char** argv)
             accruals::voucherList(c, {0, 2024}, accruals::VoucherSort::TaxpayerNo);
         }),
         15000);
-    // The two lists as their windows read them: the first row of the statement, then rows and
-    // total together on a connection of their own while the window's thread is asked every few
-    // milliseconds (the longest wait between two looks is how long the window could not answer).
+    // The two lists as their windows read them, in every order the windows offer: the first row
+    // (read in pages, and of the one statement for comparison), then rows and total together on
+    // a connection of their own while the window's thread is asked every few milliseconds (the
+    // longest wait between two looks is how long the window could not answer).
     const accruals::TaxpayerListFilter taxpayers{0, 0, 2024};
     const accruals::VoucherListFilter vouchers{0, 2024};
-    row("list by taxpayer: first row", time(repeats, [&] {
-            accruals::forEachTaxpayerRow(c, taxpayers, accruals::TaxpayerSort::TaxpayerNo,
-                                         [](const accruals::TaxpayerAccrualRow&) { return false; });
-        }),
-        300);
-    row("list by voucher: first row", time(repeats, [&] {
-            accruals::forEachVoucherRow(c, vouchers, accruals::VoucherSort::TaxpayerNo,
-                                        [](const accruals::VoucherAccrualRow&) { return false; });
-        }),
-        300);
+    accruals::ListReading oneStatement;
+    oneStatement.paged = false;
     qint64 longestWait = 0;
     const auto asideRead = [&](const std::function<void(db::Connection&)>& read) {
         QElapsedTimer between;
@@ -205,22 +199,55 @@ int main(int argc, char** argv)
             return true;
         });
     };
-    row("list by taxpayer read aside: rows and total", time(repeats, [&] {
-            asideRead([&](db::Connection& own) {
-                accruals::forEachTaxpayerRow(own, taxpayers, accruals::TaxpayerSort::TaxpayerNo,
-                                             [](const accruals::TaxpayerAccrualRow&) { return true; });
-                accruals::taxpayerListTotal(own, taxpayers);
-            });
-        }),
-        15000);
-    row("list by voucher read aside: rows and total", time(repeats, [&] {
-            asideRead([&](db::Connection& own) {
-                accruals::forEachVoucherRow(own, vouchers, accruals::VoucherSort::TaxpayerNo,
-                                            [](const accruals::VoucherAccrualRow&) { return true; });
-                accruals::voucherListTotal(own, vouchers);
-            });
-        }),
-        15000);
+    const std::pair<const char*, accruals::TaxpayerSort> taxpayerSorts[] = {
+        {"Mükellef No", accruals::TaxpayerSort::TaxpayerNo},
+        {"Sicil No", accruals::TaxpayerSort::RegistryNo},
+        {"Adı,Soyadı", accruals::TaxpayerSort::Name}};
+    for (const auto& [caption, sort] : taxpayerSorts) {
+        const QString what = QStringLiteral("list by taxpayer, \"%1\"").arg(QString::fromUtf8(caption));
+        row(qPrintable(what + ": first row"), time(repeats, [&, sort = sort] {
+                accruals::forEachTaxpayerRow(c, taxpayers, sort, [](const accruals::TaxpayerAccrualRow&) { return false; });
+            }),
+            300);
+        row(qPrintable(what + ": first row, one statement"), time(repeats, [&, sort = sort] {
+                accruals::forEachTaxpayerRow(
+                    c, taxpayers, sort, [](const accruals::TaxpayerAccrualRow&) { return false; }, oneStatement);
+            }),
+            300);
+        row(qPrintable(what + ": rows and total read aside"), time(repeats, [&, sort = sort] {
+                asideRead([&](db::Connection& own) {
+                    accruals::forEachTaxpayerRow(own, taxpayers, sort,
+                                                 [](const accruals::TaxpayerAccrualRow&) { return true; });
+                    accruals::taxpayerListTotal(own, taxpayers);
+                });
+            }),
+            15000);
+    }
+    const std::pair<const char*, accruals::VoucherSort> voucherSorts[] = {
+        {"Mükellef No", accruals::VoucherSort::TaxpayerNo},
+        {"Adı,Soyadı", accruals::VoucherSort::Name},
+        {"Sicil No", accruals::VoucherSort::RegistryNo},
+        {"Fiş Numarası", accruals::VoucherSort::VoucherNo}};
+    for (const auto& [caption, sort] : voucherSorts) {
+        const QString what = QStringLiteral("list by voucher, \"%1\"").arg(QString::fromUtf8(caption));
+        row(qPrintable(what + ": first row"), time(repeats, [&, sort = sort] {
+                accruals::forEachVoucherRow(c, vouchers, sort, [](const accruals::VoucherAccrualRow&) { return false; });
+            }),
+            300);
+        row(qPrintable(what + ": first row, one statement"), time(repeats, [&, sort = sort] {
+                accruals::forEachVoucherRow(
+                    c, vouchers, sort, [](const accruals::VoucherAccrualRow&) { return false; }, oneStatement);
+            }),
+            300);
+        row(qPrintable(what + ": rows and total read aside"), time(repeats, [&, sort = sort] {
+                asideRead([&](db::Connection& own) {
+                    accruals::forEachVoucherRow(own, vouchers, sort,
+                                                [](const accruals::VoucherAccrualRow&) { return true; });
+                    accruals::voucherListTotal(own, vouchers);
+                });
+            }),
+            15000);
+    }
     verdict("  the window's longest wait between two looks, ms", double(longestWait), 100, false);
     row("monthly accrual and collection summary, 2024", time(repeats, [&] {
             accruals::monthlySummary(c, "2", accruals::YearChoice::of(2024));

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace accruals {
 
@@ -53,9 +55,10 @@ struct Conditions {
 
 // The taxpayer list: the lines are grouped by voucher first (the period and the tax year are
 // theirs), then the vouchers by taxpayer and dispatch-list number.
-// With `after`, only the taxpayers numbered above :AFTER (compared in a form no index is chosen
-// for, so the year's lines still lead).
-QString taxpayerGroups(db::Connection& connection, const TaxpayerListFilter& f, Conditions& c, bool after = false)
+// With `afterColumn` (MUKNO, TEKSICNO), only the vouchers whose number there is above :AFTER
+// (compared in a form no index is chosen for, so the year's lines still lead).
+QString taxpayerGroups(db::Connection& connection, const TaxpayerListFilter& f, Conditions& c,
+                       const QString& afterColumn = {})
 {
     // Grouped by an expression, so the lines of the year are read by their year's index and
     // sorted, not walked in voucher order through an index every line matches.
@@ -75,7 +78,7 @@ QString taxpayerGroups(db::Connection& connection, const TaxpayerListFilter& f, 
     c.text = QStringLiteral(" WHERE TH.TUR||''='2'");
     if (f.month > 0) c.add(dateCondition("TH.TARIH", f.month, 0, voucherYears(connection), "M"));
     c.text += transferCondition(f.transfer, "TH");
-    if (after) c.text += QStringLiteral(" AND TH.MUKNO+0>:AFTER");
+    if (!afterColumn.isEmpty()) c.text += " AND TH." + afterColumn + "+0>:AFTER";
     // Then by taxpayer and dispatch-list number; the names are joined to these groups afterwards.
     return "SELECT TH.MUKNO, TH.IRSNO, TH.TEKSICNO, SUM(X.T) T FROM (" + lines +
            ") X JOIN TAHAK TH ON (TH.THKFISNO=X.THKFISNO)" + c.text + " GROUP BY TH.MUKNO, TH.IRSNO, TH.TEKSICNO";
@@ -84,13 +87,12 @@ QString taxpayerGroups(db::Connection& connection, const TaxpayerListFilter& f, 
 const QString kTaxpayerNames =
     QStringLiteral(" Y JOIN MUKELLEF M ON (M.MUKNO=Y.MUKNO) JOIN SICIL S ON (M.TEKSICNO=S.TEKSICNO)");
 
-// The same groups for the taxpayers numbered :LO to :HI: the vouchers
-// are led by the taxpayer number's index and their lines by the voucher number's, so a page
-// sorts only its own groups. The year, the period and the date are compared in forms no index
-// is chosen for, or each page would walk the whole year's index.
-QString taxpayerPageGroups(db::Connection& connection, const TaxpayerListFilter& f, Conditions& c)
+// The conditions of the taxpayer list's pages on the vouchers and their lines, in forms no index
+// is chosen for, or each page would walk the whole year's index: the page's own condition leads.
+Conditions taxpayerPageFilters(db::Connection& connection, const TaxpayerListFilter& f)
 {
-    c.text = QStringLiteral(" WHERE TH.MUKNO>=:LO AND TH.MUKNO<=:HI AND TH.TUR||''='2' AND H.THKFISNO+0>0");
+    Conditions c;
+    c.text = QStringLiteral(" AND TH.TUR||''='2' AND H.THKFISNO+0>0");
     if (f.DON > 0) {
         c.text += QStringLiteral(" AND H.DONEM+0=:D");
         c.params << qMakePair(QStringLiteral("D"), QVariant(f.DON));
@@ -101,38 +103,358 @@ QString taxpayerPageGroups(db::Connection& connection, const TaxpayerListFilter&
     }
     if (f.month > 0) c.add(dateCondition("TH.TARIH+0", f.month, 0, voucherYears(connection), "M"));
     c.text += transferCondition(f.transfer, "TH");
-    return "SELECT TH.MUKNO, TH.IRSNO, TH.TEKSICNO, SUM(" + lineSum("H") +
-           ") T FROM TAHAK TH JOIN THKTHS H ON (H.THKFISNO=TH.THKFISNO)" + c.text +
-           " GROUP BY TH.MUKNO, TH.IRSNO, TH.TEKSICNO";
+    return c;
 }
 
-// Reads a list ordered by taxpayer number in pages of taxpayer numbers, so its first rows come
-// after a bounded read instead of after the server has sorted the whole selection. Each page
-// starts at the first voucher's taxpayer number not yet read (found by the index, so gaps
-// between numbers cost nothing) and spans `width` numbers, widened while pages come back small
-// and narrowed when one comes back large. `page` reads LO..HI (both included), counts its rows
-// and returns false to stop.
-bool byTaxpayerPages(db::Connection& connection, const std::function<bool(qint64 lo, qint64 hi, int& rows)>& page)
+// The persons' taxpayers, and their vouchers with them: what a page of the name order reaches
+// from a range of names.
+const QString kPersonsTaxpayers = QStringLiteral("SICIL S JOIN MUKELLEF M ON (M.TEKSICNO=S.TEKSICNO)");
+const QString kPersonsVouchers = kPersonsTaxpayers + QStringLiteral(" JOIN TAHAK TH ON (TH.MUKNO=M.MUKNO)");
+
+// The taxpayer list's groups of one page: the vouchers `from` reaches under `lead` (the page's
+// condition, which an index answers), their lines by the voucher number's index, so a page sorts
+// only its own groups.
+QString taxpayerPageGroups(const QString& from, const SqlCondition& lead, const Conditions& filters, Conditions& c)
 {
-    constexpr qint64 kLast = std::numeric_limits<qint64>::max();
-    constexpr int kPageRows = 2000;
-    auto next = prepared(connection, QStringLiteral("SELECT FIRST 1 MUKNO FROM TAHAK WHERE MUKNO>=:LO ORDER BY MUKNO"));
-    qint64 width = 64;
-    qint64 lo = std::numeric_limits<qint64>::min();
-    for (;;) {
-        next.bind(QStringLiteral("LO"), lo);
-        next.exec();
-        if (!next.next()) return true;
-        lo = next.value(0).toLongLong();
-        next.raw().finish();
-        const qint64 hi = lo > kLast - width ? kLast : lo + width - 1;
-        int rows = 0;
-        if (!page(lo, hi, rows)) return false;
-        if (hi == kLast) return true;
-        lo = hi + 1;
-        if (rows < kPageRows / 2 && width < (qint64(1) << 40)) width *= 2;
-        else if (rows > kPageRows * 2 && width > 1) width /= 2;
+    c = filters;
+    c.text = " WHERE " + (lead.text.isEmpty() ? QStringLiteral("1=1") : lead.text) + c.text;
+    c.params += lead.params;
+    return "SELECT TH.MUKNO, TH.IRSNO, TH.TEKSICNO, SUM(" + lineSum("H") + ") T FROM " + from +
+           " JOIN THKTHS H ON (H.THKFISNO=TH.THKFISNO)" + c.text + " GROUP BY TH.MUKNO, TH.IRSNO, TH.TEKSICNO";
+}
+
+// A page's range of one of the vouchers' numbers, :LO to :HI, which the number's index answers.
+SqlCondition numberRange(const QString& column)
+{
+    return {"TH." + column + ">=:LO AND TH." + column + "<=:HI", {}};
+}
+
+// A condition no index is chosen for: the page's own leads, the rest's statement reads as the
+// whole list does.
+QString unindexed(const QString& condition)
+{
+    return "(CASE WHEN " + condition + " THEN 1 ELSE 0 END)=1";
+}
+
+SqlCondition allOf(const QList<SqlCondition>& parts)
+{
+    SqlCondition all;
+    QStringList texts;
+    for (const SqlCondition& p : parts) {
+        if (p.text.isEmpty()) continue;
+        texts << p.text;
+        all.params += p.params;
     }
+    all.text = texts.join(QStringLiteral(" AND "));
+    return all;
+}
+
+enum class Page { More, Last, Stopped };
+
+// Reads page after page (each counts the rows it handed over) until a screen's rows have come, or
+// the reading's most pages where the rows are sparse, then `rest` reads all after them in one
+// statement; without `rest`, pages to the end. False when the taker stopped.
+bool pagesThenRest(const ListReading& reading, const std::function<Page(int& rows)>& page,
+                   const std::function<bool()>& rest)
+{
+    int shown = 0;
+    for (int pages = 1;; ++pages) {
+        int rows = 0;
+        const Page p = page(rows);
+        if (p == Page::Stopped) return false;
+        if (p == Page::Last) return true;
+        shown += rows;
+        if (rest && (pages >= reading.mostPages || shown >= reading.firstScreen)) return rest();
+    }
+}
+
+// Ranges of one of the vouchers' numbers (TAHAK) for a list ordered by it. Each range starts at
+// the first number not yet read (found by the column's index, so gaps between numbers cost
+// nothing) and spans a width that doubles while pages come back small and halves when one
+// comes back large.
+class NumberRanges {
+public:
+    NumberRanges(db::Connection& connection, const QString& column)
+        : first_(prepared(connection,
+                          "SELECT FIRST 1 " + column + " FROM TAHAK WHERE " + column + ">=:LO ORDER BY " + column))
+    {
+    }
+
+    // The page of the next range, both ends included, read by `read` (which counts its rows and
+    // returns false to stop).
+    Page next(int& rows, const std::function<bool(qint64 lo, qint64 hi, int& rows)>& read)
+    {
+        if (atEnd_) return Page::Last;
+        first_.bind(QStringLiteral("LO"), from_);
+        first_.exec();
+        if (!first_.next()) return Page::Last;
+        const qint64 lo = first_.value(0).toLongLong();
+        first_.raw().finish();
+        const qint64 hi = lo > kLast - width_ ? kLast : lo + width_ - 1;
+        if (!read(lo, hi, rows)) return Page::Stopped;
+        last_ = hi;
+        if (hi == kLast) return Page::Last;
+        from_ = hi + 1;
+        if (rows < kPageRows / 2 && width_ < (qint64(1) << 40)) width_ *= 2;
+        else if (rows > kPageRows * 2 && width_ > 1) width_ /= 2;
+        return Page::More;
+    }
+    // The last number the pages covered.
+    qint64 last() const { return last_; }
+
+private:
+    static constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+    static constexpr int kPageRows = 2000;
+    db::Query first_;
+    qint64 width_ = 64;
+    qint64 from_ = std::numeric_limits<qint64>::min();
+    qint64 last_ = 0;
+    bool atEnd_ = false;
+};
+
+// A name column against a value as the name order sees them: in the column's collation (a
+// parameter compared with a column takes its collation), an empty name before every other.
+SqlCondition nameColumn(const QString& column, QChar op, const QVariant& value, const QString& param)
+{
+    SqlCondition c;
+    if (value.isNull()) {
+        if (op == QLatin1Char('<')) c.text = QStringLiteral("1=0");
+        else c.text = column + (op == QLatin1Char('=') ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+        return c;
+    }
+    c.text = op == QLatin1Char('<') ? "(" + column + "<:" + param + " OR " + column + " IS NULL)"
+                                    : column + op + ":" + param;
+    c.params << qMakePair(param, value);
+    return c;
+}
+
+SqlCondition anyOf(const QList<SqlCondition>& parts)
+{
+    SqlCondition any;
+    QStringList texts;
+    for (const SqlCondition& p : parts) {
+        texts << "(" + (p.text.isEmpty() ? QStringLiteral("1=1") : p.text) + ")";
+        any.params += p.params;
+    }
+    any.text = texts.isEmpty() ? QStringLiteral("1=0") : texts.join(QStringLiteral(" OR "));
+    return any;
+}
+
+// The pages of a list in name order: first name, surname, then a number, `tie` (the taxpayer's
+// or the voucher's), as the one statement sorts them. The registry's index on the names (XSIC1)
+// keeps them in the columns' collation, which holds names of another case equal; the sort
+// orders those apart, by case, before it looks at the next column. So the index and the sort
+// agree on the order of the first names the collation tells apart, but not within one: a page
+// holds whole first names of the index, `namesPerPage` persons at a time. Where one first name
+// holds more persons than a page and is spelled one way only, its persons are read by surname
+// the same way, and a full name spelled one way only by `tie`; a name spelled several ways is
+// read whole. Each page is then sorted by the one statement's order, so the pages one after
+// the other give its rows in its order.
+class NameWalk {
+public:
+    // `from` reaches `tie` from the registry row S.
+    NameWalk(db::Connection& connection, const ListReading& reading, QString from, QString tie)
+        : connection_(connection), persons_(std::max(1, reading.namesPerPage)), from_(std::move(from)),
+          tie_(std::move(tie))
+    {
+    }
+
+    struct Step {
+        SqlCondition where;   // on S and the tie; empty for every person
+        bool last = false;
+    };
+    Step next()
+    {
+        for (;;) {
+            const int level = int(fixed_.size());
+            const SqlCondition within = fixedNames("S", "NP");
+            if (level == 2) {
+                QList<SqlCondition> part{within};
+                if (bound_) part << SqlCondition{tie_ + "+0>:NT0", {{QStringLiteral("NT0"), bound_->value}}};
+                if (const std::optional<qint64> upTo = tieAt(within)) {
+                    part << SqlCondition{tie_ + "+0<=:NT1", {{QStringLiteral("NT1"), *upTo}}};
+                    bound_ = Bound{*upTo, true};
+                } else {
+                    up();
+                }
+                return {allOf(part), false};
+            }
+            const QString column = kColumns[level];
+            const SqlCondition after = afterBound(column, bound_, "NB", true);
+            const std::optional<QVariant> upTo = valueAt(column, allOf({within, after}));
+            if (!upTo) {
+                up();
+                return {allOf({within, after}), done_};
+            }
+            // The first names (surnames) before the page's last person's.
+            SqlCondition before = nameColumn(column, '<', *upTo, "NU");
+            before.text = unindexed(before.text);
+            if (upTo->isNull()) before.text += " AND " + column + " IS NULL";
+            else if (bound_ && !bound_->value.isNull()) before.text += " AND " + column + "<=:NU";
+            else before.text += " AND (" + column + "<=:NU OR " + column + " IS NULL)";
+            const SqlCondition page = allOf({within, after, before});
+            if (any(page)) {
+                bound_ = Bound{*upTo, false};
+                return {page, false};
+            }
+            // The next name holds a page's persons or more.
+            const SqlCondition name = allOf({within, nameColumn(column, '=', *upTo, "NU")});
+            if (spelledOneWay(column, name)) {
+                fixed_.push_back(*upTo);
+                bound_.reset();
+                continue;
+            }
+            bound_ = Bound{*upTo, true};
+            return {name, false};
+        }
+    }
+
+    // Everything after the pages read, with the registry row as `alias` and the tie as `tie`, in
+    // a form no index is chosen for.
+    SqlCondition rest(const QString& alias, const QString& tie) const
+    {
+        QList<SqlCondition> later;
+        for (int level = 0; level <= int(fixed_.size()); ++level) {
+            QList<SqlCondition> term;
+            for (int i = 0; i < level; ++i)
+                term << nameColumn(alias + "." + kNames[i], '=', fixed_[i], QStringLiteral("R%1").arg(i));
+            const std::optional<Bound> bound =
+                level < int(fixed_.size()) ? std::optional<Bound>(Bound{fixed_[level], true}) : bound_;
+            const QString param = QStringLiteral("RB%1").arg(level);
+            if (level == 2) {
+                if (bound) term << SqlCondition{tie + ">:" + param, {{param, bound->value}}};
+            } else {
+                term << afterBound(alias + "." + kNames[level], bound, param, false);
+            }
+            later << allOf(term);
+        }
+        SqlCondition c = anyOf(later);
+        c.text = unindexed(c.text);
+        return c;
+    }
+
+private:
+    static constexpr const char* kNames[] = {"ADI", "SOYADI"};
+    inline static const QString kColumns[] = {QStringLiteral("S.ADI"), QStringLiteral("S.SOYADI")};
+
+    // Everything up to `value` read, or before it.
+    struct Bound {
+        QVariant value;
+        bool inclusive = true;
+    };
+
+    // The names the walk is within, each spelled one way.
+    SqlCondition fixedNames(const QString& alias, const QString& prefix) const
+    {
+        QList<SqlCondition> parts;
+        for (int i = 0; i < int(fixed_.size()); ++i)
+            parts << nameColumn(alias + "." + kNames[i], '=', fixed_[i], prefix + QString::number(i));
+        return allOf(parts);
+    }
+
+    // The values of `column` after `bound` (all without one), with the index's lower end when
+    // `hint`.
+    static SqlCondition afterBound(const QString& column, const std::optional<Bound>& bound, const QString& param,
+                                   bool hint)
+    {
+        if (!bound) return {};
+        SqlCondition c = nameColumn(column, '>', bound->value, param);
+        if (!bound->inclusive) c = anyOf({c, nameColumn(column, '=', bound->value, param)});
+        c.text = unindexed(c.text);
+        if (hint && !bound->value.isNull()) c.text += " AND " + column + ">=:" + param;
+        return c;
+    }
+
+    // The first name (surname) of the page's last person under `where`, in the index's order;
+    // none when fewer persons are left.
+    std::optional<QVariant> valueAt(const QString& column, const SqlCondition& where)
+    {
+        auto q = prepared(connection_, "SELECT FIRST 1 SKIP :K " + column + " FROM SICIL S" +
+                                           (where.text.isEmpty() ? QString() : " WHERE " + where.text) +
+                                           QStringLiteral(" ORDER BY S.ADI, S.SOYADI"));
+        q.bind(QStringLiteral("K"), persons_ - 1);
+        bindAll(q, where.params);
+        q.exec();
+        if (!q.next()) return std::nullopt;
+        return q.value(0);
+    }
+
+    bool any(const SqlCondition& where)
+    {
+        auto q = prepared(connection_, "SELECT FIRST 1 1 FROM SICIL S WHERE " + where.text);
+        bindAll(q, where.params);
+        q.exec();
+        return q.next();
+    }
+
+    // Whether the persons of one name (the collation's) spell it the same way, byte for byte.
+    bool spelledOneWay(const QString& column, const SqlCondition& name)
+    {
+        const QString bytes = "CAST(" + column + " AS VARCHAR(200) CHARACTER SET OCTETS)";
+        auto q = prepared(connection_, "SELECT MIN(" + bytes + "), MAX(" + bytes + ") FROM SICIL S WHERE " + name.text);
+        bindAll(q, name.params);
+        q.exec();
+        if (!q.next()) return true;
+        return q.value(0).isNull() == q.value(1).isNull() && q.value(0).toByteArray() == q.value(1).toByteArray();
+    }
+
+    // The tie of the page's last one after the bound, within the full name; none when fewer are left.
+    std::optional<qint64> tieAt(const SqlCondition& within)
+    {
+        SqlCondition c = within;
+        if (bound_) {
+            c.text += " AND " + tie_ + "+0>:NT0";
+            c.params << qMakePair(QStringLiteral("NT0"), bound_->value);
+        }
+        auto q = prepared(connection_, "SELECT FIRST 1 SKIP :K " + tie_ + "+0 FROM " + from_ + " WHERE " + c.text +
+                                           " ORDER BY 1");
+        q.bind(QStringLiteral("K"), persons_ - 1);
+        bindAll(q, c.params);
+        q.exec();
+        if (!q.next()) return std::nullopt;
+        return q.value(0).toLongLong();
+    }
+
+    // The level's names are all read: on with the level above, after its name.
+    void up()
+    {
+        if (fixed_.empty()) {
+            done_ = true;
+            return;
+        }
+        bound_ = Bound{fixed_.back(), true};
+        fixed_.pop_back();
+    }
+
+    db::Connection& connection_;
+    const int persons_;
+    const QString from_;
+    const QString tie_;
+    std::vector<QVariant> fixed_;   // the first name, then the surname, the walk is within
+    std::optional<Bound> bound_;    // what is read of the level below them
+    bool done_ = false;
+};
+
+QString taxpayerOrder(TaxpayerSort sort)
+{
+    // Each order ends with the whole group's key, so no two rows tie.
+    switch (sort) {
+    case TaxpayerSort::RegistryNo: return QStringLiteral(" ORDER BY Y.TEKSICNO, Y.MUKNO, Y.IRSNO");
+    case TaxpayerSort::Name: return QStringLiteral(" ORDER BY S.ADI, S.SOYADI, Y.MUKNO, Y.IRSNO, Y.TEKSICNO");
+    case TaxpayerSort::TaxpayerNo: break;
+    }
+    return QStringLiteral(" ORDER BY Y.MUKNO, Y.IRSNO, Y.TEKSICNO");
+}
+
+QString voucherOrder(VoucherSort sort)
+{
+    switch (sort) {
+    case VoucherSort::Name: return QStringLiteral(" ORDER BY X.ADI, X.SOYADI, X.THKFISNO");
+    case VoucherSort::RegistryNo: return QStringLiteral(" ORDER BY X.TEKSICNO, X.THKFISNO");
+    case VoucherSort::VoucherNo: return QStringLiteral(" ORDER BY X.THKFISNO");
+    case VoucherSort::TaxpayerNo: break;
+    }
+    return QStringLiteral(" ORDER BY X.MUKNO, X.THKFISNO");
 }
 
 QString accountSummaryFrom(db::Connection& connection, const TaxpayerListFilter& f, Conditions& c)
@@ -149,10 +471,13 @@ QString accountSummaryFrom(db::Connection& connection, const TaxpayerListFilter&
     return QStringLiteral(" FROM THKTHS TH JOIN TAHAK HK ON (HK.THKFISNO=TH.THKFISNO)");
 }
 
-// With `paged`, only the vouchers of the taxpayers numbered :LO to :HI, led by the taxpayer
-// number's index (the date compared in a form no index is chosen for).
-QString voucherListSelect(const VoucherListFilter& f, Conditions& c, bool paged = false)
+// With `lead`, only the vouchers a page reaches (`from`, under the page's condition, which an
+// index answers; the date compared in a form no index is chosen for); `after` narrows the one
+// statement to what comes after the pages.
+QString voucherListSelect(const VoucherListFilter& f, Conditions& c, const SqlCondition& lead = {},
+                          const SqlCondition& after = {})
 {
+    const bool paged = !lead.text.isEmpty();
     QString sum = "(SELECT SUM(" + lineSum("H") + ") FROM THKTHS H WHERE H.THKFISNO=TH.THKFISNO";
     if (f.DON > 0) {
         sum += QStringLiteral(" AND H.DONEM=:D");
@@ -160,7 +485,8 @@ QString voucherListSelect(const VoucherListFilter& f, Conditions& c, bool paged 
     }
     sum += ")";
     c.text = QStringLiteral(" WHERE TH.TUR||''='2'");
-    if (paged) c.text += QStringLiteral(" AND TH.MUKNO>=:LO AND TH.MUKNO<=:HI");
+    c.add(lead);
+    c.add(after);
     if (f.year > 0) c.add(dateCondition(paged ? "TH.TARIH+0" : "TH.TARIH", 0, f.year, {}, "Y"));
     return "SELECT * FROM (SELECT TH.TEKSICNO, TH.MUKNO, S.TUR, S.ADI, S.SOYADI, S.KURUM, TH.THKFISNO, TH.TARIH, "
            "TH.ACIK, M.DURKOD, " +
@@ -237,10 +563,11 @@ SqlCondition dateCondition(const QString& column, int month, int year, const QLi
 }
 
 bool forEachTaxpayerRow(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort,
-                        const std::function<bool(const TaxpayerAccrualRow&)>& take)
+                        const std::function<bool(const TaxpayerAccrualRow&)>& take, const ListReading& reading)
 {
     const QString columns = QStringLiteral("SELECT Y.TEKSICNO, Y.MUKNO, S.TUR, M.DURKOD, S.ADI, S.SOYADI, S.BABA, "
                                            "S.KURUM, Y.IRSNO, Y.T FROM (");
+    const QString order = taxpayerOrder(sort);
     const auto readRows = [&take](db::Query& q, int& count) {
         q.exec();
         while (q.next()) {
@@ -259,56 +586,68 @@ bool forEachTaxpayerRow(db::Connection& connection, const TaxpayerListFilter& f,
         }
         return true;
     };
-    if (sort == TaxpayerSort::TaxpayerNo) {
+    // The one statement, or what comes after the pages: the vouchers numbered above :AFTER in
+    // `afterColumn`, or the names `afterName` leaves.
+    const auto oneStatement = [&](const QString& afterColumn, qint64 AFTER, const SqlCondition& afterName) {
         Conditions c;
-        const QString groups = taxpayerPageGroups(connection, f, c);
-        auto q = prepared(connection, columns + groups + ")" + kTaxpayerNames + " ORDER BY Y.MUKNO, Y.IRSNO");
-        // Pages until a screen's rows have come (or four pages, where the numbers are sparse);
-        // the rest in one statement, which reads the year's lines faster than pages reach them
-        // voucher by voucher.
-        int pages = 0;
-        int shown = 0;
-        qint64 last = 0;
-        bool stopped = false;
-        const bool whole = byTaxpayerPages(connection, [&](qint64 lo, qint64 hi, int& count) {
-            bindAll(q, c.params);
-            q.bind(QStringLiteral("LO"), lo);
-            q.bind(QStringLiteral("HI"), hi);
-            if (!readRows(q, count)) {
-                stopped = true;
-                return false;
-            }
-            last = hi;
-            shown += count;
-            return ++pages < 4 && shown < 200;
-        });
-        if (whole) return true;
-        if (stopped) return false;
-        Conditions rest;
-        const QString restGroups = taxpayerGroups(connection, f, rest, true);
-        auto r = prepared(connection, columns + restGroups + ")" + kTaxpayerNames + " ORDER BY Y.MUKNO, Y.IRSNO");
-        bindAll(r, rest.params);
-        r.bind(QStringLiteral("AFTER"), last);
+        const QString groups = taxpayerGroups(connection, f, c, afterColumn);
+        auto q = prepared(connection, columns + groups + ")" + kTaxpayerNames +
+                                          (afterName.text.isEmpty() ? QString() : " WHERE " + afterName.text) + order);
+        bindAll(q, c.params);
+        bindAll(q, afterName.params);
+        if (!afterColumn.isEmpty()) q.bind(QStringLiteral("AFTER"), AFTER);
         int count = 0;
-        return readRows(r, count);
+        return readRows(q, count);
+    };
+    if (!reading.paged) return oneStatement({}, 0, {});
+    // The pages read the year's lines voucher by voucher through the voucher number's index; for
+    // the whole year that is slower than the one statement (5,640 ms against 2,382 on a city's
+    // year), so they bring only the first screen.
+    const Conditions filters = taxpayerPageFilters(connection, f);
+    if (sort == TaxpayerSort::Name) {
+        NameWalk walk(connection, reading, kPersonsTaxpayers, QStringLiteral("M.MUKNO"));
+        return pagesThenRest(
+            reading,
+            [&](int& count) {
+                const NameWalk::Step step = walk.next();
+                Conditions c;
+                const QString groups = taxpayerPageGroups(kPersonsVouchers, step.where, filters, c);
+                auto q = prepared(connection, columns + groups + ")" + kTaxpayerNames + order);
+                bindAll(q, c.params);
+                if (!readRows(q, count)) return Page::Stopped;
+                return step.last ? Page::Last : Page::More;
+            },
+            [&] { return oneStatement({}, 0, walk.rest(QStringLiteral("S"), QStringLiteral("Y.MUKNO"))); });
     }
+    const QString column = sort == TaxpayerSort::RegistryNo ? QStringLiteral("TEKSICNO") : QStringLiteral("MUKNO");
+    NumberRanges ranges(connection, column);
     Conditions c;
-    const QString groups = taxpayerGroups(connection, f, c);
-    const QString order = sort == TaxpayerSort::RegistryNo ? QStringLiteral(" ORDER BY Y.TEKSICNO, Y.MUKNO, Y.IRSNO")
-                                                           : QStringLiteral(" ORDER BY S.ADI, S.SOYADI, Y.MUKNO, Y.IRSNO");
+    const QString groups = taxpayerPageGroups(QStringLiteral("TAHAK TH"), numberRange(column), filters, c);
     auto q = prepared(connection, columns + groups + ")" + kTaxpayerNames + order);
-    bindAll(q, c.params);
-    int count = 0;
-    return readRows(q, count);
+    return pagesThenRest(
+        reading,
+        [&](int& count) {
+            return ranges.next(count, [&](qint64 lo, qint64 hi, int& n) {
+                bindAll(q, c.params);
+                q.bind(QStringLiteral("LO"), lo);
+                q.bind(QStringLiteral("HI"), hi);
+                return readRows(q, n);
+            });
+        },
+        [&] { return oneStatement(column, ranges.last(), {}); });
 }
 
-QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort)
+QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort,
+                                       const ListReading& reading)
 {
     QList<TaxpayerAccrualRow> rows;
-    forEachTaxpayerRow(connection, f, sort, [&rows](const TaxpayerAccrualRow& r) {
-        rows << r;
-        return true;
-    });
+    forEachTaxpayerRow(
+        connection, f, sort,
+        [&rows](const TaxpayerAccrualRow& r) {
+            rows << r;
+            return true;
+        },
+        reading);
     return rows;
 }
 
@@ -362,8 +701,9 @@ Money accountSummaryTotal(db::Connection& connection, const TaxpayerListFilter& 
 }
 
 bool forEachVoucherRow(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort,
-                       const std::function<bool(const VoucherAccrualRow&)>& take)
+                       const std::function<bool(const VoucherAccrualRow&)>& take, const ListReading& reading)
 {
+    const QString order = voucherOrder(sort);
     const auto readRows = [&take](db::Query& q, int& count) {
         q.exec();
         while (q.next()) {
@@ -383,39 +723,65 @@ bool forEachVoucherRow(db::Connection& connection, const VoucherListFilter& f, V
         }
         return true;
     };
-    if (sort == VoucherSort::TaxpayerNo) {
+    const auto oneStatement = [&](const SqlCondition& after) {
         Conditions c;
-        const QString select = voucherListSelect(f, c, true);
-        auto q = prepared(connection, select + QStringLiteral(" ORDER BY X.MUKNO, X.THKFISNO"));
-        return byTaxpayerPages(connection, [&](qint64 lo, qint64 hi, int& count) {
-            bindAll(q, c.params);
-            q.bind(QStringLiteral("LO"), lo);
-            q.bind(QStringLiteral("HI"), hi);
-            return readRows(q, count);
-        });
+        const QString select = voucherListSelect(f, c, {}, after);
+        auto q = prepared(connection, select + order);
+        bindAll(q, c.params);
+        int count = 0;
+        return readRows(q, count);
+    };
+    if (!reading.paged) return oneStatement({});
+    if (sort == VoucherSort::Name) {
+        NameWalk walk(connection, reading, kPersonsVouchers, QStringLiteral("TH.THKFISNO"));
+        return pagesThenRest(
+            reading,
+            [&](int& count) {
+                const NameWalk::Step step = walk.next();
+                Conditions c;
+                // The last page may have no condition: it is every person's.
+                const QString select = voucherListSelect(
+                    f, c, step.where.text.isEmpty() ? SqlCondition{QStringLiteral("1=1"), {}} : step.where);
+                auto q = prepared(connection, select + order);
+                bindAll(q, c.params);
+                if (!readRows(q, count)) return Page::Stopped;
+                return step.last ? Page::Last : Page::More;
+            },
+            [&] { return oneStatement(walk.rest(QStringLiteral("S"), QStringLiteral("TH.THKFISNO"))); });
     }
+    // In the orders of a number the pages go to the end: a voucher's lines are summed through the
+    // voucher number's index in the one statement too.
+    const QString column = sort == VoucherSort::RegistryNo  ? QStringLiteral("TEKSICNO")
+                           : sort == VoucherSort::VoucherNo ? QStringLiteral("THKFISNO")
+                                                            : QStringLiteral("MUKNO");
+    NumberRanges ranges(connection, column);
     Conditions c;
-    const QString select = voucherListSelect(f, c);
-    QString order;
-    switch (sort) {
-    case VoucherSort::TaxpayerNo: break;
-    case VoucherSort::Name: order = QStringLiteral(" ORDER BY X.ADI, X.SOYADI, X.THKFISNO"); break;
-    case VoucherSort::RegistryNo: order = QStringLiteral(" ORDER BY X.TEKSICNO, X.THKFISNO"); break;
-    case VoucherSort::VoucherNo: order = QStringLiteral(" ORDER BY X.THKFISNO"); break;
-    }
+    const QString select = voucherListSelect(f, c, numberRange(column));
     auto q = prepared(connection, select + order);
-    bindAll(q, c.params);
-    int count = 0;
-    return readRows(q, count);
+    return pagesThenRest(
+        reading,
+        [&](int& count) {
+            return ranges.next(count, [&](qint64 lo, qint64 hi, int& n) {
+                bindAll(q, c.params);
+                q.bind(QStringLiteral("LO"), lo);
+                q.bind(QStringLiteral("HI"), hi);
+                return readRows(q, n);
+            });
+        },
+        {});
 }
 
-QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort)
+QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort,
+                                     const ListReading& reading)
 {
     QList<VoucherAccrualRow> rows;
-    forEachVoucherRow(connection, f, sort, [&rows](const VoucherAccrualRow& r) {
-        rows << r;
-        return true;
-    });
+    forEachVoucherRow(
+        connection, f, sort,
+        [&rows](const VoucherAccrualRow& r) {
+            rows << r;
+            return true;
+        },
+        reading);
     return rows;
 }
 

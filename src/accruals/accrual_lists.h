@@ -41,6 +41,19 @@ struct TaxpayerListFilter {
 };
 enum class TaxpayerSort { TaxpayerNo = 0, RegistryNo = 1, Name = 2 };
 
+// How the lists by taxpayer and by voucher reach their rows. Paged, the first rows come after a
+// read bounded by an index in every order: ranges of the number the list is ordered by
+// (taxpayer, registry or voucher number, the vouchers' indexes), or, in name order, the names
+// of the registry's name index (XSIC1) a few hundred persons at a time; then the rest in one
+// statement (or, for the voucher list in number order, pages to the end). The rows, their order
+// and the totals are those of the one statement, which `paged = false` runs alone.
+struct ListReading {
+    bool paged = true;
+    int firstScreen = 200;      // rows the pages bring before the rest's statement
+    int mostPages = 4;          // ... or pages read, where the numbers or names are sparse
+    int namesPerPage = 500;     // persons of the name index one page of the name order spans
+};
+
 // "Emekli", "Normal", other codes as stored.
 QString statusText(const QString& DURKOD);   // one rule for every accrual list (accrual_layouts.cpp)
 // ADSOY for person kind "G", else KURUM.
@@ -62,11 +75,12 @@ struct TaxpayerAccrualRow {
     QString Akt() const { return IRSNO.toLongLong() != 0 ? QStringLiteral("E") : QStringLiteral("H"); }
 };
 // The list's year is the tax year of the lines (YIL); the month is that of the voucher date.
-QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& filter, TaxpayerSort sort);
+QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& filter, TaxpayerSort sort,
+                                       const ListReading& reading = {});
 // The same rows handed to `take` one at a time as they are read; false from `take` stops the
 // read (and this returns false), so a window can show progress and a cancel.
 bool forEachTaxpayerRow(db::Connection& connection, const TaxpayerListFilter& filter, TaxpayerSort sort,
-                        const std::function<bool(const TaxpayerAccrualRow&)>& take);
+                        const std::function<bool(const TaxpayerAccrualRow&)>& take, const ListReading& reading = {});
 Money taxpayerListTotal(db::Connection& connection, const TaxpayerListFilter& filter);
 
 // The summary by account; its year is that of the voucher date. HKOD is the accounting code.
@@ -98,10 +112,11 @@ struct VoucherAccrualRow {
     Money TOPTHK;
     QString BILGI() const { return personName(TUR, ADSOY, KURUM); }
 };
-QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherListFilter& filter, VoucherSort sort);
+QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherListFilter& filter, VoucherSort sort,
+                                     const ListReading& reading = {});
 // The same rows one at a time, as forEachTaxpayerRow.
 bool forEachVoucherRow(db::Connection& connection, const VoucherListFilter& filter, VoucherSort sort,
-                       const std::function<bool(const VoucherAccrualRow&)>& take);
+                       const std::function<bool(const VoucherAccrualRow&)>& take, const ListReading& reading = {});
 Money voucherListTotal(db::Connection& connection, const VoucherListFilter& filter);
 
 // The TARIH condition of a month (of every year between `years`' first and last) and/or a

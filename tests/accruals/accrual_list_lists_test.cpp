@@ -197,6 +197,138 @@ TEST_F(AccrualLists, InTaxpayerOrderTheListsReadInPagesOfNumbersAndMissNoneAtThe
     EXPECT_EQ(taken, 6);
 }
 
+TEST_F(AccrualLists, InEveryOrderThePagesGiveTheRowsAndOrderOfTheOneStatement)
+{
+    // Persons whose names tie as the collation holds them (case and dotted/dotless i), empty
+    // names and surnames, Turkish letters at every place of the alphabet; taxpayers of one
+    // person far apart in number, several dispatch numbers a taxpayer, a voucher under another
+    // registry number than its taxpayer's, vouchers of other years and periods, one of a
+    // taxpayer no longer known.
+    const struct {
+        qint64 TEKSICNO;
+        const char* TUR;
+        QVariant ADI, SOYADI, KURUM;
+    } persons[] = {
+        {201, "G", "ali", "yılmaz", {}},          {202, "G", "ALİ", "YILMAZ", {}},
+        {203, "G", "ALİ", "YILMAZ", {}},          {204, "G", "IŞIK", "ŞEN", {}},
+        {205, "G", "İBRAHİM", "ÇELİK", {}},       {206, "G", "CAN", "ÖZ", {}},
+        {207, "G", "ÇAĞRI", "UĞUR", {}},          {208, "T", {}, {}, "ÖRNEK A.Ş."},
+        {209, "K", {}, {}, "BELEDİYE"},           {210, "G", "ALİ", {}, {}},
+        {211, "G", {}, "DEMİR", {}},              {212, "G", "ırmak", "öz", {}},
+        {213, "G", "İLKNUR", "ŞAHİN", {}},        {214, "G", "ZEHRA", "ÜNAL", {}},
+        {215, "G", "Ali", "Yılmaz", {}},          {216, "G", "ÖMER", "ŞAHİN", {}},
+        {217, "G", "İBRAHİM", "ÇELİK", {}},       {218, "G", "İBRAHİM", "aksoy", {}},
+        {219, "G", "İBRAHİM", {}, {}},            {220, "G", "İBRAHİM", "AKSOY", {}},
+        {221, "G", "İBRAHİM", "ÇELİK", {}},
+    };
+    for (const auto& p : persons)
+        c().exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI, KURUM) VALUES (:S, :T, :A, :SA, :K)",
+                 {{"S", p.TEKSICNO}, {"T", QString(p.TUR)}, {"A", p.ADI}, {"SA", p.SOYADI}, {"K", p.KURUM}});
+    // MUKNO, TEKSICNO: numbers not in the order of the names, some a page's width apart.
+    const QList<std::pair<qint64, qint64>> taxpayers = {
+        {900, 202}, {150, 202}, {500, 201}, {120, 203}, {700, 208}, {130, 208}, {110, 209}, {300, 210},
+        {301, 211}, {65, 204},  {66, 205},  {1000, 206}, {129, 207}, {4000, 212}, {40, 213}, {41, 214},
+        {42, 215},  {2500, 216}, {2501, 203}, {3000, 217}, {3001, 218}, {60, 219}, {3003, 220}, {61, 221},
+        {3005, 205}, {3006, 221}};
+    for (const auto& [MUKNO, TEKSICNO] : taxpayers)
+        c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :S, 'N')", {{"M", MUKNO}, {"S", TEKSICNO}});
+    qint64 THKFISNO = 5000;
+    int n = 0;
+    const QVariant dispatch[] = {0, QVariant(), 5, 6, 0};
+    for (const auto& [MUKNO, TEKSICNO] : taxpayers) {
+        for (int k = 0; k < 1 + MUKNO % 3; ++k) {
+            ++n;
+            THKFISNO += n % 4 == 0 ? 90 : 1 + n % 3;
+            Voucher v{THKFISNO, QDate(2023 + n % 3 / 2, 1 + n % 12, 1 + n % 27),
+                      {{"01", double(10 + n), 0, n % 5 == 0 ? "2023" : "2024", 1 + n % 2}}, 1, dispatch[n % 5]};
+            if (n % 4 == 1) v.lines << list_fixture::Line{"05", double(n), 1, "2024", 1};
+            v.MUKNO = MUKNO;
+            // A voucher under another registry number than its taxpayer's, as after a move.
+            v.TEKSICNO = n % 7 == 0 ? 101 : TEKSICNO;
+            list_fixture::addVoucher(c(), v);
+        }
+    }
+    Voucher stranger{9000, QDate(2024, 3, 3), {{"01", 9, 0, "2024", 1}}, 1, 0};
+    stranger.MUKNO = 777;
+    list_fixture::addVoucher(c(), stranger);
+
+    const auto taxpayerRows = [](const QList<TaxpayerAccrualRow>& rows) {
+        QStringList out;
+        for (const TaxpayerAccrualRow& r : rows)
+            out << QStringList{QString::number(r.TEKSICNO), QString::number(r.MUKNO), r.TUR, r.DURKOD, r.ADSOY,
+                               r.BABA, r.KURUM, r.IRSNO.isNull() ? "-" : r.IRSNO.toString(), r.TOPTHK.toDisplay()}
+                       .join('|');
+        return out;
+    };
+    const auto voucherRows = [](const QList<VoucherAccrualRow>& rows) {
+        QStringList out;
+        for (const VoucherAccrualRow& r : rows)
+            out << QStringList{QString::number(r.TEKSICNO), QString::number(r.MUKNO), r.TUR, r.ADSOY, r.KURUM,
+                               QString::number(r.THKFISNO), r.TARIH.toString(Qt::ISODate), r.ACIK, r.DURKOD,
+                               r.TOPTHK.toDisplay()}
+                       .join('|');
+        return out;
+    };
+    // One person of the name index a page (each group read a taxpayer or voucher at a time),
+    // two, three; pages to the end, or a first screen of a row or three, then the rest.
+    const struct {
+        const char* name;
+        ListReading reading;
+    } readings[] = {
+        {"a person a page, pages to the end", {true, 100000, 100000, 1}},
+        {"two persons a page, pages to the end", {true, 100000, 100000, 2}},
+        {"three persons a page, the rest after three rows", {true, 3, 100000, 3}},
+        {"two persons a page, the rest after a row", {true, 1, 100000, 2}},
+        {"the rest after two pages", {true, 100000, 2, 2}},
+        {"as the windows read", {}},
+    };
+    const ListReading once{false};
+    const QList<TaxpayerListFilter> taxpayerFilters = {
+        {}, {0, 0, 2024}, {3, 0, 0}, {0, 2, 0, TransferChoice::No}, {0, 0, 0, TransferChoice::Yes}};
+    const QList<VoucherListFilter> voucherFilters = {{}, {0, 2024}, {1, 0}, {2, 2023}};
+    for (const auto& r : readings) {
+        SCOPED_TRACE(r.name);
+        for (const TaxpayerSort sort : {TaxpayerSort::TaxpayerNo, TaxpayerSort::RegistryNo, TaxpayerSort::Name})
+            for (const TaxpayerListFilter& f : taxpayerFilters) {
+                SCOPED_TRACE(QString("taxpayer list, sort %1, month %2, period %3, year %4, transfer %5")
+                                 .arg(int(sort)).arg(f.month).arg(f.DON).arg(f.year).arg(int(f.transfer))
+                                 .toStdString());
+                const QStringList whole = taxpayerRows(taxpayerList(c(), f, sort, once));
+                EXPECT_EQ(taxpayerRows(taxpayerList(c(), f, sort, r.reading)), whole);
+                if (f.year == 0 && f.month == 0 && f.DON == 0 && f.transfer == TransferChoice::All) {
+                    EXPECT_GT(whole.size(), 20);
+                }
+            }
+        for (const VoucherSort sort :
+             {VoucherSort::TaxpayerNo, VoucherSort::Name, VoucherSort::RegistryNo, VoucherSort::VoucherNo})
+            for (const VoucherListFilter& f : voucherFilters) {
+                SCOPED_TRACE(QString("voucher list, sort %1, period %2, year %3").arg(int(sort)).arg(f.DON).arg(f.year)
+                                 .toStdString());
+                const QStringList whole = voucherRows(voucherList(c(), f, sort, once));
+                EXPECT_EQ(voucherRows(voucherList(c(), f, sort, r.reading)), whole);
+                if (f.year == 0 && f.DON == 0) {
+                    EXPECT_GT(whole.size(), 30);
+                }
+            }
+    }
+    // The one statement's name order itself: empty names first; a first name spelled in another
+    // case is not the same name in the order (the smaller letters first), though the collation
+    // compares it equal; I before İ, C before Ç.
+    QStringList names;
+    for (const TaxpayerAccrualRow& r : taxpayerList(c(), {}, TaxpayerSort::Name, once))
+        if (names.isEmpty() || names.last() != QString("%1 %2").arg(r.ADSOY).arg(r.MUKNO))
+            names << QString("%1 %2").arg(r.ADSOY).arg(r.MUKNO);
+    EXPECT_EQ(names.mid(0, 4), (QStringList{"  110", "  130", "  700", " DEMİR 301"}));
+    EXPECT_EQ(names.mid(4, 8), (QStringList{"AHMET YILMAZ 1", "ali yılmaz 500", "Ali Yılmaz 42", "ALİ  300",
+                                            "ALİ YILMAZ 120", "ALİ YILMAZ 150", "ALİ YILMAZ 900", "ALİ YILMAZ 2501"}));
+    EXPECT_EQ(names.mid(names.indexOf("İBRAHİM  60"), 8),
+              (QStringList{"İBRAHİM  60", "İBRAHİM aksoy 3001", "İBRAHİM AKSOY 3003", "İBRAHİM ÇELİK 61",
+                           "İBRAHİM ÇELİK 66", "İBRAHİM ÇELİK 3000", "İBRAHİM ÇELİK 3005", "İBRAHİM ÇELİK 3006"}));
+    EXPECT_LT(names.indexOf("CAN ÖZ 1000"), names.indexOf("ÇAĞRI UĞUR 129"));
+    EXPECT_LT(names.indexOf("ırmak öz 4000"), names.indexOf("IŞIK ŞEN 65"));
+    EXPECT_LT(names.indexOf("IŞIK ŞEN 65"), names.indexOf("İBRAHİM ÇELİK 66"));
+}
+
 TEST_F(AccrualLists, ThePeriodBoxCarriesEachPeriodsOwnNumber)
 {
     shell::globalSettings().registry.RSOR = "A";
