@@ -427,7 +427,7 @@ TEST_F(ScreenKit, ColumnHeadsAreWidenedToTheirTexts)
         const QHeaderView* header = form.grid->horizontalHeader();
         for (int i = 0; i < header->count(); ++i)
             if (header->sectionSize(i) < ui::headWidth(header, i))
-                heads << form.model.headerData(i, Qt::Horizontal).toString();
+                heads << header->model()->headerData(i, Qt::Horizontal).toString();
         return heads;
     };
     ASSERT_EQ(cut(), QStringList({"Vezne Açıklaması", "Makbuz Seri No"}));
@@ -437,6 +437,17 @@ TEST_F(ScreenKit, ColumnHeadsAreWidenedToTheirTexts)
     // A narrow head stays as it is: only what is cut is widened.
     EXPECT_EQ(form.grid->horizontalHeader()->sectionSize(0), 40);
     form.refill();
+    EXPECT_EQ(cut(), QStringList());
+    // Another model with as many columns, given to the grid once shown: its heads at once, and
+    // its own resets after.
+    QStandardItemModel other;
+    other.setHorizontalHeaderLabels({QStringLiteral("Sıra"), QStringLiteral("Tahakkuk Fişi Açıklaması"),
+                                     QStringLiteral("Dağıtım Listesi Numarası")});
+    form.grid->setModel(&other);
+    EXPECT_EQ(cut(), QStringList());
+    form.grid->horizontalHeader()->resizeSection(2, 40);
+    other.setHorizontalHeaderLabels({QStringLiteral("Sıra"), QStringLiteral("Tahakkuk Fişi Açıklaması"),
+                                     QStringLiteral("Dağıtım Listesi Numarası ve Tarihi")});
     EXPECT_EQ(cut(), QStringList());
     form.closeFromButton(0);
 }

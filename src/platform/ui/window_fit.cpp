@@ -2,9 +2,11 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -31,6 +33,45 @@ void fitHeads(QHeaderView* header)
         if (header->sectionSize(i) < need) header->resizeSection(i, need);
     }
 }
+
+// Follows the model of a grid's head row: the heads are fitted again when that model resets or
+// changes a head's text, and at once when the grid is given another model. A model with as many
+// columns as the last changes no section count, but every model a view is given brings a new
+// selection model, made as a child of the head row, while the view is still taking it.
+class HeadRowWatch : public QObject {
+public:
+    explicit HeadRowWatch(QHeaderView* header)
+        : QObject(header), header_(header)
+    {
+        follow();
+        header->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && header_->model() != model_) {
+            follow();
+            fitHeads(header_);
+        }
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        for (const QMetaObject::Connection& c : connections_) QObject::disconnect(c);
+        connections_.clear();
+        model_ = header_->model();
+        if (!model_) return;
+        QHeaderView* header = header_;
+        connections_ << connect(model_, &QAbstractItemModel::headerDataChanged, header, [header] { fitHeads(header); })
+                     << connect(model_, &QAbstractItemModel::modelReset, header, [header] { fitHeads(header); });
+    }
+
+    QHeaderView* const header_;
+    QPointer<QAbstractItemModel> model_;
+    QList<QMetaObject::Connection> connections_;
+};
 
 } // namespace
 
@@ -98,10 +139,7 @@ void fitColumnHeads(QWidget* window)
             header->setProperty(kFitsHeadsProperty, true);
             // The heads of a grid filled later (a query, another model) are fitted again.
             QObject::connect(header, &QHeaderView::sectionCountChanged, header, [header] { fitHeads(header); });
-            if (QAbstractItemModel* model = header->model()) {
-                QObject::connect(model, &QAbstractItemModel::headerDataChanged, header, [header] { fitHeads(header); });
-                QObject::connect(model, &QAbstractItemModel::modelReset, header, [header] { fitHeads(header); });
-            }
+            new HeadRowWatch(header);
         }
         fitHeads(header);
     }
