@@ -280,18 +280,17 @@ public:
                 return {allOf(part), false};
             }
             const QString column = kColumns[level];
-            const SqlCondition after = afterBound(column, bound_, "NB", true);
+            const SqlCondition after = afterBound(column, bound_, "NB");
             const std::optional<QVariant> upTo = valueAt(column, allOf({within, after}));
             if (!upTo) {
                 up();
                 return {allOf({within, after}), done_};
             }
-            // The first names (surnames) before the page's last person's.
+            // The first names (surnames) before the page's last person's: one range of the index
+            // with the bound, where the empty ones are read already.
+            const bool emptyRead = bound_ && (!bound_->value.isNull() || bound_->inclusive);
             SqlCondition before = nameColumn(column, '<', *upTo, "NU");
-            before.text = unindexed(before.text);
-            if (upTo->isNull()) before.text += " AND " + column + " IS NULL";
-            else if (bound_ && !bound_->value.isNull()) before.text += " AND " + column + "<=:NU";
-            else before.text += " AND (" + column + "<=:NU OR " + column + " IS NULL)";
+            if (emptyRead && !upTo->isNull()) before.text = column + "<:NU";
             const SqlCondition page = allOf({within, after, before});
             if (any(page)) {
                 bound_ = Bound{*upTo, false};
@@ -324,7 +323,7 @@ public:
             if (level == 2) {
                 if (bound) term << SqlCondition{tie + ">:" + param, {{param, bound->value}}};
             } else {
-                term << afterBound(alias + "." + kNames[level], bound, param, false);
+                term << afterBound(alias + "." + kNames[level], bound, param);
             }
             later << allOf(term);
         }
@@ -352,17 +351,16 @@ private:
         return allOf(parts);
     }
 
-    // The values of `column` after `bound` (all without one), with the index's lower end when
-    // `hint`.
-    static SqlCondition afterBound(const QString& column, const std::optional<Bound>& bound, const QString& param,
-                                   bool hint)
+    // The values of `column` after `bound` (all without one): the lower end of a range of the
+    // index.
+    static SqlCondition afterBound(const QString& column, const std::optional<Bound>& bound, const QString& param)
     {
         if (!bound) return {};
-        SqlCondition c = nameColumn(column, '>', bound->value, param);
-        if (!bound->inclusive) c = anyOf({c, nameColumn(column, '=', bound->value, param)});
-        c.text = unindexed(c.text);
-        if (hint && !bound->value.isNull()) c.text += " AND " + column + ">=:" + param;
-        return c;
+        if (bound->value.isNull()) {
+            if (!bound->inclusive) return {};
+            return {column + " IS NOT NULL", {}};
+        }
+        return {column + (bound->inclusive ? ">:" : ">=:") + param, {{param, bound->value}}};
     }
 
     // The first name (surname) of the page's last person under `where`, in the index's order;
