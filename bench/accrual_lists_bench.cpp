@@ -209,11 +209,11 @@ int main(int argc, char** argv)
                 accruals::forEachTaxpayerRow(c, taxpayers, sort, [](const accruals::TaxpayerAccrualRow&) { return false; });
             }),
             300);
-        row(qPrintable(what + ": first row, one statement"), time(repeats, [&, sort = sort] {
+        row(what + ": first row, one statement", time(repeats, [&, sort = sort] {
                 accruals::forEachTaxpayerRow(
                     c, taxpayers, sort, [](const accruals::TaxpayerAccrualRow&) { return false; }, oneStatement);
             }),
-            300);
+            QStringLiteral("(as before)"));
         row(qPrintable(what + ": rows and total read aside"), time(repeats, [&, sort = sort] {
                 asideRead([&](db::Connection& own) {
                     accruals::forEachTaxpayerRow(own, taxpayers, sort,
@@ -234,11 +234,11 @@ int main(int argc, char** argv)
                 accruals::forEachVoucherRow(c, vouchers, sort, [](const accruals::VoucherAccrualRow&) { return false; });
             }),
             300);
-        row(qPrintable(what + ": first row, one statement"), time(repeats, [&, sort = sort] {
+        row(what + ": first row, one statement", time(repeats, [&, sort = sort] {
                 accruals::forEachVoucherRow(
                     c, vouchers, sort, [](const accruals::VoucherAccrualRow&) { return false; }, oneStatement);
             }),
-            300);
+            QStringLiteral("(as before)"));
         row(qPrintable(what + ": rows and total read aside"), time(repeats, [&, sort = sort] {
                 asideRead([&](db::Connection& own) {
                     accruals::forEachVoucherRow(own, vouchers, sort,
