@@ -98,7 +98,7 @@ TFRMCDEGTAN::TFRMCDEGTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     connect(EdCaddeAra, &QLineEdit::textChanged, this, [this](const QString& text) { searchStreet(text); });
 
     askYear = [](const QString& preset) -> std::optional<QString> {
-        auto* w = dynamic_cast<shell::TFRMYLGIR*>(shell::ScreenRegistry::instance().screen("TFRMYLGIR"));
+        auto* w = shell::ScreenRegistry::instance().screenAs<shell::TFRMYLGIR>("TFRMYLGIR");
         if (!w) return std::nullopt;
         w->MEYIL->setText(preset);
         w->exec();

@@ -59,12 +59,6 @@ public:
     }
 };
 
-template <typename Screen>
-Screen* registeredScreen(const QString& name)
-{
-    return dynamic_cast<Screen*>(shell::ScreenRegistry::instance().screen(name));
-}
-
 } // namespace
 
 TFRMMAHCAD::TFRMMAHCAD(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
@@ -166,17 +160,17 @@ TFRMMAHCAD::TFRMMAHCAD(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     CaddeGrid->installEventFilter(this);
 
     openYearValues = [] {
-        if (auto* w = registeredScreen<TFRMCDEGTAN>(QStringLiteral("TFRMCDEGTAN"))) w->exec();
+        if (auto* w = shell::ScreenRegistry::instance().screenAs<TFRMCDEGTAN>(QStringLiteral("TFRMCDEGTAN"))) w->exec();
     };
     openRecalculation = [](const std::function<void(const StreetRecalculation&)>& apply) {
-        auto* w = registeredScreen<TFRMDEGHES>(QStringLiteral("TFRMDEGHES"));
+        auto* w = shell::ScreenRegistry::instance().screenAs<TFRMDEGHES>(QStringLiteral("TFRMDEGHES"));
         if (!w) return;
         w->applyInstead(apply);
         w->exec();
         w->applyInstead({});
     };
     openStreetMove = [](int MKOD, int CKOD, const QString& name) {
-        auto* w = registeredScreen<TFRMCADDEG>(QStringLiteral("TFRMCADDEG"));
+        auto* w = shell::ScreenRegistry::instance().screenAs<TFRMCADDEG>(QStringLiteral("TFRMCADDEG"));
         if (!w) return;
         w->setSource(MKOD, CKOD, name);
         w->exec();
