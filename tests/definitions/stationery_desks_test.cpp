@@ -8,6 +8,7 @@
 #include "definitions/tfrmvez.h"
 #include "definitions/tfrmveztan.h"
 #include "reference_fixture.h"
+#include "shell/office_doors.h"
 #include "shell/screen_registry.h"
 #include "shell/shell_screens.h"
 
@@ -375,5 +376,42 @@ TEST_F(Desks, TheStartUpsDeskCheckOffersThisPicker)
     EXPECT_EQ(gs.registry.VEZNO, 2);
     gs.registry.VEZNO = 0;
     registry.destroyAll();
+    shell::DM().closeMainDatabase();
+}
+
+TEST_F(Desks, TheMenusDoorOpensTheLayoutsOfTheDocumentItNames)
+{
+    // The program's registry with this library's windows, on the program's data module.
+    shell::DM().adoptMainConnection(testing_support::openDatabase(c().params().database));
+    QTemporaryDir dir;
+    QSettings store(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
+    definitions::registerReferenceScreens(shell::globalSettings(), shell::DM(), store);
+    ASSERT_TRUE(shell::stationeryLayoutsDoor().installed());
+
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) w->closeFromButton(0);
+    });
+    guard.start(3000);
+    // Each opening shows the document its menu item names, whatever the one before showed.
+    const struct {
+        shell::StationeryKind kind;
+        const char* title;
+    } cases[] = {{shell::StationeryKind::Notice, "İHBAR TANIMLARI"},
+                 {shell::StationeryKind::Receipt, "MAKBUZ TANIMLARI"},
+                 {shell::StationeryKind::Notice, "İHBAR TANIMLARI"}};
+    for (const auto& k : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget());
+            if (!w) return;
+            shown = w->objectName() + " " + w->windowTitle();
+            w->runCommand(shell::Command::Cancel);
+        });
+        // Left with "F6-Vazgeç": not saved.
+        EXPECT_EQ(shell::stationeryLayoutsDoor().open(nullptr, k.kind), std::optional<bool>(false));
+        EXPECT_EQ(str(shown), str(QString("TFRMFORMTAN ") + QString::fromUtf8(k.title)));
+    }
+    shell::ScreenRegistry::instance().destroyAll();
     shell::DM().closeMainDatabase();
 }
