@@ -5,6 +5,7 @@
 #include "platform/report/print_dialogs.h"
 #include "platform/report/renderer.h"
 #include "shell/global_settings.h"
+#include "shell/printing_flag.h"
 #include "shell/messages.h"
 #include "shell/printed_amounts.h"
 #include "shell/report_header.h"
@@ -149,7 +150,7 @@ bool TESYAZ(db::Connection& accountingDb, shell::GlobalSettings& settings, const
         const TQRTESMUZ layout(print);
         const report::PageModel model = layout.render();
         // The summary underneath must not query again when the preview closes.
-        settings.NestedPrintingInProgress = true;
+        const shell::PrintingFlag flag(settings.NestedPrintingInProgress, shell::PrintingFlag::After::Kept);
         report::previewOrPrint(model, QStringLiteral("E"), report::PrinterSetUp::OnlyBeforePrint);
         return true;
     } catch (const std::exception& e) {

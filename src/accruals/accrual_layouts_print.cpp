@@ -6,6 +6,7 @@
 #include "declaration_screens/tqrthkbyaz.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
+#include "shell/printing_flag.h"
 #include "shell/report_header.h"
 #include "shell/report_kit.h"
 
@@ -14,9 +15,8 @@ namespace accruals {
 namespace {
 void finish(shell::GlobalSettings& settings, const report::PageModel& model)
 {
-    settings.PrintingInProgress = true;
-    if (report::previewOrPrint(model, settings.ETANIM.ONIZ) == report::PrintOutcome::Cancelled)
-        settings.PrintingInProgress = false;
+    shell::PrintingFlag flag(settings.PrintingInProgress, shell::PrintingFlag::After::LoweredUnlessPrinted);
+    flag.printed(report::previewOrPrint(model, settings.ETANIM.ONIZ) != report::PrintOutcome::Cancelled);
 }
 } // namespace
 

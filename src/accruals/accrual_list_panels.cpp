@@ -1,8 +1,6 @@
 #include "accruals/accrual_list_panels.h"
 
 #include "accruals/accrual_lists.h"
-#include "accruals/taxpayer_panels.h"
-#include "accruals/voucher_entry.h"
 #include "platform/db/connection.h"
 #include "platform/report/list_print.h"
 #include "shell/global_settings.h"
@@ -12,7 +10,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,7 +25,7 @@ namespace accruals {
 
 AccrualListForm::AccrualListForm(shell::TDM& dm, shell::GlobalSettings& settings, const AccrualListLook& look,
                                  QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings), look_(look)
+    : ReportListWindow(dm, settings, parent), look_(look)
 {
     setObjectName(look.name);
     setWindowTitle(look.title);
@@ -50,7 +47,7 @@ void AccrualListForm::addGrid()
     totals_->addStretch();
     totals_->addWidget(new QLabel(look_.totalCaption, gridBox));
     STTOPTHK = valueBox(gridBox, look_.totalStart);
-    if (look_.totalOnDoubleClick) STTOPTHK->installEventFilter(this);
+    if (look_.totalOnDoubleClick) sumOnDoubleClick(STTOPTHK, [this] { shell::runGuarded([this] { computeTotal(); }); });
     totals_->addWidget(STTOPTHK);
     gl->addLayout(totals_);
     layout_->addWidget(gridBox);
@@ -67,8 +64,7 @@ void AccrualListForm::addButtons(const QList<QPushButton*>& leading, const QList
     buttons->addWidget(BTYAZ);
     buttons->addWidget(BTCIK);
     layout_->addLayout(buttons);
-    bindCommand(shell::Command::Print, BTYAZ, [this] { BTYAZClick(); });
-    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
+    bindPrintAndExit(BTYAZ, [this] { BTYAZClick(); }, BTCIK, [this] { BTCIKClick(); });
 }
 
 QButtonGroup* AccrualListForm::radioGroup(QWidget** frame, const QString& caption, const QStringList& items, int checked,
@@ -88,35 +84,15 @@ QButtonGroup* AccrualListForm::radioGroup(QWidget** frame, const QString& captio
     return group;
 }
 
-void AccrualListForm::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { FormActivate(); });
-}
-
-bool AccrualListForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == STTOPTHK && event->type() == QEvent::MouseButtonDblClick) {
-        shell::runGuarded([this] { computeTotal(); });
-        return true;
-    }
-    return ZForm::eventFilter(watched, event);
-}
-
-bool AccrualListForm::queryAtOnce() const
-{
-    return settings_.registry.RSOR == QLatin1String("A");
-}
-
 void AccrualListForm::autoQuery()
 {
-    if (filling_ || !queryAtOnce()) return;
+    if (filling_ || !listsAtOnce()) return;
     shell::runGuarded([this] { SORGULA(); });
 }
 
 void AccrualListForm::print(const report::Layout& layout, const RowFeed& rows)
 {
-    settings_.PrintingInProgress = true;
+    const auto flag = printing(shell::PrintingFlag::After::Kept);
     lastPrint_ = printWithProgress(this, layout, settings_.ETANIM.ONIZ, rows);
 }
 
@@ -184,7 +160,7 @@ bool PeriodListForm::readList(std::function<void(db::Connection&)> read, std::fu
                               std::function<void()> meanwhile)
 {
     clearList();
-    const bool withTotal = queryAtOnce();
+    const bool withTotal = listsAtOnce();
     return shell::readAside<std::optional<Money>>(
         this, dm_.main().params(),
         {[read = std::move(read), total = std::move(total), withTotal](db::Connection& c) {
@@ -205,42 +181,9 @@ void PeriodListForm::totalAside(std::function<Money(db::Connection&)> total)
 
 void PeriodListForm::finishActivation()
 {
-    SBISLEM->setVisible(!queryAtOnce());
+    SBISLEM->setVisible(!listsAtOnce());
     clearList();
-    if (queryAtOnce()) SORGULA();
-}
-
-
-QGroupBox* TaxpayerLabels::taxpayerBox(QWidget* parent)
-{
-    const std::pair<const char*, QLabel**> values[] = {
-        {" Mükellef No", &LMUKNO}, {"", &LTCKNO},          {" Adı Soyadı", &LADSOY}, {" Baba Adı", &LBABA},
-        {" Mesleği", &LMESLEK},    {" Cinsiyeti", &LCINS}, {" Durumu", &LDURUM},     {" Adresi", &LADRES}};
-    auto* box = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), parent);
-    auto* grid = new QGridLayout(box);
-    for (int i = 0; i < int(std::size(values)); ++i) {
-        const int row = i / 2;
-        const int column = (i % 2) * 2;
-        grid->addWidget(new QLabel(QString::fromUtf8(values[i].first), box), row, column);
-        auto* label = new QLabel(box);
-        label->setFrameShape(QFrame::StyledPanel);
-        label->setMinimumWidth(120);
-        grid->addWidget(label, row, column + 1);
-        *values[i].second = label;
-    }
-    return box;
-}
-
-void TaxpayerLabels::showTaxpayer(const TaxpayerPanel& panel, qint64 MUKNO)
-{
-    LMUKNO->setText(panel.found ? QString::number(MUKNO) : QString());
-    LTCKNO->setText(panel.TCKNO);
-    LADSOY->setText(panel.name);
-    LBABA->setText(panel.BABA);
-    LMESLEK->setText(panel.MESLEK);
-    LCINS->setText(panel.sex);
-    LDURUM->setText(panel.status);
-    LADRES->setText(panel.address);
+    if (listsAtOnce()) SORGULA();
 }
 
 } // namespace accruals

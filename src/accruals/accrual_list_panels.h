@@ -5,7 +5,7 @@
 
 namespace db { class Connection; }
 #include "platform/progress/progress_window.h"
-#include "shell/zform.h"
+#include "shell/report_list_window.h"
 
 #include <QDate>
 #include <QSet>
@@ -48,7 +48,7 @@ struct AccrualListLook {
 // the activation when shown, the listing at once when the office lists as soon as a choice
 // changes, the total on a double-click. A window builds its own choices first, then the grid
 // (addGrid) and the buttons (addButtons), so that the tab order follows the screen.
-class AccrualListForm : public shell::ZForm {
+class AccrualListForm : public shell::ReportListWindow {
 public:
     QTableView* DBGrid1 = nullptr;
     ListRowsModel* model = nullptr;
@@ -68,8 +68,7 @@ public:
 protected:
     AccrualListForm(shell::TDM& dm, shell::GlobalSettings& settings, const AccrualListLook& look, QWidget* parent);
 
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void whenShown() override { FormActivate(); }
 
     // The grid in its frame with the total's row under it; further value boxes of the total's
     // row go into totals_.
@@ -85,7 +84,6 @@ protected:
     virtual void SORGULA() {}
     virtual void computeTotal() {}
     virtual void clearRows() {}
-    bool queryAtOnce() const;
     // Queries when the office lists at once and the boxes are not being filled.
     void autoQuery();
     // Prints `rows` as every long list prints (printer set-up first, progress and "Vazgeç").
@@ -100,8 +98,6 @@ protected:
     }
     void print(const report::Layout& layout, const RowFeed& rows);
 
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
     QVBoxLayout* layout_ = nullptr;
     QHBoxLayout* totals_ = nullptr;
     report::ListPrintOutcome lastPrint_{};

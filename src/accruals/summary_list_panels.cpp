@@ -25,7 +25,7 @@ namespace accruals {
 
 SummaryListForm::SummaryListForm(shell::TDM& dm, shell::GlobalSettings& settings, const SummaryListLook& look,
                                  QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+    : ReportListWindow(dm, settings, parent)
 {
     setObjectName(look.name);
     setWindowTitle(look.title);
@@ -61,23 +61,11 @@ SummaryListForm::SummaryListForm(shell::TDM& dm, shell::GlobalSettings& settings
     buttons->addWidget(BitBtn1);
     layout->addLayout(buttons);
 
-    bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); });
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { BitBtn1Click(); });
+    bindPrintAndExit(BitBtn3, [this] { BitBtn3Click(); }, BitBtn1, [this] { BitBtn1Click(); });
     connect(SBISLEM, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!filling_ && listsAtOnce()) shell::runGuarded([this] { SORGULA(); });
     });
-}
-
-void SummaryListForm::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { FormActivate(); });
-}
-
-bool SummaryListForm::listsAtOnce() const
-{
-    return settings_.registry.RSOR == QLatin1String("A");
 }
 
 YearChoice SummaryListForm::yearChoice() const
@@ -133,7 +121,7 @@ void SummaryListForm::BitBtn3Click()
     heading.date = today();
     if (ComboBox1->currentIndex() > 0) heading.revenueType = ComboBox1->currentText();
     const report::PageModel pages = render(heading);
-    settings_.PrintingInProgress = true;
+    const auto flag = printing(shell::PrintingFlag::After::Kept);
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
 }
 

@@ -3,7 +3,7 @@
 #include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_lists_collections.h"
 #include "platform/report/page_model.h"
-#include "shell/zform.h"
+#include "shell/report_list_window.h"
 
 #include <QDate>
 #include <QSet>
@@ -27,7 +27,7 @@ struct SummaryListLook {
 // TFRMTTLIST1): the year and revenue-type boxes, "Listele", the paged grid, print and exit, the
 // years read when shown and the listing when the office lists at once. Each window says what
 // differs: its look, its rows (`SORGULA`) and its layout (`render`).
-class SummaryListForm : public shell::ZForm {
+class SummaryListForm : public shell::ReportListWindow {
 public:
     QComboBox* ComboBox2 = nullptr;   // "Tahakkuk Yılı"
     QComboBox* ComboBox1 = nullptr;   // "Program Türü", fixed at "Zerpa"
@@ -51,13 +51,11 @@ public:
 protected:
     SummaryListForm(shell::TDM& dm, shell::GlobalSettings& settings, const SummaryListLook& look, QWidget* parent);
 
-    void showEvent(QShowEvent* event) override;
+    void whenShown() override { FormActivate(); }
     // Forgets the rows shown.
     virtual void clearRows() = 0;
     // The printed list of the rows shown.
     virtual report::PageModel render(const CollectionReportHeading& heading) const = 0;
-    // True when the office lists as soon as a choice changes.
-    bool listsAtOnce() const;
     // Reads the window's rows aside with progress and "Vazgeç" and shows them; a cancel or a
     // failure leaves the grid empty and nothing to print.
     template <typename Rows>
@@ -71,8 +69,6 @@ protected:
     }
     const db::ConnectionParams& readingParams() const;
 
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
     QGridLayout* filters_ = nullptr;   // the boxes' row, for a window's own choices
 
 private:

@@ -1,8 +1,5 @@
 #pragma once
 
-// Defined in accrual_list_panels.cpp: a few small definitions share one compiled file, which keeps the build
-// quick.
-
 #include <QtGlobal>
 
 class QGroupBox;

@@ -154,7 +154,7 @@ void TFRMTHKICM2::BTYAZClick()
     const TQRTHKICM2 layout(shell::reportHeader(settings_, today()));
     const report::PageModel pages =
         layout.render(summary_, filter_ ? dispatchHeading(*filter_) : DispatchHeading{}, settings_.registry.YIL);
-    settings_.NestedPrintingInProgress = true;
+    const auto flag = nestedPrinting(shell::PrintingFlag::After::Kept);
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
 }
 

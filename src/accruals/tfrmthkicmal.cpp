@@ -90,7 +90,7 @@ void TFRMTHKICMAL::BTYAZClick()
     if (stopped_) return;
     const TQRTHKICMAL layout(shell::reportHeader(settings_, today()));
     const report::PageModel pages = layout.render(rows_, STDON->text(), STYIL->text(), STTOPTHK->text());
-    settings_.NestedPrintingInProgress = true;
+    const auto flag = nestedPrinting(shell::PrintingFlag::After::Kept);
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
 }
 

@@ -137,7 +137,7 @@ void TFRMTHKLIST2::FormActivate()
     ComboBox4->setEnabled(false);
     fillUsers();
     filling_ = false;
-    SBISLEM->setVisible(!queryAtOnce());
+    SBISLEM->setVisible(!listsAtOnce());
     applyReportType();
 }
 
@@ -259,7 +259,7 @@ void TFRMTHKLIST2::SORGULA()
         return cells;
     });
     listed_ = f;
-    if (queryAtOnce()) computeTotal();
+    if (listsAtOnce()) computeTotal();
 }
 
 void TFRMTHKLIST2::computeTotal()
@@ -291,7 +291,7 @@ void TFRMTHKLIST2::BTYAZClick()
     const DispatchFilter f = *listed_;
     const DispatchSort sort = static_cast<DispatchSort>(qMax(0, Siralama->checkedId()));
     const TQRTHKLIST2 layout(shell::reportHeader(settings_, today()));
-    settings_.PrintingInProgress = true;
+    const auto flag = printing(shell::PrintingFlag::After::Kept);
     // The vouchers are read as they are laid out, after the printer set-up: a year's list is
     // never held whole.
     lastPrint_ = printWithProgress(this, layout.layout(f, settings_.registry.YIL), settings_.ETANIM.ONIZ,

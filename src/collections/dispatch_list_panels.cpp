@@ -2,8 +2,6 @@
 
 #include "collections/collection_api.h"
 #include "collections/collection_dispatch.h"
-#include "collections/dispatch_print_bands.h"
-#include "collections/dispatch_summary_panels.h"
 #include "platform/db/connection.h"
 #include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
@@ -62,24 +60,13 @@ bool runChecked(const std::function<void()>& work, db::Connection* connection)
 
 DispatchListForm::DispatchListForm(const DispatchListLook& look, shell::TDM& dm, shell::GlobalSettings& settings,
                                    std::function<QDate()> today, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings),
+    : ReportListWindow(dm, settings, parent),
       today_(today ? std::move(today) : [] { return QDate::currentDate(); }), look_(look)
 {
     setObjectName(look_.name);
     setWindowTitle(look_.title);
     setScreenRight(kRight);
     resize(1000, 640);
-}
-
-void DispatchListForm::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { activate(); });
-}
-
-bool DispatchListForm::automatic() const
-{
-    return settings_.registry.RSOR == QLatin1String("A");
 }
 
 QVBoxLayout* DispatchListForm::makeBody(QGridLayout*& filters)
@@ -145,12 +132,11 @@ void DispatchListForm::addTotal(QGroupBox* listBox, QVBoxLayout* listLayout, con
     auto* totalRow = new QHBoxLayout;
     totalRow->addStretch();
     if (!caption.isEmpty()) totalRow->addWidget(new QLabel(caption, listBox));
-    auto* total = new TotalLabel(QStringLiteral("0"), listBox);
-    if (handCursor) total->setCursor(Qt::PointingHandCursor);
-    total->onDoubleClick = [this] {
-        if (!automatic()) runChecked([this] { ALTTOPLAM(); }, &dm_.main());
-    };
-    STTOPTHS = total;
+    STTOPTHS = new QLabel(QStringLiteral("0"), listBox);
+    if (handCursor) STTOPTHS->setCursor(Qt::PointingHandCursor);
+    sumOnDoubleClick(STTOPTHS, [this] {
+        if (!listsAtOnce()) runChecked([this] { ALTTOPLAM(); }, &dm_.main());
+    });
     totalRow->addWidget(STTOPTHS);
     listLayout->addLayout(totalRow);
 }
@@ -159,8 +145,7 @@ void DispatchListForm::bindCommonControls()
 {
     const shell::CommandRight view{kRight, shell::Right::View};
     bindCommand(shell::Command::Summary, BitBtn2, [this] { openSummary(); }, view);
-    bindCommand(shell::Command::Print, BitBtn3, [this] { print(); }, view);
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    bindPrintAndExit(BitBtn3, [this] { print(); }, BitBtn1, [this] { closeFromButton(0); }, view);
 
     connect(SBISLEM, &QPushButton::clicked, this, [this] { runChecked([this] { SORGULA(); }, &dm_.main()); });
     connect(RadioGroup1, &QButtonGroup::idClicked, this, [this] { requeryIfAutomatic(); });
@@ -192,7 +177,7 @@ void DispatchListForm::finishActivate()
     const bool desks = settings_.ETANIM.VEZNE == QLatin1String("E");
     DeskCaption->setVisible(desks);
     ComboBox2->setVisible(desks);
-    SBISLEM->setVisible(!automatic());
+    SBISLEM->setVisible(!listsAtOnce());
     filling_ = false;
     HAKVER();
     modeChanged(true);
@@ -231,7 +216,7 @@ void DispatchListForm::modeChanged(bool query)
 
 void DispatchListForm::requeryIfAutomatic()
 {
-    if (filling_ || !automatic()) return;
+    if (filling_ || !listsAtOnce()) return;
     runChecked([this] { SORGULA(); }, &dm_.main());
 }
 
@@ -261,140 +246,9 @@ bool DispatchListForm::rangeAccepted(const std::function<void()>& check)
 
 void DispatchListForm::runPrint(const report::ListPrintJob& job)
 {
+    auto flag = printing(shell::PrintingFlag::After::KeptIfPrinted);
     lastPrint_ = report::printList(job, settings_.ETANIM.ONIZ);
-    if (lastPrint_ != report::ListPrintOutcome::Cancelled && lastPrint_ != report::ListPrintOutcome::Stopped)
-        settings_.PrintingInProgress = true;
-}
-
-
-ListFonts listFonts()
-{
-    ListFonts fonts{report::defaultFont(), report::defaultFont()};
-    fonts.bold.setBold(true);
-    fonts.small.setPointSizeF(fonts.small.pointSizeF() - 1);
-    return fonts;
-}
-
-void addListColumns(report::Layout& layout, std::span<const PrintColumn> columns, const char* amountField,
-                    const ListFonts& fonts)
-{
-    using report::Band;
-    using report::Item;
-    for (const PrintColumn& c : columns) layout.fields << c.field;
-    const double width = layout.page.bodyWidthMm();
-
-    Band heads(8);
-    heads.add(Item::frame(QRectF(0, 1, width, 6.5), 0.3));
-    for (const PrintColumn& c : columns)
-        heads.add(Item::label(QRectF(c.x, 1, c.width, 6.5), QString::fromUtf8(c.title), fonts.bold, Qt::AlignCenter));
-    layout.columnHeader = heads;
-
-    Band detail(kPrintRowMm);
-    for (const PrintColumn& c : columns) {
-        const QRectF rect(c.x, 0, c.width, kPrintRowMm);
-        if (QLatin1String(c.field) == QLatin1String(amountField))
-            detail.add(Item::amount(rect, c.field, fonts.small).named(c.field));
-        else
-            detail.add(Item::field(rect, c.field, fonts.small, c.align).named(c.field));
-    }
-    layout.detail = detail;
-}
-
-void addRangeAndDesk(report::Band& header, double bodyWidth, const DispatchHeader& range,
-                     const std::optional<RangeDates>& dates, const QString& desk, const QString& deskName,
-                     const QString& paymentType, const QString& paymentTypeName, const QFont& bold)
-{
-    using report::Item;
-    constexpr double kTop = report::kStandardHeaderHeightMm;
-    header.heightMm = kTop + 11;
-    header.add(Item::label(QRectF(0, kTop, 32, 5), range.caption1, bold).named("QRACK1"));
-    header.add(Item::label(QRectF(33, kTop, 28, 5), range.value1).named("QRDEG1"));
-    if (dates) header.add(Item::label(QRectF(62, kTop, 24, 5), dates->first).named("QRILKTAR"));
-    header.add(Item::label(QRectF(0, kTop + 5, 32, 5), range.caption2, bold).named("QRACK2"));
-    header.add(Item::label(QRectF(33, kTop + 5, 28, 5), range.value2).named("QRDEG2"));
-    if (dates) header.add(Item::label(QRectF(62, kTop + 5, 24, 5), dates->last).named("QRSONTAR"));
-    header.add(Item::label(QRectF(bodyWidth - 70, kTop, 25, 5), QStringLiteral("Vezne No:"), bold));
-    header.add(Item::label(QRectF(bodyWidth - 45, kTop, 45, 5), desk).named(deskName));
-    header.add(Item::label(QRectF(bodyWidth - 70, kTop + 5, 25, 5), QStringLiteral("Tahsil Türü:"), bold));
-    header.add(Item::label(QRectF(bodyWidth - 45, kTop + 5, 45, 5), paymentType).named(paymentTypeName));
-}
-
-
-// The summaries ask the same reports right as the lists (kRight above).
-DispatchSummaryForm::DispatchSummaryForm(const char* name, const QString& title, int width, int height,
-                                         shell::TDM& dm, shell::GlobalSettings& settings,
-                                         std::function<QDate()> today, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings),
-      today_(today ? std::move(today) : [] { return QDate::currentDate(); })
-{
-    setObjectName(name);
-    setWindowTitle(title);
-    setScreenRight(kRight);
-    resize(width, height);
-}
-
-void DispatchSummaryForm::showEvent(QShowEvent* event)
-{
-    ZForm::showEvent(event);
-    shell::runGuarded([this] { activate(); }, &dm_.main());
-}
-
-void DispatchSummaryForm::bindSummaryCommands()
-{
-    const shell::CommandRight view{kRight, shell::Right::View};
-    bindCommand(shell::Command::Print, BitBtn3, [this] { print(); }, view);
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { transfer(); }); });
-}
-
-void DispatchSummaryForm::HAKVER()
-{
-    shell::applyRights(settings_, kRight, {{BitBtn3, shell::Right::View}});
-    // The transfer lives in a later part of the program: until its screen is there, the button
-    // cannot do anything and says so by being disabled.
-    BitBtn2->setEnabled(prepared_ && read_ && transferEnabled_ && shell::ScreenRegistry::instance().has(kTransferScreen) &&
-                        shell::isAllowed(settings_, kRight, shell::Right::View));
-}
-
-const db::ConnectionParams& DispatchSummaryForm::readingParams() const
-{
-    return dm_.main().params();
-}
-
-void DispatchSummaryForm::showHeader(const DispatchHeader& h)
-{
-    STTUR->setText(h.STTUR);
-    STAC1->setText(h.caption1);
-    STVER1->setText(h.value1);
-    STAC2->setText(h.caption2);
-    STVER2->setText(h.value2);
-}
-
-void DispatchSummaryForm::appendSummaryRow(QList<QStandardItem*> leading, const SummaryRow& r)
-{
-    for (const Money& m : {r.GECTHS, r.YILTHS, r.KDV, r.GEC, r.TOPTHS}) {
-        auto* item = new QStandardItem(m.toDisplay());
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        leading << item;
-    }
-    model_->appendRow(leading);
-}
-
-void DispatchSummaryForm::showPrint(const report::PageModel& pages)
-{
-    const auto outcome = report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
-    if (outcome != report::PrintOutcome::Cancelled) settings_.NestedPrintingInProgress = true;
-}
-
-bool DispatchSummaryForm::handOver(const CollectionDispatch& dispatch, const QString& STKUL, std::optional<int> tag)
-{
-    shell::ZForm* target = shell::ScreenRegistry::instance().screen(kTransferScreen);
-    if (!target) return false;
-    if (tag) target->Tag = *tag;
-    target->setVar(QStringLiteral("STKUL"), STKUL);
-    target->setVar(kDispatchHandoverVar, QVariant::fromValue(dispatch));
-    runCollectionDialog(*target);
-    return true;
+    flag.printed(lastPrint_ != report::ListPrintOutcome::Cancelled && lastPrint_ != report::ListPrintOutcome::Stopped);
 }
 
 } // namespace collections

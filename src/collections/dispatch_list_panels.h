@@ -1,10 +1,9 @@
 #pragma once
 
 #include "collections/collection_list_panels.h"
-#include "shell/zform.h"
+#include "shell/report_list_window.h"
 
 #include <QDate>
-#include <QLabel>
 
 #include <functional>
 
@@ -20,20 +19,6 @@ struct ListPrintJob;
 } // namespace report
 
 namespace collections {
-
-// A total under a list that answers a double click: the total on demand where lists do not
-// query at once.
-class TotalLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> onDoubleClick;
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent*) override
-    {
-        if (onDoubleClick) onDoubleClick();
-    }
-};
 
 // Runs a statement of a collection list; a range value that does not convert gets its message.
 bool runChecked(const std::function<void()>& work, db::Connection* connection);
@@ -52,7 +37,7 @@ struct DispatchListLook {
 // their captions per mode, the filter boxes, the list with its total, the commands and their
 // rights, the query on every change when lists query at once. Each variant lays its own widgets
 // out, in its own order, with the builders below, and runs its own statements.
-class DispatchListForm : public shell::ZForm {
+class DispatchListForm : public shell::ReportListWindow {
 public:
     QButtonGroup* RadioGroup1 = nullptr;   // "Sıralama"
     QButtonGroup* RG2 = nullptr;           // "Rapor Türü"
@@ -86,8 +71,7 @@ protected:
     DispatchListForm(const DispatchListLook& look, shell::TDM& dm, shell::GlobalSettings& settings,
                      std::function<QDate()> today, QWidget* parent);
 
-    void showEvent(QShowEvent* event) override;
-    bool automatic() const;
+    void whenShown() override { activate(); }
 
     // The window's column with the "Sıralama" and "Rapor Türü" boxes side by side on top, and
     // the grid of filters with the range fields placed (ST1 MaskEdit1 over ST2 MaskEdit2,
@@ -96,7 +80,8 @@ protected:
     // The "TAHSİLAT LİSTESİ" box; the grid is made by addGrid, the total by addTotal.
     QGroupBox* makeListBox(QVBoxLayout*& listLayout);
     void addGrid(QGroupBox* listBox, QVBoxLayout* listLayout, QAbstractItemModel* model);
-    // The total row: an optional caption before the total, which sums on a double click.
+    // The total row: an optional caption before the total, which sums on a double click where
+    // lists do not query at once.
     void addTotal(QGroupBox* listBox, QVBoxLayout* listLayout, const QString& caption, bool handCursor);
     // The buttons' commands and the controls every variant queries on.
     void bindCommonControls();
@@ -117,8 +102,6 @@ protected:
     bool rangeAccepted(const std::function<void()>& check);
     void runPrint(const report::ListPrintJob& job);
 
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
     std::function<QDate()> today_;
     bool filling_ = false;
     report::ListPrintOutcome lastPrint_{};

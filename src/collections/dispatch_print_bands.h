@@ -1,8 +1,5 @@
 #pragma once
 
-// Defined in dispatch_list_panels.cpp: a few small definitions share one compiled file, which keeps the build
-// quick.
-
 #include "collections/collection_dispatch.h"
 #include "platform/report/report_layout.h"
 

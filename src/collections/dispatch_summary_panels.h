@@ -1,8 +1,5 @@
 #pragma once
 
-// Defined in dispatch_list_panels.cpp: a few small definitions share one compiled file, which keeps the build
-// quick.
-
 #include "collections/collection_dispatch.h"
 #include "shell/background_read_window.h"
 #include "shell/zform.h"

@@ -7,6 +7,7 @@
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/printing_flag.h"
 #include "shell/report_header.h"
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
@@ -228,8 +229,8 @@ void TFRMTHSDOK::print()
     p.QRTOP = LTOPLAM->text();
     p.rows = rows_;
     TQRTHSDOK layout(shell::reportHeader(settings_, today_()));
-    const auto outcome = report::previewOrPrint(layout.render(p), settings_.ETANIM.ONIZ);
-    if (outcome != report::PrintOutcome::Cancelled) settings_.PrintingInProgress = true;
+    shell::PrintingFlag flag(settings_.PrintingInProgress, shell::PrintingFlag::After::KeptIfPrinted);
+    flag.printed(report::previewOrPrint(layout.render(p), settings_.ETANIM.ONIZ) != report::PrintOutcome::Cancelled);
 }
 
 } // namespace collections

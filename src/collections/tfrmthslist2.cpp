@@ -200,7 +200,7 @@ void TFRMTHSLIST2::SORGULA()
         QList<ReversalRow> reversals;
         std::optional<Money> total;
     };
-    const bool withTotal = automatic();
+    const bool withTotal = listsAtOnce();
     requery([this] { rows_.clear(); reversals_.clear(); },
             [this, withTotal] {
                 const DispatchSelection sel = selection();

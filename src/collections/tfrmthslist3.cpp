@@ -198,7 +198,7 @@ void TFRMTHSLIST3::SORGULA()
                      [this](const QList<DetailedListRow>& rows) { rows_ = rows; }});
             });
     // The total of the lines just read is the total the statement would give.
-    if (automatic()) STTOPTHS->setText(detailedListTotal(rows_).toDisplay());
+    if (listsAtOnce()) STTOPTHS->setText(detailedListTotal(rows_).toDisplay());
 }
 
 void TFRMTHSLIST3::ALTTOPLAM()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "debts/debt_notices.h"
-#include "shell/zform.h"
+#include "shell/report_list_window.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -94,7 +94,7 @@ void runHolderWork(const std::function<void()>& work);
 // activation when shown, the Enter keys of the fields and the failure handler. Each window says
 // how it activates and selects.
 template <class Selection>
-class HolderListForm : public shell::ZForm {
+class HolderListForm : public shell::ReportListWindow {
 public:
     QLineEdit* EDBORC2 = nullptr;   // "Borç Tutarı 2" (upper amount)
     QLineEdit* EDBORC1 = nullptr;   // "Borç Tutarı 1" (lower amount)
@@ -109,21 +109,18 @@ public:
 
 protected:
     HolderListForm(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-        : ZForm(parent), dm_(dm), settings_(settings)
+        : ReportListWindow(dm, settings, parent)
     {
     }
 
-    void showEvent(QShowEvent* event) override
-    {
-        ZForm::showEvent(event);
-        guarded([this] { FormActivate(); });
-    }
+    void whenShown() override { FormActivate(); }
+    void runHandler(const std::function<void()>& work) override { runHolderWork(work); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (holderFieldKey(fields(), watched, event, [this] { guarded([this] { takeNumbers(); }); },
                            [this] { guarded([this] { SORGULA(); }); }))
             return true;
-        return ZForm::eventFilter(watched, event);
+        return ReportListWindow::eventFilter(watched, event);
     }
 
     void guarded(const std::function<void()>& work) { runHolderWork(work); }
@@ -135,8 +132,6 @@ protected:
         debts::selectOnLeavingFields(fields(), this, [this] { guarded([this] { takeNumbers(); SORGULA(); }); });
     }
 
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
     HolderListModel* model_ = nullptr;
     Selection selection_;
     int selections_ = 0;

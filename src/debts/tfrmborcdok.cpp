@@ -6,6 +6,7 @@
 #include "platform/db/db_error.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
+#include "shell/printing_flag.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
@@ -414,10 +415,12 @@ void TFRMBORCDOK::BitBtn3Click()
         const TQRBORCDOK layout(shell::reportHeader(settings_, now().date()));
         const report::PageModel pages = layout.render(labels, model_->rows());
         // The flag is up while the report is shown; a cancelled set-up leaves it as it was.
-        const bool before = settings_.PrintingInProgress;
-        settings_.PrintingInProgress = true;
-        const report::PrintOutcome outcome = report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
-        if (outcome == report::PrintOutcome::Cancelled) settings_.PrintingInProgress = before;
+        const report::PrintOutcome outcome = [&] {
+            shell::PrintingFlag flag(settings_.PrintingInProgress, shell::PrintingFlag::After::KeptIfPrinted);
+            const report::PrintOutcome o = report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+            flag.printed(o != report::PrintOutcome::Cancelled);
+            return o;
+        }();
         // Coming back from the preview makes the statement anew, as every return to it does.
         if (outcome == report::PrintOutcome::Previewed) FormActivate();
     });

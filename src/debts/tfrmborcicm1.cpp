@@ -7,6 +7,7 @@
 #include "platform/report/report_layout.h"
 #include "shell/background_read_window.h"
 #include "shell/global_settings.h"
+#include "shell/printing_flag.h"
 #include "shell/handler_boundary.h"
 #include "shell/screen_panels.h"
 #include "shell/undm.h"
@@ -110,9 +111,8 @@ void TFRMBORCICM1::print()
     TQRBORCICM1 report({settings_.ETANIM.KURUM, today_, STGTUR->text(), STYIL->text(), STDON->text(),
                         STTOPTUT->text(), settings_.LoggedInUserName});
     const report::PageModel model = report.render(summary_.rows);
-    settings_.NestedPrintingInProgress = true;
-    if (report::previewOrPrint(model, settings_.ETANIM.ONIZ) == report::PrintOutcome::Cancelled)
-        settings_.NestedPrintingInProgress = false;
+    shell::PrintingFlag flag(settings_.NestedPrintingInProgress, shell::PrintingFlag::After::LoweredUnlessPrinted);
+    flag.printed(report::previewOrPrint(model, settings_.ETANIM.ONIZ) != report::PrintOutcome::Cancelled);
 }
 
 } // namespace debts

@@ -12,6 +12,7 @@
 #include "shell/background_read_window.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
+#include "shell/printing_flag.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/screen_panels.h"
@@ -350,10 +351,9 @@ void TFRMBORCLIST1::output(const report::PageModel& model)
 {
     // Anything but "E" prints directly. The flag holds off the list's query on the way back from
     // the preview; a cancelled printer set-up leaves it down.
-    settings_.PrintingInProgress = true;
-    if (report::previewOrPrint(model, settings_.ETANIM.ONIZ == QLatin1String("E") ? "E" : "H") ==
-        report::PrintOutcome::Cancelled)
-        settings_.PrintingInProgress = false;
+    shell::PrintingFlag flag(settings_.PrintingInProgress, shell::PrintingFlag::After::LoweredUnlessPrinted);
+    flag.printed(report::previewOrPrint(model, settings_.ETANIM.ONIZ == QLatin1String("E") ? "E" : "H") !=
+                 report::PrintOutcome::Cancelled);
 }
 
 bool TFRMBORCLIST1::printsDirectly() const { return settings_.ETANIM.ONIZ != QLatin1String("E"); }
@@ -364,8 +364,10 @@ void TFRMBORCLIST1::printStreamed(Report& layout, Feed feed)
     // Straight to the printer, a page at a time: the whole city's list or sheets are never held
     // at once. So the printer is set up before the first row is read, and a cancel while the
     // rows are read stops the print run.
+    // The flag stays up only once the whole list went to the printer.
+    shell::PrintingFlag flag(settings_.PrintingInProgress, shell::PrintingFlag::After::KeptIfPrinted);
     report::DirectPrint print(layout.layout());
-    if (!print.setUp()) return;   // nothing read, nothing printed, the flag stays down
+    if (!print.setUp()) return;   // nothing read, nothing printed, the flag as it was
     const bool streamed = layout.begin(print.sink());
     if (!feed()) {
         print.abort();
@@ -375,7 +377,7 @@ void TFRMBORCLIST1::printStreamed(Report& layout, Feed feed)
     const report::PageModel model = layout.finish();
     if (!streamed) print.printWhole(model);
     print.end();
-    settings_.PrintingInProgress = true;
+    flag.printed();
 }
 
 template <class Report, class Feed>

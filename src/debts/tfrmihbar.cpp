@@ -104,8 +104,8 @@ TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     bottom->addWidget(BTCIK);
     layout->addLayout(bottom);
 
-    bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); }, {kRight, shell::Right::View});
-    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
+    bindPrintAndExit(BitBtn3, [this] { BitBtn3Click(); }, BTCIK, [this] { BTCIKClick(); },
+                     shell::CommandRight{kRight, shell::Right::View});
 
     selectOnLeavingFields();
 

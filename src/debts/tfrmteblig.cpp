@@ -10,6 +10,7 @@
 #include "platform/report/page_painter.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
+#include "shell/printing_flag.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
@@ -116,10 +117,9 @@ TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     lists->addAction(QStringLiteral("Toplu Liste"), this, [this] { TopluListeClick(); });
     PopupMenu1->addAction(QStringLiteral("İhtarname"), this, [this] { IhtarnameClick(); });
 
-    bindCommand(shell::Command::Print, BitBtn1,
-                [this] { PopupMenu1->popup(BitBtn1->mapToGlobal(QPoint(0, BitBtn1->height()))); },
-                {kRight, shell::Right::View});
-    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
+    bindPrintAndExit(
+        BitBtn1, [this] { PopupMenu1->popup(BitBtn1->mapToGlobal(QPoint(0, BitBtn1->height()))); }, BTCIK,
+        [this] { BTCIKClick(); }, shell::CommandRight{kRight, shell::Right::View});
 
     selectOnLeavingFields();
 
@@ -226,9 +226,12 @@ void TFRMTEBLIG::print(const QString& title, const LetterCompose& compose, bool 
             return !p->wasCanceled();
         };
     }
+    // The lists leave the flag as it was: the window selects again when shown after them.
+    std::optional<shell::PrintingFlag> flag;
+    if (setsFlag) flag.emplace(settings_.PrintingInProgress, shell::PrintingFlag::After::KeptIfPrinted);
     lastPrint_ = printLetterPages(title, settings_.ETANIM.ONIZ, compose, report);
     progress.reset();
-    if (setsFlag && lastPrint_.outcome != report::PrintOutcome::Cancelled) settings_.PrintingInProgress = true;
+    if (flag) flag->printed(lastPrint_.outcome != report::PrintOutcome::Cancelled);
 }
 
 namespace {

@@ -298,12 +298,11 @@ PeriodSheet periodSheetRows(db::Connection& connection, qint64 MUKNO, int taxYea
 }
 
 report::PrintOutcome printCalculationSheet(const std::function<report::PageModel()>& makeDocument,
-                                           const QString& oniz, const std::function<void()>& printerChosen)
+                                           const QString& oniz)
 {
     report::PrintDialogs& dialogs = report::printDialogs();
     QPrinter printer(QPrinter::HighResolution);
     if (!dialogs.setUpPrinter(printer)) return report::PrintOutcome::Cancelled;
-    if (printerChosen) printerChosen();
     const report::PageModel model = makeDocument();
     report::preparePrinter(printer, model);
     if (oniz == QLatin1String("E")) {

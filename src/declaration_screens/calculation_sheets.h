@@ -102,9 +102,9 @@ PeriodSheet periodSheetRows(db::Connection& connection, qint64 MUKNO, int taxYea
 // --- printing ---
 
 // The order of every calculation sheet: the printer set-up (cancelled: nothing else happens and
-// Cancelled comes back), then `printerChosen`, then the document, then the preview for ONIZ "E"
-// and the printer for anything else.
+// Cancelled comes back), then the document, then the preview for ONIZ "E" and the printer for
+// anything else.
 report::PrintOutcome printCalculationSheet(const std::function<report::PageModel()>& makeDocument,
-                                           const QString& oniz, const std::function<void()>& printerChosen);
+                                           const QString& oniz);
 
 } // namespace declaration_screens

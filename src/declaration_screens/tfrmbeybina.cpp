@@ -3,6 +3,7 @@
 #include "declaration_screens/form_rows.h"
 #include "declaration_screens/value_sheets.h"
 #include "shell/global_settings.h"
+#include "shell/printing_flag.h"
 #include "shell/handler_boundary.h"
 #include "shell/undm.h"
 
@@ -35,7 +36,7 @@ void TFRMBEYBINA::BitBtn3Click()
 {
     if (!mayPrint()) return;
     // The lists behind keep their rows while the sheet is shown; the openers clear it again.
-    settings_.PrintingInProgress = true;
+    const shell::PrintingFlag flag(settings_.PrintingInProgress, shell::PrintingFlag::After::Kept);
     whilePrinting([this] { printTaxValueSheet(dm_.main(), settings_, taxpayerNo(), QDate::currentDate()); });
 }
 

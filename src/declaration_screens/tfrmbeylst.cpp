@@ -15,6 +15,7 @@
 #include "property/property_api.h"
 #include "registry/pick.h"
 #include "shell/global_settings.h"
+#include "shell/printing_flag.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/screen_panels.h"
@@ -962,7 +963,8 @@ void TFRMBEYLST::landRegistryOfTaxpayer()
     const auto t = currentTaxpayer();
     if (!t) return;
     const PersonDetails p = readPerson(dm_.main(), t->MUKNO);
-    settings_.PrintingInProgress = true;
+    // The title-deed list's prints stay on the screen over this list: it keeps its rows after them.
+    const shell::PrintingFlag printing(settings_.PrintingInProgress, shell::PrintingFlag::After::Kept);
     settings_.NestedPrintingInProgress = false;
     if (property::openLandRegistryImport({t->TCKNO, t->BILGI(), p.BABA, p.DYTAR()}, t->MUKNO)) activate();
     queryOnScroll_ = true;

@@ -13,6 +13,7 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
+#include "shell/printing_flag.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
 
@@ -36,6 +37,16 @@
 namespace declaration_screens {
 
 namespace {
+
+// A calculation sheet: the flag is up while it prints and stays up after it; a cancelled printer
+// set-up leaves it as it was.
+report::PrintOutcome printSheet(shell::GlobalSettings& settings, const std::function<report::PageModel()>& makeDocument)
+{
+    shell::PrintingFlag flag(settings.PrintingInProgress, shell::PrintingFlag::After::KeptIfPrinted);
+    const report::PrintOutcome outcome = printCalculationSheet(makeDocument, settings.ETANIM.ONIZ);
+    flag.printed(outcome != report::PrintOutcome::Cancelled);
+    return outcome;
+}
 
 const QString kWrongYear = QStringLiteral("DİKKAT! Vergi yılı dört rakamlı bir yıl olmalıdır.");
 const QString kWrongRange = QStringLiteral("DİKKAT! Liste Yazdır(2) yılları hatalı.");
@@ -360,14 +371,13 @@ void TFRMBEYYAZ::BitBtn1Click()
     letter.MEMAKAM = MEMAKAM->toPlainText().split(QLatin1Char('\n'));
     const SheetSignature signature{EDUNV->text(), EDADI->text()};
     const PrintFilters filters = printFilters();
-    lastOutcome = printCalculationSheet(
+    lastOutcome = printSheet(settings_,
         [&] {
             const QList<CalculationRow> rows = oneYearSheetRows(dm_.main(), taxpayerNo(), *year, filters,
                                                                 RevaluationRateSum, settings_.ETANIM.VERYUV);
             const TQRHESYAZ layout(shell::reportHeader(settings_, today), taxpayer, *year, today, letter, signature);
             return layout.render(rows);
-        },
-        settings_.ETANIM.ONIZ, [this] { settings_.PrintingInProgress = true; });
+        });
 }
 
 void TFRMBEYYAZ::BitBtn5Click()
@@ -386,13 +396,12 @@ void TFRMBEYYAZ::BitBtn5Click()
     const SheetTaxpayer taxpayer = readSheetTaxpayer(dm_.main(), taxpayerNo());
     const SheetSignature signature{EDUNV->text(), EDADI->text()};
     const PrintFilters filters = printFilters();
-    lastOutcome = printCalculationSheet(
+    lastOutcome = printSheet(settings_,
         [&] {
             const YearRangeList list = yearRangeRows(dm_.main(), taxpayerNo(), first, last, filters);
             const TQRHESYAZ2 layout(shell::reportHeader(settings_, today), taxpayer, *year, today, signature);
             return layout.render(list.rows);
-        },
-        settings_.ETANIM.ONIZ, [this] { settings_.PrintingInProgress = true; });
+        });
 }
 
 void TFRMBEYYAZ::BitBtn4Click()
@@ -405,15 +414,14 @@ void TFRMBEYYAZ::BitBtn4Click()
     const SheetSignature signature{EDUNV->text(), EDADI->text()};
     const PrintFilters filters = printFilters();
     const bool recompute = CheckBox1->isChecked();
-    lastOutcome = printCalculationSheet(
+    lastOutcome = printSheet(settings_,
         [&] {
             const PeriodSheet sheet = periodSheetRows(dm_.main(), taxpayerNo(), *year, PeriodStartYear, filters,
                                                       recompute, settings_.ETANIM.VERYUV);
             const TQRHESYAZ1 layout(shell::reportHeader(settings_, today), taxpayer, *year, PeriodStartYear, recompute,
                                     today, signature);
             return layout.render(sheet);
-        },
-        settings_.ETANIM.ONIZ, [this] { settings_.PrintingInProgress = true; });
+        });
 }
 
 void TFRMBEYYAZ::BitBtn3Click()
@@ -425,7 +433,7 @@ void TFRMBEYYAZ::BitBtn3Click()
     }
     const std::optional<int> year = taxYearOrWarn();
     if (!year) return;
-    settings_.PrintingInProgress = true;
+    const shell::PrintingFlag flag(settings_.PrintingInProgress, shell::PrintingFlag::After::Kept);
     lastOutcome = printDeclarationForms(dm_.main(), settings_, taxpayerNo(), *year,
                                         static_cast<PropertyKind>(ComboBox1->currentIndex()), EADA->text(),
                                         EPARSEL->text());

@@ -7,6 +7,7 @@
 #include "property/tqrtapuyaz.h"
 #include "shell/report_header.h"
 #include "shell/global_settings.h"
+#include "shell/printing_flag.h"
 
 #include <QStringList>
 
@@ -185,10 +186,9 @@ std::optional<report::PrintOutcome> printPropertyExtract(db::Connection& c, shel
                                         : p.EMTUR == QLatin1String("2") ? PropertyKind::Plot
                                                                          : PropertyKind::Land;
     const auto model = property::renderExtract(property::extractData(kind, settings, panel, *row, today));
-    const bool before = settings.PrintingInProgress;
-    settings.PrintingInProgress = true;
+    shell::PrintingFlag flag(settings.PrintingInProgress, shell::PrintingFlag::After::KeptIfPrinted);
     const auto outcome = report::previewOrPrint(model, settings.ETANIM.ONIZ);
-    if (outcome == report::PrintOutcome::Cancelled) settings.PrintingInProgress = before;
+    flag.printed(outcome != report::PrintOutcome::Cancelled);
     return outcome;
 }
 

@@ -7,7 +7,7 @@ namespace declarations {
 
 // The property tax on a base: the one rule of the valuation, of the save's field-land relief and
 // of the declaration run grid's preview after a declared-value edit, so the grid shows what the
-// save charges. (Defined in valuation.cpp.)
+// save charges.
 
 // The smallest tax charged on a base above 0.
 inline const Money kMinimumTax = Money::fromUnits(Money::kUnitsPerLira / 2);   // 0.50

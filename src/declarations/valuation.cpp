@@ -367,35 +367,6 @@ Money amountOf(const QVariant& v) { return Money::fromVariant(v); }
 
 } // namespace
 
-// --- the tax on a base (property_tax.h) ---------------------------------------------------------
-
-Money heldTaxBase(Money base, Money YUV)
-{
-    if (base <= Money()) return Money();
-    return shell::YUVARLA(base, YUV).roundedToCentsHalfEven();
-}
-
-PropertyTax propertyTax(Money base, Money ORAN, const TaxSteps& steps, StoredFigure contributionPercent)
-{
-    PropertyTax t;
-    if (base <= Money()) return t;
-    t.taxedBase = steps.VERYUV > Money() ? base.cutToMultipleOf(steps.VERYUV) : base;
-    t.THKTUT = shell::YUVARLA(t.taxedBase.perMilleHalfEven(ORAN), steps.YUV).roundedToCentsHalfEven();
-    t.KVMAT = t.THKTUT;
-    t.KVTUT = contributionOn(t.KVMAT, contributionPercent, steps.YUV);
-    if (t.taxedBase > Money() && t.THKTUT < kMinimumTax) {
-        t.THKTUT = kMinimumTax;
-        t.KVTUT = Money();
-        t.minimumCharged = true;
-    }
-    return t;
-}
-
-Money contributionOn(Money tax, StoredFigure percent, Money YUV)
-{
-    return shell::YUVARLA(percent.percentOf(tax), YUV).roundedToCentsHalfEven();
-}
-
 QString noPeriodStreetValueMessage(int periodStartYear)
 {
     return QStringLiteral("DİKKAT! İlk Genel Beyan Dönemi %1 Yılı Arsa Oranı Belirtilmemiş.").arg(periodStartYear);

@@ -1,8 +1,5 @@
 #pragma once
 
-// Defined in land_registry_panels.cpp: a few small definitions share one compiled file, which keeps the build
-// quick.
-
 #include "platform/report/list_columns.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/standard_header.h"

@@ -1,8 +1,5 @@
 #pragma once
 
-// Defined in building_filter_panels.cpp: a few small definitions share one compiled file, which
-// keeps the build quick.
-
 #include "property/property_list_model.h"
 
 #include <QColor>

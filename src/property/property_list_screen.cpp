@@ -9,7 +9,6 @@
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
-#include "shell/printing_flag.h"
 #include "shell/screen_panels.h"
 #include "shell/undm.h"
 
@@ -109,7 +108,7 @@ struct PropertyListScreen::CountGuard {
 };
 
 PropertyListScreen::PropertyListScreen(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings), countGuard_(std::make_shared<CountGuard>())
+    : ReportListWindow(dm, settings, parent), countGuard_(std::make_shared<CountGuard>())
 {
     countGuard_->screen = this;
     resize(1100, 680);
@@ -159,28 +158,25 @@ db::Connection& PropertyListScreen::connection()
     return dm_.main();
 }
 
-void PropertyListScreen::showEvent(QShowEvent* event)
+void PropertyListScreen::whenShown()
 {
-    ZForm::showEvent(event);
     // Shown again while its own report is on the screen: the list stays as it is.
     if (settings_.PrintingInProgress) return;
-    shell::runGuarded([this] {
-        {
-            filling_ = true;
-            struct Done {
-                bool& f;
-                ~Done() { f = false; }
-            } done{filling_};
-            setUp();
-        }
-        SBISLEM->setVisible(!queriesAtOnce());
-        if (queriesAtOnce()) SORGULA();
-    });
+    {
+        filling_ = true;
+        struct Done {
+            bool& f;
+            ~Done() { f = false; }
+        } done{filling_};
+        setUp();
+    }
+    SBISLEM->setVisible(!queriesAtOnce());
+    if (queriesAtOnce()) SORGULA();
 }
 
 bool PropertyListScreen::queriesAtOnce() const
 {
-    return !followsRsor() || settings_.registry.RSOR == QLatin1String("A");
+    return !followsRsor() || listsAtOnce();
 }
 
 void PropertyListScreen::filterChanged()
@@ -439,7 +435,7 @@ void PropertyListScreen::addExportButton(const QString& caption, const QString& 
 void PropertyListScreen::printWith(const std::function<report::PageModel()>& render)
 {
     const report::PageModel pages = render();
-    shell::PrintingFlag printing(settings_.PrintingInProgress);
+    const auto flag = printing(shell::PrintingFlag::After::Lowered);
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
 }
 
@@ -474,7 +470,7 @@ void PropertyListScreen::printList(const PrintedList& list, const ListStatement&
             return !p->wasCanceled();
         };
     }
-    shell::PrintingFlag printing(settings_.PrintingInProgress);
+    const auto flag = printing(shell::PrintingFlag::After::Lowered);
     const StreamedList done = streamPrintedList(list, connection(), statement,
                                                 preview ? spooled->sink() : print->sink(), complete, progress);
     if (!done.finished) {

@@ -5,7 +5,7 @@
 #include "property/property_list_layout.h"
 #include "property/property_list_model.h"
 #include "property/property_list_statement.h"
-#include "shell/zform.h"
+#include "shell/report_list_window.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,7 +48,7 @@ QString chosenLetter(const QComboBox* combo);
 // filter when RSOR is "A" (or always, for lists that do not look at RSOR); otherwise only its
 // query button (and Enter in a taxpayer-number box) does. While one of the program's prints is
 // on the screen, showing the list again leaves it as it was.
-class PropertyListScreen : public shell::ZForm {
+class PropertyListScreen : public shell::ReportListWindow {
 public:
     PropertyListScreen(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
     ~PropertyListScreen() override;
@@ -92,7 +92,8 @@ public:
     QString exportGrid();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // Shown outside a print of its own: the set-up, then the query where the list queries at once.
+    void whenShown() override;
 
     // Set-up on every showing outside a print: fills the filters (COMBODOLDUR).
     virtual void setUp() {}
@@ -139,8 +140,6 @@ protected:
     void setRowCompleter(std::function<void(ListRow&)> completer);
 
     db::Connection& connection();
-    shell::TDM& dm_;
-    shell::GlobalSettings& settings_;
     bool filling_ = false;   // filters are being refilled: their change handlers do nothing
 
 private:

@@ -9,6 +9,7 @@
 #include "shell/excaktar.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/printing_flag.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
 
@@ -172,11 +173,7 @@ void TFRMISTAT::print()
 {
     const TQRISTAT layout(shell::reportHeader(settings_, QDate::currentDate()), statistics_);
     const report::PageModel pages = layout.render(statistics_);
-    settings_.PrintingInProgress = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{settings_.PrintingInProgress};
+    const shell::PrintingFlag flag(settings_.PrintingInProgress, shell::PrintingFlag::After::Lowered);
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
 }
 

@@ -7,6 +7,7 @@
 #include "property/tqrpaflist.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/printing_flag.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
 #include "shell/screen_panels.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -215,8 +215,7 @@ std::optional<PropertyOfTaxpayer> TFRMPAFARA::chosen() const
 void TFRMPAFARA::print()
 {
     const TQRPAFLIST layout(shell::reportHeader(settings_, today()));
-    settings_.PrintingInProgress = true;
-    const auto done = qScopeGuard([this] { settings_.PrintingInProgress = false; });
+    const shell::PrintingFlag flag(settings_.PrintingInProgress, shell::PrintingFlag::After::Lowered);
     report::previewOrPrint(layout.render(parcelSearchAll(dm_.main(), filter())), settings_.ETANIM.ONIZ);
 }
 

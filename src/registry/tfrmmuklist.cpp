@@ -201,7 +201,7 @@ void TFRMMUKLIST::print()
     const AddressListQuery query(dm_.main().type(), filter());
     const TQRMUKLIST layout(shell::reportHeader(settings_, QDate::currentDate()));
     const report::PageModel pages = layout.render(query.all(dm_.main()));
-    shell::PrintingFlag printing(settings_.PrintingInProgress);
+    shell::PrintingFlag printing(settings_.PrintingInProgress, shell::PrintingFlag::After::Lowered);
     report::previewOrPrint(pages, settings_.ETANIM.ONIZ, report::PrinterSetUp::First);
 }
 

@@ -11,6 +11,7 @@
 #include "rescheduling/tqryaplist.h"
 #include "shell/excaktar.h"
 #include "shell/global_settings.h"
+#include "shell/printing_flag.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
@@ -444,9 +445,10 @@ void TFRMYAPLST::print()
     const TQRYAPLIST layout(shell::reportHeader(settings_, now().date()), law_.CurrentLawNo);
     const auto totals =
         previousTotals(dm_.main(), f, shell::programRates(dm_.main()), settings_.calculationSettings(), now());
-    const report::PrintOutcome outcome = report::previewOrPrint(layout.render(rows, totals), settings_.ETANIM.ONIZ);
     // The list keeps its filters when the preview closes.
-    if (outcome != report::PrintOutcome::Cancelled) settings_.PrintingInProgress = true;
+    shell::PrintingFlag flag(settings_.PrintingInProgress, shell::PrintingFlag::After::KeptIfPrinted);
+    flag.printed(report::previewOrPrint(layout.render(rows, totals), settings_.ETANIM.ONIZ) !=
+                 report::PrintOutcome::Cancelled);
 }
 
 QString TFRMYAPLST::exportClick()

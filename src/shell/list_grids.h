@@ -1,8 +1,5 @@
 #pragma once
 
-// Defined in screen_panels.cpp: a few small definitions share one compiled file, which keeps the build
-// quick.
-
 #include "shell/zform.h"
 
 namespace shell {

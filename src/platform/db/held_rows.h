@@ -1,8 +1,5 @@
 #pragma once
 
-// Defined in connection.cpp: a few small definitions share one compiled file, which keeps the
-// build quick.
-
 #include "platform/db/connection.h"
 
 #include <QList>

@@ -1,8 +1,5 @@
 #pragma once
 
-// Defined in dialect.cpp: a few small definitions share one compiled file, which keeps the build
-// quick.
-
 #include "platform/db/dialect.h"
 
 #include <QString>

@@ -1,7 +1,5 @@
 #include "platform/report/list_columns.h"
 
-#include "platform/report/text_columns.h"
-
 namespace report {
 
 void startListLayout(Layout& layout, const PageSetup& page, const HeaderInfo& header, const QString& title,
@@ -61,17 +59,6 @@ void addColumnSums(Band& band, std::span<const ListColumn> columns, double top, 
         if (c.amount)
             band.add(Item::sum(QRectF(c.x, top, c.width, height), QString::fromLatin1(c.field), font)
                          .named(prefix + QString::fromLatin1(c.field)));
-}
-
-
-void addTextColumns(Band& band, std::span<const ListColumn> columns, double top, double rowMm, const QFont& font,
-                    const QStringList& rightAligned)
-{
-    for (const ListColumn& c : columns) {
-        const QString field = QString::fromLatin1(c.field);
-        const Qt::Alignment align = (rightAligned.contains(field) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        band.add(Item::field(QRectF(c.x, top, c.width, rowMm), field, font, align).named(field));
-    }
 }
 
 } // namespace report

@@ -1,8 +1,5 @@
 #pragma once
 
-// Defined in list_columns.cpp: a few small definitions share one compiled file, which keeps the build
-// quick.
-
 #include "platform/report/list_columns.h"
 
 #include <QStringList>

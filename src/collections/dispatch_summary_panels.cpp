@@ -1,0 +1,103 @@
+#include "collections/dispatch_summary_panels.h"
+
+#include "collections/collection_api.h"
+#include "platform/db/connection.h"
+#include "platform/report/print_dialogs.h"
+#include "shell/global_settings.h"
+#include "shell/handler_boundary.h"
+#include "shell/printing_flag.h"
+#include "shell/right_codes.h"
+#include "shell/rights.h"
+#include "shell/screen_registry.h"
+#include "shell/undm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+namespace collections {
+
+namespace {
+
+const QString& kRight = shell::right_code::kReports;
+
+} // namespace
+
+// The summaries ask the same reports right as the lists.
+DispatchSummaryForm::DispatchSummaryForm(const char* name, const QString& title, int width, int height,
+                                         shell::TDM& dm, shell::GlobalSettings& settings,
+                                         std::function<QDate()> today, QWidget* parent)
+    : ZForm(parent), dm_(dm), settings_(settings),
+      today_(today ? std::move(today) : [] { return QDate::currentDate(); })
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setScreenRight(kRight);
+    resize(width, height);
+}
+
+void DispatchSummaryForm::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    shell::runGuarded([this] { activate(); }, &dm_.main());
+}
+
+void DispatchSummaryForm::bindSummaryCommands()
+{
+    const shell::CommandRight view{kRight, shell::Right::View};
+    bindCommand(shell::Command::Print, BitBtn3, [this] { print(); }, view);
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { transfer(); }); });
+}
+
+void DispatchSummaryForm::HAKVER()
+{
+    shell::applyRights(settings_, kRight, {{BitBtn3, shell::Right::View}});
+    // The transfer lives in a later part of the program: until its screen is there, the button
+    // cannot do anything and says so by being disabled.
+    BitBtn2->setEnabled(prepared_ && read_ && transferEnabled_ && shell::ScreenRegistry::instance().has(kTransferScreen) &&
+                        shell::isAllowed(settings_, kRight, shell::Right::View));
+}
+
+const db::ConnectionParams& DispatchSummaryForm::readingParams() const
+{
+    return dm_.main().params();
+}
+
+void DispatchSummaryForm::showHeader(const DispatchHeader& h)
+{
+    STTUR->setText(h.STTUR);
+    STAC1->setText(h.caption1);
+    STVER1->setText(h.value1);
+    STAC2->setText(h.caption2);
+    STVER2->setText(h.value2);
+}
+
+void DispatchSummaryForm::appendSummaryRow(QList<QStandardItem*> leading, const SummaryRow& r)
+{
+    for (const Money& m : {r.GECTHS, r.YILTHS, r.KDV, r.GEC, r.TOPTHS}) {
+        auto* item = new QStandardItem(m.toDisplay());
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        leading << item;
+    }
+    model_->appendRow(leading);
+}
+
+void DispatchSummaryForm::showPrint(const report::PageModel& pages)
+{
+    shell::PrintingFlag flag(settings_.NestedPrintingInProgress, shell::PrintingFlag::After::KeptIfPrinted);
+    flag.printed(report::previewOrPrint(pages, settings_.ETANIM.ONIZ) != report::PrintOutcome::Cancelled);
+}
+
+bool DispatchSummaryForm::handOver(const CollectionDispatch& dispatch, const QString& STKUL, std::optional<int> tag)
+{
+    shell::ZForm* target = shell::ScreenRegistry::instance().screen(kTransferScreen);
+    if (!target) return false;
+    if (tag) target->Tag = *tag;
+    target->setVar(QStringLiteral("STKUL"), STKUL);
+    target->setVar(kDispatchHandoverVar, QVariant::fromValue(dispatch));
+    runCollectionDialog(*target);
+    return true;
+}
+
+} // namespace collections
