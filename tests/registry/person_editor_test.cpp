@@ -3,11 +3,13 @@
 
 #include "registry/national_number.h"
 #include "registry/person.h"
+#include "registry/registry_api.h"
 #include "registry/tfrmmesekle.h"
 #include "registry/tfrmsicbil.h"
 #include "registry_fixture.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
+#include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "support/qt_app.h"
@@ -604,4 +606,38 @@ TEST_F(PersonEditor, TheSaveFollowsTheLettersOf102)
     EXPECT_TRUE(e->BtnKayit->isEnabled());
     e->runCommand(shell::Command::Save);
     EXPECT_TRUE(e->accepted());
+}
+
+TEST_F(PersonEditor, ItsOpenerGivesTheSavedNumberAndNothingWhenLeft)
+{
+    auto& screens = shell::ScreenRegistry::instance();
+    const auto previous = screens.unregisterScreen("TFRMSICBIL");
+    screens.registerScreen("TFRMSICBIL", [this] { return new registry::TFRMSICBIL(dm, shell::globalSettings()); });
+    // The editor as the opener shows it: what it was opened with, then saved or left.
+    QStringList shown;
+    bool save = true;
+    registry::setWindowRunner([&](shell::ZForm& w) {
+        auto& e = dynamic_cast<registry::TFRMSICBIL&>(w);
+        e.show();
+        shown << e.lineEdit("TCKNO")->text() + "/" + e.lineEdit("ADI")->text();
+        if (!save) {
+            press(&e, Qt::Key_F6);
+            return;
+        }
+        if (e.lineEdit("ADI")->text().isEmpty()) {
+            e.lineEdit("ADI")->setText("AYŞE");
+            e.lineEdit("SOYADI")->setText("KAYA");
+        }
+        press(&e, Qt::Key_F5);
+    });
+    EXPECT_EQ(registry::openPersonEditor({registry::OpenMode::New, 0, "22222222220"}), 201);
+    EXPECT_EQ(registry::openPersonEditor({registry::OpenMode::Change, 101, QString()}), 101);
+    save = false;
+    EXPECT_EQ(registry::openPersonEditor({registry::OpenMode::Change, 101, QString()}), std::nullopt);
+    EXPECT_EQ(shown, QStringList({"22222222220/", "11111111110/AHMET", "11111111110/AHMET"}));
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SICIL WHERE TEKSICNO=201 AND TCKNO='22222222220'"), 1);
+    registry::setWindowRunner({});
+    screens.unregisterScreen("TFRMSICBIL");
+    screens.destroyAll();
+    if (previous) screens.registerScreen("TFRMSICBIL", previous);
 }
