@@ -1,5 +1,6 @@
 #include "collections/collection_list_registration.h"
 
+#include "collections/collection_screens.h"
 #include "collections/tfrmtahs.h"
 #include "collections/tfrmthsdet.h"
 #include "collections/tfrmthslst.h"
@@ -17,6 +18,7 @@ void registerCollectionListScreens(shell::GlobalSettings& globals, shell::TDM& d
     r.registerScreen(QStringLiteral("TFRMTHSLST2"), [&globals, &dm] { return new TFRMTHSLST2(dm, globals); });
     r.registerScreen(QStringLiteral("TFRMTAHS"), [&globals, &dm] { return new TFRMTAHS(dm, globals); });
     r.registerScreen(QStringLiteral("TFRMTHSDET"), [&globals, &dm] { return new TFRMTHSDET(dm, globals); });
+    installCollectionsDoor();
 }
 
 } // namespace collections

@@ -8,4 +8,9 @@ namespace collections {
 // dialog TFRMGBHES.
 void registerCollectionScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
 
+// The declaration work screens' door to their taxpayer's collections: the collection list
+// TFRMTAHS where it is registered, else the collection screen TFRMTAHSIL. Both registrations
+// install it.
+void installCollectionsDoor();
+
 } // namespace collections

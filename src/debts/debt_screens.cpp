@@ -2,6 +2,7 @@
 
 #include "debts/debt_api.h"
 #include "debts/tfrmborcdok.h"
+#include "declaration_screens/work_screen_doors.h"
 #include "shell/screen_registry.h"
 
 namespace debts {
@@ -10,6 +11,12 @@ void registerDebtScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettin
 {
     shell::ScreenRegistry::instance().registerScreen(kStatementScreen,
                                                      [&globals, &dm] { return new TFRMBORCDOK(dm, globals); });
+    // The declaration work screens' statement of their taxpayer.
+    declaration_screens::debtStatementDoor().install(
+        [](QWidget*, const declaration_screens::TaxpayerAccount& a) -> std::optional<bool> {
+            if (!openTaxpayerStatement(a.MUKNO, a.TEKSICNO)) return std::nullopt;
+            return true;
+        });
 }
 
 } // namespace debts

@@ -7,6 +7,7 @@
 #include "declarations/valuation_window.h"
 #include "declaration_screens/declaration_screens_api.h"
 #include "declaration_screens/work_screen_commands.h"
+#include "declaration_screens/work_screen_doors.h"
 #include "declaration_screens/work_screen_deletions.h"
 #include "declaration_screens/work_screen_operations.h"
 #include "declaration_screens/work_screen_prints.h"
@@ -79,13 +80,6 @@ void setRow(QTableWidget* g, int row, const QStringList& cells)
 
 QString whole(double v) { return QLocale(QLocale::Turkish).toString(qRound64(v)); }
 
-QString firstRegistered(const QStringList& names)
-{
-    for (const QString& n : names)
-        if (shell::ScreenRegistry::instance().has(n)) return n;
-    return QString();
-}
-
 } // namespace
 
 TFRMBEYLST::TFRMBEYLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
@@ -96,11 +90,6 @@ TFRMBEYLST::TFRMBEYLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setScreenRight(shell::right_code::kDeclarations);
     buildWindow();
-}
-
-QString TFRMBEYLST::collectionScreenName()
-{
-    return firstRegistered({QStringLiteral("TFRMTAHS"), QStringLiteral("TFRMTAHSIL")});
 }
 
 void TFRMBEYLST::buildWindow()
@@ -650,12 +639,11 @@ void TFRMBEYLST::printPropertyExtract()
 void TFRMBEYLST::updateAvailability()
 {
     const WorkScreenRights r = declaration_screens::HAKVER(settings_);
-    auto& screens = shell::ScreenRegistry::instance();
-    SB11->setEnabled(r.accruals && screens.has(QStringLiteral("TFRMTHKDET")));
-    SB12->setEnabled(r.collections && !collectionScreenName().isEmpty());
-    SpeedButton3->setEnabled(screens.has(QStringLiteral("TFRMBORCDOK")));
+    SB11->setEnabled(r.accruals && accrualDetailDoor().installed());
+    SB12->setEnabled(r.collections && collectionsDoor().installed());
+    SpeedButton3->setEnabled(debtStatementDoor().installed());
     mnYenidenTahakkuk->setVisible(true);
-    mnYenidenTahakkuk->setEnabled(r.reaccrue && screens.has(QStringLiteral("TFRMTHKGUNC")) && currentYearGroup());
+    mnYenidenTahakkuk->setEnabled(r.reaccrue && reaccrualDoor().installed() && currentYearGroup());
 }
 
 void TFRMBEYLST::onTaxpayerRowChanged()
@@ -986,34 +974,21 @@ void TFRMBEYLST::accrualDetail()
 {
     const auto t = currentTaxpayer();
     if (!t) return;
-    openScreen(QStringLiteral("TFRMTHKDET"), [&](shell::ZForm& w) {
-        w.Tag = 0;
-        w.setVar(QStringLiteral("InputRegistryNo"), t->TEKSICNO);
-        w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
-    });
+    if (accrualDetailDoor().open(this, {t->MUKNO, t->TEKSICNO})) activate();
 }
 
 void TFRMBEYLST::collections()
 {
     const auto t = currentTaxpayer();
-    const QString name = collectionScreenName();
-    if (!t || name.isEmpty()) return;
-    openScreen(name, [&](shell::ZForm& w) {
-        w.Tag = 0;
-        w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
-        w.setVar(QStringLiteral("InputRegistryNo"), t->TEKSICNO);
-    });
+    if (!t) return;
+    if (collectionsDoor().open(this, {t->MUKNO, t->TEKSICNO})) activate();
 }
 
 void TFRMBEYLST::debtStatement()
 {
     const auto t = currentTaxpayer();
     if (!t) return;
-    openScreen(QStringLiteral("TFRMBORCDOK"), [&](shell::ZForm& w) {
-        w.setVar(QStringLiteral("StatementTaxpayerNo"), t->MUKNO);
-        w.setVar(QStringLiteral("StatementRegistryNo"), t->TEKSICNO);
-        w.Tag = 1;
-    });
+    if (debtStatementDoor().open(this, {t->MUKNO, t->TEKSICNO})) activate();
 }
 
 void TFRMBEYLST::reaccrue()
@@ -1025,12 +1000,9 @@ void TFRMBEYLST::reaccrue()
         shell::showWarning(shell::kNoRightMessage);
         return;
     }
-    if (openScreen(QStringLiteral("TFRMTHKGUNC"), [&](shell::ZForm& w) {
-            w.setVar(QStringLiteral("InputYear"), g->YIL);
-            w.setVar(QStringLiteral("InputSlipNo"), g->THKFISNO);
-            w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
-        }))
-        SORGUDET();
+    if (!reaccrualDoor().open(this, {t->MUKNO, g->YIL, g->THKFISNO})) return;
+    activate();
+    SORGUDET();
 }
 
 void TFRMBEYLST::newTaxpayer()

@@ -166,9 +166,6 @@ public:
     void printPropertyExtract();           // "Zerpa Yaz"
     void printTitleDeedList();             // "Tapu Yaz"
 
-    // The screen names of the later subsystems, the first registered one of each list.
-    static QString collectionScreenName();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

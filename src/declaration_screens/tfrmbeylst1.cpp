@@ -1,6 +1,7 @@
 #include "declaration_screens/tfrmbeylst1.h"
 
 #include "shell/right_codes.h"
+#include "shell/screen_registry.h"
 
 #include "declarations/declaration_row_api.h"
 #include "declarations/valuation.h"
@@ -8,6 +9,7 @@
 #include "declaration_screens/tfrmbeylst.h"
 #include "declaration_screens/declaration_screens_api.h"
 #include "declaration_screens/work_screen_commands.h"
+#include "declaration_screens/work_screen_doors.h"
 #include "declaration_screens/work_screen_operations.h"
 #include "platform/db/connection.h"
 #include "property/property_api.h"
@@ -16,7 +18,6 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/screen_panels.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -534,9 +535,8 @@ void TFRMBEYLST1::HAKVER()
 void TFRMBEYLST1::updateAvailability()
 {
     const SingleScreenRights r = singleScreenRights(settings_);
-    auto& screens = shell::ScreenRegistry::instance();
-    SB11->setEnabled(r.accruals && screens.has(QStringLiteral("TFRMTHKDET")));
-    SB13->setEnabled(r.collections && !TFRMBEYLST::collectionScreenName().isEmpty());
+    SB11->setEnabled(r.accruals && accrualDetailDoor().installed());
+    SB13->setEnabled(r.collections && collectionsDoor().installed());
 }
 
 void TFRMBEYLST1::locateProperty(qint64 EMHARNO)
@@ -702,24 +702,13 @@ void TFRMBEYLST1::declarationRun()
 void TFRMBEYLST1::accrualDetail()
 {
     if (!shown_) return;
-    const NavigatorRow t = *shown_;
-    openScreen(QStringLiteral("TFRMTHKDET"), [&](shell::ZForm& w) {
-        w.Tag = 0;
-        w.setVar(QStringLiteral("InputRegistryNo"), t.TEKSICNO);
-        w.setVar(QStringLiteral("InputTaxpayerNo"), t.MUKNO);
-    });
+    if (accrualDetailDoor().open(this, {shown_->MUKNO, shown_->TEKSICNO})) activate();
 }
 
 void TFRMBEYLST1::collections()
 {
-    const QString name = TFRMBEYLST::collectionScreenName();
-    if (!shown_ || name.isEmpty()) return;
-    const NavigatorRow t = *shown_;
-    openScreen(name, [&](shell::ZForm& w) {
-        w.Tag = 0;
-        w.setVar(QStringLiteral("InputTaxpayerNo"), t.MUKNO);
-        w.setVar(QStringLiteral("InputRegistryNo"), t.TEKSICNO);
-    });
+    if (!shown_) return;
+    if (collectionsDoor().open(this, {shown_->MUKNO, shown_->TEKSICNO})) activate();
 }
 
 // --- deletes ---

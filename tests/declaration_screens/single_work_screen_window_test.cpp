@@ -81,6 +81,7 @@ protected:
     }
     void TearDown() override
     {
+        stand_ins::closeLaterDoors();
         property::setEditorRunner({});
         property::setWindowRunner({});
         property::setLandRegistryDialogRunner({});
@@ -148,6 +149,7 @@ protected:
     }
     void standIn(const QString& name, std::function<void(StandIn&)> result = {})
     {
+        if (stand_ins::laterWindowStandIn(name, log)) return;
         if (propertyStandIn(name)) return;
         auto& r = shell::ScreenRegistry::instance();
         auto previous = r.unregisterScreen(name);

@@ -10,6 +10,7 @@
 #include "declaration_screens/tfrmbeybina.h"
 #include "declaration_screens/tfrmbeylist.h"
 #include "declaration_screens/tfrmbeyyaz.h"
+#include "declaration_screens/work_screen_doors.h"
 #include "declarations/declaration_row_editor.h"
 #include "declarations/tfrma1beybil.h"
 #include "declarations/tfrma1beylst.h"
@@ -28,6 +29,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 namespace stand_ins {
@@ -111,6 +113,45 @@ inline QStringList listInputs(const declaration_screens::TFRMBEYLIST& w)
     QStringList in{"InputTaxpayerNo=" + QString::number(w.taxpayerNo())};
     if (w.yearText()) in << "InputYear=" + *w.yearText();
     return in;
+}
+
+// The later libraries' windows behind the work screens' doors: a door installed under the window's
+// name records what it was handed, in the names the later window reads them by.
+inline bool laterWindowStandIn(const QString& name, QList<Opened>& log)
+{
+    using namespace declaration_screens;
+    auto account = [&log, name](const char* registryName, const char* taxpayerName) {
+        return [&log, name, registryName, taxpayerName](QWidget*, const TaxpayerAccount& a) -> std::optional<bool> {
+            QStringList in{QString(registryName) + "=" + QString::number(a.TEKSICNO),
+                           QString(taxpayerName) + "=" + QString::number(a.MUKNO)};
+            in.sort();
+            log.append({name, 0, in});
+            return true;
+        };
+    };
+    if (name == QLatin1String("TFRMTHKDET")) accrualDetailDoor().install(account("InputRegistryNo", "InputTaxpayerNo"));
+    else if (name == QLatin1String("TFRMTAHS") || name == QLatin1String("TFRMTAHSIL"))
+        collectionsDoor().install(account("InputRegistryNo", "InputTaxpayerNo"));
+    else if (name == QLatin1String("TFRMBORCDOK"))
+        debtStatementDoor().install(account("StatementRegistryNo", "StatementTaxpayerNo"));
+    else if (name == QLatin1String("TFRMTHKGUNC"))
+        reaccrualDoor().install([&log, name](QWidget*, const ReaccrualRequest& r) -> std::optional<bool> {
+            QStringList in{"InputSlipNo=" + QString::number(r.THKFISNO), "InputTaxpayerNo=" + QString::number(r.MUKNO),
+                           "InputYear=" + QString::number(r.year)};
+            log.append({name, 0, in});
+            return true;
+        });
+    else return false;
+    return true;
+}
+
+// Takes the later libraries' doors away again.
+inline void closeLaterDoors()
+{
+    declaration_screens::accrualDetailDoor().install({});
+    declaration_screens::collectionsDoor().install({});
+    declaration_screens::debtStatementDoor().install({});
+    declaration_screens::reaccrualDoor().install({});
 }
 
 } // namespace stand_ins

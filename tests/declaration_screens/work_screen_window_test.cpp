@@ -85,6 +85,7 @@ protected:
     }
     void TearDown() override
     {
+        stand_ins::closeLaterDoors();
         property::setEditorRunner({});
         property::setWindowRunner({});
         property::setLandRegistryDialogRunner({});
@@ -152,6 +153,7 @@ protected:
     }
     void standIn(const QString& name, std::function<void(StandIn&)> result = {})
     {
+        if (stand_ins::laterWindowStandIn(name, log)) return;
         if (propertyStandIn(name)) return;
         auto& r = shell::ScreenRegistry::instance();
         auto previous = r.unregisterScreen(name);
@@ -451,7 +453,7 @@ TEST_F(WorkScreenWindow, OpenersSetTheirInputsAndRelocate)
     const QList<Case> cases = {
         {"accruals", [&] { emit w.SB11->clicked(); }, "TFRMTHKDET", 0, {"InputRegistryNo=101", "InputTaxpayerNo=1"}},
         {"collections", [&] { emit w.SB12->clicked(); }, "TFRMTAHSIL", 0, {"InputRegistryNo=101", "InputTaxpayerNo=1"}},
-        {"debt statement", [&] { emit w.SpeedButton3->clicked(); }, "TFRMBORCDOK", 1,
+        {"debt statement", [&] { emit w.SpeedButton3->clicked(); }, "TFRMBORCDOK", 0,
          {"StatementRegistryNo=101", "StatementTaxpayerNo=1"}},
         {"re-accrual of the selected group", [&] { w.mnYenidenTahakkuk->trigger(); }, "TFRMTHKGUNC", 0,
          {"InputSlipNo=71", "InputTaxpayerNo=1", "InputYear=2024"}},
@@ -601,11 +603,7 @@ TEST_F(WorkScreenWindow, RightsKeysAndClosing)
 
 TEST_F(WorkScreenWindow, LaterSubsystemsStayDisabledUntilTheyRegister)
 {
-    auto& r = shell::ScreenRegistry::instance();
-    for (const char* name : {"TFRMTHKDET", "TFRMTAHS", "TFRMTAHSIL", "TFRMBORCDOK", "TFRMTHKGUNC"}) {
-        auto previous = r.unregisterScreen(name);
-        if (!replaced.contains(name)) replaced.insert(name, previous);
-    }
+    stand_ins::closeLaterDoors();
     TFRMBEYLST w(dm, settings);
     w.show();
     EXPECT_FALSE(w.SB11->isEnabled());
@@ -622,7 +620,6 @@ TEST_F(WorkScreenWindow, LaterSubsystemsStayDisabledUntilTheyRegister)
     EXPECT_TRUE(w.SB12->isEnabled());
     EXPECT_TRUE(w.SpeedButton3->isEnabled());
     EXPECT_TRUE(w.mnYenidenTahakkuk->isEnabled());
-    EXPECT_EQ(TFRMBEYLST::collectionScreenName(), "TFRMTAHS");   // the collections list when it comes
     emit w.SB12->clicked();
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0].name, "TFRMTAHS");
