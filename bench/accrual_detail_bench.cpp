@@ -17,7 +17,7 @@
 #include "accruals/voucher_entry.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "shell/undm.h"
 
 #include <QApplication>

@@ -19,7 +19,7 @@
 #include "accruals/accrual_layouts.h"
 #include "platform/db/connection.h"
 #include "shell/calculations.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -28,7 +28,7 @@
 #include "platform/db/connection.h"
 #include "platform/report/page_stream.h"
 #include "platform/report/renderer.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

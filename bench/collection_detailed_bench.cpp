@@ -14,7 +14,7 @@
 
 #include "collections/detailed_dispatch.h"
 #include "platform/db/connection.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

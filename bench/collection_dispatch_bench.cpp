@@ -23,7 +23,7 @@
 #include "platform/report/page_painter.h"
 #include "platform/report/page_stream.h"
 #include "platform/report/renderer.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

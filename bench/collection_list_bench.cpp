@@ -18,7 +18,7 @@
 #include "accruals/accrual_layouts.h"
 #include "collections/collection_list_views.h"
 #include "platform/db/connection.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -19,7 +19,7 @@
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

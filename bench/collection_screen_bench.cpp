@@ -17,7 +17,7 @@
 #include "collections/tfrmtahsil.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "shell/undm.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 #include "city/city.h"
 
 #include "platform/db/connection.h"
-#include "shell/database_check.h"
+#include "office/database_check.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

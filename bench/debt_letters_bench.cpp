@@ -17,7 +17,7 @@
 #include "debts/tqrteblig1.h"
 #include "platform/db/connection.h"
 #include "shell/calculations.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

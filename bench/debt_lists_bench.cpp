@@ -26,7 +26,7 @@
 #include "platform/report/page_painter.h"
 #include "platform/report/page_stream.h"
 #include "shell/calculations.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -18,7 +18,7 @@
 #include "debts/open_debt_reader.h"
 #include "platform/db/connection.h"
 #include "shell/calculations.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -23,7 +23,7 @@
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
 #include "shell/report_header.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "shell/undm.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "rescheduling/instalment_plan.h"
 #include "rescheduling/instalment_save.h"
 #include "shell/calculations.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -17,7 +17,7 @@
 #include "collections/collection_dispatch.h"
 #include "platform/db/connection.h"
 #include "platform/db/firebird_database.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

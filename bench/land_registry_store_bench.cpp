@@ -10,7 +10,7 @@
 #include "common/cp1254.h"
 #include "platform/db/connection.h"
 #include "property/land_registry_scratch.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -11,7 +11,7 @@
 #include "accruals/reductions.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

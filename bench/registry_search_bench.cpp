@@ -13,7 +13,7 @@
 
 #include "platform/db/connection.h"
 #include "registry/search.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -17,7 +17,7 @@
 #include "rescheduling/restructuring_law.h"
 #include "rescheduling/restructuring_save.h"
 #include "shell/calculations.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -20,7 +20,7 @@
 #include "rescheduling/restructuring_redating.h"
 #include "rescheduling/tqryaplist.h"
 #include "shell/calculations.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

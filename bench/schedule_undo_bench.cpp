@@ -19,7 +19,7 @@
 #include "rescheduling/schedule_undo.h"
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "shell/scripted_messages.h"
 
 #include <QCoreApplication>

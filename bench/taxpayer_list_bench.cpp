@@ -23,7 +23,7 @@
 #include "registry/tfrmmuklst.h"
 #include "registry/tfrmmuklst1.h"
 #include "shell/global_settings.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "shell/undm.h"
 
 #include <QApplication>

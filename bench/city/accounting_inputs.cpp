@@ -1,7 +1,7 @@
 #include "city/accounting_inputs.h"
 
 #include "platform/db/connection.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 namespace city {
 

@@ -1,7 +1,7 @@
 #include "city/debt_papers.h"
 
 #include "platform/db/connection.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QElapsedTimer>
 

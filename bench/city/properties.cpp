@@ -5,7 +5,7 @@
 #include "city/sales.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

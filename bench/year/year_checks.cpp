@@ -12,7 +12,7 @@
 #include "collections/collection_voucher.h"
 #include "platform/db/connection.h"
 #include "property/sales_list.h"
-#include "shell/database_check.h"
+#include "office/database_check.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -9,7 +9,7 @@
 #include "ledger/transfer_stamps.h"
 #include "platform/db/db_error.h"
 #include "shell/date_field.h"
-#include "shell/schema_upgrade.h"
+#include "office/schema_upgrade.h"
 
 #include <QDateTime>
 #include <QHash>

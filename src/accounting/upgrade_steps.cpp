@@ -1,7 +1,7 @@
 #include "accounting/upgrade_steps.h"
 
 #include "accounting/transfer_frame.h"
-#include "shell/upgrade_steps.h"
+#include "office/upgrade_steps.h"
 
 namespace accounting {
 

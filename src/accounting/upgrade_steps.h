@@ -2,7 +2,7 @@
 
 namespace accounting {
 
-// The accounting library's schema steps (shell/upgrade_steps.h): the table of pending transfers
+// The accounting library's schema steps (office/upgrade_steps.h): the table of pending transfers
 // (IRSBEKLE) for databases made before it. Called once by the program's wiring; the start runs
 // them before the login.
 void registerAccountingUpgradeSteps();

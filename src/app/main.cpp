@@ -4,15 +4,15 @@
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"
-#include "shell/shell_screens.h"
-#include "shell/single_instance.h"
-#include "shell/startup.h"
-#include "shell/termination.h"
-#include "shell/tfrmmenu.h"
-#include "shell/translations.h"
-#include "shell/tfrmsplash.h"
+#include "office/shell_screens.h"
+#include "office/single_instance.h"
+#include "office/startup.h"
+#include "office/termination.h"
+#include "office/tfrmmenu.h"
+#include "office/translations.h"
+#include "office/tfrmsplash.h"
 #include "shell/undm.h"
-#include "shell/zerpa_application.h"
+#include "office/zerpa_application.h"
 
 #include <QDate>
 #include <QSettings>

@@ -35,9 +35,9 @@
 #include "rescheduling/restructuring_list_registration.h"
 #include "rescheduling/restructuring_screens.h"
 #include "rescheduling/schedule_undo_registration.h"
-#include "shell/shell_screens.h"
+#include "office/shell_screens.h"
 #include "shell/undm.h"
-#include "shell/upgrade_steps.h"
+#include "office/upgrade_steps.h"
 
 namespace app {
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "shell/registration_types.h"
-#include "shell/startup.h"
+#include "office/startup.h"
 
 namespace app {
 
 // Registers the windows of every subsystem by name, for the menu and for each other.
 void registerProgramScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
 
-// The schema steps of every library (shell/upgrade_steps.h): a file made before a column, key,
+// The schema steps of every library (office/upgrade_steps.h): a file made before a column, key,
 // index or table of this program's own (or by a sibling program) gets it at the start, before the
 // login. Registering twice adds nothing.
 void registerProgramUpgradeSteps();

@@ -2,8 +2,8 @@
 
 #include "collections/collection_numbers.h"
 #include "platform/db/connection.h"
-#include "shell/schema_upgrade.h"
-#include "shell/upgrade_steps.h"
+#include "office/schema_upgrade.h"
+#include "office/upgrade_steps.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 
 #include "debts/remaining_debts.h"
 #include "platform/db/connection.h"
-#include "shell/upgrade_steps.h"
+#include "office/upgrade_steps.h"
 
 #include <stdexcept>
 

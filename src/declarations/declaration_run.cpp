@@ -8,7 +8,7 @@
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
-#include "shell/schema_upgrade.h"
+#include "office/schema_upgrade.h"
 
 #include <QHash>
 #include <QPair>

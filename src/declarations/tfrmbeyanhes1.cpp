@@ -9,7 +9,7 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
-#include "shell/tfrmylgir.h"
+#include "office/tfrmylgir.h"
 #include "shell/undm.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "declarations/upgrade_steps.h"
 
 #include "platform/db/connection.h"
-#include "shell/schema_upgrade.h"
-#include "shell/upgrade_steps.h"
+#include "office/schema_upgrade.h"
+#include "office/upgrade_steps.h"
 
 namespace declarations {
 

@@ -8,7 +8,7 @@ namespace declarations {
 // columns OR1 and OR2 (read from the system tables, added when missing).
 void ensureGecbeyColumns(db::Connection& connection);
 
-// The declarations library's schema steps (shell/upgrade_steps.h): the one above. Called once by
+// The declarations library's schema steps (office/upgrade_steps.h): the one above. Called once by
 // the program's wiring; the start runs them before the login, never a run while desks work.
 void registerDeclarationsUpgradeSteps();
 

@@ -14,7 +14,7 @@
 #include "definitions/tfrmvertan.h"
 #include "definitions/tfrmvez.h"
 #include "definitions/tfrmveztan.h"
-#include "shell/office_doors.h"
+#include "office/office_doors.h"
 #include "shell/screen_registry.h"
 
 #include <QSettings>

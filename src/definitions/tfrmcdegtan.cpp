@@ -11,7 +11,7 @@
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
 #include "shell/screen_registry.h"
-#include "shell/tfrmylgir.h"
+#include "office/tfrmylgir.h"
 #include "shell/undm.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "definitions/type_tables.h"
 #include "platform/db/connection.h"
 #include "shell/code_numbers.h"
-#include "shell/upgrade_steps.h"
+#include "office/upgrade_steps.h"
 
 namespace definitions {
 

@@ -7,7 +7,7 @@
 
 namespace db { class Connection; }
 
-// The database check's repairs of the ledger. The check (shell/database_check.h) asks the user,
+// The database check's repairs of the ledger. The check (office/database_check.h) asks the user,
 // writes the log, walks the batches and opens and commits the units of work; what a repair may
 // touch and what it writes is decided here. Every function runs inside the caller's unit and
 // returns what it did: the rows it changed, and where a row could not be written, how many and

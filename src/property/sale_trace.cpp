@@ -2,9 +2,9 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "shell/database_check.h"
-#include "shell/schema_upgrade.h"
-#include "shell/upgrade_steps.h"
+#include "office/database_check.h"
+#include "office/schema_upgrade.h"
+#include "office/upgrade_steps.h"
 
 namespace property {
 

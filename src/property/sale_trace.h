@@ -47,7 +47,7 @@ void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO
 // The seller's row before the sale: the trace's columns filled from it.
 SaleTrace traceOfSellerRow(qint64 SATFISNO, qint64 EMHARNO, SaleAction action, const PropertyRow& sellerRow);
 
-// The property library's schema steps (shell/upgrade_steps.h): the sale trace table and the
+// The property library's schema steps (office/upgrade_steps.h): the sale trace table and the
 // indexes of the lists' neighbourhood order (XZRPMAH on ZERPA, XBEYMAH on BEYAN) for databases
 // made before them, and the indexes of the sales list's seller and buyer orders (XSATSMUK,
 // XSATAMUK on SATIS). Called once by the program's wiring.

@@ -1,9 +1,9 @@
 #include "registry/number_columns.h"
 
 #include "platform/db/connection.h"
-#include "shell/database_check.h"
-#include "shell/schema_upgrade.h"
-#include "shell/upgrade_steps.h"
+#include "office/database_check.h"
+#include "office/schema_upgrade.h"
+#include "office/upgrade_steps.h"
 
 namespace registry {
 

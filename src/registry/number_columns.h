@@ -90,7 +90,7 @@ const QList<GuardIndex>& guardIndexes();
 // The schema step: makes the guard indexes an older file lacks (a table it does not have is
 // passed over); each index in a unit of its own.
 void ensureGuardIndexes(db::Connection& connection);
-// Registers the registry's schema steps (shell/upgrade_steps.h); called by the program's wiring.
+// Registers the registry's schema steps (office/upgrade_steps.h); called by the program's wiring.
 void registerRegistryUpgradeSteps();
 
 } // namespace registry

@@ -8,7 +8,7 @@
 #include "registry/taxpayer.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
-#include "shell/schema_upgrade.h"
+#include "office/schema_upgrade.h"
 
 #include <limits>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 
 #include "common/codes.h"
 #include "platform/db/connection.h"
-#include "shell/schema_upgrade.h"
+#include "office/schema_upgrade.h"
 
 #include <QHash>
 #include <QStringList>

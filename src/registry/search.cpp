@@ -1,5 +1,5 @@
 #include "registry/search.h"
-#include "shell/turkish_names.h"
+#include "office/turkish_names.h"
 
 #include "common/codes.h"
 #include "platform/db/starts_with.h"

@@ -1,7 +1,6 @@
 #include "shell/global_settings.h"
 
 #include "platform/db/connection.h"
-#include "shell/login.h"
 
 #include <QSettings>
 #include <QVariant>
@@ -113,11 +112,12 @@ RegistryValues readRegistryValues(const QSettings& store, const QDate& today, co
     // installation with its own sets them in the store.
     v.FirebirdPassword = orDefault(storedText(store, "FirebirdPassword"), kDefaultFirebirdPassword);
     v.FixedPassword = orDefault(storedText(store, "FixedPassword"), kDefaultFixedPassword);
+    // What is not stored keeps the defaults of RegistryValues: the scrambling constant, the
+    // maker's services.
+    const RegistryValues defaults;
     bool shiftOk = false;
     const int shift = storedText(store, "ScrambleShift").trimmed().toInt(&shiftOk);
-    v.ScrambleShift = shiftOk ? shift : kDefaultScrambleShift;
-    // The maker's services; what is not stored keeps the defaults of RegistryValues.
-    const RegistryValues defaults;
+    v.ScrambleShift = shiftOk ? shift : defaults.ScrambleShift;
     v.VersionHost = storedText(store, "VersionHost").trimmed();
     v.VersionPort = storedPort(store, "VersionPort", defaults.VersionPort);
     v.UpdateServer = storedText(store, "UpdateServer").trimmed();

@@ -1,4 +1,4 @@
--- Names are compared and ordered the Turkish way, whatever their case (shell/turkish_names.h).
+-- Names are compared and ordered the Turkish way, whatever their case (office/turkish_names.h).
 CREATE COLLATION ZERPA_TR FOR UTF8 FROM UNICODE CASE INSENSITIVE 'LOCALE=tr_TR';
 
 CREATE TABLE USERS (

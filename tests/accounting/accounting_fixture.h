@@ -6,7 +6,7 @@
 #include "common/money.h"
 #include "platform/db/connection.h"
 #include "platform/db/firebird_database.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "support/test_database.h"
 
 #include <QAtomicInt>

@@ -29,7 +29,7 @@
 #include "collections/collection_deposits.h"
 #include "collections/collection_dispatch.h"
 #include "collections/collection_save_fixture.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "support/ledger_findings.h"
 
 #include <QCoreApplication>

@@ -17,7 +17,7 @@
 #include "platform/progress/progress_window.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "screen_fixture.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "support/open_transactions.h"
 
 #include <QApplication>

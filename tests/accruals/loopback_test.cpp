@@ -8,7 +8,7 @@
 #include "platform/db/failures.h"
 #include "ledger_fixture.h"
 #include "shell/global_settings.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "shell/scripted_messages.h"
 #include "support/test_database.h"
 

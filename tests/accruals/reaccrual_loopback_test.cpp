@@ -5,7 +5,7 @@
 #include "accruals/reaccrual.h"
 #include "accruals/reductions.h"
 #include "reaccrual_fixture.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>

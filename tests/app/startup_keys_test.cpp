@@ -6,7 +6,7 @@
 #include "shell/global_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
-#include "shell/startup.h"
+#include "office/startup.h"
 #include "shell/undm.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"

@@ -4,7 +4,7 @@
 
 #include "app/program_screens.h"
 #include "platform/db/connection.h"
-#include "shell/upgrade_steps.h"
+#include "office/upgrade_steps.h"
 #include "support/test_database.h"
 
 #include <QStringList>

@@ -12,8 +12,8 @@
 #include "collections/tfrmthslst.h"
 #include "collections/tfrmthslst1.h"
 #include "collections/tfrmthslst2.h"
-#include "shell/menu_table.h"
-#include "shell/startup.h"
+#include "office/menu_table.h"
+#include "office/startup.h"
 
 #include <QAction>
 #include <QCheckBox>

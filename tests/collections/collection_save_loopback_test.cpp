@@ -8,7 +8,7 @@
 #include "collection_save_fixture.h"
 #include "collections/collection_deletion.h"
 #include "collections/collection_deposits.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "support/ledger_findings.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "collection_save_fixture.h"
 #include "collections/collection_save_screens.h"
 #include "platform/db/failures.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "collection_save_fixture.h"
 #include "collections/collection_deletion.h"
 #include "platform/db/failures.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "shell/scripted_messages.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "declarations/declaration_record.h"
 #include "declarations/upgrade_steps.h"
 #include "declarations/valuation.h"
-#include "shell/schema_upgrade.h"
+#include "office/schema_upgrade.h"
 #include "shell/scripted_messages.h"
 #include "support/test_database.h"
 

@@ -5,7 +5,7 @@
 #include "declaration_save_fixture.h"
 
 #include "declarations/declaration_run_commands.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "shell/scripted_messages.h"
 
 #include <QCoreApplication>

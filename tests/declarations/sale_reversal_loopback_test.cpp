@@ -10,7 +10,7 @@
 #include "property/sales.h"
 #include "property/sales_list.h"
 #include "property/sales_share.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "platform/report_test_support.h"
 #include "reference_fixture.h"
 #include "shell/excaktar.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QAtomicInt>
 #include <QComboBox>

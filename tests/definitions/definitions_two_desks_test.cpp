@@ -11,7 +11,7 @@
 #include "definitions/type_tables.h"
 #include "platform/db/failures.h"
 #include "shell/global_settings.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "street_fixture.h"

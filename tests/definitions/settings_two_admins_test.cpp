@@ -10,7 +10,7 @@
 #include "definitions/tfrmgentan.h"
 #include "definitions/tfrmhesbil.h"
 #include "shell/global_settings.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "support/qt_app.h"

@@ -8,9 +8,9 @@
 #include "definitions/tfrmvez.h"
 #include "definitions/tfrmveztan.h"
 #include "reference_fixture.h"
-#include "shell/office_doors.h"
+#include "office/office_doors.h"
 #include "shell/screen_registry.h"
-#include "shell/shell_screens.h"
+#include "office/shell_screens.h"
 
 #include <QAction>
 #include <QApplication>

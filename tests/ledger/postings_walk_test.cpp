@@ -31,10 +31,10 @@ const QMap<QString, QString> kPastedTableWrites = {
     {"registry/renumbering.cpp",
      "the registry's steps hold no ledger table: the ledger's rows move through ledger/renumbering.h, and a "
      "ledger table in a registry step is refused"},
-    {"shell/database_check.cpp",
+    {"office/database_check.cpp",
      "the check's batched update of the property figures; the ledger's batches run through ledger/repairs.h "
      "and a ledger table is refused"},
-    {"shell/schema_upgrade.cpp", "the version column of the settings tables TANIM, ETANIM, GTANIM"},
+    {"office/schema_upgrade.cpp", "the version column of the settings tables TANIM, ETANIM, GTANIM"},
 };
 
 struct Piece {

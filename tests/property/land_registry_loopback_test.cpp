@@ -7,7 +7,7 @@
 #include "property/land_registry_scratch.h"
 #include "property_fixture.h"
 #include "shell/global_settings.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>

@@ -16,7 +16,7 @@
 #include "rescheduling/tfrmtakdet.h"
 #include "rescheduling/tfrmyapdet.h"
 #include "shell/global_settings.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"

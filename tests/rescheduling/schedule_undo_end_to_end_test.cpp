@@ -28,7 +28,7 @@
 #include "rescheduling/tfrmyapdet.h"
 #include "rescheduling/tfrmyaplst.h"
 #include "rescheduling/tfrmyaplst1.h"
-#include "shell/database_check.h"
+#include "office/database_check.h"
 #include "shell/global_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"

@@ -6,7 +6,7 @@
 #include "schedule_undo_fixture.h"
 
 #include "platform/db/failures.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -34,11 +34,11 @@ const QMap<QString, QString> kScreenKit = {
     {"shell/messages.cpp", "the message functions and their message boxes"},
     {"shell/scripted_messages.h", "the message functions' scripted stand-in of the tests"},
     {"shell/handler_boundary.cpp", "the one boundary that shows an error no command caught"},
-    {"shell/zerpa_application.h", "the application object (a QApplication)"},
-    {"shell/zerpa_application.cpp", "the application object shows what escaped an event handler"},
+    {"office/zerpa_application.h", "the application object (a QApplication)"},
+    {"office/zerpa_application.cpp", "the application object shows what escaped an event handler"},
     {"shell/screen_registry.cpp", "creates the windows by name and keeps them"},
     {"shell/rights.cpp", "applyRights enables and hides the widgets of a screen"},
-    {"shell/startup.cpp", "the start-up controller drives the start's windows and says what the start came to"},
+    {"office/startup.cpp", "the start-up controller drives the start's windows and says what the start came to"},
 };
 
 const QStringList kMessageFunctions = {"showWarning", "showInformation", "askYesNo", "showUnexpectedError"};
@@ -103,15 +103,15 @@ TEST(EngineFiles, TheWalkTellsWindowSideNamesAndFindsWidgetsAndMessages)
         bool windowSide;
     };
     const NameCase names[] = {
-        {"shell/tfrmizlem.cpp", true},           {"accruals/tqrthklst.h", true},
+        {"office/tfrmizlem.cpp", true},           {"accruals/tqrthklst.h", true},
         {"debts/debt_screens.cpp", true},        {"registry/taxpayer_list_screen.h", true},
         {"accruals/accrual_layouts_window.cpp", true}, {"registry/pick_dialogs.cpp", true},
         {"shell/shell_dialog.h", true},          {"collections/collection_list_registration.h", true},
-        {"shell/schema_upgrade_commands.cpp", true}, {"x/y_api.h", true}, {"x/y_grid.cpp", true},
+        {"office/schema_upgrade_commands.cpp", true}, {"x/y_api.h", true}, {"x/y_grid.cpp", true},
         {"x/y_grids.cpp", true},                 {"x/y_editor.cpp", true}, {"x/y_model.h", true},
         {"x/y_panels.cpp", true},                {"x/y_view.h", true}, {"x/y_views.cpp", true},
         {"platform/report/renderer.cpp", true},  {"app/program_screens.cpp", true},
-        {"shell/schema_upgrade.cpp", false},     {"shell/database_check.cpp", false},
+        {"office/schema_upgrade.cpp", false},     {"office/database_check.cpp", false},
         {"collections/screens_helper.cpp", false}, {"x/windowing.cpp", false}, {"x/tfr.cpp", false},
         {"x/commands.cpp", false},
     };

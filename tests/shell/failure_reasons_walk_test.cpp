@@ -24,10 +24,10 @@ namespace {
 // The catches that drop what they caught, by file and how many such catches it holds, each with
 // why: a fallback value, a telling left to the caller, or an opening whose own message stands.
 const QMap<QString, std::pair<int, QString>> kSilentCatches = {
-    {"shell/login.cpp", {1, "asks whether the users table has a column; a refusal means it has not"}},
-    {"shell/database_check.cpp", {1, "counts a row that could not be changed; the range's own error is kept"}},
+    {"office/login.cpp", {1, "asks whether the users table has a column; a refusal means it has not"}},
+    {"office/database_check.cpp", {1, "counts a row that could not be changed; the range's own error is kept"}},
     {"shell/global_settings.cpp", {1, "a file from before the land-registry exchange has no TOKEN column"}},
-    {"shell/working_year.cpp", {1, "a connection type the settings name that the program does not know; said so"}},
+    {"office/working_year.cpp", {1, "a connection type the settings name that the program does not know; said so"}},
     {"definitions/general_settings.cpp", {1, "a file from before the land-registry exchange has no TOKEN column"}},
     {"ledger/archive.cpp", {1, "asks whether the archive has a column; a refusal means it has not"}},
     {"collections/collection_save.cpp",

@@ -3,7 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
-#include "shell/menu_table.h"
+#include "office/menu_table.h"
 #include "shell/rights.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"

@@ -1,6 +1,6 @@
 #include "support/ledger_findings.h"
 
-#include "shell/database_check.h"
+#include "office/database_check.h"
 
 namespace testing_support {
 

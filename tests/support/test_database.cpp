@@ -1,6 +1,6 @@
 #include "support/test_database.h"
 
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "support/test_paths.h"
 
 #include <QAtomicInt>

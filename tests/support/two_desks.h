@@ -9,7 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/failures.h"
-#include "shell/schema.h"
+#include "office/schema.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,45 @@
+#include "shell/screen_panels.h"
+#include "office/tfrmsifre.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+TFRMSIFRE::TFRMSIFRE(QWidget* parent) : ZForm(parent)
+{
+    setObjectName("TFRMSIFRE");
+    setWindowTitle(QStringLiteral("ŞİFRE"));
+    auto* layout = new QVBoxLayout(this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setEchoMode(QLineEdit::Password);
+    layout->addWidget(Edit1);
+    layout->addLayout(shell::buttonRow(this, {{&Kabul, QStringLiteral("Kabul")},
+                                              {&Vazgec, QStringLiteral("ESC-Vazgeç")}}));
+    setMinimumWidth(300);
+    connect(Kabul, &QPushButton::clicked, this, [this] { closeFromButton(1); });
+    bindCommand(Command::Exit, Vazgec, [this] {
+        Edit1->clear();
+        closeFromButton(0);
+    });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { closeFromButton(1); });
+}
+
+void TFRMSIFRE::showEvent(QShowEvent* event)
+{
+    ZForm::showEvent(event);
+    Tag = 0;
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+QString TFRMSIFRE::takeText()
+{
+    const QString text = Edit1->text();
+    Edit1->clear();
+    return text;
+}
+
+} // namespace shell

@@ -1,0 +1,213 @@
+#include "office/users.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/security/password_hash.h"
+#include "office/login.h"
+#include "shell/rights.h"
+
+namespace shell {
+
+QString usersListStatement(bool allUsers, int loggedInUserNo)
+{
+    QString sql = "SELECT HNO, USR, ACIK, ACIK1, AKTIF FROM USERS";
+    if (!allUsers) {
+        sql += " WHERE (AKTIF='A' OR AKTIF IS NULL)";
+        if (loggedInUserNo != 1) sql += " AND HNO<>1";
+    } else if (loggedInUserNo != 1) {
+        sql += " WHERE HNO<>1";
+    }
+    // The list keeps one order from one opening to the next.
+    return sql + " ORDER BY HNO";
+}
+
+QList<UserRow> listUsers(db::Connection& connection, bool allUsers, int loggedInUserNo)
+{
+    QList<UserRow> rows;
+    auto q = connection.prepare(usersListStatement(allUsers, loggedInUserNo));
+    q.exec();
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                     q.value(4).toString()});
+    return rows;
+}
+
+QList<RightsRow> rightsOf(db::Connection& connection, int userNo)
+{
+    QList<RightsRow> rows;
+    auto q = connection.prepare(
+        "SELECT KOD, G, K, D, S FROM RIGHTS WHERE HNO=:HN AND KOD BETWEEN 100 AND 200 ORDER BY KOD");
+    q.bind("HN", userNo).exec();
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                     q.value(4).toString()});
+    return rows;
+}
+
+QString statusText(const QString& AKTIF)
+{
+    return AKTIF == QLatin1String("P") ? QStringLiteral("Pasif") : QStringLiteral("Aktif");
+}
+
+QString letterText(const QString& letter)
+{
+    if (letter == QLatin1String("E")) return QStringLiteral("Evet");
+    if (letter == QLatin1String("H")) return QStringLiteral("Hayır");
+    return {};
+}
+
+QString userSaveMessage(UserSave result)
+{
+    switch (result) {
+    case UserSave::Saved: return {};
+    case UserSave::EmptyName: return QStringLiteral("KULLANICI ADI HATALI..");
+    case UserSave::PasswordMismatch: return QStringLiteral("ŞİFRENİZİ KONTROL EDİNİZ..");
+    case UserSave::EmptyPassword: return QStringLiteral("DİKKAT! Şifre Boş Olamaz.");
+    case UserSave::DuplicateName: return QStringLiteral("BU KULLANICI ADI KAYITLIDIR..");
+    }
+    return {};
+}
+
+namespace {
+
+UserSave checkInput(db::Connection& connection, const UserInput& input, int userNo, bool isNew)
+{
+    if (input.USR.trimmed().isEmpty()) return UserSave::EmptyName;
+    if (input.password != input.repeat) return UserSave::PasswordMismatch;
+    if (isNew && input.password.isEmpty()) return UserSave::EmptyPassword;
+    const int taken = isNew ? connection.scalar("SELECT COUNT(*) SAY FROM USERS WHERE USR=:U", {{"U", input.USR}}).toInt()
+                            : connection
+                                  .scalar("SELECT COUNT(*) SAY FROM USERS WHERE USR=:U AND HNO<>:H",
+                                          {{"U", input.USR}, {"H", userNo}})
+                                  .toInt();
+    return taken > 0 ? UserSave::DuplicateName : UserSave::Saved;
+}
+
+// A user is stored "A" active or "P" passive, never without a status.
+QString statusValue(const QString& AKTIF)
+{
+    return AKTIF.startsWith(QLatin1Char('P')) ? QStringLiteral("P") : QStringLiteral("A");
+}
+
+} // namespace
+
+UserSave addUser(db::Connection& connection, const UserInput& input, int* newUserNo)
+{
+    const QString hash = input.password.isEmpty() ? QString() : security::hashPassword(input.password);
+    db::Transaction unit(connection);
+    const UserSave check = checkInput(connection, input, 0, true);
+    if (check != UserSave::Saved) return check;
+    const int hno = connection.scalar("SELECT MAX(HNO) SAY FROM USERS").toInt() + 1;
+    connection.exec("INSERT INTO USERS (USR, HNO, PSSWD, PSHASH, ACIK, ACIK1, AKTIF)"
+                    " VALUES (:U, :H, :P, :PH, :A, :A1, :AK)",
+                    {{"U", input.USR},
+                     {"H", hno},
+                     {"P", kPasswordFiller},
+                     {"PH", hash},
+                     {"A", input.ACIK},
+                     {"A1", input.ACIK1},
+                     {"AK", statusValue(input.AKTIF)}});
+    // Every code of user 1 (those outside 100..200 too) and every code the program checks, with
+    // the letters a new user starts with. The first user of an empty table has no administrator
+    // to take after and gets no rows here.
+    QList<int> codes;
+    auto q = connection.prepare("SELECT KOD FROM RIGHTS WHERE HNO=1 ORDER BY KOD");
+    q.exec();
+    while (q.next()) codes << q.value(0).toInt();
+    if (hno > kBuiltInUserNo) {
+        for (const RightCodeInfo& info : rightCodes())
+            if (!codes.contains(info.code)) codes << info.code;
+    }
+    for (int code : codes) {
+        const RightLetterSet letters = startingLetters(code, hno == kBuiltInUserNo);
+        connection.exec("INSERT INTO RIGHTS (HNO,KOD,G,K,D,S) VALUES(:HNO,:KOD,:G,:K,:D,:S)",
+                        {{"HNO", hno}, {"KOD", code}, {"G", letters.G}, {"K", letters.K}, {"D", letters.D},
+                         {"S", letters.S}});
+    }
+    connection.exec("UPDATE RIGHTS SET G='H' WHERE KOD=22 AND HNO=:HN", {{"HN", hno}});
+    unit.commit();
+    if (newUserNo) *newUserNo = hno;
+    return UserSave::Saved;
+}
+
+UserSave changeUser(db::Connection& connection, int userNo, const UserInput& input)
+{
+    const QString hash = input.password.isEmpty() ? QString() : security::hashPassword(input.password);
+    db::Transaction unit(connection);
+    const UserSave check = checkInput(connection, input, userNo, false);
+    if (check != UserSave::Saved) return check;
+    QString sql = "UPDATE USERS SET USR=:U, ACIK=:A, ACIK1=:A1";
+    db::Params params{{"U", input.USR}, {"A", input.ACIK}, {"A1", input.ACIK1}, {"H", userNo}};
+    // The built-in administrator cannot be made passive here.
+    if (userNo != kBuiltInUserNo) {
+        sql += ", AKTIF=:AK";
+        params.append({"AK", statusValue(input.AKTIF)});
+    }
+    if (!hash.isEmpty()) {
+        sql += ", PSHASH=:PH, PSSWD=:P";
+        params.append({"PH", hash});
+        params.append({"P", kPasswordFiller});
+    }
+    if (connection.exec(sql + " WHERE HNO=:H", params) != 1) throw db::DbError("Kullanıcı bulunamadı.");
+    unit.commit();
+    return UserSave::Saved;
+}
+
+bool verifyOwnPassword(db::Connection& connection, const QString& loginName, const QString& typed, int scrambleShift)
+{
+    const std::optional<LoginUser> user = findLoginUser(connection, loginName);
+    if (!user) return typed.isEmpty();
+    switch (decideLogin(user, typed, scrambleShift)) {
+    case LoginDecision::Accepted:
+    case LoginDecision::LegacyAccepted:
+    case LoginDecision::FirstLogin:
+    case LoginDecision::Passive: return true;
+    case LoginDecision::UnknownName:
+    case LoginDecision::WrongPassword: return false;
+    }
+    return false;
+}
+
+void deleteUser(db::Connection& connection, int userNo)
+{
+    db::Transaction unit(connection);
+    connection.exec("DELETE FROM RIGHTS WHERE HNO=:HN", {{"HN", userNo}});
+    connection.exec("DELETE FROM USERS WHERE HNO=:HN", {{"HN", userNo}});
+    unit.commit();
+}
+
+void saveRightsRow(db::Connection& connection, int userNo, const RightsRow& row)
+{
+    db::Transaction unit(connection);
+    const int changed = connection.exec("UPDATE RIGHTS SET G=:G, K=:K, D=:D, S=:S WHERE HNO=:HN AND KOD=:KOD",
+                                        {{"G", row.G}, {"K", row.K}, {"D", row.D}, {"S", row.S}, {"HN", userNo},
+                                         {"KOD", row.KOD}});
+    if (changed != 1) throw db::DbError("Yetki satırı bulunamadı.");
+    unit.commit();
+}
+
+QString passwordChangeMessage(PasswordChange result)
+{
+    switch (result) {
+    case PasswordChange::Saved: return {};
+    case PasswordChange::OldPasswordWrong: return QStringLiteral("ESKİ ŞİFRE HATALI..");
+    case PasswordChange::Mismatch: return QStringLiteral("ŞİFRENİZİ KONTROL EDİNİZ..");
+    case PasswordChange::EmptyPassword: return QStringLiteral("DİKKAT! Şifre Boş Olamaz.");
+    case PasswordChange::NoSuchUser: return QStringLiteral(" KULLANICI ADI HATALI");
+    }
+    return {};
+}
+
+PasswordChange changeOwnPassword(db::Connection& connection, const QString& loginName, const QString& oldPassword,
+                                 const QString& newPassword, const QString& repeat, int scrambleShift)
+{
+    const std::optional<LoginUser> user = findLoginUser(connection, loginName);
+    if (!user) return PasswordChange::NoSuchUser;
+    if (!verifyOwnPassword(connection, loginName, oldPassword, scrambleShift)) return PasswordChange::OldPasswordWrong;
+    if (newPassword != repeat) return PasswordChange::Mismatch;
+    if (newPassword.isEmpty()) return PasswordChange::EmptyPassword;
+    setUserPassword(connection, user->HNO, newPassword);
+    return PasswordChange::Saved;
+}
+
+} // namespace shell
