@@ -129,8 +129,7 @@ SqlCondition numberRange(const QString& column)
     return {"TH." + column + ">=:LO AND TH." + column + "<=:HI", {}};
 }
 
-// A condition no index is chosen for: the page's own leads, the rest's statement reads as the
-// whole list does.
+// A condition no index is chosen for, so the rest's statement reads as the whole list does.
 QString unindexed(const QString& condition)
 {
     return "(CASE WHEN " + condition + " THEN 1 ELSE 0 END)=1";
@@ -184,7 +183,6 @@ public:
     // returns false to stop).
     Page next(int& rows, const std::function<bool(qint64 lo, qint64 hi, int& rows)>& read)
     {
-        if (atEnd_) return Page::Last;
         first_.bind(QStringLiteral("LO"), from_);
         first_.exec();
         if (!first_.next()) return Page::Last;
@@ -209,7 +207,6 @@ private:
     qint64 width_ = 64;
     qint64 from_ = std::numeric_limits<qint64>::min();
     qint64 last_ = 0;
-    bool atEnd_ = false;
 };
 
 // A name column against a value as the name order sees them: in the column's collation (a
