@@ -7,7 +7,6 @@
 #include "rescheduling/archive.h"
 #include "rescheduling/instalment_plan.h"
 #include "shell/audit.h"
-#include "shell/global_settings.h"
 
 #include <QHash>
 #include <QMap>

@@ -22,7 +22,6 @@
 #include "debts/service_letters.h"
 #include "ledger/owed_today.h"
 #include "shell/calculations.h"
-#include "shell/global_settings.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>

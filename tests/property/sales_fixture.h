@@ -9,7 +9,6 @@
 #include "registry/pick.h"
 #include "property/property_record.h"
 #include "property_fixture.h"
-#include "shell/global_settings.h"
 #include "shell/screen_registry.h"
 #include "shell/zform.h"
 
