@@ -9,6 +9,7 @@
 #include "collections/tfrmgbhes.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "property/tfrmzrpbil.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -736,12 +737,9 @@ void TFRMTAHSIL::mnZerpaBilgisiClick()
     if (!row) return;
     const auto view = propertyOfOfferRow(dm_.main(), MUKNO_, *row);
     if (!view) return;
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMZRPBIL"));
+    auto* window = shell::ScreenRegistry::instance().screenAs<property::TFRMZRPBIL>(QStringLiteral("TFRMZRPBIL"));
     if (!window) return;
-    window->setVar(QStringLiteral("InputTaxpayerNo"), view->MUKNO);
-    window->setVar(QStringLiteral("InputPropertyKind"), view->EMTUR);
-    window->setVar(QStringLiteral("InputPropertyNo"), view->EMHARNO);
-    window->setVar(QStringLiteral("InputYear"), view->year);
+    window->setRow({view->MUKNO, view->EMTUR, view->EMHARNO}, view->year);
     if (!window->mayOpen()) {
         shell::showWarning(shell::kNoRightMessage);
         return;

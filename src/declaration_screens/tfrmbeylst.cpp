@@ -856,12 +856,11 @@ void TFRMBEYLST::copyProperty()
         return;
     }
     if (!t || !p) return;
-    const QString name = p->EMTUR == QLatin1String("1") ? QStringLiteral("TFRMEKOPYA") : QStringLiteral("TFRMEKOPYA1");
-    if (openScreen(name, [&](shell::ZForm& w) {
-            w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
-            w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
-        }))
-        SORGUDET();
+    const auto window = p->EMTUR == QLatin1String("1") ? property::CopyWindow::KeepsLandShare
+                                                       : property::CopyWindow::CarriesLandShare;
+    if (!property::openPropertyCopy(window, {t->MUKNO, p->EMTUR, p->EMHARNO})) return;
+    activate();
+    SORGUDET();
 }
 
 void TFRMBEYLST::transferProperty(bool several)
@@ -873,12 +872,9 @@ void TFRMBEYLST::transferProperty(bool several)
         return;
     }
     if (!t || !p) return;
-    if (openScreen(several ? QStringLiteral("TFRMZERPAT1") : QStringLiteral("TFRMZERPAT"), [&](shell::ZForm& w) {
-            w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO);
-            w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
-            w.setVar(QStringLiteral("InputPropertyKind"), p->EMTUR.left(1));
-        }))
-        SORGUDET();
+    if (!property::openPropertyTransfer(several, {t->MUKNO, p->EMTUR.left(1), p->EMHARNO})) return;
+    activate();
+    SORGUDET();
 }
 
 void TFRMBEYLST::coOwnerShares()
@@ -892,7 +888,7 @@ void TFRMBEYLST::salesList()
 {
     const auto t = currentTaxpayer();
     if (!t) return;
-    openScreen(QStringLiteral("TFRMEMDEGLST"), [&](shell::ZForm& w) { w.setVar(QStringLiteral("InputTaxpayerNo"), t->MUKNO); });
+    if (property::showChangedOwners(t->MUKNO)) activate();
 }
 
 void TFRMBEYLST::changeDeclarationRow()
@@ -925,8 +921,9 @@ void TFRMBEYLST::propertyListScreen()
 {
     const auto t = currentTaxpayer();
     const qint64 MUKNO = t ? t->MUKNO : 0;
-    if (openScreen(QStringLiteral("TFRMZRPLIST"), [&](shell::ZForm& w) { w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO); }))
-        SORGUDET();
+    if (!property::showTaxpayerProperties(MUKNO)) return;
+    activate();
+    SORGUDET();
 }
 
 void TFRMBEYLST::parcelSearch()

@@ -653,11 +653,9 @@ void TFRMBEYLST1::copyProperty()
     }
     if (!shown_ || !p) return;
     const qint64 MUKNO = shown_->MUKNO;
-    openScreen(p->EMTUR == QLatin1String("1") ? QStringLiteral("TFRMEKOPYA") : QStringLiteral("TFRMEKOPYA1"),
-               [&](shell::ZForm& w) {
-                   w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-                   w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
-               });
+    const auto window = p->EMTUR == QLatin1String("1") ? property::CopyWindow::KeepsLandShare
+                                                       : property::CopyWindow::CarriesLandShare;
+    if (property::openPropertyCopy(window, {MUKNO, p->EMTUR, p->EMHARNO})) activate();
 }
 
 void TFRMBEYLST1::transferProperty(bool several)
@@ -669,17 +667,14 @@ void TFRMBEYLST1::transferProperty(bool several)
     }
     if (!shown_ || !p) return;
     const qint64 MUKNO = shown_->MUKNO;
-    openScreen(several ? QStringLiteral("TFRMZERPAT1") : QStringLiteral("TFRMZERPAT"), [&](shell::ZForm& w) {
-        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-        w.setVar(QStringLiteral("InputPropertyKind"), p->EMTUR.left(1));
-        if (!several) w.setVar(QStringLiteral("InputPropertyNo"), p->EMHARNO);
-    });
+    // The several-property transfer names no property of this screen in its audit record.
+    if (property::openPropertyTransfer(several, {MUKNO, p->EMTUR.left(1), several ? 0 : p->EMHARNO})) activate();
 }
 
 void TFRMBEYLST1::propertyListScreen()
 {
     const qint64 MUKNO = currentTaxpayerNo_;
-    openScreen(QStringLiteral("TFRMZRPLIST"), [&](shell::ZForm& w) { w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO); });
+    if (property::showTaxpayerProperties(MUKNO)) activate();
 }
 
 void TFRMBEYLST1::yearGroupRows()

@@ -105,8 +105,7 @@ void PropertyCopyWindow::FormActivate()
 {
     made_ = {};
     db::Connection& c = dm_.main();
-    source_ = copySource(c, var(QStringLiteral("InputTaxpayerNo")).toLongLong(),
-                         var(QStringLiteral("InputPropertyNo")).toLongLong());
+    source_ = copySource(c, request_.MUKNO, request_.EMHARNO);
     neighbourhoods_.clear();
     streets_.clear();
     for (const NamedCode& n : searchNeighbourhoods(c)) neighbourhoods_.insert(n.code, n.name);

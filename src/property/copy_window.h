@@ -1,6 +1,7 @@
 #pragma once
 
 #include "property/copy_screen.h"
+#include "property/property_api.h"
 #include "shell/zform.h"
 
 #include <QDateTime>
@@ -15,9 +16,8 @@ namespace property {
 // carries the land share). One working row per copy, all showing the source's place and area;
 // the count box sets how many, "Kayıt Sil" drops one, "F5-Kayıt" makes the copies with their
 // audit record in one unit of work and closes, "F6-Vazgeç" closes. The grid is read-only: a
-// copy's place is corrected afterwards in its editor.
-//
-// Protocol: the vars "InputTaxpayerNo" and "InputPropertyNo"; nothing is read back.
+// copy's place is corrected afterwards in its editor. Opened through openPropertyCopy
+// (property_api.h).
 class PropertyCopyWindow : public shell::ZForm {
 public:
     PropertyCopyWindow(bool withLandShare, shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -29,6 +29,10 @@ public:
     QAction* KaytSil1 = nullptr;         // "Kayıt Sil"
     QPushButton* BitBtn3 = nullptr;      // "F5-Kayıt"
     QPushButton* BitBtn2 = nullptr;      // "F6-Vazgeç"
+
+    // The property the next opening copies.
+    void setSource(const PropertySubject& source) { request_ = source; }
+    const PropertySubject& source() const { return request_; }
 
     // The working rows (one per copy to make) and their count.
     const QList<CopyWorkingRow>& workingRows() const { return rows_; }
@@ -51,6 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    PropertySubject request_;
     void showRows();
 
     bool withLandShare_;

@@ -2,7 +2,11 @@
 
 #include "property/property_editor.h"
 #include "property/property_record.h"
+#include "property/copy_window.h"
+#include "property/tfrmemdeglst.h"
 #include "property/tfrmhisse.h"
+#include "property/tfrmzrplist.h"
+#include "property/transfer_window.h"
 #include "property/tfrmpafara.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
@@ -91,6 +95,45 @@ bool showCoOwners(const DeedEntry& entry)
     auto* window = shell::ScreenRegistry::instance().screenAs<TFRMHISSE>(QStringLiteral("TFRMHISSE"));
     if (!window) return false;
     window->setEntry(entry);
+    runWindow(*window);
+    return true;
+}
+
+bool openPropertyCopy(CopyWindow which, const PropertySubject& source)
+{
+    const QString name =
+        which == CopyWindow::KeepsLandShare ? QStringLiteral("TFRMEKOPYA") : QStringLiteral("TFRMEKOPYA1");
+    auto* window = shell::ScreenRegistry::instance().screenAs<PropertyCopyWindow>(name);
+    if (!window) return false;
+    window->setSource(source);
+    runWindow(*window);
+    return true;
+}
+
+bool openPropertyTransfer(bool several, const PropertySubject& subject)
+{
+    const QString name = several ? QStringLiteral("TFRMZERPAT1") : QStringLiteral("TFRMZERPAT");
+    auto* window = shell::ScreenRegistry::instance().screenAs<PropertyTransferWindow>(name);
+    if (!window) return false;
+    window->setSubject(subject);
+    runWindow(*window);
+    return true;
+}
+
+bool showChangedOwners(qint64 MUKNO)
+{
+    auto* window = shell::ScreenRegistry::instance().screenAs<TFRMEMDEGLST>(QStringLiteral("TFRMEMDEGLST"));
+    if (!window) return false;
+    window->setTaxpayer(MUKNO);
+    runWindow(*window);
+    return true;
+}
+
+bool showTaxpayerProperties(qint64 MUKNO)
+{
+    auto* window = shell::ScreenRegistry::instance().screenAs<TFRMZRPLIST>(QStringLiteral("TFRMZRPLIST"));
+    if (!window) return false;
+    window->setTaxpayer(MUKNO);
     runWindow(*window);
     return true;
 }

@@ -67,6 +67,30 @@ void setEditorRunner(EditorRunner runner);
 using WindowRunner = std::function<void(shell::ZForm&)>;
 void setWindowRunner(WindowRunner runner);
 
+// A taxpayer's property with its kind code: what the copy, transfer and declared-property
+// windows work on.
+struct PropertySubject {
+    qint64 MUKNO = 0;
+    QString EMTUR;
+    qint64 EMHARNO = 0;
+};
+
+// TFRMEKOPYA (the copies keep the source's land share) or TFRMEKOPYA1 (each copy carries it):
+// copies of the property EMHARNO of MUKNO; false when the window is not there.
+enum class CopyWindow { KeepsLandShare, CarriesLandShare };
+bool openPropertyCopy(CopyWindow window, const PropertySubject& source);
+
+// TFRMZERPAT (the one property) or TFRMZERPAT1 (the taxpayer's marked properties; EMHARNO, where
+// the caller has one, goes only into the audit record): to another taxpayer; false when the
+// window is not there.
+bool openPropertyTransfer(bool several, const PropertySubject& subject);
+
+// TFRMEMDEGLST: the taxpayer's declaration rows whose property now belongs to another.
+bool showChangedOwners(qint64 MUKNO);
+
+// TFRMZRPLIST: every property of the taxpayer.
+bool showTaxpayerProperties(qint64 MUKNO);
+
 // TFRMHISSE: the co-owners of the title-deed entry; false when the window is not there.
 bool showCoOwners(const DeedEntry& entry);
 

@@ -51,7 +51,7 @@ TFRMEMDEGLST::TFRMEMDEGLST(shell::TDM& dm, shell::GlobalSettings&, QWidget* pare
 void TFRMEMDEGLST::SORGULA()
 {
     const bool byYear = CbYil->isChecked();
-    model_->setRows(changedOwnerRows(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong(), byYear));
+    model_->setRows(changedOwnerRows(dm_.main(), taxpayer_, byYear));
     // The declared value belongs to the list by declaration year only.
     Grid->setColumnHidden(14, !byYear);
     if (model_->rowCount() > 0) Grid->setCurrentIndex(model_->index(0, 0));

@@ -408,10 +408,7 @@ void TFRMZERPALST::copyProperty()
     }
     const qint64 MUKNO = row->integer("MUKNO");
     const qint64 EMHARNO = row->integer("EMHARNO");
-    openWindow(QStringLiteral("TFRMEKOPYA"), [&](shell::ZForm& w) {
-        w.setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-        w.setVar(QStringLiteral("InputPropertyNo"), EMHARNO);
-    });
+    openPropertyCopy(CopyWindow::KeepsLandShare, {MUKNO, row->text("EMTUR"), EMHARNO});
     GUNCELLE();
 }
 
@@ -425,11 +422,7 @@ void TFRMZERPALST::transferProperty()
     }
     const QString EMTUR = row->text("EMTUR");
     const qint64 EMHARNO = row->integer("EMHARNO");
-    openWindow(QStringLiteral("TFRMZERPAT"), [&](shell::ZForm& w) {
-        w.setVar(QStringLiteral("InputTaxpayerNo"), QRMUK_MUKNO);
-        w.setVar(QStringLiteral("InputPropertyKind"), EMTUR);
-        w.setVar(QStringLiteral("InputPropertyNo"), EMHARNO);
-    });
+    openPropertyTransfer(false, {QRMUK_MUKNO, EMTUR, EMHARNO});
     SORGULA();
 }
 

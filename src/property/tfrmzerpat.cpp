@@ -24,8 +24,7 @@ TFRMZERPAT::TFRMZERPAT(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 
 void TFRMZERPAT::reloadList()
 {
-    rows_ = transferProperty(dm().main(), taxpayerNo(), var(QStringLiteral("InputPropertyKind")).toString(),
-                             var(QStringLiteral("InputPropertyNo")).toLongLong());
+    rows_ = transferProperty(dm().main(), taxpayerNo(), subject().EMTUR, subject().EMHARNO);
     showProperty();
 }
 
@@ -44,21 +43,20 @@ void TFRMZERPAT::showProperty()
 
 int TFRMZERPAT::transfer(const TransferRequest& request, const QDateTime& at)
 {
-    const TransferItem item{var(QStringLiteral("InputPropertyKind")).toString(),
-                            var(QStringLiteral("InputPropertyNo")).toLongLong()};
+    const TransferItem item{subject().EMTUR, subject().EMHARNO};
     return transferProperties(dm().main(), settings_, request, {item}, at);
 }
 
 TransferItem TFRMZERPAT::auditedItem() const
 {
     if (rows_.isEmpty())
-        return {var(QStringLiteral("InputPropertyKind")).toString(), var(QStringLiteral("InputPropertyNo")).toLongLong()};
+        return {subject().EMTUR, subject().EMHARNO};
     return {rows_.first().text("EMTUR"), rows_.first().integer("EMHARNO")};
 }
 
 qint64 TFRMZERPAT::auditPropertyNo() const
 {
-    return var(QStringLiteral("InputPropertyNo")).toLongLong();
+    return subject().EMHARNO;
 }
 
 } // namespace property

@@ -11,10 +11,8 @@ class QLabel;
 namespace property {
 
 // "ZERPA AKTARMA" of one property, "Taşı" by default: the property's title-deed data and the
-// panel of its kind, shown once the new taxpayer is chosen.
-//
-// Protocol: the vars "InputTaxpayerNo", "InputPropertyKind" and "InputPropertyNo"; nothing is
-// read back.
+// panel of its kind, shown once the new taxpayer is chosen. Opened through openPropertyTransfer
+// (property_api.h).
 class TFRMZERPAT : public PropertyTransferWindow, public DeedPanel {
 public:
     TFRMZERPAT(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);

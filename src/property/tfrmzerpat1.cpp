@@ -117,7 +117,7 @@ TransferItem TFRMZERPAT1::auditedItem() const
 
 qint64 TFRMZERPAT1::auditPropertyNo() const
 {
-    return var(QStringLiteral("InputPropertyNo")).toLongLong();
+    return subject().EMHARNO;
 }
 
 } // namespace property

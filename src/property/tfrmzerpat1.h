@@ -13,10 +13,8 @@ class ListedRowsModel;
 // holds the taxpayer's open properties, each marked or not in its "Seç" column (a click on it, or
 // the space key there, turns the mark over; "Tümünü Seç" and "Tümünü Kaldır" mark every property
 // of the taxpayer). The marks are the properties' own YZDUR, written at once; every opening
-// clears them first. Only open, marked properties are transferred.
-//
-// Protocol: the var "InputTaxpayerNo" (and "InputPropertyNo" where the caller has one, which
-// only goes into the audit record); nothing is read back.
+// clears them first. Only open, marked properties are transferred. Opened through
+// openPropertyTransfer (property_api.h).
 class TFRMZERPAT1 : public PropertyTransferWindow {
 public:
     TFRMZERPAT1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);

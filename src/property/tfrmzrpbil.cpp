@@ -38,10 +38,7 @@ void TFRMZRPBIL::showEvent(QShowEvent* event)
 
 void TFRMZRPBIL::FormActivate()
 {
-    rows_ = declaredProperty(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong(),
-                             var(QStringLiteral("InputPropertyKind")).toString(),
-                             var(QStringLiteral("InputPropertyNo")).toLongLong(),
-                             var(QStringLiteral("InputYear")).toInt());
+    rows_ = declaredProperty(dm_.main(), property_.MUKNO, property_.EMTUR, property_.EMHARNO, year_);
     const ListedRow* r = rows_.isEmpty() ? nullptr : &rows_.first();
     showDeed(r);
     panels_->show(r);

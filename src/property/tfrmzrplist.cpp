@@ -85,7 +85,7 @@ TFRMZRPLIST::TFRMZRPLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 void TFRMZRPLIST::setUp()
 {
     const TaxpayerHeader h =
-        readTaxpayerHeader(connection(), var(QStringLiteral("InputTaxpayerNo")).toLongLong()).value_or(TaxpayerHeader{});
+        readTaxpayerHeader(connection(), taxpayer_).value_or(TaxpayerHeader{});
     STMUKNO->setText(h.MUKNO ? QString::number(h.MUKNO) : QString());
     STBILGI->setText(h.ADSOY);
     STBABA->setText(h.BABA);
@@ -105,7 +105,7 @@ void TFRMZRPLIST::setUp()
 PropertyListFilter TFRMZRPLIST::filter() const
 {
     PropertyListFilter f;
-    f.MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    f.MUKNO = taxpayer_;
     f.kind = ComboBox->currentIndex() > 0 ? kind_ : QString();
     putBuildingFilters(f);
     f.ACKOD = ACKOD_;

@@ -8,7 +8,7 @@ class QLabel;
 
 namespace property {
 
-// "ZERPA LİSTESİ" of one taxpayer (InputTaxpayerNo): every property of his, closed ones too,
+// "ZERPA LİSTESİ" of one taxpayer: every property of his, closed ones too,
 // narrowed by kind, place and building attributes, with his identity at the top and the count.
 // Every showing puts the filters back on their first items and lists at once; every change of a
 // filter or of the sort lists again, whatever RSOR says. A double click opens the row's editor
@@ -26,6 +26,10 @@ public:
     QComboBox* ComboBox = nullptr;   // "Zerpa Türü"
     QComboBox* ComboBox9 = nullptr;  // "A.Cinsi"
 
+    // The taxpayer the next showing lists (showTaxpayerProperties, property_api.h).
+    void setTaxpayer(qint64 MUKNO) { taxpayer_ = MUKNO; }
+    qint64 taxpayer() const { return taxpayer_; }
+
     PropertyListFilter filter() const;
     ListStatement statement() const override;
     // DBGrid1DblClick: the row's editor, then the list again.
@@ -36,6 +40,7 @@ protected:
     bool followsRsor() const override { return false; }
 
 private:
+    qint64 taxpayer_ = 0;
     QString kind_;
     int ACKOD_ = 0;
 };

@@ -91,7 +91,7 @@ void PropertyTransferWindow::showEvent(QShowEvent* event)
 
 qint64 PropertyTransferWindow::taxpayerNo() const
 {
-    return var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    return subject_.MUKNO;
 }
 
 TransferMode PropertyTransferWindow::mode() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "property/property_transfer.h"
+#include "property/property_api.h"
 #include "shell/zform.h"
 
 #include <QDateTime>
@@ -39,6 +40,9 @@ public:
 
     qint64 targetNo() const { return target_ ? target_->MUKNO : 0; }
     TransferMode mode() const;
+    // What the next opening transfers.
+    void setSubject(const PropertySubject& subject) { subject_ = subject; }
+    const PropertySubject& subject() const { return subject_; }
 
     // The taxpayer search; tests put in their own.
     std::function<std::optional<registry::TaxpayerPick>()> pickTarget;
@@ -73,6 +77,7 @@ protected:
     shell::GlobalSettings& settings_;
 
 private:
+    PropertySubject subject_;
     static void fill(const Panel& panel, const std::optional<TransferPanel>& data);
 
     TransferMode defaultMode_;

@@ -4,6 +4,7 @@
 
 #include "collection_fixture.h"
 #include "property/view_screens.h"
+#include "property/tfrmzrpbil.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -306,7 +307,8 @@ TEST_F(CollectionScreen, PropertyViewOfALineMadeFromADeclaration)
     property::registerPropertyViewScreens(shell::globalSettings(), dm, *store);
     QVariantList inputs;
     dialogScript = [&](shell::ZForm& z) {
-        inputs = {z.var("InputTaxpayerNo"), z.var("InputPropertyKind"), z.var("InputPropertyNo"), z.var("InputYear")};
+        auto& view = dynamic_cast<property::TFRMZRPBIL&>(z);
+        inputs = {view.property().MUKNO, view.property().EMTUR, view.property().EMHARNO, view.year()};
     };
     auto& w = open();
     ASSERT_TRUE(w.mnZerpaBilgisi->isEnabled());

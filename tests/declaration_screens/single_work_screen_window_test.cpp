@@ -8,10 +8,16 @@
 #include "property/tfrmarazibil.h"
 #include "property/tfrmarsabil.h"
 #include "property/tfrmbinabil.h"
+#include "property/tfrmekopya.h"
+#include "property/tfrmekopya1.h"
+#include "property/tfrmemdeglst.h"
 #include "property/tfrmhisse.h"
 #include "property/tfrmpafara.h"
 #include "property/tfrmtakbis.h"
 #include "property/tfrmtakbis1.h"
+#include "property/tfrmzerpat.h"
+#include "property/tfrmzerpat1.h"
+#include "property/tfrmzrplist.h"
 #include "registry/pick.h"
 #include "shell/screen_registry.h"
 #include "stand_ins.h"
@@ -106,6 +112,12 @@ protected:
             {"TFRMPAFARA", [](auto& d, auto& s) { return new property::TFRMPAFARA(d, s); }},
             {"TFRMTAKBIS", [](auto& d, auto& s) { return new property::TFRMTAKBIS(d, s); }},
             {"TFRMTAKBIS1", [](auto& d, auto& s) { return new property::TFRMTAKBIS1(d, s); }},
+            {"TFRMEKOPYA", [](auto& d, auto& s) { return new property::TFRMEKOPYA(d, s); }},
+            {"TFRMEKOPYA1", [](auto& d, auto& s) { return new property::TFRMEKOPYA1(d, s); }},
+            {"TFRMZERPAT", [](auto& d, auto& s) { return new property::TFRMZERPAT(d, s); }},
+            {"TFRMZERPAT1", [](auto& d, auto& s) { return new property::TFRMZERPAT1(d, s); }},
+            {"TFRMZRPLIST", [](auto& d, auto& s) { return new property::TFRMZRPLIST(d, s); }},
+            {"TFRMEMDEGLST", [](auto& d, auto& s) { return new property::TFRMEMDEGLST(d, s); }},
         };
         const auto make = windows.value(name);
         if (!make) return false;
@@ -128,6 +140,17 @@ protected:
             } else if (auto* p = dynamic_cast<property::TFRMPAFARA*>(&w)) {
                 record(w.objectName(), {});
                 if (placePick) p->choose(*placePick);
+            } else if (auto* c = dynamic_cast<property::PropertyCopyWindow*>(&w)) {
+                record(w.objectName(),
+                       {"MUKNO=" + QString::number(c->source().MUKNO), "EMHARNO=" + QString::number(c->source().EMHARNO)});
+            } else if (auto* t = dynamic_cast<property::PropertyTransferWindow*>(&w)) {
+                const property::PropertySubject& q = t->subject();
+                record(w.objectName(), {"MUKNO=" + QString::number(q.MUKNO), "EMTUR=" + q.EMTUR,
+                                        "EMHARNO=" + QString::number(q.EMHARNO)});
+            } else if (auto* l = dynamic_cast<property::TFRMZRPLIST*>(&w)) {
+                record(w.objectName(), {"MUKNO=" + QString::number(l->taxpayer())});
+            } else if (auto* e = dynamic_cast<property::TFRMEMDEGLST*>(&w)) {
+                record(w.objectName(), {"MUKNO=" + QString::number(e->taxpayer())});
             }
         });
         property::setLandRegistryDialogRunner([this](shell::ZForm& w) {
@@ -414,14 +437,14 @@ TEST_F(SingleWorkScreenWindow, CommandsOpenTheirScreensWithTheShownRows)
         {"Hisse", 2, 0, [&] { w.mnHisse->trigger(); },
          {"TFRMHISSE", 0, {"ADA=30", "CILT=", "PAFTA=P1", "PARSEL=5", "SAYFA="}}},
         {"Kopyala bina", 0, 0, [&] { w.mnKopyala->trigger(); },
-         {"TFRMEKOPYA", 0, {"InputPropertyNo=11", "InputTaxpayerNo=1"}}},
+         {"TFRMEKOPYA", 0, {"EMHARNO=11", "MUKNO=1"}}},
         {"Kopyala arsa", 2, 0, [&] { w.mnKopyala->trigger(); },
-         {"TFRMEKOPYA1", 0, {"InputPropertyNo=21", "InputTaxpayerNo=1"}}},
+         {"TFRMEKOPYA1", 0, {"EMHARNO=21", "MUKNO=1"}}},
         {"Tek Aktar", 3, 0, [&] { w.mnTekAktar->trigger(); },
-         {"TFRMZERPAT", 0, {"InputPropertyKind=3", "InputPropertyNo=32", "InputTaxpayerNo=1"}}},
+         {"TFRMZERPAT", 0, {"EMHARNO=32", "EMTUR=3", "MUKNO=1"}}},
         {"Çoklu Aktar", 2, 0, [&] { w.mnCokluAktar->trigger(); },
-         {"TFRMZERPAT1", 0, {"InputPropertyKind=2", "InputTaxpayerNo=1"}}},
-        {"Zerpa Listesi", 0, 0, [&] { emit w.SpeedButton2->clicked(); }, {"TFRMZRPLIST", 0, {"InputTaxpayerNo=1"}}},
+         {"TFRMZERPAT1", 0, {"EMHARNO=0", "EMTUR=2", "MUKNO=1"}}},
+        {"Zerpa Listesi", 0, 0, [&] { emit w.SpeedButton2->clicked(); }, {"TFRMZRPLIST", 0, {"MUKNO=1"}}},
         {"year group Bina", 0, 0, [&] { emit w.DBGrid2->cellDoubleClicked(0, 0); },
          {"TFRMBNBEYLST", 0, {"InputTaxpayerNo=1", "InputYear=2024"}}},
         {"year group Arsa", 0, 1, [&] { emit w.DBGrid2->cellDoubleClicked(1, 0); },

@@ -8,10 +8,16 @@
 #include "property/tfrmarazibil.h"
 #include "property/tfrmarsabil.h"
 #include "property/tfrmbinabil.h"
+#include "property/tfrmekopya.h"
+#include "property/tfrmekopya1.h"
+#include "property/tfrmemdeglst.h"
 #include "property/tfrmhisse.h"
 #include "property/tfrmpafara.h"
 #include "property/tfrmtakbis.h"
 #include "property/tfrmtakbis1.h"
+#include "property/tfrmzerpat.h"
+#include "property/tfrmzerpat1.h"
+#include "property/tfrmzrplist.h"
 #include "registry/pick.h"
 #include "shell/screen_registry.h"
 #include "stand_ins.h"
@@ -110,6 +116,12 @@ protected:
             {"TFRMPAFARA", [](auto& d, auto& s) { return new property::TFRMPAFARA(d, s); }},
             {"TFRMTAKBIS", [](auto& d, auto& s) { return new property::TFRMTAKBIS(d, s); }},
             {"TFRMTAKBIS1", [](auto& d, auto& s) { return new property::TFRMTAKBIS1(d, s); }},
+            {"TFRMEKOPYA", [](auto& d, auto& s) { return new property::TFRMEKOPYA(d, s); }},
+            {"TFRMEKOPYA1", [](auto& d, auto& s) { return new property::TFRMEKOPYA1(d, s); }},
+            {"TFRMZERPAT", [](auto& d, auto& s) { return new property::TFRMZERPAT(d, s); }},
+            {"TFRMZERPAT1", [](auto& d, auto& s) { return new property::TFRMZERPAT1(d, s); }},
+            {"TFRMZRPLIST", [](auto& d, auto& s) { return new property::TFRMZRPLIST(d, s); }},
+            {"TFRMEMDEGLST", [](auto& d, auto& s) { return new property::TFRMEMDEGLST(d, s); }},
         };
         const auto make = windows.value(name);
         if (!make) return false;
@@ -132,6 +144,17 @@ protected:
             } else if (auto* p = dynamic_cast<property::TFRMPAFARA*>(&w)) {
                 record(w.objectName(), {});
                 if (placePick) p->choose(*placePick);
+            } else if (auto* c = dynamic_cast<property::PropertyCopyWindow*>(&w)) {
+                record(w.objectName(),
+                       {"MUKNO=" + QString::number(c->source().MUKNO), "EMHARNO=" + QString::number(c->source().EMHARNO)});
+            } else if (auto* t = dynamic_cast<property::PropertyTransferWindow*>(&w)) {
+                const property::PropertySubject& q = t->subject();
+                record(w.objectName(), {"MUKNO=" + QString::number(q.MUKNO), "EMTUR=" + q.EMTUR,
+                                        "EMHARNO=" + QString::number(q.EMHARNO)});
+            } else if (auto* l = dynamic_cast<property::TFRMZRPLIST*>(&w)) {
+                record(w.objectName(), {"MUKNO=" + QString::number(l->taxpayer())});
+            } else if (auto* e = dynamic_cast<property::TFRMEMDEGLST*>(&w)) {
+                record(w.objectName(), {"MUKNO=" + QString::number(e->taxpayer())});
             }
         });
         property::setLandRegistryDialogRunner([this](shell::ZForm& w) {
@@ -467,16 +490,16 @@ TEST_F(WorkScreenWindow, OpenersSetTheirInputsAndRelocate)
          {"MUKNO=1", "birthPlace=SİVAS/04.03.1970", "fatherName=ALİ", "name=AHMET YILMAZ", "nationalNo=12345678901"}},
         {"declaration list", [&] { emit w.SpeedButton4->clicked(); }, "TFRMBEYLIST", 0,
          {"InputTaxpayerNo=1", "InputYear=2024"}},
-        {"property list", [&] { emit w.SpeedButton2->clicked(); }, "TFRMZRPLIST", 0, {"InputTaxpayerNo=1"}},
+        {"property list", [&] { emit w.SpeedButton2->clicked(); }, "TFRMZRPLIST", 0, {"MUKNO=1"}},
         {"row editor", [&] { emit w.DBGrid2->cellDoubleClicked(0, 0); }, "TFRMA1BEYBIL", 0,
          {"InputDeclarationNo=" + QString::number(w.declarationRows().value(0).BHARNO), "InputTaxpayerNo=1"}},
         {"property editor", [&] { emit w.DBGrid5->cellDoubleClicked(0, 0); }, "TFRMBINABIL", 0,
          {"Change", "EMHARNO=11", "MUKNO=1"}},
         {"new plot", [&] { w.mnZerpaEkleArsa->trigger(); }, "TFRMARSABIL", 0, {"MUKNO=1", "New"}},
-        {"copy", [&] { w.mnKopyala->trigger(); }, "TFRMEKOPYA", 0, {"InputPropertyNo=11", "InputTaxpayerNo=1"}},
+        {"copy", [&] { w.mnKopyala->trigger(); }, "TFRMEKOPYA", 0, {"EMHARNO=11", "MUKNO=1"}},
         {"several to another taxpayer", [&] { w.mnCokluAktar->trigger(); }, "TFRMZERPAT1", 0,
-         {"InputPropertyKind=1", "InputPropertyNo=11", "InputTaxpayerNo=1"}},
-        {"sales", [&] { w.mnSatis->trigger(); }, "TFRMEMDEGLST", 0, {"InputTaxpayerNo=1"}},
+         {"EMHARNO=11", "EMTUR=1", "MUKNO=1"}},
+        {"sales", [&] { w.mnSatis->trigger(); }, "TFRMEMDEGLST", 0, {"MUKNO=1"}},
         {"co-owners of the parcel", [&] {
              w.selectPropertyRow(2);
              w.mnHisse->trigger();

@@ -233,7 +233,7 @@ TEST_F(ListScreens, TheTaxpayersListFollowsEveryChangeAndResetsTheFieldLandKind)
 {
     shell::globalSettings().registry.RSOR = "P";   // not looked at
     auto& l = screen<TFRMZRPLIST>("TFRMZRPLIST");
-    l.setVar("InputTaxpayerNo", 1);
+    l.setTaxpayer(1);
     l.show();
     EXPECT_TRUE(l.SBISLEM->isHidden());
     EXPECT_EQ(l.STBILGI->text(), "AHMET YILMAZ");
@@ -279,7 +279,7 @@ TEST_F(ListScreens, TheTaxpayersListFollowsEveryChangeAndResetsTheFieldLandKind)
 
     // Every showing starts from the first items.
     l.BtnCikis->click();
-    l.setVar("InputTaxpayerNo", 2);
+    l.setTaxpayer(2);
     l.show();
     EXPECT_EQ(l.ComboBox->currentText(), "Tümü");
     EXPECT_EQ(l.STBILGI->text(), "ÇINAR LTD");
@@ -291,7 +291,7 @@ TEST_F(ListScreens, ATaxpayerWithoutPropertiesShowsHisHeaderAndAnEmptyList)
 {
     c().exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (9, 102, 'Ö')");
     auto& l = screen<TFRMZRPLIST>("TFRMZRPLIST");
-    l.setVar("InputTaxpayerNo", 9);
+    l.setTaxpayer(9);
     l.show();
     EXPECT_EQ(l.STMUKNO->text(), "9");
     EXPECT_EQ(l.STBILGI->text(), "ÇINAR LTD");

@@ -51,6 +51,7 @@ class PropertyWindows : public ViewTest {
 protected:
     void TearDown() override
     {
+        setWindowRunner({});
         for (const QString& name : standIns) shell::ScreenRegistry::instance().unregisterScreen(name);
         ViewTest::TearDown();
     }
@@ -211,10 +212,17 @@ TEST_F(PropertyWindows, ButtonsFollowTheLettersOfTheirRight)
 TEST_F(PropertyWindows, CopyAndTransferEntriesAskTheirRightsWhateverTheLoginSwitch)
 {
     add(c(), {.MUKNO = 1, .EMTUR = "2", .EMHARNO = 501});
-    shell::ZForm* copy = standIn("TFRMEKOPYA");
-    copy->setObjectName("TFRMEKOPYA");
-    shell::ZForm* transfer = standIn("TFRMZERPAT");
-    transfer->setObjectName("TFRMZERPAT");
+    auto& registry = shell::ScreenRegistry::instance();
+    registry.registerScreen("TFRMEKOPYA", [this] { return new TFRMEKOPYA(dm, settings()); });
+    registry.registerScreen("TFRMZERPAT", [this] { return new TFRMZERPAT(dm, settings()); });
+    standIns << "TFRMEKOPYA" << "TFRMZERPAT";
+    // The windows record what they were opened on instead of showing.
+    PropertySubject seen;
+    setWindowRunner([&](shell::ZForm& window) {
+        opened << window.objectName();
+        if (auto* copy = dynamic_cast<PropertyCopyWindow*>(&window)) seen = copy->source();
+        if (auto* transfer = dynamic_cast<PropertyTransferWindow*>(&window)) seen = transfer->subject();
+    });
     holdRights(kPropertyRightCode, "EEEE", false);
     struct Case {
         const char* code;
@@ -239,12 +247,9 @@ TEST_F(PropertyWindows, CopyAndTransferEntriesAskTheirRightsWhateverTheLoginSwit
         if (cs.allowed) {
             EXPECT_EQ(opened, QStringList{isCopy ? "TFRMEKOPYA" : "TFRMZERPAT"});
             EXPECT_TRUE(messages.shown().isEmpty());
-            shell::ZForm* target = isCopy ? copy : transfer;
-            EXPECT_EQ(target->var("InputTaxpayerNo").toLongLong(), 1);
-            EXPECT_EQ(target->var("InputPropertyNo").toLongLong(), 501);
-            if (!isCopy) {
-                EXPECT_EQ(target->var("InputPropertyKind").toString(), QStringLiteral("2"));
-            }
+            EXPECT_EQ(seen.MUKNO, 1);
+            EXPECT_EQ(seen.EMHARNO, 501);
+            EXPECT_EQ(seen.EMTUR, QStringLiteral("2"));
         } else {
             EXPECT_TRUE(opened.isEmpty());
             EXPECT_EQ(messages.texts(), QStringList{isCopy ? kNoCopyRightMessage : kNoTransferRightMessage});
@@ -292,10 +297,7 @@ TEST_F(PropertyWindows, DeclaredPropertyShowsThePanelOfItsKind)
         c().exec("DELETE FROM BEYAN");
         declare(c(), 1, 7, 700, 2023, 0, 0, 0, code);
         TFRMZRPBIL w(dm, settings());
-        w.setVar("InputTaxpayerNo", 1);
-        w.setVar("InputPropertyKind", code);
-        w.setVar("InputPropertyNo", 700);
-        w.setVar("InputYear", 2023);
+        w.setRow({1, code, 700}, 2023);
         w.show();
         ASSERT_EQ(w.rows().size(), 1);
         EXPECT_EQ(w.kindPanels().shownKind(), kind);
@@ -307,10 +309,7 @@ TEST_F(PropertyWindows, DeclaredPropertyShowsThePanelOfItsKind)
     }
     // Another year's row is not the declaration asked for: no panel.
     TFRMZRPBIL w(dm, settings());
-    w.setVar("InputTaxpayerNo", 1);
-    w.setVar("InputPropertyKind", "3");
-    w.setVar("InputPropertyNo", 700);
-    w.setVar("InputYear", 2024);
+    w.setRow({1, "3", 700}, 2024);
     w.show();
     EXPECT_TRUE(w.rows().isEmpty());
     EXPECT_FALSE(w.kindPanels().shownKind().has_value());
@@ -320,8 +319,7 @@ TEST_F(PropertyWindows, CopyWindowCountsAndSaves)
 {
     add(c(), {.MUKNO = 1, .EMTUR = "1", .EMHARNO = 501, .EMSIRNO = 4});
     TFRMEKOPYA w(dm, settings());
-    w.setVar("InputTaxpayerNo", 1);
-    w.setVar("InputPropertyNo", 501);
+    w.setSource({1, "1", 501});
     w.now = [] { return kNow; };
     w.show();
     EXPECT_EQ(w.copyCount(), 1);
@@ -367,8 +365,7 @@ TEST_F(PropertyWindows, CopyWindowWithNoCopiesSaysSoAndWritesNothing)
 {
     add(c(), {.MUKNO = 1, .EMTUR = "2", .EMHARNO = 501});
     TFRMEKOPYA w(dm, settings());
-    w.setVar("InputTaxpayerNo", 1);
-    w.setVar("InputPropertyNo", 501);
+    w.setSource({1, "2", 501});
     w.show();
     w.EDKOP->setText("0");
     w.KOPYAKONT();
@@ -385,8 +382,7 @@ TEST_F(PropertyWindows, CopyWindowFindsNoClosedProperty)
 {
     add(c(), {.MUKNO = 1, .EMTUR = "2", .EMHARNO = 501, .KAPALI = "E"});
     TFRMEKOPYA w(dm, settings());
-    w.setVar("InputTaxpayerNo", 1);
-    w.setVar("InputPropertyNo", 501);
+    w.setSource({1, "2", 501});
     w.show();
     EXPECT_EQ(messages.texts(), QStringList{kCopySourceMissingMessage});
     EXPECT_EQ(w.copyCount(), 0);
@@ -402,7 +398,7 @@ TEST_F(PropertyWindows, BatchTransferClearsTheMarksAndMovesOnlyOpenMarkedPropert
     c().exec("UPDATE ZERPA SET YZDUR='1'");   // left over from another screen
 
     TFRMZERPAT1 w(dm, settings());
-    w.setVar("InputTaxpayerNo", 1);
+    w.setSubject({1, {}, 0});
     w.now = [] { return kNow; };
     std::optional<registry::TaxpayerPick> pick;
     w.pickTarget = [&pick] { return pick; };
@@ -448,9 +444,7 @@ TEST_F(PropertyWindows, SingleTransferByCopy)
 {
     add(c(), {.MUKNO = 1, .EMTUR = "3", .EMHARNO = 501, .EMSIRNO = 6, .ACKOD = 2});
     TFRMZERPAT w(dm, settings());
-    w.setVar("InputTaxpayerNo", 1);
-    w.setVar("InputPropertyKind", "3");
-    w.setVar("InputPropertyNo", 501);
+    w.setSubject({1, "3", 501});
     w.now = [] { return kNow; };
     w.pickTarget = [] { return registry::TaxpayerPick{2, 102}; };
     w.show();
@@ -503,7 +497,7 @@ TEST_F(PropertyWindows, ChangedOwnerListFollowsItsCheckBox)
     declare(c(), 1, 2, 501, 2023, 0, 0, 1000);
     declare(c(), 1, 3, 502, 2023, 0, 0, 1000);
     TFRMEMDEGLST w(dm, settings());
-    w.setVar("InputTaxpayerNo", 1);
+    w.setTaxpayer(1);
     w.show();
     // Once per property and year; by declaration every row of it.
     EXPECT_FALSE(w.CbYil->isChecked());
