@@ -2,6 +2,7 @@
 
 #include "property/land_registry_screens.h"
 #include "property/property_record.h"
+#include "property/tfrmtbistnm.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -192,9 +193,8 @@ void LandRegistryScreen::putRow(QTableWidget* grid, int row, const QList<QTableW
 
 bool LandRegistryScreen::openNeighbourhoodMapping()
 {
-    shell::ZForm* mapping = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTBISTNM"));
+    auto* mapping = shell::ScreenRegistry::instance().screenAs<TFRMTBISTNM>(QStringLiteral("TFRMTBISTNM"));
     if (!mapping) return false;
-    mapping->Tag = 0;
     showLandRegistryDialog(*mapping);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "property/copy_window.h"
 #include "property/tfrmemdeglst.h"
 #include "property/tfrmhisse.h"
+#include "property/tfrmzerpalst.h"
 #include "property/tfrmzrplist.h"
 #include "property/transfer_window.h"
 #include "property/tfrmpafara.h"
@@ -125,6 +126,15 @@ bool showChangedOwners(qint64 MUKNO)
     auto* window = shell::ScreenRegistry::instance().screenAs<TFRMEMDEGLST>(QStringLiteral("TFRMEMDEGLST"));
     if (!window) return false;
     window->setTaxpayer(MUKNO);
+    runWindow(*window);
+    return true;
+}
+
+bool showTaxpayerPropertyScreen(qint64 MUKNO, qint64 TEKSICNO)
+{
+    auto* window = shell::ScreenRegistry::instance().screenAs<TFRMZERPALST>(QStringLiteral("TFRMZERPALST"));
+    if (!window) return false;
+    window->setTaxpayer(MUKNO, TEKSICNO);
     runWindow(*window);
     return true;
 }

@@ -88,6 +88,10 @@ bool openPropertyTransfer(bool several, const PropertySubject& subject);
 // TFRMEMDEGLST: the taxpayer's declaration rows whose property now belongs to another.
 bool showChangedOwners(qint64 MUKNO);
 
+// TFRMZERPALST: the property screen of the taxpayer (MUKNO; TEKSICNO when the number is no
+// taxpayer's); also the opener of the taxpayer lists' door.
+bool showTaxpayerPropertyScreen(qint64 MUKNO, qint64 TEKSICNO);
+
 // TFRMZRPLIST: every property of the taxpayer.
 bool showTaxpayerProperties(qint64 MUKNO);
 

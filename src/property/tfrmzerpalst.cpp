@@ -206,16 +206,23 @@ bool TFRMZERPALST::eventFilter(QObject* watched, QEvent* event)
     return ZForm::eventFilter(watched, event);
 }
 
+void TFRMZERPALST::setTaxpayer(qint64 MUKNO, qint64 TEKSICNO)
+{
+    requestedMUKNO_ = MUKNO;
+    requestedTEKSICNO_ = TEKSICNO;
+}
+
 qint64 TFRMZERPALST::taxpayerNo() const
 {
-    return var(QStringLiteral("InputTaxpayerNo")).toLongLong();
+    return shownTaxpayer_;
 }
 
 void TFRMZERPALST::FormActivate()
 {
     following_ = false;
     QRMUK_MUKNO = 0;
-    QRMUK_TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
+    shownTaxpayer_ = requestedMUKNO_;
+    QRMUK_TEKSICNO = requestedTEKSICNO_;
     auto q = dm_.main().prepare("SELECT MUKNO,TEKSICNO FROM MUKELLEF A WHERE MUKNO=:MN");
     q.bind("MN", taxpayerNo()).exec();
     if (q.next()) {
@@ -229,7 +236,7 @@ void TFRMZERPALST::FormActivate()
 
 void TFRMZERPALST::GUNCELLE()
 {
-    setVar(QStringLiteral("InputTaxpayerNo"), QRMUK_MUKNO);
+    shownTaxpayer_ = QRMUK_MUKNO;
     SICEKRYAZ();
     SORGULA();
 }

@@ -71,6 +71,9 @@ public:
     const PropertyTotals& totals() const { return totals_; }
     // The current row; nullptr on an empty list.
     const ListedRow* currentRow() const;
+    // The taxpayer the next opening shows (by number; by registry number when the number is
+    // no taxpayer's).
+    void setTaxpayer(qint64 MUKNO, qint64 TEKSICNO);
     bool setCurrent(qint64 EMHARNO);
 
     // Where the commands ask and open: the kind of a new property (the "Bina"/"Arsa"/"Arazi" menu),
@@ -123,6 +126,9 @@ private:
     std::unique_ptr<KindPanels> panels_;
     std::optional<TaxpayerPanel> panel_;
     PropertyTotals totals_;
+    qint64 requestedMUKNO_ = 0;
+    qint64 requestedTEKSICNO_ = 0;
+    qint64 shownTaxpayer_ = 0;     // the taxpayer the lists are read for
     qint64 QRMUK_MUKNO = 0;        // QRMUK: the one taxpayer of the window
     qint64 QRMUK_TEKSICNO = 0;
     bool following_ = false;       // the details follow the current row once the window is up

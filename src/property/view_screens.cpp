@@ -1,5 +1,6 @@
 #include "property/view_screens.h"
 
+#include "property/property_api.h"
 #include "property/tfrmekopya.h"
 #include "property/tfrmekopya1.h"
 #include "property/tfrmemdeglst.h"
@@ -9,6 +10,7 @@
 #include "property/tfrmzerpat.h"
 #include "property/tfrmzerpat1.h"
 #include "property/tfrmzrpbil.h"
+#include "registry/taxpayer_property_door.h"
 #include "shell/screen_registry.h"
 
 namespace property {
@@ -25,6 +27,11 @@ void registerPropertyViewScreens(shell::GlobalSettings& globals, shell::TDM& dm,
     r.registerScreen("TFRMEKOPYA1", [&globals, &dm] { return new TFRMEKOPYA1(dm, globals); });
     r.registerScreen("TFRMZERPAT", [&globals, &dm] { return new TFRMZERPAT(dm, globals); });
     r.registerScreen("TFRMZERPAT1", [&globals, &dm] { return new TFRMZERPAT1(dm, globals); });
+    registry::taxpayerPropertiesDoor().install(
+        [](QWidget*, const registry::TaxpayerPropertiesRequest& request) -> std::optional<bool> {
+            if (!showTaxpayerPropertyScreen(request.MUKNO, request.TEKSICNO)) return std::nullopt;
+            return true;
+        });
 }
 
 } // namespace property

@@ -1,4 +1,5 @@
 #include "registry/taxpayer_list_screen.h"
+#include "registry/taxpayer_property_door.h"
 
 #include "registry/search_dialog.h"
 #include "registry/taxpayer.h"
@@ -117,7 +118,7 @@ void TaxpayerListScreen::HAKVER()
         BtnDegistir->setEnabled(false);
     }
     if (!registry.has(kAccrualDetailScreen)) BtnBorc->setEnabled(false);
-    if (!registry.has(kPropertyScreen)) BtnZerpa->setEnabled(false);
+    if (!taxpayerPropertiesDoor().installed()) BtnZerpa->setEnabled(false);
     MnMukNoDegis->setEnabled(registry.has(kTaxpayerNoChangeScreen));
     layoutRights();
 }
@@ -231,12 +232,9 @@ void TaxpayerListScreen::accrualDetail()
 void TaxpayerListScreen::propertyScreen()
 {
     const TaxpayerListRow* current = currentTaxpayer();
-    shell::ZForm* window = screen(kPropertyScreen);
-    if (!current || !window) return;
+    if (!current) return;
     const qint64 number = current->MUKNO;
-    window->setVar(QStringLiteral("InputTaxpayerNo"), number);
-    window->setVar(QStringLiteral("InputRegistryNo"), current->TEKSICNO);
-    showModal(*window);
+    if (!taxpayerPropertiesDoor().open(this, {number, current->TEKSICNO})) return;
     // The properties may have changed, and the counts with them.
     SORGULA(number);
 }
@@ -245,7 +243,7 @@ bool TaxpayerListScreen::propertyScreenAvailable() const
 {
     return BtnZerpa->isEnabled() && BtnZerpa->isVisibleTo(this) && mayOpen() &&
            shell::isAllowed(settings_, kPropertyRightCode, shell::Right::View) &&
-           shell::ScreenRegistry::instance().has(kPropertyScreen);
+           taxpayerPropertiesDoor().installed();
 }
 
 bool TaxpayerListScreen::runPropertyScreen()

@@ -70,8 +70,7 @@ protected:
     std::unique_ptr<TFRMZERPALST> openScreen()
     {
         auto w = std::make_unique<TFRMZERPALST>(dm, settings());
-        w->setVar("InputTaxpayerNo", 1);
-        w->setVar("InputRegistryNo", 101);
+        w->setTaxpayer(1, 101);
         w->showModal = [this](shell::ZForm& window) { opened << window.objectName(); };
         w->show();
         return w;

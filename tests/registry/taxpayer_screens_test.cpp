@@ -5,6 +5,7 @@
 #include "platform/progress/progress_window.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "registry/taxpayer_list_model.h"
+#include "registry/taxpayer_property_door.h"
 #include "registry/taxpayer_screens.h"
 #include "registry/tfrmbosmuk.h"
 #include "registry/tfrmmukbil.h"
@@ -105,6 +106,7 @@ protected:
     void TearDown() override
     {
         registry::setWindowRunner({});
+        registry::taxpayerPropertiesDoor().install({});
         shell::ScreenRegistry::instance().destroyAll();
         auto& gs = shell::globalSettings();
         gs.clearLogin();
@@ -202,6 +204,17 @@ protected:
     QStringList openedVars;
     std::function<void(shell::ZForm&)> onOpen;
     std::optional<qint64> renumberedTo;
+
+    // The property library's screen, reached through its door: recorded as the windows are.
+    void propertyScreenDoor()
+    {
+        registry::taxpayerPropertiesDoor().install(
+            [this](QWidget*, const registry::TaxpayerPropertiesRequest& r) -> std::optional<bool> {
+                opened << QStringLiteral("TFRMZERPALST");
+                openedVars << QStringLiteral("0/%1/%2").arg(r.MUKNO).arg(r.TEKSICNO);
+                return true;
+            });
+    }
 };
 
 } // namespace
@@ -623,6 +636,7 @@ TEST_F(TaxpayerScreens, WindowsOfLaterSubsystemsAreReachedByNameOnceTheyExist)
 
     for (const char* name : {"TFRMTHKDET", "TFRMZERPALST", "TFRMMNDEGIS", "TFRMMUKBIR", "TFRMSCDEGIS"})
         registry.registerScreen(name, [name] { return new LaterScreen(name); });
+    propertyScreenDoor();
     auto& again = list<TFRMMUKLST>("TFRMMUKLST");
     EXPECT_TRUE(again.BtnBorc->isEnabled());
     EXPECT_TRUE(again.BtnZerpa->isEnabled());
@@ -631,7 +645,7 @@ TEST_F(TaxpayerScreens, WindowsOfLaterSubsystemsAreReachedByNameOnceTheyExist)
     press(&again, Qt::Key_F9);
     emit again.Grid->doubleClicked(again.Grid->currentIndex());
     EXPECT_EQ(opened, QStringList({"TFRMTHKDET", "TFRMZERPALST", "TFRMZERPALST"}));
-    EXPECT_EQ(registry.screen("TFRMZERPALST")->var("InputRegistryNo").toLongLong(), 103);
+    EXPECT_EQ(openedVars.value(1), "0/4/103");
     EXPECT_EQ(openedVars.value(0).section('/', 1), "4/103");
 
     // The number change: the list follows the taxpayer to his new number.
@@ -711,7 +725,7 @@ TEST_F(TaxpayerScreens, TheRenumberingCommandsNeedTheirChangeLetterInBothLayouts
 TEST_F(TaxpayerScreens, TheListsCommandsFollowTheRightsOfTheirCodes)
 {
     shell::ScreenRegistry::instance().registerScreen("TFRMTHKDET", [] { return new LaterScreen("TFRMTHKDET"); });
-    shell::ScreenRegistry::instance().registerScreen("TFRMZERPALST", [] { return new LaterScreen("TFRMZERPALST"); });
+    propertyScreenDoor();
     loginWith({{101, "EHEH"}, {103, "HEEE"}, {111, "EHHH"}});
     auto& l = list<TFRMMUKLST>("TFRMMUKLST");
     ASSERT_TRUE(l.isVisible());
@@ -846,7 +860,7 @@ TEST_F(TaxpayerScreens, TheShortListShowsThePanelsOfTheCurrentTaxpayer)
 
 TEST_F(TaxpayerScreens, WithoutRightsNoTaxpayerWindowOpensAndNoCommandRuns)
 {
-    shell::ScreenRegistry::instance().registerScreen("TFRMZERPALST", [] { return new LaterScreen("TFRMZERPALST"); });
+    propertyScreenDoor();
     loginWith({{150, "EEEE"}});
     for (const char* name : {"TFRMMUKBIL", "TFRMBOSMUK", "TFRMMUKLST", "TFRMMUKLST1"}) {
         SCOPED_TRACE(name);
