@@ -190,7 +190,6 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
                         [](PropertyKind) { return declarationFormsDoor().installed(); });
     };
     searchTaxpayer = [this] { return registry::pickTaxpayer(settings_); };
-    showModal = [](shell::ZForm& window) { window.exec(); };
 }
 
 void TFRMZERPALST::showEvent(QShowEvent* event)
@@ -328,14 +327,6 @@ void TFRMZERPALST::HAKVER()
     for (QPushButton* b : {SB1, SB2, SB3}) b->setEnabled(true);
     shell::applyRights(settings_, kPropertyRightCode,
                        {{SB1, shell::Right::Add}, {SB2, shell::Right::Change}, {SB3, shell::Right::Delete}});
-}
-
-void TFRMZERPALST::openWindow(const QString& name, const std::function<void(shell::ZForm&)>& prepare)
-{
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(name);
-    if (!window) return;
-    prepare(*window);
-    showModal(*window);
 }
 
 void TFRMZERPALST::addProperty()

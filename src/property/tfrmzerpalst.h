@@ -77,12 +77,10 @@ public:
     bool setCurrent(qint64 EMHARNO);
 
     // Where the commands ask and open: the kind of a new property (the "Bina"/"Arsa"/"Arazi" menu),
-    // the declaration form ("Bildirim Yaz" menu), the taxpayer search and the modal windows.
-    // Tests put in their own.
+    // the declaration form ("Bildirim Yaz" menu) and the taxpayer search. Tests put in their own.
     std::function<std::optional<PropertyKind>()> chooseKind;
     std::function<std::optional<PropertyKind>()> chooseDeclarationForm;
     std::function<std::optional<registry::TaxpayerPick>()> searchTaxpayer;
-    std::function<void(shell::ZForm&)> showModal;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
     // The system's methods.
@@ -117,7 +115,6 @@ protected:
 private:
     qint64 taxpayerNo() const;
     void showDetails();
-    void openWindow(const QString& name, const std::function<void(shell::ZForm&)>& prepare);
     void refreshEntries();
 
     shell::TDM& dm_;

@@ -66,12 +66,11 @@ protected:
         return registry.screen(name);
     }
 
-    // The property screen of taxpayer 1, opened; modal windows are recorded instead of shown.
+    // The property screen of taxpayer 1, opened.
     std::unique_ptr<TFRMZERPALST> openScreen()
     {
         auto w = std::make_unique<TFRMZERPALST>(dm, settings());
         w->setTaxpayer(1, 101);
-        w->showModal = [this](shell::ZForm& window) { opened << window.objectName(); };
         w->show();
         return w;
     }
