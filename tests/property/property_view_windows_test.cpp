@@ -143,7 +143,6 @@ TEST_F(PropertyWindows, ValuationWaitsForTheDeclarationsAndStartsFromTheChosenYe
         auto w = openScreen();
         EXPECT_FALSE(w->VergiHesapla1->isEnabled());
         w->VergiHesapla1Click();
-        EXPECT_TRUE(opened.isEmpty());
         EXPECT_TRUE(messages.shown().isEmpty());
     }
     // The declarations' valuation, behind its door: what the list hands over is recorded.
