@@ -196,12 +196,12 @@ void switchToLayout(shell::GlobalSettings& settings, int target)
 {
     if (target < 0 || target > 2) return;   // no screen writes layout 3
     settings.registry.THKFRM = QString::number(target);
-    settings.MainWindowTag = 1;
+    settings.SwitchFamilyLayout = true;
 }
 
 void leaveLayouts(shell::GlobalSettings& settings)
 {
-    settings.MainWindowTag = 0;
+    settings.SwitchFamilyLayout = false;
 }
 
 // --- shared texts ---

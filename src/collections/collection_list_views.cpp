@@ -176,12 +176,12 @@ void switchCollectionView(shell::GlobalSettings& settings, const QString& target
 {
     if (target != QLatin1String("0") && target != QLatin1String("1") && target != QLatin1String("2")) return;
     settings.registry.THSFRM = target;
-    settings.MainWindowTag = 1;
+    settings.SwitchFamilyLayout = true;
 }
 
 void leaveCollectionViews(shell::GlobalSettings& settings)
 {
-    settings.MainWindowTag = 0;
+    settings.SwitchFamilyLayout = false;
 }
 
 // --- texts ---

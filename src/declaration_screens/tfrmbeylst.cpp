@@ -1038,14 +1038,14 @@ void TFRMBEYLST::declarationPrinting()
 
 void TFRMBEYLST::exitScreen()
 {
-    settings_.MainWindowTag = 0;
+    settings_.SwitchFamilyLayout = false;
     closeFromButton(0);
 }
 
 void TFRMBEYLST::switchLayout()
 {
     settings_.registry.BEYFRM = QStringLiteral("1");
-    settings_.MainWindowTag = 1;
+    settings_.SwitchFamilyLayout = true;
     closeFromButton(1);
 }
 

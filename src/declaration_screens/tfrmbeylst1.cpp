@@ -759,14 +759,14 @@ void TFRMBEYLST1::printPropertyExtract()
 
 void TFRMBEYLST1::exitScreen()
 {
-    settings_.MainWindowTag = 0;
+    settings_.SwitchFamilyLayout = false;
     closeFromButton(0);
 }
 
 void TFRMBEYLST1::switchLayout()
 {
     settings_.registry.BEYFRM = QStringLiteral("0");
-    settings_.MainWindowTag = 1;
+    settings_.SwitchFamilyLayout = true;
     closeFromButton(1);
 }
 

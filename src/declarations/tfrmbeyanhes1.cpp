@@ -296,9 +296,7 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     askYear = [this]() -> std::optional<QString> {
         shell::TFRMYLGIR dialog(this);
         dialog.setWorkYear(settings_.registry.YIL);
-        dialog.exec();
-        if (!dialog.accepted()) return std::nullopt;
-        return dialog.MEYIL->text();
+        return dialog.askYear();
     };
 }
 

@@ -100,10 +100,7 @@ TFRMCDEGTAN::TFRMCDEGTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     askYear = [](const QString& preset) -> std::optional<QString> {
         auto* w = shell::ScreenRegistry::instance().screenAs<shell::TFRMYLGIR>("TFRMYLGIR");
         if (!w) return std::nullopt;
-        w->MEYIL->setText(preset);
-        w->exec();
-        if (!w->accepted()) return std::nullopt;
-        return w->MEYIL->text();
+        return w->askYear(preset);
     };
 }
 

@@ -33,7 +33,7 @@ struct MenuEntry {
     bool clearPrinting = false; // PrintingInProgress := 0 before opening (each pass of a loop)
     bool setRevenueFilter = false; // RevenueTypeFilter := "2" before each pass
     std::optional<StationeryKind> stationery; // the stationery layouts of this document
-    bool passUserName = false;  // InputUserName := the logged-in name (first 10 characters)
+    bool passUserName = false;  // the password change gets the logged-in name (first 10 characters)
     Condition condition = Condition::Always;
     bool hiddenAtDesign = false;
 };

@@ -43,7 +43,6 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent) : ZForm(parent)
 void NewPasswordDialog::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
-    Tag = 0;
     accepted_.reset();
     clearFields();
     newPassword->setFocus();
@@ -90,7 +89,7 @@ std::optional<QString> NewPasswordDialog::ask(QWidget* parent)
 {
     NewPasswordDialog dialog(parent);
     dialog.exec();
-    return dialog.Tag == 1 ? dialog.takePassword() : std::nullopt;
+    return dialog.accepted() ? dialog.takePassword() : std::nullopt;
 }
 
 } // namespace shell

@@ -8,8 +8,8 @@
 namespace shell {
 
 // Asks for a new password twice: the first login of the built-in administrator, who has none
-// yet, sets one here before going on. "F5-Kayıt" accepts two equal, non-empty texts (Tag 1),
-// "F6-İptal" gives up (Tag 0). Both fields are emptied whenever the window opens or closes, so
+// yet, sets one here before going on. "F5-Kayıt" accepts two equal, non-empty texts, "F6-İptal"
+// gives up. Both fields are emptied whenever the window opens or closes, so
 // no password stays in a window that lives for the whole run.
 class NewPasswordDialog : public ZForm {
 public:

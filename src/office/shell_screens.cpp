@@ -62,13 +62,12 @@ void registerShellScreens(GlobalSettings& globals, TDM& dm, QSettings& store)
 StartupDialogs programStartupDialogs(GlobalSettings& globals)
 {
     StartupDialogs d;
-    d.connection = [&globals](int tag) {
-        auto* w = static_cast<TFRMSYSTEM*>(ScreenRegistry::instance().screen("TFRMSYSTEM"));
-        if (!w) return 0;
+    d.connection = [&globals](ConnectionOpening opening) {
+        auto* w = ScreenRegistry::instance().screenAs<TFRMSYSTEM>("TFRMSYSTEM");
+        if (!w) return false;
         w->setCurrent(globals.mainDatabase());
-        w->Tag = tag;
-        w->exec();
-        if (w->Tag == 1) {
+        const bool connected = w->open(opening);
+        if (connected) {
             globals.registry.YIL = w->current().YIL;
             globals.registry.VT = w->current().VT;
             globals.registry.ChSet = w->current().ChSet;
@@ -77,11 +76,11 @@ StartupDialogs programStartupDialogs(GlobalSettings& globals)
             globals.registry.FirebirdPassword = w->current().firebirdPassword;
             globals.registry.YOL = w->current().YOL;
         }
-        return w->Tag;
+        return connected;
     };
     d.login = [] {
         LoginOutcome out;
-        auto* w = static_cast<TFRMPSSWD*>(ScreenRegistry::instance().screen("TFRMPSSWD"));
+        auto* w = ScreenRegistry::instance().screenAs<TFRMPSSWD>("TFRMPSSWD");
         if (!w) return LoginOutcome{2, 0, {}};
         w->exec();
         out.result = w->LoginResult;

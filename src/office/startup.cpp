@@ -146,9 +146,9 @@ bool StartupController::startupSteps(const QDate& today)
         }
         if (globals_.ConnectFailed) {
             if (!opening_.message.isEmpty()) showWarning("DİKKAT! " + opening_.message);
-            const int tag = dialogs_.connection ? dialogs_.connection(1) : 0;
+            const bool connected = dialogs_.connection && dialogs_.connection(ConnectionOpening::AfterFailedStart);
             globals_.ConnectFailed = false;
-            if (tag == 0) {
+            if (!connected) {
                 // The program ends here, without the close steps.
                 endWithoutCloseSteps_ = true;
                 globals_.CloseAllowed = true;
@@ -331,8 +331,8 @@ bool StartupController::workYearSwitch(const QDate& today)
 
 bool StartupController::systemCommand(const QDate& today)
 {
-    const int tag = dialogs_.connection ? dialogs_.connection(2) : 0;
-    if (tag == 0) return true;
+    const bool connected = dialogs_.connection && dialogs_.connection(ConnectionOpening::Command);
+    if (!connected) return true;
     IBASEAC(today);
     return startupSteps(today);
 }
@@ -360,16 +360,16 @@ void runFamilyLoop(const MenuEntry& entry, GlobalSettings& globals, const std::f
 {
     QString* value = familyValue(globals, entry.family);
     if (!value) return;
-    // A screen that never sets the Tag back to 0 must not keep the menu in a loop for ever.
+    // A screen that never clears the switch must not keep the menu in a loop for ever.
     constexpr int kMaxPasses = 1000;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         if (entry.clearPrinting) globals.PrintingInProgress = false;
         if (entry.setRevenueFilter) globals.RevenueTypeFilter = "2";
-        globals.MainWindowTag = 0;
+        globals.SwitchFamilyLayout = false;
         for (int layout = 0; layout < entry.screens.size(); ++layout) {
             if (*value == QString::number(layout)) open(entry.screens[layout]);
         }
-        if (globals.MainWindowTag == 0) return;
+        if (!globals.SwitchFamilyLayout) return;
     }
 }
 

@@ -26,6 +26,10 @@ inline const QString kNoDeskDefinedQuestion = QStringLiteral(
 inline const QString kNoDeskNoRightText = QStringLiteral(
     "Tanımlı vezne yok; vezneleri \"Vezne Tanımları\" yetkisi olan bir kullanıcı tanımlamalıdır.");
 
+// Why the connection dialog ("SİSTEM TANIMLARI") opens: the opening at start failed (the type may
+// be chosen), or the hidden "SYSTEM" command (only the administrator changes the type).
+enum class ConnectionOpening { AfterFailedStart, Command };
+
 // What the login window answered.
 struct LoginOutcome {
     int result = 0;        // 1 logged in, 2 exit
@@ -35,7 +39,7 @@ struct LoginOutcome {
 
 // The windows and checks the start-up asks. Each is replaceable; tests script them.
 struct StartupDialogs {
-    std::function<int(int tag)> connection;        // TFRMSYSTEM: its Tag out (1 connected, 0 cancelled)
+    std::function<bool(ConnectionOpening)> connection;   // TFRMSYSTEM: true connected, false cancelled
     std::function<LoginOutcome()> login;           // TFRMPSSWD
     std::function<bool()> schemaCheck;             // VERKONT: false when the program must end
     std::function<void()> deskPicker;              // TFRMVEZ: may set registry.VEZNO

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/screen_panels.h"
+#include "shell/screen_registry.h"
 #include "shell/undm.h"
 #include "office/users.h"
 
@@ -76,9 +77,8 @@ void TFRMHAKLAR::showEvent(QShowEvent* event)
 
 void TFRMHAKLAR::activate()
 {
-    Tag = 0;
     auto q = dm_.main().prepare("SELECT G, K, D, S FROM RIGHTS WHERE HNO=:HN AND KOD=:KOD");
-    q.bind("HN", var("HNO")).bind("KOD", var("KOD")).exec();
+    q.bind("HN", edit_.userNo).bind("KOD", edit_.code).exec();
     const bool found = q.next();
     showLetter(G, found ? q.value(0).toString() : QString());
     showLetter(K, found ? q.value(1).toString() : QString());
@@ -89,8 +89,8 @@ void TFRMHAKLAR::activate()
 
 void TFRMHAKLAR::save()
 {
-    const int userNo = var("HNO").toInt();
-    const int code = var("KOD").toInt();
+    const int userNo = edit_.userNo;
+    const int code = edit_.code;
     auto q = dm_.main().prepare("SELECT G, K, D, S FROM RIGHTS WHERE HNO=:HN AND KOD=:KOD");
     q.bind("HN", userNo).bind("KOD", code).exec();
     const bool found = q.next();
@@ -102,6 +102,15 @@ void TFRMHAKLAR::save()
     row.S = letterOf(S, found ? q.value(3).toString() : QString());
     saveRightsRow(dm_.main(), userNo, row);
     closeFromButton(1);
+}
+
+bool openRightsEditor(const RightsEdit& edit)
+{
+    auto* w = ScreenRegistry::instance().screenAs<TFRMHAKLAR>(QStringLiteral("TFRMHAKLAR"));
+    if (!w) return false;
+    w->setEdit(edit);
+    w->exec();
+    return w->accepted();
 }
 
 } // namespace shell

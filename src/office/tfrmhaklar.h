@@ -1,5 +1,6 @@
 #pragma once
 
+#include "office/users_api.h"
 #include "shell/zform.h"
 
 namespace shell {
@@ -7,9 +8,9 @@ namespace shell {
 class GlobalSettings;
 class TDM;
 
-// "KULLANICI YETKİLERİ": the four letters of one rights row (vars "HNO" and "KOD"). Changing them
+// "KULLANICI YETKİLERİ": the four letters of one rights row (openRightsEditor). Changing them
 // needs the add letter of the users administration; "F5-Kayıt" stores the row in a unit of its
-// own and closes with Tag 1.
+// own and closes accepted.
 class TFRMHAKLAR : public ZForm {
 public:
     TFRMHAKLAR(TDM& dm, GlobalSettings& settings, QWidget* parent = nullptr);
@@ -23,6 +24,9 @@ public:
     QPushButton* BtnKayit = nullptr;
     QPushButton* BtnIptal = nullptr;
 
+    // The rights row the next opening shows.
+    void setEdit(const RightsEdit& edit) { edit_ = edit; }
+
     void activate();
 
 protected:
@@ -33,6 +37,7 @@ private:
 
     TDM& dm_;
     GlobalSettings& settings_;
+    RightsEdit edit_;
 };
 
 } // namespace shell

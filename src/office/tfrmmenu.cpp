@@ -8,6 +8,8 @@
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
 #include "office/startup.h"
+#include "office/tfrmpasdeg.h"
+#include "office/tfrmverbilgi.h"
 #include "shell/status_hint.h"
 #include "shell/zform.h"
 
@@ -136,8 +138,8 @@ void TFRMMENU::buildStatus()
         if (!controller_.ready()) return;
         runGuarded([&] {
             // The version window shows the version text it is handed.
-            if (ZForm* w = ScreenRegistry::instance().screen("TFRMVERBILGI")) {
-                w->setVar("LBLVER", LVER->text());
+            if (auto* w = ScreenRegistry::instance().screenAs<TFRMVERBILGI>("TFRMVERBILGI")) {
+                w->setVersionText(LVER->text());
                 w->exec();
             }
         });
@@ -329,7 +331,10 @@ void TFRMMENU::openScreen(const QString& name, const MenuEntry* entry)
     }
     ZForm* screen = ScreenRegistry::instance().screen(name);
     if (!screen) return;
-    if (entry && entry->passUserName) screen->setVar("InputUserName", globals_.LoggedInLoginName.left(10));
+    if (entry && entry->passUserName) {
+        if (auto* change = ScreenRegistry::instance().screenAs<TFRMPASDEG>(name))
+            change->setUserName(globals_.LoggedInLoginName.left(10));
+    }
     screen->exec();
 }
 

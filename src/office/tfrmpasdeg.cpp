@@ -60,8 +60,7 @@ bool TFRMPASDEG::mayChange() const
 
 void TFRMPASDEG::activate()
 {
-    Tag = 0;
-    const QString name = var("InputUserName").toString().left(10);
+    const QString name = userName_;
     auto q = dm_.main().prepare("SELECT USR, ACIK FROM USERS WHERE USR=:U");
     q.bind("U", name).exec();
     const bool found = q.next();
@@ -80,7 +79,7 @@ void TFRMPASDEG::clearPasswords()
 void TFRMPASDEG::save()
 {
     if (!mayChange()) return;
-    const PasswordChange result = changeOwnPassword(dm_.main(), var("InputUserName").toString().left(10), EdEski->text(),
+    const PasswordChange result = changeOwnPassword(dm_.main(), userName_, EdEski->text(),
                                                     EdYeni->text(), EdTekrar->text(), settings_.registry.ScrambleShift);
     if (result != PasswordChange::Saved) {
         showWarning(passwordChangeMessage(result));

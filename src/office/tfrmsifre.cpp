@@ -1,5 +1,8 @@
-#include "shell/screen_panels.h"
 #include "office/tfrmsifre.h"
+
+#include "office/users_api.h"
+#include "shell/screen_panels.h"
+#include "shell/screen_registry.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -30,7 +33,6 @@ TFRMSIFRE::TFRMSIFRE(QWidget* parent) : ZForm(parent)
 void TFRMSIFRE::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
-    Tag = 0;
     Edit1->clear();
     Edit1->setFocus();
 }
@@ -40,6 +42,15 @@ QString TFRMSIFRE::takeText()
     const QString text = Edit1->text();
     Edit1->clear();
     return text;
+}
+
+std::optional<QString> askOwnPassword()
+{
+    auto* w = ScreenRegistry::instance().screenAs<TFRMSIFRE>(QStringLiteral("TFRMSIFRE"));
+    if (!w) return std::nullopt;
+    w->exec();
+    if (!w->accepted()) return std::nullopt;
+    return w->takeText();
 }
 
 } // namespace shell

@@ -6,9 +6,9 @@
 
 namespace shell {
 
-// "ŞİFRE": asks the logged-in user's own password before a user is changed or deleted. Tag 1
-// when accepted ("Kabul" or Enter in the field), 0 for "ESC-Vazgeç". The field is emptied at
-// every opening, and the typed text is handed over once.
+// "ŞİFRE": asks the logged-in user's own password before a user is changed or deleted
+// (askOwnPassword). Accepted with "Kabul" or Enter in the field, left with "ESC-Vazgeç". The field
+// is emptied at every opening, and the typed text is handed over once.
 class TFRMSIFRE : public ZForm {
 public:
     explicit TFRMSIFRE(QWidget* parent = nullptr);

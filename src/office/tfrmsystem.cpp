@@ -100,6 +100,13 @@ void TFRMSYSTEM::showEvent(QShowEvent* event)
     activate();
 }
 
+bool TFRMSYSTEM::open(ConnectionOpening opening)
+{
+    setOpening(opening);
+    exec();
+    return accepted();
+}
+
 void TFRMSYSTEM::activate()
 {
     filling_ = true;
@@ -107,7 +114,7 @@ void TFRMSYSTEM::activate()
     ComboBox1->setCurrentIndex(index >= 0 && index < kTypes.size() ? index : 0);
     EdCSET->setText(current_.ChSet);
     // Only the administrator may change the database type once the program runs.
-    ComboBox1->setEnabled(loggedInUserNo_() == 1 || Tag == 1);
+    ComboBox1->setEnabled(loggedInUserNo_() == 1 || opening_ == ConnectionOpening::AfterFailedStart);
     filling_ = false;
     comboChanged(ComboBox1->currentIndex());
 
@@ -127,7 +134,7 @@ void TFRMSYSTEM::activate()
 void TFRMSYSTEM::comboChanged(int index)
 {
     if (filling_) return;
-    if (Tag == 2 && loggedInUserNo_() != 1) return;
+    if (opening_ == ConnectionOpening::Command && loggedInUserNo_() != 1) return;
     current_.VT = QString::number(index + 1);
     const bool firebird = current_.VT == "1";
     Edit2->setVisible(firebird);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "office/startup.h"
 #include "shell/undm.h"
 #include "shell/zform.h"
 
@@ -9,9 +10,8 @@
 namespace shell {
 
 // "SİSTEM TANIMLARI": the place of the main database (type, server, port, the server's password,
-// folder, year). Tag 1 on the way in when the opening at start failed, 2 from the hidden "SYSTEM"
-// command; Tag 1 on the way out when saved and connected, 0 when cancelled. The save opens the
-// year through openYearDatabase, so a second desk joins a server through this dialog alone, and
+// folder, year), opened for a reason (ConnectionOpening); accepted when saved and connected, left
+// when cancelled. The save opens the year through openYearDatabase, so a second desk joins a server through this dialog alone, and
 // a year missing on the server is created there once the user agrees.
 class TFRMSYSTEM : public ZForm {
     Q_OBJECT
@@ -22,6 +22,11 @@ public:
     // The values the dialog edits; `settings` carries VT and ChSet in memory for the run.
     MainDatabaseSettings& current() { return current_; }
     void setCurrent(const MainDatabaseSettings& s) { current_ = s; }
+
+    // Why the next showing opens the dialog.
+    void setOpening(ConnectionOpening opening) { opening_ = opening; }
+    // Shows the dialog for the reason given; true when it saved and connected.
+    bool open(ConnectionOpening opening);
 
     // What showing the dialog does: fills the fields from the values and the registry.
     void activate();
@@ -61,6 +66,7 @@ private:
     TDM& dm_;
     std::function<int()> loggedInUserNo_;
     MainDatabaseSettings current_;
+    ConnectionOpening opening_ = ConnectionOpening::Command;
     bool filling_ = false;
 };
 

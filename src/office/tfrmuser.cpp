@@ -5,6 +5,7 @@
 #include "office/login.h"
 #include "shell/messages.h"
 #include "shell/screen_panels.h"
+#include "shell/screen_registry.h"
 #include "shell/undm.h"
 #include "office/users.h"
 
@@ -60,12 +61,12 @@ void TFRMUSER::showEvent(QShowEvent* event)
 
 void TFRMUSER::activate()
 {
-    opened_ = Tag;
+    opened_ = edit_.mode;
     EdPSSWD->clear();
     EdTekrar->clear();
     CbAKTIF->setEnabled(true);
-    if (opened_ == 2) {
-        const int userNo = var("InputUserNo").toInt();
+    if (opened_ == OpenMode::Change) {
+        const int userNo = edit_.userNo;
         auto q = dm_.main().prepare("SELECT USR, ACIK, ACIK1, AKTIF FROM USERS WHERE HNO=:H");
         q.bind("H", userNo).exec();
         const bool found = q.next();
@@ -84,12 +85,12 @@ void TFRMUSER::activate()
     }
     // The maker's support login keeps its name.
     EdUSR->setEnabled(EdUSR->text() != kBuiltInLogin);
-    applyRights(settings_, kUsersRightCode, {{BtnKayit, opened_ == 1 ? Right::Add : Right::Change}});
+    applyRights(settings_, kUsersRightCode, {{BtnKayit, opened_ == OpenMode::New ? Right::Add : Right::Change}});
 }
 
 void TFRMUSER::save()
 {
-    if (!isAllowed(settings_, kUsersRightCode, opened_ == 1 ? Right::Add : Right::Change)) return;
+    if (!isAllowed(settings_, kUsersRightCode, opened_ == OpenMode::New ? Right::Add : Right::Change)) return;
     UserInput input;
     input.USR = EdUSR->text();
     input.password = EdPSSWD->text();
@@ -97,8 +98,8 @@ void TFRMUSER::save()
     input.ACIK = EdACIK->text();
     input.ACIK1 = EdACIK1->text();
     input.AKTIF = CbAKTIF->currentText().left(1);
-    const UserSave result = opened_ == 1 ? addUser(dm_.main(), input)
-                                         : changeUser(dm_.main(), var("InputUserNo").toInt(), input);
+    const UserSave result = opened_ == OpenMode::New ? addUser(dm_.main(), input)
+                                                     : changeUser(dm_.main(), edit_.userNo, input);
     if (result != UserSave::Saved) {
         showWarning(userSaveMessage(result));
         if (result == UserSave::PasswordMismatch || result == UserSave::EmptyPassword) EdPSSWD->setFocus();
@@ -108,6 +109,15 @@ void TFRMUSER::save()
     EdPSSWD->clear();
     EdTekrar->clear();
     closeFromButton(1);
+}
+
+bool openUserEditor(const UserEdit& edit)
+{
+    auto* w = ScreenRegistry::instance().screenAs<TFRMUSER>(QStringLiteral("TFRMUSER"));
+    if (!w) return false;
+    w->setEdit(edit);
+    w->exec();
+    return w->accepted();
 }
 
 } // namespace shell

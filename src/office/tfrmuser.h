@@ -1,5 +1,6 @@
 #pragma once
 
+#include "office/users_api.h"
 #include "shell/zform.h"
 
 namespace shell {
@@ -7,9 +8,9 @@ namespace shell {
 class GlobalSettings;
 class TDM;
 
-// "KULLANICI TANIMI": adds (Tag 1) or changes (Tag 2, with the var "InputUserNo") one user.
-// Passwords are never shown: the fields open empty; a change that leaves both empty keeps the
-// password. "F5-Kayıt" stores the user in a unit of its own and closes with Tag 1.
+// "KULLANICI TANIMI": adds or changes one user (openUserEditor). Passwords are never shown: the
+// fields open empty; a change that leaves both empty keeps the password. "F5-Kayıt" stores the
+// user in a unit of its own and closes accepted.
 class TFRMUSER : public ZForm {
 public:
     TFRMUSER(TDM& dm, GlobalSettings& settings, QWidget* parent = nullptr);
@@ -23,6 +24,9 @@ public:
     QPushButton* BtnKayit = nullptr;   // "F5-Kayıt"
     QPushButton* BtnIptal = nullptr;   // "F6-İptal"
 
+    // What the next opening edits.
+    void setEdit(const UserEdit& edit) { edit_ = edit; }
+
     void activate();
     void save();
 
@@ -32,7 +36,8 @@ protected:
 private:
     TDM& dm_;
     GlobalSettings& settings_;
-    int opened_ = 0;   // the Tag the window was opened with
+    UserEdit edit_;
+    OpenMode opened_ = OpenMode::New;   // the mode the window was shown with
 };
 
 } // namespace shell

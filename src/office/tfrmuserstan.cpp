@@ -6,8 +6,6 @@
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
-#include "shell/screen_registry.h"
-#include "office/tfrmsifre.h"
 #include "shell/undm.h"
 
 #include <QCheckBox>
@@ -78,27 +76,9 @@ TFRMUSERSTAN::TFRMUSERSTAN(TDM& dm, GlobalSettings& settings, QWidget* parent)
     connect(DBGrid2, &QTableWidget::cellDoubleClicked, this, [this] { editRights(); });
     connect(TumListe, &QCheckBox::clicked, this, [this] { SORGULA(); });
 
-    askOwnPassword = [] () -> std::optional<QString> {
-        auto* w = static_cast<TFRMSIFRE*>(ScreenRegistry::instance().screen("TFRMSIFRE"));
-        if (!w) return std::nullopt;
-        w->exec();
-        if (w->Tag != 1) return std::nullopt;
-        return w->takeText();
-    };
-    openUserEditor = [](int tag, int userNo) {
-        ZForm* w = ScreenRegistry::instance().screen("TFRMUSER");
-        if (!w) return;
-        w->Tag = tag;
-        w->setVar("InputUserNo", userNo);
-        w->exec();
-    };
-    openRightsEditor = [](int userNo, int code) {
-        ZForm* w = ScreenRegistry::instance().screen("TFRMHAKLAR");
-        if (!w) return;
-        w->setVar("HNO", userNo);
-        w->setVar("KOD", code);
-        w->exec();
-    };
+    askOwnPassword = [] { return shell::askOwnPassword(); };
+    openUserEditor = [](const UserEdit& edit) { shell::openUserEditor(edit); };
+    openRightsEditor = [](const RightsEdit& edit) { shell::openRightsEditor(edit); };
 }
 
 void TFRMUSERSTAN::showEvent(QShowEvent* event)
@@ -176,7 +156,7 @@ bool TFRMUSERSTAN::ownPasswordAccepted()
 
 void TFRMUSERSTAN::newUser()
 {
-    if (openUserEditor) openUserEditor(1, 0);
+    if (openUserEditor) openUserEditor(UserEdit{OpenMode::New, 0});
     SORGULA();
 }
 
@@ -190,7 +170,7 @@ void TFRMUSERSTAN::changeUser()
     }
     const int userNo = user->HNO;
     if (!ownPasswordAccepted()) return;
-    if (openUserEditor) openUserEditor(2, userNo);
+    if (openUserEditor) openUserEditor(UserEdit{OpenMode::Change, userNo});
     SORGULA();
 }
 
@@ -232,7 +212,7 @@ void TFRMUSERSTAN::editRights()
     // The grid comes back as it stood: the row edited under the cursor where it was, so the
     // next double click at the same place reaches the same right.
     const int scrolled = DBGrid2->verticalScrollBar()->value();
-    if (openRightsEditor) openRightsEditor(user->HNO, code);
+    if (openRightsEditor) openRightsEditor(RightsEdit{user->HNO, code});
     readRights();
     for (int r = 0; r < rights_.size(); ++r)
         if (rights_[r].KOD == code) selectRight(r);

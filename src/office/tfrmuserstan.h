@@ -1,6 +1,7 @@
 #pragma once
 
 #include "office/users.h"
+#include "office/users_api.h"
 #include "shell/zform.h"
 
 #include <QList>
@@ -31,8 +32,8 @@ public:
     // The windows this screen opens; tests replace them. The own-password prompt gives the typed
     // text, or nothing when the user gave up.
     std::function<std::optional<QString>()> askOwnPassword;
-    std::function<void(int tag, int userNo)> openUserEditor;
-    std::function<void(int userNo, int code)> openRightsEditor;
+    std::function<void(const UserEdit&)> openUserEditor;
+    std::function<void(const RightsEdit&)> openRightsEditor;
 
     void activate();
     void SORGULA();

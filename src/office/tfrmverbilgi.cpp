@@ -69,7 +69,7 @@ TFRMVERBILGI::TFRMVERBILGI(GlobalSettings& globals, ProgramUpdater& updater, QWi
 void TFRMVERBILGI::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
-    LBLVER->setText(var("LBLVER").toString());
+    LBLVER->setText(versionText_);
     Memo1->clear();
     service_->fetch(globals_.registry.VersionHost, globals_.registry.VersionPort, LBLVER->text());
 }

@@ -9,11 +9,14 @@ class ProgramUpdater;
 class VersionService;
 
 // "VERSİYON BİLGİSİ": the release notes of the program as the maker's version service gives
-// them for the version its opener puts into LBLVER, and the way to the program update.
+// them for the version text its opener hands over, and the way to the program update.
 // The notes are fetched each time the window is shown; the window stays usable meanwhile.
 class TFRMVERBILGI : public ZForm {
 public:
     TFRMVERBILGI(GlobalSettings& globals, ProgramUpdater& updater, QWidget* parent = nullptr);
+
+    // The version whose notes the next showing asks for.
+    void setVersionText(const QString& version) { versionText_ = version; }
 
     // The exchange the window runs (tests shorten its time-outs).
     VersionService& service() { return *service_; }
@@ -31,6 +34,7 @@ private:
     GlobalSettings& globals_;
     ProgramUpdater& updater_;
     VersionService* service_ = nullptr;
+    QString versionText_;
 };
 
 } // namespace shell

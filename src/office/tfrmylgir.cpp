@@ -37,10 +37,12 @@ TFRMYLGIR::TFRMYLGIR(QWidget* parent) : ZForm(parent)
     bindCommand(Command::Exit, BtnVazgec, [this] { closeFromButton(0); });
 }
 
-void TFRMYLGIR::showEvent(QShowEvent* event)
+std::optional<QString> TFRMYLGIR::askYear(const QString& preset)
 {
-    Tag = 0;
-    ZForm::showEvent(event);
+    MEYIL->setText(preset);
+    exec();
+    if (!accepted()) return std::nullopt;
+    return MEYIL->text();
 }
 
 void TFRMYLGIR::enterPressed()

@@ -254,7 +254,7 @@ bool TaxpayerListScreen::runPropertyScreen()
 
 void TaxpayerListScreen::exitList()
 {
-    settings_.MainWindowTag = 0;
+    settings_.SwitchFamilyLayout = false;
     closeFromButton(0);
 }
 
@@ -262,7 +262,7 @@ void TaxpayerListScreen::switchLayout()
 {
     // The main menu opens the other layout as soon as this one closes with MainWindowTag at 1.
     settings_.registry.MUKFRM = layout_ == TaxpayerListLayout::Filtered ? QStringLiteral("1") : QStringLiteral("0");
-    settings_.MainWindowTag = 1;
+    settings_.SwitchFamilyLayout = true;
     closeFromButton(0);
 }
 

@@ -155,7 +155,7 @@ TFRMYAPLST::TFRMYAPLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     bindCommand(Command::Search, BtnAra, [this] { search(); });
     bindCommand(Command::Print, BtnYaz, [this] { print(); });
     bindCommand(Command::Exit, BtnCikis, [this] {
-        settings_.MainWindowTag = 0;
+        settings_.SwitchFamilyLayout = false;
         closeFromButton(0);
     });
     connect(BtnIptal, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { cancelClick(); }); });
@@ -512,7 +512,7 @@ void TFRMYAPLST::cancelClick()
 void TFRMYAPLST::switchClick()
 {
     settings_.registry.YAPFRM = QStringLiteral("1");
-    settings_.MainWindowTag = 1;
+    settings_.SwitchFamilyLayout = true;
     closeFromButton(0);
 }
 

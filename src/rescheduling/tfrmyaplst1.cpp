@@ -192,7 +192,7 @@ TFRMYAPLST1::TFRMYAPLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     bindCommand(Command::Search, BtnAra, [this] { search(); });
     bindCommand(Command::Exit, BtnCikis, [this] {
         // A read-only screen: leaving commits nothing.
-        settings_.MainWindowTag = 0;
+        settings_.SwitchFamilyLayout = false;
         closeFromButton(0);
     });
     connect(BtnIptal, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { cancelClick(); }); });
@@ -597,7 +597,7 @@ void TFRMYAPLST1::listCollections()
 void TFRMYAPLST1::switchClick()
 {
     settings_.registry.YAPFRM = QStringLiteral("0");
-    settings_.MainWindowTag = 1;
+    settings_.SwitchFamilyLayout = true;
     closeFromButton(0);
 }
 

@@ -168,9 +168,9 @@ public:
     bool StartupContinues = false;        // set by the schema-version check when no step ran
     bool ConnectFailed = false;           // opening the database at start failed
     bool CloseAllowed = false;            // the main window closes only when set
-    // The main window's Tag: a list screen of a menu family sets 1 to be followed by the other
-    // layout, 0 when the user leaves; the menu loops while it is not 0.
-    int MainWindowTag = 0;
+    // A list screen of a menu family sets it to be followed by the other layout and clears it
+    // when the user leaves; the menu loops while it is set.
+    bool SwitchFamilyLayout = false;
     // The restructuring law in use; only the restructuring screens set and read these.
     QString CurrentLawNo;
     QDate CurrentLawCutOffDate;

@@ -130,11 +130,11 @@ TEST_F(LayoutScreens, ButtonsSwitchOrEndTheLoopAndDeletionAudits)
     gs.registry.THKFRM = "0";
     w.SpeedButton2->click();
     EXPECT_EQ(gs.registry.THKFRM, "2");
-    EXPECT_EQ(gs.MainWindowTag, 1);
+    EXPECT_TRUE(gs.SwitchFamilyLayout);
     EXPECT_FALSE(w.isVisible());
     w.show();
     w.SBCIK->click();
-    EXPECT_EQ(gs.MainWindowTag, 0);
+    EXPECT_FALSE(gs.SwitchFamilyLayout);
     EXPECT_FALSE(w.isVisible());
 
     w.show();

@@ -122,7 +122,7 @@ TEST_F(LayoutWindows, Layout3OpensTheOthersWithoutTHKFRMAndStartsEmpty)
     EXPECT_EQ(gs.registry.THKFRM, "3");
 
     w.SBCIK->click();
-    EXPECT_EQ(gs.MainWindowTag, 0);
+    EXPECT_FALSE(gs.SwitchFamilyLayout);
     w.show();
     EXPECT_FALSE(w.shownTaxpayer());
     EXPECT_TRUE(w.vouchers().isEmpty());

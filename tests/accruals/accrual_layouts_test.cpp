@@ -107,7 +107,7 @@ TEST_F(AccrualLayouts, LayoutButtonsDriveTheMenuLoopAndExitEndsIt)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.start.toStdString());
         settings.registry.THKFRM = k.start;
-        settings.MainWindowTag = 5;
+        settings.SwitchFamilyLayout = true;
         QStringList opened;
         int press = 0;
         shell::runFamilyLoop(*entry, settings, [&](const QString& name) {
@@ -119,7 +119,7 @@ TEST_F(AccrualLayouts, LayoutButtonsDriveTheMenuLoopAndExitEndsIt)
         });
         EXPECT_EQ(opened, k.opened);
         EXPECT_EQ(settings.registry.THKFRM, k.stored);
-        EXPECT_EQ(settings.MainWindowTag, 0);
+        EXPECT_FALSE(settings.SwitchFamilyLayout);
     }
     EXPECT_FALSE(layoutScreenOf("4"));
     EXPECT_FALSE(layoutScreenOf(""));

@@ -75,7 +75,7 @@ protected:
             app::registerProgramScreens(shell::globalSettings(), shell::DM(), programStore);
         }
         dialogs.login = [] { return shell::LoginOutcome{1, 1, "ZEMO"}; };
-        dialogs.connection = [](int) { return 0; };
+        dialogs.connection = [](shell::ConnectionOpening) { return false; };
         dialogs.settingsEditor = [] { return QString("2024"); };
         // The search dialog answers with taxpayer 1 as if the cashier had picked him.
         registry::setDialogRunner([this](shell::ZForm& search) {
@@ -183,7 +183,7 @@ TEST_F(CollectionRoad, FromTheMenuToAReceiptAndItsCancellation)
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND THSFISNO=0 AND MAKNO=0").toInt(), 2);
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM IPTAL").toInt(), 2);
     EXPECT_EQ(messages.texts().last(), "DİKKAT!  Bu Tahsilat Fişi İptal Edilecektir. Onaylıyormusunuz");
-    EXPECT_EQ(shell::globalSettings().MainWindowTag, 0);
+    EXPECT_FALSE(shell::globalSettings().SwitchFamilyLayout);
     EXPECT_FALSE(shell::ScreenRegistry::instance().screen("TFRMTHSLST")->isVisible());
 }
 

@@ -107,7 +107,7 @@ protected:
         store->setValue("YIL", "2024");
         app::registerProgramScreens(shell::globalSettings(), shell::DM(), *store);
         dialogs.login = [] { return shell::LoginOutcome{1, 1, "VEZNEDAR"}; };
-        dialogs.connection = [](int) { return 0; };
+        dialogs.connection = [](shell::ConnectionOpening) { return false; };
         dialogs.settingsEditor = [] { return QString("2024"); };
         controller = std::make_unique<shell::StartupController>(shell::globalSettings(), shell::DM(), *store, folder,
                                                                 dialogs);

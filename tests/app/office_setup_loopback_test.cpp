@@ -239,8 +239,8 @@ TEST(OfficeSetupLoopback, AnOfficeSetsItselfUpThroughTheWindowsAndBothDesksTakeP
     //    missing there, the save asks and creates it.
     registerWindowsFor(desk1);
     {
-        auto* dialog = static_cast<shell::TFRMSYSTEM*>(shell::ScreenRegistry::instance().screen("TFRMSYSTEM"));
-        dialog->Tag = 1;
+        auto* dialog = shell::ScreenRegistry::instance().screenAs<shell::TFRMSYSTEM>("TFRMSYSTEM");
+        dialog->setOpening(shell::ConnectionOpening::AfterFailedStart);
         dialog->show();
         dialog->Edit1->setText(server.host);
         dialog->EdPort->setText(QString::number(server.port));
@@ -249,7 +249,7 @@ TEST(OfficeSetupLoopback, AnOfficeSetsItselfUpThroughTheWindowsAndBothDesksTakeP
         dialog->MaskEdit1->setText("2024");
         messages.answer(true);
         dialog->runCommand(shell::Command::Save);
-        ASSERT_EQ(dialog->Tag, 1) << said();
+        ASSERT_TRUE(dialog->accepted()) << said();
     }
     ASSERT_TRUE(shell::DM().hasMainConnection()) << said();
     EXPECT_TRUE(QFile::exists(folder + "/ZUV2024.GDB"));

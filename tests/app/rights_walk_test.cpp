@@ -94,7 +94,7 @@ protected:
             registered = true;
         }
         dialogs.login = [] { return shell::LoginOutcome{1, 9, "BOS"}; };
-        dialogs.connection = [](int) { return 0; };
+        dialogs.connection = [](shell::ConnectionOpening) { return false; };
         dialogs.settingsEditor = [] { return QString("2024"); };
     }
     void TearDown() override

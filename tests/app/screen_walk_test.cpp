@@ -135,7 +135,7 @@ protected:
         static QSettings programStore(QDir::tempPath() + "/zerpa-screen-walk.ini", QSettings::IniFormat);
         app::registerProgramScreens(shell::globalSettings(), shell::DM(), programStore);
         dialogs.login = [] { return shell::LoginOutcome{1, 1, "ADMIN"}; };
-        dialogs.connection = [](int) { return 0; };
+        dialogs.connection = [](shell::ConnectionOpening) { return false; };
         dialogs.settingsEditor = [] { return QString("2024"); };
         controller = std::make_unique<shell::StartupController>(shell::globalSettings(), shell::DM(), *store, folder,
                                                                 dialogs);

@@ -51,7 +51,7 @@ TEST(SingleWorkScreenMenu, SwitchHandsOverToTheListVariantAndExitEndsTheCommand)
     app::registerProgramScreens(shell::globalSettings(), shell::DM(), programStore);
     shell::StartupDialogs dialogs;
     dialogs.login = [] { return shell::LoginOutcome{1, 9, "MEMUR"}; };
-    dialogs.connection = [](int) { return 0; };
+    dialogs.connection = [](shell::ConnectionOpening) { return false; };
     dialogs.settingsEditor = [] { return QString("2024"); };
     shell::ScriptedMessages messages;
     shell::StartupController controller(shell::globalSettings(), shell::DM(), store, folder, dialogs);
@@ -87,7 +87,7 @@ TEST(SingleWorkScreenMenu, SwitchHandsOverToTheListVariantAndExitEndsTheCommand)
     EXPECT_EQ(opened, (QStringList{"TFRMBEYLST1", "TFRMBEYLST"}));
     EXPECT_EQ(shown, 9);
     EXPECT_EQ(shell::globalSettings().registry.BEYFRM, "0");
-    EXPECT_EQ(shell::globalSettings().MainWindowTag, 0);
+    EXPECT_FALSE(shell::globalSettings().SwitchFamilyLayout);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 
     shell::ScreenRegistry::instance().destroyAll();

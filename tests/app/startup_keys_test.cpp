@@ -59,7 +59,7 @@ protected:
     {
         shell::StartupDialogs dialogs = app::programStartupDialogs(shell::globalSettings());
         dialogs.login = [] { return shell::LoginOutcome{1, 1, "ADMIN"}; };
-        dialogs.connection = [](int) { return 0; };
+        dialogs.connection = [](shell::ConnectionOpening) { return false; };
         dialogs.settingsEditor = [] { return QString("2024"); };
         dialogs.deskPicker = [] {};
         controller = std::make_unique<shell::StartupController>(shell::globalSettings(), shell::DM(), *store,

@@ -132,7 +132,7 @@ TEST_F(ListScreens, TheMenuLoopSwitchesBetweenTheViewsAndRemembersTheLastOne)
     shell::runFamilyLoop(*entry, gs, open);
     EXPECT_EQ(shown, (QStringList{"TFRMTHSLST", "TFRMTHSLST1", "TFRMTHSLST2"}));
     EXPECT_EQ(gs.registry.THSFRM, "2");
-    EXPECT_EQ(gs.MainWindowTag, 0);
+    EXPECT_FALSE(gs.SwitchFamilyLayout);
     // The next opening starts where the cashier left.
     shown.clear();
     shell::runFamilyLoop(*entry, gs, open);

@@ -336,18 +336,18 @@ TEST_F(ListViews, SwitchingWritesTheSettingAndKeepsTheLoopGoing)
     shell::GlobalSettings s;
     s.registry.THSFRM = "0";
     for (const char* target : {"1", "2", "0"}) {
-        s.MainWindowTag = 0;
+        s.SwitchFamilyLayout = false;
         switchCollectionView(s, target);
         EXPECT_EQ(s.registry.THSFRM, target);
-        EXPECT_EQ(s.MainWindowTag, 1);
+        EXPECT_TRUE(s.SwitchFamilyLayout);
     }
-    s.MainWindowTag = 0;
+    s.SwitchFamilyLayout = false;
     switchCollectionView(s, "3");
     EXPECT_EQ(s.registry.THSFRM, "0");
-    EXPECT_EQ(s.MainWindowTag, 0);
-    s.MainWindowTag = 1;
+    EXPECT_FALSE(s.SwitchFamilyLayout);
+    s.SwitchFamilyLayout = true;
     leaveCollectionViews(s);
-    EXPECT_EQ(s.MainWindowTag, 0);
+    EXPECT_FALSE(s.SwitchFamilyLayout);
     EXPECT_EQ(kCollectionViewScreens[3], "TFRMTHSLST2");
 }
 

@@ -645,20 +645,20 @@ TEST_F(SingleWorkScreenWindow, SwitchExitAndRefusedClose)
     TFRMBEYLST1 w(dm, settings);
     w.show();
     // The title-bar close leaves as the exit does.
-    settings.MainWindowTag = 5;
+    settings.SwitchFamilyLayout = true;
     w.close();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(settings.MainWindowTag, 0);
+    EXPECT_FALSE(settings.SwitchFamilyLayout);
     w.show();
-    settings.MainWindowTag = 5;
+    settings.SwitchFamilyLayout = true;
     key(w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(settings.MainWindowTag, 0);
+    EXPECT_FALSE(settings.SwitchFamilyLayout);
     w.show();
     settings.registry.BEYFRM = "1";
     emit w.SpeedButton1->clicked();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(settings.MainWindowTag, 1);
+    EXPECT_TRUE(settings.SwitchFamilyLayout);
     EXPECT_EQ(settings.registry.BEYFRM, "0");
     EXPECT_TRUE(w.accepted());
     EXPECT_EQ(w.screenRight(), "112");

@@ -607,19 +607,19 @@ TEST_F(WorkScreenWindow, RightsKeysAndClosing)
     EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Zerpa Kayıt Yetkiniz Yoktur."});
 
     // A close request leaves as Çıkış does; Çıkış ends the menu loop, the switch hands over.
-    settings.MainWindowTag = 5;
+    settings.SwitchFamilyLayout = true;
     w.close();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(settings.MainWindowTag, 0);
+    EXPECT_FALSE(settings.SwitchFamilyLayout);
     w.show();
-    settings.MainWindowTag = 5;
+    settings.SwitchFamilyLayout = true;
     emit w.SB8->clicked();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(settings.MainWindowTag, 0);
+    EXPECT_FALSE(settings.SwitchFamilyLayout);
     w.show();
     emit w.SpeedButton1->clicked();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(settings.MainWindowTag, 1);
+    EXPECT_TRUE(settings.SwitchFamilyLayout);
     EXPECT_EQ(settings.registry.BEYFRM, "1");
     EXPECT_TRUE(w.accepted());
 }
@@ -680,11 +680,11 @@ TEST_F(WorkScreenWindow, KeysReachTheirCommands)
         EXPECT_EQ(log[0].name, k.opened);
         EXPECT_TRUE(w.isVisible());
     }
-    settings.MainWindowTag = 3;
+    settings.SwitchFamilyLayout = true;
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&w, &esc);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(settings.MainWindowTag, 0);
+    EXPECT_FALSE(settings.SwitchFamilyLayout);
 }
 
 TEST_F(WorkScreenWindow, RegistersUnderItsName)

@@ -92,12 +92,12 @@ TEST(Tfrmylgir, AcceptsTheWorkYearAndEarlierRefusesLater)
     shell::ScriptedMessages messages;
     shell::TFRMYLGIR dialog;
     dialog.setWorkYear("2024");
-    struct Case { const char* typed; int tag; const char* field; bool warned; };
+    struct Case { const char* typed; bool accepted; const char* field; bool warned; };
     const Case cases[] = {
-        {"2024", 1, "2024", false},
-        {"2019", 1, "2019", false},
-        {"2025", 0, "2024", true},
-        {"20a2", 0, "202", false},     // the letter is dropped; three digits are no year yet
+        {"2024", true, "2024", false},
+        {"2019", true, "2019", false},
+        {"2025", false, "2024", true},
+        {"20a2", false, "202", false},     // the letter is dropped; three digits are no year yet
     };
     for (const auto& c : cases) {
         messages.clear();
@@ -105,10 +105,10 @@ TEST(Tfrmylgir, AcceptsTheWorkYearAndEarlierRefusesLater)
         dialog.MEYIL->clear();
         typeText(dialog.MEYIL, c.typed);
         type(dialog.MEYIL, Qt::Key_Return);
-        EXPECT_EQ(dialog.Tag, c.tag) << c.typed;
+        EXPECT_EQ(dialog.accepted(), c.accepted) << c.typed;
         EXPECT_EQ(dialog.MEYIL->text(), c.field) << c.typed;
         EXPECT_EQ(messages.texts().contains("Gelecek yıllar için hesap yapılamaz."), c.warned) << c.typed;
-        EXPECT_EQ(dialog.isVisible(), c.tag == 0) << c.typed;
+        EXPECT_EQ(dialog.isVisible(), !c.accepted) << c.typed;
         if (dialog.isVisible()) dialog.closeFromButton(0);
     }
 }
@@ -129,12 +129,12 @@ TEST(Tfrmylgir, ItsTitleAndButtonsLeaveAsTheKeysDo)
     EXPECT_EQ(dialog.MEYIL->text(), "2024");
     dialog.BtnKabul->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.Tag, 1);
+    EXPECT_TRUE(dialog.accepted());
     // "ESC-Vazgeç" leaves without a year.
     dialog.show();
     dialog.BtnVazgec->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.Tag, 0);
+    EXPECT_FALSE(dialog.accepted());
 }
 
 TEST(Tfrmylgir, APastedTextKeepsFourDigitsAndAnIncompleteYearIsAnError)
@@ -166,7 +166,7 @@ TEST(Tfrmylgir, APastedTextKeepsFourDigitsAndAnIncompleteYearIsAnError)
     type(dialog.MEYIL, Qt::Key_Return);
     EXPECT_EQ(messages.texts(), QStringList{"BİR HATA OLUŞTU:'20' geçerli bir yıl değil."});
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.Tag, 0);
+    EXPECT_FALSE(dialog.accepted());
     dialog.closeFromButton(0);
 }
 
@@ -220,7 +220,7 @@ TEST_F(TfrmsystemTest, SavesAndConnectsToAnExistingYearFile)
     settings->setValue("YOL", folder);
     settings->setValue("YIL", "2030");
     shell::TFRMSYSTEM dialog(*settings, dm, [this] { return user; });
-    dialog.Tag = 1;
+    dialog.setOpening(shell::ConnectionOpening::AfterFailedStart);
     dialog.show();
     EXPECT_EQ(dialog.MaskEdit1->text(), "2030");
     EXPECT_TRUE(dialog.ComboBox1->isEnabled());   // a failed start may choose the type
@@ -235,7 +235,7 @@ TEST_F(TfrmsystemTest, SavesAndConnectsToAnExistingYearFile)
     EXPECT_EQ(dialog.STDOSYA->text(), "ZUV2031.GDB");
     EXPECT_EQ(dialog.STFULL->text(), folder + "/ZUV2031.GDB");
     dialog.runCommand(shell::Command::Save);
-    EXPECT_EQ(dialog.Tag, 1);
+    EXPECT_TRUE(dialog.accepted());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dm.hasMainConnection());
     EXPECT_EQ(settings->value("YIL").toString(), "2031");
@@ -270,7 +270,7 @@ TEST_F(TfrmsystemTest, AFailedSaveLeavesTheOpenYearOpenAndWorking)
     settings->setValue("YIL", "2030");
 
     shell::TFRMSYSTEM dialog(*settings, dm, [this] { return user; });
-    dialog.Tag = 2;
+    dialog.setOpening(shell::ConnectionOpening::Command);
     dialog.show();
     for (const char* year : {"2031", "2032"}) {
         SCOPED_TRACE(year);
@@ -296,7 +296,7 @@ TEST_F(TfrmsystemTest, MissingFolderBrowseAndTheAdministratorGuard)
     settings->setValue("YOL", dir.path() + "/YOK");
     settings->setValue("YIL", "2024");
     shell::TFRMSYSTEM dialog(*settings, dm, [this] { return user; });
-    dialog.Tag = 2;
+    dialog.setOpening(shell::ConnectionOpening::Command);
     user = 5;
     dialog.show();
     EXPECT_FALSE(dialog.ComboBox1->isEnabled());
@@ -312,11 +312,11 @@ TEST_F(TfrmsystemTest, MissingFolderBrowseAndTheAdministratorGuard)
     EXPECT_EQ(dialog.MaskEdit1->text(), "2023");
 
     dialog.runCommand(shell::Command::Cancel);
-    EXPECT_EQ(dialog.Tag, 0);
+    EXPECT_FALSE(dialog.accepted());
     EXPECT_FALSE(dialog.isVisible());
 
     user = 1;   // the administrator may change the type
-    dialog.Tag = 2;
+    dialog.setOpening(shell::ConnectionOpening::Command);
     dialog.show();
     EXPECT_TRUE(dialog.ComboBox1->isEnabled());
     dialog.ComboBox1->setCurrentIndex(2);
@@ -338,7 +338,7 @@ TEST_F(TfrmsystemTest, ThePortAndTheServersPasswordAreTypedHereAndTheStoredPassw
     settings->setValue("FirebirdPassword", "eski-sifre");
     settings->setValue("PORT", "3051");
     shell::TFRMSYSTEM dialog(*settings, dm, [this] { return user; });
-    dialog.Tag = 2;
+    dialog.setOpening(shell::ConnectionOpening::Command);
     dialog.show();
     EXPECT_EQ(dialog.EdSifre->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(dialog.EdSifre->text().isEmpty());
@@ -369,7 +369,7 @@ TEST_F(TfrmsystemTest, ThePortAndTheServersPasswordAreTypedHereAndTheStoredPassw
         EXPECT_TRUE(dialog.EdSifre->text().isEmpty());
     }
     // Shown again: the password stays out of sight; a save without typing one keeps it.
-    dialog.Tag = 2;
+    dialog.setOpening(shell::ConnectionOpening::Command);
     dialog.show();
     EXPECT_TRUE(dialog.EdSifre->text().isEmpty());
     dialog.runCommand(shell::Command::Save);

@@ -500,7 +500,7 @@ TEST(NewPassword, TheNewPasswordMustBeGivenTwiceAndNotEmpty)
         dialog.runCommand(shell::Command::Save);
         EXPECT_EQ(messages.texts(), k.messages) << str(k.first) << "/" << str(k.second);
         EXPECT_EQ(dialog.isVisible(), !k.accepted.has_value());
-        EXPECT_EQ(dialog.Tag, k.accepted ? 1 : 0);
+        EXPECT_EQ(dialog.accepted(), k.accepted.has_value());
         EXPECT_EQ(dialog.takePassword(), k.accepted);
         EXPECT_FALSE(dialog.takePassword().has_value());   // handed over once
         if (k.accepted) {
@@ -516,7 +516,7 @@ TEST(NewPassword, TheNewPasswordMustBeGivenTwiceAndNotEmpty)
     dialog.repeatPassword->setText("abc");
     dialog.runCommand(shell::Command::Cancel);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.Tag, 0);
+    EXPECT_FALSE(dialog.accepted());
     EXPECT_FALSE(dialog.takePassword().has_value());
     EXPECT_TRUE(dialog.newPassword->text().isEmpty());
 }

@@ -28,6 +28,12 @@ using shell::StartupController;
 
 namespace {
 
+// What the scripted connection dialog notes: why it was opened.
+QString connectionAsked(shell::ConnectionOpening opening)
+{
+    return opening == shell::ConnectionOpening::AfterFailedStart ? "connection 1" : "connection 2";
+}
+
 const QDate kToday(2024, 3, 5);
 
 // A workstation: its settings file, a data folder with working-year files, and scripted
@@ -42,8 +48,8 @@ protected:
         store = std::make_unique<QSettings>(dir.path() + "/ZERPA.ini", QSettings::IniFormat);
         store->setValue("YOL", folder);
         store->setValue("YIL", "2024");
-        dialogs.connection = [this](int tag) {
-            asked << QString("connection %1").arg(tag);
+        dialogs.connection = [this](shell::ConnectionOpening opening) {
+            asked << connectionAsked(opening);
             return connectionAnswer;
         };
         dialogs.login = [this] {
@@ -88,7 +94,7 @@ protected:
     shell::StartupDialogs dialogs;
     shell::ScriptedMessages messages;
     QStringList asked;
-    int connectionAnswer = 0;
+    bool connectionAnswer = false;
     shell::LoginOutcome loginAnswer{2, 0, {}};
     QString editorYear = "2024";
     int pickedDesk = 0;
@@ -157,7 +163,7 @@ TEST_F(Workstation, AFailedOpeningOffersTheConnectionDialogAndItsCancelEndsWitho
     controller().IBASEAC(kToday);
     EXPECT_TRUE(globals.ConnectFailed);
     EXPECT_FALSE(QFile::exists(folder + "/ZUV2024.GDB"));
-    connectionAnswer = 0;
+    connectionAnswer = false;
     EXPECT_FALSE(controller().startupSteps(kToday));
     EXPECT_EQ(asked, QStringList{"connection 1"});
     EXPECT_TRUE(globals.CloseAllowed);
@@ -386,9 +392,9 @@ TEST(SettingsFile, AnUnreadableOrDamagedFileEndsTheStartAndChangesNothing)
         }
         QStringList asked;
         shell::StartupDialogs dialogs;
-        dialogs.connection = [&](int) {
+        dialogs.connection = [&](shell::ConnectionOpening) {
             asked << "connection";
-            return 0;
+            return false;
         };
         dialogs.login = [&] {
             asked << "login";
@@ -461,7 +467,7 @@ TEST_F(Workstation, AnUnreadableSettingsRowLeadsToTheConnectionDialogAndNothingI
 
     // The connection dialog comes; its cancel ends the program without a login and without the
     // close steps (which would write the receipt series, among others).
-    connectionAnswer = 0;
+    connectionAnswer = false;
     window.show();
     window.firstActivation(kToday);
     EXPECT_EQ(asked, QStringList{"connection 1"});
@@ -479,12 +485,12 @@ TEST_F(Workstation, AnErrorWhileLoggingInIsShownAndLeadsToTheConnectionDialog)
     });
     loginAnswer = {1, 1, "ZEMO"};
     // The connection dialog's place works: the rights table is back when it returns.
-    dialogs.connection = [this](int tag) {
-        asked << QString("connection %1").arg(tag);
+    dialogs.connection = [this](shell::ConnectionOpening opening) {
+        asked << connectionAsked(opening);
         dm.main().exec("CREATE TABLE RIGHTS (HNO SMALLINT NOT NULL, KOD SMALLINT NOT NULL, G VARCHAR(1) NOT NULL,"
                        " K VARCHAR(1) NOT NULL, D VARCHAR(1) NOT NULL, S VARCHAR(1) NOT NULL)");
         dm.main().exec("INSERT INTO RIGHTS (HNO, KOD, G, K, D, S) VALUES (1, 101, 'E', 'E', 'E', 'E')");
-        return 1;
+        return true;
     };
     controller().IBASEAC(kToday);
     ASSERT_FALSE(globals.ConnectFailed);
@@ -564,7 +570,7 @@ TEST_F(Workstation, TheSchemaStepsRunOnceOnEveryOpenedYearBeforeTheLogin)
 
     // The hidden connection command reopens the year.
     asked.clear();
-    connectionAnswer = 1;
+    connectionAnswer = true;
     ASSERT_TRUE(controller().systemCommand(kToday));
     EXPECT_EQ(asked, (QStringList{"connection 2", "steps ZUV2023.GDB", "login"}));
     EXPECT_TRUE(controller().ready());
@@ -575,11 +581,11 @@ TEST_F(Workstation, TheConnectionDialogsPlaceGetsTheStepsAndAFailedStepIsSaidOnc
 {
     // The configured year has no file; the connection dialog opens one.
     const QString later = makeYear("2025", [](db::Connection& c) { c.exec("UPDATE ETANIM SET UDUR = '1'"); });
-    dialogs.connection = [this, later](int tag) {
-        asked << QString("connection %1").arg(tag);
+    dialogs.connection = [this, later](shell::ConnectionOpening opening) {
+        asked << connectionAsked(opening);
         dm.adoptMainConnection(testing_support::openDatabase(later));
         globals.registry.YIL = "2025";
-        return 1;
+        return true;
     };
     dialogs.login = [this] {
         asked << "login";
@@ -623,9 +629,9 @@ TEST(FamilyLoop, SwitchingLayoutsInsideOnePass)
         EXPECT_FALSE(g.PrintingInProgress);
         if (name == "TFRMMUKLST") {
             g.registry.MUKFRM = "1";
-            g.MainWindowTag = 1;
+            g.SwitchFamilyLayout = true;
         } else {
-            g.MainWindowTag = 0;
+            g.SwitchFamilyLayout = false;
         }
     });
     EXPECT_EQ(opened, (QStringList{"TFRMMUKLST", "TFRMMUKLST1"}));
@@ -637,9 +643,9 @@ TEST(FamilyLoop, SwitchingLayoutsInsideOnePass)
         opened << name;
         if (name == "TFRMMUKLST1" && passes++ == 0) {
             g.registry.MUKFRM = "0";
-            g.MainWindowTag = 1;
+            g.SwitchFamilyLayout = true;
         } else {
-            g.MainWindowTag = 0;
+            g.SwitchFamilyLayout = false;
         }
     });
     EXPECT_EQ(opened, (QStringList{"TFRMMUKLST1", "TFRMMUKLST"}));
@@ -658,7 +664,7 @@ TEST(FamilyLoop, SwitchingLayoutsInsideOnePass)
     g.registry.THKFRM = "3";
     shell::runFamilyLoop(entry("THKFRM"), g, [&](const QString&) {
         ++count;
-        g.MainWindowTag = 1;
+        g.SwitchFamilyLayout = true;
     });
     EXPECT_EQ(count, 1000);
 }

@@ -268,8 +268,10 @@ protected:
             ++asked;
             return ownPassword;
         };
-        s->openUserEditor = [this](int tag, int user) { opened << QString("user %1 %2").arg(tag).arg(user); };
-        s->openRightsEditor = [this](int user, int code) { opened << QString("rights %1 %2").arg(user).arg(code); };
+        s->openUserEditor = [this](const shell::UserEdit& e) {
+            opened << QString("user %1 %2").arg(e.mode == shell::OpenMode::New ? 1 : 2).arg(e.userNo);
+        };
+        s->openRightsEditor = [this](const shell::RightsEdit& e) { opened << QString("rights %1 %2").arg(e.userNo).arg(e.code); };
         s->show();
         return s;
     }
@@ -375,7 +377,7 @@ TEST_F(UsersScreen, TheButtonsAndTheRightsEditorFollowTheLettersOf148)
     // nobody.
     const int users = count(dm.main(), "SELECT COUNT(*) FROM USERS");
     shell::TFRMUSER editor(dm, shell::globalSettings());
-    editor.Tag = 1;
+    editor.setEdit({shell::OpenMode::New, 0});
     editor.show();
     EXPECT_FALSE(editor.BtnKayit->isEnabled());
     editor.EdUSR->setText("yeni");
@@ -393,7 +395,7 @@ TEST_F(UsersScreen, TheEditorsStoreWhatTheyShow)
     logIn(2, "ayse");
     // A new user through the editor.
     shell::TFRMUSER editor(dm, shell::globalSettings());
-    editor.Tag = 1;
+    editor.setEdit({shell::OpenMode::New, 0});
     editor.show();
     editor.EdUSR->setText("yeni");
     editor.EdPSSWD->setText("p1");
@@ -405,14 +407,13 @@ TEST_F(UsersScreen, TheEditorsStoreWhatTheyShow)
     editor.EdACIK->setText("Yeni Kişi");
     editor.runCommand(shell::Command::Save);
     EXPECT_FALSE(editor.isVisible());
-    EXPECT_EQ(editor.Tag, 1);
+    EXPECT_TRUE(editor.accepted());
     const auto user = shell::findLoginUser(dm.main(), "yeni");
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(str(user->ACIK), "Yeni Kişi");
 
     // A change shows no password, and the administrator's status box is closed.
-    editor.Tag = 2;
-    editor.setVar("InputUserNo", 1);
+    editor.setEdit({shell::OpenMode::Change, 1});
     editor.show();
     EXPECT_TRUE(editor.EdPSSWD->text().isEmpty());
     EXPECT_FALSE(editor.CbAKTIF->isEnabled());
@@ -421,8 +422,7 @@ TEST_F(UsersScreen, TheEditorsStoreWhatTheyShow)
 
     // One rights row.
     shell::TFRMHAKLAR rights(dm, shell::globalSettings());
-    rights.setVar("HNO", user->HNO);
-    rights.setVar("KOD", 101);
+    rights.setEdit({user->HNO, 101});
     rights.show();
     EXPECT_EQ(rights.G->checkedId(), 0);
     EXPECT_EQ(rights.K->checkedId(), 1);
@@ -434,7 +434,7 @@ TEST_F(UsersScreen, TheEditorsStoreWhatTheyShow)
 
     // The own password.
     shell::TFRMPASDEG change(dm, shell::globalSettings());
-    change.setVar("InputUserName", "ayse");
+    change.setUserName("ayse");
     change.show();
     EXPECT_EQ(change.EdUSR->text(), "ayse");
     change.EdEski->setText("yanlis");
@@ -454,15 +454,14 @@ TEST_F(UsersScreen, ANewUserStartsActiveAndNoUserIsStoredWithoutAStatus)
     shell::TFRMUSER editor(dm, shell::globalSettings());
     // A user stored without a status by an earlier program shows as the active user he is.
     dm.main().exec("UPDATE USERS SET AKTIF=NULL WHERE USR='veli'");
-    editor.Tag = 2;
-    editor.setVar("InputUserNo", 3);
+    editor.setEdit({shell::OpenMode::Change, 3});
     editor.show();
     EXPECT_EQ(str(editor.CbAKTIF->currentText()), "Aktif");
     editor.runCommand(shell::Command::Save);
     EXPECT_EQ(str(dm.main().scalar("SELECT AKTIF FROM USERS WHERE HNO=3").toString()), "A");
     if (editor.isVisible()) editor.closeFromButton(0);
 
-    editor.Tag = 1;
+    editor.setEdit({shell::OpenMode::New, 0});
     editor.show();
     EXPECT_EQ(str(editor.CbAKTIF->currentText()), "Aktif");
     for (int i = 0; i < editor.CbAKTIF->count(); ++i) EXPECT_FALSE(editor.CbAKTIF->itemText(i).isEmpty());

@@ -104,7 +104,7 @@ struct VersionWindow {
     }
     void open(const QString& version)
     {
-        window.setVar("LBLVER", version);
+        window.setVersionText(version);
         window.show();
     }
 
@@ -440,7 +440,7 @@ TEST(ProgramUpdate, UpdateButtonStartsTheUpdateAndClosesTheWindow)
     rig.globals.registry.VersionHost.clear();
     ScriptedMessages messages;
     shell::TFRMVERBILGI window(rig.globals, rig.updater);
-    window.setVar("LBLVER", "24.003");
+    window.setVersionText("24.003");
     window.show();
     window.SpeedButton1->click();
     EXPECT_FALSE(window.isVisible());

@@ -112,7 +112,7 @@ protected:
         gs.clearLogin();
         gs.ETANIM = {};
         gs.registry = savedRegistry;
-        gs.MainWindowTag = 0;
+        gs.SwitchFamilyLayout = false;
     }
     db::Connection& c() { return dm.main(); }
 
@@ -771,7 +771,7 @@ TEST_F(TaxpayerScreens, TheLayoutSwitchLoopsAsTheMenuExpects)
     });
     EXPECT_EQ(shown, QStringList({"TFRMMUKLST/4", "TFRMMUKLST1/4", "TFRMMUKLST/4"}));
     EXPECT_EQ(gs.registry.MUKFRM, "0");
-    EXPECT_EQ(gs.MainWindowTag, 0);
+    EXPECT_FALSE(gs.SwitchFamilyLayout);
 
     // Starting from layout "1": switch to "0", then leave; the value left is written at the close.
     gs.registry.MUKFRM = "1";

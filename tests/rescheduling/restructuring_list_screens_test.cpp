@@ -125,7 +125,7 @@ protected:
         gs.registry = savedRegistry;
         gs.RevenueTypeFilter = "2";
         gs.PrintingInProgress = false;
-        gs.MainWindowTag = 0;
+        gs.SwitchFamilyLayout = false;
     }
     db::Connection& c() { return dm.main(); }
 
@@ -660,7 +660,7 @@ TEST_F(ListScreens, TaxpayerScreenNewListsSwitchAndPendingWork)
         pending.rollback();
     }
     EXPECT_EQ(c().scalar("SELECT BABA FROM SICIL WHERE TEKSICNO=101").toString(), "ALİ");
-    EXPECT_EQ(shell::globalSettings().MainWindowTag, 0);
+    EXPECT_FALSE(shell::globalSettings().SwitchFamilyLayout);
 
     // The switch both ways, YAPFRM kept.
     auto& gs = shell::globalSettings();
@@ -668,14 +668,14 @@ TEST_F(ListScreens, TaxpayerScreenNewListsSwitchAndPendingWork)
     again.BtnDegistir->click();
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(gs.registry.YAPFRM, "0");
-    EXPECT_EQ(gs.MainWindowTag, 1);
+    EXPECT_TRUE(gs.SwitchFamilyLayout);
     TFRMYAPLST& byLaw = list();
     byLaw.BtnDegistir->click();
     EXPECT_FALSE(byLaw.isVisible());
     EXPECT_EQ(gs.registry.YAPFRM, "1");
-    EXPECT_EQ(gs.MainWindowTag, 1);
+    EXPECT_TRUE(gs.SwitchFamilyLayout);
     list().runCommand(shell::Command::Exit);
-    EXPECT_EQ(gs.MainWindowTag, 0);
+    EXPECT_FALSE(gs.SwitchFamilyLayout);
 }
 
 TEST_F(ListScreens, MenuLoopSwitchesBetweenTheTwoScreens)
@@ -707,7 +707,7 @@ TEST_F(ListScreens, MenuLoopSwitchesBetweenTheTwoScreens)
     });
     EXPECT_EQ(seen, QStringList({"TFRMYAPLST 2", "TFRMYAPLST1 2", "TFRMYAPLST 2"}));
     EXPECT_EQ(gs.registry.YAPFRM, "0");
-    EXPECT_EQ(gs.MainWindowTag, 0);
+    EXPECT_FALSE(gs.SwitchFamilyLayout);
 }
 
 TEST_F(ListScreens, TaxpayerScreenOpensEmptyAgainAfterItWasClosed)

@@ -140,7 +140,7 @@ protected:
         gs.registry = savedRegistry;
         gs.RevenueTypeFilter = "2";
         gs.PrintingInProgress = false;
-        gs.MainWindowTag = 0;
+        gs.SwitchFamilyLayout = false;
     }
     db::Connection& c() { return dm.main(); }
     int count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toInt(); }
