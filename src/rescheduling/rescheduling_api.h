@@ -12,27 +12,28 @@ namespace shell { class ZForm; }
 
 namespace rescheduling {
 
-// The windows of instalment plans by their names, and how other screens open them. A caller sets
-// the vars, then the Tag, then shows the window modally; the instalment screen gives back Tag 1
-// and "PlanNo" when a new plan was saved.
+// The windows of instalment plans by their names, and how other screens open them.
 inline const QString kPlanListScreen = QStringLiteral("TFRMTAKLST");
 inline const QString kPlanScreen = QStringLiteral("TFRMTAKDET");
 inline const QString kPaymentStateScreen = QStringLiteral("TFRMTAKODE");
-
-inline const QString kInputRegistryNo = QStringLiteral("InputRegistryNo");
-inline const QString kInputTaxpayerNo = QStringLiteral("InputTaxpayerNo");
-inline const QString kPlanNo = QStringLiteral("PlanNo");
-inline const QString kInputPlanNo = QStringLiteral("InputPlanNo");
-inline const QString kPlanRevenueType = QStringLiteral("PlanRevenueType");
 
 // The instalment right: the list opens with its view letter, a new plan needs its add letter,
 // the view its change letter, deletion and cancellation its delete letter.
 inline const QString& kPlanRight = shell::right_code::kInstalments;
 
-// Tag 0: a new plan for the taxpayer; Tag 1: the saved plan PlanNo. Returns the plan number the
-// screen ended with (the new plan's number when it was saved), or 0 when nothing was saved or
-// the screen is not registered.
-qint64 openPlanScreen(int tag, qint64 TEKSICNO, qint64 MUKNO, qint64 PlanNo, const QString& TUR = QStringLiteral("2"));
+// What the instalment screen (TFRMTAKDET) opens on: a new plan for the taxpayer, or the saved
+// plan planNo shown again.
+enum class PlanMode { New, View };
+struct PlanRequest {
+    PlanMode mode = PlanMode::New;
+    qint64 TEKSICNO = 0;
+    qint64 MUKNO = 0;
+    qint64 planNo = 0;                   // View: the plan shown
+    QString TUR = QStringLiteral("2");   // the revenue type; empty counts as "2"
+};
+// Opens the instalment screen and waits for it. Returns the new plan's number when it was saved,
+// or 0 when nothing was saved or the screen is not registered.
+qint64 openPlanScreen(const PlanRequest& request);
 
 // Shows a window modally and returns when it is closed. The program's way is exec(); tests put
 // in a runner that drives the window without waiting, and get the program's way back with an

@@ -49,18 +49,13 @@ void runPlanDialog(shell::ZForm& window)
     else window.exec();
 }
 
-qint64 openPlanScreen(int tag, qint64 TEKSICNO, qint64 MUKNO, qint64 PlanNo, const QString& TUR)
+qint64 openPlanScreen(const PlanRequest& request)
 {
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kPlanScreen)) return 0;
-    shell::ZForm* screen = registry.screen(kPlanScreen);
-    screen->setVar(kInputRegistryNo, TEKSICNO);
-    screen->setVar(kInputTaxpayerNo, MUKNO);
-    screen->setVar(kPlanNo, PlanNo);
-    screen->setVar(kPlanRevenueType, TUR);
-    screen->Tag = tag;
+    auto* screen = shell::ScreenRegistry::instance().screenAs<TFRMTAKDET>(kPlanScreen);
+    if (!screen) return 0;
+    screen->setRequest(request);
     runPlanDialog(*screen);
-    return screen->Tag == 1 ? screen->var(kPlanNo).toLongLong() : 0;
+    return screen->accepted() ? screen->planNo() : 0;
 }
 
 void setPlanUndoCommands(PlanCommand deletePlan, PlanCommand cancelPlan)

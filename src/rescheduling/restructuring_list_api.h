@@ -15,6 +15,15 @@ namespace rescheduling {
 inline const QString kRestructuringListScreen = QStringLiteral("TFRMYAPLST");
 inline const QString kRestructuringTaxpayerScreen = QStringLiteral("TFRMYAPLST1");
 
+// The restructuring a command works on and the restructuring screen (TFRMYAPDET) and its payment
+// state (TFRMYAPODE) open on: the saved one YFISNO, or a new one for the taxpayer when YFISNO is 0.
+struct RestructuringTarget {
+    QString TUR;   // the revenue type; empty counts as "2"
+    qint64 TEKSICNO = 0;
+    qint64 MUKNO = 0;
+    qint64 YFISNO = 0;
+};
+
 // Which of the two screens a delete or cancel comes from: texts, filters, the law in use and the
 // method choice differ between them.
 enum class RestructuringScreenKind { ListByLaw, TaxpayerCentred };

@@ -38,7 +38,7 @@ bool mayStartRestructuring(db::Connection& c, const RestructuringTarget& t, cons
     return true;
 }
 
-std::optional<int> runRestructuringScreen(db::Connection& c, shell::GlobalSettings& settings,
+std::optional<bool> runRestructuringScreen(db::Connection& c, shell::GlobalSettings& settings,
                                           const RestructuringTarget& t, const LawInUse& law)
 {
     const bool existing = t.YFISNO > 0;
@@ -46,34 +46,20 @@ std::optional<int> runRestructuringScreen(db::Connection& c, shell::GlobalSettin
         shell::showWarning(kNoArchivedLines);
         return std::nullopt;
     }
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kRestructuringScreen)) return std::nullopt;
-    shell::ZForm* screen = registry.screen(kRestructuringScreen);
+    auto* screen = shell::ScreenRegistry::instance().screenAs<TFRMYAPDET>(kRestructuringScreen);
+    if (!screen) return std::nullopt;
     settings.PrintingInProgress = false;
     if (existing) settings.RevenueTypeFilter = t.TUR;
-    screen->setVar(kRevenueTypeFilter, t.TUR);
-    screen->setVar(kInputRegistryNo, t.TEKSICNO);
-    screen->setVar(kInputTaxpayerNo, t.MUKNO);
-    screen->setVar(kInputRestructuringNo, t.YFISNO);
-    screen->setVar(kInputLawCutOffDate, law.CurrentLawCutOffDate);
-    screen->setVar(kInputLawYear, law.CurrentLawYear);
-    screen->setVar(kInputLawFirstMonth, law.CurrentLawFirstMonth);
-    screen->setVar(kInputLawNo, law.CurrentLawNo);
-    screen->Tag = existing ? 1 : 0;
+    screen->setOpening(t, law);
     runRestructuringDialog(*screen);
-    return screen->Tag;
+    return screen->accepted();
 }
 
 bool runPaymentStateScreen(const RestructuringTarget& t, const LawInUse& law, const PaymentFigures& figures)
 {
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kRestructuringPaymentScreen)) return false;
-    auto* screen = dynamic_cast<TFRMYAPODE*>(registry.screen(kRestructuringPaymentScreen));
+    auto* screen = shell::ScreenRegistry::instance().screenAs<TFRMYAPODE>(kRestructuringPaymentScreen);
     if (!screen) return false;
-    screen->setVar(kInputRegistryNo, t.TEKSICNO);
-    screen->setVar(kInputTaxpayerNo, t.MUKNO);
-    screen->setVar(kInputRestructuringNo, t.YFISNO);
-    screen->setVar(kRevenueTypeFilter, t.TUR);
+    screen->setTarget(t);
     screen->setNoteShown(figures.cancelled);
     screen->STKAN->setText(law.CurrentLawNo + QStringLiteral(" S.K. ÖDEME LİSTESİ"));
     screen->STTOPLAM->setText(figures.TUTAR.toDisplay());

@@ -21,14 +21,6 @@ namespace rescheduling {
 // screen keeps what differs: where the taxpayer and the law come from, what it reads again
 // afterwards, and the texts of its own.
 
-// The restructuring a command works on; YFISNO 0 for a new one.
-struct RestructuringTarget {
-    QString TUR;
-    qint64 TEKSICNO = 0;
-    qint64 MUKNO = 0;
-    qint64 YFISNO = 0;
-};
-
 // A read-only cell of the two screens' grids; amounts stand to the right.
 QTableWidgetItem* listCell(const QString& text, bool amount = false);
 
@@ -40,9 +32,9 @@ bool mayStartRestructuring(db::Connection& connection, const RestructuringTarget
 
 // Opens the restructuring screen on the target under the law and waits for it: a new one
 // (YFISNO 0), or the one the target names, which is refused with a message when its replaced
-// lines are not in the archive. Returns the screen's Tag when it closed (0: nothing saved or
-// changed); none when it did not open.
-std::optional<int> runRestructuringScreen(db::Connection& connection, shell::GlobalSettings& settings,
+// lines are not in the archive. Returns whether the screen saved when it closed; none when it did
+// not open.
+std::optional<bool> runRestructuringScreen(db::Connection& connection, shell::GlobalSettings& settings,
                                           const RestructuringTarget& target, const LawInUse& law);
 
 // "Ödeme Durumu": the payment screen of the target with the figures the screen shows. False when

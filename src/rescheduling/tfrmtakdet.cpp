@@ -201,7 +201,8 @@ ChargeContext TFRMTAKDET::chargeContext() const
 
 void TFRMTAKDET::FormActivate()
 {
-    viewMode_ = Tag == 1;
+    viewMode_ = request_.mode == PlanMode::View;
+    planNo_ = request_.planNo;
     lines_.clear();
     accounts_.clear();
     planRows_.clear();
@@ -212,11 +213,10 @@ void TFRMTAKDET::FormActivate()
     lineScratchNo_ = c.nextGeneratorValue("GECNO");
     accountScratchNo_ = c.nextGeneratorValue("GECNO");
     SICOKUYAZ();
-    const QString TUR = var(kPlanRevenueType).toString().isEmpty() ? QStringLiteral("2") : var(kPlanRevenueType).toString();
     const QDate today = clock_().date();
     if (!viewMode_) {
         const qint64 planNo = c.nextGeneratorValue("TAKFISNO");
-        setVar(kPlanNo, planNo);
+        planNo_ = planNo;
         EFISNO->setText(QString::number(planNo));
         ETAR->setText(today.toString(kDateFormat));
         EDUZ->setText(settings_.LoggedInUserName);
@@ -226,10 +226,8 @@ void TFRMTAKDET::FormActivate()
         setPlanning(true);
         shell::applyRights(settings_, kPlanRight, {{BitBtn2, shell::Right::Add}});
     } else {
-        const PlanView view = loadPlanView(c, TUR, var(kInputRegistryNo).toLongLong(),
-                                           var(kInputTaxpayerNo).toLongLong(), var(kPlanNo).toLongLong(),
-                                           chargeContext());
-        EFISNO->setText(var(kPlanNo).toString());
+        const PlanView view = loadPlanView(c, TUR(), request_.TEKSICNO, request_.MUKNO, planNo_, chargeContext());
+        EFISNO->setText(QString::number(planNo_));
         ETAR->setText(view.TARIH.toString(kDateFormat));
         EDUZ->setText(view.DUZ);
         EILKTAR->setText(view.firstDate.toString(kDateFormat));
@@ -247,7 +245,7 @@ void TFRMTAKDET::FormActivate()
 
 void TFRMTAKDET::SICOKUYAZ()
 {
-    const qint64 registryNo = var(kInputRegistryNo).toLongLong();
+    const qint64 registryNo = request_.TEKSICNO;
     STABNO->clear();
     STSICIL->clear();
     STBILGI->clear();
@@ -264,8 +262,7 @@ void TFRMTAKDET::SICOKUYAZ()
 
 void TFRMTAKDET::THKDOLDUR()
 {
-    const QString TUR = var(kPlanRevenueType).toString().isEmpty() ? QStringLiteral("2") : var(kPlanRevenueType).toString();
-    lines_ = gatherOpenLines(dm_.main(), TUR, var(kInputRegistryNo).toLongLong(), var(kInputTaxpayerNo).toLongLong(),
+    lines_ = gatherOpenLines(dm_.main(), TUR(), request_.TEKSICNO, request_.MUKNO,
                              chargeContext());
     accounts_ = accountRows(lines_, kDeferralRate);
 }
@@ -411,10 +408,10 @@ void TFRMTAKDET::BitBtn2Click()
         return;
     }
     PlanSaveInput in;
-    in.TUR = var(kPlanRevenueType).toString().isEmpty() ? QStringLiteral("2") : var(kPlanRevenueType).toString();
-    in.TEKSICNO = var(kInputRegistryNo).toLongLong();
-    in.MUKNO = var(kInputTaxpayerNo).toLongLong();
-    in.TAKFISNO = var(kPlanNo).toLongLong();
+    in.TUR = TUR();
+    in.TEKSICNO = request_.TEKSICNO;
+    in.MUKNO = request_.MUKNO;
+    in.TAKFISNO = planNo_;
     in.lines = lines_;
     in.accounts = accounts_;
     in.options = planOptions_;

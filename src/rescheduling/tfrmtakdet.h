@@ -2,6 +2,7 @@
 
 #include "rescheduling/instalment_plan.h"
 #include "rescheduling/instalment_save.h"
+#include "rescheduling/rescheduling_api.h"
 #include "shell/calculations.h"
 #include "shell/zform.h"
 
@@ -11,9 +12,8 @@
 namespace rescheduling {
 
 // "TAKSİTLENDİRME İŞLEMLERİ": turns the overdue, unpaid debt of one taxpayer into an instalment
-// plan (Tag 0), or shows a saved plan again (Tag 1). The caller sets the vars InputRegistryNo,
-// InputTaxpayerNo, PlanRevenueType and, for a view, PlanNo; a new plan's number is drawn at the
-// opening and given back in PlanNo, with Tag 1 when the plan was saved.
+// plan, or shows a saved plan again (openPlanScreen). A new plan's number is drawn at the opening;
+// the window closes accepted when the plan was saved.
 //
 // The screen's rows live in the screen, not in the scratch tables: its two scratch numbers are
 // still drawn at the opening, but no scratch row is written, so F6 and closing drop exactly this
@@ -57,6 +57,11 @@ public:
     QPushButton* BitBtn2 = nullptr;   // "F5-Kayıt"
     QPushButton* BitBtn1 = nullptr;   // "F6-Vazgeç"
 
+    // What the next showing opens on.
+    void setRequest(const PlanRequest& request) { request_ = request; }
+    // The plan shown: the saved one, or the new plan's number drawn at the opening.
+    qint64 planNo() const { return planNo_; }
+
     // "Now" of the charges and dates; tests fix it.
     void setClock(shell::Clock clock) { clock_ = std::move(clock); }
     // Tests break the save's unit after its archive rows.
@@ -90,6 +95,7 @@ private:
     void setPlanning(bool open);
     void accountEdited(int row, int column);
     ChargeContext chargeContext() const;
+    QString TUR() const { return request_.TUR.isEmpty() ? QStringLiteral("2") : request_.TUR; }
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
@@ -103,6 +109,8 @@ private:
     QDate planFirstDate_;
     qint64 lineScratchNo_ = 0;
     qint64 accountScratchNo_ = 0;
+    PlanRequest request_;
+    qint64 planNo_ = 0;
     bool viewMode_ = false;
     bool filling_ = false;
 };

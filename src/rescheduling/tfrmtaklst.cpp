@@ -5,6 +5,7 @@
 #include "registry/pick.h"
 #include "rescheduling/list_paging.h"
 #include "rescheduling/rescheduling_api.h"
+#include "rescheduling/tfrmtakode.h"
 #include "rescheduling/tqrtaklst.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -264,7 +265,7 @@ void TFRMTAKLST::newPlan()
         shell::showWarning(message);
         return;
     }
-    const qint64 saved = openPlanScreen(0, pick->registryNo, pick->taxpayerNo, 0, QStringLiteral("2"));
+    const qint64 saved = openPlanScreen({PlanMode::New, pick->registryNo, pick->taxpayerNo, 0, QStringLiteral("2")});
     SORGULA();
     if (saved > 0) locatePlan(saved);
 }
@@ -273,7 +274,7 @@ void TFRMTAKLST::viewPlan()
 {
     const int row = currentRow();
     const PlanListRow r = row >= 0 ? rows_[row] : PlanListRow{};
-    openPlanScreen(1, r.TEKSICNO, r.MUKNO, r.TAKFISNO, r.TUR.isEmpty() ? QStringLiteral("2") : r.TUR);
+    openPlanScreen({PlanMode::View, r.TEKSICNO, r.MUKNO, r.TAKFISNO, r.TUR.isEmpty() ? QStringLiteral("2") : r.TUR});
     SORGULA();
     locatePlan(r.TAKFISNO);
 }
@@ -304,18 +305,9 @@ void TFRMTAKLST::paymentStateOfRow()
     const int row = currentRow();
     if (row < 0) return;
     const PlanListRow& r = rows_[row];
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kPaymentStateScreen)) return;
-    shell::ZForm* screen = registry.screen(kPaymentStateScreen);
-    screen->setVar(kInputRegistryNo, r.TEKSICNO);
-    screen->setVar(kInputTaxpayerNo, r.MUKNO);
-    screen->setVar(kInputPlanNo, r.TAKFISNO);
-    screen->setVar(kPlanRevenueType, r.TUR);
-    screen->setVar("BILGI", r.BILGI());
-    screen->setVar("TARIH", r.TARIH);
-    screen->setVar("BORC", r.BORC.toDisplay());
-    screen->setVar("ODENEN", r.ODENEN.toDisplay());
-    screen->setVar("KALAN", r.KALAN().toDisplay());
+    auto* screen = shell::ScreenRegistry::instance().screenAs<TFRMTAKODE>(kPaymentStateScreen);
+    if (!screen) return;
+    screen->setPlan(r);
     runPlanDialog(*screen);
 }
 

@@ -80,12 +80,11 @@ void TFRMTAKODE::showEvent(QShowEvent* event)
 
 void TFRMTAKODE::activate()
 {
-    LTOPLAM->setText(var("BORC").toString());
-    LODENEN->setText(var("ODENEN").toString());
-    LKALAN->setText(var("KALAN").toString());
-    const QString TUR = var(kPlanRevenueType).toString().isEmpty() ? QStringLiteral("2") : var(kPlanRevenueType).toString();
-    rows_ = paymentState(dm_.main(), TUR, var(kInputRegistryNo).toLongLong(), var(kInputTaxpayerNo).toLongLong(),
-                         var(kInputPlanNo).toLongLong());
+    LTOPLAM->setText(plan_.BORC.toDisplay());
+    LODENEN->setText(plan_.ODENEN.toDisplay());
+    LKALAN->setText(plan_.KALAN().toDisplay());
+    const QString TUR = plan_.TUR.isEmpty() ? QStringLiteral("2") : plan_.TUR;
+    rows_ = paymentState(dm_.main(), TUR, plan_.TEKSICNO, plan_.MUKNO, plan_.TAKFISNO);
     DBGrid1->setRowCount(0);
     for (const PaymentStateRow& r : rows_) {
         const int row = DBGrid1->rowCount();
@@ -103,11 +102,11 @@ void TFRMTAKODE::activate()
 void TFRMTAKODE::print()
 {
     PaymentTableHead head;
-    head.TUR = var(kPlanRevenueType).toString().isEmpty() ? QStringLiteral("2") : var(kPlanRevenueType).toString();
-    head.MUKNO = var(kInputTaxpayerNo).toLongLong();
-    head.BILGI = var("BILGI").toString();
-    head.TARIH = var("TARIH").toDate();
-    head.TAKFISNO = var(kInputPlanNo).toLongLong();
+    head.TUR = plan_.TUR.isEmpty() ? QStringLiteral("2") : plan_.TUR;
+    head.MUKNO = plan_.MUKNO;
+    head.BILGI = plan_.BILGI();
+    head.TARIH = plan_.TARIH;
+    head.TAKFISNO = plan_.TAKFISNO;
     head.borcToplami = LTOPLAM->text();
     head.odenenTaksit = LODENEN->text();
     head.kalanTaksit = LKALAN->text();

@@ -7,9 +7,8 @@
 
 namespace rescheduling {
 
-// "TAKSİT ÖDEME DURUMU": the instalments of one plan with their payment dates. The list sets the
-// vars InputRegistryNo, InputTaxpayerNo, InputPlanNo, PlanRevenueType and, for the labels and the
-// print, "BILGI", "TARIH", "BORC", "ODENEN", "KALAN" (texts). Read-only.
+// "TAKSİT ÖDEME DURUMU": the instalments of one plan of the list with their payment dates; the
+// list row gives the labels and the print their name, date and figures. Read-only.
 class TFRMTAKODE : public shell::ZForm {
 public:
     TFRMTAKODE(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -21,6 +20,8 @@ public:
     QPushButton* BtnYaz = nullptr;     // "F7- Yazdır"
     QPushButton* BtnCikis = nullptr;   // "ESC-Çıkış"
 
+    // The plan the next showing reads.
+    void setPlan(const PlanListRow& plan) { plan_ = plan; }
     const QList<PaymentStateRow>& rows() const { return rows_; }
 
 protected:
@@ -33,6 +34,7 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     QList<PaymentStateRow> rows_;
+    PlanListRow plan_;
 };
 
 } // namespace rescheduling

@@ -194,10 +194,10 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         if (!filling_ && t.isEmpty()) EDGUN->setText(dayFieldEmptied());
     });
     connect(EDAY, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!filling_ && t.isEmpty()) EDAY->setText(monthFieldEmptied(var(kInputLawFirstMonth).toInt()));
+        if (!filling_ && t.isEmpty()) EDAY->setText(monthFieldEmptied(law_.CurrentLawFirstMonth));
     });
     connect(EDYIL, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!filling_ && t.isEmpty()) EDYIL->setText(yearFieldEmptied(var(kInputLawYear).toInt()));
+        if (!filling_ && t.isEmpty()) EDYIL->setText(yearFieldEmptied(law_.CurrentLawYear));
     });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
         ISLTUT->setText(row >= 0 && row < rows_.size() ? rows_[row].ISLTUT().toDisplay() : QStringLiteral("0,00"));
@@ -206,8 +206,7 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 
 QString TFRMYAPDET::TUR() const
 {
-    const QString t = var(kRevenueTypeFilter).toString();
-    return t.isEmpty() ? QStringLiteral("2") : t;
+    return target_.TUR.isEmpty() ? QStringLiteral("2") : target_.TUR;
 }
 
 RestructuringContext TFRMYAPDET::context() const
@@ -244,7 +243,7 @@ void TFRMYAPDET::showEvent(QShowEvent* event)
 
 void TFRMYAPDET::FormActivate()
 {
-    viewMode_ = Tag == 1;
+    viewMode_ = target_.YFISNO > 0;
     db::Connection& c = dm_.main();
     scratchNo_ = c.nextGeneratorValue("GECNO");
     filling_ = true;
@@ -256,26 +255,26 @@ void TFRMYAPDET::FormActivate()
     EDGUN->setEnabled(true);
     EDAY->setEnabled(true);
     EDYIL->setEnabled(true);
-    const int lawYear = var(kInputLawYear).toInt();
+    const int lawYear = law_.CurrentLawYear;
     EDYIL->setText(QString::number(lawYear));
     EDGUN->setText(QStringLiteral("31"));
-    EDAY->setText(QString::number(var(kInputLawFirstMonth).toInt()));
+    EDAY->setText(QString::number(law_.CurrentLawFirstMonth));
     filling_ = false;
     const RestructuringContext ctx = context();
     if (!viewMode_) {
-        rows_ = gatherRestructuringRows(c, TUR(), var(kInputRegistryNo).toLongLong(), var(kInputTaxpayerNo).toLongLong(),
-                                        var(kInputLawCutOffDate).toDate(), lawYear, ctx);
+        rows_ = gatherRestructuringRows(c, TUR(), target_.TEKSICNO, target_.MUKNO, law_.CurrentLawCutOffDate, lawYear,
+                                        ctx);
         EFISNO->setText(QStringLiteral("0"));
         ETAR->setText(ctx.now.date().toString(kDateFormat));
         EDUZ->setText(settings_.ETANIM.THK);
     } else {
-        const qint64 number = var(kInputRestructuringNo).toLongLong();
-        const SavedRestructuring saved = loadSavedRestructuring(c, TUR(), var(kInputRegistryNo).toLongLong(), number);
+        const qint64 number = target_.YFISNO;
+        const SavedRestructuring saved = loadSavedRestructuring(c, TUR(), target_.TEKSICNO, number);
         EFISNO->setText(QString::number(number));
         ETAR->setText(saved.TARIH.toString(kDateFormat));
         EDUZ->setText(saved.DUZ);
-        rows_ = gatherRestructuringViewRows(c, TUR(), var(kInputRegistryNo).toLongLong(),
-                                            var(kInputTaxpayerNo).toLongLong(), number, lawYear, saved.TARIH, ctx);
+        rows_ = gatherRestructuringViewRows(c, TUR(), target_.TEKSICNO, target_.MUKNO, number, lawYear, saved.TARIH,
+                                            ctx);
         filling_ = true;
         ComboBox1->setCurrentIndex(optionForCount(saved.maxYTAKNO));
         if (saved.firstVTAR.isValid()) {
@@ -299,11 +298,11 @@ void TFRMYAPDET::FormActivate()
 void TFRMYAPDET::SICOKUYAZ()
 {
     for (QLabel* l : {STABNO, STSICIL, STBILGI, STBABA, STMAH, STCAD, STKURUM, STTCK, STAPT, STKD}) l->clear();
-    STABNO->setText(var(kInputTaxpayerNo).toString());
+    STABNO->setText(QString::number(target_.MUKNO));
     auto q = dm_.main().prepare("SELECT S.TEKSICNO,S.ADI,S.SOYADI,S.TCKNO,S.BABA,S.TUR,S.KURUM,ECAD,EMAH,EKAPI,EDAIRE,"
                                 "EAPT FROM SICIL S LEFT JOIN KIMLIK K ON(K.TEKSICNO=S.TEKSICNO) LEFT JOIN ADRES M "
                                 "ON(M.TEKSICNO=S.TEKSICNO) WHERE S.TEKSICNO=:ABN");
-    q.bind("ABN", var(kInputRegistryNo).toLongLong()).exec();
+    q.bind("ABN", target_.TEKSICNO).exec();
     if (!q.next()) return;
     STBILGI->setText(q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString());
     STKURUM->setText(q.value(6).toString());
@@ -389,12 +388,12 @@ void TFRMYAPDET::dayLeft()
 
 void TFRMYAPDET::monthLeft()
 {
-    fieldLeft(EDAY, monthFieldLeft(EDAY->text(), var(kInputLawFirstMonth).toInt()), lastMonth_);
+    fieldLeft(EDAY, monthFieldLeft(EDAY->text(), law_.CurrentLawFirstMonth), lastMonth_);
 }
 
 void TFRMYAPDET::yearLeft()
 {
-    fieldLeft(EDYIL, yearFieldLeft(EDYIL->text(), var(kInputLawYear).toInt()), lastYear_);
+    fieldLeft(EDYIL, yearFieldLeft(EDYIL->text(), law_.CurrentLawYear), lastYear_);
 }
 
 void TFRMYAPDET::SBKAYClick()
@@ -420,11 +419,11 @@ void TFRMYAPDET::SBKAYClick()
     }
     RestructuringSaveInput in;
     in.TUR = TUR();
-    in.TEKSICNO = var(kInputRegistryNo).toLongLong();
-    in.MUKNO = var(kInputTaxpayerNo).toLongLong();
-    in.lawNo = var(kInputLawNo).toString();
-    in.cutOffDate = var(kInputLawCutOffDate).toDate();
-    in.lawYear = var(kInputLawYear).toInt();
+    in.TEKSICNO = target_.TEKSICNO;
+    in.MUKNO = target_.MUKNO;
+    in.lawNo = law_.CurrentLawNo;
+    in.cutOffDate = law_.CurrentLawCutOffDate;
+    in.lawYear = law_.CurrentLawYear;
     in.rows = rows_;
     in.option = option();
     in.firstDate = *first;
@@ -468,8 +467,8 @@ RestructuringPrintHead TFRMYAPDET::printHead() const
 {
     RestructuringPrintHead h;
     h.TUR = TUR();
-    h.lawNo = var(kInputLawNo).toString();
-    h.cutOffDate = var(kInputLawCutOffDate).toDate();
+    h.lawNo = law_.CurrentLawNo;
+    h.cutOffDate = law_.CurrentLawCutOffDate;
     h.STABNO = STABNO->text();
     h.STBILGI = STBILGI->text();
     h.STMAH = STMAH->text();
@@ -513,15 +512,9 @@ void TFRMYAPDET::BtnTabloClick()
         shell::showWarning(QStringLiteral("Ödeme Tablosu için Taksit Belirtilmelidir."));
         return;
     }
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kScheduleScreen)) return;
-    auto* schedule = dynamic_cast<TFRMYAPTBL*>(registry.screen(kScheduleScreen));
+    auto* schedule = shell::ScreenRegistry::instance().screenAs<TFRMYAPTBL>(kScheduleScreen);
     if (!schedule) return;
-    schedule->setVar(kScheduleCount, InstalmentCount());
-    schedule->setVar(kScheduleAmount, InstalmentAmount().units());
-    schedule->setVar(kScheduleDay, EDGUN->text().left(2));
-    schedule->setVar(kScheduleMonth, EDAY->text().left(2));
-    schedule->setVar(kScheduleYear, EDYIL->text());
+    schedule->setSchedule({InstalmentCount(), InstalmentAmount(), EDGUN->text().left(2), EDAY->text().left(2), EDYIL->text()});
     schedule->setPrintHead(printHead());
     runRestructuringDialog(*schedule);
 }

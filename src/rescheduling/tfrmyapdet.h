@@ -1,6 +1,8 @@
 #pragma once
 
 #include "rescheduling/restructuring_calc.h"
+#include "rescheduling/restructuring_law.h"
+#include "rescheduling/restructuring_list_api.h"
 #include "rescheduling/restructuring_save.h"
 #include "rescheduling/tqryaplst.h"
 #include "shell/calculations.h"
@@ -12,20 +14,23 @@
 namespace rescheduling {
 
 inline const QString kRestructuringScreen = QStringLiteral("TFRMYAPDET");
-inline const QString kInputRestructuringNo = QStringLiteral("InputRestructuringNo");
-inline const QString kInputLawNo = QStringLiteral("InputLawNo");
-inline const QString kInputLawCutOffDate = QStringLiteral("InputLawCutOffDate");
-inline const QString kInputLawYear = QStringLiteral("InputLawYear");
-inline const QString kInputLawFirstMonth = QStringLiteral("InputLawFirstMonth");
-inline const QString kRevenueTypeFilter = QStringLiteral("RevenueTypeFilter");
 
 // "YAPILANDIRMA  İŞLEMLERİ": the restructuring of one taxpayer's old debt under the law its
-// opener hands over (Tag 0 new, Tag 1 the saved restructuring InputRestructuringNo). The opener
-// decides who may restructure, so the screen has no right of its own. Its working rows live in
+// opener hands over: a new one, or the saved restructuring the target names (shown only). It
+// closes accepted when it saved. The opener decides who may restructure, so the screen has no right of its own. Its working rows live in
 // the screen; the save is one unit with its audit row.
 class TFRMYAPDET : public shell::ZForm {
 public:
     TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+
+    // What the next showing opens on, under which law.
+    void setOpening(const RestructuringTarget& target, const LawInUse& law)
+    {
+        target_ = target;
+        law_ = law;
+    }
+    const RestructuringTarget& target() const { return target_; }
+    const LawInUse& law() const { return law_; }
 
     // "TAHAKKUK FİŞİ BİLGİLERİ"
     QLineEdit* EFISNO = nullptr;
@@ -105,6 +110,8 @@ private:
     shell::Clock clock_;
     std::function<void()> afterArchive_;
     QList<WorkingRow> rows_;
+    RestructuringTarget target_;
+    LawInUse law_;
     bool viewMode_ = false;
     bool filling_ = false;
     qint64 scratchNo_ = 0;

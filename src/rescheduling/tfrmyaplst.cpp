@@ -370,10 +370,10 @@ void TFRMYAPLST::newRestructuring()
     const RestructuringTarget target{TUR, pick->registryNo, pick->taxpayerNo, 0};
     if (!mayStartRestructuring(dm_.main(), target, law_, false)) return;
     const QList<qint64> before = restructuringNumbers(dm_.main(), TUR, pick->registryNo, pick->taxpayerNo);
-    const std::optional<int> tag = runRestructuringScreen(dm_.main(), settings_, target, law_);
-    if (!tag) return;
+    const std::optional<bool> accepted = runRestructuringScreen(dm_.main(), settings_, target, law_);
+    if (!accepted) return;
     afterWindow();
-    if (*tag == 0) return;
+    if (!*accepted) return;
     // The list stands on the restructuring the save made.
     qint64 saved = 0;
     for (const qint64 n : restructuringNumbers(dm_.main(), TUR, pick->registryNo, pick->taxpayerNo))
@@ -387,10 +387,10 @@ void TFRMYAPLST::viewRestructuring()
     const int row = currentRow();
     if (row < 0) return;
     const RestructuringListRow r = rows_[row];
-    const std::optional<int> tag = runRestructuringScreen(dm_.main(), settings_, {r.TUR, r.TEKSICNO, r.MUKNO, r.YFISNO}, law_);
-    if (!tag) return;
+    const std::optional<bool> saved = runRestructuringScreen(dm_.main(), settings_, {r.TUR, r.TEKSICNO, r.MUKNO, r.YFISNO}, law_);
+    if (!saved) return;
     afterWindow();
-    if (*tag == 0) return;
+    if (!*saved) return;
     SORGULA();
     locate(r.YFISNO);
 }

@@ -72,8 +72,7 @@ void TFRMYAPODE::setNoteShown(bool shown)
 
 QString TFRMYAPODE::TUR() const
 {
-    const QString t = var(kRevenueTypeFilter).toString();
-    return t.isEmpty() ? QStringLiteral("2") : t;
+    return target_.TUR.isEmpty() ? QStringLiteral("2") : target_.TUR;
 }
 
 void TFRMYAPODE::showEvent(QShowEvent* event)
@@ -84,8 +83,7 @@ void TFRMYAPODE::showEvent(QShowEvent* event)
 
 void TFRMYAPODE::FormActivate()
 {
-    rows_ = restructuringPaymentRows(dm_.main(), TUR(), var(kInputRegistryNo).toLongLong(),
-                                     var(kInputTaxpayerNo).toLongLong(), var(kInputRestructuringNo).toLongLong());
+    rows_ = restructuringPaymentRows(dm_.main(), TUR(), target_.TEKSICNO, target_.MUKNO, target_.YFISNO);
     DBGrid1->setRowCount(0);
     for (const RestructuringPaymentRow& r : rows_) {
         const int row = DBGrid1->rowCount();
@@ -104,7 +102,7 @@ void TFRMYAPODE::BtnYazdirClick()
     PaymentStateHead head;
     head.TUR = TUR();
     head.STKAN = STKAN->text();
-    head.MUKNO = var(kInputTaxpayerNo).toLongLong();
+    head.MUKNO = target_.MUKNO;
     head.STTOPLAM = STTOPLAM->text();
     head.STODEN = STODEN->text();
     head.STKALAN = STKALAN->text();
@@ -113,8 +111,7 @@ void TFRMYAPODE::BtnYazdirClick()
     auto q = dm_.main().prepare("SELECT T.DUZ,T.TARIH,S.ADI,S.SOYADI,S.KURUM,S.TUR FROM TAHAK T LEFT JOIN SICIL S ON "
                                 "S.TEKSICNO=T.TEKSICNO WHERE T.TEKSICNO=:TSN AND T.TUR=:TT AND T.YFISNO=:YF "
                                 "ORDER BY T.THKFISNO");
-    q.bind({{"TSN", var(kInputRegistryNo).toLongLong()}, {"TT", head.TUR}, {"YF", var(kInputRestructuringNo).toLongLong()}})
-        .exec();
+    q.bind({{"TSN", target_.TEKSICNO}, {"TT", head.TUR}, {"YF", target_.YFISNO}}).exec();
     if (q.next()) {
         head.DUZ = q.value(0).toString();
         head.TARIH = q.value(1).toDate();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rescheduling/restructuring_list_api.h"
 #include "rescheduling/tqryapod.h"
 #include "shell/zform.h"
 
@@ -10,8 +11,8 @@ namespace rescheduling {
 inline const QString kRestructuringPaymentScreen = QStringLiteral("TFRMYAPODE");
 
 // "YAPILANDIRMA ÖDEME DURUMU": the instalments of a saved restructuring with their payment
-// dates. The opener sets InputRegistryNo, InputTaxpayerNo, InputRestructuringNo, RevenueTypeFilter
-// and the labels STKAN, STTOPLAM, STODEN, STKALAN and LDUR's visibility.
+// dates. The opener gives the restructuring (setTarget), the labels STKAN, STTOPLAM, STODEN,
+// STKALAN and LDUR's visibility.
 class TFRMYAPODE : public shell::ZForm {
 public:
     TFRMYAPODE(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -25,6 +26,8 @@ public:
     QPushButton* BtnCikis = nullptr;   // "ESC-Çıkış"
     QPushButton* BtnYazdir = nullptr;  // "F7- Yazdır"
 
+    // The restructuring the next showing reads.
+    void setTarget(const RestructuringTarget& target) { target_ = target; }
     // Whether the note is shown (LDUR's own visibility follows the window's).
     void setNoteShown(bool shown);
     bool noteShown() const { return noteShown_; }
@@ -41,6 +44,7 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     QList<RestructuringPaymentRow> rows_;
+    RestructuringTarget target_;
     bool noteShown_ = false;
 };
 

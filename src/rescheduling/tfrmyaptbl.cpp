@@ -57,9 +57,9 @@ void TFRMYAPTBL::GECDOLDUR()
     DBGrid1->setRowCount(0);
     scratchNo_ = dm_.main().nextGeneratorValue("GECNO");
     const std::optional<QDate> first =
-        firstDueDate(var(kScheduleDay).toString(), var(kScheduleMonth).toString(), var(kScheduleYear).toString());
+        firstDueDate(schedule_.day, schedule_.month, schedule_.year);
     if (!first) return;
-    rows_ = scheduleRows(var(kScheduleCount).toInt(), Money::fromUnits(var(kScheduleAmount).toLongLong()), *first);
+    rows_ = scheduleRows(schedule_.count, schedule_.amount, *first);
     for (const ScheduleRow& r : rows_) {
         const int row = DBGrid1->rowCount();
         DBGrid1->insertRow(row);

@@ -8,11 +8,14 @@
 namespace rescheduling {
 
 inline const QString kScheduleScreen = QStringLiteral("TFRMYAPTBL");
-inline const QString kScheduleCount = QStringLiteral("ScheduleCount");
-inline const QString kScheduleAmount = QStringLiteral("ScheduleAmount");   // Money units
-inline const QString kScheduleDay = QStringLiteral("ScheduleDay");
-inline const QString kScheduleMonth = QStringLiteral("ScheduleMonth");
-inline const QString kScheduleYear = QStringLiteral("ScheduleYear");
+
+// The schedule the restructuring screen asks for: its option's count and amount, and the first
+// due date as its fields hold it.
+struct ScheduleRequest {
+    int count = 0;
+    Money amount;
+    QString day, month, year;
+};
 
 // "YAPILANDIRMA ÖDEME TABLOSU": the simulated schedule of the restructuring screen's option,
 // N equal amounts from the first due date, the day the month lacks becoming its last day. The
@@ -25,6 +28,8 @@ public:
     QPushButton* BtnCikis = nullptr;   // "ESC-Çıkış"
     QPushButton* BtnYazdir = nullptr;  // "F7- Yazdır"
 
+    // The schedule the next showing lists.
+    void setSchedule(const ScheduleRequest& schedule) { schedule_ = schedule; }
     // What the print takes from the restructuring screen.
     void setPrintHead(const RestructuringPrintHead& head) { head_ = head; }
     const QList<ScheduleRow>& rows() const { return rows_; }
@@ -39,6 +44,7 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     RestructuringPrintHead head_;
+    ScheduleRequest schedule_;
     QList<ScheduleRow> rows_;
     qint64 scratchNo_ = 0;
 };

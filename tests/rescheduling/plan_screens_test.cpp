@@ -104,10 +104,7 @@ protected:
     {
         auto& w = screen<TFRMTAKDET>(kPlanScreen);
         w.setClock([] { return plan_fixture::kNow; });
-        w.setVar(kInputRegistryNo, 101);
-        w.setVar(kInputTaxpayerNo, 1);
-        w.setVar(kPlanRevenueType, "2");
-        w.Tag = 0;
+        w.setRequest({PlanMode::New, 101, 1, 0, "2"});
         w.show();
         return w;
     }
@@ -155,7 +152,7 @@ TEST_F(PlanScreens, NewPlanIsBuiltLockedFreedAndSaved)
     EXPECT_EQ(w.EDUZ->text(), "VERGİ MEMURU");
     EXPECT_EQ(w.ETAR->text(), "10.04.2024");
     EXPECT_EQ(w.EILKTAR->text(), "10.05.2024");
-    EXPECT_EQ(w.var(kPlanNo).toLongLong(), w.EFISNO->text().toLongLong());
+    EXPECT_EQ(w.planNo(), w.EFISNO->text().toLongLong());
     ASSERT_EQ(w.DBGrid2->rowCount(), 2);
     ASSERT_EQ(w.DBGrid3->rowCount(), 2);
     EXPECT_EQ(w.STANATOP->text(), "160,00");
@@ -191,10 +188,10 @@ TEST_F(PlanScreens, NewPlanIsBuiltLockedFreedAndSaved)
     EXPECT_EQ(w.DBGrid1->item(0, 1)->text(), "10.05.2024");
 
     ASSERT_TRUE(w.runCommand(shell::Command::Save));
-    EXPECT_EQ(w.Tag, 1);
+    EXPECT_TRUE(w.accepted());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(scratchRows(w), 0);
-    const qint64 voucher = c().scalar("SELECT THKFISNO FROM TAHAK WHERE TAKFISNO=:T", {{"T", w.var(kPlanNo)}}).toLongLong();
+    const qint64 voucher = c().scalar("SELECT THKFISNO FROM TAHAK WHERE TAKFISNO=:T", {{"T", w.planNo()}}).toLongLong();
     EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE THKFISNO=:F", {{"F", voucher}}), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE THKFISNO=1001"), 0);
 }
@@ -238,7 +235,7 @@ TEST_F(PlanScreens, FailedSaveLeavesNothingAndF6DropsTheRows)
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.close());   // the title-bar close leaves through its F6
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 0);
+    EXPECT_FALSE(w.accepted());
     EXPECT_TRUE(w.planRows().isEmpty());
     EXPECT_EQ(scratchRows(w), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE THKFISNO=1001"), 2);
@@ -252,10 +249,10 @@ TEST_F(PlanScreens, ViewShowsTheSavedPlan)
     w.EILKTAR->setText("31.01.2024");
     w.BitBtn4Click();
     ASSERT_TRUE(w.runCommand(shell::Command::Save));
-    const qint64 planNo = w.var(kPlanNo).toLongLong();
+    const qint64 planNo = w.planNo();
     c().exec("UPDATE THKTHS SET THSFISNO=7 WHERE TAKFISNO=:T AND TAKNO=1", {{"T", planNo}});
 
-    EXPECT_EQ(openPlanScreen(1, 101, 1, planNo), 0);
+    EXPECT_EQ(openPlanScreen({PlanMode::View, 101, 1, planNo}), 0);
     ASSERT_EQ(opened, QStringList({kPlanScreen}));
     EXPECT_FALSE(w.BitBtn2->isEnabled());
     EXPECT_FALSE(w.GroupBox1->isEnabled());

@@ -362,7 +362,7 @@ TEST_F(ListScreens, NewRestructuringGuardsAndPosition)
     messages.answer(true);
     script = [](shell::ZForm& s) {
         auto& detail = dynamic_cast<TFRMYAPDET&>(s);
-        EXPECT_EQ(detail.var(kInputLawNo).toString(), "7440");
+        EXPECT_EQ(detail.law().CurrentLawNo, "7440");
         EXPECT_EQ(detail.rows().size(), 2);
         detail.SBKAYClick();
     };
@@ -583,7 +583,7 @@ TEST_F(ListScreens, TaxpayerScreenSearchesDetailsAndLaw)
     w.runCommand(shell::Command::Change);
     EXPECT_EQ(opened, QStringList({kRestructuringScreen}));
     EXPECT_EQ(w.law().CurrentLawNo, "7440");
-    EXPECT_EQ(screen<TFRMYAPDET>(kRestructuringScreen).var(kInputLawNo).toString(), "7440");
+    EXPECT_EQ(screen<TFRMYAPDET>(kRestructuringScreen).law().CurrentLawNo, "7440");
     // Every return empties the taxpayer list and so the details.
     EXPECT_TRUE(w.taxpayers().isEmpty());
     EXPECT_EQ(w.GridYap->rowCount(), 0);
@@ -620,10 +620,11 @@ TEST_F(ListScreens, TaxpayerScreenNewListsSwitchAndPendingWork)
     ASSERT_TRUE(w.BtnYeni->isEnabled());
     // F2 takes law 7440 and the current rows.
     script = [](shell::ZForm& s) {
-        EXPECT_EQ(s.var(kInputLawNo).toString(), "7440");
-        EXPECT_EQ(s.var(kInputLawCutOffDate).toDate(), QDate(2022, 12, 31));
-        EXPECT_EQ(s.var(kInputTaxpayerNo).toLongLong(), 1);
-        EXPECT_EQ(s.var(kInputRegistryNo).toLongLong(), 101);
+        auto& detail = dynamic_cast<TFRMYAPDET&>(s);
+        EXPECT_EQ(detail.law().CurrentLawNo, "7440");
+        EXPECT_EQ(detail.law().CurrentLawCutOffDate, QDate(2022, 12, 31));
+        EXPECT_EQ(detail.target().MUKNO, 1);
+        EXPECT_EQ(detail.target().TEKSICNO, 101);
     };
     w.runCommand(shell::Command::New);
     EXPECT_EQ(opened, QStringList({kRestructuringScreen}));

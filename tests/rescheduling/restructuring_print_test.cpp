@@ -71,14 +71,7 @@ protected:
         auto* w = dynamic_cast<TFRMYAPDET*>(shell::ScreenRegistry::instance().screen(kRestructuringScreen));
         EXPECT_NE(w, nullptr);
         w->setClock([] { return plan_fixture::kNow; });
-        w->setVar(kInputRegistryNo, 101);
-        w->setVar(kInputTaxpayerNo, 1);
-        w->setVar(kInputLawNo, law.CurrentLawNo);
-        w->setVar(kInputLawCutOffDate, law.CurrentLawCutOffDate);
-        w->setVar(kInputLawYear, law.CurrentLawYear);
-        w->setVar(kInputLawFirstMonth, law.CurrentLawFirstMonth);
-        w->setVar(kRevenueTypeFilter, "2");
-        w->Tag = 0;
+        w->setOpening({"2", 101, 1, 0}, law);
         w->show();
         return *w;
     }
@@ -211,10 +204,7 @@ TEST_F(RestructuringPrints, PaymentStateShowsEveryPaymentDateAndTheNoteOnlyWhenS
         SCOPED_TRACE(note);
         auto* w = dynamic_cast<TFRMYAPODE*>(shell::ScreenRegistry::instance().screen(kRestructuringPaymentScreen));
         ASSERT_NE(w, nullptr);
-        w->setVar(kInputRegistryNo, 101);
-        w->setVar(kInputTaxpayerNo, 1);
-        w->setVar(kInputRestructuringNo, saved.YFISNO);
-        w->setVar(kRevenueTypeFilter, "2");
+        w->setTarget({"2", 101, 1, saved.YFISNO});
         w->STKAN->setText("7440 S.K. ÖDEME LİSTESİ");
         w->STTOPLAM->setText(saved.total.toDisplay());
         w->setNoteShown(note);

@@ -51,20 +51,13 @@ protected:
     db::Connection& c() { return dm.main(); }
     int count(const QString& sql) { return c().scalar(sql).toInt(); }
 
-    TFRMYAPDET& open(int tag, qint64 YFISNO = 0)
+    // A new restructuring, or the saved one YFISNO shown.
+    TFRMYAPDET& open(qint64 YFISNO = 0)
     {
         auto* w = dynamic_cast<TFRMYAPDET*>(shell::ScreenRegistry::instance().screen(kRestructuringScreen));
         EXPECT_NE(w, nullptr);
         w->setClock([] { return plan_fixture::kNow; });
-        w->setVar(kInputRegistryNo, 101);
-        w->setVar(kInputTaxpayerNo, 1);
-        w->setVar(kInputRestructuringNo, YFISNO);
-        w->setVar(kInputLawNo, law.CurrentLawNo);
-        w->setVar(kInputLawCutOffDate, law.CurrentLawCutOffDate);
-        w->setVar(kInputLawYear, law.CurrentLawYear);
-        w->setVar(kInputLawFirstMonth, law.CurrentLawFirstMonth);
-        w->setVar(kRevenueTypeFilter, "2");
-        w->Tag = tag;
+        w->setOpening({"2", 101, 1, YFISNO}, law);
         w->show();
         return *w;
     }
@@ -81,7 +74,7 @@ protected:
 
 TEST_F(RestructuringScreen, OpensWithCashAndFollowsTheOption)
 {
-    TFRMYAPDET& w = open(0);
+    TFRMYAPDET& w = open();
     EXPECT_EQ(w.windowTitle(), "YAPILANDIRMA  İŞLEMLERİ");
     ASSERT_EQ(w.rows().size(), 2);
     EXPECT_EQ(w.DBGrid1->rowCount(), 2);
@@ -116,7 +109,7 @@ TEST_F(RestructuringScreen, OpensWithCashAndFollowsTheOption)
 
 TEST_F(RestructuringScreen, FirstDateFieldsRepairOrRefuse)
 {
-    TFRMYAPDET& w = open(0);
+    TFRMYAPDET& w = open();
     w.EDGUN->setText("7");
     w.dayLeft();
     EXPECT_EQ(w.EDGUN->text(), "07");
@@ -149,7 +142,7 @@ TEST_F(RestructuringScreen, FirstDateFieldsRepairOrRefuse)
 
 TEST_F(RestructuringScreen, SaveClosesAndTheViewShowsTheSavedOption)
 {
-    TFRMYAPDET& w = open(0);
+    TFRMYAPDET& w = open();
     w.ComboBox1->setCurrentIndex(4);   // 36
     w.EDGUN->setText("31");
     w.dayLeft();
@@ -158,7 +151,7 @@ TEST_F(RestructuringScreen, SaveClosesAndTheViewShowsTheSavedOption)
     const Money shown = w.totals().STYENI;
     w.runCommand(shell::Command::Save);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 1);
+    EXPECT_TRUE(w.accepted());
     const qint64 YFISNO = c().scalar("SELECT YFISNO FROM TAHAK WHERE THKTUR='6'").toLongLong();
     ASSERT_GT(YFISNO, 0);
     EXPECT_EQ(Money::fromVariant(c().scalar("SELECT TUTAR FROM TAHAK WHERE THKTUR='6'")), shown);
@@ -167,7 +160,7 @@ TEST_F(RestructuringScreen, SaveClosesAndTheViewShowsTheSavedOption)
     EXPECT_EQ(count("SELECT COUNT(*) FROM IZLEM WHERE TUR='Y' AND BOLUM='7440'"), 1);
     shell::ScreenRegistry::instance().destroyAll();
 
-    TFRMYAPDET& v = open(1, YFISNO);
+    TFRMYAPDET& v = open(YFISNO);
     EXPECT_EQ(v.ComboBox1->currentText(), "36 Eşit Taksit");
     EXPECT_EQ(v.EDGUN->text(), "30");
     EXPECT_EQ(v.EDAY->text(), "09");
@@ -178,12 +171,12 @@ TEST_F(RestructuringScreen, SaveClosesAndTheViewShowsTheSavedOption)
         EXPECT_FALSE(locked->isEnabled());
     v.runCommand(shell::Command::Cancel);
     EXPECT_FALSE(v.isVisible());
-    EXPECT_EQ(v.Tag, 0);
+    EXPECT_FALSE(v.accepted());
 }
 
 TEST_F(RestructuringScreen, AFailedSaveWritesNothingAndDisablesF5)
 {
-    TFRMYAPDET& w = open(0);
+    TFRMYAPDET& w = open();
     w.setSaveHook([] { throw std::runtime_error("injected"); });
     w.runCommand(shell::Command::Save);
     EXPECT_TRUE(w.isVisible());
@@ -200,7 +193,7 @@ TEST_F(RestructuringScreen, AFailedSaveWritesNothingAndDisablesF5)
 
 TEST_F(RestructuringScreen, ALinePaidMeanwhileRebuildsTheRows)
 {
-    TFRMYAPDET& w = open(0);
+    TFRMYAPDET& w = open();
     {
         auto other = testing_support::openDatabase(file);
         other->exec("UPDATE THKTHS SET THSFISNO=77 WHERE HARNO=5002");

@@ -86,10 +86,7 @@ protected:
     {
         auto& w = screen<TFRMTAKDET>(kPlanScreen);
         w.setClock([] { return plan_fixture::kNow; });
-        w.setVar(kInputRegistryNo, 101);
-        w.setVar(kInputTaxpayerNo, 1);
-        w.setVar(kPlanRevenueType, "2");
-        w.Tag = 0;
+        w.setRequest({PlanMode::New, 101, 1, 0, "2"});
         w.show();
         w.EDTAK->setText("2");
         w.BitBtn4Click();
@@ -100,15 +97,7 @@ protected:
     {
         auto& w = screen<TFRMYAPDET>(kRestructuringScreen);
         w.setClock([] { return plan_fixture::kNow; });
-        w.setVar(kInputRegistryNo, 101);
-        w.setVar(kInputTaxpayerNo, 1);
-        w.setVar(kInputRestructuringNo, 0);
-        w.setVar(kInputLawNo, law.CurrentLawNo);
-        w.setVar(kInputLawCutOffDate, law.CurrentLawCutOffDate);
-        w.setVar(kInputLawYear, law.CurrentLawYear);
-        w.setVar(kInputLawFirstMonth, law.CurrentLawFirstMonth);
-        w.setVar(kRevenueTypeFilter, "2");
-        w.Tag = 0;
+        w.setOpening({"2", 101, 1, 0}, law);
         w.show();
         return w;
     }
@@ -181,7 +170,7 @@ TEST_F(SaveRace, ThePlanOrRestructuringThatLosesTheLinesSaysWhyAndMaySaveAgain)
         messages.clear();
         w.runCommand(shell::Command::Save);
         EXPECT_FALSE(w.isVisible()) << messages.texts().join('|').toStdString();
-        EXPECT_EQ(w.Tag, 1);
+        EXPECT_TRUE(w.accepted());
         EXPECT_NE(written(), before);
     }
 }

@@ -157,7 +157,7 @@ protected:
     void saveIn12Instalments(shell::ZForm& w)
     {
         auto& detail = dynamic_cast<TFRMYAPDET&>(w);
-        EXPECT_EQ(detail.var(kInputLawNo).toString(), "7440");
+        EXPECT_EQ(detail.law().CurrentLawNo, "7440");
         EXPECT_EQ(detail.rows().size(), 2);
         detail.ComboBox1->setCurrentIndex(detail.ComboBox1->findText("12 Eşit Taksit"));
         EXPECT_EQ(detail.InstalmentCount(), 12);
