@@ -260,7 +260,7 @@ void TaxpayerListScreen::exitList()
 
 void TaxpayerListScreen::switchLayout()
 {
-    // The main menu opens the other layout as soon as this one closes with MainWindowTag at 1.
+    // The main menu opens the other layout as soon as this one closes with SwitchFamilyLayout set.
     settings_.registry.MUKFRM = layout_ == TaxpayerListLayout::Filtered ? QStringLiteral("1") : QStringLiteral("0");
     settings_.SwitchFamilyLayout = true;
     closeFromButton(0);
