@@ -91,17 +91,7 @@ SearchDialog::SearchDialog(SearchFamily family, SearchLayout layout, shell::TDM&
     resize(hasList() ? 820 : 520, hasList() ? 520 : 200);
     auto* layoutBox = new QVBoxLayout(this);
 
-    auto* criteria = new QGroupBox(QStringLiteral("Arama Kriteri"), this);
-    auto* criteriaLayout = new QHBoxLayout(criteria);
-    RG1 = new QButtonGroup(this);
-    int id = 0;
-    for (const QString& caption : criterionCaptions(family, layout)) {
-        auto* b = new QRadioButton(caption, criteria);
-        RG1->addButton(b, id++);
-        criteriaLayout->addWidget(b);
-    }
-    RG1->button(0)->setChecked(true);
-    layoutBox->addWidget(criteria);
+    layoutBox->addWidget(buildCriteria());
 
     auto* textRow = new QHBoxLayout;
     EdAra = new QLineEdit(this);
@@ -120,19 +110,7 @@ SearchDialog::SearchDialog(SearchFamily family, SearchLayout layout, shell::TDM&
     model_ = new SearchResultModel(this);
     model_->setColumns(columnsFor(family, layout));
     if (hasList()) {
-        Grid = new QTableView(this);
-        Grid->setModel(model_);
-        shell::setUpListGrid(Grid);
-        // Columns fit their content: the numbers take what they show (an empty national number
-        // only its title), the name and the address share the rest of the width.
-        QHeaderView* header = Grid->horizontalHeader();
-        header->setStretchLastSection(false);
-        for (int c = 0; c < model_->columnCount(); ++c) {
-            const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            const bool wide = title == QStringLiteral("Sicil Açıklama Bilgisi") || title == QStringLiteral("Abone Adresi");
-            header->setSectionResizeMode(c, wide ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
-        }
-        shell::runCommandOnEnter(Grid, *this, shell::Command::Save);
+        Grid = buildResultGrid();
         layoutBox->addWidget(Grid, 1);
     } else if (person) {
         LBilgi = new QLabel(QStringLiteral("Bulmak İçin ENTER Tuşuna Basınız.."), this);
@@ -186,6 +164,41 @@ SearchDialog::SearchDialog(SearchFamily family, SearchLayout layout, shell::TDM&
         connect(Grid, &QTableView::doubleClicked, this, [this] { runCommand(shell::Command::Save); });
 
     openPersonEditor = [] { return registry::openPersonEditor({OpenMode::New, 0, QString()}); };
+}
+
+// The radio buttons that choose what the typed text is searched in; the first is chosen.
+QGroupBox* SearchDialog::buildCriteria()
+{
+    auto* criteria = new QGroupBox(QStringLiteral("Arama Kriteri"), this);
+    auto* criteriaLayout = new QHBoxLayout(criteria);
+    RG1 = new QButtonGroup(this);
+    int id = 0;
+    for (const QString& caption : criterionCaptions(family_, layout_)) {
+        auto* b = new QRadioButton(caption, criteria);
+        RG1->addButton(b, id++);
+        criteriaLayout->addWidget(b);
+    }
+    RG1->button(0)->setChecked(true);
+    return criteria;
+}
+
+// The list of found rows; Enter in it chooses the current row.
+QTableView* SearchDialog::buildResultGrid()
+{
+    auto* grid = new QTableView(this);
+    grid->setModel(model_);
+    shell::setUpListGrid(grid);
+    // Columns fit their content: the numbers take what they show (an empty national number
+    // only its title), the name and the address share the rest of the width.
+    QHeaderView* header = grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const bool wide = title == QStringLiteral("Sicil Açıklama Bilgisi") || title == QStringLiteral("Abone Adresi");
+        header->setSectionResizeMode(c, wide ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
+    shell::runCommandOnEnter(grid, *this, shell::Command::Save);
+    return grid;
 }
 
 void SearchDialog::showEvent(QShowEvent* event)

@@ -7,6 +7,9 @@
 #include <functional>
 #include <optional>
 
+class QGroupBox;
+class QTableView;
+
 namespace registry {
 
 class SearchResultModel;
@@ -72,6 +75,8 @@ protected:
 
 private:
     bool hasList() const { return layout_ != SearchLayout::NoList; }
+    QGroupBox* buildCriteria();
+    QTableView* buildResultGrid();
     void showStatement(const SearchStatement& statement);
     void chooseRow(const SearchRow* row);
     void findAndChoose();

@@ -71,7 +71,36 @@ TFRMSICBIL::TFRMSICBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     Sayfalar = new QTabWidget(this);
     layout->addWidget(Sayfalar, 1);
 
-    // --- "Sicil Bilgileri" ---
+    Sayfalar->addTab(buildPersonPage(), QStringLiteral("Sicil Bilgileri"));
+    Sayfalar->addTab(buildAddressPage(), QStringLiteral("Adres Bilgileri"));
+
+    // Dates are typed as dd/mm/yyyy.
+    for (const auto& [column, name] : {std::pair{"DTAR", "Doğum Tarihi"}, std::pair{"VERTAR", "Veriliş Tarihi"}}) {
+        dateColumns_.insert(QString::fromLatin1(column));
+        shell::makeDateField(lineEdit(QString::fromLatin1(column)), QString::fromUtf8(name));
+    }
+
+    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
+                                              {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
+
+    bindCommand(shell::Command::Save, BtnKayit, [this] { save(); });
+    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { cancel(); });
+    connect(MeslekEkle1, &QAction::triggered, this, [this] { shell::runGuarded([this] { MeslekEkle(); }); });
+    connect(BtnNVI, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { queryIdentity(); }); });
+    connect(EdTEKSICNO, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!loading_) record_.TEKSICNO = text.toLongLong();
+    });
+
+    loading_ = false;
+
+    openProfessionDialog = [](const QList<NewProfession>& alreadyAdded) {
+        return registry::openProfessionDialog(alreadyAdded);
+    };
+}
+
+// The person's own page: number, kind, names, identity card and birth.
+QWidget* TFRMSICBIL::buildPersonPage()
+{
     auto* personPage = new QWidget(Sayfalar);
     auto* personColumns = new QHBoxLayout(personPage);
     auto* left = new QFormLayout;
@@ -147,9 +176,12 @@ TFRMSICBIL::TFRMSICBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     right->addRow(QStringLiteral(" Veriliş Tarihi"), addText("VERTAR"));
     right->addRow(QStringLiteral(" Önceki Soyadı"), addText("OSOYAD"));
     right->addRow(QStringLiteral(" E-Posta"), addText("EMAIL"));
-    Sayfalar->addTab(personPage, QStringLiteral("Sicil Bilgileri"));
+    return personPage;
+}
 
-    // --- "Adres Bilgileri" ---
+// The home and work addresses with the two phones.
+QWidget* TFRMSICBIL::buildAddressPage()
+{
     auto* addressPage = new QWidget(Sayfalar);
     auto* addressLayout = new QVBoxLayout(addressPage);
     auto* phones = new QFormLayout;
@@ -174,30 +206,7 @@ TFRMSICBIL::TFRMSICBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     }
     addressLayout->addLayout(sides);
     addressLayout->addStretch();
-    Sayfalar->addTab(addressPage, QStringLiteral("Adres Bilgileri"));
-
-    // Dates are typed as dd/mm/yyyy.
-    for (const auto& [column, name] : {std::pair{"DTAR", "Doğum Tarihi"}, std::pair{"VERTAR", "Veriliş Tarihi"}}) {
-        dateColumns_.insert(QString::fromLatin1(column));
-        shell::makeDateField(lineEdit(QString::fromLatin1(column)), QString::fromUtf8(name));
-    }
-
-    layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
-                                              {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
-
-    bindCommand(shell::Command::Save, BtnKayit, [this] { save(); });
-    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { cancel(); });
-    connect(MeslekEkle1, &QAction::triggered, this, [this] { shell::runGuarded([this] { MeslekEkle(); }); });
-    connect(BtnNVI, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { queryIdentity(); }); });
-    connect(EdTEKSICNO, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!loading_) record_.TEKSICNO = text.toLongLong();
-    });
-
-    loading_ = false;
-
-    openProfessionDialog = [](const QList<NewProfession>& alreadyAdded) {
-        return registry::openProfessionDialog(alreadyAdded);
-    };
+    return addressPage;
 }
 
 QLineEdit* TFRMSICBIL::lineEdit(const QString& column) const

@@ -64,6 +64,8 @@ private:
     QLineEdit* addText(const QString& column);
     QComboBox* addCodes(const QString& column, const QStringList& items);
     QComboBox* addCombo(const QString& column);
+    QWidget* buildPersonPage();
+    QWidget* buildAddressPage();
     void readLookups();
     void fillProvinces(QComboBox* box);
     void fillDistricts(const QString& districtColumn);
