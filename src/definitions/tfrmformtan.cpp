@@ -60,80 +60,12 @@ TFRMFORMTAN::TFRMFORMTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     layout->addLayout(fontRow);
 
     auto* groups = new QHBoxLayout;
-    HeaderGroup = new QGroupBox(this);
-    auto* header = new QGridLayout(HeaderGroup);
-    addCaptions(header, 0);
-    int r = 1;
-    for (const LayoutItem& item : headerItems()) {
-        auto* label = new QLabel(item.caption, HeaderGroup);
-        header->addWidget(label, r, 0);
-        QSpinBox* row = addCell(item.column + "1", HeaderGroup);
-        QSpinBox* column = addCell(item.column + "2", HeaderGroup);
-        header->addWidget(row, r, 1);
-        header->addWidget(column, r, 2);
-        if (item.receiptOnly) {
-            receiptOnly_.insert(item.column + "L", label);
-            receiptOnly_.insert(item.column + "1", row);
-            receiptOnly_.insert(item.column + "2", column);
-        }
-        ++r;
-    }
-    groups->addWidget(HeaderGroup);
-
-    DetailGroup = new QGroupBox(this);
-    auto* detail = new QGridLayout(DetailGroup);
-    const QList<QPair<QString, QString>> lines = {{"HBASSAT", QStringLiteral(" İlk Satır")},
-                                                  {"HSONSAT", QStringLiteral(" Son Satır")},
-                                                  {"HACIK", QStringLiteral(" Hareket Bilgisi")},
-                                                  {"HTUT", QStringLiteral(" Tutarı")}};
-    r = 0;
-    for (const auto& [column, caption] : lines) {
-        detail->addWidget(new QLabel(caption, DetailGroup), r, 0);
-        detail->addWidget(addCell(column, DetailGroup), r, 1);
-        ++r;
-    }
-    VatLabel = new QLabel(DetailGroup);
-    VatBox = new QComboBox(DetailGroup);
-    detail->addWidget(VatLabel, r, 0);
-    detail->addWidget(VatBox, r++, 1, 1, 2);
-    ChargeBox = new QComboBox(DetailGroup);
-    detail->addWidget(new QLabel(QStringLiteral(" Gecikme Dur."), DetailGroup), r, 0);
-    detail->addWidget(ChargeBox, r++, 1, 1, 2);
-    PeriodBox = new QCheckBox(DetailGroup);
-    detail->addWidget(PeriodBox, r++, 0, 1, 3);
-    GroupBox = new QCheckBox(QStringLiteral("Yazdırırken Grupla"), DetailGroup);
-    detail->addWidget(GroupBox, r++, 0, 1, 3);
-    groups->addWidget(DetailGroup);
-
-    FooterGroup = new QGroupBox(this);
-    auto* footer = new QGridLayout(FooterGroup);
-    addCaptions(footer, 0);
-    r = 1;
-    for (const LayoutItem& item : footerItems()) {
-        footer->addWidget(new QLabel(item.caption, FooterGroup), r, 0);
-        footer->addWidget(addCell(item.column + "1", FooterGroup), r, 1);
-        footer->addWidget(addCell(item.column + "2", FooterGroup), r, 2);
-        ++r;
-    }
-    groups->addWidget(FooterGroup);
+    groups->addWidget(buildHeaderGroup());
+    groups->addWidget(buildDetailGroup());
+    groups->addWidget(buildFooterGroup());
     layout->addLayout(groups);
 
-    auto* extras = new QGroupBox(QStringLiteral("Ek Açıklamalar"), this);
-    auto* extra = new QGridLayout(extras);
-    addCaptions(extra, 0);
-    extra->addWidget(new QLabel(QStringLiteral("Açıklama Metni")), 0, 3);
-    for (int n = 1; n <= 5; ++n) {
-        const QString name = QStringLiteral("ACK%1").arg(n);
-        extra->addWidget(new QLabel(QStringLiteral(" Açıklama %1").arg(n), extras), n, 0);
-        extra->addWidget(addCell(name + "_1", extras), n, 1);
-        extra->addWidget(addCell(name + "_2", extras), n, 2);
-        auto* edit = new QLineEdit(extras);
-        edit->setMaxLength(50);
-        texts_.insert(name, edit);
-        extra->addWidget(edit, n, 3);
-        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) { layout_.set(name, t); });
-    }
-    layout->addWidget(extras);
+    layout->addWidget(buildExtraTexts());
 
     layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
                                               {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
@@ -159,6 +91,96 @@ TFRMFORMTAN::TFRMFORMTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     connect(GroupBox, &QCheckBox::toggled, this, [this](bool on) {
         if (!loading_) layout_.set("GRPDUR", on ? "E" : "H");
     });
+}
+
+// The row and column of each item printed above the lines.
+QGroupBox* TFRMFORMTAN::buildHeaderGroup()
+{
+    HeaderGroup = new QGroupBox(this);
+    auto* header = new QGridLayout(HeaderGroup);
+    addCaptions(header, 0);
+    int r = 1;
+    for (const LayoutItem& item : headerItems()) {
+        auto* label = new QLabel(item.caption, HeaderGroup);
+        header->addWidget(label, r, 0);
+        QSpinBox* row = addCell(item.column + "1", HeaderGroup);
+        QSpinBox* column = addCell(item.column + "2", HeaderGroup);
+        header->addWidget(row, r, 1);
+        header->addWidget(column, r, 2);
+        if (item.receiptOnly) {
+            receiptOnly_.insert(item.column + "L", label);
+            receiptOnly_.insert(item.column + "1", row);
+            receiptOnly_.insert(item.column + "2", column);
+        }
+        ++r;
+    }
+    return HeaderGroup;
+}
+
+// Where the lines start and end, the columns of a line, and how lines are printed.
+QGroupBox* TFRMFORMTAN::buildDetailGroup()
+{
+    DetailGroup = new QGroupBox(this);
+    auto* detail = new QGridLayout(DetailGroup);
+    const QList<QPair<QString, QString>> lines = {{"HBASSAT", QStringLiteral(" İlk Satır")},
+                                                  {"HSONSAT", QStringLiteral(" Son Satır")},
+                                                  {"HACIK", QStringLiteral(" Hareket Bilgisi")},
+                                                  {"HTUT", QStringLiteral(" Tutarı")}};
+    int r = 0;
+    for (const auto& [column, caption] : lines) {
+        detail->addWidget(new QLabel(caption, DetailGroup), r, 0);
+        detail->addWidget(addCell(column, DetailGroup), r, 1);
+        ++r;
+    }
+    VatLabel = new QLabel(DetailGroup);
+    VatBox = new QComboBox(DetailGroup);
+    detail->addWidget(VatLabel, r, 0);
+    detail->addWidget(VatBox, r++, 1, 1, 2);
+    ChargeBox = new QComboBox(DetailGroup);
+    detail->addWidget(new QLabel(QStringLiteral(" Gecikme Dur."), DetailGroup), r, 0);
+    detail->addWidget(ChargeBox, r++, 1, 1, 2);
+    PeriodBox = new QCheckBox(DetailGroup);
+    detail->addWidget(PeriodBox, r++, 0, 1, 3);
+    GroupBox = new QCheckBox(QStringLiteral("Yazdırırken Grupla"), DetailGroup);
+    detail->addWidget(GroupBox, r++, 0, 1, 3);
+    return DetailGroup;
+}
+
+// The row and column of each item printed below the lines.
+QGroupBox* TFRMFORMTAN::buildFooterGroup()
+{
+    FooterGroup = new QGroupBox(this);
+    auto* footer = new QGridLayout(FooterGroup);
+    addCaptions(footer, 0);
+    int r = 1;
+    for (const LayoutItem& item : footerItems()) {
+        footer->addWidget(new QLabel(item.caption, FooterGroup), r, 0);
+        footer->addWidget(addCell(item.column + "1", FooterGroup), r, 1);
+        footer->addWidget(addCell(item.column + "2", FooterGroup), r, 2);
+        ++r;
+    }
+    return FooterGroup;
+}
+
+// Five free texts, each with its place on the page.
+QGroupBox* TFRMFORMTAN::buildExtraTexts()
+{
+    auto* extras = new QGroupBox(QStringLiteral("Ek Açıklamalar"), this);
+    auto* extra = new QGridLayout(extras);
+    addCaptions(extra, 0);
+    extra->addWidget(new QLabel(QStringLiteral("Açıklama Metni")), 0, 3);
+    for (int n = 1; n <= 5; ++n) {
+        const QString name = QStringLiteral("ACK%1").arg(n);
+        extra->addWidget(new QLabel(QStringLiteral(" Açıklama %1").arg(n), extras), n, 0);
+        extra->addWidget(addCell(name + "_1", extras), n, 1);
+        extra->addWidget(addCell(name + "_2", extras), n, 2);
+        auto* edit = new QLineEdit(extras);
+        edit->setMaxLength(50);
+        texts_.insert(name, edit);
+        extra->addWidget(edit, n, 3);
+        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) { layout_.set(name, t); });
+    }
+    return extras;
 }
 
 QSpinBox* TFRMFORMTAN::addCell(const QString& column, QWidget* parent)

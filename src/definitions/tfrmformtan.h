@@ -47,6 +47,10 @@ protected:
 
 private:
     DocumentKind kind_ = DocumentKind::Receipt;
+    QGroupBox* buildHeaderGroup();
+    QGroupBox* buildDetailGroup();
+    QGroupBox* buildFooterGroup();
+    QGroupBox* buildExtraTexts();
     QSpinBox* addCell(const QString& column, QWidget* parent);
     void showLayout();
     void fillChoices(QComboBox* box, const QList<Choice>& choices, const QString& column);

@@ -71,37 +71,9 @@ TFRMMAHCAD::TFRMMAHCAD(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     auto* layout = new QVBoxLayout(this);
     auto* panes = new QHBoxLayout;
 
-    auto* left = new QVBoxLayout;
-    EdMahalleAra = new QLineEdit(this);
-    EdMahalleAra->setPlaceholderText(QStringLiteral("Mahalle Adı"));
-    MahalleGrid =
-        makeStreetGrid(this, {QStringLiteral("MAHALLE ADI"), QStringLiteral("Yerleşim"), QStringLiteral("Em.Say")});
-    MahalleGrid->setItemDelegateForColumn(kKindColumn, new SettlementKindDelegate(MahalleGrid));
-    MahalleGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    MahalleSil = new QAction(QStringLiteral("Mahalle Sil"), this);
-    MahalleGrid->addAction(MahalleSil);
-    LbMahalleKod = new QLabel(this);
-    left->addWidget(EdMahalleAra);
-    left->addWidget(MahalleGrid, 1);
-    left->addWidget(LbMahalleKod);
-    panes->addLayout(left, 4);
+    panes->addLayout(buildNeighbourhoodPane(), 4);
 
-    auto* right = new QVBoxLayout;
-    LbMahalleAdi = new QLabel(this);
-    EdCaddeAra = new QLineEdit(this);
-    EdCaddeAra->setPlaceholderText(QStringLiteral("Cadde / Sokak Adı"));
-    CaddeGrid = makeStreetGrid(this, {QStringLiteral("CADDE / SOKAK ADI"), QStringLiteral("M2 Değeri"),
-                                      QStringLiteral("Em.Say.")});
-    CaddeGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    CaddeSil = new QAction(QStringLiteral("Cadde Sil"), this);
-    ZerpaDegistir = new QAction(QStringLiteral("Zerpa Kayıtlarıyla Değiştir"), this);
-    YenidenHesapla = new QAction(QStringLiteral("Yeniden Hesapla"), this);
-    LbCaddeKod = new QLabel(this);
-    right->addWidget(LbMahalleAdi);
-    right->addWidget(EdCaddeAra);
-    right->addWidget(CaddeGrid, 1);
-    right->addWidget(LbCaddeKod);
-    panes->addLayout(right, 5);
+    panes->addLayout(buildStreetPane(), 5);
     layout->addLayout(panes, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -175,6 +147,46 @@ TFRMMAHCAD::TFRMMAHCAD(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         w->setSource(MKOD, CKOD, name);
         w->exec();
     };
+}
+
+// The neighbourhoods: their search box, their list and the code of the current one.
+QVBoxLayout* TFRMMAHCAD::buildNeighbourhoodPane()
+{
+    auto* left = new QVBoxLayout;
+    EdMahalleAra = new QLineEdit(this);
+    EdMahalleAra->setPlaceholderText(QStringLiteral("Mahalle Adı"));
+    MahalleGrid =
+        makeStreetGrid(this, {QStringLiteral("MAHALLE ADI"), QStringLiteral("Yerleşim"), QStringLiteral("Em.Say")});
+    MahalleGrid->setItemDelegateForColumn(kKindColumn, new SettlementKindDelegate(MahalleGrid));
+    MahalleGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    MahalleSil = new QAction(QStringLiteral("Mahalle Sil"), this);
+    MahalleGrid->addAction(MahalleSil);
+    LbMahalleKod = new QLabel(this);
+    left->addWidget(EdMahalleAra);
+    left->addWidget(MahalleGrid, 1);
+    left->addWidget(LbMahalleKod);
+    return left;
+}
+
+// The streets of the current neighbourhood: its name, their search box, their list and the code of the current one.
+QVBoxLayout* TFRMMAHCAD::buildStreetPane()
+{
+    auto* right = new QVBoxLayout;
+    LbMahalleAdi = new QLabel(this);
+    EdCaddeAra = new QLineEdit(this);
+    EdCaddeAra->setPlaceholderText(QStringLiteral("Cadde / Sokak Adı"));
+    CaddeGrid = makeStreetGrid(this, {QStringLiteral("CADDE / SOKAK ADI"), QStringLiteral("M2 Değeri"),
+                                      QStringLiteral("Em.Say.")});
+    CaddeGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    CaddeSil = new QAction(QStringLiteral("Cadde Sil"), this);
+    ZerpaDegistir = new QAction(QStringLiteral("Zerpa Kayıtlarıyla Değiştir"), this);
+    YenidenHesapla = new QAction(QStringLiteral("Yeniden Hesapla"), this);
+    LbCaddeKod = new QLabel(this);
+    right->addWidget(LbMahalleAdi);
+    right->addWidget(EdCaddeAra);
+    right->addWidget(CaddeGrid, 1);
+    right->addWidget(LbCaddeKod);
+    return right;
 }
 
 TFRMMAHCAD::~TFRMMAHCAD() = default;

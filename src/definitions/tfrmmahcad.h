@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QVBoxLayout;
+
 namespace definitions {
 
 // "MAHALLE TANIMLARI": the neighbourhoods of this program and the streets of the neighbourhood
@@ -74,6 +76,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QVBoxLayout* buildNeighbourhoodPane();
+    QVBoxLayout* buildStreetPane();
     struct NeighbourhoodEntry {
         NeighbourhoodRow row;
         RowState state = RowState::Clean;   // the grid's edit of the row
