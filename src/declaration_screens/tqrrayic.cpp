@@ -47,6 +47,76 @@ void side(Band& band, double top, double bottom, const QString& text)
     band.add(sideCaptionItem(QRectF(0, top, 8, bottom - top), text));
 }
 
+// The taxpayer's labels: identity, names, birth and home address.
+void putTaxpayer(QHash<QString, QVariant>& p, const FormTaxpayer& t)
+{
+    p.insert("TCKNO", t.TCKNO);
+    p.insert("SICNO", QString::number(t.MUKNO));
+    p.insert("SOYAD", t.surnameOnForm());
+    p.insert("ADI", t.nameOnForm());
+    p.insert("BABA", t.BABA);
+    p.insert("ANA", t.ANA);
+    p.insert("DYER", t.DYER + " " + plain(t.DTAR.isValid() ? QVariant(t.DTAR) : QVariant()));
+    p.insert("EMAH", t.EMAH);
+    p.insert("ECAD", t.ECAD);
+    p.insert("EKNO", t.EKAPI);
+    p.insert("EIL", t.homeProvince + " " + t.homeDistrict);
+}
+
+// The titles and the taxpayer's identity and address block; gives where the table may start.
+double addHeading(Band& page)
+{
+    page.add(Item::label(QRectF(0, 0, kWidth, 5), QStringLiteral("T.C."), sheetFont(9, true), Qt::AlignCenter));
+    page.add(Item::parameter(QRectF(0, 5, kWidth, 5), "QRKUR", sheetFont(9, true), Qt::AlignCenter).named("QRKUR"));
+    page.add(Item::label(QRectF(0, 11, kWidth, 6), TQRRAYIC::title(), sheetFont(11, true), Qt::AlignCenter).named("QRBASLIK"));
+    page.add(Item::label(QRectF(0, 17, kWidth, 5), QStringLiteral("(BİNA)"), sheetFont(10, true), Qt::AlignCenter));
+    page.add(Item::label(QRectF(0, 24, kWidth, 5), QStringLiteral("MÜKELLEF ARKA BEYAN BİLDİRİMİ"), sheetFont(8, true),
+                         Qt::AlignCenter));
+    const struct {
+        const char* caption;
+        const char* name;
+    } person[] = {{"T.C. Kimlik Numarası   :", "TCKNO"}, {"Sicil No   :", "SICNO"}, {"Soyadı", "SOYAD"},
+                  {"Adı (Kurum ise Ünvanı)", "ADI"},     {"Baba Adı", "BABA"},      {"Ana Adı", "ANA"},
+                  {"Doğum yeri /tarihi", "DYER"}};
+    double y = 30;
+    for (const auto& line : person) {
+        page.add(Item::label(QRectF(0, y, 35, 4.2), QString::fromUtf8(line.caption), sheetFont(7)));
+        page.add(Item::parameter(QRectF(35, y, 60, 4.2), line.name, sheetFont(7, true)).named(line.name));
+        y += 4.4;
+    }
+    page.add(Item::label(QRectF(110, 30, 40, 4.2), QStringLiteral("Adres"), sheetFont(7, true)));
+    const struct {
+        const char* caption;
+        const char* name;
+    } address[] = {{"Mahalle/Semt", "EMAH"}, {"Cadde/Sokak", "ECAD"}, {"Kapı No :", "EKNO"}, {"İl-İlçe", "EIL"}};
+    double ay = 34.4;
+    for (const auto& line : address) {
+        page.add(Item::label(QRectF(110, ay, 22, 4.2), QString::fromUtf8(line.caption), sheetFont(7)));
+        page.add(Item::parameter(QRectF(132, ay, 58, 4.2), line.name, sheetFont(7, true)).named(line.name));
+        ay += 4.4;
+    }
+    return y;
+}
+
+// The note on the joint liability of the parties of a transfer, the user, and the copy stamp.
+void addFooter(Band& page, double y)
+{
+    y += 3;
+    page.add(Item::label(QRectF(0, y, kWidth, 4),
+                         QStringLiteral("NOT: 3239 Sayılı yasanın 110. maddesine göre devir ve ferağı yapılan "
+                                        "bina-arsa ve arazinin devir edildiği yıl ile geçmiş yıllara ait ödenmemiş"),
+                         sheetFont(5.5)));
+    page.add(Item::label(QRectF(0, y + 3.5, kWidth, 4),
+                         QStringLiteral("zerpa vergisinin ödenmesinde devreden ve devralan müteselsilen sorumludur."),
+                         sheetFont(5.5)));
+    y += 9;
+    page.add(Item::label(QRectF(0, y, 12, 4.5), QStringLiteral("USER: "), sheetFont(7)));
+    page.add(Item::parameter(QRectF(12, y, 70, 4.5), "LBLUSER", sheetFont(7)).named("LBLUSER"));
+    page.add(Item::label(QRectF(120, y, 30, 4.5), QStringLiteral(".. / .. / ...."), sheetFont(7)));
+    page.add(Item::label(QRectF(150, y, 25, 4.5), QStringLiteral("Aslı Gibidir"), sheetFont(7, true)));
+    page.add(Item::label(QRectF(178, y, 12, 4.5), QStringLiteral("1/1"), sheetFont(7), Qt::AlignRight | Qt::AlignVCenter));
+}
+
 } // namespace
 
 QHash<QString, QString> TQRRAYIC::pageValues(const property::ListedRow& r)
@@ -75,52 +145,11 @@ TQRRAYIC::TQRRAYIC(const report::HeaderInfo& header, const std::optional<FormTax
     QHash<QString, QVariant>& p = layout_.parameters;
     p.insert("QRKUR", header.institution);
     p.insert("LBLUSER", header.user);
-    if (taxpayer) {
-        const FormTaxpayer& t = *taxpayer;
-        p.insert("TCKNO", t.TCKNO);
-        p.insert("SICNO", QString::number(t.MUKNO));
-        p.insert("SOYAD", t.surnameOnForm());
-        p.insert("ADI", t.nameOnForm());
-        p.insert("BABA", t.BABA);
-        p.insert("ANA", t.ANA);
-        p.insert("DYER", t.DYER + " " + plain(t.DTAR.isValid() ? QVariant(t.DTAR) : QVariant()));
-        p.insert("EMAH", t.EMAH);
-        p.insert("ECAD", t.ECAD);
-        p.insert("EKNO", t.EKAPI);
-        p.insert("EIL", t.homeProvince + " " + t.homeDistrict);
-    }
+    if (taxpayer) putTaxpayer(p, *taxpayer);
 
     Band page(layout_.page.paperMm().height() - layout_.page.topMm - layout_.page.bottomMm - 1);
     page.newPageAfter = true;
-    page.add(Item::label(QRectF(0, 0, kWidth, 5), QStringLiteral("T.C."), sheetFont(9, true), Qt::AlignCenter));
-    page.add(Item::parameter(QRectF(0, 5, kWidth, 5), "QRKUR", sheetFont(9, true), Qt::AlignCenter).named("QRKUR"));
-    page.add(Item::label(QRectF(0, 11, kWidth, 6), title(), sheetFont(11, true), Qt::AlignCenter).named("QRBASLIK"));
-    page.add(Item::label(QRectF(0, 17, kWidth, 5), QStringLiteral("(BİNA)"), sheetFont(10, true), Qt::AlignCenter));
-    page.add(Item::label(QRectF(0, 24, kWidth, 5), QStringLiteral("MÜKELLEF ARKA BEYAN BİLDİRİMİ"), sheetFont(8, true),
-                         Qt::AlignCenter));
-    const struct {
-        const char* caption;
-        const char* name;
-    } person[] = {{"T.C. Kimlik Numarası   :", "TCKNO"}, {"Sicil No   :", "SICNO"}, {"Soyadı", "SOYAD"},
-                  {"Adı (Kurum ise Ünvanı)", "ADI"},     {"Baba Adı", "BABA"},      {"Ana Adı", "ANA"},
-                  {"Doğum yeri /tarihi", "DYER"}};
-    double y = 30;
-    for (const auto& line : person) {
-        page.add(Item::label(QRectF(0, y, 35, 4.2), QString::fromUtf8(line.caption), sheetFont(7)));
-        page.add(Item::parameter(QRectF(35, y, 60, 4.2), line.name, sheetFont(7, true)).named(line.name));
-        y += 4.4;
-    }
-    page.add(Item::label(QRectF(110, 30, 40, 4.2), QStringLiteral("Adres"), sheetFont(7, true)));
-    const struct {
-        const char* caption;
-        const char* name;
-    } address[] = {{"Mahalle/Semt", "EMAH"}, {"Cadde/Sokak", "ECAD"}, {"Kapı No :", "EKNO"}, {"İl-İlçe", "EIL"}};
-    double ay = 34.4;
-    for (const auto& line : address) {
-        page.add(Item::label(QRectF(110, ay, 22, 4.2), QString::fromUtf8(line.caption), sheetFont(7)));
-        page.add(Item::parameter(QRectF(132, ay, 58, 4.2), line.name, sheetFont(7, true)).named(line.name));
-        ay += 4.4;
-    }
+    double y = addHeading(page);
     y += 2;
     page.add(Item::label(QRectF(0, y, kWidth, 5), QStringLiteral("TABLO - BİNA ARKA BİLDİRİMİ"), sheetFont(8, true),
                          Qt::AlignCenter));
@@ -170,20 +199,7 @@ TQRRAYIC::TQRRAYIC(const report::HeaderInfo& header, const std::optional<FormTax
     page.add(Item::frame(QRectF(8, tableTop, kWidth - 8, y - tableTop)));
     page.add(Item::line(QPointF(kValueX, tableTop), QPointF(kValueX, y), 0.1));
 
-    y += 3;
-    page.add(Item::label(QRectF(0, y, kWidth, 4),
-                         QStringLiteral("NOT: 3239 Sayılı yasanın 110. maddesine göre devir ve ferağı yapılan "
-                                        "bina-arsa ve arazinin devir edildiği yıl ile geçmiş yıllara ait ödenmemiş"),
-                         sheetFont(5.5)));
-    page.add(Item::label(QRectF(0, y + 3.5, kWidth, 4),
-                         QStringLiteral("zerpa vergisinin ödenmesinde devreden ve devralan müteselsilen sorumludur."),
-                         sheetFont(5.5)));
-    y += 9;
-    page.add(Item::label(QRectF(0, y, 12, 4.5), QStringLiteral("USER: "), sheetFont(7)));
-    page.add(Item::parameter(QRectF(12, y, 70, 4.5), "LBLUSER", sheetFont(7)).named("LBLUSER"));
-    page.add(Item::label(QRectF(120, y, 30, 4.5), QStringLiteral(".. / .. / ...."), sheetFont(7)));
-    page.add(Item::label(QRectF(150, y, 25, 4.5), QStringLiteral("Aslı Gibidir"), sheetFont(7, true)));
-    page.add(Item::label(QRectF(178, y, 12, 4.5), QStringLiteral("1/1"), sheetFont(7), Qt::AlignRight | Qt::AlignVCenter));
+    addFooter(page, y);
     layout_.detail = page;
 }
 

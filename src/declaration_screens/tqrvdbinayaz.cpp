@@ -70,6 +70,48 @@ QString amountText(Money m)
     return declarations::shownAmount(m);
 }
 
+// One framed title over each column.
+Band columnTitleBand()
+{
+    Band heads(9);
+    double x = 0;
+    for (const Column& c : kColumns) {
+        heads.add(Item::frame(QRectF(x, 0.5, c.width, 8), 0.2));
+        heads.add(Item::label(QRectF(x + 0.3, 0.5, c.width - 0.6, 8), QString::fromUtf8(c.title), sheetFont(4.8, true),
+                              Qt::AlignCenter)
+                      .wrapped());
+        x += c.width;
+    }
+    return heads;
+}
+
+// One building's line: each column's value, numbers to the right, a rule below.
+Band lineBand()
+{
+    Band detail(4);
+    double x = 0;
+    for (const Column& c : kColumns) {
+        const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        detail.add(Item::field(QRectF(x + 0.3, 0, c.width - 0.6, 4), c.field, sheetFont(4.8), align).named(c.field));
+        x += c.width;
+    }
+    detail.add(Item::line(QPointF(0, 4), QPointF(x, 4), 0.1));
+    return detail;
+}
+
+// The user and the totals of the tax base and the tax under their columns.
+Band totalsBand()
+{
+    Band summary(14);
+    summary.add(Item::label(QRectF(0, 2, 10, 4.5), QStringLiteral("User:"), sheetFont(7)));
+    summary.add(Item::parameter(QRectF(10, 2, 80, 4.5), "lbluser", sheetFont(7)).named("lbluser"));
+    summary.add(Item::sum(QRectF(columnX("VERMAT") - 4, 2, columnWidth("VERMAT") + 4, 4.5), "SUMVERMAT", sheetFont(6, true))
+                    .named("TOPVERMAT"));
+    summary.add(Item::sum(QRectF(columnX("VERTUT") - 4, 7, columnWidth("VERTUT") + 4, 4.5), "SUMVERTUT", sheetFont(6, true))
+                    .named("TOPVERTUT"));
+    return summary;
+}
+
 } // namespace
 
 QStringList TQRVDBINAYAZ::columnTitles()
@@ -151,35 +193,11 @@ TQRVDBINAYAZ::TQRVDBINAYAZ(const report::HeaderInfo& header, const std::optional
     top.add(Item::parameter(QRectF(width - 35, blockTop + 5, 35, 4.2), "TARIH", sheetFont(7.5)).named("TARIH"));
     layout_.pageHeader = top;
 
-    Band heads(9);
-    double x = 0;
-    for (const Column& c : kColumns) {
-        heads.add(Item::frame(QRectF(x, 0.5, c.width, 8), 0.2));
-        heads.add(Item::label(QRectF(x + 0.3, 0.5, c.width - 0.6, 8), QString::fromUtf8(c.title), sheetFont(4.8, true),
-                              Qt::AlignCenter)
-                      .wrapped());
-        x += c.width;
-    }
-    layout_.columnHeader = heads;
+    layout_.columnHeader = columnTitleBand();
 
-    Band detail(4);
-    x = 0;
-    for (const Column& c : kColumns) {
-        const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        detail.add(Item::field(QRectF(x + 0.3, 0, c.width - 0.6, 4), c.field, sheetFont(4.8), align).named(c.field));
-        x += c.width;
-    }
-    detail.add(Item::line(QPointF(0, 4), QPointF(x, 4), 0.1));
-    layout_.detail = detail;
+    layout_.detail = lineBand();
 
-    Band summary(14);
-    summary.add(Item::label(QRectF(0, 2, 10, 4.5), QStringLiteral("User:"), sheetFont(7)));
-    summary.add(Item::parameter(QRectF(10, 2, 80, 4.5), "lbluser", sheetFont(7)).named("lbluser"));
-    summary.add(Item::sum(QRectF(columnX("VERMAT") - 4, 2, columnWidth("VERMAT") + 4, 4.5), "SUMVERMAT", sheetFont(6, true))
-                    .named("TOPVERMAT"));
-    summary.add(Item::sum(QRectF(columnX("VERTUT") - 4, 7, columnWidth("VERTUT") + 4, 4.5), "SUMVERTUT", sheetFont(6, true))
-                    .named("TOPVERTUT"));
-    layout_.summary = summary;
+    layout_.summary = totalsBand();
 }
 
 report::PageModel TQRVDBINAYAZ::render(const TaxValueSheet& sheet) const
