@@ -29,7 +29,7 @@ Money moneyOf(const QVariant& v)
 
 QString monthOf(const db::Connection& c, const QString& expression)
 {
-    if (c.type() == db::DbType::SqlServer || c.type() == db::DbType::MySql)
+    if (c.type() == db::DbType::SqlServer)
         return QStringLiteral("MONTH(%1)").arg(expression);
     return QStringLiteral("EXTRACT(MONTH FROM %1)").arg(expression);
 }

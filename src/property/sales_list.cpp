@@ -33,13 +33,13 @@ struct SalesConditions {
     db::Params params;
 };
 
-// The month compared alone (EXTRACT on Firebird and Oracle, MONTH() on SQL Server and MySQL),
+// The month compared alone (EXTRACT on Firebird and Oracle, MONTH() on SQL Server),
 // the kind by its letter.
 SalesConditions salesConditions(db::DbType type, const SalesFilter& filter)
 {
     SalesConditions c;
     if (filter.month >= 1 && filter.month <= 12) {
-        const bool monthFunction = type == db::DbType::SqlServer || type == db::DbType::MySql;
+        const bool monthFunction = type == db::DbType::SqlServer;
         c.text << (monthFunction ? QStringLiteral("MONTH(ISLTAR)=:AA") : QStringLiteral("EXTRACT(MONTH FROM ISLTAR)=:AA"));
         c.params.append({"AA", filter.month});
     }

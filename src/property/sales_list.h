@@ -32,7 +32,7 @@ struct SalesStatement {
 };
 
 // The list's statement for a database type: the month compared alone (EXTRACT on Firebird and
-// Oracle, MONTH() on SQL Server and MySQL), the kind by its letter, grouped to one line per sale
+// Oracle, MONTH() on SQL Server), the kind by its letter, grouped to one line per sale
 // and buyer, sorted as chosen.
 SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter);
 

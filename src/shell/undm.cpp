@@ -45,10 +45,6 @@ db::ConnectionParams mainConnectionParams(const MainDatabaseSettings& s)
         p.password = s.fixedPassword;
         p.characterSet.clear();
         break;
-    case db::DbType::MySql:
-        p.database.clear();
-        p.characterSet.clear();
-        break;
     }
     return p;
 }

@@ -90,6 +90,20 @@ TEST(WorkingYear, AConfiguredDatabaseThatIsMissingIsReportedAndNothingIsCreated)
     EXPECT_FALSE(dm.hasMainConnection());
 }
 
+TEST(WorkingYear, ADatabaseTypeWithoutAConnectionIsRefusedByItsType)
+{
+    Place place;
+    QSettings settings(place.ini(), QSettings::IniFormat);
+    settings.setValue("YOL", place.dataFolder());
+    settings.setValue("YIL", "2023");
+    settings.setValue("VT", "4");
+    shell::TDM dm;
+    const auto out = shell::openWorkingYear(dm, settings, kToday, place.dataFolder());
+    EXPECT_FALSE(out.connected);
+    EXPECT_EQ(out.message, "Veritabanı türü tanınmıyor: 4");
+    EXPECT_FALSE(dm.hasMainConnection());
+}
+
 TEST(WorkingYear, ADamagedDatabaseIsReportedByName)
 {
     Place place;

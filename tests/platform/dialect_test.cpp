@@ -100,8 +100,9 @@ TEST(Dialect, DatabaseTypeCodes)
     EXPECT_EQ(db::dbTypeFromCode("1"), DbType::Firebird);
     EXPECT_EQ(db::dbTypeFromCode("2"), DbType::Oracle);
     EXPECT_EQ(db::dbTypeFromCode("3"), DbType::SqlServer);
-    EXPECT_EQ(db::dbTypeFromCode("4"), DbType::MySql);
     EXPECT_EQ(db::dbTypeCode(DbType::SqlServer), "3");
+    // "MySQL" of the settings screen has no connection in this program.
+    EXPECT_THROW(db::dbTypeFromCode("4"), std::invalid_argument);
     EXPECT_THROW(db::dbTypeFromCode("5"), std::invalid_argument);
     EXPECT_THROW(db::dbTypeFromCode(""), std::invalid_argument);
 }

@@ -49,7 +49,7 @@ TEST(SalesListStatement, ByDatabaseTypeMonthKindAndOrder)
         // Oracle gets a month filter of its own instead of none.
         {db::DbType::Oracle, 7, std::nullopt, SalesOrder::SaleNo, " WHERE EXTRACT(MONTH FROM ISLTAR)=:AA",
          " ORDER BY SATFISNO", {{"AA", 7}}},
-        {db::DbType::MySql, 8, SaleKind::Inheritance, SalesOrder::Seller, " WHERE MONTH(ISLTAR)=:AA AND ISTUR=:IT",
+        {db::DbType::SqlServer, 8, SaleKind::Inheritance, SalesOrder::Seller, " WHERE MONTH(ISLTAR)=:AA AND ISTUR=:IT",
          " ORDER BY SMUKNO", {{"AA", 8}, {"IT", "V"}}},
     };
     for (const Case& k : cases) {

@@ -171,8 +171,6 @@ QString Connection::describe() const
 void Connection::open()
 {
     close();
-    if (params_.type == DbType::MySql)
-        throw DbError("Bu veritabanı türü için bağlantı tanımı yok: " + describe());
     QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
                                                     : QSqlDatabase::addDatabase(driverName(params_.type), name_);
     if (!db.isValid())

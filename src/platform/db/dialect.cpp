@@ -11,7 +11,6 @@ DbType dbTypeFromCode(const QString& code)
     if (c == "1") return DbType::Firebird;
     if (c == "2") return DbType::Oracle;
     if (c == "3") return DbType::SqlServer;
-    if (c == "4") return DbType::MySql;
     throw std::invalid_argument(("unknown database type: " + code).toStdString());
 }
 

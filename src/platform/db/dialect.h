@@ -5,10 +5,11 @@
 
 namespace db {
 
-// The database types of the registry value VT.
-enum class DbType { Firebird = 1, Oracle = 2, SqlServer = 3, MySql = 4 };
+// The database types of the registry value VT. The settings screen also offers "MySQL" ("4"),
+// for which the program has no connection: it is refused as an unknown type.
+enum class DbType { Firebird = 1, Oracle = 2, SqlServer = 3 };
 
-// "1".."4" → type; anything else is refused with std::invalid_argument.
+// "1".."3" → type; anything else is refused with std::invalid_argument.
 DbType dbTypeFromCode(const QString& code);
 QString dbTypeCode(DbType type);
 
