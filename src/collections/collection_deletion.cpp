@@ -20,16 +20,6 @@ struct Stop {
     QString message;
 };
 
-// The voucher row as it stands under the lock.
-struct LockedVoucher {
-    QString THSTUR;
-    QString VEZ;
-    qint64 IRSNO = 0;
-    qint64 MAKNO = 0;
-    QDate TARIH;
-    Money TUTAR;
-};
-
 db::Params selection(const UndoRequest& r)
 {
     return {{"S", r.TEKSICNO}, {"M", r.MUKNO}, {"F", r.THSFISNO}};
@@ -42,20 +32,12 @@ ledger::CollectionKey voucherOf(const UndoRequest& r)
 
 const QString kWhere = QStringLiteral(" WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F");
 
-LockedVoucher lockVoucher(db::Connection& c, const UndoRequest& r)
+ledger::LockedCollectionVoucher lockVoucher(db::Connection& c, const UndoRequest& r)
 {
-    auto q = c.prepare("SELECT THSTUR, VEZ, IRSNO, MAKNO, TARIH, TUTAR FROM TAHSIL" + kWhere + c.dialect().lockSuffix());
-    q.bind(selection(r)).exec();
+    auto v = ledger::lockCollectionVoucher(c, voucherOf(r));
     // A voucher deleted meanwhile at another desk: nothing to undo, and that is a failure here.
-    if (!q.next()) throw Stop{UndoOutcome::Failed, kUndoFailedMessage + QLatin1Char('\n') + kVoucherGoneReason};
-    LockedVoucher v;
-    v.THSTUR = q.value(0).toString().trimmed();
-    v.VEZ = q.value(1).toString().trimmed();
-    v.IRSNO = q.value(2).toLongLong();
-    v.MAKNO = q.value(3).toLongLong();
-    v.TARIH = q.value(4).toDate();
-    v.TUTAR = Money::fromVariant(q.value(5));
-    return v;
+    if (!v) throw Stop{UndoOutcome::Failed, kUndoFailedMessage + QLatin1Char('\n') + kVoucherGoneReason};
+    return *v;
 }
 
 void freeInstalments(db::Connection& c, const UndoRequest& r)
@@ -127,7 +109,7 @@ DeletionResult runDeletion(db::Connection& c, const shell::GlobalSettings& setti
     try {
         db::Transaction unit(c);
         if (hooks.afterUnitStart) hooks.afterUnitStart();
-        const LockedVoucher v = lockVoucher(c, request);
+        const ledger::LockedCollectionVoucher v = lockVoucher(c, request);
         if (v.VEZ == kDeskVoucher) throw Stop{UndoOutcome::DeskVoucher, kDeskDeleteMessage};
         if (v.IRSNO > 0) throw Stop{UndoOutcome::Transferred, kTransferredDeleteMessage};
         ledger::freeCollectionLines(c, voucherOf(request));
@@ -192,7 +174,7 @@ UndoResult runCancellation(db::Connection& c, const shell::GlobalSettings& setti
     try {
         db::Transaction unit(c);
         if (hooks.afterUnitStart) hooks.afterUnitStart();
-        const LockedVoucher v = lockVoucher(c, request);
+        const ledger::LockedCollectionVoucher v = lockVoucher(c, request);
         if (v.THSTUR == kCancelledVoucher) throw Stop{UndoOutcome::AlreadyCancelled, kCancelAgainMessage};
         if (v.VEZ == kDeskVoucher) throw Stop{UndoOutcome::DeskVoucher, kDeskCancelMessage};
         // Only the two kinds that pay something can be cancelled; any other changes nothing.

@@ -112,15 +112,12 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     if (!d.isNew) {
         // The voucher is locked before anything is decided on it, so that a deletion or a
         // cancellation at another desk cannot slip in between.
-        auto q = c.prepare("SELECT THSTUR, VEZ, IRSNO, MAKNO FROM TAHSIL WHERE TUR=" ZERPA_OWN_TUR
-                           " AND TEKSICNO=:S AND MUKNO=:M AND THSFISNO=:F" +
-                           c.dialect().lockSuffix());
-        q.bind("S", d.TEKSICNO).bind("M", d.MUKNO).bind("F", THSFISNO).exec();
-        if (!q.next() || !changeableOnCollectionScreen(q.value(0).toString(), q.value(1).toString()))
+        const auto stored = ledger::lockCollectionVoucher(c, {d.TEKSICNO, d.MUKNO, THSFISNO});
+        if (!stored || !changeableOnCollectionScreen(stored->THSTUR, stored->VEZ))
             throw Stop{SaveOutcome::VoucherGone, {}, {}};
         // Sent to accounting while the screen was open: what was posted may no longer change.
-        if (q.value(2).toLongLong() > 0) throw Stop{SaveOutcome::Transferred, {}, {}};
-        storedMAKNO = q.value(3).toLongLong();
+        if (stored->IRSNO > 0) throw Stop{SaveOutcome::Transferred, {}, {}};
+        storedMAKNO = stored->MAKNO;
     }
 
     // The deposit balance is read again under lock: the dialog's figure was read before this
@@ -176,16 +173,9 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
         ledger::insertCollectionVoucher(c, header);
     } else {
         header.THSFISNO = THSFISNO;
-        // The lines this change no longer picks are freed wholly, in the same unit.
-        QSet<QPair<qint64, qint64>> kept;
-        for (const ledger::PaidLine& line : picked) kept.insert(lineKey(line.THKFISNO, line.HARNO));
-        QList<ledger::PaidLine> dropped;
-        for (const ledger::PaidLine& line : ledger::paidLines(c, header.key()))
-            if (line.THKFISNO > 0 && line.HARNO > 0 && !kept.contains(lineKey(line.THKFISNO, line.HARNO)))
-                dropped.append(line);
-        // Under the voucher's lock its lines are its own; one that could not be freed means the
-        // ledger moved under the save, and nothing of it may stay.
-        if (!ledger::freeCollectionLines(c, header.key(), dropped).isEmpty())
+        // The lines this change no longer picks are freed wholly, in the same unit; one that could
+        // not be freed means the ledger moved under the save, and nothing of it may stay.
+        if (!ledger::freeLinesNoLongerPicked(c, header.key(), picked).isEmpty())
             throw Stop{SaveOutcome::LinesNotOpen, {}, {}};
     }
 

@@ -4,7 +4,10 @@
 #include "ledger/ledger.h"
 #include "platform/db/connection.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <utility>
 
 namespace ledger {
 
@@ -114,6 +117,34 @@ QList<PaidLine> freeCollectionLines(db::Connection& connection, const Collection
         if (free.exec().rowsAffected() != 1) kept.append(line);
     }
     return kept;
+}
+
+QList<PaidLine> freeLinesNoLongerPicked(db::Connection& connection, const CollectionKey& voucher,
+                                        const QList<PaidLine>& kept)
+{
+    QSet<std::pair<qint64, qint64>> keep;
+    for (const PaidLine& line : kept) keep.insert({line.THKFISNO, line.HARNO});
+    QList<PaidLine> dropped;
+    for (const PaidLine& line : paidLines(connection, voucher))
+        if (line.THKFISNO > 0 && line.HARNO > 0 && !keep.contains({line.THKFISNO, line.HARNO}))
+            dropped.append(line);
+    return freeCollectionLines(connection, voucher, dropped);
+}
+
+std::optional<LockedCollectionVoucher> lockCollectionVoucher(db::Connection& connection, const CollectionKey& voucher)
+{
+    auto q = connection.prepare("SELECT THSTUR, VEZ, IRSNO, MAKNO, TARIH, TUTAR FROM TAHSIL" + kVoucherWhere +
+                                connection.dialect().lockSuffix());
+    q.bind(keyParams(voucher)).exec();
+    if (!q.next()) return std::nullopt;
+    LockedCollectionVoucher v;
+    v.THSTUR = q.value(0).toString().trimmed();
+    v.VEZ = q.value(1).toString().trimmed();
+    v.IRSNO = q.value(2).toLongLong();
+    v.MAKNO = q.value(3).toLongLong();
+    v.TARIH = q.value(4).toDate();
+    v.TUTAR = Money::fromVariant(q.value(5));
+    return v;
 }
 
 void insertCollectionVoucher(db::Connection& connection, const CollectionHeader& header)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -94,8 +95,27 @@ int freeCollectionLines(db::Connection& connection, const CollectionKey& voucher
 // voucher's. Returns the lines that were not freed (not this voucher's, or gone).
 QList<PaidLine> freeCollectionLines(db::Connection& connection, const CollectionKey& voucher,
                                     const QList<PaidLine>& lines);
+// A change of the voucher: frees wholly every line it carries now that `kept` no longer names (by
+// THKFISNO and HARNO). Under the voucher's lock its lines are its own, so the lines returned (not
+// freed) mean the ledger moved under the change, and nothing of it may stay.
+QList<PaidLine> freeLinesNoLongerPicked(db::Connection& connection, const CollectionKey& voucher,
+                                        const QList<PaidLine>& kept);
 
 // --- the voucher ---
+
+// The voucher row as it stands under the lock of the caller's unit (read with the dialect's lock
+// suffix), so that a deletion, a cancellation or a change at another desk cannot slip in before
+// the unit ends. THSTUR and VEZ trimmed.
+struct LockedCollectionVoucher {
+    QString THSTUR;
+    QString VEZ;
+    qint64 IRSNO = 0;
+    qint64 MAKNO = 0;
+    QDate TARIH;
+    Money TUTAR;
+};
+// Reads and locks the voucher; nullopt when there is none (deleted meanwhile at another desk).
+std::optional<LockedCollectionVoucher> lockCollectionVoucher(db::Connection& connection, const CollectionKey& voucher);
 
 // The TAHSIL row of a normal collection voucher (THSTUR "N") as the desk writes it.
 struct CollectionHeader {

@@ -162,16 +162,7 @@ VoucherHeader addVoucher(db::Connection& connection, VoucherHeader header, QList
 VoucherTotal settleVoucherTotal(db::Connection& connection, const QString& TUR, const VoucherKey& key,
                                 WhenEmpty whenEmpty)
 {
-    VoucherTotal r;
-    r.total = storedLinesTotal(connection, TUR, key, &r.lines);
-    if (r.lines == 0 && whenEmpty == WhenEmpty::Remove) {
-        r.removed = deleteVoucherHeader(connection, TUR, key) > 0;
-        r.missing = !r.removed;
-        return r;
-    }
-    const db::Params p = keyParams(TUR, key) + db::Params{{"TUT", r.total.toVariant()}};
-    r.missing = connection.exec("UPDATE TAHAK SET TUTAR=:TUT" + kVoucherWhere, p) == 0;
-    return r;
+    return settleVoucherTotals(connection, TUR, key.TEKSICNO, key.MUKNO, {key.THKFISNO}, whenEmpty).constFirst();
 }
 
 QList<VoucherTotal> settleVoucherTotals(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO,
@@ -209,14 +200,10 @@ int deleteVoucherHeader(db::Connection& connection, const QString& TUR, const Vo
 QList<qint64> deleteLines(db::Connection& connection, const QString& TUR, const VoucherKey& key,
                           const QList<qint64>& HARNOs, LineRule rule)
 {
-    QList<qint64> kept;
-    if (HARNOs.isEmpty()) return kept;
-    db::Query remove(connection, "DELETE FROM THKTHS" + kVoucherWhere + " AND HARNO=:HN AND " + lineRuleSql(rule));
-    for (qint64 HARNO : HARNOs) {
-        remove.bind(keyParams(TUR, key)).bind("HN", HARNO);
-        if (remove.exec().rowsAffected() != 1) kept.append(HARNO);
-    }
-    return kept;
+    QList<QPair<qint64, qint64>> lines;
+    lines.reserve(HARNOs.size());
+    for (qint64 HARNO : HARNOs) lines.append({key.THKFISNO, HARNO});
+    return deleteLines(connection, TUR, key.TEKSICNO, key.MUKNO, lines, rule);
 }
 
 QList<qint64> deleteLines(db::Connection& connection, const QString& TUR, qint64 TEKSICNO, qint64 MUKNO,

@@ -197,6 +197,26 @@ TEST_F(CollectionPayments, FreeingReturnsOnlyTheVouchersLinesWhollyToOpen)
     EXPECT_EQ(ledger::freeCollectionLines(c(), voucher), 0);
 }
 
+TEST_F(CollectionPayments, AChangeFreesOnlyTheLinesItNoLongerPicks)
+{
+    addLine(5001, "100", "0", 701);
+    addLine(5002, "50", "10", 701);
+    addLine(5003, "30", "0", 650);   // another voucher's
+    addLine(5006, "20", "0", 0);     // open, picked by the change
+    const CollectionKey voucher = kPayment.key();
+    const PaidLine stays{3001, 5001, money("100"), {}, {}};
+    const PaidLine added{3001, 5006, money("20"), {}, {}};
+    EXPECT_TRUE(ledger::freeLinesNoLongerPicked(c(), voucher, {stays, added}).isEmpty());
+    EXPECT_EQ(marks(5001), "701|4400|0|5.00");
+    EXPECT_EQ(marks(5002), "0|0|0|0.00");
+    EXPECT_EQ(marks(5003), "650|4400|0|5.00");
+    EXPECT_EQ(marks(5006), "0|0|0|0.00");
+    // Nothing picked any more: every line it carried goes back to open.
+    EXPECT_TRUE(ledger::freeLinesNoLongerPicked(c(), voucher, {}).isEmpty());
+    EXPECT_EQ(marks(5001), "0|0|0|0.00");
+    EXPECT_EQ(marks(5003), "650|4400|0|5.00");
+}
+
 TEST_F(CollectionPayments, TheVoucherRowIsWrittenChangedCancelledAndRemovedByItsKeyOnly)
 {
     // Another revenue type's voucher under the same number stays as it is throughout.
@@ -229,6 +249,19 @@ TEST_F(CollectionPayments, TheVoucherRowIsWrittenChangedCancelledAndRemovedByIts
         return v.join('|');
     };
     EXPECT_EQ(row().toStdString(), "2024-04-10|N|VEZNEDAR ADI ÇOK UZU|100|3|ABCD|7|372.50|4501|0|N");
+    {
+        db::Transaction unit(c());
+        const auto locked = ledger::lockCollectionVoucher(c(), h.key());
+        ASSERT_TRUE(locked);
+        EXPECT_EQ(locked->THSTUR, "N");
+        EXPECT_EQ(locked->MAKNO, 4501);
+        EXPECT_EQ(locked->IRSNO, 0);
+        EXPECT_EQ(locked->TARIH, QDate(2024, 4, 10));
+        EXPECT_EQ(locked->TUTAR, money("372.5"));
+        CollectionKey other = h.key();
+        other.MUKNO = 2;
+        EXPECT_FALSE(ledger::lockCollectionVoucher(c(), other));
+    }
 
     h.TARIH = QDate(2024, 4, 11);
     h.ODTUR = "B";
