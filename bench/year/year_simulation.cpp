@@ -163,7 +163,7 @@ struct Simulation::State {
     {
         if (r.outcome != declarations::RunSaveOutcome::Saved || r.THKFISNO == 0) return;
         QList<BookLine> lines;
-        for (const declarations::VoucherLine& l : r.lines)
+        for (const ledger::LedgerLine& l : r.lines)
             lines << BookLine{l.HARNO, MUKNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0, l.YHKOD.trimmed()};
         book.accrue(r.THKFISNO, lines, r.voucherTotal, day);
         runVouchers.insert(r.THKFISNO, MUKNO);
@@ -1033,7 +1033,7 @@ struct Simulation::State {
         if (r.outcome == accruals::ReaccrualOutcome::Saved) {
             ++figures.reaccrualsSaved;
             QList<BookLine> lines;
-            for (const declarations::VoucherLine& l : r.lines)
+            for (const ledger::LedgerLine& l : r.lines)
                 lines << BookLine{l.HARNO, in.MUKNO, 0, r.THKFISNO, l.TUTAR + l.KDV, 0, l.YHKOD.trimmed()};
             book.accrue(r.THKFISNO, lines, r.voucherTotal, day);
         } else if (r.outcome == accruals::ReaccrualOutcome::Failed) {

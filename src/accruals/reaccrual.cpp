@@ -16,7 +16,6 @@ namespace accruals {
 
 using declarations::ExtraAccrualLine;
 using declarations::ExtraLineCheck;
-using declarations::VoucherLine;
 
 namespace {
 
@@ -192,17 +191,17 @@ Money ReaccrualExtras::total() const
     return t;
 }
 
-QList<VoucherLine> reaccrualLines(const ReaccrualInput& in, const QList<ReaccrualDeclaration>& declarations,
+QList<LedgerLine> reaccrualLines(const ReaccrualInput& in, const QList<ReaccrualDeclaration>& declarations,
                                   Money contribution, const ReaccrualAccounts& accounts,
                                   const std::function<Money(const QString&, Money)>& vat)
 {
-    QList<VoucherLine> lines;
+    QList<LedgerLine> lines;
     const int n = in.instalments;
     if (n < 1 || n > 2) return lines;
     const QDate due[2] = {in.firstDueDate, in.secondDueDate};
     const QString YIL = QString::number(in.taxYear);
     auto add = [&](const QString& YHKOD, int k, Money TUTAR, qint64 ILGNO) {
-        VoucherLine l;
+        LedgerLine l;
         l.YHKOD = YHKOD;
         l.YIL = YIL;
         l.DONEM = k;
@@ -210,6 +209,7 @@ QList<VoucherLine> reaccrualLines(const ReaccrualInput& in, const QList<Reaccrua
         l.TUTAR = TUTAR;
         l.KDV = vat(YHKOD, TUTAR).roundedToCents();
         l.ILGNO = ILGNO;
+        l.TAKNO = 1;
         lines.append(l);
     };
     auto kindIndex = [](const QString& EMTUR) {
@@ -254,7 +254,7 @@ QList<VoucherLine> reaccrualLines(const ReaccrualInput& in, const QList<Reaccrua
     const QDate extraDue = in.secondDueDate.isValid() ? in.secondDueDate : in.firstDueDate;
     for (const ExtraAccrualLine& e : in.extraLines) {
         if (e.TUTAR.isZero()) continue;
-        VoucherLine l;
+        LedgerLine l;
         l.YHKOD = e.YHKOD.left(2);
         l.YIL = YIL;
         l.DONEM = 1;
@@ -262,6 +262,7 @@ QList<VoucherLine> reaccrualLines(const ReaccrualInput& in, const QList<Reaccrua
         l.TUTAR = e.TUTAR;
         l.KDV = e.KDV;
         l.ILGNO = 0;
+        l.TAKNO = 1;
         lines.append(l);
     }
     return lines;
@@ -337,21 +338,8 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
         r.lines = reaccrualLines(in, moved, contribution, accounts, [&](const QString& code, Money amount) {
             return shell::KDVHESAPLA(rates, calc, code, amount);
         });
-        QList<LedgerLine> lines;
-        for (int index = 0; index < r.lines.size(); ++index) {
-            if (hooks.beforeLine) hooks.beforeLine(index);
-            const VoucherLine& v = r.lines[index];
-            LedgerLine l;
-            l.VTAR = v.VTAR;
-            l.YIL = v.YIL;
-            l.DONEM = v.DONEM;
-            l.YHKOD = v.YHKOD;
-            l.TUTAR = v.TUTAR;
-            l.KDV = v.KDV;
-            l.ILGNO = v.ILGNO;
-            l.TAKNO = 1;
-            lines.append(l);
-        }
+        if (hooks.beforeLine)
+            for (int index = 0; index < r.lines.size(); ++index) hooks.beforeLine(index);
         VoucherHeader header;
         header.THKFISNO = r.THKFISNO;
         header.TEKSICNO = r.TEKSICNO;
@@ -363,8 +351,7 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
         header.THKTUR = QStringLiteral("1");
         header.USRNO = settings.LoggedInUserNo;
         // The header's total is the exact sum of the lines it is stored with.
-        r.voucherTotal = ledger::addVoucher(c, header, lines).TUTAR;
-        for (int index = 0; index < r.lines.size(); ++index) r.lines[index].HARNO = lines[index].HARNO;
+        r.voucherTotal = ledger::addVoucher(c, header, r.lines).TUTAR;
         shell::IZLKAYIT(c, now, settings,
                         shell::AuditRecord{QStringLiteral("Mük.No:%1 B.Yılı:%2 Thk.No:%3 Tutarı:%4")
                                                .arg(in.MUKNO)

@@ -112,9 +112,10 @@ struct ReaccrualAccounts {
     QString KV;
 };
 
-// The lines of the voucher in writing order, without numbers (pure: the table tests use it).
+// The lines of the voucher in writing order, new and open (TAKNO 1), without numbers (pure: the
+// table tests use it).
 // `vat` gives the VAT of an amount on an account. Every line's VAT is that of its own amount.
-QList<declarations::VoucherLine> reaccrualLines(const ReaccrualInput& input, const QList<ReaccrualDeclaration>& declarations,
+QList<ledger::LedgerLine> reaccrualLines(const ReaccrualInput& input, const QList<ReaccrualDeclaration>& declarations,
                                                 Money contribution, const ReaccrualAccounts& accounts,
                                                 const std::function<Money(const QString&, Money)>& vat);
 
@@ -135,7 +136,7 @@ struct ReaccrualResult {
     qint64 THKFISNO = 0;
     qint64 TEKSICNO = 0;
     int moved = 0;
-    QList<declarations::VoucherLine> lines;
+    QList<ledger::LedgerLine> lines;   // as written, with their numbers
     Money voucherTotal;
     Money screenTotal;
     QString error;

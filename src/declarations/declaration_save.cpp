@@ -85,7 +85,7 @@ private:
     void insert(DeclarationRow& row, bool withRelief);
     std::optional<PreviousDeclaration> readPreviousDeclaration(PropertyKind kind, qint64 EMHARNO, int year);
     int lastYear() const;
-    QList<VoucherLine> voucherLines();
+    QList<ledger::LedgerLine> voucherLines();
     void writeVoucher();
 
     db::Connection& c_;
@@ -386,7 +386,7 @@ bool RunSave::run()
     return true;
 }
 
-QList<VoucherLine> RunSave::voucherLines()
+QList<ledger::LedgerLine> RunSave::voucherLines()
 {
     // The VAT of the lines needs only the own accounts of tax and contribution (the extra lines
     // bring their VAT with them), read by key instead of every account and the rate table.
@@ -396,10 +396,10 @@ QList<VoucherLine> RunSave::voucherLines()
     const int n = in_.instalments;
     const QDate due[2] = {in_.firstDueDate, in_.secondDueDate};
     const QString taxYearText = QString::number(in_.taxYear);
-    QList<VoucherLine> lines;
+    QList<ledger::LedgerLine> lines;
     auto add = [&](const QString& YHKOD, const QString& YIL, int DONEM, const QDate& VTAR, Money TUTAR, Money KDV,
                    qint64 ILGNO) {
-        VoucherLine l;
+        ledger::LedgerLine l;
         l.YHKOD = YHKOD;
         l.YIL = YIL;
         l.DONEM = DONEM;
@@ -488,7 +488,7 @@ QList<VoucherLine> RunSave::voucherLines()
 
 void RunSave::writeVoucher()
 {
-    QList<VoucherLine> lines = voucherLines();
+    QList<ledger::LedgerLine> lines = voucherLines();
     if (lines.isEmpty()) {
         // A run that asks for nothing (tax-free or zero-valued properties only) makes no voucher:
         // a header without lines is what the database check reports and repairs away, while the
@@ -509,22 +509,9 @@ void RunSave::writeVoucher()
     voucher.DUZ = in_.issuedBy;
     voucher.ACIK = runVoucherDescription(in_.taxYear, in_.allYears && in_.generalDeclarationYear);
     voucher.USRNO = settings_.LoggedInUserNo;
-    QList<ledger::LedgerLine> stored;
-    for (const VoucherLine& l : lines) {
-        ledger::LedgerLine s;
-        s.YHKOD = l.YHKOD;
-        s.YIL = l.YIL;
-        s.DONEM = l.DONEM;
-        s.VTAR = l.VTAR;
-        s.TUTAR = l.TUTAR;
-        s.KDV = l.KDV;
-        s.ILGNO = l.ILGNO;
-        stored.append(s);
-    }
-    // The total is the exact sum of the lines written.
-    r_.voucherTotal = ledger::addDeclarationVoucher(c_, voucher, stored).TUTAR;
-    for (qsizetype i = 0; i < lines.size(); ++i) lines[i].HARNO = stored[i].HARNO;
-    r_.lines = lines;
+    // The total is the exact sum of the lines written; each line keeps the number it was given.
+    r_.voucherTotal = ledger::addDeclarationVoucher(c_, voucher, lines).TUTAR;
+    r_.lines = std::move(lines);
 }
 
 } // namespace

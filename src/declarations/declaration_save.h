@@ -2,6 +2,7 @@
 
 #include "common/money.h"
 #include "declarations/declaration_run_grid.h"
+#include "ledger/ledger.h"
 #include "shell/calculations.h"
 
 #include <QDate>
@@ -44,19 +45,6 @@ struct RunSaveInput {
 // The input as the run holds it now, with the voucher date the clerk typed.
 RunSaveInput saveInputOf(const DeclarationRun& run, const QDate& voucherDate);
 
-// One ledger line the run's voucher writes (a THKTHS row of TUR "2").
-struct VoucherLine {
-    qint64 HARNO = 0;
-    QString YHKOD;
-    QString YIL;
-    int DONEM = 1;
-    QDate VTAR;
-    Money TUTAR;
-    Money KDV;
-    qint64 ILGNO = 0;
-    bool operator==(const VoucherLine&) const = default;
-};
-
 enum class RunSaveOutcome {
     Saved,
     BadRegistryNo,      // MUKELLEF.TEKSICNO below 1: nothing drawn, nothing written
@@ -72,7 +60,7 @@ struct RunSaveResult {
     QList<qint64> BHARNOs;                // the declarations written, in order
     QList<QPair<qint64, int>> alreadyDeclared;   // EMHARNO and year skipped: declared meanwhile
     QList<qint64> notValued;              // EMHARNO skipped: closed, removed or not valued
-    QList<VoucherLine> lines;             // the voucher's lines as written
+    QList<ledger::LedgerLine> lines;      // the voucher's lines as written, with their numbers
     Money voucherTotal;                   // the sum of TUTAR + KDV of the lines
     QString error;                        // the database's text after a failure
 };

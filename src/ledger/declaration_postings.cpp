@@ -20,18 +20,17 @@ VoucherHeader addDeclarationVoucher(db::Connection& connection, const Declaratio
     header.THKTUR = QStringLiteral("1");
     header.USRNO = voucher.USRNO;
     for (LedgerLine& l : lines) {
-        // Only what a declaration decides comes from the caller; the rest is a new open line.
-        LedgerLine fresh;
-        fresh.HARNO = l.HARNO;
-        fresh.YHKOD = l.YHKOD;
-        fresh.YIL = l.YIL;
-        fresh.DONEM = l.DONEM;
-        fresh.VTAR = l.VTAR;
-        fresh.TUTAR = l.TUTAR;
-        fresh.KDV = l.KDV;
-        fresh.ILGNO = l.ILGNO;
-        fresh.TAKNO = 1;
-        l = fresh;
+        // Only what a declaration decides comes from the caller; the rest is a new open line
+        // (the key is the header's, set by addVoucher).
+        l.GEC = Money();
+        l.THSFISNO = 0;
+        l.MAKNO = 0;
+        l.BELGENO = 0;
+        l.TAKFISNO = 0;
+        l.TAKNO = 1;
+        l.YFISNO = 0;
+        l.YTAKNO = 0;
+        l.ICRANO = 0;
     }
     return addVoucher(connection, header, lines);
 }

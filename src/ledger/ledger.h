@@ -57,6 +57,7 @@ struct LedgerLine {
     Money TOPLAM() const { return TUTAR + KDV; }
     bool paid() const { return THSFISNO > 0; }
     VoucherKey voucher() const { return {TEKSICNO, MUKNO, THKFISNO}; }
+    bool operator==(const LedgerLine&) const = default;
 };
 
 // The voucher header.

@@ -39,25 +39,13 @@ QList<SavedRow> savedRows(db::Connection& c)
     return rows;
 }
 
-QList<VoucherLine> storedLines(db::Connection& c, qint64 THKFISNO)
+// Every column of the voucher's lines, as the ledger reads them.
+QList<ledger::LedgerLine> storedLines(db::Connection& c, qint64 THKFISNO)
 {
-    QList<VoucherLine> lines;
-    auto q = c.prepare("SELECT HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, ILGNO FROM THKTHS WHERE TUR='2' AND"
-                       " THKFISNO=:T ORDER BY HARNO");
+    auto q = c.prepare("SELECT FIRST 1 TEKSICNO, MUKNO FROM THKTHS WHERE TUR='2' AND THKFISNO=:T");
     q.bind("T", THKFISNO).exec();
-    while (q.next()) {
-        VoucherLine l;
-        l.HARNO = q.value(0).toLongLong();
-        l.YHKOD = q.value(1).toString();
-        l.YIL = q.value(2).toString();
-        l.DONEM = q.value(3).toInt();
-        l.VTAR = q.value(4).toDate();
-        l.TUTAR = Money::fromVariant(q.value(5));
-        l.KDV = Money::fromVariant(q.value(6));
-        l.ILGNO = q.value(7).toLongLong();
-        lines.append(l);
-    }
-    return lines;
+    if (!q.next()) return {};
+    return ledger::loadLines(c, {q.value(0).toLongLong(), q.value(1).toLongLong(), THKFISNO});
 }
 
 void noPenalties(db::Connection& c) { c.exec("UPDATE ETANIM SET ZY=NULL"); }
@@ -183,7 +171,7 @@ TEST(DeclarationSave, SkipsSilentlyAPropertyClosedOrNotValuedAtSaving)
     EXPECT_EQ(r.notValued, (QList<qint64>{2, 3}));
     EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO=1"), 1);
     EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO<>1"), 0);
-    for (const VoucherLine& l : r.lines) EXPECT_TRUE(l.ILGNO == r.BFISNO || l.ILGNO == r.BHARNOs[0]);
+    for (const ledger::LedgerLine& l : r.lines) EXPECT_TRUE(l.ILGNO == r.BFISNO || l.ILGNO == r.BHARNOs[0]);
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
 }
@@ -264,7 +252,7 @@ TEST(DeclarationSave, ReliefAboveTheTotalLeavesNoBaseAndNoTaxLine)
     EXPECT_EQ(rows[1].VERMAT, Money());
     EXPECT_EQ(rows[1].THKTUT, Money());
     EXPECT_EQ(rows[1].ISTISNA, m("2500"));
-    for (const VoucherLine& l : storedLines(*t.c, r.THKFISNO)) EXPECT_NE(l.YHKOD, "03");
+    for (const ledger::LedgerLine& l : storedLines(*t.c, r.THKFISNO)) EXPECT_NE(l.YHKOD, "03");
     EXPECT_EQ(save_fixture::ledgerProblems(*t.c), QStringList());
 }
 
@@ -320,7 +308,7 @@ TEST(DeclarationSave, AllYearsDeclaresTheLaterYearsUpToTheWorkingYear)
                       Money::fromVariant(t.c->scalar("SELECT VERMAT FROM BEYAN WHERE YIL=:Y", {{"Y", y - 1}})))
                 << y;
         // Each year's tax lines fall due on the period dates of their own year.
-        for (const VoucherLine& l : r.lines)
+        for (const ledger::LedgerLine& l : r.lines)
             if (l.YHKOD == "01") {
                 EXPECT_EQ(l.VTAR.year(), l.YIL.toInt());
             }
@@ -426,8 +414,8 @@ TEST(DeclarationSave, AllYearsOffersEveryYearTheRunsDeclaredValue)
         EXPECT_EQ(Money::fromVariant(q.value(4)), m(y.KVTUT));
     }
 
-    QList<VoucherLine> contributions;
-    for (const VoucherLine& l : storedLines(*t.c, r.THKFISNO))
+    QList<ledger::LedgerLine> contributions;
+    for (const ledger::LedgerLine& l : storedLines(*t.c, r.THKFISNO))
         if (l.YHKOD == "04") contributions << l;
     const struct {
         const char* YIL;
@@ -503,7 +491,7 @@ TEST(DeclarationVoucher, TwoInstalmentsOfTaxAndContributionRowByRow)
     ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
     ASSERT_EQ(r.BHARNOs.size(), 1);
     const qint64 B = r.BHARNOs[0];
-    const QList<VoucherLine> lines = storedLines(*t.c, r.THKFISNO);
+    const QList<ledger::LedgerLine> lines = storedLines(*t.c, r.THKFISNO);
     ASSERT_EQ(lines.size(), 4);
     const struct {
         const char* YHKOD;
@@ -552,7 +540,7 @@ TEST(DeclarationVoucher, ConsolidatedContributionCarriesTheVatOfEachLine)
     changeDeclaredValue(*run, 1, m("75000"));
     const RunSaveResult r = save(t, *run);
     ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
-    const QList<VoucherLine> lines = storedLines(*t.c, r.THKFISNO);
+    const QList<ledger::LedgerLine> lines = storedLines(*t.c, r.THKFISNO);
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0].YHKOD, "01");
     EXPECT_EQ(lines[1].YHKOD, "01");
@@ -580,7 +568,7 @@ TEST(DeclarationVoucher, NoContributionLineWhenTheBoxIsUnticked)
         run->setContribution(false);
         const RunSaveResult r = save(t, *run);
         ASSERT_EQ(r.outcome, RunSaveOutcome::Saved);
-        for (const VoucherLine& l : r.lines) EXPECT_EQ(l.YHKOD, "01");
+        for (const ledger::LedgerLine& l : r.lines) EXPECT_EQ(l.YHKOD, "01");
         EXPECT_EQ(r.lines.size(), 2);
     }
 }
@@ -621,7 +609,7 @@ TEST(DeclarationVoucher, ExtraLinesAndCleaningTaxWithOneInstalment)
     ASSERT_EQ(run->addLine("22", m("-5")), ExtraLineCheck::Stored);
     const RunSaveResult r = save(t, *run);
     ASSERT_EQ(r.outcome, RunSaveOutcome::Saved) << r.error.toStdString();
-    const QList<VoucherLine> lines = storedLines(*t.c, r.THKFISNO);
+    const QList<ledger::LedgerLine> lines = storedLines(*t.c, r.THKFISNO);
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0].YHKOD, "01");
     EXPECT_EQ(lines[0].DONEM, 1);
@@ -714,7 +702,7 @@ TEST(DeclarationRunF5, APropertyDeclaredMeanwhileIsNotDeclaredAgain)
     EXPECT_EQ(messages.last(), kAlreadyDeclaredMessage + "2/2024");
     EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO=2"), 1);
     EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO=1"), 1);
-    for (const VoucherLine& l : r.save.lines) EXPECT_NE(l.ILGNO, 0);
+    for (const ledger::LedgerLine& l : r.save.lines) EXPECT_NE(l.ILGNO, 0);
 
     // With every property declared meanwhile, nothing at all is written.
     auto second = t.openRun();
