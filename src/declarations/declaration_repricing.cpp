@@ -73,6 +73,144 @@ void spread(db::Connection& c, const shell::CalculationSettings& calc, QList<Sto
     }
 }
 
+// The voucher's lines and header, read under lock, with the frozen-line guard: of the reasons
+// found, the one said first (collected, restructured, transferred, in a plan, under enforcement).
+struct LockedVoucher {
+    QList<StoredLine> lines;
+    RepricingFrozen frozen = RepricingFrozen::None;
+    bool found = false;
+    qint64 TEKSICNO = 0;
+};
+
+LockedVoucher lockVoucher(db::Connection& c, qint64 MUKNO, qint64 THKFISNO)
+{
+    LockedVoucher v;
+    auto rank = [](RepricingFrozen f) {
+        switch (f) {
+        case RepricingFrozen::Collected: return 1;
+        case RepricingFrozen::Restructured: return 2;
+        case RepricingFrozen::Transferred: return 3;
+        case RepricingFrozen::Instalment: return 4;
+        case RepricingFrozen::Enforcement: return 5;
+        case RepricingFrozen::None: return 99;
+        }
+        return 99;
+    };
+    auto note = [&](RepricingFrozen f) {
+        if (rank(f) < rank(v.frozen)) v.frozen = f;
+    };
+    {
+        auto q = c.prepare("SELECT HARNO,YHKOD,YIL,DONEM,ILGNO,TUTAR,KDV,THSFISNO,YFISNO,TAKFISNO,ICRANO FROM THKTHS"
+                           " WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:THK" + c.dialect().lockSuffix());
+        q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
+        while (q.next()) {
+            StoredLine l;
+            l.HARNO = q.value("HARNO").toLongLong();
+            l.YHKOD = q.value("YHKOD").toString();
+            l.YIL = q.value("YIL").toString().trimmed().toInt();
+            l.DONEM = q.value("DONEM").toInt();
+            l.ILGNO = q.value("ILGNO").toLongLong();
+            l.TUTAR = Money::fromVariant(q.value("TUTAR"));
+            l.KDV = Money::fromVariant(q.value("KDV"));
+            if (q.value("THSFISNO").toLongLong() > 0) note(RepricingFrozen::Collected);
+            if (q.value("YFISNO").toLongLong() > 0) note(RepricingFrozen::Restructured);
+            if (q.value("TAKFISNO").toLongLong() > 0) note(RepricingFrozen::Instalment);
+            if (q.value("ICRANO").toLongLong() > 0) note(RepricingFrozen::Enforcement);
+            v.lines << l;
+        }
+    }
+    auto q = c.prepare("SELECT IRSNO,TEKSICNO FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR
+                       " AND MUKNO=:MN AND THKFISNO=:THK" + c.dialect().lockSuffix());
+    q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
+    while (q.next()) {
+        v.found = true;
+        v.TEKSICNO = q.value("TEKSICNO").toLongLong();
+        if (q.value("IRSNO").toLongLong() > 0) note(RepricingFrozen::Transferred);
+    }
+    return v;
+}
+
+// The tax the voucher's tax lines carry: the row's own on a per-row voucher, else every row of
+// the kind in the row's save.
+Money voucherTax(db::Connection& c, const DeclarationRow& row, bool perRow)
+{
+    if (perRow) return row.THKTUT;
+    Money tax;
+    auto q = c.prepare("SELECT THKTUT FROM BEYAN WHERE MUKNO=:MN AND THKFISNO=:THK AND BFISNO=:BFN AND EMTUR=:ET");
+    q.bind("MN", row.MUKNO).bind("THK", row.THKFISNO).bind("BFN", row.BFISNO).bind("ET", row.EMTUR).exec();
+    while (q.next()) tax += Money::fromVariant(q.value(0));
+    return tax;
+}
+
+// The contribution lines of the voucher that carry the corrected row's contribution, and what
+// they charge now. Which lines carry it and what they charge is the voucher writer's rule
+// (contributionShares): the row's own lines its contribution, or its year's consolidated lines
+// the sum of that year's declarations of the save. Only the lines of the row's year change; the
+// other years keep theirs. No lines when the voucher charged the row no contribution.
+struct CarriedContribution {
+    QList<int> lines;
+    Money amount;
+    bool consolidated = false;   // the save's lines (VAT on each part), not the row's own
+};
+
+CarriedContribution carriedContribution(db::Connection& c, const DeclarationRow& row, const QList<StoredLine>& lines,
+                                        const QString& KV, const ContributionRow& corrected)
+{
+    CarriedContribution out;
+    QList<ContributionRow> stored;
+    {
+        auto q = c.prepare("SELECT BHARNO, YIL, THKTUT, KVTUT FROM BEYAN WHERE MUKNO=:MN AND THKFISNO=:THK"
+                           " AND BFISNO=:BFN ORDER BY BHARNO");
+        q.bind("MN", row.MUKNO).bind("THK", row.THKFISNO).bind("BFN", row.BFISNO).exec();
+        while (q.next())
+            stored.append({q.value(1).toInt(), q.value(0).toLongLong(), Money::fromVariant(q.value(2)),
+                           Money::fromVariant(q.value(3))});
+    }
+    QList<ContributionRow> current = stored;
+    for (ContributionRow& r : current)
+        if (r.BHARNO == row.BHARNO) r = corrected;
+
+    // A row's own lines carry its BHARNO; a consolidated pair the save's BFISNO. The two come
+    // from different generators and may meet: then the lines are the row's own only when the
+    // save's other rows have lines of their own too.
+    bool own = !linesOf(lines, KV, row.BHARNO).isEmpty();
+    if (own && row.BHARNO == row.BFISNO) {
+        bool othersOwn = false, others = false;
+        for (const ContributionRow& r : stored)
+            if (r.BHARNO != row.BHARNO) {
+                others = true;
+                if (!linesOf(lines, KV, r.BHARNO).isEmpty()) othersOwn = true;
+            }
+        own = othersOwn || !others;
+    }
+    const QList<int> consolidatedLines = linesOf(lines, KV, row.BFISNO);
+    if (!own && consolidatedLines.isEmpty()) return out;
+    out.consolidated = !own;
+    const ContributionKey key = contributionKey(corrected, !own, row.BFISNO);
+    for (const ContributionShare& share : contributionShares(current, !own, row.BFISNO))
+        if (share.key == key) out.amount = share.amount;
+    if (own) {
+        out.lines = linesOf(lines, KV, row.BHARNO);
+        return out;
+    }
+    for (int i : consolidatedLines)
+        if (lines[i].YIL == key.YIL) out.lines << i;
+    // A voucher written before each year got a pair of its own carries every year's
+    // contribution on the tax year's pair: a year with a contribution but no lines of its year.
+    // Its lines then carry the whole save's.
+    QSet<int> carried;
+    for (int i : consolidatedLines) carried.insert(lines[i].YIL);
+    bool everyYearOwnLines = true;
+    for (const ContributionShare& share : contributionShares(stored, true, row.BFISNO))
+        if (!carried.contains(share.key.YIL)) everyYearOwnLines = false;
+    if (!everyYearOwnLines) {
+        out.lines = consolidatedLines;
+        out.amount = Money();
+        for (const ContributionShare& share : contributionShares(current, true, row.BFISNO)) out.amount += share.amount;
+    }
+    return out;
+}
+
 } // namespace
 
 QString repricingFrozenMessage(RepricingFrozen reason)
@@ -149,59 +287,12 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     const qint64 MUKNO = row.MUKNO;
     const qint64 THKFISNO = row.THKFISNO;
 
-    // Lock the voucher's lines and header, then the frozen-line guard.
-    QList<StoredLine> lines;
-    RepricingFrozen frozen = RepricingFrozen::None;
-    auto rank = [](RepricingFrozen f) {
-        switch (f) {
-        case RepricingFrozen::Collected: return 1;
-        case RepricingFrozen::Restructured: return 2;
-        case RepricingFrozen::Transferred: return 3;
-        case RepricingFrozen::Instalment: return 4;
-        case RepricingFrozen::Enforcement: return 5;
-        case RepricingFrozen::None: return 99;
-        }
-        return 99;
-    };
-    auto note = [&](RepricingFrozen f) {
-        if (rank(f) < rank(frozen)) frozen = f;
-    };
-    {
-        auto q = c.prepare("SELECT HARNO,YHKOD,YIL,DONEM,ILGNO,TUTAR,KDV,THSFISNO,YFISNO,TAKFISNO,ICRANO FROM THKTHS"
-                           " WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND THKFISNO=:THK" + c.dialect().lockSuffix());
-        q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
-        while (q.next()) {
-            StoredLine l;
-            l.HARNO = q.value("HARNO").toLongLong();
-            l.YHKOD = q.value("YHKOD").toString();
-            l.YIL = q.value("YIL").toString().trimmed().toInt();
-            l.DONEM = q.value("DONEM").toInt();
-            l.ILGNO = q.value("ILGNO").toLongLong();
-            l.TUTAR = Money::fromVariant(q.value("TUTAR"));
-            l.KDV = Money::fromVariant(q.value("KDV"));
-            if (q.value("THSFISNO").toLongLong() > 0) note(RepricingFrozen::Collected);
-            if (q.value("YFISNO").toLongLong() > 0) note(RepricingFrozen::Restructured);
-            if (q.value("TAKFISNO").toLongLong() > 0) note(RepricingFrozen::Instalment);
-            if (q.value("ICRANO").toLongLong() > 0) note(RepricingFrozen::Enforcement);
-            lines << l;
-        }
-    }
-    bool voucherFound = false;
-    qint64 TEKSICNO = 0;
-    {
-        auto q = c.prepare("SELECT IRSNO,TEKSICNO FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR
-                           " AND MUKNO=:MN AND THKFISNO=:THK" + c.dialect().lockSuffix());
-        q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
-        while (q.next()) {
-            voucherFound = true;
-            TEKSICNO = q.value("TEKSICNO").toLongLong();
-            if (q.value("IRSNO").toLongLong() > 0) note(RepricingFrozen::Transferred);
-        }
-    }
-    if (frozen != RepricingFrozen::None) {
+    LockedVoucher voucher = lockVoucher(c, MUKNO, THKFISNO);
+    QList<StoredLine>& lines = voucher.lines;
+    if (voucher.frozen != RepricingFrozen::None) {
         result.outcome = RepricingOutcome::Refused;
-        result.frozen = frozen;
-        result.message = repricingFrozenMessage(frozen);
+        result.frozen = voucher.frozen;
+        result.message = repricingFrozenMessage(voucher.frozen);
         return result;
     }
 
@@ -213,7 +304,7 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
 
     // A row that was never accrued has no voucher to re-price: the lines of voucher 0 are the
     // collections made without an accrual, and are nobody's to change.
-    if (THKFISNO <= 0 || !voucherFound) throw std::runtime_error("the declaration has no accrual voucher");
+    if (THKFISNO <= 0 || !voucher.found) throw std::runtime_error("the declaration has no accrual voucher");
 
     // 5. The contribution rate.
     const StoredFigure KVOR = StoredFigure::fromVariant(c.scalar("SELECT KVOR FROM ETANIM"));
@@ -223,89 +314,27 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
 
     // 6. The tax lines of the row (per-row vouchers) or of its save (collective vouchers).
     const bool perRow = row.TTUR == QLatin1String("A");
-    const qint64 taxLink = perRow ? row.BHARNO : row.BFISNO;
-    const QList<int> taxLines = linesOf(lines, account, taxLink);
+    const QList<int> taxLines = linesOf(lines, account, perRow ? row.BHARNO : row.BFISNO);
     if (taxLines.isEmpty()) throw std::runtime_error("the voucher holds no tax line of the declaration");
-    Money tax = row.THKTUT;
-    if (!perRow) {
-        tax = Money();
-        auto q = c.prepare("SELECT THKTUT FROM BEYAN WHERE MUKNO=:MN AND THKFISNO=:THK AND BFISNO=:BFN AND EMTUR=:ET");
-        q.bind("MN", MUKNO).bind("THK", THKFISNO).bind("BFN", row.BFISNO).bind("ET", row.EMTUR).exec();
-        while (q.next()) tax += Money::fromVariant(q.value(0));
-    }
-    spread(c, calc, lines, taxLines, tax, account, true);
+    spread(c, calc, lines, taxLines, voucherTax(c, row, perRow), account, true);
 
     // 7.-9. Contribution, from 2006 on, only where the voucher charged the row a contribution:
-    // a row without contribution lines leaves every other line as it is. Which lines carry it and
-    // what they charge is the voucher writer's rule (contributionShares): the row's own lines its
-    // contribution, or its year's consolidated lines the sum of that year's declarations of the
-    // save. Only the lines of the row's year change; the other years keep theirs.
+    // a row without contribution lines leaves every other line as it is.
     QList<int> contributionLines;
     if (row.YIL > 2005 && !KV.isEmpty()) {
         const ContributionRow corrected{row.YIL, row.BHARNO, row.THKTUT,
                                         contributionOn(row.THKTUT, KVOR, settings.ETANIM.YUV)};
-        QList<ContributionRow> stored;
-        {
-            auto q = c.prepare("SELECT BHARNO, YIL, THKTUT, KVTUT FROM BEYAN WHERE MUKNO=:MN AND THKFISNO=:THK"
-                               " AND BFISNO=:BFN ORDER BY BHARNO");
-            q.bind("MN", MUKNO).bind("THK", THKFISNO).bind("BFN", row.BFISNO).exec();
-            while (q.next())
-                stored.append({q.value(1).toInt(), q.value(0).toLongLong(), Money::fromVariant(q.value(2)),
-                               Money::fromVariant(q.value(3))});
-        }
-        QList<ContributionRow> now = stored;
-        for (ContributionRow& r : now)
-            if (r.BHARNO == row.BHARNO) r = corrected;
-
-        // A row's own lines carry its BHARNO; a consolidated pair the save's BFISNO. The two come
-        // from different generators and may meet: then the lines are the row's own only when the
-        // save's other rows have lines of their own too.
-        bool own = !linesOf(lines, KV, row.BHARNO).isEmpty();
-        if (own && row.BHARNO == row.BFISNO) {
-            bool othersOwn = false, others = false;
-            for (const ContributionRow& r : stored)
-                if (r.BHARNO != row.BHARNO) {
-                    others = true;
-                    if (!linesOf(lines, KV, r.BHARNO).isEmpty()) othersOwn = true;
-                }
-            own = othersOwn || !others;
-        }
-        const QList<int> consolidatedLines = linesOf(lines, KV, row.BFISNO);
-        if (own || !consolidatedLines.isEmpty()) {
-            const ContributionKey key = contributionKey(corrected, !own, row.BFISNO);
-            Money amount;
-            for (const ContributionShare& share : contributionShares(now, !own, row.BFISNO))
-                if (share.key == key) amount = share.amount;
-            if (own) {
-                contributionLines = linesOf(lines, KV, row.BHARNO);
-            } else {
-                for (int i : consolidatedLines)
-                    if (lines[i].YIL == key.YIL) contributionLines << i;
-                // A voucher written before each year got a pair of its own carries every year's
-                // contribution on the tax year's pair: a year with a contribution but no lines of
-                // its year. Its lines then carry the whole save's.
-                QSet<int> carried;
-                for (int i : consolidatedLines) carried.insert(lines[i].YIL);
-                bool everyYearOwnLines = true;
-                for (const ContributionShare& share : contributionShares(stored, true, row.BFISNO))
-                    if (!carried.contains(share.key.YIL)) everyYearOwnLines = false;
-                if (!everyYearOwnLines) {
-                    contributionLines = consolidatedLines;
-                    amount = Money();
-                    for (const ContributionShare& share : contributionShares(now, true, row.BFISNO))
-                        amount += share.amount;
-                }
-            }
-            if (!contributionLines.isEmpty()) {
-                spread(c, calc, lines, contributionLines, amount, KV, !own);
-                // The row says what its voucher charges now.
-                c.exec("UPDATE BEYAN SET KVMAT=:KVMAT, KVTUT=:KVTUT WHERE MUKNO=:MN AND BHARNO=:BH AND EMTUR=:ET",
-                       {{"KVMAT", row.THKTUT.toVariant()},
-                        {"KVTUT", corrected.KVTUT.toVariant()},
-                        {"MN", MUKNO},
-                        {"BH", row.BHARNO},
-                        {"ET", row.EMTUR}});
-            }
+        const CarriedContribution carried = carriedContribution(c, row, lines, KV, corrected);
+        contributionLines = carried.lines;
+        if (!contributionLines.isEmpty()) {
+            spread(c, calc, lines, contributionLines, carried.amount, KV, carried.consolidated);
+            // The row says what its voucher charges now.
+            c.exec("UPDATE BEYAN SET KVMAT=:KVMAT, KVTUT=:KVTUT WHERE MUKNO=:MN AND BHARNO=:BH AND EMTUR=:ET",
+                   {{"KVMAT", row.THKTUT.toVariant()},
+                    {"KVTUT", corrected.KVTUT.toVariant()},
+                    {"MN", MUKNO},
+                    {"BH", row.BHARNO},
+                    {"ET", row.EMTUR}});
         }
     }
 
@@ -314,7 +343,7 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     QList<ledger::LinePrice> prices;
     for (int i : taxLines + contributionLines) prices.append({lines[i].HARNO, lines[i].TUTAR, lines[i].KDV});
     const ledger::DeclarationRepricing written =
-        ledger::repriceDeclarationLines(c, {TEKSICNO, MUKNO, THKFISNO}, prices);
+        ledger::repriceDeclarationLines(c, {voucher.TEKSICNO, MUKNO, THKFISNO}, prices);
     if (!written.notRepriced.isEmpty()) throw std::runtime_error("a ledger line could not be re-priced");
     if (written.total.missing) throw std::runtime_error("the voucher total could not be written");
     const Money total = written.total.total;
