@@ -322,6 +322,127 @@ QList<ReductionListRow> reductionList(db::Connection& c, const ReductionListFilt
     return rows;
 }
 
+namespace {
+
+// A line of the reduction's archive, as the undo puts it back.
+struct ArchivedLine {
+    qint64 HARNO;
+    QDate THKTAR;
+    QString THKTUR, THSDUR;
+    qint64 IRSNO;
+    QDate VTAR;
+    QString YIL;
+    int DONEM;
+    QString YHKOD;
+    Money TUTAR, KDV;
+    qint64 ILGNO;
+};
+
+// The reduction's archive rows, read under lock.
+QList<ArchivedLine> lockArchivedLines(db::Connection& c, const ReductionListRow& row)
+{
+    const db::Params key{{"TT", row.TUR}, {"TSN", row.TEKSICNO}, {"MK", row.MUKNO}, {"YF", row.ISLTUR}, {"TFN", row.THKFISNO}};
+    auto q = c.prepare(QStringLiteral("SELECT HARNO, THKTAR, THKTUR, THSDUR, IRSNO, VTAR, YIL, DONEM, YHKOD, TUTAR, "
+                                      "KDV, ILGNO FROM ESTHK WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MK AND "
+                                      "ISLTUR=:YF AND THKFISNO=:TFN") +
+                       c.dialect().lockSuffix());
+    q.bind(key).exec();
+    QList<ArchivedLine> rows;
+    while (q.next())
+        rows.append(ArchivedLine{q.value(0).toLongLong(), q.value(1).toDate(), q.value(2).toString(),
+                                 q.value(3).toString(), q.value(4).toLongLong(), q.value(5).toDate(),
+                                 q.value(6).toString(), q.value(7).toInt(), q.value(8).toString(),
+                                 Money::fromVariant(q.value(9)), Money::fromVariant(q.value(10)),
+                                 q.value(11).toLongLong()});
+    return rows;
+}
+
+// Whether a line number of the archive is in the ledger already (or twice in the archive).
+bool anyLineInLedger(db::Connection& c, const QList<ArchivedLine>& rows)
+{
+    auto inLedger = c.prepare(QStringLiteral("SELECT COUNT(*) FROM THKTHS WHERE HARNO=:H"));
+    QSet<qint64> seen;
+    for (const ArchivedLine& a : rows) {
+        inLedger.bind("H", a.HARNO).exec();
+        if (seen.contains(a.HARNO) || (inLedger.next() && inLedger.value(0).toInt() > 0)) return true;
+        seen.insert(a.HARNO);
+    }
+    return false;
+}
+
+enum class HeldHeader { None, Held, Transferred };
+
+// The header that takes the lines back, locked: a transfer stamped on it meanwhile waits for
+// this unit or fails it.
+HeldHeader lockRestoringHeader(db::Connection& c, const ReductionListRow& row)
+{
+    auto lockHeader = c.prepare(QStringLiteral("SELECT IRSNO FROM TAHAK WHERE TUR=:TT AND MUKNO=:MK AND THKFISNO=:TFN") +
+                                c.dialect().lockSuffix());
+    lockHeader.bind({{"TT", row.TUR}, {"MK", row.MUKNO}, {"TFN", row.THKFISNO}}).exec();
+    bool hasHeader = false;
+    while (lockHeader.next()) {
+        hasHeader = true;
+        if (lockHeader.value(0).toLongLong() > 0) return HeldHeader::Transferred;
+    }
+    return hasHeader ? HeldHeader::Held : HeldHeader::None;
+}
+
+// The header written again when the reduction left the voucher without one, from the first
+// archived line.
+VoucherHeader restoredHeader(const shell::GlobalSettings& settings, const ReductionListRow& row, const ArchivedLine& g)
+{
+    VoucherHeader h;
+    h.TUR = row.TUR;
+    h.THKFISNO = row.THKFISNO;
+    h.TEKSICNO = row.TEKSICNO;
+    h.MUKNO = row.MUKNO;
+    h.THSDUR = g.THSDUR == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("T");
+    h.TARIH = g.THKTAR;
+    h.DUZ = settings.LoggedInUserName;
+    h.ACIK = QStringLiteral("AZALTAN GERİ ALMA");
+    h.THKTUR = g.THKTUR;
+    h.IRSNO = g.IRSNO;
+    h.USRNO = settings.LoggedInUserNo;
+    return h;
+}
+
+QList<ledger::ArchiveRow> archiveRowsOf(const ReductionListRow& row, const QList<ArchivedLine>& rows)
+{
+    QList<ledger::ArchiveRow> archive;
+    for (const ArchivedLine& a : rows) {
+        ledger::ArchiveRow x;
+        x.TUR = row.TUR;
+        x.TEKSICNO = row.TEKSICNO;
+        x.MUKNO = row.MUKNO;
+        x.THKFISNO = row.THKFISNO;
+        x.THKTUR = a.THKTUR;
+        x.ISLTUR = row.ISLTUR;
+        x.HARNO = a.HARNO;
+        x.VTAR = a.VTAR;
+        x.YIL = a.YIL;
+        x.DONEM = a.DONEM;
+        x.YHKOD = a.YHKOD;
+        x.TUTAR = a.TUTAR;
+        x.KDV = a.KDV;
+        x.ILGNO = a.ILGNO;
+        archive.append(x);
+    }
+    return archive;
+}
+
+shell::AuditRecord undoAuditRecord(const ReductionListRow& row, Money archived)
+{
+    return shell::AuditRecord{QStringLiteral("Abone No:%1Mük Adı:%2 Fiş No:%3 Tarih:%4 Tutar:%5")
+                                  .arg(row.MUKNO)
+                                  .arg(row.BILGI)
+                                  .arg(row.THKFISNO)
+                                  .arg(row.ISLTAR.toString(QStringLiteral("dd.MM.yyyy")), archived.toPlain())
+                                  .left(150),
+                              QStringLiteral("AZALTAN"), QStringLiteral("S"), row.MUKNO, row.THKFISNO};
+}
+
+} // namespace
+
 UndoResult undoReduction(db::Connection& c, const shell::GlobalSettings& settings, const ReductionListRow& row,
                          const QDateTime& now, const std::function<void()>& afterUnitBegan)
 {
@@ -335,105 +456,31 @@ UndoResult undoReduction(db::Connection& c, const shell::GlobalSettings& setting
         r.outcome = UndoOutcome::NotFound;
         return r;
     }
+    const auto transferred = [&r] {
+        // A voucher transferred to accounting keeps the total the accounting took over.
+        r.outcome = UndoOutcome::Transferred;
+        r.message = ledger::lineGuardMessage(ledger::LineGuard::Transferred, ledger::LineAction::Edit);
+        return r;
+    };
     try {
         db::Transaction unit(c);
         if (afterUnitBegan) afterUnitBegan();
-        const db::Params key{{"TT", row.TUR},
-                             {"TSN", row.TEKSICNO},
-                             {"MK", row.MUKNO},
-                             {"YF", row.ISLTUR},
-                             {"TFN", row.THKFISNO}};
-        auto q = c.prepare(QStringLiteral("SELECT HARNO, THKTAR, THKTUR, THSDUR, IRSNO, VTAR, YIL, DONEM, YHKOD, TUTAR, "
-                                          "KDV, ILGNO FROM ESTHK WHERE TUR=:TT AND TEKSICNO=:TSN AND MUKNO=:MK AND "
-                                          "ISLTUR=:YF AND THKFISNO=:TFN") +
-                           c.dialect().lockSuffix());
-        q.bind(key).exec();
-        struct Archived {
-            qint64 HARNO;
-            QDate THKTAR;
-            QString THKTUR, THSDUR;
-            qint64 IRSNO;
-            QDate VTAR;
-            QString YIL;
-            int DONEM;
-            QString YHKOD;
-            Money TUTAR, KDV;
-            qint64 ILGNO;
-        };
-        QList<Archived> rows;
-        while (q.next())
-            rows.append(Archived{q.value(0).toLongLong(), q.value(1).toDate(), q.value(2).toString(),
-                                 q.value(3).toString(), q.value(4).toLongLong(), q.value(5).toDate(),
-                                 q.value(6).toString(), q.value(7).toInt(), q.value(8).toString(),
-                                 Money::fromVariant(q.value(9)), Money::fromVariant(q.value(10)),
-                                 q.value(11).toLongLong()});
+        const QList<ArchivedLine> rows = lockArchivedLines(c, row);
         if (rows.isEmpty()) {
             r.outcome = UndoOutcome::NotFound;
             return r;
         }
-        auto inLedger = c.prepare(QStringLiteral("SELECT COUNT(*) FROM THKTHS WHERE HARNO=:H"));
-        QSet<qint64> seen;
-        for (const Archived& a : rows) {
-            inLedger.bind("H", a.HARNO).exec();
-            if (seen.contains(a.HARNO) || (inLedger.next() && inLedger.value(0).toInt() > 0)) {
-                r.outcome = UndoOutcome::AlreadyInLedger;
-                return r;
-            }
-            seen.insert(a.HARNO);
+        if (anyLineInLedger(c, rows)) {
+            r.outcome = UndoOutcome::AlreadyInLedger;
+            return r;
         }
-        // The header that takes the lines back, locked: a transfer stamped on it meanwhile waits
-        // for this unit or fails it.
-        auto lockHeader = c.prepare(QStringLiteral("SELECT IRSNO FROM TAHAK WHERE TUR=:TT AND MUKNO=:MK AND THKFISNO=:TFN") +
-                                    c.dialect().lockSuffix());
-        lockHeader.bind({{"TT", row.TUR}, {"MK", row.MUKNO}, {"TFN", row.THKFISNO}}).exec();
-        bool hasHeader = false;
-        while (lockHeader.next()) {
-            hasHeader = true;
-            // A voucher transferred to accounting keeps the total the accounting took over.
-            if (lockHeader.value(0).toLongLong() > 0) {
-                r.outcome = UndoOutcome::Transferred;
-                r.message = ledger::lineGuardMessage(ledger::LineGuard::Transferred, ledger::LineAction::Edit);
-                return r;
-            }
-        }
+        const HeldHeader held = lockRestoringHeader(c, row);
+        if (held == HeldHeader::Transferred) return transferred();
         std::optional<VoucherHeader> header;
-        if (!hasHeader) {
-            const Archived& g = rows.first();
-            VoucherHeader h;
-            h.TUR = row.TUR;
-            h.THKFISNO = row.THKFISNO;
-            h.TEKSICNO = row.TEKSICNO;
-            h.MUKNO = row.MUKNO;
-            h.THSDUR = g.THSDUR == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("T");
-            h.TARIH = g.THKTAR;
-            h.DUZ = settings.LoggedInUserName;
-            h.ACIK = QStringLiteral("AZALTAN GERİ ALMA");
-            h.THKTUR = g.THKTUR;
-            h.IRSNO = g.IRSNO;
-            h.USRNO = settings.LoggedInUserNo;
-            header = h;
-        }
-        QList<ledger::ArchiveRow> archive;
+        if (held == HeldHeader::None) header = restoredHeader(settings, row, rows.first());
+        const QList<ledger::ArchiveRow> archive = archiveRowsOf(row, rows);
         Money archived;
-        for (const Archived& a : rows) {
-            ledger::ArchiveRow x;
-            x.TUR = row.TUR;
-            x.TEKSICNO = row.TEKSICNO;
-            x.MUKNO = row.MUKNO;
-            x.THKFISNO = row.THKFISNO;
-            x.THKTUR = a.THKTUR;
-            x.ISLTUR = row.ISLTUR;
-            x.HARNO = a.HARNO;
-            x.VTAR = a.VTAR;
-            x.YIL = a.YIL;
-            x.DONEM = a.DONEM;
-            x.YHKOD = a.YHKOD;
-            x.TUTAR = a.TUTAR;
-            x.KDV = a.KDV;
-            x.ILGNO = a.ILGNO;
-            archive.append(x);
-            archived += a.TUTAR + a.KDV;
-        }
+        for (const ArchivedLine& a : rows) archived += a.TUTAR + a.KDV;
         // A year whose declarations another voucher carries now (a re-accrual or a new run made
         // after the reduction) would be charged twice.
         if (const ledger::CarriedYear carried = ledger::yearCarriedElsewhere(c, archive); carried.carried()) {
@@ -442,23 +489,12 @@ UndoResult undoReduction(db::Connection& c, const shell::GlobalSettings& setting
             return r;
         }
         const ledger::RestoredReduction restored = ledger::restoreReducedLines(c, archive, header);
-        if (restored.voucherTransferred) {
-            r.outcome = UndoOutcome::Transferred;
-            r.message = ledger::lineGuardMessage(ledger::LineGuard::Transferred, ledger::LineAction::Edit);
-            return r;
-        }
+        if (restored.voucherTransferred) return transferred();
         if (restored.archiveRemoved != rows.size())
             throw db::DbError(QStringLiteral("Arşiv satırları silinemedi: %1").arg(row.THKFISNO));
         if (restored.voucherMissing)
             throw db::DbError(QStringLiteral("Tahakkuk fişi güncellenemedi: %1").arg(row.THKFISNO));
-        shell::IZLKAYIT(c, now, settings,
-                        shell::AuditRecord{QStringLiteral("Abone No:%1Mük Adı:%2 Fiş No:%3 Tarih:%4 Tutar:%5")
-                                               .arg(row.MUKNO)
-                                               .arg(row.BILGI)
-                                               .arg(row.THKFISNO)
-                                               .arg(row.ISLTAR.toString(QStringLiteral("dd.MM.yyyy")), archived.toPlain())
-                                               .left(150),
-                                           QStringLiteral("AZALTAN"), QStringLiteral("S"), row.MUKNO, row.THKFISNO});
+        shell::IZLKAYIT(c, now, settings, undoAuditRecord(row, archived));
         unit.commit();
         r.outcome = UndoOutcome::Restored;
         r.restored = rows.size();
