@@ -218,12 +218,148 @@ struct FastQuery::State {
         std::free(out);
     }
 
+    // Allocates and prepares the statement and describes its result columns.
+    void prepare(const QByteArray& text);
+    // Describes the parameters and sets each by its name from `values`.
+    void bindParameters(const QStringList& names, const QHash<QString, QVariant>& values);
+    // A buffer and a null indicator for each result column.
+    void bindColumns();
+
     const XSQLVAR& column(int i) const
     {
         if (!out || i < 0 || i >= out->sqld) throw DbError("Sonuçta böyle bir sütun yok: " + QString::number(i) + "\n" + sql);
         return out->sqlvar[i];
     }
 };
+
+namespace {
+
+// One parameter, given as the type of its value: the engine converts it to the column's. A null
+// keeps the type the engine described, marked null.
+void setParameter(XSQLVAR& var, const QVariant& v, std::vector<char>& data, short& null)
+{
+    var.sqlind = &null;
+    var.sqlscale = 0;
+    if (!v.isValid() || v.isNull()) {
+        null = -1;
+        var.sqltype = short(var.sqltype | 1);
+        data.resize(std::max<int>(var.sqllen, 8) + 2);
+        var.sqldata = data.data();
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: {
+        const ISC_INT64 n = v.toLongLong();
+        data.resize(sizeof n);
+        std::memcpy(data.data(), &n, sizeof n);
+        var.sqltype = SQL_INT64 + 1;
+        var.sqllen = sizeof n;
+        break;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        data.resize(sizeof d);
+        std::memcpy(data.data(), &d, sizeof d);
+        var.sqltype = SQL_DOUBLE + 1;
+        var.sqllen = sizeof d;
+        break;
+    }
+    case QMetaType::QDate: {
+        const ISC_DATE d = daysOf(v.toDate());
+        data.resize(sizeof d);
+        std::memcpy(data.data(), &d, sizeof d);
+        var.sqltype = SQL_TYPE_DATE + 1;
+        var.sqllen = sizeof d;
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime t = v.toDateTime();
+        ISC_TIMESTAMP stamp;
+        stamp.timestamp_date = daysOf(t.date());
+        stamp.timestamp_time = ISC_TIME(t.time().msecsSinceStartOfDay()) * 10;
+        data.resize(sizeof stamp);
+        std::memcpy(data.data(), &stamp, sizeof stamp);
+        var.sqltype = SQL_TIMESTAMP + 1;
+        var.sqllen = sizeof stamp;
+        break;
+    }
+    case QMetaType::QTime: {
+        const ISC_TIME t = ISC_TIME(v.toTime().msecsSinceStartOfDay()) * 10;
+        data.resize(sizeof t);
+        std::memcpy(data.data(), &t, sizeof t);
+        var.sqltype = SQL_TYPE_TIME + 1;
+        var.sqllen = sizeof t;
+        break;
+    }
+    default: {
+        const QByteArray bytes = v.toString().toUtf8();
+        data.assign(bytes.begin(), bytes.end());
+        if (data.empty()) data.push_back(0);
+        var.sqltype = SQL_TEXT + 1;
+        var.sqllen = short(bytes.size());
+        var.sqlsubtype = 4;   // the bytes are UTF-8
+        break;
+    }
+    }
+    var.sqldata = data.data();
+}
+
+} // namespace
+
+void FastQuery::State::prepare(const QByteArray& text)
+{
+    ISC_STATUS_ARRAY status{};
+    isc_dsql_allocate_statement(status, database, &statement);
+    check(status, "SQL hazırlanamadı.\n" + sql);
+    out = newArea(32);
+    isc_dsql_prepare(status, transaction, &statement, 0, text.constData(), SQL_DIALECT_V6, out);
+    check(status, "SQL hazırlanamadı.\n" + sql);
+    if (out->sqld > out->sqln) {
+        const int n = out->sqld;
+        std::free(out);
+        out = newArea(n);
+        isc_dsql_describe(status, &statement, SQL_DIALECT_V6, out);
+        check(status, "SQL hazırlanamadı.\n" + sql);
+    }
+}
+
+void FastQuery::State::bindParameters(const QStringList& names, const QHash<QString, QVariant>& values)
+{
+    ISC_STATUS_ARRAY status{};
+    in = newArea(int(names.size()));
+    isc_dsql_describe_bind(status, &statement, SQL_DIALECT_V6, in);
+    check(status, "SQL hazırlanamadı.\n" + sql);
+    if (in->sqld != names.size()) throw DbError("SQL parametreleri okunamadı.\n" + sql);
+    inData.resize(names.size());
+    inNull.assign(names.size(), 0);
+    for (int i = 0; i < names.size(); ++i) {
+        if (!values.contains(names[i])) throw DbError("Parametre verilmedi: " + names[i] + "\n" + sql);
+        setParameter(in->sqlvar[i], values.value(names[i]), inData[i], inNull[i]);
+    }
+}
+
+void FastQuery::State::bindColumns()
+{
+    outData.resize(out->sqld);
+    outNull.assign(out->sqld, 0);
+    for (int i = 0; i < out->sqld; ++i) {
+        XSQLVAR& var = out->sqlvar[i];
+        const int type = var.sqltype & ~1;
+        int size = var.sqllen;
+        if (type == SQL_VARYING) size += 2;
+        outData[i].assign(std::max(size, 1), 0);
+        var.sqldata = outData[i].data();
+        var.sqlind = &outNull[i];
+        var.sqltype = short(var.sqltype | 1);
+    }
+}
 
 FastQuery::FastQuery(FastSnapshot& snapshot, const QString& sql, const Params& params)
     : state_(std::make_unique<State>())
@@ -240,119 +376,13 @@ FastQuery::FastQuery(FastSnapshot& snapshot, const QString& sql, const Params& p
     QHash<QString, QVariant> values;
     for (const auto& [name, value] : params) values.insert((name.startsWith(':') ? name.mid(1) : name).toUpper(), value);
 
-    ISC_STATUS_ARRAY status{};
-    isc_dsql_allocate_statement(status, s.database, &s.statement);
-    check(status, "SQL hazırlanamadı.\n" + sql);
-    s.out = newArea(32);
-    isc_dsql_prepare(status, s.transaction, &s.statement, 0, text.constData(), SQL_DIALECT_V6, s.out);
-    check(status, "SQL hazırlanamadı.\n" + sql);
-    if (s.out->sqld > s.out->sqln) {
-        const int n = s.out->sqld;
-        std::free(s.out);
-        s.out = newArea(n);
-        isc_dsql_describe(status, &s.statement, SQL_DIALECT_V6, s.out);
-        check(status, "SQL hazırlanamadı.\n" + sql);
-    }
-
+    s.prepare(text);
     // Parameters: each given as the type of its value; the engine converts to the column's.
-    s.in = newArea(int(names.size()));
-    isc_dsql_describe_bind(status, &s.statement, SQL_DIALECT_V6, s.in);
-    check(status, "SQL hazırlanamadı.\n" + sql);
-    if (s.in->sqld != names.size()) throw DbError("SQL parametreleri okunamadı.\n" + sql);
-    s.inData.resize(names.size());
-    s.inNull.assign(names.size(), 0);
-    for (int i = 0; i < names.size(); ++i) {
-        XSQLVAR& var = s.in->sqlvar[i];
-        if (!values.contains(names[i])) throw DbError("Parametre verilmedi: " + names[i] + "\n" + sql);
-        const QVariant v = values.value(names[i]);
-        std::vector<char>& data = s.inData[i];
-        var.sqlind = &s.inNull[i];
-        var.sqlscale = 0;
-        if (!v.isValid() || v.isNull()) {
-            s.inNull[i] = -1;
-            var.sqltype = short(var.sqltype | 1);
-            data.resize(std::max<int>(var.sqllen, 8) + 2);
-            var.sqldata = data.data();
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort: {
-            const ISC_INT64 n = v.toLongLong();
-            data.resize(sizeof n);
-            std::memcpy(data.data(), &n, sizeof n);
-            var.sqltype = SQL_INT64 + 1;
-            var.sqllen = sizeof n;
-            break;
-        }
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            const double d = v.toDouble();
-            data.resize(sizeof d);
-            std::memcpy(data.data(), &d, sizeof d);
-            var.sqltype = SQL_DOUBLE + 1;
-            var.sqllen = sizeof d;
-            break;
-        }
-        case QMetaType::QDate: {
-            const ISC_DATE d = daysOf(v.toDate());
-            data.resize(sizeof d);
-            std::memcpy(data.data(), &d, sizeof d);
-            var.sqltype = SQL_TYPE_DATE + 1;
-            var.sqllen = sizeof d;
-            break;
-        }
-        case QMetaType::QDateTime: {
-            const QDateTime t = v.toDateTime();
-            ISC_TIMESTAMP stamp;
-            stamp.timestamp_date = daysOf(t.date());
-            stamp.timestamp_time = ISC_TIME(t.time().msecsSinceStartOfDay()) * 10;
-            data.resize(sizeof stamp);
-            std::memcpy(data.data(), &stamp, sizeof stamp);
-            var.sqltype = SQL_TIMESTAMP + 1;
-            var.sqllen = sizeof stamp;
-            break;
-        }
-        case QMetaType::QTime: {
-            const ISC_TIME t = ISC_TIME(v.toTime().msecsSinceStartOfDay()) * 10;
-            data.resize(sizeof t);
-            std::memcpy(data.data(), &t, sizeof t);
-            var.sqltype = SQL_TYPE_TIME + 1;
-            var.sqllen = sizeof t;
-            break;
-        }
-        default: {
-            const QByteArray bytes = v.toString().toUtf8();
-            data.assign(bytes.begin(), bytes.end());
-            if (data.empty()) data.push_back(0);
-            var.sqltype = SQL_TEXT + 1;
-            var.sqllen = short(bytes.size());
-            var.sqlsubtype = 4;   // the bytes are UTF-8
-            break;
-        }
-        }
-        var.sqldata = data.data();
-    }
-
+    s.bindParameters(names, values);
     // Result columns, each with its null indicator.
-    s.outData.resize(s.out->sqld);
-    s.outNull.assign(s.out->sqld, 0);
-    for (int i = 0; i < s.out->sqld; ++i) {
-        XSQLVAR& var = s.out->sqlvar[i];
-        const int type = var.sqltype & ~1;
-        int size = var.sqllen;
-        if (type == SQL_VARYING) size += 2;
-        s.outData[i].assign(std::max(size, 1), 0);
-        var.sqldata = s.outData[i].data();
-        var.sqlind = &s.outNull[i];
-        var.sqltype = short(var.sqltype | 1);
-    }
+    s.bindColumns();
 
+    ISC_STATUS_ARRAY status{};
     isc_dsql_execute(status, s.transaction, &s.statement, SQL_DIALECT_V6, s.in->sqld ? s.in : nullptr);
     check(status, "SQL çalıştırılamadı.\n" + sql);
     s.open = true;
