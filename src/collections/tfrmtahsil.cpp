@@ -94,6 +94,32 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
+    top->addWidget(buildTaxpayerPanel(), 1);
+    top->addWidget(buildVoucherPanel(), 1);
+    layout->addLayout(top);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(buildOfferPanel(), 3);
+    middle->addLayout(buildDetailPanels(), 2);
+    layout->addLayout(middle, 1);
+
+    layout->addWidget(buildPickedPanel(), 1);
+    layout->addLayout(buildButtonRow());
+
+    bindCommand(shell::Command::Save, BitBtn1, [this] { BitBtn1Click(); },
+                shell::CommandRight{kCollectionRight, shell::Right::Add});
+    bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); },
+                shell::CommandRight{kCollectionRight, shell::Right::Add});
+    bindCommand(shell::Command::Cancel, BitBtn2, [this] { BitBtn2Click(); });
+    connectActions();
+
+    // A new voucher of the first opening proposes the moment the screen was made.
+    setVar(QStringLiteral("InputSlipDate"), clock());
+}
+
+// The taxpayer's panel: number, names, work, state and the address over the whole width.
+QGroupBox* TFRMTAHSIL::buildTaxpayerPanel()
+{
     auto* taxpayer = new QGroupBox(QStringLiteral("MÜKELLEF BİLGİLERİ"), this);
     auto* tg = new QGridLayout(taxpayer);
     const auto field = [&](int r, int c, const QString& caption, QLabel*& label) {
@@ -116,8 +142,13 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     tg->addWidget(LADRES, 4, 1, 1, 3);
     tg->setColumnStretch(1, 1);
     tg->setColumnStretch(3, 1);
-    top->addWidget(taxpayer, 1);
+    return taxpayer;
+}
 
+// The voucher's panel: number, date, description, issuer, receipt or document number, payment
+// type and desk.
+QGroupBox* TFRMTAHSIL::buildVoucherPanel()
+{
     auto* voucher = new QGroupBox(QStringLiteral("TAHSİLAT FİŞİ BİLGİLERİ"), this);
     auto* vg = new QGridLayout(voucher);
     EFISNO = new QLineEdit(voucher);
@@ -155,10 +186,12 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     desk->addWidget(EVNO);
     desk->addWidget(ESERI);
     vg->addLayout(desk, 3, 3);
-    top->addWidget(voucher, 1);
-    layout->addLayout(top);
+    return voucher;
+}
 
-    auto* middle = new QHBoxLayout;
+// The offer: its filters, the grid of lines owed with its pop-up menu, and its totals.
+QGroupBox* TFRMTAHSIL::buildOfferPanel()
+{
     auto* offer = new QGroupBox(QStringLiteral("TAHAKKUK LİSTESİ"), this);
     auto* ov = new QVBoxLayout(offer);
     auto* filters = new QHBoxLayout;
@@ -198,8 +231,12 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     offerTotalsRow->addWidget(new QLabel(QStringLiteral(" Borç Toplamı"), offer));
     offerTotalsRow->addWidget(EBORC);
     ov->addLayout(offerTotalsRow);
-    middle->addWidget(offer, 3);
+    return offer;
+}
 
+// The two detail panels beside the offer: a voucher's lines, or a single line's fields.
+QVBoxLayout* TFRMTAHSIL::buildDetailPanels()
+{
     auto* details = new QVBoxLayout;
     GB1 = new QGroupBox(QStringLiteral("Tahakkuk Detayı"), this);
     auto* g1 = new QVBoxLayout(GB1);
@@ -225,9 +262,12 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     }
     LVDURUM->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     details->addWidget(GB2);
-    middle->addLayout(details, 2);
-    layout->addLayout(middle, 1);
+    return details;
+}
 
+// The lines picked for the voucher with their pop-up menu, the charge button and the totals.
+QGroupBox* TFRMTAHSIL::buildPickedPanel()
+{
     auto* picked = new QGroupBox(QStringLiteral("TAHSİLAT HAREKETLERİ"), this);
     auto* pv = new QVBoxLayout(picked);
     DBGrid2 = grid(pCount,
@@ -258,8 +298,12 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     pickedTotalsRow->addWidget(new QLabel(QStringLiteral("G.B.ind"), picked));
     pickedTotalsRow->addWidget(EGBIND);
     pv->addLayout(pickedTotalsRow);
-    layout->addWidget(picked, 1);
+    return picked;
+}
 
+// The printing choices and the command buttons.
+QHBoxLayout* TFRMTAHSIL::buildButtonRow()
+{
     auto* buttons = new QHBoxLayout;
     CBMATBU = new QCheckBox(QStringLiteral("Matbu Yazdır"), this);
     CBYAZICI = new QCheckBox(QStringLiteral("Yazıcı Seçimi"), this);
@@ -279,14 +323,12 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    layout->addLayout(buttons);
+    return buttons;
+}
 
-    bindCommand(shell::Command::Save, BitBtn1, [this] { BitBtn1Click(); },
-                shell::CommandRight{kCollectionRight, shell::Right::Add});
-    bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); },
-                shell::CommandRight{kCollectionRight, shell::Right::Add});
-    bindCommand(shell::Command::Cancel, BitBtn2, [this] { BitBtn2Click(); });
-
+// The grids, menus, boxes and buttons that act without a command of their own.
+void TFRMTAHSIL::connectActions()
+{
     const auto guarded = [this](void (TFRMTAHSIL::*method)()) {
         return [this, method] {
             if (!refused_) shell::runGuarded([this, method] { (this->*method)(); });
@@ -316,9 +358,6 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         const ReceiptChoice& choice = receiptChoice();
         if (choice.remember) choice.remember(on);
     });
-
-    // A new voucher of the first opening proposes the moment the screen was made.
-    setVar(QStringLiteral("InputSlipDate"), clock());
 }
 
 void TFRMTAHSIL::showEvent(QShowEvent* event)

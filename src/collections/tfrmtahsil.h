@@ -153,6 +153,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    QGroupBox* buildTaxpayerPanel();
+    QGroupBox* buildVoucherPanel();
+    QGroupBox* buildOfferPanel();
+    QVBoxLayout* buildDetailPanels();
+    QGroupBox* buildPickedPanel();
+    QHBoxLayout* buildButtonRow();
+    void connectActions();
     void fillFilters();
     void loadVoucherForChange();
     void refuseAndClose();
