@@ -209,6 +209,11 @@ void ProgramUpdater::fail(const QString& message)
     end(false);
 }
 
+void ProgramUpdater::decline()
+{
+    if (!running_) end(false);
+}
+
 void ProgramUpdater::end(bool started)
 {
     running_ = false;

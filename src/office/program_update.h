@@ -46,16 +46,17 @@ public:
     // did not start. By default a detached process.
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
     // Ends the program once the updater runs. Unset: programMustEnd() is emitted, and the
-    // window side (PRGGUNCELLE) closes the main window, which the flags set just before allow.
+    // window side (PRGGUNCELLE, program_update_commands.h) closes the main window, which the
+    // flags set just before allow.
     std::function<void()> endProgram;
 
-    // PRGGUNCELLE (window-side, program_update_commands.cpp): mode "0" asks first, any other mode
-    // does not; a failure is shown as a warning. Does nothing while an update is under way.
-    void PRGGUNCELLE(const QString& mode);
-    // The update itself, without a question: a failure comes as failed(message), then
+    // The update itself, without a question (PRGGUNCELLE asks): a failure comes as failed(message), then
     // finished(false). Does nothing while an update is under way.
     void start();
     bool running() const { return running_; }
+    // The user declined the update: it ends as a failed one does (finished(false)), with nothing
+    // downloaded.
+    void decline();
     // Lets the event loop run (the windows repaint, input waits) until the update has ended;
     // true when the updater was started.
     bool waitForFinished();
@@ -78,9 +79,6 @@ signals:
     void programMustEnd();
 
 private:
-    // The window side of PRGGUNCELLE (program_update_commands.cpp).
-    void showFailure(const QString& message);
-    void closeMainWindows();
     void downloadUpdater(const QUrl& url);
     void updaterArrived();
     void checksumArrived();

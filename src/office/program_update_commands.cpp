@@ -1,5 +1,6 @@
-#include "office/program_update.h"
+#include "office/program_update_commands.h"
 
+#include "office/program_update.h"
 #include "shell/messages.h"
 
 #include <QApplication>
@@ -7,28 +8,34 @@
 
 namespace shell {
 
-void ProgramUpdater::PRGGUNCELLE(const QString& mode)
-{
-    if (running_) return;
-    // The update says why it stopped, and ends the program by closing its main window.
-    connect(this, &ProgramUpdater::failed, this, &ProgramUpdater::showFailure, Qt::UniqueConnection);
-    connect(this, &ProgramUpdater::programMustEnd, this, &ProgramUpdater::closeMainWindows, Qt::UniqueConnection);
-    if (mode == QLatin1String("0") && !askYesNo(kUpdateQuestion)) {
-        end(false);
-        return;
-    }
-    start();
-}
+namespace {
 
-void ProgramUpdater::showFailure(const QString& message)
-{
-    showWarning(message);
-}
+const QString kWindowSide = QStringLiteral("programUpdateWindowSide");
 
-void ProgramUpdater::closeMainWindows()
+void closeMainWindows()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* main = qobject_cast<QMainWindow*>(w)) main->close();
+}
+
+} // namespace
+
+void PRGGUNCELLE(ProgramUpdater& updater, const QString& mode)
+{
+    if (updater.running()) return;
+    // The update says why it stopped, and ends the program by closing its main window: the
+    // window side is attached to the updater once, however often the update is asked for.
+    if (!updater.findChild<QObject*>(kWindowSide, Qt::FindDirectChildrenOnly)) {
+        auto* side = new QObject(&updater);
+        side->setObjectName(kWindowSide);
+        QObject::connect(&updater, &ProgramUpdater::failed, side, [](const QString& message) { showWarning(message); });
+        QObject::connect(&updater, &ProgramUpdater::programMustEnd, side, [] { closeMainWindows(); });
+    }
+    if (mode == QLatin1String("0") && !askYesNo(kUpdateQuestion)) {
+        updater.decline();
+        return;
+    }
+    updater.start();
 }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include "office/office_doors.h"
 #include "office/program_update.h"
+#include "office/program_update_commands.h"
 #include "office/schema_upgrade.h"
 #include "shell/screen_registry.h"
 #include "office/tfrmabout.h"
@@ -51,7 +52,7 @@ void registerShellScreens(GlobalSettings& globals, TDM& dm, QSettings& store)
     // The schema check offers the update; it runs to its end before the program ends.
     programUpdater() = [](const QString& mode) {
         ProgramUpdater& updater = ProgramUpdater::instance();
-        updater.PRGGUNCELLE(mode);
+        PRGGUNCELLE(updater, mode);
         updater.waitForFinished();
     };
     r.registerScreen("TFRMSYSTEM", [&globals, &dm, &store] {

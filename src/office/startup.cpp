@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "shell/global_settings_commands.h"
 #include "shell/messages.h"
 #include "shell/right_codes.h"
 #include "shell/scripted_messages.h"
@@ -104,7 +105,7 @@ void StartupController::loadSettingsRow()
     // settings row read, which checks again. Each round is the user's own choice in the editor.
     for (int round = 0; round < 10; ++round) {
         globals_.TANIMOKU(dm_.main());
-        const PeriodCheck check = globals_.checkDeclarationPeriod(store_, dialogs_.settingsEditor);
+        const PeriodCheck check = checkDeclarationPeriod(globals_, store_, dialogs_.settingsEditor);
         if (check != PeriodCheck::YearChanged) return;
         opening_ = openWorkingYear(dm_, globals_, store_, {}, askUser);
         globals_.ConnectFailed = !opening_.connected;

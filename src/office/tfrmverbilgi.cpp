@@ -4,6 +4,7 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "office/program_update.h"
+#include "office/program_update_commands.h"
 #include "office/version_service.h"
 
 #include <QGroupBox>
@@ -59,7 +60,7 @@ TFRMVERBILGI::TFRMVERBILGI(GlobalSettings& globals, ProgramUpdater& updater, QWi
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         runGuarded([this] {
             // The update goes on after the window has closed; it says itself how it ended.
-            updater_.PRGGUNCELLE(QStringLiteral("1"));
+            PRGGUNCELLE(updater_, QStringLiteral("1"));
             closeFromButton(0);
         });
     });

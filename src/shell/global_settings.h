@@ -218,12 +218,8 @@ public:
     bool periodCoversWorkYear() const;
     // The working year is the first year of the latest period (LBEYYIL "(Genel Beyan Yılı)").
     bool workYearStartsPeriod() const;
-    // When the working year is outside the period: warns, asks the settings editor (the
-    // function shows it and returns its working-year field) and, for a different year, stores
-    // it as YIL both here and in the store. The caller then reopens the database, which runs
-    // TANIMOKU and this check again. It shows a message: global_settings_commands.cpp.
-    PeriodCheck checkDeclarationPeriod(QSettings& store, const std::function<QString()>& openSettingsEditor);
-    // The year the settings editor gave, after the warning: a different one (cut to the year's
+    // The year the settings editor gave, after the warning of checkDeclarationPeriod
+    // (global_settings_commands.h): a different one (cut to the year's
     // width) is stored as YIL both here and in the store (YearChanged); an empty or the same one
     // keeps the year (YearKept).
     PeriodCheck takeWorkYear(QSettings& store, const QString& editorYear);

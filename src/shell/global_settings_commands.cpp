@@ -1,16 +1,17 @@
-#include "shell/global_settings.h"
+#include "shell/global_settings_commands.h"
 
 #include "shell/messages.h"
 
 namespace shell {
 
-PeriodCheck GlobalSettings::checkDeclarationPeriod(QSettings& store, const std::function<QString()>& openSettingsEditor)
+PeriodCheck checkDeclarationPeriod(GlobalSettings& globals, QSettings& store,
+                                   const std::function<QString()>& openSettingsEditor)
 {
-    if (periodCoversWorkYear()) return PeriodCheck::Passed;
+    if (globals.periodCoversWorkYear()) return PeriodCheck::Passed;
     showWarning(kPeriodWarning);
     // Without an editor nobody can choose another year.
     if (!openSettingsEditor) return PeriodCheck::YearKept;
-    return takeWorkYear(store, openSettingsEditor());
+    return globals.takeWorkYear(store, openSettingsEditor());
 }
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "common/cp1254.h"
 #include "shell/global_settings.h"
 #include "office/program_update.h"
+#include "office/program_update_commands.h"
 #include "shell/scripted_messages.h"
 #include "office/tfrmverbilgi.h"
 #include "office/version_service.h"
@@ -329,7 +330,7 @@ TEST(ProgramUpdate, AVerifiedUpdaterIsStartedWithItsArgumentsFromAPrivateFolder)
         ScriptedMessages messages;
         if (c.asks) messages.answer(true);
 
-        rig.updater.PRGGUNCELLE(c.mode);
+        shell::PRGGUNCELLE(rig.updater, c.mode);
         EXPECT_TRUE(rig.updater.running());
         ASSERT_TRUE(rig.updater.waitForFinished());
 
@@ -403,7 +404,7 @@ TEST(ProgramUpdate, NothingUnverifiedIsStarted)
         };
         ScriptedMessages messages;
 
-        rig.updater.PRGGUNCELLE("1");
+        shell::PRGGUNCELLE(rig.updater, "1");
         EXPECT_FALSE(rig.updater.waitForFinished());
 
         EXPECT_EQ(str(messages.texts().join('|')), str(c.message));
@@ -422,7 +423,7 @@ TEST(ProgramUpdate, AskedFirstAndRefusedDownloadsNothing)
     rig.http.answers[kUpdaterPath] = {200, "x"};
     ScriptedMessages messages;
     messages.answer(false);
-    rig.updater.PRGGUNCELLE("0");
+    shell::PRGGUNCELLE(rig.updater, "0");
     EXPECT_FALSE(rig.updater.running());
     EXPECT_FALSE(rig.updater.waitForFinished());
     EXPECT_EQ(str(messages.texts().join('|')), str(shell::kUpdateQuestion));

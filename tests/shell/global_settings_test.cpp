@@ -4,6 +4,7 @@
 
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
+#include "shell/global_settings_commands.h"
 #include "shell/scripted_messages.h"
 #include "support/test_database.h"
 
@@ -492,7 +493,7 @@ TEST(GlobalSettingsRow, ThePeriodCheckWarnsAndTakesTheYearTheSettingsEditorGives
         gs.DeclarationPeriodEndYear = 2025;
         shell::ScriptedMessages messages;
         int editorOpened = 0;
-        const PeriodCheck outcome = gs.checkDeclarationPeriod(*s, [&] {
+        const PeriodCheck outcome = shell::checkDeclarationPeriod(gs, *s, [&] {
             ++editorOpened;
             return k.editorYear;
         });
