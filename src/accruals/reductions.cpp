@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace accruals {
 
@@ -123,6 +124,92 @@ Money tickedTotal(const QList<ReductionOffer>& offers)
     return total;
 }
 
+namespace {
+
+// A ticked line as read under lock, and its voucher's header.
+struct TickedLine {
+    qint64 HARNO, THKFISNO, ILGNO;
+    QDate VTAR;
+    QString YIL, YHKOD;
+    int DONEM;
+    Money TUTAR, KDV;
+};
+struct TickedHeader {
+    QDate TARIH;
+    QString THKTUR, THSDUR;
+    qint64 IRSNO = 0;
+};
+struct TickedVouchers {
+    QList<TickedLine> lines;
+    QHash<qint64, TickedHeader> headers;
+};
+
+// The ticked lines, read under lock voucher by voucher in voucher order (every desk locks in the
+// same order), each only while it is still free; nullopt when a voucher is gone or a line was
+// paid, planned or removed since the list was filled.
+std::optional<TickedVouchers> lockTickedLines(db::Connection& c, const ReductionInput& in,
+                                              const std::map<qint64, QSet<qint64>>& ticked)
+{
+    TickedVouchers out;
+    auto head = c.prepare(QStringLiteral("SELECT TARIH, THKTUR, THSDUR, IRSNO FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND "
+                                         "TEKSICNO=:TSN AND THKFISNO=:F"));
+    auto lock = c.prepare(QStringLiteral("SELECT HARNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV, ILGNO FROM THKTHS WHERE "
+                                         "TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND TEKSICNO=:TSN AND THKFISNO=:F AND ") +
+                          freeLine() + c.dialect().lockSuffix());
+    for (const auto& [THKFISNO, harnos] : ticked) {
+        head.bind("MN", in.MUKNO).bind("TSN", in.TEKSICNO).bind("F", THKFISNO).exec();
+        if (!head.next()) return std::nullopt;
+        out.headers.insert(THKFISNO, TickedHeader{head.value(0).toDate(), head.value(1).toString(),
+                                                  head.value(2).toString(), head.value(3).toLongLong()});
+        lock.bind("MN", in.MUKNO).bind("TSN", in.TEKSICNO).bind("F", THKFISNO).exec();
+        QSet<qint64> found;
+        while (lock.next()) {
+            const qint64 HARNO = lock.value(0).toLongLong();
+            if (!harnos.contains(HARNO)) continue;
+            found.insert(HARNO);
+            out.lines.append(TickedLine{HARNO, THKFISNO, lock.value(7).toLongLong(), lock.value(1).toDate(),
+                                        lock.value(2).toString(), lock.value(4).toString(), lock.value(3).toInt(),
+                                        Money::fromVariant(lock.value(5)), Money::fromVariant(lock.value(6))});
+        }
+        if (found != harnos) return std::nullopt;
+    }
+    return out;
+}
+
+// The archive rows the reduction writes for the ticked lines.
+QList<ledger::ArchiveRow> reductionArchive(const ReductionInput& in, const TickedVouchers& ticked)
+{
+    const QString description = in.ACIK.left(100);
+    QList<ledger::ArchiveRow> archive;
+    for (const TickedLine& l : ticked.lines) {
+        const TickedHeader& h = ticked.headers[l.THKFISNO];
+        ledger::ArchiveRow a;
+        a.TUR = kRevenueType;
+        a.TEKSICNO = in.TEKSICNO;
+        a.MUKNO = in.MUKNO;
+        a.HARNO = l.HARNO;
+        a.THKFISNO = l.THKFISNO;
+        a.THKTAR = h.TARIH;
+        a.THKTUR = h.THKTUR;
+        a.THSDUR = h.THSDUR;
+        a.VTAR = l.VTAR;
+        a.YIL = l.YIL;
+        a.DONEM = l.DONEM;
+        a.YHKOD = l.YHKOD;
+        a.TUTAR = l.TUTAR;
+        a.KDV = l.KDV;
+        a.ILGNO = l.ILGNO;
+        a.ACIK = description;
+        a.IRSNO = h.IRSNO;
+        a.ISLTUR = ledger::kReductionOperation;
+        a.ISLTAR = in.ISLTAR;
+        archive.append(a);
+    }
+    return archive;
+}
+
+} // namespace
+
 ReductionResult saveReduction(db::Connection& c, const shell::GlobalSettings& settings, const ReductionInput& in,
                               const QDateTime& now, const ReductionHooks& hooks)
 {
@@ -148,78 +235,16 @@ ReductionResult saveReduction(db::Connection& c, const shell::GlobalSettings& se
     try {
         db::Transaction unit(c);
         if (hooks.afterUnitBegan) hooks.afterUnitBegan();
-        struct Line {
-            qint64 HARNO, THKFISNO, ILGNO;
-            QDate VTAR;
-            QString YIL, YHKOD;
-            int DONEM;
-            Money TUTAR, KDV;
-        };
-        struct Header {
-            QDate TARIH;
-            QString THKTUR, THSDUR;
-            qint64 IRSNO = 0;
-        };
-        QList<Line> lines;
-        QHash<qint64, Header> headers;
-        auto head = c.prepare(QStringLiteral("SELECT TARIH, THKTUR, THSDUR, IRSNO FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND "
-                                             "TEKSICNO=:TSN AND THKFISNO=:F"));
-        auto lock = c.prepare(QStringLiteral("SELECT HARNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV, ILGNO FROM THKTHS WHERE "
-                                             "TUR=" ZERPA_OWN_TUR " AND MUKNO=:MN AND TEKSICNO=:TSN AND THKFISNO=:F AND ") +
-                              freeLine() + c.dialect().lockSuffix());
-        for (const auto& [THKFISNO, harnos] : ticked) {
-            head.bind("MN", in.MUKNO).bind("TSN", in.TEKSICNO).bind("F", THKFISNO).exec();
-            if (!head.next()) {
-                r.outcome = ReductionOutcome::Changed;
-                return r;
-            }
-            headers.insert(THKFISNO, Header{head.value(0).toDate(), head.value(1).toString(), head.value(2).toString(),
-                                            head.value(3).toLongLong()});
-            lock.bind("MN", in.MUKNO).bind("TSN", in.TEKSICNO).bind("F", THKFISNO).exec();
-            QSet<qint64> found;
-            while (lock.next()) {
-                const qint64 HARNO = lock.value(0).toLongLong();
-                if (!harnos.contains(HARNO)) continue;
-                found.insert(HARNO);
-                lines.append(Line{HARNO, THKFISNO, lock.value(7).toLongLong(), lock.value(1).toDate(),
-                                  lock.value(2).toString(), lock.value(4).toString(), lock.value(3).toInt(),
-                                  Money::fromVariant(lock.value(5)), Money::fromVariant(lock.value(6))});
-            }
-            if (found != harnos) {   // paid, planned or removed since the list was filled
-                r.outcome = ReductionOutcome::Changed;
-                return r;
-            }
+        const std::optional<TickedVouchers> locked = lockTickedLines(c, in, ticked);
+        if (!locked) {
+            r.outcome = ReductionOutcome::Changed;
+            return r;
         }
         if (hooks.afterLock) hooks.afterLock();
 
-        const QString description = in.ACIK.left(100);
-        QList<ledger::ArchiveRow> archive;
+        const QList<ledger::ArchiveRow> archive = reductionArchive(in, *locked);
         Money removed;
-        for (const Line& l : lines) {
-            const Header& h = headers[l.THKFISNO];
-            ledger::ArchiveRow a;
-            a.TUR = kRevenueType;
-            a.TEKSICNO = in.TEKSICNO;
-            a.MUKNO = in.MUKNO;
-            a.HARNO = l.HARNO;
-            a.THKFISNO = l.THKFISNO;
-            a.THKTAR = h.TARIH;
-            a.THKTUR = h.THKTUR;
-            a.THSDUR = h.THSDUR;
-            a.VTAR = l.VTAR;
-            a.YIL = l.YIL;
-            a.DONEM = l.DONEM;
-            a.YHKOD = l.YHKOD;
-            a.TUTAR = l.TUTAR;
-            a.KDV = l.KDV;
-            a.ILGNO = l.ILGNO;
-            a.ACIK = description;
-            a.IRSNO = h.IRSNO;
-            a.ISLTUR = ledger::kReductionOperation;
-            a.ISLTAR = in.ISLTAR;
-            archive.append(a);
-            removed += l.TUTAR + l.KDV;
-        }
+        for (const TickedLine& l : locked->lines) removed += l.TUTAR + l.KDV;
         const QList<qint64> kept = ledger::archiveReducedLines(c, archive);
         if (!kept.isEmpty()) throw db::DbError(QStringLiteral("Tahakkuk satırı silinemedi: %1").arg(kept.first()));
         r.archived = int(archive.size());
