@@ -304,6 +304,48 @@ void ensurePendingTable(db::Connection& main)
                              "CONSTRAINT PK_IRSBEKLE PRIMARY KEY (IRSNO))"));
 }
 
+namespace {
+
+// The first step of a transfer, one unit of the main database: the vouchers' stamps, the
+// dispatch-list row and the pending record. False, with `out` saying why, when it did not commit
+// (stamps that no longer match the list, nothing to transfer, another desk's conflict, a failure).
+bool recordTransfer(db::Connection& main, db::Connection& accountingDb, const TransferPlan& plan, VoucherWriter& writer,
+                    const DispatchListRow& row, const VoucherKey& key, TransferOutcome& out)
+{
+    try {
+        db::Transaction unit(main);
+        out.stamped = plan.stamp(main, row.IRSNO);
+        const int reversals = writer.stampReversals(main, row);
+        if (out.stamped == 0 && reversals == 0) throw NothingToTransfer();
+        insertDispatchRow(main, row);
+        main.exec(QStringLiteral("INSERT INTO IRSBEKLE(IRSNO,IRTUR,KAYNO,FISTAB,BAGNO,KAYTAR)"
+                                 " VALUES (:I,:T,:K,:F,CURRENT_CONNECTION,CURRENT_TIMESTAMP)"),
+                  {{"I", row.IRSNO},
+                   {"T", QString::number(static_cast<int>(row.IRTUR))},
+                   {"K", key.KAYNO},
+                   {"F", key.journal ? "Y" : "H"}});
+        unit.commit();
+        return true;
+    } catch (const StampMismatch&) {
+        out.status = TransferStatus::Refused;
+        out.message = kTransferMismatchMessage;
+    } catch (const NothingToTransfer&) {
+        out.status = TransferStatus::Refused;
+        out.message = kNothingToTransferMessage;
+    } catch (const std::exception& e) {
+        out.status = isConcurrencyConflict(e) ? TransferStatus::Refused : TransferStatus::Failed;
+        out.message = out.status == TransferStatus::Refused ? kTransferMismatchMessage : kTransferFailedMessage;
+        if (out.status == TransferStatus::Failed) {
+            out.detail = safeDetail(e, main, accountingDb);
+            out.errorClass = errorClassName(e);
+        }
+    }
+    out.stamped = 0;
+    return false;
+}
+
+} // namespace
+
 TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, const TransferPlan& plan,
                             VoucherWriter& writer, const TransferHook& hook)
 {
@@ -334,36 +376,7 @@ TransferOutcome runTransfer(db::Connection& main, db::Connection& accountingDb, 
     RunningMark running(row.IRSNO);
 
     // (1) stamps, dispatch-list row and pending record.
-    try {
-        db::Transaction unit(main);
-        out.stamped = plan.stamp(main, row.IRSNO);
-        const int reversals = writer.stampReversals(main, row);
-        if (out.stamped == 0 && reversals == 0) throw NothingToTransfer();
-        insertDispatchRow(main, row);
-        main.exec(QStringLiteral("INSERT INTO IRSBEKLE(IRSNO,IRTUR,KAYNO,FISTAB,BAGNO,KAYTAR)"
-                                 " VALUES (:I,:T,:K,:F,CURRENT_CONNECTION,CURRENT_TIMESTAMP)"),
-                  {{"I", row.IRSNO}, {"T", IRTUR}, {"K", key.KAYNO}, {"F", key.journal ? "Y" : "H"}});
-        unit.commit();
-    } catch (const StampMismatch&) {
-        out.status = TransferStatus::Refused;
-        out.message = kTransferMismatchMessage;
-        out.stamped = 0;
-        return out;
-    } catch (const NothingToTransfer&) {
-        out.status = TransferStatus::Refused;
-        out.message = kNothingToTransferMessage;
-        out.stamped = 0;
-        return out;
-    } catch (const std::exception& e) {
-        out.status = isConcurrencyConflict(e) ? TransferStatus::Refused : TransferStatus::Failed;
-        out.message = out.status == TransferStatus::Refused ? kTransferMismatchMessage : kTransferFailedMessage;
-        if (out.status == TransferStatus::Failed) {
-            out.detail = safeDetail(e, main, accountingDb);
-            out.errorClass = errorClassName(e);
-        }
-        out.stamped = 0;
-        return out;
-    }
+    if (!recordTransfer(main, accountingDb, plan, writer, row, key, out)) return out;
 
     // (2) the voucher, with the record locked so that no recovery settles it meanwhile.
     std::optional<db::Transaction> hold;
