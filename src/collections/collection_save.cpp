@@ -96,6 +96,84 @@ QStringList namesOf(const QList<ledger::PaidLine>& refused, const QList<PickedRo
     return out;
 }
 
+// The deposit balance is read again under lock: the dialog's figure was read before this unit,
+// and another desk may have spent the same deposit since. Stops the save when the deposits can
+// no longer cover it; another desk holding the deposit rows runs the unit again.
+void checkDepositCover(db::Connection& c, const CollectionDraft& d, const DepositEntry& deposit, qint64 THSFISNO,
+                       Money total, const SaveHooks& hooks)
+{
+    if (!deposit.accepted() && d.isNew) return;
+    std::optional<DepositBalance> balance;
+    try {
+        balance = lockDepositBalance(c, d.TEKSICNO, d.MUKNO, d.isNew ? 0 : THSFISNO);
+    } catch (const db::DbError& e) {
+        if (isLockConflict(e)) throw DepositHeld{};
+        throw;
+    }
+    if (hooks.afterDepositLock) hooks.afterDepositLock();
+    // What the deposits can cover now: the other vouchers' balance, with what this save puts on
+    // deposit (a new entry) or what this voucher put there before (a change that keeps its
+    // deposit).
+    const bool uses = deposit.accepted() || balance->ownUse();
+    const Money available = balance->others + (deposit.accepted() ? Money() : balance->ownIn);
+    const Money cover = available + (deposit.accepted() ? deposit.sent : Money());
+    if (uses && total > cover) throw Stop{SaveOutcome::DepositShort, {}, available};
+}
+
+// The voucher's receipt or document number: a typed receipt number not yet used (where the
+// settings forbid a number twice), a document number drawn now, or a typed one not yet used.
+qint64 voucherNumber(db::Connection& c, const shell::GlobalSettings& settings, const CollectionDraft& d,
+                     qint64 number, bool drawDocument, qint64 THSFISNO)
+{
+    if (keepsReceiptNumber(d.ODTUR)) {
+        if (settings.ETANIM.MAKDUR.trimmed() == QLatin1String("E") && receiptNumberInUse(c, number, THSFISNO))
+            throw Stop{SaveOutcome::ReceiptNumberUsed, {}, {}};
+        return number;
+    }
+    if (drawDocument) return nextDocumentNumber(c, d.ODTUR);
+    if (documentNumberInUse(c, d.ODTUR, number, THSFISNO)) throw Stop{SaveOutcome::DocumentNumberUsed, {}, {}};
+    return number;
+}
+
+// The voucher row as the save writes it (its number is set once known).
+ledger::CollectionHeader collectionHeader(const shell::GlobalSettings& settings, const CollectionDraft& d, Money total,
+                                          qint64 MAKNO, qint64 BELGENO)
+{
+    ledger::CollectionHeader header;
+    header.TEKSICNO = d.TEKSICNO;
+    header.MUKNO = d.MUKNO;
+    header.TARIH = d.TARIH;
+    header.ODTUR = d.ODTUR;
+    header.DUZ = d.DUZ;
+    header.ACIK = d.ACIK;
+    header.VEZNO = d.VEZNO;
+    header.SERI = d.SERI;
+    header.USRNO = settings.LoggedInUserNo;
+    header.TUTAR = total;
+    header.MAKNO = MAKNO;
+    header.BELGENO = BELGENO;
+    return header;
+}
+
+// Marks the picked lines paid, stopping the save at the first the database refuses (another desk
+// marking it at this moment) or after all when any changed no row, naming those lines.
+void markPicked(db::Connection& c, const ledger::CollectionPayment& payment, const QList<ledger::PaidLine>& picked,
+                const QList<PickedRow>& rows)
+{
+    QList<ledger::PaidLine> refused;
+    ledger::PaidLineMarker marker(c, payment);
+    for (const ledger::PaidLine& line : picked) {
+        try {
+            if (!marker.mark(line)) refused.append(line);
+        } catch (const db::DbError& e) {
+            if (!isLockConflict(e)) throw;
+            refused.append(line);
+            throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, rows), {}};
+        }
+    }
+    if (!refused.isEmpty()) throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, rows), {}};
+}
+
 // One attempt of the unit. `drawDocument`: the document number is drawn inside it.
 SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, const CollectionDraft& d,
                     const QDateTime& now, const SaveHooks& hooks, qint64 number, bool drawDocument, Money total)
@@ -120,52 +198,15 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
         storedMAKNO = stored->MAKNO;
     }
 
-    // The deposit balance is read again under lock: the dialog's figure was read before this
-    // unit, and another desk may have spent the same deposit since.
     const DepositEntry deposit{d.depositSent, d.deposit, d.depositText};
-    std::optional<DepositBalance> balance;
-    if (deposit.accepted() || !d.isNew) {
-        try {
-            balance = lockDepositBalance(c, d.TEKSICNO, d.MUKNO, d.isNew ? 0 : THSFISNO);
-        } catch (const db::DbError& e) {
-            if (isLockConflict(e)) throw DepositHeld{};
-            throw;
-        }
-        if (hooks.afterDepositLock) hooks.afterDepositLock();
-        // What the deposits can cover now: the other vouchers' balance, with what this save
-        // puts on deposit (a new entry) or what this voucher put there before (a change that
-        // keeps its deposit).
-        const bool uses = deposit.accepted() || balance->ownUse();
-        const Money available = balance->others + (deposit.accepted() ? Money() : balance->ownIn);
-        const Money cover = available + (deposit.accepted() ? deposit.sent : Money());
-        if (uses && total > cover) throw Stop{SaveOutcome::DepositShort, {}, available};
-    }
+    checkDepositCover(c, d, deposit, THSFISNO, total, hooks);
 
-    if (receipt) {
-        if (settings.ETANIM.MAKDUR.trimmed() == QLatin1String("E") && receiptNumberInUse(c, number, THSFISNO))
-            throw Stop{SaveOutcome::ReceiptNumberUsed, {}, {}};
-    } else if (drawDocument) {
-        number = nextDocumentNumber(c, d.ODTUR);
-    } else if (documentNumberInUse(c, d.ODTUR, number, THSFISNO)) {
-        throw Stop{SaveOutcome::DocumentNumberUsed, {}, {}};
-    }
+    number = voucherNumber(c, settings, d, number, drawDocument, THSFISNO);
     r.number = number;
     const qint64 MAKNO = receipt ? number : 0;
     const qint64 BELGENO = receipt ? 0 : number;
 
-    ledger::CollectionHeader header;
-    header.TEKSICNO = d.TEKSICNO;
-    header.MUKNO = d.MUKNO;
-    header.TARIH = d.TARIH;
-    header.ODTUR = d.ODTUR;
-    header.DUZ = d.DUZ;
-    header.ACIK = d.ACIK;
-    header.VEZNO = d.VEZNO;
-    header.SERI = d.SERI;
-    header.USRNO = settings.LoggedInUserNo;
-    header.TUTAR = total;
-    header.MAKNO = MAKNO;
-    header.BELGENO = BELGENO;
+    ledger::CollectionHeader header = collectionHeader(settings, d, total, MAKNO, BELGENO);
     const QList<ledger::PaidLine> picked = paidLinesOf(d.picked);
     if (d.isNew) {
         THSFISNO = c.nextGeneratorValue(kVoucherNumbers);
@@ -184,19 +225,7 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     // another desk since the pick changes no row, and then nothing of the save may stay. A line
     // another desk is marking at this very moment is refused by the database; it is named like
     // a line already paid, since it is about to be.
-    const ledger::CollectionPayment payment{d.TEKSICNO, d.MUKNO, THSFISNO, MAKNO, BELGENO};
-    QList<ledger::PaidLine> refused;
-    ledger::PaidLineMarker marker(c, payment);
-    for (const ledger::PaidLine& line : picked) {
-        try {
-            if (!marker.mark(line)) refused.append(line);
-        } catch (const db::DbError& e) {
-            if (!isLockConflict(e)) throw;
-            refused.append(line);
-            throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, d.picked), {}};
-        }
-    }
-    if (!refused.isEmpty()) throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, d.picked), {}};
+    markPicked(c, {d.TEKSICNO, d.MUKNO, THSFISNO, MAKNO, BELGENO}, picked, d.picked);
     if (hooks.afterMarks) hooks.afterMarks();
 
     // The voucher total is what its lines carry; the picked rows must say the same.
