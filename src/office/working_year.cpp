@@ -115,6 +115,82 @@ QString yearQuestionText(YearQuestion question, const QString& database)
     return {};
 }
 
+namespace {
+
+// A Firebird year not there yet is made once the user agrees; a server that refuses the
+// attachment for another reason is said. False, with out.message, when the opening ends here.
+bool createIfMissing(const db::ConnectionParams& params, const std::function<bool(YearQuestion)>& agreed,
+                     const CreationStepHook& afterStep, YearDatabase& out)
+{
+    bool missing = false;
+    if (params.host.isEmpty()) {
+        missing = !QFileInfo::exists(params.database);
+    } else {
+        const db::AttachProbe probe = db::probeFirebirdAttach(params);
+        if (probe.failure == db::AttachFailure::Missing) {
+            missing = true;
+        } else if (probe.failure != db::AttachFailure::None) {
+            qCWarning(yearLog).noquote() << "attach to" << out.database << "refused:" << probe.engineText;
+            out.message = refusalText(probe.failure, params);
+            return false;
+        }
+    }
+    if (!missing) return true;
+    if (!agreed(YearQuestion::CreateMissing)) {
+        out.message = "Veritabanı Bulunamadı: " + out.database;
+        return false;
+    }
+    return create(params, afterStep, out);
+}
+
+// A creation cut off at `stage` is replaced once the user agrees: looked at again (the question
+// may have waited long), dropped, made anew and opened on `connection`. False, with
+// out.message, when the opening ends here.
+bool replaceUnfinishedYear(std::unique_ptr<db::Connection>& connection, const db::ConnectionParams& params,
+                           CreationStage stage, const std::function<CreationStage()>& lookAgain,
+                           const std::function<bool(YearQuestion)>& agreed, const CreationStepHook& afterStep,
+                           YearDatabase& out)
+{
+    const bool empty = stage == CreationStage::Empty;
+    if (!agreed(empty ? YearQuestion::ReplaceEmpty : YearQuestion::ReplaceUnfinished)) {
+        out.message = empty ? "Çalışma yılının veritabanı boş: " + out.database +
+                                  "\nBoş veritabanı silinmeden bu yıl açılamaz."
+                            : "Veritabanının oluşturulması yarım kalmış: " + out.database +
+                                  "\nYarım kalan veritabanı silinmeden bu yıl açılamaz.";
+        return false;
+    }
+    // The question may have waited long: another desk may have begun to make the year
+    // meanwhile, or still be looking at it. Looked at again on the same attachment, which kept
+    // every other desk from dropping it while the question was open.
+    try {
+        const CreationStage now = lookAgain();
+        if (out.message.isEmpty() && now != stage) out.message = "Veritabanı açılamadı: " + out.database;
+    } catch (const db::DbError& e) {
+        out.message = e.message();
+    }
+    if (!out.message.isEmpty()) return false;
+    connection.reset();
+    try {
+        removeUnfinished(params);
+    } catch (const std::exception& e) {
+        qCWarning(yearLog).noquote() << logTextOf(e);
+        out.message = textOf(e);
+        return false;
+    }
+    if (!create(params, afterStep, out)) return false;
+    connection = std::make_unique<db::Connection>(params);
+    try {
+        connection->open();
+    } catch (const db::DbError& e) {
+        qCWarning(yearLog).noquote() << e.message();
+        out.message = refusalText(db::probeFirebirdAttach(params).failure, params);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& ask, const CreationStepHook& afterStep)
 {
     YearDatabase out;
@@ -129,28 +205,7 @@ YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& 
     out.database = firebird ? params.firebirdTarget() : params.database;
     const auto agreed = [&](YearQuestion question) { return ask && ask(question, out.database); };
 
-    if (firebird) {
-        bool missing = false;
-        if (params.host.isEmpty()) {
-            missing = !QFileInfo::exists(params.database);
-        } else {
-            const db::AttachProbe probe = db::probeFirebirdAttach(params);
-            if (probe.failure == db::AttachFailure::Missing) {
-                missing = true;
-            } else if (probe.failure != db::AttachFailure::None) {
-                qCWarning(yearLog).noquote() << "attach to" << out.database << "refused:" << probe.engineText;
-                out.message = refusalText(probe.failure, params);
-                return out;
-            }
-        }
-        if (missing) {
-            if (!agreed(YearQuestion::CreateMissing)) {
-                out.message = "Veritabanı Bulunamadı: " + out.database;
-                return out;
-            }
-            if (!create(params, afterStep, out)) return out;
-        }
-    }
+    if (firebird && !createIfMissing(params, agreed, afterStep, out)) return out;
 
     auto connection = std::make_unique<db::Connection>(params);
     try {
@@ -183,43 +238,9 @@ YearDatabase openYearDatabase(const MainDatabaseSettings& place, const YearAsk& 
         qCWarning(yearLog).noquote() << e.message();
     }
     if (!out.message.isEmpty()) return out;
-    if (stage != CreationStage::Complete) {
-        const bool empty = stage == CreationStage::Empty;
-        if (!agreed(empty ? YearQuestion::ReplaceEmpty : YearQuestion::ReplaceUnfinished)) {
-            out.message = empty ? "Çalışma yılının veritabanı boş: " + out.database +
-                                      "\nBoş veritabanı silinmeden bu yıl açılamaz."
-                                : "Veritabanının oluşturulması yarım kalmış: " + out.database +
-                                      "\nYarım kalan veritabanı silinmeden bu yıl açılamaz.";
-            return out;
-        }
-        // The question may have waited long: another desk may have begun to make the year
-        // meanwhile, or still be looking at it. Looked at again on the same attachment, which
-        // kept every other desk from dropping it while the question was open.
-        try {
-            const CreationStage now = unfinishedStage();
-            if (out.message.isEmpty() && now != stage) out.message = "Veritabanı açılamadı: " + out.database;
-        } catch (const db::DbError& e) {
-            out.message = e.message();
-        }
-        if (!out.message.isEmpty()) return out;
-        connection.reset();
-        try {
-            removeUnfinished(params);
-        } catch (const std::exception& e) {
-            qCWarning(yearLog).noquote() << logTextOf(e);
-            out.message = textOf(e);
-            return out;
-        }
-        if (!create(params, afterStep, out)) return out;
-        connection = std::make_unique<db::Connection>(params);
-        try {
-            connection->open();
-        } catch (const db::DbError& e) {
-            qCWarning(yearLog).noquote() << e.message();
-            out.message = refusalText(db::probeFirebirdAttach(params).failure, params);
-            return out;
-        }
-    }
+    if (stage != CreationStage::Complete &&
+        !replaceUnfinishedYear(connection, params, stage, unfinishedStage, agreed, afterStep, out))
+        return out;
     try {
         // A file that opens but is no complete database of this program fails here.
         checkWorkingYearDatabase(*connection);
