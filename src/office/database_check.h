@@ -9,6 +9,10 @@
 #include <functional>
 
 namespace db { class Connection; }
+namespace ledger {
+enum class Orphans;
+struct RepairOutcome;
+} // namespace ledger
 
 namespace shell {
 
@@ -160,6 +164,9 @@ private:
     void progress(qint64 done, qint64 total) const;
     bool ask(const QString& question) const;
     void logCount(const RepairCount& count, const QString& noun = QString()) const;
+    // One step of repairOrphans that makes missing voucher headers again (TAHAK or TAHSIL).
+    void recreateHeaders(const QString& heading, ledger::Orphans orphans, const QString& question,
+                         ledger::RepairOutcome (*recreate)(db::Connection&), const QString& table);
     RepairCount runBatched(const BatchedUpdate& update);
     void runRange(const BatchedUpdate& update, qint64 low, qint64 high, RepairCount& count);
     qint64 currentGenerator(const QString& name);

@@ -187,6 +187,21 @@ void DatabaseCheck::consistencyReport()
 
 // --- orphan repair ------------------------------------------------------------------------------
 
+// Paid lines are money received: their vouchers are made again instead of the lines going. Asked
+// only when there is something to make; nothing is held open while the question waits.
+void DatabaseCheck::recreateHeaders(const QString& heading, ledger::Orphans orphans, const QString& question,
+                                    ledger::RepairOutcome (*recreate)(db::Connection&), const QString& table)
+{
+    log(heading);
+    if (ledger::countOrphans(connection_, orphans) == 0 || !ask(question)) return;
+    db::Transaction unit(connection_);
+    const RepairCount made = countOf(recreate(connection_));
+    unit.commit();
+    log(QStringLiteral("       %1 %2 kaydı oluşturuldu").arg(made.changed).arg(table));
+    if (made.failed > 0)
+        log(QStringLiteral("       %1 %2 kaydı oluşturulamadı: %3").arg(made.failed).arg(table, made.firstError));
+}
+
 void DatabaseCheck::repairOrphans()
 {
     const int steps = 11;
@@ -237,31 +252,18 @@ void DatabaseCheck::repairOrphans()
                                "silinmesini istiyormusunuz? (Tahsil edilmişler hariç)"));
 
     // Paid lines are money received: their vouchers are made again instead of the lines going.
-    log(QStringLiteral("--(5)-----Tahahak Fişi olmayan Detay Kayıtları için Ana(TAHAK) kaydı oluşturma (Tahsil "
-                       "edilmişler)------"));
-    if (ledger::countOrphans(connection_, ledger::Orphans::PaidLinesWithoutAccrual) > 0 &&
-        ask(QStringLiteral("DİKKAT!  Ana dosyada (TAHAK) bulunmayan Tahsil edilmiş Hareket Kayıtları "
-                           "bulunmaktadır\\rBu kayıtların Ana(TAHAK) dosyasını oluşturmak istermisini?"))) {
-        db::Transaction unit(connection_);
-        const RepairCount made = countOf(ledger::recreateAccrualHeaders(connection_));
-        unit.commit();
-        log(QStringLiteral("       %1 TAHAK kaydı oluşturuldu").arg(made.changed));
-        if (made.failed > 0)
-            log(QStringLiteral("       %1 TAHAK kaydı oluşturulamadı: %2").arg(made.failed).arg(made.firstError));
-    }
+    recreateHeaders(QStringLiteral("--(5)-----Tahahak Fişi olmayan Detay Kayıtları için Ana(TAHAK) kaydı oluşturma "
+                                   "(Tahsil edilmişler)------"),
+                    ledger::Orphans::PaidLinesWithoutAccrual,
+                    QStringLiteral("DİKKAT!  Ana dosyada (TAHAK) bulunmayan Tahsil edilmiş Hareket Kayıtları "
+                                   "bulunmaktadır\\rBu kayıtların Ana(TAHAK) dosyasını oluşturmak istermisini?"),
+                    ledger::recreateAccrualHeaders, QStringLiteral("TAHAK"));
     stepDone();
-
-    log(QStringLiteral("--(6)-----Tahsilat Fişi olmayan Detay Kayıtları için Ana(TAHSIL) kaydı oluşturma------"));
-    if (ledger::countOrphans(connection_, ledger::Orphans::LinesWithoutCollection) > 0 &&
-        ask(QStringLiteral("DİKKAT!  Ana dosyada (TAHSIL) bulunmayan Tahsil edilmiş Hareket Kayıtları "
-                           "bulunmaktadır\\rBu kayıtların Ana(TAHSIL) dosyasını oluşturmak istermisini?"))) {
-        db::Transaction unit(connection_);
-        const RepairCount made = countOf(ledger::recreateCollectionHeaders(connection_));
-        unit.commit();
-        log(QStringLiteral("       %1 TAHSIL kaydı oluşturuldu").arg(made.changed));
-        if (made.failed > 0)
-            log(QStringLiteral("       %1 TAHSIL kaydı oluşturulamadı: %2").arg(made.failed).arg(made.firstError));
-    }
+    recreateHeaders(QStringLiteral("--(6)-----Tahsilat Fişi olmayan Detay Kayıtları için Ana(TAHSIL) kaydı oluşturma------"),
+                    ledger::Orphans::LinesWithoutCollection,
+                    QStringLiteral("DİKKAT!  Ana dosyada (TAHSIL) bulunmayan Tahsil edilmiş Hareket Kayıtları "
+                                   "bulunmaktadır\\rBu kayıtların Ana(TAHSIL) dosyasını oluşturmak istermisini?"),
+                    ledger::recreateCollectionHeaders, QStringLiteral("TAHSIL"));
     stepDone();
 
     askedDelete(QStringLiteral("--(7)-----THKTHS kaydı bulunmayan TAHAK kayıtlarının silinmesi-------"),
