@@ -110,6 +110,61 @@ std::optional<QDate> landRegistryDate(const QString& text)
     return d;
 }
 
+namespace {
+
+// The same immovable never becomes two properties of one taxpayer: one chosen twice, or one the
+// taxpayer has already, stops the transfer.
+void refuseDoubles(db::Connection& connection, const QList<LandRegistryRecord>& chosen, qint64 MUKNO)
+{
+    QSet<qint64> seen;
+    for (const LandRegistryRecord& r : chosen) {
+        if (r.OR2 == 0) continue;
+        if (seen.contains(r.OR2)) throw TransferStop{TransferResult::Outcome::ChosenTwice, chosenTwiceMessage(r.OR2)};
+        seen.insert(r.OR2);
+        const bool registered =
+            connection
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM ZERPA WHERE MUKNO=:MN AND TASID=:T"),
+                        {{"MN", MUKNO}, {"T", static_cast<double>(r.OR2)}})
+                .toInt() > 0;
+        if (registered) throw TransferStop{TransferResult::Outcome::AlreadyImported, alreadyImportedMessage(r.OR2)};
+    }
+}
+
+// A chosen record as the property it becomes, its neighbourhood and street found by their codes;
+// a date that is no date stops the transfer.
+ImportedImmovable importedImmovableOf(db::Connection& connection, const LandRegistryRecord& r)
+{
+    const std::optional<QDate> date = landRegistryDate(r.GEC5);
+    if (!date)
+        throw TransferStop{TransferResult::Outcome::Failed,
+                           QStringLiteral("DİKKAT! Tapu Kaydındaki Tarih Hatalı ('%1', Ada %2 Parsel %3). "
+                                          "Hiçbir Kayıt Aktarılmadı.")
+                               .arg(r.GEC5, r.ADA, r.PARSEL)};
+    ImportedImmovable im;
+    im.date = *date;
+    im.MKOD = neighbourhoodOfRegistryId(connection, r.OR1);
+    if (im.MKOD == 0) im.MKOD = KODBUL(connection, QLatin1Char('M'), r.GEC2);
+    im.CKOD = KODBUL(connection, QLatin1Char('C'), r.GEC3, im.MKOD);
+    im.KAPI = r.KAPI;
+    im.DAIRE = r.DAIRE;
+    im.PAFTA = r.PAFTA;
+    im.ADA = r.ADA;
+    im.PARSEL = r.PARSEL;
+    im.CILT = r.CILT;
+    im.SAYFA = r.SAYFA;
+    im.area = r.YUZOLCUM.toDouble();
+    im.BNARPAY1 = r.BNARPAY1;
+    im.BNARPAY2 = r.BNARPAY2;
+    im.HISSE1 = r.HISSE1;
+    im.HISSE2 = r.HISSE2;
+    im.KAT = r.KAT;
+    im.BLOK = r.BLOK;
+    im.TASID = static_cast<double>(r.OR2);
+    return im;
+}
+
+} // namespace
+
 TransferResult transferChosenImmovables(db::Connection& connection, const shell::GlobalSettings& settings,
                                         qint64 KAYNO, qint64 MUKNO, StatusFilter filter,
                                         const std::function<void()>& afterUnitBegan)
@@ -149,19 +204,7 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
                                QStringLiteral("DİKKAT! Seçilen Tapu Kayıtları Hatalı:\n") + recordFaultsText(faults) +
                                    QStringLiteral("\nHiçbir Kayıt Aktarılmadı.")};
 
-        // The same immovable never becomes two properties of one taxpayer.
-        QSet<qint64> seen;
-        for (const LandRegistryRecord& r : chosen) {
-            if (r.OR2 == 0) continue;
-            if (seen.contains(r.OR2)) throw TransferStop{TransferResult::Outcome::ChosenTwice, chosenTwiceMessage(r.OR2)};
-            seen.insert(r.OR2);
-            const bool registered =
-                connection
-                    .scalar(QStringLiteral("SELECT COUNT(*) FROM ZERPA WHERE MUKNO=:MN AND TASID=:T"),
-                            {{"MN", MUKNO}, {"T", static_cast<double>(r.OR2)}})
-                    .toInt() > 0;
-            if (registered) throw TransferStop{TransferResult::Outcome::AlreadyImported, alreadyImportedMessage(r.OR2)};
-        }
+        refuseDoubles(connection, chosen, MUKNO);
 
         qint64 serial =
             connection.scalar(QStringLiteral("SELECT MAX(EMSIRNO) SIRA FROM ZERPA WHERE MUKNO=:MN"), {{"MN", MUKNO}})
@@ -174,32 +217,7 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
                 throw TransferStop{TransferResult::Outcome::Failed,
                                    QStringLiteral("DİKKAT! '%1' Geçerli Bir Aktarım Türü Değil. Hiçbir Kayıt Aktarılmadı.")
                                        .arg(r.EMTUR)};
-            const std::optional<QDate> date = landRegistryDate(r.GEC5);
-            if (!date)
-                throw TransferStop{TransferResult::Outcome::Failed,
-                                   QStringLiteral("DİKKAT! Tapu Kaydındaki Tarih Hatalı ('%1', Ada %2 Parsel %3). "
-                                                  "Hiçbir Kayıt Aktarılmadı.")
-                                       .arg(r.GEC5, r.ADA, r.PARSEL)};
-            ImportedImmovable im;
-            im.date = *date;
-            im.MKOD = neighbourhoodOfRegistryId(connection, r.OR1);
-            if (im.MKOD == 0) im.MKOD = KODBUL(connection, QLatin1Char('M'), r.GEC2);
-            im.CKOD = KODBUL(connection, QLatin1Char('C'), r.GEC3, im.MKOD);
-            im.KAPI = r.KAPI;
-            im.DAIRE = r.DAIRE;
-            im.PAFTA = r.PAFTA;
-            im.ADA = r.ADA;
-            im.PARSEL = r.PARSEL;
-            im.CILT = r.CILT;
-            im.SAYFA = r.SAYFA;
-            im.area = r.YUZOLCUM.toDouble();
-            im.BNARPAY1 = r.BNARPAY1;
-            im.BNARPAY2 = r.BNARPAY2;
-            im.HISSE1 = r.HISSE1;
-            im.HISSE2 = r.HISSE2;
-            im.KAT = r.KAT;
-            im.BLOK = r.BLOK;
-            im.TASID = static_cast<double>(r.OR2);
+            const ImportedImmovable im = importedImmovableOf(connection, r);
             const qint64 EMHARNO = connection.nextGeneratorValue(QStringLiteral("EMHARNO"));
             insertPropertyCopy(connection, importedPropertyRow(im, MUKNO, *kind, EMHARNO, serial++),
                                CopyColumns::Import);
