@@ -613,58 +613,74 @@ void restoreShareSeller(db::Connection& connection, const SaleTrace& t, const Pr
 
 } // namespace
 
+namespace {
+
+// The sale's SATIS rows with the trace of what each did.
+QList<SaleRow> saleRowsOf(db::Connection& connection, qint64 SATFISNO)
+{
+    QList<SaleRow> rows;
+    {
+        auto q = connection.prepare("SELECT ISTUR,EMTUR,EMHARNO,SMUKNO,AMUKNO,ISLTAR FROM SATIS"
+                                    " WHERE SATFISNO=:ST ORDER BY EMHARNO");
+        q.bind("ST", SATFISNO).exec();
+        while (q.next())
+            rows.append({q.value("ISTUR").toString(), q.value("EMTUR").toString(), q.value("EMHARNO").toLongLong(),
+                         q.value("SMUKNO").toLongLong(), q.value("AMUKNO").toLongLong(), q.value("ISLTAR"),
+                         std::nullopt});
+    }
+    for (SaleRow& r : rows) {
+        r.trace = readSaleTrace(connection, SATFISNO, r.EMHARNO);
+        // The seller as SATIS names him now: a taxpayer renumbered since the sale moved his
+        // SATIS rows, not the trace.
+        if (r.trace) r.trace->sellerMUKNO = r.SMUKNO;
+    }
+    return rows;
+}
+
+// Nothing is changed while a party holds what was declared or accrued from the sale: the rows
+// first, locked, so that no declaration of them is saved while this unit looks; then the years
+// each buyer and seller holds, said by party.
+void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
+{
+    for (const SaleRow& r : rows) {
+        if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0) lockPropertyRow(connection, r.AMUKNO, r.buyersRow());
+        lockPropertyRow(connection, r.SMUKNO, r.sellersRow());
+    }
+    QMap<qint64, HeldYears> buyers;
+    QMap<qint64, HeldYears> sellers;
+    for (const SaleRow& r : rows) {
+        const QDate saleDate = r.ISLTAR.toDate();
+        if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0)
+            addHeld(buyers[r.AMUKNO], heldYearsOf(connection, r.AMUKNO, r.buyersRow(), saleDate.year()));
+        addHeld(sellers[r.SMUKNO], heldYearsOf(connection, r.SMUKNO, r.sellersRow(), saleDate.year(), saleDate));
+    }
+    QStringList refusal;
+    ReversalProblem problem = ReversalProblem::None;
+    for (const auto& [side, held] : {std::pair{ReversalProblem::BuyerDeclared, &buyers},
+                                     std::pair{ReversalProblem::SellerDeclared, &sellers}}) {
+        QStringList parts;
+        for (auto it = held->cbegin(); it != held->cend(); ++it)
+            if (!it.value().isEmpty())
+                parts << heldYearsText(it.key(), readSaleParty(connection, it.key()).ADSOY, it.value());
+        if (parts.isEmpty()) continue;
+        if (problem == ReversalProblem::None) problem = side;
+        else refusal << reversalProblemMessage(side);
+        refusal << parts;
+    }
+    if (problem != ReversalProblem::None) throw ReversalStopped{problem, refusal.join('\n')};
+}
+
+} // namespace
+
 ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, const shell::GlobalSettings& settings,
                          const QDateTime& at)
 {
     ReversalOutcome outcome;
     db::Transaction unit(connection);
     try {
-        QList<SaleRow> rows;
-        {
-            auto q = connection.prepare("SELECT ISTUR,EMTUR,EMHARNO,SMUKNO,AMUKNO,ISLTAR FROM SATIS"
-                                        " WHERE SATFISNO=:ST ORDER BY EMHARNO");
-            q.bind("ST", line.SATFISNO).exec();
-            while (q.next())
-                rows.append({q.value("ISTUR").toString(), q.value("EMTUR").toString(), q.value("EMHARNO").toLongLong(),
-                             q.value("SMUKNO").toLongLong(), q.value("AMUKNO").toLongLong(), q.value("ISLTAR"),
-                             std::nullopt});
-        }
+        const QList<SaleRow> rows = saleRowsOf(connection, line.SATFISNO);
         if (rows.isEmpty()) throw ReversalStopped{ReversalProblem::SaleMissing};
-        for (SaleRow& r : rows) {
-            r.trace = readSaleTrace(connection, line.SATFISNO, r.EMHARNO);
-            // The seller as SATIS names him now: a taxpayer renumbered since the sale moved his
-            // SATIS rows, not the trace.
-            if (r.trace) r.trace->sellerMUKNO = r.SMUKNO;
-        }
-
-        // Nothing is changed while a party holds what was declared or accrued from the sale: the
-        // rows first, locked, so that no declaration of them is saved while this unit looks.
-        for (const SaleRow& r : rows) {
-            if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0) lockPropertyRow(connection, r.AMUKNO, r.buyersRow());
-            lockPropertyRow(connection, r.SMUKNO, r.sellersRow());
-        }
-        QMap<qint64, HeldYears> buyers;
-        QMap<qint64, HeldYears> sellers;
-        for (const SaleRow& r : rows) {
-            const QDate saleDate = r.ISLTAR.toDate();
-            if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0)
-                addHeld(buyers[r.AMUKNO], heldYearsOf(connection, r.AMUKNO, r.buyersRow(), saleDate.year()));
-            addHeld(sellers[r.SMUKNO], heldYearsOf(connection, r.SMUKNO, r.sellersRow(), saleDate.year(), saleDate));
-        }
-        QStringList refusal;
-        ReversalProblem problem = ReversalProblem::None;
-        for (const auto& [side, held] : {std::pair{ReversalProblem::BuyerDeclared, &buyers},
-                                         std::pair{ReversalProblem::SellerDeclared, &sellers}}) {
-            QStringList parts;
-            for (auto it = held->cbegin(); it != held->cend(); ++it)
-                if (!it.value().isEmpty())
-                    parts << heldYearsText(it.key(), readSaleParty(connection, it.key()).ADSOY, it.value());
-            if (parts.isEmpty()) continue;
-            if (problem == ReversalProblem::None) problem = side;
-            else refusal << reversalProblemMessage(side);
-            refusal << parts;
-        }
-        if (problem != ReversalProblem::None) throw ReversalStopped{problem, refusal.join('\n')};
+        refuseWhileDeclared(connection, rows);
 
         std::optional<SaleTrace> shareSeller;
         std::optional<PropertyRow> aBuyersCopy;
