@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     t.start();
     run.open();
     const double opened = seconds(t);
-    run.setInstalments(2);
+    run.readDueDates(2);
     const auto rows = run.rows();
     const qint64 selected = std::count_if(rows.begin(), rows.end(), [](const RunPropertyRow& r) { return r.selected(); });
 

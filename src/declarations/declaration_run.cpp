@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPair>
 
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -55,7 +56,161 @@ struct ReadProperty {
     std::optional<int> DER, GRP;
 };
 
+// The revenue account whose late-payment rule prices the late-declaration penalty.
+const QString kPenaltyChargeAccount = QStringLiteral("20");
+
+struct GroupSum {
+    int count = 0;
+    Money base, tax, contributionBase, contribution;
+};
+
+// The taxpayer's properties ever declared (the late-declaration penalty) and those declared in
+// the tax year (they are not listed), from one statement over his declarations: a correlated
+// look-up per property would walk his declarations once for each property.
+struct Declared {
+    QSet<qint64> ever;
+    QSet<qint64> inYear;
+};
+
+Declared declaredProperties(db::Connection& c, qint64 MUKNO, int taxYear)
+{
+    Declared out;
+    auto q = c.prepare("SELECT EMHARNO, YIL FROM BEYAN WHERE MUKNO=:MN AND EMHARNO IS NOT NULL");
+    q.bind("MN", MUKNO).exec();
+    while (q.next()) {
+        const qint64 EMHARNO = q.value(0).toLongLong();
+        out.ever.insert(EMHARNO);
+        if (!q.value(1).isNull() && q.value(1).toInt() == taxYear) out.inYear.insert(EMHARNO);
+    }
+    return out;
+}
+
+// The taxpayer's open properties without a declaration in the tax year, buildings first, then
+// plots, then field land, each by number.
+std::vector<ReadProperty> undeclaredProperties(db::Connection& c, qint64 MUKNO, const QSet<qint64>& declaredInYear)
+{
+    const QString propertyColumns = selectListOf(valuedPropertyQuery());
+    const int extra = columnCount(propertyColumns);
+    std::vector<ReadProperty> properties;
+    auto q = c.prepare("SELECT " + propertyColumns +
+                       ", EMTUR, PAFTA, ADA, PARSEL, CILT, SAYFA, DER, GRP FROM ZERPA"
+                       " WHERE MUKNO=:MN AND KAPALI<>'E' ORDER BY EMTUR, EMHARNO");
+    q.bind("MN", MUKNO).exec();
+    while (q.next()) {
+        const auto kind = propertyKindFromCode(q.value(extra).toString());
+        if (!kind) continue;   // a kind the valuation does not know is passed over
+        ReadProperty p;
+        p.valued = valuedPropertyFrom(q, *kind);
+        if (declaredInYear.contains(p.valued.EMHARNO)) continue;
+        p.PAFTA = q.value(extra + 1).toString();
+        p.ADA = q.value(extra + 2).toString();
+        p.PARSEL = q.value(extra + 3).toString();
+        p.CILT = q.value(extra + 4).toString();
+        p.SAYFA = q.value(extra + 5).toString();
+        p.DER = intOrNone(q.value(extra + 6));
+        p.GRP = intOrNone(q.value(extra + 7));
+        properties.push_back(std::move(p));
+    }
+    return properties;
+}
+
+// The year before's declarations of the taxpayer, in one statement: what a revaluation carries
+// (by kind and number) and the declared value D (by number), the first by BHARNO.
+struct YearBefore {
+    QHash<QPair<QString, qint64>, PreviousDeclaration> previous;
+    QHash<qint64, Money> declaredValues;
+};
+
+YearBefore yearBefore(db::Connection& c, qint64 MUKNO, int taxYear)
+{
+    YearBefore out;
+    const QString previousColumns = selectListOf(previousDeclarationQuery());
+    const int n = columnCount(previousColumns);
+    auto q = c.prepare("SELECT " + previousColumns +
+                       ", EMTUR, EMHARNO, BEYAN, VERMAT FROM BEYAN"
+                       " WHERE MUKNO=:MN AND YIL=:YL ORDER BY BHARNO");
+    q.bind("MN", MUKNO).bind("YL", taxYear - 1).exec();
+    while (q.next()) {
+        const qint64 EMHARNO = q.value(n + 1).toLongLong();
+        const QPair<QString, qint64> key(q.value(n).toString(), EMHARNO);
+        if (!out.previous.contains(key)) out.previous.insert(key, previousDeclarationFrom(q));
+        if (!out.declaredValues.contains(EMHARNO))
+            out.declaredValues.insert(EMHARNO, std::max(amountOf(q.value(n + 2)), amountOf(q.value(n + 3))));
+    }
+    return out;
+}
+
+// One property's GECBEY row, as its valuation came out.
+void writeRunRow(db::Query& insert, qint64 KAYNO, const ReadProperty& p, const Valuation& result)
+{
+    const ValuedProperty& v = p.valued;
+    const bool building = v.kind == PropertyKind::Building;
+    insert.bind("KN", KAYNO)
+        .bind("EHN", v.EMHARNO)
+        .bind("ET", code(v.kind))
+        .bind("PAFTA", p.PAFTA)
+        .bind("ADA", p.ADA)
+        .bind("PARSEL", p.PARSEL)
+        .bind("CILT", p.CILT)
+        .bind("SAYFA", p.SAYFA)
+        .bind("OVMAT", result.OVMAT.toVariant())
+        .bind("VERMAT", result.VERMAT.toVariant())
+        .bind("ASGARI", result.ASGARI.toVariant())
+        .bind("BEYAN", result.BEYAN.toVariant())
+        .bind("ORAN", result.ORAN.toVariant())
+        .bind("THKTUT", result.THKTUT.toVariant())
+        .bind("HESDUR", result.ValuationOk ? result.HESTUR : kCalculationFailed)
+        .bind("YZDUR", result.ValuationOk ? QStringLiteral("1") : QStringLiteral("0"))
+        .bind("KVMAT", result.KVMAT.toVariant())
+        .bind("KVTUT", result.KVTUT.toVariant())
+        .bind("OKVMAT", result.OKVMAT.toVariant())
+        .bind("OR1", building && p.DER ? QVariant(*p.DER) : QVariant(QMetaType::fromType<int>()))
+        .bind("OR2", building && p.GRP ? QVariant(*p.GRP) : QVariant(QMetaType::fromType<int>()))
+        .bind("GEC1", v.IKTAR.isValid() ? v.IKTAR.toString(kDateText) : QString(""))
+        .exec();
+}
+
+// The grid's rows of the three kinds, by rate, with their totals. A group whose tax is not above
+// 0 (exempt buildings of a rate nobody else has) gets no row and adds to no total.
+void addKindRows(AccrualGrid& g, const std::map<Money, GroupSum> (&groups)[3])
+{
+    const AccrualGridRow::Kind kinds[3] = {AccrualGridRow::Kind::Building, AccrualGridRow::Kind::Plot,
+                                           AccrualGridRow::Kind::FieldLand};
+    Money* kindTotals[3] = {&g.BuildingTaxTotal, &g.PlotTaxTotal, &g.FieldTaxTotal};
+    const Money one = Money::fromUnits(Money::kUnitsPerLira);
+    for (int k = 0; k < 3; ++k) {
+        for (const auto& [rate, s] : groups[k]) {
+            if (s.tax <= Money()) continue;
+            AccrualGridRow row;
+            row.kind = kinds[k];
+            row.label = k == 0 ? (rate == one ? QStringLiteral("Bina(Mesken)") : QStringLiteral("Bina(İşyeri)"))
+                        : k == 1 ? QStringLiteral("Arsa")
+                                 : QStringLiteral("Arazi");
+            row.count = s.count;
+            row.rate = rate;
+            row.base = s.base;
+            row.tax = s.tax;
+            g.rows.append(row);
+            *kindTotals[k] += s.tax;
+            g.ContributionBaseTotal += s.contributionBase;
+            g.ContributionTotal += s.contribution;
+        }
+    }
+}
+
 } // namespace
+
+QString extraLineMessage(ExtraLineCheck check)
+{
+    switch (check) {
+    case ExtraLineCheck::EmptyAccount: return kEmptyAccountMessage;
+    case ExtraLineCheck::UnknownAccount: return kUnknownAccountMessage;
+    case ExtraLineCheck::ZeroAmount: return kZeroAmountMessage;
+    case ExtraLineCheck::Stored:
+    case ExtraLineCheck::NoSuchLine: break;
+    }
+    return {};
+}
 
 DeclarationRun::DeclarationRun(db::Connection& connection, const shell::GlobalSettings& settings, qint64 taxpayerNo,
                                shell::Clock now)
@@ -123,6 +278,20 @@ void DeclarationRun::start()
 
     issuedBy_ = settings_.LoggedInUserName.left(15);
     voucherDate_ = now_().date();
+}
+
+bool DeclarationRun::open(const PassProgress& progress, const DueDatesSaid& said)
+{
+    start();
+    return prepareYear(workingYear_, progress, said);
+}
+
+bool DeclarationRun::prepareYear(int year, const PassProgress& progress, const DueDatesSaid& said)
+{
+    // The due dates are said before the pass, which may run long.
+    const DueDateCheck dueDates = setUpYear(year);
+    if (said) said(dueDates);
+    return valuationPass(progress);
 }
 
 DueDateCheck DeclarationRun::setUpYear(int year)
@@ -218,68 +387,10 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
     {
         db::Transaction unit(connection_);
         deleteRunRows();
-
-        // Which of the taxpayer's properties were ever declared (the late-declaration penalty) and
-        // which in the tax year (they are not listed), from one statement over his declarations:
-        // a correlated look-up per property would walk his declarations once for each property.
-        everDeclared_.clear();
-        QSet<qint64> declaredInYear;
-        {
-            auto q = connection_.prepare("SELECT EMHARNO, YIL FROM BEYAN WHERE MUKNO=:MN AND EMHARNO IS NOT NULL");
-            q.bind("MN", taxpayerNo_).exec();
-            while (q.next()) {
-                const qint64 EMHARNO = q.value(0).toLongLong();
-                everDeclared_.insert(EMHARNO);
-                if (!q.value(1).isNull() && q.value(1).toInt() == taxYear_) declaredInYear.insert(EMHARNO);
-            }
-        }
-
-        // The taxpayer's open properties without a declaration in the tax year, buildings first,
-        // then plots, then field land, each by number.
-        const QString propertyColumns = selectListOf(valuedPropertyQuery());
-        const int extra = columnCount(propertyColumns);
-        std::vector<ReadProperty> properties;
-        {
-            auto q = connection_.prepare("SELECT " + propertyColumns +
-                                         ", EMTUR, PAFTA, ADA, PARSEL, CILT, SAYFA, DER, GRP FROM ZERPA"
-                                         " WHERE MUKNO=:MN AND KAPALI<>'E' ORDER BY EMTUR, EMHARNO");
-            q.bind("MN", taxpayerNo_).exec();
-            while (q.next()) {
-                const auto kind = propertyKindFromCode(q.value(extra).toString());
-                if (!kind) continue;   // a kind the valuation does not know is passed over
-                ReadProperty p;
-                p.valued = valuedPropertyFrom(q, *kind);
-                if (declaredInYear.contains(p.valued.EMHARNO)) continue;
-                p.PAFTA = q.value(extra + 1).toString();
-                p.ADA = q.value(extra + 2).toString();
-                p.PARSEL = q.value(extra + 3).toString();
-                p.CILT = q.value(extra + 4).toString();
-                p.SAYFA = q.value(extra + 5).toString();
-                p.DER = intOrNone(q.value(extra + 6));
-                p.GRP = intOrNone(q.value(extra + 7));
-                properties.push_back(std::move(p));
-            }
-        }
-
-        // The year before's declarations of the taxpayer, in one statement: what a revaluation
-        // carries (by kind and number) and the declared value D (by number), the first by BHARNO.
-        QHash<QPair<QString, qint64>, PreviousDeclaration> previous;
-        QHash<qint64, Money> declaredValues;
-        {
-            const QString previousColumns = selectListOf(previousDeclarationQuery());
-            const int n = columnCount(previousColumns);
-            auto q = connection_.prepare("SELECT " + previousColumns +
-                                         ", EMTUR, EMHARNO, BEYAN, VERMAT FROM BEYAN"
-                                         " WHERE MUKNO=:MN AND YIL=:YL ORDER BY BHARNO");
-            q.bind("MN", taxpayerNo_).bind("YL", taxYear_ - 1).exec();
-            while (q.next()) {
-                const qint64 EMHARNO = q.value(n + 1).toLongLong();
-                const QPair<QString, qint64> key(q.value(n).toString(), EMHARNO);
-                if (!previous.contains(key)) previous.insert(key, previousDeclarationFrom(q));
-                if (!declaredValues.contains(EMHARNO))
-                    declaredValues.insert(EMHARNO, std::max(amountOf(q.value(n + 2)), amountOf(q.value(n + 3))));
-            }
-        }
+        Declared declared = declaredProperties(connection_, taxpayerNo_, taxYear_);
+        everDeclared_ = std::move(declared.ever);
+        const std::vector<ReadProperty> properties = undeclaredProperties(connection_, taxpayerNo_, declared.inYear);
+        const YearBefore before = yearBefore(connection_, taxpayerNo_, taxYear_);
 
         auto insert = connection_.prepare(
             "INSERT INTO GECBEY (KAYNO, EMHARNO, EMTUR, MKOD, CKOD, PAFTA, ADA, PARSEL, CILT, SAYFA, OVMAT, VERMAT,"
@@ -294,38 +405,13 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
             input.MUKNO = taxpayerNo_;
             input.EMHARNO = v.EMHARNO;
             input.year = taxYear_;
-            input.previousYearValue = declaredValues.value(v.EMHARNO);
+            input.previousYearValue = before.declaredValues.value(v.EMHARNO);
             input.generalDeclarationYear = generalDeclarationYear_;
             input.messagesOn = false;
-            const auto found = previous.constFind(qMakePair(code(v.kind), v.EMHARNO));
-            const std::optional<PreviousDeclaration> before =
-                found == previous.constEnd() ? std::nullopt : std::optional<PreviousDeclaration>(*found);
-            const Valuation result = context_->value(v, before, input);
-
-            const bool building = v.kind == PropertyKind::Building;
-            insert.bind("KN", runScratchNo_)
-                .bind("EHN", v.EMHARNO)
-                .bind("ET", code(v.kind))
-                .bind("PAFTA", p.PAFTA)
-                .bind("ADA", p.ADA)
-                .bind("PARSEL", p.PARSEL)
-                .bind("CILT", p.CILT)
-                .bind("SAYFA", p.SAYFA)
-                .bind("OVMAT", result.OVMAT.toVariant())
-                .bind("VERMAT", result.VERMAT.toVariant())
-                .bind("ASGARI", result.ASGARI.toVariant())
-                .bind("BEYAN", result.BEYAN.toVariant())
-                .bind("ORAN", result.ORAN.toVariant())
-                .bind("THKTUT", result.THKTUT.toVariant())
-                .bind("HESDUR", result.ValuationOk ? result.HESTUR : kCalculationFailed)
-                .bind("YZDUR", result.ValuationOk ? QStringLiteral("1") : QStringLiteral("0"))
-                .bind("KVMAT", result.KVMAT.toVariant())
-                .bind("KVTUT", result.KVTUT.toVariant())
-                .bind("OKVMAT", result.OKVMAT.toVariant())
-                .bind("OR1", building && p.DER ? QVariant(*p.DER) : QVariant(QMetaType::fromType<int>()))
-                .bind("OR2", building && p.GRP ? QVariant(*p.GRP) : QVariant(QMetaType::fromType<int>()))
-                .bind("GEC1", v.IKTAR.isValid() ? v.IKTAR.toString(kDateText) : QString(""))
-                .exec();
+            const auto found = before.previous.constFind(qMakePair(code(v.kind), v.EMHARNO));
+            const std::optional<PreviousDeclaration> previous =
+                found == before.previous.constEnd() ? std::nullopt : std::optional<PreviousDeclaration>(*found);
+            writeRunRow(insert, runScratchNo_, p, context_->value(v, previous, input));
             ++done;
             if (progress && !progress(done, total)) {
                 cancelled = true;
@@ -397,6 +483,240 @@ bool DeclarationRun::saveAllowed() const
     if (!settings_.loginsOn()) return true;
     const shell::RightLetterSet letters = settings_.rights.HAKBUL(kRunRightCode);
     return letters.K == QLatin1String("E") || letters.D == QLatin1String("E");
+}
+
+const QHash<int, DeclarationRun::CleaningTaxRow>& DeclarationRun::cleaningTaxOfYear(int year)
+{
+    auto found = cleaningTax_.find(year);
+    if (found != cleaningTax_.end()) return *found;
+    QHash<int, CleaningTaxRow> groups;
+    auto q = connection_.prepare("SELECT GRP, D1, D2, D3, D4, D5, D6, D7 FROM CTVVERGI WHERE DONEM=:DN");
+    q.bind("DN", QString::number(year)).exec();
+    while (q.next()) {
+        const int group = q.value(0).toInt();
+        if (groups.contains(group)) continue;   // the first row of a group, as a lookup by group finds it
+        CleaningTaxRow row;
+        for (int i = 0; i < 7; ++i) row.D[i] = amountOf(q.value(i + 1));
+        groups.insert(group, row);
+    }
+    return *cleaningTax_.insert(year, groups);
+}
+
+const AccrualGrid& DeclarationRun::rebuildGrid()
+{
+    checkOpen();
+    AccrualGrid g;
+    std::map<Money, GroupSum> groups[3];   // buildings, plots, field land, by rate ascending
+    QList<PenaltyCandidate> candidates;
+    const bool cleaningTaxOn = settings_.ETANIM.CTDUR == QLatin1String("E");
+
+    db::Transaction unit(connection_);
+    deleteLines();
+
+    // The selected rows in one statement; the sums are made here in exact currency.
+    auto q = connection_.prepare("SELECT EMTUR, ORAN, VERMAT, THKTUT, KVMAT, KVTUT, OR1, OR2, EMHARNO, HESDUR, GEC1"
+                                 " FROM GECBEY WHERE KAYNO=:KN AND YZDUR='1'");
+    q.bind("KN", runScratchNo_).exec();
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        const int index = kind == QLatin1String("1") ? 0 : kind == QLatin1String("2") ? 1 : kind == QLatin1String("3") ? 2 : -1;
+        if (index >= 0) {
+            GroupSum& s = groups[index][amountOf(q.value(1))];
+            ++s.count;
+            s.base += amountOf(q.value(2));
+            s.tax += amountOf(q.value(3));
+            s.contributionBase += amountOf(q.value(4));
+            s.contribution += amountOf(q.value(5));
+        }
+        // Every selected building pays its cleaning tax, whatever its property tax.
+        if (cleaningTaxOn && index == 0) {
+            const int degree = q.value(6).toInt();
+            const int group = q.value(7).toInt();
+            if (degree > 0 && group > 0 && degree <= 7) {
+                const auto& table = cleaningTaxOfYear(taxYear_);
+                const auto found = table.constFind(group);
+                if (found != table.constEnd()) g.CleaningTaxTotal += found->D[degree - 1];
+            }
+        }
+        const QString acquired = q.value(10).toString().trimmed();
+        if (!acquired.isEmpty()) {
+            const QDate date = QDate::fromString(acquired, kDateText);
+            if (date.isValid())
+                candidates.append({q.value(8).toLongLong(), q.value(9).toString(), amountOf(q.value(3)), date});
+        }
+    }
+
+    addKindRows(g, groups);
+    if (contribution_ && g.ContributionTotal > Money()) {
+        AccrualGridRow row;
+        row.kind = AccrualGridRow::Kind::Contribution;
+        row.label = QStringLiteral("Kültür Varlıklarını Koruma");
+        row.rate = context_->rates().KVOR.toMoney();
+        row.base = g.ContributionBaseTotal;
+        row.tax = g.ContributionTotal;
+        g.rows.append(row);
+    }
+    if (g.CleaningTaxTotal > Money()) {
+        AccrualGridRow row;
+        row.kind = AccrualGridRow::Kind::CleaningTax;
+        row.label = QStringLiteral("Ç.T.V.");
+        row.tax = g.CleaningTaxTotal;
+        g.rows.append(row);
+    }
+    g.RunTotal = g.BuildingTaxTotal + g.PlotTaxTotal + g.FieldTaxTotal;
+    if (contribution_) g.RunTotal += g.ContributionTotal;
+
+    addLatePenalties(g, candidates);
+    unit.commit();
+    grid_ = g;
+    return grid_;
+}
+
+Money DeclarationRun::vatOf(const QString& YHKOD, Money amount) const
+{
+    return shell::KDVHESAPLA(rates_, settings_.calculationSettings(), YHKOD, amount);
+}
+
+void DeclarationRun::insertLine(const QString& YHKOD, Money TUTAR)
+{
+    const qint64 number = lineCounter_++;
+    connection_.exec("INSERT INTO GECTHK (USRNO, KAYNO, TARIH, HARNO, YHKOD, TUTAR, KDV, GEC)"
+                     " VALUES (:USR, :KN, :TR, :HN, :YH, :TT, :KDV, 0)",
+                     {{"USR", lineScratchNo_},
+                      {"KN", number},
+                      {"TR", now_()},
+                      {"HN", number},
+                      {"YH", YHKOD},
+                      {"TT", TUTAR.toVariant()},
+                      {"KDV", vatOf(YHKOD, TUTAR).toVariant()}});
+}
+
+QList<ExtraLineAccount> DeclarationRun::accounts() const
+{
+    QStringList excluded;
+    for (const QString& c : {settings_.ETANIM.BN, settings_.ETANIM.A1, settings_.ETANIM.A2, settings_.ETANIM.KV})
+        if (!c.trimmed().isEmpty()) excluded << c.trimmed();
+    QList<ExtraLineAccount> out;
+    auto q = connection_.prepare("SELECT YHKOD, YHADI, HKOD, KDV, GEC FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " ORDER BY YHKOD");
+    q.exec();
+    while (q.next()) {
+        ExtraLineAccount a{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                           q.value(4).toString()};
+        if (!excluded.contains(a.YHKOD.trimmed())) out.append(a);
+    }
+    return out;
+}
+
+QList<ExtraAccrualLine> DeclarationRun::lines() const
+{
+    QList<ExtraAccrualLine> out;
+    if (!opened_) return out;
+    auto q = connection_.prepare("SELECT KAYNO, TARIH, YHKOD, TUTAR, KDV FROM GECTHK WHERE USRNO=:USR ORDER BY KAYNO");
+    q.bind("USR", lineScratchNo_).exec();
+    while (q.next()) {
+        ExtraAccrualLine l;
+        l.KAYNO = q.value(0).toLongLong();
+        l.TARIH = q.value(1).toDateTime();
+        l.YHKOD = q.value(2).toString();
+        l.TUTAR = amountOf(q.value(3));
+        l.KDV = amountOf(q.value(4));
+        out.append(l);
+    }
+    // The account names only when there are lines to name: most runs have none, and every save
+    // asks for them.
+    if (out.isEmpty()) return out;
+    QHash<QString, QString> names;
+    for (const ExtraLineAccount& a : accounts()) names.insert(a.YHKOD, a.YHADI);
+    for (ExtraAccrualLine& l : out) l.HESADI = names.value(l.YHKOD);
+    return out;
+}
+
+ExtraLineCheck DeclarationRun::checkLine(const QString& YHKOD, Money TUTAR) const
+{
+    if (YHKOD.trimmed().isEmpty()) return ExtraLineCheck::EmptyAccount;
+    bool known = false;
+    for (const ExtraLineAccount& a : accounts()) known = known || a.YHKOD == YHKOD;
+    if (!known) return ExtraLineCheck::UnknownAccount;
+    if (TUTAR.roundedToCents().isZero()) return ExtraLineCheck::ZeroAmount;
+    return ExtraLineCheck::Stored;
+}
+
+ExtraLineCheck DeclarationRun::addLine(const QString& YHKOD, Money TUTAR)
+{
+    checkOpen();
+    const ExtraLineCheck check = checkLine(YHKOD, TUTAR);
+    if (check != ExtraLineCheck::Stored) return check;
+    db::Transaction unit(connection_);
+    insertLine(YHKOD, TUTAR.roundedToCents());
+    unit.commit();
+    return ExtraLineCheck::Stored;
+}
+
+ExtraLineCheck DeclarationRun::changeLine(qint64 KAYNO, const QString& YHKOD, Money TUTAR)
+{
+    checkOpen();
+    const ExtraLineCheck check = checkLine(YHKOD, TUTAR);
+    if (check != ExtraLineCheck::Stored) return check;
+    const Money amount = TUTAR.roundedToCents();
+    db::Transaction unit(connection_);
+    const int changed = connection_.exec("UPDATE GECTHK SET YHKOD=:YH, TUTAR=:TT, KDV=:KDV WHERE USRNO=:USR AND KAYNO=:KN",
+                                         {{"YH", YHKOD},
+                                          {"TT", amount.toVariant()},
+                                          {"KDV", vatOf(YHKOD, amount).toVariant()},
+                                          {"USR", lineScratchNo_},
+                                          {"KN", KAYNO}});
+    if (changed != 1) return ExtraLineCheck::NoSuchLine;   // the unit rolls back
+    unit.commit();
+    return ExtraLineCheck::Stored;
+}
+
+bool DeclarationRun::deleteLine(qint64 KAYNO)
+{
+    checkOpen();
+    db::Transaction unit(connection_);
+    const int deleted =
+        connection_.exec("DELETE FROM GECTHK WHERE USRNO=:USR AND KAYNO=:KN", {{"USR", lineScratchNo_}, {"KN", KAYNO}});
+    unit.commit();
+    return deleted > 0;
+}
+
+std::optional<Money> DeclarationRun::prefillAmount(const QString& YHKOD) const
+{
+    std::optional<Money> amount;
+    auto q = connection_.prepare("SELECT US1, US1TUT, US2, US2TUT, INUS, INUSTUT, DVER, DVTUT FROM ETANIM");
+    q.exec();
+    if (!q.next() || YHKOD.isEmpty()) return amount;
+    // In this order, the last match wins.
+    for (int i = 0; i < 8; i += 2) {
+        if (q.value(i).toString() != YHKOD) continue;
+        const Money m = amountOf(q.value(i + 1));
+        if (m > Money()) amount = m;
+    }
+    return amount;
+}
+
+// The late-declaration penalty of first declarations of never-declared properties acquired at
+// least twelve months ago: the tax plus half its late-payment charge since the acquisition, or
+// the fixed minimum amount when that is less.
+void DeclarationRun::addLatePenalties(AccrualGrid& g, const QList<PenaltyCandidate>& candidates)
+{
+    if (latePenaltyAccount_.isEmpty() || minimumPenaltyAccount_.isEmpty()) return;
+    const QDateTime now = now_();
+    const shell::CalculationSettings calculation = settings_.calculationSettings();
+    for (const PenaltyCandidate& c : candidates) {
+        if (everDeclared_.contains(c.EMHARNO)) continue;
+        if (c.HESDUR != kCalculationFirst) continue;
+        if (QDateTime(c.IKTAR.addMonths(12), QTime(0, 0)) > now) continue;
+        Money discount;
+        const Money charge = shell::GECIKMEBEDELI(rates_, calculation, kPenaltyChargeAccount, discount, c.THKTUT,
+                                                  c.IKTAR, now.date(), now_);
+        const Money x = c.THKTUT + charge.scaled(1, 2);
+        if (x >= minimumPenaltyAmount_) g.LatePenaltyTotal += x;
+        else g.MinimumPenaltyTotal += minimumPenaltyAmount_;
+    }
+    // A ledger line holds whole kuruş.
+    if (g.LatePenaltyTotal > Money()) insertLine(latePenaltyAccount_, g.LatePenaltyTotal.roundedToCents());
+    if (g.MinimumPenaltyTotal > Money()) insertLine(minimumPenaltyAccount_, g.MinimumPenaltyTotal.roundedToCents());
 }
 
 } // namespace declarations

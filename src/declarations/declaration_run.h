@@ -57,15 +57,16 @@ enum class AllYearsChoice { Hidden, TaxYear, AllYears };
 // of work open while it calls back: a screen may let its events run there (to paint and to take
 // the cancel click) but must not start another operation of the run or the connection.
 using PassProgress = std::function<bool(int done, int total)>;
+// Handed what DONEMKONT found when a preparation has read the due dates, before its pass (which
+// may run long): the screen shows the message there.
+using DueDatesSaid = std::function<void(const DueDateCheck&)>;
 
 // The declaration run of one taxpayer: values every open property without a declaration in the
 // tax year into the scratch table GECBEY (under a scratch number of its own), sums the selected
 // rows into the accrual grid and keeps the extra accrual lines (GECTHK, under a second scratch
-// number). The screen drives it; it holds no widgets. Its own steps show nothing: they return
-// the message the screen shows (DueDateCheck). open(), prepareYear(), setInstalments() and the
-// extra lines' commands are the screen's: they run those steps and show their messages through
-// the shell's message functions ("DİKKAT!" texts); they are defined with the screen's commands
-// (declaration_run_commands.cpp, declaration_run_grid.cpp).
+// number). The screen drives it; it holds no widgets and shows nothing: its steps return what
+// the screen shows (DueDateCheck, ExtraLineCheck with extraLineMessage) or hand it to the
+// screen's hook before a long pass (DueDatesSaid). Every method lives in declaration_run.cpp.
 //
 // Units of work: every operation that writes scratch rows is one db::Transaction of its own and
 // commits; no transaction stays open between operations. close() (or the destructor) deletes the
@@ -97,29 +98,26 @@ public:
     // accounts and amount, draws the two scratch numbers, and prepares the working year with its
     // valuation pass. Returns false when the pass was cancelled (the run stays usable). Runs
     // once; a second call throws std::logic_error.
-    bool open(const PassProgress& progress = {});
+    bool open(const PassProgress& progress = {}, const DueDatesSaid& said = {});
 
     // HYILHAZIRLA: prepares a tax year and runs the valuation pass. Description, contribution
     // box (ticked from 2006), instalments and due dates (DONEMKONT), the general-year flag, the
     // all-years choice, the field-land relief box (unticked when the taxpayer already has
     // field-land declarations in the year). Earlier rows, selections and declared values are
-    // gone. Throws std::invalid_argument for a year below 1 or after the working year.
-    bool prepareYear(int year, const PassProgress& progress = {});
+    // gone. Throws std::invalid_argument for a year below 1 or after the working year. What
+    // DONEMKONT found goes to `said` before the pass.
+    bool prepareYear(int year, const PassProgress& progress = {}, const DueDatesSaid& said = {});
 
+    // The steps of the two above: start() is open() up to the preparation of the working year,
+    // setUpYear() is prepareYear() up to its valuation pass.
+    void start();
+    DueDateCheck setUpYear(int year);
     // DONEMKONT, run by every preparation and when the instalment box changes (1 or 2; any
     // other count throws std::invalid_argument). Both due dates are those of the tax year; a
-    // period the count needs but DONEM (TUR "2") lacks or leaves without a date shows
+    // period the count needs but DONEM (TUR "2") lacks or leaves without a date gives
     // "DİKKAT! Dönem tanımlarında hata var lütfen kontrol ediniz." and sets the count to 0.
     // With one instalment, a missing second period only leaves the second date empty. A day and
     // month that the tax year lacks (29.02) falls on the month's last day.
-    void setInstalments(int count);
-
-    // The same steps without messages, which the three above run: start() is open() up to the
-    // preparation of the working year, setUpYear() is prepareYear() up to its valuation pass, and
-    // readDueDates() is setInstalments(); they return what the screen shows instead of showing
-    // it.
-    void start();
-    DueDateCheck setUpYear(int year);
     DueDateCheck readDueDates(int count);
 
     // BEYANHESAPLA: deletes the run's rows, reads the properties (not closed, no declaration in
@@ -132,7 +130,7 @@ public:
     // The run's property rows as GECBEY holds them now, by kind and number.
     QList<RunPropertyRow> rows() const;
 
-    // --- the accrual grid and the extra lines (declaration_run_grid.cpp) ---
+    // --- the accrual grid and the extra lines ---
 
     // THKGRIDDOLDUR: deletes every extra line of the run (the clerk's too), sums the selected
     // rows by kind and rate, adds the contribution and cleaning-tax rows, and writes the
@@ -146,8 +144,8 @@ public:
     // The run's extra lines, by number.
     QList<ExtraAccrualLine> lines() const;
     // A new line: numbered (from 1 per run), its VAT computed, stored. An empty account, an
-    // account outside accounts() or an amount of 0 is refused with its message; a negative
-    // amount is stored.
+    // account outside accounts() or an amount of 0 is refused (extraLineMessage says why); a
+    // negative amount is stored.
     ExtraLineCheck addLine(const QString& YHKOD, Money TUTAR);
     // A changed line keeps its number and time; its VAT follows the new account and amount.
     // The same refusals as addLine.
@@ -210,6 +208,13 @@ public:
 
 private:
     struct CleaningTaxRow { std::array<Money, 7> D; };
+    // A selected row that may owe the late-declaration penalty.
+    struct PenaltyCandidate {
+        qint64 EMHARNO = 0;
+        QString HESDUR;
+        Money THKTUT;
+        QDate IKTAR;
+    };
 
     void readSettingsRow();
     void checkOpen() const;
@@ -218,6 +223,8 @@ private:
     const QHash<int, CleaningTaxRow>& cleaningTaxOfYear(int year);
     void insertLine(const QString& YHKOD, Money TUTAR);
     ExtraLineCheck checkLine(const QString& YHKOD, Money TUTAR) const;
+    // The late-declaration penalty lines of the rows that owe it, their totals kept in `g`.
+    void addLatePenalties(AccrualGrid& g, const QList<PenaltyCandidate>& candidates);
     Money vatOf(const QString& YHKOD, Money amount) const;
 
     db::Connection& connection_;
@@ -267,6 +274,9 @@ private:
 inline const QString kPreviousYearUndeclaredMessage = QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır.");
 inline const QString kPreviousYearUndeclaredLabel = QStringLiteral("D İ K K A T! ÖNCEKİ YIL BEYANI YAPILMAMIŞ");
 inline const QString kPeriodTableMessage = QStringLiteral("DİKKAT! Dönem tanımlarında hata var lütfen kontrol ediniz.");
+// Why an extra line was refused, as the system words it; empty for a stored line or a line that
+// was not there.
+QString extraLineMessage(ExtraLineCheck check);
 inline const QString& kRunRightCode = shell::right_code::kDeclarationRun;
 
 } // namespace declarations

@@ -31,31 +31,16 @@ std::optional<RowValues> readRow(DeclarationRun& run, qint64 EMHARNO)
     return r;
 }
 
-void show(const DueDateCheck& check)
+} // namespace
+
+void showDueDateCheck(const DueDateCheck& check)
 {
     if (!check.message.isEmpty()) shell::showWarning(check.message);
 }
 
-} // namespace
-
-// The run's own steps with their messages shown, as the screen runs them (declaration_run.h).
-
-bool DeclarationRun::open(const PassProgress& progress)
+void showExtraLineCheck(ExtraLineCheck check)
 {
-    start();
-    return prepareYear(workingYear_, progress);
-}
-
-bool DeclarationRun::prepareYear(int year, const PassProgress& progress)
-{
-    // The period message comes before the pass, which may run long.
-    show(setUpYear(year));
-    return valuationPass(progress);
-}
-
-void DeclarationRun::setInstalments(int count)
-{
-    show(readDueDates(count));
+    if (const QString message = extraLineMessage(check); !message.isEmpty()) shell::showWarning(message);
 }
 
 ToggleOutcome toggleRow(DeclarationRun& run, qint64 EMHARNO)

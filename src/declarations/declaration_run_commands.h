@@ -11,6 +11,13 @@
 namespace declarations {
 
 class DeclarationRun;
+struct DueDateCheck;
+
+// What the run's steps found, shown: the period table's message (the screen hands this to the
+// run's preparations, DueDatesSaid, and shows what readDueDates returns), and why an extra line
+// was refused.
+void showDueDateCheck(const DueDateCheck& check);
+void showExtraLineCheck(ExtraLineCheck check);
 
 // The commands of the declaration run screen that change its rows, and F5 with its checks.
 // Each writing command is one unit of work; every message goes through the shell's message

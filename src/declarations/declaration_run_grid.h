@@ -73,7 +73,7 @@ struct ExtraLineAccount {
     bool operator==(const ExtraLineAccount&) const = default;
 };
 
-// Why an extra line was not stored (the message was shown).
+// Why an extra line was not stored (extraLineMessage, declaration_run.h, words it).
 enum class ExtraLineCheck { Stored, EmptyAccount, UnknownAccount, ZeroAmount, NoSuchLine };
 
 // The refusals of a line, as the system words them.

@@ -251,7 +251,7 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { showCurrentRow(); });
     connect(ComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (!filling_ && run_) guarded([this, text] {
-            run_->setInstalments(text.toInt());
+            showDueDateCheck(run_->readDueDates(text.toInt()));
         });
     });
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -329,7 +329,7 @@ void TFRMBEYANHES1::FormActivate()
 {
     LBL1->setVisible(PreviousYearWarning);
     run_ = std::make_unique<DeclarationRun>(dm_.main(), settings_, InputTaxpayerNo, clock);
-    run_->open();
+    run_->open({}, showDueDateCheck);
     {
         const QSignalBlocker blockAccounts(CBHESAP);
         CBHESAP->clear();
@@ -477,7 +477,7 @@ void TFRMBEYANHES1::prepareYear(int year)
 {
     if (!run_) return;
     guarded([this, year] {
-        run_->prepareYear(year);
+        run_->prepareYear(year, {}, showDueDateCheck);
         fillAll();
     });
 }
@@ -530,7 +530,9 @@ void TFRMBEYANHES1::addLine()
         shell::showWarning(kZeroAmountMessage);
         return;
     }
-    if (run_->addLine(CBHESAP->currentData().toString(), *amount) == ExtraLineCheck::Stored) {
+    const ExtraLineCheck check = run_->addLine(CBHESAP->currentData().toString(), *amount);
+    showExtraLineCheck(check);
+    if (check == ExtraLineCheck::Stored) {
         EDTUTAR->clear();
         fillLines();
     }
@@ -552,7 +554,9 @@ void TFRMBEYANHES1::changeLine()
         for (const ExtraAccrualLine& l : run_->lines())
             if (l.KAYNO == KAYNO) account = l.YHKOD;
     }
-    if (run_->changeLine(KAYNO, account, *amount) == ExtraLineCheck::Stored) fillLines();
+    const ExtraLineCheck check = run_->changeLine(KAYNO, account, *amount);
+    showExtraLineCheck(check);
+    if (check == ExtraLineCheck::Stored) fillLines();
 }
 
 void TFRMBEYANHES1::deleteLine()

@@ -1,6 +1,7 @@
 #include "declaration_run_fixture.h"
 
 #include "declarations/declaration_record.h"
+#include "declarations/declaration_run_commands.h"
 #include "shell/calculations.h"
 #include "shell/scripted_messages.h"
 #include "support/test_database.h"
@@ -257,7 +258,12 @@ TEST(DeclarationRunLines, ChecksNumbersAndVat)
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.account);
         messages.clear();
-        EXPECT_EQ(t.run->addLine(r.account, m(r.amount)), r.check);
+        // The run says why; the screen shows it.
+        const ExtraLineCheck check = t.run->addLine(r.account, m(r.amount));
+        EXPECT_EQ(check, r.check);
+        EXPECT_EQ(extraLineMessage(check), r.message);
+        EXPECT_TRUE(messages.texts().isEmpty());
+        showExtraLineCheck(check);
         EXPECT_EQ(messages.texts(), QStringList{r.message});
     }
     EXPECT_TRUE(t.run->lines().isEmpty());

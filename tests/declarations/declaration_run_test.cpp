@@ -1,6 +1,7 @@
 #include "declaration_run_fixture.h"
 
 #include "declarations/declaration_record.h"
+#include "declarations/declaration_run_commands.h"
 #include "declarations/upgrade_steps.h"
 #include "declarations/valuation.h"
 #include "office/schema_upgrade.h"
@@ -404,9 +405,9 @@ TEST(DeclarationRunYear, DueDatesBelongToTheTaxYear)
         });
         shell::ScriptedMessages messages;
         ASSERT_TRUE(t.run->open());
-        t.run->setInstalments(k.count);
+        showDueDateCheck(t.run->readDueDates(k.count));
         messages.clear();
-        ASSERT_TRUE(t.run->prepareYear(k.year));
+        ASSERT_TRUE(t.run->prepareYear(k.year, {}, showDueDateCheck));
         EXPECT_EQ(messages.texts(), k.message ? QStringList{kPeriodTableMessage} : QStringList{});
         EXPECT_EQ(t.run->instalmentCount(), k.instalments);
         EXPECT_EQ(t.run->firstDueDate(), k.first);
@@ -419,15 +420,15 @@ TEST(DeclarationRunYear, AfterSwitchingToOneInstalmentAndChangingTheYearTheSecon
     Town t;
     ASSERT_TRUE(t.run->open());
     EXPECT_EQ(t.run->secondDueDate(), QDate(2024, 11, 30));
-    t.run->setInstalments(1);
+    t.run->readDueDates(1);
     ASSERT_TRUE(t.run->prepareYear(2022));
     EXPECT_EQ(t.run->instalmentCount(), 1);
     EXPECT_EQ(t.run->firstDueDate(), QDate(2022, 5, 31));
     EXPECT_EQ(t.run->secondDueDate(), QDate(2022, 11, 30));
-    t.run->setInstalments(2);
+    t.run->readDueDates(2);
     EXPECT_EQ(t.run->instalmentCount(), 2);
     EXPECT_EQ(t.run->secondDueDate(), QDate(2022, 11, 30));
-    EXPECT_THROW(t.run->setInstalments(3), std::invalid_argument);
+    EXPECT_THROW(t.run->readDueDates(3), std::invalid_argument);
 }
 
 TEST(DeclarationRunYear, GeneralYearAndAllYearsChoice)

@@ -603,7 +603,7 @@ TEST(DeclarationVoucher, ExtraLinesAndCleaningTaxWithOneInstalment)
     t.settings.ETANIM.CTDUR = "E";
     shell::ScriptedMessages messages;
     auto run = t.openRun();
-    run->setInstalments(1);
+    run->readDueDates(1);
     run->setContribution(false);
     ASSERT_EQ(run->addLine("30", m("12.50")), ExtraLineCheck::Stored);   // bears 20 % VAT
     ASSERT_EQ(run->addLine("22", m("-5")), ExtraLineCheck::Stored);
@@ -652,12 +652,12 @@ TEST(DeclarationRunF5, RefusalsComeBeforeTheQuestionAndDrawNothing)
     EXPECT_EQ(runF5(*run, "31.02.2024").outcome, F5Outcome::Refused);
     EXPECT_EQ(messages.last(), kBadVoucherDateMessage);
 
-    run->setInstalments(2);
+    run->readDueDates(2);
     t.c->exec("DELETE FROM DONEM WHERE TUR='2' AND DON=2");
-    run->setInstalments(2);
+    run->readDueDates(2);
     EXPECT_EQ(runF5(*run, "15.09.2024").outcome, F5Outcome::Refused);
     EXPECT_EQ(messages.last(), kFixPeriodsMessage);
-    run->setInstalments(1);
+    run->readDueDates(1);
 
     selectAllRows(*run, false);
     EXPECT_EQ(runF5(*run, "15.09.2024").outcome, F5Outcome::Refused);
