@@ -1,8 +1,12 @@
 // Engines return, windows talk. A file that is no window, no layout and no screen registration
 // by its name includes no Qt Widgets (nor the window base or the message functions) and calls
-// none of the message functions: it returns an outcome, and a window-side file shows it. The walk
-// reads the program's sources as text; comments do not count, and neither do string literals
-// where calls are looked for.
+// none of the message functions: it returns an outcome, and a window-side file shows it. A class
+// is judged by where it lives, not by the name of each file that holds a method of it: a class
+// that is no window (no widget, window base, model or delegate among its bases) and is declared
+// in or has a method in an engine file is an engine class, and none of its methods shows a
+// message wherever it is defined; a window-side file that holds methods of engine classes only
+// is an engine file. The walk reads the program's sources as text; comments do not count, and
+// neither do string literals where calls are looked for.
 
 #include "support/source_text.h"
 
@@ -17,6 +21,9 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -90,6 +97,211 @@ QList<Finding> engineFindings(const QString& src, const QSet<QString>& widgets)
     return found;
 }
 
+// --- classes judged by where they live ---
+
+struct ClassDeclaration {
+    QString name;         // the last part of a qualified name
+    QStringList bases;    // each base's last name, without template arguments
+};
+
+// The classes and structs declared with a body in `code` (comments and texts blanked).
+QList<ClassDeclaration> classDeclarations(const QString& code)
+{
+    static const QRegularExpression declaration(QStringLiteral(
+        "(?<!enum )\\b(?:class|struct)\\s+(\\w+(?:::\\w+)*)\\s*(?:final\\s*)?(?::(?!:)\\s*([^{;]*))?\\{"));
+    static const QRegularExpression access(QStringLiteral("\\b(?:public|private|protected|virtual)\\b"));
+    QList<ClassDeclaration> found;
+    for (auto m = declaration.globalMatch(code); m.hasNext();) {
+        const auto hit = m.next();
+        ClassDeclaration d;
+        d.name = hit.captured(1).split(QStringLiteral("::")).last();
+        // Template arguments may hold commas: only what stands before a '<' of each base counts.
+        QString bases = hit.captured(2);
+        for (qsizetype open = bases.indexOf('<'); open >= 0; open = bases.indexOf('<')) {
+            int depth = 0;
+            qsizetype k = open;
+            for (; k < bases.size(); ++k) {
+                if (bases[k] == '<') ++depth;
+                if (bases[k] == '>' && --depth == 0) break;
+            }
+            bases.remove(open, k - open + 1);
+        }
+        for (QString base : bases.split(',')) {
+            base = base.remove(access).trimmed();
+            if (!base.isEmpty()) d.bases << base.split(QStringLiteral("::")).last();
+        }
+        found.append(d);
+    }
+    return found;
+}
+
+struct MethodDefinition {
+    QStringList owners;   // the qualifiers before the name: {"FastQuery", "State"}
+    QString name;
+    int line = 0;
+    qsizetype bodyStart = 0;
+    qsizetype bodyEnd = 0;
+};
+
+qsizetype matchingBrace(const QString& code, qsizetype open)
+{
+    int depth = 0;
+    for (qsizetype k = open; k < code.size(); ++k) {
+        if (code[k] == '{') ++depth;
+        if (code[k] == '}' && --depth == 0) return k;
+    }
+    return code.size() - 1;
+}
+
+// The functions defined in `code` (comments and texts blanked) under a qualified name, outside
+// any class body: namespaces are looked into, other bodies passed over whole. A constructor's
+// braced member initializers are no body.
+QList<MethodDefinition> methodDefinitions(const QString& code)
+{
+    static const QRegularExpression namespaceHead(QStringLiteral("(?:\\bnamespace\\b[\\w\\s:]*|\\bextern\\s*)$"));
+    static const QRegularExpression qualified(QStringLiteral("((?:\\w+::)+)(~?\\w+|operator\\s*\\S+)\\s*$"));
+    static const QRegularExpression initializers(QStringLiteral("^\\s*(?:noexcept\\s*)?:(?!:)"));
+    QList<MethodDefinition> found;
+    qsizetype head = 0;
+    int parens = 0;
+    const qsizetype n = code.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = code[i];
+        if (c == '#' && code.mid(head, i - head).trimmed().isEmpty()) {
+            // A preprocessor line.
+            const qsizetype end = code.indexOf('\n', i);
+            i = end < 0 ? n : end;
+            head = i;
+            continue;
+        }
+        if (c == '(') ++parens;
+        if (c == ')') --parens;
+        if ((c == ';' || c == '}') && parens == 0) head = i + 1;
+        if (c != '{' || parens != 0) continue;
+        const QString h = code.mid(head, i - head);
+        if (namespaceHead.match(h).hasMatch()) {
+            head = i + 1;
+            continue;
+        }
+        const qsizetype open = h.indexOf('(');
+        bool inInitializers = false;
+        if (open >= 0) {
+            int depth = 0;
+            for (qsizetype k = open; k < h.size(); ++k) {
+                if (h[k] == '(') ++depth;
+                if (h[k] == ')' && --depth == 0) {
+                    inInitializers = initializers.match(h.mid(k + 1)).hasMatch();
+                    break;
+                }
+            }
+        }
+        const QString before = h.trimmed();
+        const QChar last = before.isEmpty() ? QChar() : before.back();
+        if (inInitializers && (last.isLetterOrNumber() || last == '_' || last == '>')) {
+            // A member initialized with braces: the head goes on after it.
+            i = matchingBrace(code, i);
+            continue;
+        }
+        const qsizetype end = matchingBrace(code, i);
+        if (open >= 0) {
+            if (const auto m = qualified.match(h.left(open)); m.hasMatch()) {
+                MethodDefinition d;
+                d.owners = m.captured(1).split(QStringLiteral("::"), Qt::SkipEmptyParts);
+                d.name = m.captured(2);
+                d.line = int(code.left(i).count('\n')) + 1;
+                d.bodyStart = i;
+                d.bodyEnd = end;
+                found.append(d);
+            }
+        }
+        i = end;
+        head = end + 1;
+    }
+    return found;
+}
+
+// What the engine classes break, over the sources given (path under src/ → text): a method of an
+// engine class that shows a message, and a window-side file holding methods of engine classes
+// only that includes a widget or kit header.
+QStringList engineClassFindings(const QMap<QString, QString>& sources, const QSet<QString>& widgets)
+{
+    const auto engineFile = [](const QString& rel) { return !windowSideByName(rel) && !kScreenKit.contains(rel); };
+    QMap<QString, QList<ClassDeclaration>> classes;
+    QMap<QString, QSet<QString>> homes;     // class → the files declaring it or holding its methods
+    QMap<QString, QList<MethodDefinition>> definitions;
+    QMap<QString, QString> bare;
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+        bare[it.key()] = withoutComments(it.value(), true);
+        for (const ClassDeclaration& d : classDeclarations(bare[it.key()])) {
+            classes[d.name].append(d);
+            homes[d.name].insert(it.key());
+        }
+    }
+    const auto ownerOf = [&](const MethodDefinition& d) {
+        for (auto o = d.owners.crbegin(); o != d.owners.crend(); ++o)
+            if (classes.contains(*o)) return *o;
+        return QString();
+    };
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+        definitions[it.key()] = methodDefinitions(bare[it.key()]);
+        for (const MethodDefinition& d : definitions[it.key()])
+            if (const QString owner = ownerOf(d); !owner.isEmpty()) homes[owner].insert(it.key());
+    }
+    static const QRegularExpression modelOrDelegate(QStringLiteral("^Q\\w*(?:Model|Delegate)$"));
+    std::function<bool(const QString&, QSet<QString>)> window = [&](const QString& name, QSet<QString> seen) {
+        if (widgets.contains(name) || name == "ZForm" || modelOrDelegate.match(name).hasMatch()) return true;
+        if (seen.contains(name) || !classes.contains(name)) return false;
+        seen.insert(name);
+        for (const ClassDeclaration& d : classes.value(name))
+            for (const QString& base : d.bases)
+                if (window(base, seen)) return true;
+        return false;
+    };
+    const auto engineClass = [&](const QString& name) {
+        if (name.isEmpty() || window(name, {})) return false;
+        const QSet<QString> at = homes.value(name);
+        // The kit's classes are window-side by their job.
+        if (std::any_of(at.cbegin(), at.cend(), [](const QString& f) { return kScreenKit.contains(f); })) return false;
+        return std::any_of(at.cbegin(), at.cend(), engineFile);
+    };
+
+    static const QRegularExpression call(
+        QStringLiteral("(?:\\bshell::(%1)\\b|(?<![\\w:.>])(%1)\\s*\\()").arg(kMessageFunctions.join('|')));
+    QStringList found;
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+        const QString& rel = it.key();
+        QSet<QString> owners;
+        bool onlyEngine = true;
+        for (const MethodDefinition& d : definitions.value(rel)) {
+            const QString owner = ownerOf(d);
+            if (owner.isEmpty()) continue;
+            owners.insert(owner);
+            if (!engineClass(owner)) {
+                onlyEngine = false;
+                continue;
+            }
+            const QString body = bare[rel].mid(d.bodyStart, d.bodyEnd - d.bodyStart);
+            for (auto m = call.globalMatch(body); m.hasNext();) {
+                const auto hit = m.next();
+                found << QStringLiteral("%1:%2: %3::%4 calls %5")
+                             .arg(rel)
+                             .arg(d.line + body.left(hit.capturedStart()).count('\n'))
+                             .arg(owner, d.name, hit.captured(1).isEmpty() ? hit.captured(2) : hit.captured(1));
+            }
+        }
+        if (!onlyEngine || owners.isEmpty() || engineFile(rel) || kScreenKit.contains(rel)) continue;
+        QStringList names(owners.cbegin(), owners.cend());
+        names.sort();
+        for (const Finding& f : engineFindings(it.value(), widgets))
+            if (f.what.startsWith(QLatin1String("includes")))
+                found << QStringLiteral("%1:%2: only methods of engine classes (%3), yet %4")
+                             .arg(rel)
+                             .arg(f.line)
+                             .arg(names.join(QStringLiteral(", ")), f.what);
+    }
+    return found;
+}
+
 TEST(EngineFiles, TheWalkTellsWindowSideNamesAndFindsWidgetsAndMessages)
 {
     const QSet<QString> widgets = widgetHeaders();
@@ -146,6 +358,78 @@ TEST(EngineFiles, TheWalkTellsWindowSideNamesAndFindsWidgetsAndMessages)
             found << QString::number(f.line) + " " + f.what;
         EXPECT_EQ(found, k.found) << k.name;
     }
+}
+
+TEST(EngineFiles, AClassIsJudgedByWhereItLivesNotByTheNameOfEachFile)
+{
+    const QSet<QString> widgets = widgetHeaders();
+    struct Case {
+        const char* name;
+        QMap<QString, QString> sources;
+        QStringList found;
+    };
+    const QString run = QStringLiteral(
+        "#pragma once\nnamespace x {\nclass Run {\npublic:\n    void start();\n    bool check() const;\n};\n}\n");
+    const QString engine = QStringLiteral("#include \"x/run.h\"\nnamespace x {\nvoid Run::start() { f(); }\n}\n");
+    const Case cases[] = {
+        {"an engine class's method in a grid file shows a message",
+         {{"x/run.h", run}, {"x/run.cpp", engine},
+          {"x/run_grid.cpp", "#include \"shell/messages.h\"\nnamespace x {\n\nbool Run::check() const\n{\n"
+                             "    if (bad) {\n        shell::showWarning(t);\n        return false;\n    }\n"
+                             "    return true;\n}\n}\n"}},
+         {"x/run_grid.cpp:7: Run::check calls showWarning",
+          "x/run_grid.cpp:1: only methods of engine classes (Run), yet includes \"shell/messages.h\""}},
+        {"the same method in the engine file and a free function of the commands file",
+         {{"x/run.h", run},
+          {"x/run.cpp", engine + "bool x::Run::check() const { return true; }\n"},
+          {"x/run_commands.cpp", "#include \"shell/messages.h\"\nvoid warn() { shell::showWarning(t); }\n"}},
+         {}},
+        {"an engine class whose every method is in an api file",
+         {{"x/run_api.h", run},
+          {"x/run_api.cpp", "#include <QLineEdit>\nnamespace x {\nvoid Run::start() {}\n}\n"}},
+         {}},
+        {"a window class, through another window class, may talk",
+         {{"x/tfrmrun.h", "class Base : public shell::ZForm {};\nclass TFRMRUN final : public Base {\n};\n"},
+          {"x/run.cpp", "void TFRMRUN::save()\n{\n    askYesNo(q);\n}\n"}},
+         {}},
+        {"a braced member initializer is no body; nested owners; templates among the bases",
+         {{"x/state.h", "class Reader : public std::vector<std::pair<int, int>> {\n    struct State {};\n};\n"},
+          {"x/reader.cpp", "Reader::Reader(int n) : n_{n}, m_(std::vector<int>{1, 2})\n{\n    start();\n}\n"
+                           "void Reader::State::stop()\n{\n}\n"},
+          {"x/reader_view.cpp", "void Reader::State::go()\n{\n\n    showInformation(t);\n}\n"}},
+         {"x/reader_view.cpp:4: State::go calls showInformation"}},
+    };
+    for (const Case& k : cases) EXPECT_EQ(engineClassFindings(k.sources, widgets), k.found) << k.name;
+
+    // Found by the scanner: the method, its owners and the line of its body's opening.
+    const QList<MethodDefinition> defs = methodDefinitions(withoutComments(
+        QStringLiteral("namespace a {\nnamespace {\nint helper() { return 1; }\n}\n"
+                       "const QHash<int, Run::Row>& Run::rowsOf(int y)\n{\n    return rows_;\n}\n"
+                       "Run::Run() : a_{1}\n{\n}\n}\n"),
+        true));
+    ASSERT_EQ(defs.size(), 2);
+    EXPECT_EQ(defs[0].owners, QStringList{"Run"});
+    EXPECT_EQ(defs[0].name, "rowsOf");
+    EXPECT_EQ(defs[0].line, 6);
+    EXPECT_EQ(defs[1].name, "Run");
+    EXPECT_EQ(defs[1].line, 10);
+}
+
+TEST(EngineFiles, NoEngineClassShowsMessagesWhereverItsMethodsLive)
+{
+    const QSet<QString> widgets = widgetHeaders();
+    ASSERT_TRUE(widgets.contains("QWidget"));
+    QMap<QString, QString> sources;
+    QDirIterator it(srcRoot(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        sources.insert(QDir(srcRoot()).relativeFilePath(path), QString::fromUtf8(f.readAll()));
+    }
+    ASSERT_GT(sources.size(), 500);
+    const QStringList found = engineClassFindings(sources, widgets);
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
 TEST(EngineFiles, TheScreenKitNamesFilesThatExist)
