@@ -102,9 +102,7 @@ int main(int argc, char** argv)
         0);
     accruals::TFRMTHKDET detail(dm, settings);
     row("TFRMTHKDET opens (5000 vouchers, 20000 lines)", time(repeats, [&] {
-            detail.Tag = 0;
-            detail.setVar("InputTaxpayerNo", holder);
-            detail.setVar("InputRegistryNo", holder);
+            detail.open({holder, holder, false});
             detail.show();
             QApplication::processEvents();
             if (detail.vouchers().size() != 5000) std::abort();
@@ -120,10 +118,7 @@ int main(int argc, char** argv)
         0);
     accruals::TFRMTAHAK voucher(dm, settings);
     row("TFRMTAHAK opens and totals a 2000-line voucher", time(repeats, [&] {
-            voucher.Tag = 1;
-            voucher.setVar("InputTaxpayerNo", bigHolder);
-            voucher.setVar("InputRegistryNo", bigHolder);
-            voucher.setVar("InputSlipNo", bigVoucher);
+            voucher.open({accruals::VoucherMode::Change, bigHolder, bigHolder, bigVoucher});
             voucher.show();
             QApplication::processEvents();
             if (voucher.lines().size() != 2000) std::abort();

@@ -122,10 +122,7 @@ int main(int argc, char** argv)
     screen.clock = clock;
     const auto prepareOpening = [&](int = 0) {
         if (screen.isVisible()) screen.runCommand(shell::Command::Cancel);
-        screen.Tag = 0;
-        screen.setVar("InputTaxpayerNo", holder);
-        screen.setVar("InputRegistryNo", holder);
-        screen.setVar("InputSlipDate", now);
+        screen.open({collections::CollectionMode::New, holder, holder, 0, now});
     };
     const auto countOffered = [&] {
         int lines = 0;

@@ -138,9 +138,7 @@ int main(int argc, char** argv)
     debts::TFRMBORCDOK statement(dm, settings);
     statement.now = [now] { return now; };
     row("TFRMBORCDOK opens the taxpayer's statement (500 rows)", time(repeats, [&] {
-            statement.Tag = 1;
-            statement.setVar("StatementRegistryNo", holder);
-            statement.setVar("StatementTaxpayerNo", holder);
+            statement.open({debts::StatementKind::Taxpayer, holder, holder});
             statement.show();
             QApplication::processEvents();
             check(statement.model()->rowCount() == 500, "500 rows shown");
@@ -148,7 +146,7 @@ int main(int argc, char** argv)
         }),
         50);
 
-    statement.Tag = 1;
+    statement.open({debts::StatementKind::Taxpayer, holder, holder});
     statement.show();
     QApplication::processEvents();
     int status = 0;
@@ -170,9 +168,7 @@ int main(int argc, char** argv)
         }),
         0);
     row("TFRMBORCDOK opens the body's registry statement (20,000 lines)", time(repeats, [&] {
-            statement.Tag = 2;
-            statement.setVar("StatementRegistryNo", body.registry);
-            statement.setVar("StatementTaxpayerNo", 0);
+            statement.open({debts::StatementKind::Registry, body.registry, 0});
             statement.show();
             QApplication::processEvents();
             check(statement.model()->rowCount() == 10000, "10000 rows shown");

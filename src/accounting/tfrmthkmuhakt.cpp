@@ -53,10 +53,7 @@ TFRMTHKMUHAKT::TFRMTHKMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
     layout->addWidget(TBLGEC);
     addPostButtons(layout, QStringLiteral("Tahakkuk"), &BTAKTAR, &BTVAZGEC);
     bindCommand(shell::Command::Save, BTAKTAR, [this] { transfer(); }, {kAccrualTransferRight, shell::Right::Add});
-    bindCommand(shell::Command::Cancel, BTVAZGEC, [this] {
-        Tag = 0;
-        closeFromButton(0);
-    });
+    bindCommand(shell::Command::Cancel, BTVAZGEC, [this] { closeFromButton(0); });
 }
 
 TFRMTHKMUHAKT::~TFRMTHKMUHAKT() = default;
@@ -64,15 +61,13 @@ TFRMTHKMUHAKT::~TFRMTHKMUHAKT() = default;
 bool TFRMTHKMUHAKT::DOSYAAC()
 {
     if (!openAccounting()) return false;
-    const QVariant filter = var(QString::fromLatin1(accruals::kTransferFilterVar));
-    if (!filter.canConvert<accruals::DispatchFilter>()) {
+    if (!request_) {
         shell::showWarning(kWorkRowsFailedMessage);
         return false;
     }
-    filter_ = filter.value<accruals::DispatchFilter>();
-    total_ = Money::fromUnits(var(QString::fromLatin1(accruals::kTransferTotalVar)).toLongLong());
-    const auto rows =
-        var(QString::fromLatin1(accruals::kTransferRowsVar)).value<QList<accruals::DispatchSummaryRow>>();
+    filter_ = request_->filter;
+    total_ = request_->total;
+    const QList<accruals::DispatchSummaryRow> rows = request_->rows;
     return fillWorkRows(
         TBLGEC, [&](const AccountTable&) { return accrualWorkRows(rows); },
         [](const QList<WorkRow>& written, const AccountTable& accounts) {
@@ -89,7 +84,7 @@ void TFRMTHKMUHAKT::setUp()
         accounting_.reset();
         return;
     }
-    STKUL->setText(var(QString::fromLatin1(accruals::kTransferUserVar)).toString());
+    STKUL->setText(request_->user);
     COMBODOLDUR();
     ME1->setText(shell::dateText(workingDate()));
     ME2->setText(settings_.registry.YIL);
@@ -141,7 +136,6 @@ void TFRMTHKMUHAKT::transfer()
     const Money total = total_;
     plan.stamp = [filter, total](db::Connection& main, qint64 IRSNO) { return TAHAKYAZ(main, filter, total, IRSNO); };
     post(plan, *writer, false);
-    Tag = 1;
     closeFromButton(1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/transfer_window.h"
+#include "accruals/accrual_api.h"
 #include "accruals/accrual_dispatch.h"
 #include "shell/right_codes.h"
 
@@ -11,8 +12,8 @@ namespace accounting {
 inline const QString& kAccrualTransferRight = shell::right_code::kAccrualTransfer;
 
 // "TAHAKKUK AKTARMA İŞLEMLERİ": posts an open accrual dispatch list as one voucher. Opened by the
-// accrual summary with "DispatchFilter", "SummaryRows", "ThkSummaryTotal" and "STKUL"; Tag 1
-// after "F5-Aktar" (whatever its outcome), 0 after "F6-Vazgeç".
+// accrual summary through its door; accepted after "F5-Aktar" (whatever its outcome), not after
+// "F6-Vazgeç".
 class TFRMTHKMUHAKT : public TransferWindow {
 public:
     TFRMTHKMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, PlaceReader place,
@@ -29,6 +30,9 @@ public:
     QPushButton* BTAKTAR = nullptr;  // "F5-Aktar"
     QPushButton* BTVAZGEC = nullptr; // "F6-Vazgeç"
 
+    // What the next showing transfers; read when the window sets up.
+    void open(const accruals::AccrualTransferRequest& request) { request_ = request; }
+
     bool DOSYAAC();
     void COMBODOLDUR();
     void HAKVER();
@@ -38,6 +42,7 @@ protected:
     void setUp() override;
 
 private:
+    std::optional<accruals::AccrualTransferRequest> request_;
     std::optional<accruals::DispatchFilter> filter_;
     Money total_;
 };

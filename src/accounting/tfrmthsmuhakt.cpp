@@ -101,12 +101,11 @@ TFRMTHSMUHAKT::~TFRMTHSMUHAKT() = default;
 bool TFRMTHSMUHAKT::DOSYAAC()
 {
     if (!openAccounting()) return false;
-    const QVariant handed = var(QStringLiteral("CollectionDispatch"));
-    if (!handed.canConvert<collections::CollectionDispatch>()) {
+    if (!request_) {
         shell::showWarning(kWorkRowsFailedMessage);
         return false;
     }
-    dispatch_ = handed.value<collections::CollectionDispatch>();
+    dispatch_ = request_->dispatch;
     return fillWorkRows(
         QRGEC,
         [this](const AccountTable& accounts) {
@@ -127,7 +126,7 @@ void TFRMTHSMUHAKT::setUp()
         accounting_.reset();
         return;
     }
-    STKUL->setText(var(QStringLiteral("STKUL")).toString());
+    STKUL->setText(request_->user);
     COMBODOLDUR();
     ME1->setText(shell::dateText(workingDate()));
     ED1->setText(collectionDescription(dispatch_.selection));

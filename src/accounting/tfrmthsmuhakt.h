@@ -1,16 +1,19 @@
 #pragma once
 
 #include "accounting/transfer_window.h"
+#include "collections/collection_api.h"
 #include "collections/collection_dispatch.h"
 #include "shell/right_codes.h"
+
+#include <optional>
 
 namespace accounting {
 
 inline const QString& kCollectionTransferRight = shell::right_code::kCollectionTransfer;
 
 // "TAHSİLAT AKTARMA İŞLEMLERİ": posts an open collection dispatch list as one voucher into the
-// accounting database. Opened by the collection summary with its hand-over ("CollectionDispatch")
-// and "STKUL"; set up once per opening: the accounting connection, the recovery of transfers
+// accounting database. Opened by the collection summary through its door with the summed dispatch
+// list and the summary's user text; set up once per opening: the accounting connection, the recovery of transfers
 // left unsettled, the work rows and the defaults.
 class TFRMTHSMUHAKT : public TransferWindow {
 public:
@@ -36,6 +39,9 @@ public:
     QPushButton* BTAKTAR = nullptr;    // "F5-Aktar"
     QPushButton* BTVAZGEC = nullptr;   // "F6-Vazgeç"
 
+    // What the next showing transfers; read when the window sets up.
+    void open(const collections::CollectionTransferRequest& request) { request_ = request; }
+
     // DOSYAAC and the rest of the set-up; false: the screen closes.
     bool DOSYAAC();
     void COMBODOLDUR();
@@ -49,6 +55,7 @@ protected:
 private:
     void leave();
 
+    std::optional<collections::CollectionTransferRequest> request_;
     collections::CollectionDispatch dispatch_;
     QList<Choice> units_, banks_, currents_;
 };

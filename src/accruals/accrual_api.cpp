@@ -1,5 +1,10 @@
 #include "accruals/accrual_api.h"
 
+#include "accruals/tfrmartazbil.h"
+#include "accruals/tfrmtahak.h"
+#include "accruals/tfrmthkdet.h"
+#include "accruals/tfrmthkdet1.h"
+#include "accruals/tfrmthkgunc.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"
@@ -18,15 +23,12 @@ AccrualDialogRunner& runner()
     return r;
 }
 
-shell::ZForm* prepared(const QString& name, int tag, qint64 MUKNO, qint64 TEKSICNO, qint64 THKFISNO)
+// The registered window, when the user may open it (else he is told so).
+template <typename Window>
+Window* prepared(const QString& name)
 {
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(name);
+    auto* window = shell::ScreenRegistry::instance().screenAs<Window>(name);
     if (!window) return nullptr;
-    window->Tag = tag;
-    window->setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-    window->setVar(QStringLiteral("InputRegistryNo"), TEKSICNO);
-    window->setVar(QStringLiteral("InputSlipNo"), THKFISNO);
-    window->setVar(QStringLiteral("Saved"), false);
     if (!window->mayOpen()) {
         shell::showWarning(shell::kNoRightMessage);
         return nullptr;
@@ -34,39 +36,65 @@ shell::ZForm* prepared(const QString& name, int tag, qint64 MUKNO, qint64 TEKSIC
     return window;
 }
 
-std::optional<qint64> openVoucher(int mode, qint64 MUKNO, qint64 TEKSICNO, qint64 THKFISNO)
+std::optional<qint64> openVoucher(const VoucherOpening& opening)
 {
-    shell::ZForm* window = prepared(QStringLiteral("TFRMTAHAK"), mode, MUKNO, TEKSICNO, THKFISNO);
+    auto* window = prepared<TFRMTAHAK>(QStringLiteral("TFRMTAHAK"));
     if (!window) return std::nullopt;
+    window->open(opening);
     runAccrualDialog(*window);
-    if (!window->var(QStringLiteral("Saved")).toBool()) return std::nullopt;
-    return window->var(QStringLiteral("InputSlipNo")).toLongLong();
+    return window->savedVoucher();
 }
 
 } // namespace
 
 std::optional<qint64> newVoucher(qint64 MUKNO, qint64 TEKSICNO)
 {
-    return openVoucher(0, MUKNO, TEKSICNO, 0);
+    return openVoucher({VoucherMode::New, MUKNO, TEKSICNO, 0});
 }
 
 std::optional<qint64> changeVoucher(qint64 MUKNO, qint64 TEKSICNO, qint64 THKFISNO)
 {
-    return openVoucher(1, MUKNO, TEKSICNO, THKFISNO);
+    return openVoucher({VoucherMode::Change, MUKNO, TEKSICNO, THKFISNO});
 }
 
 void openAccrualDetail(qint64 MUKNO, qint64 TEKSICNO, bool viewOnly)
 {
-    if (shell::ZForm* window = prepared(QStringLiteral("TFRMTHKDET"), viewOnly ? 1 : 0, MUKNO, TEKSICNO, 0)) {
+    if (auto* window = prepared<TFRMTHKDET>(QStringLiteral("TFRMTHKDET"))) {
+        window->open({MUKNO, TEKSICNO, viewOnly});
         runAccrualDialog(*window);
-        window->Tag = 0;
     }
 }
 
 void openVoucherView(qint64 MUKNO, qint64 TEKSICNO, qint64 THKFISNO)
 {
-    if (shell::ZForm* window = prepared(QStringLiteral("TFRMTHKDET1"), 0, MUKNO, TEKSICNO, THKFISNO))
+    if (auto* window = prepared<TFRMTHKDET1>(QStringLiteral("TFRMTHKDET1"))) {
+        window->open({TEKSICNO, MUKNO, THKFISNO});
         runAccrualDialog(*window);
+    }
+}
+
+bool reduceDebts(qint64 MUKNO, qint64 TEKSICNO)
+{
+    auto* window = shell::ScreenRegistry::instance().screenAs<TFRMARTAZBIL>(QStringLiteral("TFRMARTAZBIL"));
+    if (!window) return false;
+    window->open({MUKNO, TEKSICNO});
+    runAccrualDialog(*window);
+    return window->accepted();
+}
+
+std::optional<qint64> reaccrue(qint64 MUKNO, qint64 THKFISNO, int YIL)
+{
+    auto* window = shell::ScreenRegistry::instance().screenAs<TFRMTHKGUNC>(QStringLiteral("TFRMTHKGUNC"));
+    if (!window) return std::nullopt;
+    window->open({MUKNO, THKFISNO, YIL});
+    runAccrualDialog(*window);
+    return window->savedVoucher();
+}
+
+shell::Door<AccrualTransferRequest, bool>& accrualTransferDoor()
+{
+    static shell::Door<AccrualTransferRequest, bool> door;
+    return door;
 }
 
 DeletionOutcome deleteVoucher(DeletionPlace place, const VoucherKey& key)

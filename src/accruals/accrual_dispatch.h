@@ -148,11 +148,7 @@ void logListStatement(const QString& sql);
 // The amount of a DOUBLE column read as exact money of four decimals in SQL, 0 when empty.
 QString moneySql(const QString& column);
 
-// What "Muhasebeye Aktar" hands to the transfer screen TFRMTHKMUHAKT through its variables.
-inline const char* const kTransferFilterVar = "DispatchFilter";          // DispatchFilter
-inline const char* const kTransferRowsVar = "SummaryRows";               // QList<DispatchSummaryRow>
-inline const char* const kTransferTotalVar = "ThkSummaryTotal";          // Money units (qint64)
-inline const char* const kTransferUserVar = "STKUL";                     // the summary's user text
+// The transfer screen "Muhasebeye Aktar" opens (accrual_api.h, accrualTransferDoor).
 inline const char* const kTransferScreen = "TFRMTHKMUHAKT";
 
 } // namespace accruals

@@ -27,9 +27,9 @@ inline const QString kLayoutScreens[4] = {QStringLiteral("TFRMTHKLST"), QStringL
 
 // The window the stored THKFRM names; nothing for any other value.
 std::optional<QString> layoutScreenOf(const QString& THKFRM);
-// A layout button: THKFRM becomes the target and the menu loop goes on (main Tag 1).
+// A layout button: THKFRM becomes the target and the menu loop goes on (MainWindowTag 1).
 void switchToLayout(shell::GlobalSettings& settings, int target);
-// "Çıkış": the menu loop ends (main Tag 0).
+// "Çıkış": the menu loop ends (MainWindowTag 0).
 void leaveLayouts(shell::GlobalSettings& settings);
 
 // --- what every layout shows ---
@@ -228,10 +228,11 @@ bool mayOpenReductions(const shell::GlobalSettings& settings);
 inline const QString kNoRightMessage = QStringLiteral("DİKKAT! İşlem yapma yetkiniz yoktur.");
 
 // The statements open a window (accrual_layouts_commands.cpp).
-// Layout 0's "Borç Dökümü": the statement of the row's whole registry number (Tag 2), through the
-// registered TFRMBORCDOK. False when the statement is not registered or no number is given.
+// Layout 0's "Borç Dökümü": the statement of the row's whole registry number, through the
+// registry's door to the debt statement. False when the statement is not there or no number is
+// given.
 bool openRegistryDebtStatement(qint64 TEKSICNO);
-// Layouts 1 to 3: the statement of one taxpayer number (Tag 1).
+// Layouts 1 to 3: the statement of one taxpayer number.
 bool openTaxpayerDebtStatement(qint64 TEKSICNO, qint64 MUKNO);
 
 } // namespace accruals

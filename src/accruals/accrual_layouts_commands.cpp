@@ -1,34 +1,26 @@
 #include "accruals/accrual_layouts.h"
 
-#include "accruals/accrual_api.h"
-#include "shell/screen_registry.h"
-#include "shell/zform.h"
+#include "registry/taxpayer_windows_api.h"
 
 namespace accruals {
 
 namespace {
-bool openStatement(int tag, qint64 TEKSICNO, qint64 MUKNO)
+bool openStatement(registry::DebtStatementRequest::Of of, qint64 TEKSICNO, qint64 MUKNO)
 {
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMBORCDOK"));
-    if (!window) return false;
-    window->setVar(QStringLiteral("StatementRegistryNo"), TEKSICNO);
-    window->setVar(QStringLiteral("StatementTaxpayerNo"), MUKNO);
-    window->Tag = tag;
-    runAccrualDialog(*window);
-    return true;
+    return registry::debtStatementDoor().open(nullptr, {of, TEKSICNO, MUKNO}).has_value();
 }
 } // namespace
 
 bool openRegistryDebtStatement(qint64 TEKSICNO)
 {
     if (TEKSICNO <= 0) return false;
-    return openStatement(2, TEKSICNO, 0);
+    return openStatement(registry::DebtStatementRequest::Of::RegistryPerson, TEKSICNO, 0);
 }
 
 bool openTaxpayerDebtStatement(qint64 TEKSICNO, qint64 MUKNO)
 {
     if (TEKSICNO <= 0) return false;
-    return openStatement(1, TEKSICNO, MUKNO);
+    return openStatement(registry::DebtStatementRequest::Of::Taxpayer, TEKSICNO, MUKNO);
 }
 
 } // namespace accruals

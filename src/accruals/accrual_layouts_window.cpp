@@ -233,14 +233,9 @@ void TaxpayerLayoutWindow::ReductionsClick()
         shell::showWarning(kNoRightMessage);
         return;
     }
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMARTAZBIL"));
-    if (!window) return;
-    window->setVar(QStringLiteral("InputTaxpayerNo"), MUKNO_);
-    window->setVar(QStringLiteral("InputRegistryNo"), TEKSICNO_);
+    if (!shell::ScreenRegistry::instance().has(QStringLiteral("TFRMARTAZBIL"))) return;
     settings_.RevenueTypeFilter = QStringLiteral("2");
-    window->Tag = 0;
-    runAccrualDialog(*window);
-    if (window->Tag == 1) SORGUDET();
+    if (reduceDebts(MUKNO_, TEKSICNO_)) SORGUDET();
 }
 
 void TaxpayerLayoutWindow::BorcListesiClick()

@@ -5,6 +5,7 @@
 #include "accruals/tfrmthkdet.h"
 #include "accruals/tfrmthkdet1.h"
 #include "declaration_screens/work_screen_doors.h"
+#include "registry/taxpayer_windows_api.h"
 #include "shell/screen_registry.h"
 
 namespace accruals {
@@ -20,6 +21,12 @@ void registerAccrualScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSet
         [](QWidget*, const declaration_screens::TaxpayerAccount& a) -> std::optional<bool> {
             if (!shell::ScreenRegistry::instance().has(QStringLiteral("TFRMTHKDET"))) return std::nullopt;
             openAccrualDetail(a.MUKNO, a.TEKSICNO);
+            return true;
+        });
+    registry::accrualDetailDoor().install(
+        [](QWidget*, const registry::AccrualDetailRequest& request) -> std::optional<bool> {
+            if (!shell::ScreenRegistry::instance().screenAs<TFRMTHKDET>(QStringLiteral("TFRMTHKDET"))) return std::nullopt;
+            openAccrualDetail(request.MUKNO, request.TEKSICNO);
             return true;
         });
 }

@@ -96,7 +96,6 @@ void TFRMARTAZBIL::showEvent(QShowEvent* event)
 
 void TFRMARTAZBIL::FormActivate()
 {
-    Tag = 0;
     THKDOLDUR();
     METARIH->setText(shell::dateText(now().date()));
     DBGrid1->setFocus();
@@ -106,8 +105,7 @@ void TFRMARTAZBIL::THKDOLDUR()
 {
     offers_.clear();
     try {
-        offers_ = accruals::THKDOLDUR(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong(),
-                                      var(QStringLiteral("InputRegistryNo")).toLongLong());
+        offers_ = accruals::THKDOLDUR(dm_.main(), opening_.MUKNO, opening_.TEKSICNO);
     } catch (const std::exception& e) {
         shell::showWarning(kReductionFillFailedMessage + QString::fromUtf8(e.what()));
     }
@@ -151,8 +149,8 @@ void TFRMARTAZBIL::BitBtn2Click()
 {
     if (!shell::checkDateFields(this)) return;
     ReductionInput in;
-    in.MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    in.TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
+    in.MUKNO = opening_.MUKNO;
+    in.TEKSICNO = opening_.TEKSICNO;
     in.ACIK = EDACIK->text();
     in.ISLTAR = shell::readDateField(METARIH).date;
     in.offers = offers_;

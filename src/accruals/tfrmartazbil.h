@@ -8,8 +8,14 @@
 
 namespace accruals {
 
-// "ARTAN / AZALTAN İŞLEMLERİ": the unpaid free lines of one taxpayer ("InputTaxpayerNo",
-// "InputRegistryNo") offered for a reduction; Tag 1 after a saved reduction, 0 after F6.
+// The taxpayer whose lines the reduction screen offers.
+struct ReductionOpening {
+    qint64 MUKNO = 0;
+    qint64 TEKSICNO = 0;
+};
+
+// "ARTAN / AZALTAN İŞLEMLERİ": the unpaid free lines of one taxpayer offered for a reduction;
+// accepted() after a saved reduction, not after F6.
 class TFRMARTAZBIL : public shell::ZForm {
 public:
     TFRMARTAZBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -27,6 +33,9 @@ public:
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     ReductionHooks hooks;              // test seam for the save
 
+    // What the next showing offers; read when the window shows.
+    void open(const ReductionOpening& opening) { opening_ = opening; }
+    const ReductionOpening& opening() const { return opening_; }
     const QList<ReductionOffer>& offers() const { return offers_; }
 
     void FormActivate();
@@ -44,6 +53,7 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    ReductionOpening opening_;
     QList<ReductionOffer> offers_;
 };
 

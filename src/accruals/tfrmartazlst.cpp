@@ -224,7 +224,7 @@ void TFRMARTAZLST::GeriAlClick()
 
 void TFRMARTAZLST::BitBtn6Click()
 {
-    closeFromButton(Tag);
+    closeFromButton(0);
 }
 
 } // namespace accruals

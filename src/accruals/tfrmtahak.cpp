@@ -214,18 +214,18 @@ void TFRMTAHAK::showEvent(QShowEvent* event)
 void TFRMTAHAK::FormActivate()
 {
     filling_ = true;
-    mode_ = Tag == 1 ? 1 : 0;
+    mode_ = opening_.mode == VoucherMode::Change ? 1 : 0;
     missing_ = false;
     deleted_.clear();
     dirtyRows_.clear();
     lines_.clear();
     original_.clear();
-    setVar(QStringLiteral("Saved"), false);
+    saved_.reset();
     BitBtn1->setEnabled(true);
     LMUH->hide();
     db::Connection& c = dm_.main();
-    const qint64 MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    const qint64 TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
+    const qint64 MUKNO = opening_.MUKNO;
+    const qint64 TEKSICNO = opening_.TEKSICNO;
     panel_ = readTaxpayerPanel(c, MUKNO, TEKSICNO);
     showTaxpayer(panel_, MUKNO);
     accountNames_ = accountNames(voucherAccounts(c));
@@ -233,7 +233,6 @@ void TFRMTAHAK::FormActivate()
     if (mode_ == 0) {
         METAR->setReadOnly(false);
         const qint64 number = dm_.GENURET(QStringLiteral("THKFISNO"));
-        setVar(QStringLiteral("InputSlipNo"), number);
         header_ = VoucherHeader{};
         header_.THKFISNO = number;
         header_.TEKSICNO = TEKSICNO;
@@ -249,7 +248,7 @@ void TFRMTAHAK::FormActivate()
     } else {
         METAR->setReadOnly(true);
         header_ = VoucherHeader{};
-        header_.THKFISNO = var(QStringLiteral("InputSlipNo")).toLongLong();
+        header_.THKFISNO = opening_.THKFISNO;
         header_.TEKSICNO = TEKSICNO;
         header_.MUKNO = MUKNO;
         reloadVoucher();
@@ -617,8 +616,7 @@ void TFRMTAHAK::BitBtn1Click()
     }
     const SaveResult result = saveVoucher(dm_.main(), draft(), panel_, settings_, now(), beforeCommit);
     if (result.outcome == SaveOutcome::Saved) {
-        setVar(QStringLiteral("Saved"), true);
-        closeFromButton(Tag);
+        closeSaved(header_.THKFISNO);
         return;
     }
     shell::showWarning(saveMessage(result));
@@ -654,10 +652,16 @@ void TFRMTAHAK::startNewLine()
     DBGrid1->setCurrentCell(blank, cKod);
 }
 
+void TFRMTAHAK::closeSaved(qint64 THKFISNO)
+{
+    saved_ = THKFISNO;
+    closeFromButton(1);
+}
+
 void TFRMTAHAK::BitBtn2Click()
 {
-    setVar(QStringLiteral("Saved"), false);
-    closeFromButton(Tag);
+    saved_.reset();
+    closeFromButton(0);
 }
 
 void TFRMTAHAK::BitBtn3Click()

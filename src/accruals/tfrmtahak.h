@@ -17,11 +17,19 @@ namespace accruals {
 // The right of the accrual vouchers: add saves, delete takes a line off.
 inline const QString& kAccrualRight = shell::right_code::kAccrualVouchers;
 
-// "TAHAKKUK İŞLEMLERİ": a new accrual voucher (Tag 0) or the change of one (Tag 1) for the
-// inputs "InputTaxpayerNo", "InputRegistryNo" and, in mode 1, "InputSlipNo". Lines are kept on
-// the screen until "F5-Kayıt" writes the voucher in one unit (saveVoucher); "F6-Vazgeç" leaves
-// without writing anything. Afterwards "InputSlipNo" holds the voucher's number (the number drawn
-// in mode 0 also when nothing was saved) and "Saved" whether F5 saved it; the Tag stays.
+// What the voucher screen is opened for: a new voucher of the taxpayer, or the change of THKFISNO.
+enum class VoucherMode { New, Change };
+struct VoucherOpening {
+    VoucherMode mode = VoucherMode::New;
+    qint64 MUKNO = 0;
+    qint64 TEKSICNO = 0;
+    qint64 THKFISNO = 0;   // the voucher changed; a new voucher draws its own number
+};
+
+// "TAHAKKUK İŞLEMLERİ": a new accrual voucher or the change of one. Lines are kept on the screen
+// until "F5-Kayıt" writes the voucher in one unit (saveVoucher); "F6-Vazgeç" leaves without
+// writing anything. header().THKFISNO is the voucher's number (the number drawn for a new voucher
+// also when nothing was saved); savedVoucher() says whether F5 saved it.
 class TFRMTAHAK : public shell::ZForm, public TaxpayerLabels {
 public:
     TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -49,6 +57,14 @@ public:
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     // Runs inside the save's unit just before its commit; tests fail the save with it.
     std::function<void()> beforeCommit;
+
+    // What the next showing opens; read when the window shows.
+    void open(const VoucherOpening& opening) { opening_ = opening; }
+    const VoucherOpening& opening() const { return opening_; }
+    // The voucher F5 saved at the last showing; nothing when it was left without a save.
+    std::optional<qint64> savedVoucher() const { return saved_; }
+    // Leaves the window as saved with voucher THKFISNO (F5's way out).
+    void closeSaved(qint64 THKFISNO);
 
     const QList<LedgerLine>& lines() const { return lines_; }
     const VoucherHeader& header() const { return header_; }
@@ -100,6 +116,8 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    VoucherOpening opening_;
+    std::optional<qint64> saved_;
     int mode_ = 0;
     bool missing_ = false;
     VoucherHeader header_;

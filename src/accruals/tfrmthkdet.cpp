@@ -124,10 +124,9 @@ void TFRMTHKDET::showEvent(QShowEvent* event)
 
 void TFRMTHKDET::FormActivate()
 {
-    MUKNO_ = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    TEKSICNO_ = var(QStringLiteral("InputRegistryNo")).toLongLong();
-    // Each opening says whether it only views: nothing of an earlier opening stays.
-    viewOnly_ = Tag == 1;
+    MUKNO_ = opening_.MUKNO;
+    TEKSICNO_ = opening_.TEKSICNO;
+    viewOnly_ = opening_.viewOnly;
     panel_ = readTaxpayerPanel(dm_.main(), MUKNO_, TEKSICNO_);
     showTaxpayer(panel_, MUKNO_);
     SORGULA();
@@ -224,7 +223,7 @@ void TFRMTHKDET::BTYAZClick()
 
 void TFRMTHKDET::BTCIKClick()
 {
-    closeFromButton(Tag);
+    closeFromButton(0);
 }
 
 } // namespace accruals

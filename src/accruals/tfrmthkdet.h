@@ -11,11 +11,17 @@
 
 namespace accruals {
 
-// "MÜKELLEF TAHAKKUK DETAYI": the accrual vouchers of one taxpayer ("InputTaxpayerNo",
-// "InputRegistryNo") with the lines of the voucher chosen. "F2-Ekle" and "F4-Değiştir" open the
-// voucher screen, "F10-Sil" deletes the voucher under the deletion rule, "F7-Yazdır" prints the
-// taxpayer's unpaid lines. Tag 1 on an opening is viewing only: the four keys are off for that
-// opening; any other Tag is normal use, the keys following the rights of 111.
+// The taxpayer whose accrual detail opens; viewing only turns the four keys off for that opening,
+// otherwise they follow the rights of 111.
+struct AccrualDetailOpening {
+    qint64 MUKNO = 0;
+    qint64 TEKSICNO = 0;
+    bool viewOnly = false;
+};
+
+// "MÜKELLEF TAHAKKUK DETAYI": the accrual vouchers of one taxpayer with the lines of the voucher
+// chosen. "F2-Ekle" and "F4-Değiştir" open the voucher screen, "F10-Sil" deletes the voucher under
+// the deletion rule, "F7-Yazdır" prints the taxpayer's unpaid lines.
 class TFRMTHKDET : public shell::ZForm, public TaxpayerLabels {
 public:
     TFRMTHKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -32,6 +38,10 @@ public:
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     // Runs inside a deletion's unit once it has begun; tests act as another desk with it.
     std::function<void()> afterDeletionStart;
+
+    // What the next showing opens; read when the window shows.
+    void open(const AccrualDetailOpening& opening) { opening_ = opening; }
+    const AccrualDetailOpening& opening() const { return opening_; }
 
     const QList<VoucherRow>& vouchers() const { return vouchers_; }
     const QList<DetailLine>& lines() const { return lines_; }
@@ -55,6 +65,7 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    AccrualDetailOpening opening_;
     qint64 MUKNO_ = 0;
     qint64 TEKSICNO_ = 0;
     bool viewOnly_ = false;

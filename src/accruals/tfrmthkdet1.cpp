@@ -73,13 +73,10 @@ void TFRMTHKDET1::showEvent(QShowEvent* event)
 void TFRMTHKDET1::FormActivate()
 {
     db::Connection& c = dm_.main();
-    const qint64 MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    const qint64 TEKSICNO = var(QStringLiteral("InputRegistryNo")).toLongLong();
-    const qint64 THKFISNO = var(QStringLiteral("InputSlipNo")).toLongLong();
-    const TaxpayerPanel p = readTaxpayerPanel(c, MUKNO, TEKSICNO);
-    showTaxpayer(p, MUKNO);
+    const VoucherKey key = voucher_;
+    const TaxpayerPanel p = readTaxpayerPanel(c, key.MUKNO, key.TEKSICNO);
+    showTaxpayer(p, key.MUKNO);
 
-    const VoucherKey key{TEKSICNO, MUKNO, THKFISNO};
     const auto header = loadVoucher(c, key);
     EDFISNO->setText(header ? QString::number(header->THKFISNO) : QString());
     EDTARIH->setText(header ? header->TARIH.toString("dd.MM.yyyy") : QString());
@@ -105,7 +102,7 @@ void TFRMTHKDET1::FormActivate()
 
 void TFRMTHKDET1::BTCIKClick()
 {
-    closeFromButton(Tag);
+    closeFromButton(0);
 }
 
 } // namespace accruals

@@ -11,8 +11,8 @@
 
 namespace accruals {
 
-// "TAHAKKUK FİŞ DETAYI": one voucher ("InputTaxpayerNo", "InputRegistryNo", "InputSlipNo") with
-// its lines, read only, under the taxpayer panel of the voucher screen.
+// "TAHAKKUK FİŞ DETAYI": one voucher with its lines, read only, under the taxpayer panel of the
+// voucher screen.
 class TFRMTHKDET1 : public shell::ZForm, public TaxpayerLabels {
 public:
     TFRMTHKDET1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -27,6 +27,9 @@ public:
     QPushButton* BTCIK = nullptr;      // "ESC-Çıkış"
 
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // The voucher the next showing shows; read when the window shows.
+    void open(const VoucherKey& voucher) { voucher_ = voucher; }
+    const VoucherKey& voucher() const { return voucher_; }
     const QList<DetailLine>& lines() const { return lines_; }
 
     void FormActivate();
@@ -38,6 +41,7 @@ protected:
 private:
     shell::TDM& dm_;
     QList<DetailLine> lines_;
+    VoucherKey voucher_;
 };
 
 } // namespace accruals

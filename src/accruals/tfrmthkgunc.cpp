@@ -148,7 +148,8 @@ void TFRMTHKGUNC::showEvent(QShowEvent* event)
 void TFRMTHKGUNC::FormActivate()
 {
     activating_ = true;
-    const int year = var(QStringLiteral("InputYear")).toInt();
+    saved_.reset();
+    const int year = opening_.YIL;
     CheckBox3->setChecked(settings_.ETANIM.TTHK == QLatin1String("E"));
     CheckBox4->setChecked(settings_.ETANIM.TKV == QLatin1String("E"));
     STYIL->setText(QString::number(year));
@@ -172,15 +173,13 @@ void TFRMTHKGUNC::FormActivate()
 
 void TFRMTHKGUNC::DONEMKONT()
 {
-    periods_ = accruals::DONEMKONT(dm_.main(), var(QStringLiteral("InputYear")).toInt(), ComboBox1->currentText().toInt());
+    periods_ = accruals::DONEMKONT(dm_.main(), opening_.YIL, ComboBox1->currentText().toInt());
     if (periods_.instalments == 0) shell::showWarning(kReaccrualPeriodErrorMessage);
 }
 
 void TFRMTHKGUNC::THKGRIDDOLDUR()
 {
-    grid_ = reaccrualGrid(dm_.main(), settings_, var(QStringLiteral("InputTaxpayerNo")).toLongLong(),
-                          var(QStringLiteral("InputSlipNo")).toLongLong(), var(QStringLiteral("InputYear")).toInt(),
-                          CheckBox2->isChecked());
+    grid_ = reaccrualGrid(dm_.main(), settings_, opening_.MUKNO, opening_.THKFISNO, opening_.YIL, CheckBox2->isChecked());
     GRIDFIS->setRowCount(std::max<int>(1, int(grid_.rows.size())));
     GRIDFIS->clearContents();
     for (int i = 0; i < grid_.rows.size(); ++i) {
@@ -233,9 +232,9 @@ void TFRMTHKGUNC::showExtras()
 ReaccrualInput TFRMTHKGUNC::input() const
 {
     ReaccrualInput in;
-    in.MUKNO = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    in.slipNo = var(QStringLiteral("InputSlipNo")).toLongLong();
-    in.taxYear = var(QStringLiteral("InputYear")).toInt();
+    in.MUKNO = opening_.MUKNO;
+    in.slipNo = opening_.THKFISNO;
+    in.taxYear = opening_.YIL;
     in.instalments = periods_.instalments;
     in.firstDueDate = periods_.firstDueDate;
     in.secondDueDate = periods_.secondDueDate;
@@ -266,8 +265,8 @@ void TFRMTHKGUNC::BitBtn1Click()
     const ReaccrualResult r = saveReaccrual(dm_.main(), settings_, in, now(), hooks);
     switch (r.outcome) {
     case ReaccrualOutcome::Saved:
-        setVar(QStringLiteral("InputSlipNo"), r.THKFISNO);
-        closeFromButton(Tag);
+        saved_ = r.THKFISNO;
+        closeFromButton(1);
         return;
     case ReaccrualOutcome::NothingToAccrue: shell::showWarning(kReaccrualNothingMessage); break;
     case ReaccrualOutcome::BadPeriods: shell::showWarning(kReaccrualPeriodsMessage); break;
@@ -285,7 +284,7 @@ void TFRMTHKGUNC::BitBtn5Click()
 {
     extras_.clear();
     showExtras();
-    closeFromButton(Tag);
+    closeFromButton(0);
 }
 
 } // namespace accruals

@@ -5,12 +5,19 @@
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 
 namespace accruals {
 
+// The taxpayer, the voucher re-accrued and its tax year.
+struct ReaccrualOpening {
+    qint64 MUKNO = 0;
+    qint64 THKFISNO = 0;
+    int YIL = 0;
+};
+
 // " TAHAKKUK GÜNCELLEME İŞLEMLERİ": a new voucher from the saved declarations of one taxpayer and
-// tax year ("InputTaxpayerNo", "InputSlipNo", "InputYear"; after a save "InputSlipNo" holds the
-// new voucher's number).
+// tax year.
 class TFRMTHKGUNC : public shell::ZForm {
 public:
     TFRMTHKGUNC(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -36,6 +43,12 @@ public:
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     ReaccrualHooks hooks;              // test seam for the save
 
+    // What the next showing re-accrues; read when the window shows.
+    void open(const ReaccrualOpening& opening) { opening_ = opening; }
+    const ReaccrualOpening& opening() const { return opening_; }
+    // The new voucher's number after a save at the last showing; nothing when it was left.
+    std::optional<qint64> savedVoucher() const { return saved_; }
+
     const ReaccrualGrid& grid() const { return grid_; }
     const ReaccrualPeriods& periods() const { return periods_; }
     const ReaccrualExtras& extras() const { return extras_; }
@@ -58,6 +71,8 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    ReaccrualOpening opening_;
+    std::optional<qint64> saved_;
     ReaccrualGrid grid_;
     ReaccrualPeriods periods_;
     ReaccrualExtras extras_;

@@ -83,7 +83,7 @@ void TFRMTHKICM2::HAKVER()
 {
     // "Muhasebeye Aktar" is there only while the transfer screen exists, the selection has not
     // gone out yet in this visit, and (with logins on) the user holds "E" in the add letter of 125.
-    const bool ready = filter_ && !transferred_ && shell::ScreenRegistry::instance().has(QString::fromLatin1(kTransferScreen));
+    const bool ready = filter_ && !transferred_ && accrualTransferDoor().installed();
     BTAKTAR->setEnabled(ready && shell::isAllowed(settings_, kTransferRight, shell::Right::Add));
 }
 
@@ -134,15 +134,10 @@ void TFRMTHKICM2::BTAKTARClick()
         shell::showWarning(QStringLiteral("Aktarım için Açık İrsaliye Seçimi Yapınız."));
         return;
     }
-    shell::ZForm* transfer = shell::ScreenRegistry::instance().screen(QString::fromLatin1(kTransferScreen));
-    if (!transfer) return;
-    transfer->Tag = 0;
-    transfer->setVar(QString::fromLatin1(kTransferFilterVar), QVariant::fromValue(*filter_));
-    transfer->setVar(QString::fromLatin1(kTransferRowsVar), QVariant::fromValue(summary_.rows));
-    transfer->setVar(QString::fromLatin1(kTransferTotalVar), summary_.ThkSummaryTotal.units());
-    transfer->setVar(QString::fromLatin1(kTransferUserVar), STKUL->text());
-    runAccrualDialog(*transfer);
-    if (transfer->Tag == 1) transferred_ = true;
+    const std::optional<bool> posted =
+        accrualTransferDoor().open(this, {*filter_, summary_.rows, summary_.ThkSummaryTotal, STKUL->text()});
+    if (!posted) return;
+    if (*posted) transferred_ = true;
     // Back from the transfer the summary reads again, as at every activation.
     FormActivate();
 }

@@ -323,7 +323,6 @@ void TFRMTHKLST::KontrolClick()
     auto* check = dynamic_cast<TFRMTHKKONT*>(shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTHKKONT")));
     if (!check) return;
     check->examined = filter();
-    check->Tag = 1;
     runAccrualDialog(*check);
 }
 

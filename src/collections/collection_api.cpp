@@ -4,6 +4,12 @@
 
 namespace collections {
 
+shell::Door<CollectionTransferRequest, bool>& collectionTransferDoor()
+{
+    static shell::Door<CollectionTransferRequest, bool> door;
+    return door;
+}
+
 namespace {
 
 CollectionSave& heldSave()

@@ -25,10 +25,10 @@ struct CheckedVoucher;
 // The window for each value of THSFRM: "0", "1", "2" and "3" (the last two the same view).
 inline const QString kCollectionViewScreens[4] = {QStringLiteral("TFRMTHSLST"), QStringLiteral("TFRMTHSLST1"),
                                                   QStringLiteral("TFRMTHSLST2"), QStringLiteral("TFRMTHSLST2")};
-// A switch button: THSFRM becomes the target ("0", "1" or "2") and the menu loop goes on (main
-// Tag 1). Any other target changes nothing.
+// A switch button: THSFRM becomes the target ("0", "1" or "2") and the menu loop goes on
+// (MainWindowTag 1). Any other target changes nothing.
 void switchCollectionView(shell::GlobalSettings& settings, const QString& target);
-// "Çıkış": the menu loop ends (main Tag 0).
+// "Çıkış": the menu loop ends (MainWindowTag 0).
 void leaveCollectionViews(shell::GlobalSettings& settings);
 
 // --- display texts ---

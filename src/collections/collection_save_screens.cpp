@@ -85,7 +85,7 @@ bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& c, con
         return false;
     }
     screen.receiptSaved(keepsReceiptNumber(d.ODTUR) ? r.number : 0);
-    screen.setVar(QStringLiteral("InputSlipNo"), r.THSFISNO);
+    screen.voucherSaved(r.THSFISNO);
     screen.EFISNO->setText(QString::number(r.THSFISNO));
     if (print && printer.print) {
         // The voucher is saved and stays saved; a print that fails is said, not hidden, and the

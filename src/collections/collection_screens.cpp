@@ -1,6 +1,8 @@
 #include "collections/collection_screens.h"
 
+#include "collections/collection_api.h"
 #include "collections/tfrmgbhes.h"
+#include "collections/tfrmtahs.h"
 #include "collections/tfrmtahsil.h"
 #include "declaration_screens/work_screen_doors.h"
 #include "shell/screen_registry.h"
@@ -19,15 +21,18 @@ void installCollectionsDoor()
 {
     declaration_screens::collectionsDoor().install(
         [](QWidget*, const declaration_screens::TaxpayerAccount& a) -> std::optional<bool> {
-            auto& r = shell::ScreenRegistry::instance();
-            shell::ZForm* window = r.screen(r.has(QStringLiteral("TFRMTAHS")) ? QStringLiteral("TFRMTAHS")
-                                                                              : QStringLiteral("TFRMTAHSIL"));
-            if (!window) return std::nullopt;
-            window->Tag = 0;
-            window->setVar(QStringLiteral("InputTaxpayerNo"), a.MUKNO);
-            window->setVar(QStringLiteral("InputRegistryNo"), a.TEKSICNO);
-            window->exec();
-            return true;
+            auto& screens = shell::ScreenRegistry::instance();
+            if (auto* small = screens.screenAs<TFRMTAHS>(QStringLiteral("TFRMTAHS"))) {
+                small->open(a.MUKNO, a.TEKSICNO);
+                runCollectionDialog(*small);
+                return true;
+            }
+            if (auto* desk = screens.screenAs<TFRMTAHSIL>(QStringLiteral("TFRMTAHSIL"))) {
+                desk->open({CollectionMode::New, a.MUKNO, a.TEKSICNO, 0, std::nullopt});
+                runCollectionDialog(*desk);
+                return true;
+            }
+            return std::nullopt;
         });
 }
 

@@ -55,7 +55,7 @@ void DispatchSummaryForm::HAKVER()
     shell::applyRights(settings_, kRight, {{BitBtn3, shell::Right::View}});
     // The transfer lives in a later part of the program: until its screen is there, the button
     // cannot do anything and says so by being disabled.
-    BitBtn2->setEnabled(prepared_ && read_ && transferEnabled_ && shell::ScreenRegistry::instance().has(kTransferScreen) &&
+    BitBtn2->setEnabled(prepared_ && read_ && transferEnabled_ && collectionTransferDoor().installed() &&
                         shell::isAllowed(settings_, kRight, shell::Right::View));
 }
 
@@ -89,15 +89,9 @@ void DispatchSummaryForm::showPrint(const report::PageModel& pages)
     flag.printed(report::previewOrPrint(pages, settings_.ETANIM.ONIZ) != report::PrintOutcome::Cancelled);
 }
 
-bool DispatchSummaryForm::handOver(const CollectionDispatch& dispatch, const QString& STKUL, std::optional<int> tag)
+bool DispatchSummaryForm::handOver(const CollectionDispatch& dispatch, const QString& STKUL)
 {
-    shell::ZForm* target = shell::ScreenRegistry::instance().screen(kTransferScreen);
-    if (!target) return false;
-    if (tag) target->Tag = *tag;
-    target->setVar(QStringLiteral("STKUL"), STKUL);
-    target->setVar(kDispatchHandoverVar, QVariant::fromValue(dispatch));
-    runCollectionDialog(*target);
-    return true;
+    return collectionTransferDoor().open(this, {dispatch, STKUL}).has_value();
 }
 
 } // namespace collections

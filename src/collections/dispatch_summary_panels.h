@@ -59,9 +59,8 @@ protected:
     void appendSummaryRow(QList<QStandardItem*> leading, const SummaryRow& row);
     // Shows or prints the summary; back from its own preview it keeps what it shows.
     void showPrint(const report::PageModel& pages);
-    // Opens the transfer screen with the summary (the mode `tag` where the variant names one);
-    // false when the transfer screen is not there.
-    bool handOver(const CollectionDispatch& dispatch, const QString& STKUL, std::optional<int> tag);
+    // Opens the transfer screen with the summary; false when the transfer screen is not there.
+    bool handOver(const CollectionDispatch& dispatch, const QString& STKUL);
     // Reads the summary aside, as every long read (progress, "Vazgeç", the window answering), and
     // shows it; false after a cancel, which leaves nothing to print or hand on.
     template <typename Summary>
@@ -85,9 +84,5 @@ protected:
     // The dispatch list enables the transfer at each of its activations; the transfer disables it.
     bool transferEnabled_ = true;
 };
-
-// The transfer screen's name and the name of the value it gets.
-inline const QString kTransferScreen = QStringLiteral("TFRMTHSMUHAKT");
-inline const QString kDispatchHandoverVar = QStringLiteral("CollectionDispatch");
 
 } // namespace collections

@@ -53,8 +53,8 @@ ReceiptData receiptDataOf(TFRMTAHSIL& w, db::Connection& c)
     d.STADR = w.LADRES->text();
     d.STMES = w.LMESLEK->text();
     d.STTHK = w.EBORC->text();
-    d.InputTaxpayerNo = w.var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    d.InputRegistryNo = w.var(QStringLiteral("InputRegistryNo")).toLongLong();
+    d.InputTaxpayerNo = w.opening().MUKNO;
+    d.InputRegistryNo = w.opening().TEKSICNO;
     d.lines = receiptLinesOf(c, w.workspace().picked());
     const PickedTotals t = w.workspace().pickedTotals();
     d.lineTotal = t.amount;

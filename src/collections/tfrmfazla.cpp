@@ -78,10 +78,10 @@ void TFRMFAZLA::showEvent(QShowEvent* event)
 
 void TFRMFAZLA::FormActivate()
 {
-    Tag = 0;
-    previous_ = previousDeposits(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    chosen_.reset();
+    previous_ = previousDeposits(dm_.main(), opening_.MUKNO);
     LONCEKI->setText(previous_.toDisplay());
-    const Money proposed = Money::parse(var(QStringLiteral("InputAmount")).toString()).value_or(Money());
+    const Money proposed = opening_.proposed;
     EGTUT->setText(proposed > Money() ? proposed.roundedTo(0).toPlain(0) : QStringLiteral("0"));
     amountChanged();
     HAKVER();
@@ -108,9 +108,7 @@ void TFRMFAZLA::amountChanged()
 
 void TFRMFAZLA::BitBtn1Click()
 {
-    setVar(QStringLiteral("DepositTotal"), DepositTotal().toPlain(4));
-    setVar(QStringLiteral("DepositSent"), amount_.toPlain(4));
-    setVar(QStringLiteral("DepositText"), EACIK->text().left(100));
+    chosen_ = DepositChoice{DepositTotal(), amount_, EACIK->text().left(100)};
     closeFromButton(1);
 }
 

@@ -3,12 +3,25 @@
 #include "common/money.h"
 #include "shell/zform.h"
 
+#include <QString>
+#include <optional>
+
 namespace collections {
 
-// "EMANET İŞLEMLERİ": how much of a payment goes on deposit. In: the var "InputTaxpayerNo" (whose
-// deposits it sums) and "InputAmount" (the amount proposed). Out: Tag 1 accepted, 0 not; the vars
-// "DepositTotal" (previous deposits plus the amount), "DepositSent" (the amount) and
-// "DepositText" (" Açıklama"), the amounts as plain decimal text.
+// The taxpayer whose deposits the dialog sums, and the amount it proposes.
+struct DepositOpening {
+    qint64 MUKNO = 0;
+    Money proposed;
+};
+// What "Enter-Kabul" puts on deposit: the previous deposits plus the amount, the amount, and the
+// " Açıklama".
+struct DepositChoice {
+    Money total;
+    Money sent;
+    QString text;
+};
+
+// "EMANET İŞLEMLERİ": how much of a payment goes on deposit.
 class TFRMFAZLA : public shell::ZForm {
 public:
     TFRMFAZLA(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -20,6 +33,11 @@ public:
     QLineEdit* EACIK = nullptr;     // " Açıklama"
     QPushButton* BitBtn1 = nullptr; // "Enter-Kabul"
     QPushButton* BitBtn2 = nullptr; // "ESC-Vazgeç"
+
+    // What the next showing proposes; read when the window shows.
+    void open(const DepositOpening& opening) { opening_ = opening; }
+    // What was accepted at the last showing; nothing when it was left.
+    const std::optional<DepositChoice>& chosen() const { return chosen_; }
 
     Money previous() const { return previous_; }
     Money amount() const { return amount_; }
@@ -37,6 +55,8 @@ protected:
 private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    DepositOpening opening_;
+    std::optional<DepositChoice> chosen_;
     Money previous_;
     Money amount_;
 };

@@ -115,7 +115,6 @@ bool TFRMGBHES::eventFilter(QObject* watched, QEvent* event)
 
 void TFRMGBHES::FormActivate()
 {
-    Tag = 0;
     context_ = ChargeContext::load(dm_.main(), settings_, clock);
     EHTUT->setText(chargeText(InputAmount));
     charge_ = InputDelayCharge;

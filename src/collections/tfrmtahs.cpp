@@ -3,11 +3,13 @@
 
 #include "collections/collection_deletion_commands.h"
 #include "collections/collection_list_panels.h"
+#include "collections/tfrmtahsil.h"
 #include "collections/tfrmthsdet.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/rights.h"
+#include "shell/screen_registry.h"
 #include "shell/undm.h"
 #include "shell/screen_panels.h"
 
@@ -78,15 +80,6 @@ void TFRMTAHS::showEvent(QShowEvent* event)
     if (!event->spontaneous()) shell::runGuarded([this] { FormActivate(); });
 }
 
-qint64 TFRMTAHS::registryNo() const
-{
-    return var(QStringLiteral("InputRegistryNo")).toLongLong();
-}
-
-qint64 TFRMTAHS::taxpayerNo() const
-{
-    return var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-}
 
 void TFRMTAHS::FormActivate()
 {
@@ -142,7 +135,7 @@ void TFRMTAHS::SORGUDET()
 void TFRMTAHS::YeniClick()
 {
     if (!mayStartCollection(registryNo(), openTotal_)) return;
-    openCollectionScreen(0, registryNo(), taxpayerNo(), 0);
+    openCollectionScreen(CollectionMode::New, registryNo(), taxpayerNo(), 0);
     FormActivate();
 }
 

@@ -9,8 +9,8 @@
 namespace collections {
 
 // "TAHSİLAT İŞLEMLERİ", the small collection screen of the declaration work screens: the unpaid
-// accrual vouchers and the collection vouchers of one taxpayer, with new, change and delete. The
-// caller sets the vars "InputTaxpayerNo" and "InputRegistryNo"; the screen closes any way.
+// accrual vouchers and the collection vouchers of one taxpayer, with new, change and delete; the
+// screen closes any way.
 class TFRMTAHS : public shell::ZForm {
 public:
     TFRMTAHS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -26,8 +26,14 @@ public:
 
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
-    qint64 registryNo() const;
-    qint64 taxpayerNo() const;
+    // The taxpayer the next showing lists; read when the window shows.
+    void open(qint64 MUKNO, qint64 TEKSICNO)
+    {
+        MUKNO_ = MUKNO;
+        TEKSICNO_ = TEKSICNO;
+    }
+    qint64 registryNo() const { return TEKSICNO_; }
+    qint64 taxpayerNo() const { return MUKNO_; }
     Money openTotal() const { return openTotal_; }
     const QList<UnpaidVoucherRow>& unpaid() const { return unpaid_; }
     const QList<CollectionRow>& collections() const { return collections_; }
@@ -47,6 +53,8 @@ protected:
 private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    qint64 MUKNO_ = 0;
+    qint64 TEKSICNO_ = 0;
     Money openTotal_;
     QList<UnpaidVoucherRow> unpaid_;
     QList<CollectionRow> collections_;

@@ -6,6 +6,7 @@
 #include "collections/collection_codes.h"
 #include "collections/collection_save.h"
 #include "collections/collection_save_screens.h"
+#include "collections/tfrmfazla.h"
 #include "collections/tfrmgbhes.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -114,7 +115,19 @@ TFRMTAHSIL::TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     connectActions();
 
     // A new voucher of the first opening proposes the moment the screen was made.
-    setVar(QStringLiteral("InputSlipDate"), clock());
+    proposedDate_ = clock();
+}
+
+void TFRMTAHSIL::open(const CollectionOpening& opening)
+{
+    opening_.mode = opening.mode;
+    opening_.MUKNO = opening.MUKNO;
+    opening_.TEKSICNO = opening.TEKSICNO;
+    if (opening.mode == CollectionMode::Change) {
+        opening_.THSFISNO = opening.THSFISNO;
+        slipNo_ = opening.THSFISNO;
+    }
+    if (opening.slipDate) proposedDate_ = *opening.slipDate;
 }
 
 // The taxpayer's panel: number, names, work, state and the address over the whole width.
@@ -453,11 +466,11 @@ void TFRMTAHSIL::FormActivate()
     refused_ = false;
     readOnly_ = false;
     heldReceipt_ = 0;
-    mode_ = Tag == 1 ? 1 : 0;
-    MUKNO_ = var(QStringLiteral("InputTaxpayerNo")).toLongLong();
-    TEKSICNO_ = var(QStringLiteral("InputRegistryNo")).toLongLong();
-    THSFISNO_ = mode_ == 1 ? var(QStringLiteral("InputSlipNo")).toLongLong() : 0;
-    setVar(QStringLiteral("Saved"), false);
+    mode_ = opening_.mode == CollectionMode::Change ? 1 : 0;
+    MUKNO_ = opening_.MUKNO;
+    TEKSICNO_ = opening_.TEKSICNO;
+    THSFISNO_ = mode_ == 1 ? slipNo_ : 0;
+    saved_ = false;
     workspace_.clear();
     visible_.clear();
     deposit_ = Money();
@@ -511,8 +524,8 @@ void TFRMTAHSIL::FormActivate()
         readOnly_ = transferred(*stored);
     } else {
         EFISNO->setText(QStringLiteral("0"));
-        setVar(QStringLiteral("InputSlipNo"), 0);
-        ETAR->setText(shell::dateText(var(QStringLiteral("InputSlipDate")).toDateTime().date()));
+        slipNo_ = 0;
+        ETAR->setText(shell::dateText(proposedDate_.date()));
         COTUR->setCurrentIndex(kCashIndex);
         LMAKNO->setText(numberBoxCaption(kCashIndex));
         EDUZ->setText(settings_.ETANIM.THS.left(20));
@@ -553,7 +566,7 @@ void TFRMTAHSIL::refuseAndClose()
     for (QPushButton* b : {BitBtn1, BitBtn3}) b->setEnabled(false);
     shell::showWarning(kVoucherNotFoundMessage);
     QTimer::singleShot(0, this, [this] {
-        if (isVisible()) closeFromButton(Tag);
+        if (isVisible()) closeFromButton(0);
     });
 }
 
@@ -762,9 +775,8 @@ void TFRMTAHSIL::mnGecikmeClick()
     dialog->EVTAR->setText(shell::dateText(p.dueDate()));
     dialog->EHTAR->setText(ETAR->text());
     dialog->clock = clock;
-    dialog->Tag = 0;
     runCollectionDialog(*dialog);
-    if (dialog->Tag != 1) return;
+    if (!dialog->accepted()) return;
     workspace_.setCharge(index, dialog->InputDelayCharge);
     TOPLAMHESAPLA();
 }
@@ -800,21 +812,21 @@ void TFRMTAHSIL::BtnEmanetClick()
 {
     const Money total = workspace_.pickedTotals().total;
     if (total.isZero()) return;
-    shell::ZForm* dialog = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMFAZLA"));
+    auto* dialog = shell::ScreenRegistry::instance().screenAs<TFRMFAZLA>(QStringLiteral("TFRMFAZLA"));
     if (!dialog) return;
-    dialog->setVar(QStringLiteral("InputTaxpayerNo"), MUKNO_);
     // The amount proposed is what was sent before: the earlier total already holds the previous
     // deposits, which the dialog adds itself.
-    dialog->setVar(QStringLiteral("InputAmount"), depositSent_.toPlain(4));
+    dialog->open({MUKNO_, depositSent_});
     if (!dialog->mayOpen()) {
         shell::showWarning(shell::kNoRightMessage);
         return;
     }
     runCollectionDialog(*dialog);
-    if (dialog->Tag != 1) return;
-    deposit_ = Money::parse(dialog->var(QStringLiteral("DepositTotal")).toString()).value_or(Money());
-    depositSent_ = Money::parse(dialog->var(QStringLiteral("DepositSent")).toString()).value_or(Money());
-    depositText_ = dialog->var(QStringLiteral("DepositText")).toString();
+    const std::optional<DepositChoice> choice = dialog->chosen();
+    if (!dialog->accepted() || !choice) return;
+    deposit_ = choice->total;
+    depositSent_ = choice->sent;
+    depositText_ = choice->text;
     if (total > deposit_) {
         shell::showWarning(QStringLiteral("DİKKAT! Emanet Toplamı Fiş Toplamından az olamaz."));
         deposit_ = Money();
@@ -853,8 +865,8 @@ void TFRMTAHSIL::saveWith(bool print)
     const CollectionSave& save = collectionSave();
     if (!save || refused_ || readOnly_) return;
     if (!save(*this, print)) return;
-    setVar(QStringLiteral("Saved"), true);
-    closeFromButton(Tag);
+    saved_ = true;
+    closeFromButton(1);
 }
 
 void TFRMTAHSIL::BitBtn1Click()
@@ -871,10 +883,11 @@ void TFRMTAHSIL::BitBtn3Click()
 void TFRMTAHSIL::standOnSavedVoucher(qint64 THSFISNO)
 {
     mode_ = 1;
-    Tag = 1;
+    opening_.mode = CollectionMode::Change;
+    opening_.THSFISNO = THSFISNO;
     THSFISNO_ = THSFISNO;
-    setVar(QStringLiteral("InputSlipNo"), THSFISNO);
-    setVar(QStringLiteral("Saved"), true);
+    slipNo_ = THSFISNO;
+    saved_ = true;
     HAKVER();
 }
 
@@ -882,8 +895,8 @@ void TFRMTAHSIL::BitBtn2Click()
 {
     workspace_.clear();
     visible_.clear();
-    setVar(QStringLiteral("Saved"), false);
-    closeFromButton(Tag);
+    saved_ = false;
+    closeFromButton(0);
 }
 
 } // namespace collections

@@ -2,15 +2,18 @@
 
 #include "accruals/voucher_entry.h"
 #include "shell/right_codes.h"
+#include "collections/collection_api.h"
 #include "collections/collection_offer.h"
 #include "collections/collection_picking.h"
 #include "collections/collection_voucher.h"
 #include "collections/late_charge_moments.h"
 #include "shell/zform.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <optional>
 
 namespace collections {
 
@@ -20,11 +23,20 @@ inline const QString& kCollectionRight = shell::right_code::kCollections;
 inline const QString kVoucherNotFoundMessage = QStringLiteral("Dikkat bir hata oluştu...");
 inline const QString kUnknownErrorMessage = QStringLiteral("DİKKAT! Bilinmeyen Hata Oluştu");
 
-// "TAHSİLAT İŞLEMLERİ": one payment of one taxpayer. Tag 0 a new voucher, Tag 1 the change of
-// the voucher "InputSlipNo"; the vars "InputTaxpayerNo", "InputRegistryNo" and, for a new
-// voucher, "InputSlipDate" (its proposed date). The screen offers the taxpayer's open items with
-// their charges, the cashier picks what is paid, the charges are computed or typed, and the save
-// (collectionSave) writes the voucher. Its working rows live only as long as one opening.
+// What the collection screen is opened for: a new voucher of the taxpayer or the change of
+// THSFISNO. A new voucher proposes slipDate when one is given, else the date last proposed (at
+// first the moment the screen was made).
+struct CollectionOpening {
+    CollectionMode mode = CollectionMode::New;
+    qint64 MUKNO = 0;
+    qint64 TEKSICNO = 0;
+    qint64 THSFISNO = 0;
+    std::optional<QDateTime> slipDate;
+};
+
+// "TAHSİLAT İŞLEMLERİ": one payment of one taxpayer. The screen offers the taxpayer's open items
+// with their charges, the cashier picks what is paid, the charges are computed or typed, and the
+// save (collectionSave) writes the voucher. Its working rows live only as long as one opening.
 class TFRMTAHSIL : public shell::ZForm {
 public:
     TFRMTAHSIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -92,6 +104,19 @@ public:
 
     // "Now" for the charges and the states; the program's clock unless a test fixes it.
     shell::Clock clock = shell::systemClock();
+
+    // What the next showing opens; read when the window shows.
+    void open(const CollectionOpening& opening);
+    const CollectionOpening& opening() const { return opening_; }
+    // The date a new voucher proposes.
+    const QDateTime& proposedDate() const { return proposedDate_; }
+    // The voucher number the screen leaves: the one saved or changed; 0 for a new voucher not
+    // saved.
+    qint64 slipNo() const { return slipNo_; }
+    // The save has written voucher THSFISNO.
+    void voucherSaved(qint64 THSFISNO) { slipNo_ = THSFISNO; }
+    // Whether F5 or F7 saved at the last showing.
+    bool saved() const { return saved_; }
 
     qint64 scratchNo() const { return scratchNo_; }
     int mode() const { return mode_; }
@@ -174,6 +199,10 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    CollectionOpening opening_;
+    QDateTime proposedDate_;
+    qint64 slipNo_ = 0;
+    bool saved_ = false;
     int mode_ = 0;
     bool refused_ = false;
     bool readOnly_ = false;

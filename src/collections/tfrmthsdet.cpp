@@ -2,6 +2,7 @@
 #include "shell/right_codes.h"
 
 #include "collections/collection_api.h"
+#include "collections/tfrmtahsil.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"
@@ -119,7 +120,7 @@ void TFRMTHSDET::FormActivate()
 
 void TFRMTHSDET::SICOKUYAZ()
 {
-    person_ = readPersonPanel(dm_.main(), var(QStringLiteral("InputTaxpayerNo")).toLongLong());
+    person_ = readPersonPanel(dm_.main(), voucher_.MUKNO);
     LMUKNO->setText(person_.found ? QStringLiteral("%1   %2").arg(person_.MUKNO).arg(person_.TEKSICNO) : QString());
     LTCKNO->setText(person_.TCKNO);
     LADSOY->setText(person_.found ? person_.BILGI() : QString());
@@ -130,9 +131,7 @@ void TFRMTHSDET::SICOKUYAZ()
 
 void TFRMTHSDET::SORGULA()
 {
-    detail_ = readVoucherDetail(dm_.main(), var(QStringLiteral("InputRegistryNo")).toLongLong(),
-                                var(QStringLiteral("InputTaxpayerNo")).toLongLong(),
-                                var(QStringLiteral("InputSlipNo")).toLongLong());
+    detail_ = readVoucherDetail(dm_.main(), voucher_.TEKSICNO, voucher_.MUKNO, voucher_.THKFISNO);
     const VoucherDetailHeader& h = detail_.header;
     LFISNO->setText(h.found ? QString::number(h.THSFISNO) : QString());
     LTARIH->setText(h.TARIH.isValid() ? h.TARIH.toString(QStringLiteral("dd.MM.yyyy")) : QString());
@@ -162,26 +161,23 @@ void TFRMTHSDET::ALTTOPLAM()
     STTOPLAM->setText(detail_.total.toDisplay());
 }
 
-qint64 openCollectionScreen(int tag, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO, const std::optional<QDate>& slipDate)
+qint64 openCollectionScreen(CollectionMode mode, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO,
+                            const std::optional<QDate>& slipDate)
 {
-    shell::ZForm* s = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTAHSIL"));
+    auto* s = shell::ScreenRegistry::instance().screenAs<TFRMTAHSIL>(QStringLiteral("TFRMTAHSIL"));
     if (!s) return 0;
-    s->Tag = tag;
-    s->setVar(QStringLiteral("InputRegistryNo"), TEKSICNO);
-    s->setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-    if (tag == 1) s->setVar(QStringLiteral("InputSlipNo"), THSFISNO);
-    if (slipDate) s->setVar(QStringLiteral("InputSlipDate"), QDateTime(*slipDate, QTime::currentTime()));
+    CollectionOpening opening{mode, MUKNO, TEKSICNO, THSFISNO, std::nullopt};
+    if (slipDate) opening.slipDate = QDateTime(*slipDate, QTime::currentTime());
+    s->open(opening);
     runCollectionDialog(*s);
-    return s->var(QStringLiteral("InputSlipNo")).toLongLong();
+    return s->slipNo();
 }
 
 void openVoucherDetail(qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO)
 {
-    shell::ZForm* s = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTHSDET"));
+    auto* s = shell::ScreenRegistry::instance().screenAs<TFRMTHSDET>(QStringLiteral("TFRMTHSDET"));
     if (!s) return;
-    s->setVar(QStringLiteral("InputRegistryNo"), TEKSICNO);
-    s->setVar(QStringLiteral("InputTaxpayerNo"), MUKNO);
-    s->setVar(QStringLiteral("InputSlipNo"), THSFISNO);
+    s->open({TEKSICNO, MUKNO, THSFISNO});
     runCollectionDialog(*s);
 }
 
@@ -194,7 +190,7 @@ ChangeResult openForChange(CollectionView view, qint64 TEKSICNO, qint64 MUKNO, q
     case ChangeRoute::Nothing: break;
     case ChangeRoute::DeskMessage: shell::showWarning(kDeskChangeMessage); break;
     case ChangeRoute::Detail: openVoucherDetail(TEKSICNO, MUKNO, THSFISNO); break;
-    case ChangeRoute::CollectionScreen: r.slipNo = openCollectionScreen(1, TEKSICNO, MUKNO, THSFISNO); break;
+    case ChangeRoute::CollectionScreen: r.slipNo = openCollectionScreen(CollectionMode::Change, TEKSICNO, MUKNO, THSFISNO); break;
     }
     return r;
 }

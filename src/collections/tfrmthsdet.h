@@ -1,6 +1,8 @@
 #pragma once
 
+#include "collections/collection_api.h"
 #include "collections/collection_list_views.h"
+#include "ledger/ledger.h"
 #include "shell/zform.h"
 
 #include <QDate>
@@ -8,9 +10,8 @@
 
 namespace collections {
 
-// "TAHSİLAT FİŞ DETAYI": one collection voucher with the lines it paid, read-only. The caller
-// sets the vars "InputRegistryNo", "InputTaxpayerNo" and "InputSlipNo" before showing it; nothing
-// comes back.
+// "TAHSİLAT FİŞ DETAYI": one collection voucher with the lines it paid, read-only; nothing comes
+// back.
 class TFRMTHSDET : public shell::ZForm {
 public:
     TFRMTHSDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -37,6 +38,11 @@ public:
     QLabel* STTOPLAM = nullptr;
     QPushButton* BitBtn1 = nullptr;    // "ESC-Çıkış"
 
+    // The voucher the next showing shows (its THKFISNO is the collection voucher's number); read
+    // when the window shows.
+    void open(const ledger::VoucherKey& voucher) { voucher_ = voucher; }
+    const ledger::VoucherKey& voucher() const { return voucher_; }
+
     const VoucherDetail& detail() const { return detail_; }
     const PersonPanel& person() const { return person_; }
 
@@ -51,6 +57,7 @@ protected:
 private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    ledger::VoucherKey voucher_;
     PersonPanel person_;
     VoucherDetail detail_;
 };
@@ -58,10 +65,10 @@ private:
 // What the list views and the small collection screen open, through the screen registry and the
 // collection dialog runner.
 
-// The collection screen TFRMTAHSIL: Tag 0 a new voucher of the taxpayer (with the proposed date
-// when one is given), Tag 1 the change of THSFISNO. Returns the voucher number the screen leaves
-// in "InputSlipNo" after it closed; 0 when it is not registered or saved nothing new.
-qint64 openCollectionScreen(int tag, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO,
+// The collection screen TFRMTAHSIL: a new voucher of the taxpayer (with the proposed date when one
+// is given) or the change of THSFISNO. Returns the voucher number the screen leaves after it
+// closed (TFRMTAHSIL::slipNo); 0 when it is not registered or saved nothing new.
+qint64 openCollectionScreen(CollectionMode mode, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO,
                             const std::optional<QDate>& slipDate = std::nullopt);
 // The read-only voucher detail TFRMTHSDET.
 void openVoucherDetail(qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO);

@@ -224,7 +224,7 @@ void TFRMTHSICM2::transfer()
         shell::showWarning(kMismatchMessage);
         return;
     }
-    if (handOver(dispatch_, STKUL->text(), std::nullopt)) activate();
+    if (handOver(dispatch_, STKUL->text())) activate();
 }
 
 } // namespace collections

@@ -160,7 +160,7 @@ void TFRMTHSICM3::transfer()
     handover.ThsNetTotal = summary_.TOPTHS;
     handover.listTotal = summary_.TOPTHS;
     handover.STKUL = selection_.userChosen ? selection_.userText : QStringLiteral("TÜMÜ");
-    handOver(handover, handover.STKUL, 2);
+    handOver(handover, handover.STKUL);
 }
 
 } // namespace collections

@@ -3,6 +3,7 @@
 #include "collections/collection_api.h"
 #include "collections/collection_codes.h"
 #include "collections/collection_deletion.h"
+#include "collections/tfrmtahsil.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -106,12 +107,9 @@ void TFRMTHSKONT::DBGrid1DblClick()
         shell::showWarning(shell::kNoRightMessage);
         return;
     }
-    shell::ZForm* screen = shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTAHSIL"));
+    auto* screen = shell::ScreenRegistry::instance().screenAs<TFRMTAHSIL>(QStringLiteral("TFRMTAHSIL"));
     if (!screen) return;
-    screen->Tag = 1;
-    screen->setVar(QStringLiteral("InputRegistryNo"), e.HARNO);
-    screen->setVar(QStringLiteral("InputTaxpayerNo"), e.MUKNO);
-    screen->setVar(QStringLiteral("InputSlipNo"), e.THKFISNO);
+    screen->open({CollectionMode::Change, e.MUKNO, e.HARNO, e.THKFISNO});
     if (!screen->mayOpen()) {
         shell::showWarning(shell::kNoRightMessage);
         return;
@@ -123,7 +121,7 @@ void TFRMTHSKONT::BitBtn1Click()
 {
     errors_.clear();
     DBGrid1->setRowCount(0);
-    closeFromButton(Tag);
+    closeFromButton(0);
 }
 
 } // namespace collections

@@ -7,9 +7,9 @@
 
 namespace collections {
 
-// "TAHSİLAT KONTROLÜ": the error list of the collection vouchers. Opened with Tag 1 by the
-// taxpayer collection list and Tag 2 by the collection dispatch list; the opener hands in the
-// rows its list shows (openerRows) before showing it. A double click on a normal voucher's row
+// "TAHSİLAT KONTROLÜ": the error list of the collection vouchers, opened by the taxpayer
+// collection list and the collection dispatch list; the opener hands in the rows its list shows
+// (openerRows) before showing it. A double click on a normal voucher's row
 // opens the collection screen to correct it, for a user who may change collections.
 class TFRMTHSKONT : public shell::ZForm {
 public:

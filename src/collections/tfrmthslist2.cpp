@@ -340,8 +340,6 @@ void TFRMTHSLIST2::openCheck()
     auto& registry = shell::ScreenRegistry::instance();
     if (!registry.has(kCheckScreen)) return;
     shell::ZForm* check = registry.screen(kCheckScreen);
-    check->Tag = 2;
-    check->setVar(QStringLiteral("DispatchRows"), QVariant::fromValue(rows_));
     // The check walks the rows it is handed; without them it would compare nothing of this list.
     if (auto* kont = dynamic_cast<TFRMTHSKONT*>(check)) {
         kont->openerRows.clear();

@@ -44,7 +44,7 @@ public:
     void openSummary() override;
     // "F7- Yazdır".
     void print() override;
-    // The check button: the collection consistency check with Tag 2 over the listed rows.
+    // The check button: the collection consistency check over the listed rows.
     void openCheck();
     const QList<DispatchListRow>& rows() const { return rows_; }
     const QList<ReversalRow>& reversals() const { return reversals_; }

@@ -334,7 +334,7 @@ void TFRMTHSLST::EkleClick()
     }
     const auto pick = searchTaxpayer ? searchTaxpayer() : std::nullopt;
     if (!pick) return;
-    const qint64 saved = openCollectionScreen(0, pick->second, pick->first, 0, *date);
+    const qint64 saved = openCollectionScreen(CollectionMode::New, pick->second, pick->first, 0, *date);
     FormActivate();
     positionOnVoucher(saved);
 }
@@ -388,7 +388,6 @@ void TFRMTHSLST::KontrolClick()
     if (!check) return;
     // The check walks the list as it stands.
     check->openerRows = model_->rowCount() > 0 ? dayListCheckRows(dm_.main(), model_->filter()) : QList<CheckedVoucher>{};
-    check->Tag = 1;
     runCollectionDialog(*check);
     FormActivate();
 }

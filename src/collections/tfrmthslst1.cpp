@@ -207,7 +207,7 @@ void CollectionPanelsWindow::EkleClick()
 {
     // Nothing happens, and nothing is said, for a taxpayer without open accruals.
     if (!mayStartCollection(TEKSICNO_, openTotal_)) return;
-    openCollectionScreen(0, TEKSICNO_, MUKNO_, 0);
+    openCollectionScreen(CollectionMode::New, TEKSICNO_, MUKNO_, 0);
     afterChild();
 }
 

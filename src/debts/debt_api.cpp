@@ -1,5 +1,6 @@
 #include "debts/debt_api.h"
 
+#include "debts/tfrmborcdok.h"
 #include "shell/screen_registry.h"
 #include "shell/zform.h"
 
@@ -20,13 +21,11 @@ void setDebtDialogRunner(DebtDialogRunner r)
     runner() = std::move(r);
 }
 
-bool openDebtStatement(int tag, qint64 StatementRegistryNo, qint64 StatementTaxpayerNo)
+bool openDebtStatement(StatementKind kind, qint64 TEKSICNO, qint64 MUKNO)
 {
-    shell::ZForm* w = shell::ScreenRegistry::instance().screen(kStatementScreen);
+    auto* w = shell::ScreenRegistry::instance().screenAs<TFRMBORCDOK>(kStatementScreen);
     if (!w) return false;
-    w->setVar(kStatementRegistryNo, StatementRegistryNo);
-    w->setVar(kStatementTaxpayerNo, StatementTaxpayerNo);
-    w->Tag = tag;
+    w->open({kind, TEKSICNO, MUKNO});
     if (runner()) runner()(*w);
     else w->exec();
     return true;

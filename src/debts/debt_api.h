@@ -1,5 +1,7 @@
 #pragma once
 
+#include "debts/debt_statement_rows.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -8,29 +10,24 @@ namespace shell { class ZForm; }
 
 namespace debts {
 
-// How the other screens open the debt statement. The window is the registered TFRMBORCDOK;
-// callers that reach it by name do what openDebtStatement does: set both vars every time, then
-// the Tag, then show it modally. Nothing comes back, and the Tag and the vars keep what the
-// caller put there.
+// How the other screens open the debt statement, the registered TFRMBORCDOK (the libraries
+// before this one through the registry's door, registry/taxpayer_windows_api.h). Nothing comes
+// back.
 inline const QString kStatementScreen = QStringLiteral("TFRMBORCDOK");
-inline const QString kStatementRegistryNo = QStringLiteral("StatementRegistryNo");
-inline const QString kStatementTaxpayerNo = QStringLiteral("StatementTaxpayerNo");
 
-// Tag 1: the statement of the taxpayer StatementTaxpayerNo; Tag 2: the statement of the registry
-// person StatementRegistryNo over all of his taxpayer numbers. A caller without a taxpayer number
-// passes 0 (and opens Tag 2). False when the statement is not registered.
-bool openDebtStatement(int tag, qint64 StatementRegistryNo, qint64 StatementTaxpayerNo);
+// The statement of the taxpayer MUKNO, or of the registry person TEKSICNO over all of his
+// taxpayer numbers. False when the statement is not registered.
+bool openDebtStatement(StatementKind kind, qint64 TEKSICNO, qint64 MUKNO);
 
 // The two usual requests.
 inline bool openTaxpayerStatement(qint64 MUKNO, qint64 TEKSICNO)
 {
-    return openDebtStatement(1, TEKSICNO, MUKNO);
+    return openDebtStatement(StatementKind::Taxpayer, TEKSICNO, MUKNO);
 }
 inline bool openRegistryStatement(qint64 TEKSICNO, qint64 MUKNO = 0)
 {
-    return openDebtStatement(2, TEKSICNO, MUKNO);
+    return openDebtStatement(StatementKind::Registry, TEKSICNO, MUKNO);
 }
-
 // Shows the statement modally and returns when it is closed. The program's way is exec(); tests
 // put in a runner that drives the window without waiting, and get the program's way back with an
 // empty function.

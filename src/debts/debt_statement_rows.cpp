@@ -277,13 +277,6 @@ private:
 
 } // namespace
 
-StatementKind statementKindOfTag(int tag)
-{
-    if (tag == 1) return StatementKind::Taxpayer;
-    if (tag == 2) return StatementKind::Registry;
-    return StatementKind::None;
-}
-
 QString StatementRow::DUR(const QDateTime& now) const
 {
     if (THSDUR == QLatin1String("A") && VTAR.isValid() && QDateTime(VTAR, QTime(0, 0)) < now)

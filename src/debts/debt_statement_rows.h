@@ -13,10 +13,9 @@ namespace db { class Connection; }
 
 namespace debts {
 
-// The debt statement of one taxpayer number (Tag 1) or of one registry person over all of his
-// taxpayer numbers (Tag 2). Any other Tag shows no rows.
+// The debt statement of one taxpayer number or of one registry person over all of his taxpayer
+// numbers. None shows no rows.
 enum class StatementKind { None, Taxpayer, Registry };
-StatementKind statementKindOfTag(int tag);
 
 // "Liste Durumu": "Borçlar (Tümü)", "Borçlar (Vadesi Gelen)", "Tahakkuklar".
 enum class ListStatus { OpenDebts = 0, DueDebts = 1, Accruals = 2 };

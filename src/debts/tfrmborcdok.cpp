@@ -229,9 +229,9 @@ void TFRMBORCDOK::readGuarded(const std::function<void()>& work)
 
 void TFRMBORCDOK::FormActivate()
 {
-    registryNo_ = var(QStringLiteral("StatementRegistryNo")).toLongLong();
-    taxpayerNo_ = var(QStringLiteral("StatementTaxpayerNo")).toLongLong();
-    kind_ = statementKindOfTag(Tag);
+    registryNo_ = opening_.TEKSICNO;
+    taxpayerNo_ = opening_.MUKNO;
+    kind_ = opening_.kind;
     settingUp_ = true;
     ComboBox1->setCurrentIndex(2);
     ComboBox1->setEnabled(false);
@@ -432,7 +432,7 @@ void TFRMBORCDOK::BTCIKClick()
     THKBOSALT();
     lookups_.clear();
     model_->setRows({}, QDateTime());
-    closeFromButton(Tag);
+    closeFromButton(0);
 }
 
 } // namespace debts

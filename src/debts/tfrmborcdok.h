@@ -12,11 +12,17 @@ namespace debts {
 
 class StatementRowsModel;
 
-// "BORÇ DÖKÜMÜ": what one taxpayer number (Tag 1, "MÜKELLEF BORÇ DÖKÜMÜ") or one registry
-// person over all of his taxpayer numbers (Tag 2, "SİCİL BORÇ DÖKÜMÜ") has been accrued and still
-// owes, with the late-payment charge of each overdue row up to the moment of the fill. The
-// caller sets the vars "StatementRegistryNo" and "StatementTaxpayerNo" and the Tag; nothing comes
-// back. Another Tag shows the panel, an empty list and totals of 0.
+// Whose statement the window shows: the taxpayer MUKNO or the registry person TEKSICNO.
+struct StatementOpening {
+    StatementKind kind = StatementKind::None;
+    qint64 TEKSICNO = 0;
+    qint64 MUKNO = 0;
+};
+
+// "BORÇ DÖKÜMÜ": what one taxpayer number ("MÜKELLEF BORÇ DÖKÜMÜ") or one registry person over
+// all of his taxpayer numbers ("SİCİL BORÇ DÖKÜMÜ") has been accrued and still owes, with the
+// late-payment charge of each overdue row up to the moment of the fill; nothing comes back. A
+// kind of None shows the panel, an empty list and totals of 0.
 //
 // The screen only reads: its rows are held in memory, rebuilt at every fill and dropped on
 // "Çıkış"; it begins, commits and rolls back nothing, so a unit of work another screen holds
@@ -74,6 +80,9 @@ public:
     const StatementTotals& totals() const { return totals_; }
     // The detail lines shown in GB1.
     const QList<StatementDetailLine>& detailLines() const { return detail_; }
+    // What the next showing shows; read when the window shows.
+    void open(const StatementOpening& opening) { opening_ = opening; }
+    const StatementOpening& opening() const { return opening_; }
     StatementKind kind() const { return kind_; }
     // How many fills ran since the window was made.
     int fillCount() const { return fills_; }
@@ -107,6 +116,7 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     StatementRowsModel* model_ = nullptr;
+    StatementOpening opening_;
     StatementKind kind_ = StatementKind::None;
     qint64 registryNo_ = 0;
     qint64 taxpayerNo_ = 0;

@@ -215,7 +215,7 @@ void TFRMIHBAR::BitBtn3Click()
 void TFRMIHBAR::BTCIKClick()
 {
     neighbourhoodPause->stop();
-    closeFromButton(Tag);
+    closeFromButton(0);
 }
 
 } // namespace debts

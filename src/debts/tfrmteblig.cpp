@@ -314,7 +314,7 @@ void TFRMTEBLIG::IhtarnameClick()
 
 void TFRMTEBLIG::BTCIKClick()
 {
-    closeFromButton(Tag);
+    closeFromButton(0);
 }
 
 } // namespace debts

@@ -4,6 +4,7 @@
 #include "registry/search_dialog.h"
 #include "registry/taxpayer.h"
 #include "registry/taxpayer_list_model.h"
+#include "registry/taxpayer_windows_api.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/list_grids.h"
@@ -117,7 +118,7 @@ void TaxpayerListScreen::HAKVER()
         BtnEkle->setEnabled(false);
         BtnDegistir->setEnabled(false);
     }
-    if (!registry.has(kAccrualDetailScreen)) BtnBorc->setEnabled(false);
+    if (!accrualDetailDoor().installed()) BtnBorc->setEnabled(false);
     if (!taxpayerPropertiesDoor().installed()) BtnZerpa->setEnabled(false);
     MnMukNoDegis->setEnabled(registry.has(kTaxpayerNoChangeScreen));
     layoutRights();
@@ -221,12 +222,8 @@ void TaxpayerListScreen::search()
 void TaxpayerListScreen::accrualDetail()
 {
     const TaxpayerListRow* current = currentTaxpayer();
-    shell::ZForm* window = screen(kAccrualDetailScreen);
-    if (!current || !window) return;
-    // Nothing is read back from the detail.
-    window->setVar(QStringLiteral("InputTaxpayerNo"), current->MUKNO);
-    window->setVar(QStringLiteral("InputRegistryNo"), current->TEKSICNO);
-    showModal(*window);
+    if (!current) return;
+    accrualDetailDoor().open(this, {current->MUKNO, current->TEKSICNO});
 }
 
 void TaxpayerListScreen::propertyScreen()

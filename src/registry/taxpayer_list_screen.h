@@ -118,7 +118,6 @@ private:
 
 // The windows the lists open.
 inline const QString kTaxpayerEditorScreen = QStringLiteral("TFRMMUKBIL");
-inline const QString kAccrualDetailScreen = QStringLiteral("TFRMTHKDET");
 inline const QString kTaxpayerNoChangeScreen = QStringLiteral("TFRMMNDEGIS");
 inline const QString kTaxpayerMergeScreen = QStringLiteral("TFRMMUKBIR");
 inline const QString kRegistryNoChangeScreen = QStringLiteral("TFRMSCDEGIS");

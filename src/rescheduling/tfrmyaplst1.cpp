@@ -571,7 +571,7 @@ void TFRMYAPLST1::listTaxpayerDebts()
     settings_.NestedPrintingInProgress = false;
     const TaxpayerListRow* t = taxpayerRow();
     if (!t || t->MUKNO == 0) return;
-    debts::openDebtStatement(1, t->TEKSICNO, t->MUKNO);
+    debts::openDebtStatement(debts::StatementKind::Taxpayer, t->TEKSICNO, t->MUKNO);
     afterWindow();
     SORGUDET();
     EdMuk->setFocus();
@@ -582,7 +582,7 @@ void TFRMYAPLST1::listRegistryDebts()
     settings_.NestedPrintingInProgress = false;
     const TaxpayerListRow* t = taxpayerRow();
     if (!t || t->MUKNO == 0) return;
-    debts::openDebtStatement(2, t->TEKSICNO, t->MUKNO);
+    debts::openDebtStatement(debts::StatementKind::Registry, t->TEKSICNO, t->MUKNO);
     afterWindow();
 }
 

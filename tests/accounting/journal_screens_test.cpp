@@ -68,8 +68,7 @@ protected:
     TFRMTHSMUHAKT& collectionScreen()
     {
         auto* w = dynamic_cast<TFRMTHSMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHSMUHAKT"));
-        w->setVar("CollectionDispatch", QVariant::fromValue(dispatch()));
-        w->setVar("STKUL", "TÜMÜ");
+        w->open({dispatch(), "TÜMÜ"});
         w->show();
         return *w;
     }
@@ -162,7 +161,7 @@ TEST_F(JournalScreens, AFailedTransferShowsItsTextAndWritesNothing)
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(JournalScreens, AccrualScreenPostsAndSetsTheTagWhateverTheOutcome)
+TEST_F(JournalScreens, AccrualScreenPostsAndIsAcceptedWhateverTheOutcome)
 {
     main().exec("UPDATE HESKOD SET HKOD='120.01.01' WHERE YHKOD='01'");
     main().exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR) VALUES ('2',901,1,1,:T,118)",
@@ -177,24 +176,20 @@ TEST_F(JournalScreens, AccrualScreenPostsAndSetsTheTagWhateverTheOutcome)
     rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "120.01.01", lira("100"), lira("18")};
     auto open = [&](const char* total) {
         auto* w = dynamic_cast<TFRMTHKMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHKMUHAKT"));
-        w->setVar(accruals::kTransferFilterVar, QVariant::fromValue(f));
-        w->setVar(accruals::kTransferRowsVar, QVariant::fromValue(rows));
-        w->setVar(accruals::kTransferTotalVar, lira(total).units());
-        w->setVar(accruals::kTransferUserVar, "TÜMÜ");
-        w->Tag = 0;
+        w->open({f, rows, lira(total), "TÜMÜ"});
         w->show();
         return w;
     };
-    // A hand-over that no longer matches the vouchers: refused, still tag 1.
+    // A hand-over that no longer matches the vouchers: refused, still accepted.
     TFRMTHKMUHAKT* w = open("117");
     w->runCommand(shell::Command::Save);
-    EXPECT_EQ(w->Tag, 1);
+    EXPECT_TRUE(w->accepted());
     EXPECT_EQ(w->lastOutcome().status, TransferStatus::Refused);
     EXPECT_EQ(count(*acc, "YEVMIYE"), 0);
     messages.clear();
     w = open("118");
     w->runCommand(shell::Command::Save);
-    EXPECT_EQ(w->Tag, 1);
+    EXPECT_TRUE(w->accepted());
     ASSERT_EQ(w->lastOutcome().status, TransferStatus::Posted);
     EXPECT_EQ(messages.texts(), QStringList{kTransferCompletedMessage});
     EXPECT_EQ(storedLines("MUHHAR", w->lastOutcome().KAYNO),
@@ -257,11 +252,9 @@ TEST_F(JournalScreens, AVoucherThatCannotBalanceByAccountIsRefusedBeforeAnything
             f.workingYear = 2024;
             QList<accruals::DispatchSummaryRow> rows;
             rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "", lira("100"), lira("18")};
-            w = shell::ScreenRegistry::instance().screen("TFRMTHKMUHAKT");
-            w->setVar(accruals::kTransferFilterVar, QVariant::fromValue(f));
-            w->setVar(accruals::kTransferRowsVar, QVariant::fromValue(rows));
-            w->setVar(accruals::kTransferTotalVar, lira("118").units());
-            w->setVar(accruals::kTransferUserVar, "TÜMÜ");
+            auto* transfer = shell::ScreenRegistry::instance().screenAs<TFRMTHKMUHAKT>("TFRMTHKMUHAKT");
+            transfer->open({f, rows, lira("118"), "TÜMÜ"});
+            w = transfer;
             w->show();
         } else {
             w = &collectionScreen();

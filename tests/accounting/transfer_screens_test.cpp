@@ -95,8 +95,7 @@ protected:
     TFRMTHSMUHAKT& collectionScreen(const collections::CollectionDispatch& d)
     {
         auto* w = dynamic_cast<TFRMTHSMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHSMUHAKT"));
-        w->setVar("CollectionDispatch", QVariant::fromValue(d));
-        w->setVar("STKUL", "TÜMÜ");
+        w->open({d, "TÜMÜ"});
         return *w;
     }
     collections::CollectionDispatch dispatch()
@@ -280,10 +279,7 @@ TEST_F(TransferScreens, AFailedOpeningFromTheCallerLeavesNoWindowAndTheNextOpeni
     rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "600.05.01", lira("100"), lira("18")};
     const auto accrualScreen = [&]() -> shell::ZForm& {
         auto* w = dynamic_cast<TFRMTHKMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHKMUHAKT"));
-        w->setVar(accruals::kTransferFilterVar, QVariant::fromValue(f));
-        w->setVar(accruals::kTransferRowsVar, QVariant::fromValue(rows));
-        w->setVar(accruals::kTransferTotalVar, lira("118").units());
-        w->setVar(accruals::kTransferUserVar, "TÜMÜ");
+        w->open({f, rows, lira("118"), "TÜMÜ"});
         return *w;
     };
     struct Case {
@@ -447,10 +443,7 @@ TEST_F(TransferScreens, WorkRowsThatCannotBeWrittenStopEitherOpeningWithOneMessa
         {"accruals",
          [&]() -> shell::ZForm& {
              auto* w = dynamic_cast<TFRMTHKMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHKMUHAKT"));
-             w->setVar(accruals::kTransferFilterVar, QVariant::fromValue(f));
-             w->setVar(accruals::kTransferRowsVar, QVariant::fromValue(rows));
-             w->setVar(accruals::kTransferTotalVar, lira("118").units());
-             w->setVar(accruals::kTransferUserVar, "TÜMÜ");
+             w->open({f, rows, lira("118"), "TÜMÜ"});
              return *w;
          }},
         {"collections", [&]() -> shell::ZForm& { return collectionScreen(tooLong); }},
@@ -467,7 +460,7 @@ TEST_F(TransferScreens, WorkRowsThatCannotBeWrittenStopEitherOpeningWithOneMessa
     }
 }
 
-TEST_F(TransferScreens, AccrualScreenListsTheWorkingYearsUnitsAndSetsTheTag)
+TEST_F(TransferScreens, AccrualScreenListsTheWorkingYearsUnitsAndSaysWhetherItPosted)
 {
     c().exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR) VALUES ('2',901,1,1,:T,118)",
              {{"T", QDate(2024, 3, 1)}});
@@ -480,10 +473,7 @@ TEST_F(TransferScreens, AccrualScreenListsTheWorkingYearsUnitsAndSetsTheTag)
     QList<accruals::DispatchSummaryRow> rows;
     rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "600.05.01", lira("100"), lira("18")};
     auto* w = dynamic_cast<TFRMTHKMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHKMUHAKT"));
-    w->setVar(accruals::kTransferFilterVar, QVariant::fromValue(f));
-    w->setVar(accruals::kTransferRowsVar, QVariant::fromValue(rows));
-    w->setVar(accruals::kTransferTotalVar, lira("118").units());
-    w->setVar(accruals::kTransferUserVar, "TÜMÜ");
+    w->open({f, rows, lira("118"), "TÜMÜ"});
     w->show();
     ASSERT_TRUE(w->isVisible()) << messages.texts().join("|").toStdString();
     EXPECT_EQ(w->CBBIRIM->count(), 2);
@@ -494,11 +484,11 @@ TEST_F(TransferScreens, AccrualScreenListsTheWorkingYearsUnitsAndSetsTheTag)
     EXPECT_EQ(w->TBLGEC->item(0, 2)->text(), "118,00");
     EXPECT_EQ(rowsOf(w->ScratchNo()), 1);
     w->runCommand(shell::Command::Cancel);
-    EXPECT_EQ(w->Tag, 0);
+    EXPECT_FALSE(w->accepted());
     setVoucherWriterFactory(DispatchKind::Accrual, [](const VoucherRequest&) { return std::make_unique<ScratchWriter>(); });
     w->show();
     w->runCommand(shell::Command::Save);
-    EXPECT_EQ(w->Tag, 1);
+    EXPECT_TRUE(w->accepted());
     EXPECT_EQ(w->lastOutcome().status, TransferStatus::Posted);
     EXPECT_EQ(c().scalar("SELECT IRSNO FROM TAHAK WHERE THKFISNO=901").toLongLong(), w->lastOutcome().IRSNO);
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM GECTHS").toInt(), 0);

@@ -4,6 +4,7 @@
 // check's double-click behind 111 D.
 
 #include "accruals/accrual_layout_screens.h"
+#include "accruals/tfrmtahak.h"
 #include "accruals/tfrmthkkont.h"
 #include "accruals/tfrmthklst.h"
 #include "accruals/tfrmthklst1.h"
@@ -87,8 +88,7 @@ TEST_F(LayoutScreens, ActivationResetsProfessionAndKindKeepsMonthAndFollowsTheVo
     setAccrualDialogRunner([this](shell::ZForm& v) {
         addLine(c(), {101, 1, 9}, {5009, 10});
         header(c(), 9, 1, 101, QDate(2024, 6, 20), 10);
-        v.setVar("Saved", true);
-        v.setVar("InputSlipNo", 9);
+        dynamic_cast<TFRMTAHAK&>(v).closeSaved(9);
     });
     before = ledgerRows(c());
     w.SortRegistry->setChecked(true);
@@ -99,7 +99,7 @@ TEST_F(LayoutScreens, ActivationResetsProfessionAndKindKeepsMonthAndFollowsTheVo
 
     // The right-click add takes the row's taxpayer, and needs the add letter of 111.
     QList<qint64> opened;
-    setAccrualDialogRunner([&](shell::ZForm& v) { opened << v.var("InputTaxpayerNo").toLongLong(); });
+    setAccrualDialogRunner([&](shell::ZForm& v) { opened << dynamic_cast<TFRMTAHAK&>(v).opening().MUKNO; });
     w.setCurrentRow(0);
     w.EkleSatir->trigger();
     EXPECT_EQ(opened, (QList<qint64>{1}));
@@ -162,7 +162,8 @@ TEST_F(LayoutScreens, CheckWindowListsFindingsAndCorrectsOnlyWith111D)
         }
         ++voucherScreens;
         addLine(c(), {101, 1, 20}, {5020, 30});   // the clerk adds the missing line and saves
-        s.setVar("Saved", true);
+        auto& voucher = dynamic_cast<TFRMTAHAK&>(s);
+        voucher.closeSaved(voucher.opening().THKFISNO);
     });
     w.SpeedButton3->click();
     auto& check = screen<TFRMTHKKONT>("TFRMTHKKONT");

@@ -4,6 +4,8 @@
 // Tag 1 refreshing; the deletion's audit prefix of each layout.
 
 #include "accruals/accrual_layout_screens.h"
+#include "accruals/reaccrual_screens.h"
+#include "accruals/tfrmartazbil.h"
 #include "accruals/tfrmthklst1.h"
 #include "accruals/tfrmthklst2.h"
 #include "accruals/tfrmthklst3.h"
@@ -132,21 +134,21 @@ TEST_F(LayoutWindows, Layout3OpensTheOthersWithoutTHKFRMAndStartsEmpty)
 
 TEST_F(LayoutWindows, ReductionsNeedKOf127AndTag1Refreshes)
 {
-    // The reduction screen's place, with what it hands back.
+    // The reduction screen, left as after a saved reduction.
     auto& registry = shell::ScreenRegistry::instance();
-    const auto real = registry.unregisterScreen("TFRMARTAZBIL");
-    registry.registerScreen("TFRMARTAZBIL", [] { return new shell::ZForm; });
+    registerReaccrualScreens(shell::globalSettings(), dm, *store);
     qint64 reduced = 1002;
     int opened = 0;
     setAccrualDialogRunner([&](shell::ZForm& s) {
         ++opened;
-        EXPECT_EQ(s.var("InputTaxpayerNo").toLongLong(), 1);
-        EXPECT_EQ(s.var("InputRegistryNo").toLongLong(), 101);
+        auto& reduction = dynamic_cast<TFRMARTAZBIL&>(s);
+        EXPECT_EQ(reduction.opening().MUKNO, 1);
+        EXPECT_EQ(reduction.opening().TEKSICNO, 101);
         EXPECT_EQ(shell::globalSettings().RevenueTypeFilter, "2");
         // The reduction screen took a voucher out of the ledger.
         c().exec("DELETE FROM THKTHS WHERE THKFISNO=:F", {{"F", reduced}});
         c().exec("DELETE FROM TAHAK WHERE THKFISNO=:F", {{"F", reduced}});
-        s.Tag = 1;
+        reduction.closeFromButton(1);
     });
     for (const char* name : {"TFRMTHKLST3", "TFRMTHKLST1"}) {
         SCOPED_TRACE(name);
@@ -174,8 +176,6 @@ TEST_F(LayoutWindows, ReductionsNeedKOf127AndTag1Refreshes)
         w->hide();
         reduced = 1001;
     }
-    registry.unregisterScreen("TFRMARTAZBIL");
-    if (real) registry.registerScreen("TFRMARTAZBIL", real);
 }
 
 TEST_F(LayoutWindows, DeletionFromEachLayoutWritesItsAuditPrefix)

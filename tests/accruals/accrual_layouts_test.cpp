@@ -4,6 +4,7 @@
 // the registry statement of layout 0. Reads only: the ledger check after each test proves that.
 
 #include "accruals/accrual_api.h"
+#include "registry/taxpayer_windows_api.h"
 #include "accruals/accrual_layouts.h"
 #include "ledger_fixture.h"
 #include "shell/calculations.h"
@@ -432,34 +433,27 @@ TEST_F(AccrualLayouts, Layout0StatementIsTheWholeRegistryNumber)
 {
     built();
     testing_support::ensureQApplication();
-    auto& registry = shell::ScreenRegistry::instance();
-    const auto real = registry.unregisterScreen("TFRMBORCDOK");
-    EXPECT_FALSE(openRegistryDebtStatement(101));   // nothing registered: nothing opens
-    registry.registerScreen("TFRMBORCDOK", [] { return new shell::ZForm; });
-    int shown = 0, tag = 0;
-    QVariant registryNo, taxpayerNo;
-    setAccrualDialogRunner([&](shell::ZForm& w) {
+    auto& door = registry::debtStatementDoor();
+    door.install({});
+    EXPECT_FALSE(openRegistryDebtStatement(101));   // no statement: nothing opens
+    int shown = 0;
+    registry::DebtStatementRequest asked;
+    door.install([&](QWidget*, const registry::DebtStatementRequest& r) -> std::optional<bool> {
         ++shown;
-        tag = w.Tag;
-        registryNo = w.var("StatementRegistryNo");
-        taxpayerNo = w.var("StatementTaxpayerNo");
+        asked = r;
+        return true;
     });
-    // A previous caller left Tag 1 and its taxpayer: layout 0 sets its own mode and numbers.
-    registry.screen("TFRMBORCDOK")->Tag = 1;
-    registry.screen("TFRMBORCDOK")->setVar("StatementTaxpayerNo", 2);
     EXPECT_TRUE(openRegistryDebtStatement(101));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(tag, 2);
-    EXPECT_EQ(registryNo.toLongLong(), 101);
-    EXPECT_EQ(taxpayerNo.toLongLong(), 0);
+    EXPECT_EQ(asked.of, registry::DebtStatementRequest::Of::RegistryPerson);
+    EXPECT_EQ(asked.TEKSICNO, 101);
+    EXPECT_EQ(asked.MUKNO, 0);
     EXPECT_FALSE(openRegistryDebtStatement(0));
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(openTaxpayerDebtStatement(101, 7));
-    EXPECT_EQ(tag, 1);
-    EXPECT_EQ(taxpayerNo.toLongLong(), 7);
-    setAccrualDialogRunner({});
-    registry.unregisterScreen("TFRMBORCDOK");
-    if (real) registry.registerScreen("TFRMBORCDOK", real);
+    EXPECT_EQ(asked.of, registry::DebtStatementRequest::Of::Taxpayer);
+    EXPECT_EQ(asked.MUKNO, 7);
+    door.install({});
 }
 
 } // namespace

@@ -305,7 +305,7 @@ TEST_F(DispatchList, TheSummaryComparesTheComputedTotalsWhateverTheReportSetting
 }
 
 // What the transfer screen receives, and a stamp as it makes one.
-class StandInTransfer : public shell::ZForm {
+class StandInTransfer {
 public:
     static inline QList<DispatchSummaryRow> rows;
     static inline std::optional<DispatchFilter> filter;
@@ -314,17 +314,17 @@ public:
     static inline int opened = 0;
     static inline db::Connection* connection = nullptr;
 
-    void act()
+    static bool act(const AccrualTransferRequest& request)
     {
         ++opened;
-        filter = var(kTransferFilterVar).value<DispatchFilter>();
-        rows = var(kTransferRowsVar).value<QList<DispatchSummaryRow>>();
-        total = var(kTransferTotalVar).toLongLong();
-        user = var(kTransferUserVar).toString();
+        filter = request.filter;
+        rows = request.rows;
+        total = request.total.units();
+        user = request.user;
         db::Transaction unit(*connection);
         stampDispatch(*connection, *filter, 4711);
         unit.commit();
-        Tag = 1;
+        return true;
     }
 };
 
@@ -335,15 +335,14 @@ protected:
         DispatchList::SetUp();
         StandInTransfer::opened = 0;
         StandInTransfer::connection = &c();
-        shell::ScreenRegistry::instance().registerScreen(kTransferScreen, [] { return new StandInTransfer; });
-        setAccrualDialogRunner([](shell::ZForm& window) {
-            if (auto* t = dynamic_cast<StandInTransfer*>(&window)) t->act();
-            else window.show();
+        accrualTransferDoor().install([](QWidget*, const AccrualTransferRequest& r) -> std::optional<bool> {
+            return StandInTransfer::act(r);
         });
+        setAccrualDialogRunner([](shell::ZForm& window) { window.show(); });
     }
     void TearDown() override
     {
-        shell::ScreenRegistry::instance().unregisterScreen(kTransferScreen);
+        accrualTransferDoor().install({});
         DispatchList::TearDown();
     }
     TFRMTHKICM2& openSummary()

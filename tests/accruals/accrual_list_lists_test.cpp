@@ -417,10 +417,10 @@ TEST_F(AccrualLists, TheSummaryAndTheVoucherViewOpenFromTheLists)
     w3.show();
     EXPECT_EQ(w3.periodNo, 1);
     ASSERT_GT(w3.rows().size(), 0);
-    QVariant slip;
-    setAccrualDialogRunner([&](shell::ZForm& window) { slip = window.var("InputSlipNo"); });
+    qint64 slip = 0;
+    setAccrualDialogRunner([&](shell::ZForm& window) { slip = dynamic_cast<TFRMTHKDET1&>(window).voucher().THKFISNO; });
     w3.openVoucher(0);
-    EXPECT_EQ(slip.toLongLong(), w3.rows()[0].THKFISNO);
+    EXPECT_EQ(slip, w3.rows()[0].THKFISNO);
 }
 
 } // namespace

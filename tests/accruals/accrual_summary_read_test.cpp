@@ -84,7 +84,7 @@ protected:
         list_fixture::addUnaccruedLine(c(), {"07", 25, 0, "2024", 3, 501});
         c().exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI) VALUES ('2', '07', 'HARÇ TAHSİLATI')");
         // A transfer screen, so that the dispatch summary's "Muhasebeye Aktar" can be on.
-        shell::ScreenRegistry::instance().registerScreen(kTransferScreen, [] { return new shell::ZForm(); });
+        accrualTransferDoor().install([](QWidget*, const AccrualTransferRequest&) -> std::optional<bool> { return false; });
     }
     void TearDown() override
     {
@@ -92,7 +92,7 @@ protected:
         gs.NestedPrintingInProgress = false;
         gs.PrintingInProgress = false;
         gs.CurrentYear = 0;
-        shell::ScreenRegistry::instance().unregisterScreen(kTransferScreen);
+        accrualTransferDoor().install({});
         AccrualScreens::TearDown();
     }
 

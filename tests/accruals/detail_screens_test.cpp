@@ -92,7 +92,6 @@ TEST_F(DetailScreens, ViewingOnlyHoldsForItsOwnOpening)
     for (shell::Command k : {shell::Command::New, shell::Command::Change, shell::Command::Delete, shell::Command::Print})
         EXPECT_FALSE(w.commandAvailable(k));
     w.runCommand(shell::Command::Exit);
-    EXPECT_EQ(w.Tag, 0);
     // Logins off ("0"): the next normal opening has every key again.
     shell::globalSettings().ETANIM.UDUR = "0";
     openAccrualDetail(1, 101);

@@ -47,9 +47,7 @@ protected:
     {
         auto& w = screen<TFRMTHKGUNC>("TFRMTHKGUNC");
         w.now = [] { return kNow; };
-        w.setVar("InputTaxpayerNo", 1);
-        w.setVar("InputSlipNo", 500);
-        w.setVar("InputYear", year);
+        w.open({1, 500, year});
         w.show();
         return w;
     }
@@ -111,7 +109,8 @@ TEST_F(ReaccrualScreens, ReaccrualOpensFromTheDeclarationsAndSaves)
     ASSERT_TRUE(w.runCommand(shell::Command::Save));
     EXPECT_EQ(messages.texts(), QStringList({kReaccrualQuestion}));
     EXPECT_FALSE(w.isVisible());
-    const qint64 number = w.var("InputSlipNo").toLongLong();
+    ASSERT_TRUE(w.savedVoucher());
+    const qint64 number = *w.savedVoucher();
     EXPECT_GT(number, 500);
     EXPECT_EQ(loadLines(c(), {101, 1, number}).size(), 5);   // B1 A1 B2 A2 and the extra row
     EXPECT_EQ(loadVoucher(c(), {101, 1, number})->TUTAR, *Money::parse("142"));
@@ -193,8 +192,7 @@ TEST_F(ReaccrualScreens, ReductionTicksTotalsAndSaves)
     before = ledgerRows(c());
     auto& w = screen<TFRMARTAZBIL>("TFRMARTAZBIL");
     w.now = [] { return kNow; };
-    w.setVar("InputTaxpayerNo", 1);
-    w.setVar("InputRegistryNo", 101);
+    w.open({1, 101});
     w.show();
     ASSERT_EQ(w.DBGrid1->rowCount(), 3);
     EXPECT_EQ(w.METARIH->text(), "10.04.2024");
@@ -225,7 +223,7 @@ TEST_F(ReaccrualScreens, ReductionTicksTotalsAndSaves)
     w.hooks = {};
     ASSERT_TRUE(w.runCommand(shell::Command::Save));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.Tag, 1);
+    EXPECT_TRUE(w.accepted());
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ESTHK WHERE HARNO=5011 AND ACIK='İTİRAZ' AND ISLTAR='2024-04-10'"), 1);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=1002"), 0);
 }

@@ -40,10 +40,7 @@ protected:
     {
         auto& w = screen<TFRMTAHAK>("TFRMTAHAK");
         w.now = [] { return kNow; };
-        w.Tag = mode;
-        w.setVar("InputTaxpayerNo", MUKNO);
-        w.setVar("InputRegistryNo", TEKSICNO);
-        w.setVar("InputSlipNo", number);
+        w.open({mode == 1 ? VoucherMode::Change : VoucherMode::New, MUKNO, TEKSICNO, number});
         w.show();
         return w;
     }
@@ -82,7 +79,7 @@ TEST_F(VoucherScreen, RegisteredUnderTheirNamesBehindRight111)
 TEST_F(VoucherScreen, ANewVoucherWithThreeLinesIsSavedWithVatAndAudited)
 {
     auto& w = open(0);
-    EXPECT_EQ(w.var("InputSlipNo").toLongLong(), 3001);
+    EXPECT_EQ(w.header().THKFISNO, 3001);
     EXPECT_EQ(w.EDFISNO->text(), "3001");
     EXPECT_EQ(w.METAR->text(), "10.04.2024");
     EXPECT_EQ(w.EDACIK->text(), "2024/1 EL TAHAKKUKU");
@@ -101,8 +98,8 @@ TEST_F(VoucherScreen, ANewVoucherWithThreeLinesIsSavedWithVatAndAudited)
 
     ASSERT_TRUE(w.runCommand(shell::Command::Save));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_TRUE(w.var("Saved").toBool());
-    EXPECT_EQ(w.Tag, 0);
+    EXPECT_EQ(w.savedVoucher(), 3001);
+    EXPECT_TRUE(w.accepted());
     EXPECT_EQ(messages.texts(), QStringList());
     const auto header = loadVoucher(c(), {101, 1, 3001});
     ASSERT_TRUE(header);
@@ -196,7 +193,8 @@ TEST_F(VoucherScreen, F6LeavesNoRowAndAZeroTotalIsRefused)
     EXPECT_EQ(w.lines().size(), 2);
     ASSERT_TRUE(w.runCommand(shell::Command::Cancel));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(w.var("Saved").toBool());
+    EXPECT_FALSE(w.savedVoucher());
+    EXPECT_FALSE(w.accepted());
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM THKTHS WHERE TUR='2'"), 0);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM TAHAK WHERE TUR='2'"), 0);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);

@@ -143,11 +143,7 @@ protected:
         auto* w = dynamic_cast<collections::TFRMTAHSIL*>(shell::ScreenRegistry::instance().screen("TFRMTAHSIL"));
         ASSERT_NE(w, nullptr);
         w->clock = [] { return QDateTime(kToday, QTime(10, 0)); };
-        w->Tag = 0;
-        w->setVar("InputTaxpayerNo", taxpayer);
-        w->setVar("InputRegistryNo", 100 + taxpayer);
-        w->setVar("InputSlipNo", 0);
-        w->setVar("InputSlipDate", QDateTime(kToday, QTime(10, 0)));
+        w->open({collections::CollectionMode::New, taxpayer, 100 + taxpayer, 0, QDateTime(kToday, QTime(10, 0))});
         w->show();
         ASSERT_TRUE(w->isVisible()) << messages.texts().join("|").toStdString();
         int gridRow = -1;
@@ -162,7 +158,7 @@ protected:
         const qsizetype receipts = prints.previewed.size();
         w->BitBtn3->click();
         EXPECT_FALSE(w->isVisible()) << messages.texts().join("|").toStdString();
-        EXPECT_TRUE(w->var("Saved").toBool());
+        EXPECT_TRUE(w->saved());
         EXPECT_EQ(prints.previewed.size(), receipts + 1);
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
     }

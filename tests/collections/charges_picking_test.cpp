@@ -150,7 +150,7 @@ TEST_F(CollectionScreen, DialogRecomputesFromItsFieldsAndRefusesBadText)
     EXPECT_EQ(d.charge(), Money());
     d.BitBtn2->click();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.Tag, 0);
+    EXPECT_FALSE(d.accepted());
 }
 
 TEST_F(CollectionScreen, PickingWholeVoucherAndRemovingIt)

@@ -135,7 +135,6 @@ protected:
 TEST_F(CheckWindow, ShowsTheErrorsAndOpensANormalVoucherForChangeOnlyWithTheChangeRight)
 {
     auto& w = window();
-    w.Tag = 1;
     w.openerRows = list();
     w.show();
     EXPECT_EQ(w.windowTitle(), "TAHSİLAT KONTROLÜ");
@@ -177,11 +176,11 @@ TEST_F(CheckWindow, ShowsTheErrorsAndOpensANormalVoucherForChangeOnlyWithTheChan
         EXPECT_EQ(opened, k.opens ? QStringList{"TFRMTAHSIL"} : QStringList{});
         EXPECT_EQ(messages.last(), k.message);
         if (k.opens) {
-            auto& s = screen();
-            EXPECT_EQ(s.Tag, 1);
-            EXPECT_EQ(s.var("InputSlipNo").toLongLong(), k.THSFISNO);
-            EXPECT_EQ(s.var("InputTaxpayerNo").toLongLong(), 1);
-            EXPECT_EQ(s.var("InputRegistryNo").toLongLong(), 101);
+            const CollectionOpening& o = screen().opening();
+            EXPECT_EQ(o.mode, CollectionMode::Change);
+            EXPECT_EQ(o.THSFISNO, k.THSFISNO);
+            EXPECT_EQ(o.MUKNO, 1);
+            EXPECT_EQ(o.TEKSICNO, 101);
         }
     }
     // "ESC-Çıkış" closes it; the title-bar close runs it.

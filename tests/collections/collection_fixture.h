@@ -151,11 +151,8 @@ protected:
     {
         auto& w = screen();
         w.clock = fixedClock();
-        w.Tag = mode;
-        w.setVar("InputTaxpayerNo", MUKNO);
-        w.setVar("InputRegistryNo", TEKSICNO);
-        w.setVar("InputSlipNo", THSFISNO);
-        w.setVar("InputSlipDate", QDateTime(date, QTime(9, 0)));
+        w.open({mode == 1 ? collections::CollectionMode::Change : collections::CollectionMode::New, MUKNO, TEKSICNO,
+                THSFISNO, QDateTime(date, QTime(9, 0))});
         w.show();
         return w;
     }

@@ -14,6 +14,7 @@
 #include "collections/tfrmthslst2.h"
 #include "office/menu_table.h"
 #include "office/startup.h"
+#include "declaration_screens/work_screen_doors.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -87,8 +88,7 @@ protected:
     {
         auto& w = window<TFRMTAHS>("TFRMTAHS");
         w.now = [] { return kNow; };
-        w.setVar("InputTaxpayerNo", MUKNO);
-        w.setVar("InputRegistryNo", TEKSICNO);
+        w.open(MUKNO, TEKSICNO);
         w.show();
         return w;
     }
@@ -201,13 +201,14 @@ TEST_F(ListScreens, ANewVoucherFromTheDayListAsksForTheTaxpayerAndTheListStandsO
     w.setCurrentRow(0);
     dialogScript = [this](shell::ZForm& s) {
         EXPECT_EQ(s.objectName(), "TFRMTAHSIL");
-        EXPECT_EQ(s.Tag, 0);
-        EXPECT_EQ(s.var("InputTaxpayerNo").toLongLong(), 2);
-        EXPECT_EQ(s.var("InputRegistryNo").toLongLong(), 102);
-        EXPECT_EQ(s.var("InputSlipDate").toDateTime().date(), QDate(2024, 4, 10));
+        auto& desk = dynamic_cast<TFRMTAHSIL&>(s);
+        EXPECT_EQ(desk.opening().mode, CollectionMode::New);
+        EXPECT_EQ(desk.opening().MUKNO, 2);
+        EXPECT_EQ(desk.opening().TEKSICNO, 102);
+        EXPECT_EQ(desk.proposedDate().date(), QDate(2024, 4, 10));
         // What the save leaves: the new voucher's number.
         list_fixture::addVoucherRow(c(), voucher(790, QDate(2024, 4, 10), 2, "N", 4400, 9));
-        s.setVar("InputSlipNo", 790);
+        desk.voucherSaved(790);
     };
     search = std::pair<qint64, qint64>{2, 102};
     pressKey(w, Qt::Key_F2);
@@ -241,7 +242,6 @@ TEST_F(ListScreens, TheCheckGetsTheDayListsRows)
     QList<qint64> handed;
     dialogScript = [&handed](shell::ZForm& s) {
         auto& check = dynamic_cast<TFRMTHSKONT&>(s);
-        EXPECT_EQ(check.Tag, 1);
         for (const CheckedVoucher& v : check.openerRows) handed << v.THSFISNO;
     };
     emit w.SpeedButton3->clicked();
@@ -266,9 +266,11 @@ TEST_F(ListScreens, ChangeLeadsToTheCollectionScreenTheDetailOrTheDeskMessage)
     };
     qint64 slipSeen = 0;
     dialogScript = [&slipSeen](shell::ZForm& s) {
-        slipSeen = s.var("InputSlipNo").toLongLong();
-        if (s.objectName() == "TFRMTAHSIL") {
-            EXPECT_EQ(s.Tag, 1);
+        if (auto* desk = dynamic_cast<TFRMTAHSIL*>(&s)) {
+            slipSeen = desk->slipNo();
+            EXPECT_EQ(desk->opening().mode, CollectionMode::Change);
+        } else if (auto* detail = dynamic_cast<TFRMTHSDET*>(&s)) {
+            slipSeen = detail->voucher().THKFISNO;
         }
     };
     auto& day = dayList();
@@ -498,9 +500,10 @@ TEST_F(ListScreens, TheTaxpayerViewShowsItsPanelsAndTheYearBoxFilters)
     EXPECT_EQ(w.currentTaxpayerNo(), 1);
     // A new voucher for the current taxpayer, then the details again with an empty "Mükellef No".
     dialogScript = [](shell::ZForm& s) {
-        EXPECT_EQ(s.Tag, 0);
-        EXPECT_EQ(s.var("InputTaxpayerNo").toLongLong(), 1);
-        EXPECT_EQ(s.var("InputRegistryNo").toLongLong(), 101);
+        const CollectionOpening& o = dynamic_cast<TFRMTAHSIL&>(s).opening();
+        EXPECT_EQ(o.mode, CollectionMode::New);
+        EXPECT_EQ(o.MUKNO, 1);
+        EXPECT_EQ(o.TEKSICNO, 101);
     };
     w.Edit1->setText("1");
     pressKey(w, Qt::Key_F2);
@@ -608,8 +611,9 @@ TEST_F(ListScreens, TheSmallScreenOpenedByNameForATaxpayer)
     EXPECT_EQ(w.STTHK->text(), (*Money::parse("340")).toDisplay());
     EXPECT_EQ(w.STTHS->text(), Money().toDisplay());   // no line is paid under a receipt yet
     dialogScript = [](shell::ZForm& s) {
-        EXPECT_EQ(s.Tag, 0);
-        EXPECT_EQ(s.var("InputTaxpayerNo").toLongLong(), 1);
+        const CollectionOpening& o = dynamic_cast<TFRMTAHSIL&>(s).opening();
+        EXPECT_EQ(o.mode, CollectionMode::New);
+        EXPECT_EQ(o.MUKNO, 1);
     };
     pressKey(w, Qt::Key_F2);
     EXPECT_EQ(opened, QStringList{"TFRMTAHSIL"});
@@ -656,3 +660,34 @@ TEST_F(ListScreens, TheVoucherDetailShowsPersonVoucherLinesAndTotals)
 }
 
 } // namespace
+
+TEST_F(ListScreens, TheWorkScreensDeskIsTheSmallScreenWhenItIsThereElseTheCollectionScreen)
+{
+    auto& door = declaration_screens::collectionsDoor();
+    ASSERT_TRUE(door.installed());
+    QString seen;
+    dialogScript = [&seen](shell::ZForm& s) {
+        if (auto* small = dynamic_cast<TFRMTAHS*>(&s)) {
+            seen = QString("%1 %2/%3").arg(s.objectName()).arg(small->taxpayerNo()).arg(small->registryNo());
+        } else if (auto* desk = dynamic_cast<TFRMTAHSIL*>(&s)) {
+            const CollectionOpening& o = desk->opening();
+            seen = QString("%1 %2/%3 %4")
+                       .arg(s.objectName())
+                       .arg(o.MUKNO)
+                       .arg(o.TEKSICNO)
+                       .arg(o.mode == CollectionMode::New ? "new" : "change");
+        }
+    };
+    EXPECT_EQ(door.open(nullptr, {2, 102}), std::optional<bool>(true));
+    EXPECT_EQ(seen, "TFRMTAHS 2/102");
+    auto& r = shell::ScreenRegistry::instance();
+    const auto small = r.unregisterScreen("TFRMTAHS");
+    EXPECT_EQ(door.open(nullptr, {1, 101}), std::optional<bool>(true));
+    EXPECT_EQ(seen, "TFRMTAHSIL 1/101 new");
+    const auto desk = r.unregisterScreen("TFRMTAHSIL");
+    seen.clear();
+    EXPECT_EQ(door.open(nullptr, {1, 101}), std::nullopt);
+    EXPECT_TRUE(seen.isEmpty());
+    r.registerScreen("TFRMTAHSIL", desk);
+    r.registerScreen("TFRMTAHS", small);
+}

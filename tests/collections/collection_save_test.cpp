@@ -413,8 +413,8 @@ TEST_F(SaveOnScreen, F5SavesClosesAndHandsTheVoucherNumberBack)
     ASSERT_EQ(w.workspace().picked().size(), 2);
     w.runCommand(shell::Command::Save);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_TRUE(w.var("Saved").toBool());
-    EXPECT_EQ(w.var("InputSlipNo").toLongLong(), 701);
+    EXPECT_TRUE(w.saved());
+    EXPECT_EQ(w.slipNo(), 701);
     EXPECT_EQ(w.EMAKNO->text(), "4501");
     EXPECT_EQ(mark(5001, "THSFISNO"), "701");
     EXPECT_EQ(mark(5003, "THSFISNO"), "701");
@@ -440,7 +440,7 @@ TEST_F(SaveOnScreen, AVoucherDateTypedAfterAClickMidFieldIsSavedAndAPartDateIsRe
     EXPECT_EQ(w.ETAR->text(), "09.04.2024");
     w.runCommand(shell::Command::Save);
     ASSERT_FALSE(w.isVisible()) << messages.last().toStdString();
-    const qint64 voucher = w.var("InputSlipNo").toLongLong();
+    const qint64 voucher = w.slipNo();
     EXPECT_EQ(c().scalar("SELECT TARIH FROM TAHSIL WHERE TUR='2' AND THSFISNO=:F", {{"F", voucher}}).toDate(),
               QDate(2024, 4, 9));
     EXPECT_EQ(mark(5001, "THSFISNO"), QString::number(voucher));

@@ -77,11 +77,8 @@ protected:
     void open(TFRMTAHSIL& w, const QList<qint64>& lines, qint64 THSFISNO = 0)
     {
         w.clock = collection_fixture::fixedClock();
-        w.Tag = THSFISNO > 0 ? 1 : 0;
-        w.setVar("InputTaxpayerNo", 1);
-        w.setVar("InputRegistryNo", 101);
-        w.setVar("InputSlipNo", THSFISNO);
-        w.setVar("InputSlipDate", collection_fixture::kNow);
+        w.open({THSFISNO > 0 ? CollectionMode::Change : CollectionMode::New, 1, 101, THSFISNO,
+                collection_fixture::kNow});
         w.show();
         for (const OfferRow& row : w.workspace().offer())
             if (lines.contains(row.HARNO)) {
@@ -164,7 +161,7 @@ TEST_F(TwoDeskScreens, TheLoserOfARaceForALineIsToldWhichAndItsReceiptNumberIsLo
         TFRMTAHSIL& loser = m.aWins ? *screenB : *screenA;
         EXPECT_FALSE(winner.isVisible());
         ASSERT_TRUE(loser.isVisible());
-        EXPECT_EQ(paidBy(line), winner.var("InputSlipNo").toLongLong());
+        EXPECT_EQ(paidBy(line), winner.slipNo());
         // The loser reads the refusal that names the line (period and account), nothing else.
         const QString refusal = kSaveFailedMessage + (line == 5001 ? " 2024/1 01" : " 2024/2 01");
         EXPECT_EQ(messages.texts(), QStringList{refusal});
@@ -187,7 +184,7 @@ TEST_F(TwoDeskScreens, AReceiptNumberThatLeavesAVoucherIsLoggedAsUnused)
     open(*screenA, {5003});
     screenA->runCommand(shell::Command::Save);
     ASSERT_FALSE(screenA->isVisible()) << messages.texts().join('\n').toStdString();
-    const qint64 voucher = screenA->var("InputSlipNo").toLongLong();
+    const qint64 voucher = screenA->slipNo();
     const qint64 receipt = screenA->EMAKNO->text().toLongLong();
     EXPECT_EQ(unexplainedReceiptNumbers(), QList<qint64>{});
 
@@ -209,7 +206,7 @@ TEST_F(TwoDeskScreens, AConflictMetBeforeTheMarksIsTheRefusalNamingTheLines)
     open(*screenA, {5001});
     screenA->runCommand(shell::Command::Save);
     ASSERT_FALSE(screenA->isVisible()) << messages.texts().join('\n').toStdString();
-    const qint64 voucher = screenA->var("InputSlipNo").toLongLong();
+    const qint64 voucher = screenA->slipNo();
 
     open(*screenA, {5002}, voucher);
     ASSERT_EQ(screenA->workspace().picked().size(), 2);

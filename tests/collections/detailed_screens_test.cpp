@@ -31,6 +31,7 @@ const QDate kToday(2024, 4, 10);
 class TransferStandIn : public shell::ZForm {
 public:
     TransferStandIn() { setObjectName("TFRMTHSMUHAKT"); }
+    std::optional<CollectionTransferRequest> request;   // what the summary handed over
 };
 
 class DetailedScreens : public detailed_fixture::DetailedData {
@@ -63,6 +64,8 @@ protected:
     }
     void TearDown() override
     {
+        collectionTransferDoor().install({});
+        transfer.reset();
         setCollectionDialogRunner({});
         auto& r = shell::ScreenRegistry::instance();
         r.destroyAll();
@@ -74,6 +77,18 @@ protected:
         gs.PrintingInProgress = false;
         gs.NestedPrintingInProgress = false;
     }
+    // The transfer to accounting (a later library's window) in place behind its door, shown
+    // through the dialog runner as the real one is.
+    void standInTransfer()
+    {
+        collectionTransferDoor().install([this](QWidget*, const CollectionTransferRequest& r) -> std::optional<bool> {
+            if (!transfer) transfer = std::make_unique<TransferStandIn>();
+            transfer->request = r;
+            runCollectionDialog(*transfer);
+            return true;
+        });
+    }
+    std::unique_ptr<TransferStandIn> transfer;
 
     TFRMTHSLIST3& list() { return *dynamic_cast<TFRMTHSLIST3*>(shell::ScreenRegistry::instance().screen("TFRMTHSLIST3")); }
     TFRMTHSICM3& summary() { return *dynamic_cast<TFRMTHSICM3*>(shell::ScreenRegistry::instance().screen("TFRMTHSICM3")); }
@@ -339,7 +354,7 @@ TEST_F(DetailedScreens, SummaryReportAndNoRequeryAfterItsPreview)
 
 TEST_F(DetailedScreens, TransferHandsOverOnlyThroughTheOpenDispatchGuard)
 {
-    shell::ScreenRegistry::instance().registerScreen("TFRMTHSMUHAKT", [] { return new TransferStandIn; });
+    standInTransfer();
     TFRMTHSLIST3& l = openList();
     bool enabled = false;
     whileOpen = [&](shell::ZForm& w) {
@@ -351,7 +366,7 @@ TEST_F(DetailedScreens, TransferHandsOverOnlyThroughTheOpenDispatchGuard)
     EXPECT_TRUE(enabled);
     EXPECT_EQ(messages.texts(), QStringList{kOpenDispatchNeededMessage});
     EXPECT_EQ(opened, QStringList{"TFRMTHSICM3"});
-    EXPECT_FALSE(shell::ScreenRegistry::instance().screen("TFRMTHSMUHAKT")->var(kDispatchHandoverVar).isValid());
+    EXPECT_FALSE(transfer && transfer->request);
 }
 
 TEST_F(DetailedScreens, SummaryReportPerMode)

@@ -37,6 +37,7 @@ const QDate kToday(2024, 4, 10);
 class TransferStandIn : public shell::ZForm {
 public:
     TransferStandIn() { setObjectName("TFRMTHSMUHAKT"); }
+    std::optional<CollectionTransferRequest> request;   // what the summary handed over
 };
 
 class DispatchScreens : public dispatch_fixture::DispatchData {
@@ -66,6 +67,8 @@ protected:
     }
     void TearDown() override
     {
+        collectionTransferDoor().install({});
+        transfer.reset();
         setCollectionDialogRunner({});
         auto& r = shell::ScreenRegistry::instance();
         r.destroyAll();
@@ -77,6 +80,18 @@ protected:
         gs.PrintingInProgress = false;
         gs.NestedPrintingInProgress = false;
     }
+    // The transfer to accounting (a later library's window) in place behind its door, shown
+    // through the dialog runner as the real one is.
+    void standInTransfer()
+    {
+        collectionTransferDoor().install([this](QWidget*, const CollectionTransferRequest& r) -> std::optional<bool> {
+            if (!transfer) transfer = std::make_unique<TransferStandIn>();
+            transfer->request = r;
+            runCollectionDialog(*transfer);
+            return true;
+        });
+    }
+    std::unique_ptr<TransferStandIn> transfer;
 
     TFRMTHSLIST2& list()
     {
@@ -204,7 +219,7 @@ TEST_F(DispatchScreens, SummaryShowsRowsTotalsAndPaymentTypesOfTheSelection)
 
 TEST_F(DispatchScreens, TheListAndItsSummaryReadAsideAndAVazgecShowsPrintsAndHandsOnNothing)
 {
-    shell::ScreenRegistry::instance().registerScreen("TFRMTHSMUHAKT", [] { return new TransferStandIn; });
+    standInTransfer();
     TFRMTHSLIST2& l = openList();
     ASSERT_EQ(listed(l), (QList<qint64>{1001}));
     // The window's own connection closed: the rows and the total come from a reading's own.
@@ -257,7 +272,7 @@ TEST_F(DispatchScreens, TheListAndItsSummaryReadAsideAndAVazgecShowsPrintsAndHan
 
 TEST_F(DispatchScreens, TransferGetsTheSummaryAsOneValueEqualToWhatTheScreensShow)
 {
-    shell::ScreenRegistry::instance().registerScreen("TFRMTHSMUHAKT", [] { return new TransferStandIn; });
+    standInTransfer();
     TFRMTHSLIST2& l = openList();
     setMode(l, 1, "10.04.2024", "13.04.2024");
     l.ComboBox1->setCurrentIndex(0);
@@ -271,8 +286,10 @@ TEST_F(DispatchScreens, TransferGetsTheSummaryAsOneValueEqualToWhatTheScreensSho
             ASSERT_TRUE(s.BitBtn2->isEnabled());
             s.BitBtn2->click();
         } else {
-            handed = w.var(kDispatchHandoverVar).value<CollectionDispatch>();
-            EXPECT_EQ(w.var("STKUL").toString(), "AYŞE DEMİR");
+            const auto& request = dynamic_cast<TransferStandIn&>(w).request;
+            ASSERT_TRUE(request);
+            handed = request->dispatch;
+            EXPECT_EQ(request->user, "AYŞE DEMİR");
         }
     };
     ASSERT_TRUE(l.runCommand(shell::Command::Summary));
@@ -309,7 +326,7 @@ TEST_F(DispatchScreens, TransferGetsTheSummaryAsOneValueEqualToWhatTheScreensSho
 
 TEST_F(DispatchScreens, TransferIsRefusedWithoutOpenDispatchOrOnAMismatch)
 {
-    shell::ScreenRegistry::instance().registerScreen("TFRMTHSMUHAKT", [] { return new TransferStandIn; });
+    standInTransfer();
     const struct {
         const char* name;
         bool open;
@@ -559,7 +576,7 @@ TEST_F(DispatchScreens, RegistrationNamesBothWindows)
     EXPECT_FALSE(s->BitBtn2->isEnabled());
 }
 
-TEST_F(DispatchScreens, CheckButtonOpensTheConsistencyCheckWithTag2OverTheListedRows)
+TEST_F(DispatchScreens, CheckButtonOpensTheConsistencyCheckOverTheListedRows)
 {
     TFRMTHSLIST2& l = openList();
     EXPECT_FALSE(l.SpeedButton1->isEnabled());
@@ -572,22 +589,11 @@ TEST_F(DispatchScreens, CheckButtonOpensTheConsistencyCheckWithTag2OverTheListed
     openList();
     l.ComboBox1->setCurrentIndex(0);
     ASSERT_TRUE(l.SpeedButton1->isEnabled());
-    QList<DispatchListRow> handed;
     QList<CheckedVoucher> checked;
-    int tag = 0;
-    whileOpen = [&](shell::ZForm& w) {
-        tag = w.Tag;
-        handed = w.var("DispatchRows").value<QList<DispatchListRow>>();
-        checked = dynamic_cast<TFRMTHSKONT&>(w).openerRows;
-    };
+    whileOpen = [&](shell::ZForm& w) { checked = dynamic_cast<TFRMTHSKONT&>(w).openerRows; };
     l.SpeedButton1->click();
     EXPECT_EQ(opened, QStringList{"TFRMTHSKONT"});
-    EXPECT_EQ(tag, 2);
-    ASSERT_EQ(handed.size(), 2);
-    EXPECT_EQ(handed[0].THSFISNO, 1001);
-    EXPECT_EQ(handed[1].TOPTHS, Money::fromDouble(200));
-    EXPECT_EQ(handed[1].THSTUR, "N");
-    // The check itself walks the same rows with the totals the list shows.
+    // The check walks the listed rows with the totals the list shows.
     ASSERT_EQ(checked.size(), 2);
     EXPECT_EQ(checked[0].THSFISNO, 1001);
     EXPECT_EQ(checked[1].total, Money::fromDouble(200));

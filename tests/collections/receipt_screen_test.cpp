@@ -189,7 +189,7 @@ TEST_F(ReceiptOnScreen, APrintFailureKeepsOneVoucherAndF7PrintsItAgain)
     EXPECT_EQ(w.mode(), 1);
     EXPECT_EQ(vouchers(), 1);
     EXPECT_EQ(auditRows(), 1);
-    const qint64 voucher = w.var("InputSlipNo").toLongLong();
+    const qint64 voucher = w.slipNo();
     const QString number = w.EMAKNO->text();
     const qint64 drawn = receiptGenerator();
     EXPECT_EQ(voucher, 701);
@@ -199,7 +199,7 @@ TEST_F(ReceiptOnScreen, APrintFailureKeepsOneVoucherAndF7PrintsItAgain)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(vouchers(), 1);
     EXPECT_EQ(receiptGenerator(), drawn) << "no second receipt number";
-    EXPECT_EQ(w.var("InputSlipNo").toLongLong(), voucher);
+    EXPECT_EQ(w.slipNo(), voucher);
     EXPECT_EQ(w.EMAKNO->text(), number);
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_TRUE(jobs[0].pages[0].lines().join('\n').contains(number));

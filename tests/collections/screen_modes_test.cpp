@@ -200,14 +200,14 @@ TEST_F(CollectionScreen, ClosesOnlyByItsOwnButtons)
     EXPECT_EQ(w.workspace().picked().size(), 1);
     // A successful save closes it, with its voucher number left for the caller.
     collections::setCollectionSave([](TFRMTAHSIL& s, bool) {
-        s.setVar("InputSlipNo", 9001);
+        s.voucherSaved(9001);
         return true;
     });
     w.HAKVER();
     EXPECT_TRUE(w.runCommand(shell::Command::Save));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.var("InputSlipNo").toLongLong(), 9001);
-    EXPECT_TRUE(w.var("Saved").toBool());
+    EXPECT_EQ(w.slipNo(), 9001);
+    EXPECT_TRUE(w.saved());
     EXPECT_TRUE(w.workspace().offer().isEmpty());
     EXPECT_TRUE(w.workspace().picked().isEmpty());
 }
@@ -258,9 +258,7 @@ TEST_F(CollectionScreen, TwoScreensOnTwoConnectionsKeepTheirOwnRows)
     TFRMTAHSIL b(other, gs);
     for (TFRMTAHSIL* w : {&a, &b}) {
         w->clock = fixedClock();
-        w->Tag = 0;
-        w->setVar("InputTaxpayerNo", 1);
-        w->setVar("InputRegistryNo", 101);
+        w->open({CollectionMode::New, 1, 101, 0, std::nullopt});
         w->show();
     }
     ASSERT_NE(a.scratchNo(), b.scratchNo());

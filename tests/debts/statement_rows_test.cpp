@@ -433,10 +433,6 @@ TEST(StatementNames, CaptionsAndTypeNames)
     const QStringList names = {"Su", "Zerpa", "Kira", "Rek", "Çtv", "Gtt", "S.S"};
     for (int i = 0; i < names.size(); ++i) EXPECT_EQ(revenueTypeName(QString::number(i + 1)), names[i]);
     EXPECT_EQ(revenueTypeName("8"), "");
-    EXPECT_EQ(statementKindOfTag(0), StatementKind::None);
-    EXPECT_EQ(statementKindOfTag(1), StatementKind::Taxpayer);
-    EXPECT_EQ(statementKindOfTag(2), StatementKind::Registry);
-    EXPECT_EQ(statementKindOfTag(3), StatementKind::None);
 }
 
 } // namespace

@@ -74,10 +74,16 @@ protected:
         w->now = [] { return kNow; };
         return *w;
     }
+    // The statements' kinds as the tables below number them: 1 the taxpayer, 2 the registry
+    // person, any other none.
+    static StatementKind kindOf(int tag)
+    {
+        return tag == 1 ? StatementKind::Taxpayer : tag == 2 ? StatementKind::Registry : StatementKind::None;
+    }
     TFRMBORCDOK& open(int tag, qint64 reg, qint64 tax)
     {
         TFRMBORCDOK& w = window();
-        EXPECT_TRUE(openDebtStatement(tag, reg, tax));
+        EXPECT_TRUE(openDebtStatement(kindOf(tag), reg, tax));
         return w;
     }
     // A key as the keyboard sends it.
@@ -178,18 +184,18 @@ TEST_F(StatementScreen, EveryCallersRequestThroughTheRegistry)
         EXPECT_EQ(w.ComboBox2->currentIndex(), 0);
         ASSERT_TRUE(w.runCommand(shell::Command::Exit));
         EXPECT_FALSE(w.isVisible());
-        // Nothing comes back: the Tag and the numbers stay as the caller set them.
-        EXPECT_EQ(w.Tag, k.tag);
-        EXPECT_EQ(w.var(kStatementRegistryNo).toLongLong(), k.reg);
-        EXPECT_EQ(w.var(kStatementTaxpayerNo).toLongLong(), k.tax);
+        // Nothing comes back: the request stays as the caller made it.
+        EXPECT_EQ(w.opening().kind, kindOf(k.tag));
+        EXPECT_EQ(w.opening().TEKSICNO, k.reg);
+        EXPECT_EQ(w.opening().MUKNO, k.tax);
     }
     // The typed entry points are the same requests.
     openTaxpayerStatement(1, 101);
-    EXPECT_EQ(window().Tag, 1);
+    EXPECT_EQ(window().opening().kind, StatementKind::Taxpayer);
     EXPECT_EQ(window().model()->rowCount(), 10);
     window().runCommand(shell::Command::Exit);
     openRegistryStatement(101);
-    EXPECT_EQ(window().Tag, 2);
+    EXPECT_EQ(window().opening().kind, StatementKind::Registry);
     EXPECT_EQ(window().model()->rowCount(), 13);
     window().runCommand(shell::Command::Exit);
     EXPECT_TRUE(messages.texts().isEmpty());
@@ -357,7 +363,7 @@ TEST_F(StatementScreen, AFailedFillShowsItsMessageAndListsWhatItMade)
     w.beforePass = [](int pass) {
         if (pass == 2) throw std::runtime_error("okuma hatası");
     };
-    openDebtStatement(1, 101, 1);
+    openDebtStatement(StatementKind::Taxpayer, 101, 1);
     EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Bilinmeyen Hata Oluştuokuma hatası"});
     ASSERT_EQ(w.model()->rowCount(), 3);
     for (const StatementRow& r : w.listed()) EXPECT_EQ(r.THKFISNO, 1001);
@@ -365,7 +371,7 @@ TEST_F(StatementScreen, AFailedFillShowsItsMessageAndListsWhatItMade)
     w.runCommand(shell::Command::Exit);
 
     messages.clear();
-    openDebtStatement(2, 101, 1);
+    openDebtStatement(StatementKind::Registry, 101, 1);
     EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Bilinmeyen Hata Oluştu"});
     EXPECT_EQ(w.model()->rowCount(), 3);
 }
@@ -382,7 +388,7 @@ TEST_F(StatementScreen, AnotherScreensUnitOfWorkSurvives)
         w.beforePass = [this](int pass) {
             if (pass == 3) c().exec("SELECT NOSUCH FROM NOWHERE");
         };
-        openDebtStatement(1, 101, 1);
+        openDebtStatement(StatementKind::Taxpayer, 101, 1);
         EXPECT_EQ(w.model()->rowCount(), 7);
         EXPECT_EQ(messages.shown().size(), 1);
         w.ComboBox2->setCurrentIndex(2);

@@ -7,6 +7,7 @@
 #include "registry/taxpayer_list_model.h"
 #include "registry/taxpayer_property_door.h"
 #include "registry/taxpayer_screens.h"
+#include "registry/taxpayer_windows_api.h"
 #include "registry/tfrmbosmuk.h"
 #include "registry/tfrmmukbil.h"
 #include "registry/tfrmmuklst.h"
@@ -107,6 +108,7 @@ protected:
     {
         registry::setWindowRunner({});
         registry::taxpayerPropertiesDoor().install({});
+        registry::accrualDetailDoor().install({});
         shell::ScreenRegistry::instance().destroyAll();
         auto& gs = shell::globalSettings();
         gs.clearLogin();
@@ -148,6 +150,18 @@ protected:
         e.setEdit(edit);
         e.show();
         return e;
+    }
+
+    // The accrual detail (a later library's window) in place, its openings recorded as the
+    // windows the lists show are.
+    void standInAccrualDetail()
+    {
+        registry::accrualDetailDoor().install(
+            [this](QWidget*, const registry::AccrualDetailRequest& r) -> std::optional<bool> {
+                opened << QStringLiteral("TFRMTHKDET");
+                openedVars << QStringLiteral("0/%1/%2").arg(r.MUKNO).arg(r.TEKSICNO);
+                return true;
+            });
     }
 
     // The list of a layout, shown, with the windows it opens recorded and played by onOpen
@@ -618,10 +632,11 @@ TEST_F(TaxpayerScreens, WindowsOfLaterSubsystemsAreReachedByNameOnceTheyExist)
             }
         }
     } stash;
-    for (const char* name : {"TFRMTHKDET", "TFRMZERPALST", "TFRMMNDEGIS", "TFRMMUKBIR", "TFRMSCDEGIS"})
+    for (const char* name : {"TFRMZERPALST", "TFRMMNDEGIS", "TFRMMUKBIR", "TFRMSCDEGIS"})
         stash.taken.insert(name, registry.unregisterScreen(name));
-    for (const char* name : {"TFRMTHKDET", "TFRMZERPALST", "TFRMMNDEGIS", "TFRMMUKBIR", "TFRMSCDEGIS"})
+    for (const char* name : {"TFRMZERPALST", "TFRMMNDEGIS", "TFRMMUKBIR", "TFRMSCDEGIS"})
         ASSERT_FALSE(registry.has(name)) << name;
+    ASSERT_FALSE(registry::accrualDetailDoor().installed());
     auto& l = list<TFRMMUKLST>("TFRMMUKLST");
     EXPECT_FALSE(l.BtnBorc->isEnabled());
     EXPECT_FALSE(l.BtnZerpa->isEnabled());
@@ -634,9 +649,10 @@ TEST_F(TaxpayerScreens, WindowsOfLaterSubsystemsAreReachedByNameOnceTheyExist)
     EXPECT_TRUE(opened.isEmpty());
     l.BtnCikis->click();
 
-    for (const char* name : {"TFRMTHKDET", "TFRMZERPALST", "TFRMMNDEGIS", "TFRMMUKBIR", "TFRMSCDEGIS"})
+    for (const char* name : {"TFRMZERPALST", "TFRMMNDEGIS", "TFRMMUKBIR", "TFRMSCDEGIS"})
         registry.registerScreen(name, [name] { return new LaterScreen(name); });
     propertyScreenDoor();
+    standInAccrualDetail();
     auto& again = list<TFRMMUKLST>("TFRMMUKLST");
     EXPECT_TRUE(again.BtnBorc->isEnabled());
     EXPECT_TRUE(again.BtnZerpa->isEnabled());
@@ -724,7 +740,7 @@ TEST_F(TaxpayerScreens, TheRenumberingCommandsNeedTheirChangeLetterInBothLayouts
 
 TEST_F(TaxpayerScreens, TheListsCommandsFollowTheRightsOfTheirCodes)
 {
-    shell::ScreenRegistry::instance().registerScreen("TFRMTHKDET", [] { return new LaterScreen("TFRMTHKDET"); });
+    standInAccrualDetail();
     propertyScreenDoor();
     loginWith({{101, "EHEH"}, {103, "HEEE"}, {111, "EHHH"}});
     auto& l = list<TFRMMUKLST>("TFRMMUKLST");

@@ -4,6 +4,7 @@
 #include "collections/collection_statement_api.h"
 #include "collections/tfrmthsdok.h"
 #include "debts/debt_api.h"
+#include "debts/tfrmborcdok.h"
 #include "declaration_screens/pdf_text.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "platform/report_test_support.h"
@@ -90,16 +91,16 @@ protected:
             if (pickTaxpayer <= 0) return std::nullopt;
             return registry::TaxpayerPick{pickTaxpayer, pickRegistry};
         });
-        shell::ScreenRegistry::instance().registerScreen(debts::kStatementScreen, [] {
-            auto* w = new shell::ZForm;
-            w->setObjectName(debts::kStatementScreen);
-            return w;
+        shell::ScreenRegistry::instance().registerScreen(debts::kStatementScreen, [this] {
+            return new debts::TFRMBORCDOK(dm, shell::globalSettings());
         });
+        // The statement's request, its kind numbered 1 (the taxpayer) or 2 (the registry person).
         debts::setDebtDialogRunner([this](shell::ZForm& w) {
+            const debts::StatementOpening& o = dynamic_cast<debts::TFRMBORCDOK&>(w).opening();
             opened << w.objectName() + QString(" %1 %2 %3")
-                                           .arg(w.Tag)
-                                           .arg(w.var(debts::kStatementRegistryNo).toLongLong())
-                                           .arg(w.var(debts::kStatementTaxpayerNo).toLongLong());
+                                           .arg(o.kind == debts::StatementKind::Taxpayer ? 1 : 2)
+                                           .arg(o.TEKSICNO)
+                                           .arg(o.MUKNO);
         });
         shell::ScreenRegistry::instance().registerScreen(collections::kCollectionStatementScreen, [this] {
             return new collections::TFRMTHSDOK(dm, shell::globalSettings());

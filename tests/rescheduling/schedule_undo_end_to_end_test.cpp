@@ -179,11 +179,7 @@ protected:
         const QDateTime visit(due.addDays(-1), QTime(9, 30));
         auto& desk = screen<collections::TFRMTAHSIL>("TFRMTAHSIL");
         desk.clock = [visit] { return visit; };
-        desk.Tag = 0;
-        desk.setVar("InputTaxpayerNo", 1);
-        desk.setVar("InputRegistryNo", 101);
-        desk.setVar("InputSlipNo", 0);
-        desk.setVar("InputSlipDate", visit);
+        desk.open({collections::CollectionMode::New, 1, 101, 0, visit});
         desk.show();
         int picked = 0;
         for (const collections::OfferRow& row : desk.workspace().offer())
@@ -196,8 +192,8 @@ protected:
         EXPECT_EQ(desk.workspace().picked().size(), picked);
         desk.runCommand(shell::Command::Save);
         EXPECT_FALSE(desk.isVisible()) << messages.texts().join(" | ").toStdString();
-        EXPECT_TRUE(desk.var("Saved").toBool());
-        return desk.var("InputSlipNo").toLongLong();
+        EXPECT_TRUE(desk.saved());
+        return desk.slipNo();
     }
 
     // What the statement shows of the restructured debt: every row but those of voucher 11.
