@@ -25,7 +25,7 @@ namespace accruals {
 
 AccrualListForm::AccrualListForm(shell::TDM& dm, shell::GlobalSettings& settings, const AccrualListLook& look,
                                  QWidget* parent)
-    : ReportListWindow(dm, settings, parent), look_(look)
+    : ReportListWindow(dm, shell::listSettingsSource(settings), parent), settings_(settings), look_(look)
 {
     setObjectName(look.name);
     setWindowTitle(look.title);
@@ -93,7 +93,7 @@ void AccrualListForm::autoQuery()
 void AccrualListForm::print(const report::Layout& layout, const RowFeed& rows)
 {
     const auto flag = printing(shell::PrintingFlag::After::Kept);
-    lastPrint_ = printWithProgress(this, layout, settings_.ETANIM.ONIZ, rows);
+    lastPrint_ = printWithProgress(this, layout, previewLetter(), rows);
 }
 
 void AccrualListForm::BTCIKClick()

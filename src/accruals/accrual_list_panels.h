@@ -67,6 +67,8 @@ public:
 
 protected:
     AccrualListForm(shell::TDM& dm, shell::GlobalSettings& settings, const AccrualListLook& look, QWidget* parent);
+    // The settings the window reads besides the list's own part (the kit's ListSettings).
+    shell::GlobalSettings& settings_;
 
     void whenShown() override { FormActivate(); }
 

@@ -25,7 +25,7 @@ namespace accruals {
 
 SummaryListForm::SummaryListForm(shell::TDM& dm, shell::GlobalSettings& settings, const SummaryListLook& look,
                                  QWidget* parent)
-    : ReportListWindow(dm, settings, parent)
+    : ReportListWindow(dm, shell::listSettingsSource(settings), parent), settings_(settings)
 {
     setObjectName(look.name);
     setWindowTitle(look.title);
@@ -122,7 +122,7 @@ void SummaryListForm::BitBtn3Click()
     if (ComboBox1->currentIndex() > 0) heading.revenueType = ComboBox1->currentText();
     const report::PageModel pages = render(heading);
     const auto flag = printing(shell::PrintingFlag::After::Kept);
-    report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+    report::previewOrPrint(pages, previewLetter());
 }
 
 void SummaryListForm::BitBtn1Click()

@@ -50,6 +50,8 @@ public:
 
 protected:
     SummaryListForm(shell::TDM& dm, shell::GlobalSettings& settings, const SummaryListLook& look, QWidget* parent);
+    // The settings the window reads besides the list's own part (the kit's ListSettings).
+    shell::GlobalSettings& settings_;
 
     void whenShown() override { FormActivate(); }
     // Forgets the rows shown.

@@ -60,7 +60,7 @@ bool runChecked(const std::function<void()>& work, db::Connection* connection)
 
 DispatchListForm::DispatchListForm(const DispatchListLook& look, shell::TDM& dm, shell::GlobalSettings& settings,
                                    std::function<QDate()> today, QWidget* parent)
-    : ReportListWindow(dm, settings, parent),
+    : ReportListWindow(dm, shell::listSettingsSource(settings), parent), settings_(settings),
       today_(today ? std::move(today) : [] { return QDate::currentDate(); }), look_(look)
 {
     setObjectName(look_.name);
@@ -247,7 +247,7 @@ bool DispatchListForm::rangeAccepted(const std::function<void()>& check)
 void DispatchListForm::runPrint(const report::ListPrintJob& job)
 {
     auto flag = printing(shell::PrintingFlag::After::KeptIfPrinted);
-    lastPrint_ = report::printList(job, settings_.ETANIM.ONIZ);
+    lastPrint_ = report::printList(job, previewLetter());
     flag.printed(lastPrint_ != report::ListPrintOutcome::Cancelled && lastPrint_ != report::ListPrintOutcome::Stopped);
 }
 

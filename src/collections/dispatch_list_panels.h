@@ -70,6 +70,8 @@ public:
 protected:
     DispatchListForm(const DispatchListLook& look, shell::TDM& dm, shell::GlobalSettings& settings,
                      std::function<QDate()> today, QWidget* parent);
+    // The settings the window reads besides the list's own part (the kit's ListSettings).
+    shell::GlobalSettings& settings_;
 
     void whenShown() override { activate(); }
 

@@ -109,9 +109,12 @@ public:
 
 protected:
     HolderListForm(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-        : ReportListWindow(dm, settings, parent)
+        : ReportListWindow(dm, shell::listSettingsSource(settings), parent), settings_(settings)
     {
     }
+
+    // The settings the window reads besides the list's own part (the kit's ListSettings).
+    shell::GlobalSettings& settings_;
 
     void whenShown() override { FormActivate(); }
     void runHandler(const std::function<void()>& work) override { runHolderWork(work); }

@@ -108,7 +108,7 @@ struct PropertyListScreen::CountGuard {
 };
 
 PropertyListScreen::PropertyListScreen(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ReportListWindow(dm, settings, parent), countGuard_(std::make_shared<CountGuard>())
+    : ReportListWindow(dm, shell::listSettingsSource(settings), parent), settings_(settings), countGuard_(std::make_shared<CountGuard>())
 {
     countGuard_->screen = this;
     resize(1100, 680);
@@ -436,7 +436,7 @@ void PropertyListScreen::printWith(const std::function<report::PageModel()>& ren
 {
     const report::PageModel pages = render();
     const auto flag = printing(shell::PrintingFlag::After::Lowered);
-    report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+    report::previewOrPrint(pages, previewLetter());
 }
 
 void PropertyListScreen::printList(const PrintedList& list, const ListStatement& statement,
@@ -446,7 +446,7 @@ void PropertyListScreen::printList(const PrintedList& list, const ListStatement&
     // page at a time as the rows are read: straight onto the printer, or into the preview's
     // spool on disk, which the preview then pages through. A stop on the way leaves neither a
     // print run nor a spool behind.
-    const bool preview = settings_.ETANIM.ONIZ == QLatin1String("E");
+    const bool preview = previewLetter() == QLatin1String("E");
     std::unique_ptr<report::DirectPrint> print;
     std::unique_ptr<report::SpooledPreview> spooled;
     if (preview) {

@@ -92,6 +92,8 @@ public:
     QString exportGrid();
 
 protected:
+    // The settings the window reads besides the list's own part (the kit's ListSettings).
+    shell::GlobalSettings& settings_;
     // Shown outside a print of its own: the set-up, then the query where the list queries at once.
     void whenShown() override;
 

@@ -1,6 +1,5 @@
 #include "shell/report_list_window.h"
 
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 
 #include <QAbstractButton>
@@ -8,14 +7,19 @@
 
 namespace shell {
 
-ReportListWindow::ReportListWindow(TDM& dm, GlobalSettings& settings, QWidget* parent)
-    : ZForm(parent), dm_(dm), settings_(settings)
+ReportListWindow::ReportListWindow(TDM& dm, ListSettingsSource settings, QWidget* parent)
+    : ZForm(parent), dm_(dm), listSettings_(std::move(settings))
 {
 }
 
 bool ReportListWindow::listsAtOnce() const
 {
-    return settings_.registry.RSOR == QLatin1String("A");
+    return listSettings_().RSOR == QLatin1String("A");
+}
+
+QString ReportListWindow::previewLetter() const
+{
+    return listSettings_().ONIZ;
 }
 
 void ReportListWindow::runHandler(const std::function<void()>& work)
@@ -40,12 +44,12 @@ void ReportListWindow::sumOnDoubleClick(QWidget* total, std::function<void()> su
 
 PrintingFlag ReportListWindow::printing(PrintingFlag::After after)
 {
-    return PrintingFlag(settings_.PrintingInProgress, after);
+    return PrintingFlag(*listSettings_().PrintingInProgress, after);
 }
 
 PrintingFlag ReportListWindow::nestedPrinting(PrintingFlag::After after)
 {
-    return PrintingFlag(settings_.NestedPrintingInProgress, after);
+    return PrintingFlag(*listSettings_().NestedPrintingInProgress, after);
 }
 
 void ReportListWindow::showEvent(QShowEvent* event)

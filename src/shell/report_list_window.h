@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/list_settings.h"
 #include "shell/printing_flag.h"
 #include "shell/zform.h"
 
@@ -17,11 +18,14 @@ namespace shell {
 // widgets out and says what it reads and prints.
 class ReportListWindow : public ZForm {
 protected:
-    ReportListWindow(TDM& dm, GlobalSettings& settings, QWidget* parent);
+    // The list reads its settings from `settings` each time (listSettingsSource).
+    ReportListWindow(TDM& dm, ListSettingsSource settings, QWidget* parent);
 
     // True when the office lists as soon as a choice changes; otherwise only the list's query
     // button does.
     bool listsAtOnce() const;
+    // The preview letter its prints follow (ONIZ: "E" preview, "H" print directly).
+    QString previewLetter() const;
     // What the window does each time it is shown.
     virtual void whenShown() = 0;
     // Runs a handler of the window: a failure is shown by the kit's boundary (shell::runGuarded);
@@ -43,9 +47,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TDM& dm_;
-    GlobalSettings& settings_;
 
 private:
+    ListSettingsSource listSettings_;
     QWidget* total_ = nullptr;
     std::function<void()> sum_;
 };

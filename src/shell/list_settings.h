@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace shell {
+
+class GlobalSettings;
+
+// What a report list reads of the settings, instead of the whole GlobalSettings: the letters as
+// the settings hold them and the run's two flags a print on the screen sets.
+struct ListSettings {
+    QString RSOR;   // "A": lists query as soon as a choice changes; otherwise by their button
+    QString ONIZ;   // "E" preview, "H" print directly, other: neither
+    bool* PrintingInProgress = nullptr;         // the run's flag: a print of a list is on the screen
+    bool* NestedPrintingInProgress = nullptr;   // ... a print over a window that is over a list
+};
+
+// The list's part of `settings` as it stands now.
+ListSettings listSettingsOf(GlobalSettings& settings);
+
+// A list reads its part each time it needs it: the registry keeps a window, and a setting changed
+// while the window was closed ("Genel Tanımlar", a reloaded settings row) must reach it.
+using ListSettingsSource = std::function<ListSettings()>;
+ListSettingsSource listSettingsSource(GlobalSettings& settings);
+
+} // namespace shell
