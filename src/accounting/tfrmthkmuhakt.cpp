@@ -53,7 +53,7 @@ TFRMTHKMUHAKT::TFRMTHKMUHAKT(shell::TDM& dm, shell::GlobalSettings& settings, Pl
     layout->addWidget(TBLGEC);
     addPostButtons(layout, QStringLiteral("Tahakkuk"), &BTAKTAR, &BTVAZGEC);
     bindCommand(shell::Command::Save, BTAKTAR, [this] { transfer(); }, {kAccrualTransferRight, shell::Right::Add});
-    bindCommand(shell::Command::Cancel, BTVAZGEC, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Cancel, BTVAZGEC, [this] { closeFromButton(false); });
 }
 
 TFRMTHKMUHAKT::~TFRMTHKMUHAKT() = default;
@@ -136,7 +136,7 @@ void TFRMTHKMUHAKT::transfer()
     const Money total = total_;
     plan.stamp = [filter, total](db::Connection& main, qint64 IRSNO) { return TAHAKYAZ(main, filter, total, IRSNO); };
     post(plan, *writer, false);
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 } // namespace accounting

@@ -215,12 +215,12 @@ void TFRMTHSMUHAKT::transfer()
             summary->setTransferEnabled(false);
     // The failure's text and its class follow the message, each on a line of its own.
     post(plan, *writer, true);
-    closeFromButton(lastOutcome_.status == TransferStatus::Posted ? 1 : 0);
+    closeFromButton(lastOutcome_.status == TransferStatus::Posted);
 }
 
 void TFRMTHSMUHAKT::leave()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace accounting

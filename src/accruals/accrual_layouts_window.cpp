@@ -252,7 +252,7 @@ void TaxpayerLayoutWindow::TahakkukListesiClick()
 void TaxpayerLayoutWindow::CikisClick()
 {
     leaveLayouts(settings_);
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace accruals

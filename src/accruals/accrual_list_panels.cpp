@@ -100,7 +100,7 @@ void AccrualListForm::BTCIKClick()
 {
     model->clear();
     clearRows();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void PeriodListForm::addPeriodAndYear(QGridLayout* top, int column)

@@ -128,7 +128,7 @@ void SummaryListForm::BitBtn3Click()
 void SummaryListForm::BitBtn1Click()
 {
     model->clear();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 QString summaryCellText(const std::optional<Money>& cell)

@@ -158,7 +158,7 @@ void TFRMARTAZBIL::BitBtn2Click()
     switch (r.outcome) {
     case ReductionOutcome::Saved:
         offers_.clear();
-        closeFromButton(1);
+        closeFromButton(true);
         return;
     case ReductionOutcome::NoDescription:
         shell::showWarning(kReductionNoDescriptionMessage);
@@ -179,7 +179,7 @@ void TFRMARTAZBIL::BitBtn2Click()
 void TFRMARTAZBIL::BitBtn5Click()
 {
     offers_.clear();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace accruals

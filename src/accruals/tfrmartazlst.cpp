@@ -224,7 +224,7 @@ void TFRMARTAZLST::GeriAlClick()
 
 void TFRMARTAZLST::BitBtn6Click()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace accruals

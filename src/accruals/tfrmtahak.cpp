@@ -655,13 +655,13 @@ void TFRMTAHAK::startNewLine()
 void TFRMTAHAK::closeSaved(qint64 THKFISNO)
 {
     saved_ = THKFISNO;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMTAHAK::BitBtn2Click()
 {
     saved_.reset();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMTAHAK::BitBtn3Click()

@@ -223,7 +223,7 @@ void TFRMTHKDET::BTYAZClick()
 
 void TFRMTHKDET::BTCIKClick()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace accruals

@@ -102,7 +102,7 @@ void TFRMTHKDET1::FormActivate()
 
 void TFRMTHKDET1::BTCIKClick()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace accruals

@@ -266,7 +266,7 @@ void TFRMTHKGUNC::BitBtn1Click()
     switch (r.outcome) {
     case ReaccrualOutcome::Saved:
         saved_ = r.THKFISNO;
-        closeFromButton(1);
+        closeFromButton(true);
         return;
     case ReaccrualOutcome::NothingToAccrue: shell::showWarning(kReaccrualNothingMessage); break;
     case ReaccrualOutcome::BadPeriods: shell::showWarning(kReaccrualPeriodsMessage); break;
@@ -284,7 +284,7 @@ void TFRMTHKGUNC::BitBtn5Click()
 {
     extras_.clear();
     showExtras();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace accruals

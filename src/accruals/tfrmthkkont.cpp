@@ -88,7 +88,7 @@ void TFRMTHKKONT::DBGrid1DblClick(int row)
 
 void TFRMTHKKONT::BitBtn1Click()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace accruals

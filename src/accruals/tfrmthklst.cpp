@@ -345,13 +345,13 @@ void TFRMTHKLST::TahakkukListesiClick()
 void TFRMTHKLST::LayoutClick(int target)
 {
     switchToLayout(settings_, target);
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMTHKLST::CikisClick()
 {
     leaveLayouts(settings_);
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace accruals

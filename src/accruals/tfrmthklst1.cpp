@@ -229,7 +229,7 @@ void TFRMTHKLST1::Lookup(LookupKind kind, const QString& typed)
 void TFRMTHKLST1::LayoutClick(int target)
 {
     switchToLayout(settings_, target);
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace accruals

@@ -129,7 +129,7 @@ void TFRMTHKLST2::SORGUDET()
 void TFRMTHKLST2::LayoutClick(int target)
 {
     switchToLayout(settings_, target);
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace accruals

@@ -145,7 +145,7 @@ void DispatchListForm::bindCommonControls()
 {
     const shell::CommandRight view{kRight, shell::Right::View};
     bindCommand(shell::Command::Summary, BitBtn2, [this] { openSummary(); }, view);
-    bindPrintAndExit(BitBtn3, [this] { print(); }, BitBtn1, [this] { closeFromButton(0); }, view);
+    bindPrintAndExit(BitBtn3, [this] { print(); }, BitBtn1, [this] { closeFromButton(false); }, view);
 
     connect(SBISLEM, &QPushButton::clicked, this, [this] { runChecked([this] { SORGULA(); }, &dm_.main()); });
     connect(RadioGroup1, &QButtonGroup::idClicked, this, [this] { requeryIfAutomatic(); });

@@ -46,7 +46,7 @@ void DispatchSummaryForm::bindSummaryCommands()
 {
     const shell::CommandRight view{kRight, shell::Right::View};
     bindCommand(shell::Command::Print, BitBtn3, [this] { print(); }, view);
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(false); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { transfer(); }); });
 }
 

@@ -109,12 +109,12 @@ void TFRMFAZLA::amountChanged()
 void TFRMFAZLA::BitBtn1Click()
 {
     chosen_ = DepositChoice{DepositTotal(), amount_, EACIK->text().left(100)};
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMFAZLA::BitBtn2Click()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace collections

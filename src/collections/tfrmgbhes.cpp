@@ -181,12 +181,12 @@ void TFRMGBHES::BitBtn1Click()
 {
     if (!takeTypedCharge()) return;
     InputDelayCharge = charge_;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMGBHES::BitBtn2Click()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace collections

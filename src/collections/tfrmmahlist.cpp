@@ -78,7 +78,7 @@ TFRMMAHLIST::TFRMMAHLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     layout->addLayout(shell::buttonRow(this, {{&BitBtn3, QStringLiteral("F7- Yazdır")},
                                               {&BitBtn1, QStringLiteral("ESC-Çıkış")}},
                                        shell::RowAlign::Right));
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(false); });
 
     const auto requery = [this] {
         if (!filling_) shell::runGuarded([this] { SORGULA(); }, &dm_.main());

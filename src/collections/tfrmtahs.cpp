@@ -70,7 +70,7 @@ TFRMTAHS::TFRMTAHS(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* par
     bindCommand(shell::Command::New, BitBtn1, [this] { YeniClick(); }, {kRight, shell::Right::Add});
     bindCommand(shell::Command::Change, BitBtn2, [this] { DegistirClick(); }, {kRight, shell::Right::Change});
     bindCommand(shell::Command::Delete, BitBtn3, [this] { SilClick(); }, {kRight, shell::Right::Delete});
-    bindCommand(shell::Command::Exit, BitBtn4, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BitBtn4, [this] { closeFromButton(false); });
     connect(DBGrid2, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Change); });
 }
 

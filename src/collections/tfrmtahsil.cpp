@@ -566,7 +566,7 @@ void TFRMTAHSIL::refuseAndClose()
     for (QPushButton* b : {BitBtn1, BitBtn3}) b->setEnabled(false);
     shell::showWarning(kVoucherNotFoundMessage);
     QTimer::singleShot(0, this, [this] {
-        if (isVisible()) closeFromButton(0);
+        if (isVisible()) closeFromButton(false);
     });
 }
 
@@ -866,7 +866,7 @@ void TFRMTAHSIL::saveWith(bool print)
     if (!save || refused_ || readOnly_) return;
     if (!save(*this, print)) return;
     saved_ = true;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMTAHSIL::BitBtn1Click()
@@ -896,7 +896,7 @@ void TFRMTAHSIL::BitBtn2Click()
     workspace_.clear();
     visible_.clear();
     saved_ = false;
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace collections

@@ -102,7 +102,7 @@ TFRMTHSDET::TFRMTHSDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     buttons->addWidget(BitBtn1);
     root->addLayout(buttons);
 
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(false); });
 }
 
 void TFRMTHSDET::showEvent(QShowEvent* event)

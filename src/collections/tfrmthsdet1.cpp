@@ -98,7 +98,7 @@ TFRMTHSDET1::TFRMTHSDET1(shell::TDM& dm, shell::GlobalSettings& settings, std::f
     BitBtn1->setAutoDefault(false);
     bottom->addWidget(BitBtn1);
     layout->addLayout(bottom);
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(false); });
 
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

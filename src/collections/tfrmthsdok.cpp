@@ -112,7 +112,7 @@ TFRMTHSDOK::TFRMTHSDOK(shell::TDM& dm, shell::GlobalSettings& settings, std::fun
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
         if (shell::isAllowed(settings_, kRight, shell::Right::View)) shell::runGuarded([this] { print(); }, &dm_.main());
     });
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(false); });
 
     const auto requery = [this] {
         if (!filling_) shell::runGuarded([this] { SORGULA(); }, &dm_.main());

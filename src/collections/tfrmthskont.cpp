@@ -121,7 +121,7 @@ void TFRMTHSKONT::BitBtn1Click()
 {
     errors_.clear();
     DBGrid1->setRowCount(0);
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace collections

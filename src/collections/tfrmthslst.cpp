@@ -395,14 +395,14 @@ void TFRMTHSLST::KontrolClick()
 void TFRMTHSLST::SwitchClick(const QString& target)
 {
     switchCollectionView(settings_, target);
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMTHSLST::CikisClick()
 {
     leaveCollectionViews(settings_);
     model_->clear();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace collections

@@ -253,13 +253,13 @@ void CollectionPanelsWindow::MakbuzIptalClick()
 void CollectionPanelsWindow::CikisClick()
 {
     leaveCollectionViews(settings_);
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void CollectionPanelsWindow::SwitchClick(const QString& target)
 {
     switchCollectionView(settings_, target);
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 // --- the taxpayer pages ---

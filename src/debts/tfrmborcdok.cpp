@@ -432,7 +432,7 @@ void TFRMBORCDOK::BTCIKClick()
     THKBOSALT();
     lookups_.clear();
     model_->setRows({}, QDateTime());
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace debts

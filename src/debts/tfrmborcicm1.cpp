@@ -56,7 +56,7 @@ TFRMBORCICM1::TFRMBORCICM1(shell::TDM& dm, shell::GlobalSettings& settings, cons
     layout->addLayout(shell::buttonRow(
         this, {{&BtnYazdir, QStringLiteral("F7- Yazdır")}, {&BtnCikis, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
     bindCommand(shell::Command::Print, BtnYazdir, [this] { print(); });
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
 }
 
 void TFRMBORCICM1::showEvent(QShowEvent* event)

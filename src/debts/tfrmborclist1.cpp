@@ -181,7 +181,7 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
         printMenu->popup(mapToGlobal(QPoint(BtnYazdir->x(), 480)));
     });
     bindCommand(shell::Command::Summary, BtnIcmal, [this] { openSummary(); });
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
 
     const auto requery = [this] {
         if (!filling_) shell::runGuarded([this] { queryIfAuto(); });

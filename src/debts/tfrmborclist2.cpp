@@ -80,7 +80,7 @@ TFRMBORCLIST2::TFRMBORCLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QW
     layout->addLayout(buttons);
 
     bindCommand(shell::Command::Search, SBISLEM, [this] { SORGULA(); });
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     const auto requery = [this] {
         if (!filling_ && autoQuery()) shell::runGuarded([this] { SORGULA(); });
     };

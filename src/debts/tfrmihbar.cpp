@@ -215,7 +215,7 @@ void TFRMIHBAR::BitBtn3Click()
 void TFRMIHBAR::BTCIKClick()
 {
     neighbourhoodPause->stop();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace debts

@@ -314,7 +314,7 @@ void TFRMTEBLIG::IhtarnameClick()
 
 void TFRMTEBLIG::BTCIKClick()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace debts

@@ -119,7 +119,7 @@ DeclarationFormWindow::DeclarationFormWindow(PropertyKind kind, const QString& w
     const shell::CommandRight view{kDeclarationFormRightCode, shell::Right::View};
     bindCommand(
         shell::Command::Print, BitBtn1, [this] { BitBtn1Click(); }, view);
-    bindCommand(shell::Command::Exit, BitBtn2, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BitBtn2, [this] { closeFromButton(false); });
 
     // The pop-up's print item is the F7 command; marks need the screen's view right only.
     connect(YAZ, &QAction::triggered, this, [this] { runCommand(shell::Command::Print); });

@@ -124,7 +124,7 @@ TFRMBEYLIST::TFRMBEYLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     bottom->addWidget(BitBtn1);
     root->addLayout(bottom);
 
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(false); });
     auto query = [this] {
         if (!filling_) shell::runGuarded([this] { SORGULA(); });
     };

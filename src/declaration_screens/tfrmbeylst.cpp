@@ -1039,14 +1039,14 @@ void TFRMBEYLST::declarationPrinting()
 void TFRMBEYLST::exitScreen()
 {
     settings_.SwitchFamilyLayout = false;
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMBEYLST::switchLayout()
 {
     settings_.registry.BEYFRM = QStringLiteral("1");
     settings_.SwitchFamilyLayout = true;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 } // namespace declaration_screens

@@ -760,14 +760,14 @@ void TFRMBEYLST1::printPropertyExtract()
 void TFRMBEYLST1::exitScreen()
 {
     settings_.SwitchFamilyLayout = false;
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMBEYLST1::switchLayout()
 {
     settings_.registry.BEYFRM = QStringLiteral("0");
     settings_.SwitchFamilyLayout = true;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 } // namespace declaration_screens

@@ -167,7 +167,7 @@ TFRMBEYYAZ::TFRMBEYYAZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     const shell::CommandRight view{kDeclarationFormRightCode, shell::Right::View};
     bindCommand(
         shell::Command::Print, BitBtn1, [this] { BitBtn1Click(); }, view);
-    bindCommand(shell::Command::Exit, BitBtn2, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BitBtn2, [this] { closeFromButton(false); });
     connect(YAZ, &QAction::triggered, this, [this] { runCommand(shell::Command::Print); });
     auto guarded = [this](void (TFRMBEYYAZ::*handler)()) {
         return [this, handler] { shell::runGuarded([this, handler] { (this->*handler)(); }, &dm_.main()); };

@@ -494,9 +494,9 @@ void DeclarationRowEditor::save()
         shell::showWarning(r.message);
         return;
     }
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
-void DeclarationRowEditor::cancel() { closeFromButton(0); }
+void DeclarationRowEditor::cancel() { closeFromButton(false); }
 
 } // namespace declarations

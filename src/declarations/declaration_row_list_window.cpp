@@ -158,7 +158,7 @@ DeclarationRowListWindow::DeclarationRowListWindow(shell::TDM& dm, shell::Global
 
     bindCommand(shell::Command::Change, BitBtn3, [this] { change(); });
     bindCommand(shell::Command::Delete, BitBtn4, [this] { remove(); }, {kDeclarationRowRight, shell::Right::Delete});
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (row != previous) showDetail();
     });

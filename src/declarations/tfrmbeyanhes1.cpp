@@ -575,7 +575,7 @@ void TFRMBEYANHES1::save()
     const F5Result result = runF5(*run_, METAR->text());
     if (result.outcome == F5Outcome::Saved) {
         endRun();
-        closeFromButton(1);
+        closeFromButton(true);
         return;
     }
     // Refused or failed: the rows stay as they were for another try or F6.
@@ -585,7 +585,7 @@ void TFRMBEYANHES1::save()
 void TFRMBEYANHES1::cancel()
 {
     endRun();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMBEYANHES1::endRun()

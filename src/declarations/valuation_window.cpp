@@ -28,7 +28,7 @@ ValuationWindow::ValuationWindow(PropertyKind kind, const QString& windowName, c
     BitBtn1 = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     layout->addWidget(BitBtn1);
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(false); });
 }
 
 void ValuationWindow::addLine(const QString& caption, const QStringList& controls, bool visible)

@@ -579,14 +579,14 @@ bool ReferenceScreen::KAYITISLEMI()
 {
     if (!saveChanges()) return false;
     afterSave();
-    closeFromButton(1);
+    closeFromButton(true);
     return true;
 }
 
 void ReferenceScreen::IPTAL()
 {
     discardChanges();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void ReferenceScreen::showEvent(QShowEvent* event)

@@ -40,7 +40,7 @@ TFRMCADDEG::TFRMCADDEG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                                               {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
 
     bindCommand(shell::Command::Save, BtnDegistir, [this] { DEGISTIR(); }, {kStreetsRightCode, shell::Right::Change});
-    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(false); });
 }
 
 void TFRMCADDEG::setSource(int MKOD, int CKOD, const QString& name)
@@ -95,7 +95,7 @@ void TFRMCADDEG::DEGISTIR()
         shell::showWarning(kNoTargetMessage);
         return;
     }
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 } // namespace definitions

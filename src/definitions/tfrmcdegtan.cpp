@@ -260,13 +260,13 @@ void TFRMCDEGTAN::save()
         unit.commit();
         edits_.clear();
     }
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMCDEGTAN::cancel()
 {
     edits_.clear();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMCDEGTAN::createYear()
@@ -294,7 +294,7 @@ void TFRMCDEGTAN::createYear()
     }
     unit.commit();
     edits_.clear();
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMCDEGTAN::deleteValue()

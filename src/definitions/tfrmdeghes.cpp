@@ -51,7 +51,7 @@ TFRMDEGHES::TFRMDEGHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                                               {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
 
     bindCommand(shell::Command::Save, BtnHesapla, [this] { HESAPLA(); }, {kStreetsRightCode, shell::Right::Change});
-    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(false); });
 }
 
 void TFRMDEGHES::showEvent(QShowEvent* event)
@@ -95,7 +95,7 @@ void TFRMDEGHES::HESAPLA()
         recalculateStreetValues(dm_.main(), *percent, step, chosenNeighbourhood());
         unit.commit();
     }
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 bool TFRMDEGHES::eventFilter(QObject* watched, QEvent* event)

@@ -70,7 +70,7 @@ TFRMFORMTAN::TFRMFORMTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
                                               {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
     bindCommand(shell::Command::Save, BtnKayit, [this] { KAYITISLEMI(); }, {kLayoutsRight, shell::Right::Change});
-    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(false); });
 
     connect(FontTypeBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!loading_ && i >= 0) layout_.set("FTYPE", FontTypeBox->itemData(i));
@@ -259,7 +259,7 @@ bool TFRMFORMTAN::KAYITISLEMI()
         activate();
         return false;
     }
-    closeFromButton(1);
+    closeFromButton(true);
     return true;
 }
 

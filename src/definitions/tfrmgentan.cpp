@@ -1010,7 +1010,7 @@ void TFRMGENTAN::KAYITISLEMI()
     globals_.TANIMOKU(dm_.main());
     globals_.registry.NVIYOL = EdNVIYOL->text();
     // Its openers read the settings and the year field, not how it was closed.
-    closeFromButton(0);
+    closeFromButton(false);
     keepWorkstationValues();
     if (workstationValuesSaved) workstationValuesSaved();
 }
@@ -1019,7 +1019,7 @@ void TFRMGENTAN::IPTAL()
 {
     // Nothing typed here was stored before F5; the next opening reads everything anew.
     deskNumber();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMGENTAN::keepWorkstationValues()

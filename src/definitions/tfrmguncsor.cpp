@@ -34,9 +34,9 @@ TFRMGUNCSOR::TFRMGUNCSOR(QWidget* parent) : ZForm(parent)
     layout->addWidget(value);
     layout->addLayout(shell::buttonRow(this, {{&BtnGuncelle, QStringLiteral("Güncelle")},
                                               {&BtnVazgec, QStringLiteral("Vazgeç")}}));
-    bindCommand(shell::Command::Save, BtnGuncelle, [this] { closeFromButton(1); },
+    bindCommand(shell::Command::Save, BtnGuncelle, [this] { closeFromButton(true); },
                 {kConstructionCostsRight, shell::Right::Change});
-    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(false); });
 }
 
 int TFRMGUNCSOR::updateItem() const

@@ -71,7 +71,7 @@ TFRMHESBIL::TFRMHESBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
                                               {&BtnVazgec, QStringLiteral("F6-Vazgeç")}}));
     bindCommand(shell::Command::Save, BtnKayit, [this] { KAYITISLEMI(); }, {kAccountsRight, shell::Right::Change});
-    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Cancel, BtnVazgec, [this] { closeFromButton(false); });
     connect(ChargeBox, &QComboBox::currentIndexChanged, this, [this] { showDependentFields(); });
     connect(VatBox, &QComboBox::currentIndexChanged, this, [this] { showDependentFields(); });
 }
@@ -128,7 +128,7 @@ void TFRMHESBIL::activate()
         const auto stored = findAccount(dm_.main(), code);
         if (!stored) {
             shell::showWarning(kAccountNotFoundMessage);
-            QTimer::singleShot(0, this, [this] { closeFromButton(0); });
+            QTimer::singleShot(0, this, [this] { closeFromButton(false); });
             return;
         }
         a = *stored;
@@ -217,7 +217,7 @@ bool TFRMHESBIL::KAYITISLEMI()
         CodeEdit->setFocus();
         return false;
     }
-    closeFromButton(1);
+    closeFromButton(true);
     return true;
 }
 

@@ -56,7 +56,7 @@ TFRMHESTAN::TFRMHESTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     bindCommand(shell::Command::New, BtnYeni, [this] { newAccount(); }, {kAccountsRight, shell::Right::Add});
     bindCommand(shell::Command::Change, BtnDegis, [this] { changeAccount(); }, {kAccountsRight, shell::Right::Change});
     bindCommand(shell::Command::Delete, BtnSil, [this] { deleteCurrent(); }, {kAccountsRight, shell::Right::Delete});
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     connect(AccountGrid, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Change); });
     connect(UsageBox, &QCheckBox::clicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
     connect(KodDegis, &QAction::triggered, this, [this] {

@@ -62,7 +62,7 @@ TFRMIMALBED::TFRMIMALBED(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     bindCommand(shell::Command::New, BtnYeni, [this] { newCost(); }, {kConstructionCostsRight, shell::Right::Add});
     bindCommand(shell::Command::Change, BtnDegis, [this] { changeCost(); },
                 {kConstructionCostsRight, shell::Right::Change});
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     bindCommand(shell::Command::Print, BtnExcel, [this] { exportList(); });
     connect(CostGrid, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Change); });
     connect(TypeBox, &QComboBox::currentIndexChanged, this, [this] { shell::runGuarded([this] { SORGULA(); }); });

@@ -63,7 +63,7 @@ TFRMIMBGIR::TFRMIMBGIR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                                               {&BtnIptal, QStringLiteral("F6-İptal")}}));
     bindCommand(shell::Command::Save, BtnKayit, [this] { KAYITISLEMI(); },
                 {kConstructionCostsRight, shell::Right::Change});
-    bindCommand(shell::Command::Cancel, BtnIptal, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Cancel, BtnIptal, [this] { closeFromButton(false); });
 }
 
 bool TFRMIMBGIR::pick(QComboBox* box, qint64 code)
@@ -97,7 +97,7 @@ void TFRMIMBGIR::activate()
     if (!row) {
         shell::showWarning(costSaveMessage(CostSave::NotFound));
         // Closed once the opening is over: a window cannot go away while it is being shown.
-        QTimer::singleShot(0, this, [this] { closeFromButton(0); });
+        QTimer::singleShot(0, this, [this] { closeFromButton(false); });
         return;
     }
     original_ = key;
@@ -135,7 +135,7 @@ bool TFRMIMBGIR::KAYITISLEMI()
         shell::showWarning(costSaveMessage(result));
         return false;
     }
-    closeFromButton(1);
+    closeFromButton(true);
     return true;
 }
 

@@ -715,12 +715,12 @@ void TFRMMAHCAD::save()
     // A row that cannot be taken (an empty name) keeps the screen open on it.
     if (!postBoth()) return;
     if (!saveHeld()) return;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMMAHCAD::cancel()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMMAHCAD::deleteNeighbourhoodRow()

@@ -35,7 +35,7 @@ TFRMVEZ::TFRMVEZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* paren
     layout->addLayout(shell::buttonRow(this, {{&BtnSec, QStringLiteral("F5-Seç")},
                                               {&BtnCikis, QStringLiteral("ESC-Çıkış")}}));
     bindCommand(shell::Command::Save, BtnSec, [this] { choose(); });
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     connect(DeskGrid, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Save); });
 }
 
@@ -72,7 +72,7 @@ void TFRMVEZ::choose()
     const int row = DeskGrid->currentRow();
     if (row < 0 || row >= desks_.size()) return;
     desk_ = desks_[row].VEZNO;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 } // namespace definitions

@@ -68,14 +68,14 @@ void NewPasswordDialog::save()
     }
     accepted_ = newPassword->text();
     clearFields();
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void NewPasswordDialog::cancel()
 {
     accepted_.reset();
     clearFields();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 std::optional<QString> NewPasswordDialog::takePassword()

@@ -23,12 +23,12 @@ TFRMABOUT::TFRMABOUT(QWidget* parent) : ZForm(parent)
     auto* exit = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
     exit->setAutoDefault(false);
     layout->addWidget(exit, 0, Qt::AlignRight);
-    bindCommand(Command::Exit, exit, [this] { closeFromButton(0); });
+    bindCommand(Command::Exit, exit, [this] { closeFromButton(false); });
 }
 
 void TFRMABOUT::mousePressEvent(QMouseEvent*)
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace shell

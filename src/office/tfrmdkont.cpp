@@ -119,7 +119,7 @@ TFRMDKONT::TFRMDKONT(TDM& dm, GlobalSettings& globals, QWidget* parent)
     layout->addLayout(buttons);
 
     bindCommand(Command::Print, BtnYazdir, [this] { print(); });
-    bindCommand(Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     resize(760, 520);
 }
 

@@ -66,7 +66,7 @@ TFRMHAKLAR::TFRMHAKLAR(TDM& dm, GlobalSettings& settings, QWidget* parent)
     layout->addLayout(shell::buttonRow(this, {{&BtnKayit, QStringLiteral("F5-Kayıt")},
                                               {&BtnIptal, QStringLiteral("F6-İptal")}}, shell::RowAlign::Right));
     bindCommand(Command::Save, BtnKayit, [this] { save(); }, {kUsersRightCode, Right::Add});
-    bindCommand(Command::Cancel, BtnIptal, [this] { closeFromButton(0); });
+    bindCommand(Command::Cancel, BtnIptal, [this] { closeFromButton(false); });
 }
 
 void TFRMHAKLAR::showEvent(QShowEvent* event)
@@ -101,7 +101,7 @@ void TFRMHAKLAR::save()
     row.D = letterOf(D, found ? q.value(2).toString() : QString());
     row.S = letterOf(S, found ? q.value(3).toString() : QString());
     saveRightsRow(dm_.main(), userNo, row);
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 bool openRightsEditor(const RightsEdit& edit)

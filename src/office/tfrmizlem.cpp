@@ -223,7 +223,7 @@ TFRMIZLEM::TFRMIZLEM(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm
     TypingPause->setInterval(400);
 
     bindCommand(Command::Print, BtnYazdir, [this] { print(); });
-    bindCommand(Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     const auto requery = [this] {
         if (!filling_) runGuarded([this] { SORGULA(); });
     };

@@ -94,7 +94,7 @@ TFRMMAIL::TFRMMAIL(GlobalSettings& globals, QWidget* parent)
     chooseFile = [this] { return QFileDialog::getOpenFileName(this); };
     connect(attachButton, &QToolButton::clicked, this, [this] { runGuarded([this] { attachFile(); }); });
     connect(sendButton, &QPushButton::clicked, this, [this] { runGuarded([this] { send(); }); });
-    bindCommand(Command::Exit, cancelButton, [this] { closeFromButton(0); });
+    bindCommand(Command::Exit, cancelButton, [this] { closeFromButton(false); });
     connect(sender_, &net::MailSender::finished, this, [this] { runGuarded([this] { sent(); }); });
 }
 
@@ -162,7 +162,7 @@ void TFRMMAIL::sent()
     using Status = net::SmtpOutcome::Status;
     switch (outcome.status) {
     case Status::Sent:
-        if (isVisible()) closeFromButton(1);
+        if (isVisible()) closeFromButton(true);
         return;
     case Status::Cancelled: return;
     case Status::ConnectFailed:

@@ -41,7 +41,7 @@ TFRMPASDEG::TFRMPASDEG(TDM& dm, GlobalSettings& settings, QWidget* parent)
     bindCommand(Command::Save, BtnKayit, [this] { save(); });
     bindCommand(Command::Cancel, BtnIptal, [this] {
         clearPasswords();
-        closeFromButton(0);
+        closeFromButton(false);
     });
 }
 
@@ -88,7 +88,7 @@ void TFRMPASDEG::save()
         return;
     }
     clearPasswords();
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 } // namespace shell

@@ -94,7 +94,7 @@ void TFRMPSSWD::pressOk()
     runGuarded([this] { checkLogin(); });
     if (LoginResult != 0) {
         Edit2->clear();
-        closeFromButton(LoginResult == 1 ? 1 : 0);
+        closeFromButton(LoginResult == 1);
     }
 }
 
@@ -102,7 +102,7 @@ void TFRMPSSWD::pressExit()
 {
     LoginResult = 2;
     Edit2->clear();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMPSSWD::checkLogin()

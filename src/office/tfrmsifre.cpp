@@ -22,12 +22,12 @@ TFRMSIFRE::TFRMSIFRE(QWidget* parent) : ZForm(parent)
     layout->addLayout(shell::buttonRow(this, {{&Kabul, QStringLiteral("Kabul")},
                                               {&Vazgec, QStringLiteral("ESC-Vazgeç")}}));
     setMinimumWidth(300);
-    connect(Kabul, &QPushButton::clicked, this, [this] { closeFromButton(1); });
+    connect(Kabul, &QPushButton::clicked, this, [this] { closeFromButton(true); });
     bindCommand(Command::Exit, Vazgec, [this] {
         Edit1->clear();
-        closeFromButton(0);
+        closeFromButton(false);
     });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { closeFromButton(1); });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { closeFromButton(true); });
 }
 
 void TFRMSIFRE::showEvent(QShowEvent* event)

@@ -225,12 +225,12 @@ void TFRMSYSTEM::save()
     EdSifre->clear();
     current_ = candidate;
     emit yearChanged(candidate.YIL);
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMSYSTEM::cancel()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace shell

@@ -20,7 +20,7 @@ TFRMTARGIR::TFRMTARGIR(QWidget* parent) : ZForm(parent)
     layout->addWidget(field);
     auto* ok = new QPushButton("Tamam", this);
     layout->addWidget(ok);
-    connect(ok, &QPushButton::clicked, this, [this] { closeFromButton(1); });
+    connect(ok, &QPushButton::clicked, this, [this] { closeFromButton(true); });
 }
 
 QDate TFRMTARGIR::date() const
@@ -33,7 +33,7 @@ bool TFRMTARGIR::eventFilter(QObject* watched, QEvent* event)
     if (watched == field && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            closeFromButton(1);
+            closeFromButton(true);
             return true;
         }
     }

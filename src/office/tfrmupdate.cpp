@@ -57,7 +57,7 @@ TFRMUPDATE::TFRMUPDATE(QWidget* parent) : ZForm(parent)
     buttons->addWidget(exit);
     layout->addLayout(buttons);
     resize(640, 480);
-    bindCommand(Command::Exit, exit, [this] { closeFromButton(0); });
+    bindCommand(Command::Exit, exit, [this] { closeFromButton(false); });
     connect(database, &QPushButton::clicked, this, [] {
         if (ZForm* w = ScreenRegistry::instance().screen("TFRMGDBUPDATE")) w->exec();
     });
@@ -73,7 +73,7 @@ TFRMGDBUPDATE::TFRMGDBUPDATE(QWidget* parent) : ZForm(parent)
     layout->addWidget(tree);
     auto* exit = new QPushButton("ESC-Çıkış", this);
     layout->addWidget(exit);
-    bindCommand(Command::Exit, exit, [this] { closeFromButton(0); });
+    bindCommand(Command::Exit, exit, [this] { closeFromButton(false); });
 }
 
 } // namespace shell

@@ -49,7 +49,7 @@ TFRMUSER::TFRMUSER(TDM& dm, GlobalSettings& settings, QWidget* parent) : ZForm(p
     bindCommand(Command::Cancel, BtnIptal, [this] {
         EdPSSWD->clear();
         EdTekrar->clear();
-        closeFromButton(0);
+        closeFromButton(false);
     });
 }
 
@@ -108,7 +108,7 @@ void TFRMUSER::save()
     }
     EdPSSWD->clear();
     EdTekrar->clear();
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 bool openUserEditor(const UserEdit& edit)

@@ -68,7 +68,7 @@ TFRMUSERSTAN::TFRMUSERSTAN(TDM& dm, GlobalSettings& settings, QWidget* parent)
     bindCommand(Command::New, BtnYeni, [this] { newUser(); }, {kUsersRightCode, Right::Add});
     bindCommand(Command::Change, BtnDegistir, [this] { changeUser(); }, {kUsersRightCode, Right::Change});
     bindCommand(Command::Delete, BtnSil, [this] { deleteSelectedUser(); }, {kUsersRightCode, Right::Delete});
-    bindCommand(Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(Command::Change); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0) readRights();

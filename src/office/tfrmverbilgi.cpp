@@ -61,10 +61,10 @@ TFRMVERBILGI::TFRMVERBILGI(GlobalSettings& globals, ProgramUpdater& updater, QWi
         runGuarded([this] {
             // The update goes on after the window has closed; it says itself how it ended.
             PRGGUNCELLE(updater_, QStringLiteral("1"));
-            closeFromButton(0);
+            closeFromButton(false);
         });
     });
-    bindCommand(Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    bindCommand(Command::Exit, BitBtn1, [this] { closeFromButton(false); });
 }
 
 void TFRMVERBILGI::showEvent(QShowEvent* event)

@@ -34,7 +34,7 @@ TFRMYLGIR::TFRMYLGIR(QWidget* parent) : ZForm(parent)
                                RowAlign::Right));
     // The button accepts as Enter in the field does, with the same checks.
     bindCommand(Command::Save, BtnKabul, [this] { enterPressed(); });
-    bindCommand(Command::Exit, BtnVazgec, [this] { closeFromButton(0); });
+    bindCommand(Command::Exit, BtnVazgec, [this] { closeFromButton(false); });
 }
 
 std::optional<QString> TFRMYLGIR::askYear(const QString& preset)
@@ -60,7 +60,7 @@ void TFRMYLGIR::enterPressed()
         MEYIL->setText(workYear);
         return;
     }
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 bool TFRMYLGIR::eventFilter(QObject* watched, QEvent* event)

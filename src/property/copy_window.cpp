@@ -198,7 +198,7 @@ void PropertyCopyWindow::BitBtn3Click()
     if (!shell::askYesNo(copySaveQuestion(countText))) return;
     if (rows_.isEmpty()) {
         shell::showWarning(kNoCopiesMessage);
-        closeFromButton(0);
+        closeFromButton(false);
         return;
     }
     try {
@@ -207,15 +207,15 @@ void PropertyCopyWindow::BitBtn3Click()
         // The unit is rolled back whole: no copy and no audit record is left behind.
         made_ = {};
         shell::showWarning(db::withReason(kCopyFailedMessage, e));
-        closeFromButton(0);
+        closeFromButton(false);
         return;
     }
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void PropertyCopyWindow::BitBtn2Click()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace property

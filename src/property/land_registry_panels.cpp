@@ -90,7 +90,7 @@ void LandRegistryScreen::finishLayout()
 
     bindCommand(shell::Command::Search, SB9, [this] { SB9Click(); });
     bindCommand(shell::Command::Print, SB6, [this] { SB6Click(); });
-    bindCommand(shell::Command::Exit, SB8, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, SB8, [this] { closeFromButton(false); });
     connect(MahalleCaddeEsitle, &QAction::triggered, this, [this] {
         if (mayOpen()) shell::runGuarded([this] { MahalleCaddeEsitleClick(); });
     });

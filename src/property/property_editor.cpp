@@ -593,7 +593,7 @@ void PropertyEditor::BitBtn2Click()
     }
     row_ = typed;
     propertyNo_ = saved.EMHARNO;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void PropertyEditor::open(const PropertyEditorRequest& request)
@@ -611,7 +611,7 @@ std::optional<qint64> PropertyEditor::savedProperty() const
 void PropertyEditor::BitBtn5Click()
 {
     // Nothing was written: what was typed is simply dropped.
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace property

@@ -148,7 +148,7 @@ PropertyListScreen::PropertyListScreen(shell::TDM& dm, shell::GlobalSettings& se
 
     bindCommand(shell::Command::Exit, BtnCikis, [this] {
         model_->clear();
-        closeFromButton(0);
+        closeFromButton(false);
     });
     connect(SBISLEM, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
 }

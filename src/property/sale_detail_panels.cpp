@@ -58,7 +58,7 @@ void SaleDetailForm::HAKVER()
 
 void SaleDetailForm::BitBtn1Click()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace property

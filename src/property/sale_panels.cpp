@@ -116,7 +116,7 @@ void saveSale(shell::ZForm& window, QLineEdit* dateField, const SaleSaveStep& st
         if (step.stopped) step.stopped();
         return;
     }
-    window.closeFromButton(1);
+    window.closeFromButton(true);
 }
 
 } // namespace property

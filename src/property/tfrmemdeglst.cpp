@@ -43,7 +43,7 @@ TFRMEMDEGLST::TFRMEMDEGLST(shell::TDM& dm, shell::GlobalSettings&, QWidget* pare
     bottom->addWidget(BtnCikis);
     layout->addLayout(bottom);
 
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     connect(CbYil, &QCheckBox::clicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrent(); });
 }

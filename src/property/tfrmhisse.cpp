@@ -26,8 +26,8 @@ TFRMHISSE::TFRMHISSE(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent)
     } + listedPlaceColumns());
     layout->addLayout(shell::buttonRow(
         this, {{&BtnSec, QStringLiteral("F5-Seç")}, {&BtnCikis, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
-    bindCommand(shell::Command::Save, BtnSec, [this] { closeFromButton(0); });
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Save, BtnSec, [this] { closeFromButton(false); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     connect(Grid, &QTableView::doubleClicked, this, [this] { runCommand(shell::Command::Save); });
 }
 

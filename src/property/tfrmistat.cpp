@@ -117,7 +117,7 @@ TFRMISTAT::TFRMISTAT(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     layout->addLayout(buttons);
 
     bindCommand(shell::Command::Print, BitBtn2, [this] { print(); });
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(false); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { exportSheet(); }); });
 }
 

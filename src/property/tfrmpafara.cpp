@@ -93,7 +93,7 @@ TFRMPAFARA::TFRMPAFARA(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
 
     bindCommand(shell::Command::Save, BtnSec, [this] { select(); });
     bindCommand(shell::Command::Print, BtnYazdir, [this] { print(); });
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     connect(Grid, &QTableView::doubleClicked, this, [this] { runCommand(shell::Command::Save); });
     const auto search = [this] {
         if (!filling_) shell::runGuarded([this] { SORGULA(); });
@@ -203,7 +203,7 @@ void TFRMPAFARA::select()
 void TFRMPAFARA::choose(const PropertyOfTaxpayer& chosen)
 {
     chosen_ = chosen;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 std::optional<PropertyOfTaxpayer> TFRMPAFARA::chosen() const

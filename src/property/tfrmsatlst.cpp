@@ -341,7 +341,7 @@ void TFRMSATLST::BitBtn4Click()
 
 void TFRMSATLST::BitBtn6Click()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace property

@@ -252,7 +252,7 @@ void TFRMTAKBIS1::DBGrid5DblClick()
 void TFRMTAKBIS1::pickTaxpayer(qint64 MUKNO)
 {
     picked_ = MUKNO;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 std::optional<qint64> TFRMTAKBIS1::pickedTaxpayer() const

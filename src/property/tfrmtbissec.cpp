@@ -63,7 +63,7 @@ TFRMTBISSEC::TFRMTBISSEC(shell::GlobalSettings& settings, QWidget* parent) : ZFo
     buttons->addWidget(SB8);
     layout->addLayout(buttons);
 
-    bindCommand(shell::Command::Exit, SB8, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, SB8, [this] { closeFromButton(false); });
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (mayOpen()) shell::runGuarded([this, row] { StringGrid1DblClick(row); });
     });
@@ -107,7 +107,7 @@ std::optional<QList<LandRegistryPlace>> TFRMTBISSEC::places(const ExchangeReques
     case ExchangeOutcome::Cancelled: return std::nullopt;
     case ExchangeOutcome::NotStarted:
         shell::showWarning(result.message);
-        closeFromButton(0);
+        closeFromButton(false);
         return std::nullopt;
     default: shell::showWarning(result.message); return std::nullopt;
     }
@@ -143,7 +143,7 @@ void TFRMTBISSEC::StringGrid2DblClick(int row)
     const std::optional<qint32> id = landRegistryId(idCell->text());
     if (!id || *id <= 0) return;
     pick_.districtId = *id;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 std::optional<DistrictPick> TFRMTBISSEC::picked() const

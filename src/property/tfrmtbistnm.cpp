@@ -55,9 +55,9 @@ TFRMTBISTNM::TFRMTBISTNM(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 
     bindCommand(shell::Command::Search, SpeedButton1, [this] { SpeedButton1Click(); });
     // The refresh commits itself; nothing else is pending, so both close the screen.
-    bindCommand(shell::Command::Save, SB4, [this] { closeFromButton(1); });
-    bindCommand(shell::Command::Cancel, SB8, [this] { closeFromButton(0); });
-    setCommand(shell::Command::Exit, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Save, SB4, [this] { closeFromButton(true); });
+    bindCommand(shell::Command::Cancel, SB8, [this] { closeFromButton(false); });
+    setCommand(shell::Command::Exit, [this] { closeFromButton(false); });
 }
 
 void TFRMTBISTNM::showEvent(QShowEvent* event)
@@ -140,7 +140,7 @@ void TFRMTBISTNM::SpeedButton1Click()
     case ExchangeOutcome::Cancelled: return;
     case ExchangeOutcome::NotStarted:
         shell::showWarning(result.message);
-        closeFromButton(0);
+        closeFromButton(false);
         return;
     default: shell::showWarning(result.message); return;
     }

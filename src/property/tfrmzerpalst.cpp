@@ -486,7 +486,7 @@ void TFRMZERPALST::declarationForm()
 
 void TFRMZERPALST::exitScreen()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace property

@@ -27,7 +27,7 @@ TFRMZRPBIL::TFRMZRPBIL(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) 
     BtnCikis->setAutoDefault(false);
     right->addWidget(BtnCikis, 0, Qt::AlignRight);
     layout->addLayout(right);
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
 }
 
 void TFRMZRPBIL::showEvent(QShowEvent* event)

@@ -82,7 +82,7 @@ void TFRMZRPSEC::BitBtn1Click()
     // An empty list has nothing to choose; the window stays open.
     if (row < 0 || row >= rows_.size()) return;
     picked_ = rows_[row];
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 std::optional<PickedProperty> TFRMZRPSEC::picked() const
@@ -93,7 +93,7 @@ std::optional<PickedProperty> TFRMZRPSEC::picked() const
 
 void TFRMZRPSEC::BitBtn2Click()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace property

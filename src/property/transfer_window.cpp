@@ -181,16 +181,16 @@ void PropertyTransferWindow::BitBtn2Click()
         const bool ours = dbError && (dbError->message() == kTargetMissingMessage ||
                                       dbError->message() == kPropertyMissingMessage);
         shell::showWarning(ours ? dbError->message() + "\n" + kTransferFailedMessage : kTransferFailedMessage);
-        closeFromButton(0);
+        closeFromButton(false);
         return;
     }
     shell::showInformation(kTransferDoneMessage);
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void PropertyTransferWindow::BitBtn1Click()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace property

@@ -75,7 +75,7 @@ void PersonChoiceWindow::showChosen(const std::optional<PersonPanel>& person, co
 
 void PersonChoiceWindow::cancel()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace registry

@@ -122,18 +122,18 @@ RenumberOutcome saveRenumbering(shell::ZForm& window, const RenumberingSave& ste
         problem = change();
     } catch (const db::DbError& e) {
         shell::showWarning(db::withReason(step.failedMessage, e));
-        window.closeFromButton(0);
+        window.closeFromButton(false);
         return RenumberOutcome::Failed;
     }
     if (problem != RenumberProblem::None) {
         shell::showWarning(renumberProblemMessage(step.kind, problem));
         if (step.retryWhenNumberTaken && problem == RenumberProblem::NumberTaken) return RenumberOutcome::Retry;
-        window.closeFromButton(0);
+        window.closeFromButton(false);
         return RenumberOutcome::Failed;
     }
     if (made) made();
     shell::showInformation(step.doneMessage);
-    window.closeFromButton(1);
+    window.closeFromButton(true);
     return RenumberOutcome::Made;
 }
 

@@ -143,7 +143,7 @@ SearchDialog::SearchDialog(SearchFamily family, SearchLayout layout, shell::TDM&
     bindCommand(shell::Command::Exit, BtnCikis, [this] {
         selectedRegistryNo_ = 0;
         selectedTaxpayerNo_ = 0;
-        closeFromButton(0);
+        closeFromButton(false);
     });
 
     connect(RG1, &QButtonGroup::idClicked, this, [this](int index) {
@@ -380,7 +380,7 @@ void SearchDialog::chooseRow(const SearchRow* row)
             shell::showWarning(kNoPersonChosenMessage);
             return;
         }
-        closeFromButton(1);
+        closeFromButton(true);
         return;
     }
     qint64 taxpayerNo = row ? row->MUKNO : 0;
@@ -390,7 +390,7 @@ void SearchDialog::chooseRow(const SearchRow* row)
         shell::showWarning(kNoTaxpayerChosenMessage);
         return;
     }
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void SearchDialog::newPerson()
@@ -400,7 +400,7 @@ void SearchDialog::newPerson()
     SORGULA();
     if (saved && *saved > 0) {
         selectedRegistryNo_ = *saved;
-        closeFromButton(1);
+        closeFromButton(true);
     }
 }
 

@@ -84,7 +84,6 @@ TaxpayerListScreen::TaxpayerListScreen(TaxpayerListLayout layout, shell::TDM& dm
         else runCommand(shell::Command::Change);
     });
 
-    showModal = [](shell::ZForm& window) { window.exec(); };
     taxpayerEditor = registry::openTaxpayerEditor;
     taxpayerNoChange = registry::openTaxpayerNoChange;
     taxpayerMerge = registry::openTaxpayerMerge;
@@ -252,7 +251,7 @@ bool TaxpayerListScreen::runPropertyScreen()
 void TaxpayerListScreen::exitList()
 {
     settings_.SwitchFamilyLayout = false;
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TaxpayerListScreen::switchLayout()
@@ -260,7 +259,7 @@ void TaxpayerListScreen::switchLayout()
     // The main menu opens the other layout as soon as this one closes with SwitchFamilyLayout set.
     settings_.registry.MUKFRM = layout_ == TaxpayerListLayout::Filtered ? QStringLiteral("1") : QStringLiteral("0");
     settings_.SwitchFamilyLayout = true;
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TaxpayerListScreen::openRenumbering(const QString& name, const QString& rightCode, const QString& refusal,

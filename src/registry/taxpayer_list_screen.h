@@ -39,9 +39,6 @@ public:
     QToolButton* BtnDegis = nullptr;    // the layout switch at the top right
     QAction* MnMukNoDegis = nullptr;    // "Mükellef No Değiş" (pop-up of the "Mükellef No" column)
 
-    // How a window of a later library this list opens is shown (exec); tests drive the window
-    // instead.
-    std::function<void(shell::ZForm&)> showModal;
     // The windows of this library the list opens: the saved, new, merged-into taxpayer number, the
     // person moved to; nothing when left. Tests replace them.
     std::function<std::optional<qint64>(const TaxpayerEdit&)> taxpayerEditor;

@@ -83,7 +83,7 @@ TFRMBOSMUK::TFRMBOSMUK(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) 
     bottom->addWidget(BtnCikis);
     layout->addLayout(bottom);
 
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     connect(Grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         shell::runGuarded([this, index] { pick(index.row(), index.column()); });
     });
@@ -146,7 +146,7 @@ void TFRMBOSMUK::pick(int row, int column)
     const auto n = model_->number(row, column);
     if (!n) return;
     picked_ = *n;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 } // namespace registry

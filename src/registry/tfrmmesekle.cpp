@@ -32,7 +32,7 @@ TFRMMESEKLE::TFRMMESEKLE(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent
     bindCommand(shell::Command::Save, BtnKayit, [this] { save(); });
     bindCommand(shell::Command::Cancel, BtnVazgec, [this] {
         EdMeslek->clear();
-        closeFromButton(0);
+        closeFromButton(false);
     });
 }
 
@@ -58,7 +58,7 @@ void TFRMMESEKLE::save()
         return;
     }
     added_ = NewProfession{nextProfessionCode(dm_.main()), EdMeslek->text().trimmed()};
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 } // namespace registry

@@ -124,7 +124,7 @@ void TFRMMNDEGIS::save()
 
 void TFRMMNDEGIS::cancel()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace registry

@@ -238,13 +238,13 @@ void TFRMMUKBIL::save()
         return;
     }
     saved_ = saved.MUKNO;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMMUKBIL::cancel()
 {
     // Nothing was written: the row on the screen is simply dropped.
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMMUKBIL::proposeTaxpayerNo()

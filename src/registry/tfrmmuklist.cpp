@@ -106,7 +106,7 @@ TFRMMUKLIST::TFRMMUKLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     TypingPause->setInterval(kTypingPauseMs);
 
     bindCommand(shell::Command::Print, BtnYazdir, [this] { print(); });
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     connect(BtnSorgula, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
     connect(TypingPause, &QTimer::timeout, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
     for (QLineEdit* edit : {EdMahalle, EdCadde})

@@ -46,7 +46,7 @@ TFRMMUKSEC::TFRMMUKSEC(shell::TDM& dm, shell::GlobalSettings&, QWidget* parent) 
     bindCommand(shell::Command::Save, BtnSec, [this] { choose(); });
     bindCommand(shell::Command::Exit, BtnCikis, [this] {
         chosen_.reset();
-        closeFromButton(0);
+        closeFromButton(false);
     });
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Save); });
     shell::runCommandOnEnter(Grid, *this, shell::Command::Save);
@@ -86,7 +86,7 @@ void TFRMMUKSEC::choose()
         return;
     }
     chosen_ = rows_[row].TEKSICNO;
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 } // namespace registry

@@ -122,12 +122,12 @@ void TFRMNONAY::setResult(const IdentityResult& result)
 
 void TFRMNONAY::transfer()
 {
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMNONAY::cancel()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMNONAY::print()

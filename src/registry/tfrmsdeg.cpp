@@ -89,7 +89,7 @@ void TFRMSDEG::save()
     } catch (const db::DbError& e) {
         // The unit was rolled back whole: every table still carries the old number.
         shell::showWarning(db::withReason(kRegistryNoChangeFailedMessage, e));
-        closeFromButton(0);
+        closeFromButton(false);
         return;
     }
     if (problem == RenumberProblem::NumberTaken) {
@@ -99,17 +99,17 @@ void TFRMSDEG::save()
     }
     if (problem != RenumberProblem::None) {
         shell::showWarning(renumberProblemMessage(Renumbering::RegistryNo, problem));
-        closeFromButton(0);
+        closeFromButton(false);
         return;
     }
     newNumber_ = newNo;
     shell::showInformation(kRegistryNoChangedMessage);
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMSDEG::cancel()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace registry

@@ -429,14 +429,14 @@ void TFRMSICBIL::save()
     }
     saved_ = saved.registryNo;
     added_.clear();
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMSICBIL::cancel()
 {
     // Nothing was written: the rows, and any profession added meanwhile, are simply dropped.
     added_.clear();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 void TFRMSICBIL::MeslekEkle()

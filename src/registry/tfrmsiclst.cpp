@@ -284,7 +284,7 @@ void TFRMSICLST::changeRegistryNo()
 
 void TFRMSICLST::exitList()
 {
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace registry

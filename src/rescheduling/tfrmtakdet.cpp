@@ -440,7 +440,7 @@ void TFRMTAKDET::BitBtn2Click()
         shell::showWarning(kDebtChanged);
         return;
     }
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMTAKDET::BitBtn1Click()
@@ -448,7 +448,7 @@ void TFRMTAKDET::BitBtn1Click()
     lines_.clear();
     accounts_.clear();
     planRows_.clear();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace rescheduling

@@ -126,7 +126,7 @@ TFRMTAKLST::TFRMTAKLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     bindCommand(Command::Change, BtnDeg, [this] { viewPlan(); }, {kPlanRight, Right::Change});
     bindCommand(Command::Delete, BtnSil, [this] { undo(false); }, {kPlanRight, Right::Delete});
     bindCommand(Command::Print, BtnYaz, [this] { print(); });
-    bindCommand(Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(Command::Exit, BtnCikis, [this] { closeFromButton(false); });
     connect(BtnIptal, &QPushButton::clicked, this, [this] {
         if (shell::isAllowed(settings_, kPlanRight, shell::Right::Delete) || !settings_.loginsOn())
             shell::runGuarded([this] { undo(true); });

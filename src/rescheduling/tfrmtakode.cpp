@@ -68,7 +68,7 @@ TFRMTAKODE::TFRMTAKODE(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                                               {&BtnCikis, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
     // The hidden "YAZDIR" item's F7 runs the print button.
     bindCommand(shell::Command::Print, BtnYaz, [this] { print(); });
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
 }
 
 void TFRMTAKODE::showEvent(QShowEvent* event)

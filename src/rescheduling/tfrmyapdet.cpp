@@ -454,13 +454,13 @@ void TFRMYAPDET::SBKAYClick()
         shell::showWarning(restructuringChangedMessage(result));
         return;
     }
-    closeFromButton(1);
+    closeFromButton(true);
 }
 
 void TFRMYAPDET::SBCIKClick()
 {
     rows_.clear();
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 RestructuringPrintHead TFRMYAPDET::printHead() const

@@ -156,7 +156,7 @@ TFRMYAPLST::TFRMYAPLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     bindCommand(Command::Print, BtnYaz, [this] { print(); });
     bindCommand(Command::Exit, BtnCikis, [this] {
         settings_.SwitchFamilyLayout = false;
-        closeFromButton(0);
+        closeFromButton(false);
     });
     connect(BtnIptal, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { cancelClick(); }); });
     connect(BtnOdeme, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { paymentStateClick(); }); });
@@ -513,7 +513,7 @@ void TFRMYAPLST::switchClick()
 {
     settings_.registry.YAPFRM = QStringLiteral("1");
     settings_.SwitchFamilyLayout = true;
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace rescheduling

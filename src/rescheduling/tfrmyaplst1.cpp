@@ -193,7 +193,7 @@ TFRMYAPLST1::TFRMYAPLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     bindCommand(Command::Exit, BtnCikis, [this] {
         // A read-only screen: leaving commits nothing.
         settings_.SwitchFamilyLayout = false;
-        closeFromButton(0);
+        closeFromButton(false);
     });
     connect(BtnIptal, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { cancelClick(); }); });
     connect(BtnOdeme, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { paymentStateClick(); }); });
@@ -598,7 +598,7 @@ void TFRMYAPLST1::switchClick()
 {
     settings_.registry.YAPFRM = QStringLiteral("0");
     settings_.SwitchFamilyLayout = true;
-    closeFromButton(0);
+    closeFromButton(false);
 }
 
 } // namespace rescheduling

@@ -61,7 +61,7 @@ TFRMYAPODE::TFRMYAPODE(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     layout->addLayout(shell::buttonRow(this, {{&BtnYazdir, QStringLiteral("F7- Yazdır")},
                                               {&BtnCikis, QStringLiteral("ESC-Çıkış")}}, shell::RowAlign::Right));
     bindCommand(shell::Command::Print, BtnYazdir, [this] { BtnYazdirClick(); });
-    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(0); });
+    bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
 }
 
 void TFRMYAPODE::setNoteShown(bool shown)

@@ -41,7 +41,7 @@ TFRMYAPTBL::TFRMYAPTBL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     bindCommand(shell::Command::Print, BtnYazdir, [this] { BtnYazdirClick(); });
     bindCommand(shell::Command::Exit, BtnCikis, [this] {
         rows_.clear();
-        closeFromButton(0);
+        closeFromButton(false);
     });
 }
 

@@ -203,10 +203,9 @@ bool ZForm::runCommand(Command command)
     return runGuarded(handler);
 }
 
-void ZForm::closeFromButton(int resultTag)
+void ZForm::closeFromButton(bool accepted)
 {
-    Tag = resultTag;
-    accepted_ = resultTag == 1;
+    accepted_ = accepted;
     closeAllowed_ = true;
     // Under the title-bar close the close under way finishes the job (a nested close would be
     // swallowed by Qt and leave the window open).

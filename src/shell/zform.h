@@ -65,7 +65,8 @@ struct CommandRight {
 // F8 summary, F10 delete and Esc exit to the window's command handlers (and any other key a
 // window binds to a button of its own), runs every handler inside the error boundary, closes
 // only through the window's own way out (nothing else closes a window its buttons did not let
-// go), and carries the Tag and the input/output values its callers set and read. The way out is
+// go), and says whether it was accepted or left; what it takes and gives beyond that is typed, in
+// its folder's api header, never a value by name or a mode number. The way out is
 // the exit command (Esc); the title-bar close runs it with the same checks, and on a window
 // without an exit (an editor that leaves by its "F6-Vazgeç") it runs the cancel command.
 //
@@ -81,13 +82,6 @@ class ZForm : public QDialog {
     Q_OBJECT
 public:
     explicit ZForm(QWidget* parent = nullptr);
-
-    // The caller's mode on the way in, the result on the way out (1 = accepted or saved).
-    int Tag = 0;
-    // Input and output values by name (taxpayer, property, voucher, year numbers ...).
-    QVariant var(const QString& name) const { return vars_.value(name); }
-    void setVar(const QString& name, const QVariant& value) { vars_.insert(name, value); }
-    void clearVars() { vars_.clear(); }
 
     // Runs the command the way its key does; returns false when it was refused, failed or has no
     // handler.
@@ -124,11 +118,11 @@ public:
     // A screen that names neither a right nor the administrator: every user may open it.
     bool openToEveryone() const { return screenRight_.isEmpty() && !administratorOnly_; }
 
-    // Closes the window from one of its own buttons.
-    void closeFromButton(int resultTag);
+    // Closes the window from one of its own buttons, accepted (a save, a choice made) or left.
+    void closeFromButton(bool accepted);
     bool closeAllowed() const { return closeAllowed_; }
-    // Whether the window was last closed by a save or an accept (closeFromButton(1)) rather than
-    // left; what a caller reads after exec() instead of a mode number.
+    // Whether the window was last closed by a save or an accept (closeFromButton(true)) rather
+    // than left. What a window takes and gives beyond this is typed: its folder's api header.
     bool accepted() const { return accepted_; }
 
     static int keyOf(Command command);
@@ -176,7 +170,6 @@ private:
     bool runBinding(const Binding& binding);
     QHash<int, Binding> commands_;
     QHash<int, Binding> keys_;
-    QHash<QString, QVariant> vars_;
     QString screenRight_;
     bool administratorOnly_ = false;
     bool closeAllowed_ = false;

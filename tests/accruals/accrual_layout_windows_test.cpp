@@ -1,7 +1,7 @@
 // Layouts 1 to 3 as windows: layout 1 back on its first row after the voucher screen, its lookup
 // refusing a bad number; layout 2's add and statement doing nothing without a debt; layout 3 empty
 // at each opening, opening layouts 1 and 2 without THKFRM; the reductions behind K of 127 with
-// Tag 1 refreshing; the deletion's audit prefix of each layout.
+// a saved reduction refreshing; the deletion's audit prefix of each layout.
 
 #include "accruals/accrual_layout_screens.h"
 #include "accruals/reaccrual_screens.h"
@@ -132,7 +132,7 @@ TEST_F(LayoutWindows, Layout3OpensTheOthersWithoutTHKFRMAndStartsEmpty)
     w.hide();
 }
 
-TEST_F(LayoutWindows, ReductionsNeedKOf127AndTag1Refreshes)
+TEST_F(LayoutWindows, ReductionsNeedKOf127AndASavedOneRefreshes)
 {
     // The reduction screen, left as after a saved reduction.
     auto& registry = shell::ScreenRegistry::instance();
@@ -148,7 +148,7 @@ TEST_F(LayoutWindows, ReductionsNeedKOf127AndTag1Refreshes)
         // The reduction screen took a voucher out of the ledger.
         c().exec("DELETE FROM THKTHS WHERE THKFISNO=:F", {{"F", reduced}});
         c().exec("DELETE FROM TAHAK WHERE THKFISNO=:F", {{"F", reduced}});
-        reduction.closeFromButton(1);
+        reduction.closeFromButton(true);
     });
     for (const char* name : {"TFRMTHKLST3", "TFRMTHKLST1"}) {
         SCOPED_TRACE(name);

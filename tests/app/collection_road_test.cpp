@@ -165,7 +165,7 @@ TEST_F(CollectionRoad, FromTheMenuToAReceiptAndItsCancellation)
     // it never fires into a later test of this executable.
     QTimer::singleShot(30000, &driver, [&] {
         driver.stop();
-        while (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) w->closeFromButton(0);
+        while (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) w->closeFromButton(false);
     });
     menu.trigger("ahsilatlemleri1");
     driver.stop();

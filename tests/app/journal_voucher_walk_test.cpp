@@ -170,7 +170,7 @@ protected:
             auto* list = dynamic_cast<collections::TFRMTHSLIST2*>(QApplication::activeModalWidget());
             ASSERT_NE(list, nullptr);
             script(*list);
-            list->closeFromButton(0);
+            list->closeFromButton(false);
         });
         menu->trigger("rsaliye1");
     }
@@ -386,7 +386,7 @@ TEST_F(JournalWalk, BothTransferScreensOpenedFromTheirListsRefuseWhatAccountingC
                  [&](shell::ZForm& list) {
                      side.chooseTheDay(list);
                      list.runCommand(shell::Command::Summary);
-                     list.closeFromButton(0);
+                     list.closeFromButton(false);
                  }},
                 {side.summary,
                  [&](shell::ZForm& summary) {

@@ -92,7 +92,7 @@ public:
         // Stuck: every modal window is closed, so the test fails instead of waiting for ever.
         QTimer::singleShot(60000, &timer_, [this] {
             timer_.stop();
-            while (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) w->closeFromButton(0);
+            while (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) w->closeFromButton(false);
         });
     }
     ~Person() { timer_.stop(); }

@@ -58,7 +58,7 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) {
                 opened << w->objectName();
-                w->closeFromButton(0);
+                w->closeFromButton(false);
             }
         });
         timer_.start(5);

@@ -82,7 +82,7 @@ public:
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget());
-            if (w && w != walked_) w->closeFromButton(0);
+            if (w && w != walked_) w->closeFromButton(false);
         });
         timer_.start(5);
     }
@@ -271,7 +271,7 @@ TEST_F(ScreenWalk, EveryScreenFitsOpensCentredNamesItsKeysAndLeavesThroughItsExi
             EXPECT_FALSE(screen->hasCommand(wayOut));
             screen->close();
             EXPECT_TRUE(screen->isVisible());
-            screen->closeFromButton(0);
+            screen->closeFromButton(false);
             walked = nullptr;
             continue;
         }
@@ -289,7 +289,7 @@ TEST_F(ScreenWalk, EveryScreenFitsOpensCentredNamesItsKeysAndLeavesThroughItsExi
         settle();
         EXPECT_FALSE(screen->isVisible()) << "the title-bar close left it open;" << describe(*screen);
         EXPECT_EQ(leaves, 1) << "the title-bar close";
-        if (screen->isVisible()) screen->closeFromButton(0);
+        if (screen->isVisible()) screen->closeFromButton(false);
 
         if (screen->hasCommand(shell::Command::Exit)) {
             screen->show();
@@ -301,7 +301,7 @@ TEST_F(ScreenWalk, EveryScreenFitsOpensCentredNamesItsKeysAndLeavesThroughItsExi
             settle();
             EXPECT_FALSE(screen->isVisible()) << "Esc left it open";
             EXPECT_EQ(leaves, 2) << "Esc";
-            if (screen->isVisible()) screen->closeFromButton(0);
+            if (screen->isVisible()) screen->closeFromButton(false);
         }
         QObject::disconnect(counting);
         walked = nullptr;
@@ -333,7 +333,7 @@ TEST_F(ScreenWalk, AScreenOpensCentredOverTheWindowThatOpensIt)
         const QPoint off = screen->frameGeometry().center() - opener.frameGeometry().center();
         EXPECT_LE(std::abs(off.x()), 1) << off.x();
         EXPECT_LE(std::abs(off.y()), 1) << off.y();
-        screen->closeFromButton(0);
+        screen->closeFromButton(false);
         screen->setParent(nullptr, screen->windowFlags());
     }
 }
@@ -410,7 +410,7 @@ TEST_F(ScreenWalk, EveryDateIsShownAndTypedInTheTurkishForm)
         for (QLineEdit* edit : screen->findChildren<QLineEdit*>())
             if (shell::dateFieldOf(edit)) ++dateFields;
         EXPECT_EQ(str(dateFormFindings(*screen).join(" | ")), "");
-        if (opens && screen->isVisible()) screen->closeFromButton(0);
+        if (opens && screen->isVisible()) screen->closeFromButton(false);
         settle();
         walked = nullptr;
     }

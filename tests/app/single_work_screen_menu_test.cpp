@@ -75,7 +75,7 @@ TEST(SingleWorkScreenMenu, SwitchHandsOverToTheListVariantAndExitEndsTheCommand)
         } else if (auto* list = dynamic_cast<declaration_screens::TFRMBEYLST*>(w)) {
             emit list->SB8->clicked();
         } else {
-            w->closeFromButton(0);
+            w->closeFromButton(false);
         }
     });
     timer.start(5);

@@ -48,11 +48,6 @@ namespace {
 
 using stand_ins::Opened;
 
-const QStringList kInputs = {"InputTaxpayerNo", "InputRegistryNo", "InputPropertyNo", "InputYear", "InputDeclarationNo",
-                             "InputSlipNo", "StatementTaxpayerNo", "StatementRegistryNo", "STTCKNO", "STADSOY",
-                             "STBABA", "STDYER", "ScreenPrintingInProgress",
-                             "InputPropertyKind", "InputPafta", "InputAda", "InputParsel", "InputCilt", "InputSayfa"};
-
 // A registered screen that records its opening and returns at once with a scripted result.
 class StandIn : public shell::ZForm {
 public:
@@ -62,12 +57,8 @@ public:
     }
     int exec() override
     {
-        Opened o{name_, Tag, {}};
-        for (const QString& k : kInputs)
-            if (var(k).isValid()) o.vars << k + "=" + var(k).toString();
-        o.vars.sort();
-        log_.append(o);
-        clearVars();
+        // A window handed nothing: only its opening is recorded.
+        log_.append(Opened{name_, 0, {}});
         if (result_) result_(*this);
         return 0;
     }

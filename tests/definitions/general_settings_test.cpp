@@ -1047,7 +1047,7 @@ TEST_F(GeneralSettingsScreen, TheMenuItemReloadsTheSavedRowAndSwitchesToTheYearT
             auto* w = static_cast<TFRMGENTAN*>(shell::ScreenRegistry::instance().screen("TFRMGENTAN"));
             EXPECT_TRUE(w->isVisible());
             act(*w);
-            if (w->isVisible()) w->closeFromButton(0);   // never left waiting
+            if (w->isVisible()) w->closeFromButton(false);   // never left waiting
         });
     };
     whileOpen([](TFRMGENTAN& w) {
@@ -1098,7 +1098,7 @@ TEST_F(GeneralSettingsScreen, APeriodSavedWhenTheStartUpOpensTheEditorIsInUseAtO
         w->GridVERDON->setItem(row, 2, new QTableWidgetItem("2025"));
         press(w, Qt::Key_F5);
         typed = !w->isVisible();
-        if (w->isVisible()) w->closeFromButton(0);   // never left waiting
+        if (w->isVisible()) w->closeFromButton(false);   // never left waiting
     });
     controller.IBASEAC(QDate(2024, 3, 5));
     ASSERT_TRUE(typed) << str(messages.texts().join("|"));

@@ -351,7 +351,7 @@ TEST_F(Desks, TheStartUpsDeskCheckOffersThisPicker)
     // Whatever happens, no modal window outlives a few seconds of this test.
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [] {
-        if (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) w->closeFromButton(0);
+        if (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) w->closeFromButton(false);
     });
     guard.start(3000);
     // The picker comes up modally; the user takes the second desk with F5.
@@ -390,7 +390,7 @@ TEST_F(Desks, TheMenusDoorOpensTheLayoutsOfTheDocumentItNames)
 
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [] {
-        if (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) w->closeFromButton(0);
+        if (auto* w = qobject_cast<shell::ZForm*>(QApplication::activeModalWidget())) w->closeFromButton(false);
     });
     guard.start(3000);
     // Each opening shows the document its menu item names, whatever the one before showed.

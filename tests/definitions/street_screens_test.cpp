@@ -172,7 +172,7 @@ TEST_F(StreetScreens, EditsStayPendingUntilF5AndF6DropsThem)
     s->selectStreet(0);
     EXPECT_EQ(str(s->street(1).DEGER.toDisplay()), "7,00");
     EXPECT_EQ(str(streetValue(c(), 1, 11)), "1234.5000");
-    s->closeFromButton(0);
+    s->closeFromButton(false);
     EXPECT_FALSE(c().inTransaction());
     EXPECT_EQ(str(streetValue(c(), 1, 11)), "1234.5000");
     EXPECT_TRUE(messages.texts().size() == 2) << messages.texts().join('|').toStdString();
@@ -274,7 +274,7 @@ TEST_F(StreetScreens, PropertyCountsShowWhileTheBoxIsTicked)
     s->ZerpaSayilari->setChecked(false);
     EXPECT_EQ(str(cell(s->MahalleGrid, 0, 2)), "");
     EXPECT_EQ(str(cell(s->CaddeGrid, 0, 2)), "");
-    s->closeFromButton(0);
+    s->closeFromButton(false);
 }
 
 TEST_F(StreetScreens, TheRecalculationStaysOnTheScreenUntilItsF5)
@@ -512,7 +512,7 @@ TEST_F(StreetScreens, TheExportHoldsThePendingRowsInScreenOrder)
     EXPECT_EQ(sheet.row(3), (QStringList{"Merkez", "Zafer Sokak", "100.2"}));
     EXPECT_EQ(sheet.row(4), (QStringList{"Yeni", "Okul", "50"}));
     EXPECT_EQ(sheet.lastRow(), 4);
-    s->closeFromButton(0);
+    s->closeFromButton(false);
     shell::setSpreadsheetFolder(previousFolder);
     shell::setSpreadsheetOpener(previousOpener);
 }
@@ -549,7 +549,7 @@ TEST_F(StreetScreens, TheLettersOf143GuardSaveDeleteAndTheDialogsActions)
     EXPECT_FALSE(values.BtnKayit->isEnabled());
     EXPECT_FALSE(values.YilOlustur->isEnabled());
     EXPECT_FALSE(values.CaddeSil->isEnabled());
-    values.closeFromButton(0);
+    values.closeFromButton(false);
 
     // Every letter: everything is there.
     c().exec("UPDATE RIGHTS SET K='E', D='E', S='E' WHERE HNO=7");
@@ -558,12 +558,12 @@ TEST_F(StreetScreens, TheLettersOf143GuardSaveDeleteAndTheDialogsActions)
     EXPECT_TRUE(s->BtnKayit->isEnabled());
     EXPECT_TRUE(s->MahalleSil->isEnabled());
     EXPECT_TRUE(s->CaddeSil->isEnabled());
-    s->closeFromButton(0);
-    recalculation.closeFromButton(0);
+    s->closeFromButton(false);
+    recalculation.closeFromButton(false);
     recalculation.show();
     EXPECT_TRUE(recalculation.BtnHesapla->isEnabled());
-    recalculation.closeFromButton(0);
-    move.closeFromButton(0);
+    recalculation.closeFromButton(false);
+    move.closeFromButton(false);
 
     // Without the view letter the screens do not open.
     c().exec("UPDATE RIGHTS SET G='H' WHERE HNO=7");
@@ -598,7 +598,7 @@ TEST_F(StreetScreens, ThePercentageTakesOnlyDigitsWhileItIsEmptyOrZero)
     // What is no number never reaches the field, whatever it holds.
     type(Qt::Key_A, "a");
     EXPECT_EQ(str(d.EdOran->text()), "12,5");
-    d.closeFromButton(0);
+    d.closeFromButton(false);
 }
 
 TEST_F(StreetScreens, AStreetMoveThatFailsChangesNothingAndSaysSo)
@@ -624,7 +624,7 @@ TEST_F(StreetScreens, AStreetMoveThatFailsChangesNothingAndSaysSo)
                                                 db::failureSentences(db::Failure::DatabaseRule)[1]});
         stayedOpen = d.isVisible();
         EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA WHERE MKOD=1 AND CKOD=10"), 2);
-        d.closeFromButton(0);
+        d.closeFromButton(false);
     };
     s->ZerpaDegistir->trigger();
     EXPECT_TRUE(stayedOpen);
@@ -647,7 +647,7 @@ TEST_F(StreetScreens, TheProgramEndingWithTheScreenOpenLosesOnlyThePendingWork)
     ASSERT_TRUE(s->hasChanges());
     // The connection goes first (the program's end), the screen after it.
     dm.closeMainDatabase();
-    s->closeFromButton(0);
+    s->closeFromButton(false);
     EXPECT_FALSE(s->isVisible());
     EXPECT_FALSE(s->hasChanges());
     s.reset();
@@ -677,5 +677,5 @@ TEST_F(StreetScreens, TheSearchBoxesFindANameWhateverTheCaseItIsTypedIn)
         EXPECT_EQ(s->currentNeighbourhoodRow(), k.neighbourhoodRow);
         EXPECT_EQ(s->currentStreetRow(), k.streetRow);
     }
-    s->closeFromButton(0);
+    s->closeFromButton(false);
 }

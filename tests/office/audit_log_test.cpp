@@ -266,7 +266,7 @@ TEST(AuditViewer, FiltersListsPrintsAndArchives)
     EXPECT_EQ(viewer.listedRows(), 0);
     viewer.CbDosya->setCurrentIndex(1);
     EXPECT_EQ(viewer.listedRows(), 2);
-    viewer.closeFromButton(0);
+    viewer.closeFromButton(false);
 
     // An empty list still prints its header.
     shell::TQRIZLEM empty(report::HeaderInfo{});
@@ -326,7 +326,7 @@ TEST(AuditViewer, ActsOnTheListedEntriesAndHoldsNoTransactionWhileShown)
     EXPECT_EQ(rows(c, "EIZLEM"), 2);
     EXPECT_EQ(rows(c, "IZLEM"), 1200);
     EXPECT_EQ(openTransactions(), 0);
-    viewer.closeFromButton(0);
+    viewer.closeFromButton(false);
 }
 
 // Another desk writes while the list is read page by page: no entry is listed twice, none of
@@ -371,5 +371,5 @@ TEST(AuditViewer, PagesGoOnFromTheLastEntryReadWhileOtherDesksWrite)
     viewer.BtnFiltre->click();
     EXPECT_EQ(viewer.listedRows(), 706);
     EXPECT_TRUE(messages.texts().isEmpty()) << str(messages.texts().join("|"));
-    viewer.closeFromButton(0);
+    viewer.closeFromButton(false);
 }

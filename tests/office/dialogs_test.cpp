@@ -109,7 +109,7 @@ TEST(Tfrmylgir, AcceptsTheWorkYearAndEarlierRefusesLater)
         EXPECT_EQ(dialog.MEYIL->text(), c.field) << c.typed;
         EXPECT_EQ(messages.texts().contains("Gelecek yıllar için hesap yapılamaz."), c.warned) << c.typed;
         EXPECT_EQ(dialog.isVisible(), !c.accepted) << c.typed;
-        if (dialog.isVisible()) dialog.closeFromButton(0);
+        if (dialog.isVisible()) dialog.closeFromButton(false);
     }
 }
 
@@ -167,7 +167,7 @@ TEST(Tfrmylgir, APastedTextKeepsFourDigitsAndAnIncompleteYearIsAnError)
     EXPECT_EQ(messages.texts(), QStringList{"BİR HATA OLUŞTU:'20' geçerli bir yıl değil."});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.accepted());
-    dialog.closeFromButton(0);
+    dialog.closeFromButton(false);
 }
 
 TEST(Tfrmupdate, FixedReleaseHistory)
@@ -287,7 +287,7 @@ TEST_F(TfrmsystemTest, AFailedSaveLeavesTheOpenYearOpenAndWorking)
         dm.main().exec("INSERT INTO MESLEK (MESKOD, MESLEK) VALUES (:K, 'X')", {{"K", QString(year).toInt()}});
         EXPECT_EQ(settings->value("YIL").toString(), "2030");
     }
-    dialog.closeFromButton(0);
+    dialog.closeFromButton(false);
     dm.closeMainDatabase();
 }
 
@@ -323,7 +323,7 @@ TEST_F(TfrmsystemTest, MissingFolderBrowseAndTheAdministratorGuard)
     EXPECT_EQ(dialog.current().VT, "3");
     EXPECT_EQ(dialog.STDOSYA->text(), "ZEMOZUV");
     EXPECT_FALSE(dialog.Edit2->isVisibleTo(&dialog));
-    dialog.closeFromButton(0);
+    dialog.closeFromButton(false);
 }
 
 // The server's port and password are typed in the dialog: the password masked, never shown back,
@@ -408,5 +408,5 @@ TEST(Dialogs, AScreenOpensCentredOverTheWindowThatOpensIt)
     const QPoint centre = about.frameGeometry().center();
     EXPECT_LE((centre - opener.frameGeometry().center()).manhattanLength(), 4)
         << centre.x() << "," << centre.y();
-    about.closeFromButton(0);
+    about.closeFromButton(false);
 }

@@ -391,7 +391,7 @@ TEST(SupportMail, AFourthFileIsRefusedAndReopeningAllowsThreeAgain)
 
     // A dialog closed without a choice adds nothing.
     rig.toChoose.clear();
-    rig.window.closeFromButton(0);
+    rig.window.closeFromButton(false);
     rig.window.address->setText("baska@adres.example");
     rig.window.complaintKind->setChecked(true);
     rig.window.show();

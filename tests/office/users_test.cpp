@@ -334,7 +334,7 @@ TEST_F(UsersScreen, ChangeAndDeleteAskTheOwnPasswordAndProtectTheAdministratorAn
     s->selectRight(0);
     s->editRights();
     EXPECT_EQ(opened.last(), QString("rights 2 %1").arg(s->rights()[0].KOD));
-    s->closeFromButton(0);
+    s->closeFromButton(false);
 }
 
 TEST_F(UsersScreen, ZemoIsNeitherDeletedNorGivenOtherRightsHere)
@@ -352,7 +352,7 @@ TEST_F(UsersScreen, ZemoIsNeitherDeletedNorGivenOtherRightsHere)
     EXPECT_EQ(messages.last(), "ZEMO Kullanıcısını Silemezsiniz....");
     s->runCommand(shell::Command::Change);
     EXPECT_EQ(opened, QStringList{"user 2 1"});
-    s->closeFromButton(0);
+    s->closeFromButton(false);
 }
 
 TEST_F(UsersScreen, TheButtonsAndTheRightsEditorFollowTheLettersOf148)
@@ -371,7 +371,7 @@ TEST_F(UsersScreen, TheButtonsAndTheRightsEditorFollowTheLettersOf148)
     s->editRights();
     EXPECT_EQ(messages.last(), shell::kNoRightMessage);
     EXPECT_TRUE(opened.isEmpty());
-    s->closeFromButton(0);
+    s->closeFromButton(false);
 
     // F5 on the user editor, whose save button this user may not use for a new user, adds
     // nobody.
@@ -387,7 +387,7 @@ TEST_F(UsersScreen, TheButtonsAndTheRightsEditorFollowTheLettersOf148)
     QCoreApplication::sendEvent(&editor, &f5);
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(count(dm.main(), "SELECT COUNT(*) FROM USERS"), users);
-    editor.closeFromButton(0);
+    editor.closeFromButton(false);
 }
 
 TEST_F(UsersScreen, TheEditorsStoreWhatTheyShow)
@@ -418,7 +418,7 @@ TEST_F(UsersScreen, TheEditorsStoreWhatTheyShow)
     EXPECT_TRUE(editor.EdPSSWD->text().isEmpty());
     EXPECT_FALSE(editor.CbAKTIF->isEnabled());
     EXPECT_FALSE(editor.EdUSR->isEnabled());
-    editor.closeFromButton(0);
+    editor.closeFromButton(false);
 
     // One rights row.
     shell::TFRMHAKLAR rights(dm, shell::globalSettings());
@@ -459,7 +459,7 @@ TEST_F(UsersScreen, ANewUserStartsActiveAndNoUserIsStoredWithoutAStatus)
     EXPECT_EQ(str(editor.CbAKTIF->currentText()), "Aktif");
     editor.runCommand(shell::Command::Save);
     EXPECT_EQ(str(dm.main().scalar("SELECT AKTIF FROM USERS WHERE HNO=3").toString()), "A");
-    if (editor.isVisible()) editor.closeFromButton(0);
+    if (editor.isVisible()) editor.closeFromButton(false);
 
     editor.setEdit({shell::OpenMode::New, 0});
     editor.show();
@@ -506,5 +506,5 @@ TEST_F(UsersScreen, AfterARightIsChangedTheGridStaysOnThatRowWhereItWas)
     // The next double click at the same place reaches the same right.
     doubleClick(place.center());
     EXPECT_EQ(opened, QStringList({edited, edited}));
-    s->closeFromButton(0);
+    s->closeFromButton(false);
 }

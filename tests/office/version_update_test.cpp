@@ -101,7 +101,7 @@ struct VersionWindow {
     }
     ~VersionWindow()
     {
-        window.closeFromButton(0);
+        window.closeFromButton(false);
     }
     void open(const QString& version)
     {
@@ -170,7 +170,7 @@ TEST(VersionWindow, SendsTheRequestAndShowsTheNotesAsTheyCome)
     EXPECT_TRUE(messages.texts().isEmpty()) << str(messages.texts().join('|'));
 
     // Every opening starts with an empty memo and asks again.
-    v.window.closeFromButton(0);
+    v.window.closeFromButton(false);
     standIn.received.clear();
     v.open("24.003");
     EXPECT_TRUE(memoLines(v.window).isEmpty());

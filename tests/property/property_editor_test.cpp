@@ -382,7 +382,7 @@ TEST_F(PropertyEditors, F6LeavesTheTableAsItWas)
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA"), 1);
     open(e, EditorMode::New, 1);
     EXPECT_EQ(e.propertyNo(), drawn + 1);
-    e.closeFromButton(0);
+    e.closeFromButton(false);
 }
 
 TEST_F(PropertyEditors, WithoutTheChangeLetterTheSaveIsDisabledAndDoesNothing)
@@ -454,7 +454,7 @@ TEST_F(PropertyEditors, AFailedWriteKeepsTheEditorOpenWithItsInputAndWritesNoAud
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);
     // The outer screen's work is untouched and can still be committed.
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO=3"), 1);
-    e.closeFromButton(0);
+    e.closeFromButton(false);
     outer.commit();
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO=3"), 1);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA"), 0);
@@ -499,7 +499,7 @@ TEST_F(PropertyEditors, ChangingTheNeighbourhoodClearsTheStreetAndAPairThatNames
     type(e, "YUZOLC", "100");
     press(&e, Qt::Key_F5);
     EXPECT_EQ(messages.texts(), QStringList{"DİKKAT! Cadde Giriniz..."});
-    e.closeFromButton(0);
+    e.closeFromButton(false);
 
     // A stored pair whose street belongs to another neighbourhood is refused on the street field.
     c().exec("INSERT INTO ZERPA (MUKNO, EMTUR, EMHARNO, KAPALI, MKOD, CKOD, YUZOLC) VALUES (1, '2', 800, 'H', 2, 10, 50)");
@@ -540,7 +540,7 @@ TEST_F(PropertyEditors, BadNumbersAndDatesAreRefusedWithTheirField)
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QCoreApplication::sendEvent(e.lineEdit("BNARPAY1"), &letter);
     EXPECT_EQ(e.lineEdit("BNARPAY1")->text(), "");
-    e.closeFromButton(0);
+    e.closeFromButton(false);
 }
 
 TEST_F(PropertyEditors, AnAcquisitionDateTypedAfterAClickMidFieldIsSavedAndAPartDateIsRefusedByName)
@@ -600,7 +600,7 @@ TEST_F(PropertyEditors, RestrictionExemptionAndClosingDetails)
     choose(e, "KAPALI", "H");
     EXPECT_FALSE(visible("KAPTAR"));
     EXPECT_EQ(e.lineEdit("KAPTAR")->text().remove('.'), "");
-    e.closeFromButton(0);
+    e.closeFromButton(false);
 }
 
 TEST_F(PropertyEditors, TheDeclarationPanelsShowTheirYears)
@@ -621,17 +621,17 @@ TEST_F(PropertyEditors, TheDeclarationPanelsShowTheirYears)
     EXPECT_EQ(building.declarationLabel("MALIYET")->text(), "1.250,25");
     EXPECT_EQ(building.declarationLabel("YIL")->text(), "2023");
     EXPECT_EQ(building.declarationLabel("BYASI")->text(), "14");
-    building.closeFromButton(0);
+    building.closeFromButton(false);
     TFRMARSABIL plot(dm, gs);
     open(plot, EditorMode::Change, 1, 701);
     EXPECT_EQ(plot.declarationLabel("VERMAT")->text(), "22,00");
     EXPECT_EQ(plot.declarationLabel("ASGARI")->text(), "7,00");
     EXPECT_EQ(plot.declarationLabel("MALIYET"), nullptr);
-    plot.closeFromButton(0);
+    plot.closeFromButton(false);
     // A new property has no declaration.
     open(plot, EditorMode::New, 1);
     EXPECT_EQ(plot.declarationLabel("VERMAT")->text(), "");
-    plot.closeFromButton(0);
+    plot.closeFromButton(false);
 }
 
 TEST_F(PropertyEditors, APropertyDeletedMeanwhileCannotBeSaved)
@@ -666,7 +666,7 @@ TEST_F(PropertyEditors, TheWindowsCaptionsAndTheirLookups)
     EXPECT_EQ(building.comboBox("ITUR")->itemText(0), "BETONARME KARKAS");
     EXPECT_EQ(building.comboBox("ITUR")->itemText(1), "YIĞMA KAGİR");
     EXPECT_EQ(building.comboBox("MKOD")->count(), 2);
-    building.closeFromButton(0);
+    building.closeFromButton(false);
 }
 
 } // namespace

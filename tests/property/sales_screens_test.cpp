@@ -280,7 +280,7 @@ TEST_F(SalesScreens, ADemolitionTakesTheBuyerAwayAndTheKindFilterLimitsTheSale)
     EXPECT_EQ(w.ComboBox2->currentIndex(), 0);
     EXPECT_TRUE(w.SpeedButton3->isEnabled());
     EXPECT_TRUE(w.RGCopy->isChecked());
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 }
 
 TEST_F(SalesScreens, ACopySaleThatFindsItsSourceGoneSaysSoAndWritesNothing)
@@ -322,11 +322,11 @@ TEST_F(SalesScreens, RightsOfTheWholeSale)
     ASSERT_TRUE(w.isVisible());
     EXPECT_FALSE(w.BitBtn2->isEnabled());
     EXPECT_FALSE(w.commandAvailable(shell::Command::Save));
-    w.closeFromButton(0);
+    w.closeFromButton(false);
     loginWith("EEHH");
     w.show();
     EXPECT_TRUE(w.commandAvailable(shell::Command::Save));
-    w.closeFromButton(0);
+    w.closeFromButton(false);
     loginWith("HEEE");
     w.show();
     EXPECT_FALSE(w.isVisible());
@@ -430,7 +430,7 @@ TEST_F(SalesScreens, TheShareSaleChoosesItsPropertyAndBuyersAndRefusesBadInput)
     EXPECT_EQ(w.buyerRows().size(), 1);
     EXPECT_EQ(w.buyerRows().value(0).MUKNO, 0);
     EXPECT_EQ(w.Edit1->text(), "0");
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 }
 
 TEST_F(SalesScreens, ChoosingAnotherSellerDropsTheChosenPropertyAndThePickListLeavesWithEsc)
@@ -459,7 +459,7 @@ TEST_F(SalesScreens, ChoosingAnotherSellerDropsTheChosenPropertyAndThePickListLe
     EXPECT_EQ(w.soldProperty(), 0);
     EXPECT_EQ(w.LEMTUR->text(), "");
     EXPECT_FALSE(w.DBGrid1->isEnabled());
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 }
 
 TEST_F(SalesScreens, AShareSaleWhosePropertyWasClosedMeanwhileSaysSoAndWritesNothing)
@@ -491,7 +491,7 @@ TEST_F(SalesScreens, AShareSaleWhosePropertyWasClosedMeanwhileSaysSoAndWritesNot
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(tableState(c()), before);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 }
 
 TEST_F(SalesScreens, TheListOpensOnTheStartMonthAndFiltersByMonthAndKind)
@@ -540,7 +540,7 @@ TEST_F(SalesScreens, TheListOpensOnTheStartMonthAndFiltersByMonthAndKind)
     w.show();
     EXPECT_EQ(w.ComboBox1->currentIndex(), 2);
     EXPECT_EQ(w.lines().size(), 2);
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 }
 
 TEST_F(SalesScreens, TheListReadsAPageAtATimeAndReadsOnAsItScrollsOrSearches)
@@ -588,7 +588,7 @@ TEST_F(SalesScreens, TheListReadsAPageAtATimeAndReadsOnAsItScrollsOrSearches)
     ASSERT_EQ(w.lines().size(), 450);
     EXPECT_EQ(w.DBGrid1->rowCount(), 450);
     for (int i = 0; i < 450; ++i) ASSERT_EQ(w.lines()[i].SATFISNO, i + 1);
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 }
 
 TEST_F(SalesScreens, ANewSaleAtTheEndOfTheListIsShownSelectedAfterAFewPagesAndTheListStaysWhole)
@@ -672,7 +672,7 @@ TEST_F(SalesScreens, ANewSaleAtTheEndOfTheListIsShownSelectedAfterAFewPagesAndTh
             ASSERT_EQ(w.DBGrid1->item(i, 1)->text(), QString::number(whole[i].SATFISNO)) << i;
         }
     }
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 }
 
 TEST_F(SalesScreens, ANewSaleIsLocatedAndItsReversalGivesTheRowsBack)
@@ -738,7 +738,7 @@ TEST_F(SalesScreens, ANewSaleIsLocatedAndItsReversalGivesTheRowsBack)
     press(&w, Qt::Key_F10);
     EXPECT_EQ(messages.last(), "DİKKAT! Satılan Zerpa Kaydı Satıştaki Yerinde Bulunamadığından Satış Geri Alınamadı.");
     EXPECT_EQ(w.lines().size(), 1);
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 }
 
 TEST_F(SalesScreens, AReversalTheListCannotMakeIsSaidInTurkish)
@@ -779,7 +779,7 @@ TEST_F(SalesScreens, AReversalTheListCannotMakeIsSaidInTurkish)
         EXPECT_EQ(propertyRow(c(), 2).integer("MUKNO"), 2);
         EXPECT_EQ(w.lines().size(), 1);
     }
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 }
 
 TEST_F(SalesScreens, RightsOfTheList)
@@ -806,7 +806,7 @@ TEST_F(SalesScreens, RightsOfTheList)
         w.am1->trigger();
         EXPECT_EQ(runs, k.add ? 1 : 0);
         setSalesDialogRunner({});
-        w.closeFromButton(0);
+        w.closeFromButton(false);
     }
     loginWith("HEEE");
     list().show();

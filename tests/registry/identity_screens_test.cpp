@@ -58,7 +58,7 @@ protected:
             ++windowsShown;
             w.show();
             if (inWindow) inWindow(static_cast<registry::TFRMNONAY&>(w));
-            if (w.isVisible()) w.closeFromButton(0);
+            if (w.isVisible()) w.closeFromButton(false);
         });
     }
     void TearDown() override
@@ -209,7 +209,7 @@ TEST_F(IdentityScreens, F6ChangesNothing)
     EXPECT_TRUE(e->record() == before);
     EXPECT_EQ(shown(*e), textsBefore);
     EXPECT_FALSE(QFile::exists(program.resultFile()));
-    e->closeFromButton(0);
+    e->closeFromButton(false);
 }
 
 TEST_F(IdentityScreens, RefusedBeforeTheProgramStarts)
@@ -252,7 +252,7 @@ TEST_F(IdentityScreens, RefusedBeforeTheProgramStarts)
         if (k.focusOnNationalNo) {
             EXPECT_EQ(e->focusWidget(), e->field("TCKNO"));
         }
-        e->closeFromButton(0);
+        e->closeFromButton(false);
     }
 }
 
@@ -296,7 +296,7 @@ TEST_F(IdentityScreens, FailuresAreShownAndNothingIsTaken)
         EXPECT_EQ(windowsShown, 0);
         EXPECT_TRUE(e->record() == before);
         EXPECT_FALSE(QFile::exists(program.resultFile()));
-        e->closeFromButton(0);
+        e->closeFromButton(false);
     }
 }
 
@@ -322,7 +322,7 @@ TEST_F(IdentityScreens, TheWaitWindowStopsTheQuery)
     EXPECT_EQ(windowsShown, 0);
     EXPECT_TRUE(e->record() == before);
     EXPECT_TRUE(identity_stand_in::processGone(program.readFile("pid.txt").trimmed().toLongLong()));
-    e->closeFromButton(0);
+    e->closeFromButton(false);
 }
 
 TEST_F(IdentityScreens, YazdirRendersTQRNONAYInThePreview)
@@ -378,7 +378,7 @@ TEST_F(IdentityScreens, YazdirRendersTQRNONAYInThePreview)
             ASSERT_EQ(items.size(), 1) << it.key().toStdString();
             EXPECT_EQ(items.first().text, it.value()) << it.key().toStdString();
         }
-        e->closeFromButton(0);
+        e->closeFromButton(false);
     }
 }
 
@@ -413,6 +413,6 @@ TEST_F(IdentityScreens, TheButtonFollowsTheSaveLettersOf102)
         EXPECT_EQ(program.ran(), k.enabled);
         EXPECT_EQ(windowsShown, k.enabled ? 1 : 0);
         windowsShown = 0;
-        e->closeFromButton(0);
+        e->closeFromButton(false);
     }
 }

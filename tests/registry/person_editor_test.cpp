@@ -122,11 +122,11 @@ TEST_F(PersonEditor, ANewPersonStartsFromTheDefaults)
     EXPECT_EQ(e->focusWidget(), e->field("TCKNO"));
 
     // Opened from the search dialogs: no national number.
-    e->closeFromButton(0);
+    e->closeFromButton(false);
     e->setEdit({registry::OpenMode::New, 0, QString()});
     e->show();
     EXPECT_TRUE(e->lineEdit("TCKNO")->text().isEmpty());
-    e->closeFromButton(0);
+    e->closeFromButton(false);
 }
 
 TEST_F(PersonEditor, TheSixSaveChecksInTheirOrderAndARefusalWritesNothing)
@@ -242,14 +242,14 @@ TEST_F(PersonEditor, RegistryNumbersFromTheGeneratorOrTyped)
         QCoreApplication::sendEvent(e->EdTEKSICNO, &k);
     }
     EXPECT_EQ(e->EdTEKSICNO->text(), "123");
-    e->closeFromButton(0);
+    e->closeFromButton(false);
 
     // A person being changed keeps his number.
     e = open(registry::OpenMode::Change, 101);
     EXPECT_FALSE(e->EdTEKSICNO->isEnabled());
     EXPECT_EQ(e->EdTEKSICNO->text(), "101");
     EXPECT_TRUE(e->LSICIL->text().isEmpty());
-    e->closeFromButton(0);
+    e->closeFromButton(false);
 }
 
 TEST_F(PersonEditor, ANationalNumberHeldByAnotherPersonWarnsAndTheSaveGoesOn)
@@ -323,7 +323,7 @@ TEST_F(PersonEditor, CancelWritesNothing)
     e = open(registry::OpenMode::Change, 101);
     press(e.get(), Qt::Key_Escape);
     EXPECT_TRUE(e->isVisible());
-    e->closeFromButton(0);
+    e->closeFromButton(false);
 }
 
 TEST_F(PersonEditor, TheKindDecidesTheLabelsAndTheInstitutionField)
@@ -422,7 +422,7 @@ TEST_F(PersonEditor, TurkishLettersRoundTripThroughEveryField)
     EXPECT_EQ(e->comboBox("IILCE")->currentText(), "ĞÖLÜK");
     EXPECT_EQ(e->comboBox("KAN")->currentText(), "7-AB RH +");
     EXPECT_EQ(e->lineEdit("DTAR")->text(), "05.03.1970");
-    e->closeFromButton(0);
+    e->closeFromButton(false);
 }
 
 TEST_F(PersonEditor, APersonWithoutIdentityAndAddressRowsOpensAndSaves)
@@ -600,7 +600,7 @@ TEST_F(PersonEditor, TheSaveFollowsTheLettersOf102)
     press(e.get(), Qt::Key_F5);
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(state(), before);
-    e->closeFromButton(0);
+    e->closeFromButton(false);
     // A change is allowed by the change letter.
     e = open(registry::OpenMode::Change, 101);
     EXPECT_TRUE(e->BtnKayit->isEnabled());

@@ -139,20 +139,20 @@ TEST_F(SearchDialogs, TheOpeningListsEveryRowAndTheFullListShowsItsColumns)
     QStringList first;
     for (int c = 0; c < m->columnCount(); ++c) first << m->data(m->index(0, c)).toString();
     EXPECT_EQ(first.join('|'), "101|AHMET YILMAZ|ALİ|Erkek|MEMUR|11111111110");
-    d.closeFromButton(0);
+    d.closeFromButton(false);
 
     SearchDialog& t = dialog("TFRMMUKARA");
     t.show();
     EXPECT_EQ(listed(t), "1/101 2/102 3/103 4/104 5/105 6/106 7/107 8/108 10/110 11/0 12/108");
     const auto* tm = t.Grid->model();
     EXPECT_EQ(tm->data(tm->index(0, 4)).toString(), "CUMHURİYET/ATATÜRK CD//5");
-    t.closeFromButton(0);
+    t.closeFromButton(false);
 
     // The layouts without list read nothing at opening.
     SearchDialog& n = dialog("TFRMMUKARA2");
     n.show();
     EXPECT_TRUE(n.rows().isEmpty());
-    n.closeFromButton(0);
+    n.closeFromButton(false);
 }
 
 TEST_F(SearchDialogs, ChoosingGivesTheNumbersAndEscAfterAChoiceGivesNothing)
@@ -225,7 +225,7 @@ TEST_F(SearchDialogs, ChoosingInAnEmptyListShowsTheMessageAndStaysOpen)
                                                                                     : registry::kNoTaxpayerChosenMessage});
         EXPECT_TRUE(d.isVisible());
         EXPECT_FALSE(d.accepted());
-        d.closeFromButton(0);
+        d.closeFromButton(false);
     }
 }
 
@@ -293,7 +293,7 @@ TEST_F(SearchDialogs, LiveSearchWaitsForAPauseInTheTyping)
     EXPECT_EQ(listed(d), "101 104 102");
     EXPECT_EQ(d.focusWidget(), d.Grid);
     EXPECT_TRUE(d.isVisible());
-    d.closeFromButton(0);
+    d.closeFromButton(false);
 
     // The taxpayer dialogs show the setting in "Anlık Sorgu" and set it from there.
     SearchDialog& t = dialog("TFRMMUKARA1");
@@ -308,7 +308,7 @@ TEST_F(SearchDialogs, LiveSearchWaitsForAPauseInTheTyping)
     EXPECT_EQ(listed(t), "10/110 5/105");
     t.CbAnlik->click();
     EXPECT_EQ(shell::globalSettings().registry.ARASEK, "M");
-    t.closeFromButton(0);
+    t.closeFromButton(false);
 }
 
 TEST_F(SearchDialogs, ACriterionChangeListsInItsOrderAndNumberCriteriaTakeDigitsOnly)
@@ -332,21 +332,21 @@ TEST_F(SearchDialogs, ACriterionChangeListsInItsOrderAndNumberCriteriaTakeDigits
     EXPECT_EQ(d.EdAra->text(), "103");
     d.runPendingSearch();
     EXPECT_EQ(listed(d), "103");
-    d.closeFromButton(0);
+    d.closeFromButton(false);
 }
 
 TEST_F(SearchDialogs, TheRememberedCriterionSurvivesARestart)
 {
     dialog("TFRMSICARA").show();
     dialog("TFRMSICARA").changeCriterion(3);
-    dialog("TFRMSICARA").closeFromButton(0);
+    dialog("TFRMSICARA").closeFromButton(false);
     dialog("TFRMMUKARA1").show();
     dialog("TFRMMUKARA1").changeCriterion(5);
-    dialog("TFRMMUKARA1").closeFromButton(0);
+    dialog("TFRMMUKARA1").closeFromButton(false);
     // Between openings.
     dialog("TFRMSICARA1").show();
     EXPECT_EQ(dialog("TFRMSICARA1").criterion(), 3);
-    dialog("TFRMSICARA1").closeFromButton(0);
+    dialog("TFRMSICARA1").closeFromButton(false);
 
     // Between sessions: written at the close, read at the next start.
     shell::globalSettings().writeRegistryAtClose(store);
@@ -360,11 +360,11 @@ TEST_F(SearchDialogs, TheRememberedCriterionSurvivesARestart)
     person.show();
     EXPECT_EQ(person.criterion(), 3);
     EXPECT_EQ(listed(person), "106 101 102 103 104 105 107 108 109 110");
-    person.closeFromButton(0);
+    person.closeFromButton(false);
     registry::TFRMMUKARA taxpayer(dm, next);
     taxpayer.show();
     EXPECT_EQ(taxpayer.criterion(), 5);
-    taxpayer.closeFromButton(0);
+    taxpayer.closeFromButton(false);
 }
 
 TEST_F(SearchDialogs, OldRegistriesListPersonsWithoutTaxpayerAndTakeTheirLatestVoucher)
@@ -444,7 +444,7 @@ TEST_F(SearchDialogs, TheListReadsOnePageAndTheNextWhenItIsScrolled)
     EXPECT_EQ(d.listedRows(), 90);
     EXPECT_EQ(d.rows().first().SOYADI, "SOY00");
     EXPECT_EQ(d.rows().last().SOYADI, "SOY89");
-    d.closeFromButton(0);
+    d.closeFromButton(false);
 }
 
 TEST_F(SearchDialogs, TheNameColumnTakesTheRoomAnEmptyNationalNumberLeaves)
@@ -482,6 +482,6 @@ TEST_F(SearchDialogs, TheNameColumnTakesTheRoomAnEmptyNationalNumberLeaves)
         int total = 0;
         for (int c = 0; c < model->columnCount(); ++c) total += d.Grid->columnWidth(c);
         EXPECT_LE(total, d.Grid->viewport()->width());
-        d.closeFromButton(0);
+        d.closeFromButton(false);
     }
 }

@@ -172,14 +172,6 @@ protected:
     List& list(const char* name)
     {
         auto& l = screen<List>(name);
-        l.showModal = [this](shell::ZForm& w) {
-            opened << w.objectName();
-            openedVars << QStringLiteral("%1/%2/%3")
-                              .arg(w.Tag)
-                              .arg(w.var("InputTaxpayerNo").toLongLong())
-                              .arg(w.var("InputRegistryNo").toLongLong());
-            if (onOpen) onOpen(w);
-        };
         registry::setWindowRunner([this](shell::ZForm& w) {
             opened << w.objectName();
             if (onOpen) onOpen(w);
@@ -611,7 +603,7 @@ TEST_F(TaxpayerScreens, AddAndChangeGoThroughTheEditorAndPositionTheList)
     auto& short1 = list<TFRMMUKLST1>("TFRMMUKLST1");
     ASSERT_TRUE(short1.positionOn(2));
     openedVars.clear();
-    onOpen = [](shell::ZForm& w) { static_cast<TFRMMUKBIL&>(w).closeFromButton(0); };
+    onOpen = [](shell::ZForm& w) { static_cast<TFRMMUKBIL&>(w).closeFromButton(false); };
     emit short1.Grid->doubleClicked(short1.Grid->currentIndex());
     EXPECT_EQ(openedVars, QStringList{"1/2/0"});
     short1.BtnCikis->click();

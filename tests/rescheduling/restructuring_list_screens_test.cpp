@@ -78,7 +78,7 @@ protected:
             if (script) script(w);
             if (w.isVisible())
                 w.runCommand(w.hasCommand(shell::Command::Cancel) ? shell::Command::Cancel : shell::Command::Exit);
-            if (w.isVisible()) w.closeFromButton(0);
+            if (w.isVisible()) w.closeFromButton(false);
         });
         for (const char* name : {"TFRMMUKARA", "TFRMMUKARA1", "TFRMMUKARA2", "TFRMSICARA", "TFRMSICARA1", "TFRMSICARA2"})
             shell::ScreenRegistry::instance().registerScreen(name, [name] {
@@ -252,7 +252,7 @@ TEST_F(ListScreens, CancellationStatusFollowsTheClock)
         w.SORGULA();
         EXPECT_EQ(column(w.DBGrid1, 10), QStringList({"", QString::fromUtf8(status)})) << days;
         w.CbHesap->setChecked(false);
-        w.closeFromButton(0);
+        w.closeFromButton(false);
     }
 }
 
@@ -280,20 +280,20 @@ TEST_F(ListScreens, RightsOfBothScreens)
         EXPECT_EQ(w.BtnIptal->isEnabled(), t.iptal) << what;
         EXPECT_EQ(w.ActTarih->isEnabled(), t.redate) << what;
         EXPECT_EQ(w.commandAvailable(shell::Command::New), t.yeni && t.code == "119") << what;
-        w.closeFromButton(0);
+        w.closeFromButton(false);
         shell::globalSettings().RevenueTypeFilter = t.filter;
         TFRMYAPLST1& w1 = taxpayerScreen();
         EXPECT_EQ(w1.BtnYeni->isEnabled(), t.yeni) << what;
         EXPECT_EQ(w1.BtnSil->isEnabled(), t.sil) << what;
         EXPECT_EQ(w1.BtnIptal->isEnabled(), t.iptal) << what;
-        w1.closeFromButton(0);
+        w1.closeFromButton(false);
     }
     // The re-dating refuses without the change letter whatever starts it.
     loginWith("119", "EEHE");
     TFRMYAPLST& w = list();
     w.redatingClick();
     EXPECT_EQ(messages.last(), shell::kNoRightMessage);
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 
     // After 10.07.2023 no new restructuring, whatever the rights.
     loginWith("119", "EEEE");
@@ -305,16 +305,16 @@ TEST_F(ListScreens, RightsOfBothScreens)
     EXPECT_EQ(list().BtnYeni->toolTip(), why);
     list().runCommand(shell::Command::New);
     EXPECT_EQ(shell::StatusHint::instance().text(), why);
-    list().closeFromButton(0);
+    list().closeFromButton(false);
     EXPECT_FALSE(taxpayerScreen().BtnYeni->isEnabled());
     EXPECT_EQ(taxpayerScreen().BtnYeni->toolTip(), why);
-    taxpayerScreen().closeFromButton(0);
+    taxpayerScreen().closeFromButton(false);
     // Back before the day, the command opens again without the reason.
     clock = kMay2023;
     shell::globalSettings().RevenueTypeFilter = "2";
     EXPECT_TRUE(list().BtnYeni->isEnabled());
     EXPECT_TRUE(list().BtnYeni->toolTip().isEmpty());
-    list().closeFromButton(0);
+    list().closeFromButton(false);
     clock = QDateTime(QDate(2023, 7, 10), QTime(0, 1));
     // Without the undo work the two commands stay disabled.
     setRestructuringUndoCommands({}, {});

@@ -280,7 +280,7 @@ TEST_F(UndoThroughTheWindows, ListByLawRestructurePayCancelAndFindTheDebtAgain)
     const Money restructured = list.rows()[0].TUTAR;
     EXPECT_GT(restructured, money("1000"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND THKFISNO=10"), 0);   // archived
-    list.closeFromButton(0);
+    list.closeFromButton(false);
 
     // The cashier takes the first two instalments, on 30.07.2023 and 30.08.2023; then nothing.
     const qint64 first = payNextInstalment(no);
@@ -326,7 +326,7 @@ TEST_F(UndoThroughTheWindows, ListByLawRestructurePayCancelAndFindTheDebtAgain)
     EXPECT_EQ(voucher11(), untouched);
     EXPECT_EQ(unbalancedVouchers(), QStringList());
     EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE TUR='1' AND HARNO=9000 AND THSFISNO=0"), 1);
-    list.closeFromButton(0);
+    list.closeFromButton(false);
 }
 
 // The taxpayer-centred "YAPILANDIRMA İŞLEMLERİ": seven instalments paid, on 01.07.2024 the eighth
@@ -356,7 +356,7 @@ TEST_F(UndoThroughTheWindows, TaxpayerScreenRestructurePayCancelAndFindTheDebtAg
     ASSERT_GT(no, 0);
     EXPECT_EQ(w.restructurings()[0].TSAY, 12);
     const Money restructured = w.restructurings()[0].TUTAR;
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 
     for (int i = 0; i < 7; ++i) ASSERT_GT(payNextInstalment(no), 0);
     EXPECT_EQ(count("SELECT MIN(YTAKNO) FROM THKTHS WHERE YFISNO=:Y AND THSFISNO=0", {{"Y", no}}), 8);
@@ -397,7 +397,7 @@ TEST_F(UndoThroughTheWindows, TaxpayerScreenRestructurePayCancelAndFindTheDebtAg
     EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND HARNO=101"), 0);
     EXPECT_EQ(voucher11(), untouched);
     EXPECT_EQ(unbalancedVouchers(), QStringList());
-    w.closeFromButton(0);
+    w.closeFromButton(false);
 }
 
 // The same year across the seams with the lines the restructuring once left out or refused: line
@@ -446,7 +446,7 @@ TEST_F(UndoThroughTheWindows, LinesWithAnEmptyPaymentNumberOrNoHeaderAreRestruct
     EXPECT_GT(restructured, money("1080"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM THKTHS WHERE HARNO IN (101,102,121)"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ESTHK WHERE YFISNO=:Y AND HARNO IN (101,102,121)", {{"Y", no}}), 3);
-    list.closeFromButton(0);
+    list.closeFromButton(false);
 
     ASSERT_GT(payNextInstalment(no), 0);
     ASSERT_GT(payNextInstalment(no), 0);
@@ -465,7 +465,7 @@ TEST_F(UndoThroughTheWindows, LinesWithAnEmptyPaymentNumberOrNoHeaderAreRestruct
     EXPECT_EQ(statementOpenDebt(), unpaid);
     EXPECT_EQ(voucher11(), untouched);
     EXPECT_EQ(unbalancedVouchers(), QStringList());
-    list.closeFromButton(0);
+    list.closeFromButton(false);
 
     // The line without its header went with the restructuring; nothing new is reported.
     QStringList expected = before;

@@ -142,7 +142,7 @@ TEST_F(ScreenKit, EachFunctionKeyRunsExactlyItsCommand)
     }
     // The exit handler did not close the window; nothing else did either.
     EXPECT_TRUE(form.isVisible());
-    form.closeFromButton(0);
+    form.closeFromButton(false);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -171,7 +171,7 @@ TEST_F(ScreenKit, KeysWithoutHandlerOrWithModifiersRunNothing)
         EXPECT_EQ(names(all.ran), "");
     }
     EXPECT_TRUE(all.isVisible());
-    all.closeFromButton(0);
+    all.closeFromButton(false);
 
     // A window with only Save: every other command key runs nothing, Save still runs once.
     RecordingForm onlySave({Command::Save});
@@ -187,7 +187,7 @@ TEST_F(ScreenKit, KeysWithoutHandlerOrWithModifiersRunNothing)
     EXPECT_TRUE(onlySave.isVisible());
     sendKey(onlySave, Qt::Key_F5);
     EXPECT_EQ(names(onlySave.ran), "Save");
-    onlySave.closeFromButton(0);
+    onlySave.closeFromButton(false);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -196,7 +196,6 @@ TEST_F(ScreenKit, KeysWithoutHandlerOrWithModifiersRunNothing)
 TEST_F(ScreenKit, WindowClosesOnlyFromItsOwnButtons)
 {
     RecordingForm form({Command::Save});
-    form.Tag = 7;
     form.show();
     ASSERT_TRUE(form.isVisible());
 
@@ -208,36 +207,37 @@ TEST_F(ScreenKit, WindowClosesOnlyFromItsOwnButtons)
     EXPECT_FALSE(form.close());
     static_cast<QDialog&>(form).reject();  // the path QDialog itself takes on Esc and close
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.Tag, 7);
+    EXPECT_FALSE(form.accepted());
     EXPECT_FALSE(form.closeAllowed());
 
-    form.closeFromButton(1);
+    form.closeFromButton(true);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.Tag, 1);
+    EXPECT_TRUE(form.accepted());
 
-    // A new showing starts closed again.
+    // A new showing starts closed again, and not accepted: a window the registry keeps is
+    // opened again and again.
     form.show();
     ASSERT_TRUE(form.isVisible());
     EXPECT_FALSE(form.closeAllowed());
+    EXPECT_FALSE(form.accepted());
     EXPECT_FALSE(sendClose(form));
     sendKey(form, Qt::Key_Escape);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.Tag, 1);
 
-    form.closeFromButton(0);
+    form.closeFromButton(false);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.Tag, 0);
+    EXPECT_FALSE(form.accepted());
     EXPECT_TRUE(form.ran.empty());
 }
 
 TEST_F(ScreenKit, ExitHandlerClosesThroughItsButton)
 {
     RecordingForm form;
-    form.on(Command::Exit, [&form] { form.closeFromButton(2); });
+    form.on(Command::Exit, [&form] { form.closeFromButton(true); });
     form.show();
     sendKey(form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.Tag, 2);
+    EXPECT_TRUE(form.accepted());
 }
 
 TEST_F(ScreenKit, TheTitleBarCloseLeavesThroughTheWayOutWithItsChecks)
@@ -260,7 +260,9 @@ TEST_F(ScreenKit, TheTitleBarCloseLeavesThroughTheWayOutWithItsChecks)
             if (std::find(c.commands.begin(), c.commands.end(), way) != c.commands.end())
                 form.on(way, [&form, &mayLeave, way] {
                     form.ran.push_back(way);
-                    if (mayLeave) form.closeFromButton(way == Command::Exit ? 5 : 6);
+                    // The exit leaves accepted and the cancel leaves without: which way closed
+                    // the window shows in accepted().
+                    if (mayLeave) form.closeFromButton(way == Command::Exit);
                 });
         form.show();
         ASSERT_TRUE(form.isVisible());
@@ -276,16 +278,16 @@ TEST_F(ScreenKit, TheTitleBarCloseLeavesThroughTheWayOutWithItsChecks)
         EXPECT_EQ(closed, !c.ranOnClose.empty());
         EXPECT_EQ(form.isVisible(), c.ranOnClose.empty());
         if (!c.ranOnClose.empty()) {
-            EXPECT_EQ(form.Tag, c.ranOnClose.front() == Command::Exit ? 5 : 6);
+            EXPECT_EQ(form.accepted(), c.ranOnClose.front() == Command::Exit);
         }
-        if (form.isVisible()) form.closeFromButton(0);
+        if (form.isVisible()) form.closeFromButton(false);
         // Esc is the exit only: a window without one stays.
         form.show();
         form.ran.clear();
         sendKey(form, Qt::Key_Escape);
         const bool hasExit = std::find(c.commands.begin(), c.commands.end(), Command::Exit) != c.commands.end();
         EXPECT_EQ(form.isVisible(), !hasExit);
-        if (form.isVisible()) form.closeFromButton(0);
+        if (form.isVisible()) form.closeFromButton(false);
     }
     EXPECT_TRUE(messages.shown().isEmpty());
 }
@@ -302,7 +304,7 @@ TEST_F(ScreenKit, AKeyBoundToAButtonSharesItsDoorAndIsNamedByIt)
         {
             bindKey(Qt::Key_F9, run, [this] { ran.push_back("F9"); });
             bindCommand(Command::Summary, accruals, [this] { ran.push_back("F8"); });
-            bindCommand(Command::Exit, exit, [this] { closeFromButton(0); });
+            bindCommand(Command::Exit, exit, [this] { closeFromButton(false); });
         }
     } form;
     form.show();
@@ -335,7 +337,7 @@ TEST_F(ScreenKit, AKeyBoundToAButtonSharesItsDoorAndIsNamedByIt)
     // With a modifier the key is another key.
     sendKey(form, Qt::Key_F9, Qt::ControlModifier);
     EXPECT_EQ(form.ran.size(), 3u);
-    form.closeFromButton(0);
+    form.closeFromButton(false);
 }
 
 TEST_F(ScreenKit, AWindowOpensCentredOnceItHasFilledItselfIn)
@@ -378,7 +380,7 @@ TEST_F(ScreenKit, AWindowOpensCentredOnceItHasFilledItselfIn)
             // A window that cannot fit starts at the top of the screen, not above it.
             EXPECT_EQ(frame.top(), area.top());
         }
-        form.closeFromButton(0);
+        form.closeFromButton(false);
     }
 
     // A window a smaller display cannot hold is made as small as its layout allows.
@@ -396,7 +398,7 @@ TEST_F(ScreenKit, AWindowOpensCentredOnceItHasFilledItselfIn)
     large.show();
     QApplication::processEvents();
     EXPECT_TRUE(area.contains(ui::outerGeometry(&large)));
-    large.closeFromButton(0);
+    large.closeFromButton(false);
 }
 
 // The column heads of a grid are as wide as their texts when the window shows and after the grid
@@ -449,7 +451,7 @@ TEST_F(ScreenKit, ColumnHeadsAreWidenedToTheirTexts)
     other.setHorizontalHeaderLabels({QStringLiteral("Sıra"), QStringLiteral("Tahakkuk Fişi Açıklaması"),
                                      QStringLiteral("Dağıtım Listesi Numarası ve Tarihi")});
     EXPECT_EQ(cut(), QStringList());
-    form.closeFromButton(0);
+    form.closeFromButton(false);
 }
 
 // A body taller than the screen scrolls inside the window; the window's own minimum is small.
@@ -464,7 +466,7 @@ TEST_F(ScreenKit, AScrollingBodyKeepsTheWindowWithinTheScreen)
             content->setMinimumSize(500, 2000);
             layout->addWidget(scrollingBody(content, this), 1);
             layout->addWidget(exit);
-            bindCommand(Command::Exit, exit, [this] { closeFromButton(0); });
+            bindCommand(Command::Exit, exit, [this] { closeFromButton(false); });
         }
     } form;
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -475,7 +477,7 @@ TEST_F(ScreenKit, AScrollingBodyKeepsTheWindowWithinTheScreen)
     QApplication::processEvents();
     EXPECT_TRUE(area.contains(ui::outerGeometry(&form)));
     EXPECT_EQ(form.exit->visibleRegion().boundingRect(), form.exit->rect());
-    form.closeFromButton(0);
+    form.closeFromButton(false);
 }
 
 // --- Messages -----------------------------------------------------------------------------------
@@ -594,7 +596,7 @@ TEST_F(ScreenKit, CommandErrorsEndAtTheBoundary)
         EXPECT_NO_THROW(sendKey(form, Qt::Key_F5));
         EXPECT_EQ(messages.texts(), c.shown);
         EXPECT_TRUE(form.isVisible());
-        form.closeFromButton(0);
+        form.closeFromButton(false);
     }
 }
 
@@ -711,7 +713,7 @@ public:
         bindCommand(Command::Save, saveButton, [this] { insertMeslek(connection, ++lastCode); },
                     {"151", shell::Right::Add});
         setCommand(Command::Delete, [this] { connection.exec("DELETE FROM MESLEK"); }, {"151", shell::Right::Delete});
-        bindCommand(Command::Exit, new QPushButton("ESC-Çıkış", this), [this] { closeFromButton(0); });
+        bindCommand(Command::Exit, new QPushButton("ESC-Çıkış", this), [this] { closeFromButton(false); });
     }
     // HAKVER: the buttons follow the user's letters.
     void HAKVER() { shell::applyRights("151", {{saveButton, shell::Right::Add}}); }
@@ -801,7 +803,7 @@ TEST_F(ScreenKit, AKeyNeverDoesWhatItsButtonMayNot)
         EXPECT_EQ(form.commandAvailable(Command::Delete), k.deletes);
         const auto saveRuns = std::count(started.begin(), started.end(), Command::Save);
         EXPECT_EQ(saveRuns, k.saves ? 3 : 0);
-        if (form.isVisible()) form.closeFromButton(0);
+        if (form.isVisible()) form.closeFromButton(false);
     }
 }
 
@@ -850,7 +852,7 @@ TEST_F(ScreenKit, ACommandWhoseButtonIsDisabledOrHiddenDoesNothing)
     form.saveButton = nullptr;
     EXPECT_FALSE(form.runCommand(Command::Save));
     EXPECT_EQ(meslekRows(*conn), 1);
-    form.closeFromButton(0);
+    form.closeFromButton(false);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -894,7 +896,7 @@ TEST_F(ScreenKit, AClosedCommandSaysWhyOnItsButtonItsKeyAndAClick)
         shell::explainDisabled(form.saveButton, why);
         sendKey(form, Qt::Key_F5);
         EXPECT_EQ(hint.text(), why);
-        form.closeFromButton(0);
+        form.closeFromButton(false);
         EXPECT_TRUE(hint.text().isEmpty());
     }
     {
@@ -907,7 +909,7 @@ TEST_F(ScreenKit, AClosedCommandSaysWhyOnItsButtonItsKeyAndAClick)
         EXPECT_EQ(form.saveButton->toolTip(), shell::kNoRightMessage);
         sendKey(form, Qt::Key_F5);
         EXPECT_EQ(hint.text(), shell::kNoRightMessage);
-        form.closeFromButton(0);
+        form.closeFromButton(false);
     }
     EXPECT_TRUE(messages.shown().isEmpty());
 }
@@ -935,9 +937,15 @@ TEST_F(ScreenKit, RegistryCreatesEachScreenOnceAndKeepsIt)
     shell::ZForm* a = registry.screen("SCREENKIT_A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->objectName(), "SCREENKIT_A");
-    a->setVar("MUKNO", 12);
+    // The same window each time, handed back as its own class to a caller that knows it (and
+    // as nothing to one that asks for another class).
+    struct OtherForm : shell::ZForm {};
     EXPECT_EQ(registry.screen("SCREENKIT_A"), a);
-    EXPECT_EQ(registry.screen("SCREENKIT_A")->var("MUKNO").toInt(), 12);
+    RecordingForm* typed = registry.screenAs<RecordingForm>("SCREENKIT_A");
+    ASSERT_EQ(typed, a);
+    EXPECT_EQ(registry.screenAs<OtherForm>("SCREENKIT_A"), nullptr);
+    typed->ran.push_back(Command::Save);
+    EXPECT_EQ(registry.screenAs<RecordingForm>("SCREENKIT_A")->ran.size(), 1u);
     EXPECT_EQ(*madeA, 1);
     EXPECT_TRUE(registry.isCreated("SCREENKIT_A"));
     EXPECT_FALSE(registry.isCreated("SCREENKIT_B"));
@@ -969,7 +977,7 @@ TEST_F(ScreenKit, RegistryCreatesEachScreenOnceAndKeepsIt)
     shell::ZForm* a2 = registry.screen("SCREENKIT_A");
     ASSERT_NE(a2, nullptr);
     EXPECT_EQ(*madeA, 2);
-    EXPECT_FALSE(a2->var("MUKNO").isValid());
+    EXPECT_TRUE(registry.screenAs<RecordingForm>("SCREENKIT_A")->ran.empty());
     registry.destroyAll();
 }
 
