@@ -178,8 +178,7 @@ int main(int argc, char** argv)
     TFRMBEYYAZ screen(dm, settings);
     auto open = [&] {
         settings.PrintingInProgress = false;
-        screen.setVar("InputTaxpayerNo", owner);
-        screen.setVar("InputYear", kYear);
+        screen.showFor(owner, kYear);
         QElapsedTimer clock;
         clock.start();
         screen.show();

@@ -110,8 +110,7 @@ int main(int argc, char** argv)
         int rows = 0;
         const Timing t = time(repeats, [&](int i) {
             const qint64 m = taxpayer(i + 1000);
-            window.setVar(QStringLiteral("InputTaxpayerNo"), m);
-            window.setVar(QStringLiteral("InputRegistryNo"), m);
+            window.setTaxpayer(m, m);
             window.show();
             window.grab();
             rows = window.list().rowCount();
