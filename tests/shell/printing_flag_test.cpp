@@ -6,8 +6,6 @@
 #include "shell/printing_flag.h"
 #include "support/source_text.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -23,14 +21,8 @@ TEST(PrintingFlagWalk, NoFileRaisesTheFlagByHand)
 {
     const QRegularExpression raw(QStringLiteral(R"(PrintingInProgress\s*=\s*true)"));
     QStringList found;
-    QDirIterator it(testing_support::srcRoot(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        const QString text = testing_support::withoutComments(QString::fromUtf8(file.readAll()), true);
-        if (raw.match(text).hasMatch()) found << path.mid(testing_support::srcRoot().size() + 1);
-    }
+    for (const auto& [path, text] : testing_support::programSources())
+        if (raw.match(testing_support::withoutComments(text, true)).hasMatch()) found << path;
     EXPECT_TRUE(found.isEmpty()) << "raise the flag with shell::PrintingFlag: " << found.join(", ").toStdString();
 }
 

@@ -5,8 +5,6 @@
 
 #include "support/source_text.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -53,14 +51,8 @@ TEST(TypedHandOvers, TheWalkTellsAValueByNameOrATagFromTypedOnes)
 TEST(TypedHandOvers, NoWindowHandsOverAValueByNameOrATag)
 {
     QStringList found;
-    QDirIterator it(testing_support::srcRoot(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        for (const QString& line : untypedHandOvers(QString::fromUtf8(file.readAll())))
-            found << path.mid(testing_support::srcRoot().size() + 1) + ":" + line;
-    }
+    for (const auto& [path, text] : testing_support::programSources())
+        for (const QString& line : untypedHandOvers(text)) found << path + ":" + line;
     EXPECT_TRUE(found.isEmpty()) << "hand the value over typed (the folder's api header, accepted(), a door):\n"
                                  << found.join('\n').toStdString();
 }

@@ -3,6 +3,8 @@
 #include "support/test_paths.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -24,6 +26,21 @@ bool rawPrefixBefore(const QString& src, qsizetype at)
 QString srcRoot()
 {
     return QDir(testPath("tests") + "/../src").absolutePath();
+}
+
+QList<std::pair<QString, QString>> programSources()
+{
+    QList<std::pair<QString, QString>> out;
+    const QString root = srcRoot();
+    QDirIterator it(root, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        // An unreadable source is an empty text: the walk then misses what it holds, so say so.
+        if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
+        out.append({path.mid(root.size() + 1), QString::fromUtf8(file.readAll())});
+    }
+    return out;
 }
 
 bool windowSideByName(const QString& relativePath)
