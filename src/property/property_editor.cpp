@@ -77,16 +77,7 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
     resize(900, 720);
     auto* layout = new QVBoxLayout(this);
 
-    // The header.
-    auto* header = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
-    auto* headerGrid = new QGridLayout(header);
-    LMUKNO = valueBeside(headerGrid, header, 0, 0, QStringLiteral(" Mükellef No"), kValueWidth);
-    LADSOY = valueBeside(headerGrid, header, 0, 1, QStringLiteral(" Adı Soyadı"), kValueWidth);
-    LBABA = valueBeside(headerGrid, header, 1, 0, QStringLiteral(" Baba Adı"), kValueWidth);
-    LMESLEK = valueBeside(headerGrid, header, 1, 1, QStringLiteral(" Mesleği"), kValueWidth);
-    LCINS = valueBeside(headerGrid, header, 2, 0, QStringLiteral(" Cinsiyeti"), kValueWidth);
-    LDURUM = valueBeside(headerGrid, header, 2, 1, QStringLiteral(" Durumu"), kValueWidth);
-    layout->addWidget(header);
+    layout->addWidget(buildHeader());
 
     // The panels scroll within the window on a display too short for them; the header, the
     // declaration values and the buttons stay in view.
@@ -99,107 +90,150 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
     middle->addLayout(right, 1);
     layout->addWidget(scrollingBody(body, this), 1);
 
-    QFormLayout* form = nullptr;
-    QWidget* box = nullptr;
-    // One row of the current form: its caption (kept by the first column) and its fields.
-    const auto addRow = [&](const QString& text, const QList<QWidget*>& widgets, const QString& column) {
-        auto* rowWidget = new QWidget(box);
-        auto* h = new QHBoxLayout(rowWidget);
-        h->setContentsMargins(0, 0, 0, 0);
-        for (QWidget* w : widgets) {
-            h->addWidget(w);
-            // A date field's messages call it by the row's caption.
-            if (shell::DateField* date = shell::dateFieldOf(qobject_cast<QLineEdit*>(w))) date->setName(text.trimmed());
-        }
-        auto* label = new QLabel(text, box);
-        captions_.insert(column, label);
-        form->addRow(label, rowWidget);
-    };
-    const auto line = [&](const QString& column, Input input, int width = 0) { return addLine(column, input, width); };
-    const auto combo = [&](const QString& column, Input input) { return addCombo(column, input); };
+    left->addWidget(buildDeedPanel());
+    left->addWidget(buildAreasPanel());
+    if (building || land) right->addWidget(buildKindPanel());
+    right->addWidget(buildTaxPanel());
+    layout->addWidget(buildDeclarationPanel());
 
-    // The title-deed panel.
-    auto* deed = new QGroupBox(this);
-    box = deed;
-    form = new QFormLayout(deed);
-    addRow(QStringLiteral(" Mahalle / Köy"), {combo("MKOD", Input::Lookup)}, "MKOD");
-    addRow(QStringLiteral(" Cadde / Sokak"), {combo("CKOD", Input::Lookup)}, "CKOD");
-    if (!land) {
-        addRow(QStringLiteral(" Apartman / Blok"), {line("APT", Input::Text, 35)}, "APT");
-        addRow(QStringLiteral(" Kat / Bölüm"), {line("KAT", Input::Text, 25)}, "KAT");
+    layout->addLayout(shell::buttonRow(
+        this, {{&BitBtn2, QStringLiteral("F5-Kayıt")}, {&BitBtn5, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
+    connectCommands();
+    loading_ = false;
+}
+
+// "MÜKELLEF  BİLGİLERİ": the taxpayer the property belongs to.
+QGroupBox* PropertyEditor::buildHeader()
+{
+    auto* header = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
+    auto* headerGrid = new QGridLayout(header);
+    LMUKNO = valueBeside(headerGrid, header, 0, 0, QStringLiteral(" Mükellef No"), kValueWidth);
+    LADSOY = valueBeside(headerGrid, header, 0, 1, QStringLiteral(" Adı Soyadı"), kValueWidth);
+    LBABA = valueBeside(headerGrid, header, 1, 0, QStringLiteral(" Baba Adı"), kValueWidth);
+    LMESLEK = valueBeside(headerGrid, header, 1, 1, QStringLiteral(" Mesleği"), kValueWidth);
+    LCINS = valueBeside(headerGrid, header, 2, 0, QStringLiteral(" Cinsiyeti"), kValueWidth);
+    LDURUM = valueBeside(headerGrid, header, 2, 1, QStringLiteral(" Durumu"), kValueWidth);
+    return header;
+}
+
+// One row of a panel's form: its caption (kept by the first column) and its fields.
+void PropertyEditor::addRow(QFormLayout* form, const QString& text, const QList<QWidget*>& widgets,
+                            const QString& column)
+{
+    QWidget* box = form->parentWidget();
+    auto* rowWidget = new QWidget(box);
+    auto* h = new QHBoxLayout(rowWidget);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets) {
+        h->addWidget(w);
+        // A date field's messages call it by the row's caption.
+        if (shell::DateField* date = shell::dateFieldOf(qobject_cast<QLineEdit*>(w))) date->setName(text.trimmed());
     }
-    addRow(QStringLiteral(" Kapı / Daire No "), {line("KAPI", Input::Text, 20), line("DAIRE", Input::Text, 20)}, "KAPI");
-    addRow(QStringLiteral(" Edinme Nedeni"), {combo("EDNED", Input::Letter)}, "EDNED");
-    addRow(QStringLiteral(" Em.Sıra No"), {line("EMSIRNO", Input::Digits, 9)}, "EMSIRNO");
-    addRow(QStringLiteral(" Pafta /Ada No"), {line("PAFTA", Input::Text, 25), line("ADA", Input::Text, 15)}, "PAFTA");
-    addRow(QStringLiteral(" Parsel No"), {line("PARSEL", Input::Text, 15)}, "PARSEL");
-    addRow(QStringLiteral(" Cilt/Sayfa No"), {line("CILT", Input::Text, 15), line("SAYFA", Input::Text, 15)}, "CILT");
-    left->addWidget(deed);
+    auto* label = new QLabel(text, box);
+    captions_.insert(column, label);
+    form->addRow(label, rowWidget);
+}
 
-    // The areas.
+// The title-deed panel: the address and the land registry's numbers.
+QGroupBox* PropertyEditor::buildDeedPanel()
+{
+    const bool land = kind_ == PropertyKind::Land;
+    auto* deed = new QGroupBox(this);
+    auto* form = new QFormLayout(deed);
+    addRow(form, QStringLiteral(" Mahalle / Köy"), {addCombo("MKOD", Input::Lookup)}, "MKOD");
+    addRow(form, QStringLiteral(" Cadde / Sokak"), {addCombo("CKOD", Input::Lookup)}, "CKOD");
+    if (!land) {
+        addRow(form, QStringLiteral(" Apartman / Blok"), {addLine("APT", Input::Text, 35)}, "APT");
+        addRow(form, QStringLiteral(" Kat / Bölüm"), {addLine("KAT", Input::Text, 25)}, "KAT");
+    }
+    addRow(form, QStringLiteral(" Kapı / Daire No "),
+           {addLine("KAPI", Input::Text, 20), addLine("DAIRE", Input::Text, 20)}, "KAPI");
+    addRow(form, QStringLiteral(" Edinme Nedeni"), {addCombo("EDNED", Input::Letter)}, "EDNED");
+    addRow(form, QStringLiteral(" Em.Sıra No"), {addLine("EMSIRNO", Input::Digits, 9)}, "EMSIRNO");
+    addRow(form, QStringLiteral(" Pafta /Ada No"),
+           {addLine("PAFTA", Input::Text, 25), addLine("ADA", Input::Text, 15)}, "PAFTA");
+    addRow(form, QStringLiteral(" Parsel No"), {addLine("PARSEL", Input::Text, 15)}, "PARSEL");
+    addRow(form, QStringLiteral(" Cilt/Sayfa No"),
+           {addLine("CILT", Input::Text, 15), addLine("SAYFA", Input::Text, 15)}, "CILT");
+    return deed;
+}
+
+// The areas with their calculated shares.
+QGroupBox* PropertyEditor::buildAreasPanel()
+{
+    const bool building = kind_ == PropertyKind::Building;
+    const bool land = kind_ == PropertyKind::Land;
     auto* areas = new QGroupBox(this);
-    box = areas;
-    form = new QFormLayout(areas);
+    auto* form = new QFormLayout(areas);
     LCARM2 = valueLabel(areas, kValueWidth);
     LCHESM2 = valueLabel(areas, kValueWidth);
     LCHBYUZ = valueLabel(areas, kValueWidth);
     const QString landCaption = building ? QStringLiteral(" Bina Arsa Alnı(m2)")
                                 : land   ? QStringLiteral(" Arazinin Yüzölçümü (m2)")
                                          : QStringLiteral(" Arsanın Yüzölçümü (m2)");
-    addRow(landCaption, {line("YUZOLC", Input::Decimal)}, "YUZOLC");
+    addRow(form, landCaption, {addLine("YUZOLC", Input::Decimal)}, "YUZOLC");
     if (building)
-        addRow(QStringLiteral(" Bina Arsa Payı Or."),
-               {line("BNARPAY1", Input::Digits, 9), line("BNARPAY2", Input::Digits, 9), LCARM2}, "BNARPAY1");
-    addRow(building ? QStringLiteral(" Bina Hisse Nisbeti") : QStringLiteral(" Hisse Nisbeti"),
-           {line("HISNIS1", Input::Digits, 9), line("HISNIS2", Input::Digits, 9)}, "HISNIS1");
-    addRow(building ? QStringLiteral(" Arsa Metrekaresi") : QStringLiteral(" Hisseye İsabet Eden (m2)"), {LCHESM2},
-           "CHESM2");
-    if (building) addRow(QStringLiteral(" Dıştan Dışa Y.Ölç."), {line("BYUZ", Input::Decimal), LCHBYUZ}, "BYUZ");
+        addRow(form, QStringLiteral(" Bina Arsa Payı Or."),
+               {addLine("BNARPAY1", Input::Digits, 9), addLine("BNARPAY2", Input::Digits, 9), LCARM2}, "BNARPAY1");
+    addRow(form, building ? QStringLiteral(" Bina Hisse Nisbeti") : QStringLiteral(" Hisse Nisbeti"),
+           {addLine("HISNIS1", Input::Digits, 9), addLine("HISNIS2", Input::Digits, 9)}, "HISNIS1");
+    addRow(form, building ? QStringLiteral(" Arsa Metrekaresi") : QStringLiteral(" Hisseye İsabet Eden (m2)"),
+           {LCHESM2}, "CHESM2");
+    if (building) addRow(form, QStringLiteral(" Dıştan Dışa Y.Ölç."), {addLine("BYUZ", Input::Decimal), LCHBYUZ}, "BYUZ");
     else {
         LCARM2->hide();
         LCHBYUZ->hide();
     }
-    left->addWidget(areas);
+    return areas;
+}
 
-    // The kind's own fields.
-    if (building || land) {
-        auto* own = new QGroupBox(this);
-        box = own;
-        form = new QFormLayout(own);
-        if (building) {
-            addRow(QStringLiteral(" İnşaat Türü"), {combo("ITUR", Input::Lookup)}, "ITUR");
-            addRow(QStringLiteral(" İnşaat Sınıf"), {combo("ISINIF", Input::Lookup)}, "ISINIF");
-            addRow(QStringLiteral(" Kullanım Şekli"), {combo("KULSEK", Input::Lookup)}, "KULSEK");
-            addRow(QStringLiteral(" İnşaat Bitim Tarihi"), {line("IBITTAR", Input::Date)}, "IBITTAR");
-            addRow(QStringLiteral(" Kalorifer Varmı"), {combo("KAL", Input::Letter)}, "KAL");
-            addRow(QStringLiteral(" Asansör Varmı"), {combo("ASAN", Input::Letter)}, "ASAN");
-            addRow(QStringLiteral(" Ç.T.V. Bina Grubu"), {line("GRP", Input::Digits, 4)}, "GRP");
-            addRow(QStringLiteral(" Ç.T.V. Bina Derece"), {line("DER", Input::Digits, 4)}, "DER");
-        } else {
-            addRow(QStringLiteral(" Arazinin Cinsi"), {combo("ACKOD", Input::Lookup)}, "ACKOD");
-            addRow(QStringLiteral(" Vergi Hesap Şekli"), {combo("AHD", Input::Letter)}, "AHD");
-        }
-        right->addWidget(own);
+// The fields of a building or of field land (a plot has none of its own).
+QGroupBox* PropertyEditor::buildKindPanel()
+{
+    auto* own = new QGroupBox(this);
+    auto* form = new QFormLayout(own);
+    if (kind_ == PropertyKind::Building) {
+        addRow(form, QStringLiteral(" İnşaat Türü"), {addCombo("ITUR", Input::Lookup)}, "ITUR");
+        addRow(form, QStringLiteral(" İnşaat Sınıf"), {addCombo("ISINIF", Input::Lookup)}, "ISINIF");
+        addRow(form, QStringLiteral(" Kullanım Şekli"), {addCombo("KULSEK", Input::Lookup)}, "KULSEK");
+        addRow(form, QStringLiteral(" İnşaat Bitim Tarihi"), {addLine("IBITTAR", Input::Date)}, "IBITTAR");
+        addRow(form, QStringLiteral(" Kalorifer Varmı"), {addCombo("KAL", Input::Letter)}, "KAL");
+        addRow(form, QStringLiteral(" Asansör Varmı"), {addCombo("ASAN", Input::Letter)}, "ASAN");
+        addRow(form, QStringLiteral(" Ç.T.V. Bina Grubu"), {addLine("GRP", Input::Digits, 4)}, "GRP");
+        addRow(form, QStringLiteral(" Ç.T.V. Bina Derece"), {addLine("DER", Input::Digits, 4)}, "DER");
+    } else {
+        addRow(form, QStringLiteral(" Arazinin Cinsi"), {addCombo("ACKOD", Input::Lookup)}, "ACKOD");
+        addRow(form, QStringLiteral(" Vergi Hesap Şekli"), {addCombo("AHD", Input::Letter)}, "AHD");
     }
+    return own;
+}
 
-    // The taxation panel.
+// "VERGİLENDİRMEYE İLİŞKİN BİLGİLER": restriction, exemption, acquisition and closing.
+QGroupBox* PropertyEditor::buildTaxPanel()
+{
     auto* tax = new QGroupBox(QStringLiteral("VERGİLENDİRMEYE İLİŞKİN BİLGİLER"), this);
-    box = tax;
-    form = new QFormLayout(tax);
-    addRow(QStringLiteral(" Kısıtlılık Durumu"), {combo("KISIT", Input::Letter)}, "KISIT");
-    addRow(QStringLiteral(" Kısıtlılık Yılı/Sür/Or."),
-           {line("KBASYIL", Input::Digits, 4), line("KSUR", Input::Digits, 4), line("KISTOR", Input::Decimal)}, "KBASYIL");
-    addRow(QStringLiteral(" Muafiyet Durumu"), {combo("MUAF", Input::Letter)}, "MUAF");
-    addRow(QStringLiteral(" Muafiyet Yılı/Sür/Or."),
-           {line("MBASYIL", Input::Digits, 4), line("MSUR", Input::Digits, 4), line("MUAFOR", Input::Decimal)}, "MBASYIL");
-    addRow(QStringLiteral(" İktisap Tarihi"), {line("IKTAR", Input::Date)}, "IKTAR");
-    addRow(QStringLiteral(" Kapalı"), {combo("KAPALI", Input::Letter), line("KAPTAR", Input::Date)}, "KAPALI");
-    addRow(QStringLiteral(" Açıklama"), {line("ACIK", Input::Text, 100)}, "ACIK");
+    auto* form = new QFormLayout(tax);
+    addRow(form, QStringLiteral(" Kısıtlılık Durumu"), {addCombo("KISIT", Input::Letter)}, "KISIT");
+    addRow(form, QStringLiteral(" Kısıtlılık Yılı/Sür/Or."),
+           {addLine("KBASYIL", Input::Digits, 4), addLine("KSUR", Input::Digits, 4), addLine("KISTOR", Input::Decimal)},
+           "KBASYIL");
+    addRow(form, QStringLiteral(" Muafiyet Durumu"), {addCombo("MUAF", Input::Letter)}, "MUAF");
+    addRow(form, QStringLiteral(" Muafiyet Yılı/Sür/Or."),
+           {addLine("MBASYIL", Input::Digits, 4), addLine("MSUR", Input::Digits, 4), addLine("MUAFOR", Input::Decimal)},
+           "MBASYIL");
+    addRow(form, QStringLiteral(" İktisap Tarihi"), {addLine("IKTAR", Input::Date)}, "IKTAR");
+    addRow(form, QStringLiteral(" Kapalı"), {addCombo("KAPALI", Input::Letter), addLine("KAPTAR", Input::Date)}, "KAPALI");
+    addRow(form, QStringLiteral(" Açıklama"), {addLine("ACIK", Input::Text, 100)}, "ACIK");
     LKAYTAR = valueLabel(tax, kValueWidth);
-    addRow(QStringLiteral(" Kayıt Tarihi"), {LKAYTAR}, "KAYTAR");
-    right->addWidget(tax);
+    addRow(form, QStringLiteral(" Kayıt Tarihi"), {LKAYTAR}, "KAYTAR");
+    return tax;
+}
 
-    // The declaration panel.
+// "BEYAN BİLGİLERİ": the read-only values of the property's declaration, three to a row.
+QGroupBox* PropertyEditor::buildDeclarationPanel()
+{
+    const bool building = kind_ == PropertyKind::Building;
+    const bool land = kind_ == PropertyKind::Land;
     DeclarationBox = new QGroupBox(QStringLiteral("BEYAN BİLGİLERİ"), this);
     auto* declGrid = new QGridLayout(DeclarationBox);
     QList<QPair<QString, QString>> panel;
@@ -233,11 +267,12 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
         declGrid->addWidget(value, cell / 3, (cell % 3) * 3 + 1);
         ++cell;
     }
-    layout->addWidget(DeclarationBox);
+    return DeclarationBox;
+}
 
-    layout->addLayout(shell::buttonRow(
-        this, {{&BitBtn2, QStringLiteral("F5-Kayıt")}, {&BitBtn5, QStringLiteral("F6-Vazgeç")}}, shell::RowAlign::Right));
-
+// The two buttons and the fields whose change recalculates the areas.
+void PropertyEditor::connectCommands()
+{
     bindCommand(shell::Command::Save, BitBtn2, [this] { BitBtn2Click(); },
                 shell::CommandRight{kPropertyRightCode, shell::Right::Change});
     bindCommand(shell::Command::Cancel, BitBtn5, [this] { BitBtn5Click(); });
@@ -247,7 +282,6 @@ PropertyEditor::PropertyEditor(PropertyKind kind, shell::TDM& dm, shell::GlobalS
             connect(e, &QLineEdit::textChanged, this, [this] {
                 if (!loading_) IBZERPACalcFields();
             });
-    loading_ = false;
 }
 
 QLineEdit* PropertyEditor::addLine(const QString& column, Input input, int width)

@@ -87,7 +87,16 @@ private:
         int width = 0;
     };
 
-    QLineEdit* addLine(const QString& column, Input input, int width);
+    // The window's parts, built in this order by the constructor.
+    QGroupBox* buildHeader();
+    QGroupBox* buildDeedPanel();
+    QGroupBox* buildAreasPanel();
+    QGroupBox* buildKindPanel();
+    QGroupBox* buildTaxPanel();
+    QGroupBox* buildDeclarationPanel();
+    void connectCommands();
+    void addRow(QFormLayout* form, const QString& text, const QList<QWidget*>& widgets, const QString& column);
+    QLineEdit* addLine(const QString& column, Input input, int width = 0);
     QComboBox* addCombo(const QString& column, Input input);
     void fillLookup(const QString& column, const QList<CodeName>& list);
     void showRow();

@@ -47,6 +47,19 @@ TFRMSATLST::TFRMSATLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                                                                            : QDate::currentDate().month();
     auto* layout = new QVBoxLayout(this);
 
+    layout->addLayout(buildChoices());
+    LBaslik = new QLabel(QStringLiteral("SATIŞ ve KAPATMA  LİSTESİ"), this);
+    LBaslik->setAlignment(Qt::AlignCenter);
+    layout->addWidget(LBaslik);
+    layout->addWidget(buildGrid(), 1);
+    layout->addLayout(buildButtonRow());
+    buildSaleMenu();
+    connectCommands();
+}
+
+// "Sıralama" (the first order chosen) and "Filtre Özellikleri" (the month and the kind).
+QHBoxLayout* TFRMSATLST::buildChoices()
+{
     auto* top = new QHBoxLayout;
     auto* orderBox = new QGroupBox(QStringLiteral("Sıralama"), this);
     auto* orderLayout = new QHBoxLayout(orderBox);
@@ -75,11 +88,12 @@ TFRMSATLST::TFRMSATLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     for (SaleKind k : saleKinds(true)) ComboBox2->addItem(saleKindText(k), saleKindLetter(k));
     filterLayout->addWidget(ComboBox2);
     top->addWidget(filterBox, 1);
-    layout->addLayout(top);
+    return top;
+}
 
-    LBaslik = new QLabel(QStringLiteral("SATIŞ ve KAPATMA  LİSTESİ"), this);
-    LBaslik->setAlignment(Qt::AlignCenter);
-    layout->addWidget(LBaslik);
+// The list of sales, a whole line chosen at a time, read only.
+QTableWidget* TFRMSATLST::buildGrid()
+{
     DBGrid1 = new QTableWidget(0, 8, this);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Türü"), QStringLiteral("Fiş No"), QStringLiteral("Fiş Tarihi"),
                                         QStringLiteral("Sayı"), QStringLiteral("S. Mük.No"),
@@ -91,8 +105,12 @@ TFRMSATLST::TFRMSATLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     DBGrid1->verticalHeader()->hide();
     DBGrid1->setColumnWidth(5, 220);
     DBGrid1->setColumnWidth(7, 220);
-    layout->addWidget(DBGrid1, 1);
+    return DBGrid1;
+}
 
+// "F2-Satış Ekle", "F3-Ara", "F10-Sil" and "ESC-Çıkış" from the left.
+QHBoxLayout* TFRMSATLST::buildButtonRow()
+{
     auto* buttons = new QHBoxLayout;
     BitBtn2 = new QPushButton(QStringLiteral("F2-Satış Ekle"), this);
     BitBtn5 = new QPushButton(QStringLiteral("F3-Ara"), this);
@@ -103,14 +121,23 @@ TFRMSATLST::TFRMSATLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         buttons->addWidget(b);
     }
     buttons->addStretch();
-    layout->addLayout(buttons);
+    return buttons;
+}
 
+// The pop-up of "F2-Satış Ekle": a whole sale, or a share sale under the hidden "Hisseli".
+void TFRMSATLST::buildSaleMenu()
+{
     PopupMenu2 = new QMenu(this);
     am1 = PopupMenu2->addAction(QStringLiteral("Tam"));
     Hisseli = PopupMenu2->addMenu(QStringLiteral("Hisseli"));
     BirdenFazlaHisseye1 = Hisseli->addAction(QStringLiteral("Birden Fazla Alıcı"));
     Hisseli->menuAction()->setVisible(false);
+}
 
+// The buttons' commands, the pop-up's entries, the list's requery on a changed choice and its
+// paging on a scroll.
+void TFRMSATLST::connectCommands()
+{
     bindCommand(shell::Command::New, BitBtn2, [this] { BitBtn2Click(); },
                 shell::CommandRight{kSalesRightCode, shell::Right::Add});
     bindCommand(shell::Command::Search, BitBtn5, [this] { BitBtn5Click(); });

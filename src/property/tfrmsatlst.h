@@ -74,6 +74,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QHBoxLayout* buildChoices();
+    QTableWidget* buildGrid();
+    QHBoxLayout* buildButtonRow();
+    void buildSaleMenu();
+    void connectCommands();
     SalesFilter filter() const;
     void openSale(const QString& windowName);
     // Puts the grid on the first line at the place for which `wanted` holds (see locateSale).

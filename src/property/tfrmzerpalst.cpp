@@ -70,7 +70,46 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     resize(1100, 720);
     auto* layout = new QVBoxLayout(this);
 
-    // The taxpayer's header.
+    layout->addWidget(buildHeader());
+
+    auto* middle = new QHBoxLayout;
+    layout->addLayout(middle, 1);
+    middle->addWidget(buildListPanel(), 2);
+    auto* right = new QVBoxLayout;
+    middle->addLayout(right, 3);
+    right->addWidget(buildDetails(), 1);
+    right->addLayout(buildDeclarationValues());
+    right->addLayout(buildTotals());
+
+    layout->addLayout(shell::buttonRow(this, {{&SB1, QStringLiteral("Zerpa Ekle (F2)")},
+                                              {&SB2, QStringLiteral("Zerpa Değiştir (F4)")},
+                                              {&SB3, QStringLiteral("Sil (F10)")},
+                                              {&SB4, QStringLiteral("Ara (F3)")},
+                                              {&SB5, QStringLiteral("Tapu Yaz")},
+                                              {&SB6, QStringLiteral("Bildirim Yaz")},
+                                              {&SB7, QStringLiteral("Çıkış(Esc)")}}));
+
+    buildGridMenu();
+    connectCommands();
+
+    chooseKind = [this] {
+        return kindMenu(this, {QStringLiteral("Bina"), QStringLiteral("Arsa"), QStringLiteral("Arazi")},
+                        {QStringLiteral("Ctrl+B"), QStringLiteral("Ctrl+A"), QStringLiteral("Ctrl+R")}, QPoint(10, 440),
+                        [](PropertyKind) { return true; });
+    };
+    chooseDeclarationForm = [this] {
+        return kindMenu(this,
+                        {QStringLiteral("Bina Bildirimi"), QStringLiteral("Arsa Bildirimi"),
+                         QStringLiteral("Arazi Bildirimi")},
+                        {}, QPoint(420, 460),
+                        [](PropertyKind) { return declarationFormsDoor().installed(); });
+    };
+    searchTaxpayer = [this] { return registry::pickTaxpayer(settings_); };
+}
+
+// The taxpayer's header.
+QGroupBox* TFRMZERPALST::buildHeader()
+{
     auto* header = new QGroupBox(this);
     auto* hg = new QGridLayout(header);
     LMUKNO = valueBeside(hg, header, 0, 0, QStringLiteral(" Mükellef No"), 110);
@@ -82,12 +121,12 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     LMESLEK = valueBeside(hg, header, 1, 2, QStringLiteral(" Mesleği"), 110);
     LCINS = valueBeside(hg, header, 2, 2, QStringLiteral(" Cinsiyeti"), 110);
     LDURUM = valueBeside(hg, header, 3, 2, QStringLiteral(" Durumu"), 110);
-    layout->addWidget(header);
+    return header;
+}
 
-    auto* middle = new QHBoxLayout;
-    layout->addLayout(middle, 1);
-
-    // "ZERPA LİSTESİ" with the counts.
+// "ZERPA LİSTESİ" with the counts of each kind and the "Mükellef No" box.
+QGroupBox* TFRMZERPALST::buildListPanel()
+{
     auto* listBox = new QGroupBox(QStringLiteral("ZERPA LİSTESİ"), this);
     auto* listLayout = new QVBoxLayout(listBox);
     model_ = new ListedRowsModel(this);
@@ -112,12 +151,13 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     EdMukNo->installEventFilter(this);
     countRow->addWidget(EdMukNo, 1, 4);
     listLayout->addLayout(countRow);
-    middle->addWidget(listBox, 2);
+    return listBox;
+}
 
-    auto* right = new QVBoxLayout;
-    middle->addLayout(right, 3);
-    // The deed and the panel of the kind scroll on a display too short for them; the values,
-    // the totals and the buttons stay in view.
+// The deed and the panel of the kind; they scroll on a display too short for them, the values,
+// the totals and the buttons stay in view.
+QScrollArea* TFRMZERPALST::buildDetails()
+{
     auto* details = new QWidget;
     auto* detailsLayout = new QVBoxLayout(details);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
@@ -125,29 +165,34 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     detailsLayout->addWidget(deedBox(details, true));
     panels_ = std::make_unique<KindPanels>(details, KindPanels::Source::Property);
     detailsLayout->addWidget(panels_->widget());
-    right->addWidget(scrollingBody(details, this), 1);
+    return scrollingBody(details, this);
+}
 
+// The declaration line of the working year.
+QGridLayout* TFRMZERPALST::buildDeclarationValues()
+{
     auto* decl = new QGridLayout;
     LASGARI = valueUnder(decl, this, 0, QStringLiteral(" Beyan Değeri"), 90);
     LVERMAT = valueUnder(decl, this, 1, QStringLiteral(" Vergi Matrahı"), 90);
     LORAN = valueUnder(decl, this, 2, QStringLiteral(" Vergi Oranı (Binde)"), 90);
     LTHKTUT = valueUnder(decl, this, 3, QStringLiteral(" Tahakkuk Tutarı"), 90);
-    right->addLayout(decl);
+    return decl;
+}
+
+// The last declaration and the totals of the taxpayer's properties.
+QGridLayout* TFRMZERPALST::buildTotals()
+{
     auto* totals = new QGridLayout;
     LSONYIL = valueUnder(totals, this, 0, QStringLiteral("Son Beyan Yılı"), 90);
     LSONSAY = valueUnder(totals, this, 1, QStringLiteral("Son Zerpa Say"), 90);
     LTOPMAT = valueUnder(totals, this, 2, QStringLiteral(" Toplam Vergi Matrahı"), 90);
     LTOPTHK = valueUnder(totals, this, 3, QStringLiteral(" Toplam Tahakkuk"), 90);
-    right->addLayout(totals);
+    return totals;
+}
 
-    layout->addLayout(shell::buttonRow(this, {{&SB1, QStringLiteral("Zerpa Ekle (F2)")},
-                                              {&SB2, QStringLiteral("Zerpa Değiştir (F4)")},
-                                              {&SB3, QStringLiteral("Sil (F10)")},
-                                              {&SB4, QStringLiteral("Ara (F3)")},
-                                              {&SB5, QStringLiteral("Tapu Yaz")},
-                                              {&SB6, QStringLiteral("Bildirim Yaz")},
-                                              {&SB7, QStringLiteral("Çıkış(Esc)")}}));
-
+// The grid's menu: valuation, copy, transfer and the extract.
+void TFRMZERPALST::buildGridMenu()
+{
     VergiHesapla1 = new QAction(QStringLiteral("Vergi Hesapla"), Grid);
     VergiHesapla1->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
     ZerpaKopyala1 = new QAction(QStringLiteral("Zerpa Kopyala"), Grid);
@@ -158,7 +203,12 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
         a->setShortcutContext(Qt::WindowShortcut);
         Grid->addAction(a);
     }
+}
 
+// The buttons' commands, the menu's entries, Enter in "Mükellef No", and the details that
+// follow the current row.
+void TFRMZERPALST::connectCommands()
+{
     bindCommand(shell::Command::New, SB1, [this] { addProperty(); }, {kPropertyRightCode, shell::Right::Add});
     bindCommand(shell::Command::Change, SB2, [this] { changeProperty(); },
                 {kPropertyRightCode, shell::Right::Change});
@@ -176,20 +226,6 @@ TFRMZERPALST::TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (following_) showDetails();
     });
-
-    chooseKind = [this] {
-        return kindMenu(this, {QStringLiteral("Bina"), QStringLiteral("Arsa"), QStringLiteral("Arazi")},
-                        {QStringLiteral("Ctrl+B"), QStringLiteral("Ctrl+A"), QStringLiteral("Ctrl+R")}, QPoint(10, 440),
-                        [](PropertyKind) { return true; });
-    };
-    chooseDeclarationForm = [this] {
-        return kindMenu(this,
-                        {QStringLiteral("Bina Bildirimi"), QStringLiteral("Arsa Bildirimi"),
-                         QStringLiteral("Arazi Bildirimi")},
-                        {}, QPoint(420, 460),
-                        [](PropertyKind) { return declarationFormsDoor().installed(); });
-    };
-    searchTaxpayer = [this] { return registry::pickTaxpayer(settings_); };
 }
 
 void TFRMZERPALST::showEvent(QShowEvent* event)

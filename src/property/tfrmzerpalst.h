@@ -113,6 +113,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* buildHeader();
+    QGroupBox* buildListPanel();
+    QScrollArea* buildDetails();
+    QGridLayout* buildDeclarationValues();
+    QGridLayout* buildTotals();
+    void buildGridMenu();
+    void connectCommands();
     qint64 taxpayerNo() const;
     void showDetails();
     void refreshEntries();
