@@ -16,7 +16,7 @@ class TFRMTAHSIL;
 enum class CollectionMode { New, Change };
 
 // The save of the collection screen: "F5-Kayıt" (print false) and "F7-Fiş Yazdır" (print true).
-// It reads the screen (draft(), the number box, the vars) and returns true when the voucher was
+// It reads the screen (draft(), the number box, its mode) and returns true when the voucher was
 // saved, after which the screen closes. Until a save is installed, both buttons stay disabled,
 // so the screen never pretends to have saved anything.
 using CollectionSave = std::function<bool(TFRMTAHSIL& screen, bool print)>;

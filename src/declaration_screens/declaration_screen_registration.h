@@ -5,7 +5,7 @@
 namespace declaration_screens {
 
 // Registers the declaration-form screens by name: TFRMBEYBINA, TFRMBEYARSA and TFRMBEYARAZI.
-// Openers set the vars "InputTaxpayerNo" and "ScreenPrintingInProgress" (0).
+// They are opened for a taxpayer through showDeclarationForms (declaration_screens_api.h).
 void registerDeclarationFormScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings& store);
 
 } // namespace declaration_screens

@@ -21,8 +21,7 @@ class ListedRowsModel;
 // declaration of the working year, the counts and totals; add, change and delete through the
 // editors, the valuation, copy and transfer entries, the record extracts, the title-deed list and
 // the declaration forms. The window always stays on its taxpayer.
-//
-// Protocol: the vars "InputTaxpayerNo" and "InputRegistryNo"; nothing is read back.
+// It is opened on a taxpayer (setTaxpayer) and hands nothing back.
 class TFRMZERPALST : public shell::ZForm, public DeedPanel {
 public:
     TFRMZERPALST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
