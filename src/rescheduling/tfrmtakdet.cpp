@@ -78,6 +78,18 @@ TFRMTAKDET::TFRMTAKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
+    top->addWidget(buildPersonPanel(), 1);
+    top->addWidget(buildVoucherPanel(), 1);
+    layout->addLayout(top);
+    layout->addWidget(buildPlanPanel(), 1);
+    layout->addWidget(buildDebtPanel(), 1);
+    layout->addLayout(buildBottomRow());
+    connectCommands();
+}
+
+// The person's panel: subscriber and registry numbers, name and father's name.
+QGroupBox* TFRMTAKDET::buildPersonPanel()
+{
     auto* person = new QGroupBox(this);
     auto* personForm = new QFormLayout(person);
     STABNO = new QLabel(person);
@@ -90,7 +102,12 @@ TFRMTAKDET::TFRMTAKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     personForm->addRow(QStringLiteral(" Abone / Sicil No"), numbers);
     personForm->addRow(QStringLiteral(" Adı ve Soyadı"), STBILGI);
     personForm->addRow(QStringLiteral(" Baba Adı"), STBABA);
-    top->addWidget(person, 1);
+    return person;
+}
+
+// The voucher's panel: number, date and issuer.
+QGroupBox* TFRMTAKDET::buildVoucherPanel()
+{
     auto* voucher = new QGroupBox(QStringLiteral("TAKSİT FİŞİ BİLGİLERİ"), this);
     auto* voucherForm = new QFormLayout(voucher);
     EFISNO = new QLineEdit(voucher);
@@ -102,9 +119,12 @@ TFRMTAKDET::TFRMTAKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     voucherForm->addRow(QStringLiteral(" Fiş Numarası"), EFISNO);
     voucherForm->addRow(QStringLiteral(" Fiş Tarihi"), ETAR);
     voucherForm->addRow(QStringLiteral(" Düzenleyen"), EDUZ);
-    top->addWidget(voucher, 1);
-    layout->addLayout(top);
+    return voucher;
+}
 
+// The instalments: their grid with its pop-up item and the voucher's totals.
+QGroupBox* TFRMTAKDET::buildPlanPanel()
+{
     auto* planBox = new QGroupBox(QStringLiteral("TAKSİT HAREKETLER"), this);
     auto* planLayout = new QVBoxLayout(planBox);
     DBGrid1 = grid(planBox, {QStringLiteral("Tak.No"), QStringLiteral("Vade Tarihi"), QStringLiteral("Taksit Tutarı"),
@@ -122,8 +142,12 @@ TFRMTAKDET::TFRMTAKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     STTAKTOP = footer(planBox);
     for (QLabel* l : {STTAK, STGECTOP1, STTECTOP1, STTAKTOP}) planFooter->addWidget(l);
     planLayout->addLayout(planFooter);
-    layout->addWidget(planBox, 1);
+    return planBox;
+}
 
+// The debt: its lines beside the accounts' grid and their subtotals.
+QGroupBox* TFRMTAKDET::buildDebtPanel()
+{
     auto* debtBox = new QGroupBox(QStringLiteral("BORÇ LİSTESİ"), this);
     auto* debtLayout = new QHBoxLayout(debtBox);
     DBGrid2 = grid(debtBox, {QStringLiteral("Yılı"), QStringLiteral("Dön."), QStringLiteral("Açıklama"),
@@ -142,8 +166,12 @@ TFRMTAKDET::TFRMTAKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     for (QLabel* l : {STANATOP, STGECTOP, STTECTOP, STTHKTOP}) accountFooter->addWidget(l);
     accountSide->addLayout(accountFooter);
     debtLayout->addLayout(accountSide, 1);
-    layout->addWidget(debtBox, 1);
+    return debtBox;
+}
 
+// The planning choices with "Taksitlendir", then the save and cancel buttons.
+QHBoxLayout* TFRMTAKDET::buildBottomRow()
+{
     auto* bottom = new QHBoxLayout;
     GroupBox1 = new QGroupBox(QStringLiteral("Taksit Bilgileri"), this);
     auto* planning = new QHBoxLayout(GroupBox1);
@@ -172,8 +200,12 @@ TFRMTAKDET::TFRMTAKDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         b->setAutoDefault(false);
         bottom->addWidget(b);
     }
-    layout->addLayout(bottom);
+    return bottom;
+}
 
+// The commands, "Taksitlendir", the pop-up item and the accounts' edits.
+void TFRMTAKDET::connectCommands()
+{
     bindCommand(shell::Command::Save, BitBtn2, [this] { BitBtn2Click(); }, {kPlanRight, shell::Right::Add});
     bindCommand(shell::Command::Cancel, BitBtn1, [this] { BitBtn1Click(); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { BitBtn4Click(); }); });

@@ -85,6 +85,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGroupBox* buildPersonPanel();
+    QGroupBox* buildVoucherPanel();
+    QGroupBox* buildPlanPanel();
+    QGroupBox* buildDebtPanel();
+    QHBoxLayout* buildBottomRow();
+    void connectCommands();
     void FormActivate();
     void SICOKUYAZ();
     void THKDOLDUR();
