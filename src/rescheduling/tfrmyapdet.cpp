@@ -75,6 +75,17 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
+    top->addWidget(buildVoucherPanel(), 1);
+    top->addWidget(buildPersonPanel(), 2);
+    layout->addLayout(top);
+    layout->addWidget(buildDebtPanel(), 1);
+    layout->addLayout(buildPaymentRow());
+    connectCommands();
+}
+
+// The voucher's panel: number, date and issuer.
+QGroupBox* TFRMYAPDET::buildVoucherPanel()
+{
     auto* voucher = new QGroupBox(QStringLiteral("TAHAKKUK FİŞİ BİLGİLERİ"), this);
     auto* voucherForm = new QFormLayout(voucher);
     EFISNO = new QLineEdit(voucher);
@@ -86,7 +97,13 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     voucherForm->addRow(QStringLiteral(" İşlem No"), EFISNO);
     voucherForm->addRow(QStringLiteral(" İşlem Tarihi"), ETAR);
     voucherForm->addRow(QStringLiteral(" Düzenleyen"), EDUZ);
-    top->addWidget(voucher, 1);
+    return voucher;
+}
+
+// The taxpayer's panel: numbers, name, father's name, address and institution; the national
+// number and the address's building and flat are kept but not shown.
+QGroupBox* TFRMYAPDET::buildPersonPanel()
+{
     auto* person = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
     auto* personForm = new QFormLayout(person);
     STABNO = new QLabel(person);
@@ -111,9 +128,12 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     address->addWidget(STCAD);
     personForm->addRow(QStringLiteral(" Mahallesi"), address);
     personForm->addRow(QStringLiteral(" Kurumu"), STKURUM);
-    top->addWidget(person, 2);
-    layout->addLayout(top);
+    return person;
+}
 
+// The debt: the current line's amount, the lines' grid and their totals.
+QGroupBox* TFRMYAPDET::buildDebtPanel()
+{
     auto* debt = new QGroupBox(QStringLiteral("BORÇ LİSTESİ"), this);
     auto* debtLayout = new QVBoxLayout(debt);
     auto* current = new QHBoxLayout;
@@ -140,8 +160,12 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     STYENI = panel(debt);
     for (QLabel* l : {STANA, STGEC, STTOPLAM, STTEFE, STKATSAYI, STYENI}) sums->addWidget(l);
     debtLayout->addLayout(sums);
-    layout->addWidget(debt, 1);
+    return debt;
+}
 
+// The payment choices, the instalments' first date and the command buttons.
+QHBoxLayout* TFRMYAPDET::buildPaymentRow()
+{
     auto* pay = new QHBoxLayout;
     auto* payForm = new QFormLayout;
     ComboBox1 = new QComboBox(this);
@@ -176,8 +200,12 @@ TFRMYAPDET::TFRMYAPDET(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         b->setAutoDefault(false);
         pay->addWidget(b);
     }
-    layout->addLayout(pay);
+    return pay;
+}
 
+// The commands, the printouts and the payment fields' events.
+void TFRMYAPDET::connectCommands()
+{
     bindCommand(shell::Command::Save, SBKAY, [this] { SBKAYClick(); });
     bindCommand(shell::Command::Cancel, SBCIK, [this] { SBCIKClick(); });
     bindCommand(shell::Command::Print, BtnFis, [this] { BtnFisClick(); });

@@ -97,6 +97,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGroupBox* buildVoucherPanel();
+    QGroupBox* buildPersonPanel();
+    QGroupBox* buildDebtPanel();
+    QHBoxLayout* buildPaymentRow();
+    void connectCommands();
     void FormActivate();
     void SICOKUYAZ();
     void showRows();
