@@ -68,7 +68,17 @@ TFRMYAPLST::TFRMYAPLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     bannerFont.setBold(true);
     banner->setFont(bannerFont);
     layout->addWidget(banner);
+    layout->addLayout(buildFilterRow());
+    layout->addWidget(buildListGrid(), 1);
+    layout->addLayout(buildButtonRow());
+    buildRedatingAction();
+    connectCommands();
+    connectFilters();
+}
 
+// The order, the filters, "Hesap" and the switch to the taxpayer-centred screen.
+QHBoxLayout* TFRMYAPLST::buildFilterRow()
+{
     auto* top = new QHBoxLayout;
     auto* orderBox = new QGroupBox(QStringLiteral("Sıralama"), this);
     auto* orderLayout = new QVBoxLayout(orderBox);
@@ -103,8 +113,12 @@ TFRMYAPLST::TFRMYAPLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     BtnDegistir->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     BtnDegistir->setToolTip(QStringLiteral("YAPILANDIRMA İŞLEMLERİ"));
     top->addWidget(BtnDegistir, 0, Qt::AlignRight | Qt::AlignTop);
-    layout->addLayout(top);
+    return top;
+}
 
+// The list of restructurings, one row per voucher.
+QTableWidget* TFRMYAPLST::buildListGrid()
+{
     DBGrid1 = new QTableWidget(0, cCount, this);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Mük. No"), QStringLiteral("Ortak Sicil"),
                                         QStringLiteral("İşlem No"), QStringLiteral("P.Tür"),
@@ -113,8 +127,12 @@ TFRMYAPLST::TFRMYAPLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
                                         QStringLiteral("Kalan"), QStringLiteral("Durum"), QString()});
     shell::setUpListGrid(DBGrid1);
     DBGrid1->setColumnWidth(cEHDUR, 24);
-    layout->addWidget(DBGrid1, 1);
+    return DBGrid1;
+}
 
+// The command buttons, the cancellation export's glyph among them.
+QHBoxLayout* TFRMYAPLST::buildButtonRow()
+{
     auto* buttons = new QHBoxLayout;
     BtnYeni = new QPushButton(QStringLiteral("Yeni İşlem (F2)"), this);
     BtnDeg = new QPushButton(QStringLiteral("Değiştir (F4)"), this);
@@ -137,15 +155,22 @@ TFRMYAPLST::TFRMYAPLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    layout->addLayout(buttons);
+    return buttons;
+}
 
-    // The form's pop-up menu: the re-dating of the 7440 instalments.
+// The form's pop-up menu: the re-dating of the 7440 instalments.
+void TFRMYAPLST::buildRedatingAction()
+{
     ActTarih = new QAction(QStringLiteral("7440 Taksit Tarihi Güncelle"), this);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     addAction(ActTarih);
     // The re-dating's own unit rolls itself back on an error; the boundary only shows it.
     connect(ActTarih, &QAction::triggered, this, [this] { shell::runGuarded([this] { redatingClick(); }); });
+}
 
+// The commands and the buttons that act without a command of their own.
+void TFRMYAPLST::connectCommands()
+{
     using shell::Command;
     using shell::Right;
     // The hidden pop-up items F2, F4, F3, F10 and F7 run the buttons they name.
@@ -164,7 +189,12 @@ TFRMYAPLST::TFRMYAPLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     connect(BtnExcel, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { exportClick(); }); });
     connect(BtnDegistir, &QToolButton::clicked, this, [this] { shell::runGuarded([this] { switchClick(); }); });
     connect(CbHesap, &QCheckBox::clicked, this, [this] { shell::runGuarded([this] { HesapClick(); }); });
+}
 
+// A changed order or filter reads the list again (a changed law through applyLaw); reaching the
+// grid's end reads the next page.
+void TFRMYAPLST::connectFilters()
+{
     const auto requery = [this] {
         if (!filling_) shell::runGuarded([this] { SORGULA(); });
     };

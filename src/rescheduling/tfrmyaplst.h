@@ -66,6 +66,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QHBoxLayout* buildFilterRow();
+    QTableWidget* buildListGrid();
+    QHBoxLayout* buildButtonRow();
+    void buildRedatingAction();
+    void connectCommands();
+    void connectFilters();
     void applyLaw();
     RestructuringListFilter filter() const;
     void readPage();
