@@ -70,8 +70,15 @@ TFRMYAPLST1::TFRMYAPLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     setScreenRight(kRestructuringRight);
     resize(1150, 720);
     auto* layout = new QHBoxLayout(this);
+    layout->addLayout(buildSearchPanel(), 2);
+    layout->addLayout(buildRestructuringPanel(), 3);
+    buildListsMenu();
+    connectCommands();
+}
 
-    // The search panel.
+// The search panel: the search fields, the person's taxpayer numbers and the person's details.
+QVBoxLayout* TFRMYAPLST1::buildSearchPanel()
+{
     auto* left = new QVBoxLayout;
     CbEski = new QCheckBox(QStringLiteral("Eski Siciller"), this);
     CbEski->setToolTip(QStringLiteral("Sicil No araması için geçerlidir."));
@@ -95,6 +102,13 @@ TFRMYAPLST1::TFRMYAPLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     LKURUM = new QLabel(taxpayerBox);
     taxpayerLayout->addWidget(LKURUM);
     left->addWidget(taxpayerBox, 1);
+    left->addWidget(buildPersonPanel());
+    return left;
+}
+
+// The person's details of the current taxpayer number, with the "Güncelle" glyph.
+QGroupBox* TFRMYAPLST1::buildPersonPanel()
+{
     auto* personBox = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
     auto* person = new QFormLayout(personBox);
     STBABA = new QLabel(personBox);
@@ -119,11 +133,29 @@ TFRMYAPLST1::TFRMYAPLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     BtnGuncelle->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     BtnGuncelle->setToolTip(QStringLiteral("Güncelle"));
     person->addRow(QString(), BtnGuncelle);
-    left->addWidget(personBox);
-    layout->addLayout(left, 2);
+    return personBox;
+}
 
-    // The restructuring panel.
+// The restructuring panel: the person's restructurings, the open debt and the command buttons.
+QVBoxLayout* TFRMYAPLST1::buildRestructuringPanel()
+{
     auto* right = new QVBoxLayout;
+    right->addLayout(buildRestructuringList(), 1);
+    right->addWidget(buildDebtPanel(), 1);
+    right->addLayout(shell::buttonRow(this, {{&BtnYeni, QStringLiteral("Yeni İşlem (F2)")},
+                                             {&BtnDeg, QStringLiteral("Değiştir (F4)")},
+                                             {&BtnSil, QStringLiteral("Sil (F10)")},
+                                             {&BtnAra, QStringLiteral("Ara (F3)")},
+                                             {&BtnListeler, QStringLiteral("Listeler")},
+                                             {&BtnOdeme, QStringLiteral("Ödeme Durumu")},
+                                             {&BtnIptal, QStringLiteral("Yapılandırma İptali")},
+                                             {&BtnCikis, QStringLiteral("Çıkış")}}));
+    return right;
+}
+
+// The restructurings with the current one's state, and the switch to the list by law beside them.
+QHBoxLayout* TFRMYAPLST1::buildRestructuringList()
+{
     auto* head = new QHBoxLayout;
     auto* yapBox = new QGroupBox(QStringLiteral("YAPILANDIRMA LİSTESİ"), this);
     auto* yapLayout = new QVBoxLayout(yapBox);
@@ -139,7 +171,12 @@ TFRMYAPLST1::TFRMYAPLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     BtnDegistir->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     BtnDegistir->setToolTip(QStringLiteral("BORÇ  YAPILANDIRMA LİSTESİ"));
     head->addWidget(BtnDegistir, 0, Qt::AlignTop);
-    right->addLayout(head, 1);
+    return head;
+}
+
+// The open debt with its total, the total with charges and "Detay".
+QGroupBox* TFRMYAPLST1::buildDebtPanel()
+{
     auto* borcBox = new QGroupBox(QStringLiteral("BORÇ LİSTESİ"), this);
     auto* borcLayout = new QVBoxLayout(borcBox);
     GridBorc = grid({QStringLiteral("Prg"), QStringLiteral("T.Fiş.No"), QStringLiteral("Thk.Tarihi"),
@@ -158,18 +195,12 @@ TFRMYAPLST1::TFRMYAPLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     CbDetay = new QCheckBox(QStringLiteral("Detay"), borcBox);
     totals->addWidget(CbDetay);
     borcLayout->addLayout(totals);
-    right->addWidget(borcBox, 1);
+    return borcBox;
+}
 
-    right->addLayout(shell::buttonRow(this, {{&BtnYeni, QStringLiteral("Yeni İşlem (F2)")},
-                                             {&BtnDeg, QStringLiteral("Değiştir (F4)")},
-                                             {&BtnSil, QStringLiteral("Sil (F10)")},
-                                             {&BtnAra, QStringLiteral("Ara (F3)")},
-                                             {&BtnListeler, QStringLiteral("Listeler")},
-                                             {&BtnOdeme, QStringLiteral("Ödeme Durumu")},
-                                             {&BtnIptal, QStringLiteral("Yapılandırma İptali")},
-                                             {&BtnCikis, QStringLiteral("Çıkış")}}));
-    layout->addLayout(right, 3);
-
+// "Listeler": its menu, opened by the button and on the debt grid, and the lists it opens.
+void TFRMYAPLST1::buildListsMenu()
+{
     MenuListeler = new QMenu(this);
     ActMukBorc = MenuListeler->addAction(QStringLiteral("Mükellef Borçları"));
     ActSicilBorc = MenuListeler->addAction(QStringLiteral("Sicil Borç Listesi"));
@@ -182,7 +213,12 @@ TFRMYAPLST1::TFRMYAPLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     connect(ActMukBorc, &QAction::triggered, this, [this] { shell::runGuarded([this] { listTaxpayerDebts(); }); });
     connect(ActSicilBorc, &QAction::triggered, this, [this] { shell::runGuarded([this] { listRegistryDebts(); }); });
     connect(ActTahsilat, &QAction::triggered, this, [this] { shell::runGuarded([this] { listCollections(); }); });
+}
 
+// The commands, the buttons and boxes that act without a command of their own, the grids' moves
+// and Enter in the search fields.
+void TFRMYAPLST1::connectCommands()
+{
     using shell::Command;
     using shell::Right;
     // The hidden pop-up items F2, F4, F3 and F10 run the buttons they name.

@@ -87,6 +87,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QVBoxLayout* buildSearchPanel();
+    QGroupBox* buildPersonPanel();
+    QVBoxLayout* buildRestructuringPanel();
+    QHBoxLayout* buildRestructuringList();
+    QGroupBox* buildDebtPanel();
+    void buildListsMenu();
+    void connectCommands();
     const TaxpayerListRow* taxpayerRow() const;
     const OpenDebtRow* openDebtRow() const;
     const TaxpayerRestructuringRow* restructuringRow() const;
