@@ -67,8 +67,43 @@ TFRMBEYLST1::TFRMBEYLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 void TFRMBEYLST1::buildWindow()
 {
     auto* root = new QVBoxLayout(this);
+    root->addWidget(buildTaxpayerHeader());
 
-    // Header with the navigator and the switch button.
+    auto* body = new QHBoxLayout;
+    root->addLayout(body, 1);
+
+    // Left: properties, counts, year groups, number box.
+    auto* left = new QVBoxLayout;
+    body->addLayout(left, 3);
+    left->addWidget(buildPropertyBox(), 2);
+    left->addWidget(buildYearGroupBox(), 1);
+
+    // Right: the selected property. Its deed and tax panels scroll on a display too short for
+    // them; the declaration values, the totals and the buttons stay in view.
+    auto* right = new QVBoxLayout;
+    body->addLayout(right, 2);
+    right->addWidget(scrollingBody(buildPropertyDetails(), this), 1);
+    right->addWidget(buildDeclarationBox());
+    right->addWidget(buildTotalsBox());
+
+    // Button bar.
+    root->addLayout(shell::buttonRow(this,
+                                     {{&SB1, QStringLiteral("Zerpa Ekle (F2)")},
+                                      {&SB2, QStringLiteral("Değiştir (F4)")},
+                                      {&SB6, QStringLiteral("Yazdır")},
+                                      {&SB7, QStringLiteral(" Beyan Hesapla(F9)")},
+                                      {&SB11, QStringLiteral("Tahakkuklar(F8)")},
+                                      {&SB13, QStringLiteral("Tahsilatlar (F10)")},
+                                      {&SB8, QStringLiteral("Çıkış(Esc)")}}));
+
+    buildMenus();
+    connectCommands();
+    updateAvailability();
+}
+
+// The shown taxpayer's header with the navigator and the switch to the list variant.
+QGroupBox* TFRMBEYLST1::buildTaxpayerHeader()
+{
     auto* head = new QGroupBox(this);
     auto* headLayout = new QGridLayout(head);
     auto headLabel = [&](const QString& caption, QLabel*& value, int row, int col) {
@@ -98,14 +133,12 @@ void TFRMBEYLST1::buildWindow()
     SpeedButton1 = new QPushButton(QStringLiteral("Liste"), head);
     SpeedButton1->setAutoDefault(false);
     headLayout->addWidget(SpeedButton1, 0, 5);
-    root->addWidget(head);
+    return head;
+}
 
-    auto* body = new QHBoxLayout;
-    root->addLayout(body, 1);
-
-    // Left: properties, counts, year groups, number box.
-    auto* left = new QVBoxLayout;
-    body->addLayout(left, 3);
+// "ZERPA LİSTESİ": the taxpayer's properties, their counts by kind and the parcel search.
+QGroupBox* TFRMBEYLST1::buildPropertyBox()
+{
     auto* propertyBox = new QGroupBox(QStringLiteral("ZERPA LİSTESİ"), this);
     auto* propertyLayout = new QVBoxLayout(propertyBox);
     SpeedButton2 = new QPushButton(QStringLiteral("Zerpa Listesi"), propertyBox);
@@ -127,8 +160,12 @@ void TFRMBEYLST1::buildWindow()
     SB12->setAutoDefault(false);
     counts->addWidget(SB12);
     propertyLayout->addLayout(counts);
-    left->addWidget(propertyBox, 2);
+    return propertyBox;
+}
 
+// "BEYAN BİLGİLERİ": the declaration-year groups and the taxpayer number box with its search.
+QGroupBox* TFRMBEYLST1::buildYearGroupBox()
+{
     auto* yearBox = new QGroupBox(QStringLiteral("BEYAN BİLGİLERİ"), this);
     auto* yearLayout = new QVBoxLayout(yearBox);
     DBGrid2 = workScreenGrid(yearBox, {QStringLiteral("Yılı"), QStringLiteral("Say"), QStringLiteral("Türü"),
@@ -142,12 +179,12 @@ void TFRMBEYLST1::buildWindow()
     SB4->setAutoDefault(false);
     numberRow->addWidget(SB4);
     yearLayout->addLayout(numberRow);
-    left->addWidget(yearBox, 1);
+    return yearBox;
+}
 
-    // Right: the selected property. Its deed and tax panels scroll on a display too short for
-    // them; the declaration values, the totals and the buttons stay in view.
-    auto* right = new QVBoxLayout;
-    body->addLayout(right, 2);
+// The selected property's deed panel and, below it, the three kind panels in one place.
+QWidget* TFRMBEYLST1::buildPropertyDetails()
+{
     auto* details = new QWidget;
     auto* detailsLayout = new QVBoxLayout(details);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
@@ -169,9 +206,15 @@ void TFRMBEYLST1::buildWindow()
     deedRow(QStringLiteral(" Parsel No"), LPARSEL);
     deedRow(QStringLiteral(" Cilt / Sayfa No"), LCILT);
     detailsLayout->addWidget(deedBox);
+    detailsLayout->addWidget(buildKindPanels(details), 1);
+    return details;
+}
 
-    // The three kind panels share one place: one cell of a grid, only one of them visible.
-    auto* taxBox = new QGroupBox(QStringLiteral("VERGİLENDİRMEYE İLİŞKİN BİLGİLER"), details);
+// The building, plot and land panels share one place: one cell of a grid, only one of them
+// visible.
+QGroupBox* TFRMBEYLST1::buildKindPanels(QWidget* parent)
+{
+    auto* taxBox = new QGroupBox(QStringLiteral("VERGİLENDİRMEYE İLİŞKİN BİLGİLER"), parent);
     auto* taxLayout = new QGridLayout(taxBox);
     auto panel = [&](const QString& title, QGroupBox*& box, QList<std::pair<QString, QLabel**>> rows) {
         box = new QGroupBox(title, taxBox);
@@ -203,12 +246,15 @@ void TFRMBEYLST1::buildWindow()
            {QStringLiteral(" Muafiyet Baş.Yılı"), &RMBASYIL}, {QStringLiteral(" Muafiyet Süresi"), &RMSUR}});
     PNLARSA->hide();
     PNLARAZI->hide();
-    detailsLayout->addWidget(taxBox, 1);
-    right->addWidget(scrollingBody(details, this), 1);
+    return taxBox;
+}
 
+// The selected property's working-year declaration and the selected group's counts by kind.
+QGroupBox* TFRMBEYLST1::buildDeclarationBox()
+{
     auto* declarationBox = new QGroupBox(this);
     auto* declarationLayout = new QGridLayout(declarationBox);
-    r = 0;
+    int r = 0;
     auto declarationRow = [&](const QString& caption, QLabel*& value) {
         declarationLayout->addWidget(new QLabel(caption, declarationBox), r, 0);
         value = new QLabel(declarationBox);
@@ -228,11 +274,15 @@ void TFRMBEYLST1::buildWindow()
         strip->addWidget(*stripLabels[i]);
     }
     declarationLayout->addLayout(strip, r++, 0, 1, 2);
-    right->addWidget(declarationBox);
+    return declarationBox;
+}
 
+// The taxpayer's totals: last declaration year, property count, tax base and accrual.
+QGroupBox* TFRMBEYLST1::buildTotalsBox()
+{
     auto* totalsBox = new QGroupBox(this);
     auto* totalsLayout = new QGridLayout(totalsBox);
-    r = 0;
+    int r = 0;
     auto totalRow = [&](const QString& caption, QLabel*& value) {
         totalsLayout->addWidget(new QLabel(caption, totalsBox), r, 0);
         value = new QLabel(totalsBox);
@@ -242,19 +292,12 @@ void TFRMBEYLST1::buildWindow()
     totalRow(QStringLiteral("Son Zerpa Say"), STESAY);
     totalRow(QStringLiteral(" Toplam Vergi Matrahı"), STTMAT);
     totalRow(QStringLiteral(" Toplam Tahakkuk"), STTTHK);
-    right->addWidget(totalsBox);
+    return totalsBox;
+}
 
-    // Button bar.
-    root->addLayout(shell::buttonRow(this,
-                                     {{&SB1, QStringLiteral("Zerpa Ekle (F2)")},
-                                      {&SB2, QStringLiteral("Değiştir (F4)")},
-                                      {&SB6, QStringLiteral("Yazdır")},
-                                      {&SB7, QStringLiteral(" Beyan Hesapla(F9)")},
-                                      {&SB11, QStringLiteral("Tahakkuklar(F8)")},
-                                      {&SB13, QStringLiteral("Tahsilatlar (F10)")},
-                                      {&SB8, QStringLiteral("Çıkış(Esc)")}}));
-
-    // Menus.
+// The kind menu of "Zerpa Ekle", the two grids' pop-up menus and the print menu.
+void TFRMBEYLST1::buildMenus()
+{
     addMenu = new QMenu(this);
     mnEkleBina = addMenu->addAction(QStringLiteral("Bina"));
     mnEkleArsa = addMenu->addAction(QStringLiteral("Arsa"));
@@ -294,7 +337,11 @@ void TFRMBEYLST1::buildWindow()
     mnAraziBildirimi = printMenu->addAction(QStringLiteral("Arazi Bildirimi"));
     mnBeyanHesabi = printMenu->addAction(QStringLiteral("Beyan Hesabı"));
     mnTapuYaz = printMenu->addAction(QStringLiteral("Tapu Yaz"));
+}
 
+// The commands on their buttons and keys, and the navigator, menus, number box and grids.
+void TFRMBEYLST1::connectCommands()
+{
     // Keys: F2 add, F3 search, F4 change, F8 accruals, F10 collections, Esc exit, F1 parcel
     // search and F9 the declaration run; each caption names its key. Each command with a right
     // passes it at the kit's door, by key or by button.
@@ -345,7 +392,6 @@ void TFRMBEYLST1::buildWindow()
     connect(DBGrid2, &QTableWidget::currentCellChanged, this, [this] {
         if (!filling_) shell::runGuarded([this] { SORGUDET(); });
     });
-    updateAvailability();
 }
 
 int TFRMBEYLST1::workingYear() const { return settings_.registry.YIL.trimmed().toInt(); }

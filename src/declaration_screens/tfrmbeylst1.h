@@ -191,6 +191,15 @@ protected:
 
 private:
     void buildWindow();
+    QGroupBox* buildTaxpayerHeader();
+    QGroupBox* buildPropertyBox();
+    QGroupBox* buildYearGroupBox();
+    QWidget* buildPropertyDetails();
+    QGroupBox* buildKindPanels(QWidget* parent);
+    QGroupBox* buildDeclarationBox();
+    QGroupBox* buildTotalsBox();
+    void buildMenus();
+    void connectCommands();
     void showTaxpayer(const std::optional<NavigatorRow>& row);
     void fillPropertyGrid();
     void fillYearGrid();
