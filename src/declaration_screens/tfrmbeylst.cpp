@@ -20,7 +20,6 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/screen_panels.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -769,8 +768,7 @@ void TFRMBEYLST::searchBy(const SearchBox& box, const QString& typed)
 void TFRMBEYLST::searchDialog()
 {
     const registry::SearchLayout layout = registry::searchLayoutOf(settings_.registry.ARATUR);
-    if (!shell::ScreenRegistry::instance().screen(registry::searchScreenName(registry::SearchFamily::Taxpayer, layout)))
-        return;
+    if (!registry::taxpayerSearchAvailable(layout)) return;
     if (!recordMode()) {
         queryOnScroll_ = false;
         const std::optional<registry::TaxpayerPick> pick = registry::pickTaxpayer(layout);
@@ -798,11 +796,6 @@ void TFRMBEYLST::searchDialog()
     Edit1->clear();
     Edit2->clear();
     Edit3->clear();
-}
-
-shell::ZForm* TFRMBEYLST::openScreen(const QString& name, const std::function<void(shell::ZForm&)>& prepare)
-{
-    return openWorkScreen(name, prepare, [this] { activate(); });
 }
 
 void TFRMBEYLST::declarationRun()
@@ -1004,7 +997,7 @@ void TFRMBEYLST::reaccrue()
 
 void TFRMBEYLST::newTaxpayer()
 {
-    if (!mnMukEkle->isEnabled() || !shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMMUKBIL"))) return;
+    if (!mnMukEkle->isEnabled() || !registry::taxpayerEditorAvailable()) return;
     const std::optional<qint64> saved = taxpayerEditor({registry::TaxpayerEditMode::New});
     activate();
     if (saved) relocate(*saved);
@@ -1015,7 +1008,7 @@ void TFRMBEYLST::changeTaxpayer()
     if (!mnMukDegis->isEnabled()) return;
     const auto t = currentTaxpayer();
     if (!t) return;
-    if (!shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMMUKBIL"))) return;
+    if (!registry::taxpayerEditorAvailable()) return;
     const std::optional<qint64> saved = taxpayerEditor({registry::TaxpayerEditMode::Change, t->MUKNO});
     activate();
     if (saved) relocate(*saved);

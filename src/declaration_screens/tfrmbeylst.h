@@ -192,9 +192,6 @@ private:
     void locateYearGroup(int YIL, qint64 BFISNO);
     void locateDeclaration(qint64 EMHARNO);
     void updateAvailability();
-    // Shows a registered screen modally after `prepare`; the activation runs when it closes.
-    // nullptr when the screen is not registered.
-    shell::ZForm* openScreen(const QString& name, const std::function<void(shell::ZForm&)>& prepare);
     int workingYear() const;
 
     shell::TDM& dm_;

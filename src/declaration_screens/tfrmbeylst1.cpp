@@ -1,7 +1,6 @@
 #include "declaration_screens/tfrmbeylst1.h"
 
 #include "shell/right_codes.h"
-#include "shell/screen_registry.h"
 
 #include "declarations/declaration_row_api.h"
 #include "declarations/valuation.h"
@@ -594,11 +593,6 @@ void TFRMBEYLST1::locateProperty(qint64 EMHARNO)
         }
 }
 
-shell::ZForm* TFRMBEYLST1::openScreen(const QString& name, const std::function<void(shell::ZForm&)>& prepare)
-{
-    return openWorkScreen(name, prepare, [this] { activate(); });
-}
-
 // --- navigation ---
 
 void TFRMBEYLST1::navigateTo(NavigatorMove move) { showTaxpayer(navigate(dm_.main(), shown_, move)); }
@@ -619,8 +613,7 @@ void TFRMBEYLST1::numberEntered()
 void TFRMBEYLST1::searchDialog()
 {
     const registry::SearchLayout layout = registry::searchLayoutOf(settings_.registry.ARATUR);
-    if (!shell::ScreenRegistry::instance().screen(registry::searchScreenName(registry::SearchFamily::Taxpayer, layout)))
-        return;
+    if (!registry::taxpayerSearchAvailable(layout)) return;
     const std::optional<registry::TaxpayerPick> pick = registry::pickTaxpayer(layout);
     activate();
     if (!pick) return;

@@ -206,9 +206,6 @@ private:
     void showProperty(const std::optional<SinglePropertyRow>& p);
     void locateProperty(qint64 EMHARNO);
     void updateAvailability();
-    // Shows a registered screen modally after `prepare`, then runs the activation; nullptr when
-    // the screen is not registered.
-    shell::ZForm* openScreen(const QString& name, const std::function<void(shell::ZForm&)>& prepare);
     int workingYear() const;
 
     shell::TDM& dm_;

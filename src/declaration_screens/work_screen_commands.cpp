@@ -8,7 +8,6 @@
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/screen_panels.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 #include "shell/zform.h"
 
@@ -22,17 +21,6 @@ QTableWidget* workScreenGrid(QWidget* parent, const QStringList& headers)
     g->setHorizontalHeaderLabels(headers);
     shell::setUpListGrid(g);
     return g;
-}
-
-shell::ZForm* openWorkScreen(const QString& name, const std::function<void(shell::ZForm&)>& prepare,
-                             const AfterClose& afterClose)
-{
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(name);
-    if (!window) return nullptr;
-    prepare(*window);
-    window->exec();
-    afterClose();
-    return window;
 }
 
 bool runDeclarationsOf(shell::TDM& dm, qint64 MUKNO, int workingYear, const AfterClose& afterClose)

@@ -18,11 +18,6 @@ using AfterClose = std::function<void()>;
 // A list grid of the work screens under its column titles.
 QTableWidget* workScreenGrid(QWidget* parent, const QStringList& headers);
 
-// Shows a registered screen modally after `prepare`, then runs `afterClose`. nullptr when the
-// screen is not registered (nothing is prepared nor run then).
-shell::ZForm* openWorkScreen(const QString& name, const std::function<void(shell::ZForm&)>& prepare,
-                             const AfterClose& afterClose);
-
 // " Beyan Hesapla(F9)": warns when the taxpayer's previous year is not declared and opens the
 // declaration run TFRMBEYANHES1 on him. Does nothing when the run is not registered; true when it
 // was shown.

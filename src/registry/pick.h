@@ -35,6 +35,9 @@ std::optional<PersonPick> pickPerson(const shell::GlobalSettings& settings);
 std::optional<PersonPick> pickPerson(SearchLayout layout);
 std::optional<TaxpayerPick> pickTaxpayer(const shell::GlobalSettings& settings);
 std::optional<TaxpayerPick> pickTaxpayer(SearchLayout layout);
+// Whether the taxpayer search of the layout can be shown (its window is registered); a command
+// that starts with the search does nothing when it cannot.
+bool taxpayerSearchAvailable(SearchLayout layout);
 
 // The free taxpayer numbers (TFRMBOSMUK opened to pick, shown modally): the number picked, or
 // nothing when the window was left without one.

@@ -75,6 +75,11 @@ std::optional<TaxpayerPick> pickTaxpayer(SearchLayout layout)
     return run(SearchFamily::Taxpayer, layout);
 }
 
+bool taxpayerSearchAvailable(SearchLayout layout)
+{
+    return shell::ScreenRegistry::instance().screen(searchScreenName(SearchFamily::Taxpayer, layout)) != nullptr;
+}
+
 std::optional<TaxpayerPick> pickTaxpayer(const shell::GlobalSettings& settings)
 {
     return pickTaxpayer(searchLayoutOf(settings.registry.ARATUR));

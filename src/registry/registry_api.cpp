@@ -52,6 +52,11 @@ std::optional<qint64> openTaxpayerEditor(const TaxpayerEdit& edit)
     return w->accepted() ? w->savedTaxpayerNo() : std::nullopt;
 }
 
+bool taxpayerEditorAvailable()
+{
+    return shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMMUKBIL")) != nullptr;
+}
+
 std::optional<NewProfession> openProfessionDialog(const QList<NewProfession>& alreadyAdded)
 {
     auto* w = window<TFRMMESEKLE>("TFRMMESEKLE");

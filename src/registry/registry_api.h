@@ -39,6 +39,9 @@ struct TaxpayerEdit {
 };
 // The taxpayer number saved.
 std::optional<qint64> openTaxpayerEditor(const TaxpayerEdit& edit);
+// Whether the taxpayer editor can be shown (its window is registered); a command that leads to
+// it does nothing when it cannot.
+bool taxpayerEditorAvailable();
 
 // "MESLEK EKLEME", given the professions the person editor holds unsaved: the new profession.
 std::optional<NewProfession> openProfessionDialog(const QList<NewProfession>& alreadyAdded);
