@@ -79,6 +79,13 @@ void setRow(QTableWidget* g, int row, const QStringList& cells)
 
 QString whole(double v) { return QLocale(QLocale::Turkish).toString(qRound64(v)); }
 
+// The captions of the counts by kind under the property and the declaration grids.
+QStringList kindCountCaptions()
+{
+    return {QStringLiteral("Bina(Mes)"), QStringLiteral("Bina(İş)"), QStringLiteral("Arsa"), QStringLiteral("Arazi"),
+            QStringLiteral("Toplam")};
+}
+
 } // namespace
 
 TFRMBEYLST::TFRMBEYLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
@@ -96,7 +103,35 @@ void TFRMBEYLST::buildWindow()
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     root->addLayout(top);
+    top->addWidget(buildTaxpayerListBox(), 1);
+    top->addWidget(buildPersonBox(), 1);
+    root->addWidget(buildPropertyBox(), 1);
+    root->addWidget(buildDeclarationBox(), 1);
+    // The property and declaration grids keep several rows; the taxpayer list above gives way.
+    keepRows(DBGrid1, 3);
+    for (QTableWidget* g : {DBGrid5, DBGrid3, DBGrid2}) keepRows(g, 4);
 
+    root->addLayout(shell::buttonRow(this,
+                                     {{&SB4, QStringLiteral("Ara (F3)")},
+                                      {&SB2, QStringLiteral("Pafta(F1)")},
+                                      {&SB6, QStringLiteral("Yazdır")},
+                                      {&SB7, QStringLiteral(" Beyan Hesapla(F9)")},
+                                      {&SpeedButton3, QStringLiteral("Borç Listesi")},
+                                      {&SB11, QStringLiteral("Tahakkuklar(F8)")},
+                                      {&SB12, QStringLiteral("Tahsilatlar (F10)")},
+                                      {&SpeedButton5, QStringLiteral("Takbis (Tapu)")},
+                                      {&SpeedButton6, QStringLiteral("Takbis (Ara)")},
+                                      {&SB8, QStringLiteral("Çıkış")}}));
+
+    buildMenus();
+    connectCommands();
+    connectFieldsAndGrids();
+    updateAvailability();
+}
+
+// "MÜKELLEF  LİSTESİ": the three number boxes, the list or record choice and the taxpayer list.
+QGroupBox* TFRMBEYLST::buildTaxpayerListBox()
+{
     auto* listBox = new QGroupBox(QStringLiteral("MÜKELLEF  LİSTESİ"), this);
     auto* listLayout = new QGridLayout(listBox);
     Edit1 = new QLineEdit(listBox);
@@ -113,8 +148,12 @@ void TFRMBEYLST::buildWindow()
     listLayout->addWidget(ComboBox2, 0, 2);
     DBGrid1 = grid(listBox, {QStringLiteral("Mük.No"), QStringLiteral("Adı ve Soyadı")});
     listLayout->addWidget(DBGrid1, 3, 0, 1, 3);
-    top->addWidget(listBox, 1);
+    return listBox;
+}
 
+// "MÜKELLEF  BİLGİLERİ": the current taxpayer's person and the switch to the single variant.
+QGroupBox* TFRMBEYLST::buildPersonBox()
+{
     auto* personBox = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
     auto* personLayout = new QGridLayout(personBox);
     int r = 0;
@@ -132,8 +171,12 @@ void TFRMBEYLST::buildWindow()
     personRow(QStringLiteral(" Cins/ D.No"), LCINS);
     SpeedButton1 = new QPushButton(QStringLiteral("Tek Mükellef"), personBox);
     personLayout->addWidget(SpeedButton1, r, 1);
-    top->addWidget(personBox, 1);
+    return personBox;
+}
 
+// "ZERPA LİSTESİ": the open, closed or all properties of the taxpayer and their counts by kind.
+QGroupBox* TFRMBEYLST::buildPropertyBox()
+{
     auto* propertyBox = new QGroupBox(QStringLiteral("ZERPA LİSTESİ"), this);
     auto* propertyLayout = new QGridLayout(propertyBox);
     ComboBox1 = new QComboBox(propertyBox);
@@ -149,8 +192,7 @@ void TFRMBEYLST::buildWindow()
     propertyLayout->addWidget(DBGrid5, 1, 0, 1, 6);
     LZRPNO = new QLabel(propertyBox);
     propertyLayout->addWidget(LZRPNO, 2, 0, 1, 6);
-    const QStringList captions = {QStringLiteral("Bina(Mes)"), QStringLiteral("Bina(İş)"), QStringLiteral("Arsa"),
-                                  QStringLiteral("Arazi"), QStringLiteral("Toplam")};
+    const QStringList captions = kindCountCaptions();
     QLabel** propertyCounters[] = {&STEBN1, &STEBN2, &STEA1, &STEA2, &STETOP};
     for (int i = 0; i < 5; ++i) {
         auto* pair = new QHBoxLayout;
@@ -159,8 +201,12 @@ void TFRMBEYLST::buildWindow()
         pair->addWidget(*propertyCounters[i]);
         propertyLayout->addLayout(pair, 3, i);
     }
-    root->addWidget(propertyBox, 1);
+    return propertyBox;
+}
 
+// "BEYAN LİSTESİ": the declaration years, the rows of the selected year and their counts by kind.
+QGroupBox* TFRMBEYLST::buildDeclarationBox()
+{
     auto* declarationBox = new QGroupBox(QStringLiteral("BEYAN LİSTESİ"), this);
     auto* declarationLayout = new QGridLayout(declarationBox);
     DBGrid3 = grid(declarationBox, {QStringLiteral("Yıl"), QStringLiteral("Tutar"), QStringLiteral("Thk.No")});
@@ -176,6 +222,7 @@ void TFRMBEYLST::buildWindow()
     declarationLayout->addWidget(SpeedButton4, 1, 0);
     LBEYNO = new QLabel(declarationBox);
     declarationLayout->addWidget(LBEYNO, 1, 1, 1, 5);
+    const QStringList captions = kindCountCaptions();
     QLabel** declarationCounters[] = {&STBBN1, &STBBN2, &STBA1, &STBA2, &STBTOP};
     for (int i = 0; i < 5; ++i) {
         auto* pair = new QHBoxLayout;
@@ -184,24 +231,12 @@ void TFRMBEYLST::buildWindow()
         pair->addWidget(*declarationCounters[i]);
         declarationLayout->addLayout(pair, 2, i + 1);
     }
-    root->addWidget(declarationBox, 1);
-    // The property and declaration grids keep several rows; the taxpayer list above gives way.
-    keepRows(DBGrid1, 3);
-    for (QTableWidget* g : {DBGrid5, DBGrid3, DBGrid2}) keepRows(g, 4);
+    return declarationBox;
+}
 
-    root->addLayout(shell::buttonRow(this,
-                                     {{&SB4, QStringLiteral("Ara (F3)")},
-                                      {&SB2, QStringLiteral("Pafta(F1)")},
-                                      {&SB6, QStringLiteral("Yazdır")},
-                                      {&SB7, QStringLiteral(" Beyan Hesapla(F9)")},
-                                      {&SpeedButton3, QStringLiteral("Borç Listesi")},
-                                      {&SB11, QStringLiteral("Tahakkuklar(F8)")},
-                                      {&SB12, QStringLiteral("Tahsilatlar (F10)")},
-                                      {&SpeedButton5, QStringLiteral("Takbis (Tapu)")},
-                                      {&SpeedButton6, QStringLiteral("Takbis (Ara)")},
-                                      {&SB8, QStringLiteral("Çıkış")}}));
-
-    // Pop-up menus.
+// The grids' pop-up menus and the print menu of "Yazdır".
+void TFRMBEYLST::buildMenus()
+{
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     mnMukEkle = new QAction(QStringLiteral("Mükellef Ekle"), DBGrid1);
     mnMukDegis = new QAction(QStringLiteral("Değiş"), DBGrid1);
@@ -228,13 +263,13 @@ void TFRMBEYLST::buildWindow()
     DBGrid3->setContextMenuPolicy(Qt::ActionsContextMenu);
     mnYenidenTahakkuk = new QAction(QStringLiteral("Yeniden Tahakkuk Oluştur"), DBGrid3);
     DBGrid3->addAction(mnYenidenTahakkuk);
-    auto* printMenu = new QMenu(this);
-    mnBinaBildirimi = printMenu->addAction(QStringLiteral("Bina Bildirimi"));
-    mnArsaBildirimi = printMenu->addAction(QStringLiteral("Arsa Bildirimi"));
-    mnAraziBildirimi = printMenu->addAction(QStringLiteral("Arazi Bildirimi"));
-    mnBeyanHesabi = printMenu->addAction(QStringLiteral("Beyan Hesabı"));
-    mnTahakkukFisi = printMenu->addAction(QStringLiteral("Tahakkuk Fişi"));
-    mnTapuYaz = printMenu->addAction(QStringLiteral("Tapu Yaz"));
+    printMenu_ = new QMenu(this);
+    mnBinaBildirimi = printMenu_->addAction(QStringLiteral("Bina Bildirimi"));
+    mnArsaBildirimi = printMenu_->addAction(QStringLiteral("Arsa Bildirimi"));
+    mnAraziBildirimi = printMenu_->addAction(QStringLiteral("Arazi Bildirimi"));
+    mnBeyanHesabi = printMenu_->addAction(QStringLiteral("Beyan Hesabı"));
+    mnTahakkukFisi = printMenu_->addAction(QStringLiteral("Tahakkuk Fişi"));
+    mnTapuYaz = printMenu_->addAction(QStringLiteral("Tapu Yaz"));
     mnZerpaSil = new QAction(QStringLiteral("Zerpa Sil"), DBGrid5);
     mnZerpaYaz = new QAction(QStringLiteral("Zerpa Yaz"), DBGrid5);
     DBGrid5->addActions({mnZerpaSil, mnZerpaYaz});
@@ -247,7 +282,11 @@ void TFRMBEYLST::buildWindow()
     DBGrid3->addAction(mnTopluBeyanSil);
     mnMukSil = new QAction(QStringLiteral("Mükellef Sil"), DBGrid1);
     DBGrid1->addAction(mnMukSil);
+}
 
+// The commands on their buttons and keys, the other buttons and the menus' items.
+void TFRMBEYLST::connectCommands()
+{
     // Commands with their keys: F3 search, F8 accruals, F10 collections, Esc exit,
     // F1 parcel search and F9 the declaration run; each caption names its key.
     bindCommand(shell::Command::Search, SB4, [this] { searchDialog(); });
@@ -265,7 +304,7 @@ void TFRMBEYLST::buildWindow()
     guarded(SpeedButton4, &QPushButton::clicked, [this] { declarationList(); });
     guarded(SpeedButton5, &QPushButton::clicked, [this] { landRegistryOfTaxpayer(); });
     guarded(SpeedButton6, &QPushButton::clicked, [this] { landRegistrySearch(); });
-    connect(SB6, &QPushButton::clicked, this, [this, printMenu] { printMenu->popup(mapToGlobal(QPoint(180, 485))); });
+    connect(SB6, &QPushButton::clicked, this, [this] { printMenu_->popup(mapToGlobal(QPoint(180, 485))); });
     guarded(mnMukEkle, &QAction::triggered, [this] { newTaxpayer(); });
     guarded(mnMukDegis, &QAction::triggered, [this] { changeTaxpayer(); });
     guarded(mnVergiHesapla, &QAction::triggered, [this] { valueProperty(); });
@@ -289,7 +328,15 @@ void TFRMBEYLST::buildWindow()
     guarded(mnBeyanSil, &QAction::triggered, [this] { deleteCurrentDeclarationRow(); });
     guarded(mnTopluBeyanSil, &QAction::triggered, [this] { deleteCurrentYearGroup(); });
     guarded(mnMukSil, &QAction::triggered, [this] { deleteCurrentTaxpayer(); });
+}
 
+// The number boxes, the two choices and the grids: searches, the current row's details and the
+// double clicks.
+void TFRMBEYLST::connectFieldsAndGrids()
+{
+    auto guarded = [this](auto* sender, auto signal, std::function<void()> handler) {
+        connect(sender, signal, this, [handler] { shell::runGuarded(handler); });
+    };
     guarded(Edit1, &QLineEdit::returnPressed, [this] { searchByTaxpayerNo(); });
     guarded(Edit2, &QLineEdit::returnPressed, [this] { searchByRegistryNo(); });
     guarded(Edit3, &QLineEdit::returnPressed, [this] { searchByIdentityNo(); });
@@ -322,7 +369,6 @@ void TFRMBEYLST::buildWindow()
     // A double click on the identity or the telephone number copies the identity number.
     LSICIL->installEventFilter(this);
     LBABA->installEventFilter(this);
-    updateAvailability();
 }
 
 bool TFRMBEYLST::eventFilter(QObject* watched, QEvent* event)

@@ -173,6 +173,13 @@ protected:
 private:
     struct SearchBox;
     void buildWindow();
+    QGroupBox* buildTaxpayerListBox();
+    QGroupBox* buildPersonBox();
+    QGroupBox* buildPropertyBox();
+    QGroupBox* buildDeclarationBox();
+    void buildMenus();
+    void connectCommands();
+    void connectFieldsAndGrids();
     // A search from one of the three boxes, list or record mode.
     void searchBy(const SearchBox& box, const QString& typed);
     void fillTaxpayerGrid(int currentRow);
@@ -196,6 +203,7 @@ private:
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
+    QMenu* printMenu_ = nullptr;   // "Yazdır"
     QList<TaxpayerRow> taxpayers_;
     QList<PropertyRow> properties_;
     QList<YearGroup> groups_;
