@@ -111,7 +111,20 @@ TFRMTAHAK::TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     auto* layout = new QVBoxLayout(this);
 
     layout->addWidget(taxpayerBox(this));
+    layout->addWidget(buildVoucherPanel());
+    layout->addWidget(buildLinesPanel(), 1);
+    layout->addLayout(buildButtonRow());
 
+    bindCommand(shell::Command::Save, BitBtn1, [this] { BitBtn1Click(); },
+                shell::CommandRight{kAccrualRight, shell::Right::Add});
+    bindCommand(shell::Command::Cancel, BitBtn2, [this] { BitBtn2Click(); });
+    bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); });
+    connectEdits();
+}
+
+// The voucher's header: number, date, payment kind, description and issuer.
+QGroupBox* TFRMTAHAK::buildVoucherPanel()
+{
     auto* voucher = new QGroupBox(QStringLiteral("TAHAKKUK FİŞİ BİLGİLERİ"), this);
     auto* vg = new QGridLayout(voucher);
     EDFISNO = readOnlyEdit(voucher);
@@ -133,8 +146,12 @@ TFRMTAHAK::TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     vg->addWidget(EDACIK, 1, 1, 1, 3);
     vg->addWidget(new QLabel(QStringLiteral(" Düzenleyen"), voucher), 1, 4);
     vg->addWidget(EDDUZ, 1, 5);
-    layout->addWidget(voucher);
+    return voucher;
+}
 
+// The voucher's lines with their pop-up menu, and the voucher's totals under them.
+QGroupBox* TFRMTAHAK::buildLinesPanel()
+{
     auto* linesBox = new QGroupBox(QStringLiteral("TAHAKKUK FİŞ HAREKETLERİ"), this);
     auto* lv = new QVBoxLayout(linesBox);
     auto* grid = new LinesGrid(0, cCount, linesBox);
@@ -161,8 +178,12 @@ TFRMTAHAK::TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
         totals->addWidget(e);
     }
     lv->addLayout(totals);
-    layout->addWidget(linesBox, 1);
+    return linesBox;
+}
 
+// The mark of a voucher already transferred to the accounts, and the command buttons.
+QHBoxLayout* TFRMTAHAK::buildButtonRow()
+{
     auto* buttons = new QHBoxLayout;
     LMUH = new QLabel(QStringLiteral("Muhasebe Entegrasyonu Yapılmıştır."), this);
     LMUH->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -176,13 +197,13 @@ TFRMTAHAK::TFRMTAHAK(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    layout->addLayout(buttons);
+    return buttons;
+}
 
-    bindCommand(shell::Command::Save, BitBtn1, [this] { BitBtn1Click(); },
-                shell::CommandRight{kAccrualRight, shell::Right::Add});
-    bindCommand(shell::Command::Cancel, BitBtn2, [this] { BitBtn2Click(); });
-    bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); });
-
+// The line menu, the typing in the grid (a row left is kept as a line or holds the cursor), the
+// voucher date and the payment kind.
+void TFRMTAHAK::connectEdits()
+{
     connect(mnSil, &QAction::triggered, this, [this] { shell::runGuarded([this] { mnSilClick(); }); });
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) {
         if (!filling_) shell::runGuarded([this, r, c] { cellEdited(r, c); });

@@ -93,6 +93,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGroupBox* buildVoucherPanel();
+    QGroupBox* buildLinesPanel();
+    QHBoxLayout* buildButtonRow();
+    void connectEdits();
     void reloadVoucher();
     // The line as the database holds it now, in place of what the screen holds (a line taken off
     // on the screen comes back); the header's transfer mark too.

@@ -147,7 +147,31 @@ TFRMTHSLST::TFRMTHSLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     setScreenRight(kRight);
     resize(1000, 640);
     auto* root = new QVBoxLayout(this);
+    root->addLayout(buildFilterRow());
+    root->addWidget(buildListGrid(), 1);
+    root->addLayout(buildButtonRow());
 
+    bindCommand(shell::Command::New, SBEKLE, [this] { EkleClick(); }, {kRight, shell::Right::Add});
+    bindCommand(shell::Command::Change, SBDEG, [this] { DegistirClick(); }, {kRight, shell::Right::Change});
+    bindCommand(shell::Command::Delete, SBSIL, [this] { SilClick(); }, {kRight, shell::Right::Delete});
+    bindCommand(shell::Command::Search, SBARA, [this] { AraClick(); });
+    // Esc and the title-bar close leave the way "Çıkış" does.
+    bindCommand(shell::Command::Exit, SBCIK, [this] { CikisClick(); });
+    connectActions();
+
+    searchTaxpayer = [this]() -> std::optional<std::pair<qint64, qint64>> {
+        const auto pick = registry::pickTaxpayer(settings_);
+        if (!pick) return std::nullopt;
+        return std::pair{pick->taxpayerNo, pick->registryNo};
+    };
+    // The date box is set once, when the screen is made.
+    MaskEdit1->setText(shell::dateText(QDate::currentDate()));
+}
+
+// The order, the payment type and the day asked for, and the buttons that switch to the other
+// views of the collections or check the vouchers listed.
+QHBoxLayout* TFRMTHSLST::buildFilterRow()
+{
     auto* top = new QHBoxLayout;
     auto* sort = new QGroupBox(QStringLiteral("Sıralama"), this);
     auto* sl = new QHBoxLayout(sort);
@@ -187,8 +211,12 @@ TFRMTHSLST::TFRMTHSLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         b->setAutoDefault(false);
         top->addWidget(b);
     }
-    root->addLayout(top);
+    return top;
+}
 
+// The day's vouchers, read a page at a time, with the receipt cancel on their pop-up menu.
+QTableView* TFRMTHSLST::buildListGrid()
+{
     model_ = new DayListModel(dm_.main(), this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setModel(model_);
@@ -196,8 +224,12 @@ TFRMTHSLST::TFRMTHSLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     mnMakbuzIptal = new QAction(QStringLiteral("Makbuz İptal"), DBGrid1);
     DBGrid1->addAction(mnMakbuzIptal);
-    root->addWidget(DBGrid1, 1);
+    return DBGrid1;
+}
 
+// The command buttons and the day's total.
+QHBoxLayout* TFRMTHSLST::buildButtonRow()
+{
     auto* bottom = shell::buttonRow(this, {{&SBEKLE, QStringLiteral("Tahsilat Ekle (F2)")},
                                         {&SBDEG, QStringLiteral("Değiştir (F4)")},
                                         {&SBSIL, QStringLiteral("Sil (F10)")},
@@ -210,14 +242,13 @@ TFRMTHSLST::TFRMTHSLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     STTOPTHS->setMinimumWidth(140);
     STTOPTHS->setFrameShape(QFrame::Panel);
     bottom->addWidget(STTOPTHS);
-    root->addLayout(bottom);
+    return bottom;
+}
 
-    bindCommand(shell::Command::New, SBEKLE, [this] { EkleClick(); }, {kRight, shell::Right::Add});
-    bindCommand(shell::Command::Change, SBDEG, [this] { DegistirClick(); }, {kRight, shell::Right::Change});
-    bindCommand(shell::Command::Delete, SBSIL, [this] { SilClick(); }, {kRight, shell::Right::Delete});
-    bindCommand(shell::Command::Search, SBARA, [this] { AraClick(); });
-    // Esc and the title-bar close leave the way "Çıkış" does.
-    bindCommand(shell::Command::Exit, SBCIK, [this] { CikisClick(); });
+// The switch and check buttons, the receipt cancel, the double click and the filters, which
+// query again.
+void TFRMTHSLST::connectActions()
+{
     auto guarded = [this](auto* sender, auto signal, std::function<void()> handler) {
         connect(sender, signal, this, [handler] { shell::runGuarded(handler); });
     };
@@ -232,14 +263,6 @@ TFRMTHSLST::TFRMTHSLST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     });
     connect(MaskEdit1, &QLineEdit::returnPressed, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { shell::runGuarded([this] { SORGULA(); }); });
-
-    searchTaxpayer = [this]() -> std::optional<std::pair<qint64, qint64>> {
-        const auto pick = registry::pickTaxpayer(settings_);
-        if (!pick) return std::nullopt;
-        return std::pair{pick->taxpayerNo, pick->registryNo};
-    };
-    // The date box is set once, when the screen is made.
-    MaskEdit1->setText(shell::dateText(QDate::currentDate()));
 }
 
 void TFRMTHSLST::showEvent(QShowEvent* event)

@@ -94,6 +94,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QHBoxLayout* buildFilterRow();
+    QTableView* buildListGrid();
+    QHBoxLayout* buildButtonRow();
+    void connectActions();
     void positionOnVoucher(qint64 THSFISNO);
 
     shell::TDM& dm_;

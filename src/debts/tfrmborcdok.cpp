@@ -57,7 +57,20 @@ TFRMBORCDOK::TFRMBORCDOK(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     resize(1100, 760);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildTaxpayerPanel());
+    layout->addLayout(buildFilterRow());
+    layout->addWidget(buildListPanel(), 1);
+    layout->addWidget(buildDetailPanel());
+    layout->addLayout(buildButtonRow());
 
+    bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); });
+    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
+    connectFilters();
+}
+
+// The taxpayer's panel: his numbers, names, parents, work, sex and both addresses.
+QGroupBox* TFRMBORCDOK::buildTaxpayerPanel()
+{
     auto* panel = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
     auto* pg = new QGridLayout(panel);
     const auto field = [&](int r, int c, const QString& caption, QLabel*& label, int span = 1) {
@@ -76,8 +89,13 @@ TFRMBORCDOK::TFRMBORCDOK(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     field(1, 3, QStringLiteral(" Mesleği"), STMES);
     field(2, 3, QStringLiteral(" Cinsiyeti"), STCINS);
     field(3, 0, QStringLiteral(" Sicil Adresi"), STADR1, 4);
-    layout->addWidget(panel);
+    return panel;
+}
 
+// The filters over the list: program, list state, the other number, order, year and the
+// rescheduling switch.
+QHBoxLayout* TFRMBORCDOK::buildFilterRow()
+{
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("Program Türü:"), this));
     ComboBox1 = new QComboBox(this);
@@ -109,8 +127,12 @@ TFRMBORCDOK::TFRMBORCDOK(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     CheckBox1 = new QCheckBox(QStringLiteral("Yapılandırma ve Taksit Hariç"), this);
     filters->addWidget(CheckBox1);
     filters->addStretch();
-    layout->addLayout(filters);
+    return filters;
+}
 
+// The list of accruals with its model, and the totals under it.
+QGroupBox* TFRMBORCDOK::buildListPanel()
+{
     auto* listBox = new QGroupBox(QStringLiteral("TAHAKKUK LİSTESİ"), this);
     auto* lv = new QVBoxLayout(listBox);
     model_ = new StatementRowsModel(this);
@@ -138,8 +160,13 @@ TFRMBORCDOK::TFRMBORCDOK(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     under->addWidget(STGECTOP);
     under->addWidget(STGTOP);
     lv->addLayout(under);
-    layout->addWidget(listBox, 1);
+    return listBox;
+}
 
+// The detail of the current row: its lines (GB1) or its fields (GB2), both hidden until a row
+// asks for one.
+QGroupBox* TFRMBORCDOK::buildDetailPanel()
+{
     auto* detailBox = new QGroupBox(QStringLiteral("Tahakkuk Detayı"), this);
     auto* dv = new QVBoxLayout(detailBox);
     GB1 = new QGroupBox(detailBox);
@@ -172,8 +199,12 @@ TFRMBORCDOK::TFRMBORCDOK(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     dv->addWidget(GB2);
     GB1->hide();
     GB2->hide();
-    layout->addWidget(detailBox);
+    return detailBox;
+}
 
+// The print and exit buttons.
+QHBoxLayout* TFRMBORCDOK::buildButtonRow()
+{
     auto* buttons = new QHBoxLayout;
     BitBtn3 = new QPushButton(QStringLiteral("F7-Borç Yazdır"), this);
     BTCIK = new QPushButton(QStringLiteral("Çıkış"), this);
@@ -182,11 +213,13 @@ TFRMBORCDOK::TFRMBORCDOK(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    layout->addLayout(buttons);
+    return buttons;
+}
 
-    bindCommand(shell::Command::Print, BitBtn3, [this] { BitBtn3Click(); });
-    bindCommand(shell::Command::Exit, BTCIK, [this] { BTCIKClick(); });
-
+// A change of filter fills the list again; a change of order lists the same rows again and a
+// change of row shows its detail.
+void TFRMBORCDOK::connectFilters()
+{
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { refill(); });
     connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { refill(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { refill(); });

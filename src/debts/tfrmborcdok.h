@@ -106,6 +106,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGroupBox* buildTaxpayerPanel();
+    QHBoxLayout* buildFilterRow();
+    QGroupBox* buildListPanel();
+    QGroupBox* buildDetailPanel();
+    QHBoxLayout* buildButtonRow();
+    void connectFilters();
     // The screen reads only: an error is shown as the program shows any error, but nothing on
     // the connection is rolled back, since the open unit (if any) belongs to another screen.
     void readGuarded(const std::function<void()>& work);

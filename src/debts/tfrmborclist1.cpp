@@ -99,7 +99,17 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     setScreenRight(shell::right_code::kReports);
     resize(1000, 640);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buildFilterRow());
+    layout->addWidget(buildListPanel(), 1);
+    layout->addLayout(buildButtonRow());
+    bindCommands();
+    connectFilters();
+}
 
+// The order, the person type, the years, the period and the amounts asked for, and the query
+// button.
+QHBoxLayout* TFRMBORCLIST1::buildFilterRow()
+{
     auto* filters = new QHBoxLayout;
     Siralama = addOrderBox(this, filters);
 
@@ -130,8 +140,12 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     SBISLEM = new QPushButton(QStringLiteral("Sorgula"), this);
     SBISLEM->setAutoDefault(false);
     filters->addWidget(SBISLEM);
-    layout->addLayout(filters);
+    return filters;
+}
 
+// The grid of debtors with the switches under it and the total of the main debt.
+QGroupBox* TFRMBORCLIST1::buildListPanel()
+{
     auto* gridBox = new QGroupBox(QStringLiteral("MÜKELLEF BORÇ LİSTESİ"), this);
     auto* gridLayout = new QVBoxLayout(gridBox);
     Grid = new QTableView(gridBox);
@@ -157,8 +171,12 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     boxes->addWidget(new QLabel(QStringLiteral("Ana Borç Toplamı"), this));
     boxes->addWidget(STTOPLAM);
     gridLayout->addLayout(boxes);
-    layout->addWidget(gridBox, 1);
+    return gridBox;
+}
 
+// The summary, print and exit buttons.
+QHBoxLayout* TFRMBORCLIST1::buildButtonRow()
+{
     auto* buttons = new QHBoxLayout;
     BtnIcmal = new QPushButton(QStringLiteral("İcmal"), this);
     BtnYazdir = new QPushButton(QStringLiteral("F7- Yazdır"), this);
@@ -168,8 +186,12 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    layout->addLayout(buttons);
+    return buttons;
+}
 
+// The commands, the print one through its menu of the list or the debt sheets.
+void TFRMBORCLIST1::bindCommands()
+{
     auto* printMenu = new QMenu(this);
     auto* listAction = printMenu->addAction(QStringLiteral("Liste Yazdır"));
     auto* sheetAction = printMenu->addAction(QStringLiteral("Borç Fişi Yazdır"));
@@ -182,7 +204,12 @@ TFRMBORCLIST1::TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     });
     bindCommand(shell::Command::Summary, BtnIcmal, [this] { openSummary(); });
     bindCommand(shell::Command::Exit, BtnCikis, [this] { closeFromButton(false); });
+}
 
+// A changed choice queries again when the list queries by itself; Enter walks the year and amount
+// boxes and queries from the last one.
+void TFRMBORCLIST1::connectFilters()
+{
     const auto requery = [this] {
         if (!filling_) shell::runGuarded([this] { queryIfAuto(); });
     };

@@ -76,6 +76,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QHBoxLayout* buildFilterRow();
+    QGroupBox* buildListPanel();
+    QHBoxLayout* buildButtonRow();
+    void bindCommands();
+    void connectFilters();
     bool autoQuery() const;
     void queryIfAuto();
     DebtListFilter filterFromBoxes(bool& ok) const;
