@@ -8,7 +8,6 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
-#include "shell/screen_registry.h"
 #include "office/tfrmylgir.h"
 #include "shell/undm.h"
 
@@ -77,11 +76,48 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowContextHelpButtonHint);
 
     auto* top = new QHBoxLayout(this);
+    // The left half: the voucher; the right half: the properties.
+    top->addWidget(buildVoucherPanel());
+    top->addLayout(buildPropertyPanel(), 1);
 
-    // The left half: the voucher.
+    PopupMenu3 = new QMenu(this);
+    mnVergiHesapla = PopupMenu3->addAction(QStringLiteral("Vergi Hesapla"));
+    mnSec = PopupMenu3->addAction(QStringLiteral("Tümünü Seç"));
+    mnKaldir = PopupMenu3->addAction(QStringLiteral("Tümünü Kaldır"));
+
+    // F5 is the run's right 113 (add or change), applied to its button by HAKVER; the door of
+    // the screen kit refuses the key while the button is disabled.
+    bindCommand(shell::Command::Save, BitBtn1, [this] { save(); });
+    bindCommand(shell::Command::Cancel, BitBtn5, [this] { cancel(); });
+
+    connectPropertyGrid();
+    connectVoucherChoices();
+    connectExtraLines();
+
+    askYear = [this]() -> std::optional<QString> {
+        shell::TFRMYLGIR dialog(this);
+        dialog.setWorkYear(settings_.registry.YIL);
+        return dialog.askYear();
+    };
+}
+
+// "BEYAN TAHAKKUK FİŞ BİLGİLERİ": the voucher's fields and boxes, the accrual it comes to and the
+// extra accrual lines.
+QGroupBox* TFRMBEYANHES1::buildVoucherPanel()
+{
     auto* voucher = new QGroupBox(QStringLiteral("BEYAN TAHAKKUK FİŞ BİLGİLERİ"), this);
     auto* form = new QGridLayout(voucher);
     int r = 0;
+    addVoucherFields(voucher, form, r);
+    addAccrualTotals(voucher, form, r);
+    addExtraLines(voucher, form, r);
+    return voucher;
+}
+
+// The tax year with its button, the date, description, issuer, instalments, the years choice, the
+// five boxes and the warning of an undeclared previous year, from row `r` on.
+void TFRMBEYANHES1::addVoucherFields(QGroupBox* voucher, QGridLayout* form, int& r)
+{
     form->addWidget(new QLabel(QStringLiteral(" Vergi Yılı"), voucher), r, 0);
     STYIL = new QLineEdit(voucher);
     STYIL->setObjectName(QStringLiteral("STYIL"));
@@ -142,7 +178,11 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     LBL1->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     LBL1->setVisible(false);
     form->addWidget(LBL1, r++, 0, 1, 4);
+}
 
+// "TAHAKKUK HESABI": the accrual by kind and its total, from row `r` on.
+void TFRMBEYANHES1::addAccrualTotals(QGroupBox* voucher, QGridLayout* form, int& r)
+{
     form->addWidget(new QLabel(QStringLiteral("TAHAKKUK HESABI"), voucher), r++, 0, 1, 4);
     GRIDFIS = new QTableWidget(0, 5, voucher);
     GRIDFIS->setObjectName(QStringLiteral("GRIDFIS"));
@@ -156,7 +196,12 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     STTOP->setObjectName(QStringLiteral("STTOP"));
     STTOP->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addWidget(STTOP, r++, 1, 1, 3);
+}
 
+// The extra accrual lines, with the account, amount and buttons that add, change and delete one,
+// from row `r` on.
+void TFRMBEYANHES1::addExtraLines(QGroupBox* voucher, QGridLayout* form, int& r)
+{
     DBGrid2 = new QTableWidget(0, 3, voucher);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setHorizontalHeaderLabels({QStringLiteral("Hesap Adı"), QStringLiteral("Tutarı"), QStringLiteral("K.D.V")});
@@ -181,9 +226,12 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     lineButtons->addWidget(BTNDEG);
     lineButtons->addWidget(BTNSIL);
     form->addLayout(lineButtons, r, 2, 1, 2);
-    top->addWidget(voucher);
+}
 
-    // The right half: the properties.
+// "BEYAN YAPILACAK ZERPA LİSTESİ": the properties to declare, the current row's number and base,
+// and the save and cancel buttons.
+QVBoxLayout* TFRMBEYANHES1::buildPropertyPanel()
+{
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("BEYAN YAPILACAK ZERPA LİSTESİ"), this));
     DBGrid1 = new QTableWidget(0, 11, this);
@@ -214,18 +262,13 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn5);
     right->addLayout(buttons);
-    top->addLayout(right, 1);
+    return right;
+}
 
-    PopupMenu3 = new QMenu(this);
-    mnVergiHesapla = PopupMenu3->addAction(QStringLiteral("Vergi Hesapla"));
-    mnSec = PopupMenu3->addAction(QStringLiteral("Tümünü Seç"));
-    mnKaldir = PopupMenu3->addAction(QStringLiteral("Tümünü Kaldır"));
-
-    // F5 is the run's right 113 (add or change), applied to its button by HAKVER; the door of
-    // the screen kit refuses the key while the button is disabled.
-    bindCommand(shell::Command::Save, BitBtn1, [this] { save(); });
-    bindCommand(shell::Command::Cancel, BitBtn5, [this] { cancel(); });
-
+// The year button, and the property grid with its pop-up menu: ticks, declared values and the
+// current row.
+void TFRMBEYANHES1::connectPropertyGrid()
+{
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { yearButton(); }); });
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu3->popup(DBGrid1->viewport()->mapToGlobal(at)); });
@@ -249,6 +292,11 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
         if (!filling_ && column == kDeclaredColumn) guarded([this, row, column] { declaredValueEdited(row, column); });
     });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { showCurrentRow(); });
+}
+
+// The instalments, the years choice and the five boxes, each handed to the run.
+void TFRMBEYANHES1::connectVoucherChoices()
+{
     connect(ComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (!filling_ && run_) guarded([this, text] {
             showDueDateCheck(run_->readDueDates(text.toInt()));
@@ -282,6 +330,11 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
             fillLines();
         });
     });
+}
+
+// The extra lines: the account proposes its amount; add, change and delete.
+void TFRMBEYANHES1::connectExtraLines()
+{
     connect(CBHESAP, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (filling_ || !run_ || index < 0) return;
         guarded([this] {
@@ -292,12 +345,6 @@ TFRMBEYANHES1::TFRMBEYANHES1(shell::TDM& dm, shell::GlobalSettings& settings, QW
     connect(BTNEKLE, &QPushButton::clicked, this, [this] { guarded([this] { addLine(); }); });
     connect(BTNDEG, &QPushButton::clicked, this, [this] { guarded([this] { changeLine(); }); });
     connect(BTNSIL, &QPushButton::clicked, this, [this] { guarded([this] { deleteLine(); }); });
-
-    askYear = [this]() -> std::optional<QString> {
-        shell::TFRMYLGIR dialog(this);
-        dialog.setWorkYear(settings_.registry.YIL);
-        return dialog.askYear();
-    };
 }
 
 TFRMBEYANHES1::~TFRMBEYANHES1() = default;
@@ -506,11 +553,9 @@ void TFRMBEYANHES1::valueCurrentRow()
     const QList<RunPropertyRow> rows = run_->rows();
     if (r >= rows.size()) return;
     const RunPropertyRow& p = rows[r];
-    const QString window = p.EMTUR == QLatin1String("1")   ? QStringLiteral("TFRMBINAHES")
-                           : p.EMTUR == QLatin1String("2") ? QStringLiteral("TFRMARSAHES")
-                                                           : QStringLiteral("TFRMARAZIHES");
-    auto* screen = dynamic_cast<ValuationWindow*>(shell::ScreenRegistry::instance().screen(window));
-    if (!screen) return;
+    const PropertyKind kind = p.EMTUR == QLatin1String("1")   ? PropertyKind::Building
+                              : p.EMTUR == QLatin1String("2") ? PropertyKind::Plot
+                                                              : PropertyKind::Land;
     ValuationInput input;
     input.MUKNO = run_->taxpayerNo();
     input.EMHARNO = p.EMHARNO;
@@ -518,8 +563,7 @@ void TFRMBEYANHES1::valueCurrentRow()
     input.previousYearValue = p.BEYAN.roundedToWholeHalfEven();
     input.generalDeclarationYear = run_->generalDeclarationYear();
     input.messagesOn = true;
-    screen->setInput(input);
-    screen->exec();
+    showValuation(kind, input);
 }
 
 void TFRMBEYANHES1::addLine()

@@ -85,6 +85,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* buildVoucherPanel();
+    void addVoucherFields(QGroupBox* voucher, QGridLayout* form, int& r);
+    void addAccrualTotals(QGroupBox* voucher, QGridLayout* form, int& r);
+    void addExtraLines(QGroupBox* voucher, QGridLayout* form, int& r);
+    QVBoxLayout* buildPropertyPanel();
+    void connectPropertyGrid();
+    void connectVoucherChoices();
+    void connectExtraLines();
     void FormActivate();
     void HAKVER();
     void fillAll();
