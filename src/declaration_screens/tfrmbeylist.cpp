@@ -52,7 +52,18 @@ TFRMBEYLIST::TFRMBEYLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     setWindowTitle(QStringLiteral("BEYAN LİSTESİ"));
     setScreenRight(shell::right_code::kDeclarations);
     auto* root = new QVBoxLayout(this);
+    root->addWidget(buildTaxpayerHeader());
+    root->addWidget(buildFilterBox());
+    root->addWidget(buildDeclarationGrid(), 1);
+    root->addLayout(buildBottomRow());
 
+    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(false); });
+    connectFiltersAndGrid();
+}
+
+// "MÜKELLEF  BİLGİLERİ": the taxpayer whose declarations are listed.
+QGroupBox* TFRMBEYLIST::buildTaxpayerHeader()
+{
     auto* header = new QGroupBox(QStringLiteral("MÜKELLEF  BİLGİLERİ"), this);
     auto* headerLayout = new QGridLayout(header);
     int r = 0;
@@ -64,8 +75,12 @@ TFRMBEYLIST::TFRMBEYLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
         headerLayout->addWidget(*label, r / 3, (r % 3) * 2 + 1);
         ++r;
     }
-    root->addWidget(header);
+    return header;
+}
 
+// "Filtre Özellikleri": the year, the kind and the property's features, and the order.
+QGroupBox* TFRMBEYLIST::buildFilterBox()
+{
     auto* filterBox = new QGroupBox(QStringLiteral("Filtre Özellikleri"), this);
     auto* filterLayout = new QGridLayout(filterBox);
     EBYIL = new QLineEdit(filterBox);
@@ -100,8 +115,12 @@ TFRMBEYLIST::TFRMBEYLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     sortLayout->addWidget(SortRecordNo);
     sortLayout->addWidget(SortNeighbourhood);
     filterLayout->addWidget(sortBox, 2, 0, 1, 4);
-    root->addWidget(filterBox);
+    return filterBox;
+}
 
+// The declaration rows the filters pick.
+QTableWidget* TFRMBEYLIST::buildDeclarationGrid()
+{
     const QStringList headers = {"Yıl",       "Türü",  "Sıra",  "Beyan Tut", "Mahallesi",   "Cadde/Sokak",
                                  "Arsa m2",   "Bina m2", "Hisse", "Pafta",   "Ada",         "Parsel",
                                  "Cilt",      "Sayfa", "Arsa Oranı", "İnş.Türü", "İnş. Sınıfı", "Kullanım Şekli",
@@ -112,8 +131,12 @@ TFRMBEYLIST::TFRMBEYLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
-    root->addWidget(DBGrid1, 1);
+    return DBGrid1;
+}
 
+// The count of the rows listed and the way out.
+QHBoxLayout* TFRMBEYLIST::buildBottomRow()
+{
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Beyan Sayısı"), this));
     STSAY = new QLabel(QStringLiteral("0"), this);
@@ -122,9 +145,13 @@ TFRMBEYLIST::TFRMBEYLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     BitBtn1 = new QPushButton(QStringLiteral("ESC-Çıkış"), this);
     BitBtn1->setAutoDefault(false);
     bottom->addWidget(BitBtn1);
-    root->addLayout(bottom);
+    return bottom;
+}
 
-    bindCommand(shell::Command::Exit, BitBtn1, [this] { closeFromButton(false); });
+// Each filter and the order query again as they change; the grid opens a row's editor and reads
+// on at its end.
+void TFRMBEYLIST::connectFiltersAndGrid()
+{
     auto query = [this] {
         if (!filling_) shell::runGuarded([this] { SORGULA(); });
     };

@@ -61,6 +61,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGroupBox* buildTaxpayerHeader();
+    QGroupBox* buildFilterBox();
+    QTableWidget* buildDeclarationGrid();
+    QHBoxLayout* buildBottomRow();
+    void connectFiltersAndGrid();
     void SICOKUYAZ();
     void COMBODOLDUR();
     void fillGrid();
