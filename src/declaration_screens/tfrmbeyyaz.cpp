@@ -93,6 +93,27 @@ TFRMBEYYAZ::TFRMBEYYAZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     setFixedHeight(kShortHeight);
 
     auto* body = new QVBoxLayout(this);
+    body->addLayout(buildFilterRow());
+
+    model_ = new property::ListedRowsModel(this);
+    model_->setColumns(listColumns());
+    buildMarkList(this, model_, DBGrid1, YAZ, mnSe1, mnKaldr1);
+    body->addWidget(DBGrid1, 1);
+
+    body->addLayout(buildOptionsRow());
+    body->addWidget(buildLetterBox());
+    body->addLayout(buildButtonRow());
+
+    const shell::CommandRight view{kDeclarationFormRightCode, shell::Right::View};
+    bindCommand(
+        shell::Command::Print, BitBtn1, [this] { BitBtn1Click(); }, view);
+    bindCommand(shell::Command::Exit, BitBtn2, [this] { closeFromButton(false); });
+    connectCommands();
+}
+
+// The tax year, the kind and the deed prefixes the list is filtered by.
+QHBoxLayout* TFRMBEYYAZ::buildFilterRow()
+{
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral(" Vergi Yılı"), this));
     EDYIL = edit(this, 4);
@@ -114,13 +135,12 @@ TFRMBEYYAZ::TFRMBEYYAZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
         filters->addWidget(new QLabel(p.first, this));
         filters->addWidget(p.second);
     }
-    body->addLayout(filters);
+    return filters;
+}
 
-    model_ = new property::ListedRowsModel(this);
-    model_->setColumns(listColumns());
-    buildMarkList(this, model_, DBGrid1, YAZ, mnSe1, mnKaldr1);
-    body->addWidget(DBGrid1, 1);
-
+// The heading and recalculation boxes and the two years of the second list.
+QHBoxLayout* TFRMBEYYAZ::buildOptionsRow()
+{
     auto* options = new QHBoxLayout;
     CheckBox2 = new QCheckBox(QStringLiteral("Başlık Yazdır"), this);
     CheckBox1 = new QCheckBox(QStringLiteral("Yılları Yeniden hesapla"), this);
@@ -134,8 +154,13 @@ TFRMBEYYAZ::TFRMBEYYAZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     options->addWidget(EDYL1);
     options->addWidget(EDYL2);
     options->addStretch(1);
-    body->addLayout(options);
+    return options;
+}
 
+// "Yazdırma Bilgileri": the covering letter's subject, number, authority and signatory, hidden
+// until the heading is asked for.
+QGroupBox* TFRMBEYYAZ::buildLetterBox()
+{
     GroupBox1 = new QGroupBox(QStringLiteral("Yazdırma Bilgileri"), this);
     auto* letter = new QFormLayout(GroupBox1);
     EDKONU = edit(GroupBox1, 0, QStringLiteral("Mükellefin Gayrimenkulleri"));
@@ -150,8 +175,12 @@ TFRMBEYYAZ::TFRMBEYYAZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     letter->addRow(QStringLiteral("Adı Soyadı"), EDADI);
     letter->addRow(QStringLiteral("Yetkili Ünv."), EDUNV);
     GroupBox1->setVisible(false);
-    body->addWidget(GroupBox1);
+    return GroupBox1;
+}
 
+// The three lists, the declaration forms and the way out.
+QHBoxLayout* TFRMBEYYAZ::buildButtonRow()
+{
     auto* buttons = new QHBoxLayout;
     BitBtn1 = new QPushButton(QStringLiteral("Liste Yazdır(1)"), this);
     BitBtn5 = new QPushButton(QStringLiteral("Liste Yazdır(2)"), this);
@@ -161,13 +190,14 @@ TFRMBEYYAZ::TFRMBEYYAZ(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     for (QPushButton* b : {BitBtn1, BitBtn5, BitBtn4, BitBtn3}) buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(BitBtn2);
-    body->addLayout(buttons);
     for (QPushButton* b : {BitBtn1, BitBtn5, BitBtn4, BitBtn3, BitBtn2}) b->setAutoDefault(false);
+    return buttons;
+}
 
-    const shell::CommandRight view{kDeclarationFormRightCode, shell::Right::View};
-    bindCommand(
-        shell::Command::Print, BitBtn1, [this] { BitBtn1Click(); }, view);
-    bindCommand(shell::Command::Exit, BitBtn2, [this] { closeFromButton(false); });
+// The other buttons, the mark list's menu, the filters and the years, the heading box and the
+// tick column.
+void TFRMBEYYAZ::connectCommands()
+{
     connect(YAZ, &QAction::triggered, this, [this] { runCommand(shell::Command::Print); });
     auto guarded = [this](void (TFRMBEYYAZ::*handler)()) {
         return [this, handler] { shell::runGuarded([this, handler] { (this->*handler)(); }, &dm_.main()); };

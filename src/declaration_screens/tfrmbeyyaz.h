@@ -97,6 +97,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QHBoxLayout* buildFilterRow();
+    QHBoxLayout* buildOptionsRow();
+    QGroupBox* buildLetterBox();
+    QHBoxLayout* buildButtonRow();
+    void connectCommands();
     bool mayPrint() const;
     // The tax year typed in EDYIL; a "DİKKAT!" message and nothing for anything but a year.
     std::optional<int> taxYearOrWarn() const;
