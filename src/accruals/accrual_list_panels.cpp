@@ -3,7 +3,6 @@
 #include "accruals/accrual_lists.h"
 #include "platform/db/connection.h"
 #include "platform/report/list_print.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/right_codes.h"
 #include "shell/undm.h"
@@ -23,9 +22,10 @@
 
 namespace accruals {
 
-AccrualListForm::AccrualListForm(shell::TDM& dm, shell::GlobalSettings& settings, const AccrualListLook& look,
+AccrualListForm::AccrualListForm(shell::TDM& dm, AccrualListSettingsSource settings, const AccrualListLook& look,
                                  QWidget* parent)
-    : ReportListWindow(dm, shell::listSettingsSource(settings), parent), settings_(settings), look_(look)
+    : ReportListWindow(dm, [settings] { return shell::ListSettings(settings()); }, parent),
+      settings_(std::move(settings)), look_(look)
 {
     setObjectName(look.name);
     setWindowTitle(look.title);

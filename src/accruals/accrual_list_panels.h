@@ -26,6 +26,15 @@ class QVBoxLayout;
 
 namespace accruals {
 
+// What the accrual lists and their summaries read of the settings: the list's part, and whether
+// opening the database at start failed (the voucher list then starts without reading its period).
+struct AccrualListSettings : shell::ListSettings {
+    bool ConnectFailed = false;
+};
+// Read each time, as the list's part is (shell::ListSettingsSource).
+using AccrualListSettingsSource = std::function<AccrualListSettings()>;
+AccrualListSettingsSource accrualListSettingsSource(shell::GlobalSettings& settings);
+
 // What one accrual list or summary window says of itself: its system name, title and size, the
 // frame of its grid with the grid's columns (those of amounts aligned right), the caption of its
 // total and the total's text before anything is read, and whether a double-click on the total
@@ -66,9 +75,9 @@ public:
     report::ListPrintOutcome lastPrint() const { return lastPrint_; }
 
 protected:
-    AccrualListForm(shell::TDM& dm, shell::GlobalSettings& settings, const AccrualListLook& look, QWidget* parent);
-    // The settings the window reads besides the list's own part (the kit's ListSettings).
-    shell::GlobalSettings& settings_;
+    AccrualListForm(shell::TDM& dm, AccrualListSettingsSource settings, const AccrualListLook& look, QWidget* parent);
+    // The settings the window reads, as they stand now.
+    AccrualListSettings settings() const { return settings_(); }
 
     void whenShown() override { FormActivate(); }
 
@@ -106,6 +115,7 @@ protected:
     bool filling_ = false;
 
 private:
+    AccrualListSettingsSource settings_;
     AccrualListLook look_;
 };
 

@@ -10,6 +10,7 @@
 #include "accruals/tqrthkfis.h"
 #include "platform/progress/progress_window.h"
 #include "platform/report/list_print.h"
+#include "shell/global_settings.h"
 #include "shell/screen_panels.h"
 #include "shell/screen_registry.h"
 
@@ -24,14 +25,21 @@ namespace accruals {
 void registerAccrualListScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings&)
 {
     auto& r = shell::ScreenRegistry::instance();
-    r.registerScreen("TFRMTHKLIST2", [&globals, &dm] { return new TFRMTHKLIST2(dm, globals); });
-    r.registerScreen("TFRMTHKICM2", [&globals, &dm] { return new TFRMTHKICM2(dm, globals); });
-    r.registerScreen("TFRMTHKLIST1", [&globals, &dm] { return new TFRMTHKLIST1(dm, globals); });
-    r.registerScreen("TFRMTHKICMAL", [&globals, &dm] { return new TFRMTHKICMAL(dm, globals); });
-    r.registerScreen("TFRMTHKLIST3", [&globals, &dm] { return new TFRMTHKLIST3(dm, globals); });
-    r.registerScreen("TFRMTTLIST", [&globals, &dm] { return new TFRMTTLIST(dm, globals); });
-    r.registerScreen("TFRMTTLIST1", [&globals, &dm] { return new TFRMTTLIST1(dm, globals); });
+    const AccrualListSettingsSource lists = accrualListSettingsSource(globals);
+    const shell::ListSettingsSource summaries = shell::listSettingsSource(globals);
+    r.registerScreen("TFRMTHKLIST2", [lists, &dm] { return new TFRMTHKLIST2(dm, lists); });
+    r.registerScreen("TFRMTHKICM2", [lists, &dm] { return new TFRMTHKICM2(dm, lists); });
+    r.registerScreen("TFRMTHKLIST1", [lists, &dm] { return new TFRMTHKLIST1(dm, lists); });
+    r.registerScreen("TFRMTHKICMAL", [lists, &dm] { return new TFRMTHKICMAL(dm, lists); });
+    r.registerScreen("TFRMTHKLIST3", [lists, &dm] { return new TFRMTHKLIST3(dm, lists); });
+    r.registerScreen("TFRMTTLIST", [summaries, &dm] { return new TFRMTTLIST(dm, summaries); });
+    r.registerScreen("TFRMTTLIST1", [summaries, &dm] { return new TFRMTTLIST1(dm, summaries); });
     TQRTHKFIS::registerLayout(globals);
+}
+
+AccrualListSettingsSource accrualListSettingsSource(shell::GlobalSettings& settings)
+{
+    return [&settings] { return AccrualListSettings{shell::listSettingsOf(settings), settings.ConnectFailed}; };
 }
 
 ListRowsModel::ListRowsModel(const QStringList& headers, const QSet<int>& rightAligned, QObject* parent)

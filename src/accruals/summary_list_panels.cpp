@@ -5,7 +5,6 @@
 #include "accruals/tqrttlist.h"
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/right_codes.h"
 #include "shell/undm.h"
@@ -23,9 +22,9 @@
 
 namespace accruals {
 
-SummaryListForm::SummaryListForm(shell::TDM& dm, shell::GlobalSettings& settings, const SummaryListLook& look,
+SummaryListForm::SummaryListForm(shell::TDM& dm, shell::ListSettingsSource settings, const SummaryListLook& look,
                                  QWidget* parent)
-    : ReportListWindow(dm, shell::listSettingsSource(settings), parent), settings_(settings)
+    : ReportListWindow(dm, std::move(settings), parent)
 {
     setObjectName(look.name);
     setWindowTitle(look.title);
@@ -71,7 +70,8 @@ SummaryListForm::SummaryListForm(shell::TDM& dm, shell::GlobalSettings& settings
 YearChoice SummaryListForm::yearChoice() const
 {
     const int index = ComboBox2->currentIndex();
-    if (index < 0) return YearChoice::none(settings_.CurrentYear > 0 ? settings_.CurrentYear : today().year());
+    const int current = listSettings().CurrentYear;
+    if (index < 0) return YearChoice::none(current > 0 ? current : today().year());
     if (index == 0) return YearChoice::all();
     return YearChoice::of(ComboBox2->itemText(index).toInt());
 }
@@ -84,7 +84,8 @@ QString SummaryListForm::revenueType() const
 void SummaryListForm::COMBODOLDUR()
 {
     filling_ = true;
-    const int current = settings_.CurrentYear > 0 ? settings_.CurrentYear : today().year();
+    const int year = listSettings().CurrentYear;
+    const int current = year > 0 ? year : today().year();
     ComboBox2->clear();
     ComboBox2->addItem(QStringLiteral("TÜMÜ"));
     QList<int> years = voucherYears(dm_.main());
@@ -96,7 +97,7 @@ void SummaryListForm::COMBODOLDUR()
 
 void SummaryListForm::FormActivate()
 {
-    if (settings_.PrintingInProgress) return;
+    if (*listSettings().PrintingInProgress) return;
     COMBODOLDUR();
     ComboBox1->setCurrentIndex(2);
     ComboBox1->setEnabled(false);

@@ -49,9 +49,8 @@ public:
     void BitBtn1Click();
 
 protected:
-    SummaryListForm(shell::TDM& dm, shell::GlobalSettings& settings, const SummaryListLook& look, QWidget* parent);
-    // The settings the window reads besides the list's own part (the kit's ListSettings).
-    shell::GlobalSettings& settings_;
+    // The summaries read no setting besides the list's part (listSettings).
+    SummaryListForm(shell::TDM& dm, shell::ListSettingsSource settings, const SummaryListLook& look, QWidget* parent);
 
     void whenShown() override { FormActivate(); }
     // Forgets the rows shown.

@@ -6,7 +6,6 @@
 #include "accruals/tqrthkicm2.h"
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
@@ -30,7 +29,7 @@ const QString& kTransferRight = shell::right_code::kAccrualTransfer;
 
 } // namespace
 
-TFRMTHKICM2::TFRMTHKICM2(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMTHKICM2::TFRMTHKICM2(shell::TDM& dm, AccrualListSettingsSource settings, QWidget* parent)
     : AccrualListForm(dm, settings,
                       {QStringLiteral("TFRMTHKICM2"),
                        QStringLiteral("TAHAKKUK İCMALİ"),
@@ -84,12 +83,12 @@ void TFRMTHKICM2::HAKVER()
     // "Muhasebeye Aktar" is there only while the transfer screen exists, the selection has not
     // gone out yet in this visit, and (with logins on) the user holds "E" in the add letter of 125.
     const bool ready = filter_ && !transferred_ && accrualTransferDoor().installed();
-    BTAKTAR->setEnabled(ready && shell::isAllowed(settings_, kTransferRight, shell::Right::Add));
+    BTAKTAR->setEnabled(ready && shell::isAllowed(settings().rights, kTransferRight, shell::Right::Add));
 }
 
 void TFRMTHKICM2::FormActivate()
 {
-    if (settings_.NestedPrintingInProgress) return;
+    if (*settings().NestedPrintingInProgress) return;
     HAKVER();
     if (!filter_) return;
     const DispatchHeading h = dispatchHeading(*filter_);
@@ -146,11 +145,11 @@ void TFRMTHKICM2::BTYAZClick()
 {
     // A reading cancelled leaves nothing to print.
     if (stopped_) return;
-    const TQRTHKICM2 layout(shell::reportHeader(settings_, today()));
+    const TQRTHKICM2 layout(shell::reportHeader(settings().header, today()));
     const report::PageModel pages =
-        layout.render(summary_, filter_ ? dispatchHeading(*filter_) : DispatchHeading{}, settings_.registry.YIL);
+        layout.render(summary_, filter_ ? dispatchHeading(*filter_) : DispatchHeading{}, settings().YIL);
     const auto flag = nestedPrinting(shell::PrintingFlag::After::Kept);
-    report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+    report::previewOrPrint(pages, settings().ONIZ);
 }
 
 } // namespace accruals

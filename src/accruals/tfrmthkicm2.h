@@ -12,7 +12,7 @@ namespace accruals {
 // to the transfer screen TFRMTHKMUHAKT, which is reached by name.
 class TFRMTHKICM2 : public AccrualListForm {
 public:
-    TFRMTHKICM2(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMTHKICM2(shell::TDM& dm, AccrualListSettingsSource settings, QWidget* parent = nullptr);
 
     QLabel* STTUTAR = nullptr;            // "  TOPLAM": amount, VAT, total
     QLabel* STKDV = nullptr;

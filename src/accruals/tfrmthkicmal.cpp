@@ -5,7 +5,6 @@
 #include "accruals/tqrthkicmal.h"
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
@@ -20,7 +19,7 @@
 
 namespace accruals {
 
-TFRMTHKICMAL::TFRMTHKICMAL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMTHKICMAL::TFRMTHKICMAL(shell::TDM& dm, AccrualListSettingsSource settings, QWidget* parent)
     : AccrualListForm(dm, settings,
                       {QStringLiteral("TFRMTHKICMAL"),
                        QStringLiteral("TAHAKKUK İCMALİ"),
@@ -60,7 +59,7 @@ void TFRMTHKICMAL::takeFilter(const TaxpayerListFilter& filter, const QString& p
 
 void TFRMTHKICMAL::FormActivate()
 {
-    if (settings_.NestedPrintingInProgress) return;
+    if (*settings().NestedPrintingInProgress) return;
     STDON->setText(period_);
     STYIL->setText(year_);
     STAY->setText(month_);
@@ -88,10 +87,10 @@ void TFRMTHKICMAL::BTYAZClick()
 {
     // A reading cancelled leaves nothing to print.
     if (stopped_) return;
-    const TQRTHKICMAL layout(shell::reportHeader(settings_, today()));
+    const TQRTHKICMAL layout(shell::reportHeader(settings().header, today()));
     const report::PageModel pages = layout.render(rows_, STDON->text(), STYIL->text(), STTOPTHK->text());
     const auto flag = nestedPrinting(shell::PrintingFlag::After::Kept);
-    report::previewOrPrint(pages, settings_.ETANIM.ONIZ);
+    report::previewOrPrint(pages, settings().ONIZ);
 }
 
 } // namespace accruals

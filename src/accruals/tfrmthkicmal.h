@@ -9,7 +9,7 @@ namespace accruals {
 // of the voucher date; "Muh.Hesap Kodu" shows the account's accounting code.
 class TFRMTHKICMAL : public AccrualListForm {
 public:
-    TFRMTHKICMAL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMTHKICMAL(shell::TDM& dm, AccrualListSettingsSource settings, QWidget* parent = nullptr);
 
     QLabel* STDON = nullptr;          // " Thk.Dönemi"
     QLabel* STYIL = nullptr;          // " Thk. Yılı"

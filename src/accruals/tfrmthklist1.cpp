@@ -5,7 +5,6 @@
 #include "accruals/tqrthklist1.h"
 #include "platform/db/connection.h"
 #include "platform/report/list_print.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
 #include "shell/screen_registry.h"
@@ -30,7 +29,7 @@ QStringList taxpayerCells(const TaxpayerAccrualRow& r)
 
 } // namespace
 
-TFRMTHKLIST1::TFRMTHKLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMTHKLIST1::TFRMTHKLIST1(shell::TDM& dm, AccrualListSettingsSource settings, QWidget* parent)
     : PeriodListForm(dm, settings,
                      {QStringLiteral("TFRMTHKLIST1"),
                       QStringLiteral("TAHAKKUK LİSTESİ (Mükellef Bazında)"),
@@ -69,12 +68,12 @@ TFRMTHKLIST1::TFRMTHKLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWid
 
 void TFRMTHKLIST1::FormActivate()
 {
-    if (settings_.PrintingInProgress) return;
+    if (*settings().PrintingInProgress) return;
     filling_ = true;
     CBAY->setCurrentIndex(today().month());
     // The period starts at "TÜMÜ" at every activation; the year is kept from the first.
     periodNo = 0;
-    fillPeriodAndYear([this] { yearNo = settings_.registry.YIL.toInt(); });
+    fillPeriodAndYear([this] { yearNo = settings().YIL.toInt(); });
     filling_ = false;
     finishActivation();
 }
@@ -119,13 +118,13 @@ void TFRMTHKLIST1::BTICMALClick()
     auto* summary = dynamic_cast<TFRMTHKICMAL*>(shell::ScreenRegistry::instance().screen("TFRMTHKICMAL"));
     if (!summary) return;
     summary->takeFilter(filter(), CBDON->currentText(), CBYIL->currentText(), CBAY->currentText());
-    settings_.NestedPrintingInProgress = false;
+    *settings().NestedPrintingInProgress = false;
     runAccrualDialog(*summary);
 }
 
 void TFRMTHKLIST1::BTYAZClick()
 {
-    const TQRTHKLIST1 layout(shell::reportHeader(settings_, today()));
+    const TQRTHKLIST1 layout(shell::reportHeader(settings().header, today()));
     printRows(layout.layout(CBDON->currentText(), CBYIL->currentText()), rows_, &TQRTHKLIST1::values);
 }
 

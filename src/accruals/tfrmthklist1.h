@@ -11,7 +11,7 @@ namespace accruals {
 // accrual detail for viewing only.
 class TFRMTHKLIST1 : public PeriodListForm {
 public:
-    TFRMTHKLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMTHKLIST1(shell::TDM& dm, AccrualListSettingsSource settings, QWidget* parent = nullptr);
 
     QComboBox* CBAY = nullptr;          // "İlgili Ay"
     QComboBox* CBAKT = nullptr;         // " Muhasebe Aktarımı"

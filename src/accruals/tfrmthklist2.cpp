@@ -10,7 +10,6 @@
 #include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/date_field.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
@@ -40,7 +39,7 @@ namespace {
 
 } // namespace
 
-TFRMTHKLIST2::TFRMTHKLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMTHKLIST2::TFRMTHKLIST2(shell::TDM& dm, AccrualListSettingsSource settings, QWidget* parent)
     : AccrualListForm(dm, settings,
                       {QStringLiteral("TFRMTHKLIST2"),
                        QStringLiteral("TAHAKKUK İRSALİYESİ"),
@@ -130,7 +129,7 @@ bool TFRMTHKLIST2::eventFilter(QObject* watched, QEvent* event)
 
 void TFRMTHKLIST2::FormActivate()
 {
-    if (settings_.PrintingInProgress) return;
+    if (*settings().PrintingInProgress) return;
     filling_ = true;
     ComboBox4->setCurrentIndex(2);
     ThkDispatchRevenueType = QStringLiteral("2");
@@ -230,7 +229,7 @@ std::optional<DispatchFilter> TFRMTHKLIST2::readFilter()
     in.userIndex = ComboBox3->currentIndex();
     in.userNo = ThkDispatchUserNo;
     in.openOnly = CheckBox3->isChecked();
-    in.workingYear = settings_.registry.YIL;
+    in.workingYear = settings().YIL;
     const DispatchParse parsed = dispatchFilterFrom(in);
     if (!parsed.filter) shell::showWarning(parsed.error);
     return parsed.filter;
@@ -279,7 +278,7 @@ void TFRMTHKLIST2::BTICMALClick()
     auto* summary = dynamic_cast<TFRMTHKICM2*>(shell::ScreenRegistry::instance().screen("TFRMTHKICM2"));
     if (!summary) return;
     summary->takeSelection(*filter, ComboBox3->currentText());
-    settings_.NestedPrintingInProgress = false;
+    *settings().NestedPrintingInProgress = false;
     runAccrualDialog(*summary);
     // Back from the summary the list is set up again, as at every activation.
     FormActivate();
@@ -290,11 +289,11 @@ void TFRMTHKLIST2::BTYAZClick()
     if (!listed_) return;
     const DispatchFilter f = *listed_;
     const DispatchSort sort = static_cast<DispatchSort>(qMax(0, Siralama->checkedId()));
-    const TQRTHKLIST2 layout(shell::reportHeader(settings_, today()));
+    const TQRTHKLIST2 layout(shell::reportHeader(settings().header, today()));
     const auto flag = printing(shell::PrintingFlag::After::Kept);
     // The vouchers are read as they are laid out, after the printer set-up: a year's list is
     // never held whole.
-    lastPrint_ = printWithProgress(this, layout.layout(f, settings_.registry.YIL), settings_.ETANIM.ONIZ,
+    lastPrint_ = printWithProgress(this, layout.layout(f, settings().YIL), settings().ONIZ,
                                    [&](const std::function<bool(const QVariantList&)>& add) {
                                        return forEachDispatchRow(dm_.main(), f, sort, [&](const DispatchRow& r) {
                                            return add(TQRTHKLIST2::values(r));

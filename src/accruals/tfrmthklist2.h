@@ -13,7 +13,7 @@ namespace accruals {
 // else reads them.
 class TFRMTHKLIST2 : public AccrualListForm {
 public:
-    TFRMTHKLIST2(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMTHKLIST2(shell::TDM& dm, AccrualListSettingsSource settings, QWidget* parent = nullptr);
 
     QButtonGroup* Siralama = nullptr;   // 0 "Mükellef No", 1 "Sicil No", 2 "Fiş Numarası"
     QButtonGroup* RG2 = nullptr;        // 0 "Günlük", 1 "Tarih Arası", 2 "Fiş Arası"

@@ -4,7 +4,6 @@
 #include "accruals/tqrthklist3.h"
 #include "platform/db/connection.h"
 #include "platform/report/list_print.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
@@ -28,7 +27,7 @@ QStringList voucherCells(const VoucherAccrualRow& r)
 
 } // namespace
 
-TFRMTHKLIST3::TFRMTHKLIST3(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMTHKLIST3::TFRMTHKLIST3(shell::TDM& dm, AccrualListSettingsSource settings, QWidget* parent)
     : PeriodListForm(dm, settings,
                      {QStringLiteral("TFRMTHKLIST3"),
                       QStringLiteral("TAHAKKUK LİSTESİ (Tahakkuk Fişleri Bazında)"),
@@ -54,13 +53,13 @@ TFRMTHKLIST3::TFRMTHKLIST3(shell::TDM& dm, shell::GlobalSettings& settings, QWid
 
 void TFRMTHKLIST3::FormActivate()
 {
-    if (settings_.PrintingInProgress) return;
+    if (*settings().PrintingInProgress) return;
     filling_ = true;
     // The first activation starts at the first open period and the working year; both are kept.
     fillPeriodAndYear([this] {
-        if (settings_.ConnectFailed) return;
+        if (settings().ConnectFailed) return;
         periodNo = firstOpenPeriod(dm_.main(), today());
-        yearNo = settings_.registry.YIL.toInt();
+        yearNo = settings().YIL.toInt();
     });
     filling_ = false;
     finishActivation();
@@ -91,7 +90,7 @@ void TFRMTHKLIST3::openVoucher(int row)
 
 void TFRMTHKLIST3::BTYAZClick()
 {
-    const TQRTHKLIST3 layout(shell::reportHeader(settings_, today()));
+    const TQRTHKLIST3 layout(shell::reportHeader(settings().header, today()));
     printRows(layout.layout(CBDON->currentText(), CBYIL->currentText()), rows_, &TQRTHKLIST3::values);
 }
 

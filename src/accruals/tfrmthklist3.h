@@ -10,7 +10,7 @@ namespace accruals {
 // voucher's view.
 class TFRMTHKLIST3 : public PeriodListForm {
 public:
-    TFRMTHKLIST3(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMTHKLIST3(shell::TDM& dm, AccrualListSettingsSource settings, QWidget* parent = nullptr);
 
     VoucherListFilter filter() const { return {periodNo, yearNo}; }
     const QList<VoucherAccrualRow>& rows() const { return rows_; }

@@ -3,13 +3,12 @@
 #include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_lists.h"
 #include "accruals/tqrttlist.h"
-#include "shell/global_settings.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
 
 namespace accruals {
 
-TFRMTTLIST::TFRMTTLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMTTLIST::TFRMTTLIST(shell::TDM& dm, shell::ListSettingsSource settings, QWidget* parent)
     : SummaryListForm(dm, settings,
                       {QStringLiteral("TFRMTTLIST"), QStringLiteral("AYLIK TAHAKKUK VE TAHSİLAT İCMALİ"),
                        {QStringLiteral("Ay Adı"), QStringLiteral("Toplam Tahak."), QStringLiteral("Yılı Tahsilatı"),
@@ -38,7 +37,7 @@ void TFRMTTLIST::SORGULA()
 
 report::PageModel TFRMTTLIST::render(const CollectionReportHeading& heading) const
 {
-    return TQRTTLIST(shell::reportHeader(settings_, today())).render(rows_, heading);
+    return TQRTTLIST(shell::reportHeader(listSettings().header, today())).render(rows_, heading);
 }
 
 } // namespace accruals

@@ -9,7 +9,7 @@ namespace accruals {
 // accrual.
 class TFRMTTLIST : public SummaryListForm {
 public:
-    TFRMTTLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMTTLIST(shell::TDM& dm, shell::ListSettingsSource settings, QWidget* parent = nullptr);
 
     const QList<MonthRow>& rows() const { return rows_; }
     void SORGULA() override;

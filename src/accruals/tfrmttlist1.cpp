@@ -3,7 +3,6 @@
 #include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_lists.h"
 #include "accruals/tqrttlist1.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
@@ -14,7 +13,7 @@
 
 namespace accruals {
 
-TFRMTTLIST1::TFRMTTLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMTTLIST1::TFRMTTLIST1(shell::TDM& dm, shell::ListSettingsSource settings, QWidget* parent)
     : SummaryListForm(dm, settings,
                       {QStringLiteral("TFRMTTLIST1"), QStringLiteral("TAHAKKUK VE TAHSİLAT İCMALİ (Hesap Bazında)"),
                        {QStringLiteral("Prg"), QStringLiteral("Kod"), QStringLiteral("Hesap Adı"),
@@ -58,7 +57,7 @@ void TFRMTTLIST1::SORGULA()
 
 report::PageModel TFRMTTLIST1::render(const CollectionReportHeading& heading) const
 {
-    return TQRTTLIST1(shell::reportHeader(settings_, today())).render(rows_, heading);
+    return TQRTTLIST1(shell::reportHeader(listSettings().header, today())).render(rows_, heading);
 }
 
 } // namespace accruals

@@ -10,7 +10,7 @@ namespace accruals {
 // against what was collected, and what is left to collect.
 class TFRMTTLIST1 : public SummaryListForm {
 public:
-    TFRMTTLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMTTLIST1(shell::TDM& dm, shell::ListSettingsSource settings, QWidget* parent = nullptr);
 
     QCheckBox* CheckBox1 = nullptr;   // "Tahakuklu Hesaplar"
     QCheckBox* CheckBox2 = nullptr;   // "GTT Hesapları", hidden and without effect

@@ -6,8 +6,16 @@ namespace shell {
 
 ListSettings listSettingsOf(GlobalSettings& settings)
 {
-    return {settings.registry.RSOR, settings.ETANIM.ONIZ, &settings.PrintingInProgress,
-            &settings.NestedPrintingInProgress};
+    ListSettings list;
+    list.RSOR = settings.registry.RSOR;
+    list.ONIZ = settings.ETANIM.ONIZ;
+    list.PrintingInProgress = &settings.PrintingInProgress;
+    list.NestedPrintingInProgress = &settings.NestedPrintingInProgress;
+    list.header = reportHeaderFieldsOf(settings);
+    list.YIL = settings.registry.YIL;
+    list.CurrentYear = settings.CurrentYear;
+    list.rights = rightsInForce(settings);
+    return list;
 }
 
 ListSettingsSource listSettingsSource(GlobalSettings& settings)

@@ -2,7 +2,9 @@
 
 #include "platform/report/standard_header.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QString>
 
 namespace shell {
 
@@ -12,5 +14,15 @@ class GlobalSettings;
 // user who prints (the logged-in user's full name, the last login name without a login), the
 // institution logo and the print date.
 report::HeaderInfo reportHeader(const GlobalSettings& settings, const QDate& printDate);
+
+// The same top as plain values, for a window that reads a small part of the settings: the logo
+// stays the stored picture until a report is made of it.
+struct ReportHeaderFields {
+    QString institution;
+    QString user;
+    QByteArray logo;
+};
+ReportHeaderFields reportHeaderFieldsOf(const GlobalSettings& settings);
+report::HeaderInfo reportHeader(const ReportHeaderFields& fields, const QDate& printDate);
 
 } // namespace shell

@@ -22,6 +22,11 @@ QString ReportListWindow::previewLetter() const
     return listSettings_().ONIZ;
 }
 
+ListSettings ReportListWindow::listSettings() const
+{
+    return listSettings_();
+}
+
 void ReportListWindow::runHandler(const std::function<void()>& work)
 {
     runGuarded(work);

@@ -26,6 +26,8 @@ protected:
     bool listsAtOnce() const;
     // The preview letter its prints follow (ONIZ: "E" preview, "H" print directly).
     QString previewLetter() const;
+    // The list's part of the settings as it stands now.
+    ListSettings listSettings() const;
     // What the window does each time it is shown.
     virtual void whenShown() = 0;
     // Runs a handler of the window: a failure is shown by the kit's boundary (shell::runGuarded);

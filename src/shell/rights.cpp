@@ -1,5 +1,6 @@
 #include "shell/rights.h"
 #include "shell/right_codes.h"
+#include "shell/rights_in_force.h"
 
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
@@ -68,8 +69,18 @@ RightLetterSet HeldRights::HAKBUL(const QString& KOD) const
 
 bool isAllowed(const GlobalSettings& settings, const QString& code, Right right)
 {
-    if (!settings.loginsOn()) return true;
-    return settings.rights.HAKBUL(code).letter(right) == QLatin1String("E");
+    return isAllowed(rightsInForce(settings), code, right);
+}
+
+RightsInForce rightsInForce(const GlobalSettings& settings)
+{
+    return {settings.loginsOn(), &settings.rights};
+}
+
+bool isAllowed(const RightsInForce& rights, const QString& code, Right right)
+{
+    if (!rights.loginsOn) return true;
+    return rights.held && rights.held->HAKBUL(code).letter(right) == QLatin1String("E");
 }
 
 bool isAllowed(const QString& code, Right right)
@@ -80,10 +91,16 @@ bool isAllowed(const QString& code, Right right)
 void applyRights(const GlobalSettings& settings, const QString& code,
                  std::initializer_list<std::pair<QWidget*, Right>> controls)
 {
-    if (!settings.loginsOn()) return;
+    applyRights(rightsInForce(settings), code, controls);
+}
+
+void applyRights(const RightsInForce& rights, const QString& code,
+                 std::initializer_list<std::pair<QWidget*, Right>> controls)
+{
+    if (!rights.loginsOn) return;
     for (const auto& [control, right] : controls) {
         if (!control) continue;
-        const bool allowed = isAllowed(settings, code, right);
+        const bool allowed = isAllowed(rights, code, right);
         // A button closed by the rights says so when the user reaches for it.
         if (auto* button = qobject_cast<QAbstractButton*>(control); button && !allowed)
             explainDisabled(button, kNoRightMessage);

@@ -18,6 +18,7 @@ public:
         : ReportListWindow(dm, shell::listSettingsSource(settings), nullptr)
     {
     }
+    using ReportListWindow::listSettings;
     using ReportListWindow::listsAtOnce;
     using ReportListWindow::nestedPrinting;
     using ReportListWindow::previewLetter;
@@ -39,6 +40,41 @@ TEST(ListSettings, TakesTheLettersAndTheRunsFlagsOfTheSettings)
     EXPECT_EQ(list.NestedPrintingInProgress, &settings.NestedPrintingInProgress);
 }
 
+TEST(ListSettings, TakesTheReportTopTheYearsAndTheRightsOfTheSettings)
+{
+    shell::GlobalSettings settings;
+    settings.ETANIM.KURUM = QStringLiteral("KÖY BELEDİYESİ");
+    settings.ETANIM.UDUR = QStringLiteral("1");
+    settings.registry.USR = QStringLiteral("veznedar");
+    settings.registry.YIL = QStringLiteral("2024");
+    settings.CurrentYear = 2025;
+    settings.LOGO = QByteArray("not a picture");
+
+    shell::ListSettings list = shell::listSettingsOf(settings);
+    EXPECT_EQ(list.header.institution, settings.ETANIM.KURUM);
+    EXPECT_EQ(list.header.user, QStringLiteral("veznedar"));   // no login: the last login name
+    EXPECT_EQ(list.header.logo, settings.LOGO);
+    EXPECT_EQ(list.YIL, QStringLiteral("2024"));
+    EXPECT_EQ(list.CurrentYear, 2025);
+    EXPECT_TRUE(list.rights.loginsOn);
+    EXPECT_EQ(list.rights.held, &settings.rights);
+
+    settings.LoggedInLoginName = QStringLiteral("ayse");
+    settings.LoggedInUserName = QStringLiteral("AYŞE YILMAZ");
+    settings.ETANIM.UDUR = QStringLiteral("0");
+    list = shell::listSettingsOf(settings);
+    EXPECT_EQ(list.header.user, QStringLiteral("AYŞE YILMAZ"));
+    EXPECT_FALSE(list.rights.loginsOn);
+    // The top a list prints is the one the whole settings give.
+    const QDate day(2025, 3, 5);
+    const report::HeaderInfo fromList = shell::reportHeader(list.header, day);
+    const report::HeaderInfo fromAll = shell::reportHeader(settings, day);
+    EXPECT_EQ(fromList.institution, fromAll.institution);
+    EXPECT_EQ(fromList.user, fromAll.user);
+    EXPECT_EQ(fromList.printDate, day);
+    EXPECT_EQ(fromList.logo.isNull(), fromAll.logo.isNull());
+}
+
 TEST(ListSettings, AKeptListFollowsTheSettingsAsTheyStandNow)
 {
     ensureQApplication();
@@ -56,6 +92,12 @@ TEST(ListSettings, AKeptListFollowsTheSettingsAsTheyStandNow)
         settings.ETANIM.ONIZ = QString::fromLatin1(c.oniz);
         EXPECT_EQ(list.listsAtOnce(), c.atOnce) << c.rsor;
         EXPECT_EQ(list.previewLetter(), QString::fromLatin1(c.oniz)) << c.oniz;
+    }
+    for (const int year : {2024, 2025}) {
+        settings.registry.YIL = QString::number(year);
+        settings.CurrentYear = year + 1;
+        EXPECT_EQ(list.listSettings().YIL, QString::number(year));
+        EXPECT_EQ(list.listSettings().CurrentYear, year + 1);
     }
 
     {
