@@ -48,19 +48,20 @@ MenuEntry report(const QString& name, const QStringList& path, const QString& sc
     return open(name, path, QChar(), 0, screen, clearPrinting);
 }
 
-QList<MenuEntry> buildMenu()
+// "Mükellef İşlemleri": the taxpayer and person registers and the share sales.
+void addTaxpayerMenu(QList<MenuEntry>& m)
 {
     const QString muk = "Mükellef İşlemleri";
-    const QString thk = "Tahakkuk İşlemleri";
-    const QString rap = "Raporlar";
-    const QString tan = "Tanımlar";
-    QList<MenuEntry> m;
-
     m << sub("MkellefLemleri1", {muk});
     m << family("MkellefKaytlar1", {muk, "Mükellef Kayıtları"}, 'M', 101, "MUKFRM", {"TFRMMUKLST", "TFRMMUKLST1"});
     m << open("ZerpaSatlemleri1", {muk, "Zerpa Satış İşlemleri"}, 'E', 104, "TFRMSATLST");
     m << open("SicilKaytlar1", {muk, "Sicil Kayıtları"}, 'S', 102, "TFRMSICLST");
+}
 
+// "Tahakkuk İşlemleri": vouchers, declarations, notices, instalments and restructurings.
+void addAccrualMenu(QList<MenuEntry>& m)
+{
+    const QString thk = "Tahakkuk İşlemleri";
     m << sub("ahakkuklemleri1", {thk});
     m << family("ahakkukFileri1", {thk, "Tahakkuk Fişleri"}, 'T', 111, "THKFRM",
                 {"TFRMTHKLST", "TFRMTHKLST1", "TFRMTHKLST2", "TFRMTHKLST3"});
@@ -76,10 +77,19 @@ QList<MenuEntry> buildMenu()
         m << e;
     }
     m << open("ArtanAzaltanListesi1", {thk, "Artan / Azaltan Listesi"}, QChar(), 0, "TFRMARTAZLST");
+}
 
+// "Tahsilat İşlemleri": the collection lists of the layout chosen.
+void addCollectionMenu(QList<MenuEntry>& m)
+{
     m << family("ahsilatlemleri1", {"Tahsilat İşlemleri"}, QChar(), 121, "THSFRM",
                 {"TFRMTHSLST", "TFRMTHSLST1", "TFRMTHSLST2", "TFRMTHSLST2"}, false);
+}
 
+// "Raporlar": the accrual, collection and debt lists and the registers' reports.
+void addReportsMenu(QList<MenuEntry>& m)
+{
+    const QString rap = "Raporlar";
     m << sub("Raporlar1", {rap}, 131);
     m << sub("ahakkukListesi1", {rap, "Tahakkuk Listesi"});
     m << report("AboneBaznda1", {rap, "Tahakkuk Listesi", "Mükellef Bazında"}, "TFRMTHKLIST1");
@@ -102,7 +112,12 @@ QList<MenuEntry> buildMenu()
     m << report("KullanlmayanAboneNumaralar1", {rap, "Kullanılmayan Mükellef Numaraları"}, "TFRMBOSMUK", false);
     m << report("ZerpaHataListesi1", {rap, "Zerpa Hata Listesi"}, "TFRMHATALIST");
     m << report("BeyanYaplmamZerpaListesi1", {rap, "Beyan Yapılmamış Zerpa Listesi"}, "TFRMBYELIST");
+}
 
+// "Tanımlar": the settings, codes, users, desks and stationery.
+void addDefinitionsMenu(QList<MenuEntry>& m)
+{
+    const QString tan = "Tanımlar";
     m << sub("anmlar1", {tan});
     {
         MenuEntry e = open("GenelTanmlar1", {tan, "Genel Tanımlar"}, 'G', 141, "TFRMGENTAN");
@@ -157,12 +172,26 @@ QList<MenuEntry> buildMenu()
         e.condition = C::FormLayouts;
         m << e;
     }
-    {
-        MenuEntry e = open("ProgramSonu1", {"Program Sonu"}, 'P', 0, QString());
-        e.action = A::EndProgram;
-        e.screens.clear();
-        m << e;
-    }
+}
+
+// "Program Sonu".
+void addProgramEnd(QList<MenuEntry>& m)
+{
+    MenuEntry e = open("ProgramSonu1", {"Program Sonu"}, 'P', 0, QString());
+    e.action = A::EndProgram;
+    e.screens.clear();
+    m << e;
+}
+
+QList<MenuEntry> buildMenu()
+{
+    QList<MenuEntry> m;
+    addTaxpayerMenu(m);
+    addAccrualMenu(m);
+    addCollectionMenu(m);
+    addReportsMenu(m);
+    addDefinitionsMenu(m);
+    addProgramEnd(m);
     return m;
 }
 
