@@ -7,7 +7,6 @@
 #include "platform/report/print_dialogs.h"
 #include "platform/report/standard_header.h"
 #include "shell/date_field.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/right_codes.h"
@@ -58,10 +57,11 @@ bool runChecked(const std::function<void()>& work, db::Connection* connection)
         connection);
 }
 
-DispatchListForm::DispatchListForm(const DispatchListLook& look, shell::TDM& dm, shell::GlobalSettings& settings,
+DispatchListForm::DispatchListForm(const DispatchListLook& look, shell::TDM& dm, DispatchListSettingsSource settings,
                                    std::function<QDate()> today, QWidget* parent)
-    : ReportListWindow(dm, shell::listSettingsSource(settings), parent), settings_(settings),
-      today_(today ? std::move(today) : [] { return QDate::currentDate(); }), look_(look)
+    : ReportListWindow(dm, [settings] { return shell::ListSettings(settings()); }, parent),
+      today_(today ? std::move(today) : [] { return QDate::currentDate(); }), settings_(std::move(settings)),
+      look_(look)
 {
     setObjectName(look_.name);
     setWindowTitle(look_.title);
@@ -174,7 +174,7 @@ void DispatchListForm::connectLookUp(QComboBox* box, const QString& sql, std::fu
 void DispatchListForm::finishActivate()
 {
     ComboBox1->setCurrentIndex(1);
-    const bool desks = settings_.ETANIM.VEZNE == QLatin1String("E");
+    const bool desks = settings().VEZNE == QLatin1String("E");
     DeskCaption->setVisible(desks);
     ComboBox2->setVisible(desks);
     SBISLEM->setVisible(!listsAtOnce());
@@ -185,7 +185,7 @@ void DispatchListForm::finishActivate()
 
 void DispatchListForm::HAKVER()
 {
-    shell::applyRights(settings_, kRight, {{BitBtn2, shell::Right::View}, {BitBtn3, shell::Right::View}});
+    shell::applyRights(settings().rights, kRight, {{BitBtn2, shell::Right::View}, {BitBtn3, shell::Right::View}});
 }
 
 void DispatchListForm::modeChanged(bool query)

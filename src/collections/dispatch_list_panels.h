@@ -20,6 +20,18 @@ struct ListPrintJob;
 
 namespace collections {
 
+// What the paid-collection lists read of the settings: the list's part, whether the office works
+// with cashier desks (VEZNE "E") and the collection officer's name its prints carry (THS, the
+// logged-in user's where the officers follow the login).
+struct DispatchListSettings : shell::ListSettings {
+    QString VEZNE;
+    QString THS;
+};
+// Read each time, as the list's part is (shell::ListSettingsSource); made where the lists are
+// registered.
+using DispatchListSettingsSource = std::function<DispatchListSettings()>;
+DispatchListSettingsSource dispatchListSettingsSource(shell::GlobalSettings& settings);
+
 // Runs a statement of a collection list; a range value that does not convert gets its message.
 bool runChecked(const std::function<void()>& work, db::Connection* connection);
 
@@ -68,10 +80,10 @@ public:
     void HAKVER();
 
 protected:
-    DispatchListForm(const DispatchListLook& look, shell::TDM& dm, shell::GlobalSettings& settings,
+    DispatchListForm(const DispatchListLook& look, shell::TDM& dm, DispatchListSettingsSource settings,
                      std::function<QDate()> today, QWidget* parent);
-    // The settings the window reads besides the list's own part (the kit's ListSettings).
-    shell::GlobalSettings& settings_;
+    // The settings the window reads, as they stand now.
+    DispatchListSettings settings() const { return settings_(); }
 
     void whenShown() override { activate(); }
 
@@ -109,6 +121,7 @@ protected:
     report::ListPrintOutcome lastPrint_{};
 
 private:
+    DispatchListSettingsSource settings_;
     const DispatchListLook look_;
 };
 

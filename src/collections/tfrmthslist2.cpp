@@ -9,7 +9,6 @@
 #include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/background_read_window.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
@@ -43,7 +42,7 @@ const DispatchListLook kLook{"TFRMTHSLIST2", QStringLiteral("TAHSİLAT İRSALİY
 
 } // namespace
 
-TFRMTHSLIST2::TFRMTHSLIST2(shell::TDM& dm, shell::GlobalSettings& settings, std::function<QDate()> today,
+TFRMTHSLIST2::TFRMTHSLIST2(shell::TDM& dm, DispatchListSettingsSource settings, std::function<QDate()> today,
                            QWidget* parent)
     : DispatchListForm(kLook, dm, settings, std::move(today), parent)
 {
@@ -137,7 +136,7 @@ TFRMTHSICM2* TFRMTHSLIST2::summary() const
 void TFRMTHSLIST2::activate()
 {
     // After a print of this opening the screen keeps what it shows until the menu opens it again.
-    if (settings_.PrintingInProgress) return;
+    if (*settings().PrintingInProgress) return;
     filling_ = true;
     ComboBox4->setCurrentIndex(2);
     ThsDispatchRevenueType = QStringLiteral("2");
@@ -181,8 +180,8 @@ DispatchSelection TFRMTHSLIST2::selection() const
     s.userChosen = ComboBox3->currentIndex() > 0;
     s.ThsDispatchUserNo = ThsDispatchUserNo;
     s.userText = ComboBox3->currentText();
-    s.desksInUse = settings_.ETANIM.VEZNE == QLatin1String("E");
-    s.workYear = settings_.registry.YIL;
+    s.desksInUse = settings().VEZNE == QLatin1String("E");
+    s.workYear = settings().YIL;
     return s;
 }
 
@@ -295,7 +294,7 @@ void TFRMTHSLIST2::openSummary()
     ThsDispatchFirstDate = read->second.ThsDispatchFirstDate;
     ThsDispatchLastDate = read->second.ThsDispatchLastDate;
     s->prepare(sel, read->first, read->second);
-    settings_.NestedPrintingInProgress = false;
+    *settings().NestedPrintingInProgress = false;
     runCollectionDialog(*s);
     activate();
 }
@@ -308,14 +307,14 @@ void TFRMTHSLIST2::print()
     // The printer is set up first; then the heads and the rows are read with the progress window,
     // and printed directly each page goes to the printer as soon as it is laid out: a year's
     // list is never held whole and a cancel stops the run with nothing printed.
-    const TQRTHSLIST2 report(shell::reportHeader(settings_, today_()));
+    const TQRTHSLIST2 report(shell::reportHeader(settings().header, today_()));
     progress::ProgressWindow progress(QStringLiteral("Tahsilat irsaliyesi hazırlanıyor..."), this);
     report::ListPrintJob job;
     job.frame = TQRTHSLIST2::frame();
     QList<ReversalRow> reversals;
     job.layout = [&] {
         const DispatchListPrint heads =
-            dispatchListHeads(dm_.main(), sel, Edit2->text(), Edit1->text(), settings_.ETANIM.THS);
+            dispatchListHeads(dm_.main(), sel, Edit2->text(), Edit1->text(), settings().THS);
         ThsDispatchFirstDate = heads.range.ThsDispatchFirstDate;
         ThsDispatchLastDate = heads.range.ThsDispatchLastDate;
         reversals = heads.reversals;

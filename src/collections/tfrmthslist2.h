@@ -14,7 +14,7 @@ class TFRMTHSICM2;
 // total, prints "VEZNE TAHSİLAT İRSALİYESİ" and opens the summary with the same selection.
 class TFRMTHSLIST2 : public DispatchListForm {
 public:
-    TFRMTHSLIST2(shell::TDM& dm, shell::GlobalSettings& settings, std::function<QDate()> today = {},
+    TFRMTHSLIST2(shell::TDM& dm, DispatchListSettingsSource settings, std::function<QDate()> today = {},
                  QWidget* parent = nullptr);
 
     QCheckBox* CheckBox2 = nullptr;        // "Tüm Yıllar"

@@ -9,7 +9,6 @@
 #include "platform/report/list_print.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/background_read_window.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
 #include "shell/screen_panels.h"
@@ -94,7 +93,7 @@ const DispatchListLook kLook{"TFRMTHSLIST3", QStringLiteral("AYRINTILI İRSALİY
 
 } // namespace
 
-TFRMTHSLIST3::TFRMTHSLIST3(shell::TDM& dm, shell::GlobalSettings& settings, std::function<QDate()> today,
+TFRMTHSLIST3::TFRMTHSLIST3(shell::TDM& dm, DispatchListSettingsSource settings, std::function<QDate()> today,
                            QWidget* parent)
     : DispatchListForm(kLook, dm, settings, std::move(today), parent)
 {
@@ -149,7 +148,7 @@ TFRMTHSLIST3::TFRMTHSLIST3(shell::TDM& dm, shell::GlobalSettings& settings, std:
 void TFRMTHSLIST3::activate()
 {
     // Back from its own preview the list keeps what it shows.
-    if (settings_.PrintingInProgress) return;
+    if (*settings().PrintingInProgress) return;
     filling_ = true;
     fillChoiceBox(dm_.main(), ComboBox2, QStringLiteral("SELECT VEZNE FROM VEZNE ORDER BY VEZNE"));
     fillChoiceBox(dm_.main(), ComboBox3, QStringLiteral("SELECT ACIK FROM USERS ORDER BY ACIK"));
@@ -174,8 +173,8 @@ DetailedSelection TFRMTHSLIST3::selection() const
     s.userText = ComboBox3->currentText();
     s.accountChosen = ComboBox4->currentIndex() > 0;
     s.ListAccountCode = ListAccountCode;
-    s.desksInUse = settings_.ETANIM.VEZNE == QLatin1String("E");
-    s.workYear = settings_.registry.YIL;
+    s.desksInUse = settings().VEZNE == QLatin1String("E");
+    s.workYear = settings().YIL;
     return s;
 }
 
@@ -221,11 +220,11 @@ void TFRMTHSLIST3::print()
     if (!rangeAccepted([&] { detailedVoucherStatement(sel); })) return;
     // The printer first, then the lines with the progress window; printed directly each page
     // goes to the printer as soon as it is laid out, and a cancel stops the run.
-    const TQRTHSLIST3 report(shell::reportHeader(settings_, today_()));
+    const TQRTHSLIST3 report(shell::reportHeader(settings().header, today_()));
     progress::ProgressWindow progress(QStringLiteral("Detaylı tahsilat irsaliyesi hazırlanıyor..."), this);
     report::ListPrintJob job;
     job.frame = TQRTHSLIST3::frame();
-    job.layout = [&] { return report.layout(detailedListHeads(sel, settings_.ETANIM.THS)); };
+    job.layout = [&] { return report.layout(detailedListHeads(sel, settings().THS)); };
     job.feed = [&](report::Renderer& renderer) {
         qint64 done = 0;
         return forEachDetailedRow(dm_.main(), sel, ord, [&](const DetailedListRow& r) {
@@ -243,7 +242,7 @@ void TFRMTHSLIST3::openSummary()
     auto* summary = dynamic_cast<TFRMTHSICM3*>(registry.screen(kSummaryScreen));
     if (!summary) return;
     summary->prepare(selection());
-    settings_.NestedPrintingInProgress = false;
+    *settings().NestedPrintingInProgress = false;
     runCollectionDialog(*summary);
 }
 

@@ -15,7 +15,7 @@ class DetailedListModel;
 // "DETAYLI TAHSİLAT İRSALİYESİ" and opens the detailed summary with the same selection.
 class TFRMTHSLIST3 : public DispatchListForm {
 public:
-    TFRMTHSLIST3(shell::TDM& dm, shell::GlobalSettings& settings, std::function<QDate()> today = {},
+    TFRMTHSLIST3(shell::TDM& dm, DispatchListSettingsSource settings, std::function<QDate()> today = {},
                  QWidget* parent = nullptr);
 
     int ListDeskNo = -1;

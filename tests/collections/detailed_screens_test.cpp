@@ -53,7 +53,7 @@ protected:
         registerDetailedListScreens(gs, dm, store);
         auto& r = shell::ScreenRegistry::instance();
         // The program's registration, with the screens' clock fixed.
-        r.registerScreen("TFRMTHSLIST3", [this] { return new TFRMTHSLIST3(dm, shell::globalSettings(), [] { return kToday; }); });
+        r.registerScreen("TFRMTHSLIST3", [this] { return new TFRMTHSLIST3(dm, dispatchListSettingsSource(shell::globalSettings()), [] { return kToday; }); });
         r.registerScreen("TFRMTHSICM3", [this] { return new TFRMTHSICM3(dm, shell::globalSettings(), [] { return kToday; }); });
         setCollectionDialogRunner([this](shell::ZForm& w) {
             opened << w.objectName();

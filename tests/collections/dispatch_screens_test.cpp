@@ -56,7 +56,7 @@ protected:
         gs.PrintingInProgress = false;
         gs.NestedPrintingInProgress = false;
         auto& r = shell::ScreenRegistry::instance();
-        r.registerScreen("TFRMTHSLIST2", [this] { return new TFRMTHSLIST2(dm, shell::globalSettings(), [] { return kToday; }); });
+        r.registerScreen("TFRMTHSLIST2", [this] { return new TFRMTHSLIST2(dm, dispatchListSettingsSource(shell::globalSettings()), [] { return kToday; }); });
         r.registerScreen("TFRMTHSICM2", [this] { return new TFRMTHSICM2(dm, shell::globalSettings(), [] { return kToday; }); });
         setCollectionDialogRunner([this](shell::ZForm& w) {
             opened << w.objectName();

@@ -103,8 +103,8 @@ protected:
         gs.ETANIM.THS = "VEZNEDAR";
         gs.PrintingInProgress = false;
         auto& r = shell::ScreenRegistry::instance();
-        r.registerScreen("TFRMTHSLIST2", [this] { return new TFRMTHSLIST2(dm, shell::globalSettings(), [] { return kToday; }); });
-        r.registerScreen("TFRMTHSLIST3", [this] { return new TFRMTHSLIST3(dm, shell::globalSettings(), [] { return kToday; }); });
+        r.registerScreen("TFRMTHSLIST2", [this] { return new TFRMTHSLIST2(dm, dispatchListSettingsSource(shell::globalSettings()), [] { return kToday; }); });
+        r.registerScreen("TFRMTHSLIST3", [this] { return new TFRMTHSLIST3(dm, dispatchListSettingsSource(shell::globalSettings()), [] { return kToday; }); });
     }
     void TearDown() override
     {
