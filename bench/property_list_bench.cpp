@@ -134,7 +134,7 @@ int main(int argc, char** argv)
 
     // The windows as the menu opens them: filters filled, the list read, the first page painted.
     {
-        property::TFRMBINALIST window(dm, settings);
+        property::TFRMBINALIST window(dm, property::propertyListSettingsSource(settings));
         window.resize(1100, 680);
         int rows = 0;
         for (int source : {0, 1}) {
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
             QString("%1 neighbourhoods; %2").arg(window.statistics().neighbourhoods.size()).arg(goal(t.median, 3000)));
     }
     {
-        property::TFRMHATALIST window(dm, settings);
+        property::TFRMHATALIST window(dm, property::propertyListSettingsSource(settings));
         window.resize(1100, 680);
         int rows = 0;
         const Timing t = time(repeats, [&] {

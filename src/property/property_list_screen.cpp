@@ -6,7 +6,6 @@
 #include "platform/report/print_dialogs.h"
 #include "property/property_list_exports.h"
 #include "shell/excaktar.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/screen_panels.h"
@@ -107,8 +106,9 @@ struct PropertyListScreen::CountGuard {
     PropertyListScreen* screen = nullptr;
 };
 
-PropertyListScreen::PropertyListScreen(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-    : ReportListWindow(dm, shell::listSettingsSource(settings), parent), settings_(settings), countGuard_(std::make_shared<CountGuard>())
+PropertyListScreen::PropertyListScreen(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent)
+    : ReportListWindow(dm, [settings] { return shell::ListSettings(settings()); }, parent),
+      settings_(std::move(settings)), countGuard_(std::make_shared<CountGuard>())
 {
     countGuard_->screen = this;
     resize(1100, 680);
@@ -161,7 +161,7 @@ db::Connection& PropertyListScreen::connection()
 void PropertyListScreen::whenShown()
 {
     // Shown again while its own report is on the screen: the list stays as it is.
-    if (settings_.PrintingInProgress) return;
+    if (*settings().PrintingInProgress) return;
     {
         filling_ = true;
         struct Done {
@@ -501,7 +501,7 @@ QString PropertyListScreen::exportGrid()
     e.Klasor = QStringLiteral("ZemoExcel.xls");
     e.Cizgi = true;
     e.Baslik = QString(28, QLatin1Char(' ')) + exportTitle_;
-    e.AltBaslik = QStringLiteral("Kurum Adı:") + settings_.ETANIM.KURUM;
+    e.AltBaslik = QStringLiteral("Kurum Adı:") + settings().header.institution;
     return e.ExcAktar(source);
 }
 

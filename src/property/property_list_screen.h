@@ -39,6 +39,17 @@ public:
     void pick(db::Connection& connection, int MKOD = 0);
 };
 
+// What the property lists read of the settings: the list's part, and the province's and the
+// district's names the building list's city export carries.
+struct PropertyListSettings : shell::ListSettings {
+    QString ILADI;
+    QString ILCE;
+};
+// Read each time, as the list's part is (shell::ListSettingsSource); made where the lists are
+// registered.
+using PropertyListSettingsSource = std::function<PropertyListSettings()>;
+PropertyListSettingsSource propertyListSettingsSource(shell::GlobalSettings& settings);
+
 // The letter a combo of fixed words binds ("Var" "V", "Daimi" "D"); empty on the first item.
 QString chosenLetter(const QComboBox* combo);
 
@@ -50,7 +61,7 @@ QString chosenLetter(const QComboBox* combo);
 // on the screen, showing the list again leaves it as it was.
 class PropertyListScreen : public shell::ReportListWindow {
 public:
-    PropertyListScreen(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    PropertyListScreen(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent = nullptr);
     ~PropertyListScreen() override;
 
     // Tests replace the print's progress window (direct print and preview alike): told the rows
@@ -92,8 +103,8 @@ public:
     QString exportGrid();
 
 protected:
-    // The settings the window reads besides the list's own part (the kit's ListSettings).
-    shell::GlobalSettings& settings_;
+    // The settings the window reads, as they stand now.
+    PropertyListSettings settings() const { return settings_(); }
     // Shown outside a print of its own: the set-up, then the query where the list queries at once.
     void whenShown() override;
 
@@ -145,6 +156,7 @@ protected:
     bool filling_ = false;   // filters are being refilled: their change handlers do nothing
 
 private:
+    PropertyListSettingsSource settings_;
     PropertyListModel* model_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     QGridLayout* filters_ = nullptr;

@@ -8,6 +8,7 @@
 #include "property/tfrmistat.h"
 #include "property/tfrmtapulist.h"
 #include "property/tfrmzrplist.h"
+#include "shell/global_settings.h"
 #include "shell/screen_registry.h"
 
 namespace property {
@@ -15,14 +16,22 @@ namespace property {
 void registerPropertyListScreens(shell::GlobalSettings& globals, shell::TDM& dm, QSettings&)
 {
     auto& r = shell::ScreenRegistry::instance();
-    r.registerScreen("TFRMZRPLIST", [&globals, &dm] { return new TFRMZRPLIST(dm, globals); });
-    r.registerScreen("TFRMBINALIST", [&globals, &dm] { return new TFRMBINALIST(dm, globals); });
-    r.registerScreen("TFRMARLIST", [&globals, &dm] { return new TFRMARLIST(dm, globals); });
-    r.registerScreen("TFRMCTVLIST", [&globals, &dm] { return new TFRMCTVLIST(dm, globals); });
-    r.registerScreen("TFRMTAPULIST", [&globals, &dm] { return new TFRMTAPULIST(dm, globals); });
+    const PropertyListSettingsSource lists = propertyListSettingsSource(globals);
+    r.registerScreen("TFRMZRPLIST", [lists, &dm] { return new TFRMZRPLIST(dm, lists); });
+    r.registerScreen("TFRMBINALIST", [lists, &dm] { return new TFRMBINALIST(dm, lists); });
+    r.registerScreen("TFRMARLIST", [lists, &dm] { return new TFRMARLIST(dm, lists); });
+    r.registerScreen("TFRMCTVLIST", [lists, &dm] { return new TFRMCTVLIST(dm, lists); });
+    r.registerScreen("TFRMTAPULIST", [lists, &dm] { return new TFRMTAPULIST(dm, lists); });
     r.registerScreen("TFRMISTAT", [&globals, &dm] { return new TFRMISTAT(dm, globals); });
-    r.registerScreen("TFRMHATALIST", [&globals, &dm] { return new TFRMHATALIST(dm, globals); });
-    r.registerScreen("TFRMBYELIST", [&globals, &dm] { return new TFRMBYELIST(dm, globals); });
+    r.registerScreen("TFRMHATALIST", [lists, &dm] { return new TFRMHATALIST(dm, lists); });
+    r.registerScreen("TFRMBYELIST", [lists, &dm] { return new TFRMBYELIST(dm, lists); });
+}
+
+PropertyListSettingsSource propertyListSettingsSource(shell::GlobalSettings& settings)
+{
+    return [&settings] {
+        return PropertyListSettings{shell::listSettingsOf(settings), settings.ILADI, settings.ILCE};
+    };
 }
 
 } // namespace property

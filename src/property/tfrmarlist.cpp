@@ -4,7 +4,6 @@
 #include "platform/db/connection.h"
 #include "property/property_list_columns.h"
 #include "property/tqrarlist.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
@@ -17,7 +16,7 @@
 
 namespace property {
 
-TFRMARLIST::TFRMARLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMARLIST::TFRMARLIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent)
     : PropertyListScreen(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMARLIST"));
@@ -90,7 +89,7 @@ void TFRMARLIST::print()
 {
     const ListStatement s = statement();
     printWith([&] {
-        const TQRARLIST layout(shell::reportHeader(settings_, QDate::currentDate()));
+        const TQRARLIST layout(shell::reportHeader(settings().header, QDate::currentDate()));
         return layout.render(connection(), s);
     });
 }

@@ -14,7 +14,7 @@ namespace property {
 // "Arazi". Behind the reports' right 131.
 class TFRMARLIST : public PropertyListScreen {
 public:
-    TFRMARLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMARLIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent = nullptr);
 
     QComboBox* ComboBox3 = nullptr;  // "Türü"
     CodeFilter fieldKindFilter;      // "Arazi Cinsi"

@@ -6,7 +6,6 @@
 #include "property/property_list_exports.h"
 #include "property/tqrbinalist.h"
 #include "shell/excaktar.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
@@ -23,7 +22,7 @@
 
 namespace property {
 
-TFRMBINALIST::TFRMBINALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMBINALIST::TFRMBINALIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent)
     : BuildingFilterScreen(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMBINALIST"));
@@ -70,7 +69,7 @@ void TFRMBINALIST::setUp()
 {
     fillPlaceFilters();
     fillBuildingFilters();
-    ME1->setText(settings_.registry.YIL);
+    ME1->setText(settings().YIL);
 }
 
 bool TFRMBINALIST::yearComplete() const
@@ -106,8 +105,8 @@ void TFRMBINALIST::print()
 {
     const ListStatement s = statement();
     // The heading prints the work year; the values printed beside it are that year's.
-    const int year = settings_.registry.YIL.toInt();
-    const TQRBINALIST layout(shell::reportHeader(settings_, QDate::currentDate()), settings_.registry.YIL);
+    const int year = settings().YIL.toInt();
+    const TQRBINALIST layout(shell::reportHeader(settings().header, QDate::currentDate()), settings().YIL);
     printList(layout.list(), s, layout.rowCompleter(connection(), year));
 }
 
@@ -116,7 +115,7 @@ QString TFRMBINALIST::exportCitySheet()
     const ListStatement s = statement();
     ExportProgressWindow progress(this, s.count(connection()));
     const QString path = shell::newSpreadsheetPath(QStringLiteral("SehircilikBina"));
-    exportBuildingCityList(connection(), s, {settings_.ILADI, settings_.ILCE, settings_.ETANIM.KURUM}, path,
+    exportBuildingCityList(connection(), s, {settings().ILADI, settings().ILCE, settings().header.institution}, path,
                            [&progress](qint64 done) { progress.set(done); });
     shell::openSpreadsheet(path);
     return path;

@@ -17,7 +17,7 @@ namespace property {
 // and the list reads only with four digits in its box. Behind the reports' right 131.
 class TFRMBINALIST : public BuildingFilterScreen {
 public:
-    TFRMBINALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMBINALIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent = nullptr);
 
     QComboBox* ComboBox9 = nullptr;   // "Yerleşim"
     QLineEdit* Edit1 = nullptr;       // "Mükellef No"

@@ -6,7 +6,6 @@
 #include "property/property_list_checks.h"
 #include "property/property_list_filters.h"
 #include "property/tqrbyelist.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
@@ -20,7 +19,7 @@
 
 namespace property {
 
-TFRMBYELIST::TFRMBYELIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMBYELIST::TFRMBYELIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent)
     : PropertyListScreen(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMBYELIST"));
@@ -46,7 +45,7 @@ TFRMBYELIST::TFRMBYELIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 
 void TFRMBYELIST::setUp()
 {
-    ME1->setText(settings_.registry.YIL);
+    ME1->setText(settings().YIL);
 }
 
 ListStatement TFRMBYELIST::statement() const
@@ -62,7 +61,7 @@ void TFRMBYELIST::print()
 {
     const ListStatement s = statement();
     printWith([&] {
-        const TQRBYELIST layout(shell::reportHeader(settings_, QDate::currentDate()), ME1->text());
+        const TQRBYELIST layout(shell::reportHeader(settings().header, QDate::currentDate()), ME1->text());
         return layout.render(connection(), s);
     });
 }

@@ -11,7 +11,7 @@ namespace property {
 // read again whenever it holds four digits. Prints TQRBYELIST. Behind the reports' right 131.
 class TFRMBYELIST : public PropertyListScreen {
 public:
-    TFRMBYELIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMBYELIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent = nullptr);
 
     QLineEdit* ME1 = nullptr;   // "Dönemi"
 

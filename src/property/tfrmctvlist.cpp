@@ -9,7 +9,7 @@
 
 namespace property {
 
-TFRMCTVLIST::TFRMCTVLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMCTVLIST::TFRMCTVLIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent)
     : PropertyListScreen(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMCTVLIST"));

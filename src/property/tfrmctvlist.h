@@ -11,7 +11,7 @@ namespace property {
 // right 131.
 class TFRMCTVLIST : public PropertyListScreen {
 public:
-    TFRMCTVLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMCTVLIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent = nullptr);
 
     CodeFilter typeFilter;
     CodeFilter classFilter;

@@ -6,7 +6,6 @@
 #include "property/property_list_checks.h"
 #include "property/property_list_filters.h"
 #include "property/tqrhatalist.h"
-#include "shell/global_settings.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
 
@@ -16,7 +15,7 @@
 
 namespace property {
 
-TFRMHATALIST::TFRMHATALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMHATALIST::TFRMHATALIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent)
     : PropertyListScreen(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMHATALIST"));
@@ -34,7 +33,8 @@ TFRMHATALIST::TFRMHATALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWid
 
 int TFRMHATALIST::currentYear() const
 {
-    return settings_.CurrentYear > 0 ? settings_.CurrentYear : QDate::currentDate().year();
+    const int year = settings().CurrentYear;
+    return year > 0 ? year : QDate::currentDate().year();
 }
 
 ListStatement TFRMHATALIST::statement() const
@@ -46,7 +46,7 @@ void TFRMHATALIST::print()
 {
     const ListStatement s = statement();
     printWith([&] {
-        const TQRHATALIST layout(shell::reportHeader(settings_, QDate::currentDate()));
+        const TQRHATALIST layout(shell::reportHeader(settings().header, QDate::currentDate()));
         return layout.render(connection(), s, currentYear());
     });
 }

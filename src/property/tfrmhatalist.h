@@ -9,7 +9,7 @@ namespace property {
 // prints TQRHATALIST. Behind the reports' right 131.
 class TFRMHATALIST : public PropertyListScreen {
 public:
-    TFRMHATALIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMHATALIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent = nullptr);
 
     ListStatement statement() const override;
     void print();

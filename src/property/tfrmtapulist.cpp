@@ -6,7 +6,6 @@
 #include "property/property_list_exports.h"
 #include "property/tqrtapulist.h"
 #include "shell/excaktar.h"
-#include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
 #include "shell/undm.h"
@@ -22,7 +21,7 @@
 
 namespace property {
 
-TFRMTAPULIST::TFRMTAPULIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMTAPULIST::TFRMTAPULIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent)
     : PropertyListScreen(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMTAPULIST"));
@@ -121,7 +120,7 @@ ListStatement TFRMTAPULIST::statement() const
 void TFRMTAPULIST::print()
 {
     const ListStatement s = statement();
-    const TQRTAPULIST layout(shell::reportHeader(settings_, QDate::currentDate()), settings_.registry.YIL);
+    const TQRTAPULIST layout(shell::reportHeader(settings().header, QDate::currentDate()), settings().YIL);
     printList(layout.list(), s);
 }
 
@@ -130,7 +129,7 @@ QString TFRMTAPULIST::exportSheet()
     const ListStatement s = statement();
     ExportProgressWindow progress(this, s.count(connection()));
     const QString path = shell::newSpreadsheetPath(QStringLiteral("TapuListesi"));
-    exportTitleDeedList(connection(), s, settings_.ETANIM.KURUM, settings_.registry.YIL, path,
+    exportTitleDeedList(connection(), s, settings().header.institution, settings().YIL, path,
                         [&progress](qint64 done) { progress.set(done); });
     shell::openSpreadsheet(path);
     return path;

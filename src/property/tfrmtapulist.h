@@ -16,7 +16,7 @@ namespace property {
 // TQRTAPULIST and fills its own sheet ("Excel Aktar"). Behind the reports' right 131.
 class TFRMTAPULIST : public PropertyListScreen {
 public:
-    TFRMTAPULIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMTAPULIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent = nullptr);
 
     QLineEdit* EPAFTA = nullptr;
     QLineEdit* EADA = nullptr;

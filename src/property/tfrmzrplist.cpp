@@ -26,7 +26,7 @@ const QColor kKindColour(255, 200, 200);
 
 } // namespace
 
-TFRMZRPLIST::TFRMZRPLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMZRPLIST::TFRMZRPLIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent)
     : BuildingFilterScreen(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMZRPLIST"));

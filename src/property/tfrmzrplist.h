@@ -15,7 +15,7 @@ namespace property {
 // and lists again afterwards, staying on the same property when it still passes the filters.
 class TFRMZRPLIST : public BuildingFilterScreen {
 public:
-    TFRMZRPLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMZRPLIST(shell::TDM& dm, PropertyListSettingsSource settings, QWidget* parent = nullptr);
 
     QLabel* STMUKNO = nullptr;
     QLabel* STBILGI = nullptr;
