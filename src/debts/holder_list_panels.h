@@ -18,6 +18,19 @@ namespace debts {
 // Enter keys, and how a handler's failure is shown. Each window keeps its own filters beyond
 // these (the neighbourhood, the cut-off date), its options and its prints.
 
+// What the notice and the letter windows read of the settings: the list's part, the notices'
+// print-layout letter (BFORM), the values the late-payment charge is computed with, and the
+// logged-in user's full name the letters carry.
+struct HolderListSettings : shell::ListSettings {
+    QString BFORM;
+    shell::CalculationSettings calculation;
+    QString LoggedInUserName;
+};
+// Read each time, as the list's part is (shell::ListSettingsSource); made where the windows are
+// registered.
+using HolderListSettingsSource = std::function<HolderListSettings()>;
+HolderListSettingsSource holderListSettingsSource(shell::GlobalSettings& settings);
+
 // The list's rows, a page at a time as the view scrolls down to them.
 class HolderListModel : public QAbstractTableModel {
 public:
@@ -108,13 +121,14 @@ public:
     virtual void SORGULA() = 0;
 
 protected:
-    HolderListForm(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
-        : ReportListWindow(dm, shell::listSettingsSource(settings), parent), settings_(settings)
+    HolderListForm(shell::TDM& dm, HolderListSettingsSource settings, QWidget* parent)
+        : ReportListWindow(dm, [settings] { return shell::ListSettings(settings()); }, parent),
+          settings_(std::move(settings))
     {
     }
 
-    // The settings the window reads besides the list's own part (the kit's ListSettings).
-    shell::GlobalSettings& settings_;
+    // The settings the window reads, as they stand now.
+    HolderListSettings settings() const { return settings_(); }
 
     void whenShown() override { FormActivate(); }
     void runHandler(const std::function<void()>& work) override { runHolderWork(work); }
@@ -138,6 +152,9 @@ protected:
     HolderListModel* model_ = nullptr;
     Selection selection_;
     int selections_ = 0;
+
+private:
+    HolderListSettingsSource settings_;
 };
 
 } // namespace debts

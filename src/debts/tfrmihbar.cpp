@@ -4,7 +4,6 @@
 #include "platform/db/connection.h"
 #include "platform/report/print_dialogs.h"
 #include "shell/date_field.h"
-#include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
@@ -34,7 +33,7 @@ inline const QString& kRight = shell::right_code::kNotices;
 
 } // namespace
 
-TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, HolderListSettingsSource settings, QWidget* parent)
     : HolderListForm(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMIHBAR"));
@@ -127,7 +126,7 @@ void TFRMIHBAR::FormActivate()
 {
     EDIHBAR->setText(now().date().toString(QStringLiteral("dd.MM.yyyy")));
     HAKVER();
-    if (!settings_.PrintingInProgress) {
+    if (!*settings().PrintingInProgress) {
         SORGULA();
         DBGrid1->setFocus();
     }
@@ -142,7 +141,7 @@ void TFRMIHBAR::SORGULA()
 
 void TFRMIHBAR::HAKVER()
 {
-    shell::applyRights(settings_, kRight, {{BitBtn3, shell::Right::View}});
+    shell::applyRights(settings().rights, kRight, {{BitBtn3, shell::Right::View}});
 }
 
 NoticeOptions TFRMIHBAR::options() const
@@ -154,7 +153,7 @@ NoticeOptions TFRMIHBAR::options() const
     o.noteTicked = CBNOT->isChecked();
     o.note = EDNOT->text();
     o.lastPaymentDate = EDSONOD->displayText().replace(QLatin1Char('_'), QLatin1Char(' '));
-    o.CurrentYear = settings_.CurrentYear;
+    o.CurrentYear = settings().CurrentYear;
     o.now = now();
     return o;
 }
@@ -164,8 +163,8 @@ void TFRMIHBAR::BitBtn3Click()
     if (!shell::checkDateFields(this)) return;
     guarded([this] {
         // A mode that names no notice layout prints nothing: said before a printer is chosen.
-        if (!layoutOfSetting(settings_.ETANIM.BFORM)) {
-            shell::showWarning(noNoticeLayoutMessage(settings_.ETANIM.BFORM));
+        if (!layoutOfSetting(settings().BFORM)) {
+            shell::showWarning(noNoticeLayoutMessage(settings().BFORM));
             return;
         }
         QPrinter printer(QPrinter::HighResolution);
@@ -192,8 +191,8 @@ void TFRMIHBAR::BitBtn3Click()
                 return !p->wasCanceled();
             };
         }
-        const NoticePrintOutcome outcome = printNotices(dm_.main(), run, settings_.ETANIM.BFORM, printer, rates,
-                                                        settings_.calculationSettings(), report);
+        const NoticePrintOutcome outcome = printNotices(dm_.main(), run, settings().BFORM, printer, rates,
+                                                        settings().calculation, report);
         progress.reset();
         if (outcome.noLayout) {
             shell::showWarning(kNoLayoutMessage);

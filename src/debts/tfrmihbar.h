@@ -16,7 +16,7 @@ namespace debts {
 // The window is made once and keeps its filters from one opening to the next.
 class TFRMIHBAR : public HolderListForm<NoticeSelection> {
 public:
-    TFRMIHBAR(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMIHBAR(shell::TDM& dm, HolderListSettingsSource settings, QWidget* parent = nullptr);
     ~TFRMIHBAR() override;
 
     QTableView* DBGrid1 = nullptr;  // "MÜKELLEF BORÇ LİSTESİ"

@@ -9,7 +9,6 @@
 #include "platform/db/connection.h"
 #include "platform/report/page_painter.h"
 #include "shell/date_field.h"
-#include "shell/global_settings.h"
 #include "shell/printing_flag.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
@@ -40,7 +39,7 @@ inline const QString& kRight = shell::right_code::kPenaltyNotices;
 
 } // namespace
 
-TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
+TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, HolderListSettingsSource settings, QWidget* parent)
     : HolderListForm(dm, settings, parent)
 {
     setObjectName(QStringLiteral("TFRMTEBLIG"));
@@ -140,7 +139,7 @@ void TFRMTEBLIG::FormActivate()
     EDTEBTAR->setText(today);
     EDVADE->setText(today);
     HAKVER();
-    if (!settings_.PrintingInProgress) {
+    if (!*settings().PrintingInProgress) {
         SORGULA();
         DBGrid1->setFocus();
     }
@@ -164,20 +163,20 @@ void TFRMTEBLIG::SORGULA()
 
 void TFRMTEBLIG::HAKVER()
 {
-    shell::applyRights(settings_, kRight, {{BitBtn1, shell::Right::View}});
+    shell::applyRights(settings().rights, kRight, {{BitBtn1, shell::Right::View}});
 }
 
 LetterPrintValues TFRMTEBLIG::printValues() const
 {
     LetterPrintValues v;
-    v.KURUM = settings_.ETANIM.KURUM;
-    v.logo = QImage::fromData(settings_.LOGO);
+    v.KURUM = settings().header.institution;
+    v.logo = QImage::fromData(settings().header.logo);
     v.serviceDate = EDTEBTAR->text();
     v.heading = EDBASLIK->text();
     v.remark = EDACIK->text();
     v.officer = EDGOREVLI->text();
     v.officerTitle = EDUNVAN->text();
-    v.user = settings_.LoggedInUserName;
+    v.user = settings().LoggedInUserName;
     v.computeCharge = CBGECIKME->isChecked();
     v.withTable = CBLISTE->isChecked();
     return v;
@@ -228,8 +227,8 @@ void TFRMTEBLIG::print(const QString& title, const LetterCompose& compose, bool 
     }
     // The lists leave the flag as it was: the window selects again when shown after them.
     std::optional<shell::PrintingFlag> flag;
-    if (setsFlag) flag.emplace(settings_.PrintingInProgress, shell::PrintingFlag::After::KeptIfPrinted);
-    lastPrint_ = printLetterPages(title, settings_.ETANIM.ONIZ, compose, report);
+    if (setsFlag) flag.emplace(*settings().PrintingInProgress, shell::PrintingFlag::After::KeptIfPrinted);
+    lastPrint_ = printLetterPages(title, settings().ONIZ, compose, report);
     progress.reset();
     if (flag) flag->printed(lastPrint_.outcome != report::PrintOutcome::Cancelled);
 }
@@ -265,7 +264,7 @@ void TFRMTEBLIG::printLayout(const QString& title, const HolderPages& pages, boo
     guarded([&] {
         const auto rates = std::make_shared<shell::RateCache>(dm_.main());
         const LetterOptions options = letterOptions();
-        const shell::CalculationSettings calc = settings_.calculationSettings();
+        const shell::CalculationSettings calc = settings().calculation;
         const auto one = [=](LetterPages& p, const OpenDebtHolder& h) { pages(p, h, options, *rates, calc); };
         print(title, single ? composeOne(dm_.main(), row->MUKNO, row->TEKSICNO, one) : composeEach(dm_.main(), letterRun(), one),
               setsFlag, !single);

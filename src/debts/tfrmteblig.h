@@ -21,7 +21,7 @@ using HolderPages = std::function<void(LetterPages&, const OpenDebtHolder&, cons
 // warning letter. Only reads. The window is made once and keeps its filters.
 class TFRMTEBLIG : public HolderListForm<LetterSelection> {
 public:
-    TFRMTEBLIG(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
+    TFRMTEBLIG(shell::TDM& dm, HolderListSettingsSource settings, QWidget* parent = nullptr);
     ~TFRMTEBLIG() override;
 
     QCheckBox* CBGECIKME = nullptr;  // "Gecikme Bedeli Hesapla"
