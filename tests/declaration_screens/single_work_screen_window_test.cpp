@@ -108,7 +108,7 @@ protected:
             {"TFRMEKOPYA1", [](auto& d, auto& s) { return new property::TFRMEKOPYA1(d, s); }},
             {"TFRMZERPAT", [](auto& d, auto& s) { return new property::TFRMZERPAT(d, s); }},
             {"TFRMZERPAT1", [](auto& d, auto& s) { return new property::TFRMZERPAT1(d, s); }},
-            {"TFRMZRPLIST", [](auto& d, auto& s) { return new property::TFRMZRPLIST(d, s); }},
+            {"TFRMZRPLIST", [](auto& d, auto& s) { return new property::TFRMZRPLIST(d, property::propertyListSettingsSource(s)); }},
             {"TFRMEMDEGLST", [](auto& d, auto& s) { return new property::TFRMEMDEGLST(d, s); }},
         };
         const auto make = windows.value(name);
