@@ -27,8 +27,9 @@ TFRMHATALIST::TFRMHATALIST(shell::TDM& dm, PropertyListSettingsSource settings, 
         PropertyListModel::plain(QStringLiteral("Zerpa No"), QStringLiteral("EMHARNO"), true),
         PropertyListModel::plain(QStringLiteral("Hata"), QStringLiteral("HATA")),
     });
-    // The error text is worked out once for each row read, never again while it is shown.
-    setRowCompleter([this](ListRow& r) { r.set(QStringLiteral("HATA"), errorText(ErrorCheckValues::of(r), currentYear())); });
+    // The error text is worked out once for each row read, never again while it is shown, for the
+    // year the list's statement was made for (read from the settings once a list, not once a row).
+    setRowCompleter([this](ListRow& r) { r.set(QStringLiteral("HATA"), errorText(ErrorCheckValues::of(r), listedYear_)); });
 }
 
 int TFRMHATALIST::currentYear() const
@@ -39,7 +40,8 @@ int TFRMHATALIST::currentYear() const
 
 ListStatement TFRMHATALIST::statement() const
 {
-    return errorListStatement(currentYear(), dm_.main().type());
+    listedYear_ = currentYear();
+    return errorListStatement(listedYear_, dm_.main().type());
 }
 
 void TFRMHATALIST::print()

@@ -19,6 +19,8 @@ protected:
 
 private:
     int currentYear() const;
+    // The year of the statement last made: the rows it reads are checked against it.
+    mutable int listedYear_ = 0;
 };
 
 } // namespace property
