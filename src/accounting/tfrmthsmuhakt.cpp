@@ -3,14 +3,13 @@
 #include "accounting/collection_journal.h"
 #include "accounting/journal_needs.h"
 #include "collections/collection_codes.h"
-#include "collections/tfrmthsicm2.h"
+#include "collections/collection_list_api.h"
 #include "platform/report/report_layout.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QCheckBox>
@@ -209,10 +208,7 @@ void TFRMTHSMUHAKT::transfer()
     const collections::CollectionDispatch handed = dispatch_;
     plan.stamp = [handed](db::Connection& main, qint64 IRSNO) { return TAHSILYAZ(main, handed, IRSNO); };
     // The summary's "Muhasebeye Aktar" stays disabled until its dispatch list becomes active again.
-    auto& registry = shell::ScreenRegistry::instance();
-    if (registry.isCreated(QStringLiteral("TFRMTHSICM2")))
-        if (auto* summary = dynamic_cast<collections::TFRMTHSICM2*>(registry.screen(QStringLiteral("TFRMTHSICM2"))))
-            summary->setTransferEnabled(false);
+    collections::setDispatchSummaryTransfer(false);
     // The failure's text and its class follow the message, each on a line of its own.
     post(plan, *writer, true);
     closeFromButton(lastOutcome_.status == TransferStatus::Posted);

@@ -1,13 +1,12 @@
 #include "accruals/tfrmthklist1.h"
 
 #include "accruals/accrual_api.h"
-#include "accruals/tfrmthkicmal.h"
+#include "accruals/accrual_list_api.h"
 #include "accruals/tqrthklist1.h"
 #include "platform/db/connection.h"
 #include "platform/report/list_print.h"
 #include "shell/handler_boundary.h"
 #include "shell/report_header.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QButtonGroup>
@@ -115,11 +114,8 @@ void TFRMTHKLIST1::openDetail(int row)
 
 void TFRMTHKLIST1::BTICMALClick()
 {
-    auto* summary = dynamic_cast<TFRMTHKICMAL*>(shell::ScreenRegistry::instance().screen("TFRMTHKICMAL"));
-    if (!summary) return;
-    summary->takeFilter(filter(), CBDON->currentText(), CBYIL->currentText(), CBAY->currentText());
     *settings().NestedPrintingInProgress = false;
-    runAccrualDialog(*summary);
+    openTaxpayerListSummary({filter(), CBDON->currentText(), CBYIL->currentText(), CBAY->currentText()});
 }
 
 void TFRMTHKLIST1::BTYAZClick()

@@ -1,9 +1,8 @@
 #include "accruals/tfrmthklist2.h"
 #include "shell/right_codes.h"
 
-#include "accruals/accrual_api.h"
 #include "accruals/accrual_list_screens.h"
-#include "accruals/tfrmthkicm2.h"
+#include "accruals/accrual_list_api.h"
 #include "accruals/tqrthklist2.h"
 #include "platform/db/connection.h"
 #include "platform/progress/progress_window.h"
@@ -13,7 +12,6 @@
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
 #include "shell/report_header.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QButtonGroup>
@@ -275,11 +273,8 @@ void TFRMTHKLIST2::BTICMALClick()
 {
     const auto filter = readFilter();
     if (!filter) return;
-    auto* summary = dynamic_cast<TFRMTHKICM2*>(shell::ScreenRegistry::instance().screen("TFRMTHKICM2"));
-    if (!summary) return;
-    summary->takeSelection(*filter, ComboBox3->currentText());
     *settings().NestedPrintingInProgress = false;
-    runAccrualDialog(*summary);
+    if (!openDispatchSummary({*filter, ComboBox3->currentText()})) return;
     // Back from the summary the list is set up again, as at every activation.
     FormActivate();
 }

@@ -3,7 +3,7 @@
 
 #include "accruals/accrual_api.h"
 #include "accruals/accrual_layouts_print.h"
-#include "accruals/tfrmthkkont.h"
+#include "accruals/accrual_list_api.h"
 #include "platform/db/connection.h"
 #include "registry/pick.h"
 #include "shell/global_settings.h"
@@ -11,7 +11,6 @@
 #include "shell/screen_panels.h"
 #include "shell/messages.h"
 #include "shell/rights.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QComboBox>
@@ -320,10 +319,7 @@ void TFRMTHKLST::BorcDokumuClick()
 
 void TFRMTHKLST::KontrolClick()
 {
-    auto* check = dynamic_cast<TFRMTHKKONT*>(shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMTHKKONT")));
-    if (!check) return;
-    check->examined = filter();
-    runAccrualDialog(*check);
+    openAccrualCheck(filter());
 }
 
 void TFRMTHKLST::BorcListesiClick()

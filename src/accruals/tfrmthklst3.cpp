@@ -1,12 +1,11 @@
 #include "accruals/tfrmthklst3.h"
 
-#include "accruals/accrual_api.h"
+#include "accruals/accrual_list_api.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/screen_panels.h"
 #include "shell/messages.h"
-#include "shell/screen_registry.h"
 #include "shell/undm.h"
 
 #include <QAction>
@@ -47,8 +46,8 @@ TFRMTHKLST3::TFRMTHKLST3(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
 
     bindCommand(shell::Command::Search, BTARA, [this] { AraClick(); });
     connect(Reductions, &QAction::triggered, this, [this] { shell::runGuarded([this] { ReductionsClick(); }); });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { OpenLayout(kLayoutScreens[2]); }); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { OpenLayout(kLayoutScreens[1]); }); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { OpenLayout(2); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { OpenLayout(1); }); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { runCommand(shell::Command::Change); });
 }
 
@@ -128,12 +127,10 @@ void TFRMTHKLST3::SORGUDET()
     STYAP->setText(writeOffTotals_.restructuringReturns.toDisplay());
 }
 
-void TFRMTHKLST3::OpenLayout(const QString& name)
+void TFRMTHKLST3::OpenLayout(int layout)
 {
     // On top of this one; THKFRM stays as it is.
-    shell::ZForm* window = shell::ScreenRegistry::instance().screen(name);
-    if (!window) return;
-    runAccrualDialog(*window);
+    openLayoutOnTop(layout);
 }
 
 } // namespace accruals

@@ -32,7 +32,7 @@ public:
     void Lookup(LookupKind kind, const QString& typed);
     void AraClick();
     void SORGUDET() override;
-    void OpenLayout(const QString& name);
+    void OpenLayout(int layout);
 
 protected:
     void showEvent(QShowEvent* event) override;

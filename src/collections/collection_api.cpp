@@ -1,6 +1,11 @@
 #include "collections/collection_api.h"
 
+#include "collections/tfrmgbhes.h"
+#include "shell/date_field.h"
+#include "shell/screen_registry.h"
 #include "shell/zform.h"
+
+#include <QLineEdit>
 
 namespace collections {
 
@@ -25,6 +30,21 @@ CollectionDialogRunner& heldRunner()
 }
 
 } // namespace
+
+std::optional<Money> askLateCharge(const LateChargeRequest& request)
+{
+    auto* dialog = shell::ScreenRegistry::instance().screenAs<TFRMGBHES>(QStringLiteral("TFRMGBHES"));
+    if (!dialog) return std::nullopt;
+    dialog->InputAccountCode = request.accountCode;
+    dialog->InputAmount = request.amount;
+    dialog->InputDelayCharge = request.charge;
+    dialog->EVTAR->setText(shell::dateText(request.due));
+    dialog->EHTAR->setText(request.calculationDate);
+    dialog->clock = request.clock;
+    runCollectionDialog(*dialog);
+    if (!dialog->accepted()) return std::nullopt;
+    return dialog->InputDelayCharge;
+}
 
 void setCollectionSave(CollectionSave save)
 {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "collections/collection_dispatch.h"
+#include "common/money.h"
+#include "shell/calculations.h"
 #include "shell/door.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace shell { class ZForm; }
 
@@ -31,6 +35,20 @@ struct CollectionTransferRequest {
     QString user;
 };
 shell::Door<CollectionTransferRequest, bool>& collectionTransferDoor();
+
+// "GECİKME HESABI" (TFRMGBHES) for one picked line: its account, the amount charged on, the
+// charge it carries now, its due date and the text of the screen's calculation date; the clock is
+// the collection screen's. The charge "F5-Kayıt" kept; nothing when the dialog was left with
+// "F6-Vazgeç" or is not registered.
+struct LateChargeRequest {
+    QString accountCode;
+    Money amount;
+    Money charge;
+    QDate due;
+    QString calculationDate;
+    shell::Clock clock;
+};
+std::optional<Money> askLateCharge(const LateChargeRequest& request);
 
 // Shows a window the collection screen opens (the charge dialog, the property view) modally and
 // returns when it is closed. The program's way is exec(); tests put in a runner that drives the

@@ -13,10 +13,9 @@ namespace collections {
 inline const QString& kChargeEditRight = shell::right_code::kLateChargeEdit;
 
 // "GECİKME HESABI": the late-payment charge of one picked line, computed between two typed dates
-// or typed by hand. The caller sets InputAccountCode, InputAmount and InputDelayCharge and writes
-// the due date into EVTAR and the calculation date into EHTAR before showing it. "F5-Kayıt"
-// returns the charge in InputDelayCharge, accepted; "F6-Vazgeç" leaves InputDelayCharge as it was
-// given.
+// or typed by hand; opened through askLateCharge (collection_api.h), which fills the inputs below
+// and the two dates. "F5-Kayıt" returns the charge in InputDelayCharge, accepted; "F6-Vazgeç"
+// leaves InputDelayCharge as it was given.
 class TFRMGBHES : public shell::ZForm {
 public:
     TFRMGBHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);

@@ -7,7 +7,7 @@
 #include "collections/collection_save.h"
 #include "collections/collection_save_screens.h"
 #include "collections/tfrmfazla.h"
-#include "collections/tfrmgbhes.h"
+#include "collections/late_charge_moments.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "property/tfrmzrpbil.h"
@@ -766,18 +766,11 @@ void TFRMTAHSIL::mnGecikmeClick()
     if (readOnly_) return;
     const int index = DBGrid2->currentRow();
     if (index < 0 || index >= workspace_.picked().size()) return;
-    auto* dialog = dynamic_cast<TFRMGBHES*>(shell::ScreenRegistry::instance().screen(QStringLiteral("TFRMGBHES")));
-    if (!dialog) return;
     const PickedRow& p = workspace_.picked()[index];
-    dialog->InputAccountCode = p.YHKOD;
-    dialog->InputAmount = ledger::chargeBase(p.TUTAR, p.KDV);
-    dialog->InputDelayCharge = p.GEC;
-    dialog->EVTAR->setText(shell::dateText(p.dueDate()));
-    dialog->EHTAR->setText(ETAR->text());
-    dialog->clock = clock;
-    runCollectionDialog(*dialog);
-    if (!dialog->accepted()) return;
-    workspace_.setCharge(index, dialog->InputDelayCharge);
+    const std::optional<Money> charge =
+        askLateCharge({p.YHKOD, ledger::chargeBase(p.TUTAR, p.KDV), p.GEC, p.dueDate(), ETAR->text(), clock});
+    if (!charge) return;
+    workspace_.setCharge(index, *charge);
     TOPLAMHESAPLA();
 }
 

@@ -34,9 +34,8 @@ const QString& kRight = shell::right_code::kCollections;
 
 bool openCollectionStatement(qint64 InputRegistryNo, qint64 InputTaxpayerNo)
 {
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(QLatin1String(kCollectionStatementScreen))) return false;
-    auto* statement = dynamic_cast<TFRMTHSDOK*>(registry.screen(QLatin1String(kCollectionStatementScreen)));
+    auto* statement =
+        shell::ScreenRegistry::instance().screenAs<TFRMTHSDOK>(QLatin1String(kCollectionStatementScreen));
     if (!statement) return false;
     statement->InputRegistryNo = InputRegistryNo;
     statement->InputTaxpayerNo = InputTaxpayerNo;

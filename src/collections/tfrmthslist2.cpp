@@ -1,8 +1,6 @@
 #include "collections/tfrmthslist2.h"
 
-#include "collections/collection_api.h"
-#include "collections/tfrmthsicm2.h"
-#include "collections/tfrmthskont.h"
+#include "collections/collection_list_api.h"
 #include "collections/tqrthslist2.h"
 #include "platform/db/connection.h"
 #include "platform/progress/progress_window.h"
@@ -126,13 +124,6 @@ TFRMTHSLIST2::TFRMTHSLIST2(shell::TDM& dm, DispatchListSettingsSource settings, 
                   [this](const QVariant& v) { ThsDispatchUserNo = v.isNull() ? -1 : v.toInt(); });
 }
 
-TFRMTHSICM2* TFRMTHSLIST2::summary() const
-{
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kSummaryScreen)) return nullptr;
-    return dynamic_cast<TFRMTHSICM2*>(registry.screen(kSummaryScreen));
-}
-
 void TFRMTHSLIST2::activate()
 {
     // After a print of this opening the screen keeps what it shows until the menu opens it again.
@@ -141,8 +132,7 @@ void TFRMTHSLIST2::activate()
     ComboBox4->setCurrentIndex(2);
     ThsDispatchRevenueType = QStringLiteral("2");
     ComboBox4->setEnabled(false);
-    if (shell::ScreenRegistry::instance().isCreated(kSummaryScreen))
-        if (TFRMTHSICM2* s = summary()) s->setTransferEnabled(true);
+    setDispatchSummaryTransfer(true);
     COMBODOLDUR();
     SpeedButton1->setEnabled(shell::ScreenRegistry::instance().has(kCheckScreen));
     finishActivate();
@@ -274,9 +264,7 @@ void TFRMTHSLIST2::ALTTOPLAM()
 
 void TFRMTHSLIST2::openSummary()
 {
-    TFRMTHSICM2* s = summary();
-    if (!s) return;
-    s->resetPaymentTypes();
+    if (!shell::ScreenRegistry::instance().has(kSummaryScreen)) return;
     const DispatchSelection sel = selection();
     // The payment types' totals and the receipt range sum the whole selection: read aside; a
     // cancel opens no summary.
@@ -293,9 +281,8 @@ void TFRMTHSLIST2::openSummary()
     if (!read) return;
     ThsDispatchFirstDate = read->second.ThsDispatchFirstDate;
     ThsDispatchLastDate = read->second.ThsDispatchLastDate;
-    s->prepare(sel, read->first, read->second);
     *settings().NestedPrintingInProgress = false;
-    runCollectionDialog(*s);
+    if (!openDispatchSummary({sel, read->first, read->second})) return;
     activate();
 }
 
@@ -338,14 +325,9 @@ void TFRMTHSLIST2::openCheck()
 {
     auto& registry = shell::ScreenRegistry::instance();
     if (!registry.has(kCheckScreen)) return;
-    shell::ZForm* check = registry.screen(kCheckScreen);
-    // The check walks the rows it is handed; without them it would compare nothing of this list.
-    if (auto* kont = dynamic_cast<TFRMTHSKONT*>(check)) {
-        kont->openerRows.clear();
-        for (const DispatchListRow& r : rows_)
-            kont->openerRows.append({r.TEKSICNO, r.MUKNO, r.THSFISNO, r.TARIH, r.TOPTHS, r.MAKNO, r.THSTUR});
-    }
-    runCollectionDialog(*check);
+    QList<CheckedVoucher> shown;
+    for (const DispatchListRow& r : rows_) shown.append({r.TEKSICNO, r.MUKNO, r.THSFISNO, r.TARIH, r.TOPTHS, r.MAKNO, r.THSTUR});
+    if (!openCollectionCheck(shown)) return;
     activate();
 }
 

@@ -7,8 +7,6 @@
 
 namespace collections {
 
-class TFRMTHSICM2;
-
 // "TAHSİLAT İRSALİYESİ": selects the normal collection vouchers of a day, a date range, a
 // receipt range or a voucher-number range, by payment type, desk and user, lists them with their
 // total, prints "VEZNE TAHSİLAT İRSALİYESİ" and opens the summary with the same selection.
@@ -52,7 +50,6 @@ public:
 private:
     void modeShown(int mode) override;
     void fillGrid() override;
-    TFRMTHSICM2* summary() const;
 
     QStandardItemModel* model_ = nullptr;
     QList<DispatchListRow> rows_;

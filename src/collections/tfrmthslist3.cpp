@@ -1,8 +1,7 @@
 #include "collections/tfrmthslist3.h"
 #include "common/codes.h"
 
-#include "collections/collection_api.h"
-#include "collections/tfrmthsicm3.h"
+#include "collections/collection_list_api.h"
 #include "collections/tqrthslist3.h"
 #include "platform/db/connection.h"
 #include "platform/progress/progress_window.h"
@@ -237,13 +236,9 @@ void TFRMTHSLIST3::print()
 
 void TFRMTHSLIST3::openSummary()
 {
-    auto& registry = shell::ScreenRegistry::instance();
-    if (!registry.has(kSummaryScreen)) return;
-    auto* summary = dynamic_cast<TFRMTHSICM3*>(registry.screen(kSummaryScreen));
-    if (!summary) return;
-    summary->prepare(selection());
+    if (!shell::ScreenRegistry::instance().has(kSummaryScreen)) return;
     *settings().NestedPrintingInProgress = false;
-    runCollectionDialog(*summary);
+    openDetailedSummary(selection());
 }
 
 } // namespace collections

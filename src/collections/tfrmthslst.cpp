@@ -4,8 +4,8 @@
 #include "collections/collection_api.h"
 #include "collections/collection_check.h"
 #include "collections/collection_deletion_commands.h"
+#include "collections/collection_list_api.h"
 #include "collections/tfrmthsdet.h"
-#include "collections/tfrmthskont.h"
 #include "platform/db/connection.h"
 #include "registry/pick.h"
 #include "shell/date_field.h"
@@ -407,11 +407,10 @@ void TFRMTHSLST::KontrolClick()
 {
     auto& registry = shell::ScreenRegistry::instance();
     if (!registry.has(QStringLiteral("TFRMTHSKONT"))) return;
-    auto* check = dynamic_cast<TFRMTHSKONT*>(registry.screen(QStringLiteral("TFRMTHSKONT")));
-    if (!check) return;
     // The check walks the list as it stands.
-    check->openerRows = model_->rowCount() > 0 ? dayListCheckRows(dm_.main(), model_->filter()) : QList<CheckedVoucher>{};
-    runCollectionDialog(*check);
+    if (!openCollectionCheck(model_->rowCount() > 0 ? dayListCheckRows(dm_.main(), model_->filter())
+                                                    : QList<CheckedVoucher>{}))
+        return;
     FormActivate();
 }
 

@@ -1,5 +1,6 @@
 #include "definitions/definitions_api.h"
 
+#include "definitions/tfrmacdegtan.h"
 #include "definitions/tfrmguncsor.h"
 #include "definitions/tfrmhesbil.h"
 #include "definitions/tfrmimbgir.h"
@@ -32,6 +33,11 @@ std::optional<DownloadOptions> askDownloadOptions()
     w->exec();
     if (!w->accepted()) return std::nullopt;
     return w->options();
+}
+
+void openFieldLandValues()
+{
+    if (auto* w = shell::ScreenRegistry::instance().screenAs<TFRMACDEGTAN>(QStringLiteral("TFRMACDEGTAN"))) w->exec();
 }
 
 } // namespace definitions

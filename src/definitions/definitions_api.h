@@ -27,5 +27,7 @@ struct AccountRequest {
 bool editCost(const CostRequest& request);
 bool editAccount(const AccountRequest& request);
 std::optional<DownloadOptions> askDownloadOptions();
+// "ARAZİ M2 DEĞERLERİ" (TFRMACDEGTAN), the past years' field-land values, shown modally.
+void openFieldLandValues();
 
 } // namespace definitions

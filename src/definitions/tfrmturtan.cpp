@@ -1,9 +1,9 @@
 #include "definitions/tfrmturtan.h"
 
+#include "definitions/definitions_api.h"
 #include "definitions/type_tables.h"
 #include "shell/handler_boundary.h"
 #include "shell/screen_panels.h"
-#include "shell/screen_registry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,9 +63,7 @@ TFRMTURTAN::TFRMTURTAN(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     bindSaveAndCancel(BtnKayit, BtnIptal);
     connect(BtnGecmis, &QPushButton::clicked, this, [this] { shell::runGuarded([this] { pastYearValues(); }); });
 
-    openFieldLandValues = [] {
-        if (shell::ZForm* w = shell::ScreenRegistry::instance().screen("TFRMACDEGTAN")) w->exec();
-    };
+    openFieldLandValues = &definitions::openFieldLandValues;
 }
 
 void TFRMTURTAN::prepare()

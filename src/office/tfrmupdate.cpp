@@ -59,7 +59,7 @@ TFRMUPDATE::TFRMUPDATE(QWidget* parent) : ZForm(parent)
     resize(640, 480);
     bindCommand(Command::Exit, exit, [this] { closeFromButton(false); });
     connect(database, &QPushButton::clicked, this, [] {
-        if (ZForm* w = ScreenRegistry::instance().screen("TFRMGDBUPDATE")) w->exec();
+        if (auto* w = ScreenRegistry::instance().screenAs<TFRMGDBUPDATE>(QStringLiteral("TFRMGDBUPDATE"))) w->exec();
     });
 }
 

@@ -19,9 +19,15 @@ SearchRunner& runner()
 // The dialog shown and closed: its choice, or nothing when it was left or is not registered.
 std::optional<TaxpayerPick> run(SearchFamily family, SearchLayout layout)
 {
-    shell::ZForm* dialog = shell::ScreenRegistry::instance().screen(searchScreenName(family, layout));
+    auto& screens = shell::ScreenRegistry::instance();
+    const QString name = searchScreenName(family, layout);
+    // A test's runner answers for whatever window it registered under the dialog's name.
+    if (runner()) {
+        shell::ZForm* standIn = screens.screen(name);
+        return standIn ? runner()(*standIn) : std::nullopt;
+    }
+    auto* dialog = screens.screenAs<SearchDialog>(name);
     if (!dialog) return std::nullopt;
-    if (runner()) return runner()(*dialog);
     dialog->exec();
     return choiceOf(*dialog);
 }

@@ -163,15 +163,14 @@ const TaxpayerListRow* TaxpayerListScreen::currentTaxpayer() const
     return row && row->MUKNO != 0 ? row : nullptr;
 }
 
-shell::ZForm* TaxpayerListScreen::screen(const QString& name) const
+bool TaxpayerListScreen::installed(const QString& name)
 {
-    auto& registry = shell::ScreenRegistry::instance();
-    return registry.has(name) ? registry.screen(name) : nullptr;
+    return shell::ScreenRegistry::instance().has(name);
 }
 
 void TaxpayerListScreen::addTaxpayer()
 {
-    if (!screen(kTaxpayerEditorScreen)) return;
+    if (!installed(kTaxpayerEditorScreen)) return;
     const TaxpayerListRow* current = currentTaxpayer();
     const qint64 was = current ? current->MUKNO : 0;
     const std::optional<qint64> saved = taxpayerEditor({TaxpayerEditMode::New, 0, 0});
@@ -186,7 +185,7 @@ void TaxpayerListScreen::addTaxpayer()
 void TaxpayerListScreen::changeTaxpayer()
 {
     const TaxpayerListRow* current = currentTaxpayer();
-    if (!current || !screen(kTaxpayerEditorScreen)) return;
+    if (!current || !installed(kTaxpayerEditorScreen)) return;
     const qint64 number = current->MUKNO;
     const bool saved = taxpayerEditor({TaxpayerEditMode::Change, number, 0}).has_value();
     if (layout_ == TaxpayerListLayout::Filtered || saved) SORGULA(number);
@@ -266,7 +265,7 @@ void TaxpayerListScreen::openRenumbering(const QString& name, const QString& rig
                                          const std::function<std::optional<qint64>(const TaxpayerListRow&)>& open)
 {
     const TaxpayerListRow* current = currentTaxpayer();
-    if (!current || !screen(name)) return;
+    if (!current || !installed(name)) return;
     if (!shell::isAllowed(settings_, rightCode, shell::Right::View) ||
         !shell::isAllowed(settings_, rightCode, shell::Right::Change)) {
         shell::showWarning(refusal);

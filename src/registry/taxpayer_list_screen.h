@@ -94,8 +94,8 @@ protected:
     virtual void layoutRights() {}
     virtual void HAKVER();
 
-    // A window of this list by name; nullptr while none is registered.
-    shell::ZForm* screen(const QString& name) const;
+    // Whether a window this list opens is registered (tests take some away).
+    static bool installed(const QString& name);
     // Opens a renumbering window for the current taxpayer after the rights check of its code
     // (view and change letters) and reads the list again, positioned on the taxpayer the window
     // names in `resultVar` (when above 0) or else on the same one.

@@ -212,15 +212,14 @@ void TFRMSICLST::currentChanged()
     LKurum->setText(r ? r->KURUM : QString());
 }
 
-shell::ZForm* TFRMSICLST::screen(const QString& name) const
+bool TFRMSICLST::installed(const QString& name)
 {
-    auto& registry = shell::ScreenRegistry::instance();
-    return registry.has(name) ? registry.screen(name) : nullptr;
+    return shell::ScreenRegistry::instance().has(name);
 }
 
 void TFRMSICLST::addPerson()
 {
-    if (!screen(kPersonEditorScreen)) return;
+    if (!installed(kPersonEditorScreen)) return;
     const qint64 added = personEditor({OpenMode::New, 0, QString()}).value_or(0);
     SORGULA();
     // The new person where the list holds him; else, as always, the last row.
@@ -231,7 +230,7 @@ void TFRMSICLST::addPerson()
 void TFRMSICLST::changePerson()
 {
     const RegistryListRow* current = currentPerson();
-    if (!current || !screen(kPersonEditorScreen)) return;
+    if (!current || !installed(kPersonEditorScreen)) return;
     const qint64 person = current->TEKSICNO;
     personEditor({OpenMode::Change, person, QString()});
     SORGULA(person);
@@ -271,7 +270,7 @@ void TFRMSICLST::search()
 void TFRMSICLST::changeRegistryNo()
 {
     const RegistryListRow* current = currentPerson();
-    if (!current || !screen(kRegistryNoScreen) || !MnSicilNoDegis->isEnabled()) return;
+    if (!current || !installed(kRegistryNoScreen) || !MnSicilNoDegis->isEnabled()) return;
     if (!shell::isAllowed(settings_, kRegistryNoRightCode, shell::Right::View) ||
         !shell::isAllowed(settings_, kRegistryNoRightCode, shell::Right::Change)) {
         shell::showWarning(kNoRegistryNoChangeRightMessage);

@@ -67,7 +67,8 @@ protected:
 private:
     void HAKVER();
     void currentChanged();
-    shell::ZForm* screen(const QString& name) const;
+    // Whether a window this list opens is registered (tests take some away).
+    static bool installed(const QString& name);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
