@@ -1,6 +1,5 @@
 #include "office/menu_table.h"
 
-#include "shell/rights.h"
 
 namespace shell {
 
@@ -213,44 +212,6 @@ const QList<HiddenCommand>& hiddenCommands()
         {"VEZNE1", "VEZNE", 'Z'},
     };
     return commands;
-}
-
-// --- the menu as items for the rights rule (declared in shell/rights.h) ---
-
-namespace {
-
-// The list that holds the item at `path` (its parent's children), or nullptr when a parent is
-// missing from the table.
-QList<MenuItem>* siblingsOf(QList<MenuItem>& top, const QStringList& path)
-{
-    QList<MenuItem>* level = &top;
-    for (int i = 0; i + 1 < path.size(); ++i) {
-        MenuItem* parent = nullptr;
-        for (MenuItem& candidate : *level)
-            if (candidate.caption == path[i]) parent = &candidate;
-        if (!parent) return nullptr;
-        level = &parent->children;
-    }
-    return level;
-}
-
-} // namespace
-
-QList<MenuItem> menuItemsFrom(const QList<MenuEntry>& entries)
-{
-    QList<MenuItem> top;
-    for (const MenuEntry& entry : entries) {
-        if (entry.path.isEmpty()) continue;
-        QList<MenuItem>* siblings = siblingsOf(top, entry.path);
-        if (!siblings) continue;
-        MenuItem item;
-        item.name = entry.name;
-        item.caption = entry.path.last();
-        item.rightCode = entry.right ? QString::number(entry.right) : QString();
-        item.visible = !entry.hiddenAtDesign;
-        siblings->append(item);
-    }
-    return top;
 }
 
 } // namespace shell

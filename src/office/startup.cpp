@@ -6,6 +6,7 @@
 #include "shell/messages.h"
 #include "shell/right_codes.h"
 #include "shell/scripted_messages.h"
+#include "office/menu_items.h"
 #include "office/settings_file.h"
 #include "office/upgrade_steps.h"
 

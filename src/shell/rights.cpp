@@ -186,43 +186,4 @@ RightLetterSet startingLetters(int code, bool administrator)
     return administrator ? kEverything : kViewAndChange;
 }
 
-namespace {
-
-bool hiddenByRight(const MenuItem& item, const HeldRights& rights)
-{
-    return !item.rightCode.isEmpty() && rights.HAKBUL(item.rightCode).G != QLatin1String("E");
-}
-
-// Applies the item rule to the item and everything under it; counts the coded items met and
-// how many of them the rights hid.
-MenuItem applyItemRule(const MenuItem& item, const HeldRights& rights, int& coded, int& hidden)
-{
-    MenuItem out = item;
-    if (!item.rightCode.isEmpty()) {
-        ++coded;
-        if (hiddenByRight(item, rights)) {
-            ++hidden;
-            out.visible = false;
-        }
-    }
-    out.children.clear();
-    for (const MenuItem& child : item.children) out.children.append(applyItemRule(child, rights, coded, hidden));
-    return out;
-}
-
-} // namespace
-
-QList<MenuItem> MENUYAP(const QList<MenuItem>& fullMenu, const HeldRights& rights)
-{
-    QList<MenuItem> result;
-    for (const MenuItem& top : fullMenu) {
-        int coded = 0;
-        int hidden = 0;
-        MenuItem out = applyItemRule(top, rights, coded, hidden);
-        if (top.rightCode.isEmpty() && coded > 0 && hidden == coded) out.visible = false;
-        result.append(out);
-    }
-    return result;
-}
-
 } // namespace shell

@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
+#include "office/menu_items.h"
 #include "office/menu_table.h"
 #include "shell/rights.h"
 #include "support/qt_app.h"
