@@ -5,11 +5,8 @@
 // is pasted in at run time ("UPDATE " + table) cannot be read this way, so each such place is
 // named below with the reason it can never reach a ledger table.
 
-#include "support/test_paths.h"
+#include "support/source_text.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
@@ -167,23 +164,14 @@ struct Finding {
     QString what;
 };
 
-QList<Finding> walk(const QString& srcRoot)
+QList<Finding> walk(const QList<std::pair<QString, QString>>& sources)
 {
     static const QRegularExpression write(
         QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+(\\w+|%\\d)?"),
         QRegularExpression::CaseInsensitiveOption);
     QList<Finding> found;
-    QDirIterator it(srcRoot, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = QDir(srcRoot).relativeFilePath(path);
+    for (const auto& [rel, src] : sources) {
         if (rel.startsWith("ledger/")) continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            found.append({rel, 0, "unreadable"});
-            continue;
-        }
-        const QString src = QString::fromUtf8(f.readAll());
         for (const Piece& p : sqlPieces(src)) {
             auto m = write.globalMatch(p.text);
             while (m.hasNext()) {
@@ -201,11 +189,6 @@ QList<Finding> walk(const QString& srcRoot)
         }
     }
     return found;
-}
-
-QString srcRoot()
-{
-    return QDir(testing_support::testPath("tests") + "/../src").absolutePath();
 }
 
 TEST(LedgerPostings, TheWalkReadsStatementsAsTheCompilerJoinsThem)
@@ -228,8 +211,9 @@ TEST(LedgerPostings, TheWalkReadsStatementsAsTheCompilerJoinsThem)
 
 TEST(LedgerPostings, NoStatementOutsideTheLedgerLibraryWritesTheLedger)
 {
-    ASSERT_TRUE(QDir(srcRoot() + "/ledger").exists()) << srcRoot().toStdString();
-    const QList<Finding> found = walk(srcRoot());
+    const QList<std::pair<QString, QString>> sources = testing_support::programSources();
+    ASSERT_GT(sources.size(), 500) << testing_support::srcRoot().toStdString();
+    const QList<Finding> found = walk(sources);
     QStringList lines;
     for (const Finding& f : found) lines << f.file + ":" + QString::number(f.line) + ": " + f.what;
     EXPECT_TRUE(found.isEmpty()) << lines.join('\n').toStdString();

@@ -5,7 +5,6 @@
 
 #include "support/source_text.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -34,21 +33,15 @@ TEST(BuildingOrder, NoIncludeRunsBackUpTheOrder)
     QHash<QString, int> place;
     for (int i = 0; i < folders.size(); ++i) place.insert(folders[i], i);
 
-    const QString root = testing_support::srcRoot();
     const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([a-z_]+)/([^"]+)")re"),
                                      QRegularExpression::MultilineOption);
     QStringList upward;
     int files = 0;
-    QDirIterator it(root, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = path.mid(root.size() + 1);
+    for (const auto& [relative, source] : testing_support::programSources()) {
         const QString folder = relative.section('/', 0, 0);
         if (!place.contains(folder)) continue;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
         ++files;
-        const QString text = testing_support::withoutComments(QString::fromUtf8(file.readAll()), false);
+        const QString text = testing_support::withoutComments(source, false);
         for (auto m = include.globalMatch(text); m.hasNext();) {
             const auto hit = m.next();
             const QString target = hit.captured(1);

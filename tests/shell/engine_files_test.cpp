@@ -11,8 +11,6 @@
 #include "support/source_text.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMap>
@@ -420,13 +418,7 @@ TEST(EngineFiles, NoEngineClassShowsMessagesWhereverItsMethodsLive)
     const QSet<QString> widgets = widgetHeaders();
     ASSERT_TRUE(widgets.contains("QWidget"));
     QMap<QString, QString> sources;
-    QDirIterator it(srcRoot(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        sources.insert(QDir(srcRoot()).relativeFilePath(path), QString::fromUtf8(f.readAll()));
-    }
+    for (const auto& [path, text] : testing_support::programSources()) sources.insert(path, text);
     ASSERT_GT(sources.size(), 500);
     const QStringList found = engineClassFindings(sources, widgets);
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
@@ -444,21 +436,11 @@ TEST(EngineFiles, NoEngineFileIncludesWidgetsOrShowsMessages)
     const QSet<QString> widgets = widgetHeaders();
     ASSERT_TRUE(widgets.contains("QWidget"));
     QStringList lines;
-    QDirIterator it(srcRoot(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList paths;
-    while (it.hasNext()) paths << it.next();
-    paths.sort();
-    for (const QString& path : paths) {
-        const QString rel = QDir(srcRoot()).relativeFilePath(path);
+    for (const auto& [rel, text] : testing_support::programSources()) {
         if (windowSideByName(rel) || kScreenKit.contains(rel)) continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            lines << rel + ": unreadable";
-            continue;
-        }
         // One line a file: what it does, where.
         QStringList what;
-        for (const Finding& finding : engineFindings(QString::fromUtf8(f.readAll()), widgets))
+        for (const Finding& finding : engineFindings(text, widgets))
             what << finding.what + " (" + QString::number(finding.line) + ")";
         if (!what.isEmpty()) lines << rel + ": " + what.join(", ");
     }

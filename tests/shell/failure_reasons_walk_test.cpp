@@ -8,8 +8,6 @@
 #include "support/source_text.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
@@ -114,21 +112,14 @@ TEST(FailureReasons, TheWalkTellsACatchThatDropsTheFailure)
 TEST(FailureReasons, EveryCatchOfADatabaseFailureCarriesItOnOrIsListedWithWhyItSaysNothing)
 {
     ASSERT_TRUE(QDir(srcRoot() + "/shell").exists()) << srcRoot().toStdString();
-    QDirIterator it(srcRoot(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList paths;
-    while (it.hasNext()) paths << it.next();
-    paths.sort();
     QStringList findings;
     QMap<QString, int> silent;
     int walked = 0;
-    for (const QString& path : paths) {
-        const QString rel = QDir(srcRoot()).relativeFilePath(path);
+    for (const auto& [rel, text] : testing_support::programSources()) {
         // The database layer makes the failures; what it catches it turns into one.
         if (rel.startsWith("platform/")) continue;
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
         QStringList lines;
-        for (const CatchSite& s : catchSites(QString::fromUtf8(f.readAll()))) {
+        for (const CatchSite& s : catchSites(text)) {
             ++walked;
             if (!s.dropped) continue;
             lines << QString::number(s.line);

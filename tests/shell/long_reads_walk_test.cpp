@@ -13,7 +13,6 @@
 #include "support/source_text.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -217,18 +216,11 @@ TEST(LongReads, EveryReaderIsDeclaredWhereTheWalkSaysIt)
 TEST(LongReads, NoWindowReadsAYearOnItsOwnThread)
 {
     ASSERT_TRUE(QDir(srcRoot() + "/shell").exists()) << srcRoot().toStdString();
-    QStringList paths;
-    QDirIterator it(srcRoot(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) paths << it.next();
-    paths.sort();
     QSet<QString> reading;
     QStringList here;
-    for (const QString& path : paths) {
-        const QString rel = QDir(srcRoot()).relativeFilePath(path);
+    for (const auto& [rel, text] : testing_support::programSources()) {
         if (!windowSideByName(rel) || rel.startsWith("platform/")) continue;
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
-        const QList<Call> calls = yearReads(QString::fromUtf8(f.readAll()), rel.section('/', 0, 0));
+        const QList<Call> calls = yearReads(text, rel.section('/', 0, 0));
         if (!calls.isEmpty()) reading.insert(rel);
         for (const Call& c : calls)
             if (!c.aside) here << rel + ":" + QString::number(c.line) + " " + c.reader;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace testing_support {
 
 namespace {
@@ -40,6 +42,8 @@ QList<std::pair<QString, QString>> programSources()
         if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
         out.append({path.mid(root.size() + 1), QString::fromUtf8(file.readAll())});
     }
+    // In the order of their paths, so that a walk's findings read the same on every machine.
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
 

@@ -13,7 +13,7 @@ namespace testing_support {
 // The program's source folder (src/).
 QString srcRoot();
 
-// Every .cpp and .h of the program: its path under src/ and its text.
+// Every .cpp and .h of the program: its path under src/ and its text, in the order of the paths.
 QList<std::pair<QString, QString>> programSources();
 
 // Window-side by name: windows, layouts, screens and their registrations, the commands a window
