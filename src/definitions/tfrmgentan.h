@@ -16,8 +16,9 @@ namespace definitions {
 // generator and the settings of this workstation that live in the settings store. Everything
 // typed stays on the screen until F5 stores it as one unit; F6 drops it. The choices "Rapor
 // Durumu", "Bilgi Arama Türü" and "Bilgi Arama Şekli" take effect at once, and the series, the
-// desk and "Sayı" whenever the screen closes. The opener reads the work year it should switch to
-// from "Çalışma Yılı" (MaskEdit1); the screen itself never stores it.
+// desk and "Sayı" whenever the screen closes. The office's settingsEditorDoor hands back the work
+// year typed in "Çalışma Yılı" (MaskEdit1) for its opener to switch to; the screen itself never
+// stores it.
 class TFRMGENTAN : public shell::ZForm {
 public:
     TFRMGENTAN(shell::TDM& dm, shell::GlobalSettings& globals, QWidget* parent = nullptr);

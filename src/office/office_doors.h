@@ -2,6 +2,8 @@
 
 #include "shell/door.h"
 
+#include <QString>
+
 namespace shell {
 
 // The windows of later libraries that the main menu and the start-up open with a value or read a
@@ -23,6 +25,16 @@ struct DeskPickRequest {};
 inline Door<DeskPickRequest, int>& deskPickDoor()
 {
     static Door<DeskPickRequest, int> door;
+    return door;
+}
+
+// "GENEL TANIMLAR" opened by the start-up's period check and the work-year switch: the work year
+// typed in its "Çalışma Yılı" once it is closed; nothing when the window is not there or the user
+// may not open it.
+struct SettingsEditRequest {};
+inline Door<SettingsEditRequest, QString>& settingsEditorDoor()
+{
+    static Door<SettingsEditRequest, QString> door;
     return door;
 }
 

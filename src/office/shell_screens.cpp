@@ -105,15 +105,10 @@ StartupDialogs programStartupDialogs(GlobalSettings& globals)
     d.deskDefinitions = [] {
         if (ZForm* w = ScreenRegistry::instance().screen("TFRMVEZTAN")) w->exec();
     };
-    d.settingsEditor = [&globals] {
-        ZForm* w = ScreenRegistry::instance().screen("TFRMGENTAN");
-        // With logins on, the start's period check comes before anyone has logged in: the
-        // warning stands alone, and the period is typed after the login from the menu.
-        if (!w || !w->mayOpen()) return globals.registry.YIL;
-        w->exec();
-        if (auto* year = w->findChild<QLineEdit*>("MaskEdit1")) return year->text();
-        return globals.registry.YIL;
-    };
+    // With logins on, the start's period check comes before anyone has logged in: the window
+    // does not open, the warning stands alone, and the period is typed after the login from the
+    // menu.
+    d.settingsEditor = [&globals] { return settingsEditorDoor().open(nullptr, {}).value_or(globals.registry.YIL); };
     return d;
 }
 
