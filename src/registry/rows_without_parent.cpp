@@ -16,8 +16,10 @@ namespace registry {
 
 namespace {
 
-// Numbers bound in one statement's list.
-constexpr int kNumbersPerStatement = 100;
+// Numbers bound in one statement's list. Preparing the statement of every branch costs more the
+// longer its lists: on the bench city the scoped check of 300 taxpayers took 0.41 s with a
+// hundred, 0.22 s with fifty, about as much with fewer.
+constexpr int kNumbersPerStatement = 50;
 
 // What a property names beyond its taxpayer: its street and neighbourhood, and the type codes of
 // its kind (0: none chosen).
@@ -51,13 +53,24 @@ void grouped(db::Connection& c, const QList<Rows>& rows, const std::optional<QLi
              const std::function<void(const QString&, qint64, qint64)>& found)
 {
     if (rows.isEmpty()) return;
+    // Over a few numbers the list must lead the reading: Firebird's optimizer otherwise takes an
+    // index of the row's own condition (the range KEY>0, EMTUR='1', TUR=...) or walks the key's
+    // index in order for the GROUP BY, and so reads the whole table once a branch and a chunk.
+    // Inside "(...) IS TRUE" no index matches the condition, and grouping by the select list's
+    // cast leaves only the listed numbers' rows to sort. The condition itself is the same text.
+    const bool firebird = c.type() == db::DbType::Firebird;
     const auto statement = [&](const QString& in) {
         QStringList branches;
-        for (const Rows& r : rows)
-            branches << QStringLiteral("SELECT CAST('%1' AS VARCHAR(60)), CAST(%2 AS BIGINT), COUNT(*) FROM %3 WHERE %4%5"
-                                       " GROUP BY %2")
-                            .arg(r.label, r.key, r.table, r.gone,
-                                 in.isEmpty() ? QString() : " AND " + r.key + " IN (" + in + ")");
+        for (const Rows& r : rows) {
+            const QString head = QStringLiteral("SELECT CAST('%1' AS VARCHAR(60)), CAST(%2 AS BIGINT), COUNT(*) FROM %3")
+                                     .arg(r.label, r.key, r.table);
+            if (in.isEmpty())
+                branches << QStringLiteral("%1 WHERE %2 GROUP BY %3").arg(head, r.gone, r.key);
+            else if (firebird)
+                branches << QStringLiteral("%1 WHERE %2 IN (%3) AND (%4) IS TRUE GROUP BY 2").arg(head, r.key, in, r.gone);
+            else
+                branches << QStringLiteral("%1 WHERE %2 IN (%3) AND %4 GROUP BY %2").arg(head, r.key, in, r.gone);
+        }
         return branches.join(QStringLiteral(" UNION ALL "));
     };
     const auto read = [&](db::Query& q) {
@@ -72,16 +85,19 @@ void grouped(db::Connection& c, const QList<Rows>& rows, const std::optional<QLi
     QList<qint64> sorted = *numbers;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    // The same names in every branch: each is bound wherever it stands.
-    for (qsizetype first = 0; first < sorted.size(); first += kNumbersPerStatement) {
-        const qsizetype last = std::min<qsizetype>(sorted.size(), first + kNumbersPerStatement);
-        QStringList names;
+    if (sorted.isEmpty()) return;
+    // One statement of as many names as a chunk holds, prepared once (its preparing costs more
+    // than its reading): a short last chunk repeats its last number, which the list then holds
+    // twice and reads once. The same names in every branch: each is bound wherever it stands.
+    const qsizetype width = std::min<qsizetype>(sorted.size(), kNumbersPerStatement);
+    QStringList names;
+    for (qsizetype i = 0; i < width; ++i) names << QStringLiteral(":N%1").arg(i);
+    auto q = c.prepare(statement(names.join(',')));
+    for (qsizetype first = 0; first < sorted.size(); first += width) {
+        const qsizetype last = std::min<qsizetype>(sorted.size(), first + width);
         db::Params params;
-        for (qsizetype i = first; i < last; ++i) {
-            names << QStringLiteral(":N%1").arg(i - first);
-            params.append({QStringLiteral("N%1").arg(i - first), sorted[i]});
-        }
-        auto q = c.prepare(statement(names.join(',')));
+        for (qsizetype i = 0; i < width; ++i)
+            params.append({QStringLiteral("N%1").arg(i), sorted[std::min(first + i, last - 1)]});
         q.bind(params).exec();
         read(q);
     }

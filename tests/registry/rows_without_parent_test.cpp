@@ -82,6 +82,26 @@ TEST_F(RowsWithoutParent, EachParentTakenAwayIsFoundUnderItsNumber)
     }
 }
 
+// A scope of many numbers is read a chunk at a time by one statement: taxpayer 1 stands in the
+// first chunk, persons 101 and 102 in a short last one; each parent taken away is found as the
+// whole reading finds it.
+TEST_F(RowsWithoutParent, AScopeOfManyNumbersFindsWhatTheWholeReadingFinds)
+{
+    registry::ParentScope scope;
+    for (qint64 n = 1; n <= 130; ++n) {
+        scope.taxpayers << n;
+        scope.persons << n;
+    }
+    for (const char* take : {"DELETE FROM SICIL", "DELETE FROM MUKELLEF WHERE MUKNO=1", "DELETE FROM CADDE",
+                             "DELETE FROM ITUR", "DELETE FROM KULSEK", "DELETE FROM ACINS"}) {
+        build();
+        c->exec(QString::fromLatin1(take));
+        const QString whole = lines(registry::rowsWithoutParent(*c));
+        ASSERT_FALSE(whole.isEmpty()) << take;
+        EXPECT_EQ(lines(registry::rowsWithoutParent(*c, scope)).toStdString(), whole.toStdString()) << take;
+    }
+}
+
 TEST_F(RowsWithoutParent, AScopeReadsOnlyItsNumbers)
 {
     c->exec("DELETE FROM MUKELLEF WHERE MUKNO=1");
