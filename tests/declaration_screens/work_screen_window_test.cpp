@@ -656,6 +656,11 @@ TEST_F(WorkScreenWindow, KeysReachTheirCommands)
 {
     for (const char* name : {"TFRMTHKDET", "TFRMTAHSIL", "TFRMMUKARA", "TFRMPAFARA"}) standIn(name);
     standInDeclarationWindows();
+    // The search dialog's stand-in is no search dialog: it is shown through the dialog runner.
+    registry::setDialogRunner([](shell::ZForm& dialog) -> std::optional<registry::TaxpayerPick> {
+        dialog.exec();
+        return std::nullopt;
+    });
     TFRMBEYLST w(dm, settings);
     w.show();
     struct Case {
