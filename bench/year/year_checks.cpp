@@ -139,6 +139,26 @@ void Checks::yearEnd(db::Connection& main, db::Connection& accounting, const QDa
     parentsKept(main, day, true, {});
 }
 
+void Checks::standing(db::Connection& main, const QDate& day)
+{
+    consistency(main, day);
+    yearOnce(main, day, {});
+    receiptOnce(main, day);
+    receiptGaps(main, day);
+    parentsKept(main, day, true, {});
+}
+
+QStringList standingFindings(db::Connection& main, qint64 receiptBase, const QDate& day)
+{
+    Book book;
+    Checks checks(book);
+    checks.setReceiptBase(receiptBase);
+    checks.standing(main, day);
+    QStringList out;
+    for (const Finding& f : checks.findings()) out << f.describe();
+    return out;
+}
+
 // --- every open line's amount is its accrual less its payments ---
 
 void Checks::openLines(db::Connection& main, const QDate& day, const QList<qint64>& taxpayers)

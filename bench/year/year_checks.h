@@ -134,6 +134,9 @@ struct TransferPaper {
     Money cashBefore;
 };
 
+// The standing checks of a database no simulator booked (Checks::standing), one line a finding.
+QStringList standingFindings(db::Connection& main, qint64 receiptBase, const QDate& day);
+
 class Checks {
 public:
     explicit Checks(Book& book);
@@ -146,6 +149,11 @@ public:
     // `full`), the database check's report when `full`, accounting, the numbers.
     void everyDay(db::Connection& main, db::Connection& accounting, const QDate& day, bool full);
     void yearEnd(db::Connection& main, db::Connection& accounting, const QDate& day);
+    // The checks that read the database alone, with nothing of the book: every row's parent there,
+    // the database check's report clean, no year's tax written twice, no receipt number on two
+    // vouchers, every receipt number drawn since the base explained. What a chain of operations
+    // keeps after every step (tests/chains) as the simulated days keep it.
+    void standing(db::Connection& main, const QDate& day);
     // Before the transfer: the day's dispatch list against the receipts the book holds.
     void dispatchAgainstReceipts(db::Connection& main, const QDate& day);
     // A statement's rows against the receipt the desk then saved for every line it asked for.

@@ -1,0 +1,55 @@
+// The long run of the generated chains: every spec of the test program's catalogue with as many
+// chains as asked, printing for each the chains run, the steps, the failures and the time, and
+// the first failure cut down to its shortest chain.
+//
+// Usage: bench_chains_bench [--chains N] [--seed S] [--spec NAME]   (defaults 200 chains, seed 1)
+// Specs on two desks need the loopback server (tools/fbserver start DIR && source DIR/env); they
+// say so and do nothing without it.
+
+#include "specs/catalogue.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+void print(const QString& line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int chains = 200;
+    quint64 seed = 1;
+    QString only;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QString key = QString::fromUtf8(argv[i]), value = QString::fromUtf8(argv[i + 1]);
+        if (key == "--chains") chains = std::max(1, value.toInt());
+        else if (key == "--seed") seed = value.toULongLong();
+        else if (key == "--spec") only = value;
+    }
+    int failed = 0;
+    print(QStringLiteral("%1 %2 %3 %4 %5").arg("spec", -34).arg("chains", 7).arg("steps", 8).arg("failures", 9).arg("seconds", 9));
+    for (const chain_specs::Entry& e : chain_specs::catalogue()) {
+        if (!only.isEmpty() && e.name != only) continue;
+        testing_support::chains::Tally tally;
+        const auto f = e.explore(seed, chains, tally);
+        print(QStringLiteral("%1 %2 %3 %4 %5")
+                  .arg(e.name, -34)
+                  .arg(tally.chains, 7)
+                  .arg(tally.steps, 8)
+                  .arg(tally.failures, 9)
+                  .arg(tally.seconds, 9, 'f', 1));
+        if (f) {
+            ++failed;
+            print(f->text(e.name));
+        }
+    }
+    return failed ? 1 : 0;
+}

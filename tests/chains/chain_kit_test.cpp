@@ -1,0 +1,65 @@
+// The chain kit itself: a planted fault is found, cut down to the few steps that show it, and
+// printed so that the printed chain replays it.
+
+#include "specs/catalogue.h"
+#include "specs/planted_faults.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support::chains;
+using chain_specs::PlantedFault;
+using chain_specs::plantedLedgerSpec;
+
+TEST(ChainKit, PlantedFaultsAreFoundAndCutDownToTheirFewSteps)
+{
+    struct Case {
+        PlantedFault fault;
+        QString invariant;
+        int longest;   // the shortest chain that shows it has this many steps
+    };
+    const QList<Case> cases = {
+        {PlantedFault::ReversalForgetsARow, QStringLiteral("every paid line has its receipt"), 3},
+        {PlantedFault::InvariantDropsAKurus, QStringLiteral("the lines add up to what was accrued"), 1},
+    };
+    for (const Case& c : cases) {
+        const Spec<chain_specs::PlantedLedger> spec = plantedLedgerSpec(c.fault);
+        const std::optional<Failure> f = explore(spec, 1, 200);
+        ASSERT_TRUE(f.has_value()) << "the planted fault " << int(c.fault) << " was not found";
+        EXPECT_EQ(f->invariant, c.invariant);
+        EXPECT_LE(f->chain.size(), c.longest) << f->text(spec.name).toStdString();
+        EXPECT_EQ(f->failedAt, f->chain.size() - 1);
+        // The cut-down chain replays the same failure, on its own and from its printed form.
+        const std::optional<Failure> again = runChain(spec, f->chain);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->invariant, c.invariant);
+        qputenv("ZERPA_CHAIN_REPLAY", replayValue(f->chain).toUtf8());
+        const std::optional<Chain> replay = replayFromEnvironment();
+        qunsetenv("ZERPA_CHAIN_REPLAY");
+        ASSERT_TRUE(replay.has_value());
+        EXPECT_EQ(*replay, f->chain);
+        EXPECT_TRUE(f->text(spec.name).contains(chainCase(f->chain)));
+    }
+}
+
+TEST(ChainKit, ASoundLedgerHoldsEveryDrawnChainAndTheSameSeedDrawsTheSameChain)
+{
+    const Spec<chain_specs::PlantedLedger> spec = plantedLedgerSpec(PlantedFault::None);
+    Tally tally;
+    EXPECT_FALSE(explore(spec, 1, 200, &tally).has_value());
+    EXPECT_EQ(tally.chains, 200);
+    EXPECT_EQ(tally.steps, 200 * spec.length);
+    EXPECT_EQ(drawChain(spec, 7), drawChain(spec, 7));
+    EXPECT_NE(drawChain(spec, 7), drawChain(spec, 8));
+}
+
+TEST(ChainKit, AStepThatThrowsIsTheChainsFailure)
+{
+    Spec<chain_specs::PlantedLedger> spec = plantedLedgerSpec(PlantedFault::None);
+    spec.operations << Operation<chain_specs::PlantedLedger>{
+        QStringLiteral("refuse"), [](chain_specs::PlantedLedger&, Draw&) -> QString { throw StepFailed("refused"); }, 1};
+    const std::optional<Failure> f = runChain(spec, {{"accrue a line", 1}, {"refuse", 2}, {"pay all", 3}});
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->invariant, kStepFailure);
+    EXPECT_EQ(f->failedAt, 1);
+    EXPECT_EQ(f->findings, QStringList{"refused"});
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// Every spec of generated chains, by name: the test program runs each with a few chains, the long
+// run (bench_chains --chains N --seed S) with as many as it is told. A new spec adds its entry to
+// catalogue() in catalogue.cpp.
+
+#include "support/chain_runner.h"
+
+#include <functional>
+
+namespace chain_specs {
+
+using testing_support::chains::Failure;
+using testing_support::chains::Tally;
+
+struct Entry {
+    QString name;
+    // Draws `count` chains from `seed` on; the first failure, cut down.
+    std::function<std::optional<Failure>(quint64 seed, int count, Tally& tally)> explore;
+};
+
+template <class World>
+Entry entryOf(std::function<testing_support::chains::Spec<World>()> make)
+{
+    const QString name = make().name;
+    return Entry{name, [make](quint64 seed, int count, Tally& tally) {
+                     return testing_support::chains::explore(make(), seed, count, &tally);
+                 }};
+}
+
+QList<Entry> catalogue();
+
+} // namespace chain_specs

@@ -1,0 +1,287 @@
+#pragma once
+
+// Seeded chains of the program's own operations, with invariants checked after every step.
+//
+// A chain is a list of steps, each the name of an operation and a seed of its own: the step draws
+// its choices (which row, which amount, which desk) from that seed and the state it meets, so a
+// chain replays the same on a fresh database, and a step taken out of a chain leaves the others'
+// choices as they were. A chain that breaks an invariant (or whose step throws) is cut down by
+// taking steps out, halves first, then quarters, down to single steps, as long as the same
+// invariant still breaks; what remains is printed with its seed as a table case to paste and as
+// the command that replays it.
+//
+// A test describes its world (what one chain starts from: a fresh database, one or two desks),
+// its operations (the functions the windows call) and its invariants, and calls expectChainsHold.
+// ZERPA_CHAIN_SEED and ZERPA_CHAINS choose the chains drawn; ZERPA_CHAIN_REPLAY="op@seed;op@seed"
+// runs one chain instead.
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace testing_support::chains {
+
+// The random choices of one step.
+class Draw {
+public:
+    explicit Draw(quint64 seed) : engine_(seed) {}
+    // 0 .. n-1 (0 when n <= 0).
+    int below(int n)
+    {
+        if (n <= 0) return 0;
+        return int(std::uniform_int_distribution<int>(0, n - 1)(engine_));
+    }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <class List>
+    const auto& pick(const List& list) { return list.at(below(int(list.size()))); }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+struct Step {
+    QString op;
+    quint64 seed = 0;
+    bool operator==(const Step& o) const { return op == o.op && seed == o.seed; }
+};
+using Chain = QList<Step>;
+
+// A step that could not do its work in a way the invariants do not cover: reported as the
+// chain's failure, under the name "step".
+class StepFailed : public std::exception {
+public:
+    explicit StepFailed(QString why) : why_(std::move(why)), text_(why_.toStdString()) {}
+    const char* what() const noexcept override { return text_.c_str(); }
+    const QString& why() const { return why_; }
+
+private:
+    QString why_;
+    std::string text_;
+};
+
+template <class World>
+struct Operation {
+    QString name;
+    // Does the step and says in a line what it did (or why it did nothing): the chain's log.
+    std::function<QString(World&, Draw&)> run;
+    int weight = 1;
+};
+
+template <class World>
+struct Invariant {
+    QString name;
+    // What breaks it, one line a finding; empty when it holds.
+    std::function<QStringList(World&)> check;
+};
+
+template <class World>
+struct Spec {
+    QString name;
+    // A fresh world for each chain (a database made anew, its desks open).
+    std::function<std::unique_ptr<World>()> world;
+    QList<Operation<World>> operations;
+    QList<Invariant<World>> invariants;
+    int length = 8;    // steps of a drawn chain
+    int chains = 6;    // chains a test run draws (ZERPA_CHAINS overrides)
+};
+
+// The invariant a step's own failure (a throw, a StepFailed) is reported under.
+inline const QString kStepFailure = QStringLiteral("step");
+
+struct Failure {
+    quint64 seed = 0;        // the seed the chain was drawn from (0: a given chain)
+    Chain chain;
+    int failedAt = -1;       // the step after which the invariant broke
+    QString invariant;
+    QStringList findings;
+    QStringList log;         // what each step said
+    int runsToShrink = 0;
+    // The chain as a C++ table case, the command's value that replays it, and the findings.
+    QString text(const QString& specName) const;
+};
+
+QString chainCase(const Chain& chain);     // {{"op", 12}, {"op2", 7}}
+QString replayValue(const Chain& chain);   // op@12;op2@7
+std::optional<Chain> replayFromEnvironment();
+quint64 firstSeedFromEnvironment(quint64 fallback);
+int chainCountFromEnvironment(int fallback);
+
+// Figures of an exploration, for the long run's report.
+struct Tally {
+    int chains = 0;
+    qint64 steps = 0;
+    int failures = 0;
+    double seconds = 0;
+};
+
+template <class World>
+Chain drawChain(const Spec<World>& spec, quint64 seed)
+{
+    Chain chain;
+    std::mt19937_64 engine(seed);
+    int total = 0;
+    for (const Operation<World>& op : spec.operations) total += std::max(op.weight, 0);
+    for (int i = 0; i < spec.length && total > 0; ++i) {
+        int at = int(std::uniform_int_distribution<int>(0, total - 1)(engine));
+        for (const Operation<World>& op : spec.operations) {
+            at -= std::max(op.weight, 0);
+            if (at < 0) {
+                chain << Step{op.name, engine() % 100000};
+                break;
+            }
+        }
+    }
+    return chain;
+}
+
+// Runs `chain` on a fresh world: the failure of the first step after which an invariant breaks.
+template <class World>
+std::optional<Failure> runChain(const Spec<World>& spec, const Chain& chain, qint64* steps = nullptr)
+{
+    std::unique_ptr<World> world = spec.world();
+    Failure f;
+    f.chain = chain;
+    for (int i = 0; i < chain.size(); ++i) {
+        const Step& step = chain.at(i);
+        const Operation<World>* op = nullptr;
+        for (const Operation<World>& o : spec.operations)
+            if (o.name == step.op) op = &o;
+        if (!op) {
+            f.failedAt = i;
+            f.invariant = kStepFailure;
+            f.findings << QStringLiteral("no operation named \"%1\"").arg(step.op);
+            return f;
+        }
+        Draw draw(step.seed);
+        try {
+            f.log << QStringLiteral("%1. %2@%3: %4").arg(i + 1).arg(step.op).arg(step.seed).arg(op->run(*world, draw));
+        } catch (const StepFailed& e) {
+            f.log << QStringLiteral("%1. %2@%3: failed").arg(i + 1).arg(step.op).arg(step.seed);
+            f.failedAt = i;
+            f.invariant = kStepFailure;
+            f.findings << e.why();
+            return f;
+        } catch (const std::exception& e) {
+            f.log << QStringLiteral("%1. %2@%3: threw").arg(i + 1).arg(step.op).arg(step.seed);
+            f.failedAt = i;
+            f.invariant = kStepFailure;
+            f.findings << QString::fromUtf8(e.what());
+            return f;
+        }
+        if (steps) ++*steps;
+        for (const Invariant<World>& inv : spec.invariants) {
+            QStringList found = inv.check(*world);
+            if (!found.isEmpty()) {
+                f.failedAt = i;
+                f.invariant = inv.name;
+                f.findings = found;
+                return f;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The shortest chain found, by taking steps out, that still breaks the same invariant.
+template <class World>
+Failure shrinkFailure(const Spec<World>& spec, Failure failure)
+{
+    const auto stillFails = [&](const Chain& c) -> std::optional<Failure> {
+        ++failure.runsToShrink;
+        std::optional<Failure> f = runChain(spec, c);
+        if (f && f->invariant == failure.invariant) return f;
+        return std::nullopt;
+    };
+    // What follows the failing step plays no part.
+    Chain chain = failure.chain.mid(0, failure.failedAt + 1);
+    Failure best = failure;
+    best.chain = chain;
+    for (qsizetype piece = std::max<qsizetype>(chain.size() / 2, 1); piece >= 1;) {
+        bool cut = false;
+        for (qsizetype from = 0; from < chain.size() && chain.size() > 1;) {
+            Chain shorter = chain;
+            shorter.remove(from, std::min(piece, chain.size() - from));
+            if (shorter.isEmpty()) {
+                from += piece;
+                continue;
+            }
+            if (std::optional<Failure> f = stillFails(shorter)) {
+                chain = f->chain.mid(0, f->failedAt + 1);
+                best = *f;
+                best.chain = chain;
+                cut = true;
+            } else {
+                from += piece;
+            }
+        }
+        if (!cut) piece /= 2;
+    }
+    best.seed = failure.seed;
+    best.runsToShrink = failure.runsToShrink;
+    return best;
+}
+
+// Draws `count` chains from `firstSeed` on and runs them; the first failure, cut down.
+template <class World>
+std::optional<Failure> explore(const Spec<World>& spec, quint64 firstSeed, int count, Tally* tally = nullptr)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<Failure> first;
+    for (int i = 0; i < count && !first; ++i) {
+        const quint64 seed = firstSeed + quint64(i);
+        const Chain chain = drawChain(spec, seed);
+        qint64 steps = 0;
+        std::optional<Failure> f = runChain(spec, chain, &steps);
+        if (tally) {
+            ++tally->chains;
+            tally->steps += steps;
+        }
+        if (f) {
+            f->seed = seed;
+            if (tally) ++tally->failures;
+            first = shrinkFailure(spec, *f);
+        }
+    }
+    if (tally) tally->seconds += timer.nsecsElapsed() / 1e9;
+    return first;
+}
+
+// For a gtest: draws the spec's chains (or replays ZERPA_CHAIN_REPLAY) and fails the test with
+// the cut-down chain when one breaks an invariant.
+template <class World>
+void expectChainsHold(const Spec<World>& spec, quint64 defaultSeed = 1);
+// For a table case: the chain holds every invariant.
+template <class World>
+void expectChainHolds(const Spec<World>& spec, const Chain& chain);
+
+// gtest glue without templates, so this header needs no gtest of its own.
+void reportFailure(const QString& specName, const Failure& failure);
+
+template <class World>
+void expectChainsHold(const Spec<World>& spec, quint64 defaultSeed)
+{
+    if (const std::optional<Chain> replay = replayFromEnvironment()) {
+        if (std::optional<Failure> f = runChain(spec, *replay)) reportFailure(spec.name, *f);
+        return;
+    }
+    const quint64 seed = firstSeedFromEnvironment(defaultSeed);
+    if (std::optional<Failure> f = explore(spec, seed, chainCountFromEnvironment(spec.chains)))
+        reportFailure(spec.name, *f);
+}
+
+template <class World>
+void expectChainHolds(const Spec<World>& spec, const Chain& chain)
+{
+    if (std::optional<Failure> f = runChain(spec, chain)) reportFailure(spec.name, *f);
+}
+
+} // namespace testing_support::chains
