@@ -5,6 +5,7 @@
 #include "ledger/carried_years.h"
 #include "ledger/postings.h"
 #include "platform/db/connection.h"
+#include "registry/held_taxpayer.h"
 #include "shell/audit.h"
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
@@ -291,7 +292,9 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
     try {
         db::Transaction unit(c);
         if (hooks.afterUnitBegan) hooks.afterUnitBegan();
-        r.TEKSICNO = c.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:MN"), {{"MN", in.MUKNO}}).toLongLong();
+        // The taxpayer held with his person until the unit ends: the voucher goes under the
+        // numbers the held row carries, which no delete or renumbering can change meanwhile.
+        r.TEKSICNO = registry::holdTaxpayerPerson(c, in.MUKNO);
         if (r.TEKSICNO < 1) {
             r.outcome = ReaccrualOutcome::BadRegistryNo;
             return r;

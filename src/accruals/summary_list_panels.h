@@ -6,6 +6,7 @@
 #include "shell/report_list_window.h"
 
 #include <QDate>
+#include <QPushButton>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -66,7 +67,10 @@ protected:
         clearRows();
         // Until the reading ends there is nothing to print: a failure leaves it so.
         stopped_ = true;
-        stopped_ = !shell::readAside(this, readingParams(), reading);
+        // After a cancel the print says why it is closed.
+        shell::AsideReading<Rows> withPrint = reading;
+        withPrint.needing << BitBtn3;
+        stopped_ = !shell::readAside(this, readingParams(), withPrint);
     }
     const db::ConnectionParams& readingParams() const;
 

@@ -121,7 +121,9 @@ void TFRMTHKICM2::FormActivate()
              // the box says "0" until it is double-clicked.
              if (compared.mismatch())
                  shell::showWarning(QStringLiteral("DİKKAT! İrsaliye ile İcmal birbirini tutmamaktadır.."));
-         }});
+         },
+         {},
+         {BTYAZ}});
     // A summary read in full may go to the transfer as the rights and the visit allow.
     if (!stopped_) HAKVER();
 }

@@ -80,7 +80,9 @@ void TFRMTHKICMAL::FormActivate()
                  return QStringList{r.YHKOD, r.YHADI, r.HKOD, r.TOPTHK.toDisplay()};
              }));
              STTOPTHK->setText(read.second.toDisplay());
-         }});
+         },
+         {},
+         {BTYAZ}});
 }
 
 void TFRMTHKICMAL::BTYAZClick()

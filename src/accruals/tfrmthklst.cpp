@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "registry/pick.h"
 #include "shell/global_settings.h"
+#include "shell/background_read_window.h"
 #include "shell/handler_boundary.h"
 #include "shell/screen_panels.h"
 #include "shell/messages.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -197,31 +199,74 @@ Layout0Order TFRMTHKLST::order() const
     return Layout0Order::VoucherNo;
 }
 
+QList<QAbstractButton*> TFRMTHKLST::commandsNeedingTheList() const
+{
+    return {BTARA, BTDEG, BTSIL, BTYAZ, SpeedButton5};
+}
+
 void TFRMTHKLST::SORGULA()
 {
     rows_.clear();
     DBGrid1->setRowCount(0);
-    total_ = layout0Count(dm_.main(), filter());
-    loadUpTo(0);
-    if (!rows_.isEmpty()) DBGrid1->selectRow(0);
+    total_ = 0;
+    // The count and the first page read aside: outside voucher-number order a page of a year's
+    // vouchers takes a second or two, and the window keeps answering meanwhile.
+    using FirstPage = std::pair<int, QList<Layout0Row>>;
+    const Layout0Filter f = filter();
+    const Layout0Order o = order();
+    const QScopedValueRollback<bool> reading(reading_, true);
+    const bool read = shell::readAside<FirstPage>(
+        this, dm_.main().params(),
+        {[f, o](db::Connection& c) {
+             const int count = layout0Count(c, f);
+             return FirstPage{count, count > 0 ? layout0Page(c, f, o, 0, kPage) : QList<Layout0Row>()};
+         },
+         [this](const FirstPage& first) {
+             total_ = first.first;
+             appendRows(first.second);
+         },
+         {},
+         commandsNeedingTheList()});
+    if (read && !rows_.isEmpty()) DBGrid1->selectRow(0);
 }
 
 void TFRMTHKLST::loadUpTo(int index)
 {
-    while (index >= rows_.size() && rows_.size() < total_) {
-        const auto page = layout0Page(dm_.main(), filter(), order(), int(rows_.size()), kPage);
-        if (page.isEmpty()) break;
-        const int first = int(rows_.size());
-        rows_ << page;
-        DBGrid1->setRowCount(int(rows_.size()));
-        for (int i = first; i < rows_.size(); ++i) {
-            const Layout0Row& r = rows_[i];
-            const QStringList cells{QString::number(r.THKFISNO), r.TARIH.toString(QStringLiteral("dd.MM.yyyy")),
-                                    QString::number(r.MUKNO), r.BILGI(), r.MESLEK, personKindText(r.SICILTUR),
-                                    statusText(r.DURKOD), r.TUTAR.toDisplay()};
-            for (int col = 0; col < cells.size(); ++col) DBGrid1->setItem(i, col, new QTableWidgetItem(cells[col]));
-            DBGrid1->item(i, 2)->setForeground(Qt::red);
-        }
+    // A page asked while one is being read (the grid scrolled under the progress window) waits
+    // for that one.
+    if (reading_ || index < rows_.size() || rows_.size() >= total_) return;
+    // The pages up to the one holding `index`, read aside as the first one was.
+    const Layout0Filter f = filter();
+    const Layout0Order o = order();
+    const int from = int(rows_.size());
+    const int upTo = std::min(total_, (index / kPage + 1) * kPage);
+    const QScopedValueRollback<bool> reading(reading_, true);
+    shell::readAside<QList<Layout0Row>>(this, dm_.main().params(),
+                                        {[f, o, from, upTo](db::Connection& c) {
+                                             QList<Layout0Row> rows;
+                                             while (from + rows.size() < upTo) {
+                                                 const auto page = layout0Page(c, f, o, from + int(rows.size()), kPage);
+                                                 if (page.isEmpty()) break;
+                                                 rows << page;
+                                             }
+                                             return rows;
+                                         },
+                                         [this](const QList<Layout0Row>& rows) { appendRows(rows); }});
+}
+
+void TFRMTHKLST::appendRows(const QList<Layout0Row>& page)
+{
+    if (page.isEmpty()) return;
+    const int first = int(rows_.size());
+    rows_ << page;
+    DBGrid1->setRowCount(int(rows_.size()));
+    for (int i = first; i < rows_.size(); ++i) {
+        const Layout0Row& r = rows_[i];
+        const QStringList cells{QString::number(r.THKFISNO), r.TARIH.toString(QStringLiteral("dd.MM.yyyy")),
+                                QString::number(r.MUKNO), r.BILGI(), r.MESLEK, personKindText(r.SICILTUR),
+                                statusText(r.DURKOD), r.TUTAR.toDisplay()};
+        for (int col = 0; col < cells.size(); ++col) DBGrid1->setItem(i, col, new QTableWidgetItem(cells[col]));
+        DBGrid1->item(i, 2)->setForeground(Qt::red);
     }
 }
 

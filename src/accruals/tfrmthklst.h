@@ -65,7 +65,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Reads aside the pages up to the one holding `index`.
     void loadUpTo(int index);
+    // Puts rows read into the list and the grid.
+    void appendRows(const QList<Layout0Row>& page);
+    // The commands that work on the rows read: closed, saying why, after a "Vazgeç".
+    QList<QAbstractButton*> commandsNeedingTheList() const;
     // What follows a child window here: the activation again (filters back to "TÜMÜ" and the
     // working year, the month kept), then the position.
     void afterChild(std::optional<qint64> voucher, int keepRow);
@@ -74,6 +79,7 @@ private:
     shell::GlobalSettings& settings_;
     QList<Layout0Row> rows_;
     int total_ = 0;
+    bool reading_ = false;
     bool filling_ = false;
     QList<int> professionCodes_;
 };

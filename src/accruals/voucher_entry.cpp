@@ -4,6 +4,7 @@
 #include "ledger/accrual_postings.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "registry/held_taxpayer.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -200,6 +201,9 @@ SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const Taxpa
     if (linesTotal(draft.lines).isZero()) return {SaveOutcome::NoLines};
     try {
         db::Transaction unit(c);
+        // The taxpayer and his person held first: a delete or renumbering of either on another
+        // desk waits for this unit, or refuses it (registry/held_taxpayer.h).
+        registry::holdTaxpayer(c, key.MUKNO, key.TEKSICNO);
         if (!draft.isNew) {
             const auto header = loadVoucher(c, key);
             if (!header) throw Refused{{SaveOutcome::Missing}};

@@ -7,6 +7,7 @@
 #include "ledger/payments.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "registry/held_taxpayer.h"
 #include "shell/global_settings.h"
 
 #include <QHash>
@@ -22,6 +23,12 @@ struct Stop {
     SaveOutcome outcome;
     QStringList lines;
     Money depositAvailable;
+};
+
+// The taxpayer could not be held: deleted or renumbered, or his person's number changed, at
+// another desk; why, as the database layer says it.
+struct TaxpayerChanged {
+    QString reason;
 };
 
 // Another desk held the taxpayer's deposit rows until it committed: the unit is run again, and
@@ -184,6 +191,14 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     const bool receipt = keepsReceiptNumber(d.ODTUR);
     db::Transaction unit(c);
     if (hooks.afterUnitStart) hooks.afterUnitStart();
+    // The taxpayer and his person held first (registry/held_taxpayer.h): the voucher, the marks
+    // on his lines and his deposit go under numbers no delete or renumbering on another desk can
+    // change meanwhile. A race lost here is said as what it is, not as lines taken.
+    try {
+        registry::holdTaxpayer(c, d.MUKNO, d.TEKSICNO);
+    } catch (const db::DbError& e) {
+        throw TaxpayerChanged{db::withReason(QString(), e)};
+    }
 
     qint64 THSFISNO = d.THSFISNO;
     qint64 storedMAKNO = 0;   // a change: the receipt number the voucher carried
@@ -266,6 +281,7 @@ QString saveMessage(const SaveResult& r)
         return r.lines.isEmpty() ? kSaveFailedMessage : kSaveFailedMessage + QLatin1Char(' ') + r.lines.join(QStringLiteral(", "));
     case SaveOutcome::Transferred: return kTransferredChangeMessage;
     case SaveOutcome::DepositShort: return kDepositShortMessage + r.depositAvailable.toDisplay();
+    case SaveOutcome::TaxpayerChanged: return kSaveFailedMessage + QLatin1Char('\n') + r.error;
     case SaveOutcome::BadInput:
     case SaveOutcome::VoucherGone:
     case SaveOutcome::Failed: break;
@@ -342,6 +358,11 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             r.outcome = stop.outcome;
             r.lines = stop.lines;
             r.depositAvailable = stop.depositAvailable;
+            r.number = number;
+            return r;
+        } catch (const TaxpayerChanged& changed) {
+            r.outcome = SaveOutcome::TaxpayerChanged;
+            r.error = changed.reason;
             r.number = number;
             return r;
         } catch (const DepositHeld&) {

@@ -29,6 +29,8 @@ enum class SaveOutcome {
     VoucherGone,          // the voucher being changed is no longer one the screen may change
     Transferred,          // the voucher being changed went to accounting: it is frozen
     DepositShort,         // the deposit used is above the balance read under lock: all rolled back
+    TaxpayerChanged,      // the taxpayer was deleted or renumbered, or his person's number changed,
+                          // at another desk (error says why): nothing written
     Failed,               // a database error: all rolled back
 };
 

@@ -101,7 +101,9 @@ void TFRMBORCICM1::SORGULA()
                  Grid->setItem(i, 2, sum);
              }
              STTOPTUT->setText(summary_.total ? report::amountText(summary_.total->units()) : QStringLiteral("0"));
-         }});
+         },
+         {},
+         {BtnYazdir}});
 }
 
 void TFRMBORCICM1::print()

@@ -4,7 +4,7 @@
 #include "ledger/declaration_postings.h"
 #include "ledger/voucher_guards.h"
 #include "platform/db/db_error.h"
-#include "platform/db/held_rows.h"
+#include "registry/taxpayer.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
@@ -140,42 +140,10 @@ DeletionOutcome deleteYearGroup(db::Connection& c, const shell::GlobalSettings& 
 DeletionOutcome deleteTaxpayer(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
                                qint64 MUKNO, qint64 TEKSICNO, const QString& BILGI)
 {
-    struct Guard {
-        const char* sql;
-        bool byRegistry;     // also keyed by the registry number
-        bool ownRevenueOnly; // rows of other revenue types never refuse
-        const QString& message;
-    };
-    const Guard guards[] = {
-        {"select COUNT(*) SAY from ZERPA WHERE MUKNO=:MUK AND KAPALI<>'E'", false, false, kOpenPropertyRefusal},
-        {"select COUNT(*) SAY from ZERPA WHERE MUKNO=:MUK", false, false, kOpenPropertyRefusal},
-        {"select COUNT(*) SAY from BEYAN WHERE MUKNO=:MUK", false, false, kDeclarationRefusal},
-        {"select COUNT(*) SAY from TAHAK WHERE TUR=:TUR AND TEKSICNO=:TSN AND MUKNO=:MUK", true, true, kAccrualRefusal},
-        {"select COUNT(*) SAY from TAHSIL WHERE TUR=:TUR AND TEKSICNO=:TSN AND MUKNO=:MUK", true, true,
-         kCollectionRefusal},
-        {"select COUNT(*) SAY from EMANET WHERE TUR=:TUR AND MUKNO=:MUK", false, true, kCollectionRefusal},
-        {"select COUNT(*) SAY from ESTHK WHERE TUR=:TUR AND MUKNO=:MUK", false, true, kAccrualRefusal},
-    };
-    db::Transaction unit(c);
-    // Held before his rows are counted: a merge, renumbering or property save for him on another
-    // desk holds him too, so one of the two waits (platform/db/held_rows.h).
-    if (!db::holdRow(c, QStringLiteral("MUKELLEF"), {{"MUKNO", MUKNO}, {"TEKSICNO", TEKSICNO}}))
-        return refuse(unit, kTaxpayerMissing);
-    for (const Guard& guard : guards) {
-        db::Params params{{"MUK", MUKNO}};
-        if (guard.byRegistry) params.append({"TSN", TEKSICNO});
-        if (guard.ownRevenueOnly) params.append({"TUR", kOwnRevenue});
-        if (count(c, QString::fromUtf8(guard.sql), params) > 0) return refuse(unit, guard.message);
-    }
-    if (c.exec("DELETE FROM MUKELLEF WHERE MUKNO=:ABN AND TEKSICNO=:TSN", {{"ABN", MUKNO}, {"TSN", TEKSICNO}}) == 0)
-        return refuse(unit, kTaxpayerMissing);
-    const QString description =
-        "Mük.No:" + QString::number(MUKNO) + " Adı:" + BILGI + " Sicil No" + QString::number(TEKSICNO);
-    shell::IZLKAYIT(c, at, settings,
-                    {description.left(shell::kAuditDescriptionWidth), QStringLiteral("MÜKELLEF L"), QStringLiteral("S"),
-                     MUKNO, TEKSICNO});
-    unit.commit();
-    return {true, {}};
+    // The registry's one delete: the same hold and the same guards, read from the number
+    // catalogue, as the taxpayer list's delete.
+    const registry::TaxpayerDeleted deleted = registry::deleteTaxpayer(c, MUKNO, TEKSICNO, settings, at, BILGI);
+    return {deleted.deleted, deleted.refusal};
 }
 
 } // namespace declaration_screens

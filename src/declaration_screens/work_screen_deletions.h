@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include "registry/taxpayer.h"
 #include "shell/right_codes.h"
 #include <QtGlobal>
 
@@ -111,16 +112,20 @@ DeletionOutcome deleteYearGroup(db::Connection& c, const shell::GlobalSettings& 
 // --- taxpayer ---
 
 inline const QString kTaxpayerDeleteQuestion = QStringLiteral("DİKKAT! Bu Mükellef Bilgileri Silinecektir.Onaylıyormusunuz");
-inline const QString kOpenPropertyRefusal = QStringLiteral("DİKKAT! Zerpa Bilgileri Bulunmaktadır. Silemezsiniz..");
-inline const QString kDeclarationRefusal = QStringLiteral("DİKKAT! Zerpa Beyanname Bilgileri Bulunmaktadır. Silemezsiniz..");
-inline const QString kAccrualRefusal = QStringLiteral("DİKKAT! Tahakkuk Yapılmıştır. Silemezsiniz..");
-inline const QString kCollectionRefusal = QStringLiteral("DİKKAT! Tahsilat Yapılmıştır. Silemezsiniz..");
-inline const QString kTaxpayerMissing = QStringLiteral("DİKKAT! Mükellef Kaydı Bulunamadı..");
+// The refusals are the registry's (registry::historyRefusalMessage): one delete, one set of texts.
+inline const QString kOpenPropertyRefusal = registry::historyRefusalMessage(registry::TaxpayerHistory::Property);
+inline const QString kDeclarationRefusal = registry::historyRefusalMessage(registry::TaxpayerHistory::Declaration);
+inline const QString kAccrualRefusal = registry::historyRefusalMessage(registry::TaxpayerHistory::Accrual);
+inline const QString kCollectionRefusal = registry::historyRefusalMessage(registry::TaxpayerHistory::Collection);
+inline const QString& kTaxpayerMissing = registry::kTaxpayerMissingMessage;
 
-// Refused, in this order, by an open property, a closed property, a declaration row, a
-// property-tax voucher, a property-tax collection, a property-tax deposit or an archived
-// property-tax line; rows of other revenue types never refuse. Only the MUKELLEF row goes. The
-// taxpayer is held before the guards count his rows. Audit "MÜKELLEF L".
+// "Mükellef Sil": the registry's one delete of a taxpayer (registry::deleteTaxpayer), which the
+// taxpayer list's delete calls too. The taxpayer is held before his history is counted; any row
+// of it, in every column the number catalogue says keeps a taxpayer's history (properties open or
+// closed and sales; declarations, archived ones too; the property-tax vouchers, lines, archive,
+// older instalments, enforcement and write-offs; the property-tax collections, cancellations and
+// deposits), refuses, naming the first kind found in that order; rows of other revenue types
+// never refuse. Only the MUKELLEF row goes. Audit "MÜKELLEF L", naming him as the screen does.
 DeletionOutcome deleteTaxpayer(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
                                qint64 MUKNO, qint64 TEKSICNO, const QString& BILGI);
 

@@ -9,6 +9,7 @@
 #include "ledger/declaration_postings.h"
 #include "platform/db/connection.h"
 #include "property/property_record.h"
+#include "registry/held_taxpayer.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -336,7 +337,10 @@ void RunSave::declareLaterYears(const ScratchRow& scratch, const property::Prope
 bool RunSave::run()
 {
     if (hooks_.afterUnitBegan) hooks_.afterUnitBegan();
-    r_.TEKSICNO = c_.scalar("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:MN", {{"MN", in_.MUKNO}}).toLongLong();
+    // The taxpayer held with his person until the unit ends: the declarations, the voucher and
+    // its lines go under the numbers the held row carries, which no delete or renumbering on
+    // another desk can change meanwhile (registry/held_taxpayer.h).
+    r_.TEKSICNO = registry::holdTaxpayerPerson(c_, in_.MUKNO);
     if (r_.TEKSICNO < 1) {
         r_.outcome = RunSaveOutcome::BadRegistryNo;
         return false;

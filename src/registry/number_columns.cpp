@@ -218,11 +218,11 @@ const QList<PersonSource>& personSources()
 
 } // namespace
 
-PersonHistory personHistoryOf(db::Connection& connection, qint64 TEKSICNO)
+PersonHistory personHistoryOf(db::Connection& connection, qint64 TEKSICNO, bool withSiblings)
 {
     for (const PersonSource& source : personSources()) {
         // A sibling program's table is there only in a database shared with it.
-        if (source.sibling && !shell::tableExists(connection, source.table)) continue;
+        if (source.sibling && (!withSiblings || !shell::tableExists(connection, source.table))) continue;
         const QString sql = QStringLiteral("SELECT TEKSICNO FROM %1 WHERE TEKSICNO=:TSN").arg(source.table);
         if (!connection.scalar(connection.dialect().firstRowOnly(sql), {{"TSN", TEKSICNO}}).isNull()) return source.kind;
     }
@@ -248,6 +248,14 @@ const QList<GuardIndex>& guardIndexes()
         {QStringLiteral("XESTHKSIC"), QStringLiteral("ESTHK"), QStringLiteral("TEKSICNO")},
         {QStringLiteral("XICRASIC"), QStringLiteral("ICRA"), QStringLiteral("TEKSICNO")},
         {QStringLiteral("XTERKINSIC"), QStringLiteral("TERKIN"), QStringLiteral("TEKSICNO")},
+        // The sibling programs' tables, as the program's own stand-ins have them.
+        {QStringLiteral("XABONESIC"), QStringLiteral("ABONE"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XENDEKSSIC"), QStringLiteral("ENDEKS"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XEENDEKSSIC"), QStringLiteral("EENDEKS"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XKIRASOZSIC"), QStringLiteral("KIRASOZ"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XREKLAMSIC"), QStringLiteral("REKLAM"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XCTVMUKSIC"), QStringLiteral("CTVMUK"), QStringLiteral("TEKSICNO")},
+        {QStringLiteral("XSSUMUKSIC"), QStringLiteral("SSUMUK"), QStringLiteral("TEKSICNO")},
     };
     return indexes;
 }
@@ -270,6 +278,11 @@ void registerRegistryUpgradeSteps()
     shell::registerUpgradeStep(
         {280, QStringLiteral("Mükellef ve sicil numarası indeksleri (TAKSIT, IPTAL, TERKIN, ICRA, EBEYAN, EMANET, ESTHK, THKTHS, ETHKTHS)"),
          ensureGuardIndexes});
+    // The same step again for the indexes added to the guards since: the stand-ins of the
+    // sibling programs' tables.
+    shell::registerUpgradeStep({281, QStringLiteral("Kardeş program tablolarında sicil numarası indeksleri (ABONE, ENDEKS, "
+                                                    "EENDEKS, KIRASOZ, REKLAM, CTVMUK, SSUMUK)"),
+                                ensureGuardIndexes});
 }
 
 } // namespace registry

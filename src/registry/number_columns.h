@@ -72,15 +72,19 @@ const QList<NumberColumn>& numberColumns();
 // The entry of a column; nullptr when the catalogue does not know it.
 const NumberColumn* numberColumn(const QString& table, const QString& column);
 
-// What of a person's history, in the order of PersonHistory, carries the registry number (a
-// sibling program's table only where the database has it); None when nothing does.
-PersonHistory personHistoryOf(db::Connection& connection, qint64 TEKSICNO);
+// What of a person's history, in the order of PersonHistory, carries the registry number; None
+// when nothing does. A sibling program's table is asked only `withSiblings` (a database shared
+// with those programs, setting TSIC "1") and only where the database has it: elsewhere the
+// stand-ins the program creates stay empty, and asking them cost a new person's save a read of
+// each.
+PersonHistory personHistoryOf(db::Connection& connection, qint64 TEKSICNO, bool withSiblings = true);
 
 // The indexes the guards read by: each column whose rows keep a taxpayer's or a person's
 // history has an index led by it, so the free-number list, the number proposal, a new
 // taxpayer's or person's save and a delete look a number up instead of reading the table. The
-// tables' DDL has them; the registry's schema step makes those an older file lacks. The sibling
-// programs' own tables are read without one of ours.
+// tables' DDL has them (the stand-ins of the sibling programs' tables too, which a million meter
+// readings made a read of their own for every new person); the registry's schema steps make
+// those an older file lacks.
 struct GuardIndex {
     QString name;
     QString table;

@@ -141,10 +141,10 @@ bool blank(const QString& text)
 
 // A number a person holds, or that rows of a deleted person still carry (the catalogue's
 // registry-number columns that keep a person): a new person given it would take them over.
-bool registryNoInUse(db::Connection& connection, qint64 registryNo)
+bool registryNoInUse(db::Connection& connection, qint64 registryNo, bool withSiblings)
 {
     return connection.scalar("SELECT COUNT(TEKSICNO) SAY FROM SICIL WHERE TEKSICNO=:TSN", {{"TSN", registryNo}}).toInt() > 0 ||
-           personHistoryOf(connection, registryNo) != PersonHistory::None;
+           personHistoryOf(connection, registryNo, withSiblings) != PersonHistory::None;
 }
 
 // Checks 1 to 4 of the save, in their order.
@@ -156,7 +156,8 @@ PersonProblem refusal(db::Connection& connection, const PersonRecord& record, co
         return PersonProblem::EmptyNationalNo;
     // Only a new person can have a number other than the one it was opened with: numbers of
     // existing persons change through the registry-number change alone.
-    if (options.openedNo == 0 && record.TEKSICNO != 0 && registryNoInUse(connection, record.TEKSICNO))
+    if (options.openedNo == 0 && record.TEKSICNO != 0 &&
+        registryNoInUse(connection, record.TEKSICNO, options.sharedWithSiblings))
         return PersonProblem::RegistryNoTaken;
     return PersonProblem::None;
 }
@@ -171,11 +172,11 @@ bool nationalNoHeldByAnother(db::Connection& connection, qint64 registryNo, cons
 }
 
 // The generator's next number that no person has; numbers in use are passed over.
-qint64 nextFreeRegistryNo(db::Connection& connection)
+qint64 nextFreeRegistryNo(db::Connection& connection, bool withSiblings)
 {
     for (int passed = 0; passed <= kNumbersInUseToPass; ++passed) {
         const qint64 n = connection.nextGeneratorValue("TEKSICNO");
-        if (!registryNoInUse(connection, n)) return n;
+        if (!registryNoInUse(connection, n, withSiblings)) return n;
     }
     throw db::DbError("GEN_TEKSICNO sayacının verdiği sicil numaraları kullanılıyor; sayaç düzeltilmelidir.");
 }
@@ -334,7 +335,7 @@ PersonSaved savePerson(db::Connection& connection, PersonRecord& record, const P
     if (problem != PersonProblem::None) return {problem, 0};
 
     if (isNew && r.TEKSICNO == 0) {
-        r.TEKSICNO = nextFreeRegistryNo(connection);
+        r.TEKSICNO = nextFreeRegistryNo(connection, options.sharedWithSiblings);
     } else if (isNew) {
         // A typed number: the generator moves past it, so a later new person never gets it.
         raiseGeneratorPast(connection, "TEKSICNO", r.TEKSICNO);

@@ -88,10 +88,16 @@ QString personProblemColumn(PersonProblem problem);
 
 // The warning of a national number that another person holds already; the save goes on.
 inline const QString kNationalNoHeldMessage = QStringLiteral("DİKKAT! TC. Kimlik Numarası Kayıtlıdır..");
+// What the person editor's F5 says when the database refused the save (another desk held or
+// changed the person meanwhile): this, then why on lines of their own (db::withReason).
+inline const QString kPersonSaveFailedMessage = QStringLiteral("DİKKAT! Sicil Bilgileri Kaydedilemedi..");
 
 struct PersonSaveOptions {
     qint64 openedNo = 0;             // 0: a new person; else the person being changed
     bool nationalNoRequired = true;  // the setting TCKONT is not "H"
+    // The database is shared with the sibling programs (the setting TSIC is "1"): a new number
+    // is looked up in their tables too (registry/number_columns.h).
+    bool sharedWithSiblings = true;
     QList<NewProfession> newProfessions;
 };
 

@@ -60,7 +60,7 @@ const QList<HistorySource>& historySources()
 }
 
 // Ranges per statement of the history look-up, so a statement never grows without bound: a
-// whole read of gaps in one statement per column (each statement costs its preparation).
+// whole read of gaps in one statement (each statement costs its preparation).
 constexpr int kRangesPerStatement = 128;
 // Gaps read per statement by the free-number list.
 constexpr int kGapsPerRead = 128;
@@ -98,6 +98,16 @@ QString limitedTo(db::DbType type, const QString& select, int rows)
     case db::DbType::SqlServer: return "SELECT TOP " + QString::number(rows) + select.mid(6);
     case db::DbType::Oracle: return select + " FETCH FIRST " + QString::number(rows) + " ROWS ONLY";
     default: return select + " ROWS " + QString::number(rows);
+    }
+}
+
+// What a one-row select reads from, in the form of the database type.
+QString oneRowSource(db::DbType type)
+{
+    switch (type) {
+    case db::DbType::SqlServer: return {};
+    case db::DbType::Oracle: return QStringLiteral(" FROM DUAL");
+    default: return QStringLiteral(" FROM RDB$DATABASE");
     }
 }
 
@@ -237,38 +247,39 @@ TaxpayerHistory historyOf(db::Connection& connection, qint64 MUKNO)
 QList<qint64> numbersWithHistory(db::Connection& connection, const QList<QPair<qint64, qint64>>& ranges)
 {
     std::set<qint64> found;
-    // Whether some number of a range is not yet known to carry history: a range every number of
-    // which one column already showed used is not asked of the next columns.
-    const auto open = [&found](const QPair<qint64, qint64>& range) {
-        const auto from = found.lower_bound(range.first);
-        const auto to = found.upper_bound(range.second);
-        return qint64(std::distance(from, to)) < range.second - range.first + 1;
-    };
+    const db::DbType type = connection.type();
+    // A statement per read of ranges, whatever the number of history columns: the ranges are a
+    // table of the statement's own (written once), and each column's rows inside them are found
+    // through the index led by the column, a look-up per range. A statement per column cost a
+    // preparation and a round trip each, thirteen times over for every read of gaps.
     for (qsizetype first = 0; first < ranges.size(); first += kRangesPerStatement) {
         const qsizetype last = std::min<qsizetype>(ranges.size(), first + kRangesPerStatement);
+        QStringList rangeRows;
+        db::Params params;
+        for (qsizetype i = first; i < last; ++i) {
+            const qsizetype k = i - first;
+            rangeRows << QStringLiteral("SELECT CAST(:A%1 AS BIGINT) LO, CAST(:B%1 AS BIGINT) HI%2")
+                             .arg(k)
+                             .arg(oneRowSource(type));
+            params.append({QStringLiteral("A%1").arg(k), ranges[i].first});
+            params.append({QStringLiteral("B%1").arg(k), ranges[i].second});
+        }
+        QStringList perColumn;
         for (const HistorySource& source : historySources()) {
-            QStringList alternatives;
-            db::Params params;
-            for (qsizetype i = first; i < last; ++i) {
-                if (!open(ranges[i])) continue;
-                const qsizetype k = alternatives.size();
-                alternatives << QStringLiteral("%1 BETWEEN :A%2 AND :B%2").arg(source.column).arg(k);
-                params.append({QStringLiteral("A%1").arg(k), ranges[i].first});
-                params.append({QStringLiteral("B%1").arg(k), ranges[i].second});
-            }
-            if (alternatives.isEmpty()) break;
-            QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE (%3)")
-                              .arg(source.column, source.table, alternatives.join(QStringLiteral(" OR ")));
+            QString select = QStringLiteral("SELECT T.%2 N FROM R JOIN %1 T ON T.%2 BETWEEN R.LO AND R.HI")
+                                 .arg(source.table, source.column);
             // The type is compared as text so that no index led by it (the ledger has several)
             // is taken: over the ranges' numbers it would read every row of the type.
-            if (source.ownRevenueOnly) {
-                sql += " AND " + connection.dialect().concat({QStringLiteral("TUR"), QStringLiteral("''")}) + "=:TUR";
-                params.append({"TUR", kOwnRevenueType});
-            }
-            auto q = connection.prepare(sql);
-            q.bind(params).exec();
-            while (q.next()) found.insert(q.value(0).toLongLong());
+            if (source.ownRevenueOnly)
+                select += " WHERE " + connection.dialect().concat({QStringLiteral("T.TUR"), QStringLiteral("''")}) +
+                          "=" ZERPA_OWN_TUR;
+            perColumn << select;
         }
+        const QString sql = "WITH R (LO, HI) AS (" + rangeRows.join(QStringLiteral(" UNION ALL ")) + ") " +
+                            perColumn.join(QStringLiteral(" UNION "));
+        auto q = connection.prepare(sql);
+        q.bind(params).exec();
+        while (q.next()) found.insert(q.value(0).toLongLong());
     }
     return QList<qint64>(found.begin(), found.end());
 }
@@ -463,7 +474,7 @@ QString historyRefusalMessage(TaxpayerHistory history)
 }
 
 TaxpayerDeleted deleteTaxpayer(db::Connection& connection, qint64 MUKNO, qint64 TEKSICNO,
-                               const shell::GlobalSettings& settings, const QDateTime& at)
+                               const shell::GlobalSettings& settings, const QDateTime& at, const QString& shownName)
 {
     db::Transaction unit(connection);
     const auto refuse = [&unit](const QString& message) {
@@ -477,8 +488,8 @@ TaxpayerDeleted deleteTaxpayer(db::Connection& connection, qint64 MUKNO, qint64 
     const TaxpayerHistory history = historyOf(connection, MUKNO);
     if (history != TaxpayerHistory::None) return refuse(historyRefusalMessage(history));
 
-    QString name;
-    {
+    QString name = shownName;
+    if (name.isEmpty()) {
         auto q = connection.prepare("SELECT TUR, ADI, SOYADI, KURUM FROM SICIL WHERE TEKSICNO=:TSN");
         q.bind("TSN", TEKSICNO).exec();
         if (q.next())
@@ -490,7 +501,8 @@ TaxpayerDeleted deleteTaxpayer(db::Connection& connection, qint64 MUKNO, qint64 
     const QString description =
         "Mük.No:" + QString::number(MUKNO) + " Adı:" + name + " Sicil No" + QString::number(TEKSICNO);
     shell::IZLKAYIT(connection, at, settings,
-                    shell::AuditRecord{description, QStringLiteral("MÜKELLEF L"), QStringLiteral("S"), MUKNO, TEKSICNO});
+                    shell::AuditRecord{description.left(shell::kAuditDescriptionWidth), QStringLiteral("MÜKELLEF L"),
+                                       QStringLiteral("S"), MUKNO, TEKSICNO});
     unit.commit();
     return {true, {}};
 }

@@ -162,13 +162,22 @@ struct TaxpayerDeleted {
 
 // Deletes the taxpayer (MUKELLEF row of that number and person) with its audit record
 // "MÜKELLEF L", in one unit, unless any history carries the number: then nothing is written and
-// the refusal names the first kind of history found.
+// the refusal names the first kind of history found. The one delete of a taxpayer: the taxpayer
+// list's delete and the declaration work screen's "Mükellef Sil" both call it, so both refuse
+// by every column the number catalogue says keeps his history. The audit record names him by
+// `shownName` when the window shows one, else by his person's name.
 TaxpayerDeleted deleteTaxpayer(db::Connection& connection, qint64 MUKNO, qint64 TEKSICNO,
-                               const shell::GlobalSettings& settings, const QDateTime& at);
+                               const shell::GlobalSettings& settings, const QDateTime& at,
+                               const QString& shownName = {});
 
 QString historyRefusalMessage(TaxpayerHistory history);
 
 inline const QString kDeleteTaxpayerQuestion = QStringLiteral("DİKKAT! Bu Mükellef Bilgileri Silinecektir.Onaylıyormusunuz");
 inline const QString kTaxpayerMissingMessage = QStringLiteral("DİKKAT! Mükellef Kaydı Bulunamadı..");
+// What the taxpayer list's delete and the taxpayer editor's F5 say when the database refused them
+// (another desk held or changed the taxpayer meanwhile): this, then why on lines of their own
+// (db::withReason).
+inline const QString kTaxpayerDeleteFailedMessage = QStringLiteral("DİKKAT! Mükellef Bilgileri Silinemedi..");
+inline const QString kTaxpayerSaveFailedMessage = QStringLiteral("DİKKAT! Mükellef Bilgileri Kaydedilemedi..");
 
 } // namespace registry

@@ -4,6 +4,7 @@
 #include "registry/search_dialog.h"
 #include "registry/taxpayer.h"
 #include "registry/taxpayer_list_model.h"
+#include "platform/db/db_error.h"
 #include "registry/taxpayer_windows_api.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -199,8 +200,14 @@ void TaxpayerListScreen::deleteTaxpayer()
     const qint64 person = current->TEKSICNO;
     const int row = currentRow();
     if (!shell::askYesNo(kDeleteTaxpayerQuestion)) return;
-    const TaxpayerDeleted result =
-        registry::deleteTaxpayer(dm_.main(), number, person, settings_, QDateTime::currentDateTime());
+    TaxpayerDeleted result;
+    try {
+        result = registry::deleteTaxpayer(dm_.main(), number, person, settings_, QDateTime::currentDateTime());
+    } catch (const db::DbError& e) {
+        // A race lost to another desk: the command's own message, then the database's why.
+        shell::showWarning(db::withReason(kTaxpayerDeleteFailedMessage, e));
+        return;
+    }
     if (!result.deleted) {
         shell::showWarning(result.refusal);
         if (result.refusal != kTaxpayerMissingMessage) return;

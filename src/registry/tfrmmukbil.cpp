@@ -1,5 +1,6 @@
 #include "registry/tfrmmukbil.h"
 
+#include "platform/db/db_error.h"
 #include "registry/pick.h"
 #include "registry/search_dialog.h"
 #include "shell/global_settings.h"
@@ -229,8 +230,15 @@ void TFRMMUKBIL::save()
         searchPerson();
         return;
     }
-    const TaxpayerSaved saved = saveTaxpayer(dm_.main(), record_, isNew(), person_ ? person_->ADSOY() : QString(),
-                                             settings_, QDateTime::currentDateTime());
+    TaxpayerSaved saved;
+    try {
+        saved = saveTaxpayer(dm_.main(), record_, isNew(), person_ ? person_->ADSOY() : QString(), settings_,
+                             QDateTime::currentDateTime());
+    } catch (const db::DbError& e) {
+        // A race lost to another desk: the command's own message, then the database's why.
+        shell::showWarning(db::withReason(kTaxpayerSaveFailedMessage, e));
+        return;
+    }
     if (isNew()) EdMUKNO->setText(record_.MUKNO > 0 ? QString::number(record_.MUKNO) : QString());
     if (saved.problem != TaxpayerProblem::None) {
         shell::showWarning(taxpayerProblemMessage(saved.problem));

@@ -1,6 +1,7 @@
 #include "registry/tfrmsicbil.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "registry/identity_screens.h"
 #include "registry/national_number.h"
 #include "registry/profession.h"
@@ -408,6 +409,7 @@ void TFRMSICBIL::save()
     PersonSaveOptions options;
     options.openedNo = openedNo_;
     options.nationalNoRequired = settings_.registry.TCKONT != QLatin1String("H");
+    options.sharedWithSiblings = settings_.registry.TSIC == QLatin1String("1");
     options.newProfessions = added_;
 
     const PersonCheck check = checkPerson(dm_.main(), record_, options);
@@ -421,7 +423,14 @@ void TFRMSICBIL::save()
         shell::showWarning(kNationalNoHeldMessage);
         focusColumn(QStringLiteral("TCKNO"));
     }
-    const PersonSaved saved = savePerson(dm_.main(), record_, options, settings_, QDateTime::currentDateTime());
+    PersonSaved saved;
+    try {
+        saved = savePerson(dm_.main(), record_, options, settings_, QDateTime::currentDateTime());
+    } catch (const db::DbError& e) {
+        // A race lost to another desk: the command's own message, then the database's why.
+        shell::showWarning(db::withReason(kPersonSaveFailedMessage, e));
+        return;
+    }
     if (saved.problem != PersonProblem::None) {
         shell::showWarning(personProblemMessage(saved.problem));
         focusColumn(personProblemColumn(saved.problem));

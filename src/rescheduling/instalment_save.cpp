@@ -4,6 +4,7 @@
 #include "ledger/postings.h"
 #include "ledger/schedules.h"
 #include "platform/db/connection.h"
+#include "registry/held_taxpayer.h"
 #include "rescheduling/archive.h"
 
 #include <QHash>
@@ -129,6 +130,9 @@ SaveResult KAYITISLEMI(db::Connection& connection, const PlanSaveInput& in)
     if (in.lines.isEmpty()) throw std::invalid_argument("a plan without lines");
 
     db::Transaction unit(connection);
+    // The taxpayer and his person held first (registry/held_taxpayer.h): the plan's voucher goes
+    // under numbers no delete or renumbering on another desk can change meanwhile.
+    registry::holdTaxpayer(connection, in.MUKNO, in.TEKSICNO);
     const QList<GatheredLine> locked = selectOpenLines(connection, in.TUR, in.TEKSICNO, in.MUKNO, in.today, true);
     if (!sameLines(in.lines, locked)) {
         unit.rollback();

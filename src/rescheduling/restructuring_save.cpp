@@ -4,6 +4,7 @@
 #include "ledger/schedules.h"
 #include "platform/db/connection.h"
 #include "platform/db/values.h"
+#include "registry/held_taxpayer.h"
 #include "rescheduling/archive.h"
 #include "rescheduling/instalment_plan.h"
 #include "shell/audit.h"
@@ -228,6 +229,9 @@ RestructuringSaveResult saveRestructuring(db::Connection& connection, const Rest
     if (in.option < 0 || in.option >= paymentOptions().size()) throw std::invalid_argument("unknown option");
 
     db::Transaction unit(connection);
+    // The taxpayer and his person held first (registry/held_taxpayer.h): the restructuring's
+    // voucher goes under numbers no delete or renumbering on another desk can change meanwhile.
+    registry::holdTaxpayer(connection, in.MUKNO, in.TEKSICNO);
     const QList<ArchiveRow> locked = lockedOldLines(connection, in);
     if (const QList<qint64> differ = changedLines(in.rows, locked); !differ.isEmpty()) {
         unit.rollback();

@@ -1,7 +1,9 @@
 #include "shell/background_read_window.h"
 
 #include "platform/progress/progress_window.h"
+#include "shell/zform.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 namespace shell {
@@ -24,6 +26,18 @@ BackgroundReadWindow::~BackgroundReadWindow() = default;
 progress::Report BackgroundReadWindow::report()
 {
     return impl_->progress.report();
+}
+
+void settleCommandsNeedingTheRead(const QList<QAbstractButton*>& needing, bool read)
+{
+    for (QAbstractButton* button : needing) {
+        if (!button) continue;
+        if (!read) {
+            if (button->isEnabled()) explainDisabled(button, kReadStoppedReason);
+        } else if (!button->isEnabled() && disabledReason(button) == kReadStoppedReason) {
+            button->setEnabled(true);
+        }
+    }
 }
 
 } // namespace shell

@@ -2,10 +2,14 @@
 
 #include "platform/db/background_read.h"
 
+#include <QList>
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace shell {
@@ -37,13 +41,27 @@ struct AsideReading {
     // Called on the window's thread at every look while the read runs, so rows the read hands
     // over as it goes can be shown before it ends (what it shows a cancel must take back).
     std::function<void()> meanwhile = {};
+    // The window's commands that work on what the read shows (print, change, search in the
+    // list): a cancel closes those open, each saying why (kReadStoppedReason); the next reading
+    // that ends opens them again. A command closed for another reason (a right) is left alone.
+    QList<QAbstractButton*> needing = {};
 };
+
+// Why a command that needs the list is closed after "Vazgeç".
+inline const QString kReadStoppedReason =
+    QStringLiteral("Okuma Vazgeç ile durduruldu: liste okunmadı. Önce listeyi yeniden okutunuz.");
+
+// After a reading: a stopped one closes the commands that need it, saying why; one read to its
+// end opens again those a stop closed.
+void settleCommandsNeedingTheRead(const QList<QAbstractButton*>& needing, bool read);
 
 // The one body of every long read of a window (a year's rows, a summary of them, a registry's
 // numbers): the statements run aside on their own connection, opened with `params` (the
-// window's connection's), while the window shows progress and keeps answering; "Vazgeç" cancels
-// the statement on the server, closes that connection and shows nothing (false). A failure is
-// raised on the window's thread.
+// window's connection's), while the window shows progress and keeps answering; "Vazgeç" stops the
+// reading at its next row or statement and cancels the one running on the server, and the window
+// answers at once, never waiting for the reading's thread (which closes its connection as it
+// ends); nothing is shown (false) and the commands that need the read say why they are closed.
+// A failure is raised on the window's thread.
 template <typename Rows>
 bool readAside(QWidget* window, const db::ConnectionParams& params, const AsideReading<Rows>& reading)
 {
@@ -58,6 +76,7 @@ bool readAside(QWidget* window, const db::ConnectionParams& params, const AsideR
             };
         rows = db::readInBackground<Rows>(params, reading.read, report);
     }
+    settleCommandsNeedingTheRead(reading.needing, rows.has_value());
     if (!rows) return false;
     reading.show(*rows);
     return true;

@@ -22,6 +22,9 @@ CREATE TABLE ABONE (
     DAIRE VARCHAR(20)
 );
 
+-- The registry's guards look a registry number up here (registry/number_columns.h).
+CREATE INDEX XABONESIC ON ABONE (TEKSICNO);
+
 CREATE TABLE ATUR (
     TKOD SMALLINT,
     TURADI VARCHAR(30)
@@ -87,27 +90,45 @@ CREATE TABLE ENDEKS (
     TEKSICNO INTEGER
 );
 
+-- The registry's guards look a registry number up here (registry/number_columns.h).
+CREATE INDEX XENDEKSSIC ON ENDEKS (TEKSICNO);
+
 CREATE TABLE EENDEKS (
     TEKSICNO INTEGER
 );
+
+-- The registry's guards look a registry number up here (registry/number_columns.h).
+CREATE INDEX XEENDEKSSIC ON EENDEKS (TEKSICNO);
 
 CREATE TABLE KIRASOZ (
     TEKSICNO INTEGER
 );
 
+-- The registry's guards look a registry number up here (registry/number_columns.h).
+CREATE INDEX XKIRASOZSIC ON KIRASOZ (TEKSICNO);
+
 CREATE TABLE CTVMUK (
     TEKSICNO INTEGER
 );
 
+-- The registry's guards look a registry number up here (registry/number_columns.h).
+CREATE INDEX XCTVMUKSIC ON CTVMUK (TEKSICNO);
+
 CREATE TABLE SSUMUK (
     TEKSICNO INTEGER
 );
+
+-- The registry's guards look a registry number up here (registry/number_columns.h).
+CREATE INDEX XSSUMUKSIC ON SSUMUK (TEKSICNO);
 
 CREATE TABLE REKLAM (
     TEKSICNO INTEGER,
     TUT1 DOUBLE PRECISION,
     TUT2 DOUBLE PRECISION
 );
+
+-- The registry's guards look a registry number up here (registry/number_columns.h).
+CREATE INDEX XREKLAMSIC ON REKLAM (TEKSICNO);
 
 CREATE TABLE GTANIM (
     VER VARCHAR(10),

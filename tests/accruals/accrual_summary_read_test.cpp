@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +54,20 @@ int attachmentsBesidesMine(db::Connection& c)
         .scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND "
                  "MON$SYSTEM_FLAG=0")
         .toInt();
+}
+
+// The attachments once a stopped reading's thread has ended: the window does not wait for it,
+// and it closes its connection moments later (a few seconds at most).
+int attachmentsOnceSettled(db::Connection& c, int expected)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int n = attachmentsBesidesMine(c);
+    while (n != expected && clock.elapsed() < 5000) {
+        QThread::msleep(20);
+        n = attachmentsBesidesMine(c);
+    }
+    return n;
 }
 
 // What a reading could have changed: the ledger's rows and their stamps.
@@ -239,7 +254,7 @@ TEST_F(SummaryReads, ACancelShowsAndPrintsNothingAndLeavesNoReadingBehind)
             EXPECT_EQ(dialogs.setUpCalls, 0);
             EXPECT_TRUE(dialogs.previewed.isEmpty());
             EXPECT_EQ(testing_support::openTransactionsOf(c()), 0);
-            EXPECT_EQ(attachmentsBesidesMine(c()), attachments);
+            EXPECT_EQ(attachmentsOnceSettled(c(), attachments), attachments);
             w.hide();
         }
         // The next reading, not cancelled, shows the figures again.
@@ -417,8 +432,9 @@ void expectACancelStopsAtOnce(db::Connection& c)
     EXPECT_FALSE(n.has_value());
     ASSERT_GE(askedToStopAt, 0);
     EXPECT_LT(clock.elapsed() - askedToStopAt, 3000);
-    // The reading's connection is closed before the cancel returns.
-    EXPECT_EQ(attachmentsBesidesMine(c), attachments);
+    // The reading's connection is gone moments after the cancel returned (the window does not
+    // wait for the reading's thread).
+    EXPECT_EQ(attachmentsOnceSettled(c, attachments), attachments);
 }
 
 TEST_F(SummaryReads, ACancelStopsARunningStatementOnTheServerAtOnce)

@@ -374,12 +374,13 @@ TEST_F(WorkScreenDeletion, TaxpayerRefusalsInOrder)
         const char* sql;   // adds the history
         QString message;
     } steps[] = {
-        {"archive", "INSERT INTO ESTHK (TUR, TEKSICNO, MUKNO, HARNO, THKFISNO) VALUES ('2', 105, 5, 1, 1)",
-         kAccrualRefusal},
         {"deposit", "INSERT INTO EMANET (TUR, TEKSICNO, HARNO, MUKNO, TUTAR) VALUES ('2', 105, 1, 5, 1)",
          kCollectionRefusal},
         {"collection", "INSERT INTO TAHSIL (TUR, THSFISNO, TEKSICNO, MUKNO, TUTAR) VALUES ('2', 800, 105, 5, 1)",
          kCollectionRefusal},
+        // The registry's order: an archived line is accrual history, named before collections.
+        {"archive", "INSERT INTO ESTHK (TUR, TEKSICNO, MUKNO, HARNO, THKFISNO) VALUES ('2', 105, 5, 1, 1)",
+         kAccrualRefusal},
         {"voucher", "INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TUTAR) VALUES ('2', 90, 105, 5, 0)",
          kAccrualRefusal},
         {"declaration", "INSERT INTO BEYAN (MUKNO, BHARNO, EMTUR, EMHARNO, YIL) VALUES (5, 9001, '1', 51, 2020)",

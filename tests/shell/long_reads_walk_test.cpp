@@ -47,6 +47,8 @@ const YearReader kYearReaders[] = {
     {"monthlySummary", "accruals/accrual_lists_collections.h"},
     {"accountCollectionSummary", "accruals/accrual_lists_collections.h"},
     {"accrualCheck", "accruals/accrual_check.h"},
+    {"layout0Count", "accruals/accrual_layouts.h"},
+    {"layout0Page", "accruals/accrual_layouts.h"},
     {"amountFindings", "accruals/accrual_check.h"},
     {"freeTaxpayerNumbers", "registry/taxpayer.h"},
     {"dispatchList", "collections/collection_dispatch.h"},
@@ -67,7 +69,7 @@ const YearReader kYearReaders[] = {
 const char* const kWindowsThatReadAYear[] = {
     "accruals/tfrmthklist1.cpp", "accruals/tfrmthklist2.cpp", "accruals/tfrmthklist3.cpp",
     "accruals/tfrmthkicmal.cpp", "accruals/tfrmthkicm2.cpp",  "accruals/tfrmttlist.cpp",
-    "accruals/tfrmttlist1.cpp",  "accruals/tfrmthkkont.cpp",  "registry/tfrmbosmuk.cpp",
+    "accruals/tfrmttlist1.cpp",  "accruals/tfrmthkkont.cpp",  "accruals/tfrmthklst.cpp", "registry/tfrmbosmuk.cpp",
     "collections/tfrmthslist2.cpp", "collections/tfrmthslist3.cpp", "collections/tfrmthsicm2.cpp",
     "collections/tfrmthsicm3.cpp", "debts/tfrmborcicm1.cpp", "debts/tfrmborclist1.cpp",
 };

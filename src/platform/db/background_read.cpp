@@ -1,9 +1,13 @@
 #include "platform/db/background_read.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/read_stop.h"
 #include "platform/db/statement_cancel.h"
 
 #include <QElapsedTimer>
+
+#include <atomic>
+#include <list>
 
 #include <chrono>
 #include <condition_variable>
@@ -26,10 +30,50 @@ struct Reading {
     std::condition_variable ended;
     bool finished = false;
     bool stopRequested = false;
-    bool reading = false;       // past the opening: the read itself runs
-    bool cancellable = false;   // ... and the server can stop it
     std::exception_ptr failure;
     StatementCancel cancel;
+    // Set by "Vazgeç": the reading's statements and rows refuse to go on (read_stop.h).
+    std::atomic<bool> stop{false};
+};
+
+// The threads of stopped readings, left to end on their own: the window never waits for one. A
+// stopped reading ends at its next row or statement, or when the server's cancel ends the
+// statement running, and then closes its connection; the threads that ended are joined at the
+// next stop, and any left when the program ends are waited for then (by then each has been
+// told to stop and ends at once).
+class StoppedReadings {
+public:
+    static StoppedReadings& instance()
+    {
+        static StoppedReadings readings;
+        return readings;
+    }
+    void adopt(std::thread thread, std::shared_ptr<Reading> reading)
+    {
+        const std::lock_guard lock(mutex_);
+        for (auto it = left_.begin(); it != left_.end();) {
+            bool finished = false;
+            {
+                const std::lock_guard readingLock(it->second->mutex);
+                finished = it->second->finished;
+            }
+            if (finished) {
+                it->first.join();
+                it = left_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        left_.emplace_back(std::move(thread), std::move(reading));
+    }
+    ~StoppedReadings()
+    {
+        for (auto& [thread, reading] : left_) thread.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::list<std::pair<std::thread, std::shared_ptr<Reading>>> left_;
 };
 
 void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& params,
@@ -41,13 +85,13 @@ void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& par
         own.open();
         bool stop = false;
         {
-            const bool cancellable = reading->cancel.arm(own);
+            reading->cancel.arm(own);
             const std::lock_guard lock(reading->mutex);
-            reading->cancellable = cancellable;
             stop = reading->stopRequested;
-            reading->reading = !stop;
         }
         try {
+            // Every statement and row of the read looks at the stop (read_stop.h).
+            const ReadStopScope scope(&reading->stop);
             if (!stop) read(own);
         } catch (...) {
             failure = std::current_exception();
@@ -84,17 +128,16 @@ BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<
             return BackgroundOutcome::Done;
         }
     }
-    bool waitForIt = true;
     {
         const std::lock_guard lock(reading->mutex);
         reading->stopRequested = true;
-        // Only a statement that cannot be cancelled is not waited for; a thread still opening
-        // its connection sees the request before it reads and ends at once.
-        waitForIt = !reading->reading || reading->cancellable;
     }
+    // The reading refuses its next statement and row, the server ends the statement running,
+    // and the window goes on at once: what the reading still does is dropped, and its thread
+    // ends on its own (on an engine without a cancel, when its statement has run out).
+    reading->stop.store(true);
     reading->cancel.cancel();
-    if (waitForIt) worker.join();
-    else worker.detach();   // it closes its connection when its statement has run out
+    StoppedReadings::instance().adopt(std::move(worker), reading);
     return BackgroundOutcome::Stopped;
 }
 

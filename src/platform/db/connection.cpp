@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/read_stop.h"
 
 #include <ibase.h>
 
@@ -110,6 +111,7 @@ Query& Query::bind(const Params& params)
 
 Query& Query::exec()
 {
+    throwIfReadStopped();
     if (!query_.exec())
         throw engineError(QString(), query_.lastError(), sql_);
     return *this;
@@ -117,6 +119,7 @@ Query& Query::exec()
 
 bool Query::next()
 {
+    throwIfReadStopped();
     if (query_.next()) return true;
     // The driver reports an error met while fetching a row (a failed conversion, a lost
     // connection) only through lastError(); without this check it would look like the end of

@@ -1,6 +1,7 @@
 #include "platform/db/fast_read.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/read_stop.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -364,6 +365,7 @@ void FastQuery::State::bindColumns()
 FastQuery::FastQuery(FastSnapshot& snapshot, const QString& sql, const Params& params)
     : state_(std::make_unique<State>())
 {
+    throwIfReadStopped();
     State& s = *state_;
     s.sql = sql;
     s.database = &snapshot.handles_->database;
@@ -394,6 +396,7 @@ bool FastQuery::next()
 {
     State& s = *state_;
     if (!s.open) return false;
+    throwIfReadStopped();
     if (!s.statement) {
         s.open = false;
         throw DbError("Bağlantı kapandı.\n" + s.sql);

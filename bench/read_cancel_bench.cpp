@@ -1,0 +1,165 @@
+// "Vazgeç" on the accrual lists read aside, on a city's year: each list in every order its window
+// offers (by taxpayer, by voucher, layout 0's pages) is read aside as its window reads it, and
+// stopped once its first rows are in (or after 300 ms); measured are the first rows, the time
+// from "Vazgeç" until the window's thread has its answer, and the time until the reading's
+// connection is gone on the server.
+//
+// Usage: bench_read_cancel_bench [ledger lines] [repeats]   (defaults 1000000, 5)
+// ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
+// at the end). Goals: under 200 ms from "Vazgeç" to an answering window, in every list and order.
+
+#include "city/bench_support.h"
+#include "city/city.h"
+
+#include "accruals/accrual_layouts.h"
+#include "accruals/accrual_lists.h"
+#include "platform/db/background_read.h"
+#include "platform/db/connection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kAnswerGoalMs = 200.0;
+constexpr qint64 kStopAfterMs = 300;
+
+int readings(const db::ConnectionParams& params)
+{
+    db::Connection other(params);
+    other.open();
+    const int n = other
+                      .scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND "
+                              "MON$SYSTEM_FLAG=0")
+                      .toInt();
+    other.close();
+    return n;
+}
+
+struct Stop {
+    double firstRows = -1;   // ms from the start to the first row handed over
+    double answered = 0;     // ms from "Vazgeç" to the call's return
+    double closed = 0;       // ms from "Vazgeç" until the reading's connection is gone
+};
+
+// Reads aside with `read` (which counts its rows into the shared counter) and stops it once a
+// row came or after kStopAfterMs.
+Stop stopOnce(const db::ConnectionParams& params,
+              const std::function<void(db::Connection&, std::atomic<qint64>&)>& read)
+{
+    auto rows = std::make_shared<std::atomic<qint64>>(0);
+    Stop s;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 stoppedAt = -1;
+    db::runInBackground(
+        params, [read, rows](db::Connection& own) { read(own, *rows); },
+        [&](qint64, qint64) {
+            if (rows->load() > 0 && s.firstRows < 0) s.firstRows = clock.nsecsElapsed() / 1e6;
+            if (rows->load() == 0 && clock.elapsed() < kStopAfterMs) return true;
+            stoppedAt = clock.nsecsElapsed();
+            return false;
+        });
+    s.answered = (clock.nsecsElapsed() - stoppedAt) / 1e6;
+    while (readings(params) > 0 && clock.elapsed() < 60000) QThread::msleep(5);
+    s.closed = (clock.nsecsElapsed() - stoppedAt) / 1e6;
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    city::setRowStyle({46, 2});
+    QCoreApplication app(argc, argv);
+    city::Shape shape;
+    shape.ledgerLines = argc > 1 ? std::max<qint64>(100000, std::atoll(argv[1])) : 1000000;
+    shape.persons = int(std::max<qint64>(1000, shape.ledgerLines / 16));
+    shape.properties = shape.persons * 4 / 3;
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    const city::BenchFile file(QStringLiteral("read_cancel_bench.fdb"));
+    db::ConnectionParams params;
+    params.database = file.path();
+    QElapsedTimer made;
+    made.start();
+    const city::Counts counts = city::build(params.database, shape);
+    std::printf("read cancel bench: %lld ledger lines, %lld vouchers, made in %.1f s\n",
+                static_cast<long long>(counts.lines), static_cast<long long>(counts.vouchers), made.nsecsElapsed() / 1e9);
+    std::printf("times in ms, median of %d stops: first rows, from \"Vazgeç\" to the window's answer, until the "
+                "reading's connection is gone\n\n",
+                repeats);
+    std::printf("%-46s %10s %10s %10s\n", "", "first rows", "answered", "closed");
+
+    struct Case {
+        QString name;
+        std::function<void(db::Connection&, std::atomic<qint64>&)> read;
+    };
+    QList<Case> cases;
+    const char* const taxpayerOrders[] = {"taxpayer no", "registry no", "name"};
+    for (int o = 0; o < 3; ++o) {
+        cases.append({QStringLiteral("list by taxpayer, by %1").arg(QLatin1String(taxpayerOrders[o])),
+                      [o](db::Connection& c, std::atomic<qint64>& rows) {
+                          accruals::forEachTaxpayerRow(c, accruals::TaxpayerListFilter{},
+                                                       accruals::TaxpayerSort(o),
+                                                       [&rows](const accruals::TaxpayerAccrualRow&) {
+                                                           ++rows;
+                                                           return true;
+                                                       });
+                      }});
+    }
+    const char* const voucherOrders[] = {"taxpayer no", "name", "registry no", "voucher no"};
+    for (int o = 0; o < 4; ++o) {
+        cases.append({QStringLiteral("list by voucher, by %1").arg(QLatin1String(voucherOrders[o])),
+                      [o](db::Connection& c, std::atomic<qint64>& rows) {
+                          accruals::forEachVoucherRow(c, accruals::VoucherListFilter{}, accruals::VoucherSort(o),
+                                                      [&rows](const accruals::VoucherAccrualRow&) {
+                                                          ++rows;
+                                                          return true;
+                                                      });
+                      }});
+    }
+    const char* const layoutOrders[] = {"voucher no", "taxpayer no", "name", "registry no"};
+    for (int o = 0; o < 4; ++o) {
+        cases.append({QStringLiteral("layout 0 pages, by %1").arg(QLatin1String(layoutOrders[o])),
+                      [o](db::Connection& c, std::atomic<qint64>& rows) {
+                          const accruals::Layout0Filter f;
+                          accruals::layout0Count(c, f);
+                          for (int offset = 0;; offset += 200) {
+                              const auto page = accruals::layout0Page(c, f, accruals::Layout0Order(o), offset, 200);
+                              if (page.isEmpty()) break;
+                              rows += page.size();
+                          }
+                      }});
+    }
+
+    double slowestAnswer = 0;
+    for (const Case& k : cases) {
+        std::vector<double> first, answered, closed;
+        for (int i = 0; i < repeats; ++i) {
+            const Stop s = stopOnce(params, k.read);
+            first.push_back(s.firstRows);
+            answered.push_back(s.answered);
+            closed.push_back(s.closed);
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double a = median(answered);
+        slowestAnswer = std::max(slowestAnswer, *std::max_element(answered.begin(), answered.end()));
+        std::printf("%-46s %10.1f %10.1f %10.1f\n", k.name.toUtf8().constData(), median(first), a, median(closed));
+    }
+    const bool ok = slowestAnswer < kAnswerGoalMs;
+    std::printf("\nfrom \"Vazgeç\" to an answering window, slowest of all stops: %.1f ms (goal: under %.0f ms) %s\n",
+                slowestAnswer, kAnswerGoalMs, ok ? "ok" : "MISSED");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,137 @@
+// The registry's numbers at city scale: the free taxpayer-number list on a city where every
+// table that keeps a taxpayer's history is filled (the ledger, its archive, properties,
+// declarations and their archive, sales, older instalments, cancellations, write-offs,
+// enforcement, deposits) and nine in ten retired numbers still carry history; then a new
+// person's save (its registry number looked up in every table that keeps a person) beside a
+// million meter readings in the water program's table, in a database not shared with the
+// sibling programs and in one shared with them.
+//
+// Usage: bench_registry_numbers_bench [persons] [repeats]   (defaults 100000, 15)
+// ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
+// at the end). The goals: the free-number list in under 300 ms; a new person's save in under 50 ms.
+
+#include "city/bench_support.h"
+#include "city/city.h"
+#include "city/engine_blocks.h"
+#include "city/taxpayer_history.h"
+
+#include "platform/db/connection.h"
+#include "registry/person.h"
+#include "registry/taxpayer.h"
+#include "shell/global_settings.h"
+#include "office/schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using city::Timing;
+using city::row;
+using city::time;
+
+namespace {
+
+constexpr double kFreeListGoalMs = 300.0;
+constexpr double kSaveGoalMs = 50.0;
+constexpr qint64 kMeterReadings = 1000000;
+
+// A million meter readings, spread over the persons' registry numbers.
+void addMeterReadings(db::Connection& c, qint64 persons)
+{
+    city::setIndexesActive(c, QStringLiteral("ENDEKS"), false);
+    constexpr qint64 kChunk = 200000;
+    for (qint64 from = 0; from < kMeterReadings; from += kChunk) {
+        db::Transaction unit(c);
+        city::runBlock(c, "EXECUTE BLOCK AS DECLARE I INTEGER; BEGIN I = " + city::n(from) + "; WHILE (I < " +
+                              city::n(std::min(kMeterReadings, from + kChunk)) +
+                              ") DO BEGIN INSERT INTO ENDEKS (TEKSICNO) VALUES (MOD(:I, " + city::n(persons) +
+                              ") + 1); I = I + 1; END END");
+        unit.commit();
+    }
+    city::setIndexesActive(c, QStringLiteral("ENDEKS"), true);
+}
+
+registry::PersonRecord newPerson(int i)
+{
+    registry::PersonRecord p;
+    p.set(QStringLiteral("TUR"), QStringLiteral("G"));
+    p.set(QStringLiteral("ADI"), QStringLiteral("YENİ"));
+    p.set(QStringLiteral("SOYADI"), QStringLiteral("KİŞİ %1").arg(i));
+    return p;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    city::setRowStyle({48, 2});
+    QCoreApplication app(argc, argv);
+    city::Shape shape;
+    shape.persons = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
+    shape.properties = shape.persons * 4 / 3;
+    shape.ledgerLines = qint64(shape.persons) * 10;
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+
+    const city::BenchFile file(QStringLiteral("ZUV2026.GDB"));
+    db::ConnectionParams params;
+    params.database = file.path();
+
+    QElapsedTimer made;
+    made.start();
+    const city::Counts counts = city::build(params.database, shape);
+    {
+        db::Connection c(params);
+        c.open();
+        city::HistoryShape history;
+        history.retiredEvery = 20;
+        history.freedEvery = 10;   // nine in ten retired numbers keep their history
+        history.everyHistoryTable = true;
+        const city::HistoryCounts h = city::addTaxpayerHistory(c, history);
+        addMeterReadings(c, counts.persons);
+        std::printf("registry numbers bench: %lld persons, %lld taxpayers, %lld properties, %lld ledger lines;"
+                    " %lld numbers retired, %lld of them still carried by history; %lld meter readings;"
+                    " made in %.1f s\n",
+                    static_cast<long long>(counts.persons), static_cast<long long>(counts.taxpayers),
+                    static_cast<long long>(counts.properties), static_cast<long long>(counts.lines),
+                    static_cast<long long>(h.retired), static_cast<long long>(h.retiredWithHistory),
+                    static_cast<long long>(kMeterReadings), made.nsecsElapsed() / 1e9);
+        c.close();
+    }
+
+    db::Connection c(params);
+    c.open();
+    shell::GlobalSettings settings;
+    std::printf("times in ms: first run, median and slowest of %d repeats\n\n", repeats);
+    std::printf("%-48s %9s %9s %9s\n", "", "first", "median", "slowest");
+
+    qint64 free = 0;
+    const Timing list = time(repeats, [&] { free = registry::freeTaxpayerNumbers(c).count(); });
+    row("free numbers (history on 9 in 10 retired)", list, QStringLiteral("%1 free").arg(free));
+    row("proposed number", time(repeats, [&] { registry::proposedTaxpayerNo(c); }));
+
+    double slowestSave = 0;
+    int saved = 0;
+    for (const bool shared : {false, true}) {
+        registry::PersonSaveOptions options;
+        options.nationalNoRequired = false;
+        options.sharedWithSiblings = shared;
+        const QDateTime at = QDateTime::currentDateTime();
+        const Timing t = time(repeats, [&] {
+            registry::PersonRecord p = newPerson(++saved);
+            registry::savePerson(c, p, options, settings, at);
+        });
+        slowestSave = std::max(slowestSave, t.median);
+        row(shared ? "new person saved (shared with the siblings)" : "new person saved (not shared)", t);
+    }
+
+    const bool ok = list.median < kFreeListGoalMs && slowestSave < kSaveGoalMs;
+    std::printf("\nfree-number list, median: %.2f ms (goal: under %.0f ms) %s\n", list.median, kFreeListGoalMs,
+                list.median < kFreeListGoalMs ? "ok" : "MISSED");
+    std::printf("new person's save, slower median: %.2f ms (goal: under %.0f ms) %s\n", slowestSave, kSaveGoalMs,
+                slowestSave < kSaveGoalMs ? "ok" : "MISSED");
+    c.close();
+    return ok ? 0 : 1;
+}

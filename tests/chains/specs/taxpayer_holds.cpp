@@ -1,0 +1,211 @@
+#include "specs/taxpayer_holds.h"
+
+#include "accruals/voucher_entry.h"
+#include "collections/collection_codes.h"
+#include "collections/collection_save.h"
+#include "collections/collection_voucher.h"
+#include "registry/renumbering.h"
+#include "registry/rows_without_parent.h"
+#include "registry/taxpayer.h"
+#include "year/year_checks.h"
+
+namespace chain_specs {
+
+using namespace testing_support::chains;
+
+namespace {
+
+const QDateTime kAt(QDate(2024, 3, 5), QTime(10, 30));
+
+struct Taxpayer {
+    qint64 MUKNO = 0;
+    qint64 TEKSICNO = 0;
+};
+
+// The taxpayers as desk A reads them now (what is committed).
+QList<Taxpayer> taxpayers(db::Connection& c)
+{
+    QList<Taxpayer> list;
+    auto q = c.prepare("SELECT MUKNO, TEKSICNO FROM MUKELLEF ORDER BY MUKNO");
+    q.exec();
+    while (q.next()) list.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+    return list;
+}
+
+QString accrueByHand(TaxpayerHoldsWorld& w, Draw& d)
+{
+    const QList<Taxpayer> list = taxpayers(w.desks.a());
+    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    const Taxpayer t = d.pick(list);
+    accruals::VoucherDraft draft;
+    draft.header.THKFISNO = ++w.nextVoucher;
+    draft.header.TEKSICNO = t.TEKSICNO;
+    draft.header.MUKNO = t.MUKNO;
+    draft.header.TARIH = kAt.date();
+    draft.header.THSDUR = QStringLiteral("T");
+    draft.header.ACIK = QStringLiteral("ELLE TAHAKKUK");
+    ledger::LedgerLine l;
+    l.YHKOD = QStringLiteral("01");
+    l.YIL = QStringLiteral("2024");
+    l.DONEM = 1;
+    l.VTAR = QDate(2024, 5, 31);
+    l.TUTAR = Money::fromUnits(qint64(d.between(1, 500)) * 10000);
+    draft.lines << l;
+    const accruals::SaveResult r = accruals::saveVoucher(w.desks.a(), draft, {}, w.settings, kAt);
+    return QStringLiteral("A: voucher %1 of %2 under taxpayer %3/%4: %5")
+        .arg(draft.header.THKFISNO)
+        .arg(l.TUTAR.toPlain(2))
+        .arg(t.MUKNO)
+        .arg(t.TEKSICNO)
+        .arg(r.outcome == accruals::SaveOutcome::Saved ? QStringLiteral("saved") : accruals::saveMessage(r));
+}
+
+QString collectFromDeposit(TaxpayerHoldsWorld& w, Draw& d)
+{
+    db::Connection& c = w.desks.a();
+    struct Open {
+        qint64 HARNO, THKFISNO, MUKNO, TEKSICNO;
+        Money TUTAR;
+    };
+    QList<Open> open;
+    auto q = c.prepare("SELECT HARNO, THKFISNO, MUKNO, TEKSICNO, TUTAR FROM THKTHS WHERE TUR='2' AND "
+                       "COALESCE(THSFISNO,0)=0 ORDER BY HARNO");
+    q.exec();
+    while (q.next())
+        open.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong(),
+                     Money::fromVariant(q.value(4))});
+    if (open.isEmpty()) return QStringLiteral("no open line");
+    const Open line = d.pick(open);
+    collections::PickedRow row;
+    row.KAYNO = 1;
+    row.HARNO = line.HARNO;
+    row.THKFISNO = line.THKFISNO;
+    row.VTAR = QDate(2024, 5, 31);
+    row.YIL = QStringLiteral("2024");
+    row.DONEM = 1;
+    row.YHKOD = QStringLiteral("01");
+    row.TUTAR = line.TUTAR;
+    collections::CollectionDraft draft;
+    draft.MUKNO = line.MUKNO;
+    draft.TEKSICNO = line.TEKSICNO;
+    draft.TARIH = kAt.date();
+    draft.dateText = QStringLiteral("05/03/2024");
+    draft.ACIK = QStringLiteral("EMLAK TAHSİLATI");
+    draft.DUZ = QStringLiteral("VEZNEDAR");
+    draft.VEZNO = 3;
+    draft.SERI = QStringLiteral("A");
+    draft.ODTUR = collections::paymentTypeLetter(0);
+    draft.numberText = QString::number(++w.nextReceipt);
+    draft.deposit = line.TUTAR;
+    draft.depositSent = line.TUTAR;
+    draft.depositText = QStringLiteral("EMANETTEN");
+    draft.picked << row;
+    const collections::SaveResult r = collections::KAYITISLEMI(c, w.settings, draft, kAt);
+    return QStringLiteral("A: line %1 of taxpayer %2/%3 paid from a deposit: %4")
+        .arg(line.HARNO)
+        .arg(line.MUKNO)
+        .arg(line.TEKSICNO)
+        .arg(r.saved() ? QStringLiteral("saved") : collections::saveMessage(r));
+}
+
+// Desk B's registry change, left open in its unit.
+QString beginRegistryChange(TaxpayerHoldsWorld& w, Draw& d)
+{
+    if (w.held) return "B is still at: " + w.heldChange;
+    db::Connection& b = w.desks.b();
+    const QList<Taxpayer> list = taxpayers(b);
+    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    const Taxpayer t = d.pick(list);
+    const int kind = d.below(3);
+    w.held = std::make_unique<db::Transaction>(b);
+    bool done = false;
+    QString what;
+    try {
+        if (kind == 0) {
+            what = QStringLiteral("the delete of taxpayer %1/%2").arg(t.MUKNO).arg(t.TEKSICNO);
+            done = registry::deleteTaxpayer(b, t.MUKNO, t.TEKSICNO, w.settings, kAt).deleted;
+        } else if (kind == 1) {
+            const qint64 to = ++w.nextNumber;
+            what = QStringLiteral("taxpayer %1/%2 renumbered %3").arg(t.MUKNO).arg(t.TEKSICNO).arg(to);
+            done = registry::renumberTaxpayer(b, t.MUKNO, t.TEKSICNO, to, w.settings, kAt) ==
+                   registry::RenumberProblem::None;
+        } else {
+            const qint64 to = ++w.nextNumber;
+            what = QStringLiteral("person %1 given registry number %2").arg(t.TEKSICNO).arg(to);
+            done = registry::changeRegistryNo(b, t.TEKSICNO, to, w.settings, kAt) == registry::RenumberProblem::None;
+        }
+    } catch (const db::DbError& e) {
+        w.held.reset();
+        return "B: " + what + " refused by the database: " + e.reason();
+    }
+    if (!done) {
+        w.held->commit();
+        w.held.reset();
+        return "B: " + what + " refused";
+    }
+    w.heldChange = what;
+    return "B: " + what + ", not yet committed";
+}
+
+QString commitRegistryChange(TaxpayerHoldsWorld& w, Draw&)
+{
+    if (!w.held) return QStringLiteral("B holds nothing");
+    w.held->commit();
+    w.held.reset();
+    return "B committed " + w.heldChange;
+}
+
+std::unique_ptr<TaxpayerHoldsWorld> makeWorld()
+{
+    auto w = std::make_unique<TaxpayerHoldsWorld>();
+    w->open = w->desks.open(QStringLiteral("holdchains"));
+    if (!w->open) throw StepFailed(QStringLiteral("no test server (run through ./dev test)"));
+    w->settings.ETANIM.IZL = "E";
+    db::Connection& a = w->desks.a();
+    a.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '01', 'BİNA VERGİSİ', 'H', 0, 'E')");
+    // Four persons, each with a taxpayer of his registry number; the first two with an open line.
+    for (qint64 n = 1; n <= 4; ++n) {
+        a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', 'AD', 'SOYAD')", {{"T", n + 100}});
+        a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :T, 'N')", {{"M", n}, {"T", n + 100}});
+    }
+    for (qint64 n = 1; n <= 2; ++n) {
+        a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', :F, :T, :M, "
+               "'2024-01-10', 40, 'T')",
+               {{"F", n}, {"T", n + 100}, {"M", n}});
+        a.exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
+               " VALUES ('2', :F, :H, :T, :M, '01', '2024', 1, '2024-05-31', 40, 0, 0)",
+               {{"F", n}, {"H", n + 90000}, {"T", n + 100}, {"M", n}});
+    }
+    return w;
+}
+
+} // namespace
+
+Spec<TaxpayerHoldsWorld> taxpayerHoldsSpec()
+{
+    Spec<TaxpayerHoldsWorld> spec;
+    spec.name = QStringLiteral("writers hold the taxpayer");
+    spec.world = makeWorld;
+    spec.operations = {
+        {QStringLiteral("A accrues by hand"), accrueByHand, 3},
+        {QStringLiteral("A collects from a deposit"), collectFromDeposit, 2},
+        {QStringLiteral("B begins a registry change"), beginRegistryChange, 3},
+        {QStringLiteral("B commits"), commitRegistryChange, 2},
+    };
+    spec.invariants = {
+        {QStringLiteral("no row without its taxpayer or person"),
+         [](TaxpayerHoldsWorld& w) {
+             QStringList out;
+             for (const registry::RowsWithoutParent& f : registry::rowsWithoutParent(w.desks.a()))
+                 out << registry::describe(f);
+             return out;
+         }},
+        {QStringLiteral("the books' standing checks"),
+         [](TaxpayerHoldsWorld& w) { return year_sim::standingFindings(w.desks.a(), 0, kAt.date()); }},
+    };
+    spec.length = 10;
+    spec.chains = 5;
+    return spec;
+}
+
+} // namespace chain_specs

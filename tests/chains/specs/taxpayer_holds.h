@@ -1,0 +1,32 @@
+#pragma once
+
+// Two desks on the loopback server: desk A adds rows under taxpayers (a manual accrual voucher, a
+// collection paid from a deposit) while desk B deletes a taxpayer, gives him a new number or gives
+// his person a new registry number, B's change held open across A's steps until B commits. After
+// every step no row may be left under a taxpayer or person that is gone, and the books' standing
+// checks (the year simulator's) hold.
+
+#include "support/chain_runner.h"
+#include "support/two_desks.h"
+
+#include "shell/global_settings.h"
+
+#include <memory>
+
+namespace chain_specs {
+
+struct TaxpayerHoldsWorld {
+    testing_support::TwoDesks desks;
+    shell::GlobalSettings settings;
+    // Desk B's registry change, done and not yet committed, and what it was.
+    std::unique_ptr<db::Transaction> held;
+    QString heldChange;
+    qint64 nextVoucher = 5000;
+    qint64 nextNumber = 700;
+    qint64 nextReceipt = 100;
+    bool open = false;   // the desks could be opened (a test server runs)
+};
+
+testing_support::chains::Spec<TaxpayerHoldsWorld> taxpayerHoldsSpec();
+
+} // namespace chain_specs
