@@ -61,9 +61,9 @@ const QList<HistorySource>& historySources()
 
 // Ranges per statement of the history look-up, so a statement never grows without bound: a
 // whole read of gaps in one statement (each statement costs its preparation).
-constexpr int kRangesPerStatement = 128;
+constexpr int kRangesPerStatement = 80;
 // Gaps read per statement by the free-number list.
-constexpr int kGapsPerRead = 128;
+constexpr int kGapsPerRead = 64;
 // Numbers looked at per step while passing over numbers with history.
 constexpr qint64 kProposalWindow = 1000;
 
@@ -98,16 +98,6 @@ QString limitedTo(db::DbType type, const QString& select, int rows)
     case db::DbType::SqlServer: return "SELECT TOP " + QString::number(rows) + select.mid(6);
     case db::DbType::Oracle: return select + " FETCH FIRST " + QString::number(rows) + " ROWS ONLY";
     default: return select + " ROWS " + QString::number(rows);
-    }
-}
-
-// What a one-row select reads from, in the form of the database type.
-QString oneRowSource(db::DbType type)
-{
-    switch (type) {
-    case db::DbType::SqlServer: return {};
-    case db::DbType::Oracle: return QStringLiteral(" FROM DUAL");
-    default: return QStringLiteral(" FROM RDB$DATABASE");
     }
 }
 
@@ -247,37 +237,33 @@ TaxpayerHistory historyOf(db::Connection& connection, qint64 MUKNO)
 QList<qint64> numbersWithHistory(db::Connection& connection, const QList<QPair<qint64, qint64>>& ranges)
 {
     std::set<qint64> found;
-    const db::DbType type = connection.type();
-    // A statement per read of ranges, whatever the number of history columns: the ranges are a
-    // table of the statement's own (written once), and each column's rows inside them are found
-    // through the index led by the column, a look-up per range. A statement per column cost a
-    // preparation and a round trip each, thirteen times over for every read of gaps.
+    // A statement per read of ranges, whatever the number of history columns: each column's rows
+    // inside the ranges are found through the index the column leads, every column a branch of
+    // one UNION, the ranges bound once and named again in each branch. A statement per column
+    // cost a preparation and a round trip each, fourteen times over for every read of gaps.
     for (qsizetype first = 0; first < ranges.size(); first += kRangesPerStatement) {
         const qsizetype last = std::min<qsizetype>(ranges.size(), first + kRangesPerStatement);
-        QStringList rangeRows;
         db::Params params;
+        QStringList bounds;
         for (qsizetype i = first; i < last; ++i) {
             const qsizetype k = i - first;
-            rangeRows << QStringLiteral("SELECT CAST(:A%1 AS BIGINT) LO, CAST(:B%1 AS BIGINT) HI%2")
-                             .arg(k)
-                             .arg(oneRowSource(type));
+            bounds << QStringLiteral("%2 BETWEEN :A%1 AND :B%1").arg(k);
             params.append({QStringLiteral("A%1").arg(k), ranges[i].first});
             params.append({QStringLiteral("B%1").arg(k), ranges[i].second});
         }
-        QStringList perColumn;
+        const QString within = bounds.join(QStringLiteral(" OR "));
+        QStringList branches;
         for (const HistorySource& source : historySources()) {
-            QString select = QStringLiteral("SELECT T.%2 N FROM R JOIN %1 T ON T.%2 BETWEEN R.LO AND R.HI")
-                                 .arg(source.table, source.column);
+            QString select = QStringLiteral("SELECT %2 FROM %1 WHERE (%3)")
+                                 .arg(source.table, source.column, within.arg(source.column));
             // The type is compared as text so that no index led by it (the ledger has several)
             // is taken: over the ranges' numbers it would read every row of the type.
             if (source.ownRevenueOnly)
-                select += " WHERE " + connection.dialect().concat({QStringLiteral("T.TUR"), QStringLiteral("''")}) +
+                select += " AND " + connection.dialect().concat({QStringLiteral("TUR"), QStringLiteral("''")}) +
                           "=" ZERPA_OWN_TUR;
-            perColumn << select;
+            branches << select;
         }
-        const QString sql = "WITH R (LO, HI) AS (" + rangeRows.join(QStringLiteral(" UNION ALL ")) + ") " +
-                            perColumn.join(QStringLiteral(" UNION "));
-        auto q = connection.prepare(sql);
+        auto q = connection.prepare(branches.join(QStringLiteral(" UNION ")));
         q.bind(params).exec();
         while (q.next()) found.insert(q.value(0).toLongLong());
     }
