@@ -31,6 +31,12 @@ struct TaxpayerChanged {
     QString reason;
 };
 
+// Another desk held the taxpayer's row until it ended (a cashier at the same taxpayer, or a
+// registry change): the unit is run again, and then finds the taxpayer as that desk left him.
+struct TaxpayerHeld {
+    QString reason;
+};
+
 // Another desk held the taxpayer's deposit rows until it committed: the unit is run again, and
 // then reads what that desk left.
 struct DepositHeld {};
@@ -197,6 +203,7 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     try {
         registry::holdTaxpayer(c, d.MUKNO, d.TEKSICNO);
     } catch (const db::DbError& e) {
+        if (isLockConflict(e)) throw TaxpayerHeld{db::withReason(QString(), e)};
         throw TaxpayerChanged{db::withReason(QString(), e)};
     }
 
@@ -349,6 +356,7 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
     }
     const bool drawDocument = !typed && !receipt;
     int depositAttempts = 0;
+    int taxpayerAttempts = 0;
     for (int attempt = 0;; ++attempt) {
         try {
             SaveResult done = saveOnce(c, settings, d, now, hooks, number, drawDocument, r.total);
@@ -358,6 +366,14 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             r.outcome = stop.outcome;
             r.lines = stop.lines;
             r.depositAvailable = stop.depositAvailable;
+            r.number = number;
+            return r;
+        } catch (const TaxpayerHeld& held) {
+            // Two cashiers at one taxpayer take turns; a registry change held for longer is
+            // said as the race it is.
+            if (++taxpayerAttempts < kDepositAttempts) continue;
+            r.outcome = SaveOutcome::TaxpayerChanged;
+            r.error = held.reason;
             r.number = number;
             return r;
         } catch (const TaxpayerChanged& changed) {
