@@ -112,6 +112,10 @@ int main(int argc, char** argv)
     row("free numbers (history on 9 in 10 retired)", list, QStringLiteral("%1 free").arg(free));
     row("proposed number", time(repeats, [&] { registry::proposedTaxpayerNo(c); }));
 
+    // The city's persons were numbered without the generator: it moves past them, as the
+    // registry's own saves leave it.
+    c.exec(c.dialect().setGeneratorStatement(QStringLiteral("TEKSICNO"),
+                                             c.scalar("SELECT MAX(TEKSICNO) FROM SICIL").toLongLong()));
     double slowestSave = 0;
     int saved = 0;
     for (const bool shared : {false, true}) {

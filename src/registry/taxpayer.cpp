@@ -60,10 +60,10 @@ const QList<HistorySource>& historySources()
 }
 
 // Ranges per statement of the history look-up, so a statement never grows without bound: a
-// whole read of gaps in one statement (each statement costs its preparation).
-constexpr int kRangesPerStatement = 80;
+// whole read of gaps in one statement per column (each statement costs its preparation).
+constexpr int kRangesPerStatement = 128;
 // Gaps read per statement by the free-number list.
-constexpr int kGapsPerRead = 64;
+constexpr int kGapsPerRead = 128;
 // Numbers looked at per step while passing over numbers with history.
 constexpr qint64 kProposalWindow = 1000;
 
@@ -237,35 +237,38 @@ TaxpayerHistory historyOf(db::Connection& connection, qint64 MUKNO)
 QList<qint64> numbersWithHistory(db::Connection& connection, const QList<QPair<qint64, qint64>>& ranges)
 {
     std::set<qint64> found;
-    // A statement per read of ranges, whatever the number of history columns: each column's rows
-    // inside the ranges are found through the index the column leads, every column a branch of
-    // one UNION, the ranges bound once and named again in each branch. A statement per column
-    // cost a preparation and a round trip each, fourteen times over for every read of gaps.
+    // Whether some number of a range is not yet known to carry history: a range every number of
+    // which one column already showed used is not asked of the next columns.
+    const auto open = [&found](const QPair<qint64, qint64>& range) {
+        const auto from = found.lower_bound(range.first);
+        const auto to = found.upper_bound(range.second);
+        return qint64(std::distance(from, to)) < range.second - range.first + 1;
+    };
     for (qsizetype first = 0; first < ranges.size(); first += kRangesPerStatement) {
         const qsizetype last = std::min<qsizetype>(ranges.size(), first + kRangesPerStatement);
-        db::Params params;
-        QStringList bounds;
-        for (qsizetype i = first; i < last; ++i) {
-            const qsizetype k = i - first;
-            bounds << QStringLiteral("%2 BETWEEN :A%1 AND :B%1").arg(k);
-            params.append({QStringLiteral("A%1").arg(k), ranges[i].first});
-            params.append({QStringLiteral("B%1").arg(k), ranges[i].second});
-        }
-        const QString within = bounds.join(QStringLiteral(" OR "));
-        QStringList branches;
         for (const HistorySource& source : historySources()) {
-            QString select = QStringLiteral("SELECT %2 FROM %1 WHERE (%3)")
-                                 .arg(source.table, source.column, within.arg(source.column));
+            QStringList alternatives;
+            db::Params params;
+            for (qsizetype i = first; i < last; ++i) {
+                if (!open(ranges[i])) continue;
+                const qsizetype k = alternatives.size();
+                alternatives << QStringLiteral("%1 BETWEEN :A%2 AND :B%2").arg(source.column).arg(k);
+                params.append({QStringLiteral("A%1").arg(k), ranges[i].first});
+                params.append({QStringLiteral("B%1").arg(k), ranges[i].second});
+            }
+            if (alternatives.isEmpty()) break;
+            QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE (%3)")
+                              .arg(source.column, source.table, alternatives.join(QStringLiteral(" OR ")));
             // The type is compared as text so that no index led by it (the ledger has several)
             // is taken: over the ranges' numbers it would read every row of the type.
-            if (source.ownRevenueOnly)
-                select += " AND " + connection.dialect().concat({QStringLiteral("TUR"), QStringLiteral("''")}) +
-                          "=" ZERPA_OWN_TUR;
-            branches << select;
+            if (source.ownRevenueOnly) {
+                sql += " AND " + connection.dialect().concat({QStringLiteral("TUR"), QStringLiteral("''")}) + "=:TUR";
+                params.append({"TUR", kOwnRevenueType});
+            }
+            auto q = connection.prepare(sql);
+            q.bind(params).exec();
+            while (q.next()) found.insert(q.value(0).toLongLong());
         }
-        auto q = connection.prepare(branches.join(QStringLiteral(" UNION ")));
-        q.bind(params).exec();
-        while (q.next()) found.insert(q.value(0).toLongLong());
     }
     return QList<qint64>(found.begin(), found.end());
 }
