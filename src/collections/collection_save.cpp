@@ -197,16 +197,6 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     const bool receipt = keepsReceiptNumber(d.ODTUR);
     db::Transaction unit(c);
     if (hooks.afterUnitStart) hooks.afterUnitStart();
-    // The taxpayer and his person held first (registry/held_taxpayer.h): the voucher, the marks
-    // on his lines and his deposit go under numbers no delete or renumbering on another desk can
-    // change meanwhile. A race lost here is said as what it is, not as lines taken.
-    try {
-        registry::holdTaxpayer(c, d.MUKNO, d.TEKSICNO);
-    } catch (const db::DbError& e) {
-        if (isLockConflict(e)) throw TaxpayerHeld{db::withReason(QString(), e)};
-        throw TaxpayerChanged{db::withReason(QString(), e)};
-    }
-
     qint64 THSFISNO = d.THSFISNO;
     qint64 storedMAKNO = 0;   // a change: the receipt number the voucher carried
     if (!d.isNew) {
@@ -249,6 +239,17 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     // a line already paid, since it is about to be.
     markPicked(c, {d.TEKSICNO, d.MUKNO, THSFISNO, MAKNO, BELGENO}, picked, d.picked);
     if (hooks.afterMarks) hooks.afterMarks();
+    // The taxpayer and his person held (registry/held_taxpayer.h) once the marks are made: the
+    // voucher, the marks on his lines and his deposit go under numbers no delete or renumbering
+    // on another desk can change meanwhile. Held after the marks, so that a line another desk is
+    // paying is still refused by name; a cashier at another line of the same taxpayer is waited
+    // for and the unit runs again.
+    try {
+        registry::holdTaxpayer(c, d.MUKNO, d.TEKSICNO);
+    } catch (const db::DbError& e) {
+        if (isLockConflict(e)) throw TaxpayerHeld{db::withReason(QString(), e)};
+        throw TaxpayerChanged{db::withReason(QString(), e)};
+    }
 
     // The voucher total is what its lines carry; the picked rows must say the same.
     if (ledger::paidLinesTotal(c, header.key()) != total) throw Stop{SaveOutcome::LinesNotOpen, {}, {}};

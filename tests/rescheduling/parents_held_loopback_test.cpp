@@ -113,6 +113,9 @@ struct Writer {
     const char* name;
     bool withOpenLine;   // the writer works on an open line of the taxpayer
     std::function<Written(db::Connection&, const Round&, const shell::GlobalSettings&)> write;
+    // What the writer says instead when the change met first is on the lines it marks: the
+    // collection names the line another desk has changed, as for a line paid elsewhere.
+    QString lineRefusal = {};
 };
 
 struct Change {
@@ -148,7 +151,8 @@ TEST_F(WritersHoldTheTaxpayer, TheSecondDeskWaitsAndIsRefusedAndNoRowLosesItsTax
 {
     const Writer writers[] = {
         {"a manual accrual voucher", false, manualVoucher},
-        {"a collection paid from a deposit", true, collectionWithDeposit},
+        {"a collection paid from a deposit", true, collectionWithDeposit,
+         collections::kSaveFailedMessage + QStringLiteral(" 2024/1 01")},
     };
     const Change changes[] = {
         {"the taxpayer's delete", true,
@@ -191,7 +195,9 @@ TEST_F(WritersHoldTheTaxpayer, TheSecondDeskWaitsAndIsRefusedAndNoRowLosesItsTax
                     EXPECT_TRUE(o.otherRefusedByTheDatabase()) << o.otherMessage.toStdString();
                 } else {
                     // The writer's window shows its own message and why under it.
-                    EXPECT_TRUE(saysWhy(written.message)) << written.message.toStdString();
+                    EXPECT_TRUE(saysWhy(written.message) ||
+                                (!w.lineRefusal.isEmpty() && written.message == w.lineRefusal))
+                        << written.message.toStdString();
                 }
                 // No row of this round lost its taxpayer or person.
                 QStringList orphans = testing_support::rowsWithoutParent(b());
