@@ -2,6 +2,8 @@
 // together) and of the whole year (first page, total, summary), the lists by taxpayer and by
 // voucher for the year, and the monthly and per-account accrual and collection summaries; then
 // the plan of every statement they ran, read with isql after the program's connection closed.
+// A slice of the persons carries every name shape (city/data_shapes.h), each more than a page,
+// and the name orders' pages are counted against their one statement.
 //
 // Usage: bench_accrual_lists_bench [ledger lines of the year] [repeats]   (defaults 4000000, 3)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
@@ -18,6 +20,7 @@
 
 #include "city/bench_support.h"
 #include "city/city.h"
+#include "city/data_shapes.h"
 
 #include "accruals/accrual_dispatch.h"
 #include "accruals/accrual_lists.h"
@@ -39,6 +42,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -141,6 +145,12 @@ int main(int argc, char** argv)
 
     db::Connection c(params);
     c.open();
+    // Every name shape registers hold (city/data_shapes.h: NULL and '' in either column, blanks,
+    // case variants, Turkish letters) on a slice of the persons, each shape more than a page.
+    const int renamed = city::reshapeNames(c);
+    for (const char* index : {"XSIC1", "XSIC2", "XSIC5"}) c.exec(QString("SET STATISTICS INDEX %1").arg(index));
+    std::printf("persons given one of the %lld name shapes: %d\n", static_cast<long long>(city::nameShapes().size()),
+                renamed);
     QStringList statements;
     accruals::setListStatementLog([&statements](const QString& sql) {
         if (!statements.contains(sql)) statements << sql;
@@ -249,6 +259,37 @@ int main(int argc, char** argv)
             15000);
     }
     verdict("  the window's longest wait between two looks, ms", double(longestWait), 100, false);
+    // In name order, over every name shape: the rows and the total read in pages as the window
+    // reads them against those of the one statement.
+    {
+        const auto tally = [](qint64& rows, Money& total) {
+            return [&rows, &total](const auto& r) {
+                ++rows;
+                total = total + r.TOPTHK;
+                return true;
+            };
+        };
+        qint64 pagedRows = 0, wholeRows = 0;
+        Money pagedTotal, wholeTotal;
+        accruals::forEachTaxpayerRow(c, taxpayers, accruals::TaxpayerSort::Name, tally(pagedRows, pagedTotal));
+        accruals::forEachTaxpayerRow(c, taxpayers, accruals::TaxpayerSort::Name, tally(wholeRows, wholeTotal),
+                                     oneStatement);
+        std::printf("list by taxpayer, \"Adı,Soyadı\": rows paged %lld, one statement %lld; totals %s / %s\n",
+                    static_cast<long long>(pagedRows), static_cast<long long>(wholeRows),
+                    qPrintable(pagedTotal.toDisplay()), qPrintable(wholeTotal.toDisplay()));
+        verdict("  rows the pages missed or doubled", double(std::llabs(pagedRows - wholeRows)), 0, false);
+        verdict("  lira the pages' total is off", std::abs((pagedTotal - wholeTotal).toDouble()), 0, false);
+        pagedRows = wholeRows = 0;
+        pagedTotal = wholeTotal = Money();
+        accruals::forEachVoucherRow(c, vouchers, accruals::VoucherSort::Name, tally(pagedRows, pagedTotal));
+        accruals::forEachVoucherRow(c, vouchers, accruals::VoucherSort::Name, tally(wholeRows, wholeTotal),
+                                    oneStatement);
+        std::printf("list by voucher, \"Adı,Soyadı\": rows paged %lld, one statement %lld; totals %s / %s\n",
+                    static_cast<long long>(pagedRows), static_cast<long long>(wholeRows),
+                    qPrintable(pagedTotal.toDisplay()), qPrintable(wholeTotal.toDisplay()));
+        verdict("  rows the pages missed or doubled", double(std::llabs(pagedRows - wholeRows)), 0, false);
+        verdict("  lira the pages' total is off", std::abs((pagedTotal - wholeTotal).toDouble()), 0, false);
+    }
     row("monthly accrual and collection summary, 2024", time(repeats, [&] {
             accruals::monthlySummary(c, "2", accruals::YearChoice::of(2024));
         }),

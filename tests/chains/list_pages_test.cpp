@@ -1,0 +1,209 @@
+// Every list that reads in pages gives the rows, the order and the total of the one statement it
+// stands for, on a registry of every name shape (city/data_shapes.h) large enough that the
+// optimizer takes the indexes, with their statistics taken: ties of one name larger than a page,
+// NULL and '' in either name column, trailing blanks, case variants, Turkish letters, numbers of
+// every kind starting at 1.
+
+#include "city/data_shapes.h"
+
+#include "accruals/accrual_lists.h"
+#include "registry/renumbering.h"
+#include "shell/global_settings.h"
+#include "support/test_database.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace accruals;
+
+namespace {
+
+// One registry for every case of the program: building it takes a few seconds.
+class ListPages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        city::setEveryGenerator(*c);
+        counts_ = city::addShapedRegistry(*c, {});
+        city::takeIndexStatistics(*c);
+    }
+    static void TearDownTestSuite()
+    {
+        delete file_;
+        file_ = nullptr;
+    }
+    void SetUp() override { c_ = testing_support::openDatabase(*file_); }
+    db::Connection& c() { return *c_; }
+
+    static inline QString* file_ = nullptr;
+    static inline city::ShapedCounts counts_;
+    std::unique_ptr<db::Connection> c_;
+};
+
+QString taxpayerRow(const TaxpayerAccrualRow& r)
+{
+    return QStringList{QString::number(r.TEKSICNO), QString::number(r.MUKNO), r.TUR, r.DURKOD, r.ADSOY, r.BABA,
+                       r.KURUM, r.IRSNO.isNull() ? QStringLiteral("-") : r.IRSNO.toString(), r.TOPTHK.toDisplay()}
+        .join('|');
+}
+
+QString voucherRow(const VoucherAccrualRow& r)
+{
+    return QStringList{QString::number(r.TEKSICNO), QString::number(r.MUKNO), r.TUR, r.ADSOY, r.KURUM,
+                       QString::number(r.THKFISNO), r.TARIH.toString(Qt::ISODate), r.ACIK, r.DURKOD,
+                       r.TOPTHK.toDisplay()}
+        .join('|');
+}
+
+struct Read {
+    QStringList rows;
+    Money total;   // of the rows as read
+};
+
+Read taxpayers(db::Connection& c, const TaxpayerListFilter& f, TaxpayerSort sort, const ListReading& reading)
+{
+    Read read;
+    forEachTaxpayerRow(
+        c, f, sort,
+        [&read](const TaxpayerAccrualRow& r) {
+            read.rows << taxpayerRow(r);
+            read.total = read.total + r.TOPTHK;
+            return true;
+        },
+        reading);
+    return read;
+}
+
+Read vouchers(db::Connection& c, const VoucherListFilter& f, VoucherSort sort, const ListReading& reading)
+{
+    Read read;
+    forEachVoucherRow(
+        c, f, sort,
+        [&read](const VoucherAccrualRow& r) {
+            read.rows << voucherRow(r);
+            read.total = read.total + r.TOPTHK;
+            return true;
+        },
+        reading);
+    return read;
+}
+
+// The first row where two reads part, for a readable failure.
+std::string firstDifference(const QStringList& paged, const QStringList& whole)
+{
+    for (int i = 0; i < std::min(paged.size(), whole.size()); ++i)
+        if (paged[i] != whole[i])
+            return QString("row %1: paged \"%2\", the one statement \"%3\"").arg(i).arg(paged[i], whole[i]).toStdString();
+    return QString("paged %1 rows, the one statement %2").arg(paged.size()).arg(whole.size()).toStdString();
+}
+
+const struct {
+    const char* name;
+    ListReading reading;
+} kReadings[] = {
+    {"as the windows read", {}},
+    {"pages of 50 persons to the end", {true, 1000000, 1000000, 50}},
+    {"pages of 7 persons, the rest after a screen", {true, 200, 1000000, 7}},
+};
+
+} // namespace
+
+TEST_F(ListPages, TheAccrualListsInEveryOrderGiveTheOneStatementsRowsOrderAndTotal)
+{
+    ASSERT_GT(counts_.persons, 2000);
+    const ListReading once{false};
+    const QList<TaxpayerListFilter> taxpayerFilters = {{}, {0, 0, 2024}, {2, 0, 0, TransferChoice::No}};
+    const QList<VoucherListFilter> voucherFilters = {{}, {1, 2024}};
+    for (const auto& r : kReadings) {
+        SCOPED_TRACE(r.name);
+        for (const TaxpayerSort sort : {TaxpayerSort::TaxpayerNo, TaxpayerSort::RegistryNo, TaxpayerSort::Name})
+            for (const TaxpayerListFilter& f : taxpayerFilters) {
+                SCOPED_TRACE(QString("by taxpayer, sort %1, month %2, year %3, transfer %4")
+                                 .arg(int(sort)).arg(f.month).arg(f.year).arg(int(f.transfer)).toStdString());
+                const Read whole = taxpayers(c(), f, sort, once);
+                const Read paged = taxpayers(c(), f, sort, r.reading);
+                EXPECT_TRUE(paged.rows == whole.rows) << firstDifference(paged.rows, whole.rows);
+                EXPECT_EQ(paged.total, whole.total);
+                EXPECT_EQ(taxpayerListTotal(c(), f), whole.total);
+                EXPECT_GT(whole.rows.size(), 100);
+            }
+        for (const VoucherSort sort :
+             {VoucherSort::TaxpayerNo, VoucherSort::Name, VoucherSort::RegistryNo, VoucherSort::VoucherNo})
+            for (const VoucherListFilter& f : voucherFilters) {
+                SCOPED_TRACE(QString("by voucher, sort %1, period %2, year %3")
+                                 .arg(int(sort)).arg(f.DON).arg(f.year).toStdString());
+                const Read whole = vouchers(c(), f, sort, once);
+                const Read paged = vouchers(c(), f, sort, r.reading);
+                EXPECT_TRUE(paged.rows == whole.rows) << firstDifference(paged.rows, whole.rows);
+                EXPECT_EQ(paged.total, whole.total);
+                EXPECT_EQ(voucherListTotal(c(), f), whole.total);
+                EXPECT_GT(whole.rows.size(), 100);
+            }
+    }
+}
+
+TEST_F(ListPages, TheOneStatementOfTheNameOrderHoldsEveryTaxpayerOfTheYear)
+{
+    // Every taxpayer with a voucher of the tax year is a row, whatever its names: counted
+    // without any index of the names.
+    const qint64 groups = c().scalar(QStringLiteral(
+                                         "SELECT COUNT(*) FROM (SELECT DISTINCT TH.MUKNO, TH.IRSNO, TH.TEKSICNO FROM "
+                                         "TAHAK TH JOIN THKTHS H ON H.THKFISNO=TH.THKFISNO JOIN MUKELLEF M ON "
+                                         "M.MUKNO=TH.MUKNO JOIN SICIL S ON S.TEKSICNO+0=M.TEKSICNO WHERE H.YIL='2024')"))
+                              .toLongLong();
+    TaxpayerListFilter f;
+    f.year = 2024;
+    for (const auto& r : kReadings) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(taxpayers(c(), f, TaxpayerSort::Name, r.reading).rows.size(), groups);
+    }
+}
+
+// A renumbering at another desk while a list is read: the rows after it are still those of the
+// moment the reading began (the window reads the total in the same unit as the rows).
+TEST_F(ListPages, ARenumberingDuringTheReadNeitherDuplicatesNorDropsARow)
+{
+    const ListReading reading{true, 1, 1000000, 7};
+    for (const TaxpayerSort sort : {TaxpayerSort::Name, TaxpayerSort::TaxpayerNo}) {
+        SCOPED_TRACE(int(sort));
+        const Read before = taxpayers(c(), {}, sort, {false});
+        ASSERT_GT(before.rows.size(), 100);
+        // The taxpayer of the list's last row takes a new number past every other.
+        const QStringList last = before.rows.last().split('|');
+        const qint64 MUKNO = last[1].toLongLong();
+        const qint64 TEKSICNO = c().scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"),
+                                           {{"M", MUKNO}}).toLongLong();
+        const qint64 newMUKNO =
+            c().scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 100000;
+        auto other = testing_support::openDatabase(*file_);
+        shell::GlobalSettings settings;
+        bool renumbered = false;
+        Read during;
+        forEachTaxpayerRow(
+            c(), {}, sort,
+            [&](const TaxpayerAccrualRow& r) {
+                if (!renumbered) {
+                    renumbered = true;
+                    EXPECT_EQ(registry::renumberTaxpayer(*other, MUKNO, TEKSICNO, newMUKNO, settings,
+                                                         QDateTime::currentDateTime()),
+                              registry::RenumberProblem::None);
+                }
+                during.rows << taxpayerRow(r);
+                during.total = during.total + r.TOPTHK;
+                return true;
+            },
+            reading);
+        ASSERT_TRUE(renumbered);
+        EXPECT_TRUE(during.rows == before.rows) << firstDifference(during.rows, before.rows);
+        EXPECT_EQ(during.total, before.total);
+        // Put back for the next order and the other cases.
+        ASSERT_EQ(registry::renumberTaxpayer(*other, newMUKNO, TEKSICNO, MUKNO, settings, QDateTime::currentDateTime()),
+                  registry::RenumberProblem::None);
+    }
+}
