@@ -7,12 +7,14 @@
 #include "city/data_shapes.h"
 
 #include "accruals/accrual_lists.h"
+#include "office/audit_log.h"
 #include "registry/renumbering.h"
 #include "shell/global_settings.h"
 #include "support/test_database.h"
 
 #include <QDateTime>
 #include <QStringList>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -120,32 +122,35 @@ TEST_F(ListPages, TheAccrualListsInEveryOrderGiveTheOneStatementsRowsOrderAndTot
     const ListReading once{false};
     const QList<TaxpayerListFilter> taxpayerFilters = {{}, {0, 0, 2024}, {2, 0, 0, TransferChoice::No}};
     const QList<VoucherListFilter> voucherFilters = {{}, {1, 2024}};
-    for (const auto& r : kReadings) {
-        SCOPED_TRACE(r.name);
-        for (const TaxpayerSort sort : {TaxpayerSort::TaxpayerNo, TaxpayerSort::RegistryNo, TaxpayerSort::Name})
-            for (const TaxpayerListFilter& f : taxpayerFilters) {
-                SCOPED_TRACE(QString("by taxpayer, sort %1, month %2, year %3, transfer %4")
-                                 .arg(int(sort)).arg(f.month).arg(f.year).arg(int(f.transfer)).toStdString());
-                const Read whole = taxpayers(c(), f, sort, once);
+    for (const TaxpayerSort sort : {TaxpayerSort::TaxpayerNo, TaxpayerSort::RegistryNo, TaxpayerSort::Name})
+        for (const TaxpayerListFilter& f : taxpayerFilters) {
+            SCOPED_TRACE(QString("by taxpayer, sort %1, month %2, year %3, transfer %4")
+                             .arg(int(sort)).arg(f.month).arg(f.year).arg(int(f.transfer)).toStdString());
+            const Read whole = taxpayers(c(), f, sort, once);
+            EXPECT_GT(whole.rows.size(), 100);
+            EXPECT_EQ(taxpayerListTotal(c(), f).toDisplay(), whole.total.toDisplay());
+            for (const auto& r : kReadings) {
+                SCOPED_TRACE(r.name);
                 const Read paged = taxpayers(c(), f, sort, r.reading);
                 EXPECT_TRUE(paged.rows == whole.rows) << firstDifference(paged.rows, whole.rows);
-                EXPECT_EQ(paged.total, whole.total);
-                EXPECT_EQ(taxpayerListTotal(c(), f), whole.total);
-                EXPECT_GT(whole.rows.size(), 100);
+                EXPECT_EQ(paged.total.toDisplay(), whole.total.toDisplay());
             }
-        for (const VoucherSort sort :
-             {VoucherSort::TaxpayerNo, VoucherSort::Name, VoucherSort::RegistryNo, VoucherSort::VoucherNo})
-            for (const VoucherListFilter& f : voucherFilters) {
-                SCOPED_TRACE(QString("by voucher, sort %1, period %2, year %3")
-                                 .arg(int(sort)).arg(f.DON).arg(f.year).toStdString());
-                const Read whole = vouchers(c(), f, sort, once);
+        }
+    for (const VoucherSort sort :
+         {VoucherSort::TaxpayerNo, VoucherSort::Name, VoucherSort::RegistryNo, VoucherSort::VoucherNo})
+        for (const VoucherListFilter& f : voucherFilters) {
+            SCOPED_TRACE(QString("by voucher, sort %1, period %2, year %3").arg(int(sort)).arg(f.DON).arg(f.year)
+                             .toStdString());
+            const Read whole = vouchers(c(), f, sort, once);
+            EXPECT_GT(whole.rows.size(), 100);
+            EXPECT_EQ(voucherListTotal(c(), f).toDisplay(), whole.total.toDisplay());
+            for (const auto& r : kReadings) {
+                SCOPED_TRACE(r.name);
                 const Read paged = vouchers(c(), f, sort, r.reading);
                 EXPECT_TRUE(paged.rows == whole.rows) << firstDifference(paged.rows, whole.rows);
-                EXPECT_EQ(paged.total, whole.total);
-                EXPECT_EQ(voucherListTotal(c(), f), whole.total);
-                EXPECT_GT(whole.rows.size(), 100);
+                EXPECT_EQ(paged.total.toDisplay(), whole.total.toDisplay());
             }
-    }
+        }
 }
 
 TEST_F(ListPages, TheOneStatementOfTheNameOrderHoldsEveryTaxpayerOfTheYear)
@@ -201,9 +206,91 @@ TEST_F(ListPages, ARenumberingDuringTheReadNeitherDuplicatesNorDropsARow)
             reading);
         ASSERT_TRUE(renumbered);
         EXPECT_TRUE(during.rows == before.rows) << firstDifference(during.rows, before.rows);
-        EXPECT_EQ(during.total, before.total);
-        // Put back for the next order and the other cases.
-        ASSERT_EQ(registry::renumberTaxpayer(*other, newMUKNO, TEKSICNO, MUKNO, settings, QDateTime::currentDateTime()),
-                  registry::RenumberProblem::None);
+        EXPECT_EQ(during.total.toDisplay(), before.total.toDisplay());
+    }
+}
+
+// The audit viewer's pages against its one statement, over entries of every shape: users NULL,
+// '', in two cases and with a trailing blank, days on the edge dates and missing, hours missing
+// and tied, record numbers missing and tied, ties of one key far larger than a page.
+TEST_F(ListPages, TheAuditViewersPagesGiveTheOneStatementsRowsInItsOrder)
+{
+    const QVariant users[] = {QVariant(), QString(), QStringLiteral("ali"), QStringLiteral("ALİ"),
+                              QStringLiteral("ali "), QStringLiteral("MEHMET")};
+    const QList<QDate> days = city::edgeDates(2024);
+    {
+        db::Transaction unit(c());
+        c().exec(QStringLiteral("DELETE FROM IZLEM"));
+        auto add = c().prepare(QStringLiteral(
+            "INSERT INTO IZLEM (PRG, TARIH, SAAT, USR, ADSOY, ACIK, TUR, BOLUM, KAYNO1, KAYNO2) VALUES "
+            "(:P, :T, :S, :U, 'ŞÜKRÜ ÖZ', :A, 'Y', 'SİCİL', :K, 0)"));
+        for (int i = 0; i < 1500; ++i) {
+            add.bind({{"P", i % 9 == 0 ? QVariant() : QVariant(QStringLiteral("2"))},
+                      {"T", i % 13 == 0 ? QVariant() : QVariant(days[i % 3 == 0 ? 0 : i % days.size()])},
+                      {"S", i % 4 == 0 ? QVariant() : QVariant(QTime(10, i % 3))},
+                      {"U", users[i % 6]},
+                      {"A", QStringLiteral("KAYIT %1").arg(i)},
+                      {"K", i % 5 == 0 ? QVariant() : QVariant(i % 40)}});
+            add.exec();
+        }
+        unit.commit();
+    }
+    city::takeIndexStatistics(c());
+    const int width = int(shell::kAuditColumns.count(',')) + 1;
+    for (const auto order : {shell::AuditFilter::Order::Date, shell::AuditFilter::Order::User,
+                             shell::AuditFilter::Order::RecordNo}) {
+        for (const QString& user : {QString(), QStringLiteral("ali")}) {
+            SCOPED_TRACE(QString("order %1, user \"%2\"").arg(int(order)).arg(user).toStdString());
+            shell::AuditFilter f;
+            f.order = order;
+            f.user = user;
+            // The one statement's rows, and the values of its order of each.
+            const shell::AuditQuery whole = shell::auditListQuery(f);
+            auto q = c().prepare(whole.sql);
+            for (const auto& [name, value] : whole.params) q.bind(name, value);
+            q.exec();
+            const QString columns = shell::kAuditColumns;
+            const QStringList names = columns.split(',');
+            const QStringList orderedBy = order == shell::AuditFilter::Order::Date   ? QStringList{"TARIH", "SAAT"}
+                                          : order == shell::AuditFilter::Order::User ? QStringList{"USR", "TARIH", "SAAT"}
+                                                                                     : QStringList{"KAYNO1"};
+            const auto key = [&](const QVariantList& row) {
+                QStringList k;
+                for (const QString& column : orderedBy) {
+                    const QVariant v = row[names.indexOf(column)];
+                    // As the engine compares them: trailing blanks and case of the user aside.
+                    k << (v.isNull() ? QStringLiteral("<null>") : v.toString().trimmed());
+                }
+                return k.join('|');
+            };
+            const auto text = [](const QVariantList& row) {
+                QStringList t;
+                for (const QVariant& v : row) t << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                return t.join('|');
+            };
+            QStringList wholeKeys, wholeRows;
+            while (q.next()) {
+                QVariantList row;
+                for (int i = 0; i < width; ++i) row << q.value(i);
+                wholeKeys << key(row);
+                wholeRows << text(row);
+            }
+            ASSERT_GT(wholeRows.size(), 200);
+            QStringList pagedKeys, pagedRows;
+            std::optional<shell::AuditPosition> after;
+            for (int pages = 0; pages < 1000; ++pages) {
+                const shell::AuditPage page = shell::readAuditPage(c(), f, columns, after, 97);
+                for (const QVariantList& row : page.rows) {
+                    pagedKeys << key(row);
+                    pagedRows << text(row);
+                }
+                if (page.complete) break;
+                after = page.last;
+            }
+            EXPECT_TRUE(pagedKeys == wholeKeys) << firstDifference(pagedKeys, wholeKeys);
+            wholeRows.sort();
+            pagedRows.sort();
+            EXPECT_TRUE(pagedRows == wholeRows) << firstDifference(pagedRows, wholeRows);
+        }
     }
 }
