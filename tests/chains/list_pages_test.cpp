@@ -8,6 +8,9 @@
 
 #include "accruals/accrual_lists.h"
 #include "office/audit_log.h"
+#include "property/property_list_filters.h"
+#include "property/property_list_model.h"
+#include "property/property_list_fixture.h"
 #include "registry/renumbering.h"
 #include "shell/global_settings.h"
 #include "support/test_database.h"
@@ -293,4 +296,87 @@ TEST_F(ListPages, TheAuditViewersPagesGiveTheOneStatementsRowsInItsOrder)
             EXPECT_TRUE(pagedRows == wholeRows) << firstDifference(pagedRows, wholeRows);
         }
     }
+}
+
+// The property register's owner lists read a page within a window of owners: over persons of
+// every name shape, each owning a building and every third a plot, the pages give the one
+// statement's rows in its order.
+class PropertyListPages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        property_list_fixture::addReferenceRows(*c);
+        city::ShapedRegistry shape;
+        shape.firstTEKSICNO = 1001;
+        shape.firstMUKNO = 1001;
+        // Ties of 150 persons: several pages of 37 rows.
+        shape.persons = 900;
+        shape.tiePersons = 150;
+        city::addShapedRegistry(*c, shape);
+        db::Transaction unit(*c);
+        QList<qint64> owners;
+        auto q = c->prepare(QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO>=1001 ORDER BY MUKNO"));
+        q.exec();
+        while (q.next()) owners << q.value(0).toLongLong();
+        qint64 EMHARNO = 0;
+        for (const qint64 MUKNO : owners) {
+            property_list_fixture::addProperty(*c, property_list_fixture::building(++EMHARNO, {{"MUKNO", MUKNO}}));
+            if (MUKNO % 3 == 0)
+                property_list_fixture::addProperty(*c, property_list_fixture::land("2", ++EMHARNO, {{"MUKNO", MUKNO}}));
+        }
+        unit.commit();
+        city::takeIndexStatistics(*c);
+    }
+    static void TearDownTestSuite()
+    {
+        delete file_;
+        file_ = nullptr;
+    }
+
+    void compareInOrder(property::OwnerListOrder order)
+    {
+        auto c = testing_support::openDatabase(*file_);
+        property::BuildingListFilter buildings;
+        buildings.source = property::BuildingListFilter::Source::Properties;
+        buildings.order = order;
+        property::PlotListFilter plots;
+        plots.order = order;
+        for (const auto& [name, s] : {std::pair{"buildings", property::buildingListStatement(buildings)},
+                                      std::pair{"plots", property::plotListStatement(plots)}}) {
+            SCOPED_TRACE(QString("%1, order %2").arg(QString::fromLatin1(name)).arg(int(order)).toStdString());
+            QStringList whole;
+            property::forEachListRow(*c, s, [&whole](const property::ListRow& r) {
+                whole << QString::number(r.integer("EMHARNO"));
+            });
+            ASSERT_GT(whole.size(), 300);
+            EXPECT_EQ(s.count(*c), whole.size());
+            property::PropertyListModel model;
+            model.setPageRows(37);
+            model.run(*c, s);
+            model.fetchAll();
+            QStringList paged;
+            for (int i = 0; i < model.rowCount(); ++i) paged << QString::number(model.row(i)->integer("EMHARNO"));
+            EXPECT_TRUE(paged == whole) << firstDifference(paged, whole);
+        }
+    }
+
+    static inline QString* file_ = nullptr;
+};
+
+TEST_F(PropertyListPages, InNumberOrdersThePagesGiveTheOneStatementsRowsOnEveryNameShape)
+{
+    compareInOrder(property::OwnerListOrder::RegistryNo);
+    compareInOrder(property::OwnerListOrder::TaxpayerNo);
+}
+
+// Not yet mended (docs/deviations/property.md, "The owner lists in name order"): the pages' keyset
+// compares the names in their collation, which holds "ali", "Ali" and "ALİ" (and "ALİ  ")
+// equal, while the statement's sort puts the cases apart; where a page ends inside such a name the
+// next page shows some of its owners' rows again and leaves others out (on 2,400 persons 2,519
+// rows for 2,508).
+TEST_F(PropertyListPages, DISABLED_InNameOrderThePagesGiveTheOneStatementsRowsOnEveryNameShape)
+{
+    compareInOrder(property::OwnerListOrder::Name);
 }
