@@ -7,6 +7,7 @@
 #include "city/data_shapes.h"
 
 #include "accruals/accrual_lists.h"
+#include "debts/remaining_debts.h"
 #include "office/audit_log.h"
 #include "property/property_list_filters.h"
 #include "property/property_list_model.h"
@@ -211,6 +212,61 @@ TEST_F(ListPages, ARenumberingDuringTheReadNeitherDuplicatesNorDropsARow)
         EXPECT_TRUE(during.rows == before.rows) << firstDifference(during.rows, before.rows);
         EXPECT_EQ(during.total.toDisplay(), before.total.toDisplay());
     }
+}
+
+// The remaining-debt list read page after page, as its window reads it, against its one
+// statement.
+namespace {
+
+void compareRemainingDebtPages(db::Connection& c, debts::DebtListOrder order)
+{
+    const auto text = [](const debts::RemainingDebtRow& r) {
+        return QStringList{QString::number(r.MUKNO), QString::number(r.TEKSICNO), r.personTUR, r.ADI, r.SOYADI,
+                           r.KURUM, r.BAKIYE.toDisplay()}
+            .join('|');
+    };
+    for (const int year : {0}) {
+        SCOPED_TRACE(QString("order %1, year %2").arg(int(order)).arg(year).toStdString());
+        debts::DebtListFilter f;
+        f.order = order;
+        f.yearFrom = year;
+        f.yearTo = year;
+        QStringList whole;
+        for (const debts::RemainingDebtRow& r : debts::readRemainingDebts(c, f)) whole << text(r);
+        ASSERT_GT(whole.size(), 100);
+        for (const int rows : {200, 37}) {
+            QStringList paged;
+            debts::DebtListCursor after;
+            for (int pages = 0; pages < 10000; ++pages) {
+                const debts::DebtListPage page = debts::readRemainingDebtPage(c, f, after, rows);
+                for (const debts::RemainingDebtRow& r : page.rows) paged << text(r);
+                if (page.atEnd || page.rows.isEmpty()) break;
+                after = page.next;
+            }
+            EXPECT_TRUE(paged == whole) << rows << " rows a page: " << firstDifference(paged, whole);
+            QStringList pagedSet = paged, wholeSet = whole;
+            pagedSet.sort();
+            wholeSet.sort();
+            EXPECT_TRUE(pagedSet == wholeSet) << rows << " rows a page, the rows as a set: "
+                                              << firstDifference(pagedSet, wholeSet);
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(ListPages, TheRemainingDebtListsPagesByNumberGiveTheOneStatementsRowsInItsOrder)
+{
+    compareRemainingDebtPages(c(), debts::DebtListOrder::ByNumber);
+}
+
+// Not yet mended (docs/deviations/debts.md, "The remaining-debt list by name"): the pages go on
+// after the last person by comparing the names in their collation, which holds "ali", "Ali" and
+// "ALİ" equal, while the statement's sort puts the cases apart: rows of such a name are read twice
+// or never.
+TEST_F(ListPages, DISABLED_TheRemainingDebtListsPagesByNameGiveTheOneStatementsRowsInItsOrder)
+{
+    compareRemainingDebtPages(c(), debts::DebtListOrder::ByName);
 }
 
 // The audit viewer's pages against its one statement, over entries of every shape: users NULL,
