@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <sys/resource.h>
@@ -259,36 +260,54 @@ int main(int argc, char** argv)
             15000);
     }
     verdict("  the window's longest wait between two looks, ms", double(longestWait), 100, false);
-    // In name order, over every name shape: the rows and the total read in pages as the window
-    // reads them against those of the one statement.
+    // In name order, over every name shape: the rows and the total read in pages, as the window
+    // reads them and in pages of the name index to the end, against those of the one statement.
     {
-        const auto tally = [](qint64& rows, Money& total) {
-            return [&rows, &total](const auto& r) {
-                ++rows;
-                total = total + r.TOPTHK;
-                return true;
-            };
+        accruals::ListReading toTheEnd;
+        toTheEnd.firstScreen = std::numeric_limits<int>::max();
+        toTheEnd.mostPages = std::numeric_limits<int>::max();
+        const std::pair<const char*, accruals::ListReading> readings[] = {{"as the window reads", {}},
+                                                                          {"in pages to the end", toTheEnd}};
+        struct Tally {
+            qint64 rows = 0;
+            Money total;
         };
-        qint64 pagedRows = 0, wholeRows = 0;
-        Money pagedTotal, wholeTotal;
-        accruals::forEachTaxpayerRow(c, taxpayers, accruals::TaxpayerSort::Name, tally(pagedRows, pagedTotal));
-        accruals::forEachTaxpayerRow(c, taxpayers, accruals::TaxpayerSort::Name, tally(wholeRows, wholeTotal),
-                                     oneStatement);
-        std::printf("list by taxpayer, \"Adı,Soyadı\": rows paged %lld, one statement %lld; totals %s / %s\n",
-                    static_cast<long long>(pagedRows), static_cast<long long>(wholeRows),
-                    qPrintable(pagedTotal.toDisplay()), qPrintable(wholeTotal.toDisplay()));
-        verdict("  rows the pages missed or doubled", double(std::llabs(pagedRows - wholeRows)), 0, false);
-        verdict("  lira the pages' total is off", std::abs((pagedTotal - wholeTotal).toDouble()), 0, false);
-        pagedRows = wholeRows = 0;
-        pagedTotal = wholeTotal = Money();
-        accruals::forEachVoucherRow(c, vouchers, accruals::VoucherSort::Name, tally(pagedRows, pagedTotal));
-        accruals::forEachVoucherRow(c, vouchers, accruals::VoucherSort::Name, tally(wholeRows, wholeTotal),
-                                    oneStatement);
-        std::printf("list by voucher, \"Adı,Soyadı\": rows paged %lld, one statement %lld; totals %s / %s\n",
-                    static_cast<long long>(pagedRows), static_cast<long long>(wholeRows),
-                    qPrintable(pagedTotal.toDisplay()), qPrintable(wholeTotal.toDisplay()));
-        verdict("  rows the pages missed or doubled", double(std::llabs(pagedRows - wholeRows)), 0, false);
-        verdict("  lira the pages' total is off", std::abs((pagedTotal - wholeTotal).toDouble()), 0, false);
+        const auto taxpayerTally = [&](const accruals::ListReading& reading) {
+            Tally t;
+            accruals::forEachTaxpayerRow(
+                c, taxpayers, accruals::TaxpayerSort::Name,
+                [&t](const accruals::TaxpayerAccrualRow& r) {
+                    ++t.rows;
+                    t.total = t.total + r.TOPTHK;
+                    return true;
+                },
+                reading);
+            return t;
+        };
+        const auto voucherTally = [&](const accruals::ListReading& reading) {
+            Tally t;
+            accruals::forEachVoucherRow(
+                c, vouchers, accruals::VoucherSort::Name,
+                [&t](const accruals::VoucherAccrualRow& r) {
+                    ++t.rows;
+                    t.total = t.total + r.TOPTHK;
+                    return true;
+                },
+                reading);
+            return t;
+        };
+        for (const auto& [list, tally] : {std::pair{"list by taxpayer", std::function<Tally(const accruals::ListReading&)>(taxpayerTally)},
+                                          std::pair{"list by voucher", std::function<Tally(const accruals::ListReading&)>(voucherTally)}}) {
+            const Tally whole = tally(oneStatement);
+            for (const auto& [how, reading] : readings) {
+                const Tally paged = tally(reading);
+                std::printf("%s, \"Adı,Soyadı\", %s: rows %lld of the one statement's %lld; total %s of %s\n", list,
+                            how, static_cast<long long>(paged.rows), static_cast<long long>(whole.rows),
+                            qPrintable(paged.total.toDisplay()), qPrintable(whole.total.toDisplay()));
+                verdict("  rows the pages missed or doubled", double(std::llabs(paged.rows - whole.rows)), 0, false);
+                verdict("  lira the pages' total is off", std::abs((paged.total - whole.total).toDouble()), 0, false);
+            }
+        }
     }
     row("monthly accrual and collection summary, 2024", time(repeats, [&] {
             accruals::monthlySummary(c, "2", accruals::YearChoice::of(2024));
