@@ -120,6 +120,51 @@ const struct {
 
 } // namespace
 
+// The registry the comparisons read holds what its generator promises; a shape lost would leave
+// them comparing nothing.
+TEST_F(ListPages, TheGeneratedRegistryHoldsEveryShape)
+{
+    const city::ShapedRegistry shape;
+    for (const city::NameShape& n : city::nameShapes()) {
+        SCOPED_TRACE(n.label.toStdString());
+        // Byte for byte: the collation would hold the case variants and the blanks equal.
+        const QString exactly = QStringLiteral(
+            "SELECT COUNT(*) FROM SICIL WHERE TUR=:T AND CAST(ADI AS VARCHAR(100) CHARACTER SET OCTETS) IS NOT "
+            "DISTINCT FROM CAST(CAST(:A AS VARCHAR(25) CHARACTER SET UTF8) AS VARCHAR(100) CHARACTER SET OCTETS) AND "
+            "CAST(SOYADI AS VARCHAR(100) CHARACTER SET OCTETS) IS NOT DISTINCT FROM CAST(CAST(:S AS VARCHAR(25) "
+            "CHARACTER SET UTF8) AS VARCHAR(100) CHARACTER SET OCTETS)");
+        const int persons = c().scalar(exactly, {{"T", n.TUR}, {"A", n.ADI}, {"S", n.SOYADI}}).toInt();
+        if (n.large) {
+            EXPECT_GE(persons, shape.tiePersons);
+            EXPECT_GT(persons, ListReading{}.namesPerPage);
+        } else {
+            EXPECT_GE(persons, 1);
+        }
+    }
+    // Numbers of every kind from 1, so a join on the wrong number still finds a row.
+    for (const char* sql : {"SELECT COUNT(*) FROM SICIL WHERE TEKSICNO=1", "SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO=1",
+                            "SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=1", "SELECT COUNT(*) FROM THKTHS WHERE HARNO=1"})
+        EXPECT_EQ(c().scalar(QString::fromLatin1(sql)).toInt(), 1) << sql;
+    // Vouchers on the last day of February of a leap year and on a holiday; a line at half a kuruş.
+    for (const QDate& day : {QDate(2024, 2, 29), QDate(2024, 10, 29), QDate(2024, 4, 23)})
+        EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(*) FROM TAHAK WHERE TARIH=:D"), {{"D", day}}).toInt(), 0)
+            << day.toString(Qt::ISODate).toStdString();
+    EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(*) FROM THKTHS WHERE TUTAR=2.675 OR TUTAR=0.005")).toInt(), 0);
+    // Every other generator stands where the generator put it: its next number is 1.
+    auto q = c().prepare(QStringLiteral(
+        "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0"));
+    q.exec();
+    int generators = 0;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (name == QLatin1String("GEN_TEKSICNO") || name == QLatin1String("GEN_MUKNO")) continue;
+        ++generators;
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT GEN_ID(\"%1\", 0) FROM RDB$DATABASE").arg(name)).toLongLong(), 0)
+            << name.toStdString();
+    }
+    EXPECT_GT(generators, 3);
+}
+
 TEST_F(ListPages, TheAccrualListsInEveryOrderGiveTheOneStatementsRowsOrderAndTotal)
 {
     ASSERT_GT(counts_.persons, 2000);
