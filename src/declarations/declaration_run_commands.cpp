@@ -183,10 +183,8 @@ F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSav
     case RunSaveOutcome::Saved: {
         out.outcome = F5Outcome::Saved;
         if (!out.save.alreadyDeclared.isEmpty()) {
-            QStringList names;
-            for (const auto& [EMHARNO, year] : out.save.alreadyDeclared)
-                names << QStringLiteral("%1/%2").arg(EMHARNO).arg(year);
-            shell::showWarning(kAlreadyDeclaredMessage + names.join(QStringLiteral(", ")));
+            const SkippedNote note = alreadyDeclaredNote(out.save.alreadyDeclared);
+            shell::showWarningWithRows(note.text, kAlreadyDeclaredTitle, note.rows);
         }
         break;
     }
@@ -199,7 +197,8 @@ F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSav
         out.outcome = F5Outcome::NotSaved;
         break;
     case RunSaveOutcome::Failed:
-        shell::showWarning(kDeclarationSaveFailedMessage + QStringLiteral("\r") + out.save.error);
+        shell::showWarning(out.save.reason.isEmpty() ? kDeclarationSaveFailedMessage
+                                                     : kDeclarationSaveFailedMessage + QStringLiteral("\n") + out.save.reason);
         out.outcome = F5Outcome::NotSaved;
         break;
     }
