@@ -67,10 +67,16 @@ public:
     {
     }
 
-    // Runs inside the caller's unit; returns false when there is nothing to save.
+    // Runs inside the caller's unit; returns false when there is nothing to save or it was
+    // cancelled.
     bool run();
 
 private:
+    bool cancelled()
+    {
+        r_.outcome = RunSaveOutcome::Cancelled;
+        return false;
+    }
     void readScratchRows();
     std::optional<PropertyKind> lockProperty(qint64 EMHARNO);
     void readDeclaredYears();
@@ -357,7 +363,10 @@ bool RunSave::run()
     readProperties();
 
     int index = 0;
+    const int total = int(selected.size());
+    const auto goOn = [&](int done) { return !hooks_.progress || hooks_.progress(done, total); };
     for (const auto& [scratch, kind] : selected) {
+        if (!goOn(index)) return cancelled();
         if (hooks_.beforeRow) hooks_.beforeRow(index);
         ++index;
         if (!kind) {
@@ -367,6 +376,7 @@ bool RunSave::run()
         declare(*scratch, *kind);
     }
 
+    if (!goOn(total)) return cancelled();
     if (in_.accrue && written_.empty()) {
         r_.outcome = RunSaveOutcome::NothingToSave;
         return false;

@@ -51,6 +51,7 @@ enum class RunSaveOutcome {
     BadRegistryNo,      // MUKELLEF.TEKSICNO below 1: nothing drawn, nothing written
     NothingToSave,      // accruing, yet no declaration could be written: nothing written
     Failed,             // a database error: everything rolled back
+    Cancelled,          // stopped through the progress report: everything rolled back
 };
 
 struct RunSaveResult {
@@ -73,6 +74,9 @@ struct RunSaveResult {
 struct RunSaveHooks {
     std::function<void()> afterUnitBegan;
     std::function<void(int selectedRow)> beforeRow;
+    // How far the save has come (rows handled of the selected), asked before each selected row
+    // and before the voucher; false stops it there, and the unit rolls back: nothing is written.
+    std::function<bool(int done, int total)> progress;
 };
 
 // F5's writes in ONE unit of work: the batch and voucher numbers, the declarations of the

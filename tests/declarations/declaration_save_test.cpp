@@ -756,3 +756,33 @@ TEST(DeclarationSave, TheSkippedNoteSaysHowManyAndWhichYears)
         EXPECT_EQ(note.rows.mid(0, c.firstRows.size()), c.firstRows);
     }
 }
+
+// The save asks its progress before each selected row and before the voucher; a stop anywhere
+// rolls the unit back: no declaration, voucher, line or audit row, the scratch rows kept.
+TEST(DeclarationSave, AStopThroughTheProgressWritesNothing)
+{
+    for (int stopAt : {0, 1, 3}) {
+        SCOPED_TRACE(stopAt);
+        Town t([](db::Connection& db) {
+            for (int i = 1; i <= 3; ++i) valuation_fixture::addProperty(db, "1", i);
+        });
+        t.settings.ETANIM.IZL = "E";
+        auto run = t.openRun();
+        QList<int> asked;
+        RunSaveHooks hooks;
+        hooks.progress = [&asked, stopAt](int done, int total) {
+            asked << done;
+            EXPECT_EQ(total, 3);
+            return done < stopAt;
+        };
+        const RunSaveResult r =
+            saveDeclarationRun(*t.c, t.settings, saveInputOf(*run, QDate(2024, 9, 15)), run_fixture::kNow, hooks);
+        EXPECT_EQ(r.outcome, RunSaveOutcome::Cancelled);
+        EXPECT_EQ(asked.last(), stopAt);
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN"), 0);
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'"), 0);
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2'"), 0);
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM IZLEM"), 0);
+        EXPECT_EQ(run->rows().size(), 3);
+    }
+}
