@@ -30,6 +30,7 @@ const QDate kVoucherDate(2024, 9, 15);
 void addProperties(db::Connection& c)
 {
     c.exec("UPDATE ETANIM SET ZY=NULL");   // no late-declaration penalty lines
+    c.exec("INSERT INTO SICIL (TEKSICNO, TUR) VALUES (101, 'G')");   // taxpayer 1's person
     valuation_fixture::addProperty(c, "1", 1);
     valuation_fixture::addProperty(c, "1", 2, {{"HBYUZ", 120}});
     valuation_fixture::addProperty(c, "2", 3, {{"YUZOLC", 0.5}, {"HESM2", 0.5}});

@@ -14,13 +14,12 @@
 #include "support/chain_runner.h"
 
 #include "common/money.h"
+#include "platform/db/connection.h"
 #include "shell/global_settings.h"
 
 #include <QHash>
 
 #include <memory>
-
-namespace db { class Connection; }
 
 namespace chain_specs {
 
