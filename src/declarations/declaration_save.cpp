@@ -363,8 +363,8 @@ bool RunSave::run()
     readProperties();
 
     int index = 0;
-    const int total = int(selected.size());
-    const auto goOn = [&](int done) { return !hooks_.progress || hooks_.progress(done, total); };
+    const int selectedCount = int(selected.size());
+    const auto goOn = [&](int done) { return !hooks_.progress || hooks_.progress(done, selectedCount); };
     for (const auto& [scratch, kind] : selected) {
         if (!goOn(index)) return cancelled();
         if (hooks_.beforeRow) hooks_.beforeRow(index);
@@ -376,7 +376,7 @@ bool RunSave::run()
         declare(*scratch, *kind);
     }
 
-    if (!goOn(total)) return cancelled();
+    if (!goOn(selectedCount)) return cancelled();
     if (in_.accrue && written_.empty()) {
         r_.outcome = RunSaveOutcome::NothingToSave;
         return false;

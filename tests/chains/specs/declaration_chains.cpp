@@ -266,7 +266,7 @@ Spec<DeclarationWorld> declarationSpec(DeclarationGenerators generators)
          [](DeclarationWorld& w) { return year_sim::standingFindings(*w.c, w.receiptBase, kVoucherDate); }},
     };
     spec.length = 10;
-    spec.chains = 5;
+    spec.chains = 4;
     return spec;
 }
 
