@@ -274,9 +274,11 @@ TEST_F(RunScreen, F5SavesAsideAndItsCancelWritesNothing)
     const qint64 scratch = w->run()->runScratchNo();
     std::atomic<int> asks{0};
     RunSaveHooks hooks;
-    // The save waits at its first row until the window has answered twice, so the stop is there.
+    // The save waits at its first row until the window has answered "Vazgeç" (and a moment more,
+    // for the stop it sets right after), so the stop is there when it asks.
     hooks.progress = [&asks](int, int) {
-        for (int i = 0; i < 500 && asks.load() < 2; ++i) QThread::msleep(10);
+        for (int i = 0; i < 500 && asks.load() < 1; ++i) QThread::msleep(10);
+        QThread::msleep(200);
         return true;
     };
     {
@@ -288,7 +290,7 @@ TEST_F(RunScreen, F5SavesAsideAndItsCancelWritesNothing)
                                           saveInputOf(*w->run(), QDate(2024, 9, 15)), run_fixture::kNow, hooks);
         EXPECT_EQ(r.outcome, RunSaveOutcome::Cancelled);
     }
-    EXPECT_GE(asks.load(), 2);
+    EXPECT_GE(asks.load(), 1);
     EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM BEYAN").toInt(), 0);
     EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'").toInt(), 0);
     EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM THKTHS WHERE TUR='2'").toInt(), 0);
