@@ -1,4 +1,5 @@
 #include "year/year_checks.h"
+#include "collections/collection_numbers.h"
 
 #include "year/year_book.h"
 
@@ -934,35 +935,14 @@ void Checks::receiptOnce(db::Connection& main, const QDate& day)
 void Checks::receiptGaps(db::Connection& main, const QDate& day)
 {
     const Run run = ran(kReceiptGapsCheck);
-    const qint64 drawn = main.scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
-    QSet<qint64> onVouchers, explained;
-    {
-        auto q = main.prepare("SELECT MAKNO FROM TAHSIL WHERE MAKNO>:B");
-        q.bind("B", receiptBase_).exec();
-        while (q.next()) onVouchers.insert(q.value(0).toLongLong());
-    }
-    {
-        // A number logged as unused, or a deleted voucher's, is explained.
-        auto q = main.prepare("SELECT KAYNO2, ACIK FROM IZLEM WHERE BOLUM='TAHSİLAT' AND TUR='S'");
-        q.exec();
-        static const QRegularExpression makNo(QStringLiteral("MakNo:(\\d+)"));
-        while (q.next()) {
-            const QString text = q.value(1).toString();
-            if (text.startsWith(QStringLiteral("KULLANILMAYAN MAKBUZ NO "))) {
-                const qint64 n = q.value(0).toLongLong();
-                if (onVouchers.contains(n))
-                    fail(kReceiptGapsCheck, day, 0, n, QStringLiteral("unused"), QStringLiteral("on a voucher"),
-                         QStringLiteral("a number logged as unused is on a voucher"));
-                explained.insert(n);
-            } else if (const auto m = makNo.match(text); m.hasMatch()) {
-                explained.insert(m.captured(1).toLongLong());
-            }
-        }
-    }
-    for (qint64 n = receiptBase_ + 1; n <= drawn; ++n)
-        if (!onVouchers.contains(n) && !explained.contains(n))
-            fail(kReceiptGapsCheck, day, 0, n, QStringLiteral("on a voucher or logged"), QStringLiteral("neither"),
-                 QStringLiteral("receipt number %1 left a gap nobody logged").arg(n));
+    // The office's own gap check: on a voucher, recorded as unused, or wound back.
+    const collections::ReceiptGaps gaps = collections::receiptNumberGaps(main, receiptBase_);
+    for (qint64 n : gaps.recordedButUsed)
+        fail(kReceiptGapsCheck, day, 0, n, QStringLiteral("unused"), QStringLiteral("on a voucher"),
+             QStringLiteral("a number recorded as unused is on a voucher"));
+    for (qint64 n : gaps.unexplained)
+        fail(kReceiptGapsCheck, day, 0, n, QStringLiteral("on a voucher or recorded unused"), QStringLiteral("neither"),
+             QStringLiteral("receipt number %1 left a gap nobody recorded").arg(n));
 }
 
 } // namespace year_sim

@@ -316,7 +316,8 @@ bool recordTransfer(db::Connection& main, db::Connection& accountingDb, const Tr
         db::Transaction unit(main);
         out.stamped = plan.stamp(main, row.IRSNO);
         const int reversals = writer.stampReversals(main, row);
-        if (out.stamped == 0 && reversals == 0) throw NothingToTransfer();
+        // Vouchers that all came to nothing are no hand-over: nothing is stamped or numbered.
+        if ((out.stamped == 0 || !writer.carriesValue()) && reversals == 0) throw NothingToTransfer();
         insertDispatchRow(main, row);
         main.exec(QStringLiteral("INSERT INTO IRSBEKLE(IRSNO,IRTUR,KAYNO,FISTAB,BAGNO,KAYTAR)"
                                  " VALUES (:I,:T,:K,:F,CURRENT_CONNECTION,CURRENT_TIMESTAMP)"),

@@ -103,6 +103,10 @@ public:
         (void)row;
         return 0;
     }
+    // Whether the voucher moves any money: a hand-over whose vouchers all came to nothing (each
+    // cancelled before any transfer) posts no voucher of 0.00 lines; with no reversal beside it,
+    // nothing is sent. True by default.
+    virtual bool carriesValue() const { return true; }
     // What follows a posted transfer on the screen (its message, the delivery note's print);
     // the screens call it once both sides are committed.
     virtual void afterPosted(db::Connection& accountingDb, const TransferOutcome& outcome)

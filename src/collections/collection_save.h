@@ -29,12 +29,19 @@ enum class SaveOutcome {
     VoucherGone,          // the voucher being changed is no longer one the screen may change
     Transferred,          // the voucher being changed went to accounting: it is frozen
     DepositShort,         // the deposit used is above the balance read under lock: all rolled back
+    DepositSpent,         // a change to a type that uses no deposit would take back what the voucher
+                          // left on deposit, and a later voucher has spent it: nothing changed
     Failed,               // a database error: all rolled back
 };
 
 // Our own text: the deposit balance read again inside the save does not cover what the voucher
 // uses of it (another desk spent it meanwhile); the balance now available follows.
 inline const QString kDepositShortMessage = QStringLiteral("DİKKAT! Emanet bakiyesi yetersiz. Kullanılabilir emanet: ");
+
+// Our own text: the change would take back a deposit another voucher has already used.
+inline const QString kDepositSpentOnChangeMessage = QStringLiteral(
+    "DİKKAT! Bu fişle bırakılan emanet başka bir tahsilatta kullanılmıştır. Ödeme türü emanet kullanmayan bir türe "
+    "değiştirilemez; önce o tahsilat silinmeli veya iptal edilmeli..");
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Failed;

@@ -8,6 +8,7 @@
 #include "collections/collection_deletion.h"
 #include "collections/collection_deposits.h"
 #include "collections/collection_dispatch.h"
+#include "collections/collection_numbers.h"
 #include "collections/collection_save.h"
 #include "ledger/transfer_stamps.h"
 #include "support/test_database.h"
@@ -529,8 +530,9 @@ QStringList depositsHold(MoneyWorld& w)
 QStringList receiptsExplained(MoneyWorld& w)
 {
     QStringList out;
-    for (qint64 n : unexplainedReceiptNumbers(*w.main, w.receiptBase))
-        if (n != w.heldNumber) out << QStringLiteral("receipt number %1 is on no voucher and recorded nowhere").arg(n);
+    const collections::ReceiptGaps gaps = collections::receiptNumberGaps(*w.main, w.receiptBase);
+    for (qint64 n : gaps.unexplained) out << QStringLiteral("receipt number %1 is on no voucher and recorded nowhere").arg(n);
+    for (qint64 n : gaps.recordedButUsed) out << QStringLiteral("receipt number %1 is recorded unused and on a voucher").arg(n);
     return out;
 }
 
@@ -579,30 +581,10 @@ QStringList accountingHolds(MoneyWorld& w)
 
 QStringList standing(MoneyWorld& w)
 {
-    QStringList out = year_sim::standingFindings(*w.main, w.receiptBase, kDay);
-    if (qEnvironmentVariableIsSet("ZERPA_MONEY_HELD_OK") && w.heldNumber > 0)
-        out.removeIf([&](const QString& f) { return f.contains(QStringLiteral("receipt number %1 ").arg(w.heldNumber)); });
-    return out;
+    return year_sim::standingFindings(*w.main, w.receiptBase, kDay);
 }
 
 } // namespace
-
-QList<qint64> unexplainedReceiptNumbers(db::Connection& c, qint64 base)
-{
-    const qint64 drawn = c.scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
-    QSet<qint64> explained;
-    auto q = c.prepare("SELECT MAKNO FROM TAHSIL WHERE MAKNO>:B");
-    q.bind("B", base).exec();
-    while (q.next()) explained.insert(q.value(0).toLongLong());
-    auto u = c.prepare("SELECT KAYNO2, ACIK FROM IZLEM WHERE BOLUM='TAHSİLAT' AND TUR='S'");
-    u.exec();
-    while (u.next())
-        if (u.value(1).toString().startsWith(QLatin1String("KULLANILMAYAN MAKBUZ NO "))) explained.insert(u.value(0).toLongLong());
-    QList<qint64> out;
-    for (qint64 n = base + 1; n <= drawn; ++n)
-        if (!explained.contains(n)) out << n;
-    return out;
-}
 
 Spec<MoneyWorld> moneyChainsSpec(bool auditOn)
 {

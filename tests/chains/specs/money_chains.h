@@ -42,7 +42,4 @@ struct MoneyWorld {
 // `auditOn`: the audit setting of the office ("E" or not).
 testing_support::chains::Spec<MoneyWorld> moneyChainsSpec(bool auditOn);
 
-// The receipt numbers drawn since `base` that are on no voucher and recorded nowhere as unused.
-QList<qint64> unexplainedReceiptNumbers(db::Connection& main, qint64 base);
-
 } // namespace chain_specs
