@@ -55,9 +55,23 @@ DispatchListRow accrualDispatchRow(const accruals::DispatchFilter& filter, Money
 
 // The stamp does not match what the summary handed over (vouchers changed, were added or were
 // stamped by another desk since): nothing may be written.
+// Our own text: another desk has just sent the vouchers or reversals of this hand-over.
+inline const QString kSentElsewhereMessage = QStringLiteral(
+    "DİKKAT! Bu kayıtlar (tahsilatlar veya iptal ters kayıtları) başka bir kullanıcı tarafından az önce muhasebeye "
+    "aktarıldı. Listeyi yenileyip tekrar bakınız.");
+
 class StampMismatch : public std::runtime_error {
 public:
-    StampMismatch() : std::runtime_error(kTransferMismatchMessage.toStdString()) {}
+    // `sentElsewhere`: what the hand-over carried has meanwhile been sent by another transfer.
+    explicit StampMismatch(bool sentElsewhere = false)
+        : std::runtime_error((sentElsewhere ? kSentElsewhereMessage : kTransferMismatchMessage).toStdString()),
+          sentElsewhere_(sentElsewhere)
+    {
+    }
+    bool sentElsewhere() const { return sentElsewhere_; }
+
+private:
+    bool sentElsewhere_ = false;
 };
 
 // Neither a voucher to stamp nor a reversal to post: nothing is written.

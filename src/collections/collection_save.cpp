@@ -22,6 +22,7 @@ struct Stop {
     SaveOutcome outcome;
     QStringList lines;
     Money depositAvailable;
+    QString reason;   // the database layer's sentence, when a row of another desk stopped it
 };
 
 // Another desk held the taxpayer's deposit rows until it committed: the unit is run again, and
@@ -174,7 +175,7 @@ void markPicked(db::Connection& c, const ledger::CollectionPayment& payment, con
         } catch (const db::DbError& e) {
             if (!isLockConflict(e)) throw;
             refused.append(line);
-            throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, rows), {}};
+            throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, rows), {}, e.reason()};
         }
     }
     if (!refused.isEmpty()) throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, rows), {}};
@@ -276,8 +277,12 @@ QString saveMessage(const SaveResult& r)
     case SaveOutcome::ReceiptNumberUsed: return kReceiptUsedMessage;
     case SaveOutcome::DocumentNumberUsed: return kDocumentUsedMessage;
     case SaveOutcome::DepositTooSmall: return kDepositBelowTotalMessage;
-    case SaveOutcome::LinesNotOpen:
-        return r.lines.isEmpty() ? kSaveFailedMessage : kSaveFailedMessage + QLatin1Char(' ') + r.lines.join(QStringLiteral(", "));
+    case SaveOutcome::LinesNotOpen: {
+        // The lines, then on a line of its own why the database refused, as the undo paths say it.
+        const QString text =
+            r.lines.isEmpty() ? kSaveFailedMessage : kSaveFailedMessage + QLatin1Char(' ') + r.lines.join(QStringLiteral(", "));
+        return r.reason.isEmpty() ? text : text + QLatin1Char('\n') + r.reason;
+    }
     case SaveOutcome::Transferred: return kTransferredChangeMessage;
     case SaveOutcome::DepositShort: return kDepositShortMessage + r.depositAvailable.toDisplay();
     case SaveOutcome::DepositSpent: return kDepositSpentOnChangeMessage;
@@ -371,6 +376,7 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             r.outcome = stop.outcome;
             r.lines = stop.lines;
             r.depositAvailable = stop.depositAvailable;
+            r.reason = stop.reason;
             r.number = number;
             recordDrawn();
             return r;
@@ -390,6 +396,7 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             if (isLockConflict(e)) {
                 r.outcome = SaveOutcome::LinesNotOpen;
                 r.lines = linesTakenElsewhere(c, d);
+                r.reason = e.reason();
                 recordDrawn();
                 return r;
             }

@@ -52,6 +52,7 @@ struct SaveResult {
     QStringList lines;        // the lines that could not be marked, as "year/period account"
     Money depositAvailable;   // DepositShort: the taxpayer's deposit balance now available
     QString error;            // a database error's text
+    QString reason;           // LinesNotOpen after another desk's row: the database layer's sentence
     bool saved() const { return outcome == SaveOutcome::Saved; }
 };
 // The message the screen shows for a result that is not Saved.
