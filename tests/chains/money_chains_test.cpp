@@ -46,6 +46,10 @@ TEST(MoneyChains, TheCasesHold)
         // account is another.
         {"a reversal on the card account of the day", false,
          {{"pay by card", 1}, {"transfer", 1}, {"cancel one in accounting", 1}, {"change accounts", 1}, {"transfer", 2}}},
+        // ... and by a transfer after the revenue account was moved to another accounting code.
+        {"a reversal on the revenue accounts of the day", false,
+         {{"pay by card", 1}, {"transfer", 1}, {"cancel one in accounting", 1}, {"change the account mapping", 1},
+          {"transfer", 2}}},
         // A selection of one voucher cancelled before any transfer.
         {"a transfer of nothing posted", false, {{"pay", 39553}, {"cancel", 51001}, {"transfer", 82117}}},
     };

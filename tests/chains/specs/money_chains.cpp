@@ -10,6 +10,7 @@
 #include "collections/collection_dispatch.h"
 #include "collections/collection_numbers.h"
 #include "collections/collection_save.h"
+#include "definitions/revenue_accounts.h"
 #include "ledger/transfer_stamps.h"
 #include "support/test_database.h"
 #include "year/year_checks.h"
@@ -418,12 +419,45 @@ QString cancelTransferred(MoneyWorld& w, Draw&)
     return QStringLiteral("no voucher in accounting");
 }
 
-// The money account a voucher's total is debited to by the window's accounts of the day.
-QString moneyAccountOf(const MoneyWorld& w, const QString& ODTUR)
+// What the voucher posts on each account when sent with the window's accounts of the day: its
+// lines as a transfer of it alone would post them.
+QMap<QString, Money> postingsOf(MoneyWorld& w, const StoredVoucher& v)
 {
-    if (ODTUR == QLatin1String("K")) return w.cardAccount;
-    if (ODTUR == QLatin1String("M")) return QStringLiteral("330.01.01");
-    return w.bankAccount;
+    QList<ledger::CancelledPosting> rows;
+    auto q = w.main->prepare("SELECT THKFISNO, HARNO, YIL, DONEM, YHKOD, TUTAR, KDV, GEC FROM THKTHS WHERE TUR='2' AND"
+                             " THSFISNO=:F AND MUKNO=:M ORDER BY HARNO");
+    q.bind("F", v.THSFISNO).bind("M", v.MUKNO).exec();
+    int SIRA = 0;
+    while (q.next()) {
+        ledger::CancelledPosting p;
+        p.TUR = QStringLiteral("2");
+        p.THSFISNO = v.THSFISNO;
+        p.SIRA = ++SIRA;
+        p.TEKSICNO = v.TEKSICNO;
+        p.MUKNO = v.MUKNO;
+        p.MAKNO = v.MAKNO;
+        p.BELGENO = v.BELGENO;
+        p.ODTUR = v.ODTUR;
+        p.THSTUR = v.THSTUR;
+        p.IRSYIL = QStringLiteral("2024");
+        p.THKFISNO = q.value(0).toLongLong();
+        p.HARNO = q.value(1).toLongLong();
+        p.YIL = q.value(2).toString();
+        p.DONEM = q.value(3).toInt();
+        p.YHKOD = q.value(4).toString();
+        p.TUTAR = Money::fromVariant(q.value(5));
+        p.KDV = Money::fromVariant(q.value(6));
+        p.GEC = Money::fromVariant(q.value(7));
+        rows << p;
+    }
+    QMap<QString, Money> out;
+    if (rows.isEmpty()) return out;
+    // The reversal of the voucher, turned round.
+    const accounting::CollectionVoucher reversed =
+        accounting::reversalVoucher(rows, accounting::CollectionLayout::Merged, accounting::AccountTable::load(*w.main),
+                                    w.bankAccount, w.cardAccount);
+    for (const accounting::JournalLine& l : reversed.lines) out[l.HKOD.trimmed()] += l.ALACAK - l.BORC;
+    return out;
 }
 
 // "F5-Aktar" of the collection summary for the day, as the accountant has set its accounts.
@@ -458,13 +492,17 @@ QString transfer(MoneyWorld& w, Draw&)
     plan.stamp = [dispatch](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, dispatch, IRSNO); };
     QSet<qint64> before;
     for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("COALESCE(IRSNO,0)>0"))) before.insert(v.THSFISNO);
+    // What each open voucher would post today, read before the transfer sends it.
+    QMap<qint64, QMap<QString, Money>> postings;
+    for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("THSTUR='N' AND COALESCE(IRSNO,0)=0")))
+        postings.insert(v.THSFISNO, postingsOf(w, v));
     const TransferOutcome out = runTransfer(*w.main, *w.accounting, plan, writer);
     if (out.status == TransferStatus::Failed || out.status == TransferStatus::Unresolved)
         throw StepFailed("transfer failed: " + out.message + " " + out.detail);
     int sent = 0;
     for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("COALESCE(IRSNO,0)>0")))
         if (!before.contains(v.THSFISNO) && v.THSTUR == QLatin1String("N")) {
-            w.sent.insert(v.THSFISNO, MoneyWorld::Sent{moneyAccountOf(w, v.ODTUR), v.TUTAR});
+            w.sent.insert(v.THSFISNO, postings.value(v.THSFISNO));
             ++sent;
         }
     return QStringLiteral("transfer %1 (%2): %3 vouchers sent, bank %4 card %5")
@@ -480,6 +518,19 @@ QString changeAccounts(MoneyWorld& w, Draw& draw)
     if (draw.chance(50)) w.cardAccount = w.cardAccount == QLatin1String("108.02") ? "108.03" : "108.02";
     else w.bankAccount = w.bankAccount == QLatin1String("102.01") ? "102.02" : "102.01";
     return QStringLiteral("bank %1 card %2").arg(w.bankAccount, w.cardAccount);
+}
+
+// The accounts window ("HESAP BİLGİLERİ") moves a revenue account to another accounting code.
+QString changeAccountMapping(MoneyWorld& w, Draw& draw)
+{
+    const QString code = draw.chance(50) ? QStringLiteral("01") : QStringLiteral("05");
+    const std::optional<definitions::AccountInput> read = definitions::findAccount(*w.main, code);
+    if (!read) return QStringLiteral("no account %1").arg(code);
+    definitions::AccountInput changed = *read;
+    const QString base = QStringLiteral("120.05.") + code;
+    changed.HKOD = read->HKOD.trimmed() == base ? QStringLiteral("120.06.") + code : base;
+    const definitions::AccountSave r = definitions::saveAccount(*w.main, changed, read);
+    return QStringLiteral("account %1: %2 -> %3 (%4)").arg(code, read->HKOD, changed.HKOD).arg(int(r));
 }
 
 // --- the invariants ---
@@ -560,11 +611,10 @@ QStringList accountingHolds(MoneyWorld& w)
     for (const ledger::CancelledPosting& p : ledger::waitingReversals(*w.main, QStringLiteral("2"))) waiting.insert(p.THSFISNO);
     std::map<QString, Money> expected;
     for (auto it = w.sent.constBegin(); it != w.sent.constEnd(); ++it)
-        if (live.contains(it.key()) || waiting.contains(it.key())) expected[it->account] += it->total;
+        if (live.contains(it.key()) || waiting.contains(it.key()))
+            for (auto a = it->constBegin(); a != it->constEnd(); ++a) expected[a.key()] += a.value();
     QSet<QString> accounts;
-    for (const auto& [a, v] : posted)
-        if (a.startsWith(QLatin1String("102")) || a.startsWith(QLatin1String("108")) || a == QLatin1String("330.01.01"))
-            accounts.insert(a);
+    for (const auto& [a, v] : posted) accounts.insert(a);
     for (const auto& [a, v] : expected) accounts.insert(a);
     for (const QString& a : accounts) {
         const Money p = posted.count(a) ? posted.at(a) : Money();
@@ -616,6 +666,7 @@ Spec<MoneyWorld> moneyChainsSpec(bool auditOn)
         {QStringLiteral("change back to a receipt"), changeBackToReceipt, 1},
         {QStringLiteral("delete the oldest"), deleteOldest, 1},
         {QStringLiteral("cancel one in accounting"), cancelTransferred, 1},
+        {QStringLiteral("change the account mapping"), changeAccountMapping, 1},
     };
     spec.invariants = {
         {QStringLiteral("deposits are left less used, never below 0, used only where a type may"), depositsHold},

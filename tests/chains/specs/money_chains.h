@@ -30,13 +30,9 @@ struct MoneyWorld {
     QMap<qint64, qint64> receiptOf;      // THSFISNO -> the receipt number it last carried
     qint64 heldNumber = 0;               // a receipt number the desk's screen holds for its next save
     qint64 heldFor = 0;                  // ... drawn for this taxpayer
-    // What each transfer posted, as the window's accounts then were: the voucher and the money
-    // account its total was debited to.
-    struct Sent {
-        QString account;
-        Money total;
-    };
-    QMap<qint64, Sent> sent;
+    // What each transfer posted for each voucher it sent, per account, as the window's accounts
+    // and the account table then were.
+    QMap<qint64, QMap<QString, Money>> sent;
 };
 
 // `auditOn`: the audit setting of the office ("E" or not).
