@@ -676,6 +676,8 @@ Spec<MoneyWorld> moneyChainsSpec(bool auditOn)
     };
     spec.length = 10;
     spec.chains = 6;
+    // Each chain makes two databases: a failure is cut down in a bounded number of runs.
+    spec.shrinkRuns = 60;
     return spec;
 }
 
