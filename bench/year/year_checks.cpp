@@ -448,17 +448,17 @@ void Checks::debtPapersAgainstDesk(const QDate& day, const DebtPapers& papers, c
              QStringLiteral("the remaining-debt list holds no row of a taxpayer with open lines"));
         return;
     }
-    // The lines the desk does not take, and the plans' lines, apart on both sides.
-    Money deskTotal, listApart, letterApart, deskApart;
+    // The lines the desk does not take (under enforcement, held by a plan) apart on both sides;
+    // every line it takes, a plan line of a voucher paid line by line among them, compared.
+    Money deskTotal, listApart, letterApart;
     for (const DeskLine& d : desk) deskTotal += d.amount + d.charge;
     QSet<qint64> listed;
     for (const DebtPapers::Line& l : papers.lines) {
         listed.insert(l.HARNO);
         const auto it = desk.constFind(l.HARNO);
-        if (it == desk.constEnd() || l.TAKFISNO > 0) {
+        if (it == desk.constEnd()) {
             listApart += l.amount + l.listCharge;
             letterApart += l.amount + l.letterCharge;
-            if (it != desk.constEnd()) deskApart += it->amount + it->charge;
             continue;
         }
         if (l.amount != it->amount)
@@ -478,15 +478,15 @@ void Checks::debtPapersAgainstDesk(const QDate& day, const DebtPapers& papers, c
     if (papers.sheetAmount != papers.listAmount)
         fail(kDebtPapersCheck, day, M, 0, papers.listAmount.toPlain(2), papers.sheetAmount.toPlain(2),
              QStringLiteral("the debt sheet's lines against its list row's amount"));
-    const Money deskOwn = deskTotal - deskApart;
+    const Money deskOwn = deskTotal;
     if (papers.listTotal - listApart != deskOwn)
         fail(kDebtPapersCheck, day, M, 0, deskOwn.toPlain(2), (papers.listTotal - listApart).toPlain(2),
-             QStringLiteral("the debt sheet's \"Toplam Borç\" (%1, of which %2 on lines the desk does not take or of "
-                            "plans) against the desk's")
+             QStringLiteral("the debt sheet's \"Toplam Borç\" (%1, of which %2 on lines the desk does not take) "
+                            "against the desk's")
                  .arg(papers.listTotal.toPlain(2), listApart.toPlain(2)));
     if (papers.letterTotal - letterApart != deskOwn)
         fail(kDebtPapersCheck, day, M, 0, deskOwn.toPlain(2), (papers.letterTotal - letterApart).toPlain(2),
-             QStringLiteral("the warning letter's total (%1, of which %2 on lines the desk does not take or of plans) "
+             QStringLiteral("the warning letter's total (%1, of which %2 on lines the desk does not take) "
                             "against the desk's")
                  .arg(papers.letterTotal.toPlain(2), letterApart.toPlain(2)));
 }
