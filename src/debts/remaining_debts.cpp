@@ -754,6 +754,8 @@ void computeCharges(db::Connection& connection, const DebtListFilter& filter, co
             c.params << qMakePair(QStringLiteral("DON"), QVariant(lineFilter.periodNo));
         }
         if (lineFilter.excludeRestructuring) c.where << QStringLiteral("COALESCE(T.YFISNO, 0) = 0");
+        // The list without plans counts and charges none of their lines.
+        if (lineFilter.excludePlans) c.where << QStringLiteral("COALESCE(T.TAKFISNO, 0) = 0");
         const QString in = numberList(slice, c.params);
         db::Query q = connection.prepare(
             QStringLiteral("SELECT T.MUKNO, T.TEKSICNO, T.YHKOD, T.VTAR, T.TUTAR, T.KDV, ") + kUndatedVoucherDate +
