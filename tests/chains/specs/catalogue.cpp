@@ -1,5 +1,6 @@
 #include "specs/catalogue.h"
 
+#include "specs/declaration_chains.h"
 #include "specs/money_chains.h"
 #include "specs/planted_faults.h"
 
@@ -9,6 +10,8 @@ QList<Entry> catalogue()
 {
     return {
         entryOf<PlantedLedger>([] { return plantedLedgerSpec(PlantedFault::None); }),
+        entryOf<DeclarationWorld>([] { return declarationSpec(DeclarationGenerators::AtOne); }),
+        entryOf<DeclarationWorld>([] { return declarationSpec(DeclarationGenerators::Apart); }),
         entryOf<MoneyWorld>([] { return moneyChainsSpec(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsSpec(true); }),
     };
