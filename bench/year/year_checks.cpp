@@ -1,4 +1,5 @@
 #include "year/year_checks.h"
+#include "collections/collection_numbers.h"
 
 #include "year/year_book.h"
 
@@ -447,17 +448,17 @@ void Checks::debtPapersAgainstDesk(const QDate& day, const DebtPapers& papers, c
              QStringLiteral("the remaining-debt list holds no row of a taxpayer with open lines"));
         return;
     }
-    // The lines the desk does not take, and the plans' lines, apart on both sides.
-    Money deskTotal, listApart, letterApart, deskApart;
+    // The lines the desk does not take (under enforcement, held by a plan) apart on both sides;
+    // every line it takes, a plan line of a voucher paid line by line among them, compared.
+    Money deskTotal, listApart, letterApart;
     for (const DeskLine& d : desk) deskTotal += d.amount + d.charge;
     QSet<qint64> listed;
     for (const DebtPapers::Line& l : papers.lines) {
         listed.insert(l.HARNO);
         const auto it = desk.constFind(l.HARNO);
-        if (it == desk.constEnd() || l.TAKFISNO > 0) {
+        if (it == desk.constEnd()) {
             listApart += l.amount + l.listCharge;
             letterApart += l.amount + l.letterCharge;
-            if (it != desk.constEnd()) deskApart += it->amount + it->charge;
             continue;
         }
         if (l.amount != it->amount)
@@ -477,15 +478,15 @@ void Checks::debtPapersAgainstDesk(const QDate& day, const DebtPapers& papers, c
     if (papers.sheetAmount != papers.listAmount)
         fail(kDebtPapersCheck, day, M, 0, papers.listAmount.toPlain(2), papers.sheetAmount.toPlain(2),
              QStringLiteral("the debt sheet's lines against its list row's amount"));
-    const Money deskOwn = deskTotal - deskApart;
+    const Money deskOwn = deskTotal;
     if (papers.listTotal - listApart != deskOwn)
         fail(kDebtPapersCheck, day, M, 0, deskOwn.toPlain(2), (papers.listTotal - listApart).toPlain(2),
-             QStringLiteral("the debt sheet's \"Toplam Borç\" (%1, of which %2 on lines the desk does not take or of "
-                            "plans) against the desk's")
+             QStringLiteral("the debt sheet's \"Toplam Borç\" (%1, of which %2 on lines the desk does not take) "
+                            "against the desk's")
                  .arg(papers.listTotal.toPlain(2), listApart.toPlain(2)));
     if (papers.letterTotal - letterApart != deskOwn)
         fail(kDebtPapersCheck, day, M, 0, deskOwn.toPlain(2), (papers.letterTotal - letterApart).toPlain(2),
-             QStringLiteral("the warning letter's total (%1, of which %2 on lines the desk does not take or of plans) "
+             QStringLiteral("the warning letter's total (%1, of which %2 on lines the desk does not take) "
                             "against the desk's")
                  .arg(papers.letterTotal.toPlain(2), letterApart.toPlain(2)));
 }
@@ -939,35 +940,14 @@ void Checks::receiptOnce(db::Connection& main, const QDate& day)
 void Checks::receiptGaps(db::Connection& main, const QDate& day)
 {
     const Run run = ran(kReceiptGapsCheck);
-    const qint64 drawn = main.scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
-    QSet<qint64> onVouchers, explained;
-    {
-        auto q = main.prepare("SELECT MAKNO FROM TAHSIL WHERE MAKNO>:B");
-        q.bind("B", receiptBase_).exec();
-        while (q.next()) onVouchers.insert(q.value(0).toLongLong());
-    }
-    {
-        // A number logged as unused, or a deleted voucher's, is explained.
-        auto q = main.prepare("SELECT KAYNO2, ACIK FROM IZLEM WHERE BOLUM='TAHSİLAT' AND TUR='S'");
-        q.exec();
-        static const QRegularExpression makNo(QStringLiteral("MakNo:(\\d+)"));
-        while (q.next()) {
-            const QString text = q.value(1).toString();
-            if (text.startsWith(QStringLiteral("KULLANILMAYAN MAKBUZ NO "))) {
-                const qint64 n = q.value(0).toLongLong();
-                if (onVouchers.contains(n))
-                    fail(kReceiptGapsCheck, day, 0, n, QStringLiteral("unused"), QStringLiteral("on a voucher"),
-                         QStringLiteral("a number logged as unused is on a voucher"));
-                explained.insert(n);
-            } else if (const auto m = makNo.match(text); m.hasMatch()) {
-                explained.insert(m.captured(1).toLongLong());
-            }
-        }
-    }
-    for (qint64 n = receiptBase_ + 1; n <= drawn; ++n)
-        if (!onVouchers.contains(n) && !explained.contains(n))
-            fail(kReceiptGapsCheck, day, 0, n, QStringLiteral("on a voucher or logged"), QStringLiteral("neither"),
-                 QStringLiteral("receipt number %1 left a gap nobody logged").arg(n));
+    // The office's own gap check: on a voucher, recorded as unused, or wound back.
+    const collections::ReceiptGaps gaps = collections::receiptNumberGaps(main, receiptBase_);
+    for (qint64 n : gaps.recordedButUsed)
+        fail(kReceiptGapsCheck, day, 0, n, QStringLiteral("unused"), QStringLiteral("on a voucher"),
+             QStringLiteral("a number recorded as unused is on a voucher"));
+    for (qint64 n : gaps.unexplained)
+        fail(kReceiptGapsCheck, day, 0, n, QStringLiteral("on a voucher or recorded unused"), QStringLiteral("neither"),
+             QStringLiteral("receipt number %1 left a gap nobody recorded").arg(n));
 }
 
 } // namespace year_sim

@@ -1,4 +1,5 @@
 #include "accounting/collection_journal.h"
+#include "accounting/posted_accounts.h"
 
 #include "accounting/delivery_note.h"
 #include "collections/collection_dispatch.h"
@@ -445,16 +446,25 @@ CollectionVoucherWriter::CollectionVoucherWriter(CollectionVoucherRequest reques
 int CollectionVoucherWriter::stampReversals(db::Connection& main, const DispatchListRow& row)
 {
     reversals_.clear();
+    // What this transfer posts to, kept for the reversals of its vouchers.
+    keepPostedAccounts(main, row.IRSNO, {request_.input.bankAccount, request_.input.cardAccount, request_.input.accounts});
     const int stamped = ledger::stampReversals(main, row.TUR, row.IRSNO);
     if (stamped == 0) return 0;
+    // Each reversal takes back what its own transfer posted, on the accounts it posted to.
+    QHash<qint64, std::optional<PostedAccounts>> postedBy;
     QList<ledger::CancelledPosting> one;
     const auto close = [&] {
         if (one.isEmpty()) return;
+        const qint64 IRSNO = one.first().IRSNO;
+        if (!postedBy.contains(IRSNO)) postedBy.insert(IRSNO, postedAccounts(main, IRSNO));
+        const std::optional<PostedAccounts>& posted = postedBy[IRSNO];
         Reversal r;
         r.THSFISNO = one.first().THSFISNO;
         r.ACIK = reversalDescription(one.first().THSFISNO, one.first().MAKNO, one.first().BELGENO);
-        r.voucher = reversalVoucher(one, request_.layout, request_.input.accounts, request_.input.bankAccount,
-                                    request_.input.cardAccount);
+        r.voucher = posted ? reversalVoucher(one, request_.layout, posted->accounts, posted->bankAccount,
+                                             posted->cardAccount)
+                           : reversalVoucher(one, request_.layout, request_.input.accounts, request_.input.bankAccount,
+                                             request_.input.cardAccount);
         reversals_.append(r);
         one.clear();
     };
@@ -464,6 +474,13 @@ int CollectionVoucherWriter::stampReversals(db::Connection& main, const Dispatch
     }
     close();
     return stamped;
+}
+
+bool CollectionVoucherWriter::carriesValue() const
+{
+    for (const JournalLine& l : voucher_.lines)
+        if (!l.BORC.isZero() || !l.ALACAK.isZero()) return true;
+    return false;
 }
 
 bool CollectionVoucherWriter::reversalsOnly() const

@@ -192,6 +192,8 @@ public:
     // not reversed yet, and makes their reversals; writeVoucher posts each as a voucher of its
     // own after this transfer's voucher, dated with it, in the same accounting transaction.
     int stampReversals(db::Connection& main, const DispatchListRow& row) override;
+    // The voucher has a line above 0.00.
+    bool carriesValue() const override;
     // The reversals made by the last stamp, and after a write their keys.
     struct Reversal {
         qint64 THSFISNO = 0;

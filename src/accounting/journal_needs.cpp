@@ -91,6 +91,24 @@ QStringList accrualJournalGaps(db::Connection& accountingDb, const JournalNeeds&
         const AccountTable::Entry first = needs.accounts.firstOf(r.YHKOD);
         gaps << revenueAccountGap(needs.accounts, first.TUR.isEmpty() ? QStringLiteral("2") : first.TUR, r.YHKOD);
     }
+    // Only a receivable ("120…") code is booked (accrualVoucher): rows of value whose codes are
+    // all of other kinds would post a voucher of no line while the accruals are marked as sent.
+    // Beside a receivable row, a row of another code stays without a line, as ruled.
+    bool value = false;
+    for (const WorkRow& r : needs.rows) value = value || !r.TUTAR.isZero();
+    if (value && accrualVoucher(needs.rows, needs.accounts).lines.isEmpty()) {
+        QSet<QString> unbookable;
+        for (const WorkRow& r : needs.rows) {
+            const QString code = accrualAccount(needs.accounts, r.YHKOD).trimmed();
+            if (code.isEmpty() || named.contains(r.YHKOD) || unbookable.contains(r.YHKOD)) continue;
+            unbookable.insert(r.YHKOD);
+            const AccountTable::Entry first = needs.accounts.firstOf(r.YHKOD);
+            gaps << QStringLiteral("Gelir hesabı %1 için alacak (120…) muhasebe kodu; tanımlı kod %2 (%3)")
+                        .arg(revenueAccountName(needs.accounts, first.TUR.isEmpty() ? QStringLiteral("2") : first.TUR,
+                                                r.YHKOD),
+                             code, kRevenueAccountsPlace);
+        }
+    }
     unitGap(accountingDb, needs, QStringLiteral("İlgili Birim"), gaps);
     return gaps;
 }

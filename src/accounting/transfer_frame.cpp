@@ -262,15 +262,25 @@ int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispa
         if (kind == QLatin1String("N")) normal += Money::fromVariant(q.value(2));
         if (kind == QLatin1String("T")) instalment += Money::fromVariant(q.value(2));
     }
-    if (normal != dispatch.TOPTHS || instalment != dispatch.CollectionInstalmentTotal()) throw StampMismatch();
     // A summary of vouchers finds them; one of none stamps none (its reversals may still go).
+    // Finding none of them open, another transfer has just sent them.
     const bool handedVouchers = !dispatch.rows.isEmpty() || !dispatch.listTotal.isZero() ||
                                 !dispatch.CollectionInstalmentTotal().isZero();
-    if (handedVouchers && vouchers == 0) throw StampMismatch();
+    if (handedVouchers && vouchers == 0) {
+        collections::DispatchSelection any = sel;
+        any.openOnly = false;
+        const collections::SqlConditions all = dispatchConditions(any, collections::DispatchStatement::List);
+        auto sent = main.prepare(QStringLiteral("SELECT COUNT(*) FROM TAHSIL TH WHERE COALESCE(TH.IRSNO,0)>0") + all.text);
+        sent.bind(all.params);
+        sent.exec();
+        throw StampMismatch(sent.next() && sent.value(0).toLongLong() > 0);
+    }
+    if (normal != dispatch.TOPTHS || instalment != dispatch.CollectionInstalmentTotal()) throw StampMismatch();
 
     // The reversals waiting are the ones the summary showed: the paper signed is what is posted.
     const QList<collections::ReversalRow> waiting = collections::dispatchReversals(main, sel);
-    if (waiting.size() != dispatch.reversals.size()) throw StampMismatch();
+    // Fewer reversals waiting than the summary showed: another transfer has just sent them.
+    if (waiting.size() != dispatch.reversals.size()) throw StampMismatch(waiting.size() < dispatch.reversals.size());
     for (qsizetype i = 0; i < waiting.size(); ++i)
         if (waiting[i].TUR != dispatch.reversals[i].TUR || waiting[i].THSFISNO != dispatch.reversals[i].THSFISNO ||
             waiting[i].TOPTHS != dispatch.reversals[i].TOPTHS)
@@ -278,7 +288,7 @@ int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispa
 
     if (vouchers == 0) return 0;
     const int stamped = ledger::stampVouchers(main, ledger::StampedVouchers::Collection, selection, IRSNO);
-    if (stamped != vouchers) throw StampMismatch();
+    if (stamped != vouchers) throw StampMismatch(true);
     return stamped;
 }
 
@@ -316,7 +326,8 @@ bool recordTransfer(db::Connection& main, db::Connection& accountingDb, const Tr
         db::Transaction unit(main);
         out.stamped = plan.stamp(main, row.IRSNO);
         const int reversals = writer.stampReversals(main, row);
-        if (out.stamped == 0 && reversals == 0) throw NothingToTransfer();
+        // Vouchers that all came to nothing are no hand-over: nothing is stamped or numbered.
+        if ((out.stamped == 0 || !writer.carriesValue()) && reversals == 0) throw NothingToTransfer();
         insertDispatchRow(main, row);
         main.exec(QStringLiteral("INSERT INTO IRSBEKLE(IRSNO,IRTUR,KAYNO,FISTAB,BAGNO,KAYTAR)"
                                  " VALUES (:I,:T,:K,:F,CURRENT_CONNECTION,CURRENT_TIMESTAMP)"),
@@ -326,15 +337,16 @@ bool recordTransfer(db::Connection& main, db::Connection& accountingDb, const Tr
                    {"F", key.journal ? "Y" : "H"}});
         unit.commit();
         return true;
-    } catch (const StampMismatch&) {
+    } catch (const StampMismatch& e) {
         out.status = TransferStatus::Refused;
-        out.message = kTransferMismatchMessage;
+        out.message = e.sentElsewhere() ? kSentElsewhereMessage : kTransferMismatchMessage;
     } catch (const NothingToTransfer&) {
         out.status = TransferStatus::Refused;
         out.message = kNothingToTransferMessage;
     } catch (const std::exception& e) {
         out.status = isConcurrencyConflict(e) ? TransferStatus::Refused : TransferStatus::Failed;
-        out.message = out.status == TransferStatus::Refused ? kTransferMismatchMessage : kTransferFailedMessage;
+        // A row another desk's transfer holds or has just changed: that desk is sending them.
+        out.message = out.status == TransferStatus::Refused ? kSentElsewhereMessage : kTransferFailedMessage;
         if (out.status == TransferStatus::Failed) {
             out.detail = safeDetail(e, main, accountingDb);
             out.errorClass = errorClassName(e);

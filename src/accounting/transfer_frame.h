@@ -55,9 +55,23 @@ DispatchListRow accrualDispatchRow(const accruals::DispatchFilter& filter, Money
 
 // The stamp does not match what the summary handed over (vouchers changed, were added or were
 // stamped by another desk since): nothing may be written.
+// Our own text: another desk has just sent the vouchers or reversals of this hand-over.
+inline const QString kSentElsewhereMessage = QStringLiteral(
+    "DİKKAT! Bu kayıtlar (tahsilatlar veya iptal ters kayıtları) başka bir kullanıcı tarafından az önce muhasebeye "
+    "aktarıldı. Listeyi yenileyip tekrar bakınız.");
+
 class StampMismatch : public std::runtime_error {
 public:
-    StampMismatch() : std::runtime_error(kTransferMismatchMessage.toStdString()) {}
+    // `sentElsewhere`: what the hand-over carried has meanwhile been sent by another transfer.
+    explicit StampMismatch(bool sentElsewhere = false)
+        : std::runtime_error((sentElsewhere ? kSentElsewhereMessage : kTransferMismatchMessage).toStdString()),
+          sentElsewhere_(sentElsewhere)
+    {
+    }
+    bool sentElsewhere() const { return sentElsewhere_; }
+
+private:
+    bool sentElsewhere_ = false;
 };
 
 // Neither a voucher to stamp nor a reversal to post: nothing is written.
@@ -103,6 +117,10 @@ public:
         (void)row;
         return 0;
     }
+    // Whether the voucher moves any money: a hand-over whose vouchers all came to nothing (each
+    // cancelled before any transfer) posts no voucher of 0.00 lines; with no reversal beside it,
+    // nothing is sent. True by default.
+    virtual bool carriesValue() const { return true; }
     // What follows a posted transfer on the screen (its message, the delivery note's print);
     // the screens call it once both sides are committed.
     virtual void afterPosted(db::Connection& accountingDb, const TransferOutcome& outcome)

@@ -30,6 +30,7 @@ public:
     };
     explicit AccountTable(QList<Entry> entries = {});
     static AccountTable load(db::Connection& connection);
+    const QList<Entry>& entries() const { return entries_; }
 
     // The row of a revenue type and account; empty texts when there is none.
     Entry of(const QString& TUR, const QString& YHKOD) const;

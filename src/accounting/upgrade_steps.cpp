@@ -1,5 +1,6 @@
 #include "accounting/upgrade_steps.h"
 
+#include "accounting/posted_accounts.h"
 #include "accounting/transfer_frame.h"
 #include "office/upgrade_steps.h"
 
@@ -8,6 +9,8 @@ namespace accounting {
 void registerAccountingUpgradeSteps()
 {
     shell::registerUpgradeStep({900, QStringLiteral("Bekleyen aktarımlar tablosu (IRSBEKLE)"), ensurePendingTable});
+    shell::registerUpgradeStep({910, QStringLiteral("Aktarımların hesapları tabloları (IRSHES, IRSHESKOD)"),
+                                ensurePostedAccountTables});
 }
 
 } // namespace accounting

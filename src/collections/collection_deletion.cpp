@@ -1,4 +1,5 @@
 #include "collections/collection_deletion.h"
+#include "collections/collection_numbers.h"
 #include "common/codes.h"
 
 #include "collections/collection_codes.h"
@@ -70,7 +71,7 @@ UndoCheck refused(UndoOutcome outcome, const QString& message)
 void takeDepositsBack(db::Connection& c, const UndoRequest& request)
 {
     const DepositBalance b = lockDepositBalance(c, request.TEKSICNO, request.MUKNO, request.THSFISNO);
-    if (b.ownIn > b.ownUsed && b.others < Money()) throw Stop{UndoOutcome::DepositSpent, kDepositSpentMessage};
+    if (b.spentElsewhere()) throw Stop{UndoOutcome::DepositSpent, kDepositSpentMessage};
     removeDeposits(c, request.TEKSICNO, request.MUKNO, request.THSFISNO);
 }
 
@@ -119,6 +120,9 @@ DeletionResult runDeletion(db::Connection& c, const shell::GlobalSettings& setti
             throw Stop{UndoOutcome::Failed, kUndoFailedMessage + QLatin1Char('\n') + kVoucherGoneReason};
         shell::IZLKAYIT(c, now, settings,
                         deletionAuditRecord(request.place, request.MUKNO, request.THSFISNO, v.MAKNO, v.TARIH, v.TUTAR));
+        // The receipt number is on no voucher now: recorded as unused, whatever the audit
+        // setting, until a rewind below gives it to the next receipt.
+        recordUnusedReceipt(c, {v.MAKNO, request.MUKNO, 0, settings.LoggedInUserNo, kUnusedVoucherDeleted}, now);
         unit.commit();
         MAKNO = v.MAKNO;
     } catch (const Stop& s) {
@@ -231,6 +235,8 @@ bool rewindReceiptNumber(db::Connection& c, const shell::GlobalSettings& setting
         return false;
     }
     c.exec(c.dialect().setGeneratorStatement(kReceiptNumbers, deletedMAKNO - 1));
+    // Wound back, the number is the next receipt's: no longer a gap.
+    dropUnusedReceipt(c, deletedMAKNO);
     unit.commit();
     return true;
 }

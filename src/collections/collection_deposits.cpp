@@ -45,6 +45,23 @@ void Movements::insert(const DepositVoucher& v, const QString& ISTUR, const QStr
 
 } // namespace
 
+bool mayUseDeposit(const QString& ODTUR)
+{
+    return paymentTypeIndex(ODTUR) >= 0 && !keepsReceiptNumber(ODTUR);
+}
+
+bool mayUseDeposit(int paymentIndex)
+{
+    return mayUseDeposit(paymentTypeLetter(paymentIndex));
+}
+
+DepositFate depositFateOnChange(const QString& ODTUR, const DepositBalance& balance)
+{
+    if (!balance.ownMovements()) return DepositFate::None;
+    if (mayUseDeposit(ODTUR)) return DepositFate::Follow;
+    return balance.spentElsewhere() ? DepositFate::Refused : DepositFate::TakeBack;
+}
+
 Money previousDeposits(db::Connection& c, qint64 MUKNO)
 {
     return sumOf(c, MUKNO, kDepositIn) - sumOf(c, MUKNO, kDepositUsed);
@@ -92,10 +109,13 @@ int removeDeposits(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, qint64 THSF
                   {{"S", TEKSICNO}, {"M", MUKNO}, {"F", THSFISNO}});
 }
 
-int updateDepositUse(db::Connection& c, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO, Money total)
+int updateDepositUse(db::Connection& c, const DepositVoucher& v)
 {
-    return c.exec("UPDATE EMANET SET TUTAR=:T WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND ILGNO=:F AND ISTUR='K'",
-                  {{"T", total.toVariant()}, {"S", TEKSICNO}, {"M", MUKNO}, {"F", THSFISNO}});
+    c.exec("UPDATE EMANET SET TUTAR=:T WHERE TUR=" ZERPA_OWN_TUR " AND TEKSICNO=:S AND MUKNO=:M AND ILGNO=:F AND ISTUR='K'",
+           {{"T", v.total.toVariant()}, {"S", v.TEKSICNO}, {"M", v.MUKNO}, {"F", v.THSFISNO}});
+    return c.exec("UPDATE EMANET SET GONTUR=:G, BELGENO=:BN WHERE TUR=" ZERPA_OWN_TUR
+                  " AND TEKSICNO=:S AND MUKNO=:M AND ILGNO=:F",
+                  {{"G", v.ODTUR}, {"BN", v.number}, {"S", v.TEKSICNO}, {"M", v.MUKNO}, {"F", v.THSFISNO}});
 }
 
 } // namespace collections

@@ -14,6 +14,11 @@ inline const QString kDepositIn = QStringLiteral("E");
 inline const QString kDepositUsed = QStringLiteral("K");
 inline const QString kDepositBelowTotalMessage = QStringLiteral("DİKKAT! Emanet Toplamı Fiş Toplamından az olamaz.");
 
+// Whether a voucher of payment type ODTUR may use a deposit: the types paid by document, for
+// which the collection screen offers the deposit dialog ("Nakit" and "Kredi Kartı" never).
+bool mayUseDeposit(const QString& ODTUR);
+bool mayUseDeposit(int paymentIndex);
+
 // The taxpayer's deposit still available: his "E" rows less his "K" rows (revenue type "2").
 Money previousDeposits(db::Connection& connection, qint64 MUKNO);
 
@@ -45,8 +50,24 @@ struct DepositBalance {
     Money ownIn;     // this voucher's "E"
     Money ownUsed;   // this voucher's "K"
     bool ownUse() const { return ownUsed > Money(); }
+    bool ownMovements() const { return ownIn > Money() || ownUsed > Money(); }
+    // Taking this voucher's movements back would leave the taxpayer's deposit below zero: other
+    // vouchers have spent what this one left.
+    bool spentElsewhere() const { return others < Money(); }
 };
 DepositBalance lockDepositBalance(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO);
+
+// What a change of a voucher does with the deposit movements it already has, when the change
+// brings no new deposit from the dialog: a type that may use a deposit keeps them (the use
+// follows the voucher's new total, type and number); any other type takes them back, unless
+// another voucher has already spent what they left, when the change is refused.
+enum class DepositFate {
+    None,       // the voucher has no deposit movements
+    Follow,
+    TakeBack,
+    Refused,
+};
+DepositFate depositFateOnChange(const QString& ODTUR, const DepositBalance& balance);
 
 // Writes the movements of an accepted deposit inside the caller's unit: an "E" row for the
 // amount sent when it is above 0, a "K" row for the voucher total; numbered from GEN_EMKAYNO.
@@ -54,7 +75,8 @@ DepositBalance lockDepositBalance(db::Connection& connection, qint64 TEKSICNO, q
 int writeDeposits(db::Connection& connection, const DepositVoucher& voucher, const DepositEntry& entry);
 // Removes the voucher's deposit movements; returns the rows removed.
 int removeDeposits(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO);
-// Sets the "K" row of a voucher to its new total; returns the rows changed.
-int updateDepositUse(db::Connection& connection, qint64 TEKSICNO, qint64 MUKNO, qint64 THSFISNO, Money total);
+// Sets the "K" row of a voucher to its new total, and the payment type and number of all its
+// movements to the voucher's; returns the rows changed.
+int updateDepositUse(db::Connection& connection, const DepositVoucher& voucher);
 
 } // namespace collections

@@ -287,6 +287,9 @@ inline const QString kOpenDispatchNeededMessage = QStringLiteral("Aktarım için
 // What the summary shows and the transfer to accounting posts: the selection, the rows per
 // account, the instalment, grand, refund and net totals, the payment-type totals and the user
 // caption. One value, handed to the transfer whole.
+// The transfer's refusal of a hand-over that moves nothing (the transfer frame says the same).
+inline const QString kNothingToHandOverMessage = QStringLiteral("Aktarılacak kayıt bulunamadı.");
+
 struct CollectionDispatch {
     DispatchSelection selection;
     QList<SummaryRow> rows;

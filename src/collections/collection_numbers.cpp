@@ -4,6 +4,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
+#include "office/schema_upgrade.h"
+
+#include <QSet>
 #include <limits>
 
 namespace collections {
@@ -95,6 +98,55 @@ DocumentKeyResult ensureDocumentNumberKey(db::Connection& c)
 bool isDocumentKeyViolation(const QString& errorText)
 {
     return errorText.contains(kDocumentKeyName, Qt::CaseInsensitive);
+}
+
+void recordUnusedReceipt(db::Connection& c, const UnusedReceipt& u, const QDateTime& now)
+{
+    if (u.MAKNO <= 0) return;
+    // A number recorded once keeps its first record: the screen's close after a stopped save
+    // records the number the stop already recorded.
+    if (c.scalar("SELECT COUNT(*) FROM MAKBOS WHERE MAKNO=:N", {{"N", u.MAKNO}}).toInt() > 0) return;
+    c.exec("INSERT INTO MAKBOS (MAKNO, MUKNO, VEZNO, USRNO, KAYTAR, NEDEN) VALUES (:N, :M, :V, :U, :T, :W)",
+           {{"N", u.MAKNO}, {"M", u.MUKNO}, {"V", u.VEZNO}, {"U", u.USRNO}, {"T", now}, {"W", u.why.left(40)}});
+}
+
+void dropUnusedReceipt(db::Connection& c, qint64 MAKNO)
+{
+    if (MAKNO > 0) c.exec("DELETE FROM MAKBOS WHERE MAKNO=:N", {{"N", MAKNO}});
+}
+
+ReceiptGaps receiptNumberGaps(db::Connection& c, qint64 base)
+{
+    const qint64 drawn = c.scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
+    const auto read = [&c, base, drawn](const char* sql) {
+        QSet<qint64> numbers;
+        auto q = c.prepare(QString::fromLatin1(sql));
+        q.bind("B", base).bind("D", drawn).exec();
+        while (q.next()) numbers.insert(q.value(0).toLongLong());
+        return numbers;
+    };
+    const QSet<qint64> onVouchers = read("SELECT MAKNO FROM TAHSIL WHERE MAKNO>:B AND MAKNO<=:D");
+    const QSet<qint64> recorded = read("SELECT MAKNO FROM MAKBOS WHERE MAKNO>:B AND MAKNO<=:D");
+    ReceiptGaps gaps;
+    for (qint64 n = base + 1; n <= drawn; ++n) {
+        if (!onVouchers.contains(n) && !recorded.contains(n)) gaps.unexplained << n;
+        if (onVouchers.contains(n) && recorded.contains(n)) gaps.recordedButUsed << n;
+    }
+    return gaps;
+}
+
+bool unusedReceiptTableExists(db::Connection& c)
+{
+    return shell::tableExists(c, QStringLiteral("MAKBOS"));
+}
+
+void ensureUnusedReceiptTable(db::Connection& c)
+{
+    if (unusedReceiptTableExists(c)) return;
+    db::Transaction unit(c);
+    c.exec(QStringLiteral("CREATE TABLE MAKBOS (MAKNO INTEGER NOT NULL, MUKNO INTEGER, VEZNO INTEGER, USRNO INTEGER,"
+                          " KAYTAR TIMESTAMP, NEDEN VARCHAR(40), CONSTRAINT PK_MAKBOS PRIMARY KEY (MAKNO))"));
+    unit.commit();
 }
 
 } // namespace collections

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -47,5 +49,46 @@ struct DocumentKeyResult {
 DocumentKeyResult ensureDocumentNumberKey(db::Connection& connection);
 // Whether a database error is the key refusing a second voucher with the same document number.
 bool isDocumentKeyViolation(const QString& errorText);
+
+// --- receipt numbers drawn and used by no voucher ---
+//
+// Every number drawn from GEN_MAKNO ends as exactly one of: on a voucher (TAHSIL.MAKNO, the
+// cancelled ones included), recorded as unused in MAKBOS (when, who, at which desk, for which
+// taxpayer and why), or wound back (above the generator's value). A number is recorded the moment
+// it is left without a voucher, whatever the audit setting: a save that drew it and stopped, a
+// change that took it off its voucher, a deletion. A number that goes onto a voucher again (the
+// screen's next save, a change back to it) leaves MAKBOS in that save's unit, and a rewind takes
+// the number it winds back with it.
+
+// Why a number is unused, as MAKBOS.NEDEN keeps it.
+inline const QString kUnusedSaveStopped = QStringLiteral("KAYIT YAPILAMADI");
+inline const QString kUnusedScreenClosed = QStringLiteral("EKRAN KAPATILDI");
+inline const QString kUnusedNumberChanged = QStringLiteral("FİŞİN NUMARASI DEĞİŞTİ");
+inline const QString kUnusedVoucherDeleted = QStringLiteral("FİŞ SİLİNDİ");
+
+struct UnusedReceipt {
+    qint64 MAKNO = 0;
+    qint64 MUKNO = 0;
+    int VEZNO = 0;
+    int USRNO = 0;
+    QString why;
+};
+// Inside the caller's unit: records the number as unused (once: a number already recorded keeps
+// its first record).
+void recordUnusedReceipt(db::Connection& connection, const UnusedReceipt& unused, const QDateTime& now);
+// Inside the caller's unit: the number is on a voucher again, or wound back; its record as
+// unused goes.
+void dropUnusedReceipt(db::Connection& connection, qint64 MAKNO);
+// The office's gap check over the numbers drawn above `base` up to the generator's value: those
+// on no voucher and not recorded as unused, and those recorded as unused that a voucher carries.
+struct ReceiptGaps {
+    QList<qint64> unexplained;
+    QList<qint64> recordedButUsed;
+    bool clean() const { return unexplained.isEmpty() && recordedButUsed.isEmpty(); }
+};
+ReceiptGaps receiptNumberGaps(db::Connection& connection, qint64 base);
+// Whether the database has MAKBOS (the schema step that makes it has run).
+bool unusedReceiptTableExists(db::Connection& connection);
+void ensureUnusedReceiptTable(db::Connection& connection);
 
 } // namespace collections

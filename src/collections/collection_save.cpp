@@ -23,6 +23,7 @@ struct Stop {
     SaveOutcome outcome;
     QStringList lines;
     Money depositAvailable;
+    QString reason;   // the database layer's sentence, when a row of another desk stopped it
 };
 
 // The taxpayer could not be held: deleted or renumbered, or his person's number changed, at
@@ -111,11 +112,13 @@ QStringList namesOf(const QList<ledger::PaidLine>& refused, const QList<PickedRo
 
 // The deposit balance is read again under lock: the dialog's figure was read before this unit,
 // and another desk may have spent the same deposit since. Stops the save when the deposits can
-// no longer cover it; another desk holding the deposit rows runs the unit again.
-void checkDepositCover(db::Connection& c, const CollectionDraft& d, const DepositEntry& deposit, qint64 THSFISNO,
-                       Money total, const SaveHooks& hooks)
+// no longer cover it, or when a change takes back a deposit another voucher has spent; another
+// desk holding the deposit rows runs the unit again. Returns what the change does with the
+// voucher's own movements.
+DepositFate checkDepositCover(db::Connection& c, const CollectionDraft& d, const DepositEntry& deposit,
+                              qint64 THSFISNO, Money total, const SaveHooks& hooks)
 {
-    if (!deposit.accepted() && d.isNew) return;
+    if (!deposit.accepted() && d.isNew) return DepositFate::None;
     std::optional<DepositBalance> balance;
     try {
         balance = lockDepositBalance(c, d.TEKSICNO, d.MUKNO, d.isNew ? 0 : THSFISNO);
@@ -124,13 +127,17 @@ void checkDepositCover(db::Connection& c, const CollectionDraft& d, const Deposi
         throw;
     }
     if (hooks.afterDepositLock) hooks.afterDepositLock();
+    // A change without a new deposit: its movements follow the type it now has.
+    const DepositFate fate = deposit.accepted() ? DepositFate::None : depositFateOnChange(d.ODTUR, *balance);
+    if (fate == DepositFate::Refused) throw Stop{SaveOutcome::DepositSpent, {}, {}};
     // What the deposits can cover now: the other vouchers' balance, with what this save puts on
     // deposit (a new entry) or what this voucher put there before (a change that keeps its
     // deposit).
-    const bool uses = deposit.accepted() || balance->ownUse();
+    const bool uses = deposit.accepted() || (fate == DepositFate::Follow && balance->ownUse());
     const Money available = balance->others + (deposit.accepted() ? Money() : balance->ownIn);
     const Money cover = available + (deposit.accepted() ? deposit.sent : Money());
     if (uses && total > cover) throw Stop{SaveOutcome::DepositShort, {}, available};
+    return fate;
 }
 
 // The voucher's receipt or document number: a typed receipt number not yet used (where the
@@ -181,7 +188,7 @@ void markPicked(db::Connection& c, const ledger::CollectionPayment& payment, con
         } catch (const db::DbError& e) {
             if (!isLockConflict(e)) throw;
             refused.append(line);
-            throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, rows), {}};
+            throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, rows), {}, e.reason()};
         }
     }
     if (!refused.isEmpty()) throw Stop{SaveOutcome::LinesNotOpen, namesOf(refused, rows), {}};
@@ -211,7 +218,7 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
     }
 
     const DepositEntry deposit{d.depositSent, d.deposit, d.depositText};
-    checkDepositCover(c, d, deposit, THSFISNO, total, hooks);
+    const DepositFate depositFate = checkDepositCover(c, d, deposit, THSFISNO, total, hooks);
 
     number = voucherNumber(c, settings, d, number, drawDocument, THSFISNO);
     r.number = number;
@@ -256,18 +263,26 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
 
     if (!d.isNew && !ledger::updateCollectionVoucher(c, header)) throw Stop{SaveOutcome::VoucherGone, {}, {}};
 
+    const DepositVoucher depositVoucher{d.TEKSICNO, d.MUKNO, THSFISNO, d.TARIH, d.ODTUR, number, total};
     if (deposit.accepted()) {
         if (!d.isNew) removeDeposits(c, d.TEKSICNO, d.MUKNO, THSFISNO);
-        writeDeposits(c, {d.TEKSICNO, d.MUKNO, THSFISNO, d.TARIH, d.ODTUR, number, total}, deposit);
-    } else if (!d.isNew) {
-        // A deposit used earlier follows the voucher's new total.
-        updateDepositUse(c, d.TEKSICNO, d.MUKNO, THSFISNO, total);
+        writeDeposits(c, depositVoucher, deposit);
+    } else if (depositFate == DepositFate::Follow) {
+        // A deposit used earlier follows the voucher's new total, type and number.
+        updateDepositUse(c, depositVoucher);
+    } else if (depositFate == DepositFate::TakeBack) {
+        // A type that uses no deposit: what the voucher left and used goes back as it was.
+        removeDeposits(c, d.TEKSICNO, d.MUKNO, THSFISNO);
     }
 
     // A receipt number that leaves the voucher (another payment type, another number typed)
-    // is used by no receipt from now on: its gap is explained with the change.
-    if (storedMAKNO > 0 && storedMAKNO != MAKNO)
+    // is used by no receipt from now on: its gap is explained with the change. One that comes
+    // onto it (a number a stopped save left unused, a change back) is explained by the voucher.
+    if (storedMAKNO > 0 && storedMAKNO != MAKNO) {
         shell::writeAuditRecord(c, now, settings, unusedReceiptAuditRecord(storedMAKNO, d.MUKNO));
+        recordUnusedReceipt(c, {storedMAKNO, d.MUKNO, d.VEZNO, settings.LoggedInUserNo, kUnusedNumberChanged}, now);
+    }
+    dropUnusedReceipt(c, MAKNO);
     shell::IZLKAYIT(c, now, settings, saveAuditRecord(d, THSFISNO, number, total));
     unit.commit();
     r.outcome = SaveOutcome::Saved;
@@ -285,11 +300,16 @@ QString saveMessage(const SaveResult& r)
     case SaveOutcome::ReceiptNumberUsed: return kReceiptUsedMessage;
     case SaveOutcome::DocumentNumberUsed: return kDocumentUsedMessage;
     case SaveOutcome::DepositTooSmall: return kDepositBelowTotalMessage;
-    case SaveOutcome::LinesNotOpen:
-        return r.lines.isEmpty() ? kSaveFailedMessage : kSaveFailedMessage + QLatin1Char(' ') + r.lines.join(QStringLiteral(", "));
+    case SaveOutcome::LinesNotOpen: {
+        // The lines, then on a line of its own why the database refused, as the undo paths say it.
+        const QString text =
+            r.lines.isEmpty() ? kSaveFailedMessage : kSaveFailedMessage + QLatin1Char(' ') + r.lines.join(QStringLiteral(", "));
+        return r.reason.isEmpty() ? text : text + QLatin1Char('\n') + r.reason;
+    }
     case SaveOutcome::Transferred: return kTransferredChangeMessage;
     case SaveOutcome::DepositShort: return kDepositShortMessage + r.depositAvailable.toDisplay();
     case SaveOutcome::TaxpayerChanged: return kSaveFailedMessage + QLatin1Char('\n') + r.error;
+    case SaveOutcome::DepositSpent: return kDepositSpentOnChangeMessage;
     case SaveOutcome::BadInput:
     case SaveOutcome::VoucherGone:
     case SaveOutcome::Failed: break;
@@ -328,6 +348,8 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
     }
     r.outcome = SaveOutcome::BadInput;
     if (!d.TARIH.isValid() || paymentTypeIndex(d.ODTUR) < 0 || (!d.isNew && d.THSFISNO <= 0)) return r;
+    // The dialog is offered only for the types that may use a deposit.
+    if (d.deposit > Money() && !mayUseDeposit(d.ODTUR)) return r;
     const std::optional<qint64> typed = readNumberBox(d.numberText);
     if (typed && *typed == 0) return r;
     // An emptied number box on a change would leave the voucher without its number.
@@ -356,6 +378,18 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
         r.numberDrawn = true;
     }
     const bool drawDocument = !typed && !receipt;
+    // A number drawn now and left unused by a save that stops is recorded at once, whatever the
+    // desk does next: the screen keeps it for its next save, which takes the record back.
+    const auto recordDrawn = [&] {
+        if (!r.numberDrawn) return;
+        try {
+            db::Transaction unit(c);
+            recordUnusedReceipt(c, {number, d.MUKNO, d.VEZNO, settings.LoggedInUserNo, kUnusedSaveStopped}, now);
+            unit.commit();
+        } catch (const db::DbError&) {
+            // The screen still holds the number and records it when it closes.
+        }
+    };
     int depositAttempts = 0;
     int taxpayerAttempts = 0;
     for (int attempt = 0;; ++attempt) {
@@ -367,7 +401,9 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             r.outcome = stop.outcome;
             r.lines = stop.lines;
             r.depositAvailable = stop.depositAvailable;
+            r.reason = stop.reason;
             r.number = number;
+            recordDrawn();
             return r;
         } catch (const TaxpayerHeld& held) {
             // Two cashiers at one taxpayer take turns; a registry change held for longer is
@@ -376,11 +412,13 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             r.outcome = SaveOutcome::TaxpayerChanged;
             r.error = held.reason;
             r.number = number;
+            recordDrawn();
             return r;
         } catch (const TaxpayerChanged& changed) {
             r.outcome = SaveOutcome::TaxpayerChanged;
             r.error = changed.reason;
             r.number = number;
+            recordDrawn();
             return r;
         } catch (const DepositHeld&) {
             if (++depositAttempts < kDepositAttempts) continue;
@@ -388,6 +426,7 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             r.outcome = SaveOutcome::LinesNotOpen;
             r.lines = linesTakenElsewhere(c, d);
             r.number = number;
+            recordDrawn();
             return r;
         } catch (const db::DbError& e) {
             if (drawDocument && attempt + 1 < kDocumentDraws && isDocumentKeyViolation(e.detail())) continue;
@@ -397,10 +436,13 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             if (isLockConflict(e)) {
                 r.outcome = SaveOutcome::LinesNotOpen;
                 r.lines = linesTakenElsewhere(c, d);
+                r.reason = e.reason();
+                recordDrawn();
                 return r;
             }
             r.outcome = SaveOutcome::Failed;
             r.error = e.message();
+            recordDrawn();
             return r;
         }
     }
@@ -420,6 +462,7 @@ void logUnusedReceiptNumber(db::Connection& c, const shell::GlobalSettings& sett
     db::Transaction unit(c);
     // Written with the audit off too: a gap in the receipt numbers is always explained.
     shell::writeAuditRecord(c, now, settings, unusedReceiptAuditRecord(MAKNO, MUKNO));
+    recordUnusedReceipt(c, {MAKNO, MUKNO, 0, settings.LoggedInUserNo, kUnusedScreenClosed}, now);
     unit.commit();
 }
 

@@ -31,12 +31,19 @@ enum class SaveOutcome {
     DepositShort,         // the deposit used is above the balance read under lock: all rolled back
     TaxpayerChanged,      // the taxpayer was deleted or renumbered, or his person's number changed,
                           // at another desk (error says why): nothing written
+    DepositSpent,         // a change to a type that uses no deposit would take back what the voucher
+                          // left on deposit, and a later voucher has spent it: nothing changed
     Failed,               // a database error: all rolled back
 };
 
 // Our own text: the deposit balance read again inside the save does not cover what the voucher
 // uses of it (another desk spent it meanwhile); the balance now available follows.
 inline const QString kDepositShortMessage = QStringLiteral("DİKKAT! Emanet bakiyesi yetersiz. Kullanılabilir emanet: ");
+
+// Our own text: the change would take back a deposit another voucher has already used.
+inline const QString kDepositSpentOnChangeMessage = QStringLiteral(
+    "DİKKAT! Bu fişle bırakılan emanet başka bir tahsilatta kullanılmıştır. Ödeme türü emanet kullanmayan bir türe "
+    "değiştirilemez; önce o tahsilat silinmeli veya iptal edilmeli..");
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Failed;
@@ -47,6 +54,7 @@ struct SaveResult {
     QStringList lines;        // the lines that could not be marked, as "year/period account"
     Money depositAvailable;   // DepositShort: the taxpayer's deposit balance now available
     QString error;            // a database error's text
+    QString reason;           // LinesNotOpen after another desk's row: the database layer's sentence
     bool saved() const { return outcome == SaveOutcome::Saved; }
 };
 // The message the screen shows for a result that is not Saved.

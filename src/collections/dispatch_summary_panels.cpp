@@ -5,6 +5,7 @@
 #include "platform/report/print_dialogs.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
+#include "shell/messages.h"
 #include "shell/printing_flag.h"
 #include "shell/right_codes.h"
 #include "shell/rights.h"
@@ -91,6 +92,11 @@ void DispatchSummaryForm::showPrint(const report::PageModel& pages)
 
 bool DispatchSummaryForm::handOver(const CollectionDispatch& dispatch, const QString& STKUL)
 {
+    // A selection whose vouchers all came to nothing, with no reversal waiting, is no hand-over.
+    if (dispatch.empty() || (dispatch.ThsNetTotal.isZero() && dispatch.reversals.isEmpty())) {
+        shell::showWarning(kNothingToHandOverMessage);
+        return false;
+    }
     return collectionTransferDoor().open(this, {dispatch, STKUL}).has_value();
 }
 

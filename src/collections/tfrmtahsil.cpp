@@ -1,4 +1,5 @@
 #include "collections/tfrmtahsil.h"
+#include "collections/collection_deposits.h"
 #include "common/codes.h"
 
 #include "accruals/line_state.h"
@@ -797,8 +798,8 @@ void TFRMTAHSIL::COTURChange()
     deposit_ = Money();
     depositSent_ = Money();
     depositText_.clear();
-    // A deposit is offered only when a saved voucher is changed to a type paid by document.
-    BtnEmanet->setVisible(mode_ == 1 && !refused_ && !readOnly_ && !keepsReceiptNumber(COTUR->currentIndex()));
+    // A deposit is offered only when a saved voucher is changed to a type that may use one.
+    BtnEmanet->setVisible(mode_ == 1 && !refused_ && !readOnly_ && mayUseDeposit(COTUR->currentIndex()));
 }
 
 void TFRMTAHSIL::BtnEmanetClick()

@@ -43,6 +43,8 @@ void registerCollectionsUpgradeSteps()
                                 }});
     shell::registerUpgradeStep({610, QStringLiteral("İptal edilen aktarılmış tahsilatlar tablosu (TERSKAYIT)"),
                                 ensureCancelledPostingTable});
+    shell::registerUpgradeStep({620, QStringLiteral("Kullanılmayan makbuz numaraları tablosu (MAKBOS)"),
+                                ensureUnusedReceiptTable});
 }
 
 } // namespace collections

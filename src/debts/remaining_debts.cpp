@@ -34,6 +34,14 @@ const QString kUndatedVoucherDate = QStringLiteral(
     "CASE WHEN T.VTAR IS NULL THEN (SELECT MIN(V.TARIH) FROM TAHAK V WHERE V.TUR = T.TUR AND V.TEKSICNO = T.TEKSICNO"
     " AND V.MUKNO = T.MUKNO AND V.THKFISNO = T.THKFISNO) END");
 
+// 1 when a plan holds the line (ledger::heldByPlan), else 0: its voucher is looked up only for a
+// plan line.
+const QString& heldByPlanColumn()
+{
+    static const QString column = ledger::heldByPlanSql(QStringLiteral("T"));
+    return column;
+}
+
 // Amounts come back from DOUBLE sums; a hair of tolerance keeps the range's ends inclusive.
 double lowerEdge(Money m) { return m.toDouble() - Money::kStoredTolerance; }
 double upperEdge(Money m) { return m.toDouble() + Money::kStoredTolerance; }
@@ -287,8 +295,8 @@ public:
         }
     }
 
-    // The line's values at `at`: YHKOD, VTAR, TUTAR, KDV, TAKFISNO, the voucher's date of an
-    // undated line (kUndatedVoucherDate).
+    // The line's values at `at`: YHKOD, VTAR, TUTAR, KDV, whether a plan holds it
+    // (heldByPlanColumn), the voucher's date of an undated line (kUndatedVoucherDate).
     void add(RemainingDebtRow& row, const db::Query& q, int at) const
     {
         const Money TUTAR = Money::fromVariant(q.value(at + 2));
@@ -297,7 +305,7 @@ public:
         if (!charging_) return;
         row.charged = true;
         row.GEC += debtListLineCharge(basis_, upTo_, q.value(at).toString(), q.value(at + 1).toDate(),
-                                      q.value(at + 5).toDate(), TUTAR, KDV, q.value(at + 4).toLongLong());
+                                      q.value(at + 5).toDate(), TUTAR, KDV, q.value(at + 4).toInt() != 0);
     }
     bool charging() const { return charging_; }
 
@@ -391,7 +399,7 @@ QList<RemainingDebtRow> readNumberRun(db::Connection& connection, const DebtList
     c.params << qMakePair(QStringLiteral("MFROM"), QVariant(run.first()))
              << qMakePair(QStringLiteral("MTO"), QVariant(run.last()));
     db::Query q = connection.prepare(
-        QStringLiteral("SELECT T.MUKNO, T.TEKSICNO, T.YHKOD, T.VTAR, T.TUTAR, T.KDV, T.TAKFISNO, ") + kUndatedVoucherDate +
+        QStringLiteral("SELECT T.MUKNO, T.TEKSICNO, T.YHKOD, T.VTAR, T.TUTAR, T.KDV, ") + heldByPlanColumn() + QStringLiteral(", ") + kUndatedVoucherDate +
         QStringLiteral(" FROM THKTHS T WHERE ") + c.where.join(QStringLiteral(" AND ")));
     q.bind(c.params);
     q.exec();
@@ -522,7 +530,7 @@ db::Query namedLines(db::Connection& connection, const DebtListFilter& filter, C
     }
     QString sql = QStringLiteral(
         "SELECT S.TEKSICNO, S.ADI, S.SOYADI, S.TUR, S.KURUM, S.BABA, S.MESKOD, T.MUKNO, T.YHKOD, T.VTAR, T.TUTAR,"
-        " T.KDV, T.TAKFISNO, ") + kUndatedVoucherDate + QStringLiteral(
+        " T.KDV, ") + heldByPlanColumn() + QStringLiteral(", ") + kUndatedVoucherDate + QStringLiteral(
         " FROM SICIL S JOIN THKTHS T ON T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO = S.TEKSICNO"
         " JOIN MUKELLEF M ON M.MUKNO = T.MUKNO WHERE ") + c.where.join(QStringLiteral(" AND "));
     // Left to itself the optimiser would join the whole ledger and sort it before the first row;
@@ -696,9 +704,9 @@ DebtListPage readRemainingDebtPage(db::Connection& connection, const DebtListFil
 }
 
 Money debtListLineCharge(const ChargeBasis& basis, const QDate& upTo, const QString& YHKOD, const QDate& VTAR,
-                         const QDate& voucherDate, const Money& TUTAR, const Money& KDV, qint64 TAKFISNO)
+                         const QDate& voucherDate, const Money& TUTAR, const Money& KDV, bool heldByPlan)
 {
-    if (!basis.rates || TAKFISNO != 0) return Money();
+    if (!basis.rates || heldByPlan) return Money();
     const QDate due = ledger::chargeDueDate(VTAR, voucherDate);
     if (!due.isValid() || due > upTo) return Money();
     const QDateTime now = basis.now;
@@ -709,7 +717,7 @@ Money debtListLineCharge(const ChargeBasis& basis, const QDate& upTo, const QStr
 Money debtListLineCharge(const OpenDebtLine& line, const ChargeBasis& basis)
 {
     return debtListLineCharge(basis, basis.now.date(), line.YHKOD, line.VTAR, line.TARIH, line.TUTAR, line.KDV,
-                              line.TAKFISNO);
+                              ledger::heldByPlan(line.THSDUR, line.TAKFISNO));
 }
 
 void computeCharges(db::Connection& connection, const DebtListFilter& filter, const shell::RateCache& rates,
@@ -725,7 +733,8 @@ void computeCharges(db::Connection& connection, const DebtListFilter& filter, co
     }
     const ChargeBasis basis{&rates, settings, now};
     const QDate upTo = chargedUpTo(filter, now);
-    // Plan lines carry no charge whether or not they are listed (TAKFISNO below).
+    // The lines a plan holds carry no charge whether or not they are listed (heldByPlanColumn below);
+    // a plan line of a voucher paid line by line is charged as the desk charges it.
     const DebtListFilter& lineFilter = filter;
     for (const QList<qint64>& slice : numberSlices(numbers)) {
         // Only the taxpayer numbers may lead this read to its lines: the other conditions are
@@ -733,8 +742,7 @@ void computeCharges(db::Connection& connection, const DebtListFilter& filter, co
         // the type, due-date and year indexes into every page's read.
         Conditions c;
         c.where << QStringLiteral("T.TUR || '' = '2'") << QStringLiteral("COALESCE(T.THSFISNO, 0) = 0")
-                << QStringLiteral("(T.VTAR IS NULL OR T.VTAR + 0 <= :UPTO)")
-                << QStringLiteral("COALESCE(T.TAKFISNO, 0) = 0");
+                << QStringLiteral("(T.VTAR IS NULL OR T.VTAR + 0 <= :UPTO)");
         c.params << qMakePair(QStringLiteral("UPTO"), QVariant(upTo));
         if (lineFilter.yearFrom != 0 || lineFilter.yearTo != 0) {
             c.where << QStringLiteral("T.YIL || '' BETWEEN :YIL1 AND :YIL2");
@@ -746,10 +754,12 @@ void computeCharges(db::Connection& connection, const DebtListFilter& filter, co
             c.params << qMakePair(QStringLiteral("DON"), QVariant(lineFilter.periodNo));
         }
         if (lineFilter.excludeRestructuring) c.where << QStringLiteral("COALESCE(T.YFISNO, 0) = 0");
+        // The list without plans counts and charges none of their lines.
+        if (lineFilter.excludePlans) c.where << QStringLiteral("COALESCE(T.TAKFISNO, 0) = 0");
         const QString in = numberList(slice, c.params);
         db::Query q = connection.prepare(
             QStringLiteral("SELECT T.MUKNO, T.TEKSICNO, T.YHKOD, T.VTAR, T.TUTAR, T.KDV, ") + kUndatedVoucherDate +
-            QStringLiteral(" FROM THKTHS T WHERE ") +
+            QStringLiteral(", ") + heldByPlanColumn() + QStringLiteral(" FROM THKTHS T WHERE ") +
             c.where.join(QStringLiteral(" AND ")) + QStringLiteral(" AND T.MUKNO IN (") + in + QLatin1Char(')'));
         q.bind(c.params);
         q.exec();
@@ -758,7 +768,7 @@ void computeCharges(db::Connection& connection, const DebtListFilter& filter, co
             if (it == index.constEnd()) continue;
             rows[it.value()].GEC +=
                 debtListLineCharge(basis, upTo, q.value(2).toString(), q.value(3).toDate(), q.value(6).toDate(),
-                                   Money::fromVariant(q.value(4)), Money::fromVariant(q.value(5)), 0);
+                                   Money::fromVariant(q.value(4)), Money::fromVariant(q.value(5)), q.value(7).toInt() != 0);
         }
     }
 }

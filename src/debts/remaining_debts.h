@@ -114,14 +114,15 @@ DebtListPage readRemainingDebtPage(db::Connection& connection, const DebtListFil
                                    const DebtListCursor& after, int count, const ChargeBasis* charges = nullptr);
 
 // The late charge the list gives one unpaid line, and so the debt sheet's "Topkam Borç": none for
-// a line of an instalment plan (TAKFISNO neither 0 nor empty) or one whose due date lies after
-// `upTo` (the "Vade" date, else the moment's day); otherwise the ledger's late charge
-// (ledger/owed_today.h), the desk's: on TUTAR alone, from the due date or else the voucher's date,
-// only when that date lies before the moment, none for a credit. Which lines the list counts
-// stays its own (lines under enforcement and plan lines among them); how a line is charged is
-// the desk's. No rates in the basis: none.
+// a line a plan holds (ledger::heldByPlan: an instalment line of a voucher not paid line by line,
+// which the desk takes only through its plan) or one whose due date lies after `upTo` (the "Vade"
+// date, else the moment's day); otherwise the ledger's late charge (ledger/owed_today.h), the
+// desk's: on TUTAR alone, from the due date or else the voucher's date, only when that date lies
+// before the moment, none for a credit. A plan line of a voucher paid line by line is charged as
+// the desk charges it. Which lines the list counts stays its own (lines under enforcement and plan
+// lines among them); how a line is charged is the desk's. No rates in the basis: none.
 Money debtListLineCharge(const ChargeBasis& basis, const QDate& upTo, const QString& YHKOD, const QDate& VTAR,
-                         const QDate& voucherDate, const Money& TUTAR, const Money& KDV, qint64 TAKFISNO);
+                         const QDate& voucherDate, const Money& TUTAR, const Money& KDV, bool heldByPlan);
 // The same for a line as the open-debt reader hands it over, with no "Vade" date: the charge of
 // that line in its holder's row of the list and on his debt sheet.
 Money debtListLineCharge(const OpenDebtLine& line, const ChargeBasis& basis);

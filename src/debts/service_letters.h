@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "debts/debt_notices.h"
 #include "debts/open_debt_reader.h"
+#include "ledger/owed_today.h"
 #include "shell/calculations.h"
 
 #include <QDate>
@@ -37,8 +38,9 @@ std::optional<QDate> cutOffOfText(const QString& text);
 QDate dueDateOf(const OpenDebtLine& line);
 // The line falls due on or before the cut-off date (a line without any date never does).
 bool dueBy(const OpenDebtLine& line, const QDate& cutOff);
-// Unpaid and not in an instalment plan: a line the letters list and charge.
-inline bool listedOnLetter(const OpenDebtLine& line) { return line.TAKFISNO == 0; }
+// Unpaid and not held by a plan (ledger::heldByPlan): a line the letters list and charge, as the
+// desk charges it (a plan line of a voucher paid line by line among them).
+inline bool listedOnLetter(const OpenDebtLine& line) { return !ledger::heldByPlan(line.THSDUR, line.TAKFISNO); }
 
 // The taxpayers with lines due by the cut-off date, in MUKNO order, a page at a time (the
 // notices' pager): TUT is the sum of TUTAR + KDV of those lines, plan lines included.

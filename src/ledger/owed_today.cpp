@@ -17,7 +17,20 @@ bool owedToday(const OwedLine& line)
     if (line.THSFISNO > 0 || line.ICRANO > 0 || !line.hasVoucher) return false;
     const QString mode = line.THSDUR.trimmed();
     if (mode.isEmpty()) return false;
-    return mode == kPaidLineByLine || line.TAKFISNO <= 0;
+    return !heldByPlan(mode, line.TAKFISNO);
+}
+
+bool heldByPlan(const QString& THSDUR, qint64 TAKFISNO)
+{
+    return TAKFISNO > 0 && THSDUR.trimmed() != kPaidLineByLine;
+}
+
+QString heldByPlanSql(const QString& line)
+{
+    const QString l = line + QLatin1Char('.');
+    return "CASE WHEN COALESCE(" + l + "TAKFISNO,0)>0 AND NOT EXISTS (SELECT 1 FROM TAHAK PV WHERE PV.TUR=" + l +
+           "TUR AND PV.TEKSICNO=" + l + "TEKSICNO AND PV.MUKNO=" + l + "MUKNO AND PV.THKFISNO=" + l +
+           "THKFISNO AND PV.THSDUR='" + kPaidLineByLine + "') THEN 1 ELSE 0 END";
 }
 
 QString owedTodaySql(const QString& line, const QString& voucher)

@@ -57,6 +57,15 @@ bool owedToday(const OwedLine& line);
 // line's TUR, TEKSICNO, MUKNO and THKFISNO).
 QString owedTodaySql(const QString& line, const QString& voucher);
 
+// A plan holds the line: an instalment plan's line (TAKFISNO above 0) on a voucher not paid line
+// by line. The desk takes it through the plan, never as a line; every other line the desk takes
+// carries on every paper that lists it the charge the desk gives it, a plan line of a voucher
+// paid line by line among them.
+bool heldByPlan(const QString& THSDUR, qint64 TAKFISNO);
+// The same as an SQL expression of 1 or 0 on the line alias `line` alone (its voucher looked up
+// only for a plan line).
+QString heldByPlanSql(const QString& line);
+
 // --- the charge ---
 
 // The amount a late line is charged on: its TUTAR, VAT not included.

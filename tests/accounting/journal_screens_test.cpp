@@ -227,6 +227,12 @@ TEST_F(JournalScreens, AVoucherThatCannotBalanceByAccountIsRefusedBeforeAnything
         {"an accrual account without its code", true,
          [this] { main().exec("UPDATE HESKOD SET HKOD=NULL WHERE YHKOD='01'"); }, {},
          "Gelir hesabı 2/01 Bina Vergisi için muhasebe kodu (Tanımlar > Hesap Tanımları, \"Muh.Kodu\")"},
+        // A revenue account's code typed as its revenue "600.01": the accrual voucher books only
+        // receivables, so it would post no line while the accruals were stamped as sent.
+        {"an accrual account whose code is no receivable", true,
+         [this] { main().exec("UPDATE HESKOD SET HKOD='600.01' WHERE YHKOD='01'"); }, {},
+         "Gelir hesabı 2/01 Bina Vergisi için alacak (120…) muhasebe kodu; tanımlı kod 600.01 (Tanımlar > Hesap "
+         "Tanımları, \"Muh.Kodu\")"},
     };
     main().exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR) VALUES ('2',901,1,1,:T,118)",
                 {{"T", QDate(2024, 3, 1)}});

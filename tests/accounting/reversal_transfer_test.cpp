@@ -443,3 +443,37 @@ TEST(ReversalChild, DiesMidTransfer)
     });
     std::_Exit(1);
 }
+
+namespace {
+
+// Two accountants read the same summary; one sends it. The other's transfer is told that the
+// vouchers or reversals were just sent by another user, not that the list and the summary
+// differ, and changes nothing.
+TEST_F(CancelledTransfer, TheLoserOfATransferRaceIsToldTheOtherSentThem)
+{
+    const auto runPrepared = [this](Transfer& t) {
+        TransferPlan plan;
+        plan.row = collectionDispatchRow(t.dispatch, 5, "VEZNEDAR");
+        plan.journal = true;
+        const collections::CollectionDispatch d = t.dispatch;
+        plan.stamp = [d](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, d, IRSNO); };
+        return runTransfer(*main, *acc, plan, *t.writer);
+    };
+    // The vouchers of the day, then (cancelled after they went) their reversal.
+    const qint64 first = pay(*main, {5001}, "N", "0");
+    for (const bool reversals : {false, true}) {
+        SCOPED_TRACE(reversals ? "reversals" : "vouchers");
+        if (reversals) ASSERT_EQ(cancel(*main, first), collections::UndoOutcome::Done);
+        Transfer winner = prepare(*main, CollectionLayout::Merged);
+        Transfer loser = prepare(*main, CollectionLayout::Merged);
+        ASSERT_EQ(runPrepared(winner).status, TransferStatus::Posted);
+        const int postedBefore = acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt();
+        const TransferOutcome lost = runPrepared(loser);
+        EXPECT_EQ(lost.status, TransferStatus::Refused);
+        EXPECT_EQ(lost.message, kSentElsewhereMessage);
+        EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), postedBefore);
+        EXPECT_EQ(main->scalar("SELECT COUNT(*) FROM IRSALIYE WHERE IRSNO=:I", {{"I", lost.IRSNO}}).toInt(), 0);
+    }
+}
+
+} // namespace

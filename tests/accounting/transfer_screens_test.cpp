@@ -462,6 +462,9 @@ TEST_F(TransferScreens, WorkRowsThatCannotBeWrittenStopEitherOpeningWithOneMessa
 
 TEST_F(TransferScreens, AccrualScreenListsTheWorkingYearsUnitsAndSaysWhetherItPosted)
 {
+    // The accrual voucher books the revenue account's receivable code; a revenue "600…" code
+    // alone would post no line and is refused before anything is written (journal_screens_test).
+    c().exec("UPDATE HESKOD SET HKOD='120.05.01' WHERE YHKOD='01'");
     c().exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR) VALUES ('2',901,1,1,:T,118)",
              {{"T", QDate(2024, 3, 1)}});
     c().exec("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,MUKNO,HARNO,YHKOD,YIL,TUTAR,KDV) VALUES "
@@ -471,7 +474,7 @@ TEST_F(TransferScreens, AccrualScreenListsTheWorkingYearsUnitsAndSaysWhetherItPo
     f.firstDate = QDate(2024, 3, 1);
     f.workingYear = 2024;
     QList<accruals::DispatchSummaryRow> rows;
-    rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "600.05.01", lira("100"), lira("18")};
+    rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "120.05.01", lira("100"), lira("18")};
     auto* w = dynamic_cast<TFRMTHKMUHAKT*>(shell::ScreenRegistry::instance().screen("TFRMTHKMUHAKT"));
     w->open({f, rows, lira("118"), "TÜMÜ"});
     w->show();
@@ -480,7 +483,7 @@ TEST_F(TransferScreens, AccrualScreenListsTheWorkingYearsUnitsAndSaysWhetherItPo
     EXPECT_EQ(w->CBBIRIM->currentText(), "Zabıta");
     EXPECT_EQ(w->ED1->text(), "ZERPA TAHAKKUK FİŞİ");
     EXPECT_EQ(w->ME2->text(), "2024");
-    EXPECT_EQ(w->TBLGEC->item(0, 0)->text(), "600.05.01");
+    EXPECT_EQ(w->TBLGEC->item(0, 0)->text(), "120.05.01");
     EXPECT_EQ(w->TBLGEC->item(0, 2)->text(), "118,00");
     EXPECT_EQ(rowsOf(w->ScratchNo()), 1);
     w->runCommand(shell::Command::Cancel);

@@ -261,9 +261,10 @@ TEST_F(JournalWalk, ADaysCollectionsArePostedOnceInTheMergedLayoutWithTheirDeliv
     EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), 1);
     EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM TESMUZ").toInt(), 1);
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM IRSALIYE").toInt(), 1);
-    // The transfer opens over the empty summary and says that there is nothing to send.
-    EXPECT_EQ(opened, (QStringList{"TFRMTHSICM2", "TFRMTHSMUHAKT"}));
+    // The summary's "Muhasebeye Aktar" says that there is nothing to send, without the transfer.
+    EXPECT_EQ(opened, (QStringList{"TFRMTHSICM2"}));
     EXPECT_EQ(messages.texts(), QStringList{accounting::kNothingToTransferMessage});
+    EXPECT_EQ(collections::kNothingToHandOverMessage, accounting::kNothingToTransferMessage);
     EXPECT_EQ(prints.previewed.size(), 4);
 }
 

@@ -196,7 +196,8 @@ protected:
         Line line;
         Money charge;
         Money amount() const { return lira(line.TUTAR) + lira(line.KDV); }
-        bool inPlan() const { return line.TAKFISNO != 0; }
+        // A plan line the desk does not take: held by its plan (a voucher paid whole).
+        bool heldByPlan() const { return line.TAKFISNO != 0 && !line.owed; }
         bool dueBy(const QDate& cutOff) const { return dueOf(line) <= cutOff; }
     };
     const Fact& fact(qint64 MUKNO, qint64 HARNO)
@@ -293,7 +294,7 @@ TEST_F(OwedTodayWalk, EveryPaperServedChargesEachLineAsTheDesk)
             if (f.line.owed) deskTotal += f.amount() + f.charge;
             all += f.amount();
             if (f.dueBy(cutOff)) dueAmount += f.amount();
-            if (f.inPlan()) continue;   // a plan line's charge is on none of these papers
+            if (f.heldByPlan()) continue;   // a line its plan holds is charged on none of these papers
             listCharge += f.charge;
             if (f.dueBy(cutOff)) letterCharge += f.charge;
             warningCharge += f.charge;
@@ -306,13 +307,15 @@ TEST_F(OwedTodayWalk, EveryPaperServedChargesEachLineAsTheDesk)
         ASSERT_EQ(holder->lines.size(), lines.size());
         for (const debts::OpenDebtLine& l : holder->lines) {
             const Fact& f = fact(MUKNO, l.HARNO);
-            const Money want = f.inPlan() ? Money() : f.charge;
+            const Money want = f.heldByPlan() ? Money() : f.charge;
             EXPECT_EQ(plain(debts::debtListLineCharge(l, basis)), plain(want)) << "list line " << l.HARNO;
             EXPECT_EQ(plain(debts::letterLineCharge(l, letterOptions(), rates, settings)), plain(want))
                 << "letter line " << l.HARNO;
         }
 
-        // The remaining-debt list and its debt sheet: every unpaid line, plan lines uncharged.
+        // The remaining-debt list and its debt sheet: every unpaid line, the lines plans hold
+        // uncharged, every other as the desk charges it (a plan line of a voucher paid line by
+        // line among them).
         const auto row = std::find_if(listed.begin(), listed.end(),
                                       [&](const debts::RemainingDebtRow& r) { return r.MUKNO == MUKNO; });
         ASSERT_NE(row, listed.end());
@@ -326,13 +329,13 @@ TEST_F(OwedTodayWalk, EveryPaperServedChargesEachLineAsTheDesk)
         EXPECT_EQ(plain(letter.TUT), plain(dueAmount));
         for (const debts::LetterLine& l : letter.lines) {
             const Fact& f = fact(MUKNO, l.HARNO);
-            EXPECT_FALSE(f.inPlan()) << l.HARNO;
+            EXPECT_FALSE(f.heldByPlan()) << l.HARNO;
             ASSERT_TRUE(l.GEC.has_value());
             EXPECT_EQ(plain(*l.GEC), plain(f.charge)) << "letter table line " << l.HARNO;
         }
         EXPECT_EQ(plain(letter.total()), plain(dueAmount + letterCharge));
 
-        // The warning letter: the same amount, every line outside plans charged.
+        // The warning letter: the same amount, every line no plan holds charged.
         const debts::WarningContent warning = debts::warningContent(*holder, letterOptions(), rates, settings);
         EXPECT_EQ(plain(warning.total()), plain(dueAmount + warningCharge));
     }

@@ -527,4 +527,82 @@ TEST_F(SaveOnScreen, EmanetIsOfferedOnAChangeToADocumentTypeAndItsDepositIsSaved
     again.runCommand(shell::Command::Cancel);
 }
 
+// A change of a bank voucher's payment type decides what becomes of its deposit movements: a
+// type the deposit dialog is offered for keeps them (the use follows the voucher's type and
+// number), any other takes them back, and when a later voucher has already spent the deposit
+// the change is refused with nothing changed. Every type, with and without a deposit, the
+// deposit partly spent elsewhere or not.
+class DepositOnChange : public CollectionSave, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(DepositOnChange, TheDepositFollowsThePaymentType)
+{
+    const int target = std::get<0>(GetParam());
+    const int shape = std::get<1>(GetParam());   // 0 no deposit, 1 a deposit, 2 a deposit partly spent elsewhere
+    const QString letter = paymentTypeLetter(target);
+    SCOPED_TRACE(letter.toStdString() + " shape " + std::to_string(shape));
+    ready();
+    CollectionDraft first = draftOf({pickedLine(c(), 5001, "2.50")}, 1, "21");   // 102.50
+    if (shape > 0) {
+        first.depositSent = *Money::parse("500");
+        first.deposit = previousDeposits(c(), 1) + first.depositSent;
+        first.depositText = "FAZLA ÖDEME";
+    }
+    const SaveResult v = saved(first);
+    if (shape == 2) {
+        CollectionDraft later = draftOf({pickedLine(c(), 5002, "10")}, 1, "22");   // 210.00 of the 397.50 left
+        later.deposit = previousDeposits(c(), 1);
+        saved(later);
+    }
+    const Money before = previousDeposits(c(), 1);
+    const QStringList rowsBefore = tableRows(c(), "EMANET", "1=1", "HARNO") + tableRows(c(), "TAHSIL", "1=1", "THSFISNO");
+
+    CollectionDraft change = draftOf({pickedLine(c(), 5001, "2.50")}, target,
+                                     keepsReceiptNumber(target) ? "4600" : "31", v.THSFISNO);
+    const SaveResult r = save(change);
+    const auto own = [&](const QString& column, const QString& ISTUR) {
+        return columnOf(c(), column, "EMANET", "TUR='2' AND ILGNO=:F AND ISTUR=:I", {{"F", v.THSFISNO}, {"I", ISTUR}});
+    };
+    if (shape == 2 && !mayUseDeposit(letter)) {
+        EXPECT_EQ(r.outcome, SaveOutcome::DepositSpent);
+        EXPECT_EQ(saveMessage(r), kDepositSpentOnChangeMessage);
+        EXPECT_EQ(tableRows(c(), "EMANET", "1=1", "HARNO") + tableRows(c(), "TAHSIL", "1=1", "THSFISNO"), rowsBefore);
+        return;
+    }
+    ASSERT_EQ(r.outcome, SaveOutcome::Saved) << saveMessage(r).toStdString();
+    if (shape == 0) {
+        EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM EMANET WHERE ILGNO=:F", {{"F", v.THSFISNO}}).toInt(), 0);
+        EXPECT_EQ(previousDeposits(c(), 1), Money());
+    } else if (mayUseDeposit(letter)) {
+        EXPECT_EQ(Money::fromVariant(own("TUTAR", "E")), *Money::parse("500"));
+        EXPECT_EQ(Money::fromVariant(own("TUTAR", "K")), *Money::parse("102.50"));
+        EXPECT_EQ(own("GONTUR", "K").toString(), letter);
+        EXPECT_EQ(own("BELGENO", "E").toLongLong(), 31);
+        EXPECT_EQ(previousDeposits(c(), 1), before);
+    } else {
+        // Taken back: the 500.00 sent and the 102.50 used are gone; the voucher is paid in cash.
+        EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM EMANET WHERE ILGNO=:F", {{"F", v.THSFISNO}}).toInt(), 0);
+        EXPECT_EQ(previousDeposits(c(), 1), before - *Money::parse("397.50"));
+    }
+    EXPECT_GE(previousDeposits(c(), 1), Money());
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM EMANET E JOIN TAHSIL T ON T.THSFISNO=E.ILGNO WHERE E.ISTUR='K' AND"
+                         " T.ODTUR IN ('N','K')")
+                  .toInt(),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTypeAndDeposit, DepositOnChange,
+                         ::testing::Combine(::testing::Range(0, 7), ::testing::Range(0, 3)));
+
+// A deposit entry on a type that may not use one (the screen never offers it there) is refused.
+TEST_F(CollectionSave, ADepositOnACashVoucherIsRefused)
+{
+    ready();
+    CollectionDraft d = draftOf({pickedLine(c(), 5001)}, 0);
+    d.depositSent = *Money::parse("200");
+    d.deposit = d.depositSent;
+    EXPECT_EQ(save(d).outcome, SaveOutcome::BadInput);
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM EMANET").toInt(), 0);
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TAHSIL WHERE TUR='2'").toInt(), 0);
+}
+
 } // namespace

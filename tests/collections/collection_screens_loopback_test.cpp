@@ -5,6 +5,7 @@
 // A receipt number that leaves a saved voucher (changed to a bank payment) is logged the same
 // way: every gap in the receipt numbers is explained.
 
+#include "collections/collection_numbers.h"
 #include "collection_save_fixture.h"
 #include "collections/collection_save_screens.h"
 #include "platform/db/failures.h"
@@ -92,22 +93,7 @@ protected:
         return c().scalar("SELECT THSFISNO FROM THKTHS WHERE HARNO=:H", {{"H", HARNO}}).toLongLong();
     }
     // The receipt numbers drawn so far that neither a voucher carries nor the audit log explains.
-    QList<qint64> unexplainedReceiptNumbers()
-    {
-        const qint64 drawn = c().scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
-        QSet<qint64> explained;
-        auto q = c().prepare("SELECT MAKNO FROM TAHSIL WHERE MAKNO>0");
-        q.exec();
-        while (q.next()) explained.insert(q.value(0).toLongLong());
-        auto u = c().prepare("SELECT KAYNO2 FROM IZLEM WHERE BOLUM='TAHSİLAT' AND TUR='S' AND ACIK STARTING WITH"
-                             " 'KULLANILMAYAN MAKBUZ NO '");
-        u.exec();
-        while (u.next()) explained.insert(u.value(0).toLongLong());
-        QList<qint64> gaps;
-        for (qint64 n = 5; n <= drawn; ++n)
-            if (!explained.contains(n)) gaps << n;
-        return gaps;
-    }
+    QList<qint64> unexplainedReceiptNumbers() { return collections::receiptNumberGaps(c(), 4).unexplained; }
 
     db::ConnectionParams params;
     shell::TDM deskA, deskB;
@@ -162,9 +148,15 @@ TEST_F(TwoDeskScreens, TheLoserOfARaceForALineIsToldWhichAndItsReceiptNumberIsLo
         EXPECT_FALSE(winner.isVisible());
         ASSERT_TRUE(loser.isVisible());
         EXPECT_EQ(paidBy(line), winner.slipNo());
-        // The loser reads the refusal that names the line (period and account), nothing else.
+        // The loser reads the refusal that names the line (period and account) and, when the
+        // database refused it a row the winner held, that refusal's sentence on its own line.
         const QString refusal = kSaveFailedMessage + (line == 5001 ? " 2024/1 01" : " 2024/2 01");
-        EXPECT_EQ(messages.texts(), QStringList{refusal});
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_EQ(messages.texts().first().section('\n', 0, 0), refusal);
+        const QString why = messages.texts().first().section('\n', 1);
+        EXPECT_TRUE(why.isEmpty() || why == db::failureText(db::Failure::LockConflict) ||
+                    why == db::failureText(db::Failure::UpdateConflict))
+            << why.toStdString();
         // Its drawn number stays in the box, and is explained once the screen closes.
         const qint64 drawn = loser.EMAKNO->text().toLongLong();
         EXPECT_GT(drawn, 0);
@@ -218,7 +210,12 @@ TEST_F(TwoDeskScreens, AConflictMetBeforeTheMarksIsTheRefusalNamingTheLines)
         holding.rollback();
     }
     ASSERT_TRUE(screenA->isVisible());
-    EXPECT_EQ(messages.texts(), QStringList{kSaveFailedMessage + " 2024/1 01, 2024/2 01"});
+    // The refusal naming the lines, then the database's sentence of why, as the undo paths say it.
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().first().section('\n', 0, 0), kSaveFailedMessage + " 2024/1 01, 2024/2 01");
+    const QString why = messages.texts().first().section('\n', 1);
+    EXPECT_TRUE(why == db::failureText(db::Failure::LockConflict) || why == db::failureText(db::Failure::UpdateConflict))
+        << why.toStdString();
     EXPECT_EQ(paidBy(5002), 0);
     // Once the other desk let go, the same F5 saves.
     messages.clear();

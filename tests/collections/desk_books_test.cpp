@@ -8,6 +8,7 @@
 #include "collections/collection_codes.h"
 #include "collections/collection_save_screens.h"
 #include "collections/tfrmthsdet.h"
+#include "platform/db/failures.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -181,7 +182,11 @@ TEST_F(DeskBooks, ALineAnotherDeskIsMarkingIsARefusalNamingIt)
     const SaveResult r = save(draftOf({pickedLine(c(), 5001), pickedLine(c(), 5002)}), hooks);
     EXPECT_EQ(r.outcome, SaveOutcome::LinesNotOpen) << r.error.toStdString();
     EXPECT_EQ(r.lines, QStringList{"2024/1 01"});
-    EXPECT_EQ(saveMessage(r), "Hata oluştuğundan kayıt işlemi yapılamadı.. 2024/1 01");
+    // The refusal naming the line, then on a line of its own the database's sentence of why.
+    EXPECT_TRUE(r.reason == db::failureText(db::Failure::UpdateConflict) ||
+                r.reason == db::failureText(db::Failure::LockConflict))
+        << r.reason.toStdString();
+    EXPECT_EQ(saveMessage(r), "Hata oluştuğundan kayıt işlemi yapılamadı.. 2024/1 01\n" + r.reason);
     // Only the other desk's voucher is there; line 5001 is still open.
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TAHSIL").toInt(), vouchersBefore.size() + 1);
     EXPECT_EQ(c().scalar("SELECT COALESCE(THSFISNO,0) FROM THKTHS WHERE HARNO=5001").toInt(), 0);

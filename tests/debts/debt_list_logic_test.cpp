@@ -219,6 +219,17 @@ TEST_F(DebtLists, PagesJoinUpToTheWholeList)
     }
 }
 
+// A plan holds the line: a plan line of a voucher not paid line by line ("A"); the desk takes it
+// only through its plan, and no paper charges it. A plan line of a voucher paid line by line is
+// charged as the desk charges it.
+bool heldByPlan(const statement_fixture::Line& l)
+{
+    if (zeroOrEmpty(l.TAKFISNO)) return false;
+    for (const statement_fixture::Voucher& v : statement_fixture::vouchers())
+        if (v.THKFISNO == l.THKFISNO) return v.THSDUR.toString() != QLatin1String("A");
+    return true;
+}
+
 TEST_F(DebtLists, ChargesEqualTheChargeRoutineLineByLine)
 {
     struct Case {
@@ -243,7 +254,7 @@ TEST_F(DebtLists, ChargesEqualTheChargeRoutineLineByLine)
             Money want;
             for (const LedgerLine& x : allLines()) {
                 if (x.MUKNO != r.MUKNO || x.TEKSICNO != r.TEKSICNO || !listTakes(x, f)) continue;
-                if (!zeroOrEmpty(x.line.TAKFISNO)) continue;   // plan lines are never charged
+                if (heldByPlan(x.line)) continue;   // the lines a plan holds are never charged
                 if (x.line.VTAR > (f.dueOnly ? f.dueBy : kNow.date())) continue;
                 if (x.line.VTAR > kNow.date()) continue;
                 want += chargeOf(x.line);

@@ -1,6 +1,7 @@
 #include "specs/catalogue.h"
 
 #include "specs/declaration_chains.h"
+#include "specs/money_chains.h"
 #include "specs/planted_faults.h"
 #include "specs/taxpayer_holds.h"
 
@@ -13,6 +14,8 @@ QList<Entry> catalogue()
         entryOf<TaxpayerHoldsWorld>(taxpayerHoldsSpec),
         entryOf<DeclarationWorld>([] { return declarationSpec(DeclarationGenerators::AtOne); }),
         entryOf<DeclarationWorld>([] { return declarationSpec(DeclarationGenerators::Apart); }),
+        entryOf<MoneyWorld>([] { return moneyChainsSpec(false); }),
+        entryOf<MoneyWorld>([] { return moneyChainsSpec(true); }),
     };
 }
 

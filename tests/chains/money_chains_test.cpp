@@ -1,0 +1,60 @@
+// The day's money through chains of the desk's and the accountant's work (specs/money_chains.h):
+// drawn chains with the audit on and off, and the cut-down chains of the faults they found, each
+// kept as a table case.
+
+#include "specs/money_chains.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support::chains;
+using chain_specs::moneyChainsSpec;
+
+TEST(MoneyChains, DrawnChainsHoldWithTheAuditOff)
+{
+    expectChainsHold(moneyChainsSpec(false), 1);
+}
+
+TEST(MoneyChains, DrawnChainsHoldWithTheAuditOn)
+{
+    expectChainsHold(moneyChainsSpec(true), 101);
+}
+
+// The chains the cases and the drawn chains cut down to, each the fault it found.
+TEST(MoneyChains, TheCasesHold)
+{
+    struct Case {
+        const char* fault;
+        bool auditOn;
+        Chain chain;
+    };
+    const QList<Case> cases = {
+        // A cash voucher changed to "Banka" with 500.00 sent to deposit, then back to "Nakit":
+        // its use of the deposit stayed on a voucher paid in cash.
+        {"a deposit kept on a voucher changed back to cash", false,
+         {{"pay", 32462}, {"change to bank with a deposit", 1}, {"change back to a receipt", 1}}},
+        // ... when another voucher has since spent the deposit, the change is refused.
+        {"a deposit spent elsewhere taken back by a change of type", false,
+         {{"pay", 32462}, {"change to bank with a deposit", 1}, {"pay from the deposit", 1}, {"change back to a receipt", 1}}},
+        // A cash voucher that is not the last deleted: its receipt number was recorded nowhere.
+        {"a deleted voucher's receipt number unexplained, audit off", false,
+         {{"pay", 32462}, {"pay", 832}, {"delete the oldest", 1}}},
+        {"a deleted voucher's receipt number unexplained, audit on", true,
+         {{"pay", 32462}, {"pay", 832}, {"delete the oldest", 1}}},
+        // A save refused after it drew a receipt number; the desk dies before its screen closes.
+        {"a drawn receipt number held by a desk that dies", false, {{"pay", 32462}, {"pay a paid line", 19610}}},
+        // A card voucher sent to accounting, cancelled, and reversed by a transfer whose card
+        // account is another.
+        {"a reversal on the card account of the day", false,
+         {{"pay by card", 1}, {"transfer", 1}, {"cancel one in accounting", 1}, {"change accounts", 1}, {"transfer", 2}}},
+        // ... and by a transfer after the revenue account was moved to another accounting code.
+        {"a reversal on the revenue accounts of the day", false,
+         {{"pay by card", 1}, {"transfer", 1}, {"cancel one in accounting", 1}, {"change the account mapping", 1},
+          {"transfer", 2}}},
+        // A selection of one voucher cancelled before any transfer.
+        {"a transfer of nothing posted", false, {{"pay", 39553}, {"cancel", 51001}, {"transfer", 82117}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        expectChainHolds(moneyChainsSpec(c.auditOn), c.chain);
+    }
+}

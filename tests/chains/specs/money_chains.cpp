@@ -1,0 +1,684 @@
+#include "specs/money_chains.h"
+
+#include "accounting/accounting_fixture.h"
+#include "accounting/collection_journal.h"
+#include "accounting/transfer_frame.h"
+#include "accounting/transfer_rows.h"
+#include "collections/collection_codes.h"
+#include "collections/collection_deletion.h"
+#include "collections/collection_deposits.h"
+#include "collections/collection_dispatch.h"
+#include "collections/collection_numbers.h"
+#include "collections/collection_save.h"
+#include "definitions/revenue_accounts.h"
+#include "ledger/transfer_stamps.h"
+#include "support/test_database.h"
+#include "year/year_checks.h"
+
+#include <QSet>
+#include <functional>
+#include <optional>
+
+namespace chain_specs {
+
+using namespace testing_support::chains;
+
+namespace {
+
+const QDate kDay(2024, 4, 10);
+const QDateTime kNow(kDay, QTime(11, 0));
+
+struct Taxpayer {
+    qint64 MUKNO;
+    qint64 TEKSICNO;
+};
+const QList<Taxpayer> kTaxpayers = {{1, 101}, {2, 102}};
+
+// Taxpayer 1 owes five lines on two accounts (one with VAT), taxpayer 2 three; none due yet, so
+// the desk charges nothing late and a line's amount is what it collects.
+void buildLedger(db::Connection& c)
+{
+    c.exec("DELETE FROM HESKOD");
+    c.exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD,GEC) VALUES ('2','01','Bina Vergisi','120.05.01','E')");
+    c.exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD,KDVHES,GEC) VALUES "
+           "('2','05','Çevre Temizlik','120.05.05','391.05','E')");
+    c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AHMET', 'YILMAZ')");
+    c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (102, 'G', 'AYŞE', 'ÇELİK')");
+    c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    c.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (2, 102, 'N')");
+    const struct {
+        int THKFISNO;
+        int MUKNO;
+        int TEKSICNO;
+        int HARNO;
+        const char* YHKOD;
+        const char* YIL;
+        int DONEM;
+        double TUTAR;
+        double KDV;
+    } lines[] = {
+        {3001, 1, 101, 5001, "01", "2024", 1, 100, 0},   {3001, 1, 101, 5002, "05", "2024", 1, 200, 40},
+        {3001, 1, 101, 5003, "01", "2024", 2, 35, 0},    {3001, 1, 101, 5004, "01", "2024", 2, 50.5, 0},
+        {3001, 1, 101, 5005, "05", "2024", 2, 12.25, 2.45}, {3002, 2, 102, 5101, "01", "2024", 1, 80, 0},
+        {3002, 2, 102, 5102, "05", "2024", 1, 60, 12},   {3002, 2, 102, 5103, "01", "2024", 2, 250, 0},
+    };
+    QMap<int, double> totals;
+    QMap<int, QPair<int, int>> owners;
+    for (const auto& l : lines) {
+        c.exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, GEC,"
+               " THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', :F, :S, :M,"
+               " :H, :Y, :YIL, :D, '2024-11-30', :T, :K, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
+               {{"F", l.THKFISNO}, {"S", l.TEKSICNO}, {"M", l.MUKNO}, {"H", l.HARNO}, {"Y", l.YHKOD}, {"YIL", l.YIL},
+                {"D", l.DONEM}, {"T", l.TUTAR}, {"K", l.KDV}});
+        totals[l.THKFISNO] += l.TUTAR + l.KDV;
+        owners[l.THKFISNO] = {l.MUKNO, l.TEKSICNO};
+    }
+    for (auto it = totals.constBegin(); it != totals.constEnd(); ++it)
+        c.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, TUTAR, THKTUR, IRSNO) VALUES"
+               " ('2', :F, :S, :M, '2024-01-10', 'A', :T, '1', 0)",
+               {{"F", it.key()}, {"S", owners[it.key()].second}, {"M", owners[it.key()].first}, {"T", it.value()}});
+    c.exec(c.dialect().setGeneratorStatement("MAKNO", 4500));
+}
+
+// --- reading what the screens read ---
+
+collections::PickedRow pickedOf(db::Query& q)
+{
+    collections::PickedRow r;
+    r.HARNO = q.value(0).toLongLong();
+    r.KAYNO = int(r.HARNO);
+    r.THKFISNO = q.value(1).toLongLong();
+    r.VTAR = q.value(2).toDate();
+    r.YIL = q.value(3).toString();
+    r.DONEM = q.value(4).toInt();
+    r.YHKOD = q.value(5).toString();
+    r.TUTAR = Money::fromVariant(q.value(6));
+    r.KDV = Money::fromVariant(q.value(7));
+    r.GEC = Money::fromVariant(q.value(8));
+    return r;
+}
+
+// The taxpayer's lines paid by voucher THSFISNO (0: his open lines).
+QList<collections::PickedRow> linesOf(db::Connection& c, qint64 MUKNO, qint64 THSFISNO)
+{
+    auto q = c.prepare("SELECT HARNO, THKFISNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV, GEC FROM THKTHS WHERE TUR='2' AND"
+                       " MUKNO=:M AND COALESCE(THSFISNO,0)=:F AND COALESCE(ICRANO,0)=0 ORDER BY HARNO");
+    q.bind("M", MUKNO).bind("F", THSFISNO).exec();
+    QList<collections::PickedRow> out;
+    while (q.next()) out << pickedOf(q);
+    return out;
+}
+
+struct StoredVoucher {
+    qint64 THSFISNO = 0;
+    qint64 TEKSICNO = 0;
+    qint64 MUKNO = 0;
+    QString ODTUR;
+    QString THSTUR;
+    qint64 MAKNO = 0;
+    qint64 BELGENO = 0;
+    Money TUTAR;
+    qint64 IRSNO = 0;
+    QString VEZ;
+};
+
+// The property-tax vouchers of the day, normal ones or (`cancelled`) those cancelled.
+QList<StoredVoucher> vouchers(db::Connection& c, const QString& where = QStringLiteral("THSTUR='N'"))
+{
+    auto q = c.prepare("SELECT THSFISNO, TEKSICNO, MUKNO, ODTUR, THSTUR, MAKNO, BELGENO, TUTAR, IRSNO, VEZ FROM TAHSIL"
+                       " WHERE TUR='2' AND " + where + " ORDER BY THSFISNO");
+    q.exec();
+    QList<StoredVoucher> out;
+    while (q.next())
+        out << StoredVoucher{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                             q.value(3).toString().trimmed(), q.value(4).toString().trimmed(), q.value(5).toLongLong(),
+                             q.value(6).toLongLong(), Money::fromVariant(q.value(7)), q.value(8).toLongLong(),
+                             q.value(9).toString().trimmed()};
+    return out;
+}
+
+collections::CollectionDraft draftFor(const Taxpayer& t, const QString& ODTUR)
+{
+    collections::CollectionDraft d;
+    d.MUKNO = t.MUKNO;
+    d.TEKSICNO = t.TEKSICNO;
+    d.TARIH = kDay;
+    d.dateText = kDay.toString("dd/MM/yyyy");
+    d.ACIK = QStringLiteral("EMLAK TAHSİLATI");
+    d.DUZ = QStringLiteral("VEZNEDAR");
+    d.VEZNO = 1;
+    d.SERI = QStringLiteral("A");
+    d.ODTUR = ODTUR;
+    d.paymentIndex = collections::paymentTypeIndex(ODTUR);
+    return d;
+}
+
+QString outcomeText(const collections::SaveResult& r)
+{
+    if (r.saved()) return QStringLiteral("saved voucher %1 number %2 total %3").arg(r.THSFISNO).arg(r.number).arg(r.total.toPlain(2));
+    return QStringLiteral("refused (%1) %2").arg(int(r.outcome)).arg(collections::saveMessage(r));
+}
+
+// A refused save: what the program can only end with a database error is the chain's failure.
+void failOnError(const collections::SaveResult& r)
+{
+    if (r.outcome == collections::SaveOutcome::Failed) throw StepFailed("save failed: " + r.error);
+}
+
+QString letters() { return QStringLiteral("NBMKTPD"); }
+
+// --- the operations ---
+
+QString pay(MoneyWorld& w, Draw& draw)
+{
+    const Taxpayer t = draw.pick(kTaxpayers);
+    const QList<collections::PickedRow> open = linesOf(*w.main, t.MUKNO, 0);
+    if (open.isEmpty()) return QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO);
+    const QString ODTUR = QString(letters().at(draw.below(7)));
+    collections::CollectionDraft d = draftFor(t, ODTUR);
+    for (const collections::PickedRow& row : open)
+        if (draw.chance(60)) d.picked << row;
+    if (d.picked.isEmpty()) d.picked << draw.pick(open);
+    // The screen keeps a receipt number a refused save drew for the same taxpayer.
+    if (collections::keepsReceiptNumber(ODTUR) && w.heldNumber > 0 && w.heldFor == t.MUKNO)
+        d.numberText = QString::number(w.heldNumber);
+    const collections::SaveResult r = collections::KAYITISLEMI(*w.main, w.settings, d, kNow);
+    failOnError(r);
+    if (r.saved()) {
+        if (collections::keepsReceiptNumber(ODTUR)) {
+            w.receiptOf[r.THSFISNO] = r.number;
+            if (r.number == w.heldNumber) w.heldNumber = 0;
+        }
+    } else if (r.numberDrawn) {
+        w.heldNumber = r.number;
+        w.heldFor = t.MUKNO;
+    }
+    return QStringLiteral("taxpayer %1 pays %2 lines by %3: ").arg(t.MUKNO).arg(d.picked.size()).arg(ODTUR) + outcomeText(r);
+}
+
+// A cashier picks a line another voucher has just paid: the save is refused, and the receipt
+// number it drew stays with the screen.
+QString payAPaidLine(MoneyWorld& w, Draw& draw)
+{
+    const QList<StoredVoucher> live = vouchers(*w.main);
+    if (live.isEmpty()) return QStringLiteral("no voucher");
+    const StoredVoucher v = draw.pick(live);
+    const QList<collections::PickedRow> paid = linesOf(*w.main, v.MUKNO, v.THSFISNO);
+    if (paid.isEmpty()) return QStringLiteral("voucher without lines");
+    collections::CollectionDraft d = draftFor({v.MUKNO, v.TEKSICNO}, QStringLiteral("N"));
+    collections::PickedRow row = draw.pick(paid);
+    row.GEC = Money();
+    d.picked << row;
+    if (w.heldNumber > 0 && w.heldFor == v.MUKNO) d.numberText = QString::number(w.heldNumber);
+    const collections::SaveResult r = collections::KAYITISLEMI(*w.main, w.settings, d, kNow);
+    failOnError(r);
+    if (r.saved()) throw StepFailed(QStringLiteral("a line of voucher %1 was paid again").arg(v.THSFISNO));
+    if (r.numberDrawn) {
+        // A number held for another taxpayer's screen is given up when the screen closes.
+        if (w.heldNumber > 0 && w.heldNumber != r.number)
+            collections::logUnusedReceiptNumber(*w.main, w.settings, w.heldNumber, w.heldFor, kNow);
+        w.heldNumber = r.number;
+        w.heldFor = v.MUKNO;
+    }
+    return QStringLiteral("a paid line of voucher %1 refused, number %2 held").arg(v.THSFISNO).arg(r.number);
+}
+
+// The collection screen closes: the number it holds is recorded as unused.
+QString closeScreen(MoneyWorld& w, Draw&)
+{
+    if (w.heldNumber <= 0) return QStringLiteral("no number held");
+    collections::logUnusedReceiptNumber(*w.main, w.settings, w.heldNumber, w.heldFor, kNow);
+    const QString said = QStringLiteral("number %1 given up").arg(w.heldNumber);
+    w.heldNumber = 0;
+    return said;
+}
+
+// A voucher not yet sent to accounting, changed: its lines (some let go, some taken), its
+// payment type and, for a type paid by document, now and then a deposit from the dialog.
+QString change(MoneyWorld& w, Draw& draw)
+{
+    QList<StoredVoucher> open;
+    for (const StoredVoucher& v : vouchers(*w.main))
+        if (v.IRSNO <= 0 && v.VEZ != QLatin1String("E")) open << v;
+    if (open.isEmpty()) return QStringLiteral("no voucher to change");
+    const StoredVoucher v = draw.pick(open);
+    const Taxpayer t{v.MUKNO, v.TEKSICNO};
+    QString ODTUR = draw.chance(50) ? v.ODTUR : QString(letters().at(draw.below(7)));
+    // Back to a receipt type only with the receipt number the voucher carried.
+    if (collections::keepsReceiptNumber(ODTUR) && !w.receiptOf.contains(v.THSFISNO)) ODTUR = QStringLiteral("B");
+    collections::CollectionDraft d = draftFor(t, ODTUR);
+    d.isNew = false;
+    d.THSFISNO = v.THSFISNO;
+    for (const collections::PickedRow& row : linesOf(*w.main, v.MUKNO, v.THSFISNO))
+        if (draw.chance(75)) d.picked << row;
+    for (const collections::PickedRow& row : linesOf(*w.main, v.MUKNO, 0))
+        if (draw.chance(30)) d.picked << row;
+    if (d.picked.isEmpty()) {
+        const QList<collections::PickedRow> own = linesOf(*w.main, v.MUKNO, v.THSFISNO);
+        if (own.isEmpty()) return QStringLiteral("voucher %1 has no lines").arg(v.THSFISNO);
+        d.picked << own.first();
+    }
+    if (collections::keepsReceiptNumber(ODTUR)) d.numberText = QString::number(w.receiptOf.value(v.THSFISNO));
+    else if (ODTUR == v.ODTUR && v.BELGENO > 0) d.numberText = QString::number(v.BELGENO);
+    else d.numberText = QString::number(w.nextDocument++);
+    QString deposit;
+    if (!collections::keepsReceiptNumber(ODTUR) && draw.chance(50)) {
+        // The dialog: what is sent now, over what the taxpayer already has.
+        static const QList<int> sends = {0, 100, 500};
+        const Money sent = Money::fromUnits(qint64(draw.pick(sends)) * Money::kUnitsPerLira);
+        const Money total = collections::previousDeposits(*w.main, v.MUKNO) + sent;
+        if (total >= collections::voucherTotal(d.picked)) {
+            d.deposit = total;
+            d.depositSent = sent;
+            d.depositText = QStringLiteral("EMANET");
+            deposit = QStringLiteral(" with a deposit of %1 (%2 sent)").arg(total.toPlain(2), sent.toPlain(2));
+        }
+    }
+    const collections::SaveResult r = collections::KAYITISLEMI(*w.main, w.settings, d, kNow);
+    failOnError(r);
+    if (r.saved() && collections::keepsReceiptNumber(ODTUR)) w.receiptOf[v.THSFISNO] = r.number;
+    return QStringLiteral("voucher %1 %2 -> %3, %4 lines%5: ")
+               .arg(v.THSFISNO)
+               .arg(v.ODTUR, ODTUR)
+               .arg(d.picked.size())
+               .arg(deposit) +
+           outcomeText(r);
+}
+
+// The chosen vouchers of the cases the desk is known to meet, each by a rule of its own.
+
+// A new voucher by `ODTUR` of the drawn taxpayer's open lines, all of them or (`some`) a few.
+QString payBy(MoneyWorld& w, Draw& draw, const QString& ODTUR, bool fromDeposit)
+{
+    const Taxpayer t = draw.pick(kTaxpayers);
+    const QList<collections::PickedRow> open = linesOf(*w.main, t.MUKNO, 0);
+    if (open.isEmpty()) return QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO);
+    collections::CollectionDraft d = draftFor(t, ODTUR);
+    d.picked << open.first();
+    if (fromDeposit) {
+        d.deposit = collections::previousDeposits(*w.main, t.MUKNO);
+        if (d.deposit < collections::voucherTotal(d.picked)) return QStringLiteral("the deposit does not cover it");
+    }
+    const collections::SaveResult r = collections::KAYITISLEMI(*w.main, w.settings, d, kNow);
+    failOnError(r);
+    if (r.saved() && collections::keepsReceiptNumber(ODTUR)) w.receiptOf[r.THSFISNO] = r.number;
+    return QStringLiteral("taxpayer %1 pays a line by %2%3: ").arg(t.MUKNO).arg(ODTUR, fromDeposit ? " from the deposit" : "") +
+           outcomeText(r);
+}
+
+// The changeable voucher a rule picks: the newest of the day not sent to accounting.
+std::optional<StoredVoucher> newestOpen(MoneyWorld& w, const std::function<bool(const StoredVoucher&)>& fits)
+{
+    std::optional<StoredVoucher> found;
+    for (const StoredVoucher& v : vouchers(*w.main))
+        if (v.IRSNO <= 0 && fits(v)) found = v;
+    return found;
+}
+
+QString changeTypeOf(MoneyWorld& w, const StoredVoucher& v, const QString& ODTUR, Money sent)
+{
+    collections::CollectionDraft d = draftFor({v.MUKNO, v.TEKSICNO}, ODTUR);
+    d.isNew = false;
+    d.THSFISNO = v.THSFISNO;
+    d.picked = linesOf(*w.main, v.MUKNO, v.THSFISNO);
+    if (collections::keepsReceiptNumber(ODTUR)) d.numberText = QString::number(w.receiptOf.value(v.THSFISNO));
+    else d.numberText = QString::number(w.nextDocument++);
+    if (sent > Money()) {
+        d.depositSent = sent;
+        d.deposit = collections::previousDeposits(*w.main, v.MUKNO) + sent;
+        d.depositText = QStringLiteral("FAZLA ÖDEME");
+    }
+    const collections::SaveResult r = collections::KAYITISLEMI(*w.main, w.settings, d, kNow);
+    failOnError(r);
+    return QStringLiteral("voucher %1 %2 -> %3%4: ")
+               .arg(v.THSFISNO)
+               .arg(v.ODTUR, ODTUR, sent > Money() ? " with " + sent.toPlain(2) + " sent to deposit" : QString()) +
+           outcomeText(r);
+}
+
+// The newest open voucher changed to "Banka" with 500.00 sent to deposit.
+QString changeToBankWithDeposit(MoneyWorld& w, Draw&)
+{
+    const auto v = newestOpen(w, [](const StoredVoucher&) { return true; });
+    if (!v) return QStringLiteral("no voucher to change");
+    return changeTypeOf(w, *v, QStringLiteral("B"), Money::fromUnits(500 * Money::kUnitsPerLira));
+}
+
+// The newest open voucher of a document type that once carried a receipt number, changed back
+// to "Nakit" or "Kredi Kartı" with that number.
+QString changeBackToReceipt(MoneyWorld& w, Draw& draw)
+{
+    const auto v = newestOpen(w, [&w](const StoredVoucher& v) {
+        return !collections::keepsReceiptNumber(v.ODTUR) && w.receiptOf.contains(v.THSFISNO);
+    });
+    if (!v) return QStringLiteral("no voucher to change back");
+    return changeTypeOf(w, *v, draw.chance(50) ? QStringLiteral("N") : QStringLiteral("K"), Money());
+}
+
+collections::UndoRequest requestOf(const StoredVoucher& v)
+{
+    collections::UndoRequest u;
+    u.TEKSICNO = v.TEKSICNO;
+    u.MUKNO = v.MUKNO;
+    u.THSFISNO = v.THSFISNO;
+    u.MAKNO = v.MAKNO;
+    u.TARIH = kDay;
+    u.TUTAR = v.TUTAR;
+    u.VEZ = v.VEZ;
+    u.THSTUR = v.THSTUR;
+    u.place = collections::UndoPlace::List;
+    u.transferredAcknowledged = true;
+    return u;
+}
+
+QString deleteVoucher(MoneyWorld& w, Draw& draw)
+{
+    const QList<StoredVoucher> live = vouchers(*w.main);
+    if (live.isEmpty()) return QStringLiteral("no voucher");
+    const StoredVoucher v = draw.pick(live);
+    const collections::UndoCheck check = collections::checkDeletion(*w.main, w.settings, requestOf(v));
+    if (!check.mayGoOn()) return QStringLiteral("deletion of %1 refused: %2").arg(v.THSFISNO).arg(check.message);
+    const collections::DeletionResult r = collections::runDeletion(*w.main, w.settings, requestOf(v), kNow);
+    if (r.outcome == collections::UndoOutcome::Failed) throw StepFailed("deletion failed: " + r.message);
+    return QStringLiteral("deletion of %1: %2 %3").arg(v.THSFISNO).arg(int(r.outcome)).arg(r.message);
+}
+
+QString cancelVoucher(MoneyWorld& w, Draw& draw)
+{
+    const QList<StoredVoucher> live = vouchers(*w.main);
+    if (live.isEmpty()) return QStringLiteral("no voucher");
+    const StoredVoucher v = draw.pick(live);
+    const collections::UndoCheck check = collections::checkCancellation(*w.main, w.settings, requestOf(v));
+    if (!check.mayGoOn()) return QStringLiteral("cancellation of %1 refused: %2").arg(v.THSFISNO).arg(check.message);
+    const collections::UndoResult r = collections::runCancellation(*w.main, w.settings, requestOf(v), kNow);
+    if (r.outcome == collections::UndoOutcome::Failed) throw StepFailed("cancellation failed: " + r.message);
+    return QStringLiteral("cancellation of %1: %2 %3").arg(v.THSFISNO).arg(int(r.outcome)).arg(r.message);
+}
+
+// The oldest voucher of the day deleted: its receipt number is not the generator's last.
+QString deleteOldest(MoneyWorld& w, Draw&)
+{
+    for (const StoredVoucher& v : vouchers(*w.main)) {
+        if (v.IRSNO > 0) continue;
+        const collections::DeletionResult r = collections::runDeletion(*w.main, w.settings, requestOf(v), kNow);
+        if (r.outcome == collections::UndoOutcome::Failed) throw StepFailed("deletion failed: " + r.message);
+        return QStringLiteral("deletion of %1 (number %2): %3 %4").arg(v.THSFISNO).arg(v.MAKNO).arg(int(r.outcome)).arg(r.message);
+    }
+    return QStringLiteral("no voucher to delete");
+}
+
+// The oldest voucher already in accounting cancelled.
+QString cancelTransferred(MoneyWorld& w, Draw&)
+{
+    for (const StoredVoucher& v : vouchers(*w.main)) {
+        if (v.IRSNO <= 0) continue;
+        const collections::UndoResult r = collections::runCancellation(*w.main, w.settings, requestOf(v), kNow);
+        if (r.outcome == collections::UndoOutcome::Failed) throw StepFailed("cancellation failed: " + r.message);
+        return QStringLiteral("cancellation of %1: %2 %3").arg(v.THSFISNO).arg(int(r.outcome)).arg(r.message);
+    }
+    return QStringLiteral("no voucher in accounting");
+}
+
+// What the voucher posts on each account when sent with the window's accounts of the day: its
+// lines as a transfer of it alone would post them.
+QMap<QString, Money> postingsOf(MoneyWorld& w, const StoredVoucher& v)
+{
+    QList<ledger::CancelledPosting> rows;
+    auto q = w.main->prepare("SELECT THKFISNO, HARNO, YIL, DONEM, YHKOD, TUTAR, KDV, GEC FROM THKTHS WHERE TUR='2' AND"
+                             " THSFISNO=:F AND MUKNO=:M ORDER BY HARNO");
+    q.bind("F", v.THSFISNO).bind("M", v.MUKNO).exec();
+    int SIRA = 0;
+    while (q.next()) {
+        ledger::CancelledPosting p;
+        p.TUR = QStringLiteral("2");
+        p.THSFISNO = v.THSFISNO;
+        p.SIRA = ++SIRA;
+        p.TEKSICNO = v.TEKSICNO;
+        p.MUKNO = v.MUKNO;
+        p.MAKNO = v.MAKNO;
+        p.BELGENO = v.BELGENO;
+        p.ODTUR = v.ODTUR;
+        p.THSTUR = v.THSTUR;
+        p.IRSYIL = QStringLiteral("2024");
+        p.THKFISNO = q.value(0).toLongLong();
+        p.HARNO = q.value(1).toLongLong();
+        p.YIL = q.value(2).toString();
+        p.DONEM = q.value(3).toInt();
+        p.YHKOD = q.value(4).toString();
+        p.TUTAR = Money::fromVariant(q.value(5));
+        p.KDV = Money::fromVariant(q.value(6));
+        p.GEC = Money::fromVariant(q.value(7));
+        rows << p;
+    }
+    QMap<QString, Money> out;
+    if (rows.isEmpty()) return out;
+    // The reversal of the voucher, turned round.
+    const accounting::CollectionVoucher reversed =
+        accounting::reversalVoucher(rows, accounting::CollectionLayout::Merged, accounting::AccountTable::load(*w.main),
+                                    w.bankAccount, w.cardAccount);
+    for (const accounting::JournalLine& l : reversed.lines) out[l.HKOD.trimmed()] += l.ALACAK - l.BORC;
+    return out;
+}
+
+// "F5-Aktar" of the collection summary for the day, as the accountant has set its accounts.
+QString transfer(MoneyWorld& w, Draw&)
+{
+    using namespace accounting;
+    collections::DispatchSelection s;
+    s.mode = collections::DispatchMode::Daily;
+    s.startText = kDay.toString("dd/MM/yyyy");
+    s.workYear = QStringLiteral("2024");
+    s.ThsDispatchRevenueType = QStringLiteral("2");
+    s.openOnly = true;
+    collections::CollectionDispatch dispatch = collections::collectionSummary(*w.main, s);
+    collections::setPaymentTypes(dispatch, collections::dispatchTypeTotals(*w.main, s));
+    CollectionVoucherRequest r;
+    r.input.accounts = AccountTable::load(*w.main);
+    r.input.rows = collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), r.input.accounts);
+    r.input.bankAccount = w.bankAccount;
+    r.input.cardAccount = w.cardAccount;
+    r.input.cardTotal = dispatch.typeTotals.CollectionCardTotal();
+    r.input.offsetTotal = dispatch.typeTotals.CollectionOffsetTotal();
+    r.layout = CollectionLayout::Merged;
+    r.YEVTAR = kDay;
+    r.ACIK = QStringLiteral("ZERPA TAHSİLATI");
+    r.unitText = QStringLiteral("Mali Hizmetler");
+    r.bankAccount = r.input.bankAccount;
+    r.year = QStringLiteral("2024");
+    CollectionVoucherWriter writer(r);
+    TransferPlan plan;
+    plan.row = collectionDispatchRow(dispatch, 1, QStringLiteral("VEZNEDAR"));
+    plan.journal = true;
+    plan.stamp = [dispatch](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, dispatch, IRSNO); };
+    QSet<qint64> before;
+    for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("COALESCE(IRSNO,0)>0"))) before.insert(v.THSFISNO);
+    // What each open voucher would post today, read before the transfer sends it.
+    QMap<qint64, QMap<QString, Money>> postings;
+    for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("THSTUR='N' AND COALESCE(IRSNO,0)=0")))
+        postings.insert(v.THSFISNO, postingsOf(w, v));
+    const TransferOutcome out = runTransfer(*w.main, *w.accounting, plan, writer);
+    if (out.status == TransferStatus::Failed || out.status == TransferStatus::Unresolved)
+        throw StepFailed("transfer failed: " + out.message + " " + out.detail);
+    int sent = 0;
+    for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("COALESCE(IRSNO,0)>0")))
+        if (!before.contains(v.THSFISNO) && v.THSTUR == QLatin1String("N")) {
+            w.sent.insert(v.THSFISNO, postings.value(v.THSFISNO));
+            ++sent;
+        }
+    return QStringLiteral("transfer %1 (%2): %3 vouchers sent, bank %4 card %5")
+        .arg(out.IRSNO)
+        .arg(int(out.status))
+        .arg(sent)
+        .arg(w.bankAccount, w.cardAccount);
+}
+
+// The accountant types another bank or card account on the transfer window.
+QString changeAccounts(MoneyWorld& w, Draw& draw)
+{
+    if (draw.chance(50)) w.cardAccount = w.cardAccount == QLatin1String("108.02") ? "108.03" : "108.02";
+    else w.bankAccount = w.bankAccount == QLatin1String("102.01") ? "102.02" : "102.01";
+    return QStringLiteral("bank %1 card %2").arg(w.bankAccount, w.cardAccount);
+}
+
+// The accounts window ("HESAP BİLGİLERİ") moves a revenue account to another accounting code.
+QString changeAccountMapping(MoneyWorld& w, Draw& draw)
+{
+    const QString code = draw.chance(50) ? QStringLiteral("01") : QStringLiteral("05");
+    const std::optional<definitions::AccountInput> read = definitions::findAccount(*w.main, code);
+    if (!read) return QStringLiteral("no account %1").arg(code);
+    definitions::AccountInput changed = *read;
+    const QString base = QStringLiteral("120.05.") + code;
+    changed.HKOD = read->HKOD.trimmed() == base ? QStringLiteral("120.06.") + code : base;
+    const definitions::AccountSave r = definitions::saveAccount(*w.main, changed, read);
+    return QStringLiteral("account %1: %2 -> %3 (%4)").arg(code, read->HKOD, changed.HKOD).arg(int(r));
+}
+
+// --- the invariants ---
+
+QStringList depositsHold(MoneyWorld& w)
+{
+    QStringList out;
+    QHash<qint64, StoredVoucher> byNumber;
+    for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("1=1"))) byNumber.insert(v.THSFISNO, v);
+    QMap<qint64, Money> balance;
+    auto q = w.main->prepare("SELECT MUKNO, ILGNO, ISTUR, TUTAR FROM EMANET WHERE TUR='2' ORDER BY HARNO");
+    q.exec();
+    while (q.next()) {
+        const qint64 M = q.value(0).toLongLong(), F = q.value(1).toLongLong();
+        const QString kind = q.value(2).toString().trimmed();
+        const Money amount = Money::fromVariant(q.value(3));
+        balance[M] += kind == collections::kDepositIn ? amount : -amount;
+        const auto v = byNumber.constFind(F);
+        if (v == byNumber.constEnd() || v->THSTUR != QLatin1String("N")) {
+            out << QStringLiteral("taxpayer %1: a deposit row %2 of %3 on voucher %4, which is gone or cancelled")
+                       .arg(M)
+                       .arg(kind, amount.toPlain(2))
+                       .arg(F);
+            continue;
+        }
+        if (kind == collections::kDepositUsed && collections::keepsReceiptNumber(v->ODTUR))
+            out << QStringLiteral("taxpayer %1: voucher %2 of type %3 uses %4 of the deposit")
+                       .arg(M)
+                       .arg(F)
+                       .arg(v->ODTUR, amount.toPlain(2));
+        if (kind == collections::kDepositUsed && amount != v->TUTAR)
+            out << QStringLiteral("taxpayer %1: voucher %2 of %3 uses %4 of the deposit")
+                       .arg(M)
+                       .arg(F)
+                       .arg(v->TUTAR.toPlain(2), amount.toPlain(2));
+    }
+    for (auto it = balance.constBegin(); it != balance.constEnd(); ++it) {
+        if (it.value() < Money())
+            out << QStringLiteral("taxpayer %1: deposit balance %2").arg(it.key()).arg(it.value().toPlain(2));
+        if (collections::previousDeposits(*w.main, it.key()) != it.value())
+            out << QStringLiteral("taxpayer %1: the dialog shows %2, the rows say %3")
+                       .arg(it.key())
+                       .arg(collections::previousDeposits(*w.main, it.key()).toPlain(2), it.value().toPlain(2));
+    }
+    return out;
+}
+
+QStringList receiptsExplained(MoneyWorld& w)
+{
+    QStringList out;
+    const collections::ReceiptGaps gaps = collections::receiptNumberGaps(*w.main, w.receiptBase);
+    for (qint64 n : gaps.unexplained) out << QStringLiteral("receipt number %1 is on no voucher and recorded nowhere").arg(n);
+    for (qint64 n : gaps.recordedButUsed) out << QStringLiteral("receipt number %1 is recorded unused and on a voucher").arg(n);
+    return out;
+}
+
+// Accounting's net on each money account is what the live transferred vouchers posted there
+// (the cancelled ones count until their reversal is sent); every other account's net is taken
+// from the collection's own rows and must balance: debits equal credits.
+QStringList accountingHolds(MoneyWorld& w)
+{
+    QStringList out;
+    std::map<QString, Money> posted;
+    Money debits, credits;
+    {
+        auto q = w.accounting->prepare("SELECT HKOD, BORC, ALACAK FROM MUHHAR");
+        q.exec();
+        while (q.next()) {
+            const Money d = Money::fromVariant(q.value(1)), c = Money::fromVariant(q.value(2));
+            posted[q.value(0).toString().trimmed()] += d - c;
+            debits += d;
+            credits += c;
+        }
+    }
+    if (debits != credits) out << QStringLiteral("accounting's debits %1, credits %2").arg(debits.toPlain(2), credits.toPlain(2));
+    QSet<qint64> live, waiting;
+    for (const StoredVoucher& v : vouchers(*w.main)) live.insert(v.THSFISNO);
+    for (const ledger::CancelledPosting& p : ledger::waitingReversals(*w.main, QStringLiteral("2"))) waiting.insert(p.THSFISNO);
+    std::map<QString, Money> expected;
+    for (auto it = w.sent.constBegin(); it != w.sent.constEnd(); ++it)
+        if (live.contains(it.key()) || waiting.contains(it.key()))
+            for (auto a = it->constBegin(); a != it->constEnd(); ++a) expected[a.key()] += a.value();
+    QSet<QString> accounts;
+    for (const auto& [a, v] : posted) accounts.insert(a);
+    for (const auto& [a, v] : expected) accounts.insert(a);
+    for (const QString& a : accounts) {
+        const Money p = posted.count(a) ? posted.at(a) : Money();
+        const Money e = expected.count(a) ? expected.at(a) : Money();
+        if (p != e)
+            out << QStringLiteral("account %1: accounting holds %2, the desk's ledger says %3").arg(a, p.toPlain(2), e.toPlain(2));
+    }
+    // No journal voucher of nothing: every posted voucher moves money.
+    auto z = w.accounting->prepare("SELECT KAYNO FROM MUHHAR GROUP BY KAYNO HAVING SUM(ABS(BORC))+SUM(ABS(ALACAK))<0.005");
+    z.exec();
+    while (z.next()) out << QStringLiteral("journal voucher %1 posts nothing").arg(z.value(0).toLongLong());
+    return out;
+}
+
+QStringList standing(MoneyWorld& w)
+{
+    return year_sim::standingFindings(*w.main, w.receiptBase, kDay);
+}
+
+} // namespace
+
+Spec<MoneyWorld> moneyChainsSpec(bool auditOn)
+{
+    Spec<MoneyWorld> spec;
+    spec.name = auditOn ? QStringLiteral("money chains, audit on") : QStringLiteral("money chains, audit off");
+    spec.world = [auditOn] {
+        auto w = std::make_unique<MoneyWorld>();
+        w->main = testing_support::openFreshDatabase();
+        buildLedger(*w->main);
+        w->accounting = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
+        w->settings.registry.YIL = QStringLiteral("2024");
+        w->settings.ETANIM.IZL = auditOn ? QStringLiteral("E") : QStringLiteral("H");
+        w->settings.ETANIM.MAKDUR = QStringLiteral("E");
+        w->receiptBase = w->main->scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
+        return w;
+    };
+    spec.operations = {
+        {QStringLiteral("pay"), pay, 4},
+        {QStringLiteral("pay a paid line"), payAPaidLine, 1},
+        {QStringLiteral("close the screen"), closeScreen, 1},
+        {QStringLiteral("change"), change, 4},
+        {QStringLiteral("delete"), deleteVoucher, 2},
+        {QStringLiteral("cancel"), cancelVoucher, 2},
+        {QStringLiteral("transfer"), transfer, 2},
+        {QStringLiteral("change accounts"), changeAccounts, 1},
+        {QStringLiteral("pay by card"), [](MoneyWorld& w, Draw& d) { return payBy(w, d, QStringLiteral("K"), false); }, 1},
+        {QStringLiteral("pay from the deposit"), [](MoneyWorld& w, Draw& d) { return payBy(w, d, QStringLiteral("B"), true); }, 1},
+        {QStringLiteral("change to bank with a deposit"), changeToBankWithDeposit, 1},
+        {QStringLiteral("change back to a receipt"), changeBackToReceipt, 1},
+        {QStringLiteral("delete the oldest"), deleteOldest, 1},
+        {QStringLiteral("cancel one in accounting"), cancelTransferred, 1},
+        {QStringLiteral("change the account mapping"), changeAccountMapping, 1},
+    };
+    spec.invariants = {
+        {QStringLiteral("deposits are left less used, never below 0, used only where a type may"), depositsHold},
+        {QStringLiteral("every receipt number explained"), receiptsExplained},
+        {QStringLiteral("accounting holds what the desk collected, net of reversals"), accountingHolds},
+        {QStringLiteral("the year's standing checks"), standing},
+    };
+    spec.length = 10;
+    spec.chains = 6;
+    // Each chain makes two databases: a failure is cut down in a bounded number of runs.
+    spec.shrinkRuns = 60;
+    return spec;
+}
+
+} // namespace chain_specs
