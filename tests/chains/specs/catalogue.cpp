@@ -1,6 +1,7 @@
 #include "specs/catalogue.h"
 
 #include "specs/planted_faults.h"
+#include "specs/property_chains.h"
 
 namespace chain_specs {
 
@@ -8,6 +9,7 @@ QList<Entry> catalogue()
 {
     return {
         entryOf<PlantedLedger>([] { return plantedLedgerSpec(PlantedFault::None); }),
+        entryOf<PropertyWorld>(propertyChainsSpec),
     };
 }
 
