@@ -382,6 +382,7 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
     checkOpen();
     valuationPassStarted_ = true;
     grid_ = AccrualGrid();
+    notValued_.clear();
 
     bool cancelled = false;
     {
@@ -411,7 +412,17 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
             const auto found = before.previous.constFind(qMakePair(code(v.kind), v.EMHARNO));
             const std::optional<PreviousDeclaration> previous =
                 found == before.previous.constEnd() ? std::nullopt : std::optional<PreviousDeclaration>(*found);
-            writeRunRow(insert, runScratchNo_, p, context_->value(v, previous, input));
+            Valuation valued;
+            try {
+                valued = context_->value(v, previous, input);
+            } catch (const std::overflow_error& e) {
+                // One property the valuation cannot multiply stops no run: it is marked "H", not
+                // selected, and named; the others are valued on.
+                valued = Valuation{};
+                valued.kind = v.kind;
+                notValued_ << QStringLiteral("Zerpa No: %1 - %2").arg(v.EMHARNO).arg(QString::fromUtf8(e.what()));
+            }
+            writeRunRow(insert, runScratchNo_, p, valued);
             ++done;
             if (progress && !progress(done, total)) {
                 cancelled = true;
@@ -433,6 +444,12 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
     }
     rebuildGrid();
     return true;
+}
+
+QString DeclarationRun::notValuedText() const
+{
+    if (notValued_.isEmpty()) return {};
+    return kNotValuedMessage + "\n" + notValued_.join('\n');
 }
 
 QList<RunPropertyRow> DeclarationRun::rows() const

@@ -388,6 +388,7 @@ void TFRMBEYANHES1::FormActivate()
     METAR->setText(run_->voucherDate().toString(kDateText));
     LISTISNA->setText(run_->fieldReliefAmount().toDisplay());
     fillAll();
+    if (const QString notValued = run_->notValuedText(); !notValued.isEmpty()) shell::showWarning(notValued);
     HAKVER();
 }
 
@@ -526,6 +527,7 @@ void TFRMBEYANHES1::prepareYear(int year)
     guarded([this, year] {
         run_->prepareYear(year, {}, showDueDateCheck);
         fillAll();
+        if (const QString notValued = run_->notValuedText(); !notValued.isEmpty()) shell::showWarning(notValued);
     });
 }
 
