@@ -137,7 +137,7 @@ ScratchRead storeLandRegistryAnswer(QWidget* parent, const std::function<Scratch
     dialog.reset();
     switch (read.outcome) {
     case ScratchRead::Outcome::Mismatch: shell::showWarning(kMismatchMessage); break;
-    case ScratchRead::Outcome::Stopped: shell::showUnexpectedError(read.errorText); break;
+    case ScratchRead::Outcome::Stopped: shell::showWarning(read.errorText); break;
     case ScratchRead::Outcome::Cancelled:
         shell::showInformation(QStringLiteral("İptal edildi. Hiçbir tapu kaydı kaydedilmedi."));
         break;
