@@ -444,6 +444,7 @@ QStringList standingChecks(PropertyWorld& w)
 PropertyWorld::PropertyWorld()
 {
     town = std::make_unique<save_fixture::Town>([](db::Connection& c) {
+        c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AHMET', 'YILMAZ')");
         c.exec("INSERT INTO SICIL (TEKSICNO, TUR, KURUM) VALUES (102, 'T', 'ÇINAR LTD')");
         c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (103, 'G', 'MEHMET', 'DEMİR')");
         c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (104, 'G', 'AYŞE', 'KAYA')");
@@ -494,13 +495,13 @@ void PropertyWorld::takeNewRows(bool ownParcels)
             parcelShare.insert(parcel, {s.num, s.den});
             continue;
         }
-        // A sale's copy carries its source's block and parcel.
-        for (const OpenRow& source : rows)
-            if (source.EMHARNO != r.EMHARNO && parcelOf.contains(source.EMHARNO) && source.ADA == r.ADA &&
-                source.PARSEL == r.PARSEL) {
-                parcelOf.insert(r.EMHARNO, parcelOf.value(source.EMHARNO));
-                break;
-            }
+        // A sale's row stands for the parcel of the seller's row its trace names (the seller's
+        // row may be gone: a share sale that left him nothing deletes it).
+        const qint64 source = town->c
+                                  ->scalar("SELECT MAX(SEMHARNO) FROM SATISIZ WHERE AEMHARNO=:E OR EMHARNO=:E2",
+                                           {{"E", r.EMHARNO}, {"E2", r.EMHARNO}})
+                                  .toLongLong();
+        if (parcelOf.contains(source)) parcelOf.insert(r.EMHARNO, parcelOf.value(source));
     }
 }
 
