@@ -730,17 +730,17 @@ void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
     QMap<qint64, HeldYears> sellers;
     for (const SaleRow& r : rows) {
         const QDate saleDate = r.ISLTAR.toDate();
-        if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0)
-            addHeld(buyers[r.AMUKNO], heldYearsOf(connection, r.AMUKNO, r.buyersRow(), saleDate.year()));
         // "Since the sale" is since the sale was recorded: the deed date the clerk typed may lie
         // months before (a sale entered late) or after it (a slip of the year). A sale recorded
         // before the moment was kept is read by its date.
         const QDate recorded =
             r.trace && r.trace->recordedAt.isValid() ? r.trace->recordedAt.date() : saleDate;
-        // A year declared since then at what the sale left him is wrong once it is undone, even
-        // when the deed date the clerk typed lies in a later year.
-        addHeld(sellers[r.SMUKNO], heldYearsOf(connection, r.SMUKNO, r.sellersRow(),
-                                               std::min(saleDate.year(), recorded.year()), recorded));
+        // A year declared since then at what the sale left a party is wrong once it is undone,
+        // even when the deed date the clerk typed lies in a later year.
+        const int fromYear = std::min(saleDate.year(), recorded.year());
+        if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0)
+            addHeld(buyers[r.AMUKNO], heldYearsOf(connection, r.AMUKNO, r.buyersRow(), fromYear));
+        addHeld(sellers[r.SMUKNO], heldYearsOf(connection, r.SMUKNO, r.sellersRow(), fromYear, recorded));
     }
     QStringList refusal;
     ReversalProblem problem = ReversalProblem::None;

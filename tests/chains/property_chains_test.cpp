@@ -97,6 +97,11 @@ TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)
           [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
          {"reversed"},
          {"refused"}},
+        {"a share sale typed with next year's date, the buyer's declaration of the sale's year since, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 8, 1, 2, 1, QDate(2025, 2, 3)); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Alıcının", "Yıllar: 2024"}},
         // A row changed meanwhile is never overwritten.
         {"an editor left open while its row is sold by copy",
          {[](PropertyWorld& w) { return scripted::editorOpen(w, 7); },
