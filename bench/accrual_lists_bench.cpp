@@ -2,6 +2,8 @@
 // together) and of the whole year (first page, total, summary), the lists by taxpayer and by
 // voucher for the year, and the monthly and per-account accrual and collection summaries; then
 // the plan of every statement they ran, read with isql after the program's connection closed.
+// A slice of the persons carries every name shape (city/data_shapes.h), each more than a page,
+// and the name orders' pages are counted against their one statement.
 //
 // Usage: bench_accrual_lists_bench [ledger lines of the year] [repeats]   (defaults 4000000, 3)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
@@ -18,6 +20,7 @@
 
 #include "city/bench_support.h"
 #include "city/city.h"
+#include "city/data_shapes.h"
 
 #include "accruals/accrual_dispatch.h"
 #include "accruals/accrual_lists.h"
@@ -39,9 +42,11 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <sys/resource.h>
@@ -141,6 +146,12 @@ int main(int argc, char** argv)
 
     db::Connection c(params);
     c.open();
+    // Every name shape registers hold (city/data_shapes.h: NULL and '' in either column, blanks,
+    // case variants, Turkish letters) on a slice of the persons, each shape more than a page.
+    const int renamed = city::reshapeNames(c);
+    for (const char* index : {"XSIC1", "XSIC2", "XSIC5"}) c.exec(QString("SET STATISTICS INDEX %1").arg(index));
+    std::printf("persons given one of the %lld name shapes: %d\n", static_cast<long long>(city::nameShapes().size()),
+                renamed);
     QStringList statements;
     accruals::setListStatementLog([&statements](const QString& sql) {
         if (!statements.contains(sql)) statements << sql;
@@ -249,6 +260,55 @@ int main(int argc, char** argv)
             15000);
     }
     verdict("  the window's longest wait between two looks, ms", double(longestWait), 100, false);
+    // In name order, over every name shape: the rows and the total read in pages, as the window
+    // reads them and in pages of the name index to the end, against those of the one statement.
+    {
+        accruals::ListReading toTheEnd;
+        toTheEnd.firstScreen = std::numeric_limits<int>::max();
+        toTheEnd.mostPages = std::numeric_limits<int>::max();
+        const std::pair<const char*, accruals::ListReading> readings[] = {{"as the window reads", {}},
+                                                                          {"in pages to the end", toTheEnd}};
+        struct Tally {
+            qint64 rows = 0;
+            Money total;
+        };
+        const auto taxpayerTally = [&](const accruals::ListReading& reading) {
+            Tally t;
+            accruals::forEachTaxpayerRow(
+                c, taxpayers, accruals::TaxpayerSort::Name,
+                [&t](const accruals::TaxpayerAccrualRow& r) {
+                    ++t.rows;
+                    t.total = t.total + r.TOPTHK;
+                    return true;
+                },
+                reading);
+            return t;
+        };
+        const auto voucherTally = [&](const accruals::ListReading& reading) {
+            Tally t;
+            accruals::forEachVoucherRow(
+                c, vouchers, accruals::VoucherSort::Name,
+                [&t](const accruals::VoucherAccrualRow& r) {
+                    ++t.rows;
+                    t.total = t.total + r.TOPTHK;
+                    return true;
+                },
+                reading);
+            return t;
+        };
+        for (const auto& [list, tally] : {std::pair{"list by taxpayer", std::function<Tally(const accruals::ListReading&)>(taxpayerTally)},
+                                          std::pair{"list by voucher", std::function<Tally(const accruals::ListReading&)>(voucherTally)}}) {
+            const Tally whole = tally(oneStatement);
+            for (const auto& [how, reading] : readings) {
+                const Tally paged = tally(reading);
+                std::printf("%s, \"Adı,Soyadı\", %s: rows %lld of the one statement's %lld; total %s of %s\n", list,
+                            how, static_cast<long long>(paged.rows), static_cast<long long>(whole.rows),
+                            qPrintable(paged.total.toDisplay()), qPrintable(whole.total.toDisplay()));
+                verdict("  rows the pages missed or doubled", double(std::llabs(paged.rows - whole.rows)), 0, false);
+                verdict("  lira the pages' total is off", std::abs((paged.total - whole.total).toDouble()), 0, false);
+            }
+        }
+    }
     row("monthly accrual and collection summary, 2024", time(repeats, [&] {
             accruals::monthlySummary(c, "2", accruals::YearChoice::of(2024));
         }),

@@ -164,8 +164,13 @@ bool PeriodListForm::readList(std::function<void(db::Connection&)> read, std::fu
     return shell::readAside<std::optional<Money>>(
         this, dm_.main().params(),
         {[read = std::move(read), total = std::move(total), withTotal](db::Connection& c) {
+             // The rows and the total in one unit, one snapshot: a save at another desk between
+             // the two cannot make the total disagree with the rows shown.
+             db::Transaction snapshot(c);
              read(c);
-             return withTotal ? std::optional<Money>(total(c)) : std::nullopt;
+             std::optional<Money> sum = withTotal ? std::optional<Money>(total(c)) : std::nullopt;
+             snapshot.commit();
+             return sum;
          },
          [this](const std::optional<Money>& sum) {
              if (sum) STTOPTHK->setText(sum->toDisplay());

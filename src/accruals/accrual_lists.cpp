@@ -209,6 +209,25 @@ private:
     qint64 last_ = 0;
 };
 
+// Whether a name compares as empty: '' or blanks only (trailing blanks are not compared).
+bool emptyName(const QVariant& value)
+{
+    return !value.isNull() && value.toString().trimmed().isEmpty();
+}
+
+// A comparison of a name column with `value`. The engine's lookup of an empty name through the
+// name indexes (XSIC1 and XSIC2 hold both names) cannot be trusted next to a missing name in the
+// index's other column: `ADI IS NULL AND SOYADI=''` (and `SOYADI<=''`) finds no person through
+// the index where an unindexed form finds every one, and the lists dropped such a name's
+// taxpayers once they were more than a page. A comparison with an empty name is therefore made
+// in a form no index is chosen for.
+SqlCondition nameComparison(const QString& column, const QString& op, const QVariant& value, const QString& param)
+{
+    SqlCondition c{column + op + ":" + param, {qMakePair(param, value)}};
+    if (emptyName(value)) c.text = unindexed(c.text);
+    return c;
+}
+
 // A name column against a value as the name order sees them: in the column's collation (a
 // parameter compared with a column takes its collation), an empty name before every other.
 SqlCondition nameColumn(const QString& column, QChar op, const QVariant& value, const QString& param)
@@ -219,9 +238,8 @@ SqlCondition nameColumn(const QString& column, QChar op, const QVariant& value, 
         else c.text = column + (op == QLatin1Char('=') ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
         return c;
     }
-    c.text = op == QLatin1Char('<') ? "(" + column + "<:" + param + " OR " + column + " IS NULL)"
-                                    : column + op + ":" + param;
-    c.params << qMakePair(param, value);
+    c = nameComparison(column, QString(op), value, param);
+    if (op == QLatin1Char('<')) c.text = "(" + c.text + " OR " + column + " IS NULL)";
     return c;
 }
 
@@ -287,7 +305,7 @@ public:
             // with the bound, where the empty ones are read already.
             const bool emptyRead = bound_ && (!bound_->value.isNull() || bound_->inclusive);
             SqlCondition before = nameColumn(column, '<', *upTo, "NU");
-            if (emptyRead && !upTo->isNull()) before.text = column + "<:NU";
+            if (emptyRead && !upTo->isNull()) before = nameComparison(column, QStringLiteral("<"), *upTo, "NU");
             const SqlCondition page = allOf({within, after, before});
             if (any(page)) {
                 bound_ = Bound{*upTo, false};
@@ -357,7 +375,7 @@ private:
             if (!bound->inclusive) return {};
             return {column + " IS NOT NULL", {}};
         }
-        return {column + (bound->inclusive ? ">:" : ">=:") + param, {{param, bound->value}}};
+        return nameComparison(column, bound->inclusive ? QStringLiteral(">") : QStringLiteral(">="), bound->value, param);
     }
 
     // The first name (surname) of the page's last person under `where`, in the index's order;
@@ -557,8 +575,22 @@ SqlCondition dateCondition(const QString& column, int month, int year, const QLi
     return c;
 }
 
-bool forEachTaxpayerRow(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort,
-                        const std::function<bool(const TaxpayerAccrualRow&)>& take, const ListReading& reading)
+namespace {
+
+// Runs a list's statements in one unit of work, so that its pages and the statement of the rest
+// see one snapshot of the database: a save, a renumbering or a delete at another desk while the
+// list is read neither shows a row twice nor drops one. Inside a caller's unit (the window's
+// reading, which reads the total after the rows) the unit is the caller's.
+bool inOneSnapshot(db::Connection& connection, const std::function<bool()>& read)
+{
+    db::Transaction snapshot(connection);
+    const bool complete = read();
+    snapshot.commit();
+    return complete;
+}
+
+bool readTaxpayerRows(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort,
+                      const std::function<bool(const TaxpayerAccrualRow&)>& take, const ListReading& reading)
 {
     const QString columns = QStringLiteral("SELECT Y.TEKSICNO, Y.MUKNO, S.TUR, M.DURKOD, S.ADI, S.SOYADI, S.BABA, "
                                            "S.KURUM, Y.IRSNO, Y.T FROM (");
@@ -632,6 +664,23 @@ bool forEachTaxpayerRow(db::Connection& connection, const TaxpayerListFilter& f,
         [&] { return oneStatement(column, ranges.last(), {}); });
 }
 
+bool readVoucherRows(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort,
+                     const std::function<bool(const VoucherAccrualRow&)>& take, const ListReading& reading);
+
+} // namespace
+
+bool forEachTaxpayerRow(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort,
+                        const std::function<bool(const TaxpayerAccrualRow&)>& take, const ListReading& reading)
+{
+    return inOneSnapshot(connection, [&] { return readTaxpayerRows(connection, f, sort, take, reading); });
+}
+
+bool forEachVoucherRow(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort,
+                       const std::function<bool(const VoucherAccrualRow&)>& take, const ListReading& reading)
+{
+    return inOneSnapshot(connection, [&] { return readVoucherRows(connection, f, sort, take, reading); });
+}
+
 QList<TaxpayerAccrualRow> taxpayerList(db::Connection& connection, const TaxpayerListFilter& f, TaxpayerSort sort,
                                        const ListReading& reading)
 {
@@ -695,8 +744,10 @@ Money accountSummaryTotal(db::Connection& connection, const TaxpayerListFilter& 
     return q.next() ? Money::fromVariant(q.value(0)) : Money();
 }
 
-bool forEachVoucherRow(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort,
-                       const std::function<bool(const VoucherAccrualRow&)>& take, const ListReading& reading)
+namespace {
+
+bool readVoucherRows(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort,
+                     const std::function<bool(const VoucherAccrualRow&)>& take, const ListReading& reading)
 {
     const QString order = voucherOrder(sort);
     const auto readRows = [&take](db::Query& q, int& count) {
@@ -765,6 +816,8 @@ bool forEachVoucherRow(db::Connection& connection, const VoucherListFilter& f, V
         },
         {});
 }
+
+} // namespace
 
 QList<VoucherAccrualRow> voucherList(db::Connection& connection, const VoucherListFilter& f, VoucherSort sort,
                                      const ListReading& reading)

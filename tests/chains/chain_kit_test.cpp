@@ -4,6 +4,10 @@
 #include "specs/catalogue.h"
 #include "specs/planted_faults.h"
 
+#include "platform/db/connection.h"
+#include "support/test_database.h"
+#include "year/year_checks.h"
+
 #include <gtest/gtest.h>
 
 using namespace testing_support::chains;
@@ -62,4 +66,25 @@ TEST(ChainKit, AStepThatThrowsIsTheChainsFailure)
     EXPECT_EQ(f->invariant, kStepFailure);
     EXPECT_EQ(f->failedAt, 1);
     EXPECT_EQ(f->findings, QStringList{"refused"});
+}
+
+// The year simulator's standing checks, as a chain's invariant reads them: silent on a new
+// database, and naming a row planted without its taxpayer and a receipt number drawn and left
+// unexplained.
+TEST(ChainKit, TheYearsStandingChecksNameWhatIsPlantedInADatabase)
+{
+    const std::unique_ptr<db::Connection> c = testing_support::openFreshDatabase();
+    const QDate day(2024, 4, 10);
+    const qint64 base = c->scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
+    EXPECT_EQ(year_sim::standingFindings(*c, base, day), QStringList());
+
+    c->exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YIL, YHKOD, TUTAR, KDV)"
+            " VALUES ('2', 1, 777, 999, 1, '2024', '01', 100, 0)");
+    const QString orphan = year_sim::standingFindings(*c, base, day).join('\n');
+    EXPECT_TRUE(orphan.contains("taxpayer 999")) << orphan.toStdString();
+
+    c->exec("DELETE FROM THKTHS");
+    c->scalar("SELECT GEN_ID(GEN_MAKNO,1) FROM RDB$DATABASE");
+    const QString gap = year_sim::standingFindings(*c, base, day).join('\n');
+    EXPECT_TRUE(gap.contains(QStringLiteral("receipt number %1 left a gap").arg(base + 1))) << gap.toStdString();
 }

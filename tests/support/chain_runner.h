@@ -91,6 +91,7 @@ struct Spec {
     QList<Invariant<World>> invariants;
     int length = 8;    // steps of a drawn chain
     int chains = 6;    // chains a test run draws (ZERPA_CHAINS overrides)
+    int shrinkRuns = 300;   // chains run at most to cut a failure down
 };
 
 // The invariant a step's own failure (a throw, a StepFailed) is reported under.
@@ -190,42 +191,68 @@ std::optional<Failure> runChain(const Spec<World>& spec, const Chain& chain, qin
     return std::nullopt;
 }
 
-// The shortest chain found, by taking steps out, that still breaks the same invariant.
+// The shortest chain found that still breaks the same invariant: steps taken out (halves first,
+// then quarters, down to single steps); then each remaining step tried as another operation
+// (with its own seed and the first few), kept where the steps around it can then go, until
+// nothing shortens the chain or the spec's `shrinkRuns` are spent.
 template <class World>
 Failure shrinkFailure(const Spec<World>& spec, Failure failure)
 {
+    const int budget = spec.shrinkRuns;
+    int runs = 0;
     const auto stillFails = [&](const Chain& c) -> std::optional<Failure> {
-        ++failure.runsToShrink;
+        ++runs;
         std::optional<Failure> f = runChain(spec, c);
-        if (f && f->invariant == failure.invariant) return f;
+        if (f && f->invariant == failure.invariant) {
+            f->chain = f->chain.mid(0, f->failedAt + 1);   // what follows the failing step plays no part
+            return f;
+        }
         return std::nullopt;
     };
-    // What follows the failing step plays no part.
-    Chain chain = failure.chain.mid(0, failure.failedAt + 1);
-    Failure best = failure;
-    best.chain = chain;
-    for (qsizetype piece = std::max<qsizetype>(chain.size() / 2, 1); piece >= 1;) {
-        bool cut = false;
-        for (qsizetype from = 0; from < chain.size() && chain.size() > 1;) {
-            Chain shorter = chain;
-            shorter.remove(from, std::min(piece, chain.size() - from));
-            if (shorter.isEmpty()) {
-                from += piece;
-                continue;
+    const auto takeOut = [&](Failure best) {
+        for (qsizetype piece = std::max<qsizetype>(best.chain.size() / 2, 1); piece >= 1 && runs < budget;) {
+            bool cut = false;
+            for (qsizetype from = 0; from < best.chain.size() && best.chain.size() > 1 && runs < budget;) {
+                Chain shorter = best.chain;
+                shorter.remove(from, std::min(piece, best.chain.size() - from));
+                if (std::optional<Failure> f = stillFails(shorter)) {
+                    best = *f;
+                    cut = true;
+                } else {
+                    from += piece;
+                }
             }
-            if (std::optional<Failure> f = stillFails(shorter)) {
-                chain = f->chain.mid(0, f->failedAt + 1);
-                best = *f;
-                best.chain = chain;
-                cut = true;
-            } else {
-                from += piece;
+            if (!cut) piece /= 2;
+        }
+        return best;
+    };
+    Failure best = failure;
+    best.chain = failure.chain.mid(0, failure.failedAt + 1);
+    best = takeOut(best);
+    for (bool shorter = true; shorter && best.chain.size() > 1 && runs < budget;) {
+        shorter = false;
+        for (qsizetype i = 0; i < best.chain.size() && !shorter && runs < budget; ++i) {
+            for (const Operation<World>& op : spec.operations) {
+                if (shorter || runs >= budget) break;
+                for (quint64 seed : {best.chain.at(i).seed, quint64(0), quint64(1), quint64(2)}) {
+                    if (op.name == best.chain.at(i).op && seed == best.chain.at(i).seed) continue;
+                    Chain other = best.chain;
+                    other[i] = Step{op.name, seed};
+                    std::optional<Failure> f = stillFails(other);
+                    if (!f) continue;
+                    const Failure cut = takeOut(*f);
+                    if (cut.chain.size() < best.chain.size()) {
+                        best = cut;
+                        shorter = true;
+                        break;
+                    }
+                    if (runs >= budget) break;
+                }
             }
         }
-        if (!cut) piece /= 2;
     }
     best.seed = failure.seed;
-    best.runsToShrink = failure.runsToShrink;
+    best.runsToShrink = runs;
     return best;
 }
 

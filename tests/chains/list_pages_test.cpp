@@ -1,0 +1,483 @@
+// Every list that reads in pages gives the rows, the order and the total of the one statement it
+// stands for, on a registry of every name shape (city/data_shapes.h) large enough that the
+// optimizer takes the indexes, with their statistics taken: ties of one name larger than a page,
+// NULL and '' in either name column, trailing blanks, case variants, Turkish letters, numbers of
+// every kind starting at 1.
+
+#include "city/data_shapes.h"
+
+#include "accruals/accrual_lists.h"
+#include "debts/remaining_debts.h"
+#include "office/audit_log.h"
+#include "property/property_list_filters.h"
+#include "property/property_list_model.h"
+#include "property/property_list_fixture.h"
+#include "registry/renumbering.h"
+#include "shell/global_settings.h"
+#include "support/test_database.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace accruals;
+
+namespace {
+
+// One registry for every case of the program: building it takes a few seconds.
+class ListPages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        city::setEveryGenerator(*c);
+        counts_ = city::addShapedRegistry(*c, {});
+        city::takeIndexStatistics(*c);
+    }
+    static void TearDownTestSuite()
+    {
+        delete file_;
+        file_ = nullptr;
+    }
+    void SetUp() override { c_ = testing_support::openDatabase(*file_); }
+    db::Connection& c() { return *c_; }
+
+    static inline QString* file_ = nullptr;
+    static inline city::ShapedCounts counts_;
+    std::unique_ptr<db::Connection> c_;
+};
+
+QString taxpayerRow(const TaxpayerAccrualRow& r)
+{
+    return QStringList{QString::number(r.TEKSICNO), QString::number(r.MUKNO), r.TUR, r.DURKOD, r.ADSOY, r.BABA,
+                       r.KURUM, r.IRSNO.isNull() ? QStringLiteral("-") : r.IRSNO.toString(), r.TOPTHK.toDisplay()}
+        .join('|');
+}
+
+QString voucherRow(const VoucherAccrualRow& r)
+{
+    return QStringList{QString::number(r.TEKSICNO), QString::number(r.MUKNO), r.TUR, r.ADSOY, r.KURUM,
+                       QString::number(r.THKFISNO), r.TARIH.toString(Qt::ISODate), r.ACIK, r.DURKOD,
+                       r.TOPTHK.toDisplay()}
+        .join('|');
+}
+
+struct Read {
+    QStringList rows;
+    Money total;   // of the rows as read
+};
+
+Read taxpayers(db::Connection& c, const TaxpayerListFilter& f, TaxpayerSort sort, const ListReading& reading)
+{
+    Read read;
+    forEachTaxpayerRow(
+        c, f, sort,
+        [&read](const TaxpayerAccrualRow& r) {
+            read.rows << taxpayerRow(r);
+            read.total = read.total + r.TOPTHK;
+            return true;
+        },
+        reading);
+    return read;
+}
+
+Read vouchers(db::Connection& c, const VoucherListFilter& f, VoucherSort sort, const ListReading& reading)
+{
+    Read read;
+    forEachVoucherRow(
+        c, f, sort,
+        [&read](const VoucherAccrualRow& r) {
+            read.rows << voucherRow(r);
+            read.total = read.total + r.TOPTHK;
+            return true;
+        },
+        reading);
+    return read;
+}
+
+// The first row where two reads part, for a readable failure.
+std::string firstDifference(const QStringList& paged, const QStringList& whole)
+{
+    for (int i = 0; i < std::min(paged.size(), whole.size()); ++i)
+        if (paged[i] != whole[i])
+            return QString("row %1: paged \"%2\", the one statement \"%3\"").arg(i).arg(paged[i], whole[i]).toStdString();
+    return QString("paged %1 rows, the one statement %2").arg(paged.size()).arg(whole.size()).toStdString();
+}
+
+const struct {
+    const char* name;
+    ListReading reading;
+} kReadings[] = {
+    {"as the windows read", {}},
+    {"pages of 50 persons to the end", {true, 1000000, 1000000, 50}},
+    {"pages of 7 persons, the rest after a screen", {true, 200, 1000000, 7}},
+};
+
+} // namespace
+
+// The registry the comparisons read holds what its generator promises; a shape lost would leave
+// them comparing nothing.
+TEST_F(ListPages, TheGeneratedRegistryHoldsEveryShape)
+{
+    const city::ShapedRegistry shape;
+    for (const city::NameShape& n : city::nameShapes()) {
+        SCOPED_TRACE(n.label.toStdString());
+        // Byte for byte: the collation would hold the case variants and the blanks equal.
+        const QString exactly = QStringLiteral(
+            "SELECT COUNT(*) FROM SICIL WHERE TUR=:T AND CAST(ADI AS VARCHAR(100) CHARACTER SET OCTETS) IS NOT "
+            "DISTINCT FROM CAST(CAST(:A AS VARCHAR(25) CHARACTER SET UTF8) AS VARCHAR(100) CHARACTER SET OCTETS) AND "
+            "CAST(SOYADI AS VARCHAR(100) CHARACTER SET OCTETS) IS NOT DISTINCT FROM CAST(CAST(:S AS VARCHAR(25) "
+            "CHARACTER SET UTF8) AS VARCHAR(100) CHARACTER SET OCTETS)");
+        const int persons = c().scalar(exactly, {{"T", n.TUR}, {"A", n.ADI}, {"S", n.SOYADI}}).toInt();
+        if (n.large) {
+            EXPECT_GE(persons, shape.tiePersons);
+            EXPECT_GT(persons, ListReading{}.namesPerPage);
+        } else {
+            EXPECT_GE(persons, 1);
+        }
+    }
+    // Numbers of every kind from 1, so a join on the wrong number still finds a row.
+    for (const char* sql : {"SELECT COUNT(*) FROM SICIL WHERE TEKSICNO=1", "SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO=1",
+                            "SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=1", "SELECT COUNT(*) FROM THKTHS WHERE HARNO=1"})
+        EXPECT_EQ(c().scalar(QString::fromLatin1(sql)).toInt(), 1) << sql;
+    // Vouchers on the last day of February of a leap year and on a holiday; a line at half a kuruş.
+    for (const QDate& day : {QDate(2024, 2, 29), QDate(2024, 10, 29), QDate(2024, 4, 23)})
+        EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(*) FROM TAHAK WHERE TARIH=:D"), {{"D", day}}).toInt(), 0)
+            << day.toString(Qt::ISODate).toStdString();
+    EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(*) FROM THKTHS WHERE TUTAR=2.675 OR TUTAR=0.005")).toInt(), 0);
+    // Every other generator stands where the generator put it: its next number is 1.
+    auto q = c().prepare(QStringLiteral(
+        "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0"));
+    q.exec();
+    int generators = 0;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (name == QLatin1String("GEN_TEKSICNO") || name == QLatin1String("GEN_MUKNO")) continue;
+        ++generators;
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT GEN_ID(\"%1\", 0) FROM RDB$DATABASE").arg(name)).toLongLong(), 0)
+            << name.toStdString();
+    }
+    EXPECT_GT(generators, 3);
+}
+
+TEST_F(ListPages, TheAccrualListsInEveryOrderGiveTheOneStatementsRowsOrderAndTotal)
+{
+    ASSERT_GT(counts_.persons, 2000);
+    const ListReading once{false};
+    const QList<TaxpayerListFilter> taxpayerFilters = {{}, {0, 0, 2024}, {2, 0, 0, TransferChoice::No}};
+    const QList<VoucherListFilter> voucherFilters = {{}, {1, 2024}};
+    for (const TaxpayerSort sort : {TaxpayerSort::TaxpayerNo, TaxpayerSort::RegistryNo, TaxpayerSort::Name})
+        for (const TaxpayerListFilter& f : taxpayerFilters) {
+            SCOPED_TRACE(QString("by taxpayer, sort %1, month %2, year %3, transfer %4")
+                             .arg(int(sort)).arg(f.month).arg(f.year).arg(int(f.transfer)).toStdString());
+            const Read whole = taxpayers(c(), f, sort, once);
+            EXPECT_GT(whole.rows.size(), 100);
+            EXPECT_EQ(taxpayerListTotal(c(), f).toDisplay(), whole.total.toDisplay());
+            for (const auto& r : kReadings) {
+                SCOPED_TRACE(r.name);
+                const Read paged = taxpayers(c(), f, sort, r.reading);
+                EXPECT_TRUE(paged.rows == whole.rows) << firstDifference(paged.rows, whole.rows);
+                EXPECT_EQ(paged.total.toDisplay(), whole.total.toDisplay());
+            }
+        }
+    for (const VoucherSort sort :
+         {VoucherSort::TaxpayerNo, VoucherSort::Name, VoucherSort::RegistryNo, VoucherSort::VoucherNo})
+        for (const VoucherListFilter& f : voucherFilters) {
+            SCOPED_TRACE(QString("by voucher, sort %1, period %2, year %3").arg(int(sort)).arg(f.DON).arg(f.year)
+                             .toStdString());
+            const Read whole = vouchers(c(), f, sort, once);
+            EXPECT_GT(whole.rows.size(), 100);
+            EXPECT_EQ(voucherListTotal(c(), f).toDisplay(), whole.total.toDisplay());
+            for (const auto& r : kReadings) {
+                SCOPED_TRACE(r.name);
+                const Read paged = vouchers(c(), f, sort, r.reading);
+                EXPECT_TRUE(paged.rows == whole.rows) << firstDifference(paged.rows, whole.rows);
+                EXPECT_EQ(paged.total.toDisplay(), whole.total.toDisplay());
+            }
+        }
+}
+
+TEST_F(ListPages, TheOneStatementOfTheNameOrderHoldsEveryTaxpayerOfTheYear)
+{
+    // Every taxpayer with a voucher of the tax year is a row, whatever its names: counted
+    // without any index of the names.
+    const qint64 groups = c().scalar(QStringLiteral(
+                                         "SELECT COUNT(*) FROM (SELECT DISTINCT TH.MUKNO, TH.IRSNO, TH.TEKSICNO FROM "
+                                         "TAHAK TH JOIN THKTHS H ON H.THKFISNO=TH.THKFISNO JOIN MUKELLEF M ON "
+                                         "M.MUKNO=TH.MUKNO JOIN SICIL S ON S.TEKSICNO+0=M.TEKSICNO WHERE H.YIL='2024')"))
+                              .toLongLong();
+    TaxpayerListFilter f;
+    f.year = 2024;
+    for (const auto& r : kReadings) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(taxpayers(c(), f, TaxpayerSort::Name, r.reading).rows.size(), groups);
+    }
+}
+
+// A renumbering at another desk while a list is read: the rows after it are still those of the
+// moment the reading began (the window reads the total in the same unit as the rows).
+TEST_F(ListPages, ARenumberingDuringTheReadNeitherDuplicatesNorDropsARow)
+{
+    const ListReading reading{true, 1, 1000000, 7};
+    for (const TaxpayerSort sort : {TaxpayerSort::Name, TaxpayerSort::TaxpayerNo}) {
+        SCOPED_TRACE(int(sort));
+        const Read before = taxpayers(c(), {}, sort, {false});
+        ASSERT_GT(before.rows.size(), 100);
+        // The taxpayer of the list's last row takes a new number past every other.
+        const QStringList last = before.rows.last().split('|');
+        const qint64 MUKNO = last[1].toLongLong();
+        const qint64 TEKSICNO = c().scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"),
+                                           {{"M", MUKNO}}).toLongLong();
+        const qint64 newMUKNO =
+            c().scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 100000;
+        auto other = testing_support::openDatabase(*file_);
+        shell::GlobalSettings settings;
+        bool renumbered = false;
+        Read during;
+        forEachTaxpayerRow(
+            c(), {}, sort,
+            [&](const TaxpayerAccrualRow& r) {
+                if (!renumbered) {
+                    renumbered = true;
+                    EXPECT_EQ(registry::renumberTaxpayer(*other, MUKNO, TEKSICNO, newMUKNO, settings,
+                                                         QDateTime::currentDateTime()),
+                              registry::RenumberProblem::None);
+                }
+                during.rows << taxpayerRow(r);
+                during.total = during.total + r.TOPTHK;
+                return true;
+            },
+            reading);
+        ASSERT_TRUE(renumbered);
+        EXPECT_TRUE(during.rows == before.rows) << firstDifference(during.rows, before.rows);
+        EXPECT_EQ(during.total.toDisplay(), before.total.toDisplay());
+    }
+}
+
+// The remaining-debt list read page after page, as its window reads it, against its one
+// statement.
+namespace {
+
+void compareRemainingDebtPages(db::Connection& c, debts::DebtListOrder order)
+{
+    const auto text = [](const debts::RemainingDebtRow& r) {
+        return QStringList{QString::number(r.MUKNO), QString::number(r.TEKSICNO), r.personTUR, r.ADI, r.SOYADI,
+                           r.KURUM, r.BAKIYE.toDisplay()}
+            .join('|');
+    };
+    for (const int year : {0}) {
+        SCOPED_TRACE(QString("order %1, year %2").arg(int(order)).arg(year).toStdString());
+        debts::DebtListFilter f;
+        f.order = order;
+        f.yearFrom = year;
+        f.yearTo = year;
+        QStringList whole;
+        for (const debts::RemainingDebtRow& r : debts::readRemainingDebts(c, f)) whole << text(r);
+        ASSERT_GT(whole.size(), 100);
+        for (const int rows : {200, 37}) {
+            QStringList paged;
+            debts::DebtListCursor after;
+            for (int pages = 0; pages < 10000; ++pages) {
+                const debts::DebtListPage page = debts::readRemainingDebtPage(c, f, after, rows);
+                for (const debts::RemainingDebtRow& r : page.rows) paged << text(r);
+                if (page.atEnd || page.rows.isEmpty()) break;
+                after = page.next;
+            }
+            EXPECT_TRUE(paged == whole) << rows << " rows a page: " << firstDifference(paged, whole);
+            QStringList pagedSet = paged, wholeSet = whole;
+            pagedSet.sort();
+            wholeSet.sort();
+            EXPECT_TRUE(pagedSet == wholeSet) << rows << " rows a page, the rows as a set: "
+                                              << firstDifference(pagedSet, wholeSet);
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(ListPages, TheRemainingDebtListsPagesByNumberGiveTheOneStatementsRowsInItsOrder)
+{
+    compareRemainingDebtPages(c(), debts::DebtListOrder::ByNumber);
+}
+
+// Not yet mended (docs/deviations/debts.md, "The remaining-debt list by name"): the pages go on
+// after the last person by comparing the names in their collation, which holds "ali", "Ali" and
+// "ALİ" equal, while the statement's sort puts the cases apart: rows of such a name are read twice
+// or never.
+TEST_F(ListPages, DISABLED_TheRemainingDebtListsPagesByNameGiveTheOneStatementsRowsInItsOrder)
+{
+    compareRemainingDebtPages(c(), debts::DebtListOrder::ByName);
+}
+
+// The audit viewer's pages against its one statement, over entries of every shape: users NULL,
+// '', in two cases and with a trailing blank, days on the edge dates and missing, hours missing
+// and tied, record numbers missing and tied, ties of one key far larger than a page.
+TEST_F(ListPages, TheAuditViewersPagesGiveTheOneStatementsRowsInItsOrder)
+{
+    const QVariant users[] = {QVariant(), QString(), QStringLiteral("ali"), QStringLiteral("ALİ"),
+                              QStringLiteral("ali "), QStringLiteral("MEHMET")};
+    const QList<QDate> days = city::edgeDates(2024);
+    {
+        db::Transaction unit(c());
+        c().exec(QStringLiteral("DELETE FROM IZLEM"));
+        auto add = c().prepare(QStringLiteral(
+            "INSERT INTO IZLEM (PRG, TARIH, SAAT, USR, ADSOY, ACIK, TUR, BOLUM, KAYNO1, KAYNO2) VALUES "
+            "(:P, :T, :S, :U, 'ŞÜKRÜ ÖZ', :A, 'Y', 'SİCİL', :K, 0)"));
+        for (int i = 0; i < 1500; ++i) {
+            add.bind({{"P", i % 9 == 0 ? QVariant() : QVariant(QStringLiteral("2"))},
+                      {"T", i % 13 == 0 ? QVariant() : QVariant(days[i % 3 == 0 ? 0 : i % days.size()])},
+                      {"S", i % 4 == 0 ? QVariant() : QVariant(QTime(10, i % 3))},
+                      {"U", users[i % 6]},
+                      {"A", QStringLiteral("KAYIT %1").arg(i)},
+                      {"K", i % 5 == 0 ? QVariant() : QVariant(i % 40)}});
+            add.exec();
+        }
+        unit.commit();
+    }
+    city::takeIndexStatistics(c());
+    const int width = int(shell::kAuditColumns.count(',')) + 1;
+    for (const auto order : {shell::AuditFilter::Order::Date, shell::AuditFilter::Order::User,
+                             shell::AuditFilter::Order::RecordNo}) {
+        for (const QString& user : {QString(), QStringLiteral("ali")}) {
+            SCOPED_TRACE(QString("order %1, user \"%2\"").arg(int(order)).arg(user).toStdString());
+            shell::AuditFilter f;
+            f.order = order;
+            f.user = user;
+            // The one statement's rows, and the values of its order of each.
+            const shell::AuditQuery whole = shell::auditListQuery(f);
+            auto q = c().prepare(whole.sql);
+            for (const auto& [name, value] : whole.params) q.bind(name, value);
+            q.exec();
+            const QString columns = shell::kAuditColumns;
+            const QStringList names = columns.split(',');
+            const QStringList orderedBy = order == shell::AuditFilter::Order::Date   ? QStringList{"TARIH", "SAAT"}
+                                          : order == shell::AuditFilter::Order::User ? QStringList{"USR", "TARIH", "SAAT"}
+                                                                                     : QStringList{"KAYNO1"};
+            const auto key = [&](const QVariantList& row) {
+                QStringList k;
+                for (const QString& column : orderedBy) {
+                    const QVariant v = row[names.indexOf(column)];
+                    // As the engine compares them: trailing blanks and case of the user aside.
+                    k << (v.isNull() ? QStringLiteral("<null>") : v.toString().trimmed());
+                }
+                return k.join('|');
+            };
+            const auto text = [](const QVariantList& row) {
+                QStringList t;
+                for (const QVariant& v : row) t << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                return t.join('|');
+            };
+            QStringList wholeKeys, wholeRows;
+            while (q.next()) {
+                QVariantList row;
+                for (int i = 0; i < width; ++i) row << q.value(i);
+                wholeKeys << key(row);
+                wholeRows << text(row);
+            }
+            ASSERT_GT(wholeRows.size(), 200);
+            QStringList pagedKeys, pagedRows;
+            std::optional<shell::AuditPosition> after;
+            for (int pages = 0; pages < 1000; ++pages) {
+                const shell::AuditPage page = shell::readAuditPage(c(), f, columns, after, 97);
+                for (const QVariantList& row : page.rows) {
+                    pagedKeys << key(row);
+                    pagedRows << text(row);
+                }
+                if (page.complete) break;
+                after = page.last;
+            }
+            EXPECT_TRUE(pagedKeys == wholeKeys) << firstDifference(pagedKeys, wholeKeys);
+            wholeRows.sort();
+            pagedRows.sort();
+            EXPECT_TRUE(pagedRows == wholeRows) << firstDifference(pagedRows, wholeRows);
+        }
+    }
+}
+
+// The property register's owner lists read a page within a window of owners: over persons of
+// every name shape, each owning a building and every third a plot, the pages give the one
+// statement's rows in its order.
+class PropertyListPages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        property_list_fixture::addReferenceRows(*c);
+        city::ShapedRegistry shape;
+        shape.firstTEKSICNO = 1001;
+        shape.firstMUKNO = 1001;
+        // Ties of 150 persons: several pages of 37 rows.
+        shape.persons = 900;
+        shape.tiePersons = 150;
+        city::addShapedRegistry(*c, shape);
+        db::Transaction unit(*c);
+        QList<qint64> owners;
+        auto q = c->prepare(QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO>=1001 ORDER BY MUKNO"));
+        q.exec();
+        while (q.next()) owners << q.value(0).toLongLong();
+        qint64 EMHARNO = 0;
+        for (const qint64 MUKNO : owners) {
+            property_list_fixture::addProperty(*c, property_list_fixture::building(++EMHARNO, {{"MUKNO", MUKNO}}));
+            if (MUKNO % 3 == 0)
+                property_list_fixture::addProperty(*c, property_list_fixture::land("2", ++EMHARNO, {{"MUKNO", MUKNO}}));
+        }
+        unit.commit();
+        city::takeIndexStatistics(*c);
+    }
+    static void TearDownTestSuite()
+    {
+        delete file_;
+        file_ = nullptr;
+    }
+
+    void compareInOrder(property::OwnerListOrder order)
+    {
+        auto c = testing_support::openDatabase(*file_);
+        property::BuildingListFilter buildings;
+        buildings.source = property::BuildingListFilter::Source::Properties;
+        buildings.order = order;
+        property::PlotListFilter plots;
+        plots.order = order;
+        for (const auto& [name, s] : {std::pair{"buildings", property::buildingListStatement(buildings)},
+                                      std::pair{"plots", property::plotListStatement(plots)}}) {
+            SCOPED_TRACE(QString("%1, order %2").arg(QString::fromLatin1(name)).arg(int(order)).toStdString());
+            QStringList whole;
+            property::forEachListRow(*c, s, [&whole](const property::ListRow& r) {
+                whole << QString::number(r.integer("EMHARNO"));
+            });
+            ASSERT_GT(whole.size(), 300);
+            EXPECT_EQ(s.count(*c), whole.size());
+            property::PropertyListModel model;
+            model.setPageRows(37);
+            model.run(*c, s);
+            model.fetchAll();
+            QStringList paged;
+            for (int i = 0; i < model.rowCount(); ++i) paged << QString::number(model.row(i)->integer("EMHARNO"));
+            EXPECT_TRUE(paged == whole) << firstDifference(paged, whole);
+        }
+    }
+
+    static inline QString* file_ = nullptr;
+};
+
+TEST_F(PropertyListPages, InNumberOrdersThePagesGiveTheOneStatementsRowsOnEveryNameShape)
+{
+    compareInOrder(property::OwnerListOrder::RegistryNo);
+    compareInOrder(property::OwnerListOrder::TaxpayerNo);
+}
+
+// Not yet mended (docs/deviations/property.md, "The owner lists in name order"): the pages' keyset
+// compares the names in their collation, which holds "ali", "Ali" and "ALİ" (and "ALİ  ")
+// equal, while the statement's sort puts the cases apart; where a page ends inside such a name the
+// next page shows some of its owners' rows again and leaves others out (on 2,400 persons 2,519
+// rows for 2,508).
+TEST_F(PropertyListPages, DISABLED_InNameOrderThePagesGiveTheOneStatementsRowsOnEveryNameShape)
+{
+    compareInOrder(property::OwnerListOrder::Name);
+}
