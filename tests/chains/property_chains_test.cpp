@@ -40,6 +40,13 @@ TEST(PropertyChains, DrawnChainsKeepEveryParcelHeldOnce)
     expectChainsHold(chain_specs::propertyChainsSpec(), 1);
 }
 
+TEST(PropertyChains, TheDrawnChainsThatFoundAFaultHold)
+{
+    // A share sale, the seller's kept half moved on by "Taşı", the share sale reversed: the
+    // reversal stopped on the key of the row it made again for the seller.
+    expectChainHolds(chain_specs::propertyChainsSpec(), {{"share sale", 26990}, {"Taşı", 48758}, {"reversal", 56362}});
+}
+
 TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)
 {
     const QString changedMeanwhile = QStringLiteral("DİKKAT! Bu kayıt başka bir kullanıcı tarafından değiştirildi.");
