@@ -38,6 +38,7 @@ public:
     void information(const QString&) override {}
     bool question(const QString&) override { return true; }
     void error(const QString& text) override { std::printf("error: %s\n", qPrintable(text)); }
+    void rows(const QString&, const QStringList&) override {}
 };
 
 } // namespace

@@ -860,11 +860,16 @@ void Checks::yearOnce(db::Connection& main, const QDate& day, const QList<qint64
 {
     const Run run = ran(kYearOnceCheck);
     // The year's tax of a declaration is carried once: by its lines, or by the archive rows of a
-    // plan or a reduction that took them (and that an undo puts back).
+    // plan or a reduction that took them (and that an undo puts back). A consolidated
+    // contribution line is linked to its save's number, not to a declaration's (the save stored
+    // its shape, BEYAN.KVSEKIL "T"): the two numbers come from two generators and may meet.
+    const QString notTheSaves = QStringLiteral(
+        " AND (L.YHKOD<>(SELECT MAX(KV) FROM ETANIM) OR NOT EXISTS (SELECT 1 FROM BEYAN B WHERE B.MUKNO=L.MUKNO"
+        " AND B.THKFISNO=L.THKFISNO AND B.BFISNO=L.ILGNO AND B.KVSEKIL='T'))");
     const QString lines = QStringLiteral(
         "SELECT MAX(MUKNO), ILGNO, YIL, YHKOD, DONEM, COUNT(*) FROM (SELECT MUKNO, ILGNO, YIL, YHKOD, DONEM FROM"
-        " THKTHS WHERE TUR='2' AND ILGNO>0%1 UNION ALL SELECT MUKNO, ILGNO, YIL, YHKOD, DONEM FROM ESTHK WHERE"
-        " TUR='2' AND ILGNO>0%1) GROUP BY ILGNO, YIL, YHKOD, DONEM HAVING COUNT(*)>1");
+        " THKTHS L WHERE TUR='2' AND ILGNO>0%1%2 UNION ALL SELECT MUKNO, ILGNO, YIL, YHKOD, DONEM FROM ESTHK L WHERE"
+        " TUR='2' AND ILGNO>0%1%2) GROUP BY ILGNO, YIL, YHKOD, DONEM HAVING COUNT(*)>1");
     const auto twiceWritten = [&](db::Query& q) {
         while (q.next())
             fail(kYearOnceCheck, day, q.value(0).toLongLong(), q.value(1).toLongLong(), QStringLiteral("1"),
@@ -889,7 +894,7 @@ void Checks::yearOnce(db::Connection& main, const QDate& day, const QList<qint64
             }
     };
     if (taxpayers.isEmpty()) {
-        auto q = main.prepare(lines.arg(QString()));
+        auto q = main.prepare(lines.arg(QString(), notTheSaves));
         q.exec();
         twiceWritten(q);
         auto d = main.prepare("SELECT MAX(MUKNO), EMHARNO, YIL, COUNT(*) FROM BEYAN WHERE THKTUT>0 GROUP BY EMHARNO,"
@@ -899,7 +904,7 @@ void Checks::yearOnce(db::Connection& main, const QDate& day, const QList<qint64
         return;
     }
     // The taxpayers touched today: their declarations' lines, and the properties they declare.
-    auto q = main.prepare(lines.arg(QStringLiteral(" AND MUKNO=:M")));
+    auto q = main.prepare(lines.arg(QStringLiteral(" AND MUKNO=:M"), notTheSaves));
     // From the taxpayer's own declarations (by taxpayer, then by property): a form that starts
     // from every declaration would read them all for each taxpayer.
     auto d = main.prepare("SELECT MUKNO, EMHARNO, YIL, N FROM (SELECT (SELECT MAX(C.MUKNO) FROM BEYAN C WHERE"

@@ -92,6 +92,7 @@ LockedVoucher lockVoucher(db::Connection& c, qint64 MUKNO, qint64 THKFISNO)
         case RepricingFrozen::Transferred: return 3;
         case RepricingFrozen::Instalment: return 4;
         case RepricingFrozen::Enforcement: return 5;
+        case RepricingFrozen::UnclearContribution: return 6;
         case RepricingFrozen::None: return 99;
         }
         return 99;
@@ -142,12 +143,42 @@ Money voucherTax(db::Connection& c, const DeclarationRow& row, bool perRow)
     return tax;
 }
 
+// The save's declarations as its voucher's contribution counts them, with the shape the save
+// stored (empty on declarations saved before the shape was stored).
+struct SaveRows {
+    QList<ContributionRow> rows;
+    QString shapeCode;
+    bool shapesDiffer = false;
+};
+
+SaveRows readSaveRows(db::Connection& c, qint64 MUKNO, qint64 THKFISNO, qint64 BFISNO)
+{
+    SaveRows out;
+    auto q = c.prepare("SELECT BHARNO, YIL, THKTUT, KVTUT, KVSEKIL FROM BEYAN WHERE MUKNO=:MN AND THKFISNO=:THK"
+                       " AND BFISNO=:BFN ORDER BY BHARNO");
+    q.bind("MN", MUKNO).bind("THK", THKFISNO).bind("BFN", BFISNO).exec();
+    bool first = true;
+    while (q.next()) {
+        out.rows.append({q.value(1).toInt(), q.value(0).toLongLong(), Money::fromVariant(q.value(2)),
+                         Money::fromVariant(q.value(3))});
+        const QString code = q.value(4).toString().trimmed();
+        if (first) out.shapeCode = code;
+        else if (code != out.shapeCode) out.shapesDiffer = true;
+        first = false;
+    }
+    if (out.shapesDiffer) out.shapeCode.clear();
+    return out;
+}
+
 // The contribution lines of the voucher that carry the corrected row's contribution, and what
 // they charge now. Which lines carry it and what they charge is the voucher writer's rule
-// (contributionShares): the row's own lines its contribution, or its year's consolidated lines
-// the sum of that year's declarations of the save. Only the lines of the row's year change; the
-// other years keep theirs. No lines when the voucher charged the row no contribution.
+// (contributionShares) read in the voucher's shape (contributionShape): the row's own lines its
+// contribution, or its year's consolidated lines the sum of that year's declarations of the save.
+// Only the lines of the row's year change; the other years keep theirs. A row of a voucher with
+// contribution lines that has none of its own (or a year without its pair) gets the lines a fresh
+// save writes for it: its contribution was 0 only because of the minimum.
 struct CarriedContribution {
+    ContributionShape shape = ContributionShape::None;
     QList<int> lines;
     Money amount;
     bool consolidated = false;   // the save's lines (VAT on each part), not the row's own
@@ -157,58 +188,68 @@ CarriedContribution carriedContribution(db::Connection& c, const DeclarationRow&
                                         const QString& KV, const ContributionRow& corrected)
 {
     CarriedContribution out;
-    QList<ContributionRow> stored;
-    {
-        auto q = c.prepare("SELECT BHARNO, YIL, THKTUT, KVTUT FROM BEYAN WHERE MUKNO=:MN AND THKFISNO=:THK"
-                           " AND BFISNO=:BFN ORDER BY BHARNO");
-        q.bind("MN", row.MUKNO).bind("THK", row.THKFISNO).bind("BFN", row.BFISNO).exec();
-        while (q.next())
-            stored.append({q.value(1).toInt(), q.value(0).toLongLong(), Money::fromVariant(q.value(2)),
-                           Money::fromVariant(q.value(3))});
-    }
-    QList<ContributionRow> current = stored;
+    const SaveRows save = readSaveRows(c, row.MUKNO, row.THKFISNO, row.BFISNO);
+    QList<ContributionRow> current = save.rows;
     for (ContributionRow& r : current)
         if (r.BHARNO == row.BHARNO) r = corrected;
+    QList<ContributionKey> kvLines;
+    for (const StoredLine& l : lines)
+        if (l.YHKOD == KV) kvLines.append({l.YIL, l.ILGNO});
+    out.shape = contributionShape(save.shapeCode, save.rows, row.BFISNO, kvLines);
+    if (out.shape == ContributionShape::None || out.shape == ContributionShape::Unknown) return out;
 
-    // A row's own lines carry its BHARNO; a consolidated pair the save's BFISNO. The two come
-    // from different generators and may meet: then the lines are the row's own only when the
-    // save's other rows have lines of their own too.
-    bool own = !linesOf(lines, KV, row.BHARNO).isEmpty();
-    if (own && row.BHARNO == row.BFISNO) {
-        bool othersOwn = false, others = false;
-        for (const ContributionRow& r : stored)
-            if (r.BHARNO != row.BHARNO) {
-                others = true;
-                if (!linesOf(lines, KV, r.BHARNO).isEmpty()) othersOwn = true;
-            }
-        own = othersOwn || !others;
-    }
-    const QList<int> consolidatedLines = linesOf(lines, KV, row.BFISNO);
-    if (!own && consolidatedLines.isEmpty()) return out;
-    out.consolidated = !own;
-    const ContributionKey key = contributionKey(corrected, !own, row.BFISNO);
-    for (const ContributionShare& share : contributionShares(current, !own, row.BFISNO))
+    const bool consolidated = out.shape == ContributionShape::Consolidated;
+    out.consolidated = consolidated;
+    const ContributionKey key = contributionKey(corrected, consolidated, row.BFISNO);
+    for (const ContributionShare& share : contributionShares(current, consolidated, row.BFISNO))
         if (share.key == key) out.amount = share.amount;
-    if (own) {
-        out.lines = linesOf(lines, KV, row.BHARNO);
-        return out;
-    }
-    for (int i : consolidatedLines)
+    const QList<int> linked = linesOf(lines, KV, key.ILGNO);
+    for (int i : linked)
         if (lines[i].YIL == key.YIL) out.lines << i;
-    // A voucher written before each year got a pair of its own carries every year's
+    if (!consolidated || !save.shapeCode.isEmpty()) return out;
+    // A consolidated voucher written before each year got a pair of its own carries every year's
     // contribution on the tax year's pair: a year with a contribution but no lines of its year.
     // Its lines then carry the whole save's.
     QSet<int> carried;
-    for (int i : consolidatedLines) carried.insert(lines[i].YIL);
+    for (int i : linked) carried.insert(lines[i].YIL);
     bool everyYearOwnLines = true;
-    for (const ContributionShare& share : contributionShares(stored, true, row.BFISNO))
+    for (const ContributionShare& share : contributionShares(save.rows, true, row.BFISNO))
         if (!carried.contains(share.key.YIL)) everyYearOwnLines = false;
-    if (!everyYearOwnLines) {
-        out.lines = consolidatedLines;
+    if (!everyYearOwnLines && !linked.isEmpty()) {
+        out.lines = linked;
         out.amount = Money();
         for (const ContributionShare& share : contributionShares(current, true, row.BFISNO)) out.amount += share.amount;
     }
     return out;
+}
+
+// The lines a fresh save writes for a contribution that has none on the voucher: one a
+// instalment of the row's tax, due with it, the year's own; the row's own lines without VAT,
+// a consolidated pair with the VAT of each part.
+QList<ledger::LedgerLine> newContributionLines(db::Connection& c, const shell::CalculationSettings& calc,
+                                               const DeclarationRow& row, const QList<StoredLine>& lines,
+                                               const QList<int>& taxLines, const RepricingDueDates& due,
+                                               const QString& KV, const CarriedContribution& carried)
+{
+    QList<int> instalments;
+    for (int i : taxLines)
+        if (lines[i].YIL == row.YIL && !instalments.contains(lines[i].DONEM)) instalments << lines[i].DONEM;
+    std::sort(instalments.begin(), instalments.end());
+    if (instalments.isEmpty() || instalments.size() > 2) instalments = {1, 2};
+    const QList<Money> parts = instalmentParts(carried.amount, int(instalments.size()));
+    QList<ledger::LedgerLine> added;
+    for (int k = 0; k < instalments.size(); ++k) {
+        ledger::LedgerLine l;
+        l.YHKOD = KV;
+        l.YIL = QString::number(row.YIL);
+        l.DONEM = instalments[k];
+        l.VTAR = instalments[k] == 2 ? due.second : due.first;
+        l.TUTAR = parts[k];
+        l.KDV = carried.consolidated ? shell::KDVHESAPLA(c, calc, KV, parts[k]) : Money();
+        l.ILGNO = carried.consolidated ? row.BFISNO : row.BHARNO;
+        added.append(l);
+    }
+    return added;
 }
 
 } // namespace
@@ -227,6 +268,9 @@ QString repricingFrozenMessage(RepricingFrozen reason)
         return QStringLiteral("DİKKAT! Tahakkuk fişi için Taksitlendirme yapıldığından Fiş güncellemesi Yapılamadı.");
     case RepricingFrozen::Enforcement:
         return QStringLiteral("DİKKAT! Tahakkuk fişi için İcra Takibi yapıldığından Fiş güncellemesi Yapılamadı.");
+    case RepricingFrozen::UnclearContribution:
+        return QStringLiteral("DİKKAT! Tahakkuk fişindeki Kültür Varlıkları payı satırlarının hangi beyana ait "
+                              "olduğu anlaşılamadığından Fiş güncellemesi Yapılamadı.");
     }
     return {};
 }
@@ -318,20 +362,31 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     if (taxLines.isEmpty()) throw std::runtime_error("the voucher holds no tax line of the declaration");
     spread(c, calc, lines, taxLines, voucherTax(c, row, perRow), account, true);
 
-    // 7.-9. Contribution, from 2006 on, only where the voucher charged the row a contribution:
-    // a row without contribution lines leaves every other line as it is.
+    // 7.-9. Contribution, from 2006 on, on the voucher's contribution lines read in its shape: a
+    // voucher saved without the contribution box keeps every other line as it is.
     QList<int> contributionLines;
+    QList<ledger::LedgerLine> added;
     if (row.YIL > 2005 && !KV.isEmpty()) {
-        const ContributionRow corrected{row.YIL, row.BHARNO, row.THKTUT,
-                                        contributionOn(row.THKTUT, KVOR, settings.ETANIM.YUV)};
+        const RowContribution fresh = correctedContribution(row.VERMAT, row.ORAN, row.THKTUT,
+                                                            {settings.ETANIM.VERYUV, settings.ETANIM.YUV}, KVOR);
+        const ContributionRow corrected{row.YIL, row.BHARNO, row.THKTUT, fresh.KVTUT};
         const CarriedContribution carried = carriedContribution(c, row, lines, KV, corrected);
-        contributionLines = carried.lines;
-        if (!contributionLines.isEmpty()) {
-            spread(c, calc, lines, contributionLines, carried.amount, KV, carried.consolidated);
+        if (carried.shape == ContributionShape::Unknown) {
+            result.outcome = RepricingOutcome::Refused;
+            result.frozen = RepricingFrozen::UnclearContribution;
+            result.message = repricingFrozenMessage(result.frozen);
+            return result;
+        }
+        if (carried.shape != ContributionShape::None) {
+            contributionLines = carried.lines;
+            if (!contributionLines.isEmpty())
+                spread(c, calc, lines, contributionLines, carried.amount, KV, carried.consolidated);
+            else if (carried.amount > Money())
+                added = newContributionLines(c, calc, row, lines, taxLines, due, KV, carried);
             // The row says what its voucher charges now.
             c.exec("UPDATE BEYAN SET KVMAT=:KVMAT, KVTUT=:KVTUT WHERE MUKNO=:MN AND BHARNO=:BH AND EMTUR=:ET",
-                   {{"KVMAT", row.THKTUT.toVariant()},
-                    {"KVTUT", corrected.KVTUT.toVariant()},
+                   {{"KVMAT", fresh.KVMAT.toVariant()},
+                    {"KVTUT", fresh.KVTUT.toVariant()},
                     {"MN", MUKNO},
                     {"BH", row.BHARNO},
                     {"ET", row.EMTUR}});
@@ -343,7 +398,7 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     QList<ledger::LinePrice> prices;
     for (int i : taxLines + contributionLines) prices.append({lines[i].HARNO, lines[i].TUTAR, lines[i].KDV});
     const ledger::DeclarationRepricing written =
-        ledger::repriceDeclarationLines(c, {voucher.TEKSICNO, MUKNO, THKFISNO}, prices);
+        ledger::repriceDeclarationLines(c, {voucher.TEKSICNO, MUKNO, THKFISNO}, prices, added);
     if (!written.notRepriced.isEmpty()) throw std::runtime_error("a ledger line could not be re-priced");
     if (written.total.missing) throw std::runtime_error("the voucher total could not be written");
     const Money total = written.total.total;
@@ -352,20 +407,48 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     return result;
 }
 
+ContributionShape contributionShape(const QString& storedCode, const QList<ContributionRow>& rows, qint64 BFISNO,
+                                    const QList<ContributionKey>& lines)
+{
+    const ContributionShape stored = contributionShapeOf(storedCode);
+    if (stored != ContributionShape::Unknown) return stored;
+    if (lines.isEmpty()) return ContributionShape::None;
+    const ContributionRow* numberedAsSave = nullptr;
+    for (const ContributionRow& r : rows)
+        if (r.BHARNO == BFISNO) numberedAsSave = &r;
+    for (const ContributionKey& l : lines)
+        for (const ContributionRow& r : rows)
+            if (l.ILGNO == r.BHARNO && r.BHARNO != BFISNO) return ContributionShape::Own;
+    bool linkedToSave = false;
+    for (const ContributionKey& l : lines) {
+        if (l.ILGNO != BFISNO) continue;
+        linkedToSave = true;
+        // A row's own lines all fall in its year.
+        if (!numberedAsSave || l.YIL != numberedAsSave->YIL) return ContributionShape::Consolidated;
+    }
+    if (!linkedToSave) return ContributionShape::Own;   // linked to no row and not to the save: nobody's
+    // Every line is linked to the number the save and one of its rows both bear, in that row's
+    // year: the row's own lines and the year's pair are the same lines when the row is the
+    // save's only one; otherwise nothing tells them apart.
+    return rows.size() == 1 ? ContributionShape::Own : ContributionShape::Unknown;
+}
+
 QStringList contributionDifferences(db::Connection& c, const shell::GlobalSettings& settings, qint64 MUKNO,
                                     qint64 THKFISNO)
 {
     const QString KV = settings.ETANIM.KV;
     QList<ContributionRow> rows;
     QSet<qint64> saves;
+    QSet<QString> shapeCodes;
     {
-        auto q = c.prepare("SELECT BHARNO, YIL, THKTUT, KVTUT, BFISNO FROM BEYAN WHERE MUKNO=:MN AND THKFISNO=:THK"
-                           " ORDER BY BHARNO");
+        auto q = c.prepare("SELECT BHARNO, YIL, THKTUT, KVTUT, BFISNO, KVSEKIL FROM BEYAN WHERE MUKNO=:MN"
+                           " AND THKFISNO=:THK ORDER BY BHARNO");
         q.bind("MN", MUKNO).bind("THK", THKFISNO).exec();
         while (q.next()) {
             rows.append({q.value(1).toInt(), q.value(0).toLongLong(), Money::fromVariant(q.value(2)),
                          Money::fromVariant(q.value(3))});
             saves.insert(q.value(4).toLongLong());
+            shapeCodes.insert(q.value(5).toString().trimmed());
         }
     }
     struct KvLine {
@@ -374,23 +457,29 @@ QStringList contributionDifferences(db::Connection& c, const shell::GlobalSettin
         Money TUTAR;
     };
     QList<KvLine> lines;
+    QList<ContributionKey> keys;
     {
         auto q = c.prepare("SELECT YIL, ILGNO, TUTAR FROM THKTHS WHERE TUR=" ZERPA_OWN_TUR
                            " AND MUKNO=:MN AND THKFISNO=:THK AND YHKOD=:KV");
         q.bind("MN", MUKNO).bind("THK", THKFISNO).bind("KV", KV).exec();
-        while (q.next())
+        while (q.next()) {
             lines.append({q.value(0).toString().trimmed().toInt(), q.value(1).toLongLong(), Money::fromVariant(q.value(2))});
+            keys.append({lines.last().YIL, lines.last().ILGNO});
+        }
     }
     QStringList differences;
-    if (saves.size() != 1 || lines.isEmpty()) return differences;   // no run's voucher, or no contribution
+    if (saves.size() != 1) return differences;   // no run's voucher
     const qint64 BFISNO = *saves.begin();
-    // Consolidated unless a line is linked to a row of its own (a row numbered as the save is
-    // told apart by the other rows).
-    bool own = false;
-    for (const KvLine& l : lines)
-        for (const ContributionRow& r : rows)
-            if (l.ILGNO == r.BHARNO && (r.BHARNO != BFISNO || rows.size() == 1)) own = true;
-    const QList<ContributionShare> shares = contributionShares(rows, !own, BFISNO);
+    // The same reading of whose each line is as the re-pricing's.
+    const ContributionShape shape =
+        contributionShape(shapeCodes.size() == 1 ? *shapeCodes.begin() : QString(), rows, BFISNO, keys);
+    if (shape == ContributionShape::Unknown) {
+        differences << QStringLiteral("ILGNO %1: the lines may be a declaration's own or the save's").arg(BFISNO);
+        return differences;
+    }
+    const QList<ContributionShare> shares = shape == ContributionShape::None
+                                                ? QList<ContributionShare>()
+                                                : contributionShares(rows, shape == ContributionShape::Consolidated, BFISNO);
     QList<bool> counted(lines.size(), false);
     auto compare = [&](const ContributionKey& key, Money owed) {
         Money charged;

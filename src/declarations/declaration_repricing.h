@@ -3,6 +3,7 @@
 #include "common/codes.h"
 #include "common/money.h"
 #include "declarations/declaration_record.h"
+#include "declarations/declaration_save.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -27,7 +28,9 @@ namespace declarations {
 // rule again in the WHERE of every line it changes.
 
 // Why a voucher may not be re-priced; the first that holds, in the ledger's order.
-enum class RepricingFrozen { None, Collected, Restructured, Transferred, Instalment, Enforcement };
+// UnclearContribution: a voucher saved before its shape was stored whose contribution lines may be
+// a declaration's own or the save's (contributionShape).
+enum class RepricingFrozen { None, Collected, Restructured, Transferred, Instalment, Enforcement, UnclearContribution };
 QString repricingFrozenMessage(RepricingFrozen reason);
 
 enum class RepricingOutcome {
@@ -83,10 +86,21 @@ void writeRepricingFailureAudit(db::Connection& connection, const shell::GlobalS
 RepricingResult THKGUNCELLE(db::Connection& connection, const shell::GlobalSettings& settings,
                             const DeclarationRow& row, const QDateTime& now);
 
+// Whose a run's voucher's contribution lines are (their YIL and ILGNO in `lines`): the shape the
+// save stored with its declarations (KVSEKIL). A voucher saved before the shape was stored is read
+// by what its lines say plainly: no contribution lines, none; a line linked to a declaration of
+// the save numbered otherwise than the save, the rows' own; lines linked to the save's number with
+// no declaration of that number, or in a year other than that declaration's, consolidated. Lines
+// linked only to a number the save and one of several declarations both bear, in that
+// declaration's year, could be either: Unknown, and the re-pricing refuses with the reason.
+ContributionShape contributionShape(const QString& storedCode, const QList<ContributionRow>& rows, qint64 BFISNO,
+                                    const QList<ContributionKey>& lines);
+
 // Each year's contribution on a run's voucher against a fresh save of its declarations as they
 // now stand: the lines of every contribution key (contributionShares of declaration_save.h: a
 // row's own lines, or a year's consolidated pair) must add up to what that key charges, and
-// contribution lines of no key to 0. Returns one text per key that differs ("2023/ILGNO 41:
+// contribution lines of no key to 0, the lines read in the voucher's shape (contributionShape, the
+// re-pricing's reading; an unclear one is a difference). Returns one text per key that differs ("2023/ILGNO 41:
 // 10.08 <> 14.39"); empty when the voucher charges what a fresh save would. Reads only.
 QStringList contributionDifferences(db::Connection& connection, const shell::GlobalSettings& settings, qint64 MUKNO,
                                     qint64 THKFISNO);

@@ -240,6 +240,17 @@ RowSaveResult saveDeclarationRowEdit(db::Connection& c, const shell::GlobalSetti
     bool repricingAsked = reprice && edited.THKTUT != previousTax;
     try {
         db::Transaction unit(c);
+        // A row without an accrual voucher has no lines to re-price: refused at once, saying so,
+        // before anything is written.
+        if (repricingAsked) {
+            const auto stored = readDeclaration(c, edited.MUKNO, edited.BHARNO);
+            if (stored && !rowHasVoucher(c, *stored)) {
+                unit.rollback();
+                result.outcome = RowSaveOutcome::RepricingRefused;
+                result.message = kNoVoucherToRepriceMessage + QStringLiteral("\n") + kRowNotSavedLine;
+                return result;
+            }
+        }
         const QStringList& columns = editableColumns(*kind);
         if (asRead) {
             // The row as it is now, held until the unit ends, against the row as the editor read
@@ -305,20 +316,21 @@ RowSaveResult saveDeclarationRowEdit(db::Connection& c, const shell::GlobalSetti
         unit.commit();
         result.outcome = RowSaveOutcome::Saved;
         return result;
-    } catch (const db::DbError& e) {
-        result.error = e.message();
     } catch (const std::exception& e) {
-        result.error = QString::fromUtf8(e.what());
-    }
-    result.repriced = false;
-    result.voucherTotal = Money();
-    if (inRepricing) {
-        writeRepricingFailureAudit(c, settings, edited, now);
-        result.outcome = RowSaveOutcome::RepricingFailed;
-        result.message = repricingErrorMessage(*kind) + QStringLiteral("\n") + kRowNotSavedLine;
-    } else {
-        result.outcome = RowSaveOutcome::Failed;
-        result.message = QStringLiteral("DİKKAT! Beyan değişikliği kaydedilemedi.\r") + result.error;
+        // The window shows its own Turkish message, with the database's reason under it; the
+        // text of any other failure stays in `error`, for the log, never shown.
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        result.error = dbError ? dbError->message() : QString::fromUtf8(e.what());
+        result.repriced = false;
+        result.voucherTotal = Money();
+        if (inRepricing) {
+            writeRepricingFailureAudit(c, settings, edited, now);
+            result.outcome = RowSaveOutcome::RepricingFailed;
+            result.message = db::withReason(repricingErrorMessage(*kind), e) + QStringLiteral("\n") + kRowNotSavedLine;
+        } else {
+            result.outcome = RowSaveOutcome::Failed;
+            result.message = db::withReason(QStringLiteral("DİKKAT! Beyan değişikliği kaydedilemedi."), e);
+        }
     }
     return result;
 }

@@ -33,6 +33,10 @@ inline const QString kRowGoneMessage = QStringLiteral("DİKKAT! Beyan kaydı bul
 // was not saved either.
 inline const QString kRowNotSavedLine = QStringLiteral("Beyan değişikliği kaydedilmedi.");
 inline const QString kRowEditAuditSection = QStringLiteral("BEYAN DEĞİ");
+// Our own: "Tahakkuk Fişi Güncelle" asked for a row that has no accrual voucher to re-price (the
+// box's reason, and F5's refusal when it was asked all the same).
+inline const QString kNoVoucherToRepriceMessage =
+    QStringLiteral("DİKKAT! Beyanın Tahakkuk Fişi bulunmadığından Tahakkuk Fişi güncellenemez.");
 
 // The calculated fields (held to four decimals; an empty field is nullopt).
 std::optional<double> calculatedCARM2(const DeclarationRow& row);    // building
@@ -76,7 +80,7 @@ enum class RowSaveOutcome {
     Saved,              // row (and, when asked, its voucher) saved
     BadInput,           // a typed value or an input number refused: nothing written
     RowMissing,         // the row is gone: nothing written, no row created
-    RepricingRefused,   // a frozen voucher line: nothing written
+    RepricingRefused,   // a frozen voucher line, or no voucher to re-price: nothing written
     RepricingFailed,    // the re-pricing failed: nothing of the edit written, failure audit
     Failed,             // a database error saving the row: nothing written
     ChangedMeanwhile,   // the row changed since the editor read it: nothing written

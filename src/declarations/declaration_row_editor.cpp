@@ -7,6 +7,7 @@
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
+#include "shell/zform.h"
 #include "shell/rights.h"
 #include "shell/screen_panels.h"
 #include "shell/undm.h"
@@ -345,6 +346,7 @@ void DeclarationRowEditor::activate()
     loaded_.reset();
     previousTax_ = Money();
     CheckBox1->setChecked(true);
+    CheckBox1->setEnabled(true);
     for (QLineEdit* e : std::as_const(edits_)) e->clear();
     for (QLabel* l : std::as_const(shown_)) l->clear();
     loadLookups();
@@ -357,7 +359,11 @@ void DeclarationRowEditor::activate()
         } else if (auto row = loadRowForEdit(dm_.main(), layout_.kind, MUKNO, BHARNO)) {
             loaded_ = *row;
             previousTax_ = row->THKTUT;
-            CheckBox1->setChecked(rowHasVoucher(dm_.main(), *row));
+            // A row without an accrual voucher has nothing to re-price: the box stays unticked
+            // and closed, saying why.
+            const bool hasVoucher = rowHasVoucher(dm_.main(), *row);
+            CheckBox1->setChecked(hasVoucher);
+            if (!hasVoucher) shell::explainDisabled(CheckBox1, kNoVoucherToRepriceMessage);
             showRow(*row);
         } else {
             shell::showWarning(kRowGoneMessage);

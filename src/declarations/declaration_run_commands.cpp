@@ -2,9 +2,14 @@
 
 #include "declarations/declaration_run.h"
 #include "declarations/property_tax.h"
+#include "platform/db/background_read.h"
 #include "platform/db/connection.h"
+#include "platform/progress/progress_window.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
+
+#include <atomic>
+#include <memory>
 
 #include <QStringList>
 
@@ -160,7 +165,42 @@ QString saveCheckMessage(SaveCheck check)
     return {};
 }
 
-F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSaveHooks& hooks)
+RunSaveResult saveAside(QWidget* window, const db::ConnectionParams& params, const shell::GlobalSettings& settings,
+                        const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks)
+{
+    // What the save's thread owns: the settings and the input by value, the counts and the stop
+    // as atomics that the window's thread reads and sets.
+    struct Shared {
+        std::atomic<int> done{0};
+        std::atomic<int> total{0};
+        std::atomic<bool> stop{false};
+    };
+    auto shared = std::make_shared<Shared>();
+    RunSaveHooks aside = hooks;
+    aside.progress = [shared, asked = hooks.progress](int done, int total) {
+        shared->done = done;
+        shared->total = total;
+        if (asked && !asked(done, total)) return false;
+        return !shared->stop.load();
+    };
+    progress::ProgressWindow bar(kSavingProgressText, window);
+    // The running statement is never cancelled on the server (the commit may be under way): the
+    // save itself stops before its next row and rolls its unit back.
+    const progress::Report report = [&bar, shared](qint64, qint64) {
+        if (!bar.step(shared->done, shared->total)) shared->stop = true;
+        return true;
+    };
+    std::optional<RunSaveResult> result = db::readInBackground<RunSaveResult>(
+        params,
+        [settings = settings, input = input, now, aside](db::Connection& c) {
+            return saveDeclarationRun(c, settings, input, now, aside);
+        },
+        report);
+    return result ? *result : RunSaveResult();
+}
+
+F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSaveHooks& hooks,
+               const SaveRunner& saveRunner)
 {
     F5Result out;
     if (!run.saveAllowed()) {
@@ -178,15 +218,14 @@ F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSav
         return out;
     }
     const RunSaveInput input = saveInputOf(run, voucherDateOf(voucherDateText));
-    out.save = saveDeclarationRun(run.connection(), run.settings(), input, run.now(), hooks);
+    out.save = saveRunner ? saveRunner(input, hooks)
+                          : saveDeclarationRun(run.connection(), run.settings(), input, run.now(), hooks);
     switch (out.save.outcome) {
     case RunSaveOutcome::Saved: {
         out.outcome = F5Outcome::Saved;
         if (!out.save.alreadyDeclared.isEmpty()) {
-            QStringList names;
-            for (const auto& [EMHARNO, year] : out.save.alreadyDeclared)
-                names << QStringLiteral("%1/%2").arg(EMHARNO).arg(year);
-            shell::showWarning(kAlreadyDeclaredMessage + names.join(QStringLiteral(", ")));
+            const SkippedNote note = alreadyDeclaredNote(out.save.alreadyDeclared);
+            shell::showWarningWithRows(note.text, kAlreadyDeclaredTitle, note.rows);
         }
         break;
     }
@@ -198,8 +237,13 @@ F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSav
         shell::showWarning(kNothingToSaveMessage);
         out.outcome = F5Outcome::NotSaved;
         break;
+    case RunSaveOutcome::Cancelled:
+        shell::showInformation(kSaveCancelledMessage);
+        out.outcome = F5Outcome::Cancelled;
+        break;
     case RunSaveOutcome::Failed:
-        shell::showWarning(kDeclarationSaveFailedMessage + QStringLiteral("\r") + out.save.error);
+        shell::showWarning(out.save.reason.isEmpty() ? kDeclarationSaveFailedMessage
+                                                     : kDeclarationSaveFailedMessage + QStringLiteral("\n") + out.save.reason);
         out.outcome = F5Outcome::NotSaved;
         break;
     }

@@ -6,7 +6,14 @@
 #include <QDate>
 #include <QString>
 
+#include <QDateTime>
+
+#include <functional>
 #include <optional>
+
+class QWidget;
+namespace db { struct ConnectionParams; }
+namespace shell { class GlobalSettings; }
 
 namespace declarations {
 
@@ -51,7 +58,7 @@ QString saveCheckMessage(SaveCheck check);
 // The voucher date as typed ("dd.MM.yyyy"); invalid when it is not a date.
 QDate voucherDateOf(const QString& text);
 
-enum class F5Outcome { NotAllowed, Refused, Declined, Saved, NotSaved };
+enum class F5Outcome { NotAllowed, Refused, Declined, Saved, NotSaved, Cancelled };
 struct F5Result {
     F5Outcome outcome = F5Outcome::Refused;
     RunSaveResult save;
@@ -61,7 +68,26 @@ struct F5Result {
 // "DİKKAT Bilinmeyen bir hata olduğundan Beyan kayıtları yapılamadı", a carriage return and the
 // error's text, and leaves the run with its rows for another try. After a save, properties
 // skipped because they were declared meanwhile are named.
-F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSaveHooks& hooks = {});
+//
+// `saveRunner` runs the save itself: by default on the run's connection at once; the screen
+// passes saveAside, which runs it on a connection of its own while the progress window shows how
+// far it has come, and whose "Vazgeç" stops it with nothing written ("İşlem iptal edildi...").
+using SaveRunner = std::function<RunSaveResult(const RunSaveInput&, const RunSaveHooks&)>;
+F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSaveHooks& hooks = {},
+               const SaveRunner& saveRunner = {});
+
+// The save of a run as the screen's F5 runs it: on a thread and a connection of its own, opened
+// with the parameters of the window's connection, while the progress window ("Beyanlar
+// kaydediliyor...", "Vazgeç") keeps the window answering; "Vazgeç" stops the save before its next
+// row and the save's unit rolls back (RunSaveOutcome::Cancelled).
+RunSaveResult saveAside(QWidget* window, const db::ConnectionParams& params, const shell::GlobalSettings& settings,
+                        const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks = {});
+
+// Our own: F5 stopped with "Vazgeç".
+inline const QString kSaveCancelledMessage = QStringLiteral("İşlem iptal edildi; beyan ve tahakkuk kaydı yapılmadı.");
+inline const QString kSavingProgressText = QStringLiteral("Beyanlar kaydediliyor...");
+// Our own: the valuation pass of a run's opening and of each year prepared.
+inline const QString kPassProgressText = QStringLiteral("Zerpalar hesaplanıyor...");
 
 inline const QString kFailedRowMessage = QStringLiteral("DİKKAT! Hesaplamada Hata Oluştuğundan Seçemezsiniz.");
 inline const QString kBelowMinimumMessage = QStringLiteral("DİKKAT! Beyan edilen Tutar Asgari Tutardan az olamaz..");

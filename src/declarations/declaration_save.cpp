@@ -8,6 +8,7 @@
 #include "declarations/valuation_rows.h"
 #include "ledger/declaration_postings.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "property/property_record.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
@@ -66,10 +67,16 @@ public:
     {
     }
 
-    // Runs inside the caller's unit; returns false when there is nothing to save.
+    // Runs inside the caller's unit; returns false when there is nothing to save or it was
+    // cancelled.
     bool run();
 
 private:
+    bool cancelled()
+    {
+        r_.outcome = RunSaveOutcome::Cancelled;
+        return false;
+    }
     void readScratchRows();
     std::optional<PropertyKind> lockProperty(qint64 EMHARNO);
     void readDeclaredYears();
@@ -356,7 +363,10 @@ bool RunSave::run()
     readProperties();
 
     int index = 0;
+    const int selectedCount = int(selected.size());
+    const auto goOn = [&](int done) { return !hooks_.progress || hooks_.progress(done, selectedCount); };
     for (const auto& [scratch, kind] : selected) {
+        if (!goOn(index)) return cancelled();
         if (hooks_.beforeRow) hooks_.beforeRow(index);
         ++index;
         if (!kind) {
@@ -366,10 +376,16 @@ bool RunSave::run()
         declare(*scratch, *kind);
     }
 
+    if (!goOn(selectedCount)) return cancelled();
     if (in_.accrue && written_.empty()) {
         r_.outcome = RunSaveOutcome::NothingToSave;
         return false;
     }
+    // Whose each contribution line is: the shape of the voucher, with every declaration of it.
+    c_.exec("UPDATE BEYAN SET KVSEKIL=:KS WHERE MUKNO=:MN AND BFISNO=:BF",
+            {{"KS", contributionShapeCode(contributionShapeOf(in_.contribution, in_.bulkContribution))},
+             {"MN", in_.MUKNO},
+             {"BF", r_.BFISNO}});
     c_.exec("DELETE FROM GECBEY WHERE KAYNO=:KN", {{"KN", in_.runScratchNo}});
     if (in_.accrue) writeVoucher();
 
@@ -566,6 +582,55 @@ QList<ContributionShare> contributionShares(const QList<ContributionRow>& rows, 
     return shares;
 }
 
+QString contributionShapeCode(ContributionShape shape)
+{
+    switch (shape) {
+    case ContributionShape::Unknown: return {};
+    case ContributionShape::None: return QStringLiteral("Y");
+    case ContributionShape::Own: return QStringLiteral("S");
+    case ContributionShape::Consolidated: return QStringLiteral("T");
+    }
+    return {};
+}
+
+ContributionShape contributionShapeOf(const QString& code)
+{
+    const QString c = code.trimmed();
+    if (c == QLatin1String("Y")) return ContributionShape::None;
+    if (c == QLatin1String("S")) return ContributionShape::Own;
+    if (c == QLatin1String("T")) return ContributionShape::Consolidated;
+    return ContributionShape::Unknown;
+}
+
+ContributionShape contributionShapeOf(bool contribution, bool consolidated)
+{
+    if (!contribution) return ContributionShape::None;
+    return consolidated ? ContributionShape::Consolidated : ContributionShape::Own;
+}
+
+SkippedNote alreadyDeclaredNote(const QList<QPair<qint64, int>>& skipped)
+{
+    std::map<qint64, QList<int>> byProperty;
+    std::map<int, bool> years;
+    for (const auto& [EMHARNO, year] : skipped) {
+        QList<int>& of = byProperty[EMHARNO];
+        if (!of.contains(year)) of.append(year);
+        years[year] = true;
+    }
+    QStringList yearTexts;
+    for (const auto& [year, _] : years) yearTexts << QString::number(year);
+    SkippedNote note;
+    note.text = kAlreadyDeclaredMessage
+                + QStringLiteral("%1 Zerpa, %2 yılı").arg(byProperty.size()).arg(yearTexts.join(QStringLiteral(", ")));
+    for (auto& [EMHARNO, of] : byProperty) {
+        std::sort(of.begin(), of.end());
+        QStringList texts;
+        for (int year : of) texts << QString::number(year);
+        note.rows << QStringLiteral("Zerpa No %1: %2").arg(EMHARNO).arg(texts.join(QStringLiteral(", ")));
+    }
+    return note;
+}
+
 QString runVoucherDescription(int taxYear, bool allYears)
 {
     if (allYears) return QStringLiteral("%1/%2 TAHAKKUK FİŞİ").arg(taxYear).arg(taxYear + 3);
@@ -613,17 +678,20 @@ RunSaveResult saveDeclarationRun(db::Connection& connection, const shell::Global
         result = RunSaveResult();
         result.outcome = RunSaveOutcome::Failed;
         result.error = QString::fromUtf8(e.what());
+        result.reason = db::withReason(QString(), e);
     }
     if (result.outcome != RunSaveOutcome::Saved) {
         // Nothing of a refused or failed save stays: no declaration, voucher or line carries the
         // numbers drawn.
         const RunSaveOutcome outcome = result.outcome;
         const QString error = result.error;
+        const QString reason = result.reason;
         const QList<QPair<qint64, int>> declared = result.alreadyDeclared;
         const QList<qint64> notValued = result.notValued;
         result = RunSaveResult();
         result.outcome = outcome;
         result.error = error;
+        result.reason = reason;
         result.alreadyDeclared = declared;
         result.notValued = notValued;
     }

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -50,6 +51,7 @@ enum class RunSaveOutcome {
     BadRegistryNo,      // MUKELLEF.TEKSICNO below 1: nothing drawn, nothing written
     NothingToSave,      // accruing, yet no declaration could be written: nothing written
     Failed,             // a database error: everything rolled back
+    Cancelled,          // stopped through the progress report: everything rolled back
 };
 
 struct RunSaveResult {
@@ -62,7 +64,8 @@ struct RunSaveResult {
     QList<qint64> notValued;              // EMHARNO skipped: closed, removed or not valued
     QList<ledger::LedgerLine> lines;      // the voucher's lines as written, with their numbers
     Money voucherTotal;                   // the sum of TUTAR + KDV of the lines
-    QString error;                        // the database's text after a failure
+    QString error;                        // the failure's own text, for the log
+    QString reason;                       // why, in Turkish, for the window (empty when unknown)
 };
 
 // Test seams: called inside the unit of work (after it began, before anything is drawn or
@@ -71,6 +74,9 @@ struct RunSaveResult {
 struct RunSaveHooks {
     std::function<void()> afterUnitBegan;
     std::function<void(int selectedRow)> beforeRow;
+    // How far the save has come (rows handled of the selected), asked before each selected row
+    // and before the voucher; false stops it there, and the unit rolls back: nothing is written.
+    std::function<bool(int done, int total)> progress;
 };
 
 // F5's writes in ONE unit of work: the batch and voucher numbers, the declarations of the
@@ -131,6 +137,18 @@ struct ContributionShare {
 };
 QList<ContributionShare> contributionShares(const QList<ContributionRow>& rows, bool consolidated, qint64 BFISNO);
 
+// How a save's voucher carries the contribution, stored with each of its declarations
+// (BEYAN.KVSEKIL): on each row's own lines ("S"), a consolidated pair a year ("T"), or not at all,
+// saved without the contribution box ("Y"). A row's number and the save's number come from two
+// generators that may meet (on a new database both stand at 1), so a contribution line's link
+// alone cannot say whose it is; the shape can. Declarations saved before the shape was stored
+// read empty (Unknown).
+enum class ContributionShape { Unknown, None, Own, Consolidated };
+QString contributionShapeCode(ContributionShape shape);
+ContributionShape contributionShapeOf(const QString& code);
+// The shape a save writes for its boxes.
+ContributionShape contributionShapeOf(bool contribution, bool consolidated);
+
 // "2024 TAHAKKUK FİŞİ", or "2022/2025 TAHAKKUK FİŞİ" with the later years of the period.
 QString runVoucherDescription(int taxYear, bool allYears);
 
@@ -145,5 +163,17 @@ inline const QString kNothingToSaveMessage = QStringLiteral("DİKKAT! Beyanı Ya
 // Our own: "DİKKAT! Beyanı daha önce yapılmış Zerpalar atlandı: " + "EMHARNO/YIL" list.
 inline const QString kAlreadyDeclaredMessage = QStringLiteral("DİKKAT! Beyanı daha önce yapılmış Zerpalar atlandı: ");
 inline const QString kAuditSection = QStringLiteral("BEYAN KAY.");
+// Our own: the title of the list of the properties F5 skipped.
+inline const QString kAlreadyDeclaredTitle = QStringLiteral("Beyanı Daha Önce Yapılmış Zerpalar");
+
+// F5's note on the properties skipped as declared meanwhile: the box says how many and which
+// years ("DİKKAT! Beyanı daha önce yapılmış Zerpalar atlandı: 2503 Zerpa, 2023, 2024 yılı"); the
+// properties are listed a line each ("Zerpa No 17: 2023, 2024") in a window of their own, since a
+// large holder's list does not fit a box.
+struct SkippedNote {
+    QString text;
+    QStringList rows;
+};
+SkippedNote alreadyDeclaredNote(const QList<QPair<qint64, int>>& skipped);
 
 } // namespace declarations

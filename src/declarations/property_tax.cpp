@@ -31,4 +31,13 @@ Money contributionOn(Money tax, StoredFigure percent, Money YUV)
     return shell::YUVARLA(percent.percentOf(tax), YUV).roundedToCentsHalfEven();
 }
 
+RowContribution correctedContribution(Money VERMAT, Money ORAN, Money THKTUT, const TaxSteps& steps,
+                                      StoredFigure percent)
+{
+    if (THKTUT <= Money()) return {};
+    const PropertyTax fresh = propertyTax(VERMAT, ORAN, steps, percent);
+    if (fresh.THKTUT == THKTUT) return {fresh.KVMAT, fresh.KVTUT};
+    return {THKTUT, contributionOn(THKTUT, percent, steps.YUV)};
+}
+
 } // namespace declarations

@@ -42,4 +42,15 @@ PropertyTax propertyTax(Money base, Money ORAN, const TaxSteps& steps, StoredFig
 // the valuation charges on its tax, and what the re-pricing charges on a corrected tax.
 Money contributionOn(Money tax, StoredFigure percent, Money YUV);
 
+// The contribution of a declaration whose tax was corrected, as a fresh save of the row as it now
+// stands writes it: when the tax is what the row's rate gives on its base, the tax rule's (none
+// on the 0.50 minimum, its base the tax before the minimum); a tax typed by hand carries its
+// percent, and is its own base.
+struct RowContribution {
+    Money KVMAT;
+    Money KVTUT;
+};
+RowContribution correctedContribution(Money VERMAT, Money ORAN, Money THKTUT, const TaxSteps& steps,
+                                      StoredFigure percent);
+
 } // namespace declarations

@@ -3,6 +3,7 @@
 #include "declarations/declaration_record.h"
 #include "declarations/valuation_window.h"
 #include "platform/db/connection.h"
+#include "platform/progress/progress_window.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -376,7 +377,11 @@ void TFRMBEYANHES1::FormActivate()
 {
     LBL1->setVisible(PreviousYearWarning);
     run_ = std::make_unique<DeclarationRun>(dm_.main(), settings_, InputTaxpayerNo, clock);
-    run_->open({}, showDueDateCheck);
+    {
+        // The valuation pass with the progress window; "Vazgeç" leaves the run without rows.
+        progress::ProgressWindow bar(kPassProgressText, this);
+        run_->open([&bar](int done, int total) { return bar.step(done, total); }, showDueDateCheck);
+    }
     {
         const QSignalBlocker blockAccounts(CBHESAP);
         CBHESAP->clear();
@@ -525,7 +530,8 @@ void TFRMBEYANHES1::prepareYear(int year)
 {
     if (!run_) return;
     guarded([this, year] {
-        run_->prepareYear(year, {}, showDueDateCheck);
+        progress::ProgressWindow bar(kPassProgressText, this);
+        run_->prepareYear(year, [&bar](int done, int total) { return bar.step(done, total); }, showDueDateCheck);
         fillAll();
         if (const QString notValued = run_->notValuedText(); !notValued.isEmpty()) shell::showWarning(notValued);
     });
@@ -618,14 +624,18 @@ void TFRMBEYANHES1::save()
 {
     if (!shell::checkDateFields(this)) return;
     if (!run_) return;
-    const F5Result result = runF5(*run_, METAR->text());
+    // The save runs aside, with the progress window and its "Vazgeç".
+    const SaveRunner aside = [this](const RunSaveInput& input, const RunSaveHooks& hooks) {
+        return saveAside(this, dm_.main().params(), settings_, input, run_->now(), hooks);
+    };
+    const F5Result result = runF5(*run_, METAR->text(), {}, aside);
     if (result.outcome == F5Outcome::Saved) {
         endRun();
         closeFromButton(true);
         return;
     }
-    // Refused or failed: the rows stay as they were for another try or F6.
-    if (result.outcome == F5Outcome::NotSaved) fillAll();
+    // Refused, failed or cancelled: the rows stay as they were for another try or F6.
+    if (result.outcome == F5Outcome::NotSaved || result.outcome == F5Outcome::Cancelled) fillAll();
 }
 
 void TFRMBEYANHES1::cancel()

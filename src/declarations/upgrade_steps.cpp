@@ -14,10 +14,21 @@ void ensureGecbeyColumns(db::Connection& connection)
     }
 }
 
+void ensureContributionShapeColumn(db::Connection& connection)
+{
+    // The archive table is the declarations' twin, column for column.
+    for (const char* table : {"BEYAN", "EBEYAN"}) {
+        if (!shell::columnExists(connection, QString::fromLatin1(table), QStringLiteral("KVSEKIL")))
+            connection.exec(QStringLiteral("ALTER TABLE %1 ADD KVSEKIL VARCHAR(1)").arg(QString::fromLatin1(table)));
+    }
+}
+
 void registerDeclarationsUpgradeSteps()
 {
     shell::registerUpgradeStep(
         {400, QStringLiteral("Beyan çalışma tablosu sütunları (GECBEY.OR1, OR2)"), ensureGecbeyColumns});
+    shell::registerUpgradeStep(
+        {410, QStringLiteral("Beyanın Kültür Varlıkları payı satır şekli (BEYAN.KVSEKIL)"), ensureContributionShapeColumn});
 }
 
 } // namespace declarations

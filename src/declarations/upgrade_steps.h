@@ -8,7 +8,11 @@ namespace declarations {
 // columns OR1 and OR2 (read from the system tables, added when missing).
 void ensureGecbeyColumns(db::Connection& connection);
 
-// The declarations library's schema steps (office/upgrade_steps.h): the one above. Called once by
+// The declarations and their twin (BEYAN, EBEYAN) of an earlier layout get the column that says
+// how their voucher carries the contribution (KVSEKIL, declaration_save.h ContributionShape).
+void ensureContributionShapeColumn(db::Connection& connection);
+
+// The declarations library's schema steps (office/upgrade_steps.h): the two above. Called once by
 // the program's wiring; the start runs them before the login, never a run while desks work.
 void registerDeclarationsUpgradeSteps();
 

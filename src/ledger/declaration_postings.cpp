@@ -5,6 +5,25 @@
 
 namespace ledger {
 
+namespace {
+
+// A declaration's line as the run's voucher writes it: open, without charge, plan, restructuring
+// or enforcement, TAKNO 1.
+void makeOpenDeclarationLine(LedgerLine& l)
+{
+    l.GEC = Money();
+    l.THSFISNO = 0;
+    l.MAKNO = 0;
+    l.BELGENO = 0;
+    l.TAKFISNO = 0;
+    l.TAKNO = 1;
+    l.YFISNO = 0;
+    l.YTAKNO = 0;
+    l.ICRANO = 0;
+}
+
+} // namespace
+
 VoucherHeader addDeclarationVoucher(db::Connection& connection, const DeclarationVoucher& voucher,
                                     QList<LedgerLine>& lines)
 {
@@ -19,24 +38,14 @@ VoucherHeader addDeclarationVoucher(db::Connection& connection, const Declaratio
     header.ACIK = voucher.ACIK;
     header.THKTUR = QStringLiteral("1");
     header.USRNO = voucher.USRNO;
-    for (LedgerLine& l : lines) {
-        // Only what a declaration decides comes from the caller; the rest is a new open line
-        // (the key is the header's, set by addVoucher).
-        l.GEC = Money();
-        l.THSFISNO = 0;
-        l.MAKNO = 0;
-        l.BELGENO = 0;
-        l.TAKFISNO = 0;
-        l.TAKNO = 1;
-        l.YFISNO = 0;
-        l.YTAKNO = 0;
-        l.ICRANO = 0;
-    }
+    // Only what a declaration decides comes from the caller; the rest is a new open line (the
+    // key is the header's, set by addVoucher).
+    for (LedgerLine& l : lines) makeOpenDeclarationLine(l);
     return addVoucher(connection, header, lines);
 }
 
 DeclarationRepricing repriceDeclarationLines(db::Connection& connection, const VoucherKey& key,
-                                             const QList<LinePrice>& prices)
+                                             const QList<LinePrice>& prices, QList<LedgerLine> added)
 {
     DeclarationRepricing r;
     db::Query update(connection, "UPDATE THKTHS SET TUTAR=:TUT,KDV=:KD WHERE TUR=" ZERPA_OWN_TUR
@@ -52,6 +61,15 @@ DeclarationRepricing repriceDeclarationLines(db::Connection& connection, const V
         if (update.exec().rowsAffected() != 1) r.notRepriced.append(p.HARNO);
     }
     if (!r.notRepriced.isEmpty()) return r;
+    for (LedgerLine& l : added) {
+        makeOpenDeclarationLine(l);
+        l.HARNO = 0;
+        l.TUR = kRevenueType;
+        l.TEKSICNO = key.TEKSICNO;
+        l.MUKNO = key.MUKNO;
+        l.THKFISNO = key.THKFISNO;
+    }
+    if (!added.isEmpty()) insertLines(connection, added);
     r.total = settleVoucherTotal(connection, kRevenueType, key, WhenEmpty::Keep);
     return r;
 }

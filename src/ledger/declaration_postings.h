@@ -64,8 +64,11 @@ struct DeclarationRepricing {
 // restructured, in a plan or under enforcement, or of a voucher transferred to accounting, is
 // never changed, whichever desk froze it. The caller locks the voucher and reads its guards
 // before; the rule here is the last word.
+// `added` are contribution lines the voucher lacked (of them only YHKOD, YIL, DONEM, VTAR, TUTAR,
+// KDV and ILGNO count): written open like the declaration run's lines, with the voucher's key,
+// before the total.
 DeclarationRepricing repriceDeclarationLines(db::Connection& connection, const VoucherKey& key,
-                                             const QList<LinePrice>& prices);
+                                             const QList<LinePrice>& prices, QList<LedgerLine> added = {});
 
 // --- removing a declaration year's voucher ---
 

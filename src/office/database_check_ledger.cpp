@@ -236,19 +236,19 @@ void DatabaseCheck::repairOrphans()
 
     askedDelete(QStringLiteral("--(2)-----Sicil Tanımı Bulunmayan Tahakkuk fişlerinin Silinmesi------"),
                 ledger::Orphans::AccrualsWithoutPerson,
-                QStringLiteral("DİKKAT!  Sicil Tanımı bulunmayan Tahakkuk Kayıtları var.\\rBu kayıtların silinmesini "
+                QStringLiteral("DİKKAT!  Sicil Tanımı bulunmayan Tahakkuk Kayıtları var.\nBu kayıtların silinmesini "
                                "istiyormusunuz ?"));
     askedDelete(QStringLiteral("--(3)-----Sicil kayıtları bulunmayan Tahsilat kayıtlarının Silinmesi------"),
                 ledger::Orphans::CollectionsWithoutPerson,
-                QStringLiteral("DİKKAT!  Sicil Tanımı bulunmayan Tahsilat Kayıtları var.\\rBu kayıtların silinmesini "
+                QStringLiteral("DİKKAT!  Sicil Tanımı bulunmayan Tahsilat Kayıtları var.\nBu kayıtların silinmesini "
                                "istiyormusunuz ?"));
     askedDelete(QStringLiteral("--(3.1)-----Sicil kayıtları bulunmayan Hareket kayıtlarının Silinmesi------"),
                 ledger::Orphans::LinesWithoutPerson,
-                QStringLiteral("DİKKAT!  Sicil Tanımı bulunmayan Hareket Kayıtları var.\\rBu kayıtların silinmesini "
+                QStringLiteral("DİKKAT!  Sicil Tanımı bulunmayan Hareket Kayıtları var.\nBu kayıtların silinmesini "
                                "istiyormusunuz ?"));
     askedDelete(QStringLiteral("--(4)-----Tahakkuk Fişi olmayan Detay Kayıtlarının silinmesi(Tahsil edilmişler Hariç)------"),
                 ledger::Orphans::OpenLinesWithoutAccrual,
-                QStringLiteral("DİKKAT!  Ana dosyada bulunmayan Tahakkuk Kayıtları bulunmaktadır\\rBu kayıtların "
+                QStringLiteral("DİKKAT!  Ana dosyada bulunmayan Tahakkuk Kayıtları bulunmaktadır\nBu kayıtların "
                                "silinmesini istiyormusunuz? (Tahsil edilmişler hariç)"));
 
     // Paid lines are money received: their vouchers are made again instead of the lines going.
@@ -256,23 +256,23 @@ void DatabaseCheck::repairOrphans()
                                    "(Tahsil edilmişler)------"),
                     ledger::Orphans::PaidLinesWithoutAccrual,
                     QStringLiteral("DİKKAT!  Ana dosyada (TAHAK) bulunmayan Tahsil edilmiş Hareket Kayıtları "
-                                   "bulunmaktadır\\rBu kayıtların Ana(TAHAK) dosyasını oluşturmak istermisini?"),
+                                   "bulunmaktadır\nBu kayıtların Ana(TAHAK) dosyasını oluşturmak istermisini?"),
                     ledger::recreateAccrualHeaders, QStringLiteral("TAHAK"));
     stepDone();
     recreateHeaders(QStringLiteral("--(6)-----Tahsilat Fişi olmayan Detay Kayıtları için Ana(TAHSIL) kaydı oluşturma------"),
                     ledger::Orphans::LinesWithoutCollection,
                     QStringLiteral("DİKKAT!  Ana dosyada (TAHSIL) bulunmayan Tahsil edilmiş Hareket Kayıtları "
-                                   "bulunmaktadır\\rBu kayıtların Ana(TAHSIL) dosyasını oluşturmak istermisini?"),
+                                   "bulunmaktadır\nBu kayıtların Ana(TAHSIL) dosyasını oluşturmak istermisini?"),
                     ledger::recreateCollectionHeaders, QStringLiteral("TAHSIL"));
     stepDone();
 
     askedDelete(QStringLiteral("--(7)-----THKTHS kaydı bulunmayan TAHAK kayıtlarının silinmesi-------"),
                 ledger::Orphans::AccrualsWithoutLines,
-                QStringLiteral("DİKKAT!  Detay dosyada bulunmayan Tahakkuk Kayıtları bulunmaktadır\\rBu kayıtların "
+                QStringLiteral("DİKKAT!  Detay dosyada bulunmayan Tahakkuk Kayıtları bulunmaktadır\nBu kayıtların "
                                "silinmesini istiyormusunuz ?"));
     askedDelete(QStringLiteral("--(8)-----THKTHS kaydı bulunmayan TAHSIL kayıtlarının silinmesi-------"),
                 ledger::Orphans::CollectionsWithoutLines,
-                QStringLiteral("DİKKAT!  Detay dosyada bulunmayan Tahsilat Kayıtları bulunmaktadır\\rBu kayıtların "
+                QStringLiteral("DİKKAT!  Detay dosyada bulunmayan Tahsilat Kayıtları bulunmaktadır\nBu kayıtların "
                                "silinmesini istiyormusunuz ?"));
 
     log(QStringLiteral("--(9)-----Donem Tanımı olmayan Hareketlerin Donem=1 Yapılması------"));

@@ -13,7 +13,7 @@ namespace shell {
 class ScriptedMessages : public MessageSink {
 public:
     struct Shown {
-        enum Kind { Warning, Information, Question, Error } kind;
+        enum Kind { Warning, Information, Question, Error, Rows } kind;
         QString text;
     };
 
@@ -31,6 +31,13 @@ public:
     void warning(const QString& text) override { shown_.append({Shown::Warning, text}); }
     void information(const QString& text) override { shown_.append({Shown::Information, text}); }
     void error(const QString& text) override { shown_.append({Shown::Error, text}); }
+    // A list window: its title, then its rows, a line each.
+    void rows(const QString& title, const QStringList& rows) override
+    {
+        shown_.append({Shown::Rows, title + QLatin1Char('\n') + rows.join(QLatin1Char('\n'))});
+        lists_.append(rows);
+    }
+    const QList<QStringList>& lists() const { return lists_; }
     bool question(const QString& text) override
     {
         shown_.append({Shown::Question, text});
@@ -53,6 +60,7 @@ private:
     MessageSink* previous_ = nullptr;
     QList<Shown> shown_;
     QList<bool> answers_;
+    QList<QStringList> lists_;
 };
 
 } // namespace shell

@@ -163,7 +163,7 @@ TEST_F(ReaccrualScreens, ReaccrualRefusalsInTheirOrder)
     };
     messages.answer(true);
     w.runCommand(shell::Command::Save);
-    EXPECT_EQ(messages.last(), kReaccrualFailedMessage + "\rdisk dolu");
+    EXPECT_EQ(messages.last(), kReaccrualFailedMessage + "\ndisk dolu");
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(ledgerRows(c()), before);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM BEYAN WHERE THKFISNO=500"), 2);
@@ -216,7 +216,7 @@ TEST_F(ReaccrualScreens, ReductionTicksTotalsAndSaves)
     // A failure keeps the screen with its ticks and writes nothing.
     w.hooks.afterLock = [] { throw std::runtime_error("bağlantı koptu"); };
     w.runCommand(shell::Command::Save);
-    EXPECT_EQ(messages.last(), kReductionFailedMessage + "\rbağlantı koptu");
+    EXPECT_EQ(messages.last(), kReductionFailedMessage + "\nbağlantı koptu");
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.LTUT->text(), "30,00");
     EXPECT_EQ(ledgerRows(c()), before);
@@ -269,7 +269,7 @@ TEST_F(ReaccrualScreens, ListUndoesBehindRight127)
     w.undoHook = [] { throw std::runtime_error("kilit çakışması"); };
     messages.answer(true);
     w.GeriAl->trigger();
-    EXPECT_EQ(messages.last(), kReductionFailedMessage + "\rkilit çakışması");
+    EXPECT_EQ(messages.last(), kReductionFailedMessage + "\nkilit çakışması");
     EXPECT_EQ(w.DBGrid1->rowCount(), 1);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ESTHK"), 1);
     w.undoHook = {};

@@ -6,12 +6,14 @@
 // always do) its one screen is made 1366×768 before the application starts.
 
 #include "app/program_screens.h"
+#include "declarations/declaration_save.h"
 #include "platform/report/preview_window.h"
 #include "platform/report/sample_list_report.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "platform/ui/window_fit.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
+#include "shell/messages.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "office/startup.h"
@@ -27,6 +29,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,6 +37,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QRegularExpression>
@@ -458,4 +463,35 @@ TEST_F(ScreenWalk, ThePrintPreviewOpensWholeOnTheDisplay)
                                          << frame.height();
     EXPECT_LE(std::abs(frame.center().y() - display.center().y()), 1) << "top " << frame.y();
     preview.close();
+}
+
+// Message boxes built from data open whole on the display too: the declaration run's F5 note on
+// the properties a large holder's save skipped (2,503 buildings over two years; the note once
+// listed them all in its box, 30,082 characters and 8,834 px tall) says how many and which years
+// in its box and lists the properties in a window of their own; both fit, and the list holds
+// every property.
+TEST_F(ScreenWalk, MessageBoxesBuiltFromDataOpenWholeOnTheDisplay)
+{
+    const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
+    QList<QPair<qint64, int>> skipped;
+    for (qint64 n = 1; n <= 2503; ++n) skipped << qMakePair(n, 2023) << qMakePair(n, 2024);
+    const declarations::SkippedNote note = declarations::alreadyDeclaredNote(skipped);
+
+    std::unique_ptr<QMessageBox> box(shell::messageBox(nullptr, QMessageBox::Warning, note.text));
+    box->show();
+    settle();
+    QRect frame = ui::outerGeometry(box.get());
+    EXPECT_TRUE(display.contains(frame)) << frame.width() << "x" << frame.height();
+    box->close();
+
+    std::unique_ptr<QDialog> list(shell::rowsWindow(nullptr, declarations::kAlreadyDeclaredTitle, note.rows));
+    list->show();
+    settle();
+    frame = ui::outerGeometry(list.get());
+    EXPECT_TRUE(display.contains(frame)) << frame.width() << "x" << frame.height();
+    auto* rows = list->findChild<QListWidget*>(QStringLiteral("rows"));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->count(), 2503);
+    EXPECT_EQ(rows->item(0)->text(), QStringLiteral("Zerpa No 1: 2023, 2024"));
+    list->close();
 }

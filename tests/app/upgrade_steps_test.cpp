@@ -78,6 +78,8 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     old->exec("ALTER TABLE EIZLEM DROP PRG, DROP ILGILI, DROP DEG, DROP ILGNO, DROP TAR");
     old->exec("ALTER TABLE ESTHK DROP SD, DROP TAKNO, DROP ICRANO, DROP EICRNO, DROP ETUTAR");
     old->exec("ALTER TABLE GECBEY DROP OR1, DROP OR2");
+    old->exec("ALTER TABLE BEYAN DROP KVSEKIL");
+    old->exec("ALTER TABLE EBEYAN DROP KVSEKIL");
     old->exec("DROP INDEX XTHS9");
     old->exec("ALTER INDEX XSIC5 INACTIVE");
     old->exec("DROP TABLE IRSBEKLE");

@@ -484,7 +484,7 @@ TEST_F(WorkScreenDeletion, CommandShowsRefusalsAndFailures)
     const QString before = snapshot(c());
     messages.answer(true);
     EXPECT_FALSE(runYearGroupDelete(c(), settings, kAt, group));
-    EXPECT_TRUE(messages.last().startsWith(kDeleteFailed + "\r")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().startsWith(kDeleteFailed + "\n")) << messages.last().toStdString();
     EXPECT_TRUE(messages.last().contains("fis kilitli"));
     EXPECT_EQ(snapshot(c()), before);
 

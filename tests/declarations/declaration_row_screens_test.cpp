@@ -12,6 +12,7 @@
 #include "shell/scripted_messages.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
+#include "shell/zform.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
@@ -193,6 +194,9 @@ TEST_F(DeclarationRowScreens, TheUpdateBoxStartsUntickedForARowWithoutVoucher)
         open(w, 1, BHARNO);
         ASSERT_TRUE(w.rowLoaded());
         EXPECT_EQ(w.CheckBox1->isChecked(), k.ticked);
+        // Without a voucher the box cannot be ticked, and says why.
+        EXPECT_EQ(w.CheckBox1->isEnabled(), k.voucher);
+        EXPECT_EQ(shell::disabledReason(w.CheckBox1), k.voucher ? QString() : kNoVoucherToRepriceMessage);
         w.edit("ORAN")->setText("3");
         ASSERT_TRUE(w.runCommand(shell::Command::Save));
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
@@ -200,6 +204,29 @@ TEST_F(DeclarationRowScreens, TheUpdateBoxStartsUntickedForARowWithoutVoucher)
         if (k.voucher) {
             EXPECT_EQ(row_fixture::voucherTotal(c(), k.THKFISNO), readDeclaration(c(), 1, BHARNO)->THKTUT);
         }
+    }
+}
+
+// "Tahakkuk Fişi Güncelle" ticked all the same for a row without a voucher: F5 refuses at once
+// with the reason in Turkish and writes nothing (it used to fail inside the re-pricing, showing
+// only "Hata oluştuğundan..." while the reason went to an English log line).
+TEST_F(DeclarationRowScreens, F5RefusesARepricingWithoutVoucherSayingWhy)
+{
+    for (const qint64 THKFISNO : {qint64(0), qint64(3009)}) {
+        SCOPED_TRACE(THKFISNO);
+        messages.clear();
+        const qint64 BHARNO = 60 + THKFISNO % 7;
+        insertDeclaration(c(), declarationRow("1", BHARNO, THKFISNO, 2024, "100"));
+        TFRMBNBEYBIL w(dm, settings);
+        open(w, 1, BHARNO);
+        ASSERT_TRUE(w.rowLoaded());
+        w.CheckBox1->setEnabled(true);
+        w.CheckBox1->setChecked(true);
+        w.edit("ORAN")->setText("3");
+        w.runCommand(shell::Command::Save);
+        EXPECT_EQ(messages.texts(), QStringList{kNoVoucherToRepriceMessage + "\n" + kRowNotSavedLine});
+        EXPECT_EQ(readDeclaration(c(), 1, BHARNO)->THKTUT, m("100"));
+        EXPECT_EQ(auditCount("BEYAN DEĞİ"), 0);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "declaration_save_fixture.h"
 
 #include "declarations/declaration_run_api.h"
+#include "declarations/declaration_run_commands.h"
 #include "declarations/declaration_run_screens.h"
 #include "declarations/declaration_screens.h"
 #include "declarations/valuation_window.h"
 #include "declarations/tfrmbeyanhes1.h"
+#include "platform/progress/progress_window.h"
 #include "shell/date_field.h"
 #include "shell/scripted_messages.h"
 #include "shell/screen_registry.h"
@@ -12,6 +14,8 @@
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +28,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -254,6 +259,48 @@ TEST_F(RunScreen, EachF5RefusalLeavesTheScreenAsItWas)
     press(Qt::Key_F5);
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(w->accepted());
+    EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM BEYAN").toInt(), 2);
+    EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'").toInt(), 1);
+    EXPECT_EQ(scratchRows("GECBEY", "KAYNO", scratch), 0);
+    EXPECT_EQ(save_fixture::ledgerProblems(dm.main()), QStringList());
+}
+
+// F5's save runs aside, on a connection of its own, with the progress window: its "Vazgeç" stops
+// the save before its next row and nothing is written (the scratch rows stay for another try);
+// let go on, it saves and the screen closes.
+TEST_F(RunScreen, F5SavesAsideAndItsCancelWritesNothing)
+{
+    w->show();
+    const qint64 scratch = w->run()->runScratchNo();
+    std::atomic<int> asks{0};
+    RunSaveHooks hooks;
+    // The save waits at its first row until the window has answered "Vazgeç" (and a moment more,
+    // for the stop it sets right after), so the stop is there when it asks.
+    hooks.progress = [&asks](int, int) {
+        for (int i = 0; i < 500 && asks.load() < 1; ++i) QThread::msleep(10);
+        QThread::msleep(200);
+        return true;
+    };
+    {
+        progress::ScriptedProgress cancel([&asks](const QString& text, qint64, qint64) {
+            ++asks;
+            return text != kSavingProgressText;
+        });
+        const RunSaveResult r = saveAside(w.get(), dm.main().params(), settings,
+                                          saveInputOf(*w->run(), QDate(2024, 9, 15)), run_fixture::kNow, hooks);
+        EXPECT_EQ(r.outcome, RunSaveOutcome::Cancelled);
+    }
+    EXPECT_GE(asks.load(), 1);
+    EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM BEYAN").toInt(), 0);
+    EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'").toInt(), 0);
+    EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM THKTHS WHERE TUR='2'").toInt(), 0);
+    EXPECT_EQ(scratchRows("GECBEY", "KAYNO", scratch), 3);
+    EXPECT_TRUE(w->isVisible());
+
+    progress::ScriptedProgress goOn([](const QString&, qint64, qint64) { return true; });
+    messages.answer(true);
+    press(Qt::Key_F5);
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM BEYAN").toInt(), 2);
     EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'").toInt(), 1);
     EXPECT_EQ(scratchRows("GECBEY", "KAYNO", scratch), 0);

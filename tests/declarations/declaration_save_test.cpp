@@ -338,7 +338,9 @@ TEST(DeclarationSave, ALaterYearAlreadyDeclaredIsContinuedAsItsOwnRunsWould)
     messages.answer(true);
     const F5Result f5 = runF5(*run, "15.09.2024");
     ASSERT_EQ(f5.outcome, F5Outcome::Saved) << f5.save.error.toStdString();
-    EXPECT_EQ(messages.last(), kAlreadyDeclaredMessage + "1/2023");
+    // The box says how many and which years; the properties are listed in a window of their own.
+    EXPECT_EQ(messages.texts().mid(messages.texts().size() - 2),
+              (QStringList{kAlreadyDeclaredMessage + "1 Zerpa, 2023 yılı", kAlreadyDeclaredTitle + "\nZerpa No 1: 2023"}));
     ASSERT_EQ(f5.save.alreadyDeclared, (QList<QPair<qint64, int>>{qMakePair(qint64(1), 2023)}));
     for (int y = 2022; y <= 2025; ++y)
         EXPECT_EQ(all.c->scalar("SELECT COUNT(*) FROM BEYAN WHERE YIL=:Y", {{"Y", y}}).toInt(), 1) << y;
@@ -457,7 +459,8 @@ TEST(DeclarationSave, AnErrorAtTheThirdOfFiveRowsLeavesNothing)
     const F5Result f5 = runF5(*run, QStringLiteral("15.09.2024"), hooks);
     EXPECT_EQ(f5.outcome, F5Outcome::NotSaved);
     EXPECT_EQ(f5.save.outcome, RunSaveOutcome::Failed);
-    EXPECT_EQ(messages.last(), kDeclarationSaveFailedMessage + "\r" + "deadlock on the third row");
+    // The system's "\r" before the reason is a line break.
+    EXPECT_EQ(messages.last(), kDeclarationSaveFailedMessage + "\n" + "deadlock on the third row");
     EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN"), 0);
     EXPECT_EQ(t.count("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'"), 0);
     EXPECT_EQ(t.count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2'"), 0);
@@ -699,7 +702,9 @@ TEST(DeclarationRunF5, APropertyDeclaredMeanwhileIsNotDeclaredAgain)
     messages.answer(true);
     const F5Result r = runF5(*run, "15.09.2024");
     ASSERT_EQ(r.outcome, F5Outcome::Saved);
-    EXPECT_EQ(messages.last(), kAlreadyDeclaredMessage + "2/2024");
+    // The box says how many and which years; the properties are listed in a window of their own.
+    EXPECT_EQ(messages.texts().mid(messages.texts().size() - 2),
+              (QStringList{kAlreadyDeclaredMessage + "1 Zerpa, 2024 yılı", kAlreadyDeclaredTitle + "\nZerpa No 2: 2024"}));
     EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO=2"), 1);
     EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO=1"), 1);
     for (const ledger::LedgerLine& l : r.save.lines) EXPECT_NE(l.ILGNO, 0);
@@ -723,3 +728,61 @@ TEST(DeclarationRunF5, NothingLeftToDeclareWritesNoVoucher)
 }
 
 } // namespace
+
+// F5's note on properties declared meanwhile says how many and which years, whatever their
+// number; the properties go to the list window, a line each with its years in order.
+TEST(DeclarationSave, TheSkippedNoteSaysHowManyAndWhichYears)
+{
+    QList<QPair<qint64, int>> holder;   // a holder of 2,503 buildings, each skipped for two years
+    for (qint64 n = 2503; n >= 1; --n) holder << qMakePair(n, 2024) << qMakePair(n, 2023);
+    const struct {
+        const char* what;
+        QList<QPair<qint64, int>> skipped;
+        QString text;
+        QStringList firstRows;
+        int rows;
+    } cases[] = {
+        {"one", {qMakePair(qint64(7), 2023)}, kAlreadyDeclaredMessage + "1 Zerpa, 2023 yılı", {"Zerpa No 7: 2023"}, 1},
+        {"a year twice", {qMakePair(qint64(9), 2024), qMakePair(qint64(3), 2024), qMakePair(qint64(9), 2023)},
+         kAlreadyDeclaredMessage + "2 Zerpa, 2023, 2024 yılı", {"Zerpa No 3: 2024", "Zerpa No 9: 2023, 2024"}, 2},
+        {"a large holder", holder, kAlreadyDeclaredMessage + "2503 Zerpa, 2023, 2024 yılı",
+         {"Zerpa No 1: 2023, 2024", "Zerpa No 2: 2023, 2024"}, 2503},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SkippedNote note = alreadyDeclaredNote(c.skipped);
+        EXPECT_EQ(note.text, c.text);
+        ASSERT_EQ(note.rows.size(), c.rows);
+        EXPECT_EQ(note.rows.mid(0, c.firstRows.size()), c.firstRows);
+    }
+}
+
+// The save asks its progress before each selected row and before the voucher; a stop anywhere
+// rolls the unit back: no declaration, voucher, line or audit row, the scratch rows kept.
+TEST(DeclarationSave, AStopThroughTheProgressWritesNothing)
+{
+    for (int stopAt : {0, 1, 3}) {
+        SCOPED_TRACE(stopAt);
+        Town t([](db::Connection& db) {
+            for (int i = 1; i <= 3; ++i) valuation_fixture::addProperty(db, "1", i);
+        });
+        t.settings.ETANIM.IZL = "E";
+        auto run = t.openRun();
+        QList<int> asked;
+        RunSaveHooks hooks;
+        hooks.progress = [&asked, stopAt](int done, int total) {
+            asked << done;
+            EXPECT_EQ(total, 3);
+            return done < stopAt;
+        };
+        const RunSaveResult r =
+            saveDeclarationRun(*t.c, t.settings, saveInputOf(*run, QDate(2024, 9, 15)), run_fixture::kNow, hooks);
+        EXPECT_EQ(r.outcome, RunSaveOutcome::Cancelled);
+        EXPECT_EQ(asked.last(), stopAt);
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN"), 0);
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM TAHAK WHERE TUR='2'"), 0);
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2'"), 0);
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM IZLEM"), 0);
+        EXPECT_EQ(run->rows().size(), 3);
+    }
+}

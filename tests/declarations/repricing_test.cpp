@@ -128,8 +128,12 @@ TEST(Repricing, ContributionLines)
         EXPECT_EQ(voucherTotal(*t.c, 3001), m("90"));
     }
     {
-        SCOPED_TRACE("row without contribution lines");
+        SCOPED_TRACE("row without contribution lines on a voucher with rows' own lines");
+        // The voucher was saved with the contribution box (another row's own lines are on it):
+        // the row had none only because its tax was the minimum, and now gets the pair a fresh
+        // save writes, its own (ILGNO its number, no VAT), due with its tax.
         RowTown t;
+        t.c->exec("ALTER SEQUENCE GEN_HARNO RESTART WITH 100");
         DeclarationRow row = declarationRow("2", 21, 3002, 2024, "30");
         insertDeclaration(*t.c, row);
         addVoucher(*t.c, 3002, "0");
@@ -137,12 +141,19 @@ TEST(Repricing, ContributionLines)
         // Another row's own contribution lines on the same voucher.
         addLine(*t.c, 3002, 2, "04", 1, "3", 22);
         addLine(*t.c, 3002, 3, "04", 2, "3", 22);
-        ASSERT_EQ(THKGUNCELLE(*t.c, t.settings, row, kNow).outcome, RepricingOutcome::Repriced);
+        const RepricingResult r = THKGUNCELLE(*t.c, t.settings, row, kNow);
+        ASSERT_EQ(r.outcome, RepricingOutcome::Repriced) << r.error.toStdString();
         EXPECT_EQ(lineAmount(*t.c, 1), m("30"));
         EXPECT_EQ(lineAmount(*t.c, 2), m("3"));
         EXPECT_EQ(lineAmount(*t.c, 3), m("3"));
-        EXPECT_EQ(t.count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND THKFISNO=3002"), 3);
-        EXPECT_EQ(voucherTotal(*t.c, 3002), m("36"));
+        // 10 % of a tax typed by hand (30, where the rate gives 20 on the base).
+        EXPECT_EQ(lineAmount(*t.c, 101), m("3"));
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND THKFISNO=3002 AND YHKOD='04' AND ILGNO=21"
+                          " AND YIL='2024' AND DONEM=1 AND KDV=0"),
+                  1);
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND THKFISNO=3002"), 4);
+        EXPECT_EQ(voucherTotal(*t.c, 3002), m("39"));
+        EXPECT_EQ(Money::fromVariant(t.c->scalar("SELECT KVTUT FROM BEYAN WHERE BHARNO=21")), m("3"));
     }
     {
         SCOPED_TRACE("consolidated lines of the save");
@@ -297,4 +308,103 @@ TEST(Repricing, VatOfTheParts)
     EXPECT_EQ(vat(4), m("1.01"));
     EXPECT_EQ(voucherTotal(*t.c, 3001), linesSum(*t.c, 3001));
     EXPECT_EQ(voucherTotal(*t.c, 3001), m("133.33"));   // 101.01 + 20.20 + 10.10 + 2.02
+}
+
+// Whose a voucher's contribution lines are: the shape its save stored, or for a voucher saved
+// before the shape was stored, what its lines say plainly; lines linked only to a number both the
+// save and one of several declarations bear, in that declaration's year, could be either.
+TEST(Repricing, WhoseContributionLinesAreIsTheSavesShape)
+{
+    const QList<ContributionRow> twoRows = {{2022, 1, m("130.80"), m("13.08")}, {2022, 2, m("0.50"), m("0")}};
+    const QList<ContributionRow> oneRow = {{2022, 1, m("130.80"), m("13.08")}};
+    const QList<ContributionRow> otherNumbers = {{2022, 7, m("130.80"), m("13.08")}, {2023, 8, m("140"), m("14")}};
+    const QList<ContributionKey> linkedTo1In2022 = {{2022, 1}, {2022, 1}};
+    const struct {
+        const char* what;
+        const char* code;
+        QList<ContributionRow> rows;
+        QList<ContributionKey> lines;
+        ContributionShape shape;
+    } cases[] = {
+        {"stored: each row's own", "S", twoRows, linkedTo1In2022, ContributionShape::Own},
+        {"stored: consolidated", "T", twoRows, linkedTo1In2022, ContributionShape::Consolidated},
+        {"stored: saved without the box", "Y", twoRows, {}, ContributionShape::None},
+        {"older: no contribution lines", "", twoRows, {}, ContributionShape::None},
+        {"older: a line of a row numbered otherwise", "", otherNumbers, {{2022, 7}}, ContributionShape::Own},
+        {"older: lines of the save's number, no row of it", "", otherNumbers, {{2022, 1}, {2023, 1}},
+         ContributionShape::Consolidated},
+        {"older: the save's number in another year than its row's", "", twoRows, {{2022, 1}, {2023, 1}},
+         ContributionShape::Consolidated},
+        {"older: one row numbered as its save", "", oneRow, linkedTo1In2022, ContributionShape::Own},
+        {"older: the save's number, the row of it and another in its year", "", twoRows, linkedTo1In2022,
+         ContributionShape::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(contributionShape(QString::fromLatin1(c.code), c.rows, 1, c.lines), c.shape);
+    }
+}
+
+// A building (number 1, as its save's number on a new database) with its own contribution lines
+// and a plot at the 0.50 minimum without any, the plot's tax corrected to 2.40. Saved with each
+// row's own lines, the plot gets its own pair and the building keeps its 13.08; saved
+// consolidated, the year's pair carries both; saved before the shape was stored, the lines could
+// be either and the re-pricing refuses, saying why, with nothing changed.
+TEST(Repricing, AMinimumRowNextToARowNumberedAsItsSave)
+{
+    const struct {
+        const char* what;
+        const char* KVSEKIL;
+        RepricingOutcome outcome;
+        const char* buildingLines;   // what the lines linked to 1 carry after
+        int plotLines;               // own lines of the plot after
+    } cases[] = {
+        {"each row's own lines", "S", RepricingOutcome::Repriced, "13.08", 2},
+        {"consolidated", "T", RepricingOutcome::Repriced, "13.32", 0},
+        {"saved before the shape was stored", nullptr, RepricingOutcome::Refused, "13.08", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RowTown t;
+        t.c->exec("ALTER SEQUENCE GEN_HARNO RESTART WITH 100");
+        // The fixture's lines are of 2024.
+        DeclarationRow building = declarationRow("1", 1, 3010, 2024, "130.80", 1);
+        building.KVTUT = m("13.08");
+        building.KVMAT = m("130.80");
+        insertDeclaration(*t.c, building);
+        DeclarationRow plot = declarationRow("2", 2, 3010, 2024, "0.50", 1);
+        plot.VERMAT = m("40");
+        plot.ORAN = m("6");
+        insertDeclaration(*t.c, plot);
+        if (c.KVSEKIL)
+            t.c->exec("UPDATE BEYAN SET KVSEKIL=:K WHERE BFISNO=1", {{"K", QString::fromLatin1(c.KVSEKIL)}});
+        addVoucher(*t.c, 3010, "158.16");
+        addLine(*t.c, 3010, 1, "01", 1, "65.40", 1);
+        addLine(*t.c, 3010, 2, "01", 2, "65.40", 1);
+        addLine(*t.c, 3010, 3, "02", 1, "0.25", 2);
+        addLine(*t.c, 3010, 4, "02", 2, "0.25", 2);
+        addLine(*t.c, 3010, 5, "04", 1, "6.54", 1);
+        addLine(*t.c, 3010, 6, "04", 2, "6.54", 1);
+        plot.ORAN = m("60");
+        plot.THKTUT = m("2.40");
+        t.c->exec("UPDATE BEYAN SET ORAN=60, THKTUT=2.40 WHERE BHARNO=2");
+        const QStringList before = ledgerSnapshot(*t.c);
+        const RepricingResult r = THKGUNCELLE(*t.c, t.settings, plot, kNow);
+        ASSERT_EQ(r.outcome, c.outcome) << r.error.toStdString();
+        if (c.outcome == RepricingOutcome::Refused) {
+            EXPECT_EQ(r.frozen, RepricingFrozen::UnclearContribution);
+            EXPECT_EQ(r.message, repricingFrozenMessage(RepricingFrozen::UnclearContribution));
+            EXPECT_EQ(ledgerSnapshot(*t.c), before);
+            EXPECT_EQ(contributionDifferences(*t.c, t.settings, 1, 3010).size(), 1);
+            continue;
+        }
+        EXPECT_EQ(lineAmount(*t.c, 5) + lineAmount(*t.c, 6), m(c.buildingLines));
+        EXPECT_EQ(t.count("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND THKFISNO=3010 AND YHKOD='04' AND ILGNO=2"),
+                  c.plotLines);
+        // The plot's contribution: 10 % of 2.40, the base its tax.
+        EXPECT_EQ(Money::fromVariant(t.c->scalar("SELECT KVTUT FROM BEYAN WHERE BHARNO=2")), m("0.24"));
+        EXPECT_EQ(Money::fromVariant(t.c->scalar("SELECT KVMAT FROM BEYAN WHERE BHARNO=2")), m("2.40"));
+        EXPECT_EQ(voucherTotal(*t.c, 3010), linesSum(*t.c, 3010));
+        EXPECT_EQ(contributionDifferences(*t.c, t.settings, 1, 3010), QStringList());
+    }
 }

@@ -186,6 +186,16 @@ TEST(RevaluationFaults, CasesOfRateAcquisitionAndDeclaredValue)
         {"field acquired the year after, with the field's own wording", "3", acquiredTheYearAfter, nullptr, "0",
          true, Y, {kFieldAcquiredMessage}, outputs(kRevaluedField, untaxed)},
 
+        // Ruling: a negative revaluation percent in the year an exemption begins never makes a
+        // negative base or tax. Half of the declared 120,000 exempt from 2023 leaves 60,000; the
+        // raise of -80 % of last year's 100,000 takes 80,000 off: the base is held at 0 after the
+        // raise too, no tax, no contribution, and the row is marked exempt.
+        {"negative percent in the year an exemption begins", "1",
+         {{"MUAF", "D"}, {"MBASYIL", "2023"}, {"MUAFOR", 50}}, "UPDATE YDOR SET ORAN=-80 WHERE DONEM='2022'", "0",
+         true, QStringLiteral("M"), {},
+         outputs(kRevaluedBuilding, {{"YDOR", "-80"}, {"fraction", "-0.80"}, {"MUAFTUT", "60000"}, {"VERMAT", "0"},
+                                     {"THKTUT", "0"}, {"KVMAT", "0"}, {"KVTUT", "0"}})},
+
         // The declared value offered.
         {"declared -100 counts as none", "1", {}, nullptr, "-100", true, Y, {}, outputs(kRevaluedBuilding)},
         {"plot declared -100 counts as none", "2", {}, nullptr, "-100", true, Y, {}, outputs(kRevaluedPlot)},

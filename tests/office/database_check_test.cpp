@@ -464,18 +464,18 @@ TEST_F(DatabaseCheckTest, OrphanRepairAsksBeforeEachStepAndDoesOnlyWhatWasAnswer
 
     EXPECT_EQ(text(messages.texts()),
               text(QStringList({
-                  "DİKKAT!  Sicil Tanımı bulunmayan Tahakkuk Kayıtları var.\\rBu kayıtların silinmesini istiyormusunuz ?",
-                  "DİKKAT!  Sicil Tanımı bulunmayan Tahsilat Kayıtları var.\\rBu kayıtların silinmesini istiyormusunuz ?",
-                  "DİKKAT!  Sicil Tanımı bulunmayan Hareket Kayıtları var.\\rBu kayıtların silinmesini istiyormusunuz ?",
-                  "DİKKAT!  Ana dosyada bulunmayan Tahakkuk Kayıtları bulunmaktadır\\rBu kayıtların silinmesini "
+                  "DİKKAT!  Sicil Tanımı bulunmayan Tahakkuk Kayıtları var.\nBu kayıtların silinmesini istiyormusunuz ?",
+                  "DİKKAT!  Sicil Tanımı bulunmayan Tahsilat Kayıtları var.\nBu kayıtların silinmesini istiyormusunuz ?",
+                  "DİKKAT!  Sicil Tanımı bulunmayan Hareket Kayıtları var.\nBu kayıtların silinmesini istiyormusunuz ?",
+                  "DİKKAT!  Ana dosyada bulunmayan Tahakkuk Kayıtları bulunmaktadır\nBu kayıtların silinmesini "
                   "istiyormusunuz? (Tahsil edilmişler hariç)",
-                  "DİKKAT!  Ana dosyada (TAHAK) bulunmayan Tahsil edilmiş Hareket Kayıtları bulunmaktadır\\rBu "
+                  "DİKKAT!  Ana dosyada (TAHAK) bulunmayan Tahsil edilmiş Hareket Kayıtları bulunmaktadır\nBu "
                   "kayıtların Ana(TAHAK) dosyasını oluşturmak istermisini?",
-                  "DİKKAT!  Ana dosyada (TAHSIL) bulunmayan Tahsil edilmiş Hareket Kayıtları bulunmaktadır\\rBu "
+                  "DİKKAT!  Ana dosyada (TAHSIL) bulunmayan Tahsil edilmiş Hareket Kayıtları bulunmaktadır\nBu "
                   "kayıtların Ana(TAHSIL) dosyasını oluşturmak istermisini?",
-                  "DİKKAT!  Detay dosyada bulunmayan Tahakkuk Kayıtları bulunmaktadır\\rBu kayıtların silinmesini "
+                  "DİKKAT!  Detay dosyada bulunmayan Tahakkuk Kayıtları bulunmaktadır\nBu kayıtların silinmesini "
                   "istiyormusunuz ?",
-                  "DİKKAT!  Detay dosyada bulunmayan Tahsilat Kayıtları bulunmaktadır\\rBu kayıtların silinmesini "
+                  "DİKKAT!  Detay dosyada bulunmayan Tahsilat Kayıtları bulunmaktadır\nBu kayıtların silinmesini "
                   "istiyormusunuz ?",
               })));
     EXPECT_EQ(messages.pendingAnswers(), 0);

@@ -197,7 +197,7 @@ TEST_F(DatabaseCheckWindow, QuestionsOfTheOrphanRepairComeThroughTheMessagesAndA
     messages.answer(true);
     window->show();
     EXPECT_TRUE(window->runOperation(Operation::OrphanRepair));
-    EXPECT_EQ(text(messages.texts()), text({"DİKKAT!  Detay dosyada bulunmayan Tahakkuk Kayıtları bulunmaktadır\\rBu "
+    EXPECT_EQ(text(messages.texts()), text({"DİKKAT!  Detay dosyada bulunmayan Tahakkuk Kayıtları bulunmaktadır\nBu "
                                             "kayıtların silinmesini istiyormusunuz ?"}));
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TAHAK").toInt(), 0);
 

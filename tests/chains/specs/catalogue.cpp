@@ -1,5 +1,6 @@
 #include "specs/catalogue.h"
 
+#include "specs/declaration_chains.h"
 #include "specs/planted_faults.h"
 #include "specs/property_chains.h"
 
@@ -10,6 +11,8 @@ QList<Entry> catalogue()
     return {
         entryOf<PlantedLedger>([] { return plantedLedgerSpec(PlantedFault::None); }),
         entryOf<PropertyWorld>(propertyChainsSpec),
+        entryOf<DeclarationWorld>([] { return declarationSpec(DeclarationGenerators::AtOne); }),
+        entryOf<DeclarationWorld>([] { return declarationSpec(DeclarationGenerators::Apart); }),
     };
 }
 
