@@ -1246,7 +1246,9 @@ struct Simulation::State {
             sale.DUZ = QStringLiteral("MEMUR");
             sale.restText = QStringLiteral("1");
             sale.buyers << property::ShareBuyer{buyer, book.registryOf(buyer), 1};
-            const property::SaleSaved saved = property::saveShareSale(*main, sale, settings, QDateTime(day, QTime(11, 30)));
+            // Recorded on its deed day, so the seller's run of the year (dated on or after it) was
+            // made since the sale was recorded, as the reversal reads "since the sale".
+            const property::SaleSaved saved = property::saveShareSale(*main, sale, settings, QDateTime(saleDay, QTime(8, 0)));
             if (saved.problem != property::SaleProblem::None)
                 throw std::runtime_error(("share sale: " + property::saleProblemMessage(saved.problem)).toStdString());
             ++figures.shareSales;

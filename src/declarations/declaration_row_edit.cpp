@@ -1,4 +1,5 @@
 #include "declarations/declaration_row_edit.h"
+#include "platform/db/held_rows.h"
 #include "common/codes.h"
 
 #include "declarations/declaration_repricing.h"
@@ -218,7 +219,8 @@ bool rowHasVoucher(db::Connection& connection, const DeclarationRow& row)
 }
 
 RowSaveResult saveDeclarationRowEdit(db::Connection& c, const shell::GlobalSettings& settings, DeclarationRow edited,
-                                     Money previousTax, bool reprice, const QDateTime& now)
+                                     Money previousTax, bool reprice, const QDateTime& now,
+                                     const std::optional<DeclarationRow>& asRead)
 {
     RowSaveResult result;
     const auto kind = edited.kind();
@@ -250,6 +252,27 @@ RowSaveResult saveDeclarationRowEdit(db::Connection& c, const shell::GlobalSetti
             }
         }
         const QStringList& columns = editableColumns(*kind);
+        if (asRead) {
+            // The row as it is now, held until the unit ends, against the row as the editor read
+            // it: another desk's edit, re-pricing or run meanwhile is never overwritten.
+            const db::Params key{{"MUKNO", edited.MUKNO}, {"BHARNO", edited.BHARNO}, {"EMTUR", edited.EMTUR}};
+            if (db::holdRows(c, QStringLiteral("BEYAN"), key, {QStringLiteral("BHARNO")}).size() != 1) {
+                unit.rollback();
+                result.outcome = RowSaveOutcome::RowMissing;
+                result.message = kRowGoneMessage;
+                return result;
+            }
+            const std::optional<DeclarationRow> current = readDeclaration(c, edited.MUKNO, edited.BHARNO);
+            bool changed = !current;
+            for (auto it = getters().cbegin(); it != getters().cend(); ++it)
+                if (current && it.value()(*asRead) != it.value()(*current)) changed = true;
+            if (changed) {
+                unit.rollback();
+                result.outcome = RowSaveOutcome::ChangedMeanwhile;
+                result.message = kRowChangedMeanwhileMessage;
+                return result;
+            }
+        }
         QStringList sets;
         db::Params params;
         for (const QString& column : columns) {

@@ -83,7 +83,12 @@ enum class RowSaveOutcome {
     RepricingRefused,   // a frozen voucher line, or no voucher to re-price: nothing written
     RepricingFailed,    // the re-pricing failed: nothing of the edit written, failure audit
     Failed,             // a database error saving the row: nothing written
+    ChangedMeanwhile,   // the row changed since the editor read it: nothing written
 };
+
+// The definition screens' sentence for a row another desk changed since it was read.
+inline const QString kRowChangedMeanwhileMessage =
+    QStringLiteral("DİKKAT! Bu kayıt başka bir kullanıcı tarafından değiştirildi.");
 
 struct RowSaveResult {
     RowSaveOutcome outcome = RowSaveOutcome::Failed;
@@ -98,9 +103,11 @@ struct RowSaveResult {
 // columns (never creating a row), writes the audit record and, when `reprice` is set and
 // THKTUT differs from `previousTax`, re-prices the row's voucher; all in one unit of work.
 // `edited` carries the edits on the loaded row (its MUKNO and BHARNO name the row). Shows
-// nothing.
+// nothing. With `asRead` (the row as the editor loaded it) the row is first read under lock and
+// the save refused as ChangedMeanwhile when any column differs from it.
 RowSaveResult saveDeclarationRowEdit(db::Connection& connection, const shell::GlobalSettings& settings,
-                                     DeclarationRow edited, Money previousTax, bool reprice, const QDateTime& now);
+                                     DeclarationRow edited, Money previousTax, bool reprice, const QDateTime& now,
+                                     const std::optional<DeclarationRow>& asRead = std::nullopt);
 
 // The columns each editor writes.
 const QStringList& editableColumns(PropertyKind kind);

@@ -494,7 +494,7 @@ void DeclarationRowEditor::save()
         return;
     }
     const RowSaveResult r =
-        saveDeclarationRowEdit(dm_.main(), settings_, *row, previousTax_, CheckBox1->isChecked(), clock());
+        saveDeclarationRowEdit(dm_.main(), settings_, *row, previousTax_, CheckBox1->isChecked(), clock(), loaded_);
     if (r.periodWarning) shell::showWarning(kPeriodDefinitionMessage);
     if (r.outcome != RowSaveOutcome::Saved) {
         shell::showWarning(r.message);

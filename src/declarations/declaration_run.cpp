@@ -54,6 +54,7 @@ struct ReadProperty {
     ValuedProperty valued;
     QString PAFTA, ADA, PARSEL, CILT, SAYFA;
     std::optional<int> DER, GRP;
+    QString notValuable;   // why the valuation cannot take its figures (empty: it can)
 };
 
 // The revenue account whose late-payment rule prices the late-declaration penalty.
@@ -100,7 +101,16 @@ std::vector<ReadProperty> undeclaredProperties(db::Connection& c, qint64 MUKNO, 
         const auto kind = propertyKindFromCode(q.value(extra).toString());
         if (!kind) continue;   // a kind the valuation does not know is passed over
         ReadProperty p;
-        p.valued = valuedPropertyFrom(q, *kind);
+        try {
+            p.valued = valuedPropertyFrom(q, *kind);
+        } catch (const std::overflow_error& e) {
+            // An area or rate beyond the figures the valuation holds: the property is listed as
+            // not valued, the others are read on.
+            p.valued = ValuedProperty{};
+            p.valued.kind = *kind;
+            p.valued.EMHARNO = q.value(QStringLiteral("EMHARNO")).toLongLong();
+            p.notValuable = QString::fromUtf8(e.what());
+        }
         if (declaredInYear.contains(p.valued.EMHARNO)) continue;
         p.PAFTA = q.value(extra + 1).toString();
         p.ADA = q.value(extra + 2).toString();
@@ -382,6 +392,7 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
     checkOpen();
     valuationPassStarted_ = true;
     grid_ = AccrualGrid();
+    notValued_.clear();
 
     bool cancelled = false;
     {
@@ -411,7 +422,23 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
             const auto found = before.previous.constFind(qMakePair(code(v.kind), v.EMHARNO));
             const std::optional<PreviousDeclaration> previous =
                 found == before.previous.constEnd() ? std::nullopt : std::optional<PreviousDeclaration>(*found);
-            writeRunRow(insert, runScratchNo_, p, context_->value(v, previous, input));
+            // One property the valuation cannot multiply stops no run: it is marked "H", not
+            // selected, and named; the others are valued on.
+            Valuation valued;
+            QString why = p.notValuable;
+            if (why.isEmpty()) {
+                try {
+                    valued = context_->value(v, previous, input);
+                } catch (const std::overflow_error& e) {
+                    why = QString::fromUtf8(e.what());
+                }
+            }
+            if (!why.isEmpty()) {
+                valued = Valuation{};
+                valued.kind = v.kind;
+                notValued_ << QStringLiteral("Zerpa No: %1 - %2").arg(v.EMHARNO).arg(why);
+            }
+            writeRunRow(insert, runScratchNo_, p, valued);
             ++done;
             if (progress && !progress(done, total)) {
                 cancelled = true;
@@ -433,6 +460,12 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
     }
     rebuildGrid();
     return true;
+}
+
+QString DeclarationRun::notValuedText() const
+{
+    if (notValued_.isEmpty()) return {};
+    return kNotValuedMessage + "\n" + notValued_.join('\n');
 }
 
 QList<RunPropertyRow> DeclarationRun::rows() const

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -124,8 +125,13 @@ public:
     // the tax year; buildings, plots, field land, each by number), values each with the larger
     // of BEYAN and VERMAT of its declaration of the year before as the declared value, writes
     // its GECBEY row, then rebuilds the accrual grid. A failed valuation gives a row marked "H"
-    // and not selected. Returns false when cancelled through `progress`.
+    // and not selected; so does a property the valuation cannot multiply (an area or rate beyond
+    // the figures it holds), which is named in notValuedText() while the others are valued on.
+    // Returns false when cancelled through `progress`.
     bool valuationPass(const PassProgress& progress = {});
+    // The properties the last pass could not value, a line each ("Zerpa No: n - why"); empty
+    // when every property was valued.
+    QString notValuedText() const;
 
     // The run's property rows as GECBEY holds them now, by kind and number.
     QList<RunPropertyRow> rows() const;
@@ -236,6 +242,7 @@ private:
     std::unique_ptr<ValuationContext> context_;
     shell::RateCache rates_;
     QHash<int, QHash<int, CleaningTaxRow>> cleaningTax_;   // by year, then group
+    QStringList notValued_;                                // the last pass's, a line each
     QSet<qint64> everDeclared_;                            // EMHARNO with a declaration in any year
 
     bool opened_ = false;
@@ -278,5 +285,9 @@ inline const QString kPeriodTableMessage = QStringLiteral("DİKKAT! Dönem tanı
 // was not there.
 QString extraLineMessage(ExtraLineCheck check);
 inline const QString& kRunRightCode = shell::right_code::kDeclarationRun;
+
+// Above the properties a valuation pass could not value, in the run's window.
+inline const QString kNotValuedMessage =
+    QStringLiteral("DİKKAT! Aşağıdaki Zerpalar Değerlenemedi; Beyana Alınmadılar (H):");
 
 } // namespace declarations

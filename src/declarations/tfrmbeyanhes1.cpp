@@ -393,6 +393,7 @@ void TFRMBEYANHES1::FormActivate()
     METAR->setText(run_->voucherDate().toString(kDateText));
     LISTISNA->setText(run_->fieldReliefAmount().toDisplay());
     fillAll();
+    if (const QString notValued = run_->notValuedText(); !notValued.isEmpty()) shell::showWarning(notValued);
     HAKVER();
 }
 
@@ -532,6 +533,7 @@ void TFRMBEYANHES1::prepareYear(int year)
         progress::ProgressWindow bar(kPassProgressText, this);
         run_->prepareYear(year, [&bar](int done, int total) { return bar.step(done, total); }, showDueDateCheck);
         fillAll();
+        if (const QString notValued = run_->notValuedText(); !notValued.isEmpty()) shell::showWarning(notValued);
     });
 }
 

@@ -81,14 +81,24 @@ qint64 idField(const QStringList& fields, int number)
     return *id;
 }
 
-LandRegistryParse stopped(LandRegistryParse parse, const StopReading& stop)
+// A stop names the line of the file it met (from 1) and says that nothing after it was read: the
+// records before it are the whole of what the clerk gets.
+LandRegistryParse stopped(LandRegistryParse parse, const StopReading& stop, qsizetype lineNo)
 {
     parse.problem = LandRegistryParse::Problem::BadNumber;
-    parse.errorText = stop.text;
+    parse.errorText = landRegistryStopText(int(lineNo), stop.text);
     return parse;
 }
 
 } // namespace
+
+QString landRegistryStopText(int lineNo, const QString& why)
+{
+    return QStringLiteral("DİKKAT! Tapu dosyasının %1. satırı okunamadı (%2). Dosyanın bu satırdan sonrası "
+                          "okunmadı; yalnızca önceki kayıtlar listelendi.")
+        .arg(lineNo)
+        .arg(why);
+}
 
 QString landRegistryText(const QByteArray& bytes)
 {
@@ -196,8 +206,9 @@ LandRegistryParse parsePersonImmovables(const QStringList& lines, const QString&
         return parse;
     }
     qint64 running = 0;
+    qsizetype n = 1;
     try {
-        for (qsizetype n = 1; n < lines.size(); ++n) {
+        for (; n < lines.size(); ++n) {
             if (isBlankLandRegistryLine(lines[n])) continue;
             const QStringList f = landRegistryFields(lines[n]);
             LandRegistryRecord r;
@@ -229,7 +240,7 @@ LandRegistryParse parsePersonImmovables(const QStringList& lines, const QString&
             parse.records << r;
         }
     } catch (const StopReading& stop) {
-        return stopped(parse, stop);
+        return stopped(parse, stop, n + 1);
     }
     return parse;
 }
@@ -239,8 +250,10 @@ LandRegistryParse parseParcel(const QStringList& lines)
     LandRegistryParse parse;
     qint64 running = 0;
     LandRegistryRecord lastImmovable;   // empty and 0 before the first "T"
+    qsizetype lineNo = 0;
     try {
         for (const QString& line : lines) {
+            ++lineNo;
             if (isBlankLandRegistryLine(line)) continue;
             const QStringList f = landRegistryFields(line);
             const QString type = fieldAt(f, 1);
@@ -290,7 +303,7 @@ LandRegistryParse parseParcel(const QStringList& lines)
             parse.records << r;
         }
     } catch (const StopReading& stop) {
-        return stopped(parse, stop);
+        return stopped(parse, stop, lineNo);
     }
     return parse;
 }

@@ -91,8 +91,12 @@ struct LandRegistryParse {
     };
     Problem problem = Problem::None;
     QList<LandRegistryRecord> records;   // with BadNumber: the records before the stop
-    QString errorText;                   // with BadNumber: the conversion error
+    QString errorText;                   // with BadNumber: landRegistryStopText of the line
 };
+
+// What a read stopped by a bad line says: the line of the file (from 1), why, and that the rest
+// of the answer was not read.
+QString landRegistryStopText(int lineNo, const QString& why);
 
 // Mode 1, the immovables of a person: line 1 must be the asked national number character for
 // character; every further line is one immovable of 23 fields with EMTUR "0".

@@ -55,8 +55,18 @@ QString firstWord(const QString& name)
 
 qint64 KODBUL(db::Connection& connection, QChar kind, const QString& name, qint64 MKOD)
 {
+    return findCodeByName(connection, kind, name, MKOD).code;
+}
+
+QString neighbourhoodGuessNote(const QString& registryName)
+{
+    return QStringLiteral("TAKBİS MAHALLESİ ADININ İLK KELİMESİYLE BULUNDU: %1").arg(registryName.trimmed()).left(100);
+}
+
+FoundCode findCodeByName(db::Connection& connection, QChar kind, const QString& name, qint64 MKOD)
+{
     const QString whole = name.trimmed();
-    if (whole.isEmpty()) return 0;
+    if (whole.isEmpty()) return {};
     QList<QPair<qint64, QString>> rows;
     {
         const bool neighbourhood = kind == QLatin1Char('M');
@@ -71,12 +81,12 @@ qint64 KODBUL(db::Connection& connection, QChar kind, const QString& name, qint6
     }
     const QString wanted = turkishUpper(whole);
     for (const auto& [code, rowName] : rows)
-        if (code > 0 && rowName == wanted) return code;
+        if (code > 0 && rowName == wanted) return {code, false};
     const QString prefix = turkishUpper(firstWord(whole));
-    if (prefix.isEmpty()) return 0;
+    if (prefix.isEmpty()) return {};
     for (const auto& [code, rowName] : rows)
-        if (rowName.startsWith(prefix)) return code;
-    return 0;
+        if (rowName.startsWith(prefix)) return {code, code != 0};
+    return {};
 }
 
 qint64 neighbourhoodOfRegistryId(db::Connection& connection, qint64 OR1)
@@ -143,7 +153,12 @@ ImportedImmovable importedImmovableOf(db::Connection& connection, const LandRegi
     ImportedImmovable im;
     im.date = *date;
     im.MKOD = neighbourhoodOfRegistryId(connection, r.OR1);
-    if (im.MKOD == 0) im.MKOD = KODBUL(connection, QLatin1Char('M'), r.GEC2);
+    if (im.MKOD == 0) {
+        const FoundCode found = findCodeByName(connection, QLatin1Char('M'), r.GEC2);
+        im.MKOD = found.code;
+        // A guess ("YENİ MAH." may be "YENİCE"): marked on the row and counted for the clerk.
+        if (found.byFirstWord) im.note = neighbourhoodGuessNote(r.GEC2);
+    }
     im.CKOD = KODBUL(connection, QLatin1Char('C'), r.GEC3, im.MKOD);
     im.KAPI = r.KAPI;
     im.DAIRE = r.DAIRE;
@@ -225,6 +240,7 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
             connection.exec(QStringLiteral("UPDATE GECBEY SET EMTUR='0' WHERE KAYNO=:KN AND EMHARNO=:EHN"),
                             {{"KN", KAYNO}, {"EHN", r.EMHARNO}});
             numbers << EMHARNO;
+            if (!im.note.isEmpty()) ++result.neighbourhoodsByFirstWord;
         }
         unit.commit();
         result.outcome = TransferResult::Outcome::Transferred;
@@ -248,10 +264,15 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
     return result;
 }
 
-QString transferCountMessage(int count)
+QString transferCountMessage(int count, int neighbourhoodsByFirstWord)
 {
     if (count <= 0) return kNothingTransferredMessage;
-    return QString::number(count) + QStringLiteral(" Tapu kaydı aktarması gerçekleştirildi.");
+    QString text = QString::number(count) + QStringLiteral(" Tapu kaydı aktarması gerçekleştirildi.");
+    if (neighbourhoodsByFirstWord > 0)
+        text += QStringLiteral("\n%1 kaydın mahallesi eşleştirme olmadan adının ilk kelimesiyle bulundu; açıklamalarında "
+                               "işaretlidir, kontrol ediniz.")
+                    .arg(neighbourhoodsByFirstWord);
+    return text;
 }
 
 QString propertyKindWord(const QString& EMTUR)

@@ -27,6 +27,16 @@ namespace property {
 // blank): the first row whose name starts with it in Turkish upper case. 0 when neither finds one
 // or the name is empty.
 qint64 KODBUL(db::Connection& connection, QChar kind, const QString& name, qint64 MKOD = 0);
+// The same, saying whether the code was found by the first word only: a guess the clerk checks.
+struct FoundCode {
+    qint64 code = 0;
+    bool byFirstWord = false;
+};
+FoundCode findCodeByName(db::Connection& connection, QChar kind, const QString& name, qint64 MKOD = 0);
+
+// What an imported property whose neighbourhood was found by the first word of its name (no
+// mapping tied it) carries in its note (ACIK), so the clerk finds it again.
+QString neighbourhoodGuessNote(const QString& registryName);
 
 // The neighbourhood of this program that is tied to a land-registry neighbourhood id through
 // MAHALLE.TBISID (revenue type "2", the lowest code when several are); 0 for none and for an id
@@ -55,6 +65,7 @@ struct TransferResult {
     Outcome outcome = Outcome::NothingChosen;
     int count = 0;                    // properties created (only with Transferred)
     QList<qint64> propertyNumbers;    // their EMHARNO, in list order
+    int neighbourhoodsByFirstWord = 0;   // of them, those whose neighbourhood was a first-word guess
     QString message;                  // the refusal or the error, for every outcome but the first two
     QString engineText;               // with Failed: the engine's own text, for the log only
 };
@@ -75,8 +86,8 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
                                         const std::function<void()>& afterUnitBegan = {});
 
 // The messages after a transfer: "Hiçbir kayıt aktarılmadı." or "<n> Tapu kaydı aktarması
-// gerçekleştirildi.".
-QString transferCountMessage(int count);
+// gerçekleştirildi.", and a line counting the neighbourhoods found by the first word of their name.
+QString transferCountMessage(int count, int neighbourhoodsByFirstWord = 0);
 
 // One property of the taxpayer as the "Kayıtlı Zerpa Listesi" shows it.
 struct RegisteredProperty {

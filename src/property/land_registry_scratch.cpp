@@ -307,10 +307,19 @@ QString notStoredMessage(int notStored)
     return QStringLiteral("DİKKAT! Tapu Dosyasındaki %1 Kayıt Kaydedilemedi.").arg(notStored);
 }
 
+QString faultyRecordsHead(int faulty)
+{
+    return QStringLiteral("DİKKAT! Tapu Dosyasındaki %1 Kayıt Hatalı:").arg(faulty);
+}
+
+QString faultyRecordsAsk(int good)
+{
+    return QStringLiteral("Hatalı kayıtlar kaydedilmeyecek. Diğer %1 kayıt kaydedilsin mi?").arg(good);
+}
+
 QString faultyRecordsQuestion(const QList<RecordFault>& faults, int good)
 {
-    return QStringLiteral("DİKKAT! Tapu Dosyasındaki %1 Kayıt Hatalı:\n").arg(faults.size()) + recordFaultsText(faults) +
-           QStringLiteral("\n\nHatalı kayıtlar kaydedilmeyecek. Diğer %1 kayıt kaydedilsin mi?").arg(good);
+    return faultyRecordsHead(int(faults.size())) + "\n" + recordFaultsText(faults) + "\n\n" + faultyRecordsAsk(good);
 }
 
 } // namespace property

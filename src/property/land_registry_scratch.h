@@ -119,6 +119,9 @@ QString notStoredMessage(int notStored);
 // The clerk's question when records failed the checks: the faulty records with their parcel and
 // reason, then whether to store the others.
 QString faultyRecordsQuestion(const QList<RecordFault>& faults, int good);
+// Its parts: the line above the records and the question below them.
+QString faultyRecordsHead(int faulty);
+QString faultyRecordsAsk(int good);
 inline const QString kStoreFailedMessage =
     QStringLiteral("DİKKAT! Tapu Kayıtları Kaydedilemedi. Hiçbir Kayıt Kaydedilmedi.");
 

@@ -9,6 +9,11 @@
 #include "shell/zform.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QDebug>
 #include <QProgressDialog>
 
@@ -109,6 +114,60 @@ ExchangeResult runLandRegistryExchange(QWidget* parent, const ExchangeRequest& r
     return result;
 }
 
+namespace {
+
+FaultyRecordsAsker& faultyRecordsAsker()
+{
+    static FaultyRecordsAsker asker;
+    return asker;
+}
+
+bool askAboutFaultyRecords(QWidget* parent, const QList<RecordFault>& faults, int good)
+{
+    if (faultyRecordsAsker()) return faultyRecordsAsker()(faults, good);
+    const std::unique_ptr<QDialog> dialog = faultyRecordsDialog(parent, faults, good);
+    return dialog->exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+void setFaultyRecordsAsker(FaultyRecordsAsker asker)
+{
+    faultyRecordsAsker() = std::move(asker);
+}
+
+std::unique_ptr<QDialog> faultyRecordsDialog(QWidget* parent, const QList<RecordFault>& faults, int good)
+{
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setObjectName(QStringLiteral("FaultyRecords"));
+    dialog->setWindowTitle(QStringLiteral("TAKBİS Entegrasyonu"));
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* head = new QLabel(faultyRecordsHead(int(faults.size())), dialog.get());
+    layout->addWidget(head);
+    auto* list = new QListWidget(dialog.get());
+    list->setObjectName(QStringLiteral("LISTE"));
+    list->addItems(recordFaultsText(faults).split(QLatin1Char('\n')));
+    layout->addWidget(list, 1);
+    auto* question = new QLabel(faultyRecordsAsk(good), dialog.get());
+    question->setWordWrap(true);
+    layout->addWidget(question);
+    auto* buttons = new QDialogButtonBox(dialog.get());
+    QPushButton* yes = buttons->addButton(QStringLiteral("Evet"), QDialogButtonBox::YesRole);
+    QPushButton* no = buttons->addButton(QStringLiteral("Hayır"), QDialogButtonBox::NoRole);
+    yes->setObjectName(QStringLiteral("Evet"));
+    no->setObjectName(QStringLiteral("Hayır"));
+    yes->setAutoDefault(false);
+    no->setDefault(true);
+    QObject::connect(yes, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+    QObject::connect(no, &QPushButton::clicked, dialog.get(), &QDialog::reject);
+    layout->addWidget(buttons);
+    // The list scrolls; the window stays within the smallest screen the office has.
+    dialog->resize(760, 480);
+    dialog->setMaximumSize(1366, 728);
+    no->setFocus();
+    return dialog;
+}
+
 ScratchRead storeLandRegistryAnswer(QWidget* parent, const std::function<ScratchRead(const StoreOptions&)>& store)
 {
     std::unique_ptr<QProgressDialog> dialog;
@@ -127,7 +186,7 @@ ScratchRead storeLandRegistryAnswer(QWidget* parent, const std::function<Scratch
     };
     ScratchRead read = store(options);
     if (read.outcome == ScratchRead::Outcome::Faulty) {
-        if (!shell::askYesNo(faultyRecordsQuestion(read.faults, read.records - static_cast<int>(read.faults.size())))) {
+        if (!askAboutFaultyRecords(parent, read.faults, read.records - static_cast<int>(read.faults.size()))) {
             shell::showInformation(QStringLiteral("Hiçbir tapu kaydı kaydedilmedi."));
             return read;
         }
@@ -137,7 +196,7 @@ ScratchRead storeLandRegistryAnswer(QWidget* parent, const std::function<Scratch
     dialog.reset();
     switch (read.outcome) {
     case ScratchRead::Outcome::Mismatch: shell::showWarning(kMismatchMessage); break;
-    case ScratchRead::Outcome::Stopped: shell::showUnexpectedError(read.errorText); break;
+    case ScratchRead::Outcome::Stopped: shell::showWarning(read.errorText); break;
     case ScratchRead::Outcome::Cancelled:
         shell::showInformation(QStringLiteral("İptal edildi. Hiçbir tapu kaydı kaydedilmedi."));
         break;

@@ -4,10 +4,12 @@
 #include "property/land_registry_scratch.h"
 #include "shell/registration_types.h"
 
+#include <QDialog>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace property {
@@ -48,6 +50,17 @@ ExchangeResult runLandRegistryExchange(QWidget* parent, const ExchangeRequest& r
 // are stored; the store shows its progress over `parent` and can be cancelled. Whatever came of
 // it is said in Turkish (an engine's text goes to the log only). Returns what the store did.
 ScratchRead storeLandRegistryAnswer(QWidget* parent, const std::function<ScratchRead(const StoreOptions&)>& store);
+
+// The faulty records of an answer and the question whether the others are stored, in one window
+// that fits 1366×768 whatever their number: the question above, the records in a list that
+// scrolls ("LISTE", one record a line with its parcel and reason), "Evet" and "Hayır" below and
+// always in view, "Hayır" the default. A message box grew with the records (2,000 of them made
+// it 28,000 px tall, its buttons out of reach).
+std::unique_ptr<QDialog> faultyRecordsDialog(QWidget* parent, const QList<RecordFault>& faults, int good);
+// How storeLandRegistryAnswer asks: the dialog above, shown modally; tests put in an answer of
+// their own, and get the dialog back with an empty function.
+using FaultyRecordsAsker = std::function<bool(const QList<RecordFault>& faults, int good)>;
+void setFaultyRecordsAsker(FaultyRecordsAsker asker);
 
 // The windows the land-registry screens open (each other, the registry's person and taxpayer
 // editors) are shown modally through exec(); tests put in a runner that drives them without

@@ -36,7 +36,7 @@ QStringList shareSaleColumns()
 QStringList importColumns()
 {
     QStringList c = standardColumns().mid(0, 39);   // MUKNO .. DUZ
-    c << "BEYSIRNO" << "KAPALI" << "MUAFOR" << "APT" << "AHD" << "KAT" << "BLOK" << "TASID" << "EMSIRNO";
+    c << "BEYSIRNO" << "KAPALI" << "MUAFOR" << "APT" << "AHD" << "KAT" << "BLOK" << "TASID" << "EMSIRNO" << "ACIK";
     return c;
 }
 
@@ -211,6 +211,7 @@ PropertyRow importedPropertyRow(const ImportedImmovable& in, qint64 MUKNO, Prope
     row.set("BLOK", in.BLOK);
     row.set("TASID", in.TASID);
     row.set("EMSIRNO", EMSIRNO);
+    if (!in.note.isEmpty()) row.set("ACIK", in.note);
     return row;
 }
 

@@ -105,6 +105,7 @@ struct ImportedImmovable : PropertyPlace {
     QString KAT;
     QString BLOK;
     double TASID = 0;         // the immovable's land-registry id
+    QString note;             // ACIK: what the clerk should check (empty: nothing)
 };
 PropertyRow importedPropertyRow(const ImportedImmovable& immovable, qint64 MUKNO, PropertyKind kind, qint64 EMHARNO,
                                 qint64 EMSIRNO);

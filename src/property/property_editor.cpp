@@ -369,11 +369,13 @@ void PropertyEditor::FormActivate()
         const qint64 number = dm_.GENURET(QStringLiteral("EMHARNO"));
         propertyNo_ = number;
         row_ = newPropertyRow(kind_, MUKNO, number, now().date());
+        read_.reset();
     } else {
         const qint64 number = request_.EMHARNO;
         propertyNo_ = number;
-        if (const auto loaded = loadProperty(c, MUKNO, kind_, number)) {
-            row_ = *loaded;
+        read_ = loadProperty(c, MUKNO, kind_, number);
+        if (read_) {
+            row_ = *read_;
         } else {
             // Deleted or moved by another desk since the caller's list was read.
             row_ = PropertyRow{};
@@ -614,7 +616,8 @@ void PropertyEditor::BitBtn2Click()
     if (!readFields(typed, false)) return;
     PropertySaved saved;
     try {
-        saved = saveProperty(dm_.main(), typed, new_, settings_, now());
+        // The row as it was read: a save over a row that changed meanwhile is refused.
+        saved = saveProperty(dm_.main(), typed, new_, settings_, now(), read_);
     } catch (const db::DbError& e) {
         // The save's own step is undone; the window stays open with everything as typed.
         shell::showDatabaseError(e);
@@ -626,6 +629,7 @@ void PropertyEditor::BitBtn2Click()
         return;
     }
     row_ = typed;
+    read_ = typed;
     propertyNo_ = saved.EMHARNO;
     closeFromButton(true);
 }

@@ -119,6 +119,9 @@ private:
     QHash<QString, QString> shown_;   // the text each line edit was given when the row was shown
     QHash<QString, QLabel*> declarationLabels_;
     PropertyRow row_;
+    // The row as it was read when the editor opened (nothing for a new property): the save
+    // refuses when the row is no longer so.
+    std::optional<PropertyRow> read_;
     PropertyEditorRequest request_;
     qint64 propertyNo_ = 0;
     bool new_ = false;

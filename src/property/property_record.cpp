@@ -1,4 +1,5 @@
 #include "property/property_record.h"
+#include "property/land_registry_file.h"
 #include "common/codes.h"
 
 #include "definitions/streets.h"
@@ -204,6 +205,26 @@ std::optional<PropertyRow> loadProperty(db::Connection& connection, qint64 MUKNO
     return rowOf(q);
 }
 
+std::optional<PropertyRow> holdProperty(db::Connection& connection, qint64 MUKNO, PropertyKind kind, qint64 EMHARNO)
+{
+    auto q = connection.prepare("SELECT " + columnList() + " FROM ZERPA WHERE MUKNO=:MUK AND EMTUR=:ET AND EMHARNO=:EHN" +
+                                connection.dialect().lockSuffix());
+    q.bind({{"MUK", MUKNO}, {"ET", code(kind)}, {"EHN", EMHARNO}}).exec();
+    if (!q.next()) return std::nullopt;
+    return rowOf(q);
+}
+
+bool changedSinceRead(const PropertyRow& asRead, const PropertyRow& now)
+{
+    for (const PropertyColumn& c : propertyColumns()) {
+        // The mark of the sale and transfer lists is written at once by those lists, and says
+        // nothing of the property.
+        if (c.name == QLatin1String("YZDUR")) continue;
+        if (asRead.value(c.name) != now.value(c.name)) return true;
+    }
+    return false;
+}
+
 std::optional<PropertyRow> loadPropertyByNumber(db::Connection& connection, qint64 EMHARNO)
 {
     auto q = connection.prepare("SELECT " + columnList() + " FROM ZERPA WHERE EMHARNO=:EHN");
@@ -350,6 +371,8 @@ PropertyProblem checkProperty(db::Connection& connection, const PropertyRow& row
                              {{"TUR", kOwnRevenueType}, {"MKOD", row.integer("MKOD")}}))
         return PropertyProblem::Neighbourhood;
     if (row.isNull("YUZOLC")) return PropertyProblem::LandArea;
+    // The import's limit: a larger area could not be valued, and stopped the taxpayer's whole run.
+    if (row.amount("YUZOLC") > kMaxLandRegistryArea) return PropertyProblem::LandAreaTooLarge;
     if (building) {
         if (row.integer("BNARPAY1") == 0) return PropertyProblem::LandShareNumerator;
         if (row.integer("BNARPAY2") == 0) return PropertyProblem::LandShareDenominator;
@@ -362,6 +385,7 @@ PropertyProblem checkProperty(db::Connection& connection, const PropertyRow& row
         if (!typeCodeExists(connection, "KULSEK", "KSKOD", row.integer("KULSEK"), hold)) return PropertyProblem::Usage;
         // "Under 0.5 m²": the area rounded to a whole number, half away from zero, is 0.
         if (row.amount("BYUZ").roundedTo(0).isZero()) return PropertyProblem::FloorArea;
+        if (row.amount("BYUZ") > kMaxLandRegistryArea) return PropertyProblem::FloorAreaTooLarge;
     } else if (*kind == PropertyKind::Land) {
         if (!typeCodeExists(connection, "ACINS", "ACKOD", row.integer("ACKOD"), hold))
             return PropertyProblem::FieldLandKind;
@@ -389,6 +413,10 @@ QString propertyProblemMessage(PropertyProblem problem, PropertyKind kind)
     case PropertyProblem::FloorArea: return QStringLiteral("DİKKAT! Dıştan Dışa Yüzölçümünü Giriniz...");
     case PropertyProblem::TaxpayerMissing: return QStringLiteral("DİKKAT! Mükellef Kaydı Bulunamadı..");
     case PropertyProblem::PropertyMissing: return kPropertyMissingMessage;
+    case PropertyProblem::ChangedMeanwhile: return kChangedMeanwhileMessage;
+    case PropertyProblem::LandAreaTooLarge:
+    case PropertyProblem::FloorAreaTooLarge:
+        return QStringLiteral("DİKKAT! Yüzölçümü çok büyük (en çok %1 m² girilebilir).").arg(kMaxLandRegistryArea.toDisplay());
     }
     return {};
 }
@@ -407,9 +435,12 @@ QString propertyProblemColumn(PropertyProblem problem)
     case PropertyProblem::ConstructionClass: return QStringLiteral("ISINIF");
     case PropertyProblem::Usage: return QStringLiteral("KULSEK");
     case PropertyProblem::FloorArea: return QStringLiteral("BYUZ");
+    case PropertyProblem::LandAreaTooLarge: return QStringLiteral("YUZOLC");
+    case PropertyProblem::FloorAreaTooLarge: return QStringLiteral("BYUZ");
     case PropertyProblem::None:
     case PropertyProblem::TaxpayerMissing:
-    case PropertyProblem::PropertyMissing: return {};
+    case PropertyProblem::PropertyMissing:
+    case PropertyProblem::ChangedMeanwhile: return {};
     }
     return {};
 }
@@ -597,7 +628,8 @@ void insertPropertyRow(db::Connection& connection, const PropertyRow& row, const
 }
 
 PropertySaved saveProperty(db::Connection& connection, PropertyRow& row, bool isNew,
-                           const shell::GlobalSettings& settings, const QDateTime& at)
+                           const shell::GlobalSettings& settings, const QDateTime& at,
+                           const std::optional<PropertyRow>& asRead)
 {
     const std::optional<PropertyKind> kind = row.kind();
     if (!kind) throw std::invalid_argument("property row without a kind");
@@ -612,6 +644,21 @@ PropertySaved saveProperty(db::Connection& connection, PropertyRow& row, bool is
         if (!db::holdRow(connection, QStringLiteral("MUKELLEF"), {{"MUKNO", r.integer(kMUKNO)}})) {
             result.problem = PropertyProblem::TaxpayerMissing;
             return;
+        }
+        if (!isNew && asRead) {
+            // The row as it is now, held until the unit ends, against the row as the editor read
+            // it: a sale, a transfer or another desk's editor that changed it meanwhile would be
+            // undone by writing the editor's columns back (a sold row reopened, a share given
+            // back), so the save is refused and the clerk's input kept.
+            const std::optional<PropertyRow> now = holdProperty(connection, r.integer(kMUKNO), *kind, r.integer(kEMHARNO));
+            if (!now) {
+                result.problem = PropertyProblem::PropertyMissing;
+                return;
+            }
+            if (changedSinceRead(*asRead, *now)) {
+                result.problem = PropertyProblem::ChangedMeanwhile;
+                return;
+            }
         }
         completeAreas(r);
         // Taken inside the unit that writes it.

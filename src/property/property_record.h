@@ -99,6 +99,11 @@ void insertPropertyRow(db::Connection& connection, const PropertyRow& row, const
 
 // The row of that property; nothing when there is none.
 std::optional<PropertyRow> loadProperty(db::Connection& connection, qint64 MUKNO, PropertyKind kind, qint64 EMHARNO);
+// The same, read under the unit's lock (db::Dialect::lockSuffix), held until the unit ends.
+std::optional<PropertyRow> holdProperty(db::Connection& connection, qint64 MUKNO, PropertyKind kind, qint64 EMHARNO);
+// Whether a row differs from the row as it was read earlier in any column but the lists' mark
+// (YZDUR): the test of a save that writes back a row it read before.
+bool changedSinceRead(const PropertyRow& asRead, const PropertyRow& now);
 // The row of that property number, whoever holds it; nothing when there is none.
 std::optional<PropertyRow> loadPropertyByNumber(db::Connection& connection, qint64 EMHARNO);
 
@@ -158,8 +163,13 @@ enum class PropertyProblem {
     ConstructionClass,      // 6 building: ISINIF 0 or empty
     Usage,                  // 7 building: KULSEK 0 or empty
     FloorArea,              // 8 building: BYUZ rounded to a whole number is 0
+    LandAreaTooLarge,       // YUZOLC above the largest area the import takes (kMaxLandRegistryArea)
+    FloorAreaTooLarge,      // building: BYUZ above it
     TaxpayerMissing,        // the taxpayer does not exist (any more)
     PropertyMissing,        // the property being changed was deleted meanwhile
+    ChangedMeanwhile,       // the property changed since the editor read it (a sale, a transfer,
+                            // another desk's save): "DİKKAT! Bu kayıt başka bir kullanıcı
+                            // tarafından değiştirildi."
 };
 
 // The checks of the kind in their order; the first failure. Reads CADDE for the street. With
@@ -232,8 +242,11 @@ struct PropertySaved {
 // unit it is a step of that unit, undone alone when it fails. A refused save writes nothing; a
 // write that changes no row is refused as PropertyMissing; a database failure is raised
 // (db::DbError) with everything of the save undone. On success `row` holds what was written.
+// With `asRead` (the row as the editor read it) a change first reads the row under lock and is
+// refused as ChangedMeanwhile when it differs (changedSinceRead), writing nothing.
 PropertySaved saveProperty(db::Connection& connection, PropertyRow& row, bool isNew,
-                           const shell::GlobalSettings& settings, const QDateTime& at);
+                           const shell::GlobalSettings& settings, const QDateTime& at,
+                           const std::optional<PropertyRow>& asRead = std::nullopt);
 
 // --- deleting ---
 
@@ -247,6 +260,9 @@ bool deleteProperty(db::Connection& connection, qint64 MUKNO, PropertyKind kind,
                     const shell::GlobalSettings& settings, const QDateTime& at);
 
 inline const QString kPropertyMissingMessage = QStringLiteral("DİKKAT! Zerpa Kaydı Bulunamadı..");
+// The definition screens' sentence for a row another desk changed since it was read.
+inline const QString kChangedMeanwhileMessage =
+    QStringLiteral("DİKKAT! Bu kayıt başka bir kullanıcı tarafından değiştirildi.");
 inline const QString kNoDeleteRightMessage = QStringLiteral("DİKKAT! Zerpa Silme Yetkiniz Yoktur.");
 inline const QString kDeleteQuestion = QStringLiteral("DİKKAT! Bu Zerpa Bilgileri Silinecektir.Onaylıyormusunuz");
 inline const QString kDeclaredDeleteQuestion =

@@ -100,14 +100,22 @@ void saveSale(shell::ZForm& window, QLineEdit* dateField, const SaleSaveStep& st
         if (problem == SaleProblem::BadDate) dateField->setFocus();
         return;
     }
+    // A deed dated after today is mostly a slip of the year; a sale is saved with it only when
+    // the clerk says so.
+    if (const std::optional<QDate> date = typedSaleDate(dateField->text());
+        date && step.today.isValid() && *date > step.today && !shell::askYesNo(kFutureSaleDateQuestion)) {
+        dateField->setFocus();
+        return;
+    }
     if (!shell::askYesNo(step.question)) return;
     SaleSaved saved;
     try {
         saved = step.save();
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("sale failed: ") + db::engineWords(e);
-        // Nothing of the sale was written; the window stays open with everything as typed.
-        shell::showWarning(kSaleFailedMessage);
+        // Nothing of the sale was written; the window stays open with everything as typed. The
+        // database layer's sentence says why (a row another desk holds: wait and try again).
+        shell::showWarning(db::withReason(kSaleFailedMessage, e));
         return;
     }
     lastSaleNo = saved.SATFISNO;

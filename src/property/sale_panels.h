@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <QDate>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -55,12 +56,17 @@ struct SaleSaveStep {
     std::function<SaleSaved()> save;             // one unit of work
     std::function<void(SaleProblem)> refused;    // after the warning of a refused check
     std::function<void()> stopped;               // after the warning of a sale stopped while writing
+    QDate today;                                 // a sale date after it is asked about first
 };
 
 // The save of both sale windows: the date fields, the check (a bad date puts the focus on
-// `dateField`), the question, the write (a failure is logged and said; nothing was written and
+// `dateField`), a sale date after `today` asked about (kFutureSaleDateQuestion, "Hayır" the
+// default; "Hayır" puts the focus on the date), the question, the write (a failure is logged and said; nothing was written and
 // the window stays open as typed), the sale number into `lastSaleNo`, and the
 // window closed as accepted when the sale was made.
+inline const QString kFutureSaleDateQuestion =
+    QStringLiteral("DİKKAT! Fiş Tarihi Bugünden Sonra. Bu Tarihle Kaydedilsin mi?");
+
 void saveSale(shell::ZForm& window, QLineEdit* dateField, const SaleSaveStep& step, qint64& lastSaleNo);
 
 } // namespace property

@@ -56,6 +56,9 @@ void writeSaleTrace(db::Connection& connection, const SaleTrace& trace)
         names << column;
         params.append({column, *keptValue(copy, column)});
     }
+    names << QStringLiteral("KAYZAMAN");
+    params.append({QStringLiteral("KAYZAMAN"), trace.recordedAt.isValid() ? QVariant(trace.recordedAt)
+                                                                           : QVariant(QMetaType::fromType<QDateTime>())});
     QStringList placeholders;
     for (const QString& n : names) placeholders << ":" + n;
     if (connection.exec("INSERT INTO SATISIZ(" + names.join(',') + ") VALUES(" + placeholders.join(',') + ")", params) != 1)
@@ -78,6 +81,7 @@ std::optional<SaleTrace> readSaleTrace(db::Connection& connection, qint64 SATFIS
     t.sellerEMHARNO = q.value("SEMHARNO").toLongLong();
     t.buyerEMHARNO = q.value("AEMHARNO").toLongLong();
     for (const QString& column : kKept) *keptValue(t, column) = q.value(column);
+    t.recordedAt = q.value("KAYZAMAN").toDateTime();
     return t;
 }
 
@@ -109,7 +113,7 @@ void ensureSaleTraceTable(db::Connection& connection)
         " EMTUR VARCHAR(1) NOT NULL, SMUKNO INTEGER NOT NULL, SEMHARNO INTEGER NOT NULL, AEMHARNO INTEGER NOT NULL,"
         " EDNED VARCHAR(1), EDTAR DATE, IKTAR DATE, KAPTAR DATE, EMSIRNO INTEGER, HISNIS1 INTEGER, HISNIS2 INTEGER,"
         " HESM2 DOUBLE PRECISION, HBYUZ DOUBLE PRECISION, DUZ VARCHAR(15), KAYTAR DATE, BEYSIRNO INTEGER,"
-        " YZDUR VARCHAR(1),"
+        " YZDUR VARCHAR(1), KAYZAMAN TIMESTAMP,"
         " CONSTRAINT PK_SATISIZ PRIMARY KEY (SATFISNO, EMHARNO))"));
 }
 
@@ -152,12 +156,23 @@ void ensureSalesListIndexes(db::Connection& connection)
     }
 }
 
+void ensureSaleRecordedMoment(db::Connection& connection)
+{
+    // A trace written before the column was there keeps it empty: the reversal then reads "since
+    // the sale" by the sale's date, as it did.
+    if (shell::columnExists(connection, QStringLiteral("SATISIZ"), QStringLiteral("KAYZAMAN"))) return;
+    db::Transaction unit(connection);
+    connection.exec(QStringLiteral("ALTER TABLE SATISIZ ADD KAYZAMAN TIMESTAMP"));
+    unit.commit();
+}
+
 void registerPropertyUpgradeSteps()
 {
     shell::registerUpgradeStep({300, QStringLiteral("Satış izleri tablosu (SATISIZ)"), ensureSaleTraceTable});
     shell::registerUpgradeStep(
         {310, QStringLiteral("Liste sırası indeksleri (XZRPMAH, XBEYMAH, XSICADI)"), ensureNeighbourhoodOrderIndexes});
     shell::registerUpgradeStep({320, QStringLiteral("Satış listesi indeksleri (XSATSMUK, XSATAMUK)"), ensureSalesListIndexes});
+    shell::registerUpgradeStep({330, QStringLiteral("Satışın kaydedildiği an (SATISIZ.KAYZAMAN)"), ensureSaleRecordedMoment});
 }
 
 } // namespace property

@@ -4,6 +4,7 @@
 #include "property/property_record.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -35,6 +36,9 @@ struct SaleTrace {
     qint64 buyerEMHARNO = 0;     // the row the buyer holds after the sale
     // The seller's row before the sale, as far as the sale changed it.
     QVariant EDNED, EDTAR, IKTAR, KAPTAR, EMSIRNO, HISNIS1, HISNIS2, HESM2, HBYUZ, DUZ, KAYTAR, BEYSIRNO, YZDUR;
+    // The moment the sale was recorded (KAYZAMAN): what "since the sale" means for the
+    // declarations that keep a reversal. Invalid for a sale recorded before it was kept.
+    QDateTime recordedAt;
 };
 
 // Writes one trace row inside the caller's unit; raises db::DbError unless one row was written.
@@ -50,10 +54,13 @@ SaleTrace traceOfSellerRow(qint64 SATFISNO, qint64 EMHARNO, SaleAction action, c
 // The property library's schema steps (office/upgrade_steps.h): the sale trace table and the
 // indexes of the lists' neighbourhood order (XZRPMAH on ZERPA, XBEYMAH on BEYAN) for databases
 // made before them, and the indexes of the sales list's seller and buyer orders (XSATSMUK,
-// XSATAMUK on SATIS). Called once by the program's wiring.
+// XSATAMUK on SATIS), the moment each sale was recorded (KAYZAMAN on SATISIZ). Called once by
+// the program's wiring.
 void ensureSaleTraceTable(db::Connection& connection);
 void ensureNeighbourhoodOrderIndexes(db::Connection& connection);
 void ensureSalesListIndexes(db::Connection& connection);
+// The moment a sale was recorded, beside its trace (SATISIZ.KAYZAMAN), for databases made before it.
+void ensureSaleRecordedMoment(db::Connection& connection);
 void registerPropertyUpgradeSteps();
 
 } // namespace property

@@ -1,6 +1,7 @@
 #include "property/sales_list.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/failures.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -426,9 +427,13 @@ QString reversalProblemMessage(ReversalProblem problem)
         return QStringLiteral("DİKKAT! Satılan Zerpa Kaydı Satıştaki Yerinde Bulunamadığından Satış Geri Alınamadı.");
     case ReversalProblem::BuyerDeclared:
         return QStringLiteral("DİKKAT! Alıcının bu taşınmaz için beyan/tahakkuk kayıtları var. Önce bunlar silinmeli..");
+    case ReversalProblem::MovedOn:
+        return QStringLiteral("DİKKAT! Bu satıştan sonra taşınmaz yeniden el değiştirmiş; önce aşağıdaki işlem geri "
+                              "alınmalı. Hiçbir Değişiklik Yapılmadı..");
+    case ReversalProblem::DatabaseRefused: return kReversalFailedMessage;
     case ReversalProblem::SellerDeclared:
-        return QStringLiteral("DİKKAT! Satıcının bu taşınmaz için satıştan sonra yapılmış beyan/tahakkuk kayıtları var. "
-                              "Önce bunlar silinmeli..");
+        return QStringLiteral("DİKKAT! Satıcının bu taşınmaz için satış kaydından sonra yapılmış beyan/tahakkuk "
+                              "kayıtları var. Önce bunlar silinmeli..");
     }
     return {};
 }
@@ -637,22 +642,105 @@ QList<SaleRow> saleRowsOf(db::Connection& connection, qint64 SATFISNO)
     return rows;
 }
 
-// Nothing is changed while a party holds what was declared or accrued from the sale: the rows
-// first, locked, so that no declaration of them is saved while this unit looks; then the years
-// each buyer and seller holds, said by party.
-void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
+// The rows the sale left with each party, locked for the unit: no declaration of them is saved
+// and no later sale or transfer takes them while the reversal looks and works.
+void lockSaleRows(db::Connection& connection, const QList<SaleRow>& rows)
 {
     for (const SaleRow& r : rows) {
         if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0) lockPropertyRow(connection, r.AMUKNO, r.buyersRow());
         lockPropertyRow(connection, r.SMUKNO, r.sellersRow());
     }
+}
+
+QString partyText(db::Connection& connection, qint64 MUKNO)
+{
+    const QString name = readSaleParty(connection, MUKNO).ADSOY.trimmed();
+    return name.isEmpty() ? QString::number(MUKNO) : QString::number(MUKNO) + " " + name;
+}
+
+// What happened since the sale to the rows its reversal would give back, delete, reopen or
+// restore: a later sale or share sale whose seller's row is one of them (sold on by move or by
+// copy, shares divided), and a row that another taxpayer holds now than the one the sale left it
+// with (moved on by a transfer, "Taşı", which writes no sale). Undoing the sale over them would
+// leave the later owner's row beside the one given back (a parcel taxed twice), give a seller a
+// share he no longer held, or stop on the row's key. Each is named, and nothing is changed.
+void refuseWhileMovedOn(db::Connection& connection, qint64 SATFISNO, const QList<SaleRow>& rows)
+{
+    QList<qint64> touched;
+    // The row each of them must be with, as the sale left it.
+    QMap<qint64, qint64> holder;
+    for (const SaleRow& r : rows) {
+        for (qint64 E : {r.buyersRow(), r.sellersRow()})
+            if (!touched.contains(E)) touched << E;
+        const bool demolished = r.ISTUR == QLatin1String("Y") || (r.trace && r.trace->action == SaleAction::Closed);
+        if (demolished) {
+            holder.insert(r.sellersRow(), r.SMUKNO);
+            continue;
+        }
+        holder.insert(r.buyersRow(), r.AMUKNO);
+        if (r.sellersRow() != r.buyersRow()) holder.insert(r.sellersRow(), r.SMUKNO);
+    }
+    std::sort(touched.begin(), touched.end());
+
+    struct Later {
+        QDate date;
+        qint64 seller = 0;
+        QList<qint64> buyers;
+    };
+    QMap<qint64, Later> later;
+    for (qint64 E : touched) {
+        auto q = connection.prepare(
+            "SELECT S.SATFISNO, S.ISLTAR, S.SMUKNO, S.AMUKNO FROM SATIS S"
+            " LEFT JOIN SATISIZ Z ON(Z.SATFISNO=S.SATFISNO AND Z.EMHARNO=S.EMHARNO)"
+            " WHERE S.SATFISNO>:ST AND (S.EMHARNO=:E1 OR Z.SEMHARNO=:E2 OR Z.AEMHARNO=:E3)");
+        q.bind({{"ST", SATFISNO}, {"E1", E}, {"E2", E}, {"E3", E}}).exec();
+        while (q.next()) {
+            Later& l = later[q.value(0).toLongLong()];
+            l.date = q.value(1).toDate();
+            l.seller = q.value(2).toLongLong();
+            const qint64 buyer = q.value(3).toLongLong();
+            if (!l.buyers.contains(buyer)) l.buyers << buyer;
+        }
+    }
+    QStringList lines;
+    for (auto it = later.cbegin(); it != later.cend(); ++it) {
+        QStringList buyers;
+        for (qint64 b : it->buyers) buyers << partyText(connection, b);
+        lines << QStringLiteral("Satış Fiş No: %1 - Tarih: %2 - Satıcı: %3 - Alıcı: %4")
+                     .arg(it.key())
+                     .arg(it->date.toString(QStringLiteral("dd.MM.yyyy")), partyText(connection, it->seller),
+                          buyers.join(", "));
+    }
+    for (auto it = holder.cbegin(); it != holder.cend(); ++it) {
+        auto q = connection.prepare(QStringLiteral("SELECT MUKNO, EDTAR FROM ZERPA WHERE EMHARNO=:E"));
+        q.bind("E", it.key()).exec();
+        if (!q.next() || q.value(0).toLongLong() == it.value()) continue;
+        lines << QStringLiteral("Aktarma: Zerpa No: %1 - Tarih: %2 - Şimdiki Mükellef: %3")
+                     .arg(it.key())
+                     .arg(q.value(1).toDate().toString(QStringLiteral("dd.MM.yyyy")), partyText(connection, q.value(0).toLongLong()));
+    }
+    if (!lines.isEmpty()) throw ReversalStopped{ReversalProblem::MovedOn, lines.join('\n')};
+}
+
+// Nothing is changed while a party holds what was declared or accrued from the sale (the rows
+// locked first, lockSaleRows): the years each buyer and seller holds, said by party.
+void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
+{
     QMap<qint64, HeldYears> buyers;
     QMap<qint64, HeldYears> sellers;
     for (const SaleRow& r : rows) {
         const QDate saleDate = r.ISLTAR.toDate();
+        // "Since the sale" is since the sale was recorded: the deed date the clerk typed may lie
+        // months before (a sale entered late) or after it (a slip of the year). A sale recorded
+        // before the moment was kept is read by its date.
+        const QDate recorded =
+            r.trace && r.trace->recordedAt.isValid() ? r.trace->recordedAt.date() : saleDate;
+        // A year declared since then at what the sale left a party is wrong once it is undone,
+        // even when the deed date the clerk typed lies in a later year.
+        const int fromYear = std::min(saleDate.year(), recorded.year());
         if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0)
-            addHeld(buyers[r.AMUKNO], heldYearsOf(connection, r.AMUKNO, r.buyersRow(), saleDate.year()));
-        addHeld(sellers[r.SMUKNO], heldYearsOf(connection, r.SMUKNO, r.sellersRow(), saleDate.year(), saleDate));
+            addHeld(buyers[r.AMUKNO], heldYearsOf(connection, r.AMUKNO, r.buyersRow(), fromYear));
+        addHeld(sellers[r.SMUKNO], heldYearsOf(connection, r.SMUKNO, r.sellersRow(), fromYear, recorded));
     }
     QStringList refusal;
     ReversalProblem problem = ReversalProblem::None;
@@ -680,6 +768,8 @@ ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, cons
     try {
         const QList<SaleRow> rows = saleRowsOf(connection, line.SATFISNO);
         if (rows.isEmpty()) throw ReversalStopped{ReversalProblem::SaleMissing};
+        lockSaleRows(connection, rows);
+        refuseWhileMovedOn(connection, line.SATFISNO, rows);
         refuseWhileDeclared(connection, rows);
 
         std::optional<SaleTrace> shareSeller;
@@ -735,6 +825,13 @@ ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, cons
         outcome.problem = stop.problem;
         outcome.message = reversalProblemMessage(stop.problem);
         if (!stop.detail.isEmpty()) outcome.message += "\n" + stop.detail;
+    } catch (const db::DbError& e) {
+        // A refusal of the database (a row another desk holds past the wait, a key): nothing of
+        // the reversal is kept, and the clerk reads why.
+        unit.rollback();
+        outcome.problem = ReversalProblem::DatabaseRefused;
+        outcome.message = db::withReason(kReversalFailedMessage, e);
+        db::writeLog(QStringLiteral("Satış geri alma %1: %2").arg(line.SATFISNO).arg(e.detail().isEmpty() ? e.message() : e.detail()));
     }
     return outcome;
 }

@@ -144,6 +144,10 @@ enum class ReversalProblem {
                        // kayıtları var. Önce bunlar silinmeli.."
     SellerDeclared,    // the seller (and no buyer) holds declarations or ledger lines of his sold
                        // row made since the sale, for a year on or after it
+    MovedOn,           // a later sale, share sale or transfer took a row the reversal would give
+                       // back, delete, reopen or restore; each is named below the message
+    DatabaseRefused,   // the database refused (a row another desk holds, a key): its sentence
+                       // below kReversalFailedMessage, nothing changed
 };
 QString reversalProblemMessage(ReversalProblem problem);
 
@@ -172,14 +176,19 @@ struct ReversalOutcome {
 // "F10-Sil" on a line, after the question: every SATIS row of the sale number in one unit of
 // work. First, while nothing is changed, the property rows the sale left with each party are
 // locked for the unit (the declaration run's save locks the row it declares, so no declaration
-// of them is written while the reversal looks and works), and then a party who holds what would
-// be wrong once the sale is undone refuses the whole reversal, naming him and the years (and a
+// of them is written while the reversal looks and works). Then a later sale or share sale that
+// took one of the rows the reversal would give back, delete, reopen or restore (its seller's
+// row is one of them), and a row another taxpayer holds now than the one the sale left it with
+// (moved on by a transfer), refuse the whole reversal as MovedOn, each named: undoing the sale
+// under them would leave the later owner's row beside the one given back. Then a party who holds
+// what would be wrong once the sale is undone refuses it, naming him and the years (and a
 // declaration without tax as such, with where it is deleted): a buyer's declarations or ledger
 // lines of a row he got, for the sale's year or later (else his tax would stay and the seller be
-// declared again); the seller's of his sold row, for the sale's year or later, made on or after
-// the sale's date (a share sale's seller declared since at his reduced share would keep it, the
-// sold share untaxed). The seller's declarations made before the sale are of the row the
-// reversal gives back, and stay.
+// declared again); the seller's of his sold row made on or after the day the sale was recorded
+// (its trace's moment; the sale's date for a sale recorded before it was kept), for the sale's
+// or the recording's year, whichever is earlier, or later (a share sale's seller declared since
+// at his reduced share would keep it, the sold share untaxed). The seller's declarations made
+// before the sale was recorded are of the row the reversal gives back, and stay.
 // Then each row is undone as its trace (sale_trace.h) says the sale did it: a moved row goes back
 // to the seller with the acquisition it had; a buyer's copy is deleted and the seller's closed
 // row reopened with its earlier closing date; a demolition reopens the row; a share sale's
@@ -187,8 +196,9 @@ struct ReversalOutcome {
 // the sale deleted it. A row of a sale recorded before traces were kept is given back from its
 // buyer (EDNED empty, EDTAR and IKTAR the sale date) or, for a demolition, reopened. Every update
 // and delete must hit exactly one row, else the whole reversal is rolled back and the problem
-// returned. Then the audit record of the line. A database failure (a row another desk holds
-// past the wait) is raised with nothing changed.
+// returned. Then the audit record of the line. A refusal of the database (a row another desk
+// holds past the wait, a key) rolls everything back and is returned as DatabaseRefused, its
+// message kReversalFailedMessage with the database layer's sentence under it.
 ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, const shell::GlobalSettings& settings,
                          const QDateTime& at);
 // The same, the problem only.

@@ -268,7 +268,8 @@ void TFRMSATDET::BitBtn2Click()
                   // The list may be out of date (another desk changed the rows): show what is there now.
                   const int row = DBGrid1->currentRow();
                   openList(row >= 0 && row < rows_.size() ? rows_[row].EMHARNO : 0);
-              }},
+              },
+              now().date()},
              LastSaleNo);
 }
 

@@ -374,7 +374,7 @@ void TFRMSATDET1::BitBtn2Click()
               [this](SaleProblem problem) {
                   if (problem == SaleProblem::BadRest) Edit1->setFocus();
               },
-              [this] { SICOKUYAZ1(); }},
+              [this] { SICOKUYAZ1(); }, now().date()},
              LastSaleNo);
 }
 

@@ -358,10 +358,10 @@ void TFRMSATLST::BitBtn4Click()
         const ReversalOutcome outcome = undoSale(dm_.main(), line, settings_, now());
         if (outcome.problem != ReversalProblem::None) shell::showWarning(outcome.message);
     } catch (const std::exception& e) {
-        // Nothing of the reversal stays; the failure is said in Turkish (the engine's words go
-        // to the log), and the list shows what is there.
+        // Nothing of the reversal stays; the failure is said in Turkish with the database
+        // layer's sentence (the engine's words go to the log), and the list shows what is there.
         qWarning().noquote() << QStringLiteral("sale reversal failed: ") + db::engineWords(e);
-        shell::showWarning(kReversalFailedMessage);
+        shell::showWarning(db::withReason(kReversalFailedMessage, e));
     }
     SORGULA();
 }

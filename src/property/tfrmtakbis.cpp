@@ -260,7 +260,9 @@ void TFRMTAKBIS::SB4Click()
     ZRPSORGU();
     switch (result.outcome) {
     case TransferResult::Outcome::Transferred:
-    case TransferResult::Outcome::NothingChosen: shell::showInformation(transferCountMessage(result.count)); break;
+    case TransferResult::Outcome::NothingChosen:
+        shell::showInformation(transferCountMessage(result.count, result.neighbourhoodsByFirstWord));
+        break;
     case TransferResult::Outcome::Failed:
         if (!result.engineText.isEmpty())
             qWarning().noquote() << QStringLiteral("land-registry transfer failed: ") + result.engineText;

@@ -1,6 +1,7 @@
 #include "property/transfer_window.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/engine_words.h"
 
 #include "property/property_record.h"
 #include "property/taxpayer_properties.h"
@@ -12,6 +13,7 @@
 #include "shell/undm.h"
 
 #include <QButtonGroup>
+#include <QDebug>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -176,11 +178,14 @@ void PropertyTransferWindow::BitBtn2Click()
         transfer(request, now());
     } catch (const std::exception& e) {
         // The unit was rolled back whole: nothing moved, nothing copied, no audit record. Our own
-        // reasons are said; an engine's text goes only to the log.
+        // reasons are said, a refusal of the database with the database layer's sentence; an
+        // engine's text goes only to the log.
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
         const bool ours = dbError && (dbError->message() == kTargetMissingMessage ||
                                       dbError->message() == kPropertyMissingMessage);
-        shell::showWarning(ours ? dbError->message() + "\n" + kTransferFailedMessage : kTransferFailedMessage);
+        if (!ours) qWarning().noquote() << QStringLiteral("transfer failed: ") + db::engineWords(e);
+        shell::showWarning(ours ? dbError->message() + "\n" + kTransferFailedMessage
+                                : db::withReason(kTransferFailedMessage, e));
         closeFromButton(false);
         return;
     }

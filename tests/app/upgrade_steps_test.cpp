@@ -101,6 +101,13 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     const QStringList upgraded = changeMarks(*old);
     EXPECT_TRUE(shell::runUpgradeSteps(*old).isEmpty());
     EXPECT_EQ(changeMarks(*old), upgraded);
+
+    // A file whose sale traces were kept before the moment each sale was recorded: the column
+    // is added to the table it has.
+    old->exec("ALTER TABLE SATISIZ DROP KAYZAMAN");
+    ASSERT_NE(structure(*old), newSchema);
+    EXPECT_TRUE(shell::runUpgradeSteps(*old).isEmpty());
+    EXPECT_EQ(structure(*old), newSchema);
 }
 
 } // namespace

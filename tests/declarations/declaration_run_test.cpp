@@ -312,6 +312,29 @@ TEST(DeclarationRunPass, AFailedValuationIsListedAsErrorAndNotSelected)
     EXPECT_EQ(t.run->grid().RunTotal, rows[1].THKTUT + rows[1].KVTUT);
 }
 
+TEST(DeclarationRunPass, APropertyTheValuationCannotMultiplyIsNamedAndTheOthersAreValuedOn)
+{
+    // A plot of twelve digits of area: beyond the figures the valuation holds.
+    Town t([](db::Connection& c) {
+        valuation_fixture::addProperty(c, "2", 1, {{"YUZOLC", 999999999999.0}, {"HESM2", 999999999999.0}});
+        valuation_fixture::addProperty(c, "2", 2);
+    });
+    shell::ScriptedMessages messages;
+    ASSERT_TRUE(t.run->open());
+    const auto rows = t.run->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].HESDUR, kCalculationFailed);
+    EXPECT_EQ(rows[0].YZDUR, "0");
+    EXPECT_NE(rows[1].HESDUR, kCalculationFailed);
+    EXPECT_EQ(rows[1].YZDUR, "1");
+    EXPECT_EQ(t.run->notValuedText(),
+              kNotValuedMessage + "\nZerpa No: 1 - Alan veya oran hesaplanamayacak kadar büyük.");
+    // A pass that values everything names nothing.
+    Town sound([](db::Connection& c) { valuation_fixture::addProperty(c, "2", 2); });
+    ASSERT_TRUE(sound.run->open());
+    EXPECT_TRUE(sound.run->notValuedText().isEmpty());
+}
+
 TEST(DeclarationRunPass, ATaxpayerWithoutUndeclaredPropertiesGetsEmptyGrids)
 {
     Town t([](db::Connection& c) {

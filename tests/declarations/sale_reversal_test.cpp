@@ -31,8 +31,8 @@ const QDateTime kAfterTheSale(QDate(2024, 9, 15), QTime(10, 0));
 
 const QString kBuyerRefusal =
     "DİKKAT! Alıcının bu taşınmaz için beyan/tahakkuk kayıtları var. Önce bunlar silinmeli..";
-const QString kSellerRefusal = "DİKKAT! Satıcının bu taşınmaz için satıştan sonra yapılmış beyan/tahakkuk kayıtları "
-                               "var. Önce bunlar silinmeli..";
+const QString kSellerRefusal = "DİKKAT! Satıcının bu taşınmaz için satış kaydından sonra yapılmış beyan/tahakkuk "
+                               "kayıtları var. Önce bunlar silinmeli..";
 const QString kUntaxed2024 =
     "2024 yılı beyanı vergi içermeyen bir beyandır; BEYAN İŞLEMLERİ ekranında \"Beyan Sil\" ile silinir.";
 

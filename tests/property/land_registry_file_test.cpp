@@ -127,6 +127,24 @@ TEST(LandRegistryFile, PersonImmovableFieldsGoToTheirColumns)
     }
 }
 
+TEST(LandRegistryFile, AReadStoppedByABadLineNamesTheLineAndSaysTheRestWasNotRead)
+{
+    const QString no = QStringLiteral("12345678901");
+    // Mode 1: the national number is line 1, a blank line counts as a line of the file.
+    const LandRegistryParse person =
+        parsePersonImmovables({no, personLine({{14, "9001"}}), "", personLine({{14, "x"}}), personLine({{14, "9004"}})}, no);
+    ASSERT_EQ(person.problem, LandRegistryParse::Problem::BadNumber);
+    EXPECT_EQ(person.records.size(), 1);
+    EXPECT_EQ(person.errorText, landRegistryStopText(4, "'x' geçerli bir tam sayı değeri değil"));
+    EXPECT_EQ(person.errorText, "DİKKAT! Tapu dosyasının 4. satırı okunamadı ('x' geçerli bir tam sayı değeri değil). "
+                                "Dosyanın bu satırdan sonrası okunmadı; yalnızca önceki kayıtlar listelendi.");
+    // Mode 2: a skipped line of another type counts too.
+    const LandRegistryParse parcel = parseParcel({parcelImmovableLine({}), "X|1", parcelOwnerLine({{2, "y"}})});
+    ASSERT_EQ(parcel.problem, LandRegistryParse::Problem::BadNumber);
+    EXPECT_EQ(parcel.records.size(), 1);
+    EXPECT_TRUE(parcel.errorText.startsWith("DİKKAT! Tapu dosyasının 3. satırı okunamadı ('y'")) << parcel.errorText.toStdString();
+}
+
 TEST(LandRegistryFile, ParcelRecordsGoToTheirColumns)
 {
     const LandRegistryParse p = parseParcel(
@@ -413,6 +431,9 @@ TEST_F(LandRegistryStore, TheFileCases)
         EXPECT_EQ(stored(KAYNO), cs.rows);
         if (cs.outcome == ScratchRead::Outcome::Stopped) {
             EXPECT_TRUE(read.errorText.contains("geçerli bir tam sayı değeri değil")) << read.errorText.toStdString();
+            // Which line, and that the rest of the answer was not read.
+            EXPECT_TRUE(read.errorText.contains(". satırı okunamadı")) << read.errorText.toStdString();
+            EXPECT_TRUE(read.errorText.contains("sonrası okunmadı")) << read.errorText.toStdString();
         }
     }
     // Nothing of another scratch number was touched.

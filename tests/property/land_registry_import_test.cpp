@@ -213,6 +213,18 @@ TEST_F(LandRegistryImport, SerialsFollowTheHighestAndNamesFindTheirCodes)
             EXPECT_GT(r.propertyNumbers[i], r.propertyNumbers[i - 1]);
         }
     }
+    // The neighbourhood found by the first word of its name alone (no mapping) is marked on its
+    // row and counted in the closing message; a name found whole ("GÜZELYALI MAHALLESİ") or not
+    // at all is not.
+    EXPECT_EQ(loadPropertyByNumber(*c, r.propertyNumbers[0])->text("ACIK"),
+              "TAKBİS MAHALLESİ ADININ İLK KELİMESİYLE BULUNDU: CUMHURİYET MH.");
+    EXPECT_TRUE(loadPropertyByNumber(*c, r.propertyNumbers[1])->isNull("ACIK"));
+    EXPECT_TRUE(loadPropertyByNumber(*c, r.propertyNumbers[2])->isNull("ACIK"));
+    EXPECT_EQ(r.neighbourhoodsByFirstWord, 1);
+    EXPECT_EQ(transferCountMessage(r.count, r.neighbourhoodsByFirstWord),
+              "3 Tapu kaydı aktarması gerçekleştirildi.\n1 kaydın mahallesi eşleştirme olmadan adının ilk kelimesiyle "
+              "bulundu; açıklamalarında işaretlidir, kontrol ediniz.");
+    EXPECT_EQ(transferCountMessage(r.count), "3 Tapu kaydı aktarması gerçekleştirildi.");
 }
 
 TEST_F(LandRegistryImport, SharesOfAreaAndTheFilter)

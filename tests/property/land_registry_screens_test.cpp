@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -581,3 +582,40 @@ TEST_F(LandRegistryScreens, TheMappingFetchesTheNeighbourhoodsOfAPickedDistrict)
 }
 
 } // namespace
+
+TEST(LandRegistryFaultyRecords, TwoThousandFaultsFitTheScreenWithTheirButtonsInView)
+{
+    testing_support::ensureQApplication();
+    for (int n : {1, 2000}) {
+        SCOPED_TRACE(n);
+        QList<RecordFault> faults;
+        for (int i = 1; i <= n; ++i)
+            faults << RecordFault{i, QStringLiteral("Ada %1 Parsel %2").arg(100 + i).arg(i), QStringLiteral("Hisse paydan büyük (3/2)")};
+        const std::unique_ptr<QDialog> dialog = faultyRecordsDialog(nullptr, faults, 5);
+        dialog->show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(dialog->frameGeometry().height(), 768);
+        EXPECT_LE(dialog->frameGeometry().width(), 1366);
+        auto* list = dialog->findChild<QListWidget*>("LISTE");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), n);
+        EXPECT_EQ(list->item(n - 1)->text(), QStringLiteral("Ada %1 Parsel %2: Hisse paydan büyük (3/2)").arg(100 + n).arg(n));
+        // The question and both buttons lie inside the window; "Hayır" is the default.
+        auto* yes = dialog->findChild<QPushButton*>("Evet");
+        auto* no = dialog->findChild<QPushButton*>("Hayır");
+        ASSERT_TRUE(yes && no);
+        for (QPushButton* b : {yes, no}) {
+            const QRect at(b->mapTo(dialog.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(dialog->rect().contains(at)) << b->text().toStdString();
+            EXPECT_TRUE(b->isVisible());
+        }
+        EXPECT_TRUE(no->isDefault());
+        EXPECT_FALSE(yes->isDefault());
+        // "Hayır" answers no: nothing is stored.
+        bool answered = false;
+        QObject::connect(dialog.get(), &QDialog::finished, [&](int r) { answered = r == QDialog::Rejected; });
+        no->click();
+        EXPECT_TRUE(answered);
+        dialog->close();
+    }
+}

@@ -89,7 +89,7 @@ TEST_F(PropertyCopy, TheColumnListsOfTheCallers)
 {
     EXPECT_EQ(copyColumns(CopyColumns::Standard).size(), 49);
     EXPECT_EQ(copyColumns(CopyColumns::ShareSale).size(), 45);
-    EXPECT_EQ(copyColumns(CopyColumns::Import).size(), 48);
+    EXPECT_EQ(copyColumns(CopyColumns::Import).size(), 49);   // ACIK: a guessed neighbourhood is noted
     EXPECT_EQ(copyColumns(CopyColumns::Standard).join(','),
               "MUKNO,EMTUR,EMHARNO,EDNED,EDTAR,MKOD,CKOD,KAPI,DAIRE,PAFTA,ADA,PARSEL,CILT,SAYFA,YUZOLC,BNARPAY1,"
               "BNARPAY2,HISNIS1,HISNIS2,ARM2,HESM2,BYUZ,HBYUZ,KAL,ASAN,ITUR,ISINIF,KULSEK,ACKOD,IBITTAR,IKTAR,KISIT,"
@@ -97,7 +97,7 @@ TEST_F(PropertyCopy, TheColumnListsOfTheCallers)
     EXPECT_TRUE(copyColumns(CopyColumns::ShareSale).join(',').endsWith("MSUR,DUZ,KAPALI,MUAFOR,APT,ACIK,KAYTAR,AHD"));
     EXPECT_TRUE(copyColumns(CopyColumns::Import)
                     .join(',')
-                    .endsWith("MSUR,DUZ,BEYSIRNO,KAPALI,MUAFOR,APT,AHD,KAT,BLOK,TASID,EMSIRNO"));
+                    .endsWith("MSUR,DUZ,BEYSIRNO,KAPALI,MUAFOR,APT,AHD,KAT,BLOK,TASID,EMSIRNO,ACIK"));
 }
 
 TEST_F(PropertyCopy, TheCopyScreensTakeTheWorkingRow)

@@ -2,6 +2,7 @@
 // them, the serials drawn on a real database, the street that must belong to the neighbourhood,
 // every column read back as written, and the delete.
 
+#include "property/land_registry_file.h"
 #include "property/property_record.h"
 #include "property_fixture.h"
 #include "shell/global_settings.h"
@@ -327,3 +328,72 @@ TEST(PropertyCodes, LettersAndTheirWords)
 }
 
 } // namespace
+
+TEST_F(PropertyRecord, TheEditorTakesNoAreaTheImportWouldRefuse)
+{
+    // The import's limit, to the cent: one more cent of land or floor area is refused on its
+    // field, so no property stops a declaration run it could not be valued in.
+    const double limit = kMaxLandRegistryArea.toDouble();
+    const double over = (kMaxLandRegistryArea + Money::fromUnits(Money::kUnitsPerLira / 100)).toDouble();
+    const struct {
+        const char* column;
+        double area;
+        PropertyProblem expected;
+    } cases[] = {
+        {"YUZOLC", limit, PropertyProblem::None},
+        {"YUZOLC", over, PropertyProblem::LandAreaTooLarge},
+        {"YUZOLC", 999999999999.0, PropertyProblem::LandAreaTooLarge},
+        {"BYUZ", limit, PropertyProblem::None},
+        {"BYUZ", over, PropertyProblem::FloorAreaTooLarge},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(k.column).arg(k.area, 0, 'f', 2).toStdString());
+        PropertyRow row = building(1, 700);
+        row.set(k.column, k.area);
+        EXPECT_EQ(checkProperty(c(), row), k.expected);
+        if (k.expected != PropertyProblem::None) {
+            EXPECT_EQ(propertyProblemColumn(k.expected), k.column);
+            EXPECT_TRUE(propertyProblemMessage(k.expected, PropertyKind::Building).contains("922.337.203,68"))
+                << propertyProblemMessage(k.expected, PropertyKind::Building).toStdString();
+        }
+    }
+    PropertyRow row = building(1, 700);
+    row.set("YUZOLC", 999999999999.0);
+    EXPECT_EQ(saveProperty(c(), row, true, settings, kAt).problem, PropertyProblem::LandAreaTooLarge);
+    EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ZERPA"), 0);
+}
+
+TEST_F(PropertyRecord, ASaveOverARowChangedSinceItWasReadIsRefusedAndWritesNothing)
+{
+    PropertyRow first = building(1, 800);
+    ASSERT_EQ(saveProperty(c(), first, true, settings, kAt).problem, PropertyProblem::None);
+    const std::optional<PropertyRow> read = loadProperty(c(), 1, PropertyKind::Building, 800);
+    ASSERT_TRUE(read.has_value());
+
+    // Two clerks read the row; the first saves his change, the second's is refused and the row
+    // keeps the first's.
+    PropertyRow clerkA = *read;
+    clerkA.set("ACIK", "A");
+    ASSERT_EQ(saveProperty(c(), clerkA, false, settings, kAt, read).problem, PropertyProblem::None);
+    PropertyRow clerkB = *read;
+    clerkB.set("ACIK", "B");
+    const PropertySaved refused = saveProperty(c(), clerkB, false, settings, kAt, read);
+    EXPECT_EQ(refused.problem, PropertyProblem::ChangedMeanwhile);
+    EXPECT_EQ(propertyProblemMessage(refused.problem, PropertyKind::Building),
+              "DİKKAT! Bu kayıt başka bir kullanıcı tarafından değiştirildi.");
+    EXPECT_EQ(clerkB.text("ACIK"), "B");   // the input is kept
+    EXPECT_EQ(c().scalar("SELECT ACIK FROM ZERPA WHERE EMHARNO=800").toString(), "A");
+
+    // A change of the lists' mark alone is no change of the property.
+    const std::optional<PropertyRow> again = loadProperty(c(), 1, PropertyKind::Building, 800);
+    c().exec("UPDATE ZERPA SET YZDUR='1' WHERE EMHARNO=800");
+    PropertyRow marked = *again;
+    marked.set("ACIK", "C");
+    EXPECT_EQ(saveProperty(c(), marked, false, settings, kAt, again).problem, PropertyProblem::None);
+    // Closed meanwhile (a sale by copy closes the seller's row): refused, the row stays closed.
+    const std::optional<PropertyRow> open = loadProperty(c(), 1, PropertyKind::Building, 800);
+    c().exec("UPDATE ZERPA SET KAPALI='E' WHERE EMHARNO=800");
+    PropertyRow stale = *open;
+    EXPECT_EQ(saveProperty(c(), stale, false, settings, kAt, open).problem, PropertyProblem::ChangedMeanwhile);
+    EXPECT_EQ(c().scalar("SELECT KAPALI FROM ZERPA WHERE EMHARNO=800").toString(), "E");
+}

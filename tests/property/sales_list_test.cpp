@@ -462,7 +462,8 @@ TEST_F(SalesList, ReversingATwoBuyerShareSaleGivesBothBuyersRowsBackOrNothing)
         // The line of the first buyer reverses the whole sale, each row from its own buyer.
         const ReversalProblem problem = reverse(lineOf(saved.SATFISNO, 2));
         if (spoiled) {
-            EXPECT_EQ(problem, ReversalProblem::PropertyMissing);
+            // The row another taxpayer holds now is named (as moved on by a transfer).
+            EXPECT_EQ(problem, ReversalProblem::MovedOn);
             EXPECT_EQ(tableState(c()), before);
             EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), 0);
             continue;
@@ -513,7 +514,8 @@ TEST_F(SalesList, ASaleWhoseRowsAreNotWhereItLeftThemIsNotReversed)
         k.after(c());
         const QString before = tableState(c());
         const int audits = count(c(), "SELECT COUNT(*) FROM IZLEM");
-        EXPECT_EQ(reverse(lineOf(saved.SATFISNO, 2)), ReversalProblem::PropertyMissing);
+        // The row is with another taxpayer than the sale left it with: named, nothing changed.
+        EXPECT_EQ(reverse(lineOf(saved.SATFISNO, 2)), ReversalProblem::MovedOn);
         EXPECT_EQ(tableState(c()), before);
         EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), audits);
         EXPECT_FALSE(c().inTransaction());

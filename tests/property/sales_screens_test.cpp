@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QScrollBar>
 #include <QToolButton>
+#include "platform/db/failures.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -763,8 +765,10 @@ TEST_F(SalesScreens, AReversalTheListCannotMakeIsSaidInTurkish)
          "DİKKAT! Alıcının bu taşınmaz için beyan/tahakkuk kayıtları var. Önce bunlar silinmeli..\n"
          "Mükellef: 2 ÇINAR LTD - Yıllar: 2024\n"
          "2024 yılı beyanı vergi içermeyen bir beyandır; BEYAN İŞLEMLERİ ekranında \"Beyan Sil\" ile silinir."},
-        // A database that fails the reversal: the clerk reads Turkish, not the engine's words.
-        {"the database fails", "DROP TABLE SATISIZ", kReversalFailedMessage},
+        // A database that fails the reversal: the clerk reads Turkish with the database layer's
+        // sentence, not the engine's words.
+        {"the database fails", "DROP TABLE SATISIZ",
+         kReversalFailedMessage + "\n" + db::failureText(db::Failure::Other)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

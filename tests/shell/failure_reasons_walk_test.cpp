@@ -70,8 +70,13 @@ QList<CatchSite> catchSites(const QString& source)
         const QString body = code.mid(begin, i - begin - 1);
         static const QRegularExpression rethrow(QStringLiteral("\\bthrow\\s*;"));
         const bool handedOn = rethrow.match(body).hasMatch();
+        // What goes to the log only is not said to the user: a catch that logs the failure and
+        // shows a fixed text drops it as much as one that logs nothing.
+        static const QRegularExpression logged(QStringLiteral(
+            "\\b(?:qWarning|qDebug|qInfo|qCritical)\\s*\\(\\s*\\)[^;]*;|\\b(?:db::)?writeLog\\s*\\([^;]*;"));
+        const QString said = QString(body).remove(logged);
         const bool used = !site.caught.isEmpty() &&
-                          QRegularExpression("\\b" + QRegularExpression::escape(site.caught) + "\\b").match(body).hasMatch();
+                          QRegularExpression("\\b" + QRegularExpression::escape(site.caught) + "\\b").match(said).hasMatch();
         site.dropped = !handedOn && !used;
         sites << site;
     }
@@ -100,6 +105,13 @@ TEST(FailureReasons, TheWalkTellsACatchThatDropsTheFailure)
         {"comments and texts do not count", "// catch (const db::DbError&) {\nauto t = \"catch (const DbError&) {\";\n",
          {}},
         {"other exceptions are not walked", "try { f(); } catch (const Stop& s) { return s.outcome; }\n", {}},
+        {"a catch that only logs",
+         "try { f(); } catch (const std::exception& e) {\n    qWarning().noquote() << db::engineWords(e);\n"
+         "    shell::showWarning(kFailed);\n}\n",
+         {1}},
+        {"logged and said", "try { f(); } catch (const db::DbError& e) {\n    db::writeLog(e.detail());\n"
+                            "    shell::showWarning(db::withReason(kFailed, e));\n}\n",
+         {}},
     };
     for (const Case& k : cases) {
         QList<int> dropped;

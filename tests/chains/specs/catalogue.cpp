@@ -4,6 +4,7 @@
 #include "specs/money_chains.h"
 #include "specs/planted_faults.h"
 #include "specs/taxpayer_holds.h"
+#include "specs/property_chains.h"
 
 namespace chain_specs {
 
@@ -12,6 +13,7 @@ QList<Entry> catalogue()
     return {
         entryOf<PlantedLedger>([] { return plantedLedgerSpec(PlantedFault::None); }),
         entryOf<TaxpayerHoldsWorld>(taxpayerHoldsSpec),
+        entryOf<PropertyWorld>(propertyChainsSpec),
         entryOf<DeclarationWorld>([] { return declarationSpec(DeclarationGenerators::AtOne); }),
         entryOf<DeclarationWorld>([] { return declarationSpec(DeclarationGenerators::Apart); }),
         entryOf<MoneyWorld>([] { return moneyChainsSpec(false); }),

@@ -1,0 +1,150 @@
+// Ownership through chains of sales, share sales, transfers, reversals, editor saves and
+// declaration runs: each parcel is held exactly once after every step (specs/property_chains.h).
+// The drawn chains, then the chains that found a fault, kept as table cases with their choices
+// written out: after every step every invariant of the spec holds, and the last step says what
+// the clerk reads.
+
+#include "specs/property_chains.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support::chains;
+using chain_specs::PropertyWorld;
+namespace scripted = chain_specs::scripted;
+
+namespace {
+
+using Act = std::function<QString(PropertyWorld&)>;
+
+// The n-th sale recorded in the chain (from 0), reversed or not.
+qint64 saleNo(PropertyWorld& w, int n)
+{
+    return w.saleStep.keys().value(n);
+}
+
+const QDate kJanuary(2024, 1, 10);
+
+struct Case {
+    const char* name;
+    QList<Act> steps;
+    // What the last step said, or what the clerk read then (the reversal's or the editor's
+    // message): each must be in it; a step that refuses says "refused".
+    QStringList lastSays;
+    QStringList lastDoesNotSay = {};
+};
+
+} // namespace
+
+TEST(PropertyChains, DrawnChainsKeepEveryParcelHeldOnce)
+{
+    expectChainsHold(chain_specs::propertyChainsSpec(), 1);
+}
+
+TEST(PropertyChains, TheDrawnChainsThatFoundAFaultHold)
+{
+    // A share sale, the seller's kept half moved on by "Taşı", the share sale reversed: the
+    // reversal stopped on the key of the row it made again for the seller.
+    expectChainHolds(chain_specs::propertyChainsSpec(), {{"share sale", 26990}, {"Taşı", 48758}, {"reversal", 56362}});
+}
+
+TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)
+{
+    const QString changedMeanwhile = QStringLiteral("DİKKAT! Bu kayıt başka bir kullanıcı tarafından değiştirildi.");
+    const QList<Case> cases = {
+        // A reversal knows what happened since the sale.
+        {"a copy sold on by copy, then the first sale reversed",
+         {[](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, kJanuary); },
+          [](PropertyWorld& w) { return scripted::wholeSale(w, 1001, 3, true, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "yeniden el değiştirmiş", "Satış Fiş No: "}},
+        {"a share sale whose buyer sold his half on by copy, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::wholeSale(w, 1001, 3, true, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Satış Fiş No: "}},
+        {"then the seller's kept half sold on as well, reversed again",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::wholeSale(w, 1001, 3, true, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); },
+          [](PropertyWorld& w) { return scripted::wholeSale(w, 7, 4, true, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Alıcı: 3 MEHMET DEMİR", "Alıcı: 4 AYŞE KAYA"}},
+        {"a share sale whose seller's kept half was moved on by \"Taşı\", reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::transfer(w, 7, 3, false); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Aktarma: Zerpa No: 7", "Şimdiki Mükellef: 3 MEHMET DEMİR"}},
+        {"a share sale whose seller's kept half was sold on by move, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::wholeSale(w, 7, 4, false, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Satış Fiş No: ", "Alıcı: 4 AYŞE KAYA"}},
+        {"a move whose buyer share-sold half of it, reversed before and after the share sale",
+         {[](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, false, kJanuary); },
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 3, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 1)); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"reversed"},
+         {"refused"}},
+        {"a copy sold on by move and the buyer's copy moved on by \"Taşı\", reversed",
+         {[](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, kJanuary); },
+          [](PropertyWorld& w) { return scripted::transfer(w, 1001, 4, false); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Aktarma: Zerpa No: 1001"}},
+        // "Since the sale" is since the sale was recorded.
+        {"a share sale typed with next year's date, the seller's reduced declaration since, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, QDate(2025, 2, 1)); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+        {"a share sale entered after the seller's run with an earlier deed date, reversed",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"reversed"},
+         {"refused"}},
+        {"a share sale typed with next year's date, the buyer's declaration of the sale's year since, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 8, 1, 2, 1, QDate(2025, 2, 3)); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Alıcının", "Yıllar: 2024"}},
+        // A row changed meanwhile is never overwritten.
+        {"an editor left open while its row is sold by copy",
+         {[](PropertyWorld& w) { return scripted::editorOpen(w, 7); },
+          [](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, kJanuary); },
+          [](PropertyWorld& w) { return scripted::editorSave(w); }},
+         {"refused", changedMeanwhile}},
+        {"an editor left open while its row is share-sold",
+         {[](PropertyWorld& w) { return scripted::editorOpen(w, 7); },
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::editorSave(w); }},
+         {"refused", changedMeanwhile}},
+        {"an editor left open while its row is sold and the sale reversed",
+         {[](PropertyWorld& w) { return scripted::editorOpen(w, 8); },
+          [](PropertyWorld& w) { return scripted::shareSale(w, 8, 3, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); },
+          [](PropertyWorld& w) { return scripted::editorSave(w); }},
+         {"editor saved row 8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertyWorld w;
+        QStringList log;
+        QString last;
+        for (const Act& step : c.steps) {
+            try {
+                last = step(w);
+            } catch (const StepFailed& e) {
+                last = "failed: " + e.why();
+            }
+            log << last;
+            const QStringList broken = chain_specs::brokenInvariants(w);
+            ASSERT_TRUE(broken.isEmpty()) << broken.join('\n').toStdString() << "\nafter:\n"
+                                          << log.join('\n').toStdString();
+        }
+        const QString said = last + "\n" + w.lastMessage;
+        for (const QString& text : c.lastSays) EXPECT_TRUE(said.contains(text)) << text.toStdString() << " not in:\n" << said.toStdString();
+        for (const QString& text : c.lastDoesNotSay) EXPECT_FALSE(said.contains(text)) << text.toStdString() << " in:\n" << said.toStdString();
+    }
+}

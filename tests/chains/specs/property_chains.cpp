@@ -1,0 +1,628 @@
+#include "specs/property_chains.h"
+
+#include "declarations/declaration_save_fixture.h"
+#include "declarations/valuation_fixture.h"
+
+#include "declarations/declaration_run.h"
+#include "declarations/declaration_save.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "property/property_record.h"
+#include "property/property_transfer.h"
+#include "property/sales.h"
+#include "property/sales_list.h"
+#include "property/sales_share.h"
+#include "year/year_checks.h"
+
+#include <numeric>
+
+namespace chain_specs {
+
+using namespace testing_support::chains;
+
+namespace {
+
+const QString kSaleByMove = QStringLiteral("sale by move");
+const QString kSaleByCopy = QStringLiteral("sale by copy");
+const QString kShareSale = QStringLiteral("share sale");
+const QString kTransferMove = QStringLiteral("Taşı");
+const QString kTransferCopy = QStringLiteral("Kopyala");
+const QString kReversal = QStringLiteral("reversal");
+const QString kEditorOpen = QStringLiteral("editor open");
+const QString kEditorSave = QStringLiteral("editor save");
+const QString kDeclarationRun = QStringLiteral("declaration run");
+
+// A fraction of shares; a row whose numbers are 0 or equal holds the whole.
+struct Share {
+    qint64 num = 0;
+    qint64 den = 1;
+    static Share of(qint64 n, qint64 d)
+    {
+        if (n == 0 || d == 0) return {1, 1};
+        const qint64 g = std::gcd(n, d);
+        return {n / g, d / g};
+    }
+    Share operator+(const Share& o) const { return of(num * o.den + o.num * den, den * o.den); }
+    bool operator==(const Share& o) const { return num == o.num && den == o.den; }
+    bool greaterThan(const Share& o) const { return num * o.den > o.num * den; }
+    QString text() const { return QStringLiteral("%1/%2").arg(num).arg(den); }
+};
+
+struct OpenRow {
+    qint64 MUKNO = 0;
+    QString EMTUR;
+    qint64 EMHARNO = 0;
+    qint64 HISNIS1 = 0;
+    qint64 HISNIS2 = 0;
+    double HESM2 = 0;
+    QString ADA, PARSEL;
+    bool open = false;
+};
+
+QList<OpenRow> rowsOf(db::Connection& c, bool openOnly)
+{
+    QList<OpenRow> rows;
+    auto q = c.prepare(QStringLiteral("SELECT MUKNO, EMTUR, EMHARNO, HISNIS1, HISNIS2, HESM2, ADA, PARSEL, KAPALI"
+                                      " FROM ZERPA") +
+                       (openOnly ? QStringLiteral(" WHERE KAPALI<>'E'") : QString()) + " ORDER BY EMHARNO");
+    q.exec();
+    while (q.next())
+        rows << OpenRow{q.value(0).toLongLong(), q.value(1).toString(),   q.value(2).toLongLong(),
+                        q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toDouble(),
+                        q.value(6).toString(),   q.value(7).toString(),   q.value(8).toString() != QLatin1String("E")};
+    return rows;
+}
+
+db::Connection& conn(PropertyWorld& w)
+{
+    return *w.town->c;
+}
+
+// The date a clerk types for a sale: the deed's, up to a month before the day he enters it, and
+// now and then next year's by mistake.
+QDate saleDateOf(PropertyWorld& w, Draw& d)
+{
+    QDate date = d.chance(15) ? w.clock.date().addYears(1) : w.clock.date().addDays(-d.below(30));
+    if (date.year() < 2024) date = QDate(2024, 1, 1);
+    return date;
+}
+
+qint64 otherTaxpayer(PropertyWorld& w, Draw& d, qint64 than)
+{
+    QList<qint64> others;
+    for (qint64 m : w.taxpayers)
+        if (m != than) others << m;
+    return d.pick(others);
+}
+
+std::optional<OpenRow> pickOpenRow(PropertyWorld& w, Draw& d)
+{
+    const QList<OpenRow> rows = rowsOf(conn(w), true);
+    if (rows.isEmpty()) return std::nullopt;
+    return d.pick(rows);
+}
+
+std::optional<OpenRow> rowNumbered(PropertyWorld& w, qint64 EMHARNO)
+{
+    for (const OpenRow& r : rowsOf(conn(w), false))
+        if (r.EMHARNO == EMHARNO) return r;
+    return std::nullopt;
+}
+
+QString dateText(const QDate& d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// --- the operations, their choices made ---
+
+QString doWholeSale(PropertyWorld& w, const OpenRow& row, qint64 buyer, property::SaleMode mode, const QDate& date)
+{
+    property::WholeSale sale;
+    sale.seller = row.MUKNO;
+    sale.buyer = buyer;
+    sale.mode = mode;
+    sale.dateText = dateText(date);
+    sale.voucherNo = QString::number(w.step);
+    sale.items = {{*propertyKindFromCode(row.EMTUR), row.EMHARNO}};
+    property::SaleSaved saved;
+    try {
+        saved = property::saveWholeSale(conn(w), sale, w.town->settings, w.clock);
+    } catch (const db::DbError& e) {
+        throw StepFailed(QStringLiteral("the sale of row %1 stopped with a database error: %2").arg(row.EMHARNO).arg(e.message()));
+    }
+    if (saved.problem != property::SaleProblem::None)
+        return QStringLiteral("sale of row %1 refused: %2").arg(row.EMHARNO).arg(property::saleProblemMessage(saved.problem));
+    w.saleStep.insert(saved.SATFISNO, w.step);
+    return QStringLiteral("sale %1 by %2: row %3 (%4) of %5 to %6 dated %7")
+        .arg(saved.SATFISNO)
+        .arg(mode == property::SaleMode::Move ? QStringLiteral("move") : QStringLiteral("copy"))
+        .arg(row.EMHARNO)
+        .arg(Share::of(row.HISNIS1, row.HISNIS2).text())
+        .arg(sale.seller)
+        .arg(sale.buyer)
+        .arg(sale.dateText);
+}
+
+QString doShareSale(PropertyWorld& w, const OpenRow& row, qint64 buyer, int shares, int rest, const QDate& date)
+{
+    property::ShareSale sale;
+    sale.seller = row.MUKNO;
+    sale.EMHARNO = row.EMHARNO;
+    sale.kind = *propertyKindFromCode(row.EMTUR);
+    sale.dateText = dateText(date);
+    sale.voucherNo = QString::number(w.step);
+    sale.restText = QString::number(rest);
+    sale.buyers = {{buyer, 100 + buyer, shares}};
+    property::SaleSaved saved;
+    try {
+        saved = property::saveShareSale(conn(w), sale, w.town->settings, w.clock);
+    } catch (const db::DbError& e) {
+        throw StepFailed(QStringLiteral("the share sale of row %1 stopped with a database error: %2").arg(row.EMHARNO).arg(e.message()));
+    }
+    if (saved.problem != property::SaleProblem::None)
+        return QStringLiteral("share sale of row %1 refused: %2").arg(row.EMHARNO).arg(property::saleProblemMessage(saved.problem));
+    w.saleStep.insert(saved.SATFISNO, w.step);
+    return QStringLiteral("share sale %1: row %2 of %3, %4 shares to %5, %6 kept, dated %7")
+        .arg(saved.SATFISNO)
+        .arg(row.EMHARNO)
+        .arg(sale.seller)
+        .arg(shares)
+        .arg(buyer)
+        .arg(rest)
+        .arg(sale.dateText);
+}
+
+QString doTransfer(PropertyWorld& w, const OpenRow& row, qint64 to, property::TransferMode mode)
+{
+    property::TransferRequest r;
+    r.mode = mode;
+    r.fromMUKNO = row.MUKNO;
+    r.toMUKNO = to;
+    r.audited = {row.EMTUR, row.EMHARNO};
+    r.auditPropertyNo = row.EMHARNO;
+    try {
+        property::transferProperties(conn(w), w.town->settings, r, {{row.EMTUR, row.EMHARNO}}, w.clock);
+    } catch (const db::DbError& e) {
+        return QStringLiteral("transfer of row %1 refused: %2").arg(row.EMHARNO).arg(e.message());
+    }
+    if (mode == property::TransferMode::Copy) w.takeNewRows(true);
+    return QStringLiteral("%1: row %2 of %3 to %4")
+        .arg(mode == property::TransferMode::Move ? kTransferMove : kTransferCopy)
+        .arg(row.EMHARNO)
+        .arg(r.fromMUKNO)
+        .arg(r.toMUKNO);
+}
+
+QString doReverse(PropertyWorld& w, qint64 number)
+{
+    property::SalesLine line;
+    auto s = conn(w).prepare("SELECT ISTUR, SMUKNO, ISLTAR, YEVNO, AMUKNO FROM SATIS WHERE SATFISNO=:S ORDER BY EMHARNO");
+    s.bind("S", number).exec();
+    if (s.next())
+        line = property::SalesLine{number, s.value(0).toString(), s.value(1).toLongLong(), s.value(2).toDate(),
+                                   s.value(3).toString(), s.value(4).toLongLong()};
+    line.SATFISNO = number;
+    property::ReversalOutcome out;
+    try {
+        out = property::undoSale(conn(w), line, w.town->settings, w.clock);
+    } catch (const db::DbError& e) {
+        throw StepFailed(QStringLiteral("the reversal of sale %1 stopped with a database error: %2").arg(number).arg(e.message()));
+    }
+    w.lastMessage = out.message;
+    // On one desk nothing holds a row the reversal needs: a refusal of the database is a fault.
+    if (out.problem == property::ReversalProblem::DatabaseRefused)
+        throw StepFailed(QStringLiteral("the reversal of sale %1 was refused by the database: %2").arg(number).arg(out.message));
+    if (out.problem != property::ReversalProblem::None)
+        return QStringLiteral("reversal of sale %1 refused: %2").arg(number).arg(QString(out.message).replace('\n', ' '));
+    w.reversed = number;
+    return QStringLiteral("sale %1 reversed").arg(number);
+}
+
+QString doEditorOpen(PropertyWorld& w, const OpenRow& row)
+{
+    w.editor = property::loadProperty(conn(w), row.MUKNO, *propertyKindFromCode(row.EMTUR), row.EMHARNO);
+    return QStringLiteral("editor opened on row %1 of %2").arg(row.EMHARNO).arg(row.MUKNO);
+}
+
+QString doEditorSave(PropertyWorld& w)
+{
+    if (!w.editor) return QStringLiteral("no editor open");
+    property::PropertyRow typed = *w.editor;
+    const property::PropertyRow asRead = *w.editor;
+    w.editor.reset();
+    typed.set(QStringLiteral("ACIK"), QStringLiteral("DÜZELTME %1").arg(w.step));
+    w.editorSaved = typed.integer(QStringLiteral("EMHARNO"));
+    property::PropertySaved saved;
+    try {
+        saved = property::saveProperty(conn(w), typed, false, w.town->settings, w.clock, asRead);
+    } catch (const db::DbError& e) {
+        throw StepFailed(QStringLiteral("the editor's save of row %1 stopped with a database error: %2")
+                             .arg(w.editorSaved)
+                             .arg(e.message()));
+    }
+    w.lastMessage = property::propertyProblemMessage(saved.problem, *typed.kind());
+    if (saved.problem != property::PropertyProblem::None)
+        return QStringLiteral("editor's save of row %1 refused: %2").arg(w.editorSaved).arg(w.lastMessage);
+    return QStringLiteral("editor saved row %1").arg(w.editorSaved);
+}
+
+QString doDeclare(PropertyWorld& w, qint64 MUKNO)
+{
+    const QDateTime at = w.clock;
+    declarations::DeclarationRun run(conn(w), w.town->settings, MUKNO, [at] { return at; });
+    run.start();
+    run.setUpYear(2024);
+    run.valuationPass();
+    const declarations::RunSaveResult r =
+        declarations::saveDeclarationRun(conn(w), w.town->settings, declarations::saveInputOf(run, at.date()), at);
+    run.close();
+    if (r.outcome == declarations::RunSaveOutcome::Failed)
+        throw StepFailed(QStringLiteral("the declaration run of %1 failed: %2").arg(MUKNO).arg(r.error));
+    for (qint64 b : r.BHARNOs) w.declaredAt.insert(b, w.step);
+    QStringList rows;
+    for (qint64 b : r.BHARNOs) {
+        auto q = conn(w).prepare("SELECT EMHARNO, HISNIS1, HISNIS2, THKTUT FROM BEYAN WHERE BHARNO=:B");
+        q.bind("B", b).exec();
+        if (q.next())
+            rows << QStringLiteral("%1 at %2 tax %3")
+                        .arg(q.value(0).toString(), Share::of(q.value(1).toLongLong(), q.value(2).toLongLong()).text(),
+                             q.value(3).toString());
+    }
+    return QStringLiteral("declaration run of %1: %2").arg(MUKNO).arg(rows.isEmpty() ? QStringLiteral("nothing") : rows.join(", "));
+}
+
+// One step at the next day's desk, followed by the world's record of what it changed.
+QString asStep(PropertyWorld& w, const QString& op, const std::function<QString()>& run)
+{
+    ++w.step;
+    w.clock = w.clock.addDays(1);
+    w.reversed = 0;
+    w.editorSaved = 0;
+    w.lastMessage.clear();
+    const QString said = run();
+    w.takeNewRows(false);
+    w.recordShapes(op);
+    return said;
+}
+
+// --- the operations with their choices drawn ---
+
+QString wholeSale(PropertyWorld& w, Draw& d, property::SaleMode mode)
+{
+    const std::optional<OpenRow> row = pickOpenRow(w, d);
+    if (!row) return QStringLiteral("no open row");
+    const qint64 buyer = otherTaxpayer(w, d, row->MUKNO);
+    return doWholeSale(w, *row, buyer, mode, saleDateOf(w, d));
+}
+
+QString shareSale(PropertyWorld& w, Draw& d)
+{
+    const std::optional<OpenRow> row = pickOpenRow(w, d);
+    if (!row) return QStringLiteral("no open row");
+    const qint64 buyer = otherTaxpayer(w, d, row->MUKNO);
+    const int rest = d.below(3);
+    const int shares = d.between(1, 2);
+    return doShareSale(w, *row, buyer, shares, rest, saleDateOf(w, d));
+}
+
+QString transfer(PropertyWorld& w, Draw& d, property::TransferMode mode)
+{
+    const std::optional<OpenRow> row = pickOpenRow(w, d);
+    if (!row) return QStringLiteral("no open row");
+    return doTransfer(w, *row, otherTaxpayer(w, d, row->MUKNO), mode);
+}
+
+QString reversal(PropertyWorld& w, Draw& d)
+{
+    const QList<qint64> sales = scripted::sales(w);
+    if (sales.isEmpty()) return QStringLiteral("no sale to reverse");
+    return doReverse(w, d.pick(sales));
+}
+
+QString editorOpen(PropertyWorld& w, Draw& d)
+{
+    const QList<OpenRow> rows = rowsOf(conn(w), false);
+    if (rows.isEmpty()) return QStringLiteral("no row");
+    return doEditorOpen(w, d.pick(rows));
+}
+
+QString declarationRun(PropertyWorld& w, Draw& d)
+{
+    return doDeclare(w, d.pick(w.taxpayers));
+}
+
+// --- invariants ---
+
+QStringList eachParcelHeldOnce(PropertyWorld& w)
+{
+    QMap<int, Share> shares;
+    QMap<int, double> areas;
+    QMap<int, QStringList> holders;
+    QStringList out;
+    for (const OpenRow& r : rowsOf(conn(w), true)) {
+        const int parcel = w.parcelOf.value(r.EMHARNO, 0);
+        if (parcel == 0) {
+            out << QStringLiteral("row %1 of %2 stands for no parcel").arg(r.EMHARNO).arg(r.MUKNO);
+            continue;
+        }
+        const Share s = Share::of(r.HISNIS1, r.HISNIS2);
+        shares[parcel] = shares.contains(parcel) ? shares[parcel] + s : s;
+        areas[parcel] += r.HESM2;
+        holders[parcel] << QStringLiteral("%1 (row %2, %3, %4 m²)").arg(r.MUKNO).arg(r.EMHARNO).arg(s.text()).arg(r.HESM2, 0, 'f', 4);
+    }
+    for (auto it = w.parcelArea.cbegin(); it != w.parcelArea.cend(); ++it) {
+        const int parcel = it.key();
+        const Share whole = Share::of(w.parcelShare.value(parcel).first, w.parcelShare.value(parcel).second);
+        if (!shares.contains(parcel)) {
+            out << QStringLiteral("parcel %1 (%2 m²) is held by no open row").arg(parcel).arg(it.value(), 0, 'f', 4);
+            continue;
+        }
+        const bool shareWrong = !(shares[parcel] == whole);
+        const bool areaWrong = std::abs(areas[parcel] - it.value()) > 0.0005 * holders[parcel].size();
+        if (shareWrong || areaWrong)
+            out << QStringLiteral("parcel %1 of %2 m² (share %3) is held %4 over %5 m² by %6")
+                       .arg(parcel)
+                       .arg(it.value(), 0, 'f', 4)
+                       .arg(whole.text(), shares[parcel].text())
+                       .arg(areas[parcel], 0, 'f', 4)
+                       .arg(holders[parcel].join(", "));
+    }
+    return out;
+}
+
+QStringList noParcelTaxedTwice(PropertyWorld& w)
+{
+    QMap<QPair<int, int>, Share> taxed;
+    QMap<QPair<int, int>, QStringList> by;
+    auto q = conn(w).prepare("SELECT MUKNO, EMHARNO, YIL, HISNIS1, HISNIS2 FROM BEYAN WHERE THKTUT>0");
+    q.exec();
+    while (q.next()) {
+        const int parcel = w.parcelOf.value(q.value(1).toLongLong(), 0);
+        const QPair<int, int> key{parcel, q.value(2).toInt()};
+        const Share s = Share::of(q.value(3).toLongLong(), q.value(4).toLongLong());
+        taxed[key] = taxed.contains(key) ? taxed[key] + s : s;
+        by[key] << QStringLiteral("%1 (row %2, %3)").arg(q.value(0).toString(), q.value(1).toString(), s.text());
+    }
+    QStringList out;
+    for (auto it = taxed.cbegin(); it != taxed.cend(); ++it)
+        if (it.value().greaterThan(Share::of(w.parcelShare.value(it.key().first).first, w.parcelShare.value(it.key().first).second)))
+            out << QStringLiteral("parcel %1 is taxed %2 for %3 by %4")
+                       .arg(it.key().first)
+                       .arg(it.value().text())
+                       .arg(it.key().second)
+                       .arg(by[it.key()].join(", "));
+    return out;
+}
+
+// A reversal that changed a row somebody declared since the sale was recorded: the declaration
+// stays of a row that is no longer what was declared (a share given back whole, a row taken away).
+QStringList noReversalPastADeclaration(PropertyWorld& w)
+{
+    if (w.reversed == 0) return {};
+    const int saleStep = w.saleStep.value(w.reversed, 0);
+    QStringList out;
+    for (qint64 E : w.changedLastStep) {
+        auto q = conn(w).prepare("SELECT BHARNO, MUKNO, YIL, HISNIS1, HISNIS2 FROM BEYAN WHERE EMHARNO=:E");
+        q.bind("E", E).exec();
+        while (q.next()) {
+            const int at = w.declaredAt.value(q.value(0).toLongLong(), 0);
+            if (at > saleStep)
+                out << QStringLiteral("the reversal of sale %1 (recorded at step %2) changed row %3, which %4 declared "
+                                      "for %5 at %6 at step %7, since the sale")
+                           .arg(w.reversed)
+                           .arg(saleStep)
+                           .arg(E)
+                           .arg(q.value(1).toString(), q.value(2).toString(),
+                                Share::of(q.value(3).toLongLong(), q.value(4).toLongLong()).text())
+                           .arg(at);
+        }
+    }
+    return out;
+}
+
+QStringList editorWritesOnlyWhatWasTyped(PropertyWorld& w)
+{
+    if (w.editorSaved == 0 || !w.changedLastStep.contains(w.editorSaved)) return {};
+    const PropertyWorld::Shape& now = w.shapes.value(w.editorSaved);
+    return {QStringLiteral("the editor's save of row %1 changed its owner, closing or shares (now %2, %3, %4/%5): "
+                           "a row read before the others' work was written back")
+                .arg(w.editorSaved)
+                .arg(now.MUKNO)
+                .arg(now.open ? QStringLiteral("open") : QStringLiteral("closed"))
+                .arg(now.HISNIS1)
+                .arg(now.HISNIS2)};
+}
+
+QStringList standingChecks(PropertyWorld& w)
+{
+    return year_sim::standingFindings(conn(w), w.receiptBase, w.clock.date());
+}
+
+} // namespace
+
+PropertyWorld::PropertyWorld()
+{
+    town = std::make_unique<save_fixture::Town>([](db::Connection& c) {
+        c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AHMET', 'YILMAZ')");
+        c.exec("INSERT INTO SICIL (TEKSICNO, TUR, KURUM) VALUES (102, 'T', 'ÇINAR LTD')");
+        c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (103, 'G', 'MEHMET', 'DEMİR')");
+        c.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (104, 'G', 'AYŞE', 'KAYA')");
+        for (int m : {2, 3, 4})
+            c.exec(QStringLiteral("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (%1, %2)").arg(m).arg(100 + m));
+        // Plots of 100 m² and a field of 250 m², each a parcel of its own.
+        const QList<std::tuple<qint64, qint64, QString, double>> rows = {
+            {7, 1, "2", 100}, {8, 2, "2", 100}, {9, 3, "2", 100}, {10, 1, "3", 250}};
+        for (const auto& [E, M, kind, area] : rows) {
+            valuation_fixture::Columns columns = {{"MUKNO", M},
+                                                  {"HISNIS1", 1},
+                                                  {"HISNIS2", 1},
+                                                  {"YUZOLC", area},
+                                                  {"HESM2", area},
+                                                  {"ADA", QStringLiteral("A%1").arg(E)},
+                                                  {"PARSEL", QStringLiteral("P%1").arg(E)},
+                                                  {"YZDUR", "0"}};
+            if (kind == "3") columns.insert("ACKOD", 3);
+            valuation_fixture::addProperty(c, kind, E, columns);
+        }
+        c.exec(c.dialect().setGeneratorStatement("EMHARNO", 1000));
+    });
+    town->settings.ETANIM.IZL = "E";
+    receiptBase = town->c->scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
+    clock = QDateTime(QDate(2024, 2, 1), QTime(10, 0));
+    taxpayers = {1, 2, 3, 4};
+    for (const OpenRow& r : rowsOf(*town->c, false)) {
+        const int parcel = nextParcel++;
+        parcelOf.insert(r.EMHARNO, parcel);
+        parcelArea.insert(parcel, r.HESM2);
+        parcelShare.insert(parcel, {1, 1});
+    }
+    recordShapes(QString());
+}
+
+PropertyWorld::~PropertyWorld() = default;
+
+void PropertyWorld::takeNewRows(bool ownParcels)
+{
+    const QList<OpenRow> rows = rowsOf(*town->c, false);
+    for (const OpenRow& r : rows) {
+        if (parcelOf.contains(r.EMHARNO)) continue;
+        if (ownParcels) {
+            const int parcel = nextParcel++;
+            parcelOf.insert(r.EMHARNO, parcel);
+            parcelArea.insert(parcel, r.HESM2);
+            const Share s = Share::of(r.HISNIS1, r.HISNIS2);
+            parcelShare.insert(parcel, {s.num, s.den});
+            continue;
+        }
+        // A sale's row stands for the parcel of the seller's row its trace names (the seller's
+        // row may be gone: a share sale that left him nothing deletes it).
+        const qint64 source = town->c
+                                  ->scalar("SELECT MAX(SEMHARNO) FROM SATISIZ WHERE AEMHARNO=:E OR EMHARNO=:E2",
+                                           {{"E", r.EMHARNO}, {"E2", r.EMHARNO}})
+                                  .toLongLong();
+        if (parcelOf.contains(source)) parcelOf.insert(r.EMHARNO, parcelOf.value(source));
+    }
+}
+
+void PropertyWorld::recordShapes(const QString& op)
+{
+    QMap<qint64, Shape> now;
+    for (const OpenRow& r : rowsOf(*town->c, false)) now.insert(r.EMHARNO, Shape{r.MUKNO, r.open, r.HISNIS1, r.HISNIS2});
+    changedLastStep.clear();
+    QSet<qint64> keys;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) keys.insert(it.key());
+    for (auto it = shapes.cbegin(); it != shapes.cend(); ++it) keys.insert(it.key());
+    for (qint64 E : keys)
+        if (!(now.value(E) == shapes.value(E))) {
+            changedLastStep.insert(E);
+            changes[E] << Change{step, op};
+        }
+    shapes = now;
+}
+
+testing_support::chains::Spec<PropertyWorld> propertyChainsSpec()
+{
+    const auto stepOf = [](const QString& name, std::function<QString(PropertyWorld&, Draw&)> run, int weight) {
+        return Operation<PropertyWorld>{
+            name, [name, run](PropertyWorld& w, Draw& d) { return asStep(w, name, [&] { return run(w, d); }); }, weight};
+    };
+    Spec<PropertyWorld> spec;
+    spec.name = QStringLiteral("property ownership");
+    spec.world = [] { return std::make_unique<PropertyWorld>(); };
+    spec.operations = {
+        stepOf(kSaleByMove, [](PropertyWorld& w, Draw& d) { return wholeSale(w, d, property::SaleMode::Move); }, 2),
+        stepOf(kSaleByCopy, [](PropertyWorld& w, Draw& d) { return wholeSale(w, d, property::SaleMode::Copy); }, 2),
+        stepOf(kShareSale, shareSale, 3),
+        stepOf(kTransferMove, [](PropertyWorld& w, Draw& d) { return transfer(w, d, property::TransferMode::Move); }, 1),
+        stepOf(kTransferCopy, [](PropertyWorld& w, Draw& d) { return transfer(w, d, property::TransferMode::Copy); }, 1),
+        stepOf(kReversal, reversal, 4),
+        stepOf(kEditorOpen, editorOpen, 1),
+        stepOf(kEditorSave, [](PropertyWorld& w, Draw&) { return doEditorSave(w); }, 1),
+        stepOf(kDeclarationRun, declarationRun, 2),
+    };
+    spec.invariants = {
+        {QStringLiteral("each parcel is held exactly once"), eachParcelHeldOnce},
+        {QStringLiteral("no parcel taxed twice in a year"), noParcelTaxedTwice},
+        {QStringLiteral("no reversal undoes a row declared since the sale"), noReversalPastADeclaration},
+        {QStringLiteral("an editor's save writes only what was typed"), editorWritesOnlyWhatWasTyped},
+        {QStringLiteral("standing checks"), standingChecks},
+    };
+    spec.length = 10;
+    spec.chains = 8;
+    return spec;
+}
+
+namespace scripted {
+
+QString wholeSale(PropertyWorld& w, qint64 EMHARNO, qint64 buyer, bool byCopy, const QDate& deedDate)
+{
+    return asStep(w, byCopy ? kSaleByCopy : kSaleByMove, [&] {
+        const std::optional<OpenRow> row = rowNumbered(w, EMHARNO);
+        if (!row) throw StepFailed(QStringLiteral("no row %1").arg(EMHARNO));
+        return doWholeSale(w, *row, buyer, byCopy ? property::SaleMode::Copy : property::SaleMode::Move, deedDate);
+    });
+}
+
+QString shareSale(PropertyWorld& w, qint64 EMHARNO, qint64 buyer, int shares, int rest, const QDate& deedDate)
+{
+    return asStep(w, kShareSale, [&] {
+        const std::optional<OpenRow> row = rowNumbered(w, EMHARNO);
+        if (!row) throw StepFailed(QStringLiteral("no row %1").arg(EMHARNO));
+        return doShareSale(w, *row, buyer, shares, rest, deedDate);
+    });
+}
+
+QString transfer(PropertyWorld& w, qint64 EMHARNO, qint64 to, bool byCopy)
+{
+    return asStep(w, byCopy ? kTransferCopy : kTransferMove, [&] {
+        const std::optional<OpenRow> row = rowNumbered(w, EMHARNO);
+        if (!row) throw StepFailed(QStringLiteral("no row %1").arg(EMHARNO));
+        return doTransfer(w, *row, to, byCopy ? property::TransferMode::Copy : property::TransferMode::Move);
+    });
+}
+
+QString reverse(PropertyWorld& w, qint64 SATFISNO)
+{
+    return asStep(w, kReversal, [&] { return doReverse(w, SATFISNO); });
+}
+
+QString editorOpen(PropertyWorld& w, qint64 EMHARNO)
+{
+    return asStep(w, kEditorOpen, [&] {
+        const std::optional<OpenRow> row = rowNumbered(w, EMHARNO);
+        if (!row) throw StepFailed(QStringLiteral("no row %1").arg(EMHARNO));
+        return doEditorOpen(w, *row);
+    });
+}
+
+QString editorSave(PropertyWorld& w)
+{
+    return asStep(w, kEditorSave, [&] { return doEditorSave(w); });
+}
+
+QString declare(PropertyWorld& w, qint64 MUKNO)
+{
+    return asStep(w, kDeclarationRun, [&] { return doDeclare(w, MUKNO); });
+}
+
+QList<qint64> sales(PropertyWorld& w)
+{
+    QList<qint64> numbers;
+    auto q = conn(w).prepare("SELECT DISTINCT SATFISNO FROM SATIS ORDER BY SATFISNO");
+    q.exec();
+    while (q.next()) numbers << q.value(0).toLongLong();
+    return numbers;
+}
+
+} // namespace scripted
+
+QStringList brokenInvariants(PropertyWorld& w)
+{
+    QStringList out;
+    for (const Invariant<PropertyWorld>& inv : propertyChainsSpec().invariants)
+        for (const QString& f : inv.check(w)) out << inv.name + ": " + f;
+    return out;
+}
+
+} // namespace chain_specs

@@ -1,0 +1,99 @@
+#pragma once
+
+// Chains of ownership changes on a small town's register: whole sales by move and by copy, share
+// sales, the transfer's "Taşı" and "Kopyala", reversals of any sale, an editor left open while the
+// others work and saved later, and the declaration run of any party. After every step each parcel
+// is held exactly once by its open rows (their shares add up to the whole, their taxed areas to
+// the parcel's), no parcel is taxed twice in a year, a party's declaration of a row he holds is
+// of the share he holds unless a sale changed it since, and the year simulator's standing checks
+// find nothing.
+
+#include "property/property_record.h"
+#include "support/chain_runner.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+namespace save_fixture { struct Town; }
+
+namespace chain_specs {
+
+struct PropertyWorld {
+    PropertyWorld();
+    ~PropertyWorld();
+    std::unique_ptr<save_fixture::Town> town;
+    qint64 receiptBase = 0;
+    int step = 0;              // the step being run, from 1
+    QDateTime clock;           // the desk's moment: a day later every step
+    QList<qint64> taxpayers;
+
+    // Which parcel each property row stands for, and each parcel's whole taxed area: a sale's or
+    // share sale's row stands for its source's parcel, a transfer's copy (the clerk's own second
+    // entry) for a parcel of its own.
+    QMap<qint64, int> parcelOf;
+    QMap<int, double> parcelArea;
+    QMap<int, QPair<qint64, qint64>> parcelShare;   // the share of it the parcel's rows hold together
+    int nextParcel = 1;
+    // The step each sale was recorded in.
+    QMap<qint64, int> saleStep;
+
+    // Each row as it stood after the last step (owner, open, shares), and the steps that changed it.
+    struct Shape {
+        qint64 MUKNO = 0;
+        bool open = false;
+        qint64 HISNIS1 = 0;
+        qint64 HISNIS2 = 0;
+        bool operator==(const Shape& o) const
+        {
+            return MUKNO == o.MUKNO && open == o.open && HISNIS1 == o.HISNIS1 && HISNIS2 == o.HISNIS2;
+        }
+    };
+    QMap<qint64, Shape> shapes;
+    struct Change {
+        int step = 0;
+        QString op;
+    };
+    QMap<qint64, QList<Change>> changes;
+    QSet<qint64> changedLastStep;
+    qint64 reversed = 0;      // the sale the last step reversed
+    qint64 editorSaved = 0;   // the row the last step's editor saved
+    // The step each declaration row (BHARNO) was made in.
+    QMap<qint64, int> declaredAt;
+
+    // What the last reversal and the last editor's save came to, as the clerk read it.
+    QString lastMessage;
+    // An editor opened on a row, not yet saved: the row as it read it.
+    std::optional<property::PropertyRow> editor;
+
+    // Rows the last step made: a transfer's copies start parcels of their own, any other new row
+    // stands for the parcel of the row with its block and parcel.
+    void takeNewRows(bool ownParcels);
+    // The shapes after a step, the changes recorded under the step's operation.
+    void recordShapes(const QString& op);
+};
+
+testing_support::chains::Spec<PropertyWorld> propertyChainsSpec();
+
+// The operations with their choices given, for the table cases of the faults the chains found.
+// Each runs as a step of the world (the next day's desk, what changed recorded) and says what it
+// did; the spec's invariants are then asked with brokenInvariants.
+namespace scripted {
+QString wholeSale(PropertyWorld& w, qint64 EMHARNO, qint64 buyer, bool byCopy, const QDate& deedDate);
+QString shareSale(PropertyWorld& w, qint64 EMHARNO, qint64 buyer, int shares, int rest, const QDate& deedDate);
+QString transfer(PropertyWorld& w, qint64 EMHARNO, qint64 to, bool byCopy);
+QString reverse(PropertyWorld& w, qint64 SATFISNO);
+QString editorOpen(PropertyWorld& w, qint64 EMHARNO);
+QString editorSave(PropertyWorld& w);
+QString declare(PropertyWorld& w, qint64 MUKNO);
+// The sale numbers recorded so far, in order.
+QList<qint64> sales(PropertyWorld& w);
+} // namespace scripted
+// The invariants of the spec that break now, each as "name: finding".
+QStringList brokenInvariants(PropertyWorld& w);
+
+} // namespace chain_specs
