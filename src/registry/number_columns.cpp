@@ -174,6 +174,8 @@ QList<NumberColumn> makeCatalogue()
     // The reversal takes the seller from the sale row itself (SATIS.SMUKNO, which moves); the
     // trace keeps the seller the sale was made for.
     list << keptColumn("SATISIZ", "SMUKNO", "the trace of what a sale did, beside its sale row");
+    // Why a drawn receipt number is on no voucher: the taxpayer at the desk then, as it was.
+    list << keptColumn("MAKBOS", "MUKNO", "the taxpayer at the desk when a drawn receipt number was left unused");
     list << scratchColumn("GECTHK");
     list << scratchColumn("GECTHS");
     return list;

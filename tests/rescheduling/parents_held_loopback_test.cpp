@@ -98,8 +98,9 @@ Written collectionWithDeposit(db::Connection& c, const Round& r, const shell::Gl
     d.DUZ = QStringLiteral("VEZNEDAR");
     d.VEZNO = 3;
     d.SERI = QStringLiteral("A");
-    d.paymentIndex = 0;
-    d.ODTUR = collections::paymentTypeLetter(0);
+    // A bank voucher: a type the deposit may pay (a receipt's cash or card takes no deposit).
+    d.paymentIndex = 1;
+    d.ODTUR = collections::paymentTypeLetter(1);
     d.numberText = QString::number(r.base + 7);
     d.deposit = *Money::parse("10");
     d.depositSent = *Money::parse("10");

@@ -19,6 +19,7 @@
 #include "rescheduling/tfrmyaplst1.h"
 #include "rescheduling/tfrmyapode.h"
 #include "shell/excaktar.h"
+#include "shell/messages.h"
 #include "shell/global_settings.h"
 #include "office/menu_table.h"
 #include "shell/screen_registry.h"
@@ -354,7 +355,8 @@ TEST_F(ListScreens, NewRestructuringGuardsAndPosition)
     messages.clear();
     messages.answer(false);
     w.runCommand(shell::Command::New);
-    EXPECT_EQ(messages.texts(), QStringList({newRestructuringTexts(false).unpaidQuestion}));
+    // The question's "\r" is shown as a line break.
+    EXPECT_EQ(messages.texts(), QStringList({shell::messageText(newRestructuringTexts(false).unpaidQuestion)}));
     EXPECT_EQ(opened, QStringList({"TFRMMUKARA"}));
 
     // Yes: the instalment debt is told and the command goes on; the save's number is stood on.
@@ -368,8 +370,8 @@ TEST_F(ListScreens, NewRestructuringGuardsAndPosition)
         detail.SBKAYClick();
     };
     w.runCommand(shell::Command::New);
-    EXPECT_EQ(messages.texts(), QStringList({newRestructuringTexts(false).unpaidQuestion,
-                                             newRestructuringTexts(false).instalmentDebt}));
+    EXPECT_EQ(messages.texts(), QStringList({shell::messageText(newRestructuringTexts(false).unpaidQuestion),
+                                             shell::messageText(newRestructuringTexts(false).instalmentDebt)}));
     EXPECT_EQ(opened, QStringList({"TFRMMUKARA", kRestructuringScreen}));
     const qint64 saved = c().scalar("SELECT MAX(YFISNO) FROM TAHAK WHERE THKTUR='6' AND MUKNO=1 AND YFISNO<>7").toLongLong();
     ASSERT_GT(saved, 0);
