@@ -1,12 +1,12 @@
-// The long run of the generated chains: every spec of the test program's catalogue with as many
+// The long run of the generated chains: every plan of the test program's catalogue with as many
 // chains as asked, printing for each the chains run, the steps, the failures and the time, and
 // the first failure cut down to its shortest chain.
 //
-// Usage: bench_chains_bench [--chains N] [--seed S] [--spec NAME]   (defaults 200 chains, seed 1)
-// Specs on two desks need the loopback server (tools/fbserver start DIR && source DIR/env); they
+// Usage: bench_chains_bench [--chains N] [--seed S] [--plan NAME]   (defaults 200 chains, seed 1)
+// Plans on two desks need the loopback server (tools/fbserver start DIR && source DIR/env); they
 // say so and do nothing without it.
 
-#include "specs/catalogue.h"
+#include "plans/catalogue.h"
 
 #include <QCoreApplication>
 
@@ -32,11 +32,11 @@ int main(int argc, char** argv)
         const QString key = QString::fromUtf8(argv[i]), value = QString::fromUtf8(argv[i + 1]);
         if (key == "--chains") chains = std::max(1, value.toInt());
         else if (key == "--seed") seed = value.toULongLong();
-        else if (key == "--spec") only = value;
+        else if (key == "--plan") only = value;
     }
     int failed = 0;
-    print(QStringLiteral("%1 %2 %3 %4 %5").arg("spec", -34).arg("chains", 7).arg("steps", 8).arg("failures", 9).arg("seconds", 9));
-    for (const chain_specs::Entry& e : chain_specs::catalogue()) {
+    print(QStringLiteral("%1 %2 %3 %4 %5").arg("plan", -34).arg("chains", 7).arg("steps", 8).arg("failures", 9).arg("seconds", 9));
+    for (const chain_plans::Entry& e : chain_plans::catalogue()) {
         if (!only.isEmpty() && e.name != only) continue;
         testing_support::chains::Tally tally;
         const auto f = e.explore(seed, chains, tally);

@@ -9,6 +9,7 @@
 #include "shell/global_settings.h"
 
 #include <QHash>
+#include <QDebug>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -318,9 +319,10 @@ RowSaveResult saveDeclarationRowEdit(db::Connection& c, const shell::GlobalSetti
         return result;
     } catch (const std::exception& e) {
         // The window shows its own Turkish message, with the database's reason under it; the
-        // text of any other failure stays in `error`, for the log, never shown.
+        // engine's own words go to the log and stay in `error`, never shown.
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
         result.error = dbError ? dbError->message() : QString::fromUtf8(e.what());
+        qWarning().noquote() << QStringLiteral("declaration row save failed: ") + result.error;
         result.repriced = false;
         result.voucherTotal = Money();
         if (inRepricing) {

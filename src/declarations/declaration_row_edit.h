@@ -96,7 +96,7 @@ struct RowSaveResult {
     bool periodWarning = false;   // show kPeriodDefinitionMessage
     Money voucherTotal;
     QString message;              // what the screen shows ("" after a save)
-    QString error;
+    QString error;                // the engine's own words of a failure, for the log only
 };
 
 // The editor's F5: checks the input, stores the share areas, updates the row's editable

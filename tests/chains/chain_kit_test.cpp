@@ -1,8 +1,8 @@
 // The chain kit itself: a planted fault is found, cut down to the few steps that show it, and
 // printed so that the printed chain replays it.
 
-#include "specs/catalogue.h"
-#include "specs/planted_faults.h"
+#include "plans/catalogue.h"
+#include "plans/planted_faults.h"
 
 #include "platform/db/connection.h"
 #include "support/test_database.h"
@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support::chains;
-using chain_specs::PlantedFault;
-using chain_specs::plantedLedgerSpec;
+using chain_plans::PlantedFault;
+using chain_plans::plantedLedgerPlan;
 
 TEST(ChainKit, PlantedFaultsAreFoundAndCutDownToTheirFewSteps)
 {
@@ -26,14 +26,14 @@ TEST(ChainKit, PlantedFaultsAreFoundAndCutDownToTheirFewSteps)
         {PlantedFault::InvariantDropsAKurus, QStringLiteral("the lines add up to what was accrued"), 1},
     };
     for (const Case& c : cases) {
-        const Spec<chain_specs::PlantedLedger> spec = plantedLedgerSpec(c.fault);
-        const std::optional<Failure> f = explore(spec, 1, 200);
+        const Plan<chain_plans::PlantedLedger> plan = plantedLedgerPlan(c.fault);
+        const std::optional<Failure> f = explore(plan, 1, 200);
         ASSERT_TRUE(f.has_value()) << "the planted fault " << int(c.fault) << " was not found";
         EXPECT_EQ(f->invariant, c.invariant);
-        EXPECT_LE(f->chain.size(), c.longest) << f->text(spec.name).toStdString();
+        EXPECT_LE(f->chain.size(), c.longest) << f->text(plan.name).toStdString();
         EXPECT_EQ(f->failedAt, f->chain.size() - 1);
         // The cut-down chain replays the same failure, on its own and from its printed form.
-        const std::optional<Failure> again = runChain(spec, f->chain);
+        const std::optional<Failure> again = runChain(plan, f->chain);
         ASSERT_TRUE(again.has_value());
         EXPECT_EQ(again->invariant, c.invariant);
         qputenv("ZERPA_CHAIN_REPLAY", replayValue(f->chain).toUtf8());
@@ -41,27 +41,27 @@ TEST(ChainKit, PlantedFaultsAreFoundAndCutDownToTheirFewSteps)
         qunsetenv("ZERPA_CHAIN_REPLAY");
         ASSERT_TRUE(replay.has_value());
         EXPECT_EQ(*replay, f->chain);
-        EXPECT_TRUE(f->text(spec.name).contains(chainCase(f->chain)));
+        EXPECT_TRUE(f->text(plan.name).contains(chainCase(f->chain)));
     }
 }
 
 TEST(ChainKit, ASoundLedgerHoldsEveryDrawnChainAndTheSameSeedDrawsTheSameChain)
 {
-    const Spec<chain_specs::PlantedLedger> spec = plantedLedgerSpec(PlantedFault::None);
+    const Plan<chain_plans::PlantedLedger> plan = plantedLedgerPlan(PlantedFault::None);
     Tally tally;
-    EXPECT_FALSE(explore(spec, 1, 200, &tally).has_value());
+    EXPECT_FALSE(explore(plan, 1, 200, &tally).has_value());
     EXPECT_EQ(tally.chains, 200);
-    EXPECT_EQ(tally.steps, 200 * spec.length);
-    EXPECT_EQ(drawChain(spec, 7), drawChain(spec, 7));
-    EXPECT_NE(drawChain(spec, 7), drawChain(spec, 8));
+    EXPECT_EQ(tally.steps, 200 * plan.length);
+    EXPECT_EQ(drawChain(plan, 7), drawChain(plan, 7));
+    EXPECT_NE(drawChain(plan, 7), drawChain(plan, 8));
 }
 
 TEST(ChainKit, AStepThatThrowsIsTheChainsFailure)
 {
-    Spec<chain_specs::PlantedLedger> spec = plantedLedgerSpec(PlantedFault::None);
-    spec.operations << Operation<chain_specs::PlantedLedger>{
-        QStringLiteral("refuse"), [](chain_specs::PlantedLedger&, Draw&) -> QString { throw StepFailed("refused"); }, 1};
-    const std::optional<Failure> f = runChain(spec, {{"accrue a line", 1}, {"refuse", 2}, {"pay all", 3}});
+    Plan<chain_plans::PlantedLedger> plan = plantedLedgerPlan(PlantedFault::None);
+    plan.operations << Operation<chain_plans::PlantedLedger>{
+        QStringLiteral("refuse"), [](chain_plans::PlantedLedger&, Draw&) -> QString { throw StepFailed("refused"); }, 1};
+    const std::optional<Failure> f = runChain(plan, {{"accrue a line", 1}, {"refuse", 2}, {"pay all", 3}});
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(f->invariant, kStepFailure);
     EXPECT_EQ(f->failedAt, 1);

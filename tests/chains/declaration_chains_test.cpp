@@ -1,19 +1,19 @@
 // The year's tax in generated chains: declaration runs, saves and row corrections on a new
 // database (every generator at 1) and with the generators apart (declaration_chains.h).
 
-#include "specs/declaration_chains.h"
+#include "plans/declaration_chains.h"
 
 #include <gtest/gtest.h>
 
 using namespace testing_support::chains;
-using chain_specs::DeclarationGenerators;
-using chain_specs::declarationSpec;
+using chain_plans::DeclarationGenerators;
+using chain_plans::declarationPlan;
 
 TEST(DeclarationChains, DrawnChainsHoldOnANewDatabaseAndWithTheGeneratorsApart)
 {
     for (DeclarationGenerators g : {DeclarationGenerators::AtOne, DeclarationGenerators::Apart}) {
         SCOPED_TRACE(int(g));
-        expectChainsHold(declarationSpec(g));
+        expectChainsHold(declarationPlan(g));
     }
 }
 
@@ -45,6 +45,6 @@ TEST(DeclarationChains, TheChainsThatFoundTheFaultsHold)
     for (const auto& c : cases)
         for (DeclarationGenerators g : {DeclarationGenerators::AtOne, DeclarationGenerators::Apart}) {
             SCOPED_TRACE(std::string(c.fault) + (g == DeclarationGenerators::AtOne ? ", at 1" : ", apart"));
-            expectChainHolds(declarationSpec(g), c.chain);
+            expectChainHolds(declarationPlan(g), c.chain);
         }
 }

@@ -1,22 +1,22 @@
-// The day's money through chains of the desk's and the accountant's work (specs/money_chains.h):
+// The day's money through chains of the desk's and the accountant's work (plans/money_chains.h):
 // drawn chains with the audit on and off, and the cut-down chains of the faults they found, each
 // kept as a table case.
 
-#include "specs/money_chains.h"
+#include "plans/money_chains.h"
 
 #include <gtest/gtest.h>
 
 using namespace testing_support::chains;
-using chain_specs::moneyChainsSpec;
+using chain_plans::moneyChainsPlan;
 
 TEST(MoneyChains, DrawnChainsHoldWithTheAuditOff)
 {
-    expectChainsHold(moneyChainsSpec(false), 1);
+    expectChainsHold(moneyChainsPlan(false), 1);
 }
 
 TEST(MoneyChains, DrawnChainsHoldWithTheAuditOn)
 {
-    expectChainsHold(moneyChainsSpec(true), 101);
+    expectChainsHold(moneyChainsPlan(true), 101);
 }
 
 // The chains the cases and the drawn chains cut down to, each the fault it found.
@@ -55,6 +55,6 @@ TEST(MoneyChains, TheCasesHold)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        expectChainHolds(moneyChainsSpec(c.auditOn), c.chain);
+        expectChainHolds(moneyChainsPlan(c.auditOn), c.chain);
     }
 }

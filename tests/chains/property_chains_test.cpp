@@ -1,16 +1,16 @@
 // Ownership through chains of sales, share sales, transfers, reversals, editor saves and
-// declaration runs: each parcel is held exactly once after every step (specs/property_chains.h).
+// declaration runs: each parcel is held exactly once after every step (plans/property_chains.h).
 // The drawn chains, then the chains that found a fault, kept as table cases with their choices
-// written out: after every step every invariant of the spec holds, and the last step says what
+// written out: after every step every invariant of the plan holds, and the last step says what
 // the clerk reads.
 
-#include "specs/property_chains.h"
+#include "plans/property_chains.h"
 
 #include <gtest/gtest.h>
 
 using namespace testing_support::chains;
-using chain_specs::PropertyWorld;
-namespace scripted = chain_specs::scripted;
+using chain_plans::PropertyWorld;
+namespace scripted = chain_plans::scripted;
 
 namespace {
 
@@ -37,14 +37,14 @@ struct Case {
 
 TEST(PropertyChains, DrawnChainsKeepEveryParcelHeldOnce)
 {
-    expectChainsHold(chain_specs::propertyChainsSpec(), 1);
+    expectChainsHold(chain_plans::propertyChainsPlan(), 1);
 }
 
 TEST(PropertyChains, TheDrawnChainsThatFoundAFaultHold)
 {
     // A share sale, the seller's kept half moved on by "Taşı", the share sale reversed: the
     // reversal stopped on the key of the row it made again for the seller.
-    expectChainHolds(chain_specs::propertyChainsSpec(), {{"share sale", 26990}, {"Taşı", 48758}, {"reversal", 56362}});
+    expectChainHolds(chain_plans::propertyChainsPlan(), {{"share sale", 26990}, {"Taşı", 48758}, {"reversal", 56362}});
 }
 
 TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)
@@ -139,7 +139,7 @@ TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)
                 last = "failed: " + e.why();
             }
             log << last;
-            const QStringList broken = chain_specs::brokenInvariants(w);
+            const QStringList broken = chain_plans::brokenInvariants(w);
             ASSERT_TRUE(broken.isEmpty()) << broken.join('\n').toStdString() << "\nafter:\n"
                                           << log.join('\n').toStdString();
         }

@@ -1,7 +1,7 @@
 // Writers hold the taxpayer they write under: chains of desk A's vouchers and collections and desk
-// B's deletes and renumberings, B's change held open across A's steps (specs/taxpayer_holds.h).
+// B's deletes and renumberings, B's change held open across A's steps (plans/taxpayer_holds.h).
 
-#include "specs/taxpayer_holds.h"
+#include "plans/taxpayer_holds.h"
 
 #include "support/test_database.h"
 
@@ -12,7 +12,7 @@ using namespace testing_support::chains;
 TEST(TaxpayerHoldsChains, DrawnChainsLeaveNoRowWithoutItsTaxpayer)
 {
     if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
-    expectChainsHold(chain_specs::taxpayerHoldsSpec());
+    expectChainsHold(chain_plans::taxpayerHoldsPlan());
 }
 
 // The chains the drawn ones found on the code before the writers held their taxpayer, cut down.
@@ -24,5 +24,5 @@ TEST(TaxpayerHoldsChains, FoundChainsHold)
         // the old number once the renumbering committed.
         {{"B begins a registry change", 8243}, {"A accrues by hand", 93315}, {"B commits", 7268}},
     };
-    for (const Chain& chain : found) expectChainHolds(chain_specs::taxpayerHoldsSpec(), chain);
+    for (const Chain& chain : found) expectChainHolds(chain_plans::taxpayerHoldsPlan(), chain);
 }

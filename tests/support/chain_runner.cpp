@@ -48,11 +48,11 @@ int chainCountFromEnvironment(int fallback)
     return ok && n > 0 ? n : fallback;
 }
 
-QString Failure::text(const QString& specName) const
+QString Failure::text(const QString& planName) const
 {
     QStringList out;
     out << QStringLiteral("Chains of \"%1\": invariant \"%2\" broke after step %3 of %4%5")
-               .arg(specName, invariant)
+               .arg(planName, invariant)
                .arg(failedAt + 1)
                .arg(chain.size())
                .arg(seed ? QStringLiteral(" (drawn from seed %1, cut down in %2 runs)").arg(seed).arg(runsToShrink)
@@ -66,9 +66,9 @@ QString Failure::text(const QString& specName) const
     return out.join('\n');
 }
 
-void reportFailure(const QString& specName, const Failure& failure)
+void reportFailure(const QString& planName, const Failure& failure)
 {
-    ADD_FAILURE() << failure.text(specName).toStdString();
+    ADD_FAILURE() << failure.text(planName).toStdString();
 }
 
 } // namespace testing_support::chains

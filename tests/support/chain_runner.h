@@ -83,7 +83,7 @@ struct Invariant {
 };
 
 template <class World>
-struct Spec {
+struct Plan {
     QString name;
     // A fresh world for each chain (a database made anew, its desks open).
     std::function<std::unique_ptr<World>()> world;
@@ -106,7 +106,7 @@ struct Failure {
     QStringList log;         // what each step said
     int runsToShrink = 0;
     // The chain as a C++ table case, the command's value that replays it, and the findings.
-    QString text(const QString& specName) const;
+    QString text(const QString& planName) const;
 };
 
 QString chainCase(const Chain& chain);     // {{"op", 12}, {"op2", 7}}
@@ -124,15 +124,15 @@ struct Tally {
 };
 
 template <class World>
-Chain drawChain(const Spec<World>& spec, quint64 seed)
+Chain drawChain(const Plan<World>& plan, quint64 seed)
 {
     Chain chain;
     std::mt19937_64 engine(seed);
     int total = 0;
-    for (const Operation<World>& op : spec.operations) total += std::max(op.weight, 0);
-    for (int i = 0; i < spec.length && total > 0; ++i) {
+    for (const Operation<World>& op : plan.operations) total += std::max(op.weight, 0);
+    for (int i = 0; i < plan.length && total > 0; ++i) {
         int at = int(std::uniform_int_distribution<int>(0, total - 1)(engine));
-        for (const Operation<World>& op : spec.operations) {
+        for (const Operation<World>& op : plan.operations) {
             at -= std::max(op.weight, 0);
             if (at < 0) {
                 chain << Step{op.name, engine() % 100000};
@@ -145,15 +145,15 @@ Chain drawChain(const Spec<World>& spec, quint64 seed)
 
 // Runs `chain` on a fresh world: the failure of the first step after which an invariant breaks.
 template <class World>
-std::optional<Failure> runChain(const Spec<World>& spec, const Chain& chain, qint64* steps = nullptr)
+std::optional<Failure> runChain(const Plan<World>& plan, const Chain& chain, qint64* steps = nullptr)
 {
-    std::unique_ptr<World> world = spec.world();
+    std::unique_ptr<World> world = plan.world();
     Failure f;
     f.chain = chain;
     for (int i = 0; i < chain.size(); ++i) {
         const Step& step = chain.at(i);
         const Operation<World>* op = nullptr;
-        for (const Operation<World>& o : spec.operations)
+        for (const Operation<World>& o : plan.operations)
             if (o.name == step.op) op = &o;
         if (!op) {
             f.failedAt = i;
@@ -178,7 +178,7 @@ std::optional<Failure> runChain(const Spec<World>& spec, const Chain& chain, qin
             return f;
         }
         if (steps) ++*steps;
-        for (const Invariant<World>& inv : spec.invariants) {
+        for (const Invariant<World>& inv : plan.invariants) {
             QStringList found = inv.check(*world);
             if (!found.isEmpty()) {
                 f.failedAt = i;
@@ -194,15 +194,15 @@ std::optional<Failure> runChain(const Spec<World>& spec, const Chain& chain, qin
 // The shortest chain found that still breaks the same invariant: steps taken out (halves first,
 // then quarters, down to single steps); then each remaining step tried as another operation
 // (with its own seed and the first few), kept where the steps around it can then go, until
-// nothing shortens the chain or the spec's `shrinkRuns` are spent.
+// nothing shortens the chain or the plan's `shrinkRuns` are spent.
 template <class World>
-Failure shrinkFailure(const Spec<World>& spec, Failure failure)
+Failure shrinkFailure(const Plan<World>& plan, Failure failure)
 {
-    const int budget = spec.shrinkRuns;
+    const int budget = plan.shrinkRuns;
     int runs = 0;
     const auto stillFails = [&](const Chain& c) -> std::optional<Failure> {
         ++runs;
-        std::optional<Failure> f = runChain(spec, c);
+        std::optional<Failure> f = runChain(plan, c);
         if (f && f->invariant == failure.invariant) {
             f->chain = f->chain.mid(0, f->failedAt + 1);   // what follows the failing step plays no part
             return f;
@@ -232,7 +232,7 @@ Failure shrinkFailure(const Spec<World>& spec, Failure failure)
     for (bool shorter = true; shorter && best.chain.size() > 1 && runs < budget;) {
         shorter = false;
         for (qsizetype i = 0; i < best.chain.size() && !shorter && runs < budget; ++i) {
-            for (const Operation<World>& op : spec.operations) {
+            for (const Operation<World>& op : plan.operations) {
                 if (shorter || runs >= budget) break;
                 for (quint64 seed : {best.chain.at(i).seed, quint64(0), quint64(1), quint64(2)}) {
                     if (op.name == best.chain.at(i).op && seed == best.chain.at(i).seed) continue;
@@ -258,16 +258,16 @@ Failure shrinkFailure(const Spec<World>& spec, Failure failure)
 
 // Draws `count` chains from `firstSeed` on and runs them; the first failure, cut down.
 template <class World>
-std::optional<Failure> explore(const Spec<World>& spec, quint64 firstSeed, int count, Tally* tally = nullptr)
+std::optional<Failure> explore(const Plan<World>& plan, quint64 firstSeed, int count, Tally* tally = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
     std::optional<Failure> first;
     for (int i = 0; i < count && !first; ++i) {
         const quint64 seed = firstSeed + quint64(i);
-        const Chain chain = drawChain(spec, seed);
+        const Chain chain = drawChain(plan, seed);
         qint64 steps = 0;
-        std::optional<Failure> f = runChain(spec, chain, &steps);
+        std::optional<Failure> f = runChain(plan, chain, &steps);
         if (tally) {
             ++tally->chains;
             tally->steps += steps;
@@ -275,40 +275,40 @@ std::optional<Failure> explore(const Spec<World>& spec, quint64 firstSeed, int c
         if (f) {
             f->seed = seed;
             if (tally) ++tally->failures;
-            first = shrinkFailure(spec, *f);
+            first = shrinkFailure(plan, *f);
         }
     }
     if (tally) tally->seconds += timer.nsecsElapsed() / 1e9;
     return first;
 }
 
-// For a gtest: draws the spec's chains (or replays ZERPA_CHAIN_REPLAY) and fails the test with
+// For a gtest: draws the plan's chains (or replays ZERPA_CHAIN_REPLAY) and fails the test with
 // the cut-down chain when one breaks an invariant.
 template <class World>
-void expectChainsHold(const Spec<World>& spec, quint64 defaultSeed = 1);
+void expectChainsHold(const Plan<World>& plan, quint64 defaultSeed = 1);
 // For a table case: the chain holds every invariant.
 template <class World>
-void expectChainHolds(const Spec<World>& spec, const Chain& chain);
+void expectChainHolds(const Plan<World>& plan, const Chain& chain);
 
 // gtest glue without templates, so this header needs no gtest of its own.
-void reportFailure(const QString& specName, const Failure& failure);
+void reportFailure(const QString& planName, const Failure& failure);
 
 template <class World>
-void expectChainsHold(const Spec<World>& spec, quint64 defaultSeed)
+void expectChainsHold(const Plan<World>& plan, quint64 defaultSeed)
 {
     if (const std::optional<Chain> replay = replayFromEnvironment()) {
-        if (std::optional<Failure> f = runChain(spec, *replay)) reportFailure(spec.name, *f);
+        if (std::optional<Failure> f = runChain(plan, *replay)) reportFailure(plan.name, *f);
         return;
     }
     const quint64 seed = firstSeedFromEnvironment(defaultSeed);
-    if (std::optional<Failure> f = explore(spec, seed, chainCountFromEnvironment(spec.chains)))
-        reportFailure(spec.name, *f);
+    if (std::optional<Failure> f = explore(plan, seed, chainCountFromEnvironment(plan.chains)))
+        reportFailure(plan.name, *f);
 }
 
 template <class World>
-void expectChainHolds(const Spec<World>& spec, const Chain& chain)
+void expectChainHolds(const Plan<World>& plan, const Chain& chain)
 {
-    if (std::optional<Failure> f = runChain(spec, chain)) reportFailure(spec.name, *f);
+    if (std::optional<Failure> f = runChain(plan, chain)) reportFailure(plan.name, *f);
 }
 
 } // namespace testing_support::chains

@@ -1,4 +1,4 @@
-#include "specs/taxpayer_holds.h"
+#include "plans/taxpayer_holds.h"
 
 #include "accruals/voucher_entry.h"
 #include "collections/collection_codes.h"
@@ -9,7 +9,7 @@
 #include "registry/taxpayer.h"
 #include "year/year_checks.h"
 
-namespace chain_specs {
+namespace chain_plans {
 
 using namespace testing_support::chains;
 
@@ -181,18 +181,18 @@ std::unique_ptr<TaxpayerHoldsWorld> makeWorld()
 
 } // namespace
 
-Spec<TaxpayerHoldsWorld> taxpayerHoldsSpec()
+Plan<TaxpayerHoldsWorld> taxpayerHoldsPlan()
 {
-    Spec<TaxpayerHoldsWorld> spec;
-    spec.name = QStringLiteral("writers hold the taxpayer");
-    spec.world = makeWorld;
-    spec.operations = {
+    Plan<TaxpayerHoldsWorld> plan;
+    plan.name = QStringLiteral("writers hold the taxpayer");
+    plan.world = makeWorld;
+    plan.operations = {
         {QStringLiteral("A accrues by hand"), accrueByHand, 3},
         {QStringLiteral("A collects from a deposit"), collectFromDeposit, 2},
         {QStringLiteral("B begins a registry change"), beginRegistryChange, 3},
         {QStringLiteral("B commits"), commitRegistryChange, 2},
     };
-    spec.invariants = {
+    plan.invariants = {
         {QStringLiteral("no row without its taxpayer or person"),
          [](TaxpayerHoldsWorld& w) {
              QStringList out;
@@ -203,9 +203,9 @@ Spec<TaxpayerHoldsWorld> taxpayerHoldsSpec()
         {QStringLiteral("the books' standing checks"),
          [](TaxpayerHoldsWorld& w) { return year_sim::standingFindings(w.desks.a(), 0, kAt.date()); }},
     };
-    spec.length = 10;
-    spec.chains = 5;
-    return spec;
+    plan.length = 10;
+    plan.chains = 5;
+    return plan;
 }
 
-} // namespace chain_specs
+} // namespace chain_plans

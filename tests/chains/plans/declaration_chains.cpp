@@ -1,4 +1,4 @@
-#include "specs/declaration_chains.h"
+#include "plans/declaration_chains.h"
 
 #include "declarations/declaration_save_fixture.h"
 
@@ -15,7 +15,7 @@
 
 #include <map>
 
-namespace chain_specs {
+namespace chain_plans {
 
 using namespace testing_support::chains;
 using declarations::ContributionRow;
@@ -236,12 +236,12 @@ QStringList voucherEqualsItsLines(DeclarationWorld& w)
 
 } // namespace
 
-Spec<DeclarationWorld> declarationSpec(DeclarationGenerators generators)
+Plan<DeclarationWorld> declarationPlan(DeclarationGenerators generators)
 {
-    Spec<DeclarationWorld> spec;
-    spec.name = generators == DeclarationGenerators::AtOne ? QStringLiteral("declarations, generators at 1")
+    Plan<DeclarationWorld> plan;
+    plan.name = generators == DeclarationGenerators::AtOne ? QStringLiteral("declarations, generators at 1")
                                                            : QStringLiteral("declarations, generators apart");
-    spec.world = [generators] {
+    plan.world = [generators] {
         auto w = std::make_unique<DeclarationWorld>();
         save_fixture::Town town(addProperties);
         w->c = std::move(town.c);
@@ -254,20 +254,20 @@ Spec<DeclarationWorld> declarationSpec(DeclarationGenerators generators)
         w->receiptBase = w->c->scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
         return w;
     };
-    spec.operations = {
+    plan.operations = {
         {QStringLiteral("save a run"), saveRun, 2},
         {QStringLiteral("correct a row"), correctRow, 3},
     };
-    spec.invariants = {
+    plan.invariants = {
         {QStringLiteral("each year's contribution is a fresh save's"), freshSaveFindings},
         {QStringLiteral("the project's contribution check agrees"), projectCheckFindings},
         {QStringLiteral("the voucher equals its lines"), voucherEqualsItsLines},
         {QStringLiteral("the standing checks"),
          [](DeclarationWorld& w) { return year_sim::standingFindings(*w.c, w.receiptBase, kVoucherDate); }},
     };
-    spec.length = 10;
-    spec.chains = 4;
-    return spec;
+    plan.length = 10;
+    plan.chains = 4;
+    return plan;
 }
 
-} // namespace chain_specs
+} // namespace chain_plans

@@ -21,7 +21,7 @@
 
 #include <memory>
 
-namespace chain_specs {
+namespace chain_plans {
 
 enum class DeclarationGenerators { AtOne, Apart };
 
@@ -43,6 +43,6 @@ struct DeclarationWorld {
     QHash<qint64, Money> owedBase;
 };
 
-testing_support::chains::Spec<DeclarationWorld> declarationSpec(DeclarationGenerators generators);
+testing_support::chains::Plan<DeclarationWorld> declarationPlan(DeclarationGenerators generators);
 
-} // namespace chain_specs
+} // namespace chain_plans

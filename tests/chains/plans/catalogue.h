@@ -1,14 +1,14 @@
 #pragma once
 
-// Every spec of generated chains, by name: the test program runs each with a few chains, the long
-// run (bench_chains --chains N --seed S) with as many as it is told. A new spec adds its entry to
+// Every plan of generated chains, by name: the test program runs each with a few chains, the long
+// run (bench_chains --chains N --seed S) with as many as it is told. A new plan adds its entry to
 // catalogue() in catalogue.cpp.
 
 #include "support/chain_runner.h"
 
 #include <functional>
 
-namespace chain_specs {
+namespace chain_plans {
 
 using testing_support::chains::Failure;
 using testing_support::chains::Tally;
@@ -20,7 +20,7 @@ struct Entry {
 };
 
 template <class World>
-Entry entryOf(std::function<testing_support::chains::Spec<World>()> make)
+Entry entryOf(std::function<testing_support::chains::Plan<World>()> make)
 {
     const QString name = make().name;
     return Entry{name, [make](quint64 seed, int count, Tally& tally) {
@@ -30,4 +30,4 @@ Entry entryOf(std::function<testing_support::chains::Spec<World>()> make)
 
 QList<Entry> catalogue();
 
-} // namespace chain_specs
+} // namespace chain_plans

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace chain_specs {
+namespace chain_plans {
 
 struct TaxpayerHoldsWorld {
     testing_support::TwoDesks desks;
@@ -27,6 +27,6 @@ struct TaxpayerHoldsWorld {
     bool open = false;   // the desks could be opened (a test server runs)
 };
 
-testing_support::chains::Spec<TaxpayerHoldsWorld> taxpayerHoldsSpec();
+testing_support::chains::Plan<TaxpayerHoldsWorld> taxpayerHoldsPlan();
 
-} // namespace chain_specs
+} // namespace chain_plans

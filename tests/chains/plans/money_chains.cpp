@@ -1,4 +1,4 @@
-#include "specs/money_chains.h"
+#include "plans/money_chains.h"
 
 #include "accounting/accounting_fixture.h"
 #include "accounting/collection_journal.h"
@@ -19,7 +19,7 @@
 #include <functional>
 #include <optional>
 
-namespace chain_specs {
+namespace chain_plans {
 
 using namespace testing_support::chains;
 
@@ -636,11 +636,11 @@ QStringList standing(MoneyWorld& w)
 
 } // namespace
 
-Spec<MoneyWorld> moneyChainsSpec(bool auditOn)
+Plan<MoneyWorld> moneyChainsPlan(bool auditOn)
 {
-    Spec<MoneyWorld> spec;
-    spec.name = auditOn ? QStringLiteral("money chains, audit on") : QStringLiteral("money chains, audit off");
-    spec.world = [auditOn] {
+    Plan<MoneyWorld> plan;
+    plan.name = auditOn ? QStringLiteral("money chains, audit on") : QStringLiteral("money chains, audit off");
+    plan.world = [auditOn] {
         auto w = std::make_unique<MoneyWorld>();
         w->main = testing_support::openFreshDatabase();
         buildLedger(*w->main);
@@ -651,7 +651,7 @@ Spec<MoneyWorld> moneyChainsSpec(bool auditOn)
         w->receiptBase = w->main->scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
         return w;
     };
-    spec.operations = {
+    plan.operations = {
         {QStringLiteral("pay"), pay, 4},
         {QStringLiteral("pay a paid line"), payAPaidLine, 1},
         {QStringLiteral("close the screen"), closeScreen, 1},
@@ -668,17 +668,17 @@ Spec<MoneyWorld> moneyChainsSpec(bool auditOn)
         {QStringLiteral("cancel one in accounting"), cancelTransferred, 1},
         {QStringLiteral("change the account mapping"), changeAccountMapping, 1},
     };
-    spec.invariants = {
+    plan.invariants = {
         {QStringLiteral("deposits are left less used, never below 0, used only where a type may"), depositsHold},
         {QStringLiteral("every receipt number explained"), receiptsExplained},
         {QStringLiteral("accounting holds what the desk collected, net of reversals"), accountingHolds},
         {QStringLiteral("the year's standing checks"), standing},
     };
-    spec.length = 10;
-    spec.chains = 6;
+    plan.length = 10;
+    plan.chains = 6;
     // Each chain makes two databases: a failure is cut down in a bounded number of runs.
-    spec.shrinkRuns = 60;
-    return spec;
+    plan.shrinkRuns = 60;
+    return plan;
 }
 
-} // namespace chain_specs
+} // namespace chain_plans

@@ -7,7 +7,7 @@
 
 #include <QMap>
 
-namespace chain_specs {
+namespace chain_plans {
 
 enum class PlantedFault {
     None,
@@ -28,6 +28,6 @@ struct PlantedLedger {
     PlantedFault fault = PlantedFault::None;
 };
 
-testing_support::chains::Spec<PlantedLedger> plantedLedgerSpec(PlantedFault fault);
+testing_support::chains::Plan<PlantedLedger> plantedLedgerPlan(PlantedFault fault);
 
-} // namespace chain_specs
+} // namespace chain_plans

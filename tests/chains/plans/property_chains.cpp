@@ -1,4 +1,4 @@
-#include "specs/property_chains.h"
+#include "plans/property_chains.h"
 
 #include "declarations/declaration_save_fixture.h"
 #include "declarations/valuation_fixture.h"
@@ -16,7 +16,7 @@
 
 #include <numeric>
 
-namespace chain_specs {
+namespace chain_plans {
 
 using namespace testing_support::chains;
 
@@ -521,16 +521,16 @@ void PropertyWorld::recordShapes(const QString& op)
     shapes = now;
 }
 
-testing_support::chains::Spec<PropertyWorld> propertyChainsSpec()
+testing_support::chains::Plan<PropertyWorld> propertyChainsPlan()
 {
     const auto stepOf = [](const QString& name, std::function<QString(PropertyWorld&, Draw&)> run, int weight) {
         return Operation<PropertyWorld>{
             name, [name, run](PropertyWorld& w, Draw& d) { return asStep(w, name, [&] { return run(w, d); }); }, weight};
     };
-    Spec<PropertyWorld> spec;
-    spec.name = QStringLiteral("property ownership");
-    spec.world = [] { return std::make_unique<PropertyWorld>(); };
-    spec.operations = {
+    Plan<PropertyWorld> plan;
+    plan.name = QStringLiteral("property ownership");
+    plan.world = [] { return std::make_unique<PropertyWorld>(); };
+    plan.operations = {
         stepOf(kSaleByMove, [](PropertyWorld& w, Draw& d) { return wholeSale(w, d, property::SaleMode::Move); }, 2),
         stepOf(kSaleByCopy, [](PropertyWorld& w, Draw& d) { return wholeSale(w, d, property::SaleMode::Copy); }, 2),
         stepOf(kShareSale, shareSale, 3),
@@ -541,16 +541,16 @@ testing_support::chains::Spec<PropertyWorld> propertyChainsSpec()
         stepOf(kEditorSave, [](PropertyWorld& w, Draw&) { return doEditorSave(w); }, 1),
         stepOf(kDeclarationRun, declarationRun, 2),
     };
-    spec.invariants = {
+    plan.invariants = {
         {QStringLiteral("each parcel is held exactly once"), eachParcelHeldOnce},
         {QStringLiteral("no parcel taxed twice in a year"), noParcelTaxedTwice},
         {QStringLiteral("no reversal undoes a row declared since the sale"), noReversalPastADeclaration},
         {QStringLiteral("an editor's save writes only what was typed"), editorWritesOnlyWhatWasTyped},
         {QStringLiteral("standing checks"), standingChecks},
     };
-    spec.length = 10;
-    spec.chains = 8;
-    return spec;
+    plan.length = 10;
+    plan.chains = 8;
+    return plan;
 }
 
 namespace scripted {
@@ -620,9 +620,9 @@ QList<qint64> sales(PropertyWorld& w)
 QStringList brokenInvariants(PropertyWorld& w)
 {
     QStringList out;
-    for (const Invariant<PropertyWorld>& inv : propertyChainsSpec().invariants)
+    for (const Invariant<PropertyWorld>& inv : propertyChainsPlan().invariants)
         for (const QString& f : inv.check(w)) out << inv.name + ": " + f;
     return out;
 }
 
-} // namespace chain_specs
+} // namespace chain_plans

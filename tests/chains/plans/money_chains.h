@@ -17,7 +17,7 @@
 #include <QMap>
 #include <memory>
 
-namespace chain_specs {
+namespace chain_plans {
 
 struct MoneyWorld {
     std::unique_ptr<db::Connection> main;
@@ -36,6 +36,6 @@ struct MoneyWorld {
 };
 
 // `auditOn`: the audit setting of the office ("E" or not).
-testing_support::chains::Spec<MoneyWorld> moneyChainsSpec(bool auditOn);
+testing_support::chains::Plan<MoneyWorld> moneyChainsPlan(bool auditOn);
 
-} // namespace chain_specs
+} // namespace chain_plans

@@ -21,7 +21,7 @@
 
 namespace save_fixture { struct Town; }
 
-namespace chain_specs {
+namespace chain_plans {
 
 struct PropertyWorld {
     PropertyWorld();
@@ -77,11 +77,11 @@ struct PropertyWorld {
     void recordShapes(const QString& op);
 };
 
-testing_support::chains::Spec<PropertyWorld> propertyChainsSpec();
+testing_support::chains::Plan<PropertyWorld> propertyChainsPlan();
 
 // The operations with their choices given, for the table cases of the faults the chains found.
 // Each runs as a step of the world (the next day's desk, what changed recorded) and says what it
-// did; the spec's invariants are then asked with brokenInvariants.
+// did; the plan's invariants are then asked with brokenInvariants.
 namespace scripted {
 QString wholeSale(PropertyWorld& w, qint64 EMHARNO, qint64 buyer, bool byCopy, const QDate& deedDate);
 QString shareSale(PropertyWorld& w, qint64 EMHARNO, qint64 buyer, int shares, int rest, const QDate& deedDate);
@@ -93,7 +93,7 @@ QString declare(PropertyWorld& w, qint64 MUKNO);
 // The sale numbers recorded so far, in order.
 QList<qint64> sales(PropertyWorld& w);
 } // namespace scripted
-// The invariants of the spec that break now, each as "name: finding".
+// The invariants of the plan that break now, each as "name: finding".
 QStringList brokenInvariants(PropertyWorld& w);
 
-} // namespace chain_specs
+} // namespace chain_plans

@@ -1,6 +1,6 @@
-#include "specs/planted_faults.h"
+#include "plans/planted_faults.h"
 
-namespace chain_specs {
+namespace chain_plans {
 
 using namespace testing_support::chains;
 
@@ -63,28 +63,28 @@ QStringList linesAddUpToWhatWasAccrued(PlantedLedger& l)
 
 } // namespace
 
-Spec<PlantedLedger> plantedLedgerSpec(PlantedFault fault)
+Plan<PlantedLedger> plantedLedgerPlan(PlantedFault fault)
 {
-    Spec<PlantedLedger> spec;
-    spec.name = QStringLiteral("planted ledger");
-    spec.world = [fault] {
+    Plan<PlantedLedger> plan;
+    plan.name = QStringLiteral("planted ledger");
+    plan.world = [fault] {
         auto l = std::make_unique<PlantedLedger>();
         l->fault = fault;
         return l;
     };
-    spec.operations = {
+    plan.operations = {
         {QStringLiteral("accrue a line"), [](PlantedLedger& l, Draw& d) { return accrue(l, d, 1); }, 2},
         {QStringLiteral("accrue a voucher"), [](PlantedLedger& l, Draw& d) { return accrue(l, d, d.between(2, 3)); }, 1},
         {QStringLiteral("pay all"), [](PlantedLedger& l, Draw&) { return payAll(l); }, 2},
         {QStringLiteral("reverse"), [](PlantedLedger& l, Draw& d) { return reverseOne(l, d); }, 2},
     };
-    spec.invariants = {
+    plan.invariants = {
         {QStringLiteral("every paid line has its receipt"), everyPaidLineHasItsReceipt},
         {QStringLiteral("the lines add up to what was accrued"), linesAddUpToWhatWasAccrued},
     };
-    spec.length = 12;
-    spec.chains = 40;
-    return spec;
+    plan.length = 12;
+    plan.chains = 40;
+    return plan;
 }
 
-} // namespace chain_specs
+} // namespace chain_plans

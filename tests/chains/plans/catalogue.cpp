@@ -1,0 +1,24 @@
+#include "plans/catalogue.h"
+
+#include "plans/declaration_chains.h"
+#include "plans/money_chains.h"
+#include "plans/planted_faults.h"
+#include "plans/taxpayer_holds.h"
+#include "plans/property_chains.h"
+
+namespace chain_plans {
+
+QList<Entry> catalogue()
+{
+    return {
+        entryOf<PlantedLedger>([] { return plantedLedgerPlan(PlantedFault::None); }),
+        entryOf<TaxpayerHoldsWorld>(taxpayerHoldsPlan),
+        entryOf<PropertyWorld>(propertyChainsPlan),
+        entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::AtOne); }),
+        entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::Apart); }),
+        entryOf<MoneyWorld>([] { return moneyChainsPlan(false); }),
+        entryOf<MoneyWorld>([] { return moneyChainsPlan(true); }),
+    };
+}
+
+} // namespace chain_plans
