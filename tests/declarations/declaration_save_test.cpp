@@ -749,7 +749,7 @@ TEST(DeclarationRunF5, AYearAnotherHolderDeclaredIsDeclaredOnceForTheRow)
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(listed.contains(11 + i), cases[i].listed);
     }
-    // The former holder declares row 20 on another desk after the run listed it: the save skips it.
+    // Another taxpayer's declaration of row 20 comes in after the run listed it: the save skips it.
     ASSERT_TRUE(listed.contains(20));
     valuation_fixture::addDeclaration(*t.c, "1", 20, 2024, {{"MUKNO", 2}, {"VERMAT", 1}, {"THKTUT", 1}});
     shell::ScriptedMessages messages;
