@@ -1,6 +1,7 @@
 #include "year/year_parcels.h"
 
 #include "platform/db/connection.h"
+#include "property/owner_change.h"
 
 #include <QMap>
 
@@ -40,6 +41,7 @@ struct StoredRow {
     ParcelBook::Share share;
     double HESM2 = 0;
     bool open = false;
+    QDate IKTAR;
 };
 
 StoredRow rowOf(db::Connection& c, qint64 EMHARNO)
@@ -60,6 +62,7 @@ struct TaxedDeclaration {
     int year = 0;
     qint64 MUKNO = 0;
     ParcelBook::Share share;
+    bool taxed = true;   // carries tax (THKTUT > 0)
 };
 
 QList<TaxedDeclaration> taxedDeclarationsOf(db::Connection& c, qint64 EMHARNO)
@@ -90,7 +93,8 @@ QHash<qint64, StoredRow> rowsOf(db::Connection& c, const QList<qint64>& numbers)
 {
     QHash<qint64, StoredRow> out;
     inChunks(numbers, [&](const QString& list) {
-        auto q = c.prepare("SELECT EMHARNO, MUKNO, HISNIS1, HISNIS2, HESM2, KAPALI FROM ZERPA WHERE EMHARNO IN (" + list + ")");
+        auto q = c.prepare("SELECT EMHARNO, MUKNO, HISNIS1, HISNIS2, HESM2, KAPALI, IKTAR FROM ZERPA WHERE EMHARNO IN (" +
+                           list + ")");
         q.exec();
         while (q.next()) {
             StoredRow r;
@@ -99,6 +103,7 @@ QHash<qint64, StoredRow> rowsOf(db::Connection& c, const QList<qint64>& numbers)
             r.share = ParcelBook::Share::of(q.value(2).toLongLong(), q.value(3).toLongLong());
             r.HESM2 = q.value(4).toDouble();
             r.open = q.value(5).toString() != QLatin1String("E");
+            r.IKTAR = q.value(6).isNull() ? QDate() : q.value(6).toDate();
             out.insert(q.value(0).toLongLong(), r);
         }
     });
@@ -109,14 +114,20 @@ QHash<qint64, QList<TaxedDeclaration>> taxedDeclarationsOf(db::Connection& c, co
 {
     QHash<qint64, QList<TaxedDeclaration>> out;
     inChunks(numbers, [&](const QString& list) {
-        auto q = c.prepare("SELECT EMHARNO, YIL, MUKNO, HISNIS1, HISNIS2 FROM BEYAN WHERE THKTUT>0 AND EMHARNO IN (" + list +
+        auto q = c.prepare("SELECT EMHARNO, YIL, MUKNO, HISNIS1, HISNIS2, THKTUT FROM BEYAN WHERE EMHARNO IN (" + list +
                            ") ORDER BY BHARNO");
         q.exec();
         while (q.next())
             out[q.value(0).toLongLong()] << TaxedDeclaration{q.value(1).toInt(), q.value(2).toLongLong(),
-                                                             ParcelBook::Share::of(q.value(3).toLongLong(), q.value(4).toLongLong())};
+                                                             ParcelBook::Share::of(q.value(3).toLongLong(), q.value(4).toLongLong()),
+                                                             q.value(5).toDouble() > 0};
     });
     return out;
+}
+
+int firstTaxedYear(const QDate& acquired)
+{
+    return property::firstDeclaredYear(acquired);
 }
 
 } // namespace
@@ -219,6 +230,7 @@ QStringList ParcelBook::taxedOnce(db::Connection& c) const
         QMap<int, QStringList> taxedBy;
         for (qint64 E : it.value())
             for (const TaxedDeclaration& d : declared.value(E)) {
+                if (!d.taxed) continue;
                 taxed[d.year] = taxed.contains(d.year) ? taxed[d.year].plus(d.share) : d.share;
                 taxedBy[d.year] << QStringLiteral("%1 (row %2, %3)").arg(d.MUKNO).arg(E).arg(d.share.text());
             }
@@ -244,7 +256,30 @@ QStringList ParcelBook::taxedOnce(db::Connection& c) const
                            .arg(taxedBy.value(y).isEmpty() ? QString() : " by " + taxedBy.value(y).join(", "));
         }
     }
+    // Each row a holder's run found him holding, while he still holds it, is declared for the
+    // run's year when he is taxed for it: by him, or by a former holder of the row.
+    const QHash<qint64, StoredRow> stored = year_sim::rowsOf(c, parcelOf_.keys());
+    for (const Ran& r : ran_) {
+        const StoredRow row = stored.value(r.EMHARNO);
+        if (!row.there || !row.open || row.MUKNO != r.MUKNO) continue;
+        if (r.year < firstTaxedYear(row.IKTAR)) continue;
+        bool declaredOnce = false;
+        for (const TaxedDeclaration& d : declared.value(r.EMHARNO)) declaredOnce = declaredOnce || d.year == r.year;
+        if (!declaredOnce)
+            out << QStringLiteral("row %1 (parcel %2) of %3 is declared by nobody for %4, after his run of the year")
+                       .arg(r.EMHARNO)
+                       .arg(parcelOf_.value(r.EMHARNO))
+                       .arg(r.MUKNO)
+                       .arg(r.year);
+    }
     return out;
+}
+
+void ParcelBook::ranFor(db::Connection& c, qint64 MUKNO, int year)
+{
+    const QHash<qint64, StoredRow> stored = year_sim::rowsOf(c, parcelOf_.keys());
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (it->open && it->MUKNO == MUKNO) ran_ << Ran{it.key(), MUKNO, year};
 }
 
 } // namespace year_sim

@@ -37,13 +37,17 @@ public:
     // starts).
     void setLastNumber(qint64 EMHARNO) { lastNumber_ = EMHARNO; }
 
+    // A run of `year` for MUKNO just saved: each followed row he holds open now must stay declared
+    // for the year while he holds it, when he is taxed for it (by him or by a former holder).
+    void ranFor(db::Connection& c, qint64 MUKNO, int year);
+
     // What breaks now, a line a finding: heldOnce and taxedOnce together.
     QStringList findings(db::Connection& c) const;
     // Each parcel's open rows against its whole (shares and areas), and every new row standing for
     // a parcel.
     QStringList heldOnce(db::Connection& c) const;
     // Each year's taxed declarations of a parcel's rows against its whole and against what they
-    // covered when it was first seen.
+    // covered when it was first seen, and each row a holder's run found him holding declared.
     QStringList taxedOnce(db::Connection& c) const;
 
     int parcels() const { return int(whole_.size()); }
@@ -72,6 +76,12 @@ private:
     int newParcel(db::Connection& c, qint64 EMHARNO, bool withDeclarations);
     QMap<int, QList<qint64>> rowsByParcel() const;
 
+    struct Ran {
+        qint64 EMHARNO = 0;
+        qint64 MUKNO = 0;
+        int year = 0;
+    };
+    QList<Ran> ran_;
     QHash<qint64, int> parcelOf_;
     QHash<int, Whole> whole_;
     QStringList strays_;

@@ -1180,6 +1180,7 @@ struct Simulation::State {
         book.touch(seller);
         book.touch(buyer);
         bookRun(buyer, declare(*main, buyer, day), day);
+        parcels.ranFor(*main, buyer, day.year());
     }
 
     // --- changes of hands among the others ---
@@ -1322,6 +1323,7 @@ struct Simulation::State {
             book.touch(from);
             book.touch(to);
             bookRun(to, declare(*main, to, day), day);
+            parcels.ranFor(*main, to, day.year());
             return true;
         }
         return false;
@@ -1420,7 +1422,10 @@ struct Simulation::State {
             book.touch(seller);
             book.touch(buyer);
             const bool buyerDeclared = figures.shareSales % 2 == 0;
-            if (buyerDeclared) bookRun(buyer, declare(*main, buyer, day), day);
+            if (buyerDeclared) {
+                bookRun(buyer, declare(*main, buyer, day), day);
+                parcels.ranFor(*main, buyer, day.year());
+            }
             // The sale's line as the sales list shows it, and the rows its reversal could change.
             property::SalesLine line;
             QList<qint64> rows;   // the seller's row and the buyer's copy

@@ -246,6 +246,7 @@ QString doDeclare(PropertyWorld& w, qint64 MUKNO)
     if (r.outcome == declarations::RunSaveOutcome::Failed)
         throw StepFailed(QStringLiteral("the declaration run of %1 failed: %2").arg(MUKNO).arg(r.error));
     for (qint64 b : r.BHARNOs) w.declaredAt.insert(b, w.step);
+    w.parcels.ranFor(conn(w), MUKNO, 2024);
     QStringList rows;
     for (qint64 b : r.BHARNOs) {
         auto q = conn(w).prepare("SELECT EMHARNO, HISNIS1, HISNIS2, THKTUT FROM BEYAN WHERE BHARNO=:B");
