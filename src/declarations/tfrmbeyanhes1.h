@@ -75,7 +75,8 @@ public:
     static constexpr int kTickColumn = 0;
     static constexpr int kDeclaredColumn = 5;
 
-    // Moves the run to a tax year (the year dialog and the year button end here).
+    // Moves the run to a tax year (the year dialog and the year button end here): the year is
+    // prepared and valued aside (passAside); a stop or a failure leaves the run at its year.
     void prepareYear(int year);
     // The tick of a grid row, as a click on its "Hes" cell.
     void toggleGridRow(int row);
@@ -97,6 +98,9 @@ private:
     void HAKVER();
     void fillAll();
     void fillPropertyGrid();
+    void fillPropertyGrid(const QList<RunPropertyRow>& rows);
+    // The pass of `year` aside and what it gives shown; false when stopped or failed (said).
+    bool passYear(int year, bool sayDueDates);
     void fillAccrualGrid();
     void fillLines();
     void fillYearControls();
