@@ -26,7 +26,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QScopeGuard>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -352,6 +354,11 @@ TFRMBEYANHES1::~TFRMBEYANHES1() = default;
 
 void TFRMBEYANHES1::guarded(const std::function<void()>& handler)
 {
+    if (passing_) {
+        // As afterThePass: never under a pass aside.
+        QTimer::singleShot(0, this, [this, handler] { guarded(handler); });
+        return;
+    }
     shell::runGuarded(handler, dm_.hasMainConnection() ? &dm_.main() : nullptr);
 }
 
@@ -399,6 +406,8 @@ bool TFRMBEYANHES1::passYear(int year, bool sayDueDates)
 {
     std::optional<PassResult> pass;
     try {
+        passing_ = true;
+        const auto passed = qScopeGuard([this] { passing_ = false; });
         pass = passAside(this, dm_.main().params(), *run_, year);
     } catch (const std::exception& e) {
         // The pass's unit rolled back on its own connection: the run and the screen are as they
@@ -648,8 +657,18 @@ void TFRMBEYANHES1::deleteLine()
     fillLines();
 }
 
+bool TFRMBEYANHES1::afterThePass(void (TFRMBEYANHES1::*command)())
+{
+    // The window's input is held back while its pass runs aside; a command that reaches it all
+    // the same (a click made by the program) acts once the pass has ended, never under it.
+    if (!passing_) return false;
+    QTimer::singleShot(0, this, [this, command] { (this->*command)(); });
+    return true;
+}
+
 void TFRMBEYANHES1::save()
 {
+    if (afterThePass(&TFRMBEYANHES1::save)) return;
     if (!shell::checkDateFields(this)) return;
     if (!run_) return;
     // The save runs aside, with the progress window and its "Vazgeç".
@@ -668,6 +687,7 @@ void TFRMBEYANHES1::save()
 
 void TFRMBEYANHES1::cancel()
 {
+    if (afterThePass(&TFRMBEYANHES1::cancel)) return;
     endRun();
     closeFromButton(false);
 }

@@ -114,6 +114,8 @@ private:
     void deleteLine();
     void save();
     void cancel();
+    // True when a pass runs aside: `command` is posted to run after it.
+    bool afterThePass(void (TFRMBEYANHES1::*command)());
     void endRun();
     void guarded(const std::function<void()>& handler);
 
@@ -121,6 +123,7 @@ private:
     shell::GlobalSettings& settings_;
     std::unique_ptr<DeclarationRun> run_;
     bool filling_ = false;
+    bool passing_ = false;   // a pass runs aside (passYear)
 };
 
 // The window's caption and its own messages.
