@@ -116,7 +116,12 @@ int main(int argc, char** argv)
 
         // The same pass as the run's window runs it: on a worker's connection of its own, in one
         // unit there, the run taking the rows (the window's thread only looks at the counts).
+        // What the window did in-line before: the pass, then its rows read to be shown.
+        t.restart();
         const QList<RunPropertyRow> inLine = run.rows();
+        const double rowsRead = seconds(t);
+        std::printf("  %-44s %8.3f s   (the rows read %.3f s)\n", "second pass in-line with its rows read", pass + rowsRead,
+                    rowsRead);
         t.restart();
         int looks = 0;
         const std::optional<PassResult> aside = passOnWorker(c.params(), run, kYear, [&](qint64, qint64) {
