@@ -242,7 +242,7 @@ TEST_F(PassAside, AStopInTheMiddleWritesNothingAndLeavesTheRunAsItWas)
     qint64 stoppedAt = -1;
     {
         progress::ScriptedProgress stop([&](const QString&, qint64 done, qint64 total) {
-            if (done < 50 || done >= total) return true;
+            if (done < 1 || done >= total) return true;
             if (stoppedAt < 0) stoppedAt = clock.elapsed();
             return false;
         });
