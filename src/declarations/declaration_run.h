@@ -129,9 +129,12 @@ struct PassResult {
 // Units of work: every operation that writes scratch rows is one db::Transaction of its own and
 // commits; no transaction stays open between operations. close() (or the destructor) deletes the
 // run's rows of both scratch tables; nothing of an unsaved run remains but the two generator
-// values drawn by open().
+// values drawn by open(). A window runs the pass elsewhere (passElsewhere, adoptPass): a copy of
+// the run prepares the year and values it on a worker's connection in one unit there, and the
+// run takes the result; a copy never deletes the run's scratch rows.
 //
-// Read once per run (so that a taxpayer with thousands of properties stays quick): the reference
+// Read once per run (a pass elsewhere reads the valuation's reference slices anew on its
+// connection) (so that a taxpayer with thousands of properties stays quick): the reference
 // tables of the valuation, the revenue accounts and late-payment rates, and the cleaning-tax
 // amounts of each tax year prepared. The properties and their declarations are read by one
 // statement each per pass, never per property.
