@@ -902,6 +902,13 @@ TEST_F(Workstation, LeavingAYearNamesItsReversalsStillWaitingForTheTransfer)
         c.exec("INSERT INTO IRSBEKLE (IRSNO, IRTUR, KAYNO, FISTAB, BAGNO) VALUES (13, '2', 7013, 'Y', -1)");
     });
     makeYear("2023");
+    // The connection command's dialog, when it says so, opens another year in place of this one.
+    QString connectionYear;
+    dialogs.connection = [this, &connectionYear](shell::ConnectionOpening) {
+        if (connectionYear.isEmpty()) return false;
+        store->setValue("YIL", connectionYear);
+        return true;
+    };
     controller().IBASEAC(kToday);
     shell::TFRMMENU window(controller(), globals);
     window.now = [] { return QDateTime(kToday, QTime(10, 15)); };
@@ -937,6 +944,17 @@ TEST_F(Workstation, LeavingAYearNamesItsReversalsStillWaitingForTheTransfer)
     EXPECT_EQ(messages.lists().size(), 1);   // the list of the first switch alone
     for (const QString& t : messages.texts()) EXPECT_FALSE(t.contains("ters kaydı")) << t.toStdString();
     EXPECT_EQ(globals.registry.YIL, "2024");
+
+    // The connection command ("SYSTEM") opening 2023 says the same; one keeping 2024 says nothing.
+    messages.clear();
+    connectionYear = "2024";
+    window.trigger("SYSTEM1");
+    EXPECT_EQ(messages.lists().size(), 1);
+    connectionYear = "2023";
+    window.trigger("SYSTEM1");
+    ASSERT_EQ(messages.lists().size(), 2);
+    EXPECT_EQ(messages.lists().at(1), messages.lists().at(0));
+    EXPECT_EQ(globals.registry.YIL, "2023");
     globals.CloseAllowed = true;
     window.trigger("ProgramSonu1");
 }
