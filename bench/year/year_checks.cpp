@@ -36,7 +36,8 @@ const QStringList& checkNames()
                                       kYearOnceCheck,  kReceiptOnceCheck, kReceiptGapsCheck,
                                       kDepositOnceCheck, kNoticeCheck, kFollowsTaxpayerCheck,
                                       kSpentDepositKeptCheck, kTransferPaperCheck, kEnforcementCheck,
-                                      kDebtPapersCheck, kShareSaleCheck, kRepricingCheck, kParentsCheck};
+                                      kDebtPapersCheck, kShareSaleCheck, kRepricingCheck, kParentsCheck,
+                                      kDayChainsCheck};
     return names;
 }
 
@@ -96,6 +97,16 @@ void Checks::fail(const QString& check, const QDate& day, qint64 taxpayer, qint6
     CheckTally& t = tallies_[check];
     ++t.failures;
     if (t.failures <= kFindingsPerCheck) findings_ << Finding{check, day, taxpayer, line, expected, found, text};
+}
+
+void Checks::hostCheck(const QString& check, const QDate& day, const std::function<QStringList()>& run)
+{
+    QStringList found;
+    {
+        const Run timed = ran(check);
+        found = run();
+    }
+    for (const QString& text : found) fail(check, day, 0, 0, QString(), QString(), text);
 }
 
 void Checks::bookProblems(const QString& check)
