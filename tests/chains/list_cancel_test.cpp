@@ -23,7 +23,9 @@
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -95,15 +97,18 @@ protected:
     }
 
     // Runs `read` with "Vazgeç" pressed on its progress window once `started` says the reading
-    // is under way (its first rows are on the screen) or a fifth of a second has gone by.
+    // is under way (its first rows are on the screen) or a fifth of a second has gone by. Layout
+    // 0's count and first page come within a few looks here, so it is stopped at its first.
     static void stopWhileReading(const QString& title, const std::function<bool()>& started,
                                  const std::function<void()>& read)
     {
         bool stopped = false;
+        QStringList seen;
         QElapsedTimer clock;
         clock.start();
         {
             progress::ScriptedProgress vazgec([&](const QString& text, qint64, qint64) {
+                seen << text;
                 if (text != title + " okunuyor...") return true;
                 if (!started() && clock.elapsed() < 200) return true;
                 stopped = true;
@@ -111,7 +116,7 @@ protected:
             });
             read();
         }
-        ASSERT_TRUE(stopped) << "the reading never asked its progress window";
+        ASSERT_TRUE(stopped) << "the reading never asked its progress window: " << str(seen.join('|'));
     }
     static void readToTheEnd(const std::function<void()>& read)
     {
@@ -252,7 +257,7 @@ TEST_F(ListCancel, LayoutZeroClosesItsCommandsOnTheRowsSayingWhyAndTheRightsLeav
     TFRMTHKLST w(dm, shell::globalSettings());
     w.month = 0;
     const QList<QAbstractButton*> onTheRows = {w.BTARA, w.BTDEG, w.BTSIL, w.BTYAZ, w.SpeedButton5};
-    stopWhileReading(w.windowTitle(), [] { return false; }, [&] { w.show(); });
+    stopWhileReading(w.windowTitle(), [] { return true; }, [&] { w.show(); });
     ASSERT_TRUE(w.isVisible());
     EXPECT_EQ(w.DBGrid1->rowCount(), 0);
     EXPECT_EQ(w.rowCount(), 0);
@@ -264,7 +269,7 @@ TEST_F(ListCancel, LayoutZeroClosesItsCommandsOnTheRowsSayingWhyAndTheRightsLeav
     EXPECT_EQ(str(hintAfterKey(w, Qt::Key_F4)), str(shell::kReadStoppedReason));
 
     // Another order is another reading; stopped while it reads, the same.
-    stopWhileReading(w.windowTitle(), [] { return false; }, [&] { w.SortName->click(); });
+    stopWhileReading(w.windowTitle(), [] { return true; }, [&] { w.SortName->click(); });
     expectClosedSayingWhy(w, onTheRows);
 
     // Read to its end: the count the one statement gives, the first page, every command open.
