@@ -124,9 +124,8 @@ protected:
         read();
     }
 
-    // Each command closed by the stop: disabled, its tooltip the reason, and the command refused
-    // with the reason in the hint line.
-    static void expectClosedSayingWhy(shell::ZForm& w, const QList<QAbstractButton*>& buttons)
+    // Each command closed by the stop: disabled, with the reason as its reason and its tooltip.
+    static void expectClosedSayingWhy(const QList<QAbstractButton*>& buttons)
     {
         for (QAbstractButton* b : buttons) {
             SCOPED_TRACE(str(b->text().isEmpty() ? b->toolTip() : b->text()));
@@ -134,7 +133,6 @@ protected:
             EXPECT_EQ(str(shell::disabledReason(b)), str(shell::kReadStoppedReason));
             EXPECT_EQ(str(b->toolTip()), str(shell::kReadStoppedReason));
         }
-        (void)w;
     }
     static void expectOpen(const QList<QAbstractButton*>& buttons)
     {
@@ -233,7 +231,7 @@ TEST_F(ListCancel, TheListsByTaxpayerAndByVoucherCloseTheirPrintSayingWhyAndList
             EXPECT_EQ(w->model->rowCount(), 0);
             EXPECT_EQ(held(*w), 0);
             EXPECT_EQ(str(w->STTOPTHK->text()), "0");
-            expectClosedSayingWhy(*w, {w->BTYAZ});
+            expectClosedSayingWhy({w->BTYAZ});
             EXPECT_FALSE(w->commandAvailable(shell::Command::Print));
             EXPECT_EQ(str(hintAfterKey(*w, Qt::Key_F7)), str(shell::kReadStoppedReason));
             // "Listele" again, read to the end: the one statement's rows, the print open.
@@ -261,7 +259,7 @@ TEST_F(ListCancel, LayoutZeroClosesItsCommandsOnTheRowsSayingWhyAndTheRightsLeav
     ASSERT_TRUE(w.isVisible());
     EXPECT_EQ(w.DBGrid1->rowCount(), 0);
     EXPECT_EQ(w.rowCount(), 0);
-    expectClosedSayingWhy(w, onTheRows);
+    expectClosedSayingWhy(onTheRows);
     // "Tahakkuk Ekle" needs no row and stays open.
     EXPECT_TRUE(w.BTEKLE->isEnabled());
     for (shell::Command cmd : {shell::Command::Search, shell::Command::Change, shell::Command::Delete, shell::Command::Print})
@@ -270,7 +268,7 @@ TEST_F(ListCancel, LayoutZeroClosesItsCommandsOnTheRowsSayingWhyAndTheRightsLeav
 
     // Another order is another reading; stopped while it reads, the same.
     stopWhileReading(w.windowTitle(), [] { return true; }, [&] { w.SortName->click(); });
-    expectClosedSayingWhy(w, onTheRows);
+    expectClosedSayingWhy(onTheRows);
 
     // Read to its end: the count the one statement gives, the first page, every command open.
     readToTheEnd([&] { w.SortTaxpayer->click(); });
