@@ -305,11 +305,10 @@ TEST_F(ListPages, TheRemainingDebtListsPagesByNumberGiveTheOneStatementsRowsInIt
     compareRemainingDebtPages(c(), debts::DebtListOrder::ByNumber);
 }
 
-// Not yet mended (docs/deviations/debts.md, "The remaining-debt list by name"): the pages go on
-// after the last person by comparing the names in their collation, which holds "ali", "Ali" and
-// "ALİ" equal, while the statement's sort puts the cases apart: rows of such a name are read twice
-// or never.
-TEST_F(ListPages, DISABLED_TheRemainingDebtListsPagesByNameGiveTheOneStatementsRowsInItsOrder)
+// By name the pages go on after the last person by comparing the names as the sort orders them:
+// "ali", "Ali" and "ALİ" are equal in their collation but sorted apart, and a page that ended
+// inside such a name read rows twice or never (docs/deviations/debts.md).
+TEST_F(ListPages, TheRemainingDebtListsPagesByNameGiveTheOneStatementsRowsInItsOrder)
 {
     compareRemainingDebtPages(c(), debts::DebtListOrder::ByName);
 }
@@ -472,12 +471,11 @@ TEST_F(PropertyListPages, InNumberOrdersThePagesGiveTheOneStatementsRowsOnEveryN
     compareInOrder(property::OwnerListOrder::TaxpayerNo);
 }
 
-// Not yet mended (docs/deviations/property.md, "The owner lists in name order"): the pages' keyset
-// compares the names in their collation, which holds "ali", "Ali" and "ALİ" (and "ALİ  ")
-// equal, while the statement's sort puts the cases apart; where a page ends inside such a name the
-// next page shows some of its owners' rows again and leaves others out (on 2,400 persons 2,519
-// rows for 2,508).
-TEST_F(PropertyListPages, DISABLED_InNameOrderThePagesGiveTheOneStatementsRowsOnEveryNameShape)
+// In name order the pages' keyset compares the names as the sort orders them: their collation
+// holds "ali", "Ali" and "ALİ" (and "ALİ  ") equal while the sort puts the cases apart, and where
+// a page ended inside such a name the next page showed some of its owners' rows again and left
+// others out (docs/deviations/property.md).
+TEST_F(PropertyListPages, InNameOrderThePagesGiveTheOneStatementsRowsOnEveryNameShape)
 {
     compareInOrder(property::OwnerListOrder::Name);
 }
