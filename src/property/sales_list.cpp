@@ -65,6 +65,17 @@ QStringList windowKeys(SalesOrder order)
     }
 }
 
+// The lines' order: the window's keys, then the sale number and the buyer, so that it is total
+// (a sale's lines to several buyers, a seller's or buyer's many sales) and the one statement and
+// the pages give one order. `prefix` names the grouped lines' table ("G.") where there is one.
+QString lineOrder(SalesOrder order, const QString& prefix)
+{
+    QStringList keys;
+    for (const QString& k : windowKeys(order) + QStringList{QStringLiteral("SATFISNO"), QStringLiteral("AMUKNO")})
+        if (!keys.contains(prefix + k)) keys << prefix + k;
+    return keys.join(QLatin1Char(','));
+}
+
 enum class KeyBound { After, From, Before, UpTo };   // >, >=, <, <=
 
 // (k0, k1) against (v0, v1) in the order of the pair: the first key's bound alone as well, so
@@ -160,11 +171,7 @@ SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter)
     s.sql = QStringLiteral("SELECT ") + kGroupColumns + QStringLiteral(" FROM SATIS S") + whereOf(c.text) +
             QStringLiteral(" GROUP BY ") + kGroupColumns;
     s.params = c.params;
-    switch (filter.order) {
-    case SalesOrder::SaleNo: s.sql += QStringLiteral(" ORDER BY SATFISNO"); break;
-    case SalesOrder::Seller: s.sql += QStringLiteral(" ORDER BY SMUKNO"); break;
-    case SalesOrder::Buyer: s.sql += QStringLiteral(" ORDER BY AMUKNO"); break;
-    }
+    s.sql += QStringLiteral(" ORDER BY ") + lineOrder(filter.order, QString());
     return s;
 }
 
@@ -213,10 +220,7 @@ Statement pageOf(const SalesFilter& filter, db::DbType type, const QVariantList&
         conditions << keyRow(keys, high, highBound, QStringLiteral("PE"), s.params);
     const QString grouped = QStringLiteral("SELECT ") + kGroupColumns + QStringLiteral(" FROM SATIS S") +
                             whereOf(conditions) + QStringLiteral(" GROUP BY ") + kGroupColumns;
-    QStringList order;
-    for (const QString& k : keys + QStringList{QStringLiteral("SATFISNO"), QStringLiteral("AMUKNO")})
-        if (!order.contains(QStringLiteral("G.") + k)) order << QStringLiteral("G.") + k;
-    s.sql = namedLines(grouped, order.join(QLatin1Char(',')));
+    s.sql = namedLines(grouped, lineOrder(filter.order, QStringLiteral("G.")));
     return s;
 }
 
