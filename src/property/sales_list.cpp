@@ -2,6 +2,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/failures.h"
+#include "platform/db/keyset.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -78,29 +79,16 @@ QString lineOrder(SalesOrder order, const QString& prefix)
 
 enum class KeyBound { After, From, Before, UpTo };   // >, >=, <, <=
 
-// (k0, k1) against (v0, v1) in the order of the pair: the first key's bound alone as well, so
-// the engine reads the range from the index.
+// (k0, k1) against (v0, v1) in the order of the pair, by the pages' keyset (platform/db/keyset.h):
+// the first key's bound alone as well, so the engine reads the range from the index.
 QString keyRow(const QStringList& keys, const QVariantList& values, KeyBound bound, const QString& prefix,
                db::Params& params)
 {
-    int next = 0;
-    const auto bind = [&](const QVariant& v) {
-        const QString name = prefix + QString::number(next++);
-        params.append({name, v});
-        return QLatin1Char(':') + name;
-    };
-    const bool upward = bound == KeyBound::After || bound == KeyBound::From;
-    const bool inclusive = bound == KeyBound::From || bound == KeyBound::UpTo;
-    const QString strict = upward ? QStringLiteral(">") : QStringLiteral("<");
-    const QString wide = upward ? QStringLiteral(">=") : QStringLiteral("<=");
-    const QString last = inclusive ? wide : strict;
-    if (keys.size() == 1) return keys[0] + last + bind(values[0]);
-    const QString lead = keys[0] + wide + bind(values[0]);
-    const QString first = keys[0] + strict + bind(values[0]);
-    const QString same = keys[0] + QLatin1Char('=') + bind(values[0]);
-    const QString second = keys[1] + last + bind(values[1]);
-    return lead + QStringLiteral(" AND (") + first + QStringLiteral(" OR (") + same + QStringLiteral(" AND ") + second +
-           QStringLiteral("))");
+    QList<db::OrderKey> orderKeys;
+    for (const QString& k : keys) orderKeys << db::OrderKey{k};
+    static const db::KeyOp kOps[] = {db::KeyOp::Greater, db::KeyOp::AtLeast, db::KeyOp::Less, db::KeyOp::AtMost};
+    db::Keyset keyset(params, prefix);
+    return keyset.row(orderKeys, kOps[int(bound)], values).sql();
 }
 
 QString limitedTo(const QString& sql, int rows, db::DbType type)

@@ -81,15 +81,23 @@ KeyCondition Keyset::compare(const OrderKey& key, KeyOp op, const QVariant& valu
 
 KeyCondition Keyset::row(const QList<OrderKey>& keys, KeyOp op, const QVariantList& values)
 {
-    const KeyOp strict = op == KeyOp::AtLeast ? KeyOp::Greater : op == KeyOp::AtMost ? KeyOp::Less : op;
     const int n = int(std::min(keys.size(), values.size()));
     if (n == 0) return KeyCondition::always(true);
-    KeyCondition tail = compare(keys[n - 1], op, values[n - 1]);
-    for (int i = n - 2; i >= 0; --i)
-        tail = either(compare(keys[i], strict, values[i]), both(compare(keys[i], KeyOp::Equal, values[i]), tail));
-    if (n == 1) return tail;
     const KeyOp lead = op == KeyOp::Greater || op == KeyOp::AtLeast ? KeyOp::AtLeast : KeyOp::AtMost;
-    return both(bound(keys[0], lead, values[0]), tail);
+    const KeyCondition bounded = n > 1 ? bound(keys[0], lead, values[0]) : KeyCondition::always(true);
+    return both(bounded, rowFrom(keys, op, values, 0, n));
+}
+
+// (k_i, ..., k_n-1) <op> (v_i, ..., v_n-1), its values bound in the order the text reads.
+KeyCondition Keyset::rowFrom(const QList<OrderKey>& keys, KeyOp op, const QVariantList& values, int i, int n)
+{
+    if (i == n - 1) return compare(keys[i], op, values[i]);
+    const KeyOp strict = op == KeyOp::AtLeast ? KeyOp::Greater : op == KeyOp::AtMost ? KeyOp::Less : op;
+    const KeyCondition beyond = compare(keys[i], strict, values[i]);
+    const KeyCondition same = compare(keys[i], KeyOp::Equal, values[i]);
+    KeyCondition within = both(same, rowFrom(keys, op, values, i + 1, n));
+    if (within.kind == KeyCondition::Kind::Text) within.text = QLatin1Char('(') + within.text + QLatin1Char(')');
+    return either(beyond, within);
 }
 
 } // namespace db

@@ -73,6 +73,7 @@ public:
     KeyCondition row(const QList<OrderKey>& keys, KeyOp op, const QVariantList& values);
 
 private:
+    KeyCondition rowFrom(const QList<OrderKey>& keys, KeyOp op, const QVariantList& values, int i, int n);
     KeyCondition plain(const QString& expression, bool nullsFirst, KeyOp op, const QVariant& value,
                        bool unindexedBound);
 
