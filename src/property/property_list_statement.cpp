@@ -12,7 +12,6 @@ namespace property {
 namespace {
 
 using db::both;
-using db::KeyCondition;
 using db::KeyOp;
 using Condition = db::KeyCondition;
 
