@@ -40,21 +40,31 @@ public:
     }
     void close()
     {
-        if (!a_) return;
+        if (!b_) return;
         db::setLockTimeoutSeconds(timeoutBefore_);
-        a_->close();
+        if (a_) a_->close();
         b_->close();
         a_.reset();
         b_.reset();
+        handedOver_ = nullptr;
         QFile::remove(params_.database);
     }
-    db::Connection& a() { return *a_; }
+    // Desk A's connection for the data module of desk A's windows (shell::TDM::adoptMainConnection),
+    // which closes it; a() still names it. Declare the TwoDesks before the module, so the module
+    // closes the connection before the database is removed.
+    std::unique_ptr<db::Connection> handOverA()
+    {
+        handedOver_ = a_.get();
+        return std::move(a_);
+    }
+    db::Connection& a() { return handedOver_ ? *handedOver_ : *a_; }
     db::Connection& b() { return *b_; }
 
 private:
     db::ConnectionParams params_;
     std::unique_ptr<db::Connection> a_;
     std::unique_ptr<db::Connection> b_;
+    db::Connection* handedOver_ = nullptr;
     int timeoutBefore_ = db::kDefaultLockTimeoutSeconds;
 };
 
