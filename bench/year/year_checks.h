@@ -27,6 +27,7 @@ namespace collections { enum class UndoOutcome; }
 namespace year_sim {
 
 class Book;
+class ParcelBook;
 struct Receipt;
 
 // Every open line's amount is its accrual less its payments: the ledger holds exactly the lines
@@ -81,6 +82,13 @@ inline const QString kDebtPapersCheck = QStringLiteral("debt sheet and warning l
 // first), and changes nothing; and the sold property's declarations of the year that carry tax
 // cover its shares exactly once (no share untaxed for the year, none taxed twice).
 inline const QString kShareSaleCheck = QStringLiteral("a share sold is taxed once");
+
+// Every parcel a change of hands touched (a sale, share sale, onward sale, reversal, "Kopyala",
+// "Taşı") is held exactly once by its open rows, in shares and in taxed areas, and each year's
+// declarations of its rows that carry tax cover it at most once and never less than when it was
+// first seen: a buyer's or a new holder's run taxes no year its former holder declared, and no
+// reversal or sale leaves a share of it untaxed (year_parcels.h).
+inline const QString kParcelsCheck = QStringLiteral("each parcel held once and taxed once");
 
 // After a row of a "Tüm Yıllar" run's voucher is re-priced, each year's contribution on the
 // voucher is what a fresh save of its declarations as they now stand writes
@@ -186,6 +194,8 @@ public:
     // A voucher re-priced: what differs from a fresh save, key by key (empty: nothing).
     void repricedVoucher(const QDate& day, qint64 MUKNO, qint64 THKFISNO, const QStringList& differences);
     void debtPapersAgainstDesk(const QDate& day, const DebtPapers& papers, const QHash<qint64, DeskLine>& desk);
+    // The parcels the changes of hands touched, read by every day's check and the year's end.
+    void followParcels(const ParcelBook* parcels) { parcels_ = parcels; }
     // Parent rows a race day raced for: the next check reads them and the rows under them.
     void raced(const QList<RacedParent>& parents) { raced_ << parents; }
     // Lines the enforcement program put under file ICRANO, as they stood then (HARNO -> TUTAR + KDV).
@@ -219,6 +229,7 @@ private:
     // `all`: every row; else the rows of `taxpayers`, their persons and what was raced for
     // (year_parents_check.cpp).
     void parentsKept(db::Connection& main, const QDate& day, bool all, const QList<qint64>& taxpayers);
+    void parcelsHeld(db::Connection& main, const QDate& day);
 
     // One run of a check: counted at once, its time added to the check's when it ends.
     class Run {
@@ -261,6 +272,7 @@ private:
     QHash<qint64, Enforced> enforced_;   // by HARNO
     int enforcedRestructured_ = 0;
     QList<RacedParent> raced_;
+    const ParcelBook* parcels_ = nullptr;
     QList<Finding> findings_;
     QMap<QString, CheckTally> tallies_;
 };

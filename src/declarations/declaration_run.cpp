@@ -6,6 +6,7 @@
 #include "declarations/valuation_context.h"
 #include "declarations/valuation_rows.h"
 #include "platform/db/connection.h"
+#include "property/owner_change.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
 #include "office/schema_upgrade.h"
@@ -66,8 +67,9 @@ struct GroupSum {
 };
 
 // The taxpayer's properties ever declared (the late-declaration penalty) and those declared in
-// the tax year (they are not listed), from one statement over his declarations: a correlated
-// look-up per property would walk his declarations once for each property.
+// the tax year (they are not listed): the first from one statement over his declarations (a
+// correlated look-up per property would walk his declarations once for each property), the
+// second as the save counts them (yearsDeclaredOfHeldRows).
 struct Declared {
     QSet<qint64> ever;
     QSet<qint64> inYear;
@@ -76,13 +78,10 @@ struct Declared {
 Declared declaredProperties(db::Connection& c, qint64 MUKNO, int taxYear)
 {
     Declared out;
-    auto q = c.prepare("SELECT EMHARNO, YIL FROM BEYAN WHERE MUKNO=:MN AND EMHARNO IS NOT NULL");
+    auto q = c.prepare("SELECT EMHARNO FROM BEYAN WHERE MUKNO=:MN AND EMHARNO IS NOT NULL");
     q.bind("MN", MUKNO).exec();
-    while (q.next()) {
-        const qint64 EMHARNO = q.value(0).toLongLong();
-        out.ever.insert(EMHARNO);
-        if (!q.value(1).isNull() && q.value(1).toInt() == taxYear) out.inYear.insert(EMHARNO);
-    }
+    while (q.next()) out.ever.insert(q.value(0).toLongLong());
+    for (const auto& [EMHARNO, year] : yearsDeclaredOfHeldRows(c, MUKNO, taxYear, taxYear)) out.inYear.insert(EMHARNO);
     return out;
 }
 
@@ -209,6 +208,24 @@ void addKindRows(AccrualGrid& g, const std::map<Money, GroupSum> (&groups)[3])
 }
 
 } // namespace
+
+QSet<QPair<qint64, int>> yearsDeclaredOfHeldRows(db::Connection& c, qint64 MUKNO, int fromYear, int toYear)
+{
+    QSet<QPair<qint64, int>> out;
+    auto own = c.prepare("SELECT EMHARNO, YIL FROM BEYAN WHERE MUKNO=:MN AND YIL BETWEEN :Y1 AND :Y2 AND EMHARNO IS NOT NULL");
+    own.bind("MN", MUKNO).bind("Y1", fromYear).bind("Y2", toYear).exec();
+    while (own.next()) out.insert(qMakePair(own.value(0).toLongLong(), own.value(1).toInt()));
+    // From his rows to their declarations by number (the declarations' index on EMHARNO).
+    auto others = c.prepare("SELECT B.EMHARNO, B.YIL, E.IKTAR FROM ZERPA E JOIN BEYAN B ON B.EMHARNO=E.EMHARNO"
+                            " WHERE E.MUKNO=:MN AND B.MUKNO<>:MN2 AND B.YIL BETWEEN :Y1 AND :Y2");
+    others.bind("MN", MUKNO).bind("MN2", MUKNO).bind("Y1", fromYear).bind("Y2", toYear).exec();
+    while (others.next()) {
+        const int year = others.value(1).toInt();
+        const QDate acquired = others.value(2).isNull() ? QDate() : others.value(2).toDate();
+        if (year >= property::firstDeclaredYear(acquired)) out.insert(qMakePair(others.value(0).toLongLong(), year));
+    }
+    return out;
+}
 
 QString extraLineMessage(ExtraLineCheck check)
 {

@@ -277,6 +277,16 @@ private:
     AccrualGrid grid_;
 };
 
+// The years from `fromYear` to `toYear` that count as declared for each property row the
+// taxpayer holds (EMHARNO, YIL): his own declarations, and another taxpayer's declaration of the
+// same row for a year the holder is taxed for (from the year after his acquisition, every year
+// when the row has no acquisition date). A row given to him by "Taşı" keeps its number and its
+// acquisition date, so the year its former holder declared would be taxed again under him; the
+// year's tax is the parcel's, once. A buyer's own year of acquisition, which the valuation
+// declares without tax, he declares as before. The run lists, and its save declares, only the
+// years this leaves out.
+QSet<QPair<qint64, int>> yearsDeclaredOfHeldRows(db::Connection& c, qint64 MUKNO, int fromYear, int toYear);
+
 // The messages of the run, as the system words them.
 inline const QString kPreviousYearUndeclaredMessage = QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır.");
 inline const QString kPreviousYearUndeclaredLabel = QStringLiteral("D İ K K A T! ÖNCEKİ YIL BEYANI YAPILMAMIŞ");

@@ -3,6 +3,8 @@
 // left on deposit and spent (two desks at one deposit), receipts deleted and cancelled, plans,
 // restructurings and reductions made and undone, emptied vouchers re-accrued, taxpayers merged
 // and renumbered, registry numbers changed, properties sold (and the buyer's declaration run),
+// sold on, sales reversed, properties given to another taxpayer by "Kopyala" and "Taşı" (and the
+// new holder's run), every parcel they touched held once and taxed once,
 // morning statements and notices, the daily transfer of collections to accounting (killed now
 // and then in a process of its own, then recovered) and of accrual vouchers. Every
 // named check holds after every day and at the month's end; a failed one names the day, the
@@ -101,6 +103,14 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     EXPECT_GT(f.merges, 0);
     EXPECT_GT(f.sales, 0);
     EXPECT_GT(f.shareSales, 1);
+    // Changes of hands among the others: onward sales, reversals that went through and reversals
+    // refused, "Kopyala" and "Taşı" with the new holder's run, each parcel followed daily.
+    EXPECT_GT(f.onwardSales, 0);
+    EXPECT_GT(f.saleReversalsRefused, 0);
+    EXPECT_GT(f.saleReversals, f.saleReversalsRefused);
+    EXPECT_GT(f.propertyCopies, 0);
+    EXPECT_GT(f.propertyMoves, 0);
+    EXPECT_GT(f.parcelRowsFollowed, f.parcelsFollowed);
     EXPECT_GT(f.repricings, 1);
     EXPECT_GT(f.reaccruals, 0);
     EXPECT_GT(f.killedTransfers, 0);
