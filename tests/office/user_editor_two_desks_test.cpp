@@ -9,12 +9,11 @@
 #include "shell/global_settings.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
+#include "support/editor_left_open.h"
 #include "support/qt_app.h"
 #include "support/two_desks.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <functional>
 #include <gtest/gtest.h>
@@ -22,12 +21,6 @@
 namespace {
 
 using shell::UserSave;
-
-void press(QWidget* w, int key)
-{
-    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
 
 shell::UserInput typed(const QString& name, const QString& fullName)
 {
@@ -101,30 +94,18 @@ TEST_F(UserEditorTwoDesks, AUserChangedOrDeletedMeanwhileIsNeverWrittenOverAndTh
         editor.EdACIK->setText(QStringLiteral("Masa A Adı"));
         editor.EdACIK1->setText(QStringLiteral("Şef"));
         if (k.otherDesk) k.otherDesk(b(), no);
-        const std::optional<shell::UserRow> beforeF5 = shell::readUser(b(), no);
-        messages.clear();
-        press(&editor, Qt::Key_F5);
+        const std::optional<shell::UserRow> asBLeftIt = shell::readUser(b(), no);
+        testing_support::expectF5AfterOtherDesk(
+            editor, messages, a(), k.refusal.isEmpty() ? QStringList{} : QStringList{k.refusal},
+            [&] { return editor.EdACIK->text() == "Masa A Adı" && editor.EdACIK1->text() == "Şef"; },
+            [&] { return shell::readUser(b(), no) == asBLeftIt; },
+            k.leaveByCancel ? testing_support::LeaveEditor::Cancel : testing_support::LeaveEditor::TitleBarClose);
         if (k.refusal.isEmpty()) {
-            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
-            EXPECT_FALSE(editor.isVisible());
-            EXPECT_TRUE(editor.accepted());
             const std::optional<shell::UserRow> saved = shell::readUser(b(), no);
             ASSERT_TRUE(saved);
             EXPECT_EQ(saved->ACIK, "Masa A Adı");
             EXPECT_EQ(saved->ACIK1, "Şef");
-            continue;
         }
-        EXPECT_EQ(messages.texts().join('|').toStdString(), k.refusal.toStdString());
-        EXPECT_TRUE(editor.isVisible());
-        EXPECT_EQ(editor.EdACIK->text(), "Masa A Adı");
-        EXPECT_EQ(editor.EdACIK1->text(), "Şef");
-        EXPECT_EQ(shell::readUser(b(), no), beforeF5);
-        EXPECT_FALSE(a().inTransaction());
-        if (k.leaveByCancel) press(&editor, Qt::Key_F6);
-        else editor.close();
-        EXPECT_FALSE(editor.isVisible());
-        EXPECT_FALSE(editor.accepted());
-        EXPECT_EQ(shell::readUser(b(), no), beforeF5);
     }
     EXPECT_EQ(round, 4);
 }

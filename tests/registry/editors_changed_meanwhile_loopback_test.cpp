@@ -15,12 +15,11 @@
 #include "shell/global_settings.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
+#include "support/editor_left_open.h"
 #include "support/qt_app.h"
 #include "support/two_desks.h"
 #include "taxpayer_fixture.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <functional>
@@ -30,14 +29,12 @@ namespace {
 
 const QDateTime kAt(QDate(2024, 3, 5), QTime(10, 30));
 
-void press(QWidget* w, int key)
-{
-    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
+using testing_support::LeaveEditor;
 
-// How desk A leaves the editor after its F5 was refused.
-enum class Leave { Cancel, TitleBarClose };
+LeaveEditor leaveBy(int round)
+{
+    return round % 2 == 0 ? LeaveEditor::Cancel : LeaveEditor::TitleBarClose;
+}
 
 class EditorsChangedMeanwhile : public ::testing::Test {
 protected:
@@ -64,14 +61,6 @@ protected:
     db::Connection& a() { return dm.main(); }
     db::Connection& b() { return desks.b(); }
     const shell::GlobalSettings& settings() { return shell::globalSettings(); }
-
-    void leave(shell::ZForm& editor, Leave how)
-    {
-        if (how == Leave::Cancel) press(&editor, Qt::Key_F6);
-        else editor.close();
-        EXPECT_FALSE(editor.isVisible());
-        EXPECT_FALSE(editor.accepted());
-    }
 
     // Declared before the data module, which closes desk A's connection first.
     testing_support::TwoDesks desks;
@@ -135,27 +124,20 @@ TEST_F(EditorsChangedMeanwhile, ThePersonEditorRefusesARowChangedDeletedOrRenumb
         ASSERT_EQ(editor.lineEdit("ADI")->text(), "HASAN");
         editor.lineEdit("ADI")->setText(QStringLiteral("HÜSEYİN"));
         editor.lineEdit("ECAD")->setText(QStringLiteral("İNÖNÜ CD"));
-        const std::optional<registry::PersonRecord> beforeF5 =
-            k.work ? (k.work(b(), no, settings()), registry::loadPerson(b(), no)) : std::nullopt;
-        messages.clear();
-        press(&editor, Qt::Key_F5);
+        if (k.work) k.work(b(), no, settings());
+        const std::optional<registry::PersonRecord> asBLeftIt = registry::loadPerson(b(), no);
+        testing_support::expectF5AfterOtherDesk(
+            editor, messages, a(), k.refusal,
+            [&] {
+                return editor.lineEdit("ADI")->text() == "HÜSEYİN" && editor.lineEdit("ECAD")->text() == "İNÖNÜ CD";
+            },
+            [&] { return registry::loadPerson(b(), no) == asBLeftIt; }, leaveBy(round));
         if (k.refusal.isEmpty()) {
-            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
-            EXPECT_FALSE(editor.isVisible());
-            EXPECT_TRUE(editor.accepted());
             EXPECT_EQ(b().scalar("SELECT ADI FROM SICIL WHERE TEKSICNO=:N", {{"N", no}}).toString(), "HÜSEYİN");
             EXPECT_EQ(b().scalar("SELECT ECAD FROM ADRES WHERE TEKSICNO=:N", {{"N", no}}).toString(), "İNÖNÜ CD");
-            continue;
+        } else {
+            ++round;
         }
-        EXPECT_EQ(messages.texts().join('|').toStdString(), k.refusal.join('|').toStdString());
-        // The window stays with what the clerk typed; B's work stands as B left it.
-        EXPECT_TRUE(editor.isVisible());
-        EXPECT_EQ(editor.lineEdit("ADI")->text(), "HÜSEYİN");
-        EXPECT_EQ(editor.lineEdit("ECAD")->text(), "İNÖNÜ CD");
-        EXPECT_EQ(registry::loadPerson(b(), no), beforeF5);
-        EXPECT_FALSE(a().inTransaction());
-        leave(editor, round++ % 2 == 0 ? Leave::Cancel : Leave::TitleBarClose);
-        EXPECT_EQ(registry::loadPerson(b(), no), beforeF5);
     }
     EXPECT_EQ(round, 4);
 }
@@ -202,29 +184,21 @@ TEST_F(EditorsChangedMeanwhile, TheTaxpayerEditorRefusesARowChangedDeletedRenumb
         ASSERT_EQ(editor.personNo(), 101);
         editor.EdVERNO->setText(QStringLiteral("1234567890"));
         editor.MemoACIK->setPlainText(QStringLiteral("MASA A NOTU"));
-        const std::optional<registry::TaxpayerRecord> beforeF5 =
-            k.work ? (k.work(b(), no, settings()), registry::loadTaxpayer(b(), no)) : std::nullopt;
-        messages.clear();
-        press(&editor, Qt::Key_F5);
+        if (k.work) k.work(b(), no, settings());
+        const std::optional<registry::TaxpayerRecord> asBLeftIt = registry::loadTaxpayer(b(), no);
+        testing_support::expectF5AfterOtherDesk(
+            editor, messages, a(), k.refusal,
+            [&] { return editor.EdVERNO->text() == "1234567890" && editor.MemoACIK->toPlainText() == "MASA A NOTU"; },
+            [&] { return registry::loadTaxpayer(b(), no) == asBLeftIt; }, leaveBy(round));
         if (k.refusal.isEmpty()) {
-            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
-            EXPECT_FALSE(editor.isVisible());
-            EXPECT_TRUE(editor.accepted());
             const std::optional<registry::TaxpayerRecord> saved = registry::loadTaxpayer(b(), no);
             ASSERT_TRUE(saved);
             EXPECT_EQ(saved->VERNO, "1234567890");
             EXPECT_EQ(saved->ACIK, "MASA A NOTU");
             EXPECT_EQ(saved->TEKSICNO, 101);
-            continue;
+        } else {
+            ++round;
         }
-        EXPECT_EQ(messages.texts().join('|').toStdString(), k.refusal.join('|').toStdString());
-        EXPECT_TRUE(editor.isVisible());
-        EXPECT_EQ(editor.EdVERNO->text(), "1234567890");
-        EXPECT_EQ(editor.MemoACIK->toPlainText(), "MASA A NOTU");
-        EXPECT_EQ(registry::loadTaxpayer(b(), no), beforeF5);
-        EXPECT_FALSE(a().inTransaction());
-        leave(editor, round++ % 2 == 0 ? Leave::Cancel : Leave::TitleBarClose);
-        EXPECT_EQ(registry::loadTaxpayer(b(), no), beforeF5);
     }
     EXPECT_EQ(round, 4);
 }
