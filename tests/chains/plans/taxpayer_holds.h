@@ -2,8 +2,8 @@
 
 // Two desks on the loopback server: desk A adds rows under taxpayers (a manual accrual voucher, a
 // collection paid from a deposit) and saves a taxpayer editor it opened earlier, while desk B
-// deletes a taxpayer, gives him a new number, gives his person a new registry number or saves his
-// row, B's change held open across A's steps until B commits. After every step no row may be left
+// deletes a taxpayer, gives him a new number or gives his person a new registry number, B's change
+// held open across A's steps until B commits, and saves a taxpayer's row in its own editor. After every step no row may be left
 // under a taxpayer or person that is gone, no editor's save may have written over a row changed
 // since the editor read it, and the books' standing checks (the year simulator's) hold.
 
