@@ -67,7 +67,7 @@ public:
     void killB()
     {
         const QVariant id = b_->scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
-        a_->exec("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A", {{"A", id}});
+        a().exec("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A", {{"A", id}});
     }
     // Desk B's program is started again: a new attachment (the dead one is let go).
     void restartB()
