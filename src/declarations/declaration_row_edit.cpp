@@ -256,21 +256,25 @@ RowSaveResult saveDeclarationRowEdit(db::Connection& c, const shell::GlobalSetti
         if (asRead) {
             // The row as it is now, held until the unit ends, against the row as the editor read
             // it: another desk's edit, re-pricing or run meanwhile is never overwritten.
-            const db::Params key{{"MUKNO", edited.MUKNO}, {"BHARNO", edited.BHARNO}, {"EMTUR", edited.EMTUR}};
-            if (db::holdRows(c, QStringLiteral("BEYAN"), key, {QStringLiteral("BHARNO")}).size() != 1) {
+            const db::SinceRead since = db::heldRowSinceRead(
+                c, QStringLiteral("BEYAN"),
+                {{"MUKNO", edited.MUKNO}, {"BHARNO", edited.BHARNO}, {"EMTUR", edited.EMTUR}}, *asRead,
+                [&] { return readDeclaration(c, edited.MUKNO, edited.BHARNO); },
+                [](const DeclarationRow& read, const DeclarationRow& now) {
+                    for (auto it = getters().cbegin(); it != getters().cend(); ++it)
+                        if (it.value()(read) != it.value()(now)) return false;
+                    return true;
+                });
+            if (since == db::SinceRead::Gone) {
                 unit.rollback();
                 result.outcome = RowSaveOutcome::RowMissing;
                 result.message = kRowGoneMessage;
                 return result;
             }
-            const std::optional<DeclarationRow> current = readDeclaration(c, edited.MUKNO, edited.BHARNO);
-            bool changed = !current;
-            for (auto it = getters().cbegin(); it != getters().cend(); ++it)
-                if (current && it.value()(*asRead) != it.value()(*current)) changed = true;
-            if (changed) {
+            if (since == db::SinceRead::Changed) {
                 unit.rollback();
                 result.outcome = RowSaveOutcome::ChangedMeanwhile;
-                result.message = kRowChangedMeanwhileMessage;
+                result.message = db::kChangedSinceReadMessage;
                 return result;
             }
         }

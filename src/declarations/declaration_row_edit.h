@@ -83,12 +83,8 @@ enum class RowSaveOutcome {
     RepricingRefused,   // a frozen voucher line, or no voucher to re-price: nothing written
     RepricingFailed,    // the re-pricing failed: nothing of the edit written, failure audit
     Failed,             // a database error saving the row: nothing written
-    ChangedMeanwhile,   // the row changed since the editor read it: nothing written
+    ChangedMeanwhile,   // the row changed since the editor read it (db::rowSinceRead): nothing written
 };
-
-// The definition screens' sentence for a row another desk changed since it was read.
-inline const QString kRowChangedMeanwhileMessage =
-    QStringLiteral("DİKKAT! Bu kayıt başka bir kullanıcı tarafından değiştirildi.");
 
 struct RowSaveResult {
     RowSaveOutcome outcome = RowSaveOutcome::Failed;

@@ -2,6 +2,7 @@
 
 #include "common/money.h"
 #include "platform/db/connection.h"
+#include "platform/db/held_rows.h"
 
 #include <QHash>
 #include <QList>
@@ -113,8 +114,7 @@ struct RowResult {
 
 // A definition screen's save found a row another desk changed, added or deleted since it was
 // read: nothing was written and the screen shows the rows as they are now.
-inline const QString kChangedMeanwhileMessage =
-    QStringLiteral("DİKKAT! Bu kayıt başka bir kullanıcı tarafından değiştirildi. Ekran yenilendi..");
+inline const QString kChangedMeanwhileMessage = db::kChangedSinceReadMessage + QStringLiteral(" Ekran yenilendi..");
 
 // What came of writing the changes held in memory.
 struct SaveResult {

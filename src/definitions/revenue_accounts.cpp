@@ -4,7 +4,10 @@
 #include "ledger/renumbering.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_rows.h"
 #include "shell/calculations.h"
+
+#include <functional>
 
 namespace definitions {
 
@@ -257,10 +260,13 @@ AccountSave saveAccount(db::Connection& connection, const AccountInput& typed, c
         if (exists(connection, input.YHKOD)) return refuse(AccountSave::Duplicate);
         if (input.YHKOD.isEmpty()) return refuse(AccountSave::EmptyCode);
     } else {
-        const auto stored = storedAccount(connection, *original, true);
-        if (!stored) return refuse(AccountSave::NotFound);
         // Another administrator's change since the dialog read the row is not reverted silently.
-        if (*stored != *asRead) return refuse(AccountSave::ChangedMeanwhile);
+        std::optional<AccountInput> stored;
+        const db::SinceRead since = db::rowSinceRead(
+            connection, *asRead, [&] { return stored = storedAccount(connection, *original, true); },
+            std::equal_to<AccountInput>());
+        if (since == db::SinceRead::Gone) return refuse(AccountSave::NotFound);
+        if (since == db::SinceRead::Changed) return refuse(AccountSave::ChangedMeanwhile);
         if (input.YHKOD.isEmpty()) return refuse(AccountSave::EmptyCode);
         if (input.YHKOD != *original) {
             if (codeAndNameFixed(*original) || accountCodeUsed(connection, *original)) return refuse(AccountSave::CodeFixed);

@@ -65,15 +65,15 @@ void TFRMUSER::activate()
     EdPSSWD->clear();
     EdTekrar->clear();
     CbAKTIF->setEnabled(true);
+    read_.reset();
     if (opened_ == OpenMode::Change) {
         const int userNo = edit_.userNo;
-        auto q = dm_.main().prepare("SELECT USR, ACIK, ACIK1, AKTIF FROM USERS WHERE HNO=:H");
-        q.bind("H", userNo).exec();
-        const bool found = q.next();
-        EdUSR->setText(found ? q.value(0).toString() : QString());
-        EdACIK->setText(found ? q.value(1).toString() : QString());
-        EdACIK1->setText(found ? q.value(2).toString() : QString());
-        const QString status = found ? q.value(3).toString() : QString();
+        read_ = readUser(dm_.main(), userNo);
+        const UserRow shown = read_.value_or(UserRow{});
+        EdUSR->setText(shown.USR);
+        EdACIK->setText(shown.ACIK);
+        EdACIK1->setText(shown.ACIK1);
+        const QString status = shown.AKTIF;
         // An empty status counts as active.
         CbAKTIF->setCurrentIndex(status == "P" ? 1 : 0);
         // The built-in administrator stays active.
@@ -99,7 +99,7 @@ void TFRMUSER::save()
     input.ACIK1 = EdACIK1->text();
     input.AKTIF = CbAKTIF->currentText().left(1);
     const UserSave result = opened_ == OpenMode::New ? addUser(dm_.main(), input)
-                                                     : changeUser(dm_.main(), edit_.userNo, input);
+                                                     : changeUser(dm_.main(), edit_.userNo, input, read_);
     if (result != UserSave::Saved) {
         showWarning(userSaveMessage(result));
         if (result == UserSave::PasswordMismatch || result == UserSave::EmptyPassword) EdPSSWD->setFocus();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "office/users.h"
 #include "office/users_api.h"
 #include "shell/zform.h"
+
+#include <optional>
 
 namespace shell {
 
@@ -38,6 +41,9 @@ private:
     GlobalSettings& settings_;
     UserEdit edit_;
     OpenMode opened_ = OpenMode::New;   // the mode the window was shown with
+    // The user as he was read when the editor opened (nothing for a new one): the save refuses
+    // when he is no longer so.
+    std::optional<UserRow> read_;
 };
 
 } // namespace shell

@@ -2,9 +2,12 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_rows.h"
 #include "platform/security/password_hash.h"
 #include "office/login.h"
 #include "shell/rights.h"
+
+#include <functional>
 
 namespace shell {
 
@@ -30,6 +33,15 @@ QList<UserRow> listUsers(db::Connection& connection, bool allUsers, int loggedIn
         rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                      q.value(4).toString()});
     return rows;
+}
+
+std::optional<UserRow> readUser(db::Connection& connection, int userNo)
+{
+    auto q = connection.prepare("SELECT HNO, USR, ACIK, ACIK1, AKTIF FROM USERS WHERE HNO=:H");
+    q.bind("H", userNo).exec();
+    if (!q.next()) return std::nullopt;
+    return UserRow{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                   q.value(4).toString()};
 }
 
 QList<RightsRow> rightsOf(db::Connection& connection, int userNo)
@@ -64,6 +76,8 @@ QString userSaveMessage(UserSave result)
     case UserSave::PasswordMismatch: return QStringLiteral("ŞİFRENİZİ KONTROL EDİNİZ..");
     case UserSave::EmptyPassword: return QStringLiteral("DİKKAT! Şifre Boş Olamaz.");
     case UserSave::DuplicateName: return QStringLiteral("BU KULLANICI ADI KAYITLIDIR..");
+    case UserSave::Missing: return QStringLiteral("DİKKAT! Kullanıcı Kaydı Bulunamadı..");
+    case UserSave::ChangedMeanwhile: return db::kChangedSinceReadMessage;
     }
     return {};
 }
@@ -130,10 +144,20 @@ UserSave addUser(db::Connection& connection, const UserInput& input, int* newUse
     return UserSave::Saved;
 }
 
-UserSave changeUser(db::Connection& connection, int userNo, const UserInput& input)
+UserSave changeUser(db::Connection& connection, int userNo, const UserInput& input,
+                    const std::optional<UserRow>& asRead)
 {
     const QString hash = input.password.isEmpty() ? QString() : security::hashPassword(input.password);
     db::Transaction unit(connection);
+    if (asRead) {
+        // The user as he is now, held until the unit ends, against the user as the editor read
+        // him: another administrator's change meanwhile is never written over.
+        const db::SinceRead since =
+            db::heldRowSinceRead(connection, QStringLiteral("USERS"), {{"HNO", userNo}}, *asRead,
+                                 [&] { return readUser(connection, userNo); }, std::equal_to<UserRow>());
+        if (since == db::SinceRead::Gone) return UserSave::Missing;
+        if (since == db::SinceRead::Changed) return UserSave::ChangedMeanwhile;
+    }
     const UserSave check = checkInput(connection, input, userNo, false);
     if (check != UserSave::Saved) return check;
     QString sql = "UPDATE USERS SET USR=:U, ACIK=:A, ACIK1=:A1";

@@ -4,6 +4,8 @@
 #include "shell/right_codes.h"
 #include <QString>
 
+#include <optional>
+
 namespace db { class Connection; }
 
 namespace shell {
@@ -15,6 +17,8 @@ struct UserRow {
     QString ACIK;     // full name
     QString ACIK1;    // title
     QString AKTIF;    // "P" passive; anything else active
+
+    bool operator==(const UserRow&) const = default;
 };
 
 // One rights row: the code and its four letters.
@@ -29,6 +33,8 @@ struct RightsRow {
 // The users list: active users (AKTIF "A" or empty) unless `allUsers`; user 1 only for user 1.
 QString usersListStatement(bool allUsers, int loggedInUserNo);
 QList<UserRow> listUsers(db::Connection& connection, bool allUsers, int loggedInUserNo);
+// The user as the user editor shows him; nothing when there is no such user.
+std::optional<UserRow> readUser(db::Connection& connection, int userNo);
 // The user's rights rows of codes 100 to 200, in code order.
 QList<RightsRow> rightsOf(db::Connection& connection, int userNo);
 
@@ -52,6 +58,9 @@ enum class UserSave {
     PasswordMismatch,   // "ŞİFRENİZİ KONTROL EDİNİZ.."
     EmptyPassword,      // a new user needs a password
     DuplicateName,      // "BU KULLANICI ADI KAYITLIDIR.."
+    Missing,            // the user was deleted meanwhile
+    ChangedMeanwhile,   // another administrator changed the user since the editor read him
+                        // (db::kChangedSinceReadMessage)
 };
 // The message of a refused save, empty for Saved.
 QString userSaveMessage(UserSave result);
@@ -63,8 +72,11 @@ QString userSaveMessage(UserSave result);
 // as "H" on all four letters until the administrator allows it.
 UserSave addUser(db::Connection& connection, const UserInput& input, int* newUserNo = nullptr);
 // Changes a user in one unit of work. Both password fields empty keep the password; a typed
-// one (twice) replaces it. The built-in administrator's status is not changed here.
-UserSave changeUser(db::Connection& connection, int userNo, const UserInput& input);
+// one (twice) replaces it. The built-in administrator's status is not changed here. With `asRead`
+// (the user as the editor read him) the row is first held and compared: gone is Missing, changed
+// is ChangedMeanwhile, and nothing is written.
+UserSave changeUser(db::Connection& connection, int userNo, const UserInput& input,
+                    const std::optional<UserRow>& asRead = std::nullopt);
 
 // The own-password check before a change or a delete: the password of the login name (the one
 // the main window shows) must verify. A name without a row passes with an empty password.

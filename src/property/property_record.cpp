@@ -413,7 +413,7 @@ QString propertyProblemMessage(PropertyProblem problem, PropertyKind kind)
     case PropertyProblem::FloorArea: return QStringLiteral("DİKKAT! Dıştan Dışa Yüzölçümünü Giriniz...");
     case PropertyProblem::TaxpayerMissing: return QStringLiteral("DİKKAT! Mükellef Kaydı Bulunamadı..");
     case PropertyProblem::PropertyMissing: return kPropertyMissingMessage;
-    case PropertyProblem::ChangedMeanwhile: return kChangedMeanwhileMessage;
+    case PropertyProblem::ChangedMeanwhile: return db::kChangedSinceReadMessage;
     case PropertyProblem::LandAreaTooLarge:
     case PropertyProblem::FloorAreaTooLarge:
         return QStringLiteral("DİKKAT! Yüzölçümü çok büyük (en çok %1 m² girilebilir).").arg(kMaxLandRegistryArea.toDisplay());
@@ -650,12 +650,15 @@ PropertySaved saveProperty(db::Connection& connection, PropertyRow& row, bool is
             // it: a sale, a transfer or another desk's editor that changed it meanwhile would be
             // undone by writing the editor's columns back (a sold row reopened, a share given
             // back), so the save is refused and the clerk's input kept.
-            const std::optional<PropertyRow> now = holdProperty(connection, r.integer(kMUKNO), *kind, r.integer(kEMHARNO));
-            if (!now) {
+            const db::SinceRead since = db::rowSinceRead(
+                connection, *asRead,
+                [&] { return holdProperty(connection, r.integer(kMUKNO), *kind, r.integer(kEMHARNO)); },
+                [](const PropertyRow& read, const PropertyRow& now) { return !changedSinceRead(read, now); });
+            if (since == db::SinceRead::Gone) {
                 result.problem = PropertyProblem::PropertyMissing;
                 return;
             }
-            if (changedSinceRead(*asRead, *now)) {
+            if (since == db::SinceRead::Changed) {
                 result.problem = PropertyProblem::ChangedMeanwhile;
                 return;
             }

@@ -102,7 +102,7 @@ std::optional<PropertyRow> loadProperty(db::Connection& connection, qint64 MUKNO
 // The same, read under the unit's lock (db::Dialect::lockSuffix), held until the unit ends.
 std::optional<PropertyRow> holdProperty(db::Connection& connection, qint64 MUKNO, PropertyKind kind, qint64 EMHARNO);
 // Whether a row differs from the row as it was read earlier in any column but the lists' mark
-// (YZDUR): the test of a save that writes back a row it read before.
+// (YZDUR): the columns that count when the editor's save compares (db::rowSinceRead).
 bool changedSinceRead(const PropertyRow& asRead, const PropertyRow& now);
 // The row of that property number, whoever holds it; nothing when there is none.
 std::optional<PropertyRow> loadPropertyByNumber(db::Connection& connection, qint64 EMHARNO);
@@ -260,9 +260,6 @@ bool deleteProperty(db::Connection& connection, qint64 MUKNO, PropertyKind kind,
                     const shell::GlobalSettings& settings, const QDateTime& at);
 
 inline const QString kPropertyMissingMessage = QStringLiteral("DİKKAT! Zerpa Kaydı Bulunamadı..");
-// The definition screens' sentence for a row another desk changed since it was read.
-inline const QString kChangedMeanwhileMessage =
-    QStringLiteral("DİKKAT! Bu kayıt başka bir kullanıcı tarafından değiştirildi.");
 inline const QString kNoDeleteRightMessage = QStringLiteral("DİKKAT! Zerpa Silme Yetkiniz Yoktur.");
 inline const QString kDeleteQuestion = QStringLiteral("DİKKAT! Bu Zerpa Bilgileri Silinecektir.Onaylıyormusunuz");
 inline const QString kDeclaredDeleteQuestion =

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_rows.h"
 #include "registry/number_columns.h"
 #include "shell/audit.h"
 #include "shell/date_field.h"
@@ -10,6 +11,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace registry {
@@ -293,6 +295,7 @@ QString personProblemMessage(PersonProblem problem)
     case PersonProblem::EmptyNationalNo: return QStringLiteral("DİKKAT! TC Kimlik No Boş Olamaz..");
     case PersonProblem::RegistryNoTaken: return QStringLiteral("DİKKAT! Sicil Numarası Kayıtlıdır..");
     case PersonProblem::PersonMissing: return QStringLiteral("DİKKAT! Sicil Kaydı Bulunamadı..");
+    case PersonProblem::ChangedMeanwhile: return db::kChangedSinceReadMessage;
     }
     return {};
 }
@@ -305,6 +308,7 @@ QString personProblemColumn(PersonProblem problem)
     case PersonProblem::EmptyNationalNo: return QStringLiteral("TCKNO");
     case PersonProblem::RegistryNoTaken:
     case PersonProblem::PersonMissing: return QStringLiteral("TEKSICNO");
+    case PersonProblem::ChangedMeanwhile:
     case PersonProblem::None: break;
     }
     return {};
@@ -331,6 +335,15 @@ PersonSaved savePerson(db::Connection& connection, PersonRecord& record, const P
     if (!isNew) r.TEKSICNO = options.openedNo;
 
     db::Transaction unit(connection);
+    if (!isNew && options.asRead) {
+        // His rows as they are now, the person row held until the unit ends, against the rows as
+        // the editor read them: another desk's save, or a renumbering, is never written over.
+        const db::SinceRead since =
+            db::heldRowSinceRead(connection, kPersonTable, {{"TEKSICNO", r.TEKSICNO}}, *options.asRead,
+                                 [&] { return loadPerson(connection, r.TEKSICNO); }, std::equal_to<PersonRecord>());
+        if (since == db::SinceRead::Gone) return {PersonProblem::PersonMissing, 0};
+        if (since == db::SinceRead::Changed) return {PersonProblem::ChangedMeanwhile, 0};
+    }
     const PersonProblem problem = refusal(connection, r, options);
     if (problem != PersonProblem::None) return {problem, 0};
 

@@ -80,7 +80,9 @@ enum class PersonProblem {
     EmptySurname,       // "DİKKAT! Soyadı Alanı Boş Olamaz.."
     EmptyNationalNo,    // "DİKKAT! TC Kimlik No Boş Olamaz.."
     RegistryNoTaken,    // "DİKKAT! Sicil Numarası Kayıtlıdır.."
-    PersonMissing,      // the person being changed was deleted meanwhile
+    PersonMissing,      // the person being changed was deleted (or renumbered) meanwhile
+    ChangedMeanwhile,   // another desk changed the person since the editor read him
+                        // (db::kChangedSinceReadMessage)
 };
 QString personProblemMessage(PersonProblem problem);
 // The column whose field gets the focus with the message.
@@ -99,6 +101,9 @@ struct PersonSaveOptions {
     // is looked up in their tables too (registry/number_columns.h).
     bool sharedWithSiblings = true;
     QList<NewProfession> newProfessions;
+    // The person as the editor read him (a change only): the save holds his row and refuses as
+    // ChangedMeanwhile when any of his three rows is no longer so (db::rowSinceRead).
+    std::optional<PersonRecord> asRead;
 };
 
 struct PersonCheck {
@@ -121,7 +126,9 @@ struct PersonSaved {
 // generator's next number not in use), the added professions, the three rows (a missing
 // identity or address row of a changed person is created), and the audit record "SICIL KAY"
 // ("Y" new, "D" change). Either all of it is committed or nothing is; a refused save writes
-// nothing. On success the record takes its registry number.
+// nothing. On success the record takes its registry number. A change with `options.asRead`
+// first holds the person row and compares his rows with it: gone is PersonMissing, changed is
+// ChangedMeanwhile, and nothing is written.
 PersonSaved savePerson(db::Connection& connection, PersonRecord& record, const PersonSaveOptions& options,
                        const shell::GlobalSettings& settings, const QDateTime& at);
 

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -394,12 +395,14 @@ QString taxpayerProblemMessage(TaxpayerProblem problem)
     case TaxpayerProblem::NumberTaken: return QStringLiteral("DİKKAT! Bu Mükellef Numarası Kullanılmıştır..");
     case TaxpayerProblem::PersonMissing: return QStringLiteral("DİKKAT! Sicil Kaydı Bulunamadı..");
     case TaxpayerProblem::TaxpayerMissing: return kTaxpayerMissingMessage;
+    case TaxpayerProblem::ChangedMeanwhile: return db::kChangedSinceReadMessage;
     }
     return {};
 }
 
 TaxpayerSaved saveTaxpayer(db::Connection& connection, TaxpayerRecord& record, bool isNew, const QString& ADSOY,
-                           const shell::GlobalSettings& settings, const QDateTime& at)
+                           const shell::GlobalSettings& settings, const QDateTime& at,
+                           const std::optional<TaxpayerRecord>& asRead)
 {
     if (record.TEKSICNO == 0) return {TaxpayerProblem::NoPerson, 0};
     // A new taxpayer without a number takes the person's registry number; the field keeps it
@@ -432,6 +435,15 @@ TaxpayerSaved saveTaxpayer(db::Connection& connection, TaxpayerRecord& record, b
                         " VALUES (:MN, :TSN, :DK, :SN, :VN, :AC, :DN)",
                         p);
     } else {
+        if (asRead) {
+            // The row as it is now, held until the unit ends, against the row as the editor read
+            // it: another desk's save, a renumbering or a move to another person is never undone.
+            const db::SinceRead since = db::heldRowSinceRead(
+                connection, QStringLiteral("MUKELLEF"), {{"MUKNO", record.MUKNO}}, *asRead,
+                [&] { return loadTaxpayer(connection, record.MUKNO); }, std::equal_to<TaxpayerRecord>());
+            if (since == db::SinceRead::Gone) return refuse(TaxpayerProblem::TaxpayerMissing);
+            if (since == db::SinceRead::Changed) return refuse(TaxpayerProblem::ChangedMeanwhile);
+        }
         // The person is not written back: another desk may have moved the taxpayer to another
         // person meanwhile, together with his ledger rows.
         if (connection.exec("UPDATE MUKELLEF SET DURKOD=:DK, SIRNO=:SN, VERNO=:VN, ACIK=:AC, DOSYANO=:DN"

@@ -28,6 +28,8 @@ struct TaxpayerRecord {
     QString VERNO;
     QString ACIK;
     QString DOSYANO;
+
+    bool operator==(const TaxpayerRecord&) const = default;
 };
 
 // The status drop-down: "Normal", "Emekli", "Şehit A.", "Özürlü"; the column keeps the first
@@ -135,7 +137,9 @@ enum class TaxpayerProblem {
     NoPerson,         // "DİKKAT! Mükellef Sicili Seçili Değil.."
     NumberTaken,      // "DİKKAT! Bu Mükellef Numarası Kullanılmıştır.."
     PersonMissing,    // the person was deleted meanwhile
-    TaxpayerMissing,  // the taxpayer being changed was deleted meanwhile
+    TaxpayerMissing,  // the taxpayer being changed was deleted (or renumbered) meanwhile
+    ChangedMeanwhile, // another desk changed the taxpayer since the editor read him, or moved him
+                      // to another person (db::kChangedSinceReadMessage)
 };
 QString taxpayerProblemMessage(TaxpayerProblem problem);
 
@@ -149,9 +153,12 @@ struct TaxpayerSaved {
 // registry number; a number already held by a taxpayer or that history still carries (the
 // numbers the free-number list leaves out) is refused. A change writes the editable
 // columns only: the taxpayer's person moves only through the registry-number change. A refused
-// save writes nothing. `ADSOY` is the person panel's name for the audit description.
+// save writes nothing. `ADSOY` is the person panel's name for the audit description. A change
+// with `asRead` (the row as the editor read it) first holds the row and compares it: gone is
+// TaxpayerMissing, changed is ChangedMeanwhile, and nothing is written.
 TaxpayerSaved saveTaxpayer(db::Connection& connection, TaxpayerRecord& record, bool isNew, const QString& ADSOY,
-                           const shell::GlobalSettings& settings, const QDateTime& at);
+                           const shell::GlobalSettings& settings, const QDateTime& at,
+                           const std::optional<TaxpayerRecord>& asRead = std::nullopt);
 
 // --- deleting ---
 

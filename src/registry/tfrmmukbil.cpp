@@ -137,6 +137,7 @@ bool TFRMMUKBIL::eventFilter(QObject* watched, QEvent* event)
 void TFRMMUKBIL::activate()
 {
     record_ = TaxpayerRecord{};
+    read_.reset();
     person_.reset();
     found_ = true;
     saved_.reset();
@@ -145,8 +146,9 @@ void TFRMMUKBIL::activate()
     EdMUKNO->setReadOnly(!isNew());
     if (edit_.mode == TaxpayerEditMode::Change) {
         const qint64 number = edit_.taxpayerNo;
-        if (const auto loaded = loadTaxpayer(dm_.main(), number)) {
-            record_ = *loaded;
+        read_ = loadTaxpayer(dm_.main(), number);
+        if (read_) {
+            record_ = *read_;
             showPerson(record_.TEKSICNO);
         } else {
             // Deleted by another desk since the list was read: nothing to change.
@@ -232,8 +234,10 @@ void TFRMMUKBIL::save()
     }
     TaxpayerSaved saved;
     try {
+        // The row as it was read: a save over a row that changed meanwhile is refused, the input
+        // kept on the screen.
         saved = saveTaxpayer(dm_.main(), record_, isNew(), person_ ? person_->ADSOY() : QString(), settings_,
-                             QDateTime::currentDateTime());
+                             QDateTime::currentDateTime(), isNew() ? std::nullopt : read_);
     } catch (const db::DbError& e) {
         // A race lost to another desk: the command's own message, then the database's why.
         shell::showWarning(db::withReason(kTaxpayerSaveFailedMessage, e));

@@ -75,6 +75,9 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     TaxpayerRecord record_;
+    // The row as it was read when the editor opened (nothing for a new taxpayer): the save
+    // refuses when the row is no longer so.
+    std::optional<TaxpayerRecord> read_;
     std::optional<PersonPanel> person_;
     bool found_ = true;
 };

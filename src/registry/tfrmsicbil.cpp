@@ -328,11 +328,13 @@ void TFRMSICBIL::activate()
     const bool isNew = edit_.mode != OpenMode::Change;
     if (isNew) {
         openedNo_ = 0;
+        read_.reset();
         record_ = newPerson(settings_.ETANIM, edit_.nationalNo);
         LSICIL->setText(QString::number(nextRegistryNoPreview(dm_.main())));
     } else {
         openedNo_ = edit_.registryNo;
-        record_ = loadPerson(dm_.main(), openedNo_).value_or(PersonRecord{});
+        read_ = loadPerson(dm_.main(), openedNo_);
+        record_ = read_.value_or(PersonRecord{});
         record_.TEKSICNO = openedNo_;
     }
     // Registry numbers of existing persons change only through the registry-number change.
@@ -411,6 +413,9 @@ void TFRMSICBIL::save()
     options.nationalNoRequired = settings_.registry.TCKONT != QLatin1String("H");
     options.sharedWithSiblings = settings_.registry.TSIC == QLatin1String("1");
     options.newProfessions = added_;
+    // The person as he was read: a save over rows that changed meanwhile is refused, the input
+    // kept on the screen.
+    options.asRead = read_;
 
     const PersonCheck check = checkPerson(dm_.main(), record_, options);
     if (check.problem != PersonProblem::None) {

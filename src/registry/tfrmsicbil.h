@@ -83,6 +83,9 @@ private:
     QSet<QString> dateColumns_;
     QSet<QString> changedDates_;
     PersonRecord record_;
+    // The person as he was read when the editor opened (nothing for a new person): the save
+    // refuses when he is no longer so.
+    std::optional<PersonRecord> read_;
     qint64 openedNo_ = 0;
     QList<NewProfession> added_;
     QList<Province> provinces_;

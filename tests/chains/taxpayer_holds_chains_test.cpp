@@ -1,5 +1,6 @@
-// Writers hold the taxpayer they write under: chains of desk A's vouchers and collections and desk
-// B's deletes and renumberings, B's change held open across A's steps (plans/taxpayer_holds.h).
+// Writers hold the taxpayer they write under: chains of desk A's vouchers, collections and
+// taxpayer editor and desk B's deletes, renumberings and saves, B's change held open across A's
+// steps (plans/taxpayer_holds.h).
 
 #include "plans/taxpayer_holds.h"
 
@@ -23,6 +24,10 @@ TEST(TaxpayerHoldsChains, FoundChainsHold)
         // A voucher saved under a taxpayer another desk was renumbering: saved, and left under
         // the old number once the renumbering committed.
         {{"B begins a registry change", 8243}, {"A accrues by hand", 93315}, {"B commits", 7268}},
+        // Desk A's taxpayer editor, open since before desk B saved the same taxpayer, saved over
+        // B's tax number: found by the drawn chains (seed 2) before the editor's save compared the
+        // row with the row as it read it.
+        {{"B saves a taxpayer", 60345}, {"A saves the taxpayer editor", 8243}},
     };
     for (const Chain& chain : found) expectChainHolds(chain_plans::taxpayerHoldsPlan(), chain);
 }

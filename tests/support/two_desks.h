@@ -40,15 +40,24 @@ public:
     }
     void close()
     {
-        if (!a_) return;
+        if (!b_) return;
         db::setLockTimeoutSeconds(timeoutBefore_);
-        a_->close();
+        if (a_) a_->close();
         b_->close();
         a_.reset();
         b_.reset();
+        handedOver_ = nullptr;
         QFile::remove(params_.database);
     }
-    db::Connection& a() { return *a_; }
+    // Desk A's connection for the data module of desk A's windows (shell::TDM::adoptMainConnection),
+    // which closes it; a() still names it. Declare the TwoDesks before the module, so the module
+    // closes the connection before the database is removed.
+    std::unique_ptr<db::Connection> handOverA()
+    {
+        handedOver_ = a_.get();
+        return std::move(a_);
+    }
+    db::Connection& a() { return handedOver_ ? *handedOver_ : *a_; }
     db::Connection& b() { return *b_; }
     // Where both desks are: a third desk, or a desk on a thread of its own, opens its own.
     const db::ConnectionParams& params() const { return params_; }
@@ -58,7 +67,7 @@ public:
     void killB()
     {
         const QVariant id = b_->scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
-        a_->exec("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A", {{"A", id}});
+        a().exec("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A", {{"A", id}});
     }
     // Desk B's program is started again: a new attachment (the dead one is let go).
     void restartB()
@@ -76,6 +85,7 @@ private:
     db::ConnectionParams params_;
     std::unique_ptr<db::Connection> a_;
     std::unique_ptr<db::Connection> b_;
+    db::Connection* handedOver_ = nullptr;
     int timeoutBefore_ = db::kDefaultLockTimeoutSeconds;
 };
 

@@ -155,6 +155,77 @@ QString commitRegistryChange(TaxpayerHoldsWorld& w, Draw&)
     return "B committed " + w.heldChange;
 }
 
+// Desk B's own taxpayer editor, opened and saved at once with a tax number typed; mostly on the
+// taxpayer desk A's editor has open. Inside B's held change when there is one.
+QString saveTaxpayerAtB(TaxpayerHoldsWorld& w, Draw& d)
+{
+    db::Connection& b = w.desks.b();
+    const QList<Taxpayer> list = taxpayers(b);
+    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    qint64 MUKNO = d.pick(list).MUKNO;
+    if (w.editor && d.chance(75)) MUKNO = w.editor->MUKNO;
+    const std::optional<registry::TaxpayerRecord> read = registry::loadTaxpayer(b, MUKNO);
+    if (!read) return QStringLiteral("B: taxpayer %1 not there").arg(MUKNO);
+    registry::TaxpayerRecord typed = *read;
+    typed.VERNO = QStringLiteral("B%1").arg(d.between(1, 99999));
+    const QString what = QStringLiteral("B: taxpayer editor's F5 on %1/%2 with tax number %3%4")
+                             .arg(read->MUKNO)
+                             .arg(read->TEKSICNO)
+                             .arg(typed.VERNO)
+                             .arg(w.held ? QStringLiteral(" (in B's open unit)") : QString());
+    try {
+        const registry::TaxpayerSaved saved =
+            registry::saveTaxpayer(b, typed, false, QStringLiteral("AD SOYAD"), w.settings, kAt, read);
+        if (saved.problem != registry::TaxpayerProblem::None)
+            return what + ": " + registry::taxpayerProblemMessage(saved.problem);
+    } catch (const db::DbError& e) {
+        // A refusal inside B's held change rolls that change back as well.
+        w.held.reset();
+        return what + ": refused by the database: " + e.reason();
+    }
+    return what + ": saved";
+}
+
+// Desk A opens the taxpayer editor on a taxpayer: the row as read is kept until its F5.
+QString openTaxpayerEditor(TaxpayerHoldsWorld& w, Draw& d)
+{
+    const QList<Taxpayer> list = taxpayers(w.desks.a());
+    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    const Taxpayer t = d.pick(list);
+    w.editor = registry::loadTaxpayer(w.desks.a(), t.MUKNO);
+    return QStringLiteral("A: taxpayer editor opened on %1/%2").arg(t.MUKNO).arg(t.TEKSICNO);
+}
+
+// Desk A's F5 in the taxpayer editor, with a tax number typed over the row as read.
+QString saveTaxpayerEditor(TaxpayerHoldsWorld& w, Draw& d)
+{
+    if (!w.editor) return QStringLiteral("no taxpayer editor open");
+    db::Connection& a = w.desks.a();
+    const registry::TaxpayerRecord asRead = *w.editor;
+    registry::TaxpayerRecord typed = asRead;
+    typed.VERNO = QStringLiteral("A%1").arg(d.between(1, 99999));
+    // The row as committed now: a save that goes through over anything else wrote over it.
+    const std::optional<registry::TaxpayerRecord> now = registry::loadTaxpayer(a, asRead.MUKNO);
+    const QString what = QStringLiteral("A: taxpayer editor's F5 on %1/%2 with tax number %3")
+                             .arg(asRead.MUKNO)
+                             .arg(asRead.TEKSICNO)
+                             .arg(typed.VERNO);
+    QString outcome = QStringLiteral("saved");
+    try {
+        const registry::TaxpayerSaved saved =
+            registry::saveTaxpayer(a, typed, false, QStringLiteral("AD SOYAD"), w.settings, kAt, w.editor);
+        if (saved.problem != registry::TaxpayerProblem::None) outcome = registry::taxpayerProblemMessage(saved.problem);
+    } catch (const db::DbError& e) {
+        outcome = "refused by the database: " + e.reason();
+    }
+    if (outcome == QLatin1String("saved") && now != asRead)
+        w.overwrites << what + QStringLiteral(" saved over a row changed since the editor read it");
+    // Saved or refused, the clerk closes the editor and opens it on the next taxpayer.
+    const QList<Taxpayer> list = taxpayers(a);
+    w.editor = list.isEmpty() ? std::nullopt : registry::loadTaxpayer(a, d.pick(list).MUKNO);
+    return what + ": " + outcome + (w.editor ? QStringLiteral("; editor opened on %1").arg(w.editor->MUKNO) : QString());
+}
+
 std::unique_ptr<TaxpayerHoldsWorld> makeWorld()
 {
     auto w = std::make_unique<TaxpayerHoldsWorld>();
@@ -168,6 +239,8 @@ std::unique_ptr<TaxpayerHoldsWorld> makeWorld()
         a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', 'AD', 'SOYAD')", {{"T", n + 100}});
         a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :T, 'N')", {{"M", n}, {"T", n + 100}});
     }
+    // Desk A's taxpayer editor stands open on the first taxpayer.
+    w->editor = registry::loadTaxpayer(a, 1);
     for (qint64 n = 1; n <= 2; ++n) {
         a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', :F, :T, :M, "
                "'2024-01-10', 40, 'T')",
@@ -191,6 +264,9 @@ Plan<TaxpayerHoldsWorld> taxpayerHoldsPlan()
         {QStringLiteral("A collects from a deposit"), collectFromDeposit, 2},
         {QStringLiteral("B begins a registry change"), beginRegistryChange, 3},
         {QStringLiteral("B commits"), commitRegistryChange, 2},
+        {QStringLiteral("A opens the taxpayer editor"), openTaxpayerEditor, 1},
+        {QStringLiteral("A saves the taxpayer editor"), saveTaxpayerEditor, 3},
+        {QStringLiteral("B saves a taxpayer"), saveTaxpayerAtB, 3},
     };
     plan.invariants = {
         {QStringLiteral("no row without its taxpayer or person"),
@@ -200,6 +276,8 @@ Plan<TaxpayerHoldsWorld> taxpayerHoldsPlan()
                  out << registry::describe(f);
              return out;
          }},
+        {QStringLiteral("no editor's save over a row changed since it was read"),
+         [](TaxpayerHoldsWorld& w) { return w.overwrites; }},
         {QStringLiteral("the books' standing checks"),
          [](TaxpayerHoldsWorld& w) { return year_sim::standingFindings(w.desks.a(), 0, kAt.date()); }},
     };

@@ -1,17 +1,20 @@
 #pragma once
 
 // Two desks on the loopback server: desk A adds rows under taxpayers (a manual accrual voucher, a
-// collection paid from a deposit) while desk B deletes a taxpayer, gives him a new number or gives
-// his person a new registry number, B's change held open across A's steps until B commits. After
-// every step no row may be left under a taxpayer or person that is gone, and the books' standing
-// checks (the year simulator's) hold.
+// collection paid from a deposit) and saves a taxpayer editor it opened earlier, while desk B
+// deletes a taxpayer, gives him a new number or gives his person a new registry number, B's change
+// held open across A's steps until B commits, and saves a taxpayer's row in its own editor. After every step no row may be left
+// under a taxpayer or person that is gone, no editor's save may have written over a row changed
+// since the editor read it, and the books' standing checks (the year simulator's) hold.
 
 #include "support/chain_runner.h"
 #include "support/two_desks.h"
 
+#include "registry/taxpayer.h"
 #include "shell/global_settings.h"
 
 #include <memory>
+#include <optional>
 
 namespace chain_plans {
 
@@ -25,6 +28,10 @@ struct TaxpayerHoldsWorld {
     qint64 nextNumber = 700;
     qint64 nextReceipt = 100;
     bool open = false;   // the desks could be opened (a test server runs)
+    // Desk A's taxpayer editor: the row as it read it when it opened; nothing when none is open.
+    std::optional<registry::TaxpayerRecord> editor;
+    // Saves of A's editor that went through over a row no longer as it was read.
+    QStringList overwrites;
 };
 
 testing_support::chains::Plan<TaxpayerHoldsWorld> taxpayerHoldsPlan();
