@@ -38,7 +38,7 @@ const QStringList& checkNames()
                                       kDepositOnceCheck, kNoticeCheck, kFollowsTaxpayerCheck,
                                       kSpentDepositKeptCheck, kTransferPaperCheck, kEnforcementCheck,
                                       kDebtPapersCheck, kShareSaleCheck, kRepricingCheck, kParentsCheck,
-                                      kParcelsCheck};
+                                      kParcelsCheck, kDayChainsCheck};
     return names;
 }
 
@@ -98,6 +98,16 @@ void Checks::fail(const QString& check, const QDate& day, qint64 taxpayer, qint6
     CheckTally& t = tallies_[check];
     ++t.failures;
     if (t.failures <= kFindingsPerCheck) findings_ << Finding{check, day, taxpayer, line, expected, found, text};
+}
+
+void Checks::hostCheck(const QString& check, const QDate& day, const std::function<QStringList()>& run)
+{
+    QStringList found;
+    {
+        const Run timed = ran(check);
+        found = run();
+    }
+    for (const QString& text : found) fail(check, day, 0, 0, QString(), QString(), text);
 }
 
 void Checks::bookProblems(const QString& check)

@@ -100,6 +100,9 @@ inline const QString kRepricingCheck = QStringLiteral("each year's contribution 
 // (of property tax) or its person, and every property its neighbourhood, street and type codes.
 // A parent two desks raced for is there exactly when the side that needed it won.
 inline const QString kParentsCheck = QStringLiteral("no row whose parent is gone");
+// The chains of operations the host adds to the days (Simulation::setDayChains): the day's chain
+// and the chains' own checks on the simulator's database.
+inline const QString kDayChainsCheck = QStringLiteral("the day's chains hold");
 
 // A parent row two desks raced for, as the race's winner left it (year_parent_races.h).
 struct RacedParent {
@@ -162,6 +165,10 @@ public:
     // vouchers, every receipt number drawn since the base explained. What a chain of operations
     // keeps after every step (tests/chains) as the simulated days keep it.
     void standing(db::Connection& main, const QDate& day);
+    // The host's check of the day (`run`: what it found, one line a finding), timed and recorded
+    // under `check`.
+    void hostCheck(const QString& check, const QDate& day, const std::function<QStringList()>& run);
+    qint64 receiptBase() const { return receiptBase_; }
     // Before the transfer: the day's dispatch list against the receipts the book holds.
     void dispatchAgainstReceipts(db::Connection& main, const QDate& day);
     // A statement's rows against the receipt the desk then saved for every line it asked for.

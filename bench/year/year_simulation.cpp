@@ -94,6 +94,7 @@ accounting::TransferOutcome dayTransfer(db::Connection& main, db::Connection& ac
                                         const accounting::TransferHook& hook);
 
 struct Simulation::State {
+    DayChains dayChains;
     Size size;
     Places places;
     DyingTransferHost dyingTransfer;
@@ -1729,6 +1730,8 @@ Simulation::Simulation(Size size, Places places, DyingTransferHost dyingTransfer
 
 Simulation::~Simulation() = default;
 
+void Simulation::setDayChains(DayChains chains) { s_->dayChains = std::move(chains); }
+
 void Simulation::build(const std::function<void(const QString&)>& report)
 {
     State& s = *s_;
@@ -1878,6 +1881,12 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         s.checks.everyDay(*s.main, *s.accounting, day, full);
         s.figures.checkSeconds += c.nsecsElapsed() / 1e9;
         s.figures.stepSeconds[QStringLiteral("checks")] += c.nsecsElapsed() / 1e9;
+        if (s.dayChains)
+            step("chains", [&] {
+                s.checks.hostCheck(kDayChainsCheck, day, [&] {
+                    return s.dayChains(*s.main, s.checks.receiptBase(), day, quint64(s.size.seed) * 1000 + i);
+                });
+            });
         ++s.figures.days;
         if (report && (i % 10 == 9 || i + 1 == s.size.days)) {
             report(QStringLiteral("day %1 (%2): %3 payments so far, %4 s since the first day (%5), peak memory %6 MB")

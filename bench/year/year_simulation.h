@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 
+namespace db { class Connection; }
+
 namespace year_sim {
 
 struct Size {
@@ -167,9 +169,17 @@ struct Figures {
     double paymentsPerSecond() const { return deskSeconds > 0 ? payments / deskSeconds : 0; }
 };
 
+// Work the host adds to every day, after the day's own work and checks: the chains of the
+// program's operations the tests draw (tests/chains), from the day's `seed`, and their own checks
+// on the simulator's main database (`receiptBase`: the receipt generator when the desks first
+// opened). Returns what broke, one line a finding, recorded under kDayChainsCheck.
+using DayChains = std::function<QStringList(db::Connection& main, qint64 receiptBase, const QDate& day, quint64 seed)>;
+
 class Simulation {
 public:
     Simulation(Size size, Places places, DyingTransferHost dyingTransfer = {});
+    // The host's chains of every day (none unless given).
+    void setDayChains(DayChains chains);
     ~Simulation();
 
     // Builds the city with its reference rows on the main database, makes the accounting

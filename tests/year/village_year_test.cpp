@@ -12,6 +12,8 @@
 
 #include "year/year_simulation.h"
 
+#include "plans/money_chains.h"
+
 #include "support/qt_app.h"
 #include "support/test_database.h"
 
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstdio>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +72,16 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     // between read everything.
     size.consistencyEveryDays = 2;
     year_sim::Simulation sim(size, places, killTransfer);
+    // Every day the money chains' own checks on the village's books; every sixth day a short
+    // chain of the money plan drawn from the day's seed, in a world of its own so that the
+    // village's book stays the desks' alone (a chain of five steps costs about three seconds:
+    // four of them keep the month's time about what it was).
+    auto days = std::make_shared<int>(0);
+    sim.setDayChains([days](db::Connection& main, qint64 receiptBase, const QDate&, quint64 seed) {
+        QStringList found = chain_plans::moneyStandingFindings(main, receiptBase);
+        if ((*days)++ % 6 == 0) found << chain_plans::moneyChainOfTheDay(seed, 5);
+        return found;
+    });
     const auto print = [](const QString& line) { std::printf("%s\n", line.toUtf8().constData()); };
     sim.build(print);
     const bool held = sim.run(print);
