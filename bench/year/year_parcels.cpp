@@ -282,4 +282,9 @@ void ParcelBook::ranFor(db::Connection& c, qint64 MUKNO, int year)
         if (it->open && it->MUKNO == MUKNO) ran_ << Ran{it.key(), MUKNO, year};
 }
 
+void ParcelBook::forgetRuns(int year)
+{
+    ran_.removeIf([year](const Ran& r) { return r.year == year; });
+}
+
 } // namespace year_sim

@@ -40,6 +40,8 @@ public:
     // A run of `year` for MUKNO just saved: each followed row he holds open now must stay declared
     // for the year while he holds it, when he is taxed for it (by him or by a former holder).
     void ranFor(db::Connection& c, qint64 MUKNO, int year);
+    // Declarations of the year were deleted: the runs before no longer say what must be declared.
+    void forgetRuns(int year);
 
     // What breaks now, a line a finding: heldOnce and taxedOnce together.
     QStringList findings(db::Connection& c) const;

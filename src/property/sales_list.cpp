@@ -422,6 +422,9 @@ QString reversalProblemMessage(ReversalProblem problem)
     case ReversalProblem::MovedOn:
         return QStringLiteral("DİKKAT! Bu satıştan sonra taşınmaz yeniden el değiştirmiş; önce aşağıdaki işlem geri "
                               "alınmalı. Hiçbir Değişiklik Yapılmadı..");
+    case ReversalProblem::HolderDeclared:
+        return QStringLiteral("DİKKAT! Satıştan sonra bu taşınmazı aktarma ile tutmuş mükellefin satış kaydından sonra "
+                              "yapılmış beyan/tahakkuk kayıtları var. Önce bunlar silinmeli..");
     case ReversalProblem::DatabaseRefused: return kReversalFailedMessage;
     case ReversalProblem::SellerDeclared:
         return QStringLiteral("DİKKAT! Satıcının bu taşınmaz için satış kaydından sonra yapılmış beyan/tahakkuk "
@@ -720,6 +723,7 @@ void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
 {
     QMap<qint64, HeldYears> buyers;
     QMap<qint64, HeldYears> sellers;
+    QMap<qint64, HeldYears> others;
     for (const SaleRow& r : rows) {
         const QDate saleDate = r.ISLTAR.toDate();
         // "Since the sale" is since the sale was recorded: the deed date the clerk typed may lie
@@ -733,11 +737,25 @@ void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
         if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0)
             addHeld(buyers[r.AMUKNO], heldYearsOf(connection, r.AMUKNO, r.buyersRow(), fromYear));
         addHeld(sellers[r.SMUKNO], heldYearsOf(connection, r.SMUKNO, r.sellersRow(), fromYear, recorded));
+        // Another taxpayer who held a row of the sale since it was recorded and gave it back by
+        // "Taşı" (which writes no sale and leaves the row with the party the sale left it with):
+        // his declarations of it made since count as the seller's do.
+        QList<qint64> rowsOfSale = {r.buyersRow()};
+        if (r.sellersRow() != r.buyersRow()) rowsOfSale << r.sellersRow();
+        for (qint64 E : rowsOfSale) {
+            auto q = connection.prepare("SELECT DISTINCT B.MUKNO FROM BEYAN B WHERE B.EMHARNO=:E AND B.MUKNO<>:A"
+                                        " AND B.MUKNO<>:S AND B.YIL>=:YL AND (B.BEYTAR IS NULL OR B.BEYTAR>=:BT)");
+            q.bind({{"E", E}, {"A", r.AMUKNO}, {"S", r.SMUKNO}, {"YL", fromYear}, {"BT", recorded}}).exec();
+            QList<qint64> holders;
+            while (q.next()) holders << q.value(0).toLongLong();
+            for (qint64 M : holders) addHeld(others[M], heldYearsOf(connection, M, E, fromYear, recorded));
+        }
     }
     QStringList refusal;
     ReversalProblem problem = ReversalProblem::None;
     for (const auto& [side, held] : {std::pair{ReversalProblem::BuyerDeclared, &buyers},
-                                     std::pair{ReversalProblem::SellerDeclared, &sellers}}) {
+                                     std::pair{ReversalProblem::SellerDeclared, &sellers},
+                                     std::pair{ReversalProblem::HolderDeclared, &others}}) {
         QStringList parts;
         for (auto it = held->cbegin(); it != held->cend(); ++it)
             if (!it.value().isEmpty())

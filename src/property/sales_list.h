@@ -146,6 +146,8 @@ enum class ReversalProblem {
                        // row made since the sale, for a year on or after it
     MovedOn,           // a later sale, share sale or transfer took a row the reversal would give
                        // back, delete, reopen or restore; each is named below the message
+    HolderDeclared,    // a taxpayer who held a row of the sale since it was recorded (moved to him
+                       // and back by "Taşı") holds declarations or ledger lines of it made since
     DatabaseRefused,   // the database refused (a row another desk holds, a key): its sentence
                        // below kReversalFailedMessage, nothing changed
 };

@@ -33,6 +33,29 @@ struct Case {
     QStringList lastDoesNotSay = {};
 };
 
+// After every step of the case every invariant of the plan holds (the case stops at the first
+// that breaks), and the last step says what the case expects.
+void expectCaseHolds(const Case& c)
+{
+    SCOPED_TRACE(c.name);
+    PropertyWorld w;
+    QStringList log;
+    QString last;
+    for (const Act& step : c.steps) {
+        try {
+            last = step(w);
+        } catch (const StepFailed& e) {
+            last = "failed: " + e.why();
+        }
+        log << last;
+        const QStringList broken = chain_plans::brokenInvariants(w);
+        ASSERT_TRUE(broken.isEmpty()) << broken.join('\n').toStdString() << "\nafter:\n" << log.join('\n').toStdString();
+    }
+    const QString said = last + "\n" + w.lastMessage;
+    for (const QString& text : c.lastSays) EXPECT_TRUE(said.contains(text)) << text.toStdString() << " not in:\n" << said.toStdString();
+    for (const QString& text : c.lastDoesNotSay) EXPECT_FALSE(said.contains(text)) << text.toStdString() << " in:\n" << said.toStdString();
+}
+
 } // namespace
 
 TEST(PropertyChains, DrawnChainsKeepEveryParcelHeldOnce)
@@ -95,6 +118,27 @@ TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)
           [](PropertyWorld& w) { return scripted::transfer(w, 1001, 4, false); },
           [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
          {"refused", "Aktarma: Zerpa No: 1001"}},
+        {"a move's row moved on by \"Taşı\", declared there and moved back, then the sale reversed",
+         {[](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, false, kJanuary); },
+          [](PropertyWorld& w) { return scripted::transfer(w, 7, 3, false); },
+          [](PropertyWorld& w) { return scripted::declare(w, 3); },
+          [](PropertyWorld& w) { return scripted::transfer(w, 7, 2, false); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Mükellef: 3 MEHMET DEMİR - Yıllar: 2024"}},
+        {"a copy's row moved on by \"Taşı\", declared there and moved back, then the sale reversed",
+         {[](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, kJanuary); },
+          [](PropertyWorld& w) { return scripted::transfer(w, 1001, 3, false); },
+          [](PropertyWorld& w) { return scripted::declare(w, 3); },
+          [](PropertyWorld& w) { return scripted::transfer(w, 1001, 2, false); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Mükellef: 3 MEHMET DEMİR - Yıllar: 2024"}},
+        {"a share sale's kept half moved on by \"Taşı\", declared there and moved back, then reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::transfer(w, 7, 3, false); },
+          [](PropertyWorld& w) { return scripted::declare(w, 3); },
+          [](PropertyWorld& w) { return scripted::transfer(w, 7, 1, false); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "Mükellef: 3 MEHMET DEMİR - Yıllar: 2024"}},
         // "Since the sale" is since the sale was recorded.
         {"a share sale typed with next year's date, the seller's reduced declaration since, reversed",
          {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, QDate(2025, 2, 1)); },
@@ -130,24 +174,35 @@ TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)
           [](PropertyWorld& w) { return scripted::editorSave(w); }},
          {"editor saved row 8"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PropertyWorld w;
-        QStringList log;
-        QString last;
-        for (const Act& step : c.steps) {
-            try {
-                last = step(w);
-            } catch (const StepFailed& e) {
-                last = "failed: " + e.why();
-            }
-            log << last;
-            const QStringList broken = chain_plans::brokenInvariants(w);
-            ASSERT_TRUE(broken.isEmpty()) << broken.join('\n').toStdString() << "\nafter:\n"
-                                          << log.join('\n').toStdString();
-        }
-        const QString said = last + "\n" + w.lastMessage;
-        for (const QString& text : c.lastSays) EXPECT_TRUE(said.contains(text)) << text.toStdString() << " not in:\n" << said.toStdString();
-        for (const QString& text : c.lastDoesNotSay) EXPECT_FALSE(said.contains(text)) << text.toStdString() << " in:\n" << said.toStdString();
-    }
+    for (const Case& c : cases) expectCaseHolds(c);
+}
+
+// Found, not mended. A sale entered after the seller's run of the year with a deed date of the
+// year before: the buyer is taxed from the deed's next year, the year the seller has already
+// declared. By move the buyer holds the seller's row, whose declaration of the year counts for
+// him (yearsDeclaredOfHeldRows), so the parcel is taxed once; by copy or by share sale he holds a
+// new row that no declaration names, and his run taxes the parcel again for the year (2/1 by
+// copy, 3/2 by a share sale of half). Mending it means following a buyer's row to the seller's
+// through the sales' traces, over any number of onward sales, in the run's and the save's count.
+TEST(PropertyChains, DISABLED_ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
+{
+    const QDate lastYear(2023, 12, 28);
+    const QList<Case> cases = {
+        {"by move (holds today)",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, false, lastYear); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2"}},
+        {"by copy",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, lastYear); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2"}},
+        {"by share sale",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2"}},
+    };
+    for (const Case& c : cases) expectCaseHolds(c);
 }

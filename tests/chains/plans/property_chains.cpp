@@ -5,6 +5,7 @@
 
 #include "declarations/declaration_run.h"
 #include "declarations/declaration_save.h"
+#include "declaration_screens/work_screen_deletions.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "property/property_record.h"
@@ -31,6 +32,8 @@ const QString kReversal = QStringLiteral("reversal");
 const QString kEditorOpen = QStringLiteral("editor open");
 const QString kEditorSave = QStringLiteral("editor save");
 const QString kDeclarationRun = QStringLiteral("declaration run");
+const QString kTransferBack = QStringLiteral("Taşı back");
+const QString kDeclarationDelete = QStringLiteral("declaration delete");
 
 using Share = year_sim::ParcelBook::Share;
 
@@ -307,6 +310,55 @@ QString reversal(PropertyWorld& w, Draw& d)
     return doReverse(w, d.pick(sales));
 }
 
+// "Taşı" of a row back to the taxpayer who held it before its last change of holder (a clerk
+// undoing his own correction), so that a row goes there and back.
+QString transferBack(PropertyWorld& w, Draw& d)
+{
+    QList<OpenRow> rows;
+    for (const OpenRow& r : rowsOf(conn(w), true))
+        if (w.formerHolder.value(r.EMHARNO, r.MUKNO) != r.MUKNO) rows << r;
+    if (rows.isEmpty()) return QStringLiteral("no row changed hands");
+    const OpenRow row = d.pick(rows);
+    return doTransfer(w, row, w.formerHolder.value(row.EMHARNO), property::TransferMode::Move);
+}
+
+// "Beyan Sil" of a year group of a taxpayer's declarations (its accrual voucher with it, when
+// nothing of it was collected), as the declaration work screen does.
+QString declarationDelete(PropertyWorld& w, Draw& d)
+{
+    struct Group {
+        qint64 MUKNO = 0;
+        int YIL = 0;
+        qint64 THKFISNO = 0;
+        qint64 EMHARNO = 0;
+    };
+    QList<Group> groups;
+    auto q = conn(w).prepare("SELECT MUKNO, YIL, COALESCE(THKFISNO,0), MIN(EMHARNO) FROM BEYAN"
+                             " GROUP BY MUKNO, YIL, COALESCE(THKFISNO,0) ORDER BY 1, 2, 3");
+    q.exec();
+    while (q.next())
+        groups << Group{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toLongLong()};
+    if (groups.isEmpty()) return QStringLiteral("no declaration");
+    const Group g = d.pick(groups);
+    declaration_screens::YearGroupToDelete group;
+    group.MUKNO = g.MUKNO;
+    group.TEKSICNO = conn(w).scalar("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M", {{"M", g.MUKNO}}).toLongLong();
+    group.YIL = g.YIL;
+    group.THKFISNO = g.THKFISNO;
+    group.EMHARNO = g.EMHARNO;
+    declaration_screens::DeletionOutcome out;
+    try {
+        out = declaration_screens::deleteYearGroup(conn(w), w.town->settings, w.clock, group, {});
+    } catch (const db::DbError& e) {
+        throw StepFailed(QStringLiteral("the delete of %1's %2 declarations stopped: %3").arg(g.MUKNO).arg(g.YIL).arg(e.message()));
+    }
+    if (!out.deleted)
+        return QStringLiteral("delete of %1's %2 declarations refused: %3").arg(g.MUKNO).arg(g.YIL).arg(out.refusal);
+    // A run before the delete no longer says what the holder's rows should be declared as.
+    w.parcels.forgetRuns(g.YIL);
+    return QStringLiteral("%1's %2 declarations (voucher %3) deleted").arg(g.MUKNO).arg(g.YIL).arg(g.THKFISNO);
+}
+
 QString editorOpen(PropertyWorld& w, Draw& d)
 {
     const QList<OpenRow> rows = rowsOf(conn(w), false);
@@ -431,11 +483,14 @@ void PropertyWorld::recordShapes(const QString& op)
     QSet<qint64> keys;
     for (auto it = now.cbegin(); it != now.cend(); ++it) keys.insert(it.key());
     for (auto it = shapes.cbegin(); it != shapes.cend(); ++it) keys.insert(it.key());
-    for (qint64 E : keys)
+    for (qint64 E : keys) {
+        if (shapes.contains(E) && now.contains(E) && now.value(E).MUKNO != shapes.value(E).MUKNO)
+            formerHolder.insert(E, shapes.value(E).MUKNO);
         if (!(now.value(E) == shapes.value(E))) {
             changedLastStep.insert(E);
             changes[E] << Change{step, op};
         }
+    }
     shapes = now;
 }
 
@@ -458,6 +513,8 @@ testing_support::chains::Plan<PropertyWorld> propertyChainsPlan()
         stepOf(kEditorOpen, editorOpen, 1),
         stepOf(kEditorSave, [](PropertyWorld& w, Draw&) { return doEditorSave(w); }, 1),
         stepOf(kDeclarationRun, declarationRun, 2),
+        stepOf(kTransferBack, transferBack, 1),
+        stepOf(kDeclarationDelete, declarationDelete, 1),
     };
     plan.invariants = {
         {QStringLiteral("each parcel is held exactly once"), eachParcelHeldOnce},

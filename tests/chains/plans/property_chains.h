@@ -57,6 +57,8 @@ struct PropertyWorld {
         QString op;
     };
     QMap<qint64, QList<Change>> changes;
+    // The taxpayer each row was with before its last change of holder.
+    QMap<qint64, qint64> formerHolder;
     QSet<qint64> changedLastStep;
     qint64 reversed = 0;      // the sale the last step reversed
     qint64 editorSaved = 0;   // the row the last step's editor saved
