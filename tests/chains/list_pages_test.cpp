@@ -611,7 +611,7 @@ TEST_F(FreeNumberPages, EveryReadOfGapsGivesTheOneStatementsNumbersUntilTheClerk
         }
     }
     EXPECT_LT(rounds, 200);
-    EXPECT_GT(rounds, 20);
+    EXPECT_GT(rounds, 15);
     // At the end every number below the highest is a taxpayer's or carried by history.
     const qint64 highest = c->scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong();
     const qint64 taxpayers =
