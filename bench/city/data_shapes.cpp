@@ -1,13 +1,19 @@
 #include "city/data_shapes.h"
 
+#include "common/codes.h"
 #include "common/figure_limits.h"
 #include "platform/db/connection.h"
+#include "registry/number_columns.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace city {
@@ -206,6 +212,171 @@ int reshapeNames(db::Connection& c, int every)
     }
     unit.commit();
     return renamed;
+}
+
+namespace {
+
+// A column of a table as a generated row fills it.
+struct TableColumn {
+    QString name;
+    int type = 0;          // RDB$FIELD_TYPE
+    bool required = false; // NOT NULL
+};
+
+// Rows under a taxpayer number in any table, whatever its columns: the number in the column asked
+// for, the revenue type asked for where the table keeps one, the retired number's value in every
+// registry-number column the catalogue knows (numbers meeting), 0 in its other taxpayer-number
+// columns, and a value of a counter or a plain value in every other column that takes no NULL.
+class NumberRows {
+public:
+    explicit NumberRows(db::Connection& c) : c_(c) {}
+
+    // False when the database has no such table.
+    bool add(const QString& table, const QString& column, qint64 MUKNO, const QString& TUR = kOwnRevenueType)
+    {
+        const QList<TableColumn>& columns = columnsOf(table);
+        if (columns.isEmpty()) return false;
+        ++key_;
+        QStringList names, holders;
+        db::Params params;
+        for (const TableColumn& tc : columns) {
+            QVariant value;
+            const registry::NumberColumn* number = registry::numberColumn(table, tc.name);
+            if (tc.name == column) value = MUKNO;
+            else if (tc.name == QLatin1String("TUR")) value = TUR;
+            else if (number) value = number->kind == registry::NumberKind::Registry ? MUKNO : 0;
+            else if (!tc.required) continue;
+            else if (tc.type == 7) value = key_ % 30000;
+            else if (tc.type == 8 || tc.type == 16) value = key_;
+            else if (tc.type == 10 || tc.type == 27) value = 1.0;
+            else if (tc.type == 12) value = QDate(2020, 1, 1);
+            else if (tc.type == 13) value = QTime(10, 0);
+            else if (tc.type == 35) value = QDateTime(QDate(2020, 1, 1), QTime(10, 0));
+            else value = QStringLiteral("1");
+            names << tc.name;
+            holders << ":V" + QString::number(params.size());
+            params.append({"V" + QString::number(params.size()), value});
+        }
+        c_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), holders.join(',')),
+                params);
+        return true;
+    }
+
+private:
+    const QList<TableColumn>& columnsOf(const QString& table)
+    {
+        auto it = columns_.find(table);
+        if (it != columns_.end()) return *it;
+        QList<TableColumn> list;
+        auto q = c_.prepare(QStringLiteral(
+            "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, IIF(COALESCE(RF.RDB$NULL_FLAG, 0)=1 OR "
+            "COALESCE(F.RDB$NULL_FLAG, 0)=1, 1, 0) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+            "F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME=:T AND F.RDB$COMPUTED_BLR IS NULL "
+            "ORDER BY RF.RDB$FIELD_POSITION"));
+        q.bind("T", table).exec();
+        while (q.next()) list.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt() == 1});
+        return *columns_.insert(table, list);
+    }
+
+    db::Connection& c_;
+    QHash<QString, QList<TableColumn>> columns_;
+    qint64 key_ = 700000;
+};
+
+} // namespace
+
+RetiredCounts retireTaxpayerNumbers(db::Connection& c)
+{
+    QList<const registry::NumberColumn*> history, other;
+    for (const registry::NumberColumn& column : registry::numberColumns()) {
+        if (column.kind != registry::NumberKind::Taxpayer || column.table == QLatin1String("MUKELLEF")) continue;
+        (column.history != registry::HistoryKind::None ? history : other) << &column;
+    }
+    if (history.isEmpty()) throw std::runtime_error("the number catalogue names no history column");
+
+    RetiredCounts counts;
+    db::Transaction unit(c);
+    const qint64 lowest = c.scalar(QStringLiteral("SELECT MIN(MUKNO) FROM MUKELLEF WHERE MUKNO>0")).toLongLong();
+    const qint64 highest = c.scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong();
+    // The walk stays inside the first unbroken run of taxpayer numbers.
+    const qint64 top = c.scalar(QStringLiteral("SELECT MIN(M.MUKNO) FROM MUKELLEF M WHERE M.MUKNO>0 AND NOT EXISTS "
+                                               "(SELECT 1 FROM MUKELLEF N WHERE N.MUKNO=M.MUKNO+1)"))
+                           .toLongLong();
+    qint64 next = lowest;
+    // Retires `k` numbers from the walk's place and leaves three taxpayers after them.
+    const auto retire = [&](qint64 k) {
+        if (next + k + 3 > top) throw std::runtime_error("the registry is too small for the retired shapes");
+        const qint64 first = next;
+        counts.retired += int(c.exec(QStringLiteral("DELETE FROM MUKELLEF WHERE MUKNO BETWEEN :A AND :B"),
+                                     {{"A", first}, {"B", first + k - 1}}));
+        next += k + 3;
+        return first;
+    };
+    // The rows are written once every number is retired and its own rows (its vouchers) are gone.
+    struct Planned {
+        const registry::NumberColumn* column;
+        qint64 MUKNO;
+        QString TUR;
+    };
+    QList<Planned> planned;
+    const auto carry = [&](const registry::NumberColumn* column, qint64 MUKNO) {
+        planned.append({column, MUKNO, kOwnRevenueType});
+    };
+
+    // The numbers below the first taxpayer: the second and the last of them carry history.
+    {
+        const qint64 n = retire(4);
+        carry(history[0], n + 1);
+        carry(history[history.size() - 1], n + 3);
+    }
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        const registry::NumberColumn* column = history[i];
+        carry(column, retire(1));
+        retire(1);
+        carry(column, retire(3) + 1);
+        const qint64 run = retire(5);
+        carry(column, run);
+        carry(history[(i + 1) % history.size()], run + 4);
+        // Another program's row: no history of ours.
+        if (column->typed) planned.append({column, retire(1), QStringLiteral("1")});
+    }
+    // Only the columns that are no history have rows under it.
+    {
+        const qint64 n = retire(1);
+        for (const registry::NumberColumn* column : std::as_const(other)) planned.append({column, n, kOwnRevenueType});
+    }
+    {
+        const qint64 run = retire(150);
+        for (qint64 k = 0; k < 150; k += 3) carry(history[(k / 3) % history.size()], run + k);
+    }
+    {
+        const qint64 run = retire(260);
+        for (qint64 k = 0; k < 260; ++k) carry(history[k % history.size()], run + k);
+    }
+    // Rows above the highest taxpayer number and under 0 count for no gap.
+    carry(history[0], highest + 10);
+    carry(history[0], 0);
+
+    for (const registry::NumberColumn* column : std::as_const(history))
+        c.exec(QStringLiteral("DELETE FROM %1 H WHERE %2NOT EXISTS (SELECT 1 FROM MUKELLEF M WHERE M.MUKNO=H.%3)")
+                   .arg(column->table,
+                        column->typed ? QStringLiteral("H.TUR='" ZERPA_OWN_TUR_CODE "' AND ") : QString(),
+                        column->column));
+    std::set<qint64> carried;
+    std::set<const registry::NumberColumn*> filled;
+    NumberRows rows(c);
+    for (const Planned& p : std::as_const(planned)) {
+        if (!rows.add(p.column->table, p.column->column, p.MUKNO, p.TUR)) continue;
+        if (p.column->history != registry::HistoryKind::None && p.TUR == kOwnRevenueType && p.MUKNO >= lowest &&
+            p.MUKNO < highest) {
+            carried.insert(p.MUKNO);
+            filled.insert(p.column);
+        }
+    }
+    unit.commit();
+    counts.carryingHistory = int(carried.size());
+    counts.historyColumns = int(filled.size());
+    return counts;
 }
 
 void setEveryGenerator(db::Connection& c, qint64 next)

@@ -73,6 +73,26 @@ ShapedCounts addShapedRegistry(db::Connection& connection, const ShapedRegistry&
 // Returns the persons renamed.
 int reshapeNames(db::Connection& connection, int every = 400);
 
+// Retires taxpayer numbers of a registry already written (its taxpayer numbers from 1 up, each
+// with its vouchers) in every shape the free-number list meets, walking up from the lowest
+// number and leaving taxpayers between the shapes: for each column the number catalogue counts as
+// a taxpayer's history (registry/number_columns.h), a retired number whose only history is a row
+// there, a run of three with the row on the middle one, a run of five with rows on both ends, and
+// where the table keeps a revenue type, a number with only another program's row there (no
+// history of ours, so free); a number with no row at all; a number under which only the kept and
+// scratch columns (no history) have rows; the numbers below the first taxpayer, history on some;
+// a run of 150 with history on every third number (a gap listed whole past the limit) and a run
+// of 260 all carrying history (longer than any read). History rows are also written above the
+// highest taxpayer number and under number 0. A retired number's own rows (its vouchers) go with
+// it first. The rows carry the retired number's value as their registry number too, so a
+// statement that joins on the wrong number still finds something. One unit of work.
+struct RetiredCounts {
+    int retired = 0;            // taxpayer numbers taken out
+    int carryingHistory = 0;    // of those, numbers history still carries
+    int historyColumns = 0;     // catalogue columns given a row under a retired number
+};
+RetiredCounts retireTaxpayerNumbers(db::Connection& connection);
+
 // Every generator of the database so that its next number is `next`: a new database where
 // numbers of every kind meet.
 void setEveryGenerator(db::Connection& connection, qint64 next = 1);

@@ -63,8 +63,6 @@ const QList<HistorySource>& historySources()
 // Ranges per statement of the history look-up, so a statement never grows without bound: a
 // whole read of gaps in one statement per column (each statement costs its preparation).
 constexpr int kRangesPerStatement = 128;
-// Gaps read per statement by the free-number list.
-constexpr int kGapsPerRead = 128;
 // Numbers looked at per step while passing over numbers with history.
 constexpr qint64 kProposalWindow = 1000;
 
@@ -328,54 +326,107 @@ QList<qint64> FreeTaxpayerNumbers::numbers() const
     return list;
 }
 
-FreeTaxpayerNumbers freeTaxpayerNumbers(db::Connection& connection)
-{
-    FreeTaxpayerNumbers free;
-    QList<QPair<qint64, qint64>> gaps;
-    const QVariant first = connection.scalar("SELECT MIN(MUKNO) FROM MUKELLEF WHERE MUKNO>0");
-    if (first.isNull()) return free;
-    if (first.toLongLong() > 1) gaps.append({1, first.toLongLong() - 1});
+namespace {
 
-    // Each taxpayer number not followed by the next one is where a gap starts; the gap runs up
-    // to the next taxpayer number. The last taxpayer number has no next one.
-    const QString gapSql = limitedTo(
+// The read of gaps: each taxpayer number not followed by the next one is where a gap starts, and
+// the gap runs up to the next taxpayer number (the last taxpayer number has no next one). With
+// each gap comes whether history touches it at all: every history column is asked in turn for a
+// row inside the gap, and the first that has one answers (most numbers a deleted taxpayer left
+// carry history in the first columns already), so the whole read is one statement whatever the
+// number of columns. Only a gap wider than one number that history touches is then asked which
+// of its numbers are used.
+QString gapReadStatement(db::Connection& connection, int gapsPerRead, db::Params& params)
+{
+    QStringList touched;
+    for (const HistorySource& source : historySources()) {
+        QString probe = QStringLiteral("EXISTS (SELECT 1 FROM %1 H WHERE H.%2>G.PRV AND H.%2<G.NXT")
+                            .arg(source.table, source.column);
+        // The type is compared as text so that no index led by it (the ledger has several) is
+        // taken: over the gap's numbers it would read every row of the type.
+        if (source.ownRevenueOnly) {
+            const QString name = QStringLiteral("TUR%1").arg(touched.size());
+            probe += " AND " + connection.dialect().concat({QStringLiteral("H.TUR"), QStringLiteral("''")}) + "=:" +
+                     name;
+            params.append({name, kOwnRevenueType});
+        }
+        touched << probe + QLatin1Char(')');
+    }
+    const QString gaps = limitedTo(
         connection.type(),
-        QStringLiteral("SELECT M.MUKNO, (SELECT MIN(N.MUKNO) FROM MUKELLEF N WHERE N.MUKNO>M.MUKNO) NXT"
+        QStringLiteral("SELECT M.MUKNO PRV, (SELECT MIN(N.MUKNO) FROM MUKELLEF N WHERE N.MUKNO>M.MUKNO) NXT"
                        " FROM MUKELLEF M"
                        " WHERE M.MUKNO>:AFTER AND NOT EXISTS (SELECT 1 FROM MUKELLEF N WHERE N.MUKNO=M.MUKNO+1)"
                        " ORDER BY M.MUKNO"),
-        kGapsPerRead);
+        gapsPerRead);
+    return QStringLiteral("SELECT G.PRV, G.NXT, CASE WHEN %1 THEN 1 ELSE 0 END TOUCHED FROM (%2) G ORDER BY G.PRV")
+        .arg(touched.join(QStringLiteral(" OR ")), gaps);
+}
+
+struct Gap {
+    enum Use { Free, Used, Ask };
+    qint64 from;
+    qint64 to;
+    Use use;   // free whole, used whole (one number history carries), or to be asked number by number
+};
+
+Gap::Use gapUse(qint64 from, qint64 to, bool touched)
+{
+    if (!touched) return Gap::Free;
+    return to == from ? Gap::Used : Gap::Ask;
+}
+
+} // namespace
+
+FreeTaxpayerNumbers freeTaxpayerNumbers(db::Connection& connection, int gapsPerRead)
+{
+    FreeTaxpayerNumbers free;
+    QList<Gap> gaps;
+    const QVariant first = connection.scalar("SELECT MIN(MUKNO) FROM MUKELLEF WHERE MUKNO>0");
+    if (first.isNull()) return free;
+    // The numbers below the first taxpayer number are asked as they are.
+    if (first.toLongLong() > 1) gaps.append({1, first.toLongLong() - 1, Gap::Ask});
+
+    db::Params params;
+    auto read = connection.prepare(gapReadStatement(connection, std::max(1, gapsPerRead), params));
     qint64 after = 0;
     bool more = true;
     while (free.count() <= kFreeNumberLimit) {
         if (more) {
-            auto q = connection.prepare(gapSql);
-            q.bind("AFTER", after).exec();
-            int read = 0;
-            while (q.next()) {
-                ++read;
-                after = q.value(0).toLongLong();
-                if (q.value(1).isNull()) {
+            db::Params bound = params;
+            bound.append({"AFTER", after});
+            read.bind(bound).exec();
+            int rows = 0;
+            while (read.next()) {
+                ++rows;
+                after = read.value(0).toLongLong();
+                if (read.value(1).isNull()) {
                     more = false;
                     break;
                 }
-                gaps.append({after + 1, q.value(1).toLongLong() - 1});
+                const qint64 to = read.value(1).toLongLong() - 1;
+                gaps.append({after + 1, to, gapUse(after + 1, to, read.value(2).toInt() != 0)});
             }
-            if (read < kGapsPerRead) more = false;
+            if (rows < gapsPerRead) more = false;
         }
         if (gaps.isEmpty()) break;
 
-        // The numbers of these gaps that history still carries are not free.
-        const QList<qint64> used = numbersWithHistory(connection, gaps);
+        // Which numbers of the gaps history touches.
+        QList<QPair<qint64, qint64>> asked;
+        for (const Gap& gap : std::as_const(gaps))
+            if (gap.use == Gap::Ask) asked.append({gap.from, gap.to});
+        const QList<qint64> used = asked.isEmpty() ? QList<qint64>() : numbersWithHistory(connection, asked);
         auto u = used.begin();
-        for (const auto& [from, to] : std::as_const(gaps)) {
-            qint64 start = from;
-            for (; u != used.end() && *u <= to; ++u) {
-                if (*u < start) continue;
-                free.append(start, *u - 1);
-                start = *u + 1;
+        for (const Gap& gap : std::as_const(gaps)) {
+            if (gap.use == Gap::Used) continue;
+            qint64 start = gap.from;
+            if (gap.use == Gap::Ask) {
+                for (; u != used.end() && *u <= gap.to; ++u) {
+                    if (*u < start) continue;
+                    free.append(start, *u - 1);
+                    start = *u + 1;
+                }
             }
-            free.append(start, to);
+            free.append(start, gap.to);
             // The limit is looked at after each taxpayer number, so a gap is listed whole.
             if (free.count() > kFreeNumberLimit) break;
         }

@@ -106,7 +106,8 @@ QString proposedArchiveFileNo(db::Connection& connection);
 // The free taxpayer numbers as the window "KULLANILMAYAN MÜKELLEF NO" lists them: the numbers that no
 // taxpayer holds below the highest taxpayer number, ascending, read until more than 100 have
 // been found (a gap that crosses 100 is listed whole). A number that history still carries is
-// never listed.
+// never listed. The gaps are read `gapsPerRead` at a time, each read one statement that also
+// says of each gap whether any history column has a row inside it.
 class FreeTaxpayerNumbers {
 public:
     // Ranges of free numbers, ascending and apart.
@@ -124,10 +125,12 @@ private:
     qint64 count_ = 0;
 };
 
-FreeTaxpayerNumbers freeTaxpayerNumbers(db::Connection& connection);
-
 // The number of free numbers after which the list stops reading.
 inline constexpr int kFreeNumberLimit = 100;
+// Gaps read per statement by the free-number list (fewer to compare its reads with the whole).
+inline constexpr int kFreeNumberGapsPerRead = 128;
+
+FreeTaxpayerNumbers freeTaxpayerNumbers(db::Connection& connection, int gapsPerRead = kFreeNumberGapsPerRead);
 
 // --- saving ---
 

@@ -15,7 +15,10 @@
 #include "property/sales.h"
 #include "property/sales_list.h"
 #include "property/sales_share.h"
+#include "common/codes.h"
+#include "registry/number_columns.h"
 #include "registry/renumbering.h"
+#include "registry/taxpayer.h"
 #include "shell/global_settings.h"
 #include "support/test_database.h"
 
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace accruals;
 
@@ -692,4 +696,139 @@ TEST_F(SalesListPagesTest, ThePagesForwardAndBackGiveTheOneStatementsLinesInItsO
                 EXPECT_TRUE(after == expected.mid(first)) << firstDifference(after, expected.mid(first));
             }
         }
+}
+
+// The free taxpayer numbers read gap by gap, a few gaps or one at a time, against the one
+// statement they stand for: every number below the highest taxpayer number that no taxpayer
+// holds and no column the number catalogue counts as history carries (in the own revenue type
+// where the table keeps types), listed up to the taxpayer number after which more than 100 have
+// been found. On a registry of every name shape with every generator at 1 (registry and taxpayer
+// numbers meet), with retired numbers of every shape (city::retireTaxpayerNumbers), statistics
+// taken; then the clerk takes the first numbers listed and the list is compared again, until no
+// number is left, so each shape comes to the front of the list and to the ends of reads in turn.
+namespace {
+
+struct FreeRange {
+    qint64 from;
+    qint64 to;
+    qint64 after;   // the taxpayer number the gap follows, 0 below the first
+};
+
+QList<FreeRange> freeRangesAtOnce(db::Connection& c)
+{
+    QStringList taken{QStringLiteral("SELECT 0 N, 0 P FROM RDB$DATABASE"),
+                      QStringLiteral("SELECT MUKNO, MUKNO FROM MUKELLEF WHERE MUKNO>0")};
+    for (const registry::NumberColumn& column : registry::numberColumns()) {
+        if (column.history == registry::HistoryKind::None) continue;
+        taken << QStringLiteral("SELECT %2, 0 FROM %1 WHERE %2>0%3")
+                     .arg(column.table, column.column,
+                          column.typed ? QStringLiteral(" AND TUR='%1'").arg(kOwnRevenueType) : QString());
+    }
+    auto q = c.prepare(QStringLiteral("SELECT T.N+1, T.NXT-1, T.P FROM (SELECT U.N, LEAD(U.N) OVER (ORDER BY U.N) NXT,"
+                                      " MAX(U.P) OVER (ORDER BY U.N) P FROM (%1) U) T"
+                                      " WHERE T.NXT>T.N+1 AND T.N<(SELECT MAX(MUKNO) FROM MUKELLEF) ORDER BY T.N")
+                           .arg(taken.join(QStringLiteral(" UNION "))));
+    q.exec();
+    QList<FreeRange> ranges;
+    while (q.next()) ranges.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()});
+    return ranges;
+}
+
+// The numbers the list shows of those ranges: up to the end of the gap in which the count
+// passes the limit.
+QList<qint64> listedOf(const QList<FreeRange>& ranges)
+{
+    QList<qint64> numbers;
+    std::optional<qint64> lastGap;
+    for (const FreeRange& r : ranges) {
+        if (lastGap && r.after != *lastGap) break;
+        for (qint64 n = r.from; n <= r.to; ++n) numbers << n;
+        if (!lastGap && numbers.size() > registry::kFreeNumberLimit) lastGap = r.after;
+    }
+    return numbers;
+}
+
+std::string numbersText(const QList<qint64>& numbers)
+{
+    QStringList t;
+    for (qint64 n : numbers) t << QString::number(n);
+    return t.join(',').toStdString();
+}
+
+} // namespace
+
+class FreeNumberPages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        city::setEveryGenerator(*c);
+        city::addShapedRegistry(*c, {});
+        retired_ = city::retireTaxpayerNumbers(*c);
+        city::takeIndexStatistics(*c);
+    }
+    static void TearDownTestSuite()
+    {
+        delete file_;
+        file_ = nullptr;
+    }
+
+    static inline QString* file_ = nullptr;
+    static inline city::RetiredCounts retired_;
+};
+
+TEST_F(FreeNumberPages, EveryReadOfGapsGivesTheOneStatementsNumbersUntilTheClerkHasTakenThemAll)
+{
+    auto c = testing_support::openDatabase(*file_);
+    // Every history column of the catalogue keeps a retired number, so each is asked.
+    int historyColumns = 0;
+    for (const registry::NumberColumn& column : registry::numberColumns())
+        historyColumns += column.history != registry::HistoryKind::None;
+    ASSERT_EQ(retired_.historyColumns, historyColumns);
+    ASSERT_GT(retired_.carryingHistory, 300);
+    ASSERT_GT(retired_.retired, retired_.carryingHistory + 50);
+
+    const qint64 person = c->scalar(QStringLiteral("SELECT MIN(TEKSICNO) FROM SICIL")).toLongLong();
+    shell::GlobalSettings settings;
+    constexpr int kTakenARound = 60;
+    int rounds = 0;
+    qint64 taken = 0;
+    for (; rounds < 200; ++rounds) {
+        SCOPED_TRACE(QString("round %1").arg(rounds).toStdString());
+        const QList<qint64> whole = listedOf(freeRangesAtOnce(*c));
+        for (const int gapsPerRead : {1, 2, 7, registry::kFreeNumberGapsPerRead}) {
+            SCOPED_TRACE(QString("%1 gaps a read").arg(gapsPerRead).toStdString());
+            const registry::FreeTaxpayerNumbers free = registry::freeTaxpayerNumbers(*c, gapsPerRead);
+            const QList<qint64> listed = free.numbers();
+            EXPECT_TRUE(listed == whole) << "listed " << numbersText(listed) << "\nthe one statement "
+                                         << numbersText(whole);
+            ASSERT_EQ(free.count(), whole.size());
+            if (!whole.isEmpty()) {
+                EXPECT_EQ(free.at(0), whole.first());
+                EXPECT_EQ(free.at(free.count() - 1), whole.last());
+            }
+        }
+        if (whole.isEmpty()) break;
+        // The clerk takes the first numbers listed for new taxpayers, one by one as the window
+        // offers them: the save's own guard takes each. The next list starts further on.
+        for (const qint64 n : whole.mid(0, kTakenARound)) {
+            registry::TaxpayerRecord record;
+            record.MUKNO = n;
+            record.TEKSICNO = person;
+            const registry::TaxpayerSaved saved =
+                registry::saveTaxpayer(*c, record, true, QStringLiteral("ŞÜKRÜ ÖZ"), settings, QDateTime::currentDateTime());
+            ASSERT_EQ(saved.problem, registry::TaxpayerProblem::None) << n;
+            ++taken;
+        }
+    }
+    EXPECT_LT(rounds, 200);
+    EXPECT_GT(rounds, 15);
+    // At the end every number below the highest is a taxpayer's or carried by history.
+    const qint64 highest = c->scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong();
+    const qint64 taxpayers =
+        c->scalar(QStringLiteral("SELECT COUNT(*) FROM MUKELLEF WHERE MUKNO BETWEEN 1 AND :H"), {{"H", highest}})
+            .toLongLong();
+    EXPECT_EQ(taxpayers + retired_.carryingHistory, highest);
+    EXPECT_GT(taken, retired_.retired - retired_.carryingHistory);
 }
