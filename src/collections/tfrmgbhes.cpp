@@ -24,7 +24,6 @@ namespace collections {
 
 namespace {
 
-const QString kBadAmount = QStringLiteral("DİKKAT! Tutar Hatalı..");
 
 bool isNavigation(int key)
 {
@@ -146,7 +145,7 @@ void TFRMGBHES::recompute()
     if (EHTUT->text().trimmed().isEmpty()) EHTUT->setText(QStringLiteral("0"));
     const TypedAmount amount = readTypedAmount(EHTUT->text());
     if (!amount) {
-        shell::showWarning(kBadAmount + "\n" + amount.refusal);
+        shell::showWarning(amount.message());
         EHTUT->setText(chargeText(InputAmount));
         return;
     }
@@ -164,7 +163,7 @@ bool TFRMGBHES::takeTypedCharge()
 {
     const TypedAmount typed = parseChargeText(EGTUT->text());
     if (!typed) {
-        shell::showWarning(kBadAmount + "\n" + typed.refusal);
+        shell::showWarning(typed.message());
         EGTUT->setText(chargeText(charge_));
         return false;
     }

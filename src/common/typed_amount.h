@@ -44,12 +44,17 @@ inline TypedAmountRule typedRateRule(Money largest, bool negativeAllowed = false
     return TypedAmountRule{4, negativeAllowed, largest};
 }
 
+// What a window says above the reason when it has no words of its own for a bad amount.
+inline const QString kBadTypedAmountMessage = QStringLiteral("DİKKAT! Tutar Hatalı..");
+
 struct TypedAmount {
     std::optional<Money> value;   // the number read (0 for blank text); nullopt when refused
     bool blank = false;           // the text was empty or only blanks
     QString plain;                // the number as plain decimal text with a dot ("-1250.5", "0")
     QString refusal;              // why the text is not a number of the box; empty when read
     explicit operator bool() const { return value.has_value(); }
+    // The window's own message with the reason under it.
+    QString message(const QString& headline = kBadTypedAmountMessage) const { return headline + "\n" + refusal; }
 };
 
 TypedAmount readTypedAmount(const QString& text, const TypedAmountRule& rule = {});
