@@ -121,12 +121,13 @@ QValidator* pattern(const char* re, QObject* parent)
     return new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(re)), parent);
 }
 
-// Rates: a sign, digits and a decimal comma (a dot is read as one too). A sign can be typed, so
-// that a value below zero is answered with its message instead of being swallowed key by key.
+// Rates: a sign, digits grouped by dots or not, and a decimal comma, read by parseDecimal. A sign
+// can be typed, so that a value below zero is answered with its message instead of being swallowed
+// key by key.
 QLineEdit* rateEdit(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setValidator(pattern("-?\\d*([.,]\\d*)?", e));
+    e->setValidator(pattern("-?[\\d.]*(,\\d*)?", e));
     return e;
 }
 
