@@ -1,7 +1,8 @@
 // The declaration run on a city: a large holder (one taxpayer with thousands of buildings on top of
 // his share of the city, half of them declared the year before) opens the run, which values every
 // undeclared property into GECBEY and builds the accrual grid with the cleaning tax and the
-// late-declaration penalties; then a second valuation pass, grid rebuilds and the close. And
+// late-declaration penalties; then a second valuation pass, the same pass aside on a worker's
+// connection (as the run's window runs it), grid rebuilds and the close. And
 // ordinary taxpayers (about three properties each) open and close the run one after another.
 //
 // Usage: bench_declaration_run_bench [properties] [large holder's buildings] [ordinary sample]
@@ -22,6 +23,7 @@
 #include "city/declaration_city.h"
 
 #include "declarations/declaration_run.h"
+#include "declarations/declaration_run_commands.h"
 #include "declarations/declaration_save.h"
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
@@ -111,6 +113,26 @@ int main(int argc, char** argv)
         std::printf("  %-44s %8.3f s   goal %5.1f s  %s\n", "second valuation pass (with its grid)", pass, kLargeGoal,
                     verdict(pass, kLargeGoal));
         ok = ok && pass < kLargeGoal;
+
+        // The same pass as the run's window runs it: on a worker's connection of its own, in one
+        // unit there, the run taking the rows (the window's thread only looks at the counts).
+        // What the window did in-line before: the pass, then its rows read to be shown.
+        t.restart();
+        const QList<RunPropertyRow> inLine = run.rows();
+        const double rowsRead = seconds(t);
+        std::printf("  %-44s %8.3f s   (the rows read %.3f s)\n", "second pass in-line with its rows read", pass + rowsRead,
+                    rowsRead);
+        t.restart();
+        int looks = 0;
+        const std::optional<PassResult> aside = passOnWorker(c.params(), run, kYear, [&](qint64, qint64) {
+            ++looks;
+            return true;
+        });
+        const double asidePass = seconds(t);
+        const bool same = aside && aside->rows == inLine;
+        std::printf("  %-44s %8.3f s   goal %5.1f s  %s   (%d looks, rows %s)\n", "the pass aside (worker connection)",
+                    asidePass, kLargeGoal, verdict(asidePass, kLargeGoal), looks, same ? "as in-line" : "DIFFER");
+        ok = ok && same && asidePass < kLargeGoal;
 
         double worst = 0, sum = 0;
         const int rebuilds = 10;

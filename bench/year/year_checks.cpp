@@ -1,4 +1,5 @@
 #include "year/year_checks.h"
+#include "year/year_parcels.h"
 #include "collections/collection_numbers.h"
 
 #include "year/year_book.h"
@@ -36,7 +37,8 @@ const QStringList& checkNames()
                                       kYearOnceCheck,  kReceiptOnceCheck, kReceiptGapsCheck,
                                       kDepositOnceCheck, kNoticeCheck, kFollowsTaxpayerCheck,
                                       kSpentDepositKeptCheck, kTransferPaperCheck, kEnforcementCheck,
-                                      kDebtPapersCheck, kShareSaleCheck, kRepricingCheck, kParentsCheck};
+                                      kDebtPapersCheck, kShareSaleCheck, kRepricingCheck, kParentsCheck,
+                                      kParcelsCheck, kDayChainsCheck};
     return names;
 }
 
@@ -98,6 +100,16 @@ void Checks::fail(const QString& check, const QDate& day, qint64 taxpayer, qint6
     if (t.failures <= kFindingsPerCheck) findings_ << Finding{check, day, taxpayer, line, expected, found, text};
 }
 
+void Checks::hostCheck(const QString& check, const QDate& day, const std::function<QStringList()>& run)
+{
+    QStringList found;
+    {
+        const Run timed = ran(check);
+        found = run();
+    }
+    for (const QString& text : found) fail(check, day, 0, 0, QString(), QString(), text);
+}
+
 void Checks::bookProblems(const QString& check)
 {
     for (const Finding& f : book_.takeProblems(check)) fail(check, f.day, f.taxpayer, f.line, f.expected, f.found, f.text);
@@ -122,6 +134,7 @@ void Checks::everyDay(db::Connection& main, db::Connection& accounting, const QD
     depositOnce(main, day);
     enforcedLines(main, day);
     parentsKept(main, day, full, some);
+    parcelsHeld(main, day);
 }
 
 void Checks::yearEnd(db::Connection& main, db::Connection& accounting, const QDate& day)
@@ -138,6 +151,7 @@ void Checks::yearEnd(db::Connection& main, db::Connection& accounting, const QDa
     depositOnce(main, day);
     enforcedLines(main, day);
     parentsKept(main, day, true, {});
+    parcelsHeld(main, day);
 }
 
 void Checks::standing(db::Connection& main, const QDate& day)
@@ -918,6 +932,16 @@ void Checks::yearOnce(db::Connection& main, const QDate& day, const QList<qint64
         d.bind("M", M).exec();
         twiceTaxed(d);
     }
+}
+
+// --- each parcel held once and taxed once ---
+
+void Checks::parcelsHeld(db::Connection& main, const QDate& day)
+{
+    if (!parcels_) return;
+    const Run run = ran(kParcelsCheck);
+    for (const QString& finding : parcels_->findings(main))
+        fail(kParcelsCheck, day, 0, 0, QStringLiteral("held and taxed once"), QString(), finding);
 }
 
 // --- receipt numbers ---

@@ -27,6 +27,7 @@ namespace collections { enum class UndoOutcome; }
 namespace year_sim {
 
 class Book;
+class ParcelBook;
 struct Receipt;
 
 // Every open line's amount is its accrual less its payments: the ledger holds exactly the lines
@@ -82,6 +83,13 @@ inline const QString kDebtPapersCheck = QStringLiteral("debt sheet and warning l
 // cover its shares exactly once (no share untaxed for the year, none taxed twice).
 inline const QString kShareSaleCheck = QStringLiteral("a share sold is taxed once");
 
+// Every parcel a change of hands touched (a sale, share sale, onward sale, reversal, "Kopyala",
+// "Taşı") is held exactly once by its open rows, in shares and in taxed areas, and each year's
+// declarations of its rows that carry tax cover it at most once and never less than when it was
+// first seen: a buyer's or a new holder's run taxes no year its former holder declared, and no
+// reversal or sale leaves a share of it untaxed (year_parcels.h).
+inline const QString kParcelsCheck = QStringLiteral("each parcel held once and taxed once");
+
 // After a row of a "Tüm Yıllar" run's voucher is re-priced, each year's contribution on the
 // voucher is what a fresh save of its declarations as they now stand writes
 // (declarations::contributionDifferences).
@@ -92,6 +100,9 @@ inline const QString kRepricingCheck = QStringLiteral("each year's contribution 
 // (of property tax) or its person, and every property its neighbourhood, street and type codes.
 // A parent two desks raced for is there exactly when the side that needed it won.
 inline const QString kParentsCheck = QStringLiteral("no row whose parent is gone");
+// The chains of operations the host adds to the days (Simulation::setDayChains): the day's chain
+// and the chains' own checks on the simulator's database.
+inline const QString kDayChainsCheck = QStringLiteral("the day's chains hold");
 
 // A parent row two desks raced for, as the race's winner left it (year_parent_races.h).
 struct RacedParent {
@@ -154,6 +165,10 @@ public:
     // vouchers, every receipt number drawn since the base explained. What a chain of operations
     // keeps after every step (tests/chains) as the simulated days keep it.
     void standing(db::Connection& main, const QDate& day);
+    // The host's check of the day (`run`: what it found, one line a finding), timed and recorded
+    // under `check`.
+    void hostCheck(const QString& check, const QDate& day, const std::function<QStringList()>& run);
+    qint64 receiptBase() const { return receiptBase_; }
     // Before the transfer: the day's dispatch list against the receipts the book holds.
     void dispatchAgainstReceipts(db::Connection& main, const QDate& day);
     // A statement's rows against the receipt the desk then saved for every line it asked for.
@@ -186,6 +201,8 @@ public:
     // A voucher re-priced: what differs from a fresh save, key by key (empty: nothing).
     void repricedVoucher(const QDate& day, qint64 MUKNO, qint64 THKFISNO, const QStringList& differences);
     void debtPapersAgainstDesk(const QDate& day, const DebtPapers& papers, const QHash<qint64, DeskLine>& desk);
+    // The parcels the changes of hands touched, read by every day's check and the year's end.
+    void followParcels(const ParcelBook* parcels) { parcels_ = parcels; }
     // Parent rows a race day raced for: the next check reads them and the rows under them.
     void raced(const QList<RacedParent>& parents) { raced_ << parents; }
     // Lines the enforcement program put under file ICRANO, as they stood then (HARNO -> TUTAR + KDV).
@@ -219,6 +236,7 @@ private:
     // `all`: every row; else the rows of `taxpayers`, their persons and what was raced for
     // (year_parents_check.cpp).
     void parentsKept(db::Connection& main, const QDate& day, bool all, const QList<qint64>& taxpayers);
+    void parcelsHeld(db::Connection& main, const QDate& day);
 
     // One run of a check: counted at once, its time added to the check's when it ends.
     class Run {
@@ -261,6 +279,7 @@ private:
     QHash<qint64, Enforced> enforced_;   // by HARNO
     int enforcedRestructured_ = 0;
     QList<RacedParent> raced_;
+    const ParcelBook* parcels_ = nullptr;
     QList<Finding> findings_;
     QMap<QString, CheckTally> tallies_;
 };

@@ -3,6 +3,7 @@
 #include "year/year_book.h"
 #include "year/year_checks.h"
 #include "year/year_parent_races.h"
+#include "year/year_parcels.h"
 
 #include "accounting/accrual_journal.h"
 #include "accounting/collection_journal.h"
@@ -38,6 +39,7 @@
 #include "property/sales.h"
 #include "property/sales_list.h"
 #include "property/sales_share.h"
+#include "property/property_transfer.h"
 #include "rescheduling/instalment_plan.h"
 #include "rescheduling/instalment_save.h"
 #include "registry/renumbering.h"
@@ -92,6 +94,7 @@ accounting::TransferOutcome dayTransfer(db::Connection& main, db::Connection& ac
                                         const accounting::TransferHook& hook);
 
 struct Simulation::State {
+    DayChains dayChains;
     Size size;
     Places places;
     DyingTransferHost dyingTransfer;
@@ -118,6 +121,18 @@ struct Simulation::State {
     int dayIndex = 0;                   // the day being simulated
     int takes = 0;                      // changes drawn through takeOneOf
     QList<qint64> enforcedLines;        // HARNO of the lines put under enforcement
+    // The parcels the changes of hands touched (the daily check reads them), the rows buyers and
+    // new holders got (an onward sale takes the latest still held), the sales whose reversal is
+    // still to be tried (the latest first) and the change of hands whose turn it is.
+    ParcelBook parcels;
+    struct GotRow {
+        qint64 MUKNO = 0;
+        qint64 EMHARNO = 0;
+        QDate day;
+    };
+    QList<GotRow> gotRows;
+    QList<qint64> salesToReverse;           // SATFISNO
+    int ownershipTurn = 0;
 
     State(Size s, Places p, DyingTransferHost host)
         : size(s), places(std::move(p)), dyingTransfer(std::move(host)), checks(book), random(s.seed)
@@ -1155,13 +1170,164 @@ struct Simulation::State {
         sale.dateText = day.toString("dd/MM/yyyy");
         sale.DUZ = QStringLiteral("MEMUR");
         sale.items << property::SaleItem{*kind, sold.EMHARNO};
+        parcels.know(*main, sold.EMHARNO);
         const property::SaleSaved saved = property::saveWholeSale(*main, sale, settings, QDateTime(day, QTime(11, 0)));
         if (saved.problem != property::SaleProblem::None)
             throw std::runtime_error(("sale: " + property::saleProblemMessage(saved.problem)).toStdString());
+        parcels.takeNewRows(*main, false);
+        gotRows << GotRow{buyer, sold.EMHARNO, day};
+        salesToReverse << saved.SATFISNO;
         ++figures.sales;
         book.touch(seller);
         book.touch(buyer);
         bookRun(buyer, declare(*main, buyer, day), day);
+        parcels.ranFor(*main, buyer, day.year());
+    }
+
+    // --- changes of hands among the others ---
+
+    // The sale's line as the sales list shows it.
+    property::SalesLine saleLine(qint64 SATFISNO)
+    {
+        property::SalesLine line;
+        line.SATFISNO = SATFISNO;
+        auto s = main->prepare("SELECT ISTUR, SMUKNO, ISLTAR, YEVNO, AMUKNO FROM SATIS WHERE SATFISNO=:S ORDER BY EMHARNO");
+        s.bind("S", SATFISNO).exec();
+        if (s.next()) {
+            line.ISTUR = s.value(0).toString();
+            line.SMUKNO = s.value(1).toLongLong();
+            line.ISLTAR = s.value(2).toDate();
+            line.YEVNO = s.value(3).toString();
+            line.AMUKNO = s.value(4).toLongLong();
+        }
+        return line;
+    }
+
+    qint64 otherTaxpayer(qint64 than)
+    {
+        qint64 other = than;
+        while (other == than) other = taxpayers[int(random.bounded(quint32(taxpayers.size())))];
+        return other;
+    }
+
+    // One change of hands, in turn; a turn that finds nothing to work on waits for the next day.
+    void ownership(const QDate& day, int dayIndex)
+    {
+        if (size.ownershipEveryDays <= 0 || dayIndex % size.ownershipEveryDays != size.ownershipEveryDays - 1) return;
+        const QDateTime at(day, QTime(14, 0));
+        bool done = false;
+        switch (ownershipTurn % 4) {
+        case 0: done = onwardSale(day, at); break;
+        case 1: done = reverseLatestSale(at); break;
+        case 2: done = transferOn(day, at, property::TransferMode::Copy); break;
+        default: done = transferOn(day, at, property::TransferMode::Move); break;
+        }
+        if (done) ++ownershipTurn;
+    }
+
+    // The latest property a buyer or a new holder got before today and still holds, sold on by
+    // copy to a third taxpayer, whose run does not follow: the seller's run of the day he got it
+    // came before the sale was recorded, so the sale can still be reversed.
+    bool onwardSale(const QDate& day, const QDateTime& at)
+    {
+        for (qsizetype k = gotRows.size() - 1; k >= 0; --k) {
+            const auto [holder, E, got] = gotRows[k];
+            if (got >= day) continue;
+            std::optional<property::SellerProperty> row;
+            for (const property::SellerProperty& p : property::sellerProperties(*main, holder, std::nullopt))
+                if (p.EMHARNO == E) row = p;
+            const std::optional<PropertyKind> kind = row ? propertyKindFromCode(row->EMTUR) : std::nullopt;
+            if (!kind) continue;
+            property::WholeSale sale;
+            sale.seller = holder;
+            sale.buyer = otherTaxpayer(holder);
+            sale.kind = property::SaleKind::Sale;
+            sale.mode = property::SaleMode::Copy;
+            sale.voucherNo = QString::number(dayIndex + 1);
+            sale.dateText = day.toString("dd/MM/yyyy");
+            sale.DUZ = QStringLiteral("MEMUR");
+            sale.items << property::SaleItem{*kind, E};
+            parcels.know(*main, E);
+            const property::SaleSaved saved = property::saveWholeSale(*main, sale, settings, at);
+            if (saved.problem != property::SaleProblem::None)
+                throw std::runtime_error(("onward sale: " + property::saleProblemMessage(saved.problem)).toStdString());
+            parcels.takeNewRows(*main, false);
+            const qint64 copy =
+                main->scalar("SELECT MAX(AEMHARNO) FROM SATISIZ WHERE SATFISNO=:S", {{"S", saved.SATFISNO}}).toLongLong();
+            gotRows << GotRow{sale.buyer, copy, day};
+            salesToReverse << saved.SATFISNO;
+            ++figures.onwardSales;
+            book.touch(holder);
+            book.touch(sale.buyer);
+            return true;
+        }
+        return false;
+    }
+
+    // The latest sale not yet tried, reversed: it goes through, or it is refused with its reason
+    // (a later sale or move of its rows, a declaration since); either way every parcel stays held
+    // and taxed once. On this one connection nothing holds a row it needs: a refusal of the
+    // database is a fault.
+    bool reverseLatestSale(const QDateTime& at)
+    {
+        if (salesToReverse.isEmpty()) return false;
+        const property::SalesLine line = saleLine(salesToReverse.takeLast());
+        const property::ReversalOutcome out = property::undoSale(*main, line, settings, at);
+        if (out.problem == property::ReversalProblem::DatabaseRefused)
+            throw std::runtime_error(("sale reversal: " + out.message).toStdString());
+        ++figures.saleReversals;
+        if (out.problem != property::ReversalProblem::None) ++figures.saleReversalsRefused;
+        parcels.takeNewRows(*main, false);
+        book.touch(line.SMUKNO);
+        book.touch(line.AMUKNO);
+        return true;
+    }
+
+    // A property given to another taxpayer by the transfer window, then the new holder's run.
+    // "Kopyala": a second entry of the clerk's own, a parcel of its own, which the run declares.
+    // "Taşı": a property whose holder declared the year (with tax), which keeps its number and
+    // acquisition date; the new holder's run must not declare the year again.
+    bool transferOn(const QDate& day, const QDateTime& at, property::TransferMode mode)
+    {
+        QList<qint64> holders = mode == property::TransferMode::Move ? runVouchers.values() : taxpayers;
+        std::sort(holders.begin(), holders.end());
+        holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+        for (int tries = 0; tries < 10 && !holders.isEmpty(); ++tries) {
+            const qint64 from = holders[int(random.bounded(quint32(holders.size())))];
+            QSet<qint64> declared;
+            auto q = main->prepare("SELECT EMHARNO FROM BEYAN WHERE MUKNO=:M AND YIL=:Y AND THKTUT>0");
+            q.bind("M", from).bind("Y", day.year()).exec();
+            while (q.next()) declared.insert(q.value(0).toLongLong());
+            std::optional<property::SellerProperty> row;
+            for (const property::SellerProperty& p : property::sellerProperties(*main, from, std::nullopt))
+                if (propertyKindFromCode(p.EMTUR) && (mode == property::TransferMode::Copy || declared.contains(p.EMHARNO))) {
+                    row = p;
+                    break;
+                }
+            if (!row) continue;
+            const qint64 to = otherTaxpayer(from);
+            property::TransferRequest r;
+            r.mode = mode;
+            r.fromMUKNO = from;
+            r.toMUKNO = to;
+            r.audited = {row->EMTUR, row->EMHARNO};
+            r.auditPropertyNo = row->EMHARNO;
+            parcels.know(*main, row->EMHARNO);
+            property::transferProperties(*main, settings, r, {{row->EMTUR, row->EMHARNO}}, at);
+            parcels.takeNewRows(*main, mode == property::TransferMode::Copy);
+            if (mode == property::TransferMode::Move) {
+                gotRows << GotRow{to, row->EMHARNO, day};
+                ++figures.propertyMoves;
+            } else {
+                ++figures.propertyCopies;
+            }
+            book.touch(from);
+            book.touch(to);
+            bookRun(to, declare(*main, to, day), day);
+            parcels.ranFor(*main, to, day.year());
+            return true;
+        }
+        return false;
     }
 
     // --- the sibling enforcement program ---
@@ -1248,14 +1414,19 @@ struct Simulation::State {
             sale.buyers << property::ShareBuyer{buyer, book.registryOf(buyer), 1};
             // Recorded on its deed day, so the seller's run of the year (dated on or after it) was
             // made since the sale was recorded, as the reversal reads "since the sale".
+            parcels.know(*main, sold->EMHARNO);
             const property::SaleSaved saved = property::saveShareSale(*main, sale, settings, QDateTime(saleDay, QTime(8, 0)));
             if (saved.problem != property::SaleProblem::None)
                 throw std::runtime_error(("share sale: " + property::saleProblemMessage(saved.problem)).toStdString());
+            parcels.takeNewRows(*main, false);
             ++figures.shareSales;
             book.touch(seller);
             book.touch(buyer);
             const bool buyerDeclared = figures.shareSales % 2 == 0;
-            if (buyerDeclared) bookRun(buyer, declare(*main, buyer, day), day);
+            if (buyerDeclared) {
+                bookRun(buyer, declare(*main, buyer, day), day);
+                parcels.ranFor(*main, buyer, day.year());
+            }
             // The sale's line as the sales list shows it, and the rows its reversal could change.
             property::SalesLine line;
             QList<qint64> rows;   // the seller's row and the buyer's copy
@@ -1289,6 +1460,7 @@ struct Simulation::State {
             const QStringList before = footprint();
             const property::ReversalOutcome out = property::undoSale(*main, line, settings, QDateTime(day, QTime(11, 45)));
             if (out.problem != property::ReversalProblem::None) ++figures.shareSaleReversalsRefused;
+            parcels.takeNewRows(*main, false);
             // The shares the year's taxed declarations of the property and its copy cover.
             qint64 num = 0, den = 1;
             for (qint64 E : rows) {
@@ -1558,6 +1730,8 @@ Simulation::Simulation(Size size, Places places, DyingTransferHost dyingTransfer
 
 Simulation::~Simulation() = default;
 
+void Simulation::setDayChains(DayChains chains) { s_->dayChains = std::move(chains); }
+
 void Simulation::build(const std::function<void(const QString&)>& report)
 {
     State& s = *s_;
@@ -1660,6 +1834,9 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
     State& s = *s_;
     QElapsedTimer total;
     total.start();
+    // The rows made from here on are followed by the changes of hands that make them.
+    s.parcels.setLastNumber(s.main->scalar("SELECT MAX(EMHARNO) FROM ZERPA").toLongLong());
+    s.checks.followParcels(&s.parcels);
     // The books as the run left them, before the first desk opens.
     s.checks.everyDay(*s.main, *s.accounting, s.size.firstDay, true);
     QDate day = s.size.firstDay;
@@ -1691,6 +1868,7 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         step("parent races", [&] { s.parentRaces(day, i); });
         step("sales", [&] { s.sales(day, i); });
         step("share sales", [&] { s.shareSales(day, i); });
+        step("changes of hands", [&] { s.ownership(day, i); });
         step("re-pricings", [&] { s.repricings(day, i); });
         step("re-accruals", [&] { s.reaccruals(day, i); });
         step("deletions and cancellations", [&] { s.deletionsAndCancellations(day, i, closed); });
@@ -1703,6 +1881,12 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         s.checks.everyDay(*s.main, *s.accounting, day, full);
         s.figures.checkSeconds += c.nsecsElapsed() / 1e9;
         s.figures.stepSeconds[QStringLiteral("checks")] += c.nsecsElapsed() / 1e9;
+        if (s.dayChains)
+            step("chains", [&] {
+                s.checks.hostCheck(kDayChainsCheck, day, [&] {
+                    return s.dayChains(*s.main, s.checks.receiptBase(), day, quint64(s.size.seed) * 1000 + i);
+                });
+            });
         ++s.figures.days;
         if (report && (i % 10 == 9 || i + 1 == s.size.days)) {
             report(QStringLiteral("day %1 (%2): %3 payments so far, %4 s since the first day (%5), peak memory %6 MB")
@@ -1720,6 +1904,8 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         s.checks.yearEnd(*s.main, *s.accounting, day);
         s.figures.checkSeconds += c.nsecsElapsed() / 1e9;
     }
+    s.figures.parcelsFollowed = s.parcels.parcels();
+    s.figures.parcelRowsFollowed = s.parcels.rows();
     s.figures.daysSeconds = total.nsecsElapsed() / 1e9;
     s.figures.peakMemoryKb = peakMemoryKb();
     return s.checks.findings().isEmpty();
@@ -1768,6 +1954,15 @@ QStringList Simulation::summary() const
                .arg(f.shareSales)
                .arg(f.shareSaleReversalsRefused)
                .arg(f.repricings);
+    out << QStringLiteral("onward sales by copy %1; sale reversals tried %2 (refused %3); \"Kopyala\" %4, \"Taşı\" %5; "
+                          "parcels followed %6 (%7 rows)")
+               .arg(f.onwardSales)
+               .arg(f.saleReversals)
+               .arg(f.saleReversalsRefused)
+               .arg(f.propertyCopies)
+               .arg(f.propertyMoves)
+               .arg(f.parcelsFollowed)
+               .arg(f.parcelRowsFollowed);
     out << QStringLiteral("enforcement files opened %1 (%2 lines, %3 of them taken by a restructuring)")
                .arg(f.enforcements)
                .arg(f.linesUnderEnforcement)

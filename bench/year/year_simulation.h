@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 
+namespace db { class Connection; }
+
 namespace year_sim {
 
 struct Size {
@@ -65,6 +67,11 @@ struct Size {
     // the sale's day, every second time the buyer's run follows, then the sale's reversal is
     // tried and must be refused (0: never).
     int shareSaleEveryDays = 3;
+    // Every n days one change of hands among the others, in turn: a property a buyer got sold on
+    // by copy, the latest sale not yet tried reversed (refused with its reason where a later sale,
+    // a move or a declaration since holds it), a "Kopyala" to another taxpayer and a "Taşı" of a
+    // property its holder declared the year, each followed by the new holder's run (0: never).
+    int ownershipEveryDays = 2;
     // Every n days a taxpayer's run of the period's first year with "Tüm Yıllar" (every second
     // with the contribution consolidated by year), then one of its rows' rate changed in the row
     // editor with the voucher re-priced (0: never).
@@ -142,6 +149,10 @@ struct Figures {
     qint64 enforcements = 0, linesUnderEnforcement = 0;
     qint64 debtPapers = 0;
     qint64 shareSales = 0, shareSaleReversalsRefused = 0;
+    // The changes of hands among the others: onward sales by copy, reversals tried (refused),
+    // "Kopyala" and "Taşı" to another taxpayer, and the parcels and rows the daily check followed.
+    qint64 onwardSales = 0, saleReversals = 0, saleReversalsRefused = 0, propertyCopies = 0, propertyMoves = 0;
+    qint64 parcelsFollowed = 0, parcelRowsFollowed = 0;
     qint64 repricings = 0;   // rows of "Tüm Yıllar" vouchers re-priced   // a taxpayer's remaining-debt sheet and warning letter, each morning
     // Registry changes raced against the delete of the row they depend on: the races, those the
     // change won (the delete won the rest), the losers refused by the database (the rest by their
@@ -158,9 +169,17 @@ struct Figures {
     double paymentsPerSecond() const { return deskSeconds > 0 ? payments / deskSeconds : 0; }
 };
 
+// Work the host adds to every day, after the day's own work and checks: the chains of the
+// program's operations the tests draw (tests/chains), from the day's `seed`, and their own checks
+// on the simulator's main database (`receiptBase`: the receipt generator when the desks first
+// opened). Returns what broke, one line a finding, recorded under kDayChainsCheck.
+using DayChains = std::function<QStringList(db::Connection& main, qint64 receiptBase, const QDate& day, quint64 seed)>;
+
 class Simulation {
 public:
     Simulation(Size size, Places places, DyingTransferHost dyingTransfer = {});
+    // The host's chains of every day (none unless given).
+    void setDayChains(DayChains chains);
     ~Simulation();
 
     // Builds the city with its reference rows on the main database, makes the accounting

@@ -592,9 +592,9 @@ ReversalRow reversalRowOf(const QList<ledger::CancelledPosting>& posting)
         out.TEKSICNO = p.TEKSICNO;
         out.MUKNO = p.MUKNO;
         out.ODTUR = p.ODTUR;
+        out.TOPTHS += ledger::postedAmount(p);
         if (p.THSTUR == QLatin1String("T")) {
             out.instalment += p.TUTAR;
-            out.TOPTHS += p.TUTAR;
             continue;
         }
         SummaryRow& r = sums[{p.TUR, p.YHKOD}];
@@ -604,8 +604,7 @@ ReversalRow reversalRowOf(const QList<ledger::CancelledPosting>& posting)
         if (!p.IRSYIL.isEmpty() && p.YIL < p.IRSYIL) r.GECTHS += p.TUTAR;
         r.KDV += p.KDV;
         r.GEC += p.GEC;
-        r.TOPTHS += p.TUTAR + p.KDV + p.GEC;
-        out.TOPTHS += p.TUTAR + p.KDV + p.GEC;
+        r.TOPTHS += ledger::postedAmount(p);
     }
     for (auto& [key, r] : sums) {
         r.YILTHS = r.TOPTHS - r.GECTHS - r.GEC - r.KDV;

@@ -374,22 +374,23 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
     const bool receipt = keepsReceiptNumber(d.ODTUR);
     qint64 number = typed.value_or(0);
     if (!typed && receipt) {
-        number = c.nextGeneratorValue(kReceiptNumbers);
+        // The number is recorded as unused in the unit that draws it: a desk that dies inside
+        // the save (the server rolls its unit back) leaves it explained. The save that puts it
+        // on the voucher takes the record back in its own unit.
+        try {
+            db::Transaction unit(c);
+            number = c.nextGeneratorValue(kReceiptNumbers);
+            recordUnusedReceipt(c, {number, d.MUKNO, d.VEZNO, settings.LoggedInUserNo, kUnusedSaveStopped}, now);
+            unit.commit();
+        } catch (const db::DbError& e) {
+            r.outcome = SaveOutcome::Failed;
+            r.error = e.message();
+            r.number = number;
+            return r;
+        }
         r.numberDrawn = true;
     }
     const bool drawDocument = !typed && !receipt;
-    // A number drawn now and left unused by a save that stops is recorded at once, whatever the
-    // desk does next: the screen keeps it for its next save, which takes the record back.
-    const auto recordDrawn = [&] {
-        if (!r.numberDrawn) return;
-        try {
-            db::Transaction unit(c);
-            recordUnusedReceipt(c, {number, d.MUKNO, d.VEZNO, settings.LoggedInUserNo, kUnusedSaveStopped}, now);
-            unit.commit();
-        } catch (const db::DbError&) {
-            // The screen still holds the number and records it when it closes.
-        }
-    };
     int depositAttempts = 0;
     int taxpayerAttempts = 0;
     for (int attempt = 0;; ++attempt) {
@@ -403,7 +404,6 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             r.depositAvailable = stop.depositAvailable;
             r.reason = stop.reason;
             r.number = number;
-            recordDrawn();
             return r;
         } catch (const TaxpayerHeld& held) {
             // Two cashiers at one taxpayer take turns; a registry change held for longer is
@@ -412,13 +412,11 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             r.outcome = SaveOutcome::TaxpayerChanged;
             r.error = held.reason;
             r.number = number;
-            recordDrawn();
             return r;
         } catch (const TaxpayerChanged& changed) {
             r.outcome = SaveOutcome::TaxpayerChanged;
             r.error = changed.reason;
             r.number = number;
-            recordDrawn();
             return r;
         } catch (const DepositHeld&) {
             if (++depositAttempts < kDepositAttempts) continue;
@@ -426,7 +424,6 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             r.outcome = SaveOutcome::LinesNotOpen;
             r.lines = linesTakenElsewhere(c, d);
             r.number = number;
-            recordDrawn();
             return r;
         } catch (const db::DbError& e) {
             if (drawDocument && attempt + 1 < kDocumentDraws && isDocumentKeyViolation(e.detail())) continue;
@@ -437,12 +434,10 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
                 r.outcome = SaveOutcome::LinesNotOpen;
                 r.lines = linesTakenElsewhere(c, d);
                 r.reason = e.reason();
-                recordDrawn();
-                return r;
+                    return r;
             }
             r.outcome = SaveOutcome::Failed;
             r.error = e.message();
-            recordDrawn();
             return r;
         }
     }

@@ -6,6 +6,8 @@
 #include "declarations/valuation_context.h"
 #include "declarations/valuation_rows.h"
 #include "platform/db/connection.h"
+#include "platform/db/read_stop.h"
+#include "property/owner_change.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
 #include "office/schema_upgrade.h"
@@ -66,8 +68,9 @@ struct GroupSum {
 };
 
 // The taxpayer's properties ever declared (the late-declaration penalty) and those declared in
-// the tax year (they are not listed), from one statement over his declarations: a correlated
-// look-up per property would walk his declarations once for each property.
+// the tax year (they are not listed): the first from one statement over his declarations (a
+// correlated look-up per property would walk his declarations once for each property), the
+// second as the save counts them (yearsDeclaredOfHeldRows).
 struct Declared {
     QSet<qint64> ever;
     QSet<qint64> inYear;
@@ -76,13 +79,10 @@ struct Declared {
 Declared declaredProperties(db::Connection& c, qint64 MUKNO, int taxYear)
 {
     Declared out;
-    auto q = c.prepare("SELECT EMHARNO, YIL FROM BEYAN WHERE MUKNO=:MN AND EMHARNO IS NOT NULL");
+    auto q = c.prepare("SELECT EMHARNO FROM BEYAN WHERE MUKNO=:MN AND EMHARNO IS NOT NULL");
     q.bind("MN", MUKNO).exec();
-    while (q.next()) {
-        const qint64 EMHARNO = q.value(0).toLongLong();
-        out.ever.insert(EMHARNO);
-        if (!q.value(1).isNull() && q.value(1).toInt() == taxYear) out.inYear.insert(EMHARNO);
-    }
+    while (q.next()) out.ever.insert(q.value(0).toLongLong());
+    for (const auto& [EMHARNO, year] : yearsDeclaredOfHeldRows(c, MUKNO, taxYear, taxYear)) out.inYear.insert(EMHARNO);
     return out;
 }
 
@@ -210,6 +210,24 @@ void addKindRows(AccrualGrid& g, const std::map<Money, GroupSum> (&groups)[3])
 
 } // namespace
 
+QSet<QPair<qint64, int>> yearsDeclaredOfHeldRows(db::Connection& c, qint64 MUKNO, int fromYear, int toYear)
+{
+    QSet<QPair<qint64, int>> out;
+    auto own = c.prepare("SELECT EMHARNO, YIL FROM BEYAN WHERE MUKNO=:MN AND YIL BETWEEN :Y1 AND :Y2 AND EMHARNO IS NOT NULL");
+    own.bind("MN", MUKNO).bind("Y1", fromYear).bind("Y2", toYear).exec();
+    while (own.next()) out.insert(qMakePair(own.value(0).toLongLong(), own.value(1).toInt()));
+    // From his rows to their declarations by number (the declarations' index on EMHARNO).
+    auto others = c.prepare("SELECT B.EMHARNO, B.YIL, E.IKTAR FROM ZERPA E JOIN BEYAN B ON B.EMHARNO=E.EMHARNO"
+                            " WHERE E.MUKNO=:MN AND B.MUKNO<>:MN2 AND B.YIL BETWEEN :Y1 AND :Y2");
+    others.bind("MN", MUKNO).bind("MN2", MUKNO).bind("Y1", fromYear).bind("Y2", toYear).exec();
+    while (others.next()) {
+        const int year = others.value(1).toInt();
+        const QDate acquired = others.value(2).isNull() ? QDate() : others.value(2).toDate();
+        if (year >= property::firstDeclaredYear(acquired)) out.insert(qMakePair(others.value(0).toLongLong(), year));
+    }
+    return out;
+}
+
 QString extraLineMessage(ExtraLineCheck check)
 {
     switch (check) {
@@ -224,13 +242,22 @@ QString extraLineMessage(ExtraLineCheck check)
 
 DeclarationRun::DeclarationRun(db::Connection& connection, const shell::GlobalSettings& settings, qint64 taxpayerNo,
                                shell::Clock now)
-    : connection_(connection), settings_(settings), taxpayerNo_(taxpayerNo), now_(std::move(now))
+    : connection_(&connection), settings_(&settings)
 {
-    workingYear_ = settings_.registry.YIL.trimmed().toInt();
+    taxpayerNo_ = taxpayerNo;
+    now_ = std::move(now);
+    workingYear_ = settings_->registry.YIL.trimmed().toInt();
+}
+
+DeclarationRun::DeclarationRun(const DeclarationRun& from, Copy)
+    : RunState(from), ownSettings_(std::make_shared<const shell::GlobalSettings>(*from.settings_)),
+      settings_(ownSettings_.get()), copy_(true)
+{
 }
 
 DeclarationRun::~DeclarationRun()
 {
+    if (copy_) return;   // the scratch rows are the run's, not its copy's
     try {
         close();
     } catch (...) {
@@ -253,7 +280,7 @@ void DeclarationRun::checkOpen() const
 
 void DeclarationRun::readSettingsRow()
 {
-    auto q = connection_.prepare("SELECT ISTISNA, ZY, US2, US2TUT FROM ETANIM");
+    auto q = connection_->prepare("SELECT ISTISNA, ZY, US2, US2TUT FROM ETANIM");
     q.exec();
     if (q.next()) {
         fieldReliefAmount_ = amountOf(q.value(0));
@@ -270,23 +297,23 @@ void DeclarationRun::start()
 
     accrue_ = true;
     instalmentsAsked_ = 2;
-    bulkVoucher_ = settings_.ETANIM.TTHK == QLatin1String("E");
-    bulkContribution_ = settings_.ETANIM.TKV == QLatin1String("E");
+    bulkVoucher_ = settings_->ETANIM.TTHK == QLatin1String("E");
+    bulkContribution_ = settings_->ETANIM.TKV == QLatin1String("E");
     fieldRelief_ = true;
     // The reads and the two numbers in one short unit: outside a unit each statement would run
     // in a transaction of its own, and every commit costs a write of the database.
-    db::Transaction reads(connection_);
+    db::Transaction reads(*connection_);
     readSettingsRow();
 
-    context_ = std::make_unique<ValuationContext>(connection_, ValuationSettings::of(settings_));
-    rates_.reload(connection_);
+    context_ = std::make_unique<ValuationContext>(*connection_, ValuationSettings::of(*settings_));
+    rates_.reload(*connection_);
 
-    runScratchNo_ = connection_.nextGeneratorValue(QStringLiteral("GECNO"));
-    lineScratchNo_ = connection_.nextGeneratorValue(QStringLiteral("GECNO"));
+    runScratchNo_ = connection_->nextGeneratorValue(QStringLiteral("GECNO"));
+    lineScratchNo_ = connection_->nextGeneratorValue(QStringLiteral("GECNO"));
     reads.commit();
     opened_ = true;
 
-    issuedBy_ = settings_.LoggedInUserName.left(15);
+    issuedBy_ = settings_->LoggedInUserName.left(15);
     voucherDate_ = now_().date();
 }
 
@@ -310,22 +337,22 @@ DueDateCheck DeclarationRun::setUpYear(int year)
     if (year < 1 || year > workingYear_) throw std::invalid_argument("tax year outside 1 .. the working year");
 
     // The year's reads in one short unit, as the opening's.
-    db::Transaction reads(connection_);
+    db::Transaction reads(*connection_);
     voucherDescription_ = QString::number(year) + QStringLiteral(" TAHAKKUK FİŞİ");
     taxYear_ = year;
     contribution_ = year >= 2006;
     const DueDateCheck dueDates = readDueDates(instalmentsAsked_);
 
-    generalDeclarationYear_ = isGeneralDeclarationYear(connection_, year);
+    generalDeclarationYear_ = isGeneralDeclarationYear(*connection_, year);
 
-    const int lastPeriodYear = connection_.scalar("SELECT MAX(BITYIL) YIL FROM VERDON").toInt();
+    const int lastPeriodYear = connection_->scalar("SELECT MAX(BITYIL) YIL FROM VERDON").toInt();
     allYearsChoice_ = generalDeclarationYear_ && lastPeriodYear >= year + 3 && workingYear_ > year
                           ? AllYearsChoice::TaxYear
                           : AllYearsChoice::Hidden;
 
     const int fieldDeclarations =
         connection_
-            .scalar("SELECT COUNT(*) SAY FROM BEYAN WHERE MUKNO=:MN AND EMTUR='3' AND YIL=:YL",
+            ->scalar("SELECT COUNT(*) SAY FROM BEYAN WHERE MUKNO=:MN AND EMTUR='3' AND YIL=:YL",
                     {{"MN", taxpayerNo_}, {"YL", year}})
             .toInt();
     if (fieldDeclarations > 0) fieldRelief_ = false;
@@ -341,7 +368,7 @@ DueDateCheck DeclarationRun::readDueDates(int count)
     instalmentsAsked_ = count;
     instalmentCount_ = count;
     DueDateCheck check;
-    auto q = connection_.prepare("SELECT DON, VTAR FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " AND DON=:DN");
+    auto q = connection_->prepare("SELECT DON, VTAR FROM DONEM WHERE TUR=" ZERPA_OWN_TUR " AND DON=:DN");
     for (int k = 1; k <= 2; ++k) {
         q.bind("DN", k).exec();
         QDate due;
@@ -379,12 +406,12 @@ void DeclarationRun::setFieldRelief(bool on)
 
 void DeclarationRun::deleteRunRows()
 {
-    connection_.exec("DELETE FROM GECBEY WHERE KAYNO=:KN", {{"KN", runScratchNo_}});
+    connection_->exec("DELETE FROM GECBEY WHERE KAYNO=:KN", {{"KN", runScratchNo_}});
 }
 
 void DeclarationRun::deleteLines()
 {
-    connection_.exec("DELETE FROM GECTHK WHERE USRNO=:USR", {{"USR", lineScratchNo_}});
+    connection_->exec("DELETE FROM GECTHK WHERE USRNO=:USR", {{"USR", lineScratchNo_}});
 }
 
 bool DeclarationRun::valuationPass(const PassProgress& progress)
@@ -396,14 +423,14 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
 
     bool cancelled = false;
     {
-        db::Transaction unit(connection_);
+        db::Transaction unit(*connection_);
         deleteRunRows();
-        Declared declared = declaredProperties(connection_, taxpayerNo_, taxYear_);
+        Declared declared = declaredProperties(*connection_, taxpayerNo_, taxYear_);
         everDeclared_ = std::move(declared.ever);
-        const std::vector<ReadProperty> properties = undeclaredProperties(connection_, taxpayerNo_, declared.inYear);
-        const YearBefore before = yearBefore(connection_, taxpayerNo_, taxYear_);
+        const std::vector<ReadProperty> properties = undeclaredProperties(*connection_, taxpayerNo_, declared.inYear);
+        const YearBefore before = yearBefore(*connection_, taxpayerNo_, taxYear_);
 
-        auto insert = connection_.prepare(
+        auto insert = connection_->prepare(
             "INSERT INTO GECBEY (KAYNO, EMHARNO, EMTUR, MKOD, CKOD, PAFTA, ADA, PARSEL, CILT, SAYFA, OVMAT, VERMAT,"
             " ASGARI, BEYAN, ORAN, THKTUT, HESDUR, YZDUR, KVMAT, KVTUT, OKVMAT, OR1, OR2, GEC1)"
             " VALUES (:KN, :EHN, :ET, 0, 0, :PAFTA, :ADA, :PARSEL, :CILT, :SAYFA, :OVMAT, :VERMAT,"
@@ -451,7 +478,7 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
 
     if (cancelled) {
         // The rows of an earlier pass came back with the rollback; a cancelled run shows none.
-        db::Transaction unit(connection_);
+        db::Transaction unit(*connection_);
         deleteRunRows();
         deleteLines();
         unit.commit();
@@ -472,7 +499,7 @@ QList<RunPropertyRow> DeclarationRun::rows() const
 {
     QList<RunPropertyRow> out;
     if (!opened_) return out;
-    auto q = connection_.prepare(
+    auto q = connection_->prepare(
         "SELECT EMHARNO, EMTUR, PAFTA, ADA, PARSEL, CILT, SAYFA, OVMAT, VERMAT, ASGARI, BEYAN, ORAN, THKTUT, HESDUR,"
         " YZDUR, KVMAT, KVTUT, OKVMAT, OR1, OR2, GEC1 FROM GECBEY WHERE KAYNO=:KN ORDER BY EMTUR, EMHARNO");
     q.bind("KN", runScratchNo_).exec();
@@ -501,10 +528,47 @@ QList<RunPropertyRow> DeclarationRun::rows() const
     return out;
 }
 
+DeclarationRun::PassWork DeclarationRun::passElsewhere(int year) const
+{
+    checkOpen();
+    if (year < 1 || year > workingYear_) throw std::invalid_argument("tax year outside 1 .. the working year");
+    // The copy is made here, on the run's thread; the work owns it and nothing else of the run.
+    std::shared_ptr<DeclarationRun> copy(new DeclarationRun(*this, Copy{}));
+    return [copy, year](db::Connection& worker, const PassProgress& progress) {
+        copy->connection_ = &worker;
+        copy->context_ = std::make_unique<ValuationContext>(worker, ValuationSettings::of(*copy->settings_));
+        PassResult result;
+        {
+            // The year's reads, the pass, the grid's lines and the rows to show in one unit: a
+            // stop anywhere in it leaves the scratch tables as they were.
+            db::Transaction unit(worker);
+            result.dueDates = copy->setUpYear(year);
+            if (!copy->valuationPass(progress)) throw db::ReadStopped{};
+            result.rows = copy->rows();
+            db::passLastStop();
+            unit.commit();
+        }
+        // The worker's connection closes as the work ends: the copy keeps no hold on it.
+        copy->context_.reset();
+        copy->connection_ = nullptr;
+        result.worked = copy;
+        return result;
+    };
+}
+
+void DeclarationRun::adoptPass(const PassResult& result)
+{
+    checkOpen();
+    const DeclarationRun* worked = result.worked.get();
+    if (!worked || worked->runScratchNo_ != runScratchNo_ || worked->lineScratchNo_ != lineScratchNo_)
+        throw std::logic_error("a pass of another run");
+    static_cast<RunState&>(*this) = static_cast<const RunState&>(*worked);
+}
+
 void DeclarationRun::close()
 {
     if (!opened_ || closed_) return;
-    db::Transaction unit(connection_);
+    db::Transaction unit(*connection_);
     deleteLines();
     deleteRunRows();
     unit.commit();
@@ -513,17 +577,17 @@ void DeclarationRun::close()
 
 bool DeclarationRun::saveAllowed() const
 {
-    if (!settings_.loginsOn()) return true;
-    const shell::RightLetterSet letters = settings_.rights.HAKBUL(kRunRightCode);
+    if (!settings_->loginsOn()) return true;
+    const shell::RightLetterSet letters = settings_->rights.HAKBUL(kRunRightCode);
     return letters.K == QLatin1String("E") || letters.D == QLatin1String("E");
 }
 
-const QHash<int, DeclarationRun::CleaningTaxRow>& DeclarationRun::cleaningTaxOfYear(int year)
+const QHash<int, RunState::CleaningTaxRow>& DeclarationRun::cleaningTaxOfYear(int year)
 {
     auto found = cleaningTax_.find(year);
     if (found != cleaningTax_.end()) return *found;
     QHash<int, CleaningTaxRow> groups;
-    auto q = connection_.prepare("SELECT GRP, D1, D2, D3, D4, D5, D6, D7 FROM CTVVERGI WHERE DONEM=:DN");
+    auto q = connection_->prepare("SELECT GRP, D1, D2, D3, D4, D5, D6, D7 FROM CTVVERGI WHERE DONEM=:DN");
     q.bind("DN", QString::number(year)).exec();
     while (q.next()) {
         const int group = q.value(0).toInt();
@@ -541,13 +605,13 @@ const AccrualGrid& DeclarationRun::rebuildGrid()
     AccrualGrid g;
     std::map<Money, GroupSum> groups[3];   // buildings, plots, field land, by rate ascending
     QList<PenaltyCandidate> candidates;
-    const bool cleaningTaxOn = settings_.ETANIM.CTDUR == QLatin1String("E");
+    const bool cleaningTaxOn = settings_->ETANIM.CTDUR == QLatin1String("E");
 
-    db::Transaction unit(connection_);
+    db::Transaction unit(*connection_);
     deleteLines();
 
     // The selected rows in one statement; the sums are made here in exact currency.
-    auto q = connection_.prepare("SELECT EMTUR, ORAN, VERMAT, THKTUT, KVMAT, KVTUT, OR1, OR2, EMHARNO, HESDUR, GEC1"
+    auto q = connection_->prepare("SELECT EMTUR, ORAN, VERMAT, THKTUT, KVMAT, KVTUT, OR1, OR2, EMHARNO, HESDUR, GEC1"
                                  " FROM GECBEY WHERE KAYNO=:KN AND YZDUR='1'");
     q.bind("KN", runScratchNo_).exec();
     while (q.next()) {
@@ -607,13 +671,13 @@ const AccrualGrid& DeclarationRun::rebuildGrid()
 
 Money DeclarationRun::vatOf(const QString& YHKOD, Money amount) const
 {
-    return shell::KDVHESAPLA(rates_, settings_.calculationSettings(), YHKOD, amount);
+    return shell::KDVHESAPLA(rates_, settings_->calculationSettings(), YHKOD, amount);
 }
 
 void DeclarationRun::insertLine(const QString& YHKOD, Money TUTAR)
 {
     const qint64 number = lineCounter_++;
-    connection_.exec("INSERT INTO GECTHK (USRNO, KAYNO, TARIH, HARNO, YHKOD, TUTAR, KDV, GEC)"
+    connection_->exec("INSERT INTO GECTHK (USRNO, KAYNO, TARIH, HARNO, YHKOD, TUTAR, KDV, GEC)"
                      " VALUES (:USR, :KN, :TR, :HN, :YH, :TT, :KDV, 0)",
                      {{"USR", lineScratchNo_},
                       {"KN", number},
@@ -627,10 +691,10 @@ void DeclarationRun::insertLine(const QString& YHKOD, Money TUTAR)
 QList<ExtraLineAccount> DeclarationRun::accounts() const
 {
     QStringList excluded;
-    for (const QString& c : {settings_.ETANIM.BN, settings_.ETANIM.A1, settings_.ETANIM.A2, settings_.ETANIM.KV})
+    for (const QString& c : {settings_->ETANIM.BN, settings_->ETANIM.A1, settings_->ETANIM.A2, settings_->ETANIM.KV})
         if (!c.trimmed().isEmpty()) excluded << c.trimmed();
     QList<ExtraLineAccount> out;
-    auto q = connection_.prepare("SELECT YHKOD, YHADI, HKOD, KDV, GEC FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " ORDER BY YHKOD");
+    auto q = connection_->prepare("SELECT YHKOD, YHADI, HKOD, KDV, GEC FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " ORDER BY YHKOD");
     q.exec();
     while (q.next()) {
         ExtraLineAccount a{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
@@ -644,7 +708,7 @@ QList<ExtraAccrualLine> DeclarationRun::lines() const
 {
     QList<ExtraAccrualLine> out;
     if (!opened_) return out;
-    auto q = connection_.prepare("SELECT KAYNO, TARIH, YHKOD, TUTAR, KDV FROM GECTHK WHERE USRNO=:USR ORDER BY KAYNO");
+    auto q = connection_->prepare("SELECT KAYNO, TARIH, YHKOD, TUTAR, KDV FROM GECTHK WHERE USRNO=:USR ORDER BY KAYNO");
     q.bind("USR", lineScratchNo_).exec();
     while (q.next()) {
         ExtraAccrualLine l;
@@ -679,7 +743,7 @@ ExtraLineCheck DeclarationRun::addLine(const QString& YHKOD, Money TUTAR)
     checkOpen();
     const ExtraLineCheck check = checkLine(YHKOD, TUTAR);
     if (check != ExtraLineCheck::Stored) return check;
-    db::Transaction unit(connection_);
+    db::Transaction unit(*connection_);
     insertLine(YHKOD, TUTAR.roundedToCents());
     unit.commit();
     return ExtraLineCheck::Stored;
@@ -691,8 +755,8 @@ ExtraLineCheck DeclarationRun::changeLine(qint64 KAYNO, const QString& YHKOD, Mo
     const ExtraLineCheck check = checkLine(YHKOD, TUTAR);
     if (check != ExtraLineCheck::Stored) return check;
     const Money amount = TUTAR.roundedToCents();
-    db::Transaction unit(connection_);
-    const int changed = connection_.exec("UPDATE GECTHK SET YHKOD=:YH, TUTAR=:TT, KDV=:KDV WHERE USRNO=:USR AND KAYNO=:KN",
+    db::Transaction unit(*connection_);
+    const int changed = connection_->exec("UPDATE GECTHK SET YHKOD=:YH, TUTAR=:TT, KDV=:KDV WHERE USRNO=:USR AND KAYNO=:KN",
                                          {{"YH", YHKOD},
                                           {"TT", amount.toVariant()},
                                           {"KDV", vatOf(YHKOD, amount).toVariant()},
@@ -706,9 +770,9 @@ ExtraLineCheck DeclarationRun::changeLine(qint64 KAYNO, const QString& YHKOD, Mo
 bool DeclarationRun::deleteLine(qint64 KAYNO)
 {
     checkOpen();
-    db::Transaction unit(connection_);
+    db::Transaction unit(*connection_);
     const int deleted =
-        connection_.exec("DELETE FROM GECTHK WHERE USRNO=:USR AND KAYNO=:KN", {{"USR", lineScratchNo_}, {"KN", KAYNO}});
+        connection_->exec("DELETE FROM GECTHK WHERE USRNO=:USR AND KAYNO=:KN", {{"USR", lineScratchNo_}, {"KN", KAYNO}});
     unit.commit();
     return deleted > 0;
 }
@@ -716,7 +780,7 @@ bool DeclarationRun::deleteLine(qint64 KAYNO)
 std::optional<Money> DeclarationRun::prefillAmount(const QString& YHKOD) const
 {
     std::optional<Money> amount;
-    auto q = connection_.prepare("SELECT US1, US1TUT, US2, US2TUT, INUS, INUSTUT, DVER, DVTUT FROM ETANIM");
+    auto q = connection_->prepare("SELECT US1, US1TUT, US2, US2TUT, INUS, INUSTUT, DVER, DVTUT FROM ETANIM");
     q.exec();
     if (!q.next() || YHKOD.isEmpty()) return amount;
     // In this order, the last match wins.
@@ -735,7 +799,7 @@ void DeclarationRun::addLatePenalties(AccrualGrid& g, const QList<PenaltyCandida
 {
     if (latePenaltyAccount_.isEmpty() || minimumPenaltyAccount_.isEmpty()) return;
     const QDateTime now = now_();
-    const shell::CalculationSettings calculation = settings_.calculationSettings();
+    const shell::CalculationSettings calculation = settings_->calculationSettings();
     for (const PenaltyCandidate& c : candidates) {
         if (everDeclared_.contains(c.EMHARNO)) continue;
         if (c.HESDUR != kCalculationFirst) continue;

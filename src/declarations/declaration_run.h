@@ -62,6 +62,63 @@ using PassProgress = std::function<bool(int done, int total)>;
 // may run long): the screen shows the message there.
 using DueDatesSaid = std::function<void(const DueDateCheck&)>;
 
+// The state of a run that a copy carries to a pass on another connection and back
+// (DeclarationRun::passElsewhere): every value of the run but its connection, its settings and
+// its valuation context. Only the run itself uses it.
+struct RunState {
+    struct CleaningTaxRow { std::array<Money, 7> D; };
+
+    qint64 taxpayerNo_ = 0;
+    shell::Clock now_;
+    int workingYear_ = 0;
+
+    shell::RateCache rates_;
+    QHash<int, QHash<int, CleaningTaxRow>> cleaningTax_;   // by year, then group
+    QStringList notValued_;                                // the last pass's, a line each
+    QSet<qint64> everDeclared_;                            // EMHARNO with a declaration in any year
+
+    bool opened_ = false;
+    bool closed_ = false;
+    qint64 runScratchNo_ = 0;
+    qint64 lineScratchNo_ = 0;
+    qint64 lineCounter_ = 1;
+
+    int taxYear_ = 0;
+    int instalmentsAsked_ = 2;
+    int instalmentCount_ = 0;
+    QDate firstDueDate_;
+    QDate secondDueDate_;
+    bool generalDeclarationYear_ = false;
+    AllYearsChoice allYearsChoice_ = AllYearsChoice::Hidden;
+    bool valuationPassStarted_ = false;
+
+    QString voucherDescription_;
+    QString issuedBy_;
+    QDate voucherDate_;
+    bool accrue_ = true;
+    bool contribution_ = true;
+    bool bulkVoucher_ = false;
+    bool bulkContribution_ = false;
+    bool fieldRelief_ = true;
+
+    Money fieldReliefAmount_;
+    QString latePenaltyAccount_;
+    QString minimumPenaltyAccount_;
+    Money minimumPenaltyAmount_;
+
+    AccrualGrid grid_;
+};
+
+class DeclarationRun;
+
+// What a pass worked on another connection hands back to its run (DeclarationRun::adoptPass): the
+// year it prepared with its grid, held in the copy that did the work, and the rows to show.
+struct PassResult {
+    QList<RunPropertyRow> rows;       // as rows() reads them after the pass
+    DueDateCheck dueDates;            // what DONEMKONT found for the year
+    std::shared_ptr<const DeclarationRun> worked;
+};
+
 // The declaration run of one taxpayer: values every open property without a declaration in the
 // tax year into the scratch table GECBEY (under a scratch number of its own), sums the selected
 // rows into the accrual grid and keeps the extra accrual lines (GECTHK, under a second scratch
@@ -72,13 +129,16 @@ using DueDatesSaid = std::function<void(const DueDateCheck&)>;
 // Units of work: every operation that writes scratch rows is one db::Transaction of its own and
 // commits; no transaction stays open between operations. close() (or the destructor) deletes the
 // run's rows of both scratch tables; nothing of an unsaved run remains but the two generator
-// values drawn by open().
+// values drawn by open(). A window runs the pass elsewhere (passElsewhere, adoptPass): a copy of
+// the run prepares the year and values it on a worker's connection in one unit there, and the
+// run takes the result; a copy never deletes the run's scratch rows.
 //
-// Read once per run (so that a taxpayer with thousands of properties stays quick): the reference
+// Read once per run (a pass elsewhere reads the valuation's reference slices anew on its
+// connection) (so that a taxpayer with thousands of properties stays quick): the reference
 // tables of the valuation, the revenue accounts and late-payment rates, and the cleaning-tax
 // amounts of each tax year prepared. The properties and their declarations are read by one
 // statement each per pass, never per property.
-class DeclarationRun {
+class DeclarationRun : private RunState {
 public:
     // `settings` (the shell's, loaded) and `connection` must outlive the run. `now` gives the
     // present moment (voucher date, line times, the 12-month rule and the charge of the
@@ -135,6 +195,23 @@ public:
 
     // The run's property rows as GECBEY holds them now, by kind and number.
     QList<RunPropertyRow> rows() const;
+
+    // --- a pass on another connection (a worker's) ---
+
+    // prepareYear(year) worked elsewhere: the run's state is copied now, on the run's thread;
+    // the work returned runs on the worker's thread over the worker's connection and touches
+    // nothing of the run. There, in one unit of that connection, the copy prepares the year,
+    // runs the valuation pass (its progress to `progress`, which only counts there), rebuilds the
+    // grid and reads the rows to show; then it passes its last stop (db::passLastStop) and
+    // commits. A stop before that raises db::ReadStopped and the unit rolls back: the scratch
+    // tables are as they were. The run itself is as it was (year, boxes, rows, grid) until it
+    // takes the result with adoptPass. Throws std::invalid_argument for a year outside 1 .. the
+    // working year, here, before anything runs.
+    using PassWork = std::function<PassResult(db::Connection& worker, const PassProgress& progress)>;
+    PassWork passElsewhere(int year) const;
+    // Takes what a pass elsewhere of this run worked out: the year, the boxes, the grid and the
+    // names of the properties not valued. Throws std::logic_error for another run's result.
+    void adoptPass(const PassResult& result);
 
     // --- the accrual grid and the extra lines ---
 
@@ -208,12 +285,11 @@ public:
     bool saveAllowed() const;
 
     // What the run works on, for its commands and its save.
-    db::Connection& connection() const { return connection_; }
-    const shell::GlobalSettings& settings() const { return settings_; }
+    db::Connection& connection() const { return *connection_; }
+    const shell::GlobalSettings& settings() const { return *settings_; }
     QDateTime now() const { return now_(); }
 
 private:
-    struct CleaningTaxRow { std::array<Money, 7> D; };
     // A selected row that may owe the late-declaration penalty.
     struct PenaltyCandidate {
         qint64 EMHARNO = 0;
@@ -221,6 +297,9 @@ private:
         Money THKTUT;
         QDate IKTAR;
     };
+    struct Copy {};
+    // The copy passElsewhere makes: the run's state and its own settings, no connection yet.
+    DeclarationRun(const DeclarationRun& from, Copy);
 
     void readSettingsRow();
     void checkOpen() const;
@@ -233,49 +312,23 @@ private:
     void addLatePenalties(AccrualGrid& g, const QList<PenaltyCandidate>& candidates);
     Money vatOf(const QString& YHKOD, Money amount) const;
 
-    db::Connection& connection_;
-    const shell::GlobalSettings& settings_;
-    qint64 taxpayerNo_ = 0;
-    shell::Clock now_;
-    int workingYear_ = 0;
-
+    db::Connection* connection_ = nullptr;
+    std::shared_ptr<const shell::GlobalSettings> ownSettings_;   // a copy's, by value
+    const shell::GlobalSettings* settings_ = nullptr;
     std::unique_ptr<ValuationContext> context_;
-    shell::RateCache rates_;
-    QHash<int, QHash<int, CleaningTaxRow>> cleaningTax_;   // by year, then group
-    QStringList notValued_;                                // the last pass's, a line each
-    QSet<qint64> everDeclared_;                            // EMHARNO with a declaration in any year
-
-    bool opened_ = false;
-    bool closed_ = false;
-    qint64 runScratchNo_ = 0;
-    qint64 lineScratchNo_ = 0;
-    qint64 lineCounter_ = 1;
-
-    int taxYear_ = 0;
-    int instalmentsAsked_ = 2;
-    int instalmentCount_ = 0;
-    QDate firstDueDate_;
-    QDate secondDueDate_;
-    bool generalDeclarationYear_ = false;
-    AllYearsChoice allYearsChoice_ = AllYearsChoice::Hidden;
-    bool valuationPassStarted_ = false;
-
-    QString voucherDescription_;
-    QString issuedBy_;
-    QDate voucherDate_;
-    bool accrue_ = true;
-    bool contribution_ = true;
-    bool bulkVoucher_ = false;
-    bool bulkContribution_ = false;
-    bool fieldRelief_ = true;
-
-    Money fieldReliefAmount_;
-    QString latePenaltyAccount_;
-    QString minimumPenaltyAccount_;
-    Money minimumPenaltyAmount_;
-
-    AccrualGrid grid_;
+    // A copy working a pass elsewhere: it never deletes the run's scratch rows.
+    bool copy_ = false;
 };
+
+// The years from `fromYear` to `toYear` that count as declared for each property row the
+// taxpayer holds (EMHARNO, YIL): his own declarations, and another taxpayer's declaration of the
+// same row for a year the holder is taxed for (from the year after his acquisition, every year
+// when the row has no acquisition date). A row given to him by "Taşı" keeps its number and its
+// acquisition date, so the year its former holder declared would be taxed again under him; the
+// year's tax is the parcel's, once. A buyer's own year of acquisition, which the valuation
+// declares without tax, he declares as before. The run lists, and its save declares, only the
+// years this leaves out.
+QSet<QPair<qint64, int>> yearsDeclaredOfHeldRows(db::Connection& c, qint64 MUKNO, int fromYear, int toYear);
 
 // The messages of the run, as the system words them.
 inline const QString kPreviousYearUndeclaredMessage = QStringLiteral("DİKKAT! Önceki Yıl beyanı Yapılmamıştır.");

@@ -5,6 +5,7 @@
 #include "platform/db/background_read.h"
 #include "platform/db/connection.h"
 #include "platform/progress/progress_window.h"
+#include "shell/background_read_window.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 
@@ -197,6 +198,34 @@ RunSaveResult saveAside(QWidget* window, const db::ConnectionParams& params, con
         },
         report);
     return result ? *result : RunSaveResult();
+}
+
+namespace {
+
+// The run's pass elsewhere as work that counts through a progress report.
+std::function<PassResult(db::Connection&, const progress::Report&)> passWork(const DeclarationRun& run, int year)
+{
+    const DeclarationRun::PassWork work = run.passElsewhere(year);
+    return [work](db::Connection& c, const progress::Report& report) {
+        return work(c, [report](int done, int total) { return progress::goOn(report, done, total); });
+    };
+}
+
+} // namespace
+
+std::optional<PassResult> passAside(QWidget* window, const db::ConnectionParams& params, DeclarationRun& run, int year)
+{
+    std::optional<PassResult> result = shell::workAside<PassResult>(window, kPassProgressText, params, passWork(run, year));
+    if (result) run.adoptPass(*result);
+    return result;
+}
+
+std::optional<PassResult> passOnWorker(const db::ConnectionParams& params, DeclarationRun& run, int year,
+                                       const progress::Report& report)
+{
+    std::optional<PassResult> result = db::workInBackground<PassResult>(params, passWork(run, year), report);
+    if (result) run.adoptPass(*result);
+    return result;
 }
 
 F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSaveHooks& hooks,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/money.h"
+#include "declarations/declaration_run.h"
 #include "declarations/declaration_save.h"
+#include "platform/progress/progress.h"
 
 #include <QDate>
 #include <QString>
@@ -83,11 +85,30 @@ F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSav
 RunSaveResult saveAside(QWidget* window, const db::ConnectionParams& params, const shell::GlobalSettings& settings,
                         const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks = {});
 
+// The valuation pass of `year` as the window runs it (its opening and each year it moves to): the
+// year prepared and valued on a thread and a connection of its own, opened with `params` (the
+// window's connection's), in one unit there (DeclarationRun::passElsewhere), while the progress
+// window ("Zerpalar hesaplanıyor...", how many properties of how many, "Vazgeç") keeps the window
+// answering; the window's connection is not touched meanwhile. Nothing when "Vazgeç" stopped it:
+// the window answers at once, nothing was written and the run is as it was. Otherwise the run
+// has taken the result (adoptPass) and the rows to show come back. A failure is raised here, with
+// the run as it was.
+std::optional<PassResult> passAside(QWidget* window, const db::ConnectionParams& params, DeclarationRun& run, int year);
+// The same pass without a window (the chains, the benchmark): on a thread and a connection of
+// its own, `report` asked here a few times a second with how many properties of how many are
+// done; false stops it with nothing written and the run as it was (nothing comes back).
+std::optional<PassResult> passOnWorker(const db::ConnectionParams& params, DeclarationRun& run, int year,
+                                       const progress::Report& report = {});
+
 // Our own: F5 stopped with "Vazgeç".
 inline const QString kSaveCancelledMessage = QStringLiteral("İşlem iptal edildi; beyan ve tahakkuk kaydı yapılmadı.");
 inline const QString kSavingProgressText = QStringLiteral("Beyanlar kaydediliyor...");
 // Our own: the valuation pass of a run's opening and of each year prepared.
 inline const QString kPassProgressText = QStringLiteral("Zerpalar hesaplanıyor...");
+// Our own: the pass stopped with "Vazgeç", and the pass that failed (the reason under it).
+inline const QString kPassCancelledMessage = QStringLiteral("İşlem iptal edildi; zerpalar hesaplanmadı.");
+inline const QString kPassFailedMessage =
+    QStringLiteral("DİKKAT! Zerpalar hesaplanırken hata oluştu; hesaplama yapılmadı.");
 
 inline const QString kFailedRowMessage = QStringLiteral("DİKKAT! Hesaplamada Hata Oluştuğundan Seçemezsiniz.");
 inline const QString kBelowMinimumMessage = QStringLiteral("DİKKAT! Beyan edilen Tutar Asgari Tutardan az olamaz..");

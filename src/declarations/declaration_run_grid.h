@@ -45,6 +45,7 @@ struct AccrualGrid {
     // STTOP: RunTotal + CleaningTaxTotal (the extra lines are in neither).
     Money shownTotal() const { return RunTotal + CleaningTaxTotal; }
     QString shownTotalText() const { return shownTotal().toDisplay(); }
+    bool operator==(const AccrualGrid&) const = default;
 };
 
 // An extra accrual line of the run (a GECTHK row under the run's line scratch number): a

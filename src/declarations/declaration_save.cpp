@@ -153,9 +153,9 @@ std::optional<PropertyKind> RunSave::lockProperty(qint64 EMHARNO)
 
 void RunSave::readDeclaredYears()
 {
-    auto q = c_.prepare("SELECT EMHARNO, YIL FROM BEYAN WHERE MUKNO=:MN AND YIL BETWEEN :Y1 AND :Y2");
-    q.bind("MN", in_.MUKNO).bind("Y1", in_.taxYear).bind("Y2", lastYear()).exec();
-    while (q.next()) declared_.insert(qMakePair(q.value(0).toLongLong(), q.value(1).toInt()));
+    // As the run counts them: his own, and another holder's of a row he holds for a year he is
+    // taxed for. The rows are locked before this, so no declaration of them comes in meanwhile.
+    declared_ = yearsDeclaredOfHeldRows(c_, in_.MUKNO, in_.taxYear, lastYear());
 }
 
 void RunSave::readPreviousYear()

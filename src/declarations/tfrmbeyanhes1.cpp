@@ -5,7 +5,7 @@
 #include "declarations/declaration_record.h"
 #include "declarations/valuation_window.h"
 #include "platform/db/connection.h"
-#include "platform/progress/progress_window.h"
+#include "platform/db/db_error.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -28,7 +28,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QScopeGuard>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -350,6 +352,11 @@ TFRMBEYANHES1::~TFRMBEYANHES1() = default;
 
 void TFRMBEYANHES1::guarded(const std::function<void()>& handler)
 {
+    if (passing_) {
+        // As afterThePass: never under a pass aside.
+        QTimer::singleShot(0, this, [this, handler] { guarded(handler); });
+        return;
+    }
     shell::runGuarded(handler, dm_.hasMainConnection() ? &dm_.main() : nullptr);
 }
 
@@ -375,11 +382,11 @@ void TFRMBEYANHES1::FormActivate()
 {
     LBL1->setVisible(PreviousYearWarning);
     run_ = std::make_unique<DeclarationRun>(dm_.main(), settings_, InputTaxpayerNo, clock);
-    {
-        // The valuation pass with the progress window; "Vazgeç" leaves the run without rows.
-        progress::ProgressWindow bar(kPassProgressText, this);
-        run_->open([&bar](int done, int total) { return bar.step(done, total); }, showDueDateCheck);
-    }
+    // The opening's short reads and the working year's set-up here, so that a run whose pass is
+    // stopped stands at its year without rows; what DONEMKONT found is said before the pass.
+    run_->start();
+    showDueDateCheck(run_->setUpYear(run_->workingYear()));
+    passYear(run_->workingYear(), false);
     {
         const QSignalBlocker blockAccounts(CBHESAP);
         CBHESAP->clear();
@@ -390,9 +397,40 @@ void TFRMBEYANHES1::FormActivate()
     EDDUZ->setText(run_->issuedBy());
     METAR->setText(run_->voucherDate().toString(kDateText));
     LISTISNA->setText(run_->fieldReliefAmount().toDisplay());
-    fillAll();
-    if (const QString notValued = run_->notValuedText(); !notValued.isEmpty()) shell::showWarning(notValued);
     HAKVER();
+}
+
+bool TFRMBEYANHES1::passYear(int year, bool sayDueDates)
+{
+    std::optional<PassResult> pass;
+    try {
+        passing_ = true;
+        const auto passed = qScopeGuard([this] { passing_ = false; });
+        pass = passAside(this, dm_.main().params(), *run_, year);
+    } catch (const std::exception& e) {
+        // The pass's unit rolled back on its own connection: the run and the screen are as they
+        // were.
+        shell::showWarning(db::withReason(kPassFailedMessage, e));
+        fillYearControls();
+        fillAccrualGrid();
+        return false;
+    }
+    if (!pass) {
+        // Stopped: nothing was written and the run is as it was, so is the screen; only what it
+        // holds in memory is shown again (the reading aside may still be ending on its own
+        // connection).
+        shell::showInformation(kPassCancelledMessage);
+        fillYearControls();
+        fillAccrualGrid();
+        return false;
+    }
+    if (sayDueDates) showDueDateCheck(pass->dueDates);
+    fillYearControls();
+    fillPropertyGrid(pass->rows);
+    fillAccrualGrid();
+    fillLines();
+    if (const QString notValued = run_->notValuedText(); !notValued.isEmpty()) shell::showWarning(notValued);
+    return true;
 }
 
 void TFRMBEYANHES1::HAKVER()
@@ -432,9 +470,13 @@ void TFRMBEYANHES1::fillYearControls()
 
 void TFRMBEYANHES1::fillPropertyGrid()
 {
+    fillPropertyGrid(run_->rows());
+}
+
+void TFRMBEYANHES1::fillPropertyGrid(const QList<RunPropertyRow>& rows)
+{
     filling_ = true;
     const int keep = DBGrid1->currentRow();
-    const QList<RunPropertyRow> rows = run_->rows();
     DBGrid1->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const RunPropertyRow& p = rows[r];
@@ -527,12 +569,7 @@ void TFRMBEYANHES1::declaredValueEdited(int row, int column)
 void TFRMBEYANHES1::prepareYear(int year)
 {
     if (!run_) return;
-    guarded([this, year] {
-        progress::ProgressWindow bar(kPassProgressText, this);
-        run_->prepareYear(year, [&bar](int done, int total) { return bar.step(done, total); }, showDueDateCheck);
-        fillAll();
-        if (const QString notValued = run_->notValuedText(); !notValued.isEmpty()) shell::showWarning(notValued);
-    });
+    guarded([this, year] { passYear(year, true); });
 }
 
 void TFRMBEYANHES1::yearDoubleClicked()
@@ -618,8 +655,18 @@ void TFRMBEYANHES1::deleteLine()
     fillLines();
 }
 
+bool TFRMBEYANHES1::afterThePass(void (TFRMBEYANHES1::*command)())
+{
+    // The window's input is held back while its pass runs aside; a command that reaches it all
+    // the same (a click made by the program) acts once the pass has ended, never under it.
+    if (!passing_) return false;
+    QTimer::singleShot(0, this, [this, command] { (this->*command)(); });
+    return true;
+}
+
 void TFRMBEYANHES1::save()
 {
+    if (afterThePass(&TFRMBEYANHES1::save)) return;
     if (!shell::checkDateFields(this)) return;
     if (!run_) return;
     // The save runs aside, with the progress window and its "Vazgeç".
@@ -638,6 +685,7 @@ void TFRMBEYANHES1::save()
 
 void TFRMBEYANHES1::cancel()
 {
+    if (afterThePass(&TFRMBEYANHES1::cancel)) return;
     endRun();
     closeFromButton(false);
 }

@@ -75,7 +75,8 @@ public:
     static constexpr int kTickColumn = 0;
     static constexpr int kDeclaredColumn = 5;
 
-    // Moves the run to a tax year (the year dialog and the year button end here).
+    // Moves the run to a tax year (the year dialog and the year button end here): the year is
+    // prepared and valued aside (passAside); a stop or a failure leaves the run at its year.
     void prepareYear(int year);
     // The tick of a grid row, as a click on its "Hes" cell.
     void toggleGridRow(int row);
@@ -97,6 +98,9 @@ private:
     void HAKVER();
     void fillAll();
     void fillPropertyGrid();
+    void fillPropertyGrid(const QList<RunPropertyRow>& rows);
+    // The pass of `year` aside and what it gives shown; false when stopped or failed (said).
+    bool passYear(int year, bool sayDueDates);
     void fillAccrualGrid();
     void fillLines();
     void fillYearControls();
@@ -110,6 +114,8 @@ private:
     void deleteLine();
     void save();
     void cancel();
+    // True when a pass runs aside: `command` is posted to run after it.
+    bool afterThePass(void (TFRMBEYANHES1::*command)());
     void endRun();
     void guarded(const std::function<void()>& handler);
 
@@ -117,6 +123,7 @@ private:
     shell::GlobalSettings& settings_;
     std::unique_ptr<DeclarationRun> run_;
     bool filling_ = false;
+    bool passing_ = false;   // a pass runs aside (passYear)
 };
 
 // The window's caption and its own messages.

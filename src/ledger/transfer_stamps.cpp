@@ -202,6 +202,12 @@ QList<CancelledPosting> readPostings(db::Query& q)
 
 } // namespace
 
+Money postedAmount(const CancelledPosting& row)
+{
+    if (row.THSTUR == QLatin1String("T")) return row.TUTAR;
+    return row.TUTAR + row.KDV + row.GEC;
+}
+
 int stampReversals(db::Connection& connection, const QString& TUR, qint64 IRSNO)
 {
     db::Params params{{"IRSNO", IRSNO}};

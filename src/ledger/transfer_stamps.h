@@ -83,6 +83,10 @@ struct CancelledPosting {
     qint64 TERSIRS = 0;      // the dispatch list whose transfer reversed it; 0 until then
 };
 
+// What a kept row posted: an instalment collection's total ("T") its amount, a line its amount
+// with its VAT and late charge.
+Money postedAmount(const CancelledPosting& row);
+
 // Inside the cancellation's unit, on the locked voucher and before its lines are freed: keeps
 // what a transferred voucher (IRSNO above 0) of kind "N" or "T" posted. Returns the rows kept; 0
 // for a voucher that was not transferred, or of another kind.

@@ -10,6 +10,10 @@
 #include "office/settings_file.h"
 #include "office/upgrade_steps.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcYearChange, "zerpa.office.yearchange")
+
 namespace shell {
 
 StartupController::StartupController(GlobalSettings& globals, TDM& dm, QSettings& store, QString defaultFolder,
@@ -35,6 +39,26 @@ QString errorText(const std::exception& e)
 {
     if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) return dbError->message();
     return QString::fromUtf8(e.what());
+}
+
+// The reversals the year in use still has to send to accounting, every revenue type; none when
+// no year is open or they cannot be read (a year whose steps have not run yet).
+QList<ledger::CancelledPosting> waitingReversalsOf(TDM& dm)
+{
+    if (!dm.hasMainConnection()) return {};
+    try {
+        return ledger::waitingReversals(dm.main(), QString());
+    } catch (const db::DbError& e) {
+        qCWarning(lcYearChange) << "waiting reversals not read:" << e.message();
+        return {};
+    }
+}
+
+// The desk leaves `year` for another: what it still has to send is said before anything else.
+void sayWaitingReversals(const QString& year, const QList<ledger::CancelledPosting>& waiting)
+{
+    const YearChangeNote note = yearChangeReversalsNote(year, waiting);
+    if (!note.text.isEmpty()) showWarningWithRows(note.text, note.title, note.rows);
 }
 
 } // namespace
@@ -325,6 +349,7 @@ bool StartupController::workYearSwitch(const QDate& today)
         return true;
     }
     opened.connection->close();
+    sayWaitingReversals(globals_.registry.YIL, waitingReversalsOf(dm_));
     store_.setValue("YIL", year);
     store_.sync();
     IBASEAC(today);
@@ -333,8 +358,13 @@ bool StartupController::workYearSwitch(const QDate& today)
 
 bool StartupController::systemCommand(const QDate& today)
 {
+    // The dialog may open another year in place of this one: what this year still has to send is
+    // read while it is open.
+    const QString leaving = globals_.registry.YIL;
+    const QList<ledger::CancelledPosting> waiting = waitingReversalsOf(dm_);
     const bool connected = dialogs_.connection && dialogs_.connection(ConnectionOpening::Command);
     if (!connected) return true;
+    if (store_.value("YIL").toString() != leaving) sayWaitingReversals(leaving, waiting);
     IBASEAC(today);
     return startupSteps(today);
 }

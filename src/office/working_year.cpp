@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 
 namespace shell {
@@ -314,6 +315,46 @@ OpenOutcome openWorkingYear(TDM& dm, GlobalSettings& globals, QSettings& setting
                             const CreationStepHook& afterStep, const YearAsk& ask)
 {
     return openMainDatabase(dm, settings, globals.mainDatabase(), globals.firstStart(), afterStep, ask);
+}
+
+YearChangeNote yearChangeReversalsNote(const QString& year, const QList<ledger::CancelledPosting>& waiting)
+{
+    struct Voucher {
+        ledger::CancelledPosting first;
+        Money amount;
+    };
+    // By voucher, in the order the rows came (a voucher's rows together, as the transfer reads them).
+    QList<QPair<QString, qint64>> order;
+    QHash<QPair<QString, qint64>, Voucher> byVoucher;
+    Money total;
+    for (const ledger::CancelledPosting& row : waiting) {
+        const QPair<QString, qint64> key{row.TUR, row.THSFISNO};
+        auto it = byVoucher.find(key);
+        if (it == byVoucher.end()) {
+            order << key;
+            it = byVoucher.insert(key, {row, Money()});
+        }
+        it->amount += ledger::postedAmount(row);
+        total += ledger::postedAmount(row);
+    }
+    YearChangeNote note;
+    if (order.isEmpty()) return note;
+    note.text = QStringLiteral("DİKKAT! %1 çalışma yılında iptal edilmiş %2 tahsilat fişinin ters kaydı (%3 TL)\nhenüz "
+                               "muhasebeye aktarılmadı. Bu ters kayıtlar yalnızca %1 çalışma yılında yapılacak bir "
+                               "tahsilat aktarmasıyla muhasebeye gönderilebilir.")
+                    .arg(year)
+                    .arg(order.size())
+                    .arg(total.roundedToCents().toDisplay());
+    note.title = QStringLiteral("%1 Yılının Aktarılmayı Bekleyen İptal Ters Kayıtları").arg(year);
+    for (const auto& key : order) {
+        const Voucher& v = byVoucher.value(key);
+        QString row = QStringLiteral("Fiş No:%1").arg(v.first.THSFISNO);
+        if (v.first.MAKNO > 0) row += QStringLiteral(" Makbuz No:%1").arg(v.first.MAKNO);
+        else if (v.first.BELGENO > 0) row += QStringLiteral(" Belge No:%1").arg(v.first.BELGENO);
+        row += QStringLiteral(" Mükellef No:%1  %2 TL").arg(v.first.MUKNO).arg(v.amount.roundedToCents().toDisplay());
+        note.rows << row;
+    }
+    return note;
 }
 
 } // namespace shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/transfer_stamps.h"
 #include "office/schema.h"
 #include "shell/undm.h"
 
@@ -7,6 +8,7 @@
 #include <QDateTime>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -81,5 +83,18 @@ OpenOutcome openWorkingYear(TDM& dm, QSettings& settings, const QDate& today, co
 // the place comes from them, and "very first start" is what the store said before that.
 OpenOutcome openWorkingYear(TDM& dm, GlobalSettings& globals, QSettings& settings,
                             const CreationStepHook& afterStep = {}, const YearAsk& ask = {});
+
+// What a desk is told when it leaves working year `year` for another (switched to or created)
+// while that year still has reversals of cancelled transferred collection vouchers waiting for
+// the accounting transfer (`waiting`, the rows ledger::waitingReversals gives, every revenue
+// type): how many vouchers and what they take back, then each in a list window of its own. Each
+// year is a database of its own, so they reach accounting only with a collection transfer made in
+// that year. Nothing to say (an empty text) when none waits.
+struct YearChangeNote {
+    QString text;
+    QString title;
+    QStringList rows;   // one a cancelled voucher: its numbers, taxpayer and amount
+};
+YearChangeNote yearChangeReversalsNote(const QString& year, const QList<ledger::CancelledPosting>& waiting);
 
 } // namespace shell

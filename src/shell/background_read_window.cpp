@@ -10,16 +10,20 @@ namespace shell {
 
 class BackgroundReadWindow::Impl {
 public:
-    explicit Impl(QWidget* window)
-        : block(window ? window->window() : nullptr),
-          progress(QStringLiteral("%1 okunuyor...").arg(window ? window->windowTitle() : QString()), window)
-    {
-    }
+    Impl(QWidget* window, const QString& text) : block(window ? window->window() : nullptr), progress(text, window) {}
     progress::InputHold block;
     progress::ProgressWindow progress;
 };
 
-BackgroundReadWindow::BackgroundReadWindow(QWidget* window) : impl_(std::make_unique<Impl>(window)) {}
+BackgroundReadWindow::BackgroundReadWindow(QWidget* window)
+    : BackgroundReadWindow(window, QStringLiteral("%1 okunuyor...").arg(window ? window->windowTitle() : QString()))
+{
+}
+
+BackgroundReadWindow::BackgroundReadWindow(QWidget* window, const QString& text)
+    : impl_(std::make_unique<Impl>(window, text))
+{
+}
 
 BackgroundReadWindow::~BackgroundReadWindow() = default;
 

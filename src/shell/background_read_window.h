@@ -20,6 +20,8 @@ namespace shell {
 class BackgroundReadWindow {
 public:
     explicit BackgroundReadWindow(QWidget* window);
+    // The same with a text of the work's own ("Zerpalar hesaplanıyor...").
+    BackgroundReadWindow(QWidget* window, const QString& text);
     ~BackgroundReadWindow();
     BackgroundReadWindow(const BackgroundReadWindow&) = delete;
     BackgroundReadWindow& operator=(const BackgroundReadWindow&) = delete;
@@ -80,6 +82,24 @@ bool readAside(QWidget* window, const db::ConnectionParams& params, const AsideR
     if (!rows) return false;
     reading.show(*rows);
     return true;
+}
+
+// The one body of a long piece of work that writes aside (a valuation pass into the scratch rows
+// of a run): as readAside, on a thread and a connection of its own opened with `params`, while
+// the window shows `text` with how far the work has come (what the work hands its report) and
+// "Vazgeç", and takes no input (db::workInBackground). The work writes in one unit of its
+// connection that it commits after db::passLastStop() (platform/db/read_stop.h). "Vazgeç" before
+// that stops the work at its next statement or row and cancels the one running on the server;
+// its unit rolls back while the window answers at once, never waiting for the work's thread:
+// nothing comes back, and nothing was written. "Vazgeç" after it waits for the commit under way
+// and takes the result. The work gets what it needs by value and never touches the window or its
+// connection. A failure is raised on the window's thread.
+template <typename Result>
+std::optional<Result> workAside(QWidget* window, const QString& text, const db::ConnectionParams& params,
+                                std::function<Result(db::Connection&, const progress::Report&)> work)
+{
+    BackgroundReadWindow progress(window, text);
+    return db::workInBackground<Result>(params, std::move(work), progress.report());
 }
 
 } // namespace shell

@@ -4,6 +4,8 @@
 
 #include "plans/money_chains.h"
 
+#include "support/test_database.h"
+
 #include <gtest/gtest.h>
 
 using namespace testing_support::chains;
@@ -56,5 +58,32 @@ TEST(MoneyChains, TheCasesHold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         expectChainHolds(moneyChainsPlan(c.auditOn), c.chain);
+    }
+}
+
+// Two desks on the loopback server: both paying one debt at once, a change while the other desk
+// spends the deposit the voucher left, a desk killed inside its save.
+TEST(MoneyChains, DrawnChainsHoldAtTwoDesks)
+{
+    if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    expectChainsHold(moneyChainsPlan(false, chain_plans::MoneyDesks::Two), 201);
+}
+
+// The chains the two-desk chains cut down to, each the fault it found.
+TEST(MoneyChains, TheTwoDeskCasesHold)
+{
+    if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    struct Case {
+        const char* fault;
+        Chain chain;
+    };
+    const QList<Case> cases = {
+        // A cash payment at desk B whose program is killed as the save's unit starts: the receipt
+        // number drawn before the unit was on no voucher and recorded nowhere.
+        {"a drawn receipt number of a desk killed inside its save", {{"desk B killed mid-save", 5365}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        expectChainHolds(moneyChainsPlan(false, chain_plans::MoneyDesks::Two), c.chain);
     }
 }

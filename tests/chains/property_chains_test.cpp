@@ -45,6 +45,9 @@ TEST(PropertyChains, TheDrawnChainsThatFoundAFaultHold)
     // A share sale, the seller's kept half moved on by "Taşı", the share sale reversed: the
     // reversal stopped on the key of the row it made again for the seller.
     expectChainHolds(chain_plans::propertyChainsPlan(), {{"share sale", 26990}, {"Taşı", 48758}, {"reversal", 56362}});
+    // The former holder's run, "Taşı", then the new holder's run: the parcel was taxed again for
+    // the year its former holder had declared.
+    expectChainHolds(chain_plans::propertyChainsPlan(), {{"declaration run", 63528}, {"Taşı", 74730}, {"declaration run", 77088}});
 }
 
 TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)

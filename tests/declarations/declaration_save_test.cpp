@@ -714,6 +714,57 @@ TEST(DeclarationRunF5, APropertyDeclaredMeanwhileIsNotDeclaredAgain)
     ASSERT_EQ(second->rows().size(), 0);
 }
 
+// A year is declared once for a property row, whoever held it then: a row given on by "Taşı"
+// keeps its number and acquisition date, so its former holder's declaration of a year the
+// holder is taxed for counts as his; a buyer's own year of acquisition (declared without tax) and
+// the years nobody declared are listed as before. The save counts them the same way, also for a
+// declaration another desk writes after the run listed the row.
+TEST(DeclarationRunF5, AYearAnotherHolderDeclaredIsDeclaredOnceForTheRow)
+{
+    struct Case {
+        const char* name;
+        QVariant IKTAR;   // the holder's acquisition date (null: none)
+        int formerYear;   // the year taxpayer 2 declared the row
+        bool listed;
+    };
+    const QList<Case> cases = {
+        {"given by \"Taşı\", acquired long ago, the year declared by the former holder", QDate(2010, 5, 1), 2024, false},
+        {"no acquisition date, the year declared by the former holder", QVariant(QMetaType(QMetaType::QDate)), 2024, false},
+        {"acquired last year, taxed this year, the year declared by the former holder", QDate(2023, 6, 1), 2024, false},
+        {"bought this year: his year of acquisition, declared without tax", QDate(2024, 3, 1), 2024, true},
+        {"only the year before declared by the former holder", QDate(2010, 5, 1), 2023, true},
+    };
+    Town t([&](db::Connection& db) {
+        for (int i = 0; i < cases.size(); ++i) {
+            valuation_fixture::addProperty(db, "1", 11 + i, {{"IKTAR", cases[i].IKTAR}});
+            valuation_fixture::addDeclaration(db, "1", 11 + i, cases[i].formerYear,
+                                              {{"MUKNO", 2}, {"VERMAT", 1}, {"THKTUT", 1}});
+        }
+        valuation_fixture::addProperty(db, "1", 20);
+    });
+    auto run = t.openRun();
+    QSet<qint64> listed;
+    for (const RunPropertyRow& r : run->rows()) listed.insert(r.EMHARNO);
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(listed.contains(11 + i), cases[i].listed);
+    }
+    // Another taxpayer's declaration of row 20 comes in after the run listed it: the save skips it.
+    ASSERT_TRUE(listed.contains(20));
+    valuation_fixture::addDeclaration(*t.c, "1", 20, 2024, {{"MUKNO", 2}, {"VERMAT", 1}, {"THKTUT", 1}});
+    shell::ScriptedMessages messages;
+    messages.answer(true);
+    const F5Result r = runF5(*run, "15.09.2024");
+    ASSERT_EQ(r.outcome, F5Outcome::Saved);
+    EXPECT_EQ(r.save.alreadyDeclared, (QList<QPair<qint64, int>>{{20, 2024}}));
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO=20"), 1);
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(t.count(QStringLiteral("SELECT COUNT(*) FROM BEYAN WHERE MUKNO=1 AND YIL=2024 AND EMHARNO=%1").arg(11 + i)),
+                  cases[i].listed ? 1 : 0);
+    }
+}
+
 TEST(DeclarationRunF5, NothingLeftToDeclareWritesNoVoucher)
 {
     Town t([](db::Connection& db) { valuation_fixture::addProperty(db, "1", 1); });

@@ -1,3 +1,4 @@
+#include "ledger/transfer_stamps.h"
 #include "platform/db/firebird_database.h"
 #include "shell/global_settings.h"
 #include "office/login.h"
@@ -11,6 +12,8 @@
 #include "support/test_database.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -796,4 +799,162 @@ TEST_F(Workstation, MainWindowMenuClockErrorsAndClose)
     EXPECT_EQ(store->value("MUKFRM").toString(), "1");
     EXPECT_EQ(store->value("BFORM").toString(), "2");
     EXPECT_EQ(store->value("YIL").toString(), "2024");
+}
+
+namespace {
+
+ledger::CancelledPosting keptRow(const char* TUR, qint64 THSFISNO, qint64 MAKNO, qint64 BELGENO, const char* THSTUR,
+                                 const char* TUTAR, const char* KDV, const char* GEC)
+{
+    ledger::CancelledPosting p;
+    p.TUR = TUR;
+    p.THSFISNO = THSFISNO;
+    p.MUKNO = 40 + THSFISNO;
+    p.MAKNO = MAKNO;
+    p.BELGENO = BELGENO;
+    p.THSTUR = THSTUR;
+    p.TUTAR = *Money::parse(TUTAR);
+    p.KDV = *Money::parse(KDV);
+    p.GEC = *Money::parse(GEC);
+    return p;
+}
+
+} // namespace
+
+// What leaving a year says of the reversals it still has to send: the count of cancelled
+// vouchers, what they take back (a line with its VAT and charge, an instalment collection's
+// total), and each voucher on a row of the list; nothing when none waits.
+TEST(YearChangeNote, NamesTheVouchersWhoseReversalsWaitWithTheirCountAndTotal)
+{
+    struct Case {
+        const char* name;
+        QList<ledger::CancelledPosting> waiting;
+        const char* says;   // the count and total as the text gives them; empty: no note
+        QStringList rows;
+    };
+    QList<Case> cases = {
+        {"nothing waits", {}, "", {}},
+        {"a receipt of two lines",
+         {keptRow("2", 7, 4501, 0, "N", "100", "18", "2.50"), keptRow("2", 7, 4501, 0, "N", "50", "0", "0")},
+         "iptal edilmiş 1 tahsilat fişinin ters kaydı (170,50 TL)",
+         {"Fiş No:7 Makbuz No:4501 Mükellef No:47  170,50 TL"}},
+        {"a receipt, a bank voucher and an instalment collection",
+         {keptRow("2", 7, 4501, 0, "N", "100", "18", "0"), keptRow("2", 9, 0, 900001, "N", "35", "0", "0"),
+          keptRow("2", 12, 4507, 0, "T", "240", "0", "0")},
+         "iptal edilmiş 3 tahsilat fişinin ters kaydı (393,00 TL)",
+         {"Fiş No:7 Makbuz No:4501 Mükellef No:47  118,00 TL", "Fiş No:9 Belge No:900001 Mükellef No:49  35,00 TL",
+          "Fiş No:12 Makbuz No:4507 Mükellef No:52  240,00 TL"}},
+        {"one voucher number in two revenue types is two vouchers",
+         {keptRow("1", 7, 300, 0, "N", "10", "0", "0"), keptRow("2", 7, 4501, 0, "N", "1250", "0", "0")},
+         "iptal edilmiş 2 tahsilat fişinin ters kaydı (1.260,00 TL)",
+         {"Fiş No:7 Makbuz No:300 Mükellef No:47  10,00 TL", "Fiş No:7 Makbuz No:4501 Mükellef No:47  1.250,00 TL"}},
+    };
+    // A busy year: four hundred vouchers, each of two lines.
+    Case many{"four hundred vouchers", {}, "iptal edilmiş 400 tahsilat fişinin ters kaydı (64.000.000,00 TL)", {}};
+    for (int n = 1; n <= 400; ++n) {
+        many.waiting << keptRow("2", n, 90000 + n, 0, "N", "99999.99", "0", "0.01")
+                     << keptRow("2", n, 90000 + n, 0, "N", "59999.99", "0", "0.01");
+        many.rows << QStringLiteral("Fiş No:%1 Makbuz No:%2 Mükellef No:%3  160.000,00 TL").arg(n).arg(90000 + n).arg(40 + n);
+    }
+    cases << many;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const shell::YearChangeNote note = shell::yearChangeReversalsNote("2024", c.waiting);
+        if (QString(c.says).isEmpty()) {
+            EXPECT_TRUE(note.text.isEmpty());
+            EXPECT_TRUE(note.rows.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(note.text.startsWith("DİKKAT! 2024 çalışma yılında ")) << note.text.toStdString();
+        EXPECT_TRUE(note.text.contains(c.says)) << note.text.toStdString();
+        EXPECT_TRUE(note.text.contains("yalnızca 2024 çalışma yılında yapılacak bir tahsilat aktarmasıyla"));
+        EXPECT_EQ(note.rows, c.rows);
+        // The box and the list window fit the display (the rows, however many, scroll in the list).
+        std::unique_ptr<QMessageBox> box(shell::messageBox(nullptr, QMessageBox::Warning, note.text));
+        EXPECT_LE(box->sizeHint().width(), 1366);
+        EXPECT_LE(box->sizeHint().height(), 768);
+        std::unique_ptr<QDialog> list(shell::rowsWindow(nullptr, note.title, note.rows));
+        EXPECT_LE(list->sizeHint().width(), 1366);
+        EXPECT_LE(list->sizeHint().height(), 768);
+    }
+}
+
+// Through the main window's "Genel Tanımlar": a desk that leaves 2024 for 2023 is told which
+// cancelled vouchers of 2024 still wait for their reversal (not one already reversed, nor one
+// whose transfer is still being settled), and the switch goes on; leaving 2023, where nothing
+// waits, says nothing.
+TEST_F(Workstation, LeavingAYearNamesItsReversalsStillWaitingForTheTransfer)
+{
+    makeYear("2024", [](db::Connection& c) {
+        const auto kept = [&c](int THSFISNO, int SIRA, int MAKNO, const char* THSTUR, const char* TUTAR, const char* KDV,
+                               QVariant TERSIRS, int IRSNO) {
+            c.exec("INSERT INTO TERSKAYIT (TUR, THSFISNO, SIRA, TEKSICNO, MUKNO, MAKNO, BELGENO, ODTUR, THSTUR, IRSNO,"
+                   " IRSYIL, THKFISNO, HARNO, YIL, DONEM, YHKOD, TUTAR, KDV, GEC, TERSIRS) VALUES ('2', :F, :S, 101, 1,"
+                   " :M, 0, 'N', :T, :I, '2024', 3001, :H, '2024', 1, '01', :A, :K, 0, :R)",
+                   {{"F", THSFISNO}, {"S", SIRA}, {"M", MAKNO}, {"T", THSTUR}, {"I", IRSNO}, {"H", 5000 + THSFISNO * 10 + SIRA},
+                    {"A", QString(TUTAR).toDouble()}, {"K", QString(KDV).toDouble()}, {"R", TERSIRS}});
+        };
+        kept(7, 1, 4501, "N", "100", "18", QVariant(), 11);
+        kept(7, 2, 4501, "N", "50", "0", QVariant(), 11);
+        kept(8, 1, 4502, "T", "240", "0", QVariant(), 11);
+        kept(9, 1, 4503, "N", "999", "0", 12, 11);      // reversed by transfer 12
+        kept(10, 1, 4504, "N", "77", "0", QVariant(), 13);   // its own transfer still settling
+        c.exec("INSERT INTO IRSBEKLE (IRSNO, IRTUR, KAYNO, FISTAB, BAGNO) VALUES (13, '2', 7013, 'Y', -1)");
+    });
+    makeYear("2023");
+    // The connection command's dialog, when it says so, opens another year in place of this one.
+    QString connectionYear;
+    dialogs.connection = [this, &connectionYear](shell::ConnectionOpening) {
+        if (connectionYear.isEmpty()) return false;
+        store->setValue("YIL", connectionYear);
+        return true;
+    };
+    controller().IBASEAC(kToday);
+    shell::TFRMMENU window(controller(), globals);
+    window.now = [] { return QDateTime(kToday, QTime(10, 15)); };
+    window.showInStoredState();
+    window.firstActivation(kToday);
+    ASSERT_TRUE(window.isVisible());
+    // The item is offered once its editor is there; the switch asks the scripted editor.
+    if (!shell::ScreenRegistry::instance().has("TFRMGENTAN"))
+        shell::ScreenRegistry::instance().registerScreen("TFRMGENTAN", []() -> shell::ZForm* { return nullptr; });
+    window.refresh();
+    ASSERT_TRUE(window.action("GenelTanmlar1")->isEnabled());
+    messages.clear();
+
+    editorYear = "2023";
+    window.trigger("GenelTanmlar1");
+    ASSERT_GE(messages.shown().size(), 2) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(messages.shown().at(0).kind, shell::ScriptedMessages::Shown::Warning);
+    EXPECT_EQ(messages.shown().at(0).text,
+              "DİKKAT! 2024 çalışma yılında iptal edilmiş 2 tahsilat fişinin ters kaydı (408,00 TL)\nhenüz muhasebeye "
+              "aktarılmadı. Bu ters kayıtlar yalnızca 2024 çalışma yılında yapılacak bir tahsilat aktarmasıyla "
+              "muhasebeye gönderilebilir.");
+    ASSERT_EQ(messages.lists().size(), 1);
+    EXPECT_EQ(messages.lists().at(0), (QStringList{"Fiş No:7 Makbuz No:4501 Mükellef No:1  168,00 TL",
+                                                   "Fiş No:8 Makbuz No:4502 Mükellef No:1  240,00 TL"}));
+    // The switch went on.
+    EXPECT_EQ(globals.registry.YIL, "2023");
+    EXPECT_EQ(window.LBLYIL->text(), "2023");
+
+    // Back to 2024: 2023 has nothing waiting.
+    messages.clear();
+    editorYear = "2024";
+    window.trigger("GenelTanmlar1");
+    EXPECT_EQ(messages.lists().size(), 1);   // the list of the first switch alone
+    for (const QString& t : messages.texts()) EXPECT_FALSE(t.contains("ters kaydı")) << t.toStdString();
+    EXPECT_EQ(globals.registry.YIL, "2024");
+
+    // The connection command ("SYSTEM") opening 2023 says the same; one keeping 2024 says nothing.
+    messages.clear();
+    connectionYear = "2024";
+    window.trigger("SYSTEM1");
+    EXPECT_EQ(messages.lists().size(), 1);
+    connectionYear = "2023";
+    window.trigger("SYSTEM1");
+    ASSERT_EQ(messages.lists().size(), 2);
+    EXPECT_EQ(messages.lists().at(1), messages.lists().at(0));
+    EXPECT_EQ(globals.registry.YIL, "2023");
+    globals.CloseAllowed = true;
+    window.trigger("ProgramSonu1");
 }

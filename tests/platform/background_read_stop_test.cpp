@@ -7,6 +7,7 @@
 #include "platform/db/background_read.h"
 #include "platform/db/connection.h"
 #include "platform/db/fast_read.h"
+#include "platform/db/read_stop.h"
 #include "support/test_database.h"
 
 #include <QElapsedTimer>
@@ -113,6 +114,68 @@ TEST(BackgroundReadStop, VazgecReturnsAtOnceAndTheReadingEndsAtItsNextStatementO
         params, [](db::Connection& own) { return own.scalar("SELECT COUNT(*) FROM RDB$RELATIONS").toLongLong(); }, {});
     ASSERT_TRUE(n.has_value());
     EXPECT_GT(*n, 0);
+}
+
+// Work that writes aside commits after its last stop (db::passLastStop). "Vazgeç" before it
+// rolls the work's unit back while the call returns at once, so Stopped means nothing written;
+// "Vazgeç" after it waits for the commit under way and the work counts as done, so a stop the
+// window was told of never leaves a commit behind it.
+TEST(BackgroundReadStop, WorkThatWritesIsStoppedWholeOrDoneWhole)
+{
+    auto c = testing_support::openFreshDatabase();
+    const db::ConnectionParams params = c->params();
+    const int attachments = attachmentsBesidesMine(params);
+    struct Case {
+        const char* name;
+        bool stopAfterTheLastStop;
+    };
+    for (const Case k : {Case{"stopped before its last stop", false}, Case{"stopped after its last stop", true}}) {
+        SCOPED_TRACE(k.name);
+        c->exec("DELETE FROM GECTHK");
+        auto passed = std::make_shared<std::atomic<bool>>(false);
+        auto wrote = std::make_shared<std::atomic<bool>>(false);
+        const bool late = k.stopAfterTheLastStop;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 askedToStopAt = -1;
+        const std::optional<int> result = db::workInBackground<int>(
+            params,
+            [passed, wrote, late](db::Connection& own, const progress::Report& report) {
+                db::Transaction unit(own);
+                for (int i = 1; i <= 5; ++i) {
+                    own.exec("INSERT INTO GECTHK (USRNO, KAYNO, YHKOD, TUTAR) VALUES (7, :K, '10', 1)", {{"K", i}});
+                    report(i, 5);
+                }
+                wrote->store(true);
+                if (!late) {
+                    // Held here until the stop is there: the last stop then refuses.
+                    for (int i = 0; i < 500; ++i) QThread::msleep(10), db::throwIfReadStopped();
+                }
+                db::passLastStop();
+                passed->store(true);
+                QThread::msleep(300);   // a commit that takes a while
+                unit.commit();
+                return 5;
+            },
+            [&](qint64, qint64) {
+                if (!(late ? passed->load() : wrote->load())) return true;
+                if (askedToStopAt < 0) askedToStopAt = clock.elapsed();
+                return false;
+            });
+        ASSERT_GE(askedToStopAt, 0);
+        EXPECT_TRUE(attachmentsComeBackTo(params, attachments));
+        const int rows = c->scalar("SELECT COUNT(*) FROM GECTHK WHERE USRNO=7").toInt();
+        if (late) {
+            ASSERT_TRUE(result.has_value());
+            EXPECT_EQ(*result, 5);
+            EXPECT_EQ(rows, 5);
+        } else {
+            EXPECT_FALSE(result.has_value());
+            EXPECT_LT(clock.elapsed() - askedToStopAt, 1000) << "the call waited for the work";
+            EXPECT_FALSE(passed->load());
+            EXPECT_EQ(rows, 0);
+        }
+    }
 }
 
 } // namespace

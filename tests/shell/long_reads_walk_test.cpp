@@ -232,4 +232,47 @@ TEST(LongReads, NoWindowReadsAYearOnItsOwnThread)
     EXPECT_TRUE(here.isEmpty()) << "read on the window's thread:\n" << here.join('\n').toStdString();
 }
 
+// The declaration run's valuation pass (a taxpayer's every property, thousands for a large
+// holder) is a long piece of work that writes scratch rows: a window runs it aside
+// (declarations::passAside), never through the run's own in-line steps. The member calls that
+// run it in-line, on a run object (`run`, `run_`) of a window-side source.
+QStringList passesOnTheWindowsThread(const QString& src)
+{
+    const QString code = withoutComments(src, true);
+    static const QRegularExpression call(
+        QStringLiteral("\\brun_?\\s*(?:->|\\.)\\s*(open|prepareYear|valuationPass)\\s*\\("));
+    QStringList found;
+    for (auto m = call.globalMatch(code); m.hasNext();) {
+        const auto hit = m.next();
+        found << QString::number(code.left(hit.capturedStart()).count('\n') + 1) + " " + hit.captured(1);
+    }
+    return found;
+}
+
+TEST(LongReads, NoWindowRunsADeclarationPassOnItsOwnThread)
+{
+    struct Case {
+        const char* source;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"run_->open([&bar](int d, int t) { return bar.step(d, t); });\n", {"1 open"}},
+        {"x();\nrun_->prepareYear(year, {}, said);\nrun.valuationPass();\n", {"2 prepareYear", "3 valuationPass"}},
+        {"passAside(this, p, *run_, year);\nfile.open(QIODevice::ReadOnly);\nprepareYear(year);\n"
+         "// run_->open()\n",
+         {}},
+    };
+    for (const Case& k : cases) EXPECT_EQ(passesOnTheWindowsThread(QString::fromUtf8(k.source)), k.found) << k.source;
+
+    QStringList here;
+    bool sawTheRunWindow = false;
+    for (const auto& [rel, text] : testing_support::programSources()) {
+        if (!windowSideByName(rel) || rel.startsWith("platform/")) continue;
+        if (rel == QLatin1String("declarations/tfrmbeyanhes1.cpp")) sawTheRunWindow = true;
+        for (const QString& call : passesOnTheWindowsThread(text)) here << rel + ":" + call;
+    }
+    EXPECT_TRUE(sawTheRunWindow) << "the run window is not window-side by its name";
+    EXPECT_TRUE(here.isEmpty()) << "a pass on the window's thread:\n" << here.join('\n').toStdString();
+}
+
 } // namespace

@@ -132,6 +132,13 @@ db::ConnectionParams TestServer::newYear(const QString& name) const
     const db::ConnectionParams p =
         params(QStringLiteral("%1%2_%3.fdb").arg(name).arg(QCoreApplication::applicationPid()).arg(++made));
     QFile::remove(p.database);
+    // The server's folder is this machine's: the schema made once (the template the embedded
+    // tests copy) is copied there, which takes a moment where making it over the wire took tens
+    // of seconds. A server whose folder is not at hand gets the year made over the wire.
+    if (QFileInfo(folder).isDir() && QFile::copy(templateFile(), p.database)) {
+        QFile::setPermissions(p.database, QFile::ReadOwner | QFile::WriteOwner);
+        return p;
+    }
     shell::createWorkingYearDatabase(p);
     return p;
 }

@@ -50,6 +50,27 @@ public:
     }
     db::Connection& a() { return *a_; }
     db::Connection& b() { return *b_; }
+    // Where both desks are: a third desk, or a desk on a thread of its own, opens its own.
+    const db::ConnectionParams& params() const { return params_; }
+
+    // Desk B's program dies where it stands: desk A has the server end B's attachment, which
+    // rolls back B's open unit as a killed process's would; whatever B tries after it fails.
+    void killB()
+    {
+        const QVariant id = b_->scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+        a_->exec("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A", {{"A", id}});
+    }
+    // Desk B's program is started again: a new attachment (the dead one is let go).
+    void restartB()
+    {
+        try {
+            b_->close();
+        } catch (const db::DbError&) {
+            // The killed attachment has nothing left to close.
+        }
+        b_ = std::make_unique<db::Connection>(params_);
+        b_->open();
+    }
 
 private:
     db::ConnectionParams params_;

@@ -3,12 +3,16 @@
 // left on deposit and spent (two desks at one deposit), receipts deleted and cancelled, plans,
 // restructurings and reductions made and undone, emptied vouchers re-accrued, taxpayers merged
 // and renumbered, registry numbers changed, properties sold (and the buyer's declaration run),
+// sold on, sales reversed, properties given to another taxpayer by "Kopyala" and "Taşı" (and the
+// new holder's run), every parcel they touched held once and taxed once,
 // morning statements and notices, the daily transfer of collections to accounting (killed now
 // and then in a process of its own, then recovered) and of accrual vouchers. Every
 // named check holds after every day and at the month's end; a failed one names the day, the
 // taxpayer, the line and the two figures, and the database stays for inspection.
 
 #include "year/year_simulation.h"
+
+#include "plans/money_chains.h"
 
 #include "support/qt_app.h"
 #include "support/test_database.h"
@@ -18,6 +22,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstdio>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +72,16 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     // between read everything.
     size.consistencyEveryDays = 2;
     year_sim::Simulation sim(size, places, killTransfer);
+    // Every day the money chains' own checks on the village's books; every sixth day a short
+    // chain of the money plan drawn from the day's seed, in a world of its own so that the
+    // village's book stays the desks' alone (a chain of five steps costs about three seconds:
+    // four of them keep the month's time about what it was).
+    auto days = std::make_shared<int>(0);
+    sim.setDayChains([days](db::Connection& main, qint64 receiptBase, const QDate&, quint64 seed) {
+        QStringList found = chain_plans::moneyStandingFindings(main, receiptBase);
+        if ((*days)++ % 6 == 0) found << chain_plans::moneyChainOfTheDay(seed, 5);
+        return found;
+    });
     const auto print = [](const QString& line) { std::printf("%s\n", line.toUtf8().constData()); };
     sim.build(print);
     const bool held = sim.run(print);
@@ -101,6 +116,14 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     EXPECT_GT(f.merges, 0);
     EXPECT_GT(f.sales, 0);
     EXPECT_GT(f.shareSales, 1);
+    // Changes of hands among the others: onward sales, reversals that went through and reversals
+    // refused, "Kopyala" and "Taşı" with the new holder's run, each parcel followed daily.
+    EXPECT_GT(f.onwardSales, 0);
+    EXPECT_GT(f.saleReversalsRefused, 0);
+    EXPECT_GT(f.saleReversals, f.saleReversalsRefused);
+    EXPECT_GT(f.propertyCopies, 0);
+    EXPECT_GT(f.propertyMoves, 0);
+    EXPECT_GT(f.parcelRowsFollowed, f.parcelsFollowed);
     EXPECT_GT(f.repricings, 1);
     EXPECT_GT(f.reaccruals, 0);
     EXPECT_GT(f.killedTransfers, 0);

@@ -25,15 +25,25 @@ constexpr auto kLookEvery = std::chrono::milliseconds(25);
 
 // What the reading thread and the window's thread share; the reading thread holds it too, so
 // a thread left to finish on its own never outlives what it writes to.
-struct Reading {
+struct Reading : LastStop {
     std::mutex mutex;
     std::condition_variable ended;
     bool finished = false;
     bool stopRequested = false;
+    // The work passed its last stop (passLastStop, read_stop.h): it commits, and a "Vazgeç"
+    // from now on waits for its end instead of stopping it.
+    bool lastStopPassed = false;
     std::exception_ptr failure;
     StatementCancel cancel;
     // Set by "Vazgeç": the reading's statements and rows refuse to go on (read_stop.h).
     std::atomic<bool> stop{false};
+
+    void pass() override
+    {
+        const std::lock_guard lock(mutex);
+        if (stopRequested) throw ReadStopped{};
+        lastStopPassed = true;
+    }
 };
 
 // The threads of stopped readings, left to end on their own: the window never waits for one. A
@@ -92,6 +102,7 @@ void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& par
         try {
             // Every statement and row of the read looks at the stop (read_stop.h).
             const ReadStopScope scope(&reading->stop);
+            const LastStopScope gate(reading.get());
             if (!stop) read(own);
         } catch (...) {
             failure = std::current_exception();
@@ -129,13 +140,23 @@ BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<
         }
     }
     {
-        const std::lock_guard lock(reading->mutex);
+        std::unique_lock lock(reading->mutex);
+        if (reading->lastStopPassed) {
+            // The work is past its last stop and commits: what it wrote is there, so it is done;
+            // the wait is for a commit already under way, never for the work itself.
+            reading->ended.wait(lock, [&] { return reading->finished; });
+            lock.unlock();
+            worker.join();
+            if (reading->failure) std::rethrow_exception(reading->failure);
+            return BackgroundOutcome::Done;
+        }
         reading->stopRequested = true;
+        // Under the lock, so that the work's last stop sees it and rolls back.
+        reading->stop.store(true);
     }
     // The reading refuses its next statement and row, the server ends the statement running,
     // and the window goes on at once: what the reading still does is dropped, and its thread
     // ends on its own (on an engine without a cancel, when its statement has run out).
-    reading->stop.store(true);
     reading->cancel.cancel();
     StoppedReadings::instance().adopt(std::move(worker), reading);
     return BackgroundOutcome::Stopped;

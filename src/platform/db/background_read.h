@@ -3,6 +3,7 @@
 #include "platform/db/connection_params.h"
 #include "platform/progress/progress.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,11 @@ enum class BackgroundOutcome {
 // engine offers no cancel, the thread is left to finish its statement on its own and close its
 // connection, and what it reads is dropped. A failure of the read is raised here as it was
 // raised there. `read` runs on the other thread: everything it touches it must own.
+//
+// Work that writes runs here too, in one unit of its connection that it commits after
+// passLastStop() (read_stop.h): a stop before that rolls the unit back as the window goes on; a
+// stop after it waits for the commit under way and returns Done, so Stopped always means that
+// nothing was written.
 BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<void(Connection&)> read,
                                   const progress::Report& report);
 
@@ -37,6 +43,39 @@ std::optional<Rows> readInBackground(const ConnectionParams& params, std::functi
         runInBackground(params, [rows, read = std::move(read)](Connection& c) { *rows = read(c); }, report);
     if (outcome != BackgroundOutcome::Done) return std::nullopt;
     return std::move(*rows);
+}
+
+// How far work aside has come: set on the work's thread, looked at on the caller's.
+struct WorkCounts {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+};
+
+// Work that writes aside (one unit, committed after passLastStop()) with how far it has come:
+// `work` hands the report it is given the done and total of its steps, and `report` is asked on
+// this thread a few times a second with the latest of them; false stops the work as above.
+// Nothing when it was stopped: then nothing was written.
+template <typename Result>
+std::optional<Result> workInBackground(const ConnectionParams& params,
+                                       std::function<Result(Connection&, const progress::Report&)> work,
+                                       const progress::Report& report)
+{
+    auto counts = std::make_shared<WorkCounts>();
+    const progress::Report look = [report, counts](qint64, qint64) {
+        return progress::goOn(report, counts->done.load(), counts->total.load());
+    };
+    return readInBackground<Result>(
+        params,
+        [work = std::move(work), counts](Connection& c) {
+            // The work's report only counts: its stop comes as ReadStopped at its next statement
+            // or row, or at its last stop.
+            return work(c, [counts](qint64 done, qint64 total) {
+                counts->done = done;
+                counts->total = total;
+                return true;
+            });
+        },
+        look);
 }
 
 } // namespace db

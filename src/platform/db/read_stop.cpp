@@ -5,6 +5,7 @@ namespace db {
 namespace {
 
 thread_local const std::atomic<bool>* currentStop = nullptr;
+thread_local LastStop* currentGate = nullptr;
 
 } // namespace
 
@@ -21,6 +22,21 @@ ReadStopScope::~ReadStopScope()
 void throwIfReadStopped()
 {
     if (currentStop && currentStop->load(std::memory_order_relaxed)) throw ReadStopped{};
+}
+
+void passLastStop()
+{
+    if (currentGate) currentGate->pass();
+}
+
+LastStopScope::LastStopScope(LastStop* gate) : previous_(currentGate)
+{
+    currentGate = gate;
+}
+
+LastStopScope::~LastStopScope()
+{
+    currentGate = previous_;
 }
 
 } // namespace db

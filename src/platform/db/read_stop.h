@@ -29,4 +29,31 @@ private:
 // Raises ReadStopped when the reading this thread runs was stopped; nothing on any other thread.
 void throwIfReadStopped();
 
+// The last point at which a stop may end the work aside on this thread. Work that writes (one
+// unit, committed at its end: a valuation pass into scratch rows) calls it just before its
+// commit: after a stop it raises ReadStopped, so the unit rolls back; otherwise no stop reaches
+// the work from here on, and a "Vazgeç" pressed meanwhile waits for the commit already under way
+// and the work counts as done. So a stop the window was told of never leaves a commit behind it.
+// Nothing on a thread that runs no work aside.
+void passLastStop();
+
+// What passLastStop() asks on this thread; set by the work aside (background_read.cpp).
+class LastStop {
+public:
+    virtual ~LastStop() = default;
+    virtual void pass() = 0;   // raises ReadStopped after a stop
+};
+
+// While it lives, passLastStop() on this thread asks `gate`.
+class LastStopScope {
+public:
+    explicit LastStopScope(LastStop* gate);
+    ~LastStopScope();
+    LastStopScope(const LastStopScope&) = delete;
+    LastStopScope& operator=(const LastStopScope&) = delete;
+
+private:
+    LastStop* previous_;
+};
+
 } // namespace db

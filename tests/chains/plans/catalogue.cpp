@@ -18,6 +18,7 @@ QList<Entry> catalogue()
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::Apart); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(true); }),
+        entryOf<MoneyWorld>([] { return moneyChainsPlan(false, MoneyDesks::Two); }),
     };
 }
 

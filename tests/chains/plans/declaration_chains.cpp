@@ -57,8 +57,12 @@ QString saveRun(DeclarationWorld& w, Draw& d)
     const int instalments = d.chance(25) ? 1 : 2;
 
     declarations::DeclarationRun run(*w.c, w.settings, 1, run_fixture::fixedClock());
-    run.open();
-    if (year != run.taxYear()) run.prepareYear(year);
+    // The year is prepared and valued as the run's window does it: on a worker's connection of
+    // its own, the run taking the result.
+    run.start();
+    if (!declarations::passOnWorker(w.c->params(), run, year))
+        throw StepFailed(QStringLiteral("the pass of %1 aside came back without rows").arg(year));
+    if (run.taxYear() != year) throw StepFailed(QStringLiteral("the pass aside left the run at %1").arg(run.taxYear()));
     if (allYears) run.setAllYearsChoice(declarations::AllYearsChoice::AllYears);
     run.setContribution(contribution);
     run.setBulkContribution(consolidated);

@@ -16,8 +16,11 @@
 #include "year/year_checks.h"
 
 #include <QSet>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace chain_plans {
 
@@ -533,15 +536,240 @@ QString changeAccountMapping(MoneyWorld& w, Draw& draw)
     return QStringLiteral("account %1: %2 -> %3 (%4)").arg(code, read->HKOD, changed.HKOD).arg(int(r));
 }
 
+// --- two desks at once ---
+
+// Where inside a save's unit the other desk comes.
+enum class Inside { UnitStart, DepositLock, Marks };
+const QList<Inside> kInside = {Inside::UnitStart, Inside::DepositLock, Inside::Marks};
+
+QString insideName(Inside at)
+{
+    switch (at) {
+    case Inside::UnitStart: return QStringLiteral("as its unit starts");
+    case Inside::DepositLock: return QStringLiteral("with the deposit read under lock");
+    case Inside::Marks: return QStringLiteral("with its lines marked");
+    }
+    return {};
+}
+
+// Hooks that run `then` once, the first time the save gets `at`.
+collections::SaveHooks hooksAt(Inside at, const std::function<void()>& then)
+{
+    auto once = std::make_shared<bool>(false);
+    const std::function<void()> run = [once, then] {
+        if (*once) return;
+        *once = true;
+        then();
+    };
+    collections::SaveHooks h;
+    if (at == Inside::UnitStart) h.afterUnitStart = run;
+    if (at == Inside::DepositLock) h.afterDepositLock = run;
+    if (at == Inside::Marks) h.afterMarks = run;
+    return h;
+}
+
+db::Connection& deskOf(MoneyWorld& w, bool deskA) { return deskA ? w.desks->a() : w.desks->b(); }
+
+struct AtOnce {
+    collections::SaveResult first;
+    collections::SaveResult second;
+};
+
+// The first desk's save (on desk A or B), held inside its unit at `at`, while the other desk's
+// save runs on a thread of its own (a connection is its thread's: that desk attaches there): it
+// is given the time to meet what the first holds (or to finish); then the first goes on and
+// commits, and the second ends as the database lets it. A first save that stops before `at`
+// leaves the second to run after it.
+AtOnce atOnce(MoneyWorld& w, bool aFirst, Inside at, const collections::CollectionDraft& first,
+              const collections::CollectionDraft& second)
+{
+    AtOnce out;
+    std::thread other;
+    std::atomic<bool> otherDone{false};
+    QString otherThrew;
+    const auto start = [&] {
+        if (other.joinable()) return;
+        other = std::thread([&] {
+            try {
+                db::Connection desk(w.desks->params());
+                desk.open();
+                out.second = collections::KAYITISLEMI(desk, w.settings, second, kNow);
+                desk.close();
+            } catch (const std::exception& e) {
+                otherThrew = QString::fromUtf8(e.what());
+            }
+            otherDone = true;
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        while (!otherDone.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    try {
+        out.first = collections::KAYITISLEMI(deskOf(w, aFirst), w.settings, first, kNow, hooksAt(at, start));
+    } catch (...) {
+        if (other.joinable()) other.join();
+        throw;
+    }
+    start();
+    other.join();
+    if (!otherThrew.isEmpty()) throw StepFailed("the second desk's save threw: " + otherThrew);
+    failOnError(out.first);
+    failOnError(out.second);
+    return out;
+}
+
+void keepReceipt(MoneyWorld& w, const collections::CollectionDraft& d, const collections::SaveResult& r)
+{
+    if (r.saved() && collections::keepsReceiptNumber(d.ODTUR)) w.receiptOf[r.THSFISNO] = r.number;
+}
+
+// Two cashiers take the same lines of one taxpayer at the same moment, each by a payment type of
+// its own: one voucher pays them, the other is refused.
+QString bothPayTheSameDebt(MoneyWorld& w, Draw& draw)
+{
+    const Taxpayer t = draw.pick(kTaxpayers);
+    const QList<collections::PickedRow> open = linesOf(*w.main, t.MUKNO, 0);
+    if (open.isEmpty()) return QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO);
+    QList<collections::PickedRow> picked;
+    for (const collections::PickedRow& row : open)
+        if (draw.chance(60)) picked << row;
+    if (picked.isEmpty()) picked << draw.pick(open);
+    const bool aFirst = draw.chance(50);
+    const Inside at = draw.pick(kInside);
+    collections::CollectionDraft first = draftFor(t, QString(letters().at(draw.below(7))));
+    collections::CollectionDraft second = draftFor(t, QString(letters().at(draw.below(7))));
+    first.picked = second.picked = picked;
+    const AtOnce r = atOnce(w, aFirst, at, first, second);
+    if (r.first.saved() && r.second.saved())
+        throw StepFailed(QStringLiteral("both desks were paid the same %1 lines: vouchers %2 and %3")
+                             .arg(picked.size())
+                             .arg(r.first.THSFISNO)
+                             .arg(r.second.THSFISNO));
+    keepReceipt(w, first, r.first);
+    keepReceipt(w, second, r.second);
+    return QStringLiteral("taxpayer %1, %2 lines at two desks, desk %3 first %4: %5 by %6; %7 by %8")
+        .arg(t.MUKNO)
+        .arg(picked.size())
+        .arg(aFirst ? "A" : "B", insideName(at), outcomeText(r.first), first.ODTUR, outcomeText(r.second), second.ODTUR);
+}
+
+// One desk changes a voucher that left a deposit (back to the receipt type it had, which takes
+// the deposit back, or its lines under its own type, which the deposit follows) while the other
+// desk pays from that deposit, as its screen read it.
+QString changeWhileTheDepositIsUsed(MoneyWorld& w, Draw& draw)
+{
+    QList<StoredVoucher> left;
+    for (const StoredVoucher& v : vouchers(*w.main)) {
+        if (v.IRSNO > 0 || v.VEZ == QLatin1String("E")) continue;
+        const int in = w.main->scalar("SELECT COUNT(*) FROM EMANET WHERE TUR='2' AND ILGNO=:F AND ISTUR=:K",
+                                      {{"F", v.THSFISNO}, {"K", collections::kDepositIn}})
+                           .toInt();
+        if (in > 0) left << v;
+    }
+    if (left.isEmpty()) return QStringLiteral("no voucher left a deposit");
+    const StoredVoucher v = draw.pick(left);
+    const Taxpayer t{v.MUKNO, v.TEKSICNO};
+    // The change.
+    const bool back = w.receiptOf.contains(v.THSFISNO) && draw.chance(70);
+    collections::CollectionDraft change = draftFor(t, back ? (draw.chance(50) ? QStringLiteral("N") : QStringLiteral("K")) : v.ODTUR);
+    change.isNew = false;
+    change.THSFISNO = v.THSFISNO;
+    const QList<collections::PickedRow> own = linesOf(*w.main, v.MUKNO, v.THSFISNO);
+    for (const collections::PickedRow& row : own)
+        if (back || draw.chance(60)) change.picked << row;
+    if (change.picked.isEmpty() && !own.isEmpty()) change.picked << own.first();
+    if (back) change.numberText = QString::number(w.receiptOf.value(v.THSFISNO));
+    else change.numberText = QString::number(v.BELGENO > 0 ? v.BELGENO : w.nextDocument++);
+    // The payment from the deposit, as the other desk's screen shows it.
+    const Money balance = collections::previousDeposits(*w.main, t.MUKNO);
+    collections::CollectionDraft use = draftFor(t, QStringLiteral("B"));
+    for (const collections::PickedRow& row : linesOf(*w.main, t.MUKNO, 0)) {
+        QList<collections::PickedRow> more = use.picked;
+        more << row;
+        if (collections::voucherTotal(more) <= balance) use.picked = more;
+    }
+    if (use.picked.isEmpty()) return QStringLiteral("the deposit of %1 covers no open line").arg(balance.toPlain(2));
+    use.deposit = balance;
+    use.numberText = QString::number(w.nextDocument++);
+    const bool changeFirst = draw.chance(50);
+    const Inside at = draw.pick(kInside);
+    const bool aFirst = draw.chance(50);
+    const AtOnce r = changeFirst ? atOnce(w, aFirst, at, change, use) : atOnce(w, aFirst, at, use, change);
+    const collections::SaveResult& changed = changeFirst ? r.first : r.second;
+    const collections::SaveResult& used = changeFirst ? r.second : r.first;
+    keepReceipt(w, change, changed);
+    return QStringLiteral("voucher %1 %2 -> %3 (%4 lines) while %5 of the deposit of %6 is used, %7 first %8: change %9; use %10")
+        .arg(v.THSFISNO)
+        .arg(v.ODTUR, change.ODTUR)
+        .arg(change.picked.size())
+        .arg(collections::voucherTotal(use.picked).toPlain(2), balance.toPlain(2), changeFirst ? "the change" : "the use",
+             insideName(at), outcomeText(changed), outcomeText(used));
+}
+
+// Desk B's program is killed inside its save (a new payment or a change of an open voucher): the
+// server rolls its unit back; the program is started again.
+QString killedMidSave(MoneyWorld& w, Draw& draw)
+{
+    collections::CollectionDraft d;
+    QString what;
+    const QList<StoredVoucher> live = vouchers(*w.main);
+    QList<StoredVoucher> open;
+    for (const StoredVoucher& v : live)
+        if (v.IRSNO <= 0 && v.VEZ != QLatin1String("E")) open << v;
+    if (open.isEmpty() || draw.chance(60)) {
+        const Taxpayer t = draw.pick(kTaxpayers);
+        const QList<collections::PickedRow> lines = linesOf(*w.main, t.MUKNO, 0);
+        if (lines.isEmpty()) return QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO);
+        // Mostly a receipt, whose number is drawn before the unit.
+        d = draftFor(t, draw.chance(60) ? QStringLiteral("N") : QString(letters().at(draw.below(7))));
+        for (const collections::PickedRow& row : lines)
+            if (draw.chance(60)) d.picked << row;
+        if (d.picked.isEmpty()) d.picked << draw.pick(lines);
+        what = QStringLiteral("a payment of taxpayer %1 by %2").arg(t.MUKNO).arg(d.ODTUR);
+    } else {
+        const StoredVoucher v = draw.pick(open);
+        QString ODTUR = draw.chance(50) ? v.ODTUR : QString(letters().at(draw.below(7)));
+        if (collections::keepsReceiptNumber(ODTUR) && !w.receiptOf.contains(v.THSFISNO)) ODTUR = QStringLiteral("B");
+        d = draftFor({v.MUKNO, v.TEKSICNO}, ODTUR);
+        d.isNew = false;
+        d.THSFISNO = v.THSFISNO;
+        d.picked = linesOf(*w.main, v.MUKNO, v.THSFISNO);
+        if (d.picked.isEmpty()) return QStringLiteral("voucher %1 has no lines").arg(v.THSFISNO);
+        if (collections::keepsReceiptNumber(ODTUR)) d.numberText = QString::number(w.receiptOf.value(v.THSFISNO));
+        else if (ODTUR == v.ODTUR && v.BELGENO > 0) d.numberText = QString::number(v.BELGENO);
+        else d.numberText = QString::number(w.nextDocument++);
+        what = QStringLiteral("a change of voucher %1 %2 -> %3").arg(v.THSFISNO).arg(v.ODTUR, ODTUR);
+    }
+    const Inside at = draw.pick(kInside);
+    bool killed = false;
+    collections::SaveResult r;
+    try {
+        r = collections::KAYITISLEMI(w.desks->b(), w.settings, d, kNow, hooksAt(at, [&] {
+                                         w.desks->killB();
+                                         killed = true;
+                                     }));
+    } catch (const std::exception&) {
+        // What a dead program does after its death is no one's concern.
+        if (!killed) throw;
+    }
+    if (!killed) {
+        failOnError(r);
+        keepReceipt(w, d, r);
+        return what + QStringLiteral(" at desk B, not killed (it stopped before %1): ").arg(insideName(at)) + outcomeText(r);
+    }
+    w.desks->restartB();
+    return what + QStringLiteral(" at desk B, killed %1").arg(insideName(at));
+}
+
 // --- the invariants ---
 
-QStringList depositsHold(MoneyWorld& w)
+QStringList depositsHold(db::Connection& main)
 {
     QStringList out;
     QHash<qint64, StoredVoucher> byNumber;
-    for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("1=1"))) byNumber.insert(v.THSFISNO, v);
+    for (const StoredVoucher& v : vouchers(main, QStringLiteral("1=1"))) byNumber.insert(v.THSFISNO, v);
     QMap<qint64, Money> balance;
-    auto q = w.main->prepare("SELECT MUKNO, ILGNO, ISTUR, TUTAR FROM EMANET WHERE TUR='2' ORDER BY HARNO");
+    auto q = main.prepare("SELECT MUKNO, ILGNO, ISTUR, TUTAR FROM EMANET WHERE TUR='2' ORDER BY HARNO");
     q.exec();
     while (q.next()) {
         const qint64 M = q.value(0).toLongLong(), F = q.value(1).toLongLong();
@@ -570,18 +798,18 @@ QStringList depositsHold(MoneyWorld& w)
     for (auto it = balance.constBegin(); it != balance.constEnd(); ++it) {
         if (it.value() < Money())
             out << QStringLiteral("taxpayer %1: deposit balance %2").arg(it.key()).arg(it.value().toPlain(2));
-        if (collections::previousDeposits(*w.main, it.key()) != it.value())
+        if (collections::previousDeposits(main, it.key()) != it.value())
             out << QStringLiteral("taxpayer %1: the dialog shows %2, the rows say %3")
                        .arg(it.key())
-                       .arg(collections::previousDeposits(*w.main, it.key()).toPlain(2), it.value().toPlain(2));
+                       .arg(collections::previousDeposits(main, it.key()).toPlain(2), it.value().toPlain(2));
     }
     return out;
 }
 
-QStringList receiptsExplained(MoneyWorld& w)
+QStringList receiptsExplained(db::Connection& main, qint64 receiptBase)
 {
     QStringList out;
-    const collections::ReceiptGaps gaps = collections::receiptNumberGaps(*w.main, w.receiptBase);
+    const collections::ReceiptGaps gaps = collections::receiptNumberGaps(main, receiptBase);
     for (qint64 n : gaps.unexplained) out << QStringLiteral("receipt number %1 is on no voucher and recorded nowhere").arg(n);
     for (qint64 n : gaps.recordedButUsed) out << QStringLiteral("receipt number %1 is recorded unused and on a voucher").arg(n);
     return out;
@@ -636,13 +864,22 @@ QStringList standing(MoneyWorld& w)
 
 } // namespace
 
-Plan<MoneyWorld> moneyChainsPlan(bool auditOn)
+Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
 {
     Plan<MoneyWorld> plan;
-    plan.name = auditOn ? QStringLiteral("money chains, audit on") : QStringLiteral("money chains, audit off");
-    plan.world = [auditOn] {
+    const bool two = desks == MoneyDesks::Two;
+    plan.name = QStringLiteral("money chains%1, audit %2").arg(two ? " at two desks" : "", auditOn ? "on" : "off");
+    plan.world = [auditOn, two] {
         auto w = std::make_unique<MoneyWorld>();
-        w->main = testing_support::openFreshDatabase();
+        if (two) {
+            w->desks = std::make_unique<testing_support::TwoDesks>();
+            if (!w->desks->open(QStringLiteral("moneychains")))
+                throw StepFailed(QStringLiteral("no test server (run through ./dev test)"));
+            w->main = &w->desks->a();
+        } else {
+            w->ownDatabase = testing_support::openFreshDatabase();
+            w->main = w->ownDatabase.get();
+        }
         buildLedger(*w->main);
         w->accounting = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
         w->settings.registry.YIL = QStringLiteral("2024");
@@ -668,17 +905,40 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn)
         {QStringLiteral("cancel one in accounting"), cancelTransferred, 1},
         {QStringLiteral("change the account mapping"), changeAccountMapping, 1},
     };
+    if (two) {
+        plan.operations << Operation<MoneyWorld>{QStringLiteral("both desks pay the same debt"), bothPayTheSameDebt, 3}
+                        << Operation<MoneyWorld>{QStringLiteral("a change while the other desk uses its deposit"),
+                                                 changeWhileTheDepositIsUsed, 3}
+                        << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-save"), killedMidSave, 3};
+    }
     plan.invariants = {
-        {QStringLiteral("deposits are left less used, never below 0, used only where a type may"), depositsHold},
-        {QStringLiteral("every receipt number explained"), receiptsExplained},
+        {QStringLiteral("deposits are left less used, never below 0, used only where a type may"),
+         [](MoneyWorld& w) { return depositsHold(*w.main); }},
+        {QStringLiteral("every receipt number explained"), [](MoneyWorld& w) { return receiptsExplained(*w.main, w.receiptBase); }},
         {QStringLiteral("accounting holds what the desk collected, net of reversals"), accountingHolds},
         {QStringLiteral("the year's standing checks"), standing},
     };
     plan.length = 10;
-    plan.chains = 6;
+    plan.chains = two ? 4 : 6;
     // Each chain makes two databases: a failure is cut down in a bounded number of runs.
     plan.shrinkRuns = 60;
     return plan;
+}
+
+QStringList moneyStandingFindings(db::Connection& main, qint64 receiptBase)
+{
+    return depositsHold(main) + receiptsExplained(main, receiptBase);
+}
+
+QStringList moneyChainOfTheDay(quint64 seed, int length)
+{
+    Plan<MoneyWorld> plan = moneyChainsPlan(seed % 2 == 1);
+    plan.length = length;
+    const std::optional<Failure> failed = runChain(plan, drawChain(plan, seed));
+    if (!failed) return {};
+    Failure cut = shrinkFailure(plan, *failed);
+    cut.seed = seed;
+    return cut.text(plan.name).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace chain_plans

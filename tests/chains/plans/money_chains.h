@@ -7,8 +7,12 @@
 // zero, and used only on a voucher of a type that may use it; every receipt number drawn is on a
 // voucher, recorded as unused or wound back; accounting holds per account what the desk's
 // ledger says was collected, net of the reversals sent; and the year simulator's standing checks.
+// At two desks on the loopback server the chains add both desks paying the same debt at once, one
+// desk changing a voucher while the other spends the deposit it left, and a desk whose program is
+// killed inside its save.
 
 #include "support/chain_runner.h"
+#include "support/two_desks.h"
 
 #include "common/money.h"
 #include "platform/db/connection.h"
@@ -20,7 +24,9 @@
 namespace chain_plans {
 
 struct MoneyWorld {
-    std::unique_ptr<db::Connection> main;
+    std::unique_ptr<db::Connection> ownDatabase;       // one desk: its fresh database
+    std::unique_ptr<testing_support::TwoDesks> desks;  // two desks on the loopback server
+    db::Connection* main = nullptr;                    // the desk (desk A of two)
     std::unique_ptr<db::Connection> accounting;
     shell::GlobalSettings settings;
     qint64 receiptBase = 0;              // GEN_MAKNO when the desk opened
@@ -35,7 +41,21 @@ struct MoneyWorld {
     QMap<qint64, QMap<QString, Money>> sent;
 };
 
-// `auditOn`: the audit setting of the office ("E" or not).
-testing_support::chains::Plan<MoneyWorld> moneyChainsPlan(bool auditOn);
+enum class MoneyDesks { One, Two };
+
+// `auditOn`: the audit setting of the office ("E" or not). With two desks the world needs the
+// loopback test server.
+testing_support::chains::Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks = MoneyDesks::One);
+
+// The plan's checks that read the main database alone, on any database (the year simulator's
+// too): every deposit balance is what was left less what was used, never below 0, each use on a
+// voucher of a type that may use it and at its total; every receipt number drawn above
+// `receiptBase` is on a voucher, recorded as unused or wound back. One line a finding.
+QStringList moneyStandingFindings(db::Connection& main, qint64 receiptBase);
+
+// A day of the year simulator runs the plan's chain drawn from `seed` (the audit off on even
+// seeds, on on odd ones), `length` steps, on a world of its own, with every invariant after every
+// step: what broke, cut down to a table case, one line a finding; empty when it held.
+QStringList moneyChainOfTheDay(quint64 seed, int length);
 
 } // namespace chain_plans

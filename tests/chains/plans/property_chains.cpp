@@ -32,21 +32,7 @@ const QString kEditorOpen = QStringLiteral("editor open");
 const QString kEditorSave = QStringLiteral("editor save");
 const QString kDeclarationRun = QStringLiteral("declaration run");
 
-// A fraction of shares; a row whose numbers are 0 or equal holds the whole.
-struct Share {
-    qint64 num = 0;
-    qint64 den = 1;
-    static Share of(qint64 n, qint64 d)
-    {
-        if (n == 0 || d == 0) return {1, 1};
-        const qint64 g = std::gcd(n, d);
-        return {n / g, d / g};
-    }
-    Share operator+(const Share& o) const { return of(num * o.den + o.num * den, den * o.den); }
-    bool operator==(const Share& o) const { return num == o.num && den == o.den; }
-    bool greaterThan(const Share& o) const { return num * o.den > o.num * den; }
-    QString text() const { return QStringLiteral("%1/%2").arg(num).arg(den); }
-};
+using Share = year_sim::ParcelBook::Share;
 
 struct OpenRow {
     qint64 MUKNO = 0;
@@ -260,6 +246,7 @@ QString doDeclare(PropertyWorld& w, qint64 MUKNO)
     if (r.outcome == declarations::RunSaveOutcome::Failed)
         throw StepFailed(QStringLiteral("the declaration run of %1 failed: %2").arg(MUKNO).arg(r.error));
     for (qint64 b : r.BHARNOs) w.declaredAt.insert(b, w.step);
+    w.parcels.ranFor(conn(w), MUKNO, 2024);
     QStringList rows;
     for (qint64 b : r.BHARNOs) {
         auto q = conn(w).prepare("SELECT EMHARNO, HISNIS1, HISNIS2, THKTUT FROM BEYAN WHERE BHARNO=:B");
@@ -336,63 +323,12 @@ QString declarationRun(PropertyWorld& w, Draw& d)
 
 QStringList eachParcelHeldOnce(PropertyWorld& w)
 {
-    QMap<int, Share> shares;
-    QMap<int, double> areas;
-    QMap<int, QStringList> holders;
-    QStringList out;
-    for (const OpenRow& r : rowsOf(conn(w), true)) {
-        const int parcel = w.parcelOf.value(r.EMHARNO, 0);
-        if (parcel == 0) {
-            out << QStringLiteral("row %1 of %2 stands for no parcel").arg(r.EMHARNO).arg(r.MUKNO);
-            continue;
-        }
-        const Share s = Share::of(r.HISNIS1, r.HISNIS2);
-        shares[parcel] = shares.contains(parcel) ? shares[parcel] + s : s;
-        areas[parcel] += r.HESM2;
-        holders[parcel] << QStringLiteral("%1 (row %2, %3, %4 m²)").arg(r.MUKNO).arg(r.EMHARNO).arg(s.text()).arg(r.HESM2, 0, 'f', 4);
-    }
-    for (auto it = w.parcelArea.cbegin(); it != w.parcelArea.cend(); ++it) {
-        const int parcel = it.key();
-        const Share whole = Share::of(w.parcelShare.value(parcel).first, w.parcelShare.value(parcel).second);
-        if (!shares.contains(parcel)) {
-            out << QStringLiteral("parcel %1 (%2 m²) is held by no open row").arg(parcel).arg(it.value(), 0, 'f', 4);
-            continue;
-        }
-        const bool shareWrong = !(shares[parcel] == whole);
-        const bool areaWrong = std::abs(areas[parcel] - it.value()) > 0.0005 * holders[parcel].size();
-        if (shareWrong || areaWrong)
-            out << QStringLiteral("parcel %1 of %2 m² (share %3) is held %4 over %5 m² by %6")
-                       .arg(parcel)
-                       .arg(it.value(), 0, 'f', 4)
-                       .arg(whole.text(), shares[parcel].text())
-                       .arg(areas[parcel], 0, 'f', 4)
-                       .arg(holders[parcel].join(", "));
-    }
-    return out;
+    return w.parcels.heldOnce(conn(w));
 }
 
 QStringList noParcelTaxedTwice(PropertyWorld& w)
 {
-    QMap<QPair<int, int>, Share> taxed;
-    QMap<QPair<int, int>, QStringList> by;
-    auto q = conn(w).prepare("SELECT MUKNO, EMHARNO, YIL, HISNIS1, HISNIS2 FROM BEYAN WHERE THKTUT>0");
-    q.exec();
-    while (q.next()) {
-        const int parcel = w.parcelOf.value(q.value(1).toLongLong(), 0);
-        const QPair<int, int> key{parcel, q.value(2).toInt()};
-        const Share s = Share::of(q.value(3).toLongLong(), q.value(4).toLongLong());
-        taxed[key] = taxed.contains(key) ? taxed[key] + s : s;
-        by[key] << QStringLiteral("%1 (row %2, %3)").arg(q.value(0).toString(), q.value(1).toString(), s.text());
-    }
-    QStringList out;
-    for (auto it = taxed.cbegin(); it != taxed.cend(); ++it)
-        if (it.value().greaterThan(Share::of(w.parcelShare.value(it.key().first).first, w.parcelShare.value(it.key().first).second)))
-            out << QStringLiteral("parcel %1 is taxed %2 for %3 by %4")
-                       .arg(it.key().first)
-                       .arg(it.value().text())
-                       .arg(it.key().second)
-                       .arg(by[it.key()].join(", "));
-    return out;
+    return w.parcels.taxedOnce(conn(w));
 }
 
 // A reversal that changed a row somebody declared since the sale was recorded: the declaration
@@ -471,12 +407,12 @@ PropertyWorld::PropertyWorld()
     receiptBase = town->c->scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
     clock = QDateTime(QDate(2024, 2, 1), QTime(10, 0));
     taxpayers = {1, 2, 3, 4};
+    qint64 last = 0;
     for (const OpenRow& r : rowsOf(*town->c, false)) {
-        const int parcel = nextParcel++;
-        parcelOf.insert(r.EMHARNO, parcel);
-        parcelArea.insert(parcel, r.HESM2);
-        parcelShare.insert(parcel, {1, 1});
+        parcels.know(*town->c, r.EMHARNO);
+        last = std::max(last, r.EMHARNO);
     }
+    parcels.setLastNumber(last);
     recordShapes(QString());
 }
 
@@ -484,25 +420,7 @@ PropertyWorld::~PropertyWorld() = default;
 
 void PropertyWorld::takeNewRows(bool ownParcels)
 {
-    const QList<OpenRow> rows = rowsOf(*town->c, false);
-    for (const OpenRow& r : rows) {
-        if (parcelOf.contains(r.EMHARNO)) continue;
-        if (ownParcels) {
-            const int parcel = nextParcel++;
-            parcelOf.insert(r.EMHARNO, parcel);
-            parcelArea.insert(parcel, r.HESM2);
-            const Share s = Share::of(r.HISNIS1, r.HISNIS2);
-            parcelShare.insert(parcel, {s.num, s.den});
-            continue;
-        }
-        // A sale's row stands for the parcel of the seller's row its trace names (the seller's
-        // row may be gone: a share sale that left him nothing deletes it).
-        const qint64 source = town->c
-                                  ->scalar("SELECT MAX(SEMHARNO) FROM SATISIZ WHERE AEMHARNO=:E OR EMHARNO=:E2",
-                                           {{"E", r.EMHARNO}, {"E2", r.EMHARNO}})
-                                  .toLongLong();
-        if (parcelOf.contains(source)) parcelOf.insert(r.EMHARNO, parcelOf.value(source));
-    }
+    parcels.takeNewRows(*town->c, ownParcels);
 }
 
 void PropertyWorld::recordShapes(const QString& op)

@@ -10,6 +10,7 @@
 
 #include "property/property_record.h"
 #include "support/chain_runner.h"
+#include "year/year_parcels.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -32,13 +33,10 @@ struct PropertyWorld {
     QDateTime clock;           // the desk's moment: a day later every step
     QList<qint64> taxpayers;
 
-    // Which parcel each property row stands for, and each parcel's whole taxed area: a sale's or
-    // share sale's row stands for its source's parcel, a transfer's copy (the clerk's own second
-    // entry) for a parcel of its own.
-    QMap<qint64, int> parcelOf;
-    QMap<int, double> parcelArea;
-    QMap<int, QPair<qint64, qint64>> parcelShare;   // the share of it the parcel's rows hold together
-    int nextParcel = 1;
+    // Which parcel each property row stands for, and each parcel's whole: a sale's or share
+    // sale's row stands for its source's parcel, a transfer's copy (the clerk's own second entry)
+    // for a parcel of its own. The year simulator's daily check follows parcels with the same book.
+    year_sim::ParcelBook parcels;
     // The step each sale was recorded in.
     QMap<qint64, int> saleStep;
 

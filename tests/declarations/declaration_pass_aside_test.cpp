@@ -1,0 +1,332 @@
+// The run window's valuation pass runs aside: its opening and a move to the general declaration
+// year (the "Tüm Yıllar" year) value a holder of many buildings, declared across several years,
+// on a connection of their own while the progress window shows how many properties of how many
+// are done. The rows shown are those of the same pass run in-line, statement for statement; a
+// "Vazgeç" in the middle of the pass, or while the pass waits for a row another desk holds,
+// writes nothing (scratch tables, declarations and vouchers as they were), leaves the run and the
+// window as they were and answers at once.
+
+#include "declaration_save_fixture.h"
+
+#include "declarations/declaration_run_commands.h"
+#include "declarations/tfrmbeyanhes1.h"
+#include "platform/db/connection.h"
+#include "platform/db/failures.h"
+#include "platform/progress/progress_window.h"
+#include "shell/scripted_messages.h"
+#include "shell/undm.h"
+#include "support/qt_app.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace declarations;
+
+namespace {
+
+constexpr int kBuildings = 600;
+constexpr int kPlots = 60;
+constexpr int kGeneralYear = 2022;   // the period 2022-2025: the run offers "Tüm Yıllar" there
+
+// Taxpayer 1 holds many buildings of several sizes and plots; every third building was declared
+// in 2021 (what 2022 revalues), every fifth in 2022 itself (the 2022 pass leaves it out) and
+// every fourth in 2023 (what 2024 carries on).
+void addHolder(db::Connection& c)
+{
+    c.exec("UPDATE ETANIM SET ZY=NULL");   // no late-declaration penalty lines
+    db::Transaction unit(c);
+    for (int i = 1; i <= kBuildings; ++i) {
+        valuation_fixture::addProperty(c, "1", i, {{"HBYUZ", 60 + i % 140}, {"HESM2", 20 + i % 50}});
+        const Money value = Money::fromUnits(qint64(50000 + 37 * i) * Money::kUnitsPerLira);
+        if (i % 3 == 0)
+            valuation_fixture::addDeclaration(c, "1", i, 2021, {{"BEYAN", value.toVariant()}, {"VERMAT", value.toVariant()}});
+        if (i % 5 == 0)
+            valuation_fixture::addDeclaration(c, "1", i, 2022, {{"BEYAN", value.toVariant()}, {"VERMAT", value.toVariant()}});
+        if (i % 4 == 0)
+            valuation_fixture::addDeclaration(c, "1", i, 2023, {{"BEYAN", value.toVariant()}, {"VERMAT", value.toVariant()}});
+    }
+    for (int i = 1; i <= kPlots; ++i) valuation_fixture::addProperty(c, "2", 10000 + i, {{"YUZOLC", 100 + i}});
+    unit.commit();
+}
+
+// Every row of the scratch tables and of the declarations and vouchers, as text.
+QStringList everyRow(db::Connection& c)
+{
+    QStringList rows;
+    for (const char* sql : {"SELECT * FROM GECBEY ORDER BY KAYNO, EMTUR, EMHARNO", "SELECT * FROM GECTHK ORDER BY USRNO, KAYNO",
+                            "SELECT * FROM BEYAN ORDER BY BHARNO", "SELECT * FROM TAHAK ORDER BY TUR, THKFISNO",
+                            "SELECT * FROM THKTHS ORDER BY TUR, HARNO"}) {
+        auto q = c.prepare(QString::fromLatin1(sql));
+        q.exec();
+        const int columns = q.raw().record().count();
+        while (q.next()) {
+            QStringList cells{QString::fromLatin1(sql).section(' ', 3, 3)};
+            for (int i = 0; i < columns; ++i) cells << q.value(i).toString();
+            rows << cells.join('|');
+        }
+    }
+    return rows;
+}
+
+int attachmentsBesidesMine(db::Connection& c)
+{
+    return c.scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND "
+                    "MON$SYSTEM_FLAG=0")
+        .toInt();
+}
+
+// Waits up to a few seconds for the other attachments to come back to `count` (a stopped pass's
+// connection closes as its thread ends).
+bool attachmentsComeBackTo(db::Connection& c, int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        if (attachmentsBesidesMine(c) == count) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// The properties of the grid, as the window shows them (number and shown cells).
+QStringList shownRows(const QTableWidget* grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells{QString::number(grid->item(r, 0)->data(Qt::UserRole).toLongLong())};
+        for (int k = 0; k < grid->columnCount(); ++k) cells << grid->item(r, k)->text();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+// What a progress window showed: each look with its text and counts.
+struct Look {
+    QString text;
+    qint64 done = 0;
+    qint64 total = 0;
+};
+
+class PassAside : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::ensureQApplication();
+        dm.adoptMainConnection(testing_support::openFreshDatabase());
+        save_fixture::addSaveReferenceRows(dm.main());
+        addHolder(dm.main());
+        settings = run_fixture::settingsOf(dm.main());
+        w = std::make_unique<TFRMBEYANHES1>(dm, settings);
+        w->clock = run_fixture::fixedClock();
+        w->InputTaxpayerNo = 1;
+    }
+    void TearDown() override
+    {
+        if (w && w->isVisible()) w->BitBtn5->click();
+        w.reset();
+    }
+
+    // The window opened, its pass let run to its end.
+    void open()
+    {
+        progress::ScriptedProgress goOn([](const QString&, qint64, qint64) { return true; });
+        w->show();
+        ASSERT_NE(w->run(), nullptr);
+        ASSERT_EQ(w->run()->taxYear(), 2024);
+    }
+
+    // The same pass run in-line on the window's connection, by a run of its own.
+    struct InLine {
+        QList<RunPropertyRow> rows;
+        AccrualGrid grid;
+        AllYearsChoice choice = AllYearsChoice::Hidden;
+    };
+    InLine inLine(int year)
+    {
+        DeclarationRun run(dm.main(), settings, 1, run_fixture::fixedClock());
+        run.open();
+        if (year != run.taxYear()) run.prepareYear(year);
+        InLine out{run.rows(), run.grid(), run.allYearsChoice()};
+        run.close();
+        return out;
+    }
+
+    shell::TDM dm;
+    shell::GlobalSettings settings;
+    std::unique_ptr<TFRMBEYANHES1> w;
+    shell::ScriptedMessages messages;
+};
+
+// The opening and the general declaration year's pass run aside with their progress, and come to
+// the rows, the grid and the years choice of the same passes in-line.
+TEST_F(PassAside, TheOpeningAndTheGeneralYearComeToTheRowsOfTheInLinePass)
+{
+    const int properties = kBuildings + kPlots;
+    struct Case {
+        const char* name;
+        int year;
+        int expectedRows;   // the properties without a declaration in the year
+    };
+    const Case cases[] = {
+        {"the opening, 2024", 2024, properties},
+        {"\"Tüm Yıllar\", 2022", kGeneralYear, properties - kBuildings / 5},
+        {"back to 2023", 2023, properties - kBuildings / 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QList<Look> looks;
+        {
+            progress::ScriptedProgress watch([&looks](const QString& text, qint64 done, qint64 total) {
+                looks.append({text, done, total});
+                return true;
+            });
+            if (!w->run()) w->show();
+            else w->prepareYear(k.year);
+        }
+        ASSERT_NE(w->run(), nullptr);
+        ASSERT_EQ(w->run()->taxYear(), k.year);
+        const QList<RunPropertyRow> shown = w->run()->rows();
+        EXPECT_EQ(shown.size(), k.expectedRows);
+        EXPECT_EQ(w->DBGrid1->rowCount(), k.expectedRows);
+
+        // The progress window showed how far the pass came, of every property to value.
+        qint64 mostDone = 0, total = 0;
+        for (const Look& l : looks) {
+            EXPECT_EQ(l.text, kPassProgressText);
+            mostDone = std::max(mostDone, l.done);
+            total = std::max(total, l.total);
+        }
+        EXPECT_GE(looks.size(), 2);
+        EXPECT_GT(mostDone, 0);
+        EXPECT_EQ(total, k.expectedRows);
+
+        // The window's rows and grid against the pass in-line (a run of its own, afterwards).
+        const QStringList windowRows = shownRows(w->DBGrid1);
+        const AccrualGrid windowGrid = w->run()->grid();
+        const AllYearsChoice windowChoice = w->run()->allYearsChoice();
+        const InLine same = inLine(k.year);
+        EXPECT_TRUE(shown == same.rows);
+        EXPECT_EQ(windowGrid, same.grid);
+        EXPECT_EQ(windowChoice, same.choice);
+        EXPECT_EQ(windowRows, shownRows(w->DBGrid1));
+        EXPECT_EQ(w->STYIL->text(), QString::number(k.year));
+        if (k.year == kGeneralYear) {
+            EXPECT_EQ(windowChoice, AllYearsChoice::TaxYear);
+            EXPECT_TRUE(w->ComboBox2->isVisibleTo(w.get()));
+        }
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// "Vazgeç" in the middle of the "Tüm Yıllar" year's pass: nothing is written, the run stays at
+// its year with its rows and grid, the window shows them as before and answers at once; the
+// year can be moved to again and comes out whole.
+TEST_F(PassAside, AStopInTheMiddleWritesNothingAndLeavesTheRunAsItWas)
+{
+    open();
+    const QStringList before = everyRow(dm.main());
+    const QStringList shownBefore = shownRows(w->DBGrid1);
+    const AccrualGrid gridBefore = w->run()->grid();
+    const int attachments = attachmentsBesidesMine(dm.main());
+
+    QElapsedTimer clock;
+    qint64 stoppedAt = -1;
+    {
+        progress::ScriptedProgress stop([&](const QString&, qint64 done, qint64 total) {
+            if (done < 1 || done >= total) return true;
+            if (stoppedAt < 0) stoppedAt = clock.elapsed();
+            return false;
+        });
+        clock.start();
+        w->prepareYear(kGeneralYear);
+    }
+    ASSERT_GE(stoppedAt, 0) << "the pass was never seen half way";
+    EXPECT_LT(clock.elapsed() - stoppedAt, 1000) << "the window waited for the pass";
+    EXPECT_EQ(messages.texts(), QStringList{kPassCancelledMessage});
+
+    // The run and the window as they were.
+    EXPECT_EQ(w->run()->taxYear(), 2024);
+    EXPECT_EQ(w->STYIL->text(), "2024");
+    EXPECT_EQ(shownRows(w->DBGrid1), shownBefore);
+    EXPECT_EQ(w->run()->grid(), gridBefore);
+    EXPECT_TRUE(w->isVisible());
+
+    // Nothing written, once the pass's connection is gone.
+    EXPECT_TRUE(attachmentsComeBackTo(dm.main(), attachments));
+    EXPECT_EQ(everyRow(dm.main()), before);
+
+    // Moved to again, the year comes out whole.
+    {
+        progress::ScriptedProgress goOn([](const QString&, qint64, qint64) { return true; });
+        w->prepareYear(kGeneralYear);
+    }
+    EXPECT_EQ(w->run()->taxYear(), kGeneralYear);
+    EXPECT_TRUE(w->run()->rows() == inLine(kGeneralYear).rows);
+}
+
+// The pass waits for a scratch row another desk holds: "Vazgeç" answers at once, the server ends
+// the waiting statement, nothing is written. Then a failure (the other desk keeps the row past
+// the lock wait) is a Turkish message and never a pass: the run stays as it was.
+TEST_F(PassAside, AStopWhileThePassWaitsAnswersAtOnceAndAFailureIsSaid)
+{
+    open();
+    const qint64 scratch = w->run()->runScratchNo();
+    const QStringList before = everyRow(dm.main());
+    const QStringList shownBefore = shownRows(w->DBGrid1);
+    const int attachments = attachmentsBesidesMine(dm.main());
+
+    db::Connection desk(dm.main().params());
+    desk.open();
+    {
+        db::Transaction held(desk);
+        desk.exec("UPDATE GECBEY SET YZDUR=YZDUR WHERE KAYNO=:KN", {{"KN", scratch}});
+
+        QElapsedTimer clock;
+        qint64 stoppedAt = -1;
+        {
+            progress::ScriptedProgress stop([&](const QString&, qint64, qint64) {
+                if (clock.elapsed() < 300) return true;   // the pass is waiting for the row by now
+                if (stoppedAt < 0) stoppedAt = clock.elapsed();
+                return false;
+            });
+            clock.start();
+            w->prepareYear(kGeneralYear);
+        }
+        ASSERT_GE(stoppedAt, 0);
+        EXPECT_LT(clock.elapsed() - stoppedAt, 1000) << "the window waited for the pass";
+        EXPECT_EQ(messages.texts(), QStringList{kPassCancelledMessage});
+        EXPECT_EQ(w->run()->taxYear(), 2024);
+        EXPECT_EQ(shownRows(w->DBGrid1), shownBefore);
+        EXPECT_TRUE(attachmentsComeBackTo(dm.main(), attachments + 1));   // the desk's own stays
+
+        // Let go on, the pass fails at the lock wait: said in Turkish with why, the run as it was.
+        messages.clear();
+        const int lockWait = db::lockTimeoutSeconds();
+        db::setLockTimeoutSeconds(1);
+        {
+            progress::ScriptedProgress goOn([](const QString&, qint64, qint64) { return true; });
+            w->prepareYear(kGeneralYear);
+        }
+        db::setLockTimeoutSeconds(lockWait);
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts().front().startsWith(kPassFailedMessage)) << messages.texts().front().toStdString();
+        EXPECT_GT(messages.texts().front().size(), kPassFailedMessage.size()) << "no reason given";
+        EXPECT_EQ(w->run()->taxYear(), 2024);
+        EXPECT_EQ(shownRows(w->DBGrid1), shownBefore);
+        held.rollback();
+    }
+    desk.close();
+    EXPECT_TRUE(attachmentsComeBackTo(dm.main(), attachments));
+    EXPECT_EQ(everyRow(dm.main()), before);
+}
+
+} // namespace
