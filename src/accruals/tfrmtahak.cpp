@@ -1,5 +1,7 @@
 #include "accruals/tfrmtahak.h"
 
+#include "common/typed_amount.h"
+
 #include "accruals/line_state.h"
 #include "accruals/tqrthkyaz.h"
 #include "platform/db/connection.h"
@@ -51,6 +53,8 @@ std::optional<QDate> typedDate(const QString& text)
 }
 
 const QString kBadAmount = QStringLiteral("DİKKAT! Tahakkuk tutarı boş olamaz..");
+// A line's amount and VAT: kuruş, and a credit line may be negative.
+const TypedAmountRule kLineAmountRule{2, true, kLargestTypedAmount};
 const QString kBadYear = QStringLiteral("DİKKAT! Yıl Hatalı..");
 const QString kBadPeriod = QStringLiteral("DİKKAT! Dönem Hatalı..");
 const QString kBadDate = QStringLiteral("DİKKAT! Tarih Hatalı..");
@@ -449,19 +453,24 @@ QString TFRMTAHAK::cellText(int row, int col) const
     return item ? item->text().trimmed() : QString();
 }
 
-bool TFRMTAHAK::typedAmounts(int row, LedgerLine& l) const
+bool TFRMTAHAK::typedAmounts(int row, LedgerLine& l, QString* refusal) const
 {
     l.YHKOD = cellText(row, cKod).left(2);
-    const QString amount = cellText(row, cTutar);
-    const auto parsed = amount.isEmpty() ? std::optional<Money>(Money()) : Money::parse(amount);
-    if (!parsed) return false;
-    l.TUTAR = parsed->roundedToCents();
+    const TypedAmount amount = readTypedAmount(cellText(row, cTutar), kLineAmountRule);
+    if (!amount) {
+        if (refusal) *refusal = amount.refusal;
+        return false;
+    }
+    l.TUTAR = *amount.value;
     // A new line's VAT is the account's; a stored line keeps its own unless one is typed.
     const QString vat = cellText(row, cKdv);
     if (row < lines_.size() && !vat.isEmpty()) {
-        const auto typed = Money::parse(vat);
-        if (!typed) return false;
-        l.KDV = typed->roundedToCents();
+        const TypedAmount typed = readTypedAmount(vat, kLineAmountRule);
+        if (!typed) {
+            if (refusal) *refusal = typed.refusal;
+            return false;
+        }
+        l.KDV = *typed.value;
     }
     return true;
 }
@@ -508,8 +517,9 @@ bool TFRMTAHAK::postRow(int row)
     const bool isNewRow = row >= lines_.size();
     LedgerLine l = isNewRow ? LedgerLine{} : lines_[row];
     const auto text = [&](int col) { return cellText(row, col); };
-    if (!typedAmounts(row, l)) {
-        shell::showWarning(kBadAmount);
+    QString refusal;
+    if (!typedAmounts(row, l, &refusal)) {
+        shell::showWarning(kBadAmount + "\n" + refusal);
         return false;
     }
     const QString year = text(cYil);

@@ -113,7 +113,9 @@ private:
     QString cellText(int row, int col) const;
     // The row's account code, amount and (for a stored line, when typed) VAT into `l`; false
     // when the amount or the VAT is no amount.
-    bool typedAmounts(int row, LedgerLine& l) const;
+    // The typed amount and VAT of a grid row into l; false, with the reason in *refusal, for
+    // text that is no amount.
+    bool typedAmounts(int row, LedgerLine& l, QString* refusal = nullptr) const;
     // Shows the typed row's account name and total, and the voucher's totals with every typed row.
     void previewTyping(int row);
     VoucherDraft draft() const;

@@ -1,4 +1,6 @@
 #include "accruals/tfrmthkgunc.h"
+
+#include "common/typed_amount.h"
 #include "shell/right_codes.h"
 
 #include "accruals/ledger.h"
@@ -199,9 +201,13 @@ void TFRMTHKGUNC::HAKVER()
 
 void TFRMTHKGUNC::addExtraRow()
 {
-    const auto amount = Money::parse(EDTUTAR->text());
-    const declarations::ExtraLineCheck check =
-        extras_.add(CBHESAP->currentData().toString(), amount.value_or(Money()), now());
+    // An extra line's amount may be a credit, as the declaration run's lines may.
+    const TypedAmount amount = readTypedAmount(EDTUTAR->text(), TypedAmountRule{2, true, kLargestTypedAmount});
+    if (!amount) {
+        shell::showWarning(amount.message());
+        return;
+    }
+    const declarations::ExtraLineCheck check = extras_.add(CBHESAP->currentData().toString(), *amount.value, now());
     switch (check) {
     case declarations::ExtraLineCheck::EmptyAccount: shell::showWarning(declarations::kEmptyAccountMessage); return;
     case declarations::ExtraLineCheck::UnknownAccount: shell::showWarning(declarations::kUnknownAccountMessage); return;

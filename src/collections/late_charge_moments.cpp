@@ -66,18 +66,12 @@ Charge chargeBetween(const ChargeContext& context, const QString& YHKOD, Money a
 
 QString chargeText(Money charge)
 {
-    return charge.toPlain(2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return typedAmountText(charge);
 }
 
-std::optional<Money> parseChargeText(const QString& text)
+TypedAmount parseChargeText(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return Money();
-    static const QRegularExpression form(QStringLiteral("\\A\\d*(,\\d*)?\\z"));
-    if (!form.match(t).hasMatch() || t == QLatin1String(",")) return std::nullopt;
-    const auto value = Money::parse(t);
-    if (!value) return std::nullopt;
-    return value->roundedToCents();
+    return readTypedAmount(text);
 }
 
 } // namespace collections

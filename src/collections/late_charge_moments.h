@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "common/typed_amount.h"
 #include "ledger/owed_today.h"
 #include "shell/calculations.h"
 
@@ -56,8 +57,9 @@ Charge chargeBetween(const ChargeContext& context, const QString& YHKOD, Money a
                      const QDate& calculation);
 
 // The charge dialog shows a charge as a plain decimal with "," and no grouping ("1234,50") and
-// reads it back in that form. An empty text is 0; anything but digits and one "," is refused.
+// reads it back as every typed amount is read (readTypedAmount: "1.250" is 1250.00, kuruş at
+// most, never negative). An empty text is 0.
 QString chargeText(Money charge);
-std::optional<Money> parseChargeText(const QString& text);
+TypedAmount parseChargeText(const QString& text);
 
 } // namespace collections

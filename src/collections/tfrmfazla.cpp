@@ -7,6 +7,8 @@
 #include "shell/handler_boundary.h"
 #include "shell/rights.h"
 #include "shell/undm.h"
+#include "shell/messages.h"
+#include "common/typed_amount.h"
 #include "shell/screen_panels.h"
 
 #include <QGridLayout>
@@ -24,6 +26,10 @@ namespace {
 
 const QString& kDepositRight = shell::right_code::kCollections;
 
+// A deposit is sent in whole lira, up to twelve digits.
+const TypedAmountRule kDepositRule{0, false, Money::fromUnits(999'999'999'999 * Money::kUnitsPerLira)};
+const QString kBadDepositMessage = QStringLiteral("DİKKAT! Gönderilen tutar hatalı.");
+
 } // namespace
 
 TFRMFAZLA::TFRMFAZLA(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
@@ -38,8 +44,8 @@ TFRMFAZLA::TFRMFAZLA(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
 
     auto* grid = new QGridLayout;
     EGTUT = new QLineEdit(this);
-    // Whole amounts: digits and backspace only.
-    EGTUT->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}")), EGTUT));
+    // Whole amounts: digits and the thousands dot ("1.250"), read by kDepositRule.
+    EGTUT->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,16}")), EGTUT));
     EGTUT->setAlignment(Qt::AlignRight);
     LONCEKI = new QLabel(this);
     LTOPLAM = new QLabel(this);
@@ -101,13 +107,20 @@ void TFRMFAZLA::amountChanged()
         EGTUT->setText(QStringLiteral("0"));   // calls back here once more
         return;
     }
-    amount_ = Money::parse(EGTUT->text()).value_or(Money());
-    LTUTAR->setText(amount_.toDisplay());
+    const TypedAmount typed = readTypedAmount(EGTUT->text(), kDepositRule);
+    amount_ = typed.value.value_or(Money());
+    refusal_ = typed.refusal;
+    LTUTAR->setText(typed ? amount_.toDisplay() : QString());
     LTOPLAM->setText(DepositTotal().toDisplay());
 }
 
 void TFRMFAZLA::BitBtn1Click()
 {
+    if (!refusal_.isEmpty()) {
+        shell::showWarning(kBadDepositMessage + "\n" + refusal_);
+        EGTUT->setFocus();
+        return;
+    }
     chosen_ = DepositChoice{DepositTotal(), amount_, EACIK->text().left(100)};
     closeFromButton(true);
 }

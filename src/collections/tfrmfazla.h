@@ -59,6 +59,7 @@ private:
     std::optional<DepositChoice> chosen_;
     Money previous_;
     Money amount_;
+    QString refusal_;   // why the typed amount is no amount, empty while it is one
 };
 
 } // namespace collections

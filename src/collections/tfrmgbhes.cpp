@@ -24,7 +24,6 @@ namespace collections {
 
 namespace {
 
-const QString kBadAmount = QStringLiteral("DİKKAT! Tutar Hatalı..");
 
 bool isNavigation(int key)
 {
@@ -52,7 +51,8 @@ TFRMGBHES::TFRMGBHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* p
     EGTUT = new QLineEdit(this);
     shell::makeDateField(EVTAR, QStringLiteral("Vade Tarihi"));
     shell::makeDateField(EHTAR, QStringLiteral("Hesap Tarihi"));
-    EGTUT->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), EGTUT));
+    // Digits, the thousands dot and the decimal comma: what readTypedAmount reads.
+    EGTUT->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), EGTUT));
     for (QLineEdit* e : {EHTUT, EGTUT}) e->setAlignment(Qt::AlignRight);
     grid->addWidget(new QLabel(QStringLiteral(" Hesap Tutarı"), this), 0, 0);
     grid->addWidget(EHTUT, 0, 1);
@@ -143,9 +143,9 @@ void TFRMGBHES::HAKVER()
 void TFRMGBHES::recompute()
 {
     if (EHTUT->text().trimmed().isEmpty()) EHTUT->setText(QStringLiteral("0"));
-    const auto amount = Money::parse(EHTUT->text());
+    const TypedAmount amount = readTypedAmount(EHTUT->text());
     if (!amount) {
-        shell::showWarning(kBadAmount);
+        shell::showWarning(amount.message());
         EHTUT->setText(chargeText(InputAmount));
         return;
     }
@@ -155,19 +155,19 @@ void TFRMGBHES::recompute()
         shell::showWarning(kBadDateMessage);
         return;
     }
-    charge_ = chargeBetween(context_, InputAccountCode, amount->roundedToCents(), *due, *calculation).amount;
+    charge_ = chargeBetween(context_, InputAccountCode, *amount.value, *due, *calculation).amount;
     EGTUT->setText(chargeText(charge_));
 }
 
 bool TFRMGBHES::takeTypedCharge()
 {
-    const auto typed = parseChargeText(EGTUT->text());
+    const TypedAmount typed = parseChargeText(EGTUT->text());
     if (!typed) {
-        shell::showWarning(kBadAmount);
+        shell::showWarning(typed.message());
         EGTUT->setText(chargeText(charge_));
         return false;
     }
-    charge_ = *typed;
+    charge_ = *typed.value;
     return true;
 }
 

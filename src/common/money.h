@@ -52,7 +52,8 @@ public:
     // A double, the type of the amount columns.
     QVariant toVariant() const;
 
-    // Amounts typed by users or read from files. Accepted: optional sign, digits and at most
+    // Amounts read from files and database text, as the program and other programs write them
+    // (what a clerk types is read by readTypedAmount, common/typed_amount.h). Accepted: optional sign, digits and at most
     // one decimal separator, which may be a dot or a comma ("1234.56", "1234,56", "-0.5",
     // ",5"); Turkish grouping with dots when the decimal separator is a comma ("1.234,56") or
     // when there is no fraction at all ("1.234.567"). A single dot is always the decimal point,

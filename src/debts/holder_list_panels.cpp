@@ -1,5 +1,7 @@
 #include "debts/holder_list_panels.h"
 
+#include "common/typed_amount.h"
+
 #include "platform/db/db_error.h"
 #include "platform/report/page_painter.h"
 #include "shell/handler_boundary.h"
@@ -99,11 +101,25 @@ QLineEdit* holderNumberField(QWidget* parent, QObject* filter)
 
 QString holderFieldText(const QLineEdit* field) { return field->text(); }
 
+QLineEdit* holderAmountField(QWidget* parent, QObject* filter)
+{
+    QLineEdit* e = holderNumberField(parent, filter);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,16}")), e));
+    return e;
+}
+
 Money holderAmount(const QLineEdit* field, const Money& previous)
 {
     const QString t = field->text().trimmed();
     if (t.isEmpty()) return previous;
-    return Money::fromUnits(numberFieldValue(t, 0) * Money::kUnitsPerLira);
+    // Whole lira, up to twelve digits, typed the Turkish way ("1.250").
+    static const TypedAmountRule rule{0, false, Money::fromUnits(999'999'999'999 * Money::kUnitsPerLira)};
+    const TypedAmount typed = readTypedAmount(t, rule);
+    if (!typed) {
+        shell::showWarning(typed.message(QStringLiteral("DİKKAT! Borç tutarı hatalı.")));
+        return previous;
+    }
+    return *typed.value;
 }
 
 void selectOnLeavingFields(const HolderRangeFields& f, QObject* context, const std::function<void()>& takeAndSelect)

@@ -74,7 +74,10 @@ QLineEdit* holderNumberField(QWidget* parent, QObject* filter);
 // over `model`, whole rows one at a time, the name column wide.
 QTableView* addHolderList(QWidget* window, QVBoxLayout* layout, HolderListModel* model);
 
-// An amount field's value: an emptied field keeps the amount in force (numberFieldValue).
+// A whole-lira amount field: digits and the thousands dot.
+QLineEdit* holderAmountField(QWidget* parent, QObject* filter);
+// An amount field's value, read as every typed amount is (readTypedAmount, whole lira): an
+// emptied field keeps the amount in force, and so does one that holds no amount, saying why.
 Money holderAmount(const QLineEdit* field, const Money& previous);
 
 QString holderFieldText(const QLineEdit* field);

@@ -170,9 +170,9 @@ int yearValue(const QString& text)
     return digits.match(t).hasMatch() ? t.toInt() : 0;
 }
 
-Money amountValue(const QString& text)
+TypedAmount amountValue(const QString& text)
 {
-    return Money::parse(text).value_or(Money());
+    return readTypedAmount(text);
 }
 
 std::optional<QDate> dueDateValue(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "common/typed_amount.h"
 #include "debts/open_debt_reader.h"
 #include "shell/calculations.h"
 
@@ -50,8 +51,10 @@ struct DebtListFilter {
 
 // A year box as a number: 0 when it does not hold one (empty, or too long for a year).
 int yearValue(const QString& text);
-// An amount box as an amount: 0 when it does not hold a number.
-Money amountValue(const QString& text);
+// An amount box as an amount, read as every typed amount is (readTypedAmount: "1.250" is one
+// thousand two hundred fifty, kuruş at most, never negative); empty is 0, and text that is no
+// amount is refused with the reason.
+TypedAmount amountValue(const QString& text);
 // The "Vade" box (dd.mm.yyyy); nullopt when it is not a valid date.
 std::optional<QDate> dueDateValue(const QString& text);
 

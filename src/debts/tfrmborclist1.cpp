@@ -43,6 +43,8 @@ namespace debts {
 
 namespace {
 
+const QString kBadAmountRangeMessage = QStringLiteral("DİKKAT! Borç tutarı hatalı.");
+
 constexpr int kPageRows = 200;
 
 // The grid's columns: a row of the table each.
@@ -132,7 +134,8 @@ QHBoxLayout* TFRMBORCLIST1::buildFilterRow()
     EdTutar1 = new QLineEdit(QStringLiteral("0"), this);
     EdTutar2 = new QLineEdit(QStringLiteral("0"), this);
     for (QLineEdit* e : {EdTutar1, EdTutar2}) {
-        e->setValidator(digits());
+        // Digits, the thousands dot and kuruş after the comma: read by amountValue.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*(,[0-9]{0,2})?")), e));
         amounts->addWidget(e);
     }
     form->addRow(QStringLiteral("Borç Tutarı 1 / Borç Tutarı 2"), amounts);
@@ -269,9 +272,9 @@ void TFRMBORCLIST1::activate()
 
 QString TFRMBORCLIST1::periodText() const { return CbDonem->currentText(); }
 
-DebtListFilter TFRMBORCLIST1::filterFromBoxes(bool& ok) const
+DebtListFilter TFRMBORCLIST1::filterFromBoxes(QString& problem) const
 {
-    ok = true;
+    problem.clear();
     DebtListFilter f;
     f.order = orderOf(Siralama);
     f.personType = personTypeOf(CbKisilik);
@@ -279,26 +282,29 @@ DebtListFilter TFRMBORCLIST1::filterFromBoxes(bool& ok) const
     f.yearTo = yearValue(EdYil2->text());
     f.periodNo = CbDonem->currentIndex() > 0 ? CbDonem->currentData().toInt() : 0;
     f.periodText = CbDonem->currentIndex() >= 0 ? periodText() : QStringLiteral("TÜMÜ");
-    f.amountFrom = amountValue(EdTutar1->text());
-    f.amountTo = amountValue(EdTutar2->text());
+    for (auto [box, target] : {std::pair{EdTutar1, &f.amountFrom}, std::pair{EdTutar2, &f.amountTo}}) {
+        const TypedAmount amount = amountValue(box->text());
+        if (!amount && problem.isEmpty()) problem = amount.message(kBadAmountRangeMessage);
+        *target = amount.value.value_or(Money());
+    }
     f.withCharges = ChkGecikme->isChecked();
     f.excludeRestructuring = ChkYapilandirma->isChecked();
     f.excludePlans = ChkTaksit->isChecked();
     f.dueOnly = ChkVade->isChecked();
     if (f.dueOnly) {
         const std::optional<QDate> due = dueDateValue(EdVade->text());
-        if (!due) ok = false;
-        else f.dueBy = *due;
+        if (!due && problem.isEmpty()) problem = QStringLiteral("DİKKAT! Vade tarihi geçerli bir tarih değil: ") + EdVade->text();
+        else if (due) f.dueBy = *due;
     }
     return f;
 }
 
 bool TFRMBORCLIST1::SORGULA()
 {
-    bool ok = false;
-    const DebtListFilter f = filterFromBoxes(ok);
-    if (!ok) {
-        shell::showWarning(QStringLiteral("DİKKAT! Vade tarihi geçerli bir tarih değil: ") + EdVade->text());
+    QString problem;
+    const DebtListFilter f = filterFromBoxes(problem);
+    if (!problem.isEmpty()) {
+        shell::showWarning(problem);
         return false;
     }
     filter_ = f;

@@ -83,7 +83,9 @@ private:
     void connectFilters();
     bool autoQuery() const;
     void queryIfAuto();
-    DebtListFilter filterFromBoxes(bool& ok) const;
+    // The filter the boxes hold; *problem says what a box holds that is no value (empty when
+    // every box reads).
+    DebtListFilter filterFromBoxes(QString& problem) const;
     QString periodText() const;
     bool walkList(const QString& text, const RemainingDebtVisitor& take);
     void output(const report::PageModel& model);

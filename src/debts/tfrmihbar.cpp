@@ -46,7 +46,8 @@ TFRMIHBAR::TFRMIHBAR(shell::TDM& dm, HolderListSettingsSource settings, QWidget*
     auto* filters = new QHBoxLayout;
     const auto numberField = [&](const QString& caption) {
         filters->addWidget(new QLabel(caption, this));
-        QLineEdit* e = holderNumberField(this, this);
+        QLineEdit* e = caption.startsWith(QStringLiteral("Borç")) ? holderAmountField(this, this)
+                                                                   : holderNumberField(this, this);
         filters->addWidget(e);
         return e;
     };

@@ -52,7 +52,8 @@ TFRMTEBLIG::TFRMTEBLIG(shell::TDM& dm, HolderListSettingsSource settings, QWidge
     auto* filters = new QGridLayout;
     const auto numberField = [&](const QString& caption, int row, int column) {
         filters->addWidget(new QLabel(caption, this), row, column);
-        QLineEdit* e = holderNumberField(this, this);
+        QLineEdit* e = caption.startsWith(QStringLiteral("Borç")) ? holderAmountField(this, this)
+                                                                   : holderNumberField(this, this);
         filters->addWidget(e, row, column + 1);
         return e;
     };

@@ -1,4 +1,7 @@
 #include "declarations/declaration_row_editor.h"
+
+#include "common/figure_limits.h"
+#include "common/typed_amount.h"
 #include "common/codes.h"
 
 #include "declarations/declaration_repricing.h"
@@ -20,6 +23,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -67,14 +72,16 @@ const QHash<QString, Member>& members()
 
 // An amount as it is edited: at least two decimals, and the four the column can hold when it
 // has them, so that saving an untouched amount never rounds it.
-QString amountText(Money v)
-{
-    QString s = v.toPlain(4);
-    while (s.endsWith('0') && s.indexOf('.') >= 0 && s.size() - s.indexOf('.') > 3) s.chop(1);
-    return s;
-}
+QString amountText(Money v) { return typedAmountText(v, 2, 4); }
 
-QString numberText(double v) { return QString::number(v, 'g', 15); }
+// An area or a percent as it is edited: every decimal it holds, with the decimal comma.
+QString numberText(double v) { return QString::number(v, 'f', 10).remove(QRegularExpression("\\.?0+$")).replace('.', ','); }
+
+// The editor's amounts, read as every typed amount is, at the four decimals the columns hold; its
+// areas and percents at the ten decimals the valuation multiplies, up to the largest figure it
+// can. Neither refuses a value below zero it may have stored.
+const TypedAmountRule kEditorAmountRule{4, true, kLargestTypedAmount};
+const TypedAmountRule kEditorFigureRule{10, true, kLargestFigure};
 
 QString valueText(const DeclarationRow& row, const QString& column)
 {
@@ -94,7 +101,8 @@ QString valueText(const DeclarationRow& row, const QString& column)
 }
 
 // Stores typed text into the row; false for a text that is no value of the column.
-bool setValue(DeclarationRow& row, const QString& column, const QString& typed)
+// For a number that is no number, *why says why.
+bool setValue(DeclarationRow& row, const QString& column, const QString& typed, QString* why = nullptr)
 {
     const auto it = members().constFind(column);
     if (it == members().constEnd()) return true;
@@ -111,19 +119,24 @@ bool setValue(DeclarationRow& row, const QString& column, const QString& typed)
                     v = Money();
                     return true;
                 }
-                const auto parsed = Money::parse(text);
-                if (!parsed) return false;
-                v = *parsed;
+                const TypedAmount parsed = readTypedAmount(text, kEditorAmountRule);
+                if (!parsed) {
+                    if (why) *why = parsed.refusal;
+                    return false;
+                }
+                v = *parsed.value;
                 return true;
             } else if constexpr (std::is_same_v<T, double>) {
                 if (text.isEmpty()) {
                     v = 0;
                     return true;
                 }
-                bool ok = false;
-                const double d = QString(text).replace(',', '.').toDouble(&ok);
-                if (!ok) return false;
-                v = d;
+                const TypedAmount parsed = readTypedAmount(text, kEditorFigureRule);
+                if (!parsed) {
+                    if (why) *why = parsed.refusal;
+                    return false;
+                }
+                v = QLocale::c().toDouble(parsed.plain);
                 return true;
             } else if constexpr (std::is_same_v<T, QDate>) {
                 const std::optional<QDate> d = shell::dateOfBox(text);
@@ -423,8 +436,9 @@ std::optional<DeclarationRow> DeclarationRowEditor::rowFromControls(QString& pro
         case Field::InlineLabel:
         case Field::Hidden: break;
         default:
-            if (QLineEdit* e = edits_.value(column); e && !setValue(row, column, e->text())) {
-                problem = kBadValueMessage + column;
+            QString why;
+            if (QLineEdit* e = edits_.value(column); e && !setValue(row, column, e->text(), &why)) {
+                problem = kBadValueMessage + column + (why.isEmpty() ? QString() : "\n" + why);
                 return std::nullopt;
             }
         }
@@ -454,10 +468,10 @@ void DeclarationRowEditor::taxFromRateChanged()
     QLineEdit* base = edit("VERMAT");
     QLineEdit* tax = edit("THKTUT");
     if (!rate || !base || !tax) return;
-    const auto ORAN = rate->text().trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(rate->text());
-    const auto VERMAT = base->text().trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(base->text());
+    const TypedAmount ORAN = readTypedAmount(rate->text(), kEditorAmountRule);
+    const TypedAmount VERMAT = readTypedAmount(base->text(), kEditorAmountRule);
     if (!ORAN || !VERMAT) return;
-    tax->setText(taxFromRate(*ORAN, *VERMAT).toPlain(2));
+    tax->setText(typedAmountText(taxFromRate(*ORAN.value, *VERMAT.value)));
 }
 
 void DeclarationRowEditor::applyVisibility()

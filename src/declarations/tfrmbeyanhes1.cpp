@@ -1,5 +1,7 @@
 #include "declarations/tfrmbeyanhes1.h"
 
+#include "common/typed_amount.h"
+
 #include "declarations/declaration_record.h"
 #include "declarations/valuation_window.h"
 #include "platform/db/connection.h"
@@ -56,15 +58,11 @@ QString kindWord(const QString& EMTUR)
     return {};
 }
 
-// An amount as typed: "250400", "250400.50", "250.400,50" or "250400,50".
-std::optional<Money> typedAmount(QString text)
+// The declared value and the extra lines' amounts: kuruş; a value below zero is taken (the
+// minimum's rule answers it) and so is a credit line.
+TypedAmount typedAmount(const QString& text)
 {
-    text = text.trimmed();
-    if (text.contains(',')) {
-        text.remove('.');
-        text.replace(',', '.');
-    }
-    return Money::parse(text);
+    return readTypedAmount(text, TypedAmountRule{2, true, kLargestTypedAmount});
 }
 
 } // namespace
@@ -342,7 +340,7 @@ void TFRMBEYANHES1::connectExtraLines()
         if (filling_ || !run_ || index < 0) return;
         guarded([this] {
             if (const auto amount = run_->prefillAmount(CBHESAP->currentData().toString()))
-                EDTUTAR->setText(amount->toPlain());
+                EDTUTAR->setText(typedAmountText(*amount));
         });
     });
     connect(BTNEKLE, &QPushButton::clicked, this, [this] { guarded([this] { addLine(); }); });
@@ -557,11 +555,11 @@ void TFRMBEYANHES1::declaredValueEdited(int row, int column)
     QTableWidgetItem* tick = DBGrid1->item(row, 0);
     if (!item || !tick || !run_) return;
     const qint64 EMHARNO = tick->data(Qt::UserRole).toLongLong();
-    const auto value = typedAmount(item->text());
+    const TypedAmount value = typedAmount(item->text());
     if (!value) {
-        shell::showWarning(kBadAmountMessage);
+        shell::showWarning(value.message(kBadAmountMessage));
     } else {
-        changeDeclaredValue(*run_, EMHARNO, *value);
+        changeDeclaredValue(*run_, EMHARNO, *value.value);
     }
     fillPropertyGrid();
     fillAccrualGrid();
@@ -614,12 +612,12 @@ void TFRMBEYANHES1::valueCurrentRow()
 void TFRMBEYANHES1::addLine()
 {
     if (!run_) return;
-    const auto amount = typedAmount(EDTUTAR->text());
+    const TypedAmount amount = typedAmount(EDTUTAR->text());
     if (!amount) {
-        shell::showWarning(kZeroAmountMessage);
+        shell::showWarning(amount.message(kBadAmountMessage));
         return;
     }
-    const ExtraLineCheck check = run_->addLine(CBHESAP->currentData().toString(), *amount);
+    const ExtraLineCheck check = run_->addLine(CBHESAP->currentData().toString(), *amount.value);
     showExtraLineCheck(check);
     if (check == ExtraLineCheck::Stored) {
         EDTUTAR->clear();
@@ -631,9 +629,9 @@ void TFRMBEYANHES1::changeLine()
 {
     const int r = DBGrid2->currentRow();
     if (!run_ || r < 0 || !DBGrid2->item(r, 0)) return;
-    const auto amount = typedAmount(EDTUTAR->text());
+    const TypedAmount amount = typedAmount(EDTUTAR->text());
     if (!amount) {
-        shell::showWarning(kZeroAmountMessage);
+        shell::showWarning(amount.message(kBadAmountMessage));
         return;
     }
     const qint64 KAYNO = DBGrid2->item(r, 0)->data(Qt::UserRole).toLongLong();
@@ -643,7 +641,7 @@ void TFRMBEYANHES1::changeLine()
         for (const ExtraAccrualLine& l : run_->lines())
             if (l.KAYNO == KAYNO) account = l.YHKOD;
     }
-    const ExtraLineCheck check = run_->changeLine(KAYNO, account, *amount);
+    const ExtraLineCheck check = run_->changeLine(KAYNO, account, *amount.value);
     showExtraLineCheck(check);
     if (check == ExtraLineCheck::Stored) fillLines();
 }

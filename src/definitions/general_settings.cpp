@@ -1,6 +1,8 @@
 #include "definitions/general_settings.h"
 
 #include "common/codes.h"
+#include "common/figure_limits.h"
+#include "common/typed_amount.h"
 #include "definitions/reference_table.h"
 #include "platform/db/connection.h"
 
@@ -546,13 +548,18 @@ QList<DistrictChoice> districtsOf(db::Connection& c, const QString& ILKOD)
     return list;
 }
 
-std::optional<double> parseDecimal(const QString& input)
+std::optional<double> parseDecimal(const QString& input, QString* why)
 {
-    static const QRegularExpression form("\\A[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)\\z");
-    const QString t = input.trimmed();
-    if (!form.match(t).hasMatch()) return std::nullopt;
+    // Every decimal decimalText may have written is taken back.
+    static const TypedAmountRule rule{32, true, kLargestFigure};
+    if (input.trimmed().isEmpty()) return std::nullopt;
+    const TypedAmount typed = readTypedAmount(input, rule);
+    if (!typed) {
+        if (why) *why = typed.refusal;
+        return std::nullopt;
+    }
     bool ok = false;
-    const double value = QLocale::c().toDouble(QString(t).replace(',', '.'), &ok);
+    const double value = QLocale::c().toDouble(typed.plain, &ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }

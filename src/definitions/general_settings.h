@@ -187,10 +187,11 @@ struct DistrictChoice {
 };
 QList<DistrictChoice> districtsOf(db::Connection& connection, const QString& ILKOD);
 
-// Rates as the screen writes them: digits with a decimal comma ("1,5"); a dot is read as the
-// decimal separator too, a sign is allowed, no grouping. Surrounding blanks are ignored; empty
-// text and anything else give nullopt.
-std::optional<double> parseDecimal(const QString& text);
+// Rates as the screen writes them and the clerk types them, read as every typed number is
+// (readTypedAmount): a decimal comma ("1,5"), dots only between thousands, a minus allowed, every
+// decimal kept. Surrounding blanks are ignored; empty text and anything else give nullopt, and
+// *why says what is wrong with a text that is no number.
+std::optional<double> parseDecimal(const QString& text, QString* why = nullptr);
 // The shortest text that reads back as exactly this value, with a decimal comma.
 QString decimalText(double value);
 // A whole number of digits only (no sign); nullopt for anything else or beyond 18 digits.

@@ -198,9 +198,10 @@ void ReferenceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                 return;
             }
         }
-        const auto parsed = parseFieldText(field, text);
+        QString why;
+        const auto parsed = parseFieldText(field, text, &why);
         if (!parsed) {
-            shell::showWarning(kInvalidValueMessage);
+            shell::showWarning(why.isEmpty() ? kInvalidValueMessage : kInvalidValueMessage + "\n" + why);
             return;
         }
         value = *parsed;
@@ -347,9 +348,10 @@ bool ReferenceGrid::typeText(const QString& column, const QString& text)
 {
     const int f = rows_->table().indexOf(column);
     if (f < 0 || rows_->current() < 0) return false;
-    const auto parsed = parseFieldText(rows_->table().fields[f], text);
+    QString why;
+    const auto parsed = parseFieldText(rows_->table().fields[f], text, &why);
     if (!parsed) {
-        shell::showWarning(kInvalidValueMessage);
+        shell::showWarning(why.isEmpty() ? kInvalidValueMessage : kInvalidValueMessage + "\n" + why);
         return false;
     }
     const int gridColumn = model_->columnOf(column);

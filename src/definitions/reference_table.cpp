@@ -1,5 +1,8 @@
 #include "definitions/reference_table.h"
 
+#include "common/figure_limits.h"
+#include "common/typed_amount.h"
+
 #include "shell/code_numbers.h"
 #include "platform/db/db_error.h"
 #include "platform/db/held_rows.h"
@@ -112,11 +115,11 @@ QString displayText(const ReferenceField& field, const QVariant& value)
 QString editText(const ReferenceField& field, const QVariant& value)
 {
     if (field.kind == FieldKind::Amount && !value.isNull() && value.isValid())
-        return value.value<Money>().toPlain(2).replace(u'.', u',');
+        return typedAmountText(value.value<Money>());
     return displayText(field, value);
 }
 
-std::optional<QVariant> parseFieldText(const ReferenceField& field, const QString& typed)
+std::optional<QVariant> parseFieldText(const ReferenceField& field, const QString& typed, QString* why)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty()) return QVariant();
@@ -135,14 +138,21 @@ std::optional<QVariant> parseFieldText(const ReferenceField& field, const QStrin
         return v;
     }
     case FieldKind::Amount: {
-        const auto m = Money::parse(text);
-        if (!m) return std::nullopt;
-        return QVariant::fromValue(*m);
+        // Kuruş, and a credit where a table has one.
+        const TypedAmount m = readTypedAmount(text, TypedAmountRule{2, true, kLargestTypedAmount});
+        if (!m) {
+            if (why) *why = m.refusal;
+            return std::nullopt;
+        }
+        return QVariant::fromValue(*m.value);
     }
     case FieldKind::Rate: {
-        const auto m = Money::parse(text);
-        if (!m || *m < Money()) return std::nullopt;
-        return m->toDouble();
+        const TypedAmount m = readTypedAmount(text, typedRateRule(kLargestFigure));
+        if (!m) {
+            if (why) *why = m.refusal;
+            return std::nullopt;
+        }
+        return m.value->toDouble();
     }
     case FieldKind::Date: {
         const QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));

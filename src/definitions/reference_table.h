@@ -259,7 +259,9 @@ private:
 QString displayText(const ReferenceField& field, const QVariant& value);
 QString editText(const ReferenceField& field, const QVariant& value);
 // A typed text as the field's value; nullopt when it is no value of the field (the text is then
-// refused with the field's message). An empty text is a null value.
-std::optional<QVariant> parseFieldText(const ReferenceField& field, const QString& text);
+// refused with the field's message, and *why says what is wrong with a number where it can). An
+// empty text is a null value. Amounts and rates are read as every typed number is
+// (readTypedAmount): "1.250" is one thousand two hundred fifty.
+std::optional<QVariant> parseFieldText(const ReferenceField& field, const QString& text, QString* why = nullptr);
 
 } // namespace definitions

@@ -1,5 +1,7 @@
 #include "definitions/street_grids.h"
 
+#include "common/typed_amount.h"
+
 #include "shell/messages.h"
 
 #include <QHeaderView>
@@ -37,11 +39,13 @@ void setGridCell(QTableWidget* grid, int row, int column, const QString& text, b
 
 std::optional<Money> typedSquareMetreValue(const QString& text)
 {
-    const std::optional<Money> value = text.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(text);
-    if (!value) {
-        shell::showWarning(kNotAnAmountMessage.arg(text));
+    // A value below zero is read, to be refused with its own words.
+    const TypedAmount typed = readTypedAmount(text, TypedAmountRule{2, true, kLargestTypedAmount});
+    if (!typed) {
+        shell::showWarning(kNotAnAmountMessage.arg(text) + "\n" + typed.refusal);
         return std::nullopt;
     }
+    const std::optional<Money> value = typed.value;
     if (*value < Money()) {
         shell::showWarning(kNegativeSquareMetreValueMessage);
         return std::nullopt;

@@ -1,5 +1,8 @@
 #include "definitions/tfrmdeghes.h"
 
+#include "common/typed_amount.h"
+#include "shell/messages.h"
+
 #include "definitions/pending_work.h"
 #include "definitions/street_values.h"
 #include "definitions/streets.h"
@@ -22,6 +25,14 @@
 
 namespace definitions {
 
+namespace {
+
+// The percent typed: four decimals, up to 999.999,9999.
+const TypedAmountRule kPercentRule = typedRateRule(Money::fromUnits(9'999'999'999));
+const QString kBadPercentMessage = QStringLiteral("DİKKAT! Oran Hatalı..");
+
+} // namespace
+
 TFRMDEGHES::TFRMDEGHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent)
     : ZForm(parent), dm_(dm), settings_(settings)
 {
@@ -36,8 +47,9 @@ TFRMDEGHES::TFRMDEGHES(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     auto* form = new QFormLayout;
     EdOran = new QLineEdit(this);
     EdOran->setObjectName("EdOran");
-    // A percentage with at most four decimals: anything else never reaches the field.
-    const QRegularExpression percentage(QStringLiteral("\\d{0,6}([.,]\\d{0,4})?"));
+    // A percentage of up to six whole digits (grouped with dots or not) and four decimals after
+    // the comma: anything else never reaches the field, and kPercentRule reads it.
+    const QRegularExpression percentage(QStringLiteral("[0-9.]{0,7}(,\\d{0,4})?"));
     EdOran->setValidator(new QRegularExpressionValidator(percentage, EdOran));
     EdOran->installEventFilter(this);
     form->addRow(QStringLiteral(" Oranı (%)"), EdOran);
@@ -85,14 +97,19 @@ std::optional<int> TFRMDEGHES::chosenNeighbourhood() const
 
 void TFRMDEGHES::HESAPLA()
 {
-    const std::optional<Money> percent = Money::parse(EdOran->text());
-    if (!percent || *percent <= Money()) return;
-    const Money step = Money::parse(CbYuvarlama->currentText()).value_or(Money());
+    const TypedAmount typed = readTypedAmount(EdOran->text(), kPercentRule);
+    if (!typed) {
+        shell::showWarning(typed.message(kBadPercentMessage));
+        return;
+    }
+    const Money percent = *typed.value;
+    if (percent <= Money()) return;
+    const Money step = readTypedAmount(CbYuvarlama->currentText(), kPercentRule).value.value_or(Money());
     if (apply_) {
-        apply_(StreetRecalculation{*percent, step, chosenNeighbourhood()});
+        apply_(StreetRecalculation{percent, step, chosenNeighbourhood()});
     } else {
         db::Transaction unit(dm_.main());
-        recalculateStreetValues(dm_.main(), *percent, step, chosenNeighbourhood());
+        recalculateStreetValues(dm_.main(), percent, step, chosenNeighbourhood());
         unit.commit();
     }
     closeFromButton(true);

@@ -1,5 +1,7 @@
 #include "definitions/tfrmgentan.h"
 
+#include "common/typed_amount.h"
+
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -119,12 +121,13 @@ QValidator* pattern(const char* re, QObject* parent)
     return new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(re)), parent);
 }
 
-// Rates: a sign, digits and a decimal comma (a dot is read as one too). A sign can be typed, so
-// that a value below zero is answered with its message instead of being swallowed key by key.
+// Rates: a sign, digits grouped by dots or not, and a decimal comma, read by parseDecimal. A sign
+// can be typed, so that a value below zero is answered with its message instead of being swallowed
+// key by key.
 QLineEdit* rateEdit(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setValidator(pattern("-?\\d*([.,]\\d*)?", e));
+    e->setValidator(pattern("-?[\\d.]*(,\\d*)?", e));
     return e;
 }
 
@@ -145,15 +148,19 @@ public:
         edited_ = false;
         show(hasFocus());
     }
-    // nullopt for an empty field; false in *ok for text that is no amount.
-    std::optional<Money> money(bool* ok) const
+    // nullopt for an empty field; false in *ok for text that is no amount, *why saying why.
+    std::optional<Money> money(bool* ok, QString* why = nullptr) const
     {
         *ok = true;
         if (!edited_) return value_;
         if (text().trimmed().isEmpty()) return std::nullopt;
-        const std::optional<Money> typed = Money::parse(text());
-        if (!typed) *ok = false;
-        return typed;
+        // Read as every typed amount is, at the four decimals the settings hold.
+        const TypedAmount typed = readTypedAmount(text(), TypedAmountRule{4, true, kLargestTypedAmount});
+        if (!typed) {
+            *ok = false;
+            if (why) *why = typed.refusal;
+        }
+        return typed.value;
     }
 
 protected:
@@ -182,8 +189,7 @@ private:
             setText(QString());
         } else if (editing) {
             // Four decimals only where the amount has them.
-            const int decimals = value_->roundedToCents() == *value_ ? 2 : 4;
-            setText(value_->toPlain(decimals).replace('.', ','));
+            setText(typedAmountText(*value_, 2, 4));
         } else {
             setText(value_->toDisplay());
         }
@@ -245,6 +251,12 @@ QString optionalText(const std::optional<int>& i)
     return i ? QString::number(*i) : QString();
 }
 
+// A refusal's message with the reason of a number that is no number under it.
+QString withWhy(const QString& message, const QString& why)
+{
+    return why.isEmpty() ? message : message + "\n" + why;
+}
+
 [[noreturn]] void refuse(const QString& message)
 {
     showWarning(message);
@@ -255,16 +267,18 @@ QString optionalText(const std::optional<int>& i)
 std::optional<double> rateOf(const QLineEdit* edit, const QString& caption)
 {
     if (edit->text().trimmed().isEmpty()) return std::nullopt;
-    const std::optional<double> value = parseDecimal(edit->text());
-    if (!value) refuse(kBadValueMessage.arg(caption));
+    QString why;
+    const std::optional<double> value = parseDecimal(edit->text(), &why);
+    if (!value) refuse(withWhy(kBadValueMessage.arg(caption), why));
     return value;
 }
 
 std::optional<Money> moneyOf(const QLineEdit* edit, const QString& caption)
 {
     bool ok = false;
-    const std::optional<Money> value = static_cast<const MoneyEdit*>(edit)->money(&ok);
-    if (!ok) refuse(kBadValueMessage.arg(caption));
+    QString why;
+    const std::optional<Money> value = static_cast<const MoneyEdit*>(edit)->money(&ok, &why);
+    if (!ok) refuse(withWhy(kBadValueMessage.arg(caption), why));
     return value;
 }
 
@@ -950,8 +964,9 @@ GeneralSettingsChange TFRMGENTAN::collect() const
                  {std::tuple{1, &r.ORAN, "Zrp.Or."}, std::tuple{2, &r.ORAN1, "Y.D.Or."}}) {
                 const QString t = cell(GridYDOR, i, column);
                 if (t.isEmpty()) continue;
-                *target = parseDecimal(t);
-                if (!*target) refuse(kBadValueMessage.arg(QString::fromUtf8(caption)));
+                QString why;
+                *target = parseDecimal(t, &why);
+                if (!*target) refuse(withWhy(kBadValueMessage.arg(QString::fromUtf8(caption)), why));
             }
             rows << r;
         }
@@ -969,8 +984,9 @@ GeneralSettingsChange TFRMGENTAN::collect() const
         change.declarationPeriods = rows;
     }
 
-    const std::optional<double> interest = parseDecimal(EdTECFAIZ->text());
-    if (!interest) refuse(kBadDeferralInterestMessage);
+    QString interestWhy;
+    const std::optional<double> interest = parseDecimal(EdTECFAIZ->text(), &interestWhy);
+    if (!interest) refuse(withWhy(kBadDeferralInterestMessage, interestWhy));
     change.TECFAIZ = *interest;
 
     if (!EdMAKNO->isReadOnly()) {

@@ -1,5 +1,8 @@
 #include "definitions/tfrmhesbil.h"
 
+#include "common/figure_limits.h"
+#include "common/typed_amount.h"
+
 #include "definitions/reference_grid.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -61,6 +64,7 @@ TFRMHESBIL::TFRMHESBIL(shell::TDM& dm, shell::GlobalSettings& settings, QWidget*
     form->addRow(QStringLiteral(" K.D.V. Hesap Varmı"), VatBox);
     VatRateEdit = new QLineEdit(this);
     VatRateEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), VatRateEdit));
+    // Read as every typed number is: "1.250" is one thousand two hundred fifty, "18,5" a rate.
     VatRateLabel = new QLabel(QStringLiteral(" K.D.V. Oranı (%)"), this);
     form->addRow(VatRateLabel, VatRateEdit);
     Vat = addPicker(form, QStringLiteral(" K.D.V. Hesap Adı"));
@@ -169,7 +173,7 @@ void TFRMHESBIL::HAKVER()
     shell::applyRights(settings_, kAccountsRight, {{BtnKayit, shell::Right::Add}, {BtnKayit, shell::Right::Change}});
 }
 
-std::optional<AccountInput> TFRMHESBIL::input() const
+std::optional<AccountInput> TFRMHESBIL::input(QString* why) const
 {
     AccountInput a;
     a.YHKOD = CodeEdit->text().trimmed();
@@ -180,9 +184,12 @@ std::optional<AccountInput> TFRMHESBIL::input() const
     a.KDV = VatBox->currentData().toString();
     a.KDVHES = Vat.code->text().trimmed();
     if (!VatRateEdit->text().trimmed().isEmpty()) {
-        const auto rate = Money::parse(VatRateEdit->text());
-        if (!rate || *rate < Money()) return std::nullopt;
-        a.KDVOR = rate->toDouble();
+        const TypedAmount rate = readTypedAmount(VatRateEdit->text(), typedRateRule(kLargestFigure));
+        if (!rate) {
+            if (why) *why = rate.refusal;
+            return std::nullopt;
+        }
+        a.KDVOR = rate.value->toDouble();
     }
     if (!ReductionEdit->text().trimmed().isEmpty()) {
         bool ok = false;
@@ -195,9 +202,10 @@ std::optional<AccountInput> TFRMHESBIL::input() const
 
 bool TFRMHESBIL::KAYITISLEMI()
 {
-    const std::optional<AccountInput> typed = input();
+    QString why;
+    const std::optional<AccountInput> typed = input(&why);
     if (!typed) {
-        shell::showWarning(kInvalidValueMessage);
+        shell::showWarning(why.isEmpty() ? kInvalidValueMessage : kInvalidValueMessage + "\n" + why);
         return false;
     }
     const bool change = request_.mode == OpenMode::Change;

@@ -48,7 +48,9 @@ protected:
 private:
     ChartPicker addPicker(QFormLayout* form, const QString& caption);
     void fillPicker(ChartPicker& p, const QList<Choice>& accounts, const QString& code);
-    std::optional<AccountInput> input() const;
+    // The typed account; nullopt for a value that is no value, *why saying what is wrong with a
+    // number where it can.
+    std::optional<AccountInput> input(QString* why = nullptr) const;
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;

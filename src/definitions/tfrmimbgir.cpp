@@ -1,5 +1,7 @@
 #include "definitions/tfrmimbgir.h"
 
+#include "common/typed_amount.h"
+
 #include "definitions/depreciation.h"
 #include "definitions/reference_grid.h"
 #include "shell/global_settings.h"
@@ -104,7 +106,7 @@ void TFRMIMBGIR::activate()
     pick(TypeBox, key.ITURKOD);
     pick(ClassBox, key.ISINKOD);
     pick(UsageBox, key.KSKOD);
-    if (row->BEDEL) CostEdit->setText(row->BEDEL->toPlain(2).replace(u'.', u','));
+    if (row->BEDEL) CostEdit->setText(typedAmountText(*row->BEDEL));
 }
 
 void TFRMIMBGIR::HAKVER()
@@ -123,12 +125,12 @@ bool TFRMIMBGIR::KAYITISLEMI()
     CostRow input;
     input.key = {request_.key.DONEM, codeOf(TypeBox), codeOf(ClassBox), codeOf(UsageBox)};
     if (!CostEdit->text().trimmed().isEmpty()) {
-        const auto cost = Money::parse(CostEdit->text());
+        const TypedAmount cost = readTypedAmount(CostEdit->text());
         if (!cost) {
-            shell::showWarning(kInvalidValueMessage);
+            shell::showWarning(cost.message(kInvalidValueMessage));
             return false;
         }
-        input.BEDEL = cost;
+        input.BEDEL = cost.value;
     }
     const CostSave result = saveCost(dm_.main(), input, change ? original_ : std::nullopt);
     if (result != CostSave::Saved) {

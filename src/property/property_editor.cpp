@@ -1,4 +1,7 @@
 #include "property/property_editor.h"
+
+#include "common/figure_limits.h"
+#include "common/typed_amount.h"
 #include "property/value_panels.h"
 
 #include "platform/db/connection.h"
@@ -35,6 +38,10 @@ std::optional<QDate> typedDate(const QString& text)
 {
     return shell::dateOfBox(text);
 }
+
+// An area, a share or a percent as typed: four decimals, up to the largest figure the valuation
+// can multiply.
+const TypedAmountRule kDecimalRule = typedRateRule(kLargestFigure);
 
 // A floating value as it is typed: shortest decimal form, decimal comma, no grouping.
 QString decimalText(const QVariant& value)
@@ -295,8 +302,10 @@ QLineEdit* PropertyEditor::addLine(const QString& column, Input input, int width
             QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(width)), e));
         break;
     case Input::Decimal:
+        // Up to twelve whole digits, grouped by dots or not, and four decimals after the comma,
+        // read by kDecimalRule.
         e->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,12}([.,][0-9]{0,4})?")), e));
+            QRegularExpression(QStringLiteral("[0-9.]{0,16}(,[0-9]{0,4})?")), e));
         break;
     case Input::Date: shell::makeDateField(e, column); break;
     case Input::Letter:
@@ -499,9 +508,9 @@ bool PropertyEditor::readFields(PropertyRow& into, bool quiet)
         case Input::Decimal:
             if (trimmed.isEmpty()) {
                 into.set(column, QVariant());
-            } else if (const auto amount = Money::parse(trimmed)) {
-                into.set(column, amount->toDouble());
-            } else if (refuse(column, kBadNumberMessage)) {
+            } else if (const TypedAmount amount = readTypedAmount(trimmed, kDecimalRule)) {
+                into.set(column, amount.value->toDouble());
+            } else if (refuse(column, kBadNumberMessage + "\n" + amount.refusal)) {
                 return false;
             }
             break;

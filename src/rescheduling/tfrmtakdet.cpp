@@ -1,5 +1,7 @@
 #include "rescheduling/tfrmtakdet.h"
 
+#include "common/typed_amount.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "rescheduling/instalment_view.h"
@@ -355,13 +357,14 @@ void TFRMTAKDET::accountEdited(int row, int column)
         showAccounts();
         return;
     }
-    const std::optional<Money> value = Money::parse(DBGrid3->item(row, column)->text());
+    // An account's charge and amount: kuruş, never below zero.
+    const TypedAmount value = readTypedAmount(DBGrid3->item(row, column)->text());
     if (!value) {
         showAccounts();
-        shell::showWarning(kWrongAmount);
+        shell::showWarning(value.message(kWrongAmount));
         return;
     }
-    (column == 2 ? accounts_[row].GEC : accounts_[row].TUT1) = value->roundedToCents();
+    (column == 2 ? accounts_[row].GEC : accounts_[row].TUT1) = *value.value;
     showAccounts();
 }
 

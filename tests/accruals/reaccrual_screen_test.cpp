@@ -100,6 +100,13 @@ TEST_F(ReaccrualScreens, ReaccrualOpensFromTheDeclarationsAndSaves)
 
     w.CheckBox2->click();   // without the contribution
     EXPECT_EQ(w.STTOP->text(), "130,00");
+    // An extra line's amount is read as every typed amount is: a dot out of a thousands place is
+    // refused with the reason and adds nothing.
+    w.EDTUTAR->setText("10.0");
+    w.BTEKLE->click();
+    EXPECT_EQ(w.DBGrid1->rowCount(), 0);
+    EXPECT_TRUE(messages.last().startsWith("DİKKAT! Tutar Hatalı..\nNokta yalnız binlikleri ayırır"));
+    messages.clear();
     w.EDTUTAR->setText("10");
     w.BTEKLE->click();
     ASSERT_EQ(w.DBGrid1->rowCount(), 1);

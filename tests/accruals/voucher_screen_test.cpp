@@ -113,6 +113,27 @@ TEST_F(VoucherScreen, ANewVoucherWithThreeLinesIsSavedWithVatAndAudited)
               "Tar:10.04.2024 Açık:2024/1 EL TAHAKKUKU Tut:140,11");
 }
 
+// The grid reads amounts as every typed amount is read: "1.250" is one thousand two hundred fifty,
+// a dot out of a thousands place is refused with the reason.
+TEST_F(VoucherScreen, AmountsTypedTheTurkishWayAreSavedAsTyped)
+{
+    auto& w = open(0);
+    const int row = int(w.lines().size());
+    type(w, row, TFRMTAHAK::cKod, "01");
+    type(w, row, TFRMTAHAK::cTutar, "12.5");
+    EXPECT_FALSE(w.postRow(row));
+    EXPECT_TRUE(messages.last().contains("Nokta yalnız binlikleri ayırır")) << messages.last().toStdString();
+    type(w, row, TFRMTAHAK::cTutar, "12,345");
+    EXPECT_FALSE(w.postRow(row));
+    EXPECT_TRUE(messages.last().contains("en çok 2 rakam")) << messages.last().toStdString();
+    ASSERT_TRUE(addLine(w, "01", "1.250"));
+    ASSERT_TRUE(addLine(w, "09", "1.000.000,5"));
+    EXPECT_EQ(w.EDTOPLAM->text(), "1.001.250,50");
+    ASSERT_TRUE(w.runCommand(shell::Command::Save));
+    EXPECT_EQ(c().scalar("SELECT TUTAR FROM THKTHS WHERE THKFISNO=3001 AND YHKOD='01'").toDouble(), 1250.0);
+    EXPECT_EQ(c().scalar("SELECT TUTAR FROM THKTHS WHERE THKFISNO=3001 AND YHKOD='09'").toDouble(), 1000000.5);
+}
+
 TEST_F(VoucherScreen, TheAccountNameAndTheTotalsFollowTheTypingBeforeTheLineIsPosted)
 {
     auto& w = open(0);
@@ -185,7 +206,8 @@ TEST_F(VoucherScreen, F6LeavesNoRowAndAZeroTotalIsRefused)
     type(w, row, TFRMTAHAK::cKod, "01");
     type(w, row, TFRMTAHAK::cTutar, "abc");
     EXPECT_FALSE(w.postRow(row));
-    EXPECT_EQ(messages.last(), "DİKKAT! Tahakkuk tutarı boş olamaz..");
+    EXPECT_EQ(messages.last(), "DİKKAT! Tahakkuk tutarı boş olamaz..\nYalnız rakam, binlikler arasında nokta ve "
+                               "ondalıktan önce virgül yazılabilir: 1.250,50.");
     type(w, row, TFRMTAHAK::cTutar, "5");
     type(w, row, TFRMTAHAK::cVtar, "31/02/2024");
     EXPECT_FALSE(w.postRow(row));

@@ -113,6 +113,10 @@ TEST_P(ChargeMoments, EachMomentWithItsDateAndCondition)
         EXPECT_EQ(picked(w).second, "12,50");
         EXPECT_EQ(w.EGEC->text(), "12,50");
         EXPECT_EQ(w.EGENEL->text(), "112,50");
+        // Turkish typing: "1.250" is one thousand two hundred fifty.
+        editCharge(w, "1.250", Qt::Key_F5);
+        EXPECT_EQ(picked(w).second, "1.250,00");
+        EXPECT_EQ(w.EGENEL->text(), "1.350,00");
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
@@ -148,6 +152,17 @@ TEST_F(CollectionScreen, DialogRecomputesFromItsFieldsAndRefusesBadText)
     d.chargeTyped();
     EXPECT_EQ(d.EGTUT->text(), "0");
     EXPECT_EQ(d.charge(), Money());
+    // A dot out of a thousands place is refused with the reason, the charge kept.
+    d.EGTUT->setText("12.5");
+    d.chargeTyped();
+    EXPECT_TRUE(messages.last().startsWith("DİKKAT! Tutar Hatalı..\nNokta yalnız binlikleri ayırır"))
+        << messages.last().toStdString();
+    EXPECT_EQ(d.EGTUT->text(), "0,00");
+    // The amount too: "1.000" is a thousand, charged from 31/01 to 10/04 at 2 % a month.
+    d.EHTAR->setText("10/04/2024");
+    d.EHTUT->setText("1.000");
+    d.recompute();
+    EXPECT_EQ(d.EGTUT->text(), "40,00");
     d.BitBtn2->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(d.accepted());
@@ -292,8 +307,8 @@ void typeInto(QLineEdit* edit, const QString& keys)
     }
 }
 
-// The dialog's amount takes only digits until it holds an amount; the charge field takes digits
-// and "," only.
+// The dialog's amount takes only digits until it holds an amount; the charge field takes digits,
+// the thousands "." and the decimal "," only.
 TEST_F(CollectionScreen, DialogKeyFilters)
 {
     auto& d = dialog();
@@ -312,8 +327,8 @@ TEST_F(CollectionScreen, DialogKeyFilters)
     typeInto(d.EHTUT, ",5");
     EXPECT_EQ(d.EHTUT->text(), "05,5");
     d.EGTUT->clear();
-    typeInto(d.EGTUT, "1a2,.5");
-    EXPECT_EQ(d.EGTUT->text(), "12,5");
+    typeInto(d.EGTUT, "1a.2x50,5");
+    EXPECT_EQ(d.EGTUT->text(), "1.250,5");
     d.BitBtn2->click();
     EXPECT_FALSE(d.isVisible());
 }

@@ -527,6 +527,37 @@ TEST_F(SaveOnScreen, EmanetIsOfferedOnAChangeToADocumentTypeAndItsDepositIsSaved
     again.runCommand(shell::Command::Cancel);
 }
 
+// The deposit dialog reads its amount as every typed amount is read: "1.250" is one thousand two
+// hundred fifty lira; a dot out of a thousands place is refused with the reason and sends nothing.
+TEST_F(SaveOnScreen, ADepositTypedTheTurkishWayIsSavedAsTyped)
+{
+    ready();
+    const SaveResult first = saved(draftOf(threeLines()));   // 372.50 cash
+    auto& w = open(1, first.THSFISNO);
+    ASSERT_TRUE(w.isVisible());
+    w.COTUR->setCurrentIndex(1);   // "Banka"
+    QString typed = "1.2.50";
+    dialogScript = [&](shell::ZForm& dialog) {
+        auto& f = dynamic_cast<TFRMFAZLA&>(dialog);
+        f.show();
+        f.EGTUT->setText(typed);
+        f.runCommand(shell::Command::Save);
+        if (f.isVisible()) f.runCommand(shell::Command::Exit);
+    };
+    w.BtnEmanet->click();
+    EXPECT_TRUE(messages.last().startsWith("DİKKAT! Gönderilen tutar hatalı.\nNokta yalnız binlikleri ayırır"))
+        << messages.last().toStdString();
+    EXPECT_TRUE(w.deposit().isZero());
+    typed = "1.250";
+    w.BtnEmanet->click();
+    EXPECT_EQ(w.depositSent(), Money::fromDouble(1250));
+    w.EMAKNO->setText("32");
+    w.runCommand(shell::Command::Save);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(c().scalar("SELECT TUTAR FROM EMANET WHERE ILGNO=:F AND ISTUR='E'", {{"F", first.THSFISNO}}).toDouble(),
+              1250.0);
+}
+
 // A change of a bank voucher's payment type decides what becomes of its deposit movements: a
 // type the deposit dialog is offered for keeps them (the use follows the voucher's type and
 // number), any other takes them back, and when a later voucher has already spent the deposit

@@ -231,10 +231,14 @@ TEST(CollectionCodes, TypedDatesAndChargeTexts)
     EXPECT_EQ(shell::dateOfBox("  /  /    "), QDate());
     EXPECT_EQ(shell::dateOfBox("31/02/2024"), std::nullopt);
     EXPECT_EQ(chargeText(Money::fromDouble(1234.5)), "1234,50");
-    EXPECT_EQ(parseChargeText("12,5"), Money::fromDouble(12.5));
-    EXPECT_EQ(parseChargeText(""), Money());
-    EXPECT_EQ(parseChargeText("1.234,5"), std::nullopt);
-    EXPECT_EQ(parseChargeText("1,2,3"), std::nullopt);
+    // Read as every typed amount is (the table of cases: tests/common/typed_amount_test.cpp).
+    EXPECT_EQ(parseChargeText("12,5").value, Money::fromDouble(12.5));
+    EXPECT_EQ(parseChargeText("").value, Money());
+    EXPECT_EQ(parseChargeText("1.250").value, Money::fromDouble(1250));
+    EXPECT_EQ(parseChargeText("1.234,5").value, Money::fromDouble(1234.5));
+    EXPECT_EQ(parseChargeText("1,2,3").value, std::nullopt);
+    EXPECT_EQ(parseChargeText("12,345").value, std::nullopt);
+    EXPECT_FALSE(parseChargeText("12.5").refusal.isEmpty());
 }
 
 } // namespace

@@ -518,9 +518,13 @@ TEST(DebtListInput, BoxesAsValues)
     EXPECT_EQ(yearValue(""), 0);
     EXPECT_EQ(yearValue("20a3"), 0);
     EXPECT_EQ(yearValue("202345"), 0);
-    EXPECT_EQ(amountValue("1500"), Money::fromDouble(1500));
-    EXPECT_EQ(amountValue(""), Money());
-    EXPECT_EQ(amountValue("x"), Money());
+    EXPECT_EQ(amountValue("1500").value, Money::fromDouble(1500));
+    EXPECT_EQ(amountValue("1.500").value, Money::fromDouble(1500));   // Turkish typing
+    EXPECT_EQ(amountValue("1.500,25").value, Money::fromDouble(1500.25));
+    EXPECT_EQ(amountValue("").value, Money());
+    EXPECT_EQ(amountValue("x").value, std::nullopt);
+    EXPECT_FALSE(amountValue("x").refusal.isEmpty());
+    EXPECT_EQ(amountValue("1.5").value, std::nullopt);
     EXPECT_EQ(dueDateValue("15.01.2024"), QDate(2024, 1, 15));
     EXPECT_FALSE(dueDateValue("31.02.2024").has_value());
     EXPECT_FALSE(dueDateValue("  .  .    ").has_value());

@@ -184,6 +184,25 @@ TEST_F(DebtListWindows, AnAmountRangeShowsZeroAsPrincipalTotal)
     }
 }
 
+// The amount range is typed the Turkish way: "1.000" is a thousand; a dot out of a thousands place
+// queries nothing and says why.
+TEST_F(DebtListWindows, TheAmountRangeReadsTurkishTyping)
+{
+    TFRMBORCLIST1& w = list1();
+    const int before = w.queryCount();
+    messages.clear();
+    w.EdTutar1->setText("1.0");
+    EXPECT_FALSE(w.SORGULA());
+    EXPECT_EQ(w.queryCount(), before);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("DİKKAT! Borç tutarı hatalı.\nNokta yalnız binlikleri ayırır"));
+    w.EdTutar1->setText("100");
+    w.EdTutar2->setText("5.000");
+    ASSERT_TRUE(w.SORGULA());
+    EXPECT_EQ(w.lastFilter().amountFrom, Money::fromDouble(100));
+    EXPECT_EQ(w.lastFilter().amountTo, Money::fromDouble(5000));
+}
+
 TEST_F(DebtListWindows, AnUnreadableDueDateQueriesNothing)
 {
     TFRMBORCLIST1& w = list1();

@@ -183,6 +183,17 @@ TEST_F(NoticeWindow, NumberFieldsKeepAnEmptiedValueAndZeroClears)
     EXPECT_EQ(w.selectionCount(), before + 1);
     ASSERT_EQ(w.rows().size(), 1);
     EXPECT_EQ(w.rows()[0].MUKNO, 20);
+    // The amounts are typed the Turkish way: "1.000" is a thousand; a dot out of a thousands
+    // place keeps the amount in force and says why.
+    w.EDBORC2->setText("1.000");
+    key(w.EDBORC2, Qt::Key_Return);
+    EXPECT_EQ(w.selection().upperAmount, Money::fromUnits(1000 * Money::kUnitsPerLira));
+    messages.clear();
+    w.EDBORC2->setText("1.0");
+    key(w.EDBORC2, Qt::Key_Return);
+    EXPECT_EQ(w.selection().upperAmount, Money::fromUnits(1000 * Money::kUnitsPerLira));
+    ASSERT_FALSE(messages.texts().isEmpty());
+    EXPECT_TRUE(messages.texts().first().startsWith("DİKKAT! Borç tutarı hatalı.\nNokta"));
 }
 
 TEST_F(NoticeWindow, NeighbourhoodSelectsOnTheShownTextAfterAPauseOrEnter)

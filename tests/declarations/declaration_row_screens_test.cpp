@@ -137,15 +137,16 @@ TEST_F(DeclarationRowScreens, EditorsSaveEndToEndWithRepricing)
         open(*w, 1, BHARNO);
         ASSERT_TRUE(w->rowLoaded());
         EXPECT_EQ(w->edit("PARSEL")->text(), "3");
-        EXPECT_EQ(w->edit("THKTUT")->text(), "100.00");
+        EXPECT_EQ(w->edit("THKTUT")->text(), "100,00");
         EXPECT_EQ(w->shownText("YIL"), "2024");
         EXPECT_EQ(w->choice("CKOD")->currentText(), "ATATÜRK CADDESİ");
         EXPECT_TRUE(w->CheckBox1->isChecked());
         EXPECT_EQ(w->PreviousTaxAmount(), m("100"));
 
-        w->edit("VERMAT")->setText("12000");
+        // Turkish typing: "12.000" is twelve thousand.
+        w->edit("VERMAT")->setText("12.000");
         w->edit("ORAN")->setText("3");
-        EXPECT_EQ(w->edit("THKTUT")->text(), "36.00");
+        EXPECT_EQ(w->edit("THKTUT")->text(), "36,00");
         w->edit("PARSEL")->setText("77");
         EXPECT_TRUE(w->runCommand(shell::Command::Save));
 
@@ -154,6 +155,7 @@ TEST_F(DeclarationRowScreens, EditorsSaveEndToEndWithRepricing)
         EXPECT_FALSE(w->isVisible());
         const auto stored = readDeclaration(c(), 1, BHARNO);
         EXPECT_EQ(stored->THKTUT, m("36"));
+        EXPECT_EQ(stored->VERMAT, m("12000"));
         EXPECT_EQ(stored->PARSEL, "77");
         EXPECT_EQ(stored->MKOD, 1);
         EXPECT_EQ(stored->CKOD, 10);
@@ -269,7 +271,7 @@ TEST_F(DeclarationRowScreens, EditorRefusalsAndNoRepricing)
         TFRMBNBEYBIL w(dm, settings);
         open(w, 1, 11);
         w.edit("ORAN")->setText("3");
-        EXPECT_EQ(w.edit("THKTUT")->text(), "30.00");
+        EXPECT_EQ(w.edit("THKTUT")->text(), "30,00");
         w.edit("THKTUT")->setText("100");
         ASSERT_TRUE(w.runCommand(shell::Command::Save));
         EXPECT_TRUE(w.accepted());
@@ -483,7 +485,7 @@ TEST_F(DeclarationRowScreens, ListDeleteAndChange)
         openedFor = BHARNO;
         TFRMBNBEYBIL editor(dm, settings);
         open(editor, MUKNO, BHARNO);
-        editor.edit("THKTUT")->setText("7.50");
+        editor.edit("THKTUT")->setText("7,50");
         // Never accrued: nothing to re-price.
         editor.CheckBox1->setChecked(false);
         editor.runCommand(shell::Command::Save);

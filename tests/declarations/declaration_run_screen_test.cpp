@@ -154,7 +154,9 @@ TEST_F(RunScreen, DeclaredValueEdits)
         const char* THKTUT;
         bool message;
     } cases[] = {
+        {"200000", "1000", "250400,5", "250.400,50", "250.400,50", "500,00", false},
         {"200000", "1000", "250400", "250.400,00", "250.400,00", "500,00", false},
+        {"200000", "1000", "250.400", "250.400,00", "250.400,00", "500,00", false},   // Turkish typing
         {"200000", "1000", "150.000,00", "200.000,00", "250.400,00", "500,00", true},   // reset to the minimum
         {"100", "0", "150", "150,00", "150,00", "0,50", false},                        // 0.30 is charged 0.50
         {"100", "0", "-5", "-5,00", "150,00", "0,50", true},                           // below the minimum
@@ -177,7 +179,12 @@ TEST_F(RunScreen, DeclaredValueEdits)
     // Text that is not an amount changes nothing.
     messages.clear();
     w->DBGrid1->item(r, TFRMBEYANHES1::kDeclaredColumn)->setText("abc");
-    EXPECT_EQ(messages.last(), kBadAmountMessage);
+    EXPECT_EQ(messages.last(), kBadAmountMessage + "\nYalnız rakam, binlikler arasında nokta ve ondalıktan önce "
+                                                   "virgül yazılabilir: 1.250,50.");
+    EXPECT_EQ(text(r, 5), "100,00");
+    // A dot is never the decimal point: "150.5" is refused, not read as 150,50.
+    w->DBGrid1->item(r, TFRMBEYANHES1::kDeclaredColumn)->setText("150.5");
+    EXPECT_TRUE(messages.last().contains("Nokta yalnız binlikleri ayırır"));
     EXPECT_EQ(text(r, 5), "100,00");
 }
 
@@ -363,6 +370,10 @@ TEST_F(RunScreen, ExtraLinesAreAddedAndDeletedOnTheScreen)
     EXPECT_EQ(w->DBGrid2->item(0, 2)->text(), "2,50");
     w->DBGrid2->setCurrentCell(0, 0);
     w->CBHESAP->setCurrentIndex(-1);
+    w->EDTUTAR->setText("1.250");
+    w->BTNDEG->click();
+    EXPECT_EQ(w->DBGrid2->item(0, 1)->text(), "1.250,00");
+    w->DBGrid2->setCurrentCell(0, 0);
     w->EDTUTAR->setText("20");
     w->BTNDEG->click();
     ASSERT_EQ(w->DBGrid2->rowCount(), 1);

@@ -1,6 +1,7 @@
 // Construction costs: the list by period and type, the cost dialog, the rows made from the
 // buildings, the download from a stand-in of the maker's central database, the export.
 
+#include "definitions/reference_grid.h"
 #include "definitions/central_server.h"
 #include "definitions/construction_costs.h"
 #include "definitions/tfrmguncsor.h"
@@ -411,6 +412,21 @@ TEST_F(CostsScreen, TheDialogAddsAndChangesACost)
     EXPECT_EQ(str(costs(*otherDesk(), "2024")), "1-1-1=100,1-1-2=326,2-1-2=200");
     EXPECT_EQ(Money::fromVariant(c().scalar("SELECT BEDEL FROM IMALBED WHERE KSKOD=2 AND ITURKOD=1")),
               *Money::parse("325.50"));
+
+    // Turkish typing: "1.250" is one thousand two hundred fifty; "12.5" is refused with the reason.
+    dialog.setRequest({definitions::OpenMode::Change, {"2024", 1, 1, 2}});
+    dialog.show();
+    messages.clear();
+    dialog.CostEdit->setText("12.5");
+    dialog.runCommand(shell::Command::Save);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(definitions::kInvalidValueMessage + "\nNokta yalnız binlikleri ayırır"));
+    dialog.CostEdit->setText("1.250");
+    dialog.runCommand(shell::Command::Save);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(Money::fromVariant(c().scalar("SELECT BEDEL FROM IMALBED WHERE KSKOD=2 AND ITURKOD=1")),
+              Money::fromDouble(1250));
 
     // A row that is gone: the dialog says so and closes.
     messages.clear();

@@ -132,9 +132,10 @@ TEST(GeneralSettingsText, RatesAndNumbersReadTheWayTheScreenWritesThem)
         const char* text;
         std::optional<double> value;
     };
-    const Case cases[] = {{"1,5", 1.5},  {"1.5", 1.5}, {" 18 ", 18.0}, {",25", 0.25}, {"-2,5", -2.5},
-                          {"", std::nullopt}, {"1,2,3", std::nullopt}, {"1.234,5", std::nullopt},
-                          {"abc", std::nullopt}, {"1e3", std::nullopt}};
+    // Read as every typed number is: a decimal comma, dots only between thousands.
+    const Case cases[] = {{"1,5", 1.5},  {"1.5", std::nullopt}, {" 18 ", 18.0}, {",25", 0.25}, {"-2,5", -2.5},
+                          {"", std::nullopt}, {"1,2,3", std::nullopt}, {"1.234,5", 1234.5}, {"1.250", 1250.0},
+                          {"abc", std::nullopt}, {"1e3", std::nullopt}, {"+1", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(definitions::parseDecimal(c.text), c.value) << c.text;
 
     for (double v : {1.5, 0.1, 18.0, 2.25, 1234.5678, 0.0, 1.0 / 3.0, 1e7})
@@ -677,15 +678,15 @@ TEST_F(GeneralSettingsScreen, BadInputIsRefusedAndTheScreenStaysOpenWithEverythi
         {"empty deferral interest", [](TFRMGENTAN& w) { w.EdTECFAIZ->clear(); },
          definitions::kBadDeferralInterestMessage},
         {"letters as deferral interest", [](TFRMGENTAN& w) { w.EdTECFAIZ->setText("1,5a"); },
-         definitions::kBadDeferralInterestMessage},
+         definitions::kBadDeferralInterestMessage + "\nYalnız rakam, binlikler arasında nokta ve ondalıktan önce virgül yazılabilir: 1.250,50."},
         {"discount 150", [](TFRMGENTAN& w) { w.EdGBIND->setText("150"); }, definitions::kDiscountRangeMessage},
         {"discount -1", [](TFRMGENTAN& w) { w.EdGBIND->setText("-1"); }, definitions::kDiscountRangeMessage},
         {"VAT rate -1", [](TFRMGENTAN& w) { w.EdKDVOR->setText("-1"); },
          definitions::kNegativeValueMessage.arg("K.D.V Oranı")},
         {"VAT rate no number", [](TFRMGENTAN& w) { w.EdKDVOR->setText(","); },
-         definitions::kBadValueMessage.arg("K.D.V Oranı")},
+         definitions::kBadValueMessage.arg("K.D.V Oranı") + "\nRakam yazılmamış."},
         {"amount no number", [](TFRMGENTAN& w) { w.EdDVTUT->setText("12,4,5"); },
-         definitions::kBadValueMessage.arg("Damga Vergisi Tutarı")},
+         definitions::kBadValueMessage.arg("Damga Vergisi Tutarı") + "\nOndalık virgülü bir kez yazılır: 1.250,50."},
         {"period number 0",
          [](TFRMGENTAN& w) {
              w.addRow(w.GridDONEM);

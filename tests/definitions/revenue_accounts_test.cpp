@@ -1,6 +1,7 @@
 // Revenue accounts: new codes, the guarded delete, "Kod Değiş" across every table that holds a
 // code (in one unit), the usage column, and the list and dialog screens.
 
+#include "definitions/reference_grid.h"
 #include "definitions/revenue_accounts.h"
 #include "definitions/tfrmhesbil.h"
 #include "definitions/tfrmhestan.h"
@@ -427,6 +428,14 @@ TEST_F(AccountScreens, TheDialogKeepsFixedAndUsedCodesAndMovesAChangedCodesRefer
     dialog.NameEdit->setText("Kültür Varlıkları");
     dialog.VatBox->setCurrentIndex(0);   // "Evet"
     EXPECT_TRUE(dialog.VatRateEdit->isVisibleTo(&dialog));
+    // The rate is read as every typed number is: a dot is no decimal point.
+    messages.clear();
+    dialog.VatRateEdit->setText("18.5");
+    dialog.runCommand(shell::Command::Save);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(definitions::kInvalidValueMessage + "\nNokta yalnız binlikleri ayırır"));
+    messages.clear();
     dialog.VatRateEdit->setText("18");
     ASSERT_TRUE(dialog.runCommand(shell::Command::Save));
     EXPECT_FALSE(dialog.isVisible());

@@ -141,7 +141,8 @@ TEST_F(StreetScreens, EditsStayPendingUntilF5AndF6DropsThem)
 
     // A value that is no amount is refused and the cell shows the value again.
     s->CaddeGrid->item(0, 1)->setText("abc");
-    EXPECT_EQ(str(messages.last()), "DİKKAT! 'abc' geçerli bir tutar değil.");
+    EXPECT_EQ(str(messages.last()), "DİKKAT! 'abc' geçerli bir tutar değil."
+                                    "\nYalnız rakam, binlikler arasında nokta ve ondalıktan önce virgül yazılabilir: 1.250,50.");
     EXPECT_EQ(str(cell(s->CaddeGrid, 0, 1)), "50,00");
     s->CaddeGrid->item(0, 1)->setText("-3");
     EXPECT_EQ(str(messages.last()), "DİKKAT! M2 Değeri Sıfırdan Küçük Olamaz.");
@@ -598,6 +599,14 @@ TEST_F(StreetScreens, ThePercentageTakesOnlyDigitsWhileItIsEmptyOrZero)
     // What is no number never reaches the field, whatever it holds.
     type(Qt::Key_A, "a");
     EXPECT_EQ(str(d.EdOran->text()), "12,5");
+    // The thousands dot goes in before the comma, never after it.
+    d.EdOran->setText("1.250");
+    EXPECT_EQ(str(d.EdOran->text()), "1.250");
+    d.EdOran->end(false);
+    type(Qt::Key_Comma, ",");
+    type(Qt::Key_5, "5");
+    type(Qt::Key_Period, ".");
+    EXPECT_EQ(str(d.EdOran->text()), "1.250,5");
     d.closeFromButton(false);
 }
 

@@ -280,7 +280,8 @@ TEST_F(TypeTables, AFieldLandValueNeedsItsYearAndKindOnceEach)
     ASSERT_TRUE(grid->appendRow());
     EXPECT_FALSE(grid->typeText("DEGER", "on iki"));
     EXPECT_FALSE(grid->typeText("ACKOD", "Bağ"));
-    EXPECT_EQ(messages.texts(), (QStringList{definitions::kInvalidValueMessage, definitions::kInvalidValueMessage}));
+    EXPECT_EQ(messages.texts(), (QStringList{definitions::kInvalidValueMessage + "\nYalnız rakam, binlikler arasında nokta ve ondalıktan önce virgül yazılabilir: 1.250,50.",
+                                             definitions::kInvalidValueMessage}));
     values.runCommand(shell::Command::Cancel);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM ACDEGER"), 1);
 }

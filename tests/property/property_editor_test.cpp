@@ -271,6 +271,18 @@ TEST_F(PropertyEditors, ANewBuildingSavesExactlyItsRowAndItsAuditRow)
     type(e, "MUAFOR", "50");
     type(e, "IKTAR", "01/02/2011");
     type(e, "ACIK", "Köşe başı, ağaçlı bahçe");
+    // Areas are read as every typed number is: "1.250" is one thousand two hundred fifty square
+    // metres, and a dot that is no thousands separator is refused with the reason.
+    type(e, "YUZOLC", "1.250");
+    EXPECT_EQ(e.LCARM2->text(), "625,0000");
+    type(e, "YUZOLC", "12.5");
+    press(&e, Qt::Key_F5);
+    EXPECT_TRUE(e.isVisible());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(kBadNumberMessage + "\nNokta yalnız binlikleri ayırır"))
+        << messages.last().toStdString();
+    messages.clear();
+    type(e, "YUZOLC", "300");
     EXPECT_EQ(e.LCARM2->text(), "150,0000");
     EXPECT_EQ(e.LCHESM2->text(), "50,0000");
     EXPECT_EQ(e.LCHBYUZ->text(), "40,17");

@@ -164,7 +164,18 @@ TEST_F(PlanScreens, NewPlanIsBuiltLockedFreedAndSaved)
     w.DBGrid3->item(0, 2)->setText("0");
     EXPECT_TRUE(w.accounts()[0].GEC.isZero());
     w.DBGrid3->item(0, 2)->setText("abc");
-    EXPECT_EQ(messages.last(), "DİKKAT! Tutar Hatalı..");
+    EXPECT_EQ(messages.last(), "DİKKAT! Tutar Hatalı..\nYalnız rakam, binlikler arasında nokta ve ondalıktan önce "
+                               "virgül yazılabilir: 1.250,50.");
+    EXPECT_TRUE(w.accounts()[0].GEC.isZero());
+    // Typed the Turkish way: "1.250" is one thousand two hundred fifty, "12.5" is refused.
+    w.DBGrid3->item(0, 2)->setText("1.250");
+    EXPECT_EQ(w.accounts()[0].GEC, Money::fromDouble(1250));
+    w.DBGrid3->item(0, 2)->setText("12.5");
+    EXPECT_TRUE(messages.last().contains("Nokta yalnız binlikleri ayırır"));
+    EXPECT_EQ(w.accounts()[0].GEC, Money::fromDouble(1250));
+    w.DBGrid3->item(0, 2)->setText("-1");
+    EXPECT_TRUE(messages.last().contains("Eksi değer yazılamaz."));
+    w.DBGrid3->item(0, 2)->setText("0");
     EXPECT_TRUE(w.accounts()[0].GEC.isZero());
 
     w.EDTAK->setText("4");
