@@ -21,6 +21,14 @@ TEST(MoneyChains, DrawnChainsHoldWithTheAuditOn)
     expectChainsHold(moneyChainsPlan(true), 101);
 }
 
+// The same chains on a ledger whose first period is overdue: every open line the desk charges
+// carries the same charge on the statement, the remaining-debt list and the service letter.
+TEST(MoneyChains, DrawnChainsHoldWithOverdueLines)
+{
+    expectChainsHold(chain_plans::moneyChainsOverduePlan(false), 301);
+    expectChainsHold(chain_plans::moneyChainsOverduePlan(true), 401);
+}
+
 // The chains the cases and the drawn chains cut down to, each the fault it found.
 TEST(MoneyChains, TheCasesHold)
 {
@@ -54,6 +62,11 @@ TEST(MoneyChains, TheCasesHold)
           {"transfer", 2}}},
         // A selection of one voucher cancelled before any transfer.
         {"a transfer of nothing posted", false, {{"pay", 39553}, {"cancel", 51001}, {"transfer", 82117}}},
+        // A receipt number typed by hand ahead of the generator: the desk's next draw reached it,
+        // the save was refused "Bu Makbuz Numarası Kullanılmıştır" for the generator's own number
+        // and recorded it unused while it stood on the typed voucher.
+        {"a drawn receipt number already on a typed voucher", false,
+         {{"pay with a typed receipt number", 1}, {"pay", 12}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
