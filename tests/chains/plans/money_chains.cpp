@@ -813,6 +813,45 @@ QString killedMidSave(MoneyWorld& w, Draw& draw)
     return what + QStringLiteral(" at desk B, killed %1").arg(insideName(at));
 }
 
+// Desk B's program is killed inside a deletion or a cancellation: as the unit starts (the server
+// rolls it back) or, for a deletion, after its commit and before the receipt rewind.
+QString killedMidUndo(MoneyWorld& w, Draw& draw)
+{
+    const QList<StoredVoucher> live = vouchers(*w.main);
+    if (live.isEmpty()) return QStringLiteral("no voucher");
+    const StoredVoucher v = draw.pick(live);
+    const bool deletion = v.IRSNO <= 0 && draw.chance(60);
+    const bool afterCommit = deletion && draw.chance(50);
+    bool killed = false;
+    collections::UndoHooks hooks;
+    const std::function<void()> kill = [&] {
+        if (killed) return;
+        w.desks->killB();
+        killed = true;
+    };
+    if (afterCommit) hooks.beforeRewind = kill;
+    else hooks.afterUnitStart = kill;
+    QString said;
+    try {
+        if (deletion) {
+            const collections::DeletionResult r = collections::runDeletion(w.desks->b(), w.settings, requestOf(v), kNow, hooks);
+            said = QStringLiteral("%1 %2").arg(int(r.outcome)).arg(r.message);
+        } else {
+            const collections::UndoResult r = collections::runCancellation(w.desks->b(), w.settings, requestOf(v), kNow, hooks);
+            said = QStringLiteral("%1 %2").arg(int(r.outcome)).arg(r.message);
+        }
+    } catch (const std::exception&) {
+        if (!killed) throw;
+    }
+    const QString what = QStringLiteral("%1 of voucher %2 (number %3) at desk B")
+                             .arg(deletion ? "a deletion" : "a cancellation")
+                             .arg(v.THSFISNO)
+                             .arg(v.MAKNO);
+    if (!killed) return what + QStringLiteral(", not killed: ") + said;
+    w.desks->restartB();
+    return what + QStringLiteral(", killed %1").arg(afterCommit ? "after its commit, before the rewind" : "as its unit starts");
+}
+
 // --- the invariants ---
 
 QStringList depositsHold(db::Connection& main)
@@ -1000,7 +1039,8 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         plan.operations << Operation<MoneyWorld>{QStringLiteral("both desks pay the same debt"), bothPayTheSameDebt, 3}
                         << Operation<MoneyWorld>{QStringLiteral("a change while the other desk uses its deposit"),
                                                  changeWhileTheDepositIsUsed, 3}
-                        << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-save"), killedMidSave, 3};
+                        << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-save"), killedMidSave, 3}
+                        << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-undo"), killedMidUndo, 2};
     }
     plan.invariants = {
         {QStringLiteral("deposits are left less used, never below 0, used only where a type may"),
