@@ -961,8 +961,16 @@ QStringList lateChargesAgree(MoneyWorld& w)
     letter.now = kNow;
     for (const Taxpayer& t : kTaxpayers) {
         QHash<qint64, Money> desk;
-        for (const collections::OfferRow& r : offerOf(w, t))
-            if (!r.wholeVoucher()) desk.insert(r.HARNO, r.GEC);
+        for (const collections::OfferRow& r : offerOf(w, t)) {
+            if (r.wholeVoucher()) continue;
+            desk.insert(r.HARNO, r.GEC);
+            // The check compares charges, not zeros: a line overdue on the day is charged.
+            if (r.VTAR.isValid() && r.VTAR < kDay && !(r.GEC > Money()))
+                out << QStringLiteral("taxpayer %1 line %2: due %3, the desk charges nothing")
+                           .arg(t.MUKNO)
+                           .arg(r.HARNO)
+                           .arg(r.VTAR.toString(Qt::ISODate));
+        }
         const auto differs = [&](const char* paper, qint64 HARNO, const Money& charge) {
             if (desk.contains(HARNO) && desk.value(HARNO) != charge)
                 out << QStringLiteral("taxpayer %1 line %2: the desk charges %3, the %4 %5")
