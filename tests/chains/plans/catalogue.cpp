@@ -21,6 +21,7 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false, MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsOverduePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsOverduePlan(true); }),
+        entryOf<MoneyWorld>(moneyChainsHalfKurusPlan),
     };
 }
 

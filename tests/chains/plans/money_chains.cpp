@@ -1085,6 +1085,22 @@ Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn)
     return plan;
 }
 
+Plan<MoneyWorld> moneyChainsHalfKurusPlan()
+{
+    Plan<MoneyWorld> plan = moneyChainsPlan(false);
+    plan.name = QStringLiteral("money chains with half-kuruş lines, audit off");
+    const auto fresh = plan.world;
+    plan.world = [fresh] {
+        auto w = fresh();
+        // A line of each taxpayer carries half a kuruş, as a share of a divided tax does; the
+        // accrual vouchers' totals follow.
+        w->main->exec("UPDATE THKTHS SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND HARNO IN (5003, 5101)");
+        w->main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO IN (3001, 3002)");
+        return w;
+    };
+    return plan;
+}
+
 QStringList moneyStandingFindings(db::Connection& main, qint64 receiptBase)
 {
     return depositsHold(main) + receiptsExplained(main, receiptBase);

@@ -58,6 +58,9 @@ testing_support::chains::Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDes
 // statement, on the remaining-debt list and on the service letter.
 testing_support::chains::Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn);
 
+// The money chains (audit off) on a ledger where a line of each taxpayer carries half a kuruş.
+testing_support::chains::Plan<MoneyWorld> moneyChainsHalfKurusPlan();
+
 // The plan's checks that read the main database alone, on any database (the year simulator's
 // too): every deposit balance is what was left less what was used, never below 0, each use on a
 // voucher of a type that may use it and at its total; every receipt number drawn above
