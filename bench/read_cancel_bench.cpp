@@ -4,6 +4,12 @@
 // from "Vazgeç" until the window's thread has its answer, and the time until the reading's
 // connection is gone on the server.
 //
+// Then the same through the windows (offscreen): "Listele" of the lists by taxpayer and by
+// voucher, and layout 0's reading at a choice, stopped once the first rows are in the grid (or
+// after 300 ms); measured are the first rows, the time from "Vazgeç" until the window's click has
+// returned (the window answers, its grid emptied and the commands on its rows closed), and
+// whether the print then says why it is closed.
+//
 // Usage: bench_read_cancel_bench [ledger lines] [repeats]   (defaults 1000000, 5)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
 // at the end). Goals: under 200 ms from "Vazgeç" to an answering window, in every list and order.
@@ -12,12 +18,26 @@
 #include "city/city.h"
 
 #include "accruals/accrual_layouts.h"
+#include "accruals/accrual_list_panels.h"
 #include "accruals/accrual_lists.h"
+#include "accruals/tfrmthklist1.h"
+#include "accruals/tfrmthklist3.h"
+#include "accruals/tfrmthklst.h"
 #include "platform/db/background_read.h"
 #include "platform/db/connection.h"
+#include "platform/progress/progress_window.h"
+#include "shell/background_read_window.h"
+#include "shell/global_settings.h"
+#include "shell/scripted_messages.h"
+#include "shell/undm.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QThread>
 
 #include <algorithm>
@@ -74,12 +94,45 @@ Stop stopOnce(const db::ConnectionParams& params,
     return s;
 }
 
+// One stop through a window: `read` starts the window's reading, `started` says its first rows
+// are in the grid; `closed` says whether the print says why it is closed afterwards.
+struct WindowStop {
+    double firstRows = -1;
+    double answered = 0;
+    bool closedSayingWhy = false;
+};
+
+WindowStop stopWindowOnce(const QString& title, const std::function<bool()>& started, const std::function<void()>& read,
+                          QAbstractButton* print)
+{
+    WindowStop s;
+    QElapsedTimer clock;
+    qint64 stoppedAt = -1;
+    {
+        progress::ScriptedProgress vazgec([&](const QString& text, qint64, qint64) {
+            if (text != title + " okunuyor...") return true;
+            const bool in = started();
+            if (in && s.firstRows < 0) s.firstRows = clock.nsecsElapsed() / 1e6;
+            if (!in && clock.elapsed() < kStopAfterMs) return true;
+            stoppedAt = clock.nsecsElapsed();
+            return false;
+        });
+        clock.start();
+        read();
+    }
+    s.answered = stoppedAt < 0 ? -1 : (clock.nsecsElapsed() - stoppedAt) / 1e6;
+    // A reading that ended before it was stopped has nothing to say.
+    s.closedSayingWhy = stoppedAt < 0 || (!print->isEnabled() && shell::disabledReason(print) == shell::kReadStoppedReason);
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     city::setRowStyle({46, 2});
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     city::Shape shape;
     shape.ledgerLines = argc > 1 ? std::max<qint64>(100000, std::atoll(argv[1])) : 1000000;
     shape.persons = int(std::max<qint64>(1000, shape.ledgerLines / 16));
@@ -158,7 +211,88 @@ int main(int argc, char** argv)
         slowestAnswer = std::max(slowestAnswer, *std::max_element(answered.begin(), answered.end()));
         std::printf("%-46s %10.1f %10.1f %10.1f\n", k.name.toUtf8().constData(), median(first), a, median(closed));
     }
-    const bool ok = slowestAnswer < kAnswerGoalMs;
+    // Through the windows.
+    std::printf("\n%-46s %10s %10s %10s\n", "window, order", "first rows", "answered", "says why");
+    shell::ScriptedMessages messages;
+    shell::TDM dm;
+    {
+        auto c = std::make_unique<db::Connection>(params);
+        c->open();
+        dm.adoptMainConnection(std::move(c));
+    }
+    shell::GlobalSettings settings;
+    settings.registry.RSOR = "P";
+    int unsaid = 0;
+    const auto report = [&](const QString& name, const std::vector<WindowStop>& stops) {
+        std::vector<double> first, answered;
+        int said = 0;
+        for (const WindowStop& s : stops) {
+            first.push_back(s.firstRows);
+            answered.push_back(s.answered);
+            if (s.closedSayingWhy) ++said;
+        }
+        std::sort(first.begin(), first.end());
+        std::sort(answered.begin(), answered.end());
+        slowestAnswer = std::max(slowestAnswer, answered.back());
+        unsaid += int(stops.size()) - said;
+        std::printf("%-46s %10.1f %10.1f %7d/%zu\n", name.toUtf8().constData(), first[first.size() / 2],
+                    answered[answered.size() / 2], said, stops.size());
+    };
+    {
+        accruals::TFRMTHKLIST1 w(dm, accruals::accrualListSettingsSource(settings));
+        w.show();
+        w.CBAY->setCurrentIndex(0);
+        w.CBDON->setCurrentIndex(0);
+        w.CBYIL->setCurrentIndex(0);
+        for (int o = 0; o < 3; ++o) {
+            w.Siralama->button(o)->click();
+            std::vector<WindowStop> stops;
+            for (int i = 0; i < repeats; ++i)
+                stops.push_back(stopWindowOnce(
+                    w.windowTitle(), [&] { return w.model->rowCount() > 0; }, [&] { w.SBISLEM->click(); }, w.BTYAZ));
+            report(QStringLiteral("TFRMTHKLIST1 Listele, by %1").arg(QLatin1String(taxpayerOrders[o])), stops);
+        }
+        w.hide();
+    }
+    {
+        accruals::TFRMTHKLIST3 w(dm, accruals::accrualListSettingsSource(settings));
+        w.show();
+        w.CBDON->setCurrentIndex(0);
+        w.CBYIL->setCurrentIndex(0);
+        for (int o = 0; o < 4; ++o) {
+            w.Siralama->button(o)->click();
+            std::vector<WindowStop> stops;
+            for (int i = 0; i < repeats; ++i)
+                stops.push_back(stopWindowOnce(
+                    w.windowTitle(), [&] { return w.model->rowCount() > 0; }, [&] { w.SBISLEM->click(); }, w.BTYAZ));
+            report(QStringLiteral("TFRMTHKLIST3 Listele, by %1").arg(QLatin1String(voucherOrders[o])), stops);
+        }
+        w.hide();
+    }
+    {
+        accruals::TFRMTHKLST w(dm, settings);
+        w.month = 0;
+        {
+            progress::ScriptedProgress toTheEnd([](const QString&, qint64, qint64) { return true; });
+            w.show();
+            w.ComboBox5->setCurrentIndex(0);
+        }
+        QRadioButton* orders[] = {w.SortVoucher, w.SortTaxpayer, w.SortName, w.SortRegistry};
+        for (int o = 0; o < 4; ++o) {
+            orders[o]->setChecked(true);
+            std::vector<WindowStop> stops;
+            for (int i = 0; i < repeats; ++i)
+                // Its count and first page come in one piece at the reading's end, within 300 ms
+                // in voucher-number order: stopped at its first look.
+                stops.push_back(stopWindowOnce(w.windowTitle(), [] { return true; }, [&] { w.SORGULA(); }, w.BTYAZ));
+            report(QStringLiteral("layout 0 window, by %1").arg(QLatin1String(layoutOrders[o])), stops);
+        }
+        w.hide();
+    }
+    dm.closeMainDatabase();
+    std::printf("commands on the rows open after a stop, not saying why: %d\n", unsaid);
+
+    const bool ok = slowestAnswer < kAnswerGoalMs && unsaid == 0;
     std::printf("\nfrom \"Vazgeç\" to an answering window, slowest of all stops: %.1f ms (goal: under %.0f ms) %s\n",
                 slowestAnswer, kAnswerGoalMs, ok ? "ok" : "MISSED");
     return ok ? 0 : 1;

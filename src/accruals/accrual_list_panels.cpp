@@ -175,7 +175,12 @@ bool PeriodListForm::readList(std::function<void(db::Connection&)> read, std::fu
          [this](const std::optional<Money>& sum) {
              if (sum) STTOPTHK->setText(sum->toDisplay());
          },
-         std::move(meanwhile)});
+         std::move(meanwhile), commandsNeedingTheList()});
+}
+
+QList<QAbstractButton*> PeriodListForm::commandsNeedingTheList() const
+{
+    return {BTYAZ};
 }
 
 void PeriodListForm::totalAside(std::function<Money(db::Connection&)> total)

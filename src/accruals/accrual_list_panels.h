@@ -19,6 +19,7 @@ namespace report {
 enum class ListPrintOutcome;
 } // namespace report
 
+class QAbstractButton;
 class QBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
@@ -198,11 +199,15 @@ protected:
     }
     static constexpr int kFirstPage = 200;
     // The body of listAside: empties the list, reads aside (calling `meanwhile` at each look) and
-    // shows the total read with the rows; false after a cancel.
+    // shows the total read with the rows; false after a cancel, which closes the commands that
+    // work on the rows (commandsNeedingTheList), each saying why, until a reading completes.
     bool readList(std::function<void(db::Connection&)> read, std::function<Money(db::Connection&)> total,
                   std::function<void()> meanwhile = {});
     // The list's total, read aside as its rows are.
     void totalAside(std::function<Money(db::Connection&)> total);
+    // The commands that work on the rows read: "F7- Yazdır" prints the rows shown, so after a
+    // cancel it would print an empty list as if it were the period's.
+    virtual QList<QAbstractButton*> commandsNeedingTheList() const;
 
 private:
     bool started_ = false;

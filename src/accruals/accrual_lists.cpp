@@ -1,4 +1,5 @@
 #include "accruals/accrual_lists.h"
+#include "platform/db/keyset.h"
 #include "common/codes.h"
 
 #include "platform/db/connection.h"
@@ -130,10 +131,7 @@ SqlCondition numberRange(const QString& column)
 }
 
 // A condition no index is chosen for, so the rest's statement reads as the whole list does.
-QString unindexed(const QString& condition)
-{
-    return "(CASE WHEN " + condition + " THEN 1 ELSE 0 END)=1";
-}
+using db::unindexed;
 
 SqlCondition allOf(const QList<SqlCondition>& parts)
 {
@@ -209,22 +207,15 @@ private:
     qint64 last_ = 0;
 };
 
-// Whether a name compares as empty: '' or blanks only (trailing blanks are not compared).
-bool emptyName(const QVariant& value)
-{
-    return !value.isNull() && value.toString().trimmed().isEmpty();
-}
-
 // A comparison of a name column with `value`. The engine's lookup of an empty name through the
 // name indexes (XSIC1 and XSIC2 hold both names) cannot be trusted next to a missing name in the
-// index's other column: `ADI IS NULL AND SOYADI=''` (and `SOYADI<=''`) finds no person through
-// the index where an unindexed form finds every one, and the lists dropped such a name's
-// taxpayers once they were more than a page. A comparison with an empty name is therefore made
-// in a form no index is chosen for.
+// index's other column (db::unindexed): the lists dropped such a name's taxpayers once they were
+// more than a page. A comparison with an empty name is made in a form no index is chosen for, by
+// the rule the pages of every list keep (platform/db/keyset.h).
 SqlCondition nameComparison(const QString& column, const QString& op, const QVariant& value, const QString& param)
 {
     SqlCondition c{column + op + ":" + param, {qMakePair(param, value)}};
-    if (emptyName(value)) c.text = unindexed(c.text);
+    if (db::emptyName(value)) c.text = unindexed(c.text);
     return c;
 }
 

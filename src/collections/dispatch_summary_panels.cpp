@@ -10,6 +10,7 @@
 #include "shell/right_codes.h"
 #include "shell/rights.h"
 #include "shell/screen_registry.h"
+#include "shell/zform.h"
 #include "shell/undm.h"
 
 #include <QLabel>
@@ -56,8 +57,15 @@ void DispatchSummaryForm::HAKVER()
     shell::applyRights(settings_, kRight, {{BitBtn3, shell::Right::View}});
     // The transfer lives in a later part of the program: until its screen is there, the button
     // cannot do anything and says so by being disabled.
-    BitBtn2->setEnabled(prepared_ && read_ && transferEnabled_ && collectionTransferDoor().installed() &&
-                        shell::isAllowed(settings_, kRight, shell::Right::View));
+    const bool transferable = prepared_ && transferEnabled_ && collectionTransferDoor().installed() &&
+                              shell::isAllowed(settings_, kRight, shell::Right::View);
+    // After "Vazgeç" there is no summary to hand on, and the button says so.
+    if (transferable && stopped_)
+        shell::explainDisabled(BitBtn2, shell::kReadStoppedReason);
+    else if (transferable && read_)
+        BitBtn2->setEnabled(true);
+    else
+        shell::explainDisabled(BitBtn2, QString());
 }
 
 const db::ConnectionParams& DispatchSummaryForm::readingParams() const

@@ -62,13 +62,16 @@ protected:
     // Opens the transfer screen with the summary; false when the transfer screen is not there.
     bool handOver(const CollectionDispatch& dispatch, const QString& STKUL);
     // Reads the summary aside, as every long read (progress, "Vazgeç", the window answering), and
-    // shows it; false after a cancel, which leaves nothing to print or hand on.
+    // shows it; false after a cancel, which leaves nothing to print or hand on: "F7- Yazdır" and
+    // "Muhasebeye Aktar" say why they are closed until a reading completes.
     template <typename Summary>
     bool readSummaryAside(std::function<Summary(db::Connection&)> read, std::function<void(const Summary&)> show)
     {
         read_ = false;
+        stopped_ = false;
         HAKVER();
-        read_ = shell::readAside<Summary>(this, readingParams(), {std::move(read), std::move(show)});
+        read_ = shell::readAside<Summary>(this, readingParams(), {std::move(read), std::move(show), {}, {BitBtn3}});
+        stopped_ = !read_;
         HAKVER();
         return read_;
     }
@@ -81,6 +84,8 @@ protected:
     bool prepared_ = false;
     // The last reading of the summary completed: only then is there a summary to print or hand on.
     bool read_ = false;
+    // The last reading was stopped by "Vazgeç" (a failure is said and leaves this false).
+    bool stopped_ = false;
     // The dispatch list enables the transfer at each of its activations; the transfer disables it.
     bool transferEnabled_ = true;
 };

@@ -134,7 +134,10 @@ void TFRMTHSLIST2::activate()
     ComboBox4->setEnabled(false);
     setDispatchSummaryTransfer(true);
     COMBODOLDUR();
-    SpeedButton1->setEnabled(shell::ScreenRegistry::instance().has(kCheckScreen));
+    // The check works on the rows listed: a list stopped by "Vazgeç" keeps it closed, saying why,
+    // until a reading completes.
+    if (shell::disabledReason(SpeedButton1) != shell::kReadStoppedReason)
+        SpeedButton1->setEnabled(shell::ScreenRegistry::instance().has(kCheckScreen));
     finishActivate();
 }
 
@@ -204,7 +207,11 @@ void TFRMTHSLIST2::SORGULA()
                                             rows_ = r.rows;
                                             reversals_ = r.reversals;
                                             if (r.total) STTOPTHS->setText(r.total->toDisplay());
-                                        }});
+                                        },
+                                        {},
+                                        // The check goes over the rows listed; the print and
+                                        // the summary read the selection themselves.
+                                        {SpeedButton1}});
             });
 }
 

@@ -186,17 +186,20 @@ void TFRMTHSLIST3::SORGULA()
 {
     // The selection's paid lines (a year's at most) are read aside, as every long read; a cancel
     // leaves the list empty.
+    bool read = false;
     requery([this] { rows_.clear(); },
-            [this] {
+            [this, &read] {
                 const DetailedSelection sel = selection();
                 const DetailedOrder ord = order();
-                shell::readAside<QList<DetailedListRow>>(
+                read = shell::readAside<QList<DetailedListRow>>(
                     this, dm_.main().params(),
                     {[sel, ord](db::Connection& c) { return detailedList(c, sel, ord); },
                      [this](const QList<DetailedListRow>& rows) { rows_ = rows; }});
             });
-    // The total of the lines just read is the total the statement would give.
-    if (listsAtOnce()) STTOPTHS->setText(detailedListTotal(rows_).toDisplay());
+    // The total of the lines just read is the total the statement would give; after "Vazgeç" the
+    // total stays "0", as the dispatch list's does. Nothing here works on the rows read: the print
+    // and the summary read the selection themselves.
+    if (read && listsAtOnce()) STTOPTHS->setText(detailedListTotal(rows_).toDisplay());
 }
 
 void TFRMTHSLIST3::ALTTOPLAM()

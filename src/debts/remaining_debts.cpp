@@ -1,4 +1,5 @@
 #include "debts/remaining_debts.h"
+#include "platform/db/keyset.h"
 #include "common/codes.h"
 
 #include "platform/db/connection.h"
@@ -491,33 +492,19 @@ DebtListPage readPageByNumber(db::Connection& connection, const DebtListFilter& 
     return out;
 }
 
-// The persons' condition of the name walk: the names after the cursor's name (null names sort
-// first, as the index holds them).
-void addNamesAfter(Conditions& c, const QVariant& ADI, const QVariant& SOYADI)
-{
-    const QString soyadi = SOYADI.isNull() ? QStringLiteral("S.SOYADI IS NOT NULL") : QStringLiteral("S.SOYADI > :CSOY");
-    if (!ADI.isNull()) {
-        c.where << QStringLiteral("S.ADI >= :CADI") << QStringLiteral("(S.ADI > :CADI OR %1)").arg(soyadi);
-        c.params << qMakePair(QStringLiteral("CADI"), QVariant(ADI.toString()));
-    } else {
-        c.where << QStringLiteral("(S.ADI IS NOT NULL OR %1)").arg(soyadi);
-    }
-    if (!SOYADI.isNull()) c.params << qMakePair(QStringLiteral("CSOY"), QVariant(SOYADI.toString()));
-}
+// The persons' keys of the name order (that of XSIC5): first name and surname, nulls first as the
+// engine keeps them, compared as the sort orders them (platform/db/keyset.h), then the registry
+// number.
+const QList<db::OrderKey> kPersonNameOrder = {
+    {QStringLiteral("S.ADI"), true, true}, {QStringLiteral("S.SOYADI"), true, true}, {QStringLiteral("S.TEKSICNO")}};
 
-// The persons' condition of one name.
-void addName(Conditions& c, const QVariant& ADI, const QVariant& SOYADI)
+// The persons' condition of the name walk: the persons after the cursor's person in the order.
+void addPersonsAfter(Conditions& c, const DebtListCursor& after, db::DbType type)
 {
-    if (ADI.isNull()) c.where << QStringLiteral("S.ADI IS NULL");
-    else {
-        c.where << QStringLiteral("S.ADI = :CADI");
-        c.params << qMakePair(QStringLiteral("CADI"), QVariant(ADI.toString()));
-    }
-    if (SOYADI.isNull()) c.where << QStringLiteral("S.SOYADI IS NULL");
-    else {
-        c.where << QStringLiteral("S.SOYADI = :CSOY");
-        c.params << qMakePair(QStringLiteral("CSOY"), QVariant(SOYADI.toString()));
-    }
+    db::Keyset keyset(c.params, QStringLiteral("CK"), type);
+    const db::KeyCondition later =
+        keyset.row(kPersonNameOrder, db::KeyOp::Greater, {after.ADI, after.SOYADI, QVariant(after.TEKSICNO)});
+    if (later.kind != db::KeyCondition::Kind::True) c.where << QLatin1Char('(') + later.sql() + QLatin1Char(')');
 }
 
 // The statement of the name walk: persons joined with their lines, under the list's filters,
@@ -616,9 +603,9 @@ private:
 // By name: the walk goes through the persons in name order, each name's persons by registry
 // number (the index on name and registry number), and reaches into the ledger for each person's
 // lines (the ledger's person index). It is read only until a row after the full page comes.
-// After a cursor the page goes on with the rest of the cursor's person, then the rest of the
-// persons of the cursor's name, then the names after it: each step starts right at its first
-// person, so a name that many persons bear costs a page only the persons it shows.
+// After a cursor the page goes on with the rest of the cursor's person, then the persons after him
+// in the order (names compared as the sort orders them, the cases of a name apart), the walk
+// starting in the index at the cursor's name.
 DebtListPage readPageByName(db::Connection& connection, const DebtListFilter& filter, const DebtListCursor& after,
                             int count, const ChargeBasis* charges)
 {
@@ -647,18 +634,9 @@ DebtListPage readPageByName(db::Connection& connection, const DebtListFilter& fi
                                      QStringLiteral("JOIN (S INDEX (PK_SICIL), T INDEX (XTHKTHS7), M INDEX (PK_MUKELLEF))"));
             if (!fill.read(q)) return finish(true);
         }
-        {
-            // The persons of the cursor's name after the cursor's person.
-            Conditions c = narrowLineConditions(filter);
-            addName(c, after.ADI, after.SOYADI);
-            c.where << QStringLiteral("S.TEKSICNO > :CSIC");
-            c.params << qMakePair(QStringLiteral("CSIC"), QVariant(after.TEKSICNO));
-            db::Query q = namedLines(connection, filter, c, walk);
-            if (!fill.read(q)) return finish(true);
-        }
     }
     Conditions c = narrowLineConditions(filter);
-    if (after.started) addNamesAfter(c, after.ADI, after.SOYADI);
+    if (after.started) addPersonsAfter(c, after, connection.type());
     db::Query q = namedLines(connection, filter, c, walk);
     return finish(!fill.read(q));
 }

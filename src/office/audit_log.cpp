@@ -1,4 +1,5 @@
 #include "office/audit_log.h"
+#include "platform/db/keyset.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -74,22 +75,20 @@ QStringList orderColumns(AuditFilter::Order order)
     return {};
 }
 
-// The condition "after this position" in the order (empties first, as the order puts them), one
-// parameter name for each use of a value.
-QString afterCondition(const QStringList& columns, const AuditPosition& at, int i, db::Params& params)
+// The condition "after this position" in the order (empties first, as the order puts them), the
+// entry's own place last, by the pages' keyset (platform/db/keyset.h).
+QString afterCondition(const QStringList& columns, const AuditPosition& at, db::Params& params)
 {
-    if (i == columns.size()) {
-        params.append({"ZKEY", at.rowKey});
-        return kRowKey + " > :ZKEY";
+    QList<db::OrderKey> keys;
+    QVariantList values;
+    for (int i = 0; i < columns.size(); ++i) {
+        keys << db::OrderKey{columns[i], true};
+        values << at.values.value(i);
     }
-    const QString c = columns[i];
-    const QVariant v = at.values.value(i);
-    const QString rest = afterCondition(columns, at, i + 1, params);
-    if (v.isNull()) return "(" + c + " IS NOT NULL OR (" + c + " IS NULL AND " + rest + "))";
-    const QString greater = QString("ZG%1").arg(i), equal = QString("ZE%1").arg(i);
-    params.append({greater, v});
-    params.append({equal, v});
-    return "(" + c + " > :" + greater + " OR (" + c + " = :" + equal + " AND " + rest + "))";
+    keys << db::OrderKey{kRowKey};
+    values << at.rowKey;
+    db::Keyset keyset(params, QStringLiteral("ZP"));
+    return QLatin1Char('(') + keyset.row(keys, db::KeyOp::Greater, values).sql() + QLatin1Char(')');
 }
 
 } // namespace
@@ -118,7 +117,7 @@ AuditPage readAuditPage(db::Connection& connection, const AuditFilter& filter, c
     for (int c = 0; c < order.size(); ++c) keys << order[c] + QString(" AS ZK%1").arg(c);
     QString sql = "SELECT " + columns + "," + keys.join(',') + "," + kRowKey + " AS ZKEY FROM " +
                   (filter.source == AuditFilter::Source::Archive ? "EIZLEM" : "IZLEM") + " " + where.sql;
-    if (after) sql += " AND " + afterCondition(order, *after, 0, params);
+    if (after) sql += " AND " + afterCondition(order, *after, params);
     QStringList sortedBy;
     for (const QString& c : order) sortedBy << c + " NULLS FIRST";
     sql += " ORDER BY " + sortedBy.join(',') + "," + kRowKey + " ROWS :ZROWS";

@@ -1,6 +1,7 @@
 #include "office/turkish_names.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/keyset.h"
 
 namespace shell {
 
@@ -20,10 +21,9 @@ const QList<TurkishNameColumn>& turkishNameColumns()
 
 namespace {
 
-bool collationExists(db::Connection& c)
+bool collationExists(db::Connection& c, const QString& name = kTurkishCollation)
 {
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME=:N"),
-                    {{"N", kTurkishCollation}})
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME=:N"), {{"N", name}})
                .toInt() > 0;
 }
 
@@ -70,6 +70,12 @@ void ensureTurkishNameColumns(db::Connection& c)
                        .arg(kTurkishCollation));
         run(c, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(n.table, n.column, domain));
     }
+}
+
+void ensureNameOrderCollation(db::Connection& c)
+{
+    if (c.type() != db::DbType::Firebird || collationExists(c, db::kNameOrderCollation)) return;
+    run(c, "CREATE COLLATION " + db::kNameOrderCollation + " FOR UTF8 FROM UNICODE 'LOCALE=tr_TR'");
 }
 
 QString turkishPrefixCondition(const QString& expression, const QString& parameter, int width)

@@ -31,6 +31,11 @@ inline const QString kTurkishCollation = QStringLiteral("ZERPA_TR");
 // change is a unit of its own.
 void ensureTurkishNameColumns(db::Connection& connection);
 
+// The schema step of an older file (Firebird): makes the collation db::kNameOrderCollation (the
+// Turkish collation with the cases apart, as a sort by ZERPA_TR orders names) when it is missing,
+// in a unit of its own. Looks first.
+void ensureNameOrderCollation(db::Connection& connection);
+
 // The Firebird condition "`expression` begins with the text", for a name column of the collation
 // (or an expression of them) `width` characters wide: the range of the collation from the typed
 // text itself (the lowest name that begins with it, whatever its case) to the typed text followed

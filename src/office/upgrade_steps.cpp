@@ -95,6 +95,8 @@ void registerShellUpgradeSteps()
     registerUpgradeStep({110, QStringLiteral("İzleme arşivi sütunları (EIZLEM)"), ensureAuditArchiveColumns});
     registerUpgradeStep({120, QStringLiteral("Kullanıcı şifre dolgusu (USERS.PSSWD)"), replaceEarlierPasswordFiller});
     registerUpgradeStep({130, QStringLiteral("Adların Türkçe sıralaması (ZERPA_TR)"), ensureTurkishNameColumns});
+    registerUpgradeStep({140, QStringLiteral("Adların büyük/küçük harf ayrı sıralaması (ZERPA_TR_CS)"),
+                         ensureNameOrderCollation});
 }
 
 void registerLedgerUpgradeSteps()

@@ -49,13 +49,14 @@ QList<Key> ownerOrder(OwnerListOrder order, const QString& unique, bool fromProp
         // On Firebird the name order is that of the person index XSIC5 (ADI, SOYADI, TEKSICNO),
         // nulls first as the engine keeps them, so a window of persons is read from the index
         // in order and one person's rows stand together; namesakes follow each other by
-        // registry number.
+        // registry number. The names are compared after a row as that sort orders them, the
+        // cases of a name apart (platform/db/keyset.h).
         if (type == db::DbType::Firebird)
-            return {{QStringLiteral("SC.ADI"), false, true},
-                    {QStringLiteral("SC.SOYADI"), false, true},
+            return {{QStringLiteral("SC.ADI"), false, true, true},
+                    {QStringLiteral("SC.SOYADI"), false, true, true},
                     {QStringLiteral("SC.TEKSICNO")},
                     {unique}};
-        return {{QStringLiteral("SC.ADI"), true}, {QStringLiteral("SC.SOYADI"), true}, {unique}};
+        return {{QStringLiteral("SC.ADI"), true, false, true}, {QStringLiteral("SC.SOYADI"), true, false, true}, {unique}};
     case OwnerListOrder::Neighbourhood: return {{QStringLiteral("E.MKOD")}, {unique}};
     case OwnerListOrder::TaxpayerNo:
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/connection.h"
+#include "platform/db/keyset.h"
 
 #include <QList>
 #include <QString>
@@ -33,11 +34,13 @@ public:
     // list (the property or declaration number), so the order is total and the list can be read
     // on from any row. A nullable text key is compared with the empty text in its place; a key
     // marked `nullsFirst` is a nullable column compared as the engine orders it, null before every
-    // value (so an index of the plain column can serve its order).
+    // value (so an index of the plain column can serve its order). A key marked `name` is a name
+    // of the Turkish collation, compared after a row as the sort orders it (platform/db/keyset.h).
     struct SortKey {
         QString expression;
         bool nullableText = false;
         bool nullsFirst = false;
+        bool name = false;
     };
     QList<SortKey> sort;
 
@@ -100,6 +103,7 @@ public:
 
 private:
     QString sortExpression(const SortKey& key, db::DbType type) const;
+    db::OrderKey orderKey(const SortKey& key, db::DbType type) const;
     QString body(const QStringList& joins) const;
 
     QString where_;

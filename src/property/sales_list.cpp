@@ -2,6 +2,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/failures.h"
+#include "platform/db/keyset.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -65,31 +66,29 @@ QStringList windowKeys(SalesOrder order)
     }
 }
 
+// The lines' order: the window's keys, then the sale number and the buyer, so that it is total
+// (a sale's lines to several buyers, a seller's or buyer's many sales) and the one statement and
+// the pages give one order. `prefix` names the grouped lines' table ("G.") where there is one.
+QString lineOrder(SalesOrder order, const QString& prefix)
+{
+    QStringList keys;
+    for (const QString& k : windowKeys(order) + QStringList{QStringLiteral("SATFISNO"), QStringLiteral("AMUKNO")})
+        if (!keys.contains(prefix + k)) keys << prefix + k;
+    return keys.join(QLatin1Char(','));
+}
+
 enum class KeyBound { After, From, Before, UpTo };   // >, >=, <, <=
 
-// (k0, k1) against (v0, v1) in the order of the pair: the first key's bound alone as well, so
-// the engine reads the range from the index.
+// (k0, k1) against (v0, v1) in the order of the pair, by the pages' keyset (platform/db/keyset.h):
+// the first key's bound alone as well, so the engine reads the range from the index.
 QString keyRow(const QStringList& keys, const QVariantList& values, KeyBound bound, const QString& prefix,
                db::Params& params)
 {
-    int next = 0;
-    const auto bind = [&](const QVariant& v) {
-        const QString name = prefix + QString::number(next++);
-        params.append({name, v});
-        return QLatin1Char(':') + name;
-    };
-    const bool upward = bound == KeyBound::After || bound == KeyBound::From;
-    const bool inclusive = bound == KeyBound::From || bound == KeyBound::UpTo;
-    const QString strict = upward ? QStringLiteral(">") : QStringLiteral("<");
-    const QString wide = upward ? QStringLiteral(">=") : QStringLiteral("<=");
-    const QString last = inclusive ? wide : strict;
-    if (keys.size() == 1) return keys[0] + last + bind(values[0]);
-    const QString lead = keys[0] + wide + bind(values[0]);
-    const QString first = keys[0] + strict + bind(values[0]);
-    const QString same = keys[0] + QLatin1Char('=') + bind(values[0]);
-    const QString second = keys[1] + last + bind(values[1]);
-    return lead + QStringLiteral(" AND (") + first + QStringLiteral(" OR (") + same + QStringLiteral(" AND ") + second +
-           QStringLiteral("))");
+    QList<db::OrderKey> orderKeys;
+    for (const QString& k : keys) orderKeys << db::OrderKey{k};
+    static const db::KeyOp kOps[] = {db::KeyOp::Greater, db::KeyOp::AtLeast, db::KeyOp::Less, db::KeyOp::AtMost};
+    db::Keyset keyset(params, prefix);
+    return keyset.row(orderKeys, kOps[int(bound)], values).sql();
 }
 
 QString limitedTo(const QString& sql, int rows, db::DbType type)
@@ -160,11 +159,7 @@ SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter)
     s.sql = QStringLiteral("SELECT ") + kGroupColumns + QStringLiteral(" FROM SATIS S") + whereOf(c.text) +
             QStringLiteral(" GROUP BY ") + kGroupColumns;
     s.params = c.params;
-    switch (filter.order) {
-    case SalesOrder::SaleNo: s.sql += QStringLiteral(" ORDER BY SATFISNO"); break;
-    case SalesOrder::Seller: s.sql += QStringLiteral(" ORDER BY SMUKNO"); break;
-    case SalesOrder::Buyer: s.sql += QStringLiteral(" ORDER BY AMUKNO"); break;
-    }
+    s.sql += QStringLiteral(" ORDER BY ") + lineOrder(filter.order, QString());
     return s;
 }
 
@@ -213,10 +208,7 @@ Statement pageOf(const SalesFilter& filter, db::DbType type, const QVariantList&
         conditions << keyRow(keys, high, highBound, QStringLiteral("PE"), s.params);
     const QString grouped = QStringLiteral("SELECT ") + kGroupColumns + QStringLiteral(" FROM SATIS S") +
                             whereOf(conditions) + QStringLiteral(" GROUP BY ") + kGroupColumns;
-    QStringList order;
-    for (const QString& k : keys + QStringList{QStringLiteral("SATFISNO"), QStringLiteral("AMUKNO")})
-        if (!order.contains(QStringLiteral("G.") + k)) order << QStringLiteral("G.") + k;
-    s.sql = namedLines(grouped, order.join(QLatin1Char(',')));
+    s.sql = namedLines(grouped, lineOrder(filter.order, QStringLiteral("G.")));
     return s;
 }
 

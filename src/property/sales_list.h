@@ -33,7 +33,7 @@ struct SalesStatement {
 
 // The list's statement for a database type: the month compared alone (EXTRACT on Firebird and
 // Oracle, MONTH() on SQL Server), the kind by its letter, grouped to one line per sale
-// and buyer, sorted as chosen.
+// and buyer, sorted as chosen and then by sale number and buyer, the order its pages read.
 SalesStatement salesListStatement(db::DbType type, const SalesFilter& filter);
 
 struct SalesLine {

@@ -3,6 +3,7 @@
 #include "shell/rights_in_force.h"
 
 #include "platform/db/connection.h"
+#include "shell/background_read_window.h"
 #include "shell/global_settings.h"
 #include "shell/zform.h"
 
@@ -101,9 +102,14 @@ void applyRights(const RightsInForce& rights, const QString& code,
     for (const auto& [control, right] : controls) {
         if (!control) continue;
         const bool allowed = isAllowed(rights, code, right);
+        auto* button = qobject_cast<QAbstractButton*>(control);
         // A button closed by the rights says so when the user reaches for it.
-        if (auto* button = qobject_cast<QAbstractButton*>(control); button && !allowed)
+        if (button && !allowed)
             explainDisabled(button, kNoRightMessage);
+        // The right does not open what a stopped reading closed: there is nothing read for it
+        // to work on until a reading completes (settleCommandsNeedingTheRead opens it then).
+        else if (button && allowed && disabledReason(button) == kReadStoppedReason)
+            continue;
         else
             control->setEnabled(allowed);
     }

@@ -1,5 +1,8 @@
 -- Names are compared and ordered the Turkish way, whatever their case (office/turkish_names.h).
 CREATE COLLATION ZERPA_TR FOR UTF8 FROM UNICODE CASE INSENSITIVE 'LOCALE=tr_TR';
+-- The same with the cases apart, as a sort by ZERPA_TR orders them: the pages of a list compare
+-- names after a row in it (platform/db/keyset.h).
+CREATE COLLATION ZERPA_TR_CS FOR UTF8 FROM UNICODE 'LOCALE=tr_TR';
 
 CREATE TABLE USERS (
     USR VARCHAR(10) NOT NULL,

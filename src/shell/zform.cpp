@@ -279,7 +279,13 @@ void explainDisabled(QAbstractButton* button, const QString& reason)
     if (!button->property(kReasonProperty).isValid())
         button->setProperty(kOwnToolTipProperty, button->toolTip());
     button->setEnabled(false);
-    if (reason.isEmpty()) return;
+    if (reason.isEmpty()) {
+        if (button->property(kReasonProperty).isValid()) {
+            button->setToolTip(button->property(kOwnToolTipProperty).toString());
+            button->setProperty(kReasonProperty, QVariant());
+        }
+        return;
+    }
     button->setProperty(kReasonProperty, reason);
     button->setToolTip(reason);
     if (!button->findChild<DisabledReasonFilter*>(QString(), Qt::FindDirectChildrenOnly))

@@ -188,7 +188,7 @@ void placeWindow(QWidget* window, QWidget* opener);
 // Says why a button (and the command bound to it) is closed: the button is disabled, its tooltip
 // gives the reason, and a click on it or its command's key puts the reason in the hint line.
 // Enabled again (by the window or the rights), the button drops the reason and its own tooltip
-// comes back. An empty reason only disables.
+// comes back. An empty reason disables and drops any reason given before, which no longer holds.
 void explainDisabled(QAbstractButton* button, const QString& reason);
 // The reason a disabled button gives; empty for an enabled one or one without a reason.
 QString disabledReason(const QAbstractButton* button);

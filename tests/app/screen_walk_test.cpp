@@ -7,10 +7,12 @@
 
 #include "app/program_screens.h"
 #include "declarations/declaration_save.h"
+#include "platform/progress/progress_window.h"
 #include "platform/report/preview_window.h"
 #include "platform/report/sample_list_report.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "platform/ui/window_fit.h"
+#include "shell/background_read_window.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
@@ -421,6 +423,120 @@ TEST_F(ScreenWalk, EveryDateIsShownAndTypedInTheTurkishForm)
     }
     // The walk saw the date fields (one that found none would check nothing).
     EXPECT_GT(dateFields, 20);
+}
+
+namespace {
+
+// The commands a reading aside may leave with nothing to work on: search in the list, change,
+// delete, print.
+const QList<shell::Command> kCommandsOnTheRows = {shell::Command::Search, shell::Command::Change,
+                                                  shell::Command::Delete, shell::Command::Print};
+
+// Commands that read what they work on themselves, and so stay open after "Vazgeç": the
+// collection lists print the selection anew with a progress window of their own, whatever the grid
+// holds.
+const QList<QPair<QString, shell::Command>> kReadOnTheirOwn = {{"TFRMTHSLIST2", shell::Command::Print},
+                                                               {"TFRMTHSLIST3", shell::Command::Print}};
+
+// Lists whose reading aside at opening is their total alone: the rows come in pages on the
+// window's own connection whatever the total did, and their print reads the selection anew.
+const QStringList kTotalAloneAside = {"TFRMTHKLIST2", "TFRMBORCLIST1"};
+
+} // namespace
+
+// Every screen that reads aside when it opens, opened twice: once read to the end, then with
+// "Vazgeç" at its reading. After the stop it answers (it is up, and Esc leaves it), and each of
+// its commands on the rows that was open after the completed reading is closed, saying why; the
+// reading once completed opens them again.
+TEST_F(ScreenWalk, AfterVazgecEveryReadingAsideClosesTheCommandsOnItsRowsSayingWhy)
+{
+    auto& registry = shell::ScreenRegistry::instance();
+    const QWidget* walked = nullptr;
+    Watchdog watchdog(walked);
+    // The lists read as soon as they open.
+    const QString listing = shell::globalSettings().registry.RSOR;
+    shell::globalSettings().registry.RSOR = "A";
+    QStringList readers;
+    int closed = 0;
+    for (const QString& name : registry.names()) {
+        if (kNeedAnotherDatabase.contains(name) || kOnlyTheAnswerLeaves.contains(name)) continue;
+        SCOPED_TRACE(str(name));
+        shell::ZForm* screen = registry.screen(name);
+        ASSERT_NE(screen, nullptr);
+        walked = screen;
+        const QString reading = screen->windowTitle() + " okunuyor...";
+        bool readAside = false;
+        {
+            progress::ScriptedProgress toTheEnd([&](const QString& text, qint64, qint64) {
+                if (text == reading) readAside = true;
+                return true;
+            });
+            screen->show();
+            settle();
+        }
+        if (!readAside || !screen->isVisible()) {
+            if (screen->isVisible()) screen->closeFromButton(false);
+            settle();
+            walked = nullptr;
+            continue;
+        }
+        readers << name;
+        QList<shell::Command> open;
+        for (shell::Command c : kCommandsOnTheRows)
+            if (screen->hasCommand(c) && screen->commandAvailable(c) && !kReadOnTheirOwn.contains(qMakePair(name, c)) &&
+                !kTotalAloneAside.contains(name))
+                open << c;
+        screen->closeFromButton(false);
+        settle();
+
+        bool stopped = false;
+        {
+            progress::ScriptedProgress vazgec([&](const QString& text, qint64, qint64) {
+                if (text != reading) return true;
+                stopped = true;
+                return false;
+            });
+            screen->show();
+            settle();
+        }
+        ASSERT_TRUE(stopped);
+        ASSERT_TRUE(screen->isVisible());
+        for (shell::Command c : open) {
+            SCOPED_TRACE(int(c));
+            EXPECT_FALSE(screen->commandAvailable(c)) << "open after Vazgeç;" << describe(*screen);
+            EXPECT_EQ(str(shell::disabledReason(screen->commandButton(c))), str(shell::kReadStoppedReason));
+            ++closed;
+        }
+        if (screen->hasCommand(shell::Command::Exit)) {
+            QWidget* focus = screen->focusWidget() ? screen->focusWidget() : screen;
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(focus, &esc);
+            settle();
+            EXPECT_FALSE(screen->isVisible()) << "Esc after Vazgeç left it open";
+        }
+        if (screen->isVisible()) screen->closeFromButton(false);
+        settle();
+
+        // Read to the end again: what the stop closed is open again.
+        {
+            progress::ScriptedProgress toTheEnd([](const QString&, qint64, qint64) { return true; });
+            screen->show();
+            settle();
+        }
+        for (shell::Command c : open) {
+            SCOPED_TRACE(int(c));
+            EXPECT_TRUE(screen->commandAvailable(c)) << "closed after a completed reading";
+        }
+        if (screen->isVisible()) screen->closeFromButton(false);
+        settle();
+        walked = nullptr;
+    }
+    shell::globalSettings().registry.RSOR = listing;
+    // The lists read aside were met, and commands of theirs were seen closed (a walk that met
+    // none would check nothing).
+    for (const char* list : {"TFRMTHKLST", "TFRMTHKLIST1", "TFRMTHKLIST3", "TFRMTHSLIST2", "TFRMTHSLIST3"})
+        EXPECT_TRUE(readers.contains(list)) << list << " not read aside at opening; read: " << str(readers.join(' '));
+    EXPECT_GE(closed, 5);
 }
 
 TEST_F(ScreenWalk, TheMainWindowsStatusFieldsShowTheirWholeTexts)

@@ -12,6 +12,9 @@
 #include "property/property_list_filters.h"
 #include "property/property_list_model.h"
 #include "property/property_list_fixture.h"
+#include "property/sales.h"
+#include "property/sales_list.h"
+#include "property/sales_share.h"
 #include "registry/renumbering.h"
 #include "shell/global_settings.h"
 #include "support/test_database.h"
@@ -305,11 +308,10 @@ TEST_F(ListPages, TheRemainingDebtListsPagesByNumberGiveTheOneStatementsRowsInIt
     compareRemainingDebtPages(c(), debts::DebtListOrder::ByNumber);
 }
 
-// Not yet mended (docs/deviations/debts.md, "The remaining-debt list by name"): the pages go on
-// after the last person by comparing the names in their collation, which holds "ali", "Ali" and
-// "ALİ" equal, while the statement's sort puts the cases apart: rows of such a name are read twice
-// or never.
-TEST_F(ListPages, DISABLED_TheRemainingDebtListsPagesByNameGiveTheOneStatementsRowsInItsOrder)
+// By name the pages go on after the last person by comparing the names as the sort orders them:
+// "ali", "Ali" and "ALİ" are equal in their collation but sorted apart, and a page that ended
+// inside such a name read rows twice or never (docs/deviations/debts.md).
+TEST_F(ListPages, TheRemainingDebtListsPagesByNameGiveTheOneStatementsRowsInItsOrder)
 {
     compareRemainingDebtPages(c(), debts::DebtListOrder::ByName);
 }
@@ -472,12 +474,222 @@ TEST_F(PropertyListPages, InNumberOrdersThePagesGiveTheOneStatementsRowsOnEveryN
     compareInOrder(property::OwnerListOrder::TaxpayerNo);
 }
 
-// Not yet mended (docs/deviations/property.md, "The owner lists in name order"): the pages' keyset
-// compares the names in their collation, which holds "ali", "Ali" and "ALİ" (and "ALİ  ")
-// equal, while the statement's sort puts the cases apart; where a page ends inside such a name the
-// next page shows some of its owners' rows again and leaves others out (on 2,400 persons 2,519
-// rows for 2,508).
-TEST_F(PropertyListPages, DISABLED_InNameOrderThePagesGiveTheOneStatementsRowsOnEveryNameShape)
+// In name order the pages' keyset compares the names as the sort orders them: their collation
+// holds "ali", "Ali" and "ALİ" (and "ALİ  ") equal while the sort puts the cases apart, and where
+// a page ended inside such a name the next page showed some of its owners' rows again and left
+// others out (docs/deviations/property.md).
+TEST_F(PropertyListPages, InNameOrderThePagesGiveTheOneStatementsRowsOnEveryNameShape)
 {
     compareInOrder(property::OwnerListOrder::Name);
+}
+
+// The sales list read in pages forward and backward, as its window reads it, against its one
+// statement. The sales are made by the program's own sale operations over persons of every name
+// shape: whole sales moved and copied, of one property and of two, share sales to two buyers,
+// demolitions (the buyer 0, more than a page), a buyer of forty-five properties who sells forty of
+// them on (a seller and a buyer with more sales than a page), dated on the edge dates, the sale
+// numbers from 1 where the taxpayer numbers are; statistics taken.
+
+using property::SaleItem;
+using property::SaleKind;
+using property::SaleMode;
+using property::SaleProblem;
+using property::SaleSaved;
+using property::SalesFilter;
+using property::SalesLine;
+using property::SalesListPages;
+using property::SalesOrder;
+using property::SalesStatement;
+using property::ShareSale;
+using property::WholeSale;
+
+class SalesListPagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        property_list_fixture::addReferenceRows(*c);
+        city::ShapedRegistry shape;
+        shape.firstTEKSICNO = 1001;
+        shape.firstMUKNO = 1001;
+        shape.persons = 700;
+        shape.tiePersons = 120;
+        city::addShapedRegistry(*c, shape);
+        QList<qint64> owners;
+        QHash<qint64, qint64> registryNo;
+        {
+            auto q = c->prepare(QStringLiteral("SELECT MUKNO, TEKSICNO FROM MUKELLEF WHERE MUKNO>=1001 ORDER BY MUKNO"));
+            q.exec();
+            while (q.next()) {
+                owners << q.value(0).toLongLong();
+                registryNo.insert(owners.last(), q.value(1).toLongLong());
+            }
+        }
+        // The property numbers far above those the sale's copies draw from their generator (at 1).
+        const auto buildingOf = [](int i) { return qint64(500001 + 2 * i); };
+        const auto plotOf = [](int i) { return qint64(500002 + 2 * i); };
+        {
+            db::Transaction unit(*c);
+            for (int i = 0; i < owners.size(); ++i) {
+                property_list_fixture::addProperty(
+                    *c, property_list_fixture::building(buildingOf(i), {{"MUKNO", owners[i]}}));
+                if (i % 3 == 0)
+                    property_list_fixture::addProperty(
+                        *c, property_list_fixture::land("2", plotOf(i), {{"MUKNO", owners[i]}, {"HISNIS2", 1}}));
+            }
+            unit.commit();
+        }
+        QList<QDate> dates = city::edgeDates(2024);
+        dates << QDate(2023, 12, 31) << QDate(2024, 3, 15) << QDate(2024, 7, 1) << QDate(2024, 11, 30);
+        const shell::GlobalSettings settings;
+        const QDateTime at(QDate(2025, 6, 2), QTime(10, 0));
+        const SaleKind kinds[] = {SaleKind::Sale, SaleKind::Gift, SaleKind::Inheritance, SaleKind::Other};
+        int made = 0;
+        const auto whole = [&](qint64 seller, qint64 buyer, SaleKind kind, SaleMode mode, QList<SaleItem> items) {
+            WholeSale sale;
+            sale.seller = seller;
+            sale.buyer = kind == SaleKind::Demolished ? 0 : buyer;
+            sale.kind = kind;
+            sale.mode = mode;
+            sale.dateText = dates[made % dates.size()].toString(QStringLiteral("dd/MM/yyyy"));
+            sale.YEVNO = made % 4 == 0 ? QString() : QString::number(made);
+            sale.voucherNo = QString::number(made);
+            sale.items = std::move(items);
+            ++made;
+            const SaleSaved saved = property::saveWholeSale(*c, sale, settings, at);
+            ASSERT_EQ(saved.problem, SaleProblem::None) << seller << ">" << buyer;
+        };
+        const qint64 collector = owners.last();
+        // Forty-five buildings to one buyer, who sells forty of them on, moved and copied.
+        for (int i = 0; i < 45; ++i)
+            whole(owners[i], collector, SaleKind::Sale, SaleMode::Move, {{PropertyKind::Building, buildingOf(i)}});
+        for (int i = 0; i < 40; ++i)
+            whole(collector, owners[(i * 13 + 46) % (owners.size() - 1)], kinds[i % 4],
+                  i % 2 ? SaleMode::Copy : SaleMode::Move, {{PropertyKind::Building, buildingOf(i)}});
+        for (int i = 45; i < 230; ++i) {
+            const qint64 buyer = owners[(i * 7 + 3) % (owners.size() - 1)] == owners[i]
+                                     ? owners[(i * 7 + 4) % (owners.size() - 1)]
+                                     : owners[(i * 7 + 3) % (owners.size() - 1)];
+            if (i % 4 == 1) {
+                whole(owners[i], 0, SaleKind::Demolished, i % 2 ? SaleMode::Copy : SaleMode::Move,
+                      {{PropertyKind::Building, buildingOf(i)}});
+            } else if (i % 3 == 0 && i % 2 == 0) {
+                whole(owners[i], buyer, kinds[i % 4], SaleMode::Move,
+                      {{PropertyKind::Building, buildingOf(i)}, {PropertyKind::Plot, plotOf(i)}});
+            } else if (i % 3 == 0) {
+                ShareSale sale;
+                sale.seller = owners[i];
+                sale.EMHARNO = plotOf(i);
+                sale.kind = PropertyKind::Plot;
+                sale.saleKind = kinds[i % 4];
+                sale.dateText = dates[made % dates.size()].toString(QStringLiteral("dd/MM/yyyy"));
+                sale.voucherNo = QString::number(made);
+                sale.YEVNO = QString::number(made);
+                sale.restText = QStringLiteral("1");
+                const qint64 other = owners[(i * 5 + 1) % (owners.size() - 1)];
+                sale.buyers = {{buyer, registryNo.value(buyer), 1}};
+                if (other != buyer && other != owners[i]) sale.buyers.append({other, registryNo.value(other), 2});
+                ++made;
+                const SaleSaved saved = property::saveShareSale(*c, sale, settings, at);
+                ASSERT_EQ(saved.problem, SaleProblem::None) << owners[i];
+            } else {
+                whole(owners[i], buyer, kinds[i % 4], i % 2 ? SaleMode::Copy : SaleMode::Move,
+                      {{PropertyKind::Building, buildingOf(i)}});
+            }
+        }
+        sales_ = made;
+        city::takeIndexStatistics(*c);
+    }
+    static void TearDownTestSuite()
+    {
+        delete file_;
+        file_ = nullptr;
+    }
+    void SetUp() override { c_ = testing_support::openDatabase(*file_); }
+
+    static QString text(const SalesLine& l)
+    {
+        return QStringList{QString::number(l.SATFISNO), l.ISTUR, QString::number(l.SMUKNO),
+                           l.ISLTAR.toString(Qt::ISODate), l.YEVNO, QString::number(l.AMUKNO)}
+            .join('|');
+    }
+
+    // The lines of the one statement, in its order.
+    QList<SalesLine> whole(const SalesFilter& f)
+    {
+        const SalesStatement s = property::salesListStatement(db::DbType::Firebird, f);
+        auto q = c_->prepare(s.sql);
+        q.bind(s.params).exec();
+        QList<SalesLine> lines;
+        while (q.next()) {
+            SalesLine l;
+            l.SATFISNO = q.value("SATFISNO").toLongLong();
+            l.ISTUR = q.value("ISTUR").toString();
+            l.SMUKNO = q.value("SMUKNO").toLongLong();
+            l.ISLTAR = q.value("ISLTAR").toDate();
+            l.YEVNO = q.value("YEVNO").toString();
+            l.AMUKNO = q.value("AMUKNO").toLongLong();
+            lines << l;
+        }
+        return lines;
+    }
+
+    static QStringList texts(const QList<SalesLine>& lines)
+    {
+        QStringList t;
+        for (const SalesLine& l : lines) t << text(l);
+        return t;
+    }
+
+    static inline QString* file_ = nullptr;
+    static inline int sales_ = 0;
+    std::unique_ptr<db::Connection> c_;
+};
+
+TEST_F(SalesListPagesTest, ThePagesForwardAndBackGiveTheOneStatementsLinesInItsOrder)
+{
+    ASSERT_GT(sales_, 250);
+    std::optional<SaleKind> demolished = SaleKind::Demolished;
+    std::optional<SaleKind> sold = SaleKind::Sale;
+    const struct {
+        int month;
+        std::optional<SaleKind> kind;
+    } filters[] = {{0, std::nullopt}, {2, std::nullopt}, {0, demolished}, {0, sold}};
+    for (const SalesOrder order : {SalesOrder::SaleNo, SalesOrder::Seller, SalesOrder::Buyer})
+        for (const auto& filter : filters) {
+            SalesFilter f;
+            f.order = order;
+            f.month = filter.month;
+            f.kind = filter.kind;
+            SCOPED_TRACE(QString("order %1, month %2, kind %3")
+                             .arg(int(order)).arg(f.month).arg(f.kind ? property::saleKindLetter(*f.kind) : QString("-"))
+                             .toStdString());
+            const QList<SalesLine> lines = whole(f);
+            const QStringList expected = texts(lines);
+            ASSERT_GT(expected.size(), 20);
+            const QStringList printed = texts(property::readSalesList(*c_, f));
+            EXPECT_TRUE(printed == expected) << "the whole list: " << firstDifference(printed, expected);
+            for (const int rows : {200, 37}) {
+                SCOPED_TRACE(rows);
+                SalesListPages pages(f, rows);
+                QStringList read;
+                for (int n = 0; n < 10000 && !pages.atEnd(); ++n) read += texts(pages.next(*c_));
+                EXPECT_TRUE(read == expected) << firstDifference(read, expected);
+                // From the place of a sale halfway down: the pages before it, read backwards, and
+                // those after it.
+                const SalesLine& middle = lines[lines.size() / 2];
+                SalesListPages from(f, rows);
+                const std::optional<SalesListPages::Place> place = from.placeOfSaleInList(*c_, middle.SATFISNO);
+                ASSERT_TRUE(place);
+                int first = 0;
+                while (first < lines.size() && SalesListPages::compare(from.placeOf(lines[first]), *place) < 0) ++first;
+                from.restartAt(*place);
+                QStringList after, before;
+                for (int n = 0; n < 10000 && !from.atEnd(); ++n) after += texts(from.next(*c_));
+                for (int n = 0; n < 10000 && !from.atStart(); ++n) before = texts(from.previous(*c_)) + before;
+                EXPECT_TRUE(before == expected.mid(0, first)) << firstDifference(before, expected.mid(0, first));
+                EXPECT_TRUE(after == expected.mid(first)) << firstDifference(after, expected.mid(first));
+            }
+        }
 }

@@ -12,7 +12,9 @@
 #include "declaration_screens/pdf_text.h"
 #include "platform/progress/progress_window.h"
 #include "platform/report/scripted_print_dialogs.h"
+#include "shell/background_read_window.h"
 #include "shell/screen_registry.h"
+#include "shell/status_hint.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -268,6 +270,83 @@ TEST_F(DispatchScreens, TheListAndItsSummaryReadAsideAndAVazgecShowsPrintsAndHan
     EXPECT_TRUE(summaryShown);
     EXPECT_EQ(opened, QStringList{"TFRMTHSICM2"});
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// After "Vazgeç" the commands that work on what was read say why they are closed: the list's
+// check over the rows listed, the summary's print and its transfer. The list's own print and
+// summary read the selection themselves and stay open. Read again, the closed ones open.
+TEST_F(DispatchScreens, AfterVazgecTheCommandsOnWhatWasReadSayWhyTheyAreClosedUntilItIsReadAgain)
+{
+    standInTransfer();
+    shell::ScreenRegistry::instance().registerScreen("TFRMTHSKONT", [this] {
+        auto* w = new TFRMTHSKONT(dm, shell::globalSettings());
+        w->setObjectName("TFRMTHSKONT");
+        return w;
+    });
+    const auto expectClosedSayingWhy = [](QAbstractButton* b) {
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(shell::disabledReason(b), shell::kReadStoppedReason);
+        EXPECT_EQ(b->toolTip(), shell::kReadStoppedReason);
+    };
+    const auto expectOpen = [](QAbstractButton* b) {
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_TRUE(shell::disabledReason(b).isEmpty());
+        EXPECT_NE(b->toolTip(), shell::kReadStoppedReason);
+    };
+    TFRMTHSLIST2& l = openList();
+    l.ComboBox1->setCurrentIndex(0);
+    ASSERT_EQ(listed(l), (QList<qint64>{1001, 1002}));
+    expectOpen(l.SpeedButton1);
+    {
+        progress::ScriptedProgress cancel([](const QString& text, qint64, qint64) { return !text.endsWith("okunuyor..."); });
+        l.ComboBox1->setCurrentIndex(1);
+    }
+    EXPECT_TRUE(l.rows().isEmpty());
+    expectClosedSayingWhy(l.SpeedButton1);
+    EXPECT_TRUE(l.commandAvailable(shell::Command::Print));
+    EXPECT_TRUE(l.commandAvailable(shell::Command::Summary));
+    // Opened again where the lists read at their button: nothing is read, and the check over no
+    // rows stays closed, saying why, until "Sorgula" reads the list.
+    shell::globalSettings().registry.RSOR = "P";
+    l.hide();
+    openList();
+    EXPECT_TRUE(l.rows().isEmpty());
+    expectClosedSayingWhy(l.SpeedButton1);
+    l.ComboBox1->setCurrentIndex(0);
+    l.SBISLEM->click();
+    ASSERT_EQ(listed(l), (QList<qint64>{1001, 1002}));
+    expectOpen(l.SpeedButton1);
+
+    // The summary stopped: its print and its transfer say why they are closed, the print's key
+    // puts the reason in the hint line; read again to its end, both open.
+    report::ScriptedPrintDialogs dialogs;
+    bool stopped = true;
+    int seen = 0;
+    whileOpen = [&](shell::ZForm& w) {
+        if (w.objectName() != "TFRMTHSICM2") return;
+        ++seen;
+        TFRMTHSICM2& s = summary();
+        if (stopped) {
+            expectClosedSayingWhy(s.BitBtn3);
+            expectClosedSayingWhy(s.BitBtn2);
+            shell::StatusHint::instance().clear(shell::StatusHint::instance().owner());
+            EXPECT_FALSE(s.runCommand(shell::Command::Print));
+            EXPECT_EQ(shell::StatusHint::instance().text(), shell::kReadStoppedReason);
+            EXPECT_TRUE(dialogs.previewed.isEmpty());
+        } else {
+            expectOpen(s.BitBtn3);
+            expectOpen(s.BitBtn2);
+        }
+    };
+    {
+        progress::ScriptedProgress cancel(
+            [](const QString& text, qint64, qint64) { return !text.startsWith("TAHSİLAT İCMALİ"); });
+        ASSERT_TRUE(l.runCommand(shell::Command::Summary));
+    }
+    stopped = false;
+    ASSERT_TRUE(l.runCommand(shell::Command::Summary));
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(DispatchScreens, TransferGetsTheSummaryAsOneValueEqualToWhatTheScreensShow)

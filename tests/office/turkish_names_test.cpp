@@ -4,6 +4,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/firebird_database.h"
+#include "platform/db/keyset.h"
 #include "office/turkish_names.h"
 #include "support/test_database.h"
 
@@ -73,6 +74,20 @@ TEST(TurkishNames, AnOlderFilesNameColumnsTakeTheCollationOnceAndKeepTheirRowsAn
     EXPECT_EQ(domains.toStdString(),
               "D_ZERPA_TR25,D_ZERPA_TR25,D_ZERPA_TR25,D_ZERPA_TR25,D_ZERPA_TR30,D_ZERPA_TR50,D_ZERPA_TR50");
 
+    // The collation the pages compare names in, cases apart, comes with its own step, once.
+    const QString nameOrder = QStringLiteral("SELECT COUNT(*) FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME=:N");
+    EXPECT_EQ(c.scalar(nameOrder, {{"N", db::kNameOrderCollation}}).toInt(), 0);
+    shell::ensureNameOrderCollation(c);
+    shell::ensureNameOrderCollation(c);
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(c.scalar(nameOrder, {{"N", db::kNameOrderCollation}}).toInt(), 1);
+    EXPECT_EQ(column(c, "SELECT TEKSICNO FROM SICIL WHERE SOYADI COLLATE " + db::kNameOrderCollation + "=:S",
+                     {{"S", QStringLiteral("ışık")}}),
+              QStringList{});
+    EXPECT_EQ(column(c, "SELECT TEKSICNO FROM SICIL WHERE SOYADI COLLATE " + db::kNameOrderCollation + "=:S",
+                     {{"S", QStringLiteral("IŞIK")}}),
+              QStringList{"4"});
+
     // Run again at the next start: nothing is changed.
     const int domainsBefore = c.scalar("SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME STARTING WITH 'D_ZERPA_TR'").toInt();
     shell::ensureTurkishNameColumns(c);
@@ -92,4 +107,7 @@ TEST(TurkishNames, ANewDatabaseHasTheCollationAlready)
     shell::ensureTurkishNameColumns(*c);
     EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME STARTING WITH 'D_ZERPA_TR'").toInt(), domains);
     EXPECT_EQ(domains, 0);
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME=:N", {{"N", db::kNameOrderCollation}})
+                  .toInt(),
+              1);
 }

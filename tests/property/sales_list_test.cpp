@@ -37,20 +37,20 @@ TEST(SalesListStatement, ByDatabaseTypeMonthKindAndOrder)
         db::Params params;
     };
     const QList<Case> cases = {
-        {db::DbType::Firebird, 0, std::nullopt, SalesOrder::SaleNo, "", " ORDER BY SATFISNO", {}},
+        {db::DbType::Firebird, 0, std::nullopt, SalesOrder::SaleNo, "", " ORDER BY SATFISNO,AMUKNO", {}},
         {db::DbType::Firebird, 3, std::nullopt, SalesOrder::Seller, " WHERE EXTRACT(MONTH FROM ISLTAR)=:AA",
-         " ORDER BY SMUKNO", {{"AA", 3}}},
-        {db::DbType::Firebird, 0, SaleKind::Gift, SalesOrder::Buyer, " WHERE ISTUR=:IT", " ORDER BY AMUKNO",
+         " ORDER BY SMUKNO,SATFISNO,AMUKNO", {{"AA", 3}}},
+        {db::DbType::Firebird, 0, SaleKind::Gift, SalesOrder::Buyer, " WHERE ISTUR=:IT", " ORDER BY AMUKNO,SATFISNO",
          {{"IT", "H"}}},
         {db::DbType::Firebird, 12, SaleKind::Demolished, SalesOrder::SaleNo,
-         " WHERE EXTRACT(MONTH FROM ISLTAR)=:AA AND ISTUR=:IT", " ORDER BY SATFISNO", {{"AA", 12}, {"IT", "Y"}}},
+         " WHERE EXTRACT(MONTH FROM ISLTAR)=:AA AND ISTUR=:IT", " ORDER BY SATFISNO,AMUKNO", {{"AA", 12}, {"IT", "Y"}}},
         {db::DbType::SqlServer, 1, SaleKind::Other, SalesOrder::SaleNo, " WHERE MONTH(ISLTAR)=:AA AND ISTUR=:IT",
-         " ORDER BY SATFISNO", {{"AA", 1}, {"IT", "D"}}},
+         " ORDER BY SATFISNO,AMUKNO", {{"AA", 1}, {"IT", "D"}}},
         // Oracle gets a month filter of its own instead of none.
         {db::DbType::Oracle, 7, std::nullopt, SalesOrder::SaleNo, " WHERE EXTRACT(MONTH FROM ISLTAR)=:AA",
-         " ORDER BY SATFISNO", {{"AA", 7}}},
+         " ORDER BY SATFISNO,AMUKNO", {{"AA", 7}}},
         {db::DbType::SqlServer, 8, SaleKind::Inheritance, SalesOrder::Seller, " WHERE MONTH(ISLTAR)=:AA AND ISTUR=:IT",
-         " ORDER BY SMUKNO", {{"AA", 8}, {"IT", "V"}}},
+         " ORDER BY SMUKNO,SATFISNO,AMUKNO", {{"AA", 8}, {"IT", "V"}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE((db::dbTypeCode(k.type) + " " + QString::number(k.month)).toStdString());

@@ -5,7 +5,9 @@
 #include "shell/global_settings.h"
 #include "office/menu_items.h"
 #include "office/menu_table.h"
+#include "shell/background_read_window.h"
 #include "shell/rights.h"
+#include "shell/zform.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
 #include "support/test_paths.h"
@@ -186,6 +188,58 @@ TEST(Rights, HakverEnablesEachControlByItsLetterOnlyWhenLoginsAreOn)
     EXPECT_FALSE(add.isEnabled());
     shell::applyRights(on, "148", {{&add, Right::Add}, {&add, Right::Change}});
     EXPECT_TRUE(add.isEnabled());
+}
+
+// A command a stopped reading closed stays closed, saying why, whatever the rights applied after
+// the reading allow; a missing right closes it with its own message; a completed reading opens
+// only what the stop closed. A close without a reason drops the reason given before.
+TEST(Rights, TheRightsLeaveClosedWhatAStoppedReadingClosed)
+{
+    testing_support::ensureQApplication();
+    GlobalSettings on;
+    on.ETANIM.UDUR = "1";
+    on.rights = rightsOf({{148, "EEEH"}});   // view, add, change; no delete
+    QPushButton print, change, remove;
+    print.setToolTip("Listeyi yazdırır");
+    const QList<QAbstractButton*> needing = {&print, &change, &remove};
+
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        bool print, change, remove;
+        const char* printWhy;
+        const char* removeWhy;
+    } steps[] = {
+        {"the rights", [&] { shell::applyRights(on, "148", {{&print, Right::View}, {&change, Right::Change}, {&remove, Right::Delete}}); },
+         true, true, false, "", "no right"},
+        {"a stop", [&] { shell::settleCommandsNeedingTheRead(needing, false); }, false, false, false, "stop", "no right"},
+        {"the rights after the stop",
+         [&] { shell::applyRights(on, "148", {{&print, Right::View}, {&change, Right::Change}, {&remove, Right::Delete}}); },
+         false, false, false, "stop", "no right"},
+        {"a completed reading", [&] { shell::settleCommandsNeedingTheRead(needing, true); }, true, true, false, "", "no right"},
+    };
+    const auto why = [](const char* w) {
+        const QString k(w);
+        return k == "stop" ? shell::kReadStoppedReason : k == "no right" ? shell::kNoRightMessage : QString();
+    };
+    for (const auto& k : steps) {
+        SCOPED_TRACE(k.step);
+        k.run();
+        EXPECT_EQ(print.isEnabled(), k.print);
+        EXPECT_EQ(change.isEnabled(), k.change);
+        EXPECT_EQ(remove.isEnabled(), k.remove);
+        EXPECT_EQ(shell::disabledReason(&print), why(k.printWhy));
+        EXPECT_EQ(shell::disabledReason(&change), why(k.printWhy));
+        EXPECT_EQ(shell::disabledReason(&remove), why(k.removeWhy));
+        EXPECT_EQ(print.toolTip(), k.print ? QString("Listeyi yazdırır") : why(k.printWhy));
+    }
+    // Closed again by a stop, then closed for a cause the window gives no reason for: the stop's
+    // reason no longer holds and goes; its own tooltip comes back.
+    shell::settleCommandsNeedingTheRead(needing, false);
+    shell::explainDisabled(&print, QString());
+    EXPECT_FALSE(print.isEnabled());
+    EXPECT_EQ(shell::disabledReason(&print), QString());
+    EXPECT_EQ(print.toolTip(), "Listeyi yazdırır");
 }
 
 TEST(Rights, TheRightCodesCarryTheirNames)

@@ -1,0 +1,119 @@
+// The keyset of the pages: "the rows after this row" as it writes it are exactly the rows the
+// engine's sort puts after that row, over names of every shape a register holds (null and '' in
+// either column, blanks only, trailing blanks, case variants of one name, dotted and dotless i,
+// Turkish letters), for every row of the list as the page's last row.
+
+#include "platform/db/connection.h"
+#include "platform/db/keyset.h"
+#include "support/test_database.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QVariant kNames[] = {QVariant(),           QString(),           QStringLiteral("  "),   QStringLiteral("ali"),
+                           QStringLiteral("Ali"), QStringLiteral("ALİ"), QStringLiteral("ALİ  "), QStringLiteral("aLi"),
+                           QStringLiteral("ALI"), QStringLiteral("alı"), QStringLiteral("ışık"),  QStringLiteral("IŞIK"),
+                           QStringLiteral("İNCE"), QStringLiteral("ince"), QStringLiteral("çelik"), QStringLiteral("ÇELİK"),
+                           QStringLiteral("ceylan"), QStringLiteral("Şahin"), QStringLiteral("şahin"), QStringLiteral("ÖZ"),
+                           QStringLiteral("öz"),  QStringLiteral("Ü")};
+
+QStringList read(db::Connection& c, const QString& where, const db::Params& params)
+{
+    auto q = c.prepare(QStringLiteral("SELECT TEKSICNO FROM SICIL") + (where.isEmpty() ? QString() : " WHERE " + where) +
+                       QStringLiteral(" ORDER BY ADI, SOYADI, TEKSICNO"));
+    q.bind(params).exec();
+    QStringList numbers;
+    while (q.next()) numbers << q.value(0).toString();
+    return numbers;
+}
+
+class Keyset : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        c_ = testing_support::openFreshDatabase();
+        // Every first name with a few surnames (null, '', two cases of one), each pair by two persons.
+        const int surnames[] = {0, 3, 6, 10};
+        int TEKSICNO = 0;
+        auto add = c_->prepare(QStringLiteral("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', :A, :S)"));
+        for (const QVariant& ADI : kNames)
+            for (const int s : surnames)
+                for (int twice = 0; twice < 2; ++twice) {
+                    add.bind({{"T", ++TEKSICNO}, {"A", ADI}, {"S", kNames[s]}});
+                    add.exec();
+                }
+        auto q = c_->prepare(QStringLiteral("SELECT TEKSICNO, ADI, SOYADI FROM SICIL ORDER BY ADI, SOYADI, TEKSICNO"));
+        q.exec();
+        while (q.next()) rows_.append({q.value(0), q.value(1), q.value(2)});
+    }
+
+    // For every row as the last one read: the rows after it (before it) by the keyset, against the
+    // engine's own sort; returns the rows where they part.
+    QStringList partings(const QList<db::OrderKey>& keys)
+    {
+        QStringList sorted;
+        for (const QVariantList& r : rows_) sorted << r[0].toString();
+        QStringList parted;
+        for (int i = 0; i < rows_.size(); ++i) {
+            const QVariantList values = {rows_[i][1], rows_[i][2], rows_[i][0]};
+            for (const db::KeyOp op : {db::KeyOp::Greater, db::KeyOp::AtMost}) {
+                db::Params params;
+                db::Keyset keyset(params, QStringLiteral("K"));
+                const db::KeyCondition condition = keyset.row(keys, op, values);
+                const QStringList expected = op == db::KeyOp::Greater ? sorted.mid(i + 1) : sorted.mid(0, i + 1);
+                if (read(*c_, condition.sql(), params) != expected)
+                    parted << QStringLiteral("%1 \"%2\" \"%3\" %4")
+                                  .arg(rows_[i][0].toString(), rows_[i][1].toString(), rows_[i][2].toString())
+                                  .arg(op == db::KeyOp::Greater ? "after" : "up to");
+            }
+        }
+        return parted;
+    }
+
+    std::unique_ptr<db::Connection> c_;
+    QList<QVariantList> rows_;
+};
+
+} // namespace
+
+TEST_F(Keyset, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
+{
+    ASSERT_EQ(rows_.size(), int(std::size(kNames)) * 8);
+    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
+                                         {QStringLiteral("SOYADI"), true, true},
+                                         {QStringLiteral("TEKSICNO")}});
+    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
+}
+
+// Why a name is a key of its own kind: compared in the names' collation, which holds the cases of
+// a name equal, the rows after a row inside a name spelled several ways are not those the sort
+// puts after it.
+TEST_F(Keyset, NamesComparedInTheirCollationPartFromTheSort)
+{
+    const QStringList parted =
+        partings({{QStringLiteral("ADI"), true}, {QStringLiteral("SOYADI"), true}, {QStringLiteral("TEKSICNO")}});
+    EXPECT_FALSE(parted.isEmpty());
+}
+
+// A page's bound on its first key alone, which the engine starts its index walk from, holds every
+// row the exact comparison takes; an empty name's bound is written so that no index serves it.
+TEST_F(Keyset, TheBoundOfANameIsImpliedByItsComparison)
+{
+    const db::OrderKey ADI{QStringLiteral("ADI"), true, true};
+    for (const QVariant& name : kNames)
+        for (const db::KeyOp op : {db::KeyOp::Greater, db::KeyOp::AtLeast, db::KeyOp::Equal, db::KeyOp::Less,
+                                   db::KeyOp::AtMost}) {
+            db::Params exactParams, boundParams;
+            db::Keyset exact(exactParams, QStringLiteral("E")), bound(boundParams, QStringLiteral("B"));
+            const QString e = exact.compare(ADI, op, name).sql(), b = bound.bound(ADI, op, name).sql();
+            const QStringList taken = read(*c_, e, exactParams);
+            const QStringList alsoBound = read(*c_, b.isEmpty() ? e : "(" + b + ") AND " + e, exactParams + boundParams);
+            EXPECT_EQ(alsoBound, taken) << name.toString().toStdString() << " op " << int(op);
+            if (db::emptyName(name)) {
+                EXPECT_TRUE(b.contains(QStringLiteral("(CASE WHEN "))) << b.toStdString();
+            }
+        }
+}
