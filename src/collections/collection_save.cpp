@@ -379,7 +379,10 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
         // on the voucher takes the record back in its own unit.
         try {
             db::Transaction unit(c);
-            number = c.nextGeneratorValue(kReceiptNumbers);
+            // A number typed by hand ahead of the generator is on its voucher already: the
+            // generator passes over it rather than give the desk a number it must refuse.
+            do number = c.nextGeneratorValue(kReceiptNumbers);
+            while (receiptNumberInUse(c, number, 0));
             recordUnusedReceipt(c, {number, d.MUKNO, d.VEZNO, settings.LoggedInUserNo, kUnusedSaveStopped}, now);
             unit.commit();
         } catch (const db::DbError& e) {

@@ -21,6 +21,34 @@ TEST(MoneyChains, DrawnChainsHoldWithTheAuditOn)
     expectChainsHold(moneyChainsPlan(true), 101);
 }
 
+// The same chains on a ledger whose first period is overdue: every open line the desk charges
+// carries the same charge on the statement, the remaining-debt list and the service letter.
+TEST(MoneyChains, DrawnChainsHoldWithOverdueLines)
+{
+    expectChainsHold(chain_plans::moneyChainsOverduePlan(false), 301);
+    expectChainsHold(chain_plans::moneyChainsOverduePlan(true), 401);
+}
+
+// The same chains where a line of each taxpayer carries half a kuruş. DISABLED_: not mended. A
+// transfer of two vouchers (a card voucher of 80.005 shown 80.01, an offset voucher of 440.205
+// whose revenue lines hold 185.51) posts the revenue accounts rounded over their sum (265.51 on
+// 120.05.01 and 800.05.01, 477.76 on 805) and puts the 0.01 left over on the bank account 102.01,
+// though no voucher was paid by bank; each voucher alone posts 80.01 + 185.51 = 265.52, which is
+// what its reversal takes back on a later cancellation, so accounting is left 0.01 off. The mend
+// is one rounding rule for a voucher's share of a transfer (round each voucher's lines, then sum)
+// in the transfer's writer and the kept posting rows alike.
+TEST(MoneyChains, DISABLED_DrawnChainsHoldWithHalfKurusLines)
+{
+    expectChainsHold(chain_plans::moneyChainsHalfKurusPlan(), 501);
+}
+
+TEST(MoneyChains, DISABLED_TheHalfKurusCasesHold)
+{
+    // Drawn from seed 5102 (20 chains from 5101), cut down in 63 runs.
+    expectChainHolds(chain_plans::moneyChainsHalfKurusPlan(),
+                     Chain{{"pay by card", 62043}, {"pay", 25114}, {"transfer", 80438}});
+}
+
 // The chains the cases and the drawn chains cut down to, each the fault it found.
 TEST(MoneyChains, TheCasesHold)
 {
@@ -54,6 +82,11 @@ TEST(MoneyChains, TheCasesHold)
           {"transfer", 2}}},
         // A selection of one voucher cancelled before any transfer.
         {"a transfer of nothing posted", false, {{"pay", 39553}, {"cancel", 51001}, {"transfer", 82117}}},
+        // A receipt number typed by hand ahead of the generator: the desk's next draw reached it,
+        // the save was refused "Bu Makbuz Numarası Kullanılmıştır" for the generator's own number
+        // and recorded it unused while it stood on the typed voucher.
+        {"a drawn receipt number already on a typed voucher", false,
+         {{"pay with a typed receipt number", 1}, {"pay", 12}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -19,6 +19,9 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(true); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false, MoneyDesks::Two); }),
+        entryOf<MoneyWorld>([] { return moneyChainsOverduePlan(false); }),
+        entryOf<MoneyWorld>([] { return moneyChainsOverduePlan(true); }),
+        entryOf<MoneyWorld>(moneyChainsHalfKurusPlan),
     };
 }
 

@@ -9,7 +9,12 @@
 #include "collections/collection_deposits.h"
 #include "collections/collection_dispatch.h"
 #include "collections/collection_numbers.h"
+#include "collections/collection_offer.h"
+#include "collections/late_charge_moments.h"
 #include "collections/collection_save.h"
+#include "debts/debt_statement_rows.h"
+#include "debts/remaining_debts.h"
+#include "debts/service_letters.h"
 #include "definitions/revenue_accounts.h"
 #include "ledger/transfer_stamps.h"
 #include "support/test_database.h"
@@ -170,6 +175,27 @@ void failOnError(const collections::SaveResult& r)
 
 QString letters() { return QStringLiteral("NBMKTPD"); }
 
+// The desk's offer of a taxpayer on the chain's day, with the charges of the moment.
+QList<collections::OfferRow> offerOf(MoneyWorld& w, const Taxpayer& t)
+{
+    collections::ChargeContext context;
+    context.rates = w.rates;
+    context.settings = w.calculation;
+    context.clock = [] { return kNow; };
+    return collections::readOffer(*w.main, t.MUKNO, t.TEKSICNO, context, {});
+}
+
+// The cashier picks open lines with the charge the desk gives each (overdue variant).
+void chargeAsTheDesk(MoneyWorld& w, const Taxpayer& t, QList<collections::PickedRow>& picked)
+{
+    if (!w.overdue) return;
+    QHash<qint64, Money> charge;
+    for (const collections::OfferRow& r : offerOf(w, t))
+        if (!r.wholeVoucher()) charge.insert(r.HARNO, r.GEC);
+    for (collections::PickedRow& row : picked)
+        if (charge.contains(row.HARNO)) row.GEC = charge.value(row.HARNO);
+}
+
 // --- the operations ---
 
 QString pay(MoneyWorld& w, Draw& draw)
@@ -182,6 +208,7 @@ QString pay(MoneyWorld& w, Draw& draw)
     for (const collections::PickedRow& row : open)
         if (draw.chance(60)) d.picked << row;
     if (d.picked.isEmpty()) d.picked << draw.pick(open);
+    chargeAsTheDesk(w, t, d.picked);
     // The screen keeps a receipt number a refused save drew for the same taxpayer.
     if (collections::keepsReceiptNumber(ODTUR) && w.heldNumber > 0 && w.heldFor == t.MUKNO)
         d.numberText = QString::number(w.heldNumber);
@@ -197,6 +224,30 @@ QString pay(MoneyWorld& w, Draw& draw)
         w.heldFor = t.MUKNO;
     }
     return QStringLiteral("taxpayer %1 pays %2 lines by %3: ").arg(t.MUKNO).arg(d.picked.size()).arg(ODTUR) + outcomeText(r);
+}
+
+// A cashier types the receipt number of a pad by hand: a few numbers ahead of the generator, so
+// the desk's own draws reach it later.
+QString payWithATypedReceipt(MoneyWorld& w, Draw& draw)
+{
+    const Taxpayer t = draw.pick(kTaxpayers);
+    const QList<collections::PickedRow> open = linesOf(*w.main, t.MUKNO, 0);
+    if (open.isEmpty()) return QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO);
+    collections::CollectionDraft d = draftFor(t, draw.chance(50) ? QStringLiteral("N") : QStringLiteral("K"));
+    d.picked << draw.pick(open);
+    chargeAsTheDesk(w, t, d.picked);
+    const qint64 at = w.main->scalar("SELECT GEN_ID(GEN_MAKNO,0) FROM RDB$DATABASE").toLongLong();
+    const qint64 typed = at + 1 + draw.below(3);
+    d.numberText = QString::number(typed);
+    const collections::SaveResult r = collections::KAYITISLEMI(*w.main, w.settings, d, kNow);
+    failOnError(r);
+    if (r.saved()) w.receiptOf[r.THSFISNO] = r.number;
+    return QStringLiteral("taxpayer %1 pays by %2 with receipt number %3 typed (the generator at %4): ")
+               .arg(t.MUKNO)
+               .arg(d.ODTUR)
+               .arg(typed)
+               .arg(at) +
+           outcomeText(r);
 }
 
 // A cashier picks a line another voucher has just paid: the save is refused, and the receipt
@@ -298,6 +349,7 @@ QString payBy(MoneyWorld& w, Draw& draw, const QString& ODTUR, bool fromDeposit)
     if (open.isEmpty()) return QStringLiteral("taxpayer %1 owes nothing").arg(t.MUKNO);
     collections::CollectionDraft d = draftFor(t, ODTUR);
     d.picked << open.first();
+    chargeAsTheDesk(w, t, d.picked);
     if (fromDeposit) {
         d.deposit = collections::previousDeposits(*w.main, t.MUKNO);
         if (d.deposit < collections::voucherTotal(d.picked)) return QStringLiteral("the deposit does not cover it");
@@ -761,6 +813,45 @@ QString killedMidSave(MoneyWorld& w, Draw& draw)
     return what + QStringLiteral(" at desk B, killed %1").arg(insideName(at));
 }
 
+// Desk B's program is killed inside a deletion or a cancellation: as the unit starts (the server
+// rolls it back) or, for a deletion, after its commit and before the receipt rewind.
+QString killedMidUndo(MoneyWorld& w, Draw& draw)
+{
+    const QList<StoredVoucher> live = vouchers(*w.main);
+    if (live.isEmpty()) return QStringLiteral("no voucher");
+    const StoredVoucher v = draw.pick(live);
+    const bool deletion = v.IRSNO <= 0 && draw.chance(60);
+    const bool afterCommit = deletion && draw.chance(50);
+    bool killed = false;
+    collections::UndoHooks hooks;
+    const std::function<void()> kill = [&] {
+        if (killed) return;
+        w.desks->killB();
+        killed = true;
+    };
+    if (afterCommit) hooks.beforeRewind = kill;
+    else hooks.afterUnitStart = kill;
+    QString said;
+    try {
+        if (deletion) {
+            const collections::DeletionResult r = collections::runDeletion(w.desks->b(), w.settings, requestOf(v), kNow, hooks);
+            said = QStringLiteral("%1 %2").arg(int(r.outcome)).arg(r.message);
+        } else {
+            const collections::UndoResult r = collections::runCancellation(w.desks->b(), w.settings, requestOf(v), kNow, hooks);
+            said = QStringLiteral("%1 %2").arg(int(r.outcome)).arg(r.message);
+        }
+    } catch (const std::exception&) {
+        if (!killed) throw;
+    }
+    const QString what = QStringLiteral("%1 of voucher %2 (number %3) at desk B")
+                             .arg(deletion ? "a deletion" : "a cancellation")
+                             .arg(v.THSFISNO)
+                             .arg(v.MAKNO);
+    if (!killed) return what + QStringLiteral(", not killed: ") + said;
+    w.desks->restartB();
+    return what + QStringLiteral(", killed %1").arg(afterCommit ? "after its commit, before the rewind" : "as its unit starts");
+}
+
 // --- the invariants ---
 
 QStringList depositsHold(db::Connection& main)
@@ -857,6 +948,52 @@ QStringList accountingHolds(MoneyWorld& w)
     return out;
 }
 
+// Every open line the desk offers carries the same late charge on every paper that lists it: the
+// debt statement's line row, the remaining-debt list (and so its debt sheet) and the service
+// letter charge it as the desk does.
+QStringList lateChargesAgree(MoneyWorld& w)
+{
+    QStringList out;
+    const debts::ChargeBasis basis{&w.rates, w.calculation, kNow};
+    debts::LetterOptions letter;
+    letter.computeCharge = true;
+    letter.cutOff = kDay;
+    letter.now = kNow;
+    for (const Taxpayer& t : kTaxpayers) {
+        QHash<qint64, Money> desk;
+        for (const collections::OfferRow& r : offerOf(w, t)) {
+            if (r.wholeVoucher()) continue;
+            desk.insert(r.HARNO, r.GEC);
+            // The check compares charges, not zeros: a line overdue on the day is charged.
+            if (r.VTAR.isValid() && r.VTAR < kDay && !(r.GEC > Money()))
+                out << QStringLiteral("taxpayer %1 line %2: due %3, the desk charges nothing")
+                           .arg(t.MUKNO)
+                           .arg(r.HARNO)
+                           .arg(r.VTAR.toString(Qt::ISODate));
+        }
+        const auto differs = [&](const char* paper, qint64 HARNO, const Money& charge) {
+            if (desk.contains(HARNO) && desk.value(HARNO) != charge)
+                out << QStringLiteral("taxpayer %1 line %2: the desk charges %3, the %4 %5")
+                           .arg(t.MUKNO)
+                           .arg(HARNO)
+                           .arg(desk.value(HARNO).toPlain(2), QString::fromLatin1(paper), charge.toPlain(2));
+        };
+        if (const std::optional<debts::OpenDebtHolder> holder = debts::readLetterHolder(*w.main, t.MUKNO, t.TEKSICNO))
+            for (const debts::OpenDebtLine& l : holder->lines) {
+                differs("remaining-debt list", l.HARNO, debts::debtListLineCharge(l, basis));
+                differs("service letter", l.HARNO, debts::letterLineCharge(l, letter, w.rates, w.calculation));
+            }
+        debts::StatementRequest r;
+        r.kind = debts::StatementKind::Taxpayer;
+        r.StatementTaxpayerNo = t.MUKNO;
+        const debts::StatementFill fill = debts::fillStatement(*w.main, r, w.rates, w.calculation, kNow);
+        if (fill.failed) out << QStringLiteral("taxpayer %1: the statement failed: %2").arg(t.MUKNO).arg(fill.message);
+        for (const debts::StatementRow& row : fill.rows)
+            if (row.HARNO > 0) differs("statement", row.HARNO, row.GEC);
+    }
+    return out;
+}
+
 QStringList standing(MoneyWorld& w)
 {
     return year_sim::standingFindings(*w.main, w.receiptBase, kDay);
@@ -904,12 +1041,14 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         {QStringLiteral("delete the oldest"), deleteOldest, 1},
         {QStringLiteral("cancel one in accounting"), cancelTransferred, 1},
         {QStringLiteral("change the account mapping"), changeAccountMapping, 1},
+        {QStringLiteral("pay with a typed receipt number"), payWithATypedReceipt, 1},
     };
     if (two) {
         plan.operations << Operation<MoneyWorld>{QStringLiteral("both desks pay the same debt"), bothPayTheSameDebt, 3}
                         << Operation<MoneyWorld>{QStringLiteral("a change while the other desk uses its deposit"),
                                                  changeWhileTheDepositIsUsed, 3}
-                        << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-save"), killedMidSave, 3};
+                        << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-save"), killedMidSave, 3}
+                        << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-undo"), killedMidUndo, 2};
     }
     plan.invariants = {
         {QStringLiteral("deposits are left less used, never below 0, used only where a type may"),
@@ -922,6 +1061,43 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
     plan.chains = two ? 4 : 6;
     // Each chain makes two databases: a failure is cut down in a bounded number of runs.
     plan.shrinkRuns = 60;
+    return plan;
+}
+
+Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn)
+{
+    Plan<MoneyWorld> plan = moneyChainsPlan(auditOn);
+    plan.name = QStringLiteral("money chains with overdue lines, audit %1").arg(auditOn ? "on" : "off");
+    const auto fresh = plan.world;
+    plan.world = [fresh] {
+        auto w = fresh();
+        w->overdue = true;
+        // The first period fell due at the end of January and of February; the second is not due.
+        w->main->exec("UPDATE THKTHS SET VTAR='2024-01-31' WHERE TUR='2' AND DONEM=1 AND MUKNO=1");
+        w->main->exec("UPDATE THKTHS SET VTAR='2024-02-29' WHERE TUR='2' AND DONEM=1 AND MUKNO=2");
+        w->main->exec("INSERT INTO FAIZ (TAR, ORAN) VALUES ('2020-01-01', 2)");
+        w->main->exec("INSERT INTO FAIZ (TAR, ORAN) VALUES ('2024-02-01', 3.5)");
+        w->rates.reload(*w->main);
+        return w;
+    };
+    plan.invariants << Invariant<MoneyWorld>{QStringLiteral("the same line carries the same late charge on every paper"),
+                                             lateChargesAgree};
+    return plan;
+}
+
+Plan<MoneyWorld> moneyChainsHalfKurusPlan()
+{
+    Plan<MoneyWorld> plan = moneyChainsPlan(false);
+    plan.name = QStringLiteral("money chains with half-kuruş lines, audit off");
+    const auto fresh = plan.world;
+    plan.world = [fresh] {
+        auto w = fresh();
+        // A line of each taxpayer carries half a kuruş, as a share of a divided tax does; the
+        // accrual vouchers' totals follow.
+        w->main->exec("UPDATE THKTHS SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND HARNO IN (5003, 5101)");
+        w->main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO IN (3001, 3002)");
+        return w;
+    };
     return plan;
 }
 

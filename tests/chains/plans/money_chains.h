@@ -16,6 +16,7 @@
 
 #include "common/money.h"
 #include "platform/db/connection.h"
+#include "shell/calculations.h"
 #include "shell/global_settings.h"
 
 #include <QMap>
@@ -39,6 +40,11 @@ struct MoneyWorld {
     // What each transfer posted for each voucher it sent, per account, as the window's accounts
     // and the account table then were.
     QMap<qint64, QMap<QString, Money>> sent;
+    // The overdue variant: the first period's lines fall due before the chain's day, so the desk
+    // charges them late; the rates and settings every paper charges with.
+    bool overdue = false;
+    shell::RateCache rates;
+    shell::CalculationSettings calculation;
 };
 
 enum class MoneyDesks { One, Two };
@@ -46,6 +52,14 @@ enum class MoneyDesks { One, Two };
 // `auditOn`: the audit setting of the office ("E" or not). With two desks the world needs the
 // loopback test server.
 testing_support::chains::Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks = MoneyDesks::One);
+
+// The same chains on a ledger whose first period is overdue on the chain's day, with one more
+// check after every step: each open line carries the same late charge at the desk, on the debt
+// statement, on the remaining-debt list and on the service letter.
+testing_support::chains::Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn);
+
+// The money chains (audit off) on a ledger where a line of each taxpayer carries half a kuruş.
+testing_support::chains::Plan<MoneyWorld> moneyChainsHalfKurusPlan();
 
 // The plan's checks that read the main database alone, on any database (the year simulator's
 // too): every deposit balance is what was left less what was used, never below 0, each use on a
