@@ -124,7 +124,9 @@ TEST_F(CollectionSave, ReceiptNumbersTypedOrDrawnAreTestedAgainstEveryVoucherWhe
         qint64 MAKNO;
     };
     const QList<Case> cases{
-        {"drawn number used elsewhere", "E", 0, "", SaveOutcome::ReceiptNumberUsed, 0},
+        // The generator passes over a number a voucher already carries: the desk is never
+        // handed a number it must refuse.
+        {"drawn number used elsewhere", "E", 0, "", SaveOutcome::Saved, 4502},
         {"typed number used by our voucher", "E", 3, "4600", SaveOutcome::ReceiptNumberUsed, 0},
         {"typed number free", "E", 3, "777", SaveOutcome::Saved, 777},
         {"typed number used, not tested", "H", 0, "4600", SaveOutcome::Saved, 4600},

@@ -826,6 +826,7 @@ ledger::CancelledPosting keptRow(const char* TUR, qint64 THSFISNO, qint64 MAKNO,
 // total), and each voucher on a row of the list; nothing when none waits.
 TEST(YearChangeNote, NamesTheVouchersWhoseReversalsWaitWithTheirCountAndTotal)
 {
+    ensureQApplication();   // the note's list window is measured
     struct Case {
         const char* name;
         QList<ledger::CancelledPosting> waiting;

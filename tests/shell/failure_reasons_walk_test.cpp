@@ -29,9 +29,7 @@ const QMap<QString, std::pair<int, QString>> kSilentCatches = {
     {"definitions/general_settings.cpp", {1, "a file from before the land-registry exchange has no TOKEN column"}},
     {"ledger/archive.cpp", {1, "asks whether the archive has a column; a refusal means it has not"}},
     {"collections/collection_save.cpp",
-     {2, "names the lines of a save already refused, lines it cannot read all named; and records a "
-         "drawn number a stopped save leaves unused, which the screen still holds and records when "
-         "it closes"}},
+     {1, "names the lines of a save already refused, lines it cannot read all named"}},
     {"registry/taxpayer.cpp", {1, "a file number that is no whole number: the proposal gives up, as the office knows it"}},
     {"property/land_registry_import.cpp", {1, "a file without the mapping column: the name decides"}},
     {"property/property_list_statement.cpp", {1, "an amount Money cannot hold is printed as it stands"}},
