@@ -69,9 +69,9 @@ int main(int argc, char** argv)
     places.mainLocalPath = places.main.database;
     places.accounting = server("year" + tag + "acc.fdb");
     const QString self = QCoreApplication::applicationFilePath();
-    year_sim::Simulation sim(size, places, [self](const QString& spec) {
+    year_sim::Simulation sim(size, places, [self](const QString& described) {
         QProcess child;
-        child.start(self, {"--dying-transfer", spec});
+        child.start(self, {"--dying-transfer", described});
         return child.waitForFinished(600000) && child.exitCode() == year_sim::kDyingTransferExit;
     });
     print(QString("year simulation bench: %1 taxpayers, %2 days, %3 desks, %4 declaration runs on %5 connections, "

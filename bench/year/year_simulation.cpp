@@ -1699,9 +1699,9 @@ accounting::TransferOutcome dayTransfer(db::Connection& main, db::Connection& ac
     return runTransfer(main, acc, plan, writer, hook);
 }
 
-int runDyingTransfer(const db::ConnectionParams& server, const QString& spec)
+int runDyingTransfer(const db::ConnectionParams& server, const QString& described)
 {
-    const QStringList parts = spec.split('|');
+    const QStringList parts = described.split('|');
     if (parts.size() != 4) return 1;
     db::ConnectionParams m = server, a = server;
     m.database = parts[0];

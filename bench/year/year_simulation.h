@@ -92,15 +92,15 @@ struct Places {
     QString templateFile;
 };
 
-// The host kills a transfer: it runs runDyingTransfer(spec) in a process of its own and answers
+// The host kills a transfer: it runs runDyingTransfer(described) in a process of its own and answers
 // whether that process died as told (exit code kDyingTransferExit). When the host gives none, the
 // transfer fails at the step instead (the frame undoes it at once).
-using DyingTransferHost = std::function<bool(const QString& spec)>;
+using DyingTransferHost = std::function<bool(const QString& described)>;
 constexpr int kDyingTransferExit = 42;
-// In the child process: opens both databases named by the description `spec` on the server of
+// In the child process: opens both databases named by `described` on the server of
 // `server` (its host, port and password), runs the day's transfer and leaves the process with
 // kDyingTransferExit at the step the description names. Returns 1 when it did not die.
-int runDyingTransfer(const db::ConnectionParams& server, const QString& spec);
+int runDyingTransfer(const db::ConnectionParams& server, const QString& described);
 
 // A check that failed: its name, the day, the taxpayer and line it concerns (0 when none) and
 // the two figures that differ.
