@@ -32,7 +32,7 @@ struct ListReport {
     QString summaryText;
 };
 
-report::Layout listLayout(const report::HeaderInfo& header, const ListReport& spec);
-report::PageModel renderList(const report::HeaderInfo& header, const ListReport& spec, const QList<QVariantList>& rows);
+report::Layout listLayout(const report::HeaderInfo& header, const ListReport& listed);
+report::PageModel renderList(const report::HeaderInfo& header, const ListReport& listed, const QList<QVariantList>& rows);
 
 } // namespace accruals

@@ -7,11 +7,11 @@ namespace accruals {
 report::PageModel TQRTHKICM2::render(const DispatchSummary& summary, const DispatchHeading& heading,
                                      const QString& year) const
 {
-    ListReport spec;
-    spec.title = title();
-    spec.headerValues = {{QStringLiteral("Tahakkuk Tarihi"), heading.STVER1 + QStringLiteral("   ") + heading.STVER2},
+    ListReport listed;
+    listed.title = title();
+    listed.headerValues = {{QStringLiteral("Tahakkuk Tarihi"), heading.STVER1 + QStringLiteral("   ") + heading.STVER2},
                          {QStringLiteral("Tahakkuk Yılı"), year}};
-    spec.columns = {{"YHKOD", QStringLiteral("Hes. Kodu"), 18},
+    listed.columns = {{"YHKOD", QStringLiteral("Hes. Kodu"), 18},
                     {"YHADI", QStringLiteral("Hesap Açıklaması"), 70},
                     {"TUTAR", QStringLiteral("Mevcut Yıl Tutarı"), 34, true},
                     {"KDV", QStringLiteral("K.D.V. Tutarı"), 34, true},
@@ -19,7 +19,7 @@ report::PageModel TQRTHKICM2::render(const DispatchSummary& summary, const Dispa
     QList<QVariantList> values;
     for (const DispatchSummaryRow& r : summary.rows)
         values << QVariantList{r.YHKOD, r.YHADI, r.TUTAR.units(), r.KDV.units(), r.TOPTHK().units()};
-    return renderList(header_, spec, values);
+    return renderList(header_, listed, values);
 }
 
 } // namespace accruals

@@ -7,18 +7,18 @@ namespace accruals {
 report::PageModel TQRTHKICMAL::render(const QList<AccountSummaryRow>& rows, const QString& STDON,
                                       const QString& STYIL, const QString& totalText) const
 {
-    ListReport spec;
-    spec.title = title();
-    spec.headerValues = {{QStringLiteral("Tahakkuk Dönemi"), STDON}, {QStringLiteral("Tahakkuk Yılı"), STYIL}};
-    spec.columns = {{"YHKOD", QStringLiteral("Hesap Kodu"), 20},
+    ListReport listed;
+    listed.title = title();
+    listed.headerValues = {{QStringLiteral("Tahakkuk Dönemi"), STDON}, {QStringLiteral("Tahakkuk Yılı"), STYIL}};
+    listed.columns = {{"YHKOD", QStringLiteral("Hesap Kodu"), 20},
                     {"YHADI", QStringLiteral("Hesap Adı"), 80},
                     {"HKOD", QStringLiteral("Muhasebe Hesap Kodu"), 45},
                     {"TOPTHK", QStringLiteral("Tahakkuk Tutarı"), 45, true}};
-    spec.summaryAsText = true;
-    spec.summaryText = totalText;
+    listed.summaryAsText = true;
+    listed.summaryText = totalText;
     QList<QVariantList> values;
     for (const AccountSummaryRow& r : rows) values << QVariantList{r.YHKOD, r.YHADI, r.HKOD, r.TOPTHK.units()};
-    return renderList(header_, spec, values);
+    return renderList(header_, listed, values);
 }
 
 } // namespace accruals

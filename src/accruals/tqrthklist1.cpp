@@ -7,16 +7,16 @@ namespace accruals {
 
 report::Layout TQRTHKLIST1::layout(const QString& period, const QString& year) const
 {
-    ListReport spec;
-    spec.title = title();
-    spec.headerValues = {{QStringLiteral("Tahakkuk Dönemi"), period}, {QStringLiteral("Tahakkuk Yılı"), year}};
-    spec.columns = {{"MUKNO", QStringLiteral("Abone No"), 20},
+    ListReport listed;
+    listed.title = title();
+    listed.headerValues = {{QStringLiteral("Tahakkuk Dönemi"), period}, {QStringLiteral("Tahakkuk Yılı"), year}};
+    listed.columns = {{"MUKNO", QStringLiteral("Abone No"), 20},
                     {"TEKSICNO", QStringLiteral("Tek Sicil No"), 20},
                     {"DURKOD", QStringLiteral("Mükellef Durumu"), 24},
                     {"BILGI", QStringLiteral("Adı ve Soyadı"), 60},
                     {"BABA", QStringLiteral("Baba Adı"), 30},
                     {"TOPTHK", QStringLiteral("Tahakkuk Tutarı"), 36, true}};
-    return listLayout(header_, spec);
+    return listLayout(header_, listed);
 }
 
 QVariantList TQRTHKLIST1::values(const TaxpayerAccrualRow& r)

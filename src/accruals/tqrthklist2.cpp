@@ -13,17 +13,17 @@ QString TQRTHKLIST2::periodText(const DispatchFilter& filter)
 
 report::Layout TQRTHKLIST2::layout(const DispatchFilter& filter, const QString& budgetYear) const
 {
-    ListReport spec;
-    spec.title = title();
-    spec.headerValues = {{QStringLiteral("Tahakkuk Dönemi"), periodText(filter)}, {QStringLiteral("Bütçe Yılı"), budgetYear}};
-    spec.columns = {{"MUKNO", QStringLiteral("Abone No"), 18},
+    ListReport listed;
+    listed.title = title();
+    listed.headerValues = {{QStringLiteral("Tahakkuk Dönemi"), periodText(filter)}, {QStringLiteral("Bütçe Yılı"), budgetYear}};
+    listed.columns = {{"MUKNO", QStringLiteral("Abone No"), 18},
                     {"TEKSICNO", QStringLiteral("Ortak Sicil"), 18},
                     {"THKFISNO", QStringLiteral("Tahakkuk Fiş No"), 20},
                     {"TARIH", QStringLiteral("Tahakkuk Tarihi"), 20},
                     {"BILGI", QStringLiteral("Adı ve Soyadı"), 44},
                     {"ACIK", QStringLiteral("Fiş Açıklaması"), 40},
                     {"TOPTHK", QStringLiteral("Tahakkuk Tutarı"), 30, true}};
-    return listLayout(header_, spec);
+    return listLayout(header_, listed);
 }
 
 QVariantList TQRTHKLIST2::values(const DispatchRow& r)

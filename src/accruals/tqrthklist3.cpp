@@ -7,10 +7,10 @@ namespace accruals {
 
 report::Layout TQRTHKLIST3::layout(const QString& period, const QString& year) const
 {
-    ListReport spec;
-    spec.title = title();
-    spec.headerValues = {{QStringLiteral("Tahakkuk Dönemi"), period}, {QStringLiteral("Tahakkuk Yılı"), year}};
-    spec.columns = {{"THKFISNO", QStringLiteral("Thk. Fiş No"), 18},
+    ListReport listed;
+    listed.title = title();
+    listed.headerValues = {{QStringLiteral("Tahakkuk Dönemi"), period}, {QStringLiteral("Tahakkuk Yılı"), year}};
+    listed.columns = {{"THKFISNO", QStringLiteral("Thk. Fiş No"), 18},
                     {"TARIH", QStringLiteral("Tahak. Tarihi"), 20},
                     {"ACIK", QStringLiteral("Fiş Açıklaması"), 36},
                     {"MUKNO", QStringLiteral("Mükellef No"), 18},
@@ -18,7 +18,7 @@ report::Layout TQRTHKLIST3::layout(const QString& period, const QString& year) c
                     {"DURKOD", QStringLiteral("Durumu"), 16},
                     {"TEKSICNO", QStringLiteral("Tek Sicil No"), 18},
                     {"TOPTHK", QStringLiteral("Tahakkuk Tutarı"), 24, true}};
-    return listLayout(header_, spec);
+    return listLayout(header_, listed);
 }
 
 QVariantList TQRTHKLIST3::values(const VoucherAccrualRow& r)

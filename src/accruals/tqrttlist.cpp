@@ -11,12 +11,12 @@ QVariant cellUnits(const std::optional<Money>& cell)
 
 report::PageModel TQRTTLIST::render(const QList<MonthRow>& rows, const CollectionReportHeading& heading) const
 {
-    ListReport spec;
-    spec.title = title();
-    spec.headerValues = {{QStringLiteral("Çalışma Yılı"), heading.year},
+    ListReport listed;
+    listed.title = title();
+    listed.headerValues = {{QStringLiteral("Çalışma Yılı"), heading.year},
                          {QStringLiteral("İşlem Tarihi"), heading.date.toString(u"dd.MM.yyyy")},
                          {QString(), heading.revenueType}};
-    spec.columns = {{"AY", QStringLiteral("Ay Adı"), 25},
+    listed.columns = {{"AY", QStringLiteral("Ay Adı"), 25},
                     {"THKTOP", QStringLiteral("Yılı Tahakkuk Toplamı"), 33, true},
                     {"THSYIL", QStringLiteral("İlgili Yıl Tahakkukuna ait Tahsilatlar"), 33, true},
                     {"THSONC", QStringLiteral("Önceki yıl Tahakkuklarına ait Tahsilatlar"), 33, true},
@@ -26,7 +26,7 @@ report::PageModel TQRTTLIST::render(const QList<MonthRow>& rows, const Collectio
     for (const MonthRow& r : rows)
         values << QVariantList{monthName(r.KAYNO), r.cells.THKTOP.units(), cellUnits(r.cells.THSYIL),
                                cellUnits(r.cells.THSONC), r.cells.THSTT.units(), r.cells.THSTOP.units()};
-    return renderList(header_, spec, values);
+    return renderList(header_, listed, values);
 }
 
 } // namespace accruals

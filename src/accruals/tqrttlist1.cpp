@@ -6,12 +6,12 @@ namespace accruals {
 
 report::PageModel TQRTTLIST1::render(const QList<AccountRow>& rows, const CollectionReportHeading& heading) const
 {
-    ListReport spec;
-    spec.title = title();
-    spec.headerValues = {{QStringLiteral("Çalışma Yılı"), heading.year},
+    ListReport listed;
+    listed.title = title();
+    listed.headerValues = {{QStringLiteral("Çalışma Yılı"), heading.year},
                          {QStringLiteral("İşlem Tarihi"), heading.date.toString(u"dd.MM.yyyy")},
                          {QString(), heading.revenueType}};
-    spec.columns = {{"PRG", QStringLiteral("Prg"), 10},
+    listed.columns = {{"PRG", QStringLiteral("Prg"), 10},
                     {"YHADI", QStringLiteral("Hesap Adı"), 40},
                     {"THKTOP", QStringLiteral("Yılı Tahakkuk Toplamı"), 24, true},
                     {"THSYIL", QStringLiteral("İlgili Yıl Tahakkukuna ait Tahsilatlar"), 24, true},
@@ -25,7 +25,7 @@ report::PageModel TQRTTLIST1::render(const QList<AccountRow>& rows, const Collec
                                r.cells.THKTOP.units(),     cellUnits(r.cells.THSYIL),
                                cellUnits(r.cells.THSONC),  r.cells.THSTT.units(),
                                r.cells.THSTOP.units(),     cellUnits(r.cells.KALAN)};
-    return renderList(header_, spec, values);
+    return renderList(header_, listed, values);
 }
 
 } // namespace accruals

@@ -447,15 +447,15 @@ void PropertyEditor::showRow()
     shown_.clear();
     for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
         const QString& column = it.key();
-        const FieldSpec spec = specs_.value(column);
-        if (spec.input == Input::Letter || spec.input == Input::Lookup) {
+        const FieldSpec listed = specs_.value(column);
+        if (listed.input == Input::Letter || listed.input == Input::Lookup) {
             showCombo(column);
             continue;
         }
         auto* e = static_cast<QLineEdit*>(it.value());
         const QVariant v = row_.value(column);
         QString text;
-        switch (spec.input) {
+        switch (listed.input) {
         case Input::Text: text = row_.text(column); break;
         case Input::Digits: text = v.isNull() ? QString() : v.toString(); break;
         case Input::Decimal: text = decimalText(v); break;
@@ -481,14 +481,14 @@ bool PropertyEditor::readFields(PropertyRow& into, bool quiet)
     };
     for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
         const QString& column = it.key();
-        const FieldSpec spec = specs_.value(column);
-        if (spec.input == Input::Letter || spec.input == Input::Lookup) continue;   // written when chosen
+        const FieldSpec listed = specs_.value(column);
+        if (listed.input == Input::Letter || listed.input == Input::Lookup) continue;   // written when chosen
         const QString text = static_cast<QLineEdit*>(it.value())->text();
         // An untouched field keeps the stored value exactly (a NULL stays NULL, a floating value
         // keeps every digit).
         if (text == shown_.value(column)) continue;
         const QString trimmed = text.trimmed();
-        switch (spec.input) {
+        switch (listed.input) {
         case Input::Text: into.set(column, trimmed.isEmpty() && text.isEmpty() ? nullText() : QVariant(text)); break;
         case Input::Digits:
             if (trimmed.isEmpty()) {

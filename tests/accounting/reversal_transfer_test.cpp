@@ -431,9 +431,9 @@ TEST_F(CancelledTransfer, ProcessKilledBetweenTheStepsWithAReversal)
 // Run only as the child of the test above: the second transfer, dying at the step it is told.
 TEST(ReversalChild, DiesMidTransfer)
 {
-    const QString spec = qEnvironmentVariable("ZERPA_REVERSAL_CHILD");
-    if (spec.isEmpty()) GTEST_SKIP() << "run by ProcessKilledBetweenTheStepsWithAReversal";
-    const QStringList parts = spec.split('|');
+    const QString listed = qEnvironmentVariable("ZERPA_REVERSAL_CHILD");
+    if (listed.isEmpty()) GTEST_SKIP() << "run by ProcessKilledBetweenTheStepsWithAReversal";
+    const QStringList parts = listed.split('|');
     auto main = testing_support::openDatabase(parts[0]);
     auto acc = accounting_fixture::openAccounting(parts[1]);
     const TransferStep dieAt =

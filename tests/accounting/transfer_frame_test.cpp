@@ -403,9 +403,9 @@ TEST_F(TransferTest, ProcessKilledBetweenTheStepsIsSettledByRecovery)
 // Run only as the child of the test above: a transfer that dies at the step it is told.
 TEST(TransferChild, DiesMidTransfer)
 {
-    const QString spec = qEnvironmentVariable("ZERPA_TRANSFER_CHILD");
-    if (spec.isEmpty()) GTEST_SKIP() << "run by ProcessKilledBetweenTheStepsIsSettledByRecovery";
-    const QStringList parts = spec.split('|');
+    const QString listed = qEnvironmentVariable("ZERPA_TRANSFER_CHILD");
+    if (listed.isEmpty()) GTEST_SKIP() << "run by ProcessKilledBetweenTheStepsIsSettledByRecovery";
+    const QStringList parts = listed.split('|');
     auto main = testing_support::openDatabase(parts[0]);
     auto acc = accounting_fixture::openAccounting(parts[1]);
     const TransferStep dieAt =

@@ -259,7 +259,7 @@ TEST_F(AccrualLayouts, Layout2ChargesOpenLinesDueTodayOrEarlier)
     // What the taxpayer owes today is what the desk takes (the voucher is paid whole): its open
     // lines outside enforcement and outside the plan, each charged on TUTAR alone.
     struct Line {
-        LineSpec spec;
+        LineSpec listed;
         bool charged;
         bool owed;
     };
@@ -274,9 +274,9 @@ TEST_F(AccrualLayouts, Layout2ChargesOpenLinesDueTodayOrEarlier)
         {{5208, -30, 0, 0, 0, 0, 0, 0, 0, today.addMonths(-5)}, false, true},    // a credit
         {{5209, 50, 10, 0, 0, 0, 0, 0, 0, today.addMonths(-1), "05"}, true, true},
     };
-    QList<LineSpec> specs;
-    for (const Line& l : lines) specs << l.spec;
-    voucher(c(), 30, QDate(2024, 1, 10), specs);
+    QList<LineSpec> wanted;
+    for (const Line& l : lines) wanted << l.listed;
+    voucher(c(), 30, QDate(2024, 1, 10), wanted);
     addLine(c(), {101, 1, 0}, {5210, 40, 0, 0, 0, 0, 0, 0, 0, today.addMonths(-4)});   // open, no voucher: not owed
     built();
 
@@ -284,11 +284,11 @@ TEST_F(AccrualLayouts, Layout2ChargesOpenLinesDueTodayOrEarlier)
     shell::CalculationSettings calc;
     Money expected, owed;
     for (const Line& l : lines) {
-        if (l.owed) owed = owed + Money::fromDouble(l.spec.TUTAR + l.spec.KDV);
+        if (l.owed) owed = owed + Money::fromDouble(l.listed.TUTAR + l.listed.KDV);
         if (!l.charged) continue;
         Money discount;
-        expected = expected + shell::GECIKMEBEDELI(rates, calc, l.spec.YHKOD, discount,
-                                                   Money::fromDouble(l.spec.TUTAR), l.spec.VTAR, today,
+        expected = expected + shell::GECIKMEBEDELI(rates, calc, l.listed.YHKOD, discount,
+                                                   Money::fromDouble(l.listed.TUTAR), l.listed.VTAR, today,
                                                    [] { return kNow; });
     }
 

@@ -651,13 +651,13 @@ TEST_F(DatabaseCheckTest, IndexCheckCreatesTheMissingIndexesAsListed)
     const shell::IndexCheckResult result = check().checkIndexes();
     EXPECT_EQ(result.created, QStringList({"XTHK1", "XTHKTHS12"}));
     EXPECT_EQ(result.refreshed.size(), DatabaseCheck::indexList().size() - 2);
-    for (const shell::IndexSpec& spec : DatabaseCheck::indexList()) {
-        SCOPED_TRACE(spec.name.toStdString());
-        const IndexFacts f = indexFacts(*c, spec.name);
+    for (const shell::IndexSpec& listed : DatabaseCheck::indexList()) {
+        SCOPED_TRACE(listed.name.toStdString());
+        const IndexFacts f = indexFacts(*c, listed.name);
         EXPECT_TRUE(f.exists);
-        EXPECT_EQ(f.table, spec.table);
-        EXPECT_EQ(f.columns, spec.columns);
-        EXPECT_EQ(f.unique, spec.unique);
+        EXPECT_EQ(f.table, listed.table);
+        EXPECT_EQ(f.columns, listed.columns);
+        EXPECT_EQ(f.unique, listed.unique);
     }
     EXPECT_EQ(text(logLines), text(QStringList({"       XTHK1 indeksi oluşturuldu.", "       XTHKTHS12 indeksi oluşturuldu.",
                                      "Indeks Kontrol İşlemi Sona Erdi.."})));
@@ -702,13 +702,13 @@ TEST_F(DatabaseCheckTest, AUniqueIndexOverDuplicatesFailsTheWholeIndexCheck)
 
 TEST(DatabaseCheckSql, StatementsOfTheOtherDatabaseTypes)
 {
-    const shell::IndexSpec spec{"XTHS4", "TAHSIL", {"THSFISNO", "TUR", "MUKNO"}, false};
+    const shell::IndexSpec listed{"XTHS4", "TAHSIL", {"THSFISNO", "TUR", "MUKNO"}, false};
     const shell::IndexSpec unique{"XTHK1", "TAHAK", {"THKFISNO"}, true};
-    EXPECT_EQ(DatabaseCheck::indexCreateStatement(spec), "CREATE INDEX \"XTHS4\" ON \"TAHSIL\" (\"THSFISNO\", \"TUR\", \"MUKNO\")");
+    EXPECT_EQ(DatabaseCheck::indexCreateStatement(listed), "CREATE INDEX \"XTHS4\" ON \"TAHSIL\" (\"THSFISNO\", \"TUR\", \"MUKNO\")");
     EXPECT_EQ(DatabaseCheck::indexCreateStatement(unique), "CREATE UNIQUE INDEX \"XTHK1\" ON \"TAHAK\" (\"THKFISNO\")");
-    EXPECT_EQ(DatabaseCheck::indexStatisticsStatement(db::DbType::Firebird, spec), "SET STATISTICS INDEX \"XTHS4\"");
-    EXPECT_EQ(DatabaseCheck::indexStatisticsStatement(db::DbType::SqlServer, spec), "UPDATE STATISTICS \"TAHSIL\" \"XTHS4\"");
-    EXPECT_TRUE(DatabaseCheck::indexStatisticsStatement(db::DbType::Oracle, spec).isEmpty());
+    EXPECT_EQ(DatabaseCheck::indexStatisticsStatement(db::DbType::Firebird, listed), "SET STATISTICS INDEX \"XTHS4\"");
+    EXPECT_EQ(DatabaseCheck::indexStatisticsStatement(db::DbType::SqlServer, listed), "UPDATE STATISTICS \"TAHSIL\" \"XTHS4\"");
+    EXPECT_TRUE(DatabaseCheck::indexStatisticsStatement(db::DbType::Oracle, listed).isEmpty());
     EXPECT_EQ(DatabaseCheck::indexExistsQuery(db::DbType::SqlServer), "SELECT COUNT(*) FROM sys.indexes WHERE name = :N");
     EXPECT_EQ(DatabaseCheck::indexExistsQuery(db::DbType::Oracle),
               "SELECT COUNT(*) FROM USER_INDEXES WHERE INDEX_NAME = :N");

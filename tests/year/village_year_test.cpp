@@ -30,11 +30,11 @@ namespace {
 const char* const kChildVariable = "ZERPA_YEAR_DYING_TRANSFER";
 
 // The transfer that dies half-way, in a process of its own.
-bool killTransfer(const QString& spec)
+bool killTransfer(const QString& listed)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kChildVariable, spec);
+    env.insert(kChildVariable, listed);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=VillageYearChild.DyingTransfer"});
