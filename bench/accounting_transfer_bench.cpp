@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     d.selection.startText = "01/03/2024";
     d.selection.endText = "31/03/2024";
     d.selection.workYear = "2024";
-    d.TOPTHS = d.listTotal = d.ThsSummaryTotal = normal;
+    d.TOPTHS = d.listTotal = d.linesStored = d.ThsSummaryTotal = normal;
     accounting::TransferPlan plan;
     plan.row = accounting::collectionDispatchRow(d, 1, "BENCH");
     plan.stamp = [d](db::Connection& m, qint64 IRSNO) { return accounting::TAHSILYAZ(m, d, IRSNO); };

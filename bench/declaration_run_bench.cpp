@@ -11,6 +11,12 @@
 // Goals: the large holder's opening (with its pass) and a second pass each under 10 s, one grid
 // rebuild under 1 s; an ordinary taxpayer's opening under 200 ms.
 //
+// Then the "Tüm Yıllar" year (2022) of the holder and of a second one alike: the pass and F5
+// ("Tüm Yıllar", every year 2022-2025, about 17,500 declarations for a holder of 5,000 buildings)
+// in-line as the window ran them before, and aside as it runs them now (declarations::passOnWorker,
+// saveOnWorker): the time to the first progress, a "Vazgeç" half way (goal: an answer under
+// 200 ms, nothing written) and the whole time against in-line.
+//
 // Last, the whole run of an ordinary taxpayer as the desks and the year simulator do it (opened,
 // the tax year prepared and valued, saved with its voucher, closed), in ms per taxpayer, step by
 // step. When the valuation's reference tables were read whole for each run and again for its
@@ -32,6 +38,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+
+#include <optional>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +59,151 @@ constexpr double kGridGoal = 1.0;
 constexpr double kOrdinaryGoal = 0.2;
 
 const char* verdict(double value, double goal) { return value < goal ? "ok" : "MISSED"; }
+
+// The general declaration year of the period 2022-2025, where the run offers "Tüm Yıllar".
+constexpr int kGeneralYear = 2022;
+const QDateTime kNow(QDate(kYear, 3, 2), QTime(10, 0));
+const QDate kVoucherDate(kYear, 9, 15);
+// Goal: "Vazgeç" to an answering window, as the lists' (read_cancel_bench).
+constexpr double kStopGoalMs = 200;
+
+double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// What the window's thread saw of work aside: its looks at the counts (every 25 ms), the first
+// look and the first with a count, and a "Vazgeç" once half is done (when asked).
+struct Watch {
+    QElapsedTimer clock;
+    bool stopHalfWay = false;
+    int looks = 0;
+    double firstLook = -1, firstCount = -1, stoppedAt = -1;
+    progress::Report report()
+    {
+        clock.start();
+        return [this](qint64 done, qint64 total) {
+            ++looks;
+            const double ms = msSince(clock);
+            if (firstLook < 0) firstLook = ms;
+            if (total > 0 && firstCount < 0) firstCount = ms;
+            if (stopHalfWay && total > 0 && done * 2 >= total) {
+                if (stoppedAt < 0) stoppedAt = ms;
+                return false;
+            }
+            return true;
+        };
+    }
+};
+
+qint64 countOf(db::Connection& c, const char* sql, qint64 taxpayer)
+{
+    return c.scalar(QString::fromLatin1(sql), {{"MN", taxpayer}}).toLongLong();
+}
+
+// The "Tüm Yıllar" year of a large holder, the pass and F5: in-line for `inLineHolder` (the
+// window's thread held all along, as the window ran them before) and aside for `asideHolder` (as
+// the window runs them now: the pass on a worker's connection, F5 too), each stopped half way
+// once (nothing written) and then let run whole.
+bool allYears(db::Connection& c, const shell::GlobalSettings& settings, qint64 inLineHolder, qint64 asideHolder)
+{
+    const shell::Clock clock = [] { return kNow; };
+    std::printf("\"Tüm Yıllar\" (%d) of a large holder: the pass and F5 (the voucher %s)\n", kGeneralYear,
+                kVoucherDate.toString("dd.MM.yyyy").toUtf8().constData());
+
+    // In-line: the window's thread does the work; its first progress is the pass's own first report.
+    double inLinePass = 0, inLineFirst = -1, inLineSave = 0, inLineSaveFirst = -1;
+    qint64 inLineRows = 0, inLineDeclarations = 0;
+    {
+        DeclarationRun run(c, settings, inLineHolder, clock);
+        run.open();
+        QElapsedTimer t;
+        t.start();
+        run.prepareYear(kGeneralYear, [&](int, int) {
+            if (inLineFirst < 0) inLineFirst = msSince(t);
+            return true;
+        });
+        inLineRows = run.rows().size();
+        inLinePass = seconds(t);
+        city::check(run.allYearsChoice() != AllYearsChoice::Hidden, "no \"Tüm Yıllar\" in the general year");
+        run.setAllYearsChoice(AllYearsChoice::AllYears);
+        RunSaveHooks hooks;
+        t.restart();
+        hooks.progress = [&](int, int) {
+            if (inLineSaveFirst < 0) inLineSaveFirst = msSince(t);
+            return true;
+        };
+        const RunSaveResult r = saveDeclarationRun(c, settings, saveInputOf(run, kVoucherDate), kNow, hooks);
+        inLineSave = seconds(t);
+        inLineDeclarations = r.BHARNOs.size();
+        city::check(r.outcome == RunSaveOutcome::Saved, "the in-line F5 was not saved");
+        run.close();
+    }
+
+    // Aside.
+    Watch passStop, passWhole, saveStop, saveWhole;
+    double passStopAnswer = 0, asidePass = 0, saveStopAnswer = 0, asideSave = 0, saveStopGone = 0;
+    qint64 asideRows = 0, asideDeclarations = 0;
+    {
+        DeclarationRun run(c, settings, asideHolder, clock);
+        run.start();
+        run.setUpYear(kYear);
+        city::check(passOnWorker(c.params(), run, kYear).has_value(), "the opening's pass aside stopped");
+
+        passStop.stopHalfWay = true;
+        const bool passStopped = !passOnWorker(c.params(), run, kGeneralYear, passStop.report()).has_value();
+        passStopAnswer = msSince(passStop.clock) - passStop.stoppedAt;
+        city::check(passStopped && run.taxYear() == kYear, "the pass aside was not stopped");
+
+        const std::optional<PassResult> pass = passOnWorker(c.params(), run, kGeneralYear, passWhole.report());
+        asidePass = msSince(passWhole.clock) / 1000;
+        city::check(pass.has_value() && run.taxYear() == kGeneralYear, "the pass aside did not end");
+        asideRows = pass ? pass->rows.size() : 0;
+        run.setAllYearsChoice(AllYearsChoice::AllYears);
+
+        const RunSaveInput input = saveInputOf(run, kVoucherDate);
+        const qint64 declaredBefore = countOf(c, "SELECT COUNT(*) FROM BEYAN WHERE MUKNO=:MN", asideHolder);
+        saveStop.stopHalfWay = true;
+        const RunSaveResult stopped = saveOnWorker(c.params(), settings, input, kNow, saveStop.report());
+        saveStopAnswer = msSince(saveStop.clock) - saveStop.stoppedAt;
+        city::check(stopped.outcome == RunSaveOutcome::Cancelled &&
+                             countOf(c, "SELECT COUNT(*) FROM BEYAN WHERE MUKNO=:MN", asideHolder) == declaredBefore,
+                         "F5 aside stopped half way wrote declarations");
+
+        // The stopped save's thread ends on its own and rolls its unit back as its connection
+        // closes; the next save is made once it is gone.
+        QElapsedTimer gone;
+        gone.start();
+        while (c.scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND "
+                        "MON$SYSTEM_FLAG=0")
+                       .toInt() > 0 &&
+               gone.elapsed() < 60000)
+            QThread::msleep(10);
+        saveStopGone = msSince(saveStop.clock) - saveStop.stoppedAt;
+        const RunSaveResult saved = saveOnWorker(c.params(), settings, input, kNow, saveWhole.report());
+        asideSave = msSince(saveWhole.clock) / 1000;
+        asideDeclarations = saved.BHARNOs.size();
+        city::check(saved.outcome == RunSaveOutcome::Saved, "F5 aside was not saved");
+        run.close();
+    }
+
+    std::printf("  in-line: %lld rows, %lld declarations; aside: %lld rows, %lld declarations\n",
+                static_cast<long long>(inLineRows), static_cast<long long>(inLineDeclarations),
+                static_cast<long long>(asideRows), static_cast<long long>(asideDeclarations));
+    std::printf("  %-44s %8.3f s   (first progress at %.0f ms; the window held all along)\n", "the pass in-line",
+                inLinePass, inLineFirst);
+    std::printf("  %-44s %8.3f s   (first look %.1f ms, first count %.1f ms, %d looks)\n", "the pass aside", asidePass,
+                passWhole.firstLook, passWhole.firstCount, passWhole.looks);
+    std::printf("  %-44s %8.1f ms  goal %5.0f ms  %s   (stopped at %.0f ms)\n", "the pass aside: Vazgeç to the answer",
+                passStopAnswer, kStopGoalMs, verdict(passStopAnswer, kStopGoalMs), passStop.stoppedAt);
+    std::printf("  %-44s %8.3f s   (first progress at %.0f ms; the window held all along)\n", "F5 in-line", inLineSave,
+                inLineSaveFirst);
+    std::printf("  %-44s %8.3f s   (first look %.1f ms, first count %.1f ms, %d looks)\n", "F5 aside", asideSave,
+                saveWhole.firstLook, saveWhole.firstCount, saveWhole.looks);
+    std::printf("  %-44s %8.1f ms  goal %5.0f ms  %s   (stopped at %.0f ms)\n", "F5 aside: Vazgeç to the answer",
+                saveStopAnswer, kStopGoalMs, verdict(saveStopAnswer, kStopGoalMs), saveStop.stoppedAt);
+    std::printf("  %-44s %8.1f ms\n", "F5 aside: Vazgeç until its connection is gone", saveStopGone);
+    std::printf("  %-44s %8.3f s in-line, %.3f s aside\n\n", "the pass and F5", inLinePass + inLineSave,
+                asidePass + asideSave);
+    return passStopAnswer < kStopGoalMs && saveStopAnswer < kStopGoalMs;
+}
 
 } // namespace
 
@@ -75,6 +229,10 @@ int main(int argc, char** argv)
     c.open();
     city::addDeclarationInputs(c, shape, kYear);
     const city::LargeHolderShape holder = city::addLargeHolderTo(c, shape, 1, holderBuildings, kYear - 1);
+    // A second holder alike, for the "Tüm Yıllar" year aside (the first one's is saved in-line):
+    // the city's last taxpayer, whom no ordinary sample below meets.
+    const city::LargeHolderShape twin = city::addLargeHolderTo(c, shape, shape.taxpayers, holderBuildings, kYear - 1,
+                                                               holder.firstPropertyNo + holderBuildings);
     std::printf("declaration run bench: %lld properties of %d taxpayers, %lld declarations of %d, a holder of %d "
                 "more buildings; made in %.1f s\n\n",
                 static_cast<long long>(counts.properties), shape.taxpayers, static_cast<long long>(counts.declarations),
@@ -151,6 +309,9 @@ int main(int argc, char** argv)
         run.close();
         std::printf("  %-44s %8.3f s\n\n", "close", seconds(t));
     }
+
+    // --- the "Tüm Yıllar" year of the two holders: the pass and F5 ---
+    ok = allYears(c, settings, holder.taxpayerNo, twin.taxpayerNo) && ok;
 
     // --- ordinary taxpayers ---
     std::vector<double> times;

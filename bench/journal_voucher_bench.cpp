@@ -132,8 +132,8 @@ int main(int argc, char** argv)
     request.input.accounts = accounts;
     request.input.bankAccount = "102.01";
     request.input.cardAccount = "108.02";
-    request.input.cardTotal = d.typeTotals.CollectionCardTotal();
-    request.input.offsetTotal = d.typeTotals.CollectionOffsetTotal();
+    request.input.cardTotal = d.posted.CollectionCardTotal();
+    request.input.offsetTotal = d.posted.CollectionOffsetTotal();
     request.layout = accounting::CollectionLayout::Merged;
     request.YEVTAR = QDate(2024, 12, 31);
     request.ACIK = "ZERPA TAHSİLAT FİŞİ";

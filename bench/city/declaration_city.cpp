@@ -18,12 +18,12 @@ void addDeclarationInputs(db::Connection& c, const PropertyShape& shape, int las
 }
 
 LargeHolderShape addLargeHolderTo(db::Connection& c, const PropertyShape& shape, int taxpayerNo, int buildings,
-                                  int declaredYear)
+                                  int declaredYear, qint64 firstPropertyNo)
 {
     LargeHolderShape holder;
     holder.taxpayerNo = taxpayerNo;
     holder.buildings = buildings;
-    holder.firstPropertyNo = shape.properties + 1;
+    holder.firstPropertyNo = firstPropertyNo > 0 ? firstPropertyNo : shape.properties + 1;
     holder.neighbourhoods = shape.neighbourhoods;
     holder.streetsPerNeighbourhood = shape.streetsPerNeighbourhood;
     holder.declaredYear = declaredYear;

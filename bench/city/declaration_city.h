@@ -12,8 +12,10 @@ namespace city {
 void addDeclarationInputs(db::Connection& connection, const PropertyShape& shape, int lastYear);
 
 // A taxpayer of the city who owns `buildings` more buildings above its properties, every second
-// one declared in `declaredYear`; the declarations' statistics are refreshed for the planner.
+// one declared in `declaredYear`; the declarations' statistics are refreshed for the planner. The
+// buildings are numbered from `firstPropertyNo` (0: right after the city's properties; a second
+// holder starts after the first's).
 LargeHolderShape addLargeHolderTo(db::Connection& connection, const PropertyShape& shape, int taxpayerNo,
-                                  int buildings, int declaredYear);
+                                  int buildings, int declaredYear, qint64 firstPropertyNo = 0);
 
 } // namespace city

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace year_sim {
@@ -161,6 +162,34 @@ void Checks::standing(db::Connection& main, const QDate& day)
     receiptOnce(main, day);
     receiptGaps(main, day);
     parentsKept(main, day, true, {});
+}
+
+AccountingNets accountingNets(db::Connection& accounting)
+{
+    AccountingNets out;
+    auto q = accounting.prepare("SELECT HKOD, BORC, ALACAK FROM MUHHAR");
+    q.exec();
+    while (q.next()) {
+        const Money d = Money::fromVariant(q.value(1)), c = Money::fromVariant(q.value(2));
+        out.net[q.value(0).toString().trimmed()] += d - c;
+        out.debits += d;
+        out.credits += c;
+    }
+    return out;
+}
+
+QList<NetDifference> netDifferences(const std::map<QString, Money>& posted, const std::map<QString, Money>& kept)
+{
+    std::set<QString> accounts;
+    for (const auto& [a, v] : posted) accounts.insert(a);
+    for (const auto& [a, v] : kept) accounts.insert(a);
+    QList<NetDifference> out;
+    for (const QString& a : accounts) {
+        const Money p = posted.count(a) ? posted.at(a) : Money();
+        const Money k = kept.count(a) ? kept.at(a) : Money();
+        if (p != k) out.append({a, p, k});
+    }
+    return out;
 }
 
 QStringList standingFindings(db::Connection& main, qint64 receiptBase, const QDate& day)
@@ -654,8 +683,8 @@ Checks::Postings Checks::collectionPostings(db::Connection& main, const collecti
     in.rows = accounting::collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), in.accounts);
     in.bankAccount = city::kBankAccount;
     in.cardAccount = city::kCardAccount;
-    in.cardTotal = dispatch.typeTotals.CollectionCardTotal();
-    in.offsetTotal = dispatch.typeTotals.CollectionOffsetTotal();
+    in.cardTotal = dispatch.posted.CollectionCardTotal();
+    in.offsetTotal = dispatch.posted.CollectionOffsetTotal();
     Postings out;
     for (const accounting::JournalLine& l :
          accounting::collectionVoucher(accounting::CollectionLayout::Merged, in).lines)
@@ -667,20 +696,11 @@ void Checks::accountingBooks(db::Connection& main, db::Connection& acc, const QD
 {
     const Run run = ran(kAccountingCheck);
     bookProblems(kAccountingCheck);
-    std::map<QString, Money> posted, kept;
-    Money debits, credits;
-    {
-        auto q = acc.prepare("SELECT HKOD, BORC, ALACAK FROM MUHHAR");
-        q.exec();
-        while (q.next()) {
-            const Money d = Money::fromVariant(q.value(1)), c = Money::fromVariant(q.value(2));
-            posted[q.value(0).toString().trimmed()] += d - c;
-            debits += d;
-            credits += c;
-        }
-    }
-    if (debits != credits)
-        fail(kAccountingCheck, day, 0, 0, debits.toPlain(2), credits.toPlain(2),
+    const AccountingNets journal = accountingNets(acc);
+    const std::map<QString, Money>& posted = journal.net;
+    std::map<QString, Money> kept;
+    if (journal.debits != journal.credits)
+        fail(kAccountingCheck, day, 0, 0, journal.debits.toPlain(2), journal.credits.toPlain(2),
              QStringLiteral("the accounting database's debits against its credits"));
     const accounting::AccountTable table = accounting::AccountTable::load(main);
     if (full) {
@@ -715,16 +735,9 @@ void Checks::accountingBooks(db::Connection& main, db::Connection& acc, const QD
     for (const accounting::JournalLine& l :
          accounting::accrualVoucher(accounting::accrualWorkRows(accrued), table).lines)
         kept[l.HKOD.trimmed()] += l.BORC - l.ALACAK;
-    QSet<QString> accounts;
-    for (const auto& [a, v] : posted) accounts.insert(a);
-    for (const auto& [a, v] : kept) accounts.insert(a);
-    for (const QString& a : accounts) {
-        const Money p = posted.count(a) ? posted.at(a) : Money();
-        const Money k = kept.count(a) ? kept.at(a) : Money();
-        if (p != k)
-            fail(kAccountingCheck, day, 0, 0, k.toPlain(2), p.toPlain(2),
-                 QStringLiteral("account %1: posted net against what the live receipts collected").arg(a));
-    }
+    for (const NetDifference& d : netDifferences(posted, kept))
+        fail(kAccountingCheck, day, 0, 0, d.kept.toPlain(2), d.posted.toPlain(2),
+             QStringLiteral("account %1: posted net against what the live receipts collected").arg(d.account));
     // The revenue accounts hold what the accrual vouchers sent carried, as the book accrued it:
     // only an accrual's transfer credits "600.05.<account>" (a collection credits the receivable).
     for (auto it = book_.accrualsTransferred().constBegin(); it != book_.accrualsTransferred().constEnd(); ++it) {

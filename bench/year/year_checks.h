@@ -145,6 +145,24 @@ struct TransferPaper {
     Money cashBefore;
 };
 
+// What the accounting database's journal holds: each account's net (debit less credit) and the
+// journal's debits and credits.
+struct AccountingNets {
+    std::map<QString, Money> net;
+    Money debits;
+    Money credits;
+};
+AccountingNets accountingNets(db::Connection& accounting);
+
+// An account whose net in one book is not its net in the other (an account missing from a book
+// stands at 0.00 there), in account order.
+struct NetDifference {
+    QString account;
+    Money posted;
+    Money kept;
+};
+QList<NetDifference> netDifferences(const std::map<QString, Money>& posted, const std::map<QString, Money>& kept);
+
 // The standing checks of a database no simulator booked (Checks::standing), one line a finding.
 QStringList standingFindings(db::Connection& main, qint64 receiptBase, const QDate& day);
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "property/owner_change.h"
+#include "property/sale_trace.h"
 
 #include <QMap>
 
@@ -265,6 +266,16 @@ QStringList ParcelBook::taxedOnce(db::Connection& c) const
         if (r.year < firstTaxedYear(row.IKTAR)) continue;
         bool declaredOnce = false;
         for (const TaxedDeclaration& d : declared.value(r.EMHARNO)) declaredOnce = declaredOnce || d.year == r.year;
+        // A row a sale by copy or a share sale made: or by a declaration of the row it was made
+        // from, made before that sale was recorded (of the seller's row with the sold part in it).
+        QSet<qint64> seen = {r.EMHARNO};
+        for (auto from = declaredOnce ? std::nullopt : property::rowMadeBySale(c, r.EMHARNO);
+             from && !declaredOnce && !seen.contains(from->sourceEMHARNO); from = property::rowMadeBySale(c, from->sourceEMHARNO)) {
+            seen.insert(from->sourceEMHARNO);
+            declaredOnce = c.scalar("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO=:E AND YIL=:Y AND BEYTAR<:BT",
+                                    {{"E", from->sourceEMHARNO}, {"Y", r.year}, {"BT", from->recorded}})
+                               .toLongLong() > 0;
+        }
         if (!declaredOnce)
             out << QStringLiteral("row %1 (parcel %2) of %3 is declared by nobody for %4, after his run of the year")
                        .arg(r.EMHARNO)
@@ -285,6 +296,22 @@ void ParcelBook::ranFor(db::Connection& c, qint64 MUKNO, int year)
 void ParcelBook::forgetRuns(int year)
 {
     ran_.removeIf([year](const Ran& r) { return r.year == year; });
+}
+
+property::SalesLine saleLineOf(db::Connection& connection, qint64 SATFISNO)
+{
+    property::SalesLine line;
+    line.SATFISNO = SATFISNO;
+    auto s = connection.prepare("SELECT ISTUR, SMUKNO, ISLTAR, YEVNO, AMUKNO FROM SATIS WHERE SATFISNO=:S ORDER BY EMHARNO");
+    s.bind("S", SATFISNO).exec();
+    if (s.next()) {
+        line.ISTUR = s.value(0).toString();
+        line.SMUKNO = s.value(1).toLongLong();
+        line.ISLTAR = s.value(2).toDate();
+        line.YEVNO = s.value(3).toString();
+        line.AMUKNO = s.value(4).toLongLong();
+    }
+    return line;
 }
 
 } // namespace year_sim

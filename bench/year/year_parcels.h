@@ -11,6 +11,8 @@
 // sale by move keep the row's number, so the row stays its parcel's. The book follows only the
 // rows an operation touched: a parcel is read by its rows' numbers.
 
+#include "property/sales_list.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -38,7 +40,8 @@ public:
     void setLastNumber(qint64 EMHARNO) { lastNumber_ = EMHARNO; }
 
     // A run of `year` for MUKNO just saved: each followed row he holds open now must stay declared
-    // for the year while he holds it, when he is taxed for it (by him or by a former holder).
+    // for the year while he holds it, when he is taxed for it (by him or by a former holder, or for
+    // a row a sale made, by the row it was made from before that sale was recorded).
     void ranFor(db::Connection& c, qint64 MUKNO, int year);
     // Declarations of the year were deleted: the runs before no longer say what must be declared.
     void forgetRuns(int year);
@@ -90,5 +93,9 @@ private:
     qint64 lastNumber_ = 0;
     int next_ = 1;
 };
+
+// Sale `SATFISNO` as the sales list shows its first line, the line a clerk reverses it by (a
+// default line of that number where no row carries it).
+property::SalesLine saleLineOf(db::Connection& connection, qint64 SATFISNO);
 
 } // namespace year_sim

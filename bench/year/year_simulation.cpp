@@ -1186,23 +1186,6 @@ struct Simulation::State {
 
     // --- changes of hands among the others ---
 
-    // The sale's line as the sales list shows it.
-    property::SalesLine saleLine(qint64 SATFISNO)
-    {
-        property::SalesLine line;
-        line.SATFISNO = SATFISNO;
-        auto s = main->prepare("SELECT ISTUR, SMUKNO, ISLTAR, YEVNO, AMUKNO FROM SATIS WHERE SATFISNO=:S ORDER BY EMHARNO");
-        s.bind("S", SATFISNO).exec();
-        if (s.next()) {
-            line.ISTUR = s.value(0).toString();
-            line.SMUKNO = s.value(1).toLongLong();
-            line.ISLTAR = s.value(2).toDate();
-            line.YEVNO = s.value(3).toString();
-            line.AMUKNO = s.value(4).toLongLong();
-        }
-        return line;
-    }
-
     qint64 otherTaxpayer(qint64 than)
     {
         qint64 other = than;
@@ -1271,7 +1254,7 @@ struct Simulation::State {
     bool reverseLatestSale(const QDateTime& at)
     {
         if (salesToReverse.isEmpty()) return false;
-        const property::SalesLine line = saleLine(salesToReverse.takeLast());
+        const property::SalesLine line = year_sim::saleLineOf(*main, salesToReverse.takeLast());
         const property::ReversalOutcome out = property::undoSale(*main, line, settings, at);
         if (out.problem == property::ReversalProblem::DatabaseRefused)
             throw std::runtime_error(("sale reversal: " + out.message).toStdString());
@@ -1428,15 +1411,11 @@ struct Simulation::State {
                 parcels.ranFor(*main, buyer, day.year());
             }
             // The sale's line as the sales list shows it, and the rows its reversal could change.
-            property::SalesLine line;
+            const property::SalesLine line = year_sim::saleLineOf(*main, saved.SATFISNO);
             QList<qint64> rows;   // the seller's row and the buyer's copy
-            auto s = main->prepare("SELECT ISTUR, SMUKNO, ISLTAR, YEVNO, AMUKNO, EMHARNO FROM SATIS WHERE SATFISNO=:S");
+            auto s = main->prepare("SELECT EMHARNO FROM SATIS WHERE SATFISNO=:S");
             s.bind("S", saved.SATFISNO).exec();
-            while (s.next()) {
-                line = property::SalesLine{saved.SATFISNO, s.value(0).toString(), s.value(1).toLongLong(),
-                                           s.value(2).toDate(), s.value(3).toString(), s.value(4).toLongLong()};
-                rows << s.value(5).toLongLong();
-            }
+            while (s.next()) rows << s.value(0).toLongLong();
             if (!rows.contains(sold->EMHARNO)) rows.prepend(sold->EMHARNO);
             const auto footprint = [&] {
                 QStringList out;
@@ -1683,8 +1662,8 @@ accounting::TransferOutcome dayTransfer(db::Connection& main, db::Connection& ac
     r.input.rows = collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), r.input.accounts);
     r.input.bankAccount = city::kBankAccount;
     r.input.cardAccount = city::kCardAccount;
-    r.input.cardTotal = dispatch.typeTotals.CollectionCardTotal();
-    r.input.offsetTotal = dispatch.typeTotals.CollectionOffsetTotal();
+    r.input.cardTotal = dispatch.posted.CollectionCardTotal();
+    r.input.offsetTotal = dispatch.posted.CollectionOffsetTotal();
     r.layout = CollectionLayout::Merged;
     r.YEVTAR = day;
     r.ACIK = QStringLiteral("ZERPA TAHSİLATI");

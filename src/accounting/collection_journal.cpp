@@ -446,6 +446,14 @@ CollectionVoucherWriter::CollectionVoucherWriter(CollectionVoucherRequest reques
 int CollectionVoucherWriter::stampReversals(db::Connection& main, const DispatchListRow& row)
 {
     reversals_.clear();
+    // The accounts the voucher was made from are the table's now, held until the unit ends: a
+    // revenue account another desk moved to another code after the window read the table would
+    // be posted where the office no longer books it, and kept so for its reversal.
+    const AccountTable now = AccountTable::hold(main);
+    const AccountTable& read = request_.input.accounts;
+    for (const WorkRow& r : request_.input.rows)
+        if (!(now.of(r.TUR, r.YHKOD) == read.of(r.TUR, r.YHKOD)) || !(now.firstOf(r.YHKOD) == read.firstOf(r.YHKOD)))
+            throw TransferRefused(kAccountsChangedMessage);
     // What this transfer posts to, kept for the reversals of its vouchers.
     keepPostedAccounts(main, row.IRSNO, {request_.input.bankAccount, request_.input.cardAccount, request_.input.accounts});
     const int stamped = ledger::stampReversals(main, row.TUR, row.IRSNO);

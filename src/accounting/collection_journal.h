@@ -17,6 +17,10 @@
 namespace accounting {
 
 inline const QString kTransferCompletedMessage = QStringLiteral("AKTARMA İŞLEMİ TAMAMLANDI");
+// Our own text: the accounts a voucher is posted to changed after the window read them.
+inline const QString kAccountsChangedMessage = QStringLiteral(
+    "DİKKAT! Gelir hesaplarının muhasebe kodları bu ekran açıldıktan sonra başka bir kullanıcı tarafından "
+    "değiştirildi; aktarma yapılmadı. Ekranı kapatıp yeniden açınız.");
 // Our own text: a voucher whose debits and credits differ is never posted.
 inline const QString kUnbalancedVoucherMessage =
     QStringLiteral("DİKKAT! Fişin borç ve alacak toplamları birbirini tutmuyor, aktarma yapılamadı.");
@@ -188,6 +192,8 @@ class CollectionVoucherWriter : public VoucherWriter {
 public:
     explicit CollectionVoucherWriter(CollectionVoucherRequest request, WriteHook hook = {});
     void writeVoucher(db::Connection& accountingDb, const VoucherKey& key) override;
+    // Holds the account table and refuses (TransferRefused, kAccountsChangedMessage) when an
+    // account the voucher's rows are posted to is no longer mapped as the window read it.
     // Stamps the kept postings of cancelled vouchers of the dispatch list's revenue type that are
     // not reversed yet, and makes their reversals; writeVoucher posts each as a voucher of its
     // own after this transfer's voucher, dated with it, in the same accounting transaction.

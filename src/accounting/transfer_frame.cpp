@@ -275,7 +275,7 @@ int TAHSILYAZ(db::Connection& main, const collections::CollectionDispatch& dispa
         sent.exec();
         throw StampMismatch(sent.next() && sent.value(0).toLongLong() > 0);
     }
-    if (normal != dispatch.TOPTHS || instalment != dispatch.CollectionInstalmentTotal()) throw StampMismatch();
+    if (normal != dispatch.linesStored || instalment != dispatch.instalmentStored) throw StampMismatch();
 
     // The reversals waiting are the ones the summary showed: the paper signed is what is posted.
     const QList<collections::ReversalRow> waiting = collections::dispatchReversals(main, sel);
@@ -343,6 +343,9 @@ bool recordTransfer(db::Connection& main, db::Connection& accountingDb, const Tr
     } catch (const NothingToTransfer&) {
         out.status = TransferStatus::Refused;
         out.message = kNothingToTransferMessage;
+    } catch (const TransferRefused& e) {
+        out.status = TransferStatus::Refused;
+        out.message = e.message();
     } catch (const std::exception& e) {
         out.status = isConcurrencyConflict(e) ? TransferStatus::Refused : TransferStatus::Failed;
         // A row another desk's transfer holds or has just changed: that desk is sending them.

@@ -74,6 +74,14 @@ private:
     bool sentElsewhere_ = false;
 };
 
+// A writer's refusal inside the first unit, with the sentence the window shows: nothing is
+// written, nothing stamped.
+class TransferRefused : public std::runtime_error {
+public:
+    explicit TransferRefused(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
 // Neither a voucher to stamp nor a reversal to post: nothing is written.
 class NothingToTransfer : public std::runtime_error {
 public:

@@ -5,6 +5,7 @@
 
 #include "accruals/line_state.h"
 #include "platform/db/connection.h"
+#include "platform/db/keyset.h"
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
@@ -95,15 +96,50 @@ Layout0Sql layout0Sql(const db::Connection& c, const Layout0Filter& f)
     return s;
 }
 
-QString layout0OrderBy(Layout0Order order)
+// The keys of each order, ties by voucher number, as the ORDER BY names them; the pages go on
+// after the last row read, and a row's place counts the rows before it, through the one keyset
+// (platform/db/keyset.h): by name a missing name before an empty one and the cases apart, as the
+// sort keeps them.
+QList<db::OrderKey> layout0Keys(Layout0Order order)
+{
+    const db::OrderKey voucher{QStringLiteral("T.THKFISNO")};
+    switch (order) {
+    case Layout0Order::VoucherNo: return {voucher};
+    case Layout0Order::TaxpayerNo: return {{QStringLiteral("T.MUKNO")}, voucher};
+    case Layout0Order::Name:
+        return {{QStringLiteral("S.ADI"), true, true}, {QStringLiteral("S.SOYADI"), true, true}, voucher};
+    case Layout0Order::RegistryNo: return {{QStringLiteral("T.TEKSICNO")}, voucher};
+    }
+    return {voucher};
+}
+
+QVariantList layout0KeyValues(Layout0Order order, const Layout0Row& r)
 {
     switch (order) {
-    case Layout0Order::VoucherNo: return QStringLiteral(" ORDER BY T.THKFISNO");
-    case Layout0Order::TaxpayerNo: return QStringLiteral(" ORDER BY T.MUKNO,T.THKFISNO");
-    case Layout0Order::Name: return QStringLiteral(" ORDER BY S.ADI,S.SOYADI,T.THKFISNO");
-    case Layout0Order::RegistryNo: return QStringLiteral(" ORDER BY T.TEKSICNO,T.THKFISNO");
+    case Layout0Order::VoucherNo: break;
+    case Layout0Order::TaxpayerNo: return {r.MUKNO, r.THKFISNO};
+    case Layout0Order::Name: return {r.nameKeys[0], r.nameKeys[1], r.THKFISNO};
+    case Layout0Order::RegistryNo: return {r.TEKSICNO, r.THKFISNO};
     }
-    return {};
+    return {r.THKFISNO};
+}
+
+QString layout0OrderBy(Layout0Order order)
+{
+    QStringList keys;
+    for (const db::OrderKey& k : layout0Keys(order)) keys << k.expression;
+    return QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(','));
+}
+
+// The rows of the order before (Less) or after (Greater) `row`, as a condition to AND to the
+// list's WHERE; empty when every row is.
+QString layout0Beside(const db::Connection& c, Layout0Order order, const Layout0Row& row, db::KeyOp op,
+                      db::Params& params)
+{
+    db::Keyset keyset(params, QStringLiteral("PK"), c.type());
+    const db::KeyCondition beside = keyset.row(layout0Keys(order), op, layout0KeyValues(order, row));
+    return beside.kind == db::KeyCondition::Kind::True ? QString()
+                                                       : QStringLiteral(" AND (") + beside.sql() + QLatin1Char(')');
 }
 
 Layout0Row layout0Row(const db::Query& q)
@@ -113,8 +149,10 @@ Layout0Row layout0Row(const db::Query& q)
     r.MUKNO = q.value("MUKNO").toLongLong();
     r.THKFISNO = q.value("THKFISNO").toLongLong();
     r.SICILTUR = q.value("STUR").toString();
-    r.ADI = q.value("ADI").toString();
-    r.SOYADI = q.value("SOYADI").toString();
+    r.nameKeys[0] = q.value("ADI");
+    r.nameKeys[1] = q.value("SOYADI");
+    r.ADI = r.nameKeys[0].toString();
+    r.SOYADI = r.nameKeys[1].toString();
     r.KURUM = q.value("KURUM").toString();
     r.DURKOD = q.value("DURKOD").toString();
     r.MESLEK = q.value("MESLEK").toString();
@@ -130,32 +168,10 @@ const QString kLayout0Columns = QStringLiteral(
 int rowsBefore(db::Connection& c, const Layout0Filter& f, Layout0Order order, const Layout0Row& row)
 {
     Layout0Sql s = layout0Sql(c, f);
-    QString before;
-    switch (order) {
-    case Layout0Order::VoucherNo: before = QStringLiteral("T.THKFISNO<:PF"); break;
-    case Layout0Order::TaxpayerNo:
-        before = QStringLiteral("(T.MUKNO<:PK OR (T.MUKNO=:PK2 AND T.THKFISNO<:PF))");
-        s.params << qMakePair(QStringLiteral("PK"), QVariant(row.MUKNO)) << qMakePair(QStringLiteral("PK2"), QVariant(row.MUKNO));
-        break;
-    case Layout0Order::RegistryNo:
-        before = QStringLiteral("(T.TEKSICNO<:PK OR (T.TEKSICNO=:PK2 AND T.THKFISNO<:PF))");
-        s.params << qMakePair(QStringLiteral("PK"), QVariant(row.TEKSICNO))
-                 << qMakePair(QStringLiteral("PK2"), QVariant(row.TEKSICNO));
-        break;
-    case Layout0Order::Name: {
-        // NULL names sort first, as the ORDER BY puts them.
-        const QString a = QStringLiteral("COALESCE(S.ADI,'')"), b = QStringLiteral("COALESCE(S.SOYADI,'')");
-        before = QStringLiteral("(%1<:PA OR (%1=:PA2 AND (%2<:PB OR (%2=:PB2 AND T.THKFISNO<:PF))))").arg(a, b);
-        s.params << qMakePair(QStringLiteral("PA"), QVariant(row.ADI)) << qMakePair(QStringLiteral("PA2"), QVariant(row.ADI))
-                 << qMakePair(QStringLiteral("PB"), QVariant(row.SOYADI))
-                 << qMakePair(QStringLiteral("PB2"), QVariant(row.SOYADI));
-        break;
-    }
-    }
-    s.params << qMakePair(QStringLiteral("PF"), QVariant(row.THKFISNO));
+    const QString before = layout0Beside(c, order, row, db::KeyOp::Less, s.params);
     const QString from = order == Layout0Order::Name ? QStringLiteral(" FROM TAHAK T LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)")
                                                      : s.countFrom;
-    return c.scalar(QStringLiteral("SELECT COUNT(*)") + from + s.where + QStringLiteral(" AND ") + before, s.params).toInt();
+    return c.scalar(QStringLiteral("SELECT COUNT(*)") + from + s.where + before, s.params).toInt();
 }
 
 std::optional<int> firstPosition(db::Connection& c, const Layout0Filter& f, Layout0Order order, const QString& key,
@@ -169,16 +185,6 @@ std::optional<int> firstPosition(db::Connection& c, const Layout0Filter& f, Layo
     q.bind(s.params).exec();
     if (!q.next()) return std::nullopt;
     return rowsBefore(c, f, order, layout0Row(q));
-}
-
-QString taxpayerOrderBy(TaxpayerOrder order)
-{
-    switch (order) {
-    case TaxpayerOrder::TaxpayerNo: return QStringLiteral(" ORDER BY M.MUKNO");
-    case TaxpayerOrder::RegistryNo: return QStringLiteral(" ORDER BY M.TEKSICNO,M.MUKNO");
-    case TaxpayerOrder::Name: return QStringLiteral(" ORDER BY S.ADI,S.SOYADI,M.MUKNO");
-    }
-    return {};
 }
 
 } // namespace
@@ -268,9 +274,11 @@ bool validFilterYear(const QString& year)
     return year.toInt() >= 1900;
 }
 
-QList<Layout0Row> layout0Page(db::Connection& c, const Layout0Filter& f, Layout0Order order, int offset, int count)
+QList<Layout0Row> layout0Page(db::Connection& c, const Layout0Filter& f, Layout0Order order,
+                              const std::optional<Layout0Row>& after, int count)
 {
-    const Layout0Sql s = layout0Sql(c, f);
+    Layout0Sql s = layout0Sql(c, f);
+    if (after) s.where += layout0Beside(c, order, *after, db::KeyOp::Greater, s.params);
     // The page is cut from the vouchers and their persons alone; the taxpayer's status and the
     // profession are joined to its rows only, not to the whole month before the sort.
     QString inner = layout0OrderBy(order);
@@ -282,7 +290,7 @@ QList<Layout0Row> layout0Page(db::Connection& c, const Layout0Filter& f, Layout0
         page(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.MESKOD,T.TARIH,T.TUTAR"
                             " FROM TAHAK T LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)") +
                  s.where + inner,
-             offset, count) +
+             0, count) +
         QStringLiteral(") X LEFT JOIN MUKELLEF M ON(M.MUKNO=X.MUKNO AND M.TEKSICNO=X.TEKSICNO)"
                        " LEFT JOIN MESLEK MS ON(MS.MESKOD=X.MESKOD)") +
         outer;
@@ -350,36 +358,37 @@ QList<TaxpayerListRow> taxpayerRows(db::Connection& c, const QString& sql, const
 QList<TaxpayerListRow> taxpayerPageAfter(db::Connection& c, TaxpayerOrder order,
                                          const std::optional<TaxpayerListRow>& after, int count, bool inclusive)
 {
+    // The keys of each order as its ORDER BY names them. A missing name sorts as an empty one
+    // (NULL would compare as nothing and end the list at the first payer without a first name);
+    // names are compared as the sort orders their cases (platform/db/keyset.h).
+    const auto name = [](const QString& column) {
+        return db::OrderKey{QStringLiteral("COALESCE(%1,'')").arg(column), false, true};
+    };
+    QList<db::OrderKey> keys;
+    switch (order) {
+    case TaxpayerOrder::TaxpayerNo: keys = {{QStringLiteral("M.MUKNO")}}; break;
+    case TaxpayerOrder::RegistryNo: keys = {{QStringLiteral("M.TEKSICNO")}, {QStringLiteral("M.MUKNO")}}; break;
+    case TaxpayerOrder::Name: keys = {name(QStringLiteral("S.ADI")), name(QStringLiteral("S.SOYADI")), {QStringLiteral("M.MUKNO")}}; break;
+    }
+    QStringList sortedBy;
+    for (const db::OrderKey& k : keys) sortedBy << k.expression;
+    const QString orderBy = QStringLiteral(" ORDER BY ") + sortedBy.join(QLatin1Char(','));
     QString where;
     db::Params p;
     if (after) {
         const TaxpayerListRow& t = *after;
-        const QString last = inclusive ? QStringLiteral(">=") : QStringLiteral(">");
+        const QString ADI = t.ADI.isNull() ? QStringLiteral("") : t.ADI;
+        const QString SOYADI = t.SOYADI.isNull() ? QStringLiteral("") : t.SOYADI;
+        QVariantList values;
         switch (order) {
-        case TaxpayerOrder::TaxpayerNo:
-            where = QStringLiteral(" WHERE M.MUKNO%1:PM").arg(last);
-            break;
-        case TaxpayerOrder::RegistryNo:
-            where = QStringLiteral(" WHERE (M.TEKSICNO>:PK OR (M.TEKSICNO=:PK2 AND M.MUKNO%1:PM))").arg(last);
-            p << qMakePair(QStringLiteral("PK"), QVariant(t.TEKSICNO)) << qMakePair(QStringLiteral("PK2"), QVariant(t.TEKSICNO));
-            break;
-        case TaxpayerOrder::Name: {
-            const QString a = QStringLiteral("COALESCE(S.ADI,'')"), b = QStringLiteral("COALESCE(S.SOYADI,'')");
-            where = QStringLiteral(" WHERE (%1>:PA OR (%1=:PA2 AND (%2>:PB OR (%2=:PB2 AND M.MUKNO%3:PM))))").arg(a, b, last);
-            // A missing name sorts as empty text, and is compared as such (NULL would compare as
-            // nothing and end the list at the first payer without a first name).
-            const QString ADI = t.ADI.isNull() ? QStringLiteral("") : t.ADI;
-            const QString SOYADI = t.SOYADI.isNull() ? QStringLiteral("") : t.SOYADI;
-            p << qMakePair(QStringLiteral("PA"), QVariant(ADI)) << qMakePair(QStringLiteral("PA2"), QVariant(ADI))
-              << qMakePair(QStringLiteral("PB"), QVariant(SOYADI)) << qMakePair(QStringLiteral("PB2"), QVariant(SOYADI));
-            break;
+        case TaxpayerOrder::TaxpayerNo: values = {t.MUKNO}; break;
+        case TaxpayerOrder::RegistryNo: values = {t.TEKSICNO, t.MUKNO}; break;
+        case TaxpayerOrder::Name: values = {ADI, SOYADI, t.MUKNO}; break;
         }
-        }
-        p << qMakePair(QStringLiteral("PM"), QVariant(t.MUKNO));
+        db::Keyset keyset(p, QStringLiteral("PK"), c.type());
+        const db::KeyCondition later = keyset.row(keys, inclusive ? db::KeyOp::AtLeast : db::KeyOp::Greater, values);
+        if (later.kind != db::KeyCondition::Kind::True) where = QStringLiteral(" WHERE ") + later.sql();
     }
-    QString orderBy = taxpayerOrderBy(order);
-    if (order == TaxpayerOrder::Name)
-        orderBy = QStringLiteral(" ORDER BY COALESCE(S.ADI,''),COALESCE(S.SOYADI,''),M.MUKNO");
     return taxpayerRows(c, page(kTaxpayerRows + where + orderBy, 0, count), p);
 }
 

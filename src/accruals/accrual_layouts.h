@@ -73,6 +73,8 @@ struct Layout0Row {
     QString MESLEK;
     QDate TARIH;
     Money TUTAR;
+    // ADI and SOYADI as read, a missing name (NULL) apart from an empty one: the name order's keys.
+    QVariant nameKeys[2];
     QString BILGI() const { return displayName(SICILTUR, ADI, SOYADI, KURUM); }
 };
 
@@ -82,9 +84,11 @@ bool validFilterYear(const QString& year);
 // `params`; the consistency check groups over the same rows.
 QString layout0FromWhere(const db::Connection& connection, const Layout0Filter& filter,
                          QList<QPair<QString, QVariant>>& params);
-// One page of the list in the chosen order (ties by voucher number), `offset` rows skipped.
+// One page of the list in the chosen order (ties by voucher number): the rows after `after` (from
+// the start without one). Pages go on by key, not by a count of rows skipped, so a voucher another
+// desk adds or deletes between two pages neither shows a row twice nor passes one over.
 QList<Layout0Row> layout0Page(db::Connection& connection, const Layout0Filter& filter, Layout0Order order,
-                              int offset, int count);
+                              const std::optional<Layout0Row>& after, int count);
 int layout0Count(db::Connection& connection, const Layout0Filter& filter);
 // Where the first row of a taxpayer (search) or a voucher (after add or change) stands in the
 // list; nothing when the filter does not show it.

@@ -149,43 +149,26 @@ void PeriodListForm::fillPeriodAndYear(const std::function<void()>& start)
     CBYIL->setCurrentIndex(yearNo == 0 ? 0 : CBYIL->findText(QString::number(yearNo)));
 }
 
-void PeriodListForm::clearList()
+void AccrualListForm::clearList()
 {
     model->clear();
     clearRows();
     STTOPTHK->setText(QStringLiteral("0"));
 }
 
-bool PeriodListForm::readList(std::function<void(db::Connection&)> read, std::function<Money(db::Connection&)> total,
-                              std::function<void()> meanwhile)
-{
-    clearList();
-    const bool withTotal = listsAtOnce();
-    return shell::readAside<std::optional<Money>>(
-        this, dm_.main().params(),
-        {[read = std::move(read), total = std::move(total), withTotal](db::Connection& c) {
-             // The rows and the total in one unit, one snapshot: a save at another desk between
-             // the two cannot make the total disagree with the rows shown.
-             db::Transaction snapshot(c);
-             read(c);
-             std::optional<Money> sum = withTotal ? std::optional<Money>(total(c)) : std::nullopt;
-             snapshot.commit();
-             return sum;
-         },
-         [this](const std::optional<Money>& sum) {
-             if (sum) STTOPTHK->setText(sum->toDisplay());
-         },
-         std::move(meanwhile), commandsNeedingTheList()});
-}
-
-QList<QAbstractButton*> PeriodListForm::commandsNeedingTheList() const
+QList<QAbstractButton*> AccrualListForm::commandsNeedingTheList() const
 {
     return {BTYAZ};
 }
 
-void PeriodListForm::totalAside(std::function<Money(db::Connection&)> total)
+const db::ConnectionParams& AccrualListForm::readingParams() const
 {
-    shell::readAside<Money>(this, dm_.main().params(),
+    return dm_.main().params();
+}
+
+void AccrualListForm::totalAside(std::function<Money(db::Connection&)> total)
+{
+    shell::readAside<Money>(this, readingParams(),
                             {std::move(total), [this](const Money& m) { STTOPTHK->setText(m.toDisplay()); }});
 }
 

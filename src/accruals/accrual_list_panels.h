@@ -5,15 +5,17 @@
 
 namespace db { class Connection; }
 #include "platform/progress/progress_window.h"
+#include "shell/background_read_window.h"
 #include "shell/report_list_window.h"
 
 #include <QDate>
+#include <QLabel>
 #include <QSet>
 #include <QSize>
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 
 namespace report {
 enum class ListPrintOutcome;
@@ -110,6 +112,62 @@ protected:
     }
     void print(const report::Layout& layout, const RowFeed& rows);
 
+    // Empties the grid, the rows and the total.
+    void clearList();
+    // Lists a year's rows as every long list reads (shell::readListAside): aside, on a
+    // connection of the reading's own, with the progress window and "Vazgeç" while the window
+    // keeps answering; the total comes in the same reading, from the same snapshot, when the
+    // office lists at once. `forEach` hands the rows over as the statements give them, and the
+    // grid shows the first page as soon as it has come while the rest is read. `forEach` and
+    // `total` own what they touch (the filter by value). A cancel or a failure leaves the list
+    // empty; a cancel closes the commands that work on the rows (commandsNeedingTheList), each
+    // saying why, until a reading completes. Returns whether the list was read to its end.
+    template <typename Row>
+    bool listAside(std::function<bool(db::Connection&, const std::function<bool(const Row&)>&)> forEach,
+                   std::function<Money(db::Connection&)> total, QList<Row>& into, QStringList (*cells)(const Row&))
+    {
+        clearList();
+        const bool withTotal = listsAtOnce();
+        bool read = false;
+        try {
+            read = shell::readListAside<Row, std::optional<Money>>(
+                this, readingParams(),
+                {[forEach = std::move(forEach)](db::Connection& c, const std::function<bool(const Row&)>& take) {
+                     forEach(c, take);
+                 },
+                 [total = std::move(total), withTotal](db::Connection& c) {
+                     return withTotal ? std::optional<Money>(total(c)) : std::nullopt;
+                 },
+                 // Until the grid holds a page the rows come into it; the rest it takes at the end.
+                 [this, cells](const QList<Row>& soFar) {
+                     if (model->rowCount() < kFirstPage) model->reset(pagesOf<Row>(soFar, cells), kFirstPage);
+                 },
+                 [this](const std::optional<Money>& sum) {
+                     if (sum) STTOPTHK->setText(sum->toDisplay());
+                 },
+                 commandsNeedingTheList()},
+                into);
+        } catch (...) {
+            clearList();
+            throw;
+        }
+        noteListReading(read);
+        if (!read) {
+            clearList();
+            return false;
+        }
+        model->reset(pagesOf<Row>(into, cells), kFirstPage);
+        return true;
+    }
+    static constexpr int kFirstPage = 200;
+    // The list's total, read aside as its rows are.
+    void totalAside(std::function<Money(db::Connection&)> total);
+    // The commands that work on the rows read: "F7- Yazdır" prints the rows shown (or the list
+    // read again), so after a cancel it would print an empty list as if it were the period's.
+    virtual QList<QAbstractButton*> commandsNeedingTheList() const;
+    // The parameters of the window's connection, for a reading's own.
+    const db::ConnectionParams& readingParams() const;
+
     QVBoxLayout* layout_ = nullptr;
     QHBoxLayout* totals_ = nullptr;
     report::ListPrintOutcome lastPrint_{};
@@ -146,69 +204,6 @@ protected:
     // The end of every activation: "Listele" only where the office does not list at once, the
     // list emptied, and listed again at once where it does.
     void finishActivation();
-    // Empties the grid, the rows and the total.
-    void clearList();
-    // Lists a year's rows as every long list reads: aside, on a connection of the reading's
-    // own, with the progress window and "Vazgeç" while the window keeps answering; the total
-    // comes in the same reading when the office lists at once. `forEach` hands the rows over as
-    // the statements give them, and the grid shows the first page as soon as it has come while
-    // the rest is read. `forEach` and `total` own what they touch (the filter by value). A
-    // cancel or a failure leaves the list empty.
-    template <typename Row>
-    void listAside(std::function<bool(db::Connection&, const std::function<bool(const Row&)>&)> forEach,
-                   std::function<Money(db::Connection&)> total, QList<Row>& into, QStringList (*cells)(const Row&))
-    {
-        // Filled on the reading's thread, taken on the window's at each look.
-        struct Arrived {
-            std::mutex guard;
-            QList<Row> rows;
-        };
-        auto arrived = std::make_shared<Arrived>();
-        const auto take = [this, arrived, &into, cells] {
-            QList<Row> more;
-            {
-                const std::lock_guard<std::mutex> lock(arrived->guard);
-                more.swap(arrived->rows);
-            }
-            if (more.isEmpty()) return;
-            into += more;
-            // Until the grid holds a page the rows come into it; the rest it takes at the end.
-            if (model->rowCount() < kFirstPage) model->reset(pagesOf<Row>(into, cells), kFirstPage);
-        };
-        bool read = false;
-        try {
-            read = readList(
-                [arrived, forEach = std::move(forEach)](db::Connection& c) {
-                    forEach(c, [&arrived](const Row& r) {
-                        const std::lock_guard<std::mutex> lock(arrived->guard);
-                        arrived->rows << r;
-                        return true;
-                    });
-                },
-                std::move(total), take);
-        } catch (...) {
-            clearList();
-            throw;
-        }
-        if (!read) {
-            clearList();
-            return;
-        }
-        take();
-        model->reset(pagesOf<Row>(into, cells), kFirstPage);
-    }
-    static constexpr int kFirstPage = 200;
-    // The body of listAside: empties the list, reads aside (calling `meanwhile` at each look) and
-    // shows the total read with the rows; false after a cancel, which closes the commands that
-    // work on the rows (commandsNeedingTheList), each saying why, until a reading completes.
-    bool readList(std::function<void(db::Connection&)> read, std::function<Money(db::Connection&)> total,
-                  std::function<void()> meanwhile = {});
-    // The list's total, read aside as its rows are.
-    void totalAside(std::function<Money(db::Connection&)> total);
-    // The commands that work on the rows read: "F7- Yazdır" prints the rows shown, so after a
-    // cancel it would print an empty list as if it were the period's.
-    virtual QList<QAbstractButton*> commandsNeedingTheList() const;
-
 private:
     bool started_ = false;
 };

@@ -192,6 +192,12 @@ Money ReaccrualExtras::total() const
     return t;
 }
 
+declarations::ContributionShape reaccrualContributionShape(const ReaccrualInput& in)
+{
+    if (in.consolidated || (in.contribution && in.bulkContribution)) return declarations::ContributionShape::WholeVoucher;
+    return in.contribution ? declarations::ContributionShape::Own : declarations::ContributionShape::None;
+}
+
 QList<LedgerLine> reaccrualLines(const ReaccrualInput& in, const QList<ReaccrualDeclaration>& declarations,
                                   Money contribution, const ReaccrualAccounts& accounts,
                                   const std::function<Money(const QString&, Money)>& vat)
@@ -327,8 +333,14 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
         r.THKFISNO = c.nextGeneratorValue(QStringLiteral("THKFISNO"));
         // Only the tax year's declarations move: those of other years under the old number
         // keep it, as this voucher carries no lines of theirs.
-        r.moved = c.exec(QStringLiteral("UPDATE BEYAN SET THKFISNO=:NEW WHERE MUKNO=:MN AND THKFISNO=:OLD AND YIL=:YL"),
-                         {{"NEW", r.THKFISNO}, {"MN", in.MUKNO}, {"OLD", in.slipNo}, {"YL", in.taxYear}});
+        // They say how this voucher carries the contribution, not how their run's did.
+        r.moved = c.exec(QStringLiteral("UPDATE BEYAN SET THKFISNO=:NEW, KVSEKIL=:KS WHERE MUKNO=:MN AND THKFISNO=:OLD"
+                                        " AND YIL=:YL"),
+                         {{"NEW", r.THKFISNO},
+                          {"KS", declarations::contributionShapeCode(reaccrualContributionShape(in))},
+                          {"MN", in.MUKNO},
+                          {"OLD", in.slipNo},
+                          {"YL", in.taxYear}});
         const QList<ReaccrualDeclaration> moved = readDeclarations(c, in.MUKNO, r.THKFISNO, in.taxYear);
         if (r.moved != before.size() || moved.size() != before.size()) {
             r.outcome = ReaccrualOutcome::MovedMeanwhile;

@@ -106,6 +106,13 @@ struct ReaccrualInput {
     QList<declarations::ExtraAccrualLine> extraLines;
 };
 
+// How the voucher carries the contribution, stored with the declarations the re-accrual takes in
+// place of their run's (BEYAN.KVSEKIL, declarations::ContributionShape): each declaration's own
+// lines ("S") when accrued row by row with the contribution, none ("Y") without it; with "Toplu
+// Tahakkuk Fişi" or "Toplu Kültür V.K.P" the tax or the contribution stands on lines of the whole
+// voucher, linked to no declaration ("F"), which the row editor's re-pricing refuses to divide.
+declarations::ContributionShape reaccrualContributionShape(const ReaccrualInput& input);
+
 // The revenue accounts of the lines: building, plot, field land (BN, A1, A2) and the contribution (KV).
 struct ReaccrualAccounts {
     QString kind[3];

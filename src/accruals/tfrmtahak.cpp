@@ -245,6 +245,7 @@ void TFRMTAHAK::FormActivate()
     dirtyRows_.clear();
     lines_.clear();
     original_.clear();
+    headerRead_.reset();
     saved_.reset();
     BitBtn1->setEnabled(true);
     LMUH->hide();
@@ -308,6 +309,7 @@ void TFRMTAHAK::reloadVoucher()
         return;
     }
     header_ = *stored;
+    headerRead_ = *stored;
     lines_ = loadLines(c, key);
     original_ = lines_;
     period_ = voucherPeriod(c, header_.TARIH, settings_.registry.YIL);
@@ -629,6 +631,7 @@ VoucherDraft TFRMTAHAK::draft() const
     d.lines = lines_;
     d.original = original_;
     d.deleted = deleted_;
+    if (mode_ == 1) d.headerAsRead = headerRead_;
     return d;
 }
 
@@ -659,7 +662,11 @@ void TFRMTAHAK::keepAfterRefusedSave(const SaveResult& result)
 {
     // Nothing was written, and the clerk's lines stay on the screen to be saved again or left
     // with F6.
-    if (result.outcome == SaveOutcome::NoLines || result.outcome == SaveOutcome::Failed) return;
+    // Changed meanwhile, everything typed stays as it is: the clerk leaves with F6 and opens the
+    // voucher again to see what the other desk did.
+    if (result.outcome == SaveOutcome::NoLines || result.outcome == SaveOutcome::Failed ||
+        result.outcome == SaveOutcome::ChangedMeanwhile)
+        return;
     if (result.HARNO != 0) refreshLine(result.HARNO);
     if (mode_ == 1) {
         const auto stored = loadVoucher(dm_.main(), header_.key());

@@ -131,6 +131,9 @@ private:
     TaxpayerPanel panel_;
     QList<LedgerLine> lines_;
     QList<LedgerLine> original_;
+    // The stored voucher's header as read at the opening; with original_ what the save compares
+    // with the voucher as it is then.
+    std::optional<VoucherHeader> headerRead_;
     QList<qint64> deleted_;
     QHash<QString, QString> accountNames_;
     QList<int> dirtyRows_;

@@ -34,6 +34,11 @@ namespace accruals {
 
 namespace {
 
+QStringList dispatchCells(const DispatchRow& r)
+{
+    return QStringList{QString::number(r.MUKNO), QString::number(r.TEKSICNO), QString::number(r.THKFISNO),
+                       r.TARIH.toString(u"dd.MM.yyyy"), r.BILGI(), r.ACIK, r.TOPTHK.toDisplay()};
+}
 
 } // namespace
 
@@ -206,10 +211,7 @@ void TFRMTHKLIST2::applyReportType()
     filling_ = wasFilling;
     if (RG2->checkedId() != 0) {
         // The edits were emptied: what was listed for them is gone too.
-        model->clear();
-        rows_.clear();
-        listed_.reset();
-        STTOPTHK->setText(QStringLiteral("0"));
+        clearList();
     }
     MaskEdit1->setFocus();
     if (RG2->checkedId() == 0 && !filling_) autoQuery();
@@ -236,27 +238,19 @@ std::optional<DispatchFilter> TFRMTHKLIST2::readFilter()
 void TFRMTHKLIST2::SORGULA()
 {
     // The list is emptied first: a filter that cannot be read leaves it empty.
-    model->clear();
-    rows_.clear();
-    listed_.reset();
-    STTOPTHK->setText(QStringLiteral("0"));
+    clearList();
     const auto filter = readFilter();
     if (!filter) return;
     const DispatchSort sort = static_cast<DispatchSort>(qMax(0, Siralama->checkedId()));
-    db::Connection* connection = &dm_.main();
     const DispatchFilter f = *filter;
-    model->reset([this, connection, f, sort](int offset, int limit) {
-        const QList<DispatchRow> page = dispatchList(*connection, f, sort, offset, limit);
-        QList<QStringList> cells;
-        for (const DispatchRow& r : page) {
-            rows_ << r;
-            cells << QStringList{QString::number(r.MUKNO), QString::number(r.TEKSICNO), QString::number(r.THKFISNO),
-                                 r.TARIH.toString(u"dd.MM.yyyy"), r.BILGI(), r.ACIK, r.TOPTHK.toDisplay()};
-        }
-        return cells;
-    });
-    listed_ = f;
-    if (listsAtOnce()) computeTotal();
+    // A day's or a year's vouchers, read aside as every long list: the one statement's rows in
+    // its order with the total from the same snapshot; what was listed is what prints.
+    if (listAside<DispatchRow>(
+            [f, sort](db::Connection& c, const std::function<bool(const DispatchRow&)>& take) {
+                return forEachDispatchRow(c, f, sort, take);
+            },
+            [f](db::Connection& c) { return dispatchTotal(c, f); }, rows_, &dispatchCells))
+        listed_ = f;
 }
 
 void TFRMTHKLIST2::computeTotal()
@@ -264,9 +258,7 @@ void TFRMTHKLIST2::computeTotal()
     if (!listed_) return;
     // The total sums the whole selection (a year's vouchers): read aside, as every long read.
     const DispatchFilter f = *listed_;
-    shell::readAside<Money>(this, dm_.main().params(),
-                            {[f](db::Connection& c) { return dispatchTotal(c, f); },
-                             [this](const Money& total) { STTOPTHK->setText(total.toDisplay()); }});
+    totalAside([f](db::Connection& c) { return dispatchTotal(c, f); });
 }
 
 void TFRMTHKLIST2::BTICMALClick()
@@ -282,18 +274,9 @@ void TFRMTHKLIST2::BTICMALClick()
 void TFRMTHKLIST2::BTYAZClick()
 {
     if (!listed_) return;
-    const DispatchFilter f = *listed_;
-    const DispatchSort sort = static_cast<DispatchSort>(qMax(0, Siralama->checkedId()));
     const TQRTHKLIST2 layout(shell::reportHeader(settings().header, today()));
-    const auto flag = printing(shell::PrintingFlag::After::Kept);
-    // The vouchers are read as they are laid out, after the printer set-up: a year's list is
-    // never held whole.
-    lastPrint_ = printWithProgress(this, layout.layout(f, settings().YIL), settings().ONIZ,
-                                   [&](const std::function<bool(const QVariantList&)>& add) {
-                                       return forEachDispatchRow(dm_.main(), f, sort, [&](const DispatchRow& r) {
-                                           return add(TQRTHKLIST2::values(r));
-                                       });
-                                   });
+    // The vouchers the list shows, read with its total: the print says what the window said.
+    printRows(layout.layout(*listed_, settings().YIL), rows_, &TQRTHKLIST2::values);
 }
 
 } // namespace accruals

@@ -36,17 +36,23 @@ public:
     void applyReportType();
     // Reads the controls; a value that cannot be read shows its message and gives nothing.
     std::optional<DispatchFilter> readFilter();
-    // The list query: the first page and, under RSOR "A", the total.
+    // The list query, read aside: the rows and, under RSOR "A", their total.
     void SORGULA() override;
     void computeTotal() override;
     // The filter of the last query that succeeded.
     const std::optional<DispatchFilter>& listedFilter() const { return listed_; }
+    // The vouchers listed by the last query read to its end, in its order.
+    const QList<DispatchRow>& rows() const { return rows_; }
     void BTICMALClick();
     void BTYAZClick() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void clearRows() override { rows_.clear(); }
+    void clearRows() override
+    {
+        rows_.clear();
+        listed_.reset();
+    }
 
 private:
     void fillUsers();

@@ -219,7 +219,7 @@ void TFRMTHKLST::SORGULA()
         this, dm_.main().params(),
         {[f, o](db::Connection& c) {
              const int count = layout0Count(c, f);
-             return FirstPage{count, count > 0 ? layout0Page(c, f, o, 0, kPage) : QList<Layout0Row>()};
+             return FirstPage{count, count > 0 ? layout0Page(c, f, o, std::nullopt, kPage) : QList<Layout0Row>()};
          },
          [this](const FirstPage& first) {
              total_ = first.first;
@@ -240,12 +240,14 @@ void TFRMTHKLST::loadUpTo(int index)
     const Layout0Order o = order();
     const int from = int(rows_.size());
     const int upTo = std::min(total_, (index / kPage + 1) * kPage);
+    const std::optional<Layout0Row> last = rows_.isEmpty() ? std::nullopt : std::optional(rows_.last());
     const QScopedValueRollback<bool> reading(reading_, true);
     shell::readAside<QList<Layout0Row>>(this, dm_.main().params(),
-                                        {[f, o, from, upTo](db::Connection& c) {
+                                        {[f, o, from, upTo, last](db::Connection& c) {
                                              QList<Layout0Row> rows;
                                              while (from + rows.size() < upTo) {
-                                                 const auto page = layout0Page(c, f, o, from + int(rows.size()), kPage);
+                                                 const auto page = layout0Page(
+                                                     c, f, o, rows.isEmpty() ? last : std::optional(rows.last()), kPage);
                                                  if (page.isEmpty()) break;
                                                  rows << page;
                                              }

@@ -4,6 +4,7 @@
 #include "ledger/accrual_postings.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_rows.h"
 #include "registry/held_taxpayer.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
@@ -48,6 +49,70 @@ SaveResult frozenResult(db::Connection& c, const VoucherKey& key, qint64 HARNO, 
     r.guard = lineGuard(*line, header->IRSNO);
     r.outcome = r.guard != LineGuard::None ? SaveOutcome::LineFrozen : SaveOutcome::Failed;
     return r;
+}
+
+// The voucher and its lines as they are now, held until the unit ends; nothing when the voucher
+// is gone.
+struct HeldVoucher {
+    VoucherHeader header;
+    QList<LedgerLine> lines;
+};
+
+std::optional<HeldVoucher> holdVoucher(db::Connection& c, const VoucherKey& key)
+{
+    const db::Params keyColumns = {
+        {"TUR", kRevenueType}, {"TEKSICNO", key.TEKSICNO}, {"MUKNO", key.MUKNO}, {"THKFISNO", key.THKFISNO}};
+    if (!db::holdRow(c, QStringLiteral("TAHAK"), keyColumns)) return std::nullopt;
+    db::holdRows(c, QStringLiteral("THKTHS"), keyColumns, {QStringLiteral("HARNO")});
+    const std::optional<VoucherHeader> header = loadVoucher(c, key);
+    if (!header) return std::nullopt;
+    return HeldVoucher{*header, loadLines(c, key)};
+}
+
+bool sameHeader(const VoucherHeader& a, const VoucherHeader& b)
+{
+    return a.TUR == b.TUR && a.THKFISNO == b.THKFISNO && a.TEKSICNO == b.TEKSICNO && a.MUKNO == b.MUKNO &&
+           a.TARIH == b.TARIH && a.THSDUR == b.THSDUR && a.DUZ == b.DUZ && a.ACIK == b.ACIK && a.TUTAR == b.TUTAR &&
+           a.THKTUR == b.THKTUR && a.USRNO == b.USRNO && a.IRSNO == b.IRSNO && a.TAKFISNO == b.TAKFISNO &&
+           a.YFISNO == b.YFISNO;
+}
+
+// Every column of the header and of each line, the lines by number.
+bool sameVoucher(const HeldVoucher& a, const HeldVoucher& b)
+{
+    if (!sameHeader(a.header, b.header) || a.lines.size() != b.lines.size()) return false;
+    for (const LedgerLine& l : a.lines) {
+        const LedgerLine* other = findLine(b.lines, l.HARNO);
+        if (!other || !(*other == l)) return false;
+    }
+    return true;
+}
+
+// Why a voucher that is not as the window read it is refused: transferred, a line the clerk
+// changed or took off frozen now (with its guard), or changed meanwhile.
+SaveResult changedResult(const VoucherDraft& draft, const std::optional<HeldVoucher>& now)
+{
+    if (!now) return {SaveOutcome::Missing};
+    if (now->header.transferred()) return {SaveOutcome::Transferred, LineGuard::Transferred};
+    const auto frozen = [&](qint64 HARNO, LineAction action) -> std::optional<SaveResult> {
+        const LedgerLine* line = findLine(now->lines, HARNO);
+        if (!line) return std::nullopt;
+        const LineGuard guard = lineGuard(*line, now->header.IRSNO);
+        if (guard == LineGuard::None) return std::nullopt;
+        SaveResult r{SaveOutcome::LineFrozen, guard};
+        r.action = action;
+        r.HARNO = HARNO;
+        return r;
+    };
+    for (qint64 HARNO : draft.deleted)
+        if (const auto r = frozen(HARNO, LineAction::Delete)) return *r;
+    for (const LedgerLine& l : draft.lines) {
+        if (l.HARNO == 0) continue;
+        const LedgerLine* before = findLine(draft.original, l.HARNO);
+        if (before && sameEditable(*before, l)) continue;
+        if (const auto r = frozen(l.HARNO, LineAction::Edit)) return *r;
+    }
+    return {SaveOutcome::ChangedMeanwhile};
 }
 
 } // namespace
@@ -180,6 +245,7 @@ QString saveMessage(const SaveResult& result)
     case SaveOutcome::LineFrozen: return lineGuardMessage(result.guard, result.action);
     case SaveOutcome::Transferred: return lineGuardMessage(LineGuard::Transferred, LineAction::Edit);
     case SaveOutcome::Missing: return kSaveFailedMessage;
+    case SaveOutcome::ChangedMeanwhile: return db::kChangedSinceReadMessage;
     case SaveOutcome::Failed: return result.reason.isEmpty() ? kSaveFailedMessage : kSaveFailedMessage + '\n' + result.reason;
     }
     return kSaveFailedMessage;
@@ -204,7 +270,16 @@ SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const Taxpa
         // The taxpayer and his person held first: a delete or renumbering of either on another
         // desk waits for this unit, or refuses it (registry/held_taxpayer.h).
         registry::holdTaxpayer(c, key.MUKNO, key.TEKSICNO);
-        if (!draft.isNew) {
+        if (!draft.isNew && draft.headerAsRead) {
+            // The voucher and its lines as they are now, held until the unit ends, against them as
+            // the window read them: what another desk changed, paid, deleted or added meanwhile is
+            // never written over.
+            std::optional<HeldVoucher> now;
+            const db::SinceRead since = db::rowSinceRead(
+                c, HeldVoucher{*draft.headerAsRead, draft.original},
+                [&] { return now = holdVoucher(c, key); }, sameVoucher);
+            if (since != db::SinceRead::AsRead) throw Refused{changedResult(draft, now)};
+        } else if (!draft.isNew) {
             const auto header = loadVoucher(c, key);
             if (!header) throw Refused{{SaveOutcome::Missing}};
             if (header->transferred()) throw Refused{{SaveOutcome::Transferred, LineGuard::Transferred}};

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace db { class Connection; }
 namespace shell { class GlobalSettings; }
@@ -66,6 +67,10 @@ struct VoucherDraft {
     QList<LedgerLine> lines;
     QList<LedgerLine> original;
     QList<qint64> deleted;
+    // The change of a stored voucher as the window read it: its header (with `original`, its
+    // lines). Given, the save holds the voucher and its lines and writes only while they are as
+    // read (SaveOutcome::ChangedMeanwhile otherwise).
+    std::optional<VoucherHeader> headerAsRead;
 };
 
 // The line checks before a line is kept.
@@ -80,6 +85,8 @@ enum class SaveOutcome {
     LineFrozen,   // a line was frozen meanwhile (guard and HARNO say which)
     Transferred,  // the voucher was transferred meanwhile
     Missing,      // the voucher of a change is gone
+    ChangedMeanwhile,   // another desk changed the voucher or its lines since the window read them
+                        // (db::kChangedSinceReadMessage)
     Failed,       // a database error; nothing was written
 };
 struct SaveResult {
@@ -103,7 +110,11 @@ inline const QString kDeclarationVoucherWarning =
 // address + " Fiş No:" + number + " Tar:" + date + " Açık:" + description + " Tut:" + total.
 QString saveAuditText(const TaxpayerPanel& panel, const VoucherHeader& header, const Money& total);
 
-// F5 of the voucher screen, one unit of work: deleted lines go, changed lines are written, new
+// F5 of the voucher screen, one unit of work. The change of a stored voucher read by the window
+// (`headerAsRead`) first holds the voucher and its lines and compares them with them as read
+// (db::rowSinceRead): any difference refuses the save, as Transferred, as LineFrozen for a line
+// the clerk changed or took off that is frozen now, and as ChangedMeanwhile otherwise (a line
+// changed, paid, deleted or added by another desk, the header changed). Then deleted lines go, changed lines are written, new
 // lines get their numbers; every change and delete of a stored line carries the change rule in
 // its WHERE and must hit its one row, so a line another desk froze meanwhile is never touched.
 // The header total is then the exact sum of the lines read inside the unit; a zero total is

@@ -5,6 +5,7 @@
 #include "shell/date_field.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 
 namespace collections {
@@ -329,12 +330,15 @@ DispatchSql summaryStatement(const DispatchSelection& sel)
     DispatchSql s;
     // The past-year principal in the same pass: YIL is four characters, compared as the year's
     // text (the work year as four digits orders the same way).
+    // One row per voucher and account, in the accounts' order: each voucher's share is rounded
+    // on its own (ledger::transferShare) before the account's row adds it up.
     s.sql = QStringLiteral("SELECT TH.TUR,TH.YHKOD,H.YHADI,SUM(CASE WHEN TH.YIL<:TYL THEN TH.TUTAR ELSE 0 END) GECTHS,"
-                           "SUM(TH.KDV) KDV,SUM(TH.GEC) GEC,SUM(TH.TUTAR)+SUM(TH.KDV)+SUM(TH.GEC) TOPTHS FROM TAHSIL HK\n"
+                           "SUM(TH.TUTAR) TUTAR,SUM(TH.KDV) KDV,SUM(TH.GEC) GEC,HK.ODTUR FROM TAHSIL HK\n"
                            "JOIN THKTHS TH ON(HK.THSFISNO=TH.THSFISNO AND  HK.MUKNO=TH.MUKNO AND HK.TUR=TH.TUR)\n"
                            "JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)\n") +
             mergedWhere(QStringLiteral("WHERE TH.THSFISNO>0 AND HK.THSTUR='N'"), c) +
-            QStringLiteral("\nGROUP BY TH.TUR,TH.YHKOD,H.YHADI\nPLAN SORT(JOIN(HK INDEX(%1),TH INDEX(XTHKTHS4),H NATURAL))")
+            QStringLiteral("\nGROUP BY TH.TUR,TH.YHKOD,H.YHADI,HK.THSFISNO,HK.MUKNO,HK.ODTUR"
+                           "\nPLAN SORT(JOIN(HK INDEX(%1),TH INDEX(XTHKTHS4),H NATURAL))")
                 .arg(voucherIndexOf(sel.mode));
     s.params.append({QStringLiteral("TYL"), sel.workYear.trimmed()});
     s.params.append(c.params);
@@ -344,7 +348,8 @@ DispatchSql summaryStatement(const DispatchSelection& sel)
 DispatchSql instalmentStatement(const DispatchSelection& sel)
 {
     const SqlConditions c = dispatchConditions(sel, DispatchStatement::Instalment);
-    return {QStringLiteral("SELECT SUM(T.TUTAR) TUT FROM TAHSIL T\n") +
+    // Each instalment collection apart: its share is rounded on its own.
+    return {QStringLiteral("SELECT T.TUTAR TUT FROM TAHSIL T\n") +
                 mergedWhere(QStringLiteral("WHERE THSTUR='T'"), c),
             c.params};
 }
@@ -541,10 +546,32 @@ ReceiptRange MAKNOBUL(db::Connection& connection, const DispatchSelection& sel)
 
 // --- the summary ---
 
-Money instalmentTotal(db::Connection& connection, const DispatchSelection& sel)
+namespace {
+
+struct InstalmentSums {
+    Money stored;
+    Money shares;
+};
+
+InstalmentSums readInstalments(db::Connection& connection, const DispatchSelection& sel)
 {
     const DispatchSql s = instalmentStatement(sel);
-    return Money::fromVariant(connection.scalar(s.sql, s.params));
+    auto q = connection.prepare(s.sql);
+    q.bind(s.params).exec();
+    InstalmentSums sums;
+    while (q.next()) {
+        const Money amount = Money::fromVariant(q.value(0));
+        sums.stored += amount;
+        sums.shares += ledger::instalmentShare(amount);
+    }
+    return sums;
+}
+
+} // namespace
+
+Money instalmentTotal(db::Connection& connection, const DispatchSelection& sel)
+{
+    return readInstalments(connection, sel).shares;
 }
 
 Money pastYearsPrincipal(db::Connection& connection, const DispatchSelection& sel, const QString& TUR,
@@ -583,7 +610,14 @@ ReversalRow reversalRowOf(const QList<ledger::CancelledPosting>& posting)
 {
     ReversalRow out;
     // The summary rows the voucher alone gave, in the order the summary reads them.
-    std::map<std::pair<QString, QString>, SummaryRow> sums;
+    struct Stored {
+        Money principal;
+        Money pastYears;
+        Money KDV;
+        Money GEC;
+    };
+    std::map<std::pair<QString, QString>, Stored> sums;
+    Money instalment;
     for (const ledger::CancelledPosting& p : posting) {
         out.TUR = p.TUR;
         out.THSFISNO = p.THSFISNO;
@@ -592,23 +626,34 @@ ReversalRow reversalRowOf(const QList<ledger::CancelledPosting>& posting)
         out.TEKSICNO = p.TEKSICNO;
         out.MUKNO = p.MUKNO;
         out.ODTUR = p.ODTUR;
-        out.TOPTHS += ledger::postedAmount(p);
         if (p.THSTUR == QLatin1String("T")) {
-            out.instalment += p.TUTAR;
+            instalment += p.TUTAR;
             continue;
         }
-        SummaryRow& r = sums[{p.TUR, p.YHKOD}];
-        r.TUR = p.TUR;
-        r.YHKOD = p.YHKOD;
+        Stored& r = sums[{p.TUR, p.YHKOD}];
+        r.principal += p.TUTAR;
         // Past years as the posting's working year judged them: YIL compared as text.
-        if (!p.IRSYIL.isEmpty() && p.YIL < p.IRSYIL) r.GECTHS += p.TUTAR;
+        if (!p.IRSYIL.isEmpty() && p.YIL < p.IRSYIL) r.pastYears += p.TUTAR;
         r.KDV += p.KDV;
         r.GEC += p.GEC;
-        r.TOPTHS += ledger::postedAmount(p);
     }
-    for (auto& [key, r] : sums) {
-        r.YILTHS = r.TOPTHS - r.GECTHS - r.GEC - r.KDV;
+    // What the voucher's transfer posted: its share, rounded as the transfer rounded it.
+    for (const auto& [key, stored] : sums) {
+        const ledger::TransferShare share = ledger::transferShare(stored.principal, stored.pastYears, stored.KDV, stored.GEC);
+        SummaryRow r;
+        r.TUR = key.first;
+        r.YHKOD = key.second;
+        r.GECTHS = share.pastYears;
+        r.YILTHS = share.workYear;
+        r.KDV = share.KDV;
+        r.GEC = share.GEC;
+        r.TOPTHS = share.total();
+        out.TOPTHS += r.TOPTHS;
         out.rows.append(r);
+    }
+    if (!instalment.isZero()) {
+        out.instalment = ledger::instalmentShare(instalment);
+        out.TOPTHS += out.instalment;
     }
     return out;
 }
@@ -634,13 +679,63 @@ QList<ReversalRow> dispatchReversals(db::Connection& connection, const DispatchS
     return reversalRowsOf(ledger::waitingReversals(connection, sel.CollectionListRevenueType()));
 }
 
+namespace {
+
+// The summary's rows from its statement of one row per voucher and account: each voucher's share
+// rounded on its own (ledger::transferShare), added up per account in the statement's order;
+// what the vouchers of each payment type post; the lines' sum as stored.
+void readVoucherShares(db::Connection& connection, const DispatchSql& s, CollectionDispatch& into)
+{
+    auto q = connection.prepare(s.sql);
+    q.bind(s.params).exec();
+    QList<PaymentTypeTotal> byType;
+    while (q.next()) {
+        const QString TUR = q.value(0).toString();
+        const QString YHKOD = q.value(1).toString();
+        const QString YHADI = q.value(2).toString();
+        const Money pastYears = Money::fromVariant(q.value(3));
+        const Money principal = Money::fromVariant(q.value(4));
+        const Money KDV = Money::fromVariant(q.value(5));
+        const Money GEC = Money::fromVariant(q.value(6));
+        const QString ODTUR = q.value(7).toString().trimmed();
+        const ledger::TransferShare share = ledger::transferShare(principal, pastYears, KDV, GEC);
+        if (into.rows.isEmpty() || into.rows.last().TUR != TUR || into.rows.last().YHKOD != YHKOD ||
+            into.rows.last().YHADI != YHADI) {
+            SummaryRow r;
+            r.TUR = TUR;
+            r.YHKOD = YHKOD;
+            r.YHADI = YHADI;
+            into.rows.append(r);
+        }
+        SummaryRow& r = into.rows.last();
+        r.GECTHS += share.pastYears;
+        r.YILTHS += share.workYear;
+        r.KDV += share.KDV;
+        r.GEC += share.GEC;
+        r.TOPTHS += share.total();
+        into.GECTHS += share.pastYears;
+        into.YILTHS += share.workYear;
+        into.KDV += share.KDV;
+        into.GEC += share.GEC;
+        into.TOPTHS += share.total();
+        into.linesStored += principal + KDV + GEC;
+        auto t = std::find_if(byType.begin(), byType.end(), [&](const PaymentTypeTotal& p) { return p.ODTUR == ODTUR; });
+        if (t == byType.end()) byType.append({ODTUR, share.total()});
+        else t->TOPTHS += share.total();
+    }
+    into.posted = PaymentTypeTotals::of(byType);
+}
+
+} // namespace
+
 CollectionDispatch collectionSummary(db::Connection& connection, const DispatchSelection& sel)
 {
     CollectionDispatch d;
     d.selection = sel;
-    const DispatchSql s = summaryStatement(sel);
-    readSummaryRows(connection, s, d);
-    d.ThsInstalmentTotal = instalmentTotal(connection, sel);
+    readVoucherShares(connection, summaryStatement(sel), d);
+    const InstalmentSums instalments = readInstalments(connection, sel);
+    d.ThsInstalmentTotal = instalments.shares;
+    d.instalmentStored = instalments.stored;
     d.ThsSummaryTotal = d.ThsInstalmentTotal + d.TOPTHS;
     d.ThsRefundTotal = Money();
     d.reversals = dispatchReversals(connection, sel);

@@ -114,7 +114,8 @@ DispatchSql typeTotalsStatement(const DispatchSelection& selection);
 // statement when vouchers of another type are selected.
 DispatchSql typeTotalsByLetterStatement(const DispatchSelection& selection);
 DispatchSql receiptRangeStatement(const DispatchSelection& selection);
-// The summary's rows with the past-year principal in the same statement.
+// The summary's rows with the past-year principal in the same statement: one row per voucher and
+// account, so that each voucher's share is rounded on its own.
 DispatchSql summaryStatement(const DispatchSelection& selection);
 DispatchSql instalmentStatement(const DispatchSelection& selection);
 // The past-year principal of one account, one statement per row.
@@ -307,6 +308,14 @@ struct CollectionDispatch {
     // The total of the selection's normal vouchers (the list's total), against which the rows
     // are checked.
     Money listTotal;
+    // What the vouchers of each payment type post: the sum of their shares (the rows are made of
+    // each voucher's share of the transfer, rounded to kuruş on its own: ledger::transferShare).
+    // The voucher's card and offset lines take these, never the list's totals as stored.
+    PaymentTypeTotals posted;
+    // The selection's lines and its instalment collections as stored, before any rounding: what
+    // the list's vouchers are checked against.
+    Money linesStored;
+    Money instalmentStored;
     // The reversals the transfer carries and their total (positive: what they take back).
     QList<ReversalRow> reversals;
     Money ThsReversalTotal;
@@ -317,15 +326,15 @@ struct CollectionDispatch {
     Money CollectionGrandTotal() const { return ThsSummaryTotal; }
     // The rows do not add up to the list's vouchers: some voucher differs from its lines or a
     // line is on an account the summary cannot name. Instalment vouchers are in neither.
-    bool mismatch() const { return listTotal != TOPTHS; }
+    bool mismatch() const { return listTotal != linesStored; }
 };
 
 // The summary rows with their past-year principal (one grouped statement), the column totals,
-// the instalment total and the net total.
+// the instalment total and the net total, each voucher's share rounded to kuruş on its own.
 CollectionDispatch collectionSummary(db::Connection& connection, const DispatchSelection& selection);
 // The payment-type totals and the user caption, as "F8-İcmal" hands them over.
 void setPaymentTypes(CollectionDispatch& dispatch, const QList<PaymentTypeTotal>& totals);
-// The instalment total alone.
+// The instalment total alone: the sum of each instalment collection's share.
 Money instalmentTotal(db::Connection& connection, const DispatchSelection& selection);
 // One row's past-year principal by the per-row statement.
 Money pastYearsPrincipal(db::Connection& connection, const DispatchSelection& selection, const QString& TUR,

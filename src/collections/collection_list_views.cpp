@@ -3,6 +3,7 @@
 
 #include "collections/collection_check.h"
 #include "platform/db/connection.h"
+#include "platform/db/keyset.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
 
@@ -61,16 +62,20 @@ const QString kDayListFrom = QStringLiteral(" FROM TAHSIL T LEFT JOIN SICIL S ON
 
 // The sort keys of each order, the last one always the voucher number, so every position is
 // exact. Names and receipt numbers without a value sort as the empty text and 0.
-QStringList dayListKeys(DayListOrder order)
+// The keys of each order as the ORDER BY names them. A missing name sorts as an empty one; names
+// are compared as the sort orders their cases (platform/db/keyset.h).
+QList<db::OrderKey> dayListKeys(DayListOrder order)
 {
+    const db::OrderKey voucher{QStringLiteral("T.THSFISNO")};
     switch (order) {
-    case DayListOrder::VoucherNo: return {QStringLiteral("T.THSFISNO")};
-    case DayListOrder::TaxpayerNo: return {QStringLiteral("T.MUKNO"), QStringLiteral("T.THSFISNO")};
+    case DayListOrder::VoucherNo: return {voucher};
+    case DayListOrder::TaxpayerNo: return {{QStringLiteral("T.MUKNO")}, voucher};
     case DayListOrder::Name:
-        return {QStringLiteral("COALESCE(S.ADI,'')"), QStringLiteral("COALESCE(S.SOYADI,'')"), QStringLiteral("T.THSFISNO")};
-    case DayListOrder::ReceiptNo: return {QStringLiteral("COALESCE(T.MAKNO,0)"), QStringLiteral("T.THSFISNO")};
+        return {{QStringLiteral("COALESCE(S.ADI,'')"), false, true}, {QStringLiteral("COALESCE(S.SOYADI,'')"), false, true},
+                voucher};
+    case DayListOrder::ReceiptNo: return {{QStringLiteral("COALESCE(T.MAKNO,0)")}, voucher};
     }
-    return {QStringLiteral("T.THSFISNO")};
+    return {voucher};
 }
 
 bool needsPerson(DayListOrder order)
@@ -80,7 +85,9 @@ bool needsPerson(DayListOrder order)
 
 QString orderBy(DayListOrder order)
 {
-    return QStringLiteral(" ORDER BY ") + dayListKeys(order).join(QLatin1Char(','));
+    QStringList keys;
+    for (const db::OrderKey& k : dayListKeys(order)) keys << k.expression;
+    return QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(','));
 }
 
 DayListRow dayListRow(const db::Query& q)
@@ -123,25 +130,16 @@ QList<QVariant> sortValues(DayListOrder order, const DayListRow& r)
     return {r.THSFISNO};
 }
 
-// How many listed rows sort before the row: (k1 < v1) OR (k1 = v1 AND (k2 < v2 OR ...)).
+// How many listed rows sort before the row, through the one keyset.
 int rowsBefore(db::Connection& c, const DayListFilter& f, const DayListRow& row)
 {
     DayListSql s = dayListSql(f);
-    const QStringList keys = dayListKeys(f.order);
-    const QList<QVariant> values = sortValues(f.order, row);
-    QString before;
-    for (int i = int(keys.size()) - 1; i >= 0; --i) {
-        const QString lt = QStringLiteral("LT%1").arg(i), eq = QStringLiteral("EQ%1").arg(i);
-        s.params << qMakePair(lt, values[i]);
-        if (before.isEmpty()) {
-            before = QStringLiteral("%1<:%2").arg(keys[i], lt);
-        } else {
-            before = QStringLiteral("(%1<:%2 OR (%1=:%3 AND %4))").arg(keys[i], lt, eq, before);
-            s.params << qMakePair(eq, values[i]);
-        }
-    }
+    db::Keyset keyset(s.params, QStringLiteral("LT"), c.type());
+    const db::KeyCondition before = keyset.row(dayListKeys(f.order), db::KeyOp::Less, sortValues(f.order, row));
     const QString from = needsPerson(f.order) ? kDayListFrom : QStringLiteral(" FROM TAHSIL T");
-    return c.scalar(QStringLiteral("SELECT COUNT(*)") + from + s.where + QStringLiteral(" AND ") + before, s.params).toInt();
+    QString where = s.where;
+    if (before.kind != db::KeyCondition::Kind::True) where += QStringLiteral(" AND (") + before.sql() + QLatin1Char(')');
+    return c.scalar(QStringLiteral("SELECT COUNT(*)") + from + where, s.params).toInt();
 }
 
 std::optional<int> firstPosition(db::Connection& c, const DayListFilter& f, const QString& key, qint64 value)

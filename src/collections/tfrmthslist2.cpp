@@ -197,7 +197,7 @@ void TFRMTHSLIST2::SORGULA()
             [this, withTotal] {
                 const DispatchSelection sel = selection();
                 const DispatchOrder ord = order();
-                shell::readAside<Read>(this, dm_.main().params(),
+                const bool read = shell::readAside<Read>(this, dm_.main().params(),
                                        {[sel, ord, withTotal](db::Connection& c) {
                                             Read r{dispatchList(c, sel, ord), dispatchReversals(c, sel), std::nullopt};
                                             if (withTotal) r.total = dispatchTotal(c, sel);
@@ -212,6 +212,7 @@ void TFRMTHSLIST2::SORGULA()
                                         // The check goes over the rows listed; the print and
                                         // the summary read the selection themselves.
                                         {SpeedButton1}});
+                noteListReading(read);
             });
 }
 

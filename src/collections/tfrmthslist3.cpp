@@ -195,6 +195,7 @@ void TFRMTHSLIST3::SORGULA()
                     this, dm_.main().params(),
                     {[sel, ord](db::Connection& c) { return detailedList(c, sel, ord); },
                      [this](const QList<DetailedListRow>& rows) { rows_ = rows; }});
+                noteListReading(read);
             });
     // The total of the lines just read is the total the statement would give; after "Vazgeç" the
     // total stays "0", as the dispatch list's does. Nothing here works on the rows read: the print

@@ -52,6 +52,15 @@ public:
         endResetModel();
         if (canFetchMore({})) fetchMore({});
     }
+    // A list read whole beforehand: shown `pageSize` rows at a time as the grid asks.
+    void show(const QList<Row>& rows, int pageSize)
+    {
+        reset([rows, pageSize](qsizetype loaded, bool& atEnd) {
+            const QList<Row> page = rows.mid(loaded, pageSize);
+            atEnd = loaded + page.size() >= rows.size();
+            return page;
+        });
+    }
     void clear()
     {
         beginResetModel();

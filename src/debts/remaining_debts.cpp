@@ -763,15 +763,15 @@ std::optional<Money> principalTotal(db::Connection& connection, const DebtListFi
 }
 
 int forEachRemainingDebt(db::Connection& connection, const DebtListFilter& filter, const ChargeBasis& charges,
-                         const RemainingDebtVisitor& visit, int pageSize)
+                         const RemainingDebtVisitor& visit, int pageSize, int firstPage)
 {
     // Page after page from the last row on: each page's lines read once, summed and charged in
     // the same pass; memory holds one page.
     pageSize = std::max(pageSize, 1);
     int visited = 0;
     DebtListCursor cursor;
-    for (;;) {
-        const DebtListPage p = readRemainingDebtPage(connection, filter, cursor, pageSize, &charges);
+    for (int rows = firstPage > 0 ? firstPage : pageSize;; rows = pageSize) {
+        const DebtListPage p = readRemainingDebtPage(connection, filter, cursor, rows, &charges);
         for (const RemainingDebtRow& r : p.rows) {
             ++visited;
             if (!visit(r)) return visited;

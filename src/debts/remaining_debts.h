@@ -140,12 +140,12 @@ void computeCharges(db::Connection& connection, const DebtListFilter& filter, co
 // when an amount range is set (the field then shows "0").
 std::optional<Money> principalTotal(db::Connection& connection, const DebtListFilter& filter);
 
-// Walks the whole list in the filter's order, a page of `pageSize` rows at a time, charges computed
-// with each page's lines when asked; the visitor returns false to stop. Returns the number of
-// rows visited.
+// Walks the whole list in the filter's order, a page of `pageSize` rows at a time (the first of
+// `firstPage` rows when given, so a window shows its first rows soon), charges computed with each
+// page's lines when asked; the visitor returns false to stop. Returns the number of rows visited.
 using RemainingDebtVisitor = std::function<bool(const RemainingDebtRow&)>;
 int forEachRemainingDebt(db::Connection& connection, const DebtListFilter& filter, const ChargeBasis& charges,
-                         const RemainingDebtVisitor& visit, int pageSize = 5000);
+                         const RemainingDebtVisitor& visit, int pageSize = 5000, int firstPage = 0);
 
 // One line of a debt sheet: a holder's unpaid lines of one voucher date and one line year.
 struct DebtSheetLine {

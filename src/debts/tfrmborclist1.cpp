@@ -45,7 +45,10 @@ namespace {
 
 const QString kBadAmountRangeMessage = QStringLiteral("DİKKAT! Borç tutarı hatalı.");
 
+// The grid's page, also the first page read, so the first rows show soon.
 constexpr int kPageRows = 200;
+// The pages read after the first: fewer statements for the whole list.
+constexpr int kReadPageRows = 5000;
 
 // The grid's columns: a row of the table each.
 QList<ListColumn<RemainingDebtRow>> columns()
@@ -309,20 +312,51 @@ bool TFRMBORCLIST1::SORGULA()
     }
     filter_ = f;
     ++queries_;
-    const shell::RateCache* rates = f.withCharges ? &shell::programRates(dm_.main()) : nullptr;
-    // Each page goes on from the last row shown, in either order; its charges come with it, from
-    // the rates, settings and moment of the query.
-    const ChargeBasis basis{rates, settings_.calculationSettings(), clock_()};
-    model_->reset([this, f, basis, cursor = DebtListCursor()](qsizetype, bool& atEnd) mutable {
-        const DebtListPage page =
-            readRemainingDebtPage(dm_.main(), f, cursor, kPageRows, f.withCharges && basis.rates ? &basis : nullptr);
-        cursor = page.next;
-        atEnd = page.atEnd;
-        return page.rows;
-    });
-    STTOPLAM->setText(QStringLiteral("0"));
-    if (autoQuery()) ALTTOPLAM();
+    clearList();
+    // The charges come from the rates, settings and moment of the query; the reading owns its
+    // copy of the rates.
+    const std::shared_ptr<const shell::RateCache> rates =
+        f.withCharges ? std::make_shared<const shell::RateCache>(shell::programRates(dm_.main())) : nullptr;
+    const shell::CalculationSettings calculation = settings_.calculationSettings();
+    const QDateTime now = clock_();
+    const bool withTotal = autoQuery();
+    // Every taxpayer number's debt, read aside as every long list: each page goes on from the
+    // last row read, in either order; the first page comes into the grid while the rest is read,
+    // and the total is read after the rows from the same snapshot.
+    bool read = false;
+    try {
+        read = shell::readListAside<RemainingDebtRow, std::optional<Money>>(
+            this, dm_.main().params(),
+            {[f, rates, calculation, now](db::Connection& c, const RemainingDebtVisitor& take) {
+                 const ChargeBasis basis{rates.get(), calculation, now};
+                 forEachRemainingDebt(c, f, basis, take, kReadPageRows, kPageRows);
+             },
+             [f, withTotal](db::Connection& c) { return withTotal ? principalTotal(c, f) : std::nullopt; },
+             [this](const QList<RemainingDebtRow>& soFar) {
+                 if (model_->rowCount() < kPageRows) model_->show(soFar, kPageRows);
+             },
+             [this](const std::optional<Money>& total) {
+                 STTOPLAM->setText(total ? listAmount(*total) : QStringLiteral("0"));
+             },
+             {BtnYazdir}},
+            rows_);
+    } catch (...) {
+        clearList();
+        throw;
+    }
+    if (!read) {
+        clearList();
+        return true;
+    }
+    model_->show(rows_, kPageRows);
     return true;
+}
+
+void TFRMBORCLIST1::clearList()
+{
+    model_->clear();
+    rows_.clear();
+    STTOPLAM->setText(QStringLiteral("0"));
 }
 
 void TFRMBORCLIST1::ALTTOPLAM()
@@ -339,7 +373,7 @@ void TFRMBORCLIST1::ALTTOPLAM()
 
 QList<RemainingDebtRow> TFRMBORCLIST1::listedRows()
 {
-    return model_->readAll();
+    return rows_;
 }
 
 int TFRMBORCLIST1::loadedRows() const { return model_->rowCount(); }

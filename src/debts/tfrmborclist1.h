@@ -16,8 +16,8 @@ namespace debts {
 
 // "BORÇ LİSTESİ": what every taxpayer number still owes in property tax, optionally with the
 // late-payment charges up to now, narrowed by the filter boxes, printed as a list or as debt
-// sheets, and summed by account. The grid reads the list page by page as it is scrolled; the
-// charges of a page come from one read of its lines.
+// sheets, and summed by account. The list is read aside with its total from one snapshot, its
+// first page shown while the rest is read; the charges of a page come from one read of its lines.
 class TFRMBORCLIST1 : public shell::ZForm {
 public:
     TFRMBORCLIST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -47,13 +47,14 @@ public:
 
     void activate();
     // Reads the boxes and queries; a "Vade" that is no date is reported and nothing is queried.
-    // Returns whether it queried.
+    // Returns whether it queried. The list is read aside, with "Vazgeç"; a stop leaves it empty
+    // and the print closed, saying why, until a query is read to its end.
     bool SORGULA();
     void ALTTOPLAM();
     // The filters of the last query: what the summary sums.
     const DebtListFilter& lastFilter() const { return filter_; }
     int queryCount() const { return queries_; }
-    // The rows the grid holds now, after reading the whole list.
+    // The rows the last query read to its end (the grid shows them a page at a time).
     QList<RemainingDebtRow> listedRows();
     int loadedRows() const;
 
@@ -88,6 +89,8 @@ private:
     DebtListFilter filterFromBoxes(QString& problem) const;
     QString periodText() const;
     bool walkList(const QString& text, const RemainingDebtVisitor& take);
+    // Empties the grid, the rows and the total.
+    void clearList();
     void output(const report::PageModel& model);
     bool printsDirectly() const;
     template <class Report, class Feed>
@@ -100,6 +103,7 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     PagedRowsModel<RemainingDebtRow>* model_ = nullptr;
+    QList<RemainingDebtRow> rows_;
     DebtListFilter filter_;
     shell::Clock clock_;
     int queries_ = 0;

@@ -4,6 +4,7 @@
 #include "ledger/declaration_postings.h"
 #include "ledger/voucher_guards.h"
 #include "platform/db/db_error.h"
+#include "property/property_record.h"
 #include "registry/taxpayer.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
@@ -38,23 +39,19 @@ bool deletionAllowed(const shell::GlobalSettings& settings, const QString& code)
 
 int workingYearDeclarations(db::Connection& c, qint64 MUKNO, int workingYear, qint64 EMHARNO)
 {
-    return int(count(c, "select COUNT(*) SAY from BEYAN WHERE MUKNO=:MUK AND YIL=:YL AND EMHARNO=:EMN",
-                     {{"MUK", MUKNO}, {"YL", workingYear}, {"EMN", EMHARNO}}));
+    return property::declarationCount(c, MUKNO, workingYear, EMHARNO);
 }
 
 DeletionOutcome deleteProperty(db::Connection& c, const shell::GlobalSettings& settings, const QDateTime& at,
                                qint64 MUKNO, const QString& BILGI, const QString& EMTUR, qint64 EMHARNO)
 {
-    db::Transaction unit(c);
-    if (c.exec("DELETE FROM ZERPA WHERE MUKNO=:ABN AND EMHARNO=:EHN AND EMTUR=:EMT",
-               {{"ABN", MUKNO}, {"EHN", EMHARNO}, {"EMT", EMTUR}}) == 0)
-        return refuse(unit, kRecordMissing);
+    // The property list's delete, with this screen's audit record: one delete for both doors.
+    const std::optional<PropertyKind> kind = propertyKindFromCode(EMTUR);
     const QString description = "Zerpa:" + EMTUR + "/" + QString::number(EMHARNO) + " Mük.No:" +
                                 QString::number(MUKNO) + " Ad.Soy:" + BILGI;
-    shell::IZLKAYIT(c, at, settings,
-                    {description.left(shell::kAuditDescriptionWidth), QStringLiteral("BEYAN LST"), QStringLiteral("S"),
-                     MUKNO, EMHARNO});
-    unit.commit();
+    if (!kind || !property::deleteProperty(c, MUKNO, *kind, EMHARNO, description.left(shell::kAuditDescriptionWidth),
+                                           QStringLiteral("BEYAN LST"), settings, at))
+        return {false, kRecordMissing};
     return {true, {}};
 }
 

@@ -3,6 +3,7 @@
 
 #include "declarations/declaration_save.h"
 #include "declarations/property_tax.h"
+#include "ledger/carried_years.h"
 #include "ledger/declaration_postings.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -93,6 +94,8 @@ LockedVoucher lockVoucher(db::Connection& c, qint64 MUKNO, qint64 THKFISNO)
         case RepricingFrozen::Instalment: return 4;
         case RepricingFrozen::Enforcement: return 5;
         case RepricingFrozen::UnclearContribution: return 6;
+        case RepricingFrozen::WholeVoucherLines: return 7;
+        case RepricingFrozen::Reduced: return 8;
         case RepricingFrozen::None: return 99;
         }
         return 99;
@@ -119,6 +122,14 @@ LockedVoucher lockVoucher(db::Connection& c, qint64 MUKNO, qint64 THKFISNO)
             if (q.value("ICRANO").toLongLong() > 0) note(RepricingFrozen::Enforcement);
             v.lines << l;
         }
+    }
+    // Lines taken off the voucher by a plan, a restructuring or a reduction: the rows' lines still
+    // there would carry again what those took.
+    switch (ledger::archivedVoucher(c, MUKNO, THKFISNO).by) {
+    case ledger::YearCarrier::Plan: note(RepricingFrozen::Instalment); break;
+    case ledger::YearCarrier::Restructuring: note(RepricingFrozen::Restructured); break;
+    case ledger::YearCarrier::Reduction: note(RepricingFrozen::Reduced); break;
+    default: break;
     }
     auto q = c.prepare("SELECT IRSNO,TEKSICNO FROM TAHAK WHERE TUR=" ZERPA_OWN_TUR
                        " AND MUKNO=:MN AND THKFISNO=:THK" + c.dialect().lockSuffix());
@@ -196,7 +207,7 @@ CarriedContribution carriedContribution(db::Connection& c, const DeclarationRow&
     for (const StoredLine& l : lines)
         if (l.YHKOD == KV) kvLines.append({l.YIL, l.ILGNO});
     out.shape = contributionShape(save.shapeCode, save.rows, row.BFISNO, kvLines);
-    if (out.shape == ContributionShape::None || out.shape == ContributionShape::Unknown) return out;
+    if (out.shape != ContributionShape::Own && out.shape != ContributionShape::Consolidated) return out;
 
     const bool consolidated = out.shape == ContributionShape::Consolidated;
     out.consolidated = consolidated;
@@ -271,6 +282,11 @@ QString repricingFrozenMessage(RepricingFrozen reason)
     case RepricingFrozen::UnclearContribution:
         return QStringLiteral("DİKKAT! Tahakkuk fişindeki Kültür Varlıkları payı satırlarının hangi beyana ait "
                               "olduğu anlaşılamadığından Fiş güncellemesi Yapılamadı.");
+    case RepricingFrozen::Reduced:
+        return QStringLiteral("DİKKAT! Tahakkuk fişi için Terkin yapıldığından Fiş güncellemesi Yapılamadı.");
+    case RepricingFrozen::WholeVoucherLines:
+        return QStringLiteral("DİKKAT! Tahakkuk fişi toplu olarak yeniden tahakkuk edildiğinden satırlarında beyanın "
+                              "payı ayrılamadı, Fiş güncellemesi Yapılamadı.");
     }
     return {};
 }
@@ -331,14 +347,16 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     const qint64 MUKNO = row.MUKNO;
     const qint64 THKFISNO = row.THKFISNO;
 
+    // Nothing written: the reason and its message.
+    const auto refused = [&result](RepricingFrozen reason) {
+        result.outcome = RepricingOutcome::Refused;
+        result.frozen = reason;
+        result.message = repricingFrozenMessage(reason);
+        return result;
+    };
     LockedVoucher voucher = lockVoucher(c, MUKNO, THKFISNO);
     QList<StoredLine>& lines = voucher.lines;
-    if (voucher.frozen != RepricingFrozen::None) {
-        result.outcome = RepricingOutcome::Refused;
-        result.frozen = voucher.frozen;
-        result.message = repricingFrozenMessage(voucher.frozen);
-        return result;
-    }
+    if (voucher.frozen != RepricingFrozen::None) return refused(voucher.frozen);
 
     // 3. The due dates of new lines.
     const RepricingDueDates due = DONEMKONT(c, row, now);
@@ -359,7 +377,12 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
     // 6. The tax lines of the row (per-row vouchers) or of its save (collective vouchers).
     const bool perRow = row.TTUR == QLatin1String("A");
     const QList<int> taxLines = linesOf(lines, account, perRow ? row.BHARNO : row.BFISNO);
-    if (taxLines.isEmpty()) throw std::runtime_error("the voucher holds no tax line of the declaration");
+    if (taxLines.isEmpty()) {
+        // A voucher accrued again "Toplu Tahakkuk Fişi" carries the kind's tax on lines of the
+        // whole voucher: a refusal that says why, not a failure.
+        if (!linesOf(lines, account, 0).isEmpty()) return refused(RepricingFrozen::WholeVoucherLines);
+        throw std::runtime_error("the voucher holds no tax line of the declaration");
+    }
     spread(c, calc, lines, taxLines, voucherTax(c, row, perRow), account, true);
 
     // 7.-9. Contribution, from 2006 on, on the voucher's contribution lines read in its shape: a
@@ -371,12 +394,8 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
                                                             {settings.ETANIM.VERYUV, settings.ETANIM.YUV}, KVOR);
         const ContributionRow corrected{row.YIL, row.BHARNO, row.THKTUT, fresh.KVTUT};
         const CarriedContribution carried = carriedContribution(c, row, lines, KV, corrected);
-        if (carried.shape == ContributionShape::Unknown) {
-            result.outcome = RepricingOutcome::Refused;
-            result.frozen = RepricingFrozen::UnclearContribution;
-            result.message = repricingFrozenMessage(result.frozen);
-            return result;
-        }
+        if (carried.shape == ContributionShape::Unknown) return refused(RepricingFrozen::UnclearContribution);
+        if (carried.shape == ContributionShape::WholeVoucher) return refused(RepricingFrozen::WholeVoucherLines);
         if (carried.shape != ContributionShape::None) {
             contributionLines = carried.lines;
             if (!contributionLines.isEmpty())
@@ -410,8 +429,27 @@ RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& se
 ContributionShape contributionShape(const QString& storedCode, const QList<ContributionRow>& rows, qint64 BFISNO,
                                     const QList<ContributionKey>& lines)
 {
+    for (const ContributionKey& l : lines)
+        if (l.ILGNO <= 0) return ContributionShape::WholeVoucher;
+    const auto isRow = [&rows](qint64 number) {
+        return std::any_of(rows.begin(), rows.end(), [number](const ContributionRow& r) { return r.BHARNO == number; });
+    };
+    const bool owed = !contributionShares(rows, false, BFISNO).isEmpty();
     const ContributionShape stored = contributionShapeOf(storedCode);
-    if (stored != ContributionShape::Unknown) return stored;
+    bool contradicted = false;
+    switch (stored) {
+    case ContributionShape::None: contradicted = !lines.isEmpty(); break;
+    case ContributionShape::Own:
+    case ContributionShape::Consolidated:
+        contradicted = lines.isEmpty() && owed;
+        for (const ContributionKey& l : lines)
+            if (stored == ContributionShape::Consolidated ? l.ILGNO != BFISNO : !isRow(l.ILGNO) && l.ILGNO == BFISNO)
+                contradicted = true;
+        break;
+    case ContributionShape::WholeVoucher: return stored;
+    case ContributionShape::Unknown: break;
+    }
+    if (stored != ContributionShape::Unknown && !contradicted) return stored;
     if (lines.isEmpty()) return ContributionShape::None;
     const ContributionRow* numberedAsSave = nullptr;
     for (const ContributionRow& r : rows)
@@ -475,6 +513,10 @@ QStringList contributionDifferences(db::Connection& c, const shell::GlobalSettin
         contributionShape(shapeCodes.size() == 1 ? *shapeCodes.begin() : QString(), rows, BFISNO, keys);
     if (shape == ContributionShape::Unknown) {
         differences << QStringLiteral("ILGNO %1: the lines may be a declaration's own or the save's").arg(BFISNO);
+        return differences;
+    }
+    if (shape == ContributionShape::WholeVoucher) {
+        differences << QStringLiteral("the contribution lines are the whole voucher's, no declaration's");
         return differences;
     }
     const QList<ContributionShare> shares = shape == ContributionShape::None

@@ -29,8 +29,21 @@ namespace declarations {
 
 // Why a voucher may not be re-priced; the first that holds, in the ledger's order.
 // UnclearContribution: a voucher saved before its shape was stored whose contribution lines may be
-// a declaration's own or the save's (contributionShape).
-enum class RepricingFrozen { None, Collected, Restructured, Transferred, Instalment, Enforcement, UnclearContribution };
+// a declaration's own or the save's (contributionShape). WholeVoucherLines: a voucher accrued again
+// "Toplu" carries the row's tax or the contribution on lines of the whole voucher, linked to no
+// declaration, from which no row's share can be told. Reduced: lines of the voucher were taken off
+// it by a reduction ("Terkin"); the rows' lines still there would carry what was written off.
+enum class RepricingFrozen {
+    None,
+    Collected,
+    Restructured,
+    Transferred,
+    Instalment,
+    Enforcement,
+    UnclearContribution,
+    WholeVoucherLines,
+    Reduced
+};
 QString repricingFrozenMessage(RepricingFrozen reason);
 
 enum class RepricingOutcome {
@@ -87,8 +100,15 @@ RepricingResult THKGUNCELLE(db::Connection& connection, const shell::GlobalSetti
                             const DeclarationRow& row, const QDateTime& now);
 
 // Whose a run's voucher's contribution lines are (their YIL and ILGNO in `lines`): the shape the
-// save stored with its declarations (KVSEKIL). A voucher saved before the shape was stored is read
-// by what its lines say plainly: no contribution lines, none; a line linked to a declaration of
+// save (or the re-accrual that took its declarations) stored with its declarations (KVSEKIL), as
+// long as the lines do not say otherwise. A contribution line linked to no declaration (ILGNO 0)
+// is the whole voucher's, as a voucher accrued again "Toplu" writes it: WholeVoucher, whatever was
+// stored. A stored shape the lines contradict was left by the run on declarations a re-accrual
+// took before it stored its own: no contribution line where the save stored its shape and a row
+// owes a share, any line where it stored none, a line linked to another number than the save's
+// where it stored consolidated, a line linked to the save's number and to no row where it stored
+// the rows' own. Such a voucher, and one saved before the shape was stored, is read by what its
+// lines say plainly: no contribution lines, none; a line linked to a declaration of
 // the save numbered otherwise than the save, the rows' own; lines linked to the save's number with
 // no declaration of that number, or in a year other than that declaration's, consolidated. Lines
 // linked only to a number the save and one of several declarations both bear, in that

@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/read_stop.h"
 #include "property/owner_change.h"
+#include "property/sale_trace.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
 #include "office/schema_upgrade.h"
@@ -224,6 +225,31 @@ QSet<QPair<qint64, int>> yearsDeclaredOfHeldRows(db::Connection& c, qint64 MUKNO
         const int year = others.value(1).toInt();
         const QDate acquired = others.value(2).isNull() ? QDate() : others.value(2).toDate();
         if (year >= property::firstDeclaredYear(acquired)) out.insert(qMakePair(others.value(0).toLongLong(), year));
+    }
+    // A row a sale by copy or a share sale made for him: the years the row it was made from was
+    // declared for before that sale was recorded (by whoever held it), and those that counted so
+    // for that row, back over every such sale. That declaration was of the seller's row as it
+    // stood, the sold part with it (the whole parcel for a share sale's seller who held it
+    // whole), so the year is the parcel's, taxed once. A declaration made on or after the day the
+    // sale was recorded is of the seller's row as the sale left it (a share sale's seller's kept
+    // rest), and does not stand for the buyer's.
+    const QHash<qint64, property::MadeBySale> made = property::rowsMadeBySaleOf(c, MUKNO);
+    if (made.isEmpty()) return out;
+    auto before = c.prepare("SELECT YIL FROM BEYAN WHERE EMHARNO=:E AND YIL BETWEEN :Y1 AND :Y2 AND BEYTAR<:BT");
+    auto acquisition = c.prepare("SELECT IKTAR FROM ZERPA WHERE EMHARNO=:E");
+    for (auto it = made.cbegin(); it != made.cend(); ++it) {
+        acquisition.bind("E", it.key()).exec();
+        const QDate acquired = acquisition.next() && !acquisition.value(0).isNull() ? acquisition.value(0).toDate() : QDate();
+        const int firstYear = std::max(fromYear, property::firstDeclaredYear(acquired));
+        if (firstYear > toYear) continue;
+        QSet<qint64> seen = {it.key()};
+        std::optional<property::MadeBySale> step = it.value();
+        while (step && !seen.contains(step->sourceEMHARNO)) {
+            seen.insert(step->sourceEMHARNO);
+            before.bind("E", step->sourceEMHARNO).bind("Y1", firstYear).bind("Y2", toYear).bind("BT", step->recorded).exec();
+            while (before.next()) out.insert(qMakePair(it.key(), before.value(0).toInt()));
+            step = property::rowMadeBySale(c, step->sourceEMHARNO);
+        }
     }
     return out;
 }
@@ -489,10 +515,10 @@ bool DeclarationRun::valuationPass(const PassProgress& progress)
     return true;
 }
 
-QString DeclarationRun::notValuedText() const
+SkippedNote DeclarationRun::notValuedNote() const
 {
     if (notValued_.isEmpty()) return {};
-    return kNotValuedMessage + "\n" + notValued_.join('\n');
+    return {kNotValuedMessage.arg(notValued_.size()), notValued_};
 }
 
 QList<RunPropertyRow> DeclarationRun::rows() const

@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "shell/right_codes.h"
 #include "declarations/declaration_run_grid.h"
+#include "declarations/declaration_save.h"
 #include "shell/calculations.h"
 
 #include <QDate>
@@ -186,12 +187,13 @@ public:
     // of BEYAN and VERMAT of its declaration of the year before as the declared value, writes
     // its GECBEY row, then rebuilds the accrual grid. A failed valuation gives a row marked "H"
     // and not selected; so does a property the valuation cannot multiply (an area or rate beyond
-    // the figures it holds), which is named in notValuedText() while the others are valued on.
+    // the figures it holds), which is named in notValuedNote() while the others are valued on.
     // Returns false when cancelled through `progress`.
     bool valuationPass(const PassProgress& progress = {});
-    // The properties the last pass could not value, a line each ("Zerpa No: n - why"); empty
-    // when every property was valued.
-    QString notValuedText() const;
+    // The properties the last pass could not value: the box says how many, the properties are
+    // listed a line each ("Zerpa No: n - why") in a window of their own, since a large holder's
+    // list does not fit a box. An empty text when every property was valued.
+    SkippedNote notValuedNote() const;
 
     // The run's property rows as GECBEY holds them now, by kind and number.
     QList<RunPropertyRow> rows() const;
@@ -326,8 +328,11 @@ private:
 // when the row has no acquisition date). A row given to him by "Taşı" keeps its number and its
 // acquisition date, so the year its former holder declared would be taxed again under him; the
 // year's tax is the parcel's, once. A buyer's own year of acquisition, which the valuation
-// declares without tax, he declares as before. The run lists, and its save declares, only the
-// years this leaves out.
+// declares without tax, he declares as before. A row a sale by copy or a share sale made for him
+// counts the years the seller's row was declared for before that sale was recorded (a sale
+// entered late with last year's deed date: the seller's declaration of the year was of the row
+// with the sold part in it), back over every such sale. The run lists, and its save declares,
+// only the years this leaves out.
 QSet<QPair<qint64, int>> yearsDeclaredOfHeldRows(db::Connection& c, qint64 MUKNO, int fromYear, int toYear);
 
 // The messages of the run, as the system words them.
@@ -339,8 +344,9 @@ inline const QString kPeriodTableMessage = QStringLiteral("DİKKAT! Dönem tanı
 QString extraLineMessage(ExtraLineCheck check);
 inline const QString& kRunRightCode = shell::right_code::kDeclarationRun;
 
-// Above the properties a valuation pass could not value, in the run's window.
-inline const QString kNotValuedMessage =
-    QStringLiteral("DİKKAT! Aşağıdaki Zerpalar Değerlenemedi; Beyana Alınmadılar (H):");
+// Our own: how many properties a valuation pass could not value ("%1" the count), and the title
+// of their list.
+inline const QString kNotValuedMessage = QStringLiteral("DİKKAT! %1 Zerpa Değerlenemedi; Beyana Alınmadılar (H).");
+inline const QString kNotValuedTitle = QStringLiteral("Değerlenemeyen Zerpalar");
 
 } // namespace declarations

@@ -4,12 +4,10 @@
 #include "declarations/property_tax.h"
 #include "platform/db/background_read.h"
 #include "platform/db/connection.h"
-#include "platform/progress/progress_window.h"
 #include "shell/background_read_window.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 
-#include <atomic>
 #include <memory>
 
 #include <QStringList>
@@ -166,38 +164,51 @@ QString saveCheckMessage(SaveCheck check)
     return {};
 }
 
+namespace {
+
+// The save as work aside: on the worker's thread and connection, with the settings and the input
+// by value; how far it has come goes to the work's report (which only counts there), and the
+// stop reaches it as the pass's does (db::ReadStopped at its next statement or row, or at its
+// last stop before the commit).
+std::function<RunSaveResult(db::Connection&, const progress::Report&)>
+saveWork(const shell::GlobalSettings& settings, const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks)
+{
+    return [settings = settings, input = input, now, hooks](db::Connection& c, const progress::Report& report) {
+        RunSaveHooks aside = hooks;
+        aside.progress = [report, asked = hooks.progress](int done, int total) {
+            progress::goOn(report, done, total);
+            return !asked || asked(done, total);
+        };
+        return saveDeclarationRun(c, settings, input, now, aside);
+    };
+}
+
+RunSaveResult cancelledSave()
+{
+    RunSaveResult r;
+    r.outcome = RunSaveOutcome::Cancelled;
+    return r;
+}
+
+} // namespace
+
 RunSaveResult saveAside(QWidget* window, const db::ConnectionParams& params, const shell::GlobalSettings& settings,
                         const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks)
 {
-    // What the save's thread owns: the settings and the input by value, the counts and the stop
-    // as atomics that the window's thread reads and sets.
-    struct Shared {
-        std::atomic<int> done{0};
-        std::atomic<int> total{0};
-        std::atomic<bool> stop{false};
-    };
-    auto shared = std::make_shared<Shared>();
-    RunSaveHooks aside = hooks;
-    aside.progress = [shared, asked = hooks.progress](int done, int total) {
-        shared->done = done;
-        shared->total = total;
-        if (asked && !asked(done, total)) return false;
-        return !shared->stop.load();
-    };
-    progress::ProgressWindow bar(kSavingProgressText, window);
-    // The running statement is never cancelled on the server (the commit may be under way): the
-    // save itself stops before its next row and rolls its unit back.
-    const progress::Report report = [&bar, shared](qint64, qint64) {
-        if (!bar.step(shared->done, shared->total)) shared->stop = true;
-        return true;
-    };
-    std::optional<RunSaveResult> result = db::readInBackground<RunSaveResult>(
-        params,
-        [settings = settings, input = input, now, aside](db::Connection& c) {
-            return saveDeclarationRun(c, settings, input, now, aside);
-        },
-        report);
-    return result ? *result : RunSaveResult();
+    bool stoppedPastLastStop = false;
+    std::optional<RunSaveResult> result = shell::workAside<RunSaveResult>(
+        window, kSavingProgressText, params, saveWork(settings, input, now, hooks), &stoppedPastLastStop);
+    if (!result) return cancelledSave();
+    result->savedPastStop = stoppedPastLastStop && result->outcome == RunSaveOutcome::Saved;
+    return *result;
+}
+
+RunSaveResult saveOnWorker(const db::ConnectionParams& params, const shell::GlobalSettings& settings,
+                           const RunSaveInput& input, const QDateTime& now, const progress::Report& report)
+{
+    std::optional<RunSaveResult> result =
+        db::workInBackground<RunSaveResult>(params, saveWork(settings, input, now, {}), report);
+    return result ? *result : cancelledSave();
 }
 
 namespace {
@@ -252,6 +263,7 @@ F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSav
     switch (out.save.outcome) {
     case RunSaveOutcome::Saved: {
         out.outcome = F5Outcome::Saved;
+        if (out.save.savedPastStop) shell::showInformation(kSavedPastStopMessage);
         if (!out.save.alreadyDeclared.isEmpty()) {
             const SkippedNote note = alreadyDeclaredNote(out.save.alreadyDeclared);
             shell::showWarningWithRows(note.text, kAlreadyDeclaredTitle, note.rows);

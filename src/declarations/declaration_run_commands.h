@@ -73,17 +73,26 @@ struct F5Result {
 //
 // `saveRunner` runs the save itself: by default on the run's connection at once; the screen
 // passes saveAside, which runs it on a connection of its own while the progress window shows how
-// far it has come, and whose "Vazgeç" stops it with nothing written ("İşlem iptal edildi...").
+// far it has come, and whose "Vazgeç" stops it with nothing written ("İşlem iptal edildi..."), or,
+// come past the save's last stop, lets it be saved and says so.
 using SaveRunner = std::function<RunSaveResult(const RunSaveInput&, const RunSaveHooks&)>;
 F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSaveHooks& hooks = {},
                const SaveRunner& saveRunner = {});
 
 // The save of a run as the screen's F5 runs it: on a thread and a connection of its own, opened
 // with the parameters of the window's connection, while the progress window ("Beyanlar
-// kaydediliyor...", "Vazgeç") keeps the window answering; "Vazgeç" stops the save before its next
-// row and the save's unit rolls back (RunSaveOutcome::Cancelled).
+// kaydediliyor...", how many rows of how many, "Vazgeç") keeps the window answering; the same
+// stop as the valuation pass's (shell::workAside). "Vazgeç" before the save's last stop ends it at
+// its next statement or row and cancels the statement running on the server (a save waiting for
+// a property another desk holds): the window answers at once, the save's unit rolls back and
+// nothing is written (RunSaveOutcome::Cancelled). "Vazgeç" after it waits for the commit under
+// way: the save is done (savedPastStop, which F5 says).
 RunSaveResult saveAside(QWidget* window, const db::ConnectionParams& params, const shell::GlobalSettings& settings,
                         const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks = {});
+// The same save without a window (the benchmark): `report` asked here a few times a second with
+// how many rows of how many are done; false stops it as "Vazgeç" does.
+RunSaveResult saveOnWorker(const db::ConnectionParams& params, const shell::GlobalSettings& settings,
+                           const RunSaveInput& input, const QDateTime& now, const progress::Report& report = {});
 
 // The valuation pass of `year` as the window runs it (its opening and each year it moves to): the
 // year prepared and valued on a thread and a connection of its own, opened with `params` (the
@@ -103,6 +112,9 @@ std::optional<PassResult> passOnWorker(const db::ConnectionParams& params, Decla
 // Our own: F5 stopped with "Vazgeç".
 inline const QString kSaveCancelledMessage = QStringLiteral("İşlem iptal edildi; beyan ve tahakkuk kaydı yapılmadı.");
 inline const QString kSavingProgressText = QStringLiteral("Beyanlar kaydediliyor...");
+// Our own: "Vazgeç" came when the save was already being committed.
+inline const QString kSavedPastStopMessage =
+    QStringLiteral("Vazgeç seçildiğinde kayıt tamamlanıyordu; beyan ve tahakkuk kaydı yapıldı.");
 // Our own: the valuation pass of a run's opening and of each year prepared.
 inline const QString kPassProgressText = QStringLiteral("Zerpalar hesaplanıyor...");
 // Our own: the pass stopped with "Vazgeç", and the pass that failed (the reason under it).

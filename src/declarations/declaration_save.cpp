@@ -9,6 +9,7 @@
 #include "ledger/declaration_postings.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/read_stop.h"
 #include "property/property_record.h"
 #include "registry/held_taxpayer.h"
 #include "shell/audit.h"
@@ -593,6 +594,7 @@ QString contributionShapeCode(ContributionShape shape)
     case ContributionShape::None: return QStringLiteral("Y");
     case ContributionShape::Own: return QStringLiteral("S");
     case ContributionShape::Consolidated: return QStringLiteral("T");
+    case ContributionShape::WholeVoucher: return QStringLiteral("F");
     }
     return {};
 }
@@ -603,6 +605,7 @@ ContributionShape contributionShapeOf(const QString& code)
     if (c == QLatin1String("Y")) return ContributionShape::None;
     if (c == QLatin1String("S")) return ContributionShape::Own;
     if (c == QLatin1String("T")) return ContributionShape::Consolidated;
+    if (c == QLatin1String("F")) return ContributionShape::WholeVoucher;
     return ContributionShape::Unknown;
 }
 
@@ -676,7 +679,11 @@ RunSaveResult saveDeclarationRun(db::Connection& connection, const shell::Global
         if (input.accrue && !input.voucherDate.isValid()) throw std::invalid_argument("voucher date is not a date");
         db::Transaction unit(connection);
         RunSave save(connection, settings, input, now, hooks, result);
-        if (save.run()) unit.commit();
+        if (save.run()) {
+            db::passLastStop();
+            if (hooks.beforeCommit) hooks.beforeCommit();
+            unit.commit();
+        }
         // Refused (no registry number, nothing to declare): the unit rolls back as it ends.
     } catch (const std::exception& e) {
         result = RunSaveResult();

@@ -66,14 +66,18 @@ struct RunSaveResult {
     Money voucherTotal;                   // the sum of TUTAR + KDV of the lines
     QString error;                        // the failure's own text, for the log
     QString reason;                       // why, in Turkish, for the window (empty when unknown)
+    // Saved aside, with "Vazgeç" pressed once the save was past its last stop: its commit was
+    // under way, so it was saved all the same (saveAside; F5 says so).
+    bool savedPastStop = false;
 };
 
 // Test seams: called inside the unit of work (after it began, before anything is drawn or
-// locked; before the n-th selected row is handled, from 0). An exception thrown there fails
-// the save like a database error.
+// locked; before the n-th selected row is handled, from 0; past the last stop, just before the
+// commit). An exception thrown there fails the save like a database error.
 struct RunSaveHooks {
     std::function<void()> afterUnitBegan;
     std::function<void(int selectedRow)> beforeRow;
+    std::function<void()> beforeCommit;
     // How far the save has come (rows handled of the selected), asked before each selected row
     // and before the voucher; false stops it there, and the unit rolls back: nothing is written.
     std::function<bool(int done, int total)> progress;
@@ -89,6 +93,11 @@ struct RunSaveHooks {
 // year: a property declared meanwhile is skipped and reported. Each property is valued again
 // at saving with the row's declared value; one that is closed, removed or not valued is skipped.
 // The voucher total is the sum of the lines written. Shows no message.
+//
+// Run aside (saveAside: a thread and a connection of its own), the save commits after its last
+// stop (db::passLastStop, platform/db/read_stop.h), as the run's valuation pass does: a stop
+// before it ends the save at its next statement or row (db::ReadStopped, not caught here) and
+// its unit rolls back; a stop after it waits for the commit under way. In-line there is no stop.
 RunSaveResult saveDeclarationRun(db::Connection& connection, const shell::GlobalSettings& settings,
                                  const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks = {});
 
@@ -142,8 +151,12 @@ QList<ContributionShare> contributionShares(const QList<ContributionRow>& rows, 
 // saved without the contribution box ("Y"). A row's number and the save's number come from two
 // generators that may meet (on a new database both stand at 1), so a contribution line's link
 // alone cannot say whose it is; the shape can. Declarations saved before the shape was stored
-// read empty (Unknown).
-enum class ContributionShape { Unknown, None, Own, Consolidated };
+// read empty (Unknown). A voucher accrued again after the run's was deleted ("Yeniden Tahakkuk")
+// stores its own layout with the declarations it takes: row by row, "S" or "Y"; with "Toplu
+// Tahakkuk Fişi" or "Toplu Kültür V.K.P" its tax or its contribution stands on lines of the whole
+// voucher, linked to no declaration (ILGNO 0), from which no row's share can be told ("F",
+// WholeVoucher).
+enum class ContributionShape { Unknown, None, Own, Consolidated, WholeVoucher };
 QString contributionShapeCode(ContributionShape shape);
 ContributionShape contributionShapeOf(const QString& code);
 // The shape a save writes for its boxes.

@@ -352,8 +352,8 @@ TFRMBEYANHES1::~TFRMBEYANHES1() = default;
 
 void TFRMBEYANHES1::guarded(const std::function<void()>& handler)
 {
-    if (passing_) {
-        // As afterThePass: never under a pass aside.
+    if (workingAside_) {
+        // As afterWorkAside: never under a pass or a save aside.
         QTimer::singleShot(0, this, [this, handler] { guarded(handler); });
         return;
     }
@@ -404,8 +404,8 @@ bool TFRMBEYANHES1::passYear(int year, bool sayDueDates)
 {
     std::optional<PassResult> pass;
     try {
-        passing_ = true;
-        const auto passed = qScopeGuard([this] { passing_ = false; });
+        workingAside_ = true;
+        const auto passed = qScopeGuard([this] { workingAside_ = false; });
         pass = passAside(this, dm_.main().params(), *run_, year);
     } catch (const std::exception& e) {
         // The pass's unit rolled back on its own connection: the run and the screen are as they
@@ -429,7 +429,8 @@ bool TFRMBEYANHES1::passYear(int year, bool sayDueDates)
     fillPropertyGrid(pass->rows);
     fillAccrualGrid();
     fillLines();
-    if (const QString notValued = run_->notValuedText(); !notValued.isEmpty()) shell::showWarning(notValued);
+    if (const SkippedNote notValued = run_->notValuedNote(); !notValued.text.isEmpty())
+        shell::showWarningWithRows(notValued.text, kNotValuedTitle, notValued.rows);
     return true;
 }
 
@@ -655,25 +656,28 @@ void TFRMBEYANHES1::deleteLine()
     fillLines();
 }
 
-bool TFRMBEYANHES1::afterThePass(void (TFRMBEYANHES1::*command)())
+bool TFRMBEYANHES1::afterWorkAside(void (TFRMBEYANHES1::*command)())
 {
-    // The window's input is held back while its pass runs aside; a command that reaches it all
-    // the same (a click made by the program) acts once the pass has ended, never under it.
-    if (!passing_) return false;
+    // The window's input is held back while its pass or its save runs aside; a command that
+    // reaches it all the same (a click made by the program) acts once the work has ended, never
+    // under it: F6 under the save would close the run the save is writing.
+    if (!workingAside_) return false;
     QTimer::singleShot(0, this, [this, command] { (this->*command)(); });
     return true;
 }
 
 void TFRMBEYANHES1::save()
 {
-    if (afterThePass(&TFRMBEYANHES1::save)) return;
+    if (afterWorkAside(&TFRMBEYANHES1::save)) return;
     if (!shell::checkDateFields(this)) return;
     if (!run_) return;
     // The save runs aside, with the progress window and its "Vazgeç".
     const SaveRunner aside = [this](const RunSaveInput& input, const RunSaveHooks& hooks) {
+        workingAside_ = true;
+        const auto saved = qScopeGuard([this] { workingAside_ = false; });
         return saveAside(this, dm_.main().params(), settings_, input, run_->now(), hooks);
     };
-    const F5Result result = runF5(*run_, METAR->text(), {}, aside);
+    const F5Result result = runF5(*run_, METAR->text(), saveHooks, aside);
     if (result.outcome == F5Outcome::Saved) {
         endRun();
         closeFromButton(true);
@@ -685,7 +689,7 @@ void TFRMBEYANHES1::save()
 
 void TFRMBEYANHES1::cancel()
 {
-    if (afterThePass(&TFRMBEYANHES1::cancel)) return;
+    if (afterWorkAside(&TFRMBEYANHES1::cancel)) return;
     endRun();
     closeFromButton(false);
 }

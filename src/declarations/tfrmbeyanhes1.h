@@ -37,6 +37,9 @@ public:
     // The year dialog; tests put an answer in its place (nothing = the dialog was left).
     std::function<std::optional<QString>()> askYear;
 
+    // The seams of F5's save (declaration_save.h); tests set them, the screen leaves them empty.
+    RunSaveHooks saveHooks;
+
     // --- controls, by the names the system gives them ---
     QLineEdit* STYIL = nullptr;          // " Vergi Yılı"; a double-click asks for a year
     QToolButton* SpeedButton2 = nullptr; // the first year still to declare
@@ -114,8 +117,8 @@ private:
     void deleteLine();
     void save();
     void cancel();
-    // True when a pass runs aside: `command` is posted to run after it.
-    bool afterThePass(void (TFRMBEYANHES1::*command)());
+    // True when a pass or the save runs aside: `command` is posted to run after it.
+    bool afterWorkAside(void (TFRMBEYANHES1::*command)());
     void endRun();
     void guarded(const std::function<void()>& handler);
 
@@ -123,7 +126,7 @@ private:
     shell::GlobalSettings& settings_;
     std::unique_ptr<DeclarationRun> run_;
     bool filling_ = false;
-    bool passing_ = false;   // a pass runs aside (passYear)
+    bool workingAside_ = false;   // a pass (passYear) or the save (F5) runs aside
 };
 
 // The window's caption and its own messages.

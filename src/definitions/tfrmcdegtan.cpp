@@ -284,9 +284,12 @@ void TFRMCDEGTAN::createYear()
         changedMeanwhile();
         return;
     }
-    progress::ProgressWindow progress(QStringLiteral("Yıl oluşturuluyor..."), this);
-    const YearCreationResult result =
-        createYearValues(dm_.main(), year, settings_.DeclarationPeriodStartYear, progress.report());
+    YearCreationResult result;
+    {
+        // The progress window holds the window's input, its close among it, until it is gone.
+        progress::ProgressWindow progress(QStringLiteral("Yıl oluşturuluyor..."), this);
+        result = createYearValues(dm_.main(), year, settings_.DeclarationPeriodStartYear, progress.report());
+    }
     if (result.status != YearCreation::Created) {
         unit.rollback();
         shell::showWarning(yearCreationMessage(result.status));

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace ledger {
@@ -31,14 +32,20 @@ CarriedYear carriedYear(db::Connection& connection, qint64 MUKNO, qint64 THKFISN
     return {};
 }
 
-CarriedYear archivedYear(db::Connection& connection, qint64 MUKNO, qint64 THKFISNO, int YIL)
+namespace {
+
+// The archive rows of a voucher (of one year when `YIL` is given): a plan or a restructuring
+// names itself first, then a reduction.
+CarriedYear archivedLines(db::Connection& connection, qint64 MUKNO, qint64 THKFISNO, std::optional<int> YIL)
 {
     if (THKFISNO == 0) return {};
-    // A plan or a restructuring names itself first, then a reduction.
     CarriedYear found;
-    auto archive = connection.prepare("SELECT ISLTUR, TAKFISNO, YFISNO FROM ESTHK WHERE TUR=" ZERPA_OWN_TUR
-                                      " AND MUKNO=:MN AND THKFISNO=:TFN AND YIL=:YL");
-    archive.bind({{"MN", MUKNO}, {"TFN", THKFISNO}, {"YL", QString::number(YIL)}}).exec();
+    auto archive = connection.prepare(QStringLiteral("SELECT ISLTUR, TAKFISNO, YFISNO FROM ESTHK WHERE TUR=" ZERPA_OWN_TUR
+                                                     " AND MUKNO=:MN AND THKFISNO=:TFN")
+                                      + (YIL ? QStringLiteral(" AND YIL=:YL") : QString()));
+    archive.bind({{"MN", MUKNO}, {"TFN", THKFISNO}});
+    if (YIL) archive.bind("YL", QString::number(*YIL));
+    archive.exec();
     while (archive.next()) {
         const QString ISLTUR = archive.value(0).toString().trimmed();
         if (ISLTUR == kInstalmentOperation) return {YearCarrier::Plan, archive.value(1).toLongLong()};
@@ -49,6 +56,18 @@ CarriedYear archivedYear(db::Connection& connection, qint64 MUKNO, qint64 THKFIS
         }
     }
     return found;
+}
+
+} // namespace
+
+CarriedYear archivedYear(db::Connection& connection, qint64 MUKNO, qint64 THKFISNO, int YIL)
+{
+    return archivedLines(connection, MUKNO, THKFISNO, YIL);
+}
+
+CarriedYear archivedVoucher(db::Connection& connection, qint64 MUKNO, qint64 THKFISNO)
+{
+    return archivedLines(connection, MUKNO, THKFISNO, std::nullopt);
 }
 
 QString carrierText(const CarriedYear& carried)

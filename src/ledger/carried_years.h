@@ -42,6 +42,8 @@ CarriedYear carriedYear(db::Connection& connection, qint64 MUKNO, qint64 THKFISN
 // The archive's part of that rule alone: whether a plan, a restructuring or a reduction holds
 // lines of that voucher and year, and which (a plan before a restructuring before a reduction).
 CarriedYear archivedYear(db::Connection& connection, qint64 MUKNO, qint64 THKFISNO, int YIL);
+// The same over every year of the voucher: whether any of its lines were taken off it.
+CarriedYear archivedVoucher(db::Connection& connection, qint64 MUKNO, qint64 THKFISNO);
 
 // For the messages: "123 Nolu Tahakkuk Fişinde", "45 Nolu Taksitlendirmede", "7 Nolu
 // Yapılandırmada", "123 Nolu Tahakkuk Fişinin Azaltan Kayıtlarında"; empty for None.

@@ -208,6 +208,21 @@ Money postedAmount(const CancelledPosting& row)
     return row.TUTAR + row.KDV + row.GEC;
 }
 
+TransferShare transferShare(Money principal, Money pastYearsPrincipal, Money KDV, Money GEC)
+{
+    TransferShare s;
+    s.pastYears = pastYearsPrincipal.roundedToCents();
+    s.workYear = (principal - pastYearsPrincipal).roundedToCents();
+    s.KDV = KDV.roundedToCents();
+    s.GEC = GEC.roundedToCents();
+    return s;
+}
+
+Money instalmentShare(Money total)
+{
+    return total.roundedToCents();
+}
+
 int stampReversals(db::Connection& connection, const QString& TUR, qint64 IRSNO)
 {
     db::Params params{{"IRSNO", IRSNO}};

@@ -87,6 +87,29 @@ struct CancelledPosting {
 // with its VAT and late charge.
 Money postedAmount(const CancelledPosting& row);
 
+// --- a voucher's share of a transfer ---
+//
+// What one collection voucher gives a transfer on one revenue account: the principal of its lines
+// on that account of years before the transfer's working year, the principal of the working year,
+// the VAT and the late charge, each summed over the voucher's lines and then rounded to kuruş on
+// its own (half away from zero); an instalment collection gives its total rounded. A transfer
+// posts the sum of its vouchers' shares and the reversal of a cancelled voucher takes back that
+// voucher's share, so the two meet to the kuruş whatever half kuruşes the lines carry (rounded
+// over the sum, two vouchers of x.005 posted 0.01 less than their two reversals took back).
+struct TransferShare {
+    Money pastYears;   // principal of years before the working year
+    Money workYear;    // principal of the working year
+    Money KDV;
+    Money GEC;
+    Money total() const { return pastYears + workYear + KDV + GEC; }
+    friend bool operator==(const TransferShare&, const TransferShare&) = default;
+};
+// One voucher's lines on one account, summed as stored: `principal` all of their TUTAR, of which
+// `pastYearsPrincipal` is of years before the working year.
+TransferShare transferShare(Money principal, Money pastYearsPrincipal, Money KDV, Money GEC);
+// One instalment collection's total as a transfer posts it.
+Money instalmentShare(Money total);
+
 // Inside the cancellation's unit, on the locked voucher and before its lines are freed: keeps
 // what a transferred voucher (IRSNO above 0) of kind "N" or "T" posted. Returns the rows kept; 0
 // for a voucher that was not transferred, or of another kind.

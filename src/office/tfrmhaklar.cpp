@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "shell/global_settings.h"
+#include "shell/messages.h"
 #include "shell/screen_panels.h"
 #include "shell/screen_registry.h"
 #include "shell/undm.h"
@@ -77,30 +78,30 @@ void TFRMHAKLAR::showEvent(QShowEvent* event)
 
 void TFRMHAKLAR::activate()
 {
-    auto q = dm_.main().prepare("SELECT G, K, D, S FROM RIGHTS WHERE HNO=:HN AND KOD=:KOD");
-    q.bind("HN", edit_.userNo).bind("KOD", edit_.code).exec();
-    const bool found = q.next();
-    showLetter(G, found ? q.value(0).toString() : QString());
-    showLetter(K, found ? q.value(1).toString() : QString());
-    showLetter(D, found ? q.value(2).toString() : QString());
-    showLetter(S, found ? q.value(3).toString() : QString());
+    read_ = readRightsRow(dm_.main(), edit_.userNo, edit_.code);
+    showLetter(G, read_ ? read_->G : QString());
+    showLetter(K, read_ ? read_->K : QString());
+    showLetter(D, read_ ? read_->D : QString());
+    showLetter(S, read_ ? read_->S : QString());
     applyRights(settings_, kUsersRightCode, {{BtnKayit, Right::Add}});
 }
 
 void TFRMHAKLAR::save()
 {
-    const int userNo = edit_.userNo;
-    const int code = edit_.code;
-    auto q = dm_.main().prepare("SELECT G, K, D, S FROM RIGHTS WHERE HNO=:HN AND KOD=:KOD");
-    q.bind("HN", userNo).bind("KOD", code).exec();
-    const bool found = q.next();
+    // The letters on the screen over the row as it was read (a letter left unpicked keeps its
+    // value); the save writes them only while the row is as read.
+    const RightsRow shown = read_.value_or(RightsRow{edit_.code, {}, {}, {}, {}});
     RightsRow row;
-    row.KOD = code;
-    row.G = letterOf(G, found ? q.value(0).toString() : QString());
-    row.K = letterOf(K, found ? q.value(1).toString() : QString());
-    row.D = letterOf(D, found ? q.value(2).toString() : QString());
-    row.S = letterOf(S, found ? q.value(3).toString() : QString());
-    saveRightsRow(dm_.main(), userNo, row);
+    row.KOD = edit_.code;
+    row.G = letterOf(G, shown.G);
+    row.K = letterOf(K, shown.K);
+    row.D = letterOf(D, shown.D);
+    row.S = letterOf(S, shown.S);
+    const RightsSave result = read_ ? saveRightsRow(dm_.main(), edit_.userNo, row, read_) : RightsSave::Missing;
+    if (result != RightsSave::Saved) {
+        showWarning(rightsSaveMessage(result));
+        return;
+    }
     closeFromButton(true);
 }
 

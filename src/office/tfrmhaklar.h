@@ -1,5 +1,6 @@
 #pragma once
 
+#include "office/users.h"
 #include "office/users_api.h"
 #include "shell/zform.h"
 
@@ -10,7 +11,8 @@ class TDM;
 
 // "KULLANICI YETKİLERİ": the four letters of one rights row (openRightsEditor). Changing them
 // needs the add letter of the users administration; "F5-Kayıt" stores the row in a unit of its
-// own and closes accepted.
+// own and closes accepted, unless another desk changed or deleted the row since it was read
+// (refused, the letters picked stay on the screen).
 class TFRMHAKLAR : public ZForm {
 public:
     TFRMHAKLAR(TDM& dm, GlobalSettings& settings, QWidget* parent = nullptr);
@@ -38,6 +40,8 @@ private:
     TDM& dm_;
     GlobalSettings& settings_;
     RightsEdit edit_;
+    // The row as the opening read it: the save compares it with the row as it is then.
+    std::optional<RightsRow> read_;
 };
 
 } // namespace shell

@@ -200,14 +200,43 @@ void deleteUser(db::Connection& connection, int userNo)
     unit.commit();
 }
 
-void saveRightsRow(db::Connection& connection, int userNo, const RightsRow& row)
+std::optional<RightsRow> readRightsRow(db::Connection& connection, int userNo, int code)
+{
+    auto q = connection.prepare("SELECT G, K, D, S FROM RIGHTS WHERE HNO=:HN AND KOD=:KOD");
+    q.bind("HN", userNo).bind("KOD", code).exec();
+    if (!q.next()) return std::nullopt;
+    return RightsRow{code, q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+}
+
+QString rightsSaveMessage(RightsSave result)
+{
+    switch (result) {
+    case RightsSave::Saved: return {};
+    case RightsSave::Missing: return QStringLiteral("DİKKAT! Yetki Kaydı Bulunamadı..");
+    case RightsSave::ChangedMeanwhile: return db::kChangedSinceReadMessage;
+    }
+    return {};
+}
+
+RightsSave saveRightsRow(db::Connection& connection, int userNo, const RightsRow& row,
+                         const std::optional<RightsRow>& asRead)
 {
     db::Transaction unit(connection);
+    if (asRead) {
+        // The row as it is now, held until the unit ends, against the row as the editor read it:
+        // another administrator's letters saved meanwhile are never written over.
+        const db::SinceRead since = db::heldRowSinceRead(
+            connection, QStringLiteral("RIGHTS"), {{"HNO", userNo}, {"KOD", row.KOD}}, *asRead,
+            [&] { return readRightsRow(connection, userNo, row.KOD); }, std::equal_to<RightsRow>());
+        if (since == db::SinceRead::Gone) return RightsSave::Missing;
+        if (since == db::SinceRead::Changed) return RightsSave::ChangedMeanwhile;
+    }
     const int changed = connection.exec("UPDATE RIGHTS SET G=:G, K=:K, D=:D, S=:S WHERE HNO=:HN AND KOD=:KOD",
                                         {{"G", row.G}, {"K", row.K}, {"D", row.D}, {"S", row.S}, {"HN", userNo},
                                          {"KOD", row.KOD}});
-    if (changed != 1) throw db::DbError("Yetki satırı bulunamadı.");
+    if (changed != 1) return RightsSave::Missing;
     unit.commit();
+    return RightsSave::Saved;
 }
 
 QString passwordChangeMessage(PasswordChange result)

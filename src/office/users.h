@@ -28,6 +28,8 @@ struct RightsRow {
     QString K;
     QString D;
     QString S;
+
+    bool operator==(const RightsRow&) const = default;
 };
 
 // The users list: active users (AKTIF "A" or empty) unless `allUsers`; user 1 only for user 1.
@@ -85,8 +87,22 @@ bool verifyOwnPassword(db::Connection& connection, const QString& loginName, con
 // Deletes the user's rights and then the user, in one unit of work.
 void deleteUser(db::Connection& connection, int userNo);
 
-// Stores the four letters of one rights row, in one unit of work.
-void saveRightsRow(db::Connection& connection, int userNo, const RightsRow& row);
+// The user's rights row of `code`, as the rights editor reads it; nothing when there is none.
+std::optional<RightsRow> readRightsRow(db::Connection& connection, int userNo, int code);
+
+enum class RightsSave {
+    Saved,
+    Missing,            // the row (or its user) was deleted meanwhile
+    ChangedMeanwhile,   // another administrator changed the row since the editor read it
+                        // (db::kChangedSinceReadMessage)
+};
+// The message of a refused save, empty for Saved.
+QString rightsSaveMessage(RightsSave result);
+// Stores the four letters of one rights row, in one unit of work. With `asRead` (the row as the
+// rights editor read it) the row is first held and compared: gone is Missing, changed is
+// ChangedMeanwhile, and nothing is written. A row that is not there is Missing.
+RightsSave saveRightsRow(db::Connection& connection, int userNo, const RightsRow& row,
+                         const std::optional<RightsRow>& asRead = std::nullopt);
 
 enum class PasswordChange { Saved, OldPasswordWrong, Mismatch, EmptyPassword, NoSuchUser };
 QString passwordChangeMessage(PasswordChange result);

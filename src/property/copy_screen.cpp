@@ -1,6 +1,9 @@
 #include "property/copy_screen.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "property/owner_change.h"
+#include "registry/held_taxpayer.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
 
@@ -51,6 +54,10 @@ CopiesMade makeCopies(db::Connection& connection, const shell::GlobalSettings& s
     if (!kind) throw std::invalid_argument("copy source without a property kind");
     const qint64 MUKNO = source.integer("MUKNO");
     db::Transaction unit(connection);
+    // The taxpayer held until the copies are his: a delete, renumbering or merge of him on another
+    // desk waits for this unit or refuses it, and one committed since the screen read the source
+    // refuses the copies here, so none is left under a number nobody has.
+    if (!lockNewOwner(connection, MUKNO)) throw db::DbError(registry::kTaxpayerGoneMessage);
     // The serials are read inside the unit that writes them.
     qint64 serial = nextPropertySerial(connection, MUKNO, *kind);
     for (const CopyWorkingRow& working : rows) {

@@ -36,7 +36,9 @@ struct CopiesMade {
 // DOSYAKAYDET: one copy per working row, in their order, each with a new property number and the
 // next serial after the highest of the taxpayer's properties of the source's kind (read inside
 // the unit), with the audit record, all in one unit of work: a failure undoes every copy and
-// raises. Without working rows nothing is written and no audit record either.
+// raises. The source's taxpayer is held for the unit; when he is gone (deleted, renumbered or
+// merged on another desk) it raises db::DbError(registry::kTaxpayerGoneMessage). Without working
+// rows nothing is written and no audit record either.
 CopiesMade makeCopies(db::Connection& connection, const shell::GlobalSettings& settings, const PropertyRow& source,
                       const QList<CopyWorkingRow>& rows, const QString& countText, const QDateTime& at);
 

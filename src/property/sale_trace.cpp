@@ -91,6 +91,52 @@ void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO
                     {{"S", SATFISNO}, {"E", EMHARNO}});
 }
 
+QDate saleRecordedDay(const std::optional<SaleTrace>& trace, const QDate& saleDate)
+{
+    return trace && trace->recordedAt.isValid() ? trace->recordedAt.date() : saleDate;
+}
+
+namespace {
+
+// The traces of the rows a sale by copy or a share sale made (the buyer's row is not the
+// seller's), with the row made, the seller's row and the day the sale was recorded; `from` reads
+// the traces (SATISIZ Z), `rows` says which rows made are asked for.
+QHash<qint64, MadeBySale> madeBySale(db::Connection& connection, const QString& from, const QString& rows,
+                                     const db::Params& params)
+{
+    auto q = connection.prepare("SELECT Z.AEMHARNO, Z.SEMHARNO, Z.KAYZAMAN, S.ISLTAR FROM " + from +
+                                " LEFT JOIN SATIS S ON(S.SATFISNO=Z.SATFISNO AND S.EMHARNO=Z.EMHARNO)"
+                                " WHERE Z.SEMHARNO<>Z.AEMHARNO AND Z.ISLEM IN ('K','H') AND " + rows);
+    q.bind(params).exec();
+    QHash<qint64, MadeBySale> out;
+    while (q.next()) {
+        MadeBySale m;
+        m.sourceEMHARNO = q.value(1).toLongLong();
+        const QDateTime recordedAt = q.value(2).isNull() ? QDateTime() : q.value(2).toDateTime();
+        m.recorded = recordedAt.isValid() ? recordedAt.date() : q.value(3).toDate();
+        out.insert(q.value(0).toLongLong(), m);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<MadeBySale> rowMadeBySale(db::Connection& connection, qint64 EMHARNO)
+{
+    // A copy is made by one sale; a reversal deletes it with its trace.
+    // Asked of the trace alone: the row may be gone since (a share sale that left its seller nothing).
+    const QHash<qint64, MadeBySale> found =
+        madeBySale(connection, QStringLiteral("SATISIZ Z"), QStringLiteral("Z.AEMHARNO=:E"), {{"E", EMHARNO}});
+    if (found.isEmpty()) return std::nullopt;
+    return found.cbegin().value();
+}
+
+QHash<qint64, MadeBySale> rowsMadeBySaleOf(db::Connection& connection, qint64 MUKNO)
+{
+    return madeBySale(connection, QStringLiteral("ZERPA E JOIN SATISIZ Z ON(Z.AEMHARNO=E.EMHARNO)"),
+                      QStringLiteral("E.MUKNO=:MN"), {{"MN", MUKNO}});
+}
+
 SaleTrace traceOfSellerRow(qint64 SATFISNO, qint64 EMHARNO, SaleAction action, const PropertyRow& sellerRow)
 {
     SaleTrace t;
@@ -166,6 +212,16 @@ void ensureSaleRecordedMoment(db::Connection& connection)
     unit.commit();
 }
 
+void ensureSaleTraceBuyerIndex(db::Connection& connection)
+{
+    if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", QStringLiteral("XSATIZA")}})
+            .toLongLong() > 0)
+        return;
+    db::Transaction unit(connection);
+    connection.exec(QStringLiteral("CREATE INDEX XSATIZA ON SATISIZ (AEMHARNO)"));
+    unit.commit();
+}
+
 void registerPropertyUpgradeSteps()
 {
     shell::registerUpgradeStep({300, QStringLiteral("Satış izleri tablosu (SATISIZ)"), ensureSaleTraceTable});
@@ -173,6 +229,7 @@ void registerPropertyUpgradeSteps()
         {310, QStringLiteral("Liste sırası indeksleri (XZRPMAH, XBEYMAH, XSICADI)"), ensureNeighbourhoodOrderIndexes});
     shell::registerUpgradeStep({320, QStringLiteral("Satış listesi indeksleri (XSATSMUK, XSATAMUK)"), ensureSalesListIndexes});
     shell::registerUpgradeStep({330, QStringLiteral("Satışın kaydedildiği an (SATISIZ.KAYZAMAN)"), ensureSaleRecordedMoment});
+    shell::registerUpgradeStep({340, QStringLiteral("Satış izlerinin alıcı satırı indeksi (XSATIZA)"), ensureSaleTraceBuyerIndex});
 }
 
 } // namespace property

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -48,6 +49,21 @@ std::optional<SaleTrace> readSaleTrace(db::Connection& connection, qint64 SATFIS
 // Removes the trace of a sale's row (with its SATIS row, by the reversal).
 void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO);
 
+// The day a sale was recorded: what "since the sale" and "before the sale" mean for the
+// declarations of its rows. A sale recorded before the moment was kept is read by its deed date.
+QDate saleRecordedDay(const std::optional<SaleTrace>& trace, const QDate& saleDate);
+
+// The row a sale by copy or a share sale made row EMHARNO from (the seller's row of the sale whose
+// buyer's row it is) and the day that sale was recorded; nothing for a row no such sale made (a
+// row moved keeps its number, and so its declarations).
+struct MadeBySale {
+    qint64 sourceEMHARNO = 0;
+    QDate recorded;
+};
+std::optional<MadeBySale> rowMadeBySale(db::Connection& connection, qint64 EMHARNO);
+// The same for every row taxpayer MUKNO holds, by the row made.
+QHash<qint64, MadeBySale> rowsMadeBySaleOf(db::Connection& connection, qint64 MUKNO);
+
 // The seller's row before the sale: the trace's columns filled from it.
 SaleTrace traceOfSellerRow(qint64 SATFISNO, qint64 EMHARNO, SaleAction action, const PropertyRow& sellerRow);
 
@@ -61,6 +77,9 @@ void ensureNeighbourhoodOrderIndexes(db::Connection& connection);
 void ensureSalesListIndexes(db::Connection& connection);
 // The moment a sale was recorded, beside its trace (SATISIZ.KAYZAMAN), for databases made before it.
 void ensureSaleRecordedMoment(db::Connection& connection);
+// The traces by the buyer's row (XSATIZA on SATISIZ.AEMHARNO): a row a sale made is followed back
+// to its seller's row by it.
+void ensureSaleTraceBuyerIndex(db::Connection& connection);
 void registerPropertyUpgradeSteps();
 
 } // namespace property

@@ -729,8 +729,7 @@ void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
         // "Since the sale" is since the sale was recorded: the deed date the clerk typed may lie
         // months before (a sale entered late) or after it (a slip of the year). A sale recorded
         // before the moment was kept is read by its date.
-        const QDate recorded =
-            r.trace && r.trace->recordedAt.isValid() ? r.trace->recordedAt.date() : saleDate;
+        const QDate recorded = saleRecordedDay(r.trace, saleDate);
         // A year declared since then at what the sale left a party is wrong once it is undone,
         // even when the deed date the clerk typed lies in a later year.
         const int fromYear = std::min(saleDate.year(), recorded.year());

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/db/background_read.h"
+#include "platform/db/connection.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QAbstractButton;
@@ -84,6 +86,77 @@ bool readAside(QWidget* window, const db::ConnectionParams& params, const AsideR
     return true;
 }
 
+// A list read aside row by row: its rows as the statements give them, then what is read after
+// them (the list's total) in the same unit on the reading's connection, so both come from one
+// snapshot of the database: a save or renumbering at another desk during the read can neither
+// make the total disagree with the rows nor duplicate or drop a row.
+template <typename Row, typename After>
+struct AsideList {
+    // The rows, each handed to `take` as it is read (owns what it touches, as AsideReading::read).
+    std::function<void(db::Connection&, const std::function<bool(const Row&)>& take)> rows;
+    // Read after the rows in the same unit; none: After{}.
+    std::function<After(db::Connection&)> after = {};
+    // On the window's thread at each look while the read runs, with every row come so far (the
+    // grid shows its first page so): what it shows a stop takes back.
+    std::function<void(const QList<Row>& soFar)> arrived = {};
+    // On the window's thread once the read has ended, with what was read after the rows.
+    std::function<void(const After&)> show = {};
+    // As AsideReading::needing.
+    QList<QAbstractButton*> needing = {};
+};
+
+// Reads `list` aside through readAside into `into` (emptied first): true once read to the end,
+// every row in `into`; false after "Vazgeç", `into` empty again and the commands that need the
+// read closed saying why. A failure leaves `into` empty and is raised on the window's thread.
+template <typename Row, typename After>
+bool readListAside(QWidget* window, const db::ConnectionParams& params, const AsideList<Row, After>& list,
+                   QList<Row>& into)
+{
+    // Filled on the reading's thread, taken on the window's at each look.
+    struct Arrived {
+        std::mutex guard;
+        QList<Row> rows;
+    };
+    auto arrived = std::make_shared<Arrived>();
+    into.clear();
+    const auto take = [arrived, &into, &list] {
+        QList<Row> more;
+        {
+            const std::lock_guard<std::mutex> lock(arrived->guard);
+            more.swap(arrived->rows);
+        }
+        if (more.isEmpty()) return;
+        into += more;
+        if (list.arrived) list.arrived(into);
+    };
+    bool read = false;
+    try {
+        read = readAside<After>(
+            window, params,
+            {[arrived, rows = list.rows, after = list.after](db::Connection& c) {
+                 db::Transaction snapshot(c);
+                 rows(c, [&arrived](const Row& r) {
+                     const std::lock_guard<std::mutex> lock(arrived->guard);
+                     arrived->rows << r;
+                     return true;
+                 });
+                 After tail = after ? after(c) : After{};
+                 snapshot.commit();
+                 return tail;
+             },
+             [&take, &list](const After& tail) {
+                 take();
+                 if (list.show) list.show(tail);
+             },
+             take, list.needing});
+    } catch (...) {
+        into.clear();
+        throw;
+    }
+    if (!read) into.clear();
+    return read;
+}
+
 // The one body of a long piece of work that writes aside (a valuation pass into the scratch rows
 // of a run): as readAside, on a thread and a connection of its own opened with `params`, while
 // the window shows `text` with how far the work has come (what the work hands its report) and
@@ -92,14 +165,25 @@ bool readAside(QWidget* window, const db::ConnectionParams& params, const AsideR
 // that stops the work at its next statement or row and cancels the one running on the server;
 // its unit rolls back while the window answers at once, never waiting for the work's thread:
 // nothing comes back, and nothing was written. "Vazgeç" after it waits for the commit under way
-// and takes the result. The work gets what it needs by value and never touches the window or its
-// connection. A failure is raised on the window's thread.
+// and takes the result; `stoppedPastLastStop`, when given, then says that "Vazgeç" was pressed
+// all the same, so the window can say that the work was done. The work gets what it needs by value
+// and never touches the window or its connection. A failure is raised on the window's thread.
 template <typename Result>
 std::optional<Result> workAside(QWidget* window, const QString& text, const db::ConnectionParams& params,
-                                std::function<Result(db::Connection&, const progress::Report&)> work)
+                                std::function<Result(db::Connection&, const progress::Report&)> work,
+                                bool* stoppedPastLastStop = nullptr)
 {
     BackgroundReadWindow progress(window, text);
-    return db::workInBackground<Result>(params, std::move(work), progress.report());
+    bool stopAsked = false;
+    const progress::Report report = [&stopAsked, look = progress.report()](qint64 done, qint64 total) {
+        if (look(done, total)) return true;
+        stopAsked = true;
+        return false;
+    };
+    std::optional<Result> result = db::workInBackground<Result>(params, std::move(work), report);
+    // A result after a stop comes only from work past its last stop (db::runInBackground).
+    if (stoppedPastLastStop) *stoppedPastLastStop = result.has_value() && stopAsked;
+    return result;
 }
 
 } // namespace shell

@@ -1,6 +1,8 @@
 #include "shell/report_list_window.h"
 
+#include "shell/background_read_window.h"
 #include "shell/handler_boundary.h"
+#include "shell/status_hint.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -66,7 +68,8 @@ void ReportListWindow::showEvent(QShowEvent* event)
 bool ReportListWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (total_ && watched == total_ && event->type() == QEvent::MouseButtonDblClick) {
-        sum_();
+        if (listStopped_) StatusHint::instance().show(this, kReadStoppedReason);
+        else sum_();
         return true;
     }
     return ZForm::eventFilter(watched, event);

@@ -38,8 +38,13 @@ protected:
     void bindPrintAndExit(QAbstractButton* printButton, std::function<void()> print, QAbstractButton* exitButton,
                           std::function<void()> exit, std::optional<CommandRight> printRight = std::nullopt);
     // A double click on the total runs `sum` (the list's own handler around it, as its other
-    // handlers have).
+    // handlers have); after a list reading stopped by "Vazgeç" it sums nothing and says why in
+    // the hint line (kReadStoppedReason): the rows were not read, and a total of them read now
+    // would stand under an empty list.
     void sumOnDoubleClick(QWidget* total, std::function<void()> sum);
+    // What became of the list's reading: `read` false after "Vazgeç", true once read to its end.
+    // Called by the list after each reading of its rows (not of its total alone).
+    void noteListReading(bool read) { listStopped_ = !read; }
     // The flag "a print is on the screen" for one print of the list (PrintingInProgress), and the
     // same flag of a print over a window that is itself over a list (NestedPrintingInProgress).
     PrintingFlag printing(PrintingFlag::After after);
@@ -54,6 +59,7 @@ private:
     ListSettingsSource listSettings_;
     QWidget* total_ = nullptr;
     std::function<void()> sum_;
+    bool listStopped_ = false;
 };
 
 } // namespace shell

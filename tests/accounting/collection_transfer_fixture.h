@@ -88,8 +88,8 @@ inline Transfer prepare(db::Connection& c, CollectionLayout layout, const WriteH
     r.input.rows = collectionWorkRows(t.dispatch.rows, t.dispatch.CollectionInstalmentTotal(), r.input.accounts);
     r.input.bankAccount = "102.01";
     r.input.cardAccount = "108.02";
-    r.input.cardTotal = t.dispatch.typeTotals.CollectionCardTotal();
-    r.input.offsetTotal = t.dispatch.typeTotals.CollectionOffsetTotal();
+    r.input.cardTotal = t.dispatch.posted.CollectionCardTotal();
+    r.input.offsetTotal = t.dispatch.posted.CollectionOffsetTotal();
     r.layout = layout;
     r.YEVTAR = kDay;
     r.ACIK = "ZERPA TAHSİLATI";

@@ -174,6 +174,90 @@ TEST_F(CancelledTransfer, TheNextTransferReversesTheCancelledVoucherInEveryLayou
 // collection ever comes. A transfer of the reversal alone takes it back at once: accounting then
 // holds the cash kept (nothing), the reversal is posted once, and a transfer with nothing at all
 // says so instead of the mismatch message.
+// The rounding of a voucher's share of a transfer (ledger::transferShare): vouchers whose lines
+// carry half a kuruş, sent together, then one of them cancelled and its reversal sent. Each
+// voucher's share is rounded on its own and the transfer posts their sum, so the reversal takes
+// back exactly what was posted for its voucher and accounting is left holding, to the kuruş, the
+// shares of the vouchers still standing, in each layout. Rounded over the vouchers' sum, two
+// vouchers of x.005 posted 0.01 less than their two shares, and a reversal left accounting 0.01
+// off.
+TEST_F(CancelledTransfer, HalfKurusSharesAreReversedToTheKurus)
+{
+    struct Line {
+        qint64 HARNO;
+        const char* YHKOD;
+        const char* TUTAR;
+    };
+    struct Voucher {
+        QList<qint64> HARNOs;
+        const char* ODTUR;
+    };
+    struct Case {
+        const char* name;
+        QList<Line> lines;
+        QList<Voucher> vouchers;
+        int cancelled;           // which voucher is cancelled after the first transfer
+        const char* revenue01;   // what 600.05.01 holds at the end (a credit: negative)
+        const char* revenue05;   // ... 600.05.05
+        const char* bank;        // ... the bank account 102.01
+        const char* card;        // ... the card account 108.02
+        CollectionLayout layout;
+    };
+    const QList<Case> cases = {
+        {"two vouchers of .005, the first reversed",
+         {{6001, "01", "10.005"}, {6002, "01", "20.005"}},
+         {{{6001}, "N"}, {{6002}, "N"}},
+         0, "-20.01", "0", "20.01", "0", CollectionLayout::PerRow},
+        {"three vouchers of .005, the middle one reversed",
+         {{6001, "01", "10.005"}, {6002, "01", "20.005"}, {6003, "01", "30.005"}},
+         {{{6001}, "N"}, {{6002}, "N"}, {{6003}, "N"}},
+         1, "-40.02", "0", "40.02", "0", CollectionLayout::Grouped},
+        {"mixed signs: a voucher of +.005 and -.005 on two accounts, reversed",
+         {{6001, "01", "10.005"}, {6002, "05", "-5.005"}, {6003, "01", "20.005"}},
+         {{{6001, 6002}, "N"}, {{6003}, "N"}},
+         0, "-20.01", "0", "20.01", "0", CollectionLayout::Merged},
+        {"a card voucher and a cash voucher of .005, the card one reversed",
+         {{6001, "01", "80.005"}, {6002, "01", "185.505"}},
+         {{{6001}, "K"}, {{6002}, "N"}},
+         0, "-185.51", "0", "185.51", "0", CollectionLayout::Merged},
+        {"a card voucher and a cash voucher of .005, the cash one reversed",
+         {{6001, "01", "80.005"}, {6002, "01", "185.505"}},
+         {{{6001}, "K"}, {{6002}, "N"}},
+         1, "-80.01", "0", "0", "80.01", CollectionLayout::Grouped},
+    };
+    const auto net = [](const Nets& n, const char* account) {
+        return (n.count(account) ? n.at(account) : Money()).toPlain(2).toStdString();
+    };
+    const auto amount = [](const char* text) { return lira(text).toPlain(2).toStdString(); };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(std::string(cs.name) + ", layout " + std::to_string(int(cs.layout)));
+        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
+        buildLedger(*main);
+        for (const Line& l : cs.lines)
+            main->exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV,"
+                       " GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 3001,"
+                       " 101, 1, :H, :Y, '2024', 1, '2024-04-30', :T, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
+                       {{"H", l.HARNO}, {"Y", l.YHKOD}, {"T", lira(l.TUTAR).toVariant()}});
+        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
+        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        QList<qint64> numbers;
+        for (const Voucher& v : cs.vouchers) numbers << pay(*main, v.HARNOs, v.ODTUR, "0");
+        const TransferOutcome together = transfer(*main, *acc, cs.layout);
+        ASSERT_EQ(together.status, TransferStatus::Posted) << together.message.toStdString();
+        ASSERT_EQ(cancel(*main, numbers[cs.cancelled]), collections::UndoOutcome::Done);
+        const TransferOutcome reversal = transfer(*main, *acc, cs.layout);
+        ASSERT_EQ(reversal.status, TransferStatus::Posted) << reversal.message.toStdString();
+        EXPECT_EQ(reversalsPosted(), 1);
+        const Nets n = posted();
+        EXPECT_EQ(net(n, "600.05.01"), amount(cs.revenue01)) << text(n).toStdString();
+        EXPECT_EQ(net(n, "600.05.05"), amount(cs.revenue05)) << text(n).toStdString();
+        EXPECT_EQ(net(n, "102.01"), amount(cs.bank)) << text(n).toStdString();
+        EXPECT_EQ(net(n, "108.02"), amount(cs.card)) << text(n).toStdString();
+        // Every account as the standing vouchers post it sent at once, the budget mirror too.
+        EXPECT_EQ(text(n).toStdString(), text(kept(cs.layout)).toStdString());
+    }
+}
+
 TEST_F(CancelledTransfer, ACancellationAfterTheLastTransferIsReversedByATransferOfItsReversalAlone)
 {
     for (CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
@@ -463,7 +547,9 @@ TEST_F(CancelledTransfer, TheLoserOfATransferRaceIsToldTheOtherSentThem)
     const qint64 first = pay(*main, {5001}, "N", "0");
     for (const bool reversals : {false, true}) {
         SCOPED_TRACE(reversals ? "reversals" : "vouchers");
-        if (reversals) ASSERT_EQ(cancel(*main, first), collections::UndoOutcome::Done);
+        if (reversals) {
+            ASSERT_EQ(cancel(*main, first), collections::UndoOutcome::Done);
+        }
         Transfer winner = prepare(*main, CollectionLayout::Merged);
         Transfer loser = prepare(*main, CollectionLayout::Merged);
         ASSERT_EQ(runPrepared(winner).status, TransferStatus::Posted);

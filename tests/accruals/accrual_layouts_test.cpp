@@ -159,16 +159,18 @@ TEST_F(AccrualLayouts, Layout0FiltersPagesAndPositions)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        EXPECT_EQ(numbers(layout0Page(c(), k.filter, Layout0Order::VoucherNo, 0, 100)), k.expected);
+        EXPECT_EQ(numbers(layout0Page(c(), k.filter, Layout0Order::VoucherNo, std::nullopt, 100)), k.expected);
         EXPECT_EQ(layout0Count(c(), k.filter), k.expected.size());
     }
 
     const Layout0Filter all{-1, "", "TÜMÜ", 0};
     // Pages in the chosen order, ties by voucher number.
-    EXPECT_EQ(numbers(layout0Page(c(), all, Layout0Order::TaxpayerNo, 0, 100)), (QList<qint64>{10, 12, 11, 13, 14}));
-    EXPECT_EQ(numbers(layout0Page(c(), all, Layout0Order::TaxpayerNo, 2, 2)), (QList<qint64>{11, 13}));
-    EXPECT_EQ(numbers(layout0Page(c(), all, Layout0Order::RegistryNo, 0, 100)), (QList<qint64>{10, 12, 14, 11, 13}));
-    const auto byName = layout0Page(c(), all, Layout0Order::Name, 0, 100);
+    const auto byTaxpayer = layout0Page(c(), all, Layout0Order::TaxpayerNo, std::nullopt, 100);
+    EXPECT_EQ(numbers(byTaxpayer), (QList<qint64>{10, 12, 11, 13, 14}));
+    // The next page goes on after the last row read.
+    EXPECT_EQ(numbers(layout0Page(c(), all, Layout0Order::TaxpayerNo, byTaxpayer[1], 2)), (QList<qint64>{11, 13}));
+    EXPECT_EQ(numbers(layout0Page(c(), all, Layout0Order::RegistryNo, std::nullopt, 100)), (QList<qint64>{10, 12, 14, 11, 13}));
+    const auto byName = layout0Page(c(), all, Layout0Order::Name, std::nullopt, 100);
     // By first and last name: the public body has none and comes first, then "AHMET", "HASAN".
     EXPECT_EQ(numbers(byName), (QList<qint64>{13, 10, 12, 14, 11}));
     EXPECT_EQ(byName[0].BILGI(), "İL ÖZEL İDARESİ");
@@ -181,7 +183,7 @@ TEST_F(AccrualLayouts, Layout0FiltersPagesAndPositions)
     // Search: the first row of the taxpayer in the current order; outside the filter nothing.
     for (Layout0Order order : {Layout0Order::VoucherNo, Layout0Order::TaxpayerNo, Layout0Order::Name,
                                Layout0Order::RegistryNo}) {
-        const auto rows = layout0Page(c(), all, order, 0, 100);
+        const auto rows = layout0Page(c(), all, order, std::nullopt, 100);
         for (qint64 mukno : {1, 2, 3, 7}) {
             const auto at = layout0TaxpayerPosition(c(), all, order, mukno);
             ASSERT_TRUE(at);
@@ -204,7 +206,7 @@ TEST_F(AccrualLayouts, Layout0FiltersPagesAndPositions)
     EXPECT_EQ(layout0PositionAfterVoucher(c(), june, Layout0Order::VoucherNo, 13, 1), 1);
     // A year that is no year is refused before any query.
     EXPECT_FALSE(validFilterYear("20x4"));
-    EXPECT_THROW(layout0Page(c(), {-1, "", "24'; --", 0}, Layout0Order::VoucherNo, 0, 10), std::invalid_argument);
+    EXPECT_THROW(layout0Page(c(), {-1, "", "24'; --", 0}, Layout0Order::VoucherNo, std::nullopt, 10), std::invalid_argument);
 }
 
 // --- totals and voucher lists ---

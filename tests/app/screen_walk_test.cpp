@@ -438,10 +438,6 @@ const QList<shell::Command> kCommandsOnTheRows = {shell::Command::Search, shell:
 const QList<QPair<QString, shell::Command>> kReadOnTheirOwn = {{"TFRMTHSLIST2", shell::Command::Print},
                                                                {"TFRMTHSLIST3", shell::Command::Print}};
 
-// Lists whose reading aside at opening is their total alone: the rows come in pages on the
-// window's own connection whatever the total did, and their print reads the selection anew.
-const QStringList kTotalAloneAside = {"TFRMTHKLIST2", "TFRMBORCLIST1"};
-
 } // namespace
 
 // Every screen that reads aside when it opens, opened twice: once read to the end, then with
@@ -483,8 +479,7 @@ TEST_F(ScreenWalk, AfterVazgecEveryReadingAsideClosesTheCommandsOnItsRowsSayingW
         readers << name;
         QList<shell::Command> open;
         for (shell::Command c : kCommandsOnTheRows)
-            if (screen->hasCommand(c) && screen->commandAvailable(c) && !kReadOnTheirOwn.contains(qMakePair(name, c)) &&
-                !kTotalAloneAside.contains(name))
+            if (screen->hasCommand(c) && screen->commandAvailable(c) && !kReadOnTheirOwn.contains(qMakePair(name, c)))
                 open << c;
         screen->closeFromButton(false);
         settle();
@@ -534,9 +529,10 @@ TEST_F(ScreenWalk, AfterVazgecEveryReadingAsideClosesTheCommandsOnItsRowsSayingW
     shell::globalSettings().registry.RSOR = listing;
     // The lists read aside were met, and commands of theirs were seen closed (a walk that met
     // none would check nothing).
-    for (const char* list : {"TFRMTHKLST", "TFRMTHKLIST1", "TFRMTHKLIST3", "TFRMTHSLIST2", "TFRMTHSLIST3"})
+    for (const char* list :
+         {"TFRMTHKLST", "TFRMTHKLIST1", "TFRMTHKLIST2", "TFRMTHKLIST3", "TFRMTHSLIST2", "TFRMTHSLIST3", "TFRMBORCLIST1"})
         EXPECT_TRUE(readers.contains(list)) << list << " not read aside at opening; read: " << str(readers.join(' '));
-    EXPECT_GE(closed, 5);
+    EXPECT_GE(closed, 7);
 }
 
 TEST_F(ScreenWalk, TheMainWindowsStatusFieldsShowTheirWholeTexts)

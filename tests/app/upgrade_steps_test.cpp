@@ -102,9 +102,10 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     EXPECT_TRUE(shell::runUpgradeSteps(*old).isEmpty());
     EXPECT_EQ(changeMarks(*old), upgraded);
 
-    // A file whose sale traces were kept before the moment each sale was recorded: the column
-    // is added to the table it has.
+    // A file whose sale traces were kept before the moment each sale was recorded and before
+    // they were read by the buyer's row: the column and the index are added to the table it has.
     old->exec("ALTER TABLE SATISIZ DROP KAYZAMAN");
+    old->exec("DROP INDEX XSATIZA");
     ASSERT_NE(structure(*old), newSchema);
     EXPECT_TRUE(shell::runUpgradeSteps(*old).isEmpty());
     EXPECT_EQ(structure(*old), newSchema);

@@ -88,3 +88,63 @@ TEST(ChainKit, TheYearsStandingChecksNameWhatIsPlantedInADatabase)
     const QString gap = year_sim::standingFindings(*c, base, day).join('\n');
     EXPECT_TRUE(gap.contains(QStringLiteral("receipt number %1 left a gap").arg(base + 1))) << gap.toStdString();
 }
+
+// An invariant that cannot read what it checks (its statement throws) breaks the chain under its
+// own name, with the reason as its finding, and the chain is cut down and printed like any other:
+// the exception does not leave the run with the chain untold.
+TEST(ChainKit, AnInvariantThatThrowsIsTheChainsFailureCutDownToItsShortestChain)
+{
+    using chain_plans::PlantedLedger;
+    Plan<PlantedLedger> plan = plantedLedgerPlan(PlantedFault::None);
+    const QString name = QStringLiteral("a paid line can be read");
+    plan.invariants << Invariant<PlantedLedger>{name, [](PlantedLedger& l) -> QStringList {
+                                                    for (const PlantedLedger::Line& line : l.lines)
+                                                        if (line.paidBy) throw std::runtime_error("the read was refused");
+                                                    return {};
+                                                }};
+    std::optional<Failure> f;
+    EXPECT_NO_THROW(f = runChain(plan, {{"accrue a line", 1}, {"accrue a line", 2}, {"pay all", 3}, {"reverse", 4}}));
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->invariant, name);
+    EXPECT_EQ(f->failedAt, 2);
+    EXPECT_EQ(f->findings.join('|').toStdString(), "the read was refused");
+    // Drawn and cut down: an accrual and the payment are the two steps that show it.
+    std::optional<Failure> drawn;
+    EXPECT_NO_THROW(drawn = explore(plan, 1, 20));
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_EQ(drawn->invariant, name);
+    ASSERT_EQ(drawn->chain.size(), 2) << drawn->text(plan.name).toStdString();
+    EXPECT_EQ(drawn->chain.last().op.toStdString(), "pay all");
+}
+
+// A chain cut down shows the failure that was found, not another: where a step's own failure
+// broke the chain, a shorter chain in which another operation fails shows something else and is
+// not taken.
+TEST(ChainKit, TheCutDownChainFailsInTheSameStep)
+{
+    using chain_plans::PlantedLedger;
+    Plan<PlantedLedger> plan = plantedLedgerPlan(PlantedFault::None);
+    for (Operation<PlantedLedger>& op : plan.operations) {
+        if (op.name == QStringLiteral("pay all")) {
+            const auto run = op.run;
+            op.run = [run](PlantedLedger& l, Draw& d) -> QString {
+                if (l.lines.size() >= 3) throw StepFailed(QStringLiteral("three lines refused"));
+                return run(l, d);
+            };
+        } else if (op.name == QStringLiteral("reverse")) {
+            op.run = [](PlantedLedger& l, Draw&) -> QString {
+                if (l.receipts.isEmpty()) throw StepFailed(QStringLiteral("nothing to reverse"));
+                return QStringLiteral("kept");
+            };
+        }
+    }
+    const Chain chain = {{"accrue a line", 1}, {"accrue a line", 2}, {"accrue a line", 3}, {"accrue a line", 4},
+                         {"pay all", 5}};
+    std::optional<Failure> f = runChain(plan, chain);
+    ASSERT_TRUE(f.has_value());
+    f->seed = 1;
+    const Failure cut = shrinkFailure(plan, *f);
+    EXPECT_EQ(cut.findings.join('|').toStdString(), "three lines refused") << cut.text(plan.name).toStdString();
+    EXPECT_EQ(cut.chain.last().op.toStdString(), "pay all") << cut.text(plan.name).toStdString();
+    EXPECT_LE(cut.chain.size(), 3) << cut.text(plan.name).toStdString();
+}

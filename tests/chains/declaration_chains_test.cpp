@@ -18,7 +18,8 @@ TEST(DeclarationChains, DrawnChainsHoldOnANewDatabaseAndWithTheGeneratorsApart)
 }
 
 // The chains the drawn ones were cut down to on the code before the contribution lines said whose
-// they are; each holds on both databases now.
+// they are, before a voucher accrued again said how it carries the contribution, and before a
+// reduction froze the voucher it took a line of; each holds on both databases now.
 TEST(DeclarationChains, TheChainsThatFoundTheFaultsHold)
 {
     const struct {
@@ -41,6 +42,24 @@ TEST(DeclarationChains, TheChainsThatFoundTheFaultsHold)
         // save's number (2) is the first save's second declaration's, and the year check counted
         // both vouchers' 2023 contribution lines as that declaration's, twice.
         {"the year check told a save's line from a declaration's", {{"save a run", 44898}, {"save a run", 23857}}},
+        // A "Tüm Yıllar" 2022 run consolidated, its voucher deleted and 2022 accrued again with
+        // "Toplu Kültür V.K.P" (the contribution on the voucher's own pair, linked to no
+        // declaration), then the 0.50 plot raised to 2.40: the re-pricing read the run's layout
+        // and wrote the plot's contribution again on lines of its own beside the voucher's pair
+        // (and a "Toplu Tahakkuk Fişi" failed with no reason but an English log line).
+        {"a voucher accrued again \"Toplu\" charged a contribution twice",
+         {{"save a run", 35005}, {"delete and accrue again", 1}, {"correct a row", 7268}}},
+        // One year consolidated, accrued again row by row (each row's own contribution lines), a
+        // building's rate raised: the re-pricing wrote a pair of the run's save beside the rows'
+        // own lines.
+        {"a voucher accrued again row by row got a pair of the run's save",
+         {{"save a run", 0}, {"delete and accrue again", 47987}, {"correct a row", 2}}},
+        // One year, own lines; the first building's contribution line of the first instalment
+        // written off ("Terkin"), then the 0.50 plot raised to 0.63: the voucher was re-priced
+        // under the reduction (as it is refused under a collection), and a row whose own line was
+        // written off got its whole corrected tax on the line still there.
+        {"a voucher written off in part was re-priced",
+         {{"save a run", 34295}, {"write off a line", 1}, {"correct a row", 35748}}},
     };
     for (const auto& c : cases)
         for (DeclarationGenerators g : {DeclarationGenerators::AtOne, DeclarationGenerators::Apart}) {

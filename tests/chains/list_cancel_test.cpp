@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -152,6 +153,16 @@ protected:
         return shell::StatusHint::instance().text();
     }
 
+    // A double click on the list's total; what the hint line says after it.
+    static QString hintAfterDoubleClick(QWidget* total)
+    {
+        shell::StatusHint::instance().clear(shell::StatusHint::instance().owner());
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(total, &click);
+        return shell::StatusHint::instance().text();
+    }
+
     static inline QString* file_ = nullptr;
     static inline city::ShapedCounts counts_;
     shell::TDM dm;
@@ -186,6 +197,7 @@ TEST_F(ListCancel, TheListsByTaxpayerAndByVoucherCloseTheirPrintSayingWhyAndList
         std::function<PeriodListForm*()> make;
         int orders;
         std::function<int(PeriodListForm&)> oneStatement;   // the rows the whole list holds
+        std::function<Money(PeriodListForm&)> total;         // the one statement's total
     };
     const Case cases[] = {
         {"TFRMTHKLIST1",
@@ -198,7 +210,8 @@ TEST_F(ListCancel, TheListsByTaxpayerAndByVoucherCloseTheirPrintSayingWhyAndList
                  return true;
              });
              return n;
-         }},
+         },
+         [this](PeriodListForm& w) { return taxpayerListTotal(c(), static_cast<TFRMTHKLIST1&>(w).filter()); }},
         {"TFRMTHKLIST3",
          [&] { return new TFRMTHKLIST3(dm, accrualListSettingsSource(gs)); }, 4,
          [this](PeriodListForm& w) {
@@ -209,7 +222,8 @@ TEST_F(ListCancel, TheListsByTaxpayerAndByVoucherCloseTheirPrintSayingWhyAndList
                  return true;
              });
              return n;
-         }},
+         },
+         [this](PeriodListForm& w) { return voucherListTotal(c(), static_cast<TFRMTHKLIST3&>(w).filter()); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -234,6 +248,9 @@ TEST_F(ListCancel, TheListsByTaxpayerAndByVoucherCloseTheirPrintSayingWhyAndList
             expectClosedSayingWhy({w->BTYAZ});
             EXPECT_FALSE(w->commandAvailable(shell::Command::Print));
             EXPECT_EQ(str(hintAfterKey(*w, Qt::Key_F7)), str(shell::kReadStoppedReason));
+            // The total's double click sums no rows nobody read: it says why, the total stays 0.
+            EXPECT_EQ(str(hintAfterDoubleClick(w->STTOPTHK)), str(shell::kReadStoppedReason));
+            EXPECT_EQ(str(w->STTOPTHK->text()), "0");
             // "Listele" again, read to the end: the one statement's rows, the print open.
             readToTheEnd([&] { w->SBISLEM->click(); });
             const int whole = k.oneStatement(*w);
@@ -241,6 +258,9 @@ TEST_F(ListCancel, TheListsByTaxpayerAndByVoucherCloseTheirPrintSayingWhyAndList
             EXPECT_EQ(held(*w), whole);
             expectOpen({w->BTYAZ});
             EXPECT_TRUE(w->commandAvailable(shell::Command::Print));
+            // And the double click sums the list again.
+            readToTheEnd([&] { EXPECT_EQ(str(hintAfterDoubleClick(w->STTOPTHK)), ""); });
+            EXPECT_EQ(str(w->STTOPTHK->text()), str(k.total(*w).toDisplay()));
         }
         w->hide();
     }

@@ -6,7 +6,10 @@
 
 #include "city/data_shapes.h"
 
+#include "accruals/accrual_layouts.h"
 #include "accruals/accrual_lists.h"
+#include "accruals/voucher_deletion.h"
+#include "collections/collection_list_views.h"
 #include "debts/remaining_debts.h"
 #include "office/audit_log.h"
 #include "property/property_list_filters.h"
@@ -28,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,8 +39,39 @@ using namespace accruals;
 
 namespace {
 
+// A database file built once for a suite of cases: building it takes a few seconds.
+template <typename Suite>
+class OnOneFile : public ::testing::Test {
+protected:
+    static void TearDownTestSuite()
+    {
+        delete file_;
+        file_ = nullptr;
+    }
+    static inline QString* file_ = nullptr;
+};
+
+// Persons of every name shape, with the taxpayer and registry numbers from 1001 and ties of
+// `tiePersons` to one name, over the property register's reference rows: the owners' taxpayer
+// numbers in order, each with its registry number.
+QList<std::pair<qint64, qint64>> addShapedOwners(db::Connection& c, int persons, int tiePersons)
+{
+    property_list_fixture::addReferenceRows(c);
+    city::ShapedRegistry shape;
+    shape.firstTEKSICNO = 1001;
+    shape.firstMUKNO = 1001;
+    shape.persons = persons;
+    shape.tiePersons = tiePersons;
+    city::addShapedRegistry(c, shape);
+    QList<std::pair<qint64, qint64>> owners;
+    auto q = c.prepare(QStringLiteral("SELECT MUKNO, TEKSICNO FROM MUKELLEF WHERE MUKNO>=1001 ORDER BY MUKNO"));
+    q.exec();
+    while (q.next()) owners.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+    return owners;
+}
+
 // One registry for every case of the program: building it takes a few seconds.
-class ListPages : public ::testing::Test {
+class ListPages : public OnOneFile<ListPages> {
 protected:
     static void SetUpTestSuite()
     {
@@ -46,15 +81,9 @@ protected:
         counts_ = city::addShapedRegistry(*c, {});
         city::takeIndexStatistics(*c);
     }
-    static void TearDownTestSuite()
-    {
-        delete file_;
-        file_ = nullptr;
-    }
     void SetUp() override { c_ = testing_support::openDatabase(*file_); }
     db::Connection& c() { return *c_; }
 
-    static inline QString* file_ = nullptr;
     static inline city::ShapedCounts counts_;
     std::unique_ptr<db::Connection> c_;
 };
@@ -226,6 +255,231 @@ TEST_F(ListPages, TheOneStatementOfTheNameOrderHoldsEveryTaxpayerOfTheYear)
     }
 }
 
+// The taxpayer pages of the accrual and collection lists by taxpayer (layouts 1 and 2): each page
+// the rows after the last one read, in every order, against the whole list read at once, and a
+// list read from a row (a lookup) starting at that row. By name the one statement sorts "ali",
+// "Ali" and "ALİ" apart while their collation holds them equal; a page that ended inside such a
+// name read some taxpayers twice and never showed others.
+TEST_F(ListPages, TheTaxpayerPagesOfTheListsByTaxpayerGiveTheWholeListInItsOrder)
+{
+    const auto text = [](const QList<TaxpayerListRow>& rows) {
+        QStringList t;
+        for (const TaxpayerListRow& r : rows)
+            t << QStringList{QString::number(r.MUKNO), QString::number(r.TEKSICNO), r.ADI, r.SOYADI, r.SICILTUR,
+                             r.KURUM}
+                     .join('|');
+        return t;
+    };
+    for (const TaxpayerOrder order : {TaxpayerOrder::TaxpayerNo, TaxpayerOrder::RegistryNo, TaxpayerOrder::Name}) {
+        SCOPED_TRACE(int(order));
+        const QList<TaxpayerListRow> all = taxpayerPageAfter(c(), order, std::nullopt, 1000000);
+        const QStringList whole = text(all);
+        ASSERT_GT(whole.size(), counts_.taxpayers / 2);
+        // Small pages by name, to end inside the runs of one name in several cases.
+        for (const int rows : order == TaxpayerOrder::Name ? QList<int>{97, 13} : QList<int>{97}) {
+            SCOPED_TRACE(rows);
+            QList<TaxpayerListRow> read = taxpayerPageAfter(c(), order, std::nullopt, rows);
+            for (int pages = 0; pages < 100000 && !read.isEmpty() && read.size() % rows == 0; ++pages) {
+                const QList<TaxpayerListRow> page = taxpayerPageAfter(c(), order, read.last(), rows);
+                if (page.isEmpty()) break;
+                read << page;
+            }
+            EXPECT_TRUE(text(read) == whole) << firstDifference(text(read), whole);
+        }
+        // Read from a row, as after a lookup: that row first, then those after it.
+        for (const int at : {0, 1, int(all.size()) / 3, int(all.size()) / 2 + 5, int(all.size()) - 1}) {
+            const QStringList from = text(taxpayerPageAfter(c(), order, all[at], 40, true));
+            EXPECT_TRUE(from == whole.mid(at, 40)) << "from row " << at << ": " << firstDifference(from, whole.mid(at, 40));
+        }
+    }
+}
+
+// Layout 0 of the accrual lists (every voucher) as its window reads it: a page, and the next one
+// when the grid is scrolled to its end, each read on its own.
+namespace {
+
+QString layout0Text(const Layout0Row& r)
+{
+    return QStringList{QString::number(r.THKFISNO), QString::number(r.MUKNO), QString::number(r.TEKSICNO), r.ADI,
+                       r.SOYADI, r.KURUM, r.TUTAR.toDisplay()}
+        .join('|');
+}
+
+QStringList layout0Texts(const QList<Layout0Row>& rows)
+{
+    QStringList t;
+    for (const Layout0Row& r : rows) t << layout0Text(r);
+    return t;
+}
+
+// The list read page after page to its end; `between` runs after each page (another desk's work).
+QList<Layout0Row> layout0Pages(db::Connection& c, const Layout0Filter& f, Layout0Order order, int rows,
+                               const std::function<void(const QList<Layout0Row>& read)>& between = {})
+{
+    QList<Layout0Row> read = layout0Page(c, f, order, std::nullopt, rows);
+    for (int pages = 0; pages < 100000 && read.size() % rows == 0 && !read.isEmpty(); ++pages) {
+        if (between) between(read);
+        const QList<Layout0Row> page = layout0Page(c, f, order, read.last(), rows);
+        if (page.isEmpty()) break;
+        read << page;
+    }
+    return read;
+}
+
+const Layout0Order kLayout0Orders[] = {Layout0Order::VoucherNo, Layout0Order::TaxpayerNo, Layout0Order::Name,
+                                       Layout0Order::RegistryNo};
+
+} // namespace
+
+// The pages give the whole list in its order, and the place the window moves to after a search or
+// a save (how many rows sort before the row) is the row's place in that list, for every shape of
+// name: by name the sort keeps a missing name before an empty one and "ali", "Ali" and "ALİ" apart,
+// where their collation holds them equal.
+TEST_F(ListPages, LayoutZerosPagesAndPlacesAreThoseOfItsWholeList)
+{
+    for (const Layout0Order order : kLayout0Orders) {
+        SCOPED_TRACE(int(order));
+        const QList<Layout0Row> all = layout0Page(c(), {}, order, std::nullopt, 1000000);
+        const QStringList whole = layout0Texts(all);
+        ASSERT_GT(whole.size(), counts_.vouchers / 2);
+        const QStringList paged = layout0Texts(layout0Pages(c(), {}, order, 331));
+        EXPECT_TRUE(paged == whole) << firstDifference(paged, whole);
+        // Every 211th row, and by name the first row of each spelling of a name and the row before it.
+        QList<int> rows;
+        for (int i = 0; i < all.size(); ++i) {
+            const bool newName = order == Layout0Order::Name && i > 0 && (all[i].ADI != all[i - 1].ADI || all[i].SOYADI != all[i - 1].SOYADI ||
+                                           all[i].ADI.isNull() != all[i - 1].ADI.isNull() ||
+                                           all[i].SOYADI.isNull() != all[i - 1].SOYADI.isNull());
+            if (i % 211 == 0 || newName) rows << i;
+            if (newName) rows << i - 1;
+        }
+        int wrong = 0;
+        for (const int i : rows) {
+            const std::optional<int> at = layout0VoucherPosition(c(), {}, order, all[i].THKFISNO);
+            if (at != i && ++wrong <= 5)
+                ADD_FAILURE() << "voucher " << all[i].THKFISNO << " (" << layout0Text(all[i]).toStdString()
+                              << ") is row " << i << ", placed at " << (at ? *at : -1);
+        }
+        EXPECT_EQ(wrong, 0) << "of " << rows.size() << " rows placed";
+    }
+}
+
+// Another desk deletes vouchers while the list is read, one on the page read and one further
+// on: the pages after it give every row that was there before and is still there, once.
+class Layout0SecondDesk : public OnOneFile<Layout0SecondDesk> {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        city::ShapedRegistry shape;
+        shape.persons = 260;
+        shape.tiePersons = 40;
+        city::addShapedRegistry(*c, shape);
+        city::takeIndexStatistics(*c);
+    }
+};
+
+TEST_F(Layout0SecondDesk, ThePagesAfterAnotherDesksDeletionNeitherRepeatNorDropARow)
+{
+    auto c = testing_support::openDatabase(*file_);
+    auto other = testing_support::openDatabase(*file_);
+    const shell::GlobalSettings settings;
+    constexpr int kRows = 40;
+    for (const Layout0Order order : kLayout0Orders) {
+        SCOPED_TRACE(int(order));
+        const QList<Layout0Row> before = layout0Page(*c, {}, order, std::nullopt, 1000000);
+        ASSERT_GT(before.size(), 3 * kRows);
+        QSet<qint64> deleted;
+        const QList<Layout0Row> read = layout0Pages(*c, {}, order, kRows, [&](const QList<Layout0Row>& sofar) {
+            if (sofar.size() != kRows) return;
+            // One voucher of the page read and one of a page to come (the first the deletion's
+            // guards let go from the middle of each on).
+            for (const int from : {kRows / 2, kRows + kRows / 2}) {
+                bool gone = false;
+                for (int i = from; i < from + kRows / 2 && !gone; ++i) {
+                    const Layout0Row& r = before[i];
+                    DeletionRequest request;
+                    request.key = {r.TEKSICNO, r.MUKNO, r.THKFISNO};
+                    request.place = DeletionPlace::List0;
+                    gone = executeDeletion(*other, settings, request, false, QDateTime::currentDateTime()) ==
+                           DeletionOutcome::Deleted;
+                    if (gone) deleted << r.THKFISNO;
+                }
+                ASSERT_TRUE(gone) << "no voucher from row " << from << " could be deleted";
+            }
+        });
+        QStringList expected;
+        for (int i = 0; i < before.size(); ++i)
+            if (i < kRows || !deleted.contains(before[i].THKFISNO)) expected << layout0Text(before[i]);
+        EXPECT_TRUE(layout0Texts(read) == expected) << firstDifference(layout0Texts(read), expected);
+    }
+}
+
+// The collection day list's place of a row (after a search or a save: how many rows sort before
+// it) is its row in the whole list, in every order, over the day's collections of persons of
+// every name shape: by name the sort keeps "ali", "Ali" and "ALİ" apart, where their collation
+// holds them equal.
+class DayListPlaces : public OnOneFile<DayListPlaces> {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        city::ShapedRegistry shape;
+        shape.persons = 400;
+        shape.tiePersons = 30;
+        city::addShapedRegistry(*c, shape);
+        db::Transaction unit(*c);
+        auto q = c->prepare(QStringLiteral("SELECT MUKNO, TEKSICNO FROM MUKELLEF ORDER BY MUKNO"));
+        q.exec();
+        auto add = c->prepare(QStringLiteral(
+            "INSERT INTO TAHSIL (TUR, THSFISNO, TEKSICNO, MUKNO, TARIH, ODTUR, TUTAR, MAKNO, THSTUR, VEZ) VALUES "
+            "('2', :F, :S, :M, '2024-04-10', 'N', :T, :K, 'N', 'E')"));
+        // Collection numbers in no order of the names; receipt numbers missing, tied and set.
+        qint64 n = 0;
+        while (q.next()) {
+            ++n;
+            add.bind({{"F", (n * 7919) % 100003}, {"S", q.value(1)}, {"M", q.value(0)}, {"T", 10.0 + double(n % 13)},
+                      {"K", n % 5 == 0 ? QVariant() : QVariant(n % 7 == 0 ? qint64(40000) : 40000 + n)}});
+            add.exec();
+        }
+        unit.commit();
+        city::takeIndexStatistics(*c);
+    }
+};
+
+TEST_F(DayListPlaces, ARowsPlaceIsItsRowInTheWholeListInEveryOrder)
+{
+    auto c = testing_support::openDatabase(*file_);
+    for (const collections::DayListOrder order : {collections::DayListOrder::VoucherNo, collections::DayListOrder::TaxpayerNo,
+                                                  collections::DayListOrder::Name, collections::DayListOrder::ReceiptNo}) {
+        SCOPED_TRACE(int(order));
+        collections::DayListFilter f;
+        f.date = QDate(2024, 4, 10);
+        f.order = order;
+        const QList<collections::DayListRow> all = collections::dayListPage(*c, f, 0, 1000000);
+        ASSERT_GT(all.size(), 300);
+        QList<int> rows;
+        for (int i = 0; i < all.size(); ++i) {
+            const bool newName = order == collections::DayListOrder::Name && i > 0 &&
+                                 (all[i].ADI != all[i - 1].ADI || all[i].SOYADI != all[i - 1].SOYADI ||
+                                  all[i].ADI.isNull() != all[i - 1].ADI.isNull() ||
+                                  all[i].SOYADI.isNull() != all[i - 1].SOYADI.isNull());
+            if (i % 37 == 0 || newName) rows << i;
+            if (newName) rows << i - 1;
+        }
+        int wrong = 0;
+        for (const int i : rows) {
+            const std::optional<int> at = collections::dayListVoucherPosition(*c, f, all[i].THSFISNO);
+            if (at != i && ++wrong <= 5)
+                ADD_FAILURE() << "collection " << all[i].THSFISNO << " of \"" << all[i].ADI.toStdString() << "\" \""
+                              << all[i].SOYADI.toStdString() << "\" is row " << i << ", placed at " << (at ? *at : -1);
+        }
+        EXPECT_EQ(wrong, 0) << "of " << rows.size() << " rows placed";
+    }
+}
+
 // A renumbering at another desk while a list is read: the rows after it are still those of the
 // moment the reading began (the window reads the total in the same unit as the rows).
 TEST_F(ListPages, ARenumberingDuringTheReadNeitherDuplicatesNorDropsARow)
@@ -266,8 +520,8 @@ TEST_F(ListPages, ARenumberingDuringTheReadNeitherDuplicatesNorDropsARow)
     }
 }
 
-// The remaining-debt list read page after page, as its window reads it, against its one
-// statement.
+// The remaining-debt list read page after page, and as its window reads it aside, against its
+// one statement.
 namespace {
 
 void compareRemainingDebtPages(db::Connection& c, debts::DebtListOrder order)
@@ -301,6 +555,18 @@ void compareRemainingDebtPages(db::Connection& c, debts::DebtListOrder order)
             wholeSet.sort();
             EXPECT_TRUE(pagedSet == wholeSet) << rows << " rows a page, the rows as a set: "
                                               << firstDifference(pagedSet, wholeSet);
+        }
+        // As the window reads it aside: a first page of a grid's rows, then longer pages.
+        for (const auto& [first, rest] : {std::pair{200, 5000}, std::pair{37, 150}}) {
+            QStringList read;
+            debts::forEachRemainingDebt(
+                c, f, debts::ChargeBasis{},
+                [&](const debts::RemainingDebtRow& r) {
+                    read << text(r);
+                    return true;
+                },
+                rest, first);
+            EXPECT_TRUE(read == whole) << first << " rows, then " << rest << " a page: " << firstDifference(read, whole);
         }
     }
 }
@@ -408,38 +674,23 @@ TEST_F(ListPages, TheAuditViewersPagesGiveTheOneStatementsRowsInItsOrder)
 // The property register's owner lists read a page within a window of owners: over persons of
 // every name shape, each owning a building and every third a plot, the pages give the one
 // statement's rows in its order.
-class PropertyListPages : public ::testing::Test {
+class PropertyListPages : public OnOneFile<PropertyListPages> {
 protected:
     static void SetUpTestSuite()
     {
         file_ = new QString(testing_support::freshDatabaseFile());
         auto c = testing_support::openDatabase(*file_);
-        property_list_fixture::addReferenceRows(*c);
-        city::ShapedRegistry shape;
-        shape.firstTEKSICNO = 1001;
-        shape.firstMUKNO = 1001;
         // Ties of 150 persons: several pages of 37 rows.
-        shape.persons = 900;
-        shape.tiePersons = 150;
-        city::addShapedRegistry(*c, shape);
+        const auto owners = addShapedOwners(*c, 900, 150);
         db::Transaction unit(*c);
-        QList<qint64> owners;
-        auto q = c->prepare(QStringLiteral("SELECT MUKNO FROM MUKELLEF WHERE MUKNO>=1001 ORDER BY MUKNO"));
-        q.exec();
-        while (q.next()) owners << q.value(0).toLongLong();
         qint64 EMHARNO = 0;
-        for (const qint64 MUKNO : owners) {
+        for (const auto& [MUKNO, TEKSICNO] : owners) {
             property_list_fixture::addProperty(*c, property_list_fixture::building(++EMHARNO, {{"MUKNO", MUKNO}}));
             if (MUKNO % 3 == 0)
                 property_list_fixture::addProperty(*c, property_list_fixture::land("2", ++EMHARNO, {{"MUKNO", MUKNO}}));
         }
         unit.commit();
         city::takeIndexStatistics(*c);
-    }
-    static void TearDownTestSuite()
-    {
-        delete file_;
-        file_ = nullptr;
     }
 
     void compareInOrder(property::OwnerListOrder order)
@@ -468,8 +719,6 @@ protected:
             EXPECT_TRUE(paged == whole) << firstDifference(paged, whole);
         }
     }
-
-    static inline QString* file_ = nullptr;
 };
 
 TEST_F(PropertyListPages, InNumberOrdersThePagesGiveTheOneStatementsRowsOnEveryNameShape)
@@ -507,28 +756,17 @@ using property::SalesStatement;
 using property::ShareSale;
 using property::WholeSale;
 
-class SalesListPagesTest : public ::testing::Test {
+class SalesListPagesTest : public OnOneFile<SalesListPagesTest> {
 protected:
     static void SetUpTestSuite()
     {
         file_ = new QString(testing_support::freshDatabaseFile());
         auto c = testing_support::openDatabase(*file_);
-        property_list_fixture::addReferenceRows(*c);
-        city::ShapedRegistry shape;
-        shape.firstTEKSICNO = 1001;
-        shape.firstMUKNO = 1001;
-        shape.persons = 700;
-        shape.tiePersons = 120;
-        city::addShapedRegistry(*c, shape);
         QList<qint64> owners;
         QHash<qint64, qint64> registryNo;
-        {
-            auto q = c->prepare(QStringLiteral("SELECT MUKNO, TEKSICNO FROM MUKELLEF WHERE MUKNO>=1001 ORDER BY MUKNO"));
-            q.exec();
-            while (q.next()) {
-                owners << q.value(0).toLongLong();
-                registryNo.insert(owners.last(), q.value(1).toLongLong());
-            }
+        for (const auto& [MUKNO, TEKSICNO] : addShapedOwners(*c, 700, 120)) {
+            owners << MUKNO;
+            registryNo.insert(MUKNO, TEKSICNO);
         }
         // The property numbers far above those the sale's copies draw from their generator (at 1).
         const auto buildingOf = [](int i) { return qint64(500001 + 2 * i); };
@@ -605,11 +843,6 @@ protected:
         sales_ = made;
         city::takeIndexStatistics(*c);
     }
-    static void TearDownTestSuite()
-    {
-        delete file_;
-        file_ = nullptr;
-    }
     void SetUp() override { c_ = testing_support::openDatabase(*file_); }
 
     static QString text(const SalesLine& l)
@@ -646,7 +879,6 @@ protected:
         return t;
     }
 
-    static inline QString* file_ = nullptr;
     static inline int sales_ = 0;
     std::unique_ptr<db::Connection> c_;
 };
@@ -757,7 +989,7 @@ std::string numbersText(const QList<qint64>& numbers)
 
 } // namespace
 
-class FreeNumberPages : public ::testing::Test {
+class FreeNumberPages : public OnOneFile<FreeNumberPages> {
 protected:
     static void SetUpTestSuite()
     {
@@ -768,13 +1000,7 @@ protected:
         retired_ = city::retireTaxpayerNumbers(*c);
         city::takeIndexStatistics(*c);
     }
-    static void TearDownTestSuite()
-    {
-        delete file_;
-        file_ = nullptr;
-    }
 
-    static inline QString* file_ = nullptr;
     static inline city::RetiredCounts retired_;
 };
 
@@ -831,4 +1057,47 @@ TEST_F(FreeNumberPages, EveryReadOfGapsGivesTheOneStatementsNumbersUntilTheClerk
             .toLongLong();
     EXPECT_EQ(taxpayers + retired_.carryingHistory, highest);
     EXPECT_GT(taken, retired_.retired - retired_.carryingHistory);
+}
+
+// The sales pages at their edges: a list with no line, a page size that is exactly the whole list
+// (the last page full) and one line short of it; read to the end, then back to the start, the
+// lines come once each way.
+TEST_F(SalesListPagesTest, AnEmptyListAndALastPageExactlyFullReadOnceEachWay)
+{
+    for (const SalesOrder order : {SalesOrder::SaleNo, SalesOrder::Seller, SalesOrder::Buyer}) {
+        SalesFilter some;
+        some.order = order;
+        some.month = 2;
+        SalesFilter none = some;
+        none.month = 6;   // no sale is dated in June
+        const int lines = int(whole(some).size());
+        ASSERT_GT(lines, 3);
+        const struct {
+            const char* what;
+            SalesFilter filter;
+            int rows;
+        } cases[] = {{"empty", none, 37}, {"exactly full", some, lines}, {"one short", some, lines - 1},
+                     {"pages of one", some, 1}};
+        for (const auto& k : cases) {
+            SCOPED_TRACE(QString("order %1, %2").arg(int(order)).arg(k.what).toStdString());
+            const QStringList expected = texts(whole(k.filter));
+            SalesListPages pages(k.filter, k.rows);
+            QStringList forward;
+            int reads = 0;
+            for (; reads < 1000 && !pages.atEnd(); ++reads) forward += texts(pages.next(*c_));
+            EXPECT_TRUE(forward == expected) << firstDifference(forward, expected);
+            EXPECT_LE(reads, expected.size() / k.rows + 1);
+            EXPECT_TRUE(pages.next(*c_).isEmpty());
+            // Back from the list's last line: every line before it, page by page.
+            const QList<SalesLine> all = whole(k.filter);
+            if (all.isEmpty()) continue;
+            const SalesListPages::Place last = pages.placeOf(all.last());
+            int before = 0;
+            while (before < all.size() && SalesListPages::compare(pages.placeOf(all[before]), last) < 0) ++before;
+            pages.restartAt(last);
+            QStringList back;
+            for (int n = 0; n < 1000 && !pages.atStart(); ++n) back = texts(pages.previous(*c_)) + back;
+            EXPECT_TRUE(back == expected.mid(0, before)) << firstDifference(back, expected.mid(0, before));
+        }
+    }
 }

@@ -29,24 +29,35 @@ TEST(MoneyChains, DrawnChainsHoldWithOverdueLines)
     expectChainsHold(chain_plans::moneyChainsOverduePlan(true), 401);
 }
 
-// The same chains where a line of each taxpayer carries half a kuruş. DISABLED_: not mended. A
-// transfer of two vouchers (a card voucher of 80.005 shown 80.01, an offset voucher of 440.205
-// whose revenue lines hold 185.51) posts the revenue accounts rounded over their sum (265.51 on
-// 120.05.01 and 800.05.01, 477.76 on 805) and puts the 0.01 left over on the bank account 102.01,
-// though no voucher was paid by bank; each voucher alone posts 80.01 + 185.51 = 265.52, which is
-// what its reversal takes back on a later cancellation, so accounting is left 0.01 off. The mend
-// is one rounding rule for a voucher's share of a transfer (round each voucher's lines, then sum)
-// in the transfer's writer and the kept posting rows alike.
-TEST(MoneyChains, DISABLED_DrawnChainsHoldWithHalfKurusLines)
+// The same chains where a line of each taxpayer carries half a kuruş. A transfer posts the sum of
+// its vouchers' shares, each rounded to kuruş on its own, and a reversal takes back its voucher's
+// share (ledger::transferShare), so accounting nets to the kuruş on every account.
+TEST(MoneyChains, DrawnChainsHoldWithHalfKurusLines)
 {
     expectChainsHold(chain_plans::moneyChainsHalfKurusPlan(), 501);
 }
 
-TEST(MoneyChains, DISABLED_TheHalfKurusCasesHold)
+// The cut-down chains of the half-kuruş plan, each the fault it found.
+TEST(MoneyChains, TheHalfKurusCasesHold)
 {
-    // Drawn from seed 5102 (20 chains from 5101), cut down in 63 runs.
-    expectChainHolds(chain_plans::moneyChainsHalfKurusPlan(),
-                     Chain{{"pay by card", 62043}, {"pay", 25114}, {"transfer", 80438}});
+    struct Case {
+        const char* fault;
+        Chain chain;
+    };
+    const QList<Case> cases = {
+        // Drawn from seed 5102 (20 chains from 5101), cut down in 63 runs. A card voucher of
+        // 80.005 (shown 80.01) and an offset voucher whose revenue lines hold 185.505, sent
+        // together, posted the revenue accounts rounded over their sum (265.51 on 120.05.01 and
+        // 800.05.01, 477.76 on 805) and 0.01 on the bank account 102.01, though no voucher was
+        // paid by bank; each voucher's own share is 80.01 + 185.51 = 265.52, what its reversal
+        // takes back on a later cancellation.
+        {"a transfer rounded two vouchers' half kuruşes over their sum",
+         Chain{{"pay by card", 62043}, {"pay", 25114}, {"transfer", 80438}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        expectChainHolds(chain_plans::moneyChainsHalfKurusPlan(), c.chain);
+    }
 }
 
 // The chains the cases and the drawn chains cut down to, each the fault it found.
@@ -95,7 +106,8 @@ TEST(MoneyChains, TheCasesHold)
 }
 
 // Two desks on the loopback server: both paying one debt at once, a change while the other desk
-// spends the deposit the voucher left, a desk killed inside its save.
+// spends the deposit the voucher left, a desk killed inside its save, the account mapping changed
+// at desk B while desk A transfers or sends a reversal.
 TEST(MoneyChains, DrawnChainsHoldAtTwoDesks)
 {
     if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
@@ -114,6 +126,12 @@ TEST(MoneyChains, TheTwoDeskCasesHold)
         // A cash payment at desk B whose program is killed as the save's unit starts: the receipt
         // number drawn before the unit was on no voucher and recorded nowhere.
         {"a drawn receipt number of a desk killed inside its save", {{"desk B killed mid-save", 5365}}},
+        // Desk B moved account 05 from 120.05.05 to 120.06.05 after desk A's transfer window had
+        // read the account table: the transfer posted 200.00 on 120.05.05 and 800.05.05 and the
+        // VAT on 391.05, where the office no longer books them, and kept that mapping for the
+        // reversal. The transfer now holds the table in its first unit and refuses.
+        {"a transfer posted on an account mapping another desk had changed since the window read it",
+         {{"pay", 11}, {"pay", 12}, {"desk B changes the account mapping during a transfer", 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

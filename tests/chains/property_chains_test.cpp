@@ -177,18 +177,25 @@ TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)
     for (const Case& c : cases) expectCaseHolds(c);
 }
 
-// Found, not mended. A sale entered after the seller's run of the year with a deed date of the
-// year before: the buyer is taxed from the deed's next year, the year the seller has already
-// declared. By move the buyer holds the seller's row, whose declaration of the year counts for
-// him (yearsDeclaredOfHeldRows), so the parcel is taxed once; by copy or by share sale he holds a
-// new row that no declaration names, and his run taxes the parcel again for the year (2/1 by
-// copy, 3/2 by a share sale of half). Mending it means following a buyer's row to the seller's
-// through the sales' traces, over any number of onward sales, in the run's and the save's count.
-TEST(PropertyChains, DISABLED_ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
+// A sale entered after the seller's run of the year with a deed date of the year before: the
+// buyer is taxed from the deed's next year, the year the seller has already declared. By move the
+// buyer holds the seller's row and its declaration; by copy or by share sale he holds a new row,
+// for which the seller's row's declarations made before the sale was recorded count
+// (yearsDeclaredOfHeldRows), over any number of onward sales: the parcel is taxed once. Before,
+// the buyer's run taxed the year again (2/1 by copy, 3/2 by a share sale of half). A declaration
+// the seller made after the sale was recorded is of what he kept and stands for nobody else.
+TEST(PropertyChains, ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
 {
     const QDate lastYear(2023, 12, 28);
+    // The newest open row the taxpayer holds: the one the last sale or transfer gave him.
+    const auto newestOf = [](PropertyWorld& w, qint64 MUKNO) {
+        qint64 newest = 0;
+        for (auto it = w.shapes.cbegin(); it != w.shapes.cend(); ++it)
+            if (it->open && it->MUKNO == MUKNO) newest = std::max(newest, it.key());
+        return newest;
+    };
     const QList<Case> cases = {
-        {"by move (holds today)",
+        {"by move",
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
           [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, false, lastYear); },
           [](PropertyWorld& w) { return scripted::declare(w, 2); }},
@@ -197,12 +204,43 @@ TEST(PropertyChains, DISABLED_ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearO
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
           [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, lastYear); },
           [](PropertyWorld& w) { return scripted::declare(w, 2); }},
-         {"declaration run of 2"}},
+         {"declaration run of 2"},
+         {"1001 at"}},
         {"by share sale",
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
           [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
           [](PropertyWorld& w) { return scripted::declare(w, 2); }},
-         {"declaration run of 2"}},
+         {"declaration run of 2"},
+         {"1001 at"}},
+        {"by copy, and on by copy to a third, both entered late",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, lastYear); },
+          [lastYear, newestOf](PropertyWorld& w) { return scripted::wholeSale(w, newestOf(w, 2), 3, true, lastYear); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); },
+          [](PropertyWorld& w) { return scripted::declare(w, 3); }},
+         {"declaration run of 3"},
+         {"1002 at"}},
+        {"by share sale, the buyer's half on by copy to a third, both entered late",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
+          [lastYear, newestOf](PropertyWorld& w) { return scripted::wholeSale(w, newestOf(w, 2), 3, true, lastYear); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::declare(w, 3); }},
+         {"declaration run of 3"},
+         {"1002 at"}},
+        {"by share sale, the buyer's half moved on by \"Taşı\", the new holder's run",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
+          [newestOf](PropertyWorld& w) { return scripted::transfer(w, newestOf(w, 2), 3, false); },
+          [](PropertyWorld& w) { return scripted::declare(w, 3); }},
+         {"declaration run of 3"},
+         {"1001 at"}},
+        // The seller's run after the sale declares his kept half only: the buyer's half is his.
+        {"a share sale entered late, the seller's run since, then the buyer's",
+         {[lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2", "1001 at 1/2 tax"}},
     };
     for (const Case& c : cases) expectCaseHolds(c);
 }

@@ -28,6 +28,13 @@ TEST(TaxpayerHoldsChains, FoundChainsHold)
         // B's tax number: found by the drawn chains (seed 2) before the editor's save compared the
         // row with the row as it read it.
         {{"B saves a taxpayer", 60345}, {"A saves the taxpayer editor", 8243}},
+        // Desk A's copy screen made a copy of its taxpayer's property while desk B was giving him
+        // a new number: the copy was left under the old number once B committed (the copies held
+        // no taxpayer).
+        {{"B begins a registry change", 23}, {"A copies a property", 1}, {"B commits", 1}},
+        // The same copy while desk B was merging its taxpayer into another: the copy stayed with
+        // the merged-away source.
+        {{"B begins a registry change", 11}, {"A copies a property", 1}, {"B commits", 1}},
     };
     for (const Chain& chain : found) expectChainHolds(chain_plans::taxpayerHoldsPlan(), chain);
 }

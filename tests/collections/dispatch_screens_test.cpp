@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -346,6 +347,44 @@ TEST_F(DispatchScreens, AfterVazgecTheCommandsOnWhatWasReadSayWhyTheyAreClosedUn
     stopped = false;
     ASSERT_TRUE(l.runCommand(shell::Command::Summary));
     EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+// Where the lists read at their button the total is summed on a double click. After "Vazgeç"
+// the list shows no rows: the double click reads no total of rows nobody read, it says why in the
+// hint line; the list read again to its end sums again. Stopped twice and read again, the same.
+TEST_F(DispatchScreens, AfterVazgecTheTotalsDoubleClickSaysTheListWasNotReadUntilItIsReadAgain)
+{
+    shell::globalSettings().registry.RSOR = "P";
+    TFRMTHSLIST2& l = openList();
+    l.ComboBox1->setCurrentIndex(0);
+    const auto doubleClickTotal = [&l] {
+        shell::StatusHint::instance().clear(shell::StatusHint::instance().owner());
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(l.STTOPTHS, &click);
+        return shell::StatusHint::instance().text();
+    };
+    const auto stopTheList = [&l] {
+        progress::ScriptedProgress cancel([](const QString& text, qint64, qint64) { return !text.endsWith("okunuyor..."); });
+        l.SBISLEM->click();
+    };
+    l.SBISLEM->click();
+    ASSERT_EQ(listed(l), (QList<qint64>{1001, 1002}));
+    EXPECT_EQ(doubleClickTotal(), "");
+    EXPECT_EQ(l.STTOPTHS->text(), "350,00");
+    for (int stops : {1, 2}) {
+        SCOPED_TRACE(stops);
+        for (int i = 0; i < stops; ++i) stopTheList();
+        EXPECT_TRUE(l.rows().isEmpty());
+        EXPECT_EQ(l.STTOPTHS->text(), "0");
+        EXPECT_EQ(doubleClickTotal(), shell::kReadStoppedReason);
+        EXPECT_EQ(l.STTOPTHS->text(), "0");
+        l.SBISLEM->click();
+        ASSERT_EQ(listed(l), (QList<qint64>{1001, 1002}));
+        EXPECT_EQ(doubleClickTotal(), "");
+        EXPECT_EQ(l.STTOPTHS->text(), "350,00");
+    }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 

@@ -195,7 +195,7 @@ TEST_F(DispatchData, InstalmentTotalFollowsTheWholeSelection)
         EXPECT_FALSE(d.mismatch());
     }
     DispatchSelection s = dispatch_fixture::daily();
-    EXPECT_EQ(instalmentStatement(s).sql, "SELECT SUM(T.TUTAR) TUT FROM TAHSIL T\nWHERE THSTUR='T' AND TUR=:TU "
+    EXPECT_EQ(instalmentStatement(s).sql, "SELECT T.TUTAR TUT FROM TAHSIL T\nWHERE THSTUR='T' AND TUR=:TU "
                                           " AND TARIH=:TAR1 AND (T.IRSNO IS NULL OR T.IRSNO=0)");
 }
 
@@ -205,8 +205,14 @@ TEST_F(DispatchData, NetTotalIsRoundedToCents)
     dispatch_fixture::addPaidLine(c(), {2001, "2024", "01", 100.1249});
     dispatch_fixture::addVoucher(c(), {2002, "T", QDate(2024, 6, 3), "N", 3, 7, 602, "A", 1, 0.0002});
     const CollectionDispatch d = collectionSummary(c(), dayOf("03/06/2024"));
-    EXPECT_EQ(d.ThsSummaryTotal, Money::fromUnits(1001251));
-    EXPECT_EQ(d.ThsNetTotal, Money::fromUnits(1001300));
+    // Each voucher's share is rounded on its own (100.12 and 0.00), never their sum (100.1251,
+    // which made 100.13): the reversal of either takes back exactly its share.
+    EXPECT_EQ(d.ThsSummaryTotal, Money::fromUnits(1001200));
+    EXPECT_EQ(d.ThsNetTotal, Money::fromUnits(1001200));
+    // The list's vouchers are checked against the lines as stored.
+    EXPECT_EQ(d.linesStored, Money::fromUnits(1001249));
+    EXPECT_EQ(d.instalmentStored, Money::fromUnits(2));
+    EXPECT_FALSE(d.mismatch());
 }
 
 TEST_F(DispatchData, MismatchOnlyWhenTheRowsDoNotMakeUpTheListedVouchers)

@@ -112,6 +112,29 @@ TEST_F(RunScreen, OpensForTheTaxpayerWithItsRowsAndVoucherFields)
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+// Properties the valuation cannot even read (areas of twelve digits): the box says how many,
+// never the properties, which are listed in a window of their own whatever their number (the box
+// used to carry the whole list, one line a property).
+TEST_F(RunScreen, PropertiesNotValuedAreCountedInTheBoxAndListedApart)
+{
+    w.reset();
+    for (qint64 EMHARNO : {11, 12, 13})
+        valuation_fixture::addProperty(dm.main(), "2", EMHARNO, {{"YUZOLC", 999999999999.0}, {"HESM2", 999999999999.0}});
+    w = std::make_unique<TFRMBEYANHES1>(dm, settings);
+    w->clock = run_fixture::fixedClock();
+    w->InputTaxpayerNo = 1;
+    messages.clear();
+    w->show();
+    ASSERT_NE(w->run(), nullptr);
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("DİKKAT! 3 Zerpa Değerlenemedi; Beyana Alınmadılar (H).")))
+        << messages.texts().join('\n').toStdString();
+    for (const QString& shown : messages.texts()) EXPECT_FALSE(shown.startsWith("DİKKAT!") && shown.contains("Zerpa No"));
+    ASSERT_FALSE(messages.lists().isEmpty());
+    EXPECT_EQ(messages.lists().last(), QStringList({"Zerpa No: 11 - Alan veya oran hesaplanamayacak kadar büyük.",
+                                                    "Zerpa No: 12 - Alan veya oran hesaplanamayacak kadar büyük.",
+                                                    "Zerpa No: 13 - Alan veya oran hesaplanamayacak kadar büyük."}));
+}
+
 TEST_F(RunScreen, TicksRefusalsAndSelectAll)
 {
     w->show();

@@ -327,12 +327,16 @@ TEST(DeclarationRunPass, APropertyTheValuationCannotMultiplyIsNamedAndTheOthersA
     EXPECT_EQ(rows[0].YZDUR, "0");
     EXPECT_NE(rows[1].HESDUR, kCalculationFailed);
     EXPECT_EQ(rows[1].YZDUR, "1");
-    EXPECT_EQ(t.run->notValuedText(),
-              kNotValuedMessage + "\nZerpa No: 1 - Alan veya oran hesaplanamayacak kadar büyük.");
+    // The box says how many; the properties are listed in a window of their own, a line each
+    // (the box used to carry the whole list, which for a large holder does not fit the screen).
+    const SkippedNote note = t.run->notValuedNote();
+    EXPECT_EQ(note.text, "DİKKAT! 1 Zerpa Değerlenemedi; Beyana Alınmadılar (H).");
+    EXPECT_EQ(note.rows, QStringList{"Zerpa No: 1 - Alan veya oran hesaplanamayacak kadar büyük."});
     // A pass that values everything names nothing.
     Town sound([](db::Connection& c) { valuation_fixture::addProperty(c, "2", 2); });
     ASSERT_TRUE(sound.run->open());
-    EXPECT_TRUE(sound.run->notValuedText().isEmpty());
+    EXPECT_TRUE(sound.run->notValuedNote().text.isEmpty());
+    EXPECT_TRUE(sound.run->notValuedNote().rows.isEmpty());
 }
 
 TEST(DeclarationRunPass, ATaxpayerWithoutUndeclaredPropertiesGetsEmptyGrids)

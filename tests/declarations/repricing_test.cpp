@@ -338,6 +338,18 @@ TEST(Repricing, WhoseContributionLinesAreIsTheSavesShape)
         {"older: one row numbered as its save", "", oneRow, linkedTo1In2022, ContributionShape::Own},
         {"older: the save's number, the row of it and another in its year", "", twoRows, linkedTo1In2022,
          ContributionShape::Unknown},
+        // A voucher accrued again "Toplu", or after its run's declarations were taken by a
+        // re-accrual that left their run's shape on them: the lines say otherwise.
+        {"stored: the whole voucher's", "F", twoRows, {{2022, 0}, {2022, 0}}, ContributionShape::WholeVoucher},
+        {"stored own, a line linked to no declaration", "S", twoRows, {{2022, 0}}, ContributionShape::WholeVoucher},
+        {"stored consolidated, the rows' own lines", "T", otherNumbers, {{2022, 7}, {2023, 8}}, ContributionShape::Own},
+        {"stored own, the save's pair and no row of its number", "S", otherNumbers, {{2022, 1}, {2023, 1}},
+         ContributionShape::Consolidated},
+        {"stored own, no line where a row owes one", "S", twoRows, {}, ContributionShape::None},
+        {"stored consolidated, no line where a row owes one", "T", otherNumbers, {}, ContributionShape::None},
+        {"stored none, a row's own lines", "Y", otherNumbers, {{2022, 7}}, ContributionShape::Own},
+        {"stored own, no line and no row owes one (the 0.50 minimum)", "S",
+         {{2022, 1, m("0.50"), m("0")}, {2022, 2, m("0.50"), m("0")}}, {}, ContributionShape::Own},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

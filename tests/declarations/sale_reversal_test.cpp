@@ -164,10 +164,14 @@ TEST_F(SaleReversal, LooksAtWhatBothSidesDeclaredSinceTheSale)
         for (const char* table : {"ZERPA", "SATIS", "SATISIZ", "BEYAN", "TAHAK", "THKTHS", "IZLEM"})
             c().exec(QString("DELETE FROM ") + table);
         valuation_fixture::addProperty(c(), "2", 7, {{"HISNIS1", 1}, {"HISNIS2", 1}});
-        if (k.sellerBefore) ASSERT_FALSE(declare(1, kBeforeTheSale).BHARNOs.isEmpty());
+        if (k.sellerBefore) {
+            ASSERT_FALSE(declare(1, kBeforeTheSale).BHARNOs.isEmpty());
+        }
         const QMap<qint64, QString> declaredBefore = declaredShares();
         const qint64 SATFISNO = k.path == Path::Share ? shareSale() : wholeSale();
-        if (k.sellerAfter) ASSERT_FALSE(declare(1, kAfterTheSale).BHARNOs.isEmpty());
+        if (k.sellerAfter) {
+            ASSERT_FALSE(declare(1, kAfterTheSale).BHARNOs.isEmpty());
+        }
         if (k.buyerAfter) {
             ASSERT_FALSE(declare(2, kAfterTheSale).BHARNOs.isEmpty());
             // His year of acquisition is declared without tax.

@@ -3,6 +3,7 @@
 // writing nothing over desk B's work; "F6-İptal" or the title-bar close then leave it so. With
 // nothing done in between, A's F5 saves. Two desks on one database of the loopback server.
 
+#include "office/tfrmhaklar.h"
 #include "office/tfrmuser.h"
 #include "office/users.h"
 #include "platform/db/held_rows.h"
@@ -13,6 +14,8 @@
 #include "support/qt_app.h"
 #include "support/two_desks.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
 #include <functional>
@@ -108,4 +111,56 @@ TEST_F(UserEditorTwoDesks, AUserChangedOrDeletedMeanwhileIsNeverWrittenOverAndTh
         }
     }
     EXPECT_EQ(round, 4);
+}
+
+// The rights editor ("KULLANICI YETKİLERİ") left open on one rights row while another
+// administrator's desk saves the same row's letters or deletes the user: desk A's "F5-Kayıt"
+// refuses, keeping the letters picked and writing nothing over desk B's work. The editor used to
+// write its four letters back over whatever had been saved meanwhile.
+TEST_F(UserEditorTwoDesks, ARightsRowChangedOrDeletedMeanwhileIsNeverWrittenOverAndTheLettersStay)
+{
+    const int code = 101;
+    const struct {
+        const char* name;
+        std::function<void(db::Connection&, int userNo)> otherDesk;   // nothing: no change between
+        QString refusal;                                             // empty: A's F5 saves
+        bool leaveByCancel;
+    } cases[] = {
+        {"B takes the delete letter away",
+         [code](db::Connection& b, int no) {
+             const std::optional<shell::RightsRow> read = shell::readRightsRow(b, no, code);
+             ASSERT_TRUE(read);
+             shell::RightsRow row = *read;
+             row.S = QStringLiteral("H");
+             ASSERT_EQ(shell::saveRightsRow(b, no, row, read), shell::RightsSave::Saved);
+         },
+         db::kChangedSinceReadMessage, true},
+        {"B deletes the user", [](db::Connection& b, int no) { shell::deleteUser(b, no); },
+         QStringLiteral("DİKKAT! Yetki Kaydı Bulunamadı.."), false},
+        {"nothing in between", nullptr, {}, true},
+    };
+    int round = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        int no = 0;
+        shell::UserInput first = typed(QStringLiteral("yetkili%1").arg(++round), QStringLiteral("Yetkili"));
+        first.password = first.repeat = QStringLiteral("s1");
+        ASSERT_EQ(shell::addUser(a(), first, &no), UserSave::Saved);
+        ASSERT_EQ(shell::saveRightsRow(a(), no, shell::RightsRow{code, "E", "H", "H", "E"}), shell::RightsSave::Saved);
+        shell::TFRMHAKLAR editor(dm, shell::globalSettings());
+        editor.setEdit({no, code});
+        editor.show();
+        ASSERT_EQ(editor.K->checkedId(), 1);
+        editor.K->button(0)->setChecked(true);   // "Kayıt Yetkisi": "Evet"
+        editor.D->button(0)->setChecked(true);   // "Değişiklik Yetkisi": "Evet"
+        if (k.otherDesk) k.otherDesk(b(), no);
+        const std::optional<shell::RightsRow> asBLeftIt = shell::readRightsRow(b(), no, code);
+        testing_support::expectF5AfterOtherDesk(
+            editor, messages, a(), k.refusal.isEmpty() ? QStringList{} : QStringList{k.refusal},
+            [&] { return editor.K->checkedId() == 0 && editor.D->checkedId() == 0; },
+            [&] { return shell::readRightsRow(b(), no, code) == asBLeftIt; },
+            k.leaveByCancel ? testing_support::LeaveEditor::Cancel : testing_support::LeaveEditor::TitleBarClose);
+        if (k.refusal.isEmpty()) EXPECT_EQ(shell::readRightsRow(b(), no, code), (shell::RightsRow{code, "E", "E", "E", "E"}));
+    }
+    EXPECT_EQ(round, 3);
 }

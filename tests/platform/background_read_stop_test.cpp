@@ -17,6 +17,9 @@
 #include <atomic>
 #include <memory>
 
+#include <dlfcn.h>
+#include <ibase.h>
+
 namespace {
 
 // Attachments on the database other than the one asking.
@@ -114,6 +117,223 @@ TEST(BackgroundReadStop, VazgecReturnsAtOnceAndTheReadingEndsAtItsNextStatementO
         params, [](db::Connection& own) { return own.scalar("SELECT COUNT(*) FROM RDB$RELATIONS").toLongLong(); }, {});
     ASSERT_TRUE(n.has_value());
     EXPECT_GT(*n, 0);
+}
+
+// The server's rule for a cancel that comes while a call of the attachment is under way but past
+// that call's last look at it: the cancel is held, and raised at the attachment's next call,
+// whatever that is, unless fb_cancel_disable takes it back first. On the server it happens when
+// the cancel comes in the short while between a call's last look and its end, more often the
+// busier the machine; played here for every cancel of the reading under test, so that the moment
+// comes every time. While `playing`, the raise is held instead of sent, and the next of the
+// reading's calls below is refused as the server refuses it; fb_cancel_disable drops it and goes
+// on to the server. Any other thread and any other time, the calls go straight to the client
+// library.
+namespace held_cancel {
+
+std::atomic<bool> playing{false};
+std::atomic<bool> held{false};
+thread_local bool readingThread = false;
+// The reading waits at the place its case names until the window has had its stop answered.
+std::atomic<bool> arrived{false};
+std::atomic<bool> answered{false};
+// The case stops the reading inside the commit of its clean-up, before the commit's look.
+std::atomic<bool> stopInCommit{false};
+
+void waitForTheStop()
+{
+    arrived = true;
+    QElapsedTimer clock;
+    clock.start();
+    while (!answered && clock.elapsed() < 10000) QThread::msleep(2);
+}
+
+template <typename Function>
+Function real(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+// True when the call is refused: the reading's first call after a held cancel.
+bool refuses(ISC_STATUS* status)
+{
+    if (!readingThread || !held.exchange(false)) return false;
+    status[0] = isc_arg_gds;
+    status[1] = isc_cancelled;
+    status[2] = isc_arg_end;
+    return true;
+}
+
+} // namespace held_cancel
+
+} // namespace
+
+extern "C" {
+
+ISC_STATUS ISC_EXPORT fb_cancel_operation(ISC_STATUS* status, isc_db_handle* attachment, ISC_USHORT kind)
+{
+    using Function = ISC_STATUS (*)(ISC_STATUS*, isc_db_handle*, ISC_USHORT);
+    static const auto next = held_cancel::real<Function>("fb_cancel_operation");
+    if (held_cancel::playing && kind == fb_cancel_raise) {
+        held_cancel::held = true;
+        status[0] = isc_arg_gds;
+        status[1] = 0;
+        status[2] = isc_arg_end;
+        return 0;
+    }
+    if (kind == fb_cancel_disable) held_cancel::held = false;
+    return next(status, attachment, kind);
+}
+
+ISC_STATUS ISC_EXPORT isc_commit_transaction(ISC_STATUS* status, isc_tr_handle* transaction)
+{
+    using Function = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*);
+    static const auto next = held_cancel::real<Function>("isc_commit_transaction");
+    if (held_cancel::readingThread && held_cancel::stopInCommit.exchange(false)) held_cancel::waitForTheStop();
+    return held_cancel::refuses(status) ? status[1] : next(status, transaction);
+}
+
+ISC_STATUS ISC_EXPORT isc_rollback_transaction(ISC_STATUS* status, isc_tr_handle* transaction)
+{
+    using Function = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*);
+    static const auto next = held_cancel::real<Function>("isc_rollback_transaction");
+    return held_cancel::refuses(status) ? status[1] : next(status, transaction);
+}
+
+ISC_STATUS ISC_EXPORT isc_dsql_free_statement(ISC_STATUS* status, isc_stmt_handle* statement, unsigned short option)
+{
+    using Function = ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short);
+    static const auto next = held_cancel::real<Function>("isc_dsql_free_statement");
+    return held_cancel::refuses(status) ? status[1] : next(status, statement, option);
+}
+
+ISC_STATUS ISC_EXPORT isc_dsql_fetch(ISC_STATUS* status, isc_stmt_handle* statement, unsigned short version,
+                                     const XSQLDA* out)
+{
+    using Function = ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short, const XSQLDA*);
+    static const auto next = held_cancel::real<Function>("isc_dsql_fetch");
+    return held_cancel::refuses(status) ? status[1] : next(status, statement, version, out);
+}
+
+ISC_STATUS ISC_EXPORT isc_dsql_execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement,
+                                       unsigned short version, const XSQLDA* in)
+{
+    using Function = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short, const XSQLDA*);
+    static const auto next = held_cancel::real<Function>("isc_dsql_execute");
+    return held_cancel::refuses(status) ? status[1] : next(status, transaction, statement, version, in);
+}
+
+ISC_STATUS ISC_EXPORT isc_dsql_prepare(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement,
+                                       unsigned short length, const ISC_SCHAR* text, unsigned short dialect,
+                                       XSQLDA* out)
+{
+    using Function = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
+                                    const ISC_SCHAR*, unsigned short, XSQLDA*);
+    static const auto next = held_cancel::real<Function>("isc_dsql_prepare");
+    return held_cancel::refuses(status) ? status[1] : next(status, transaction, statement, length, text, dialect, out);
+}
+
+ISC_STATUS ISC_EXPORT isc_detach_database(ISC_STATUS* status, isc_db_handle* attachment)
+{
+    using Function = ISC_STATUS (*)(ISC_STATUS*, isc_db_handle*);
+    static const auto next = held_cancel::real<Function>("isc_detach_database");
+    return held_cancel::refuses(status) ? status[1] : next(status, attachment);
+}
+
+} // extern "C"
+
+namespace {
+
+// A stop whose cancel the server holds (above) reached the reading between two calls, and the
+// reading's next call was its clean-up: the Qt driver forgot the statement's transaction whose
+// commit was refused (or the unit whose roll-back was), the detach was refused for it, and the
+// driver forgot the attachment too, so the stopped reading's connection stayed open until the
+// program ended (the test above failed so in one run in four on a loaded machine). Each reading
+// here is stopped while it waits between two calls, goes on once the cancel is held, and must
+// still have its connection gone moments later, with nothing written.
+TEST(BackgroundReadStop, ACancelTheServerHoldsForTheNextCallLeavesNothingOpen)
+{
+    auto c = testing_support::openFreshDatabase();
+    const db::ConnectionParams params = c->params();
+    // Each reading calls `stopHere` between two calls: it is stopped there and goes on once the
+    // stop's cancel is held.
+    using Read = std::function<void(db::Connection&, const std::function<void()>& stopHere)>;
+    struct Case {
+        const char* name;
+        Read read;
+        bool stopInCommit = false;   // stopped inside the commit that ends its query, not at stopHere
+    };
+    const char* kRows = "SELECT FIRST 5 RDB$RELATION_ID FROM RDB$RELATIONS";
+    const Case cases[] = {
+        {"a query's rows, its next row after the stop",
+         [&](db::Connection& own, const std::function<void()>& stopHere) {
+             auto q = own.prepare(kRows);
+             q.exec();
+             q.next();
+             stopHere();
+             while (q.next()) {
+             }
+         }},
+        {"a query's rows, ended with no row more",
+         [&](db::Connection& own, const std::function<void()>& stopHere) {
+             auto q = own.prepare(kRows);
+             q.exec();
+             q.next();
+             stopHere();
+         }},
+        {"a unit of work, rolled back at its last stop",
+         [&](db::Connection& own, const std::function<void()>& stopHere) {
+             db::Transaction unit(own);
+             own.exec("INSERT INTO GECTHK (USRNO, KAYNO, YHKOD, TUTAR) VALUES (8, 1, '10', 1)");
+             stopHere();
+             db::passLastStop();
+             unit.commit();
+         }},
+        {"statements, the next one after the stop",
+         [&](db::Connection& own, const std::function<void()>& stopHere) {
+             own.scalar("SELECT COUNT(*) FROM RDB$RELATIONS");
+             stopHere();
+             own.scalar("SELECT COUNT(*) FROM RDB$RELATIONS");
+         }},
+        {"the fast reader's rows, its next row after the stop",
+         [&](db::Connection& own, const std::function<void()>& stopHere) {
+             db::FastSnapshot snapshot(own);
+             db::FastQuery q(snapshot, kRows);
+             q.next();
+             stopHere();
+             while (q.next()) {
+             }
+         }},
+        {"a query's rows read to their end, stopped as its transaction commits",
+         [&](db::Connection& own, const std::function<void()>&) {
+             auto q = own.prepare(kRows);
+             q.exec();
+             while (q.next()) {
+             }
+         },
+         true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Counted for each case, so that a connection one case leaves open fails that case alone.
+        const int attachments = attachmentsBesidesMine(params);
+        held_cancel::arrived = false;
+        held_cancel::answered = false;
+        held_cancel::stopInCommit = k.stopInCommit;
+        held_cancel::playing = true;
+        const db::BackgroundOutcome outcome = db::runInBackground(
+            params,
+            [read = k.read](db::Connection& own) {
+                held_cancel::readingThread = true;
+                read(own, held_cancel::waitForTheStop);
+            },
+            [](qint64, qint64) { return !held_cancel::arrived; });
+        held_cancel::answered = true;
+        EXPECT_EQ(outcome, db::BackgroundOutcome::Stopped);
+        EXPECT_TRUE(attachmentsComeBackTo(params, attachments));
+        held_cancel::playing = false;
+        held_cancel::held = false;
+    }
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM GECTHK WHERE USRNO=8").toInt(), 0);
 }
 
 // Work that writes aside commits after its last stop (db::passLastStop). "Vazgeç" before it

@@ -1,7 +1,7 @@
 // Every writer holds the taxpayer it writes under. A source of the program that adds rows under a
 // taxpayer or his person (an INSERT into a table the number catalogue says keeps a taxpayer's or
-// a person's history, or a call of a posting that adds vouchers, lines, archive rows, deposits
-// or declarations) must hold the taxpayer's row in the same source (registry::holdTaxpayer,
+// a person's history, an UPDATE that gives such rows a taxpayer number, or a call of a posting
+// that adds vouchers, lines, archive rows, deposits, declarations or property rows) must hold the taxpayer's row in the same source (registry::holdTaxpayer,
 // registry::holdTaxpayerPerson; the property library's lockNewOwner and its db::holdRow of
 // MUKELLEF), or be one of the few places listed below with why it needs none. A writer that read
 // the taxpayer plainly would let a delete or renumbering on another desk commit beside it and
@@ -37,6 +37,23 @@ const QMap<QString, QString> kWithoutHold = {
     {"ledger/archive.cpp", "the ledger's own writes, run in the caller's unit"},
     {"ledger/schedules.cpp", "the ledger's own writes, run in the caller's unit"},
     {"ledger/repairs.cpp", "the database check's repairs of rows already under the taxpayer"},
+    {"accruals/reductions.cpp",
+     "a reduction archives and its undo restores lines of vouchers it reads under lock first (the voucher's "
+     "lines, its archive rows and its header, each carrying both numbers): a renumbering, merge or move "
+     "rewrites them, and a delete is refused by them"},
+    {"rescheduling/schedule_undo.cpp",
+     "restores and converts a schedule whose lines and voucher it reads under lock first and whose archive "
+     "rows it deletes, each carrying both numbers: a renumbering, merge or move rewrites them, and a delete is "
+     "refused by them"},
+    {"declarations/declaration_repricing.cpp",
+     "adds contribution lines to a voucher whose lines and header it reads under lock first, both carrying "
+     "both numbers: a renumbering, merge or move rewrites them, and a delete is refused by them"},
+    {"property/sales_list.cpp",
+     "a sale's reversal gives rows back to the seller the sale row names now and deletes that row, which carries "
+     "seller and buyer: a renumbering or merge of either rewrites it, and a delete is refused by it"},
+    {"property/property_copy.cpp", "defines the copy writer, which writes inside its callers' units"},
+    {"property/property_copy.h", "declares the copy writer"},
+    {"property/property_record.h", "declares the property row writer"},
     {"declarations/declaration_record.h", "declares the declaration inserter"},
     {"collections/collection_deposits.h", "declares writeDeposits"},
     {"ledger/archive.h", "declares the archive writers"},
@@ -53,6 +70,14 @@ const QStringList kAdders = {
     QStringLiteral("writeRestructuringArchive("),
     QStringLiteral("writeDeposits("),
     QStringLiteral("DeclarationInserter"),
+    QStringLiteral("ledger::archiveReducedLines("),
+    QStringLiteral("ledger::restoreReducedLines("),
+    QStringLiteral("ledger::restoreArchivedLines("),
+    QStringLiteral("ledger::convertScheduleToVoucher("),
+    QStringLiteral("ledger::repriceDeclarationLines("),
+    // A property row written whole: a copy, an owner's change by copy, an import, the editor.
+    QStringLiteral("insertPropertyRow("),
+    QStringLiteral("insertPropertyCopy("),
 };
 
 // The tables whose rows keep a taxpayer's or a person's history, from the catalogue: the rows a
@@ -81,6 +106,17 @@ QStringList writesUnderATaxpayer(const QString& code, const QStringList& tables)
     for (auto m = insert.globalMatch(code); m.hasNext();) {
         const QString table = m.next().captured(1).toUpper();
         if (tables.contains(table)) found << "INSERT INTO " + table;
+    }
+    // Rows given to a taxpayer by a change of their number ("Taşı", a sale, its reversal).
+    static const QRegularExpression update(QStringLiteral("UPDATE\\s+([A-Z_]+)\\s+SET\\b((?:(?!\\bWHERE\\b)[^;\"])*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression number(QStringLiteral("(^|[\\s,])([SA]?MUKNO)\\s*="),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (auto m = update.globalMatch(code); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        const QString table = match.captured(1).toUpper();
+        const QRegularExpressionMatch set = number.match(match.captured(2));
+        if (tables.contains(table) && set.hasMatch()) found << "UPDATE " + table + " SET " + set.captured(2).toUpper();
     }
     for (const QString& adder : kAdders)
         if (code.contains(adder)) found << adder;

@@ -6,9 +6,11 @@
 // lists the windows that call such a reader and fails for every call outside a reading aside.
 //
 // A print that feeds its rows to the renderer as it reads them steps the progress window after
-// each row; such feeds are not readers here (the dispatch lists' `forEachDispatchRow`), and
-// neither are the readers of one page of a list (the accrual dispatch list's `dispatchList` with
-// its page). A function that takes the connection as a parameter reads where its caller says.
+// each row; such feeds are not readers here (the collection dispatch list's `forEachDispatchRow`,
+// the remaining-debt list's `forEachRemainingDebt`). A page of a year's list is a reader: a list
+// that read its pages on the window's connection as the grid scrolled held the window for each
+// (the accrual dispatch list's `dispatchList`, the remaining-debt list's `readRemainingDebtPage`).
+// A function that takes the connection as a parameter reads where its caller says.
 
 #include "support/source_text.h"
 
@@ -41,6 +43,8 @@ const YearReader kYearReaders[] = {
     {"forEachVoucherRow", "accruals/accrual_lists.h"},
     {"voucherList", "accruals/accrual_lists.h"},
     {"voucherListTotal", "accruals/accrual_lists.h"},
+    {"dispatchList", "accruals/accrual_dispatch.h"},
+    {"forEachDispatchRow", "accruals/accrual_dispatch.h"},
     {"dispatchTotal", "accruals/accrual_dispatch.h"},
     {"dispatchSummary", "accruals/accrual_dispatch.h"},
     {"comparedDispatchSummary", "accruals/accrual_dispatch.h"},
@@ -62,6 +66,7 @@ const YearReader kYearReaders[] = {
     {"detailedSummary", "collections/detailed_dispatch.h"},
     {"readDebtSummary", "debts/remaining_debts.h"},
     {"principalTotal", "debts/remaining_debts.h"},
+    {"readRemainingDebtPage", "debts/remaining_debts.h"},
 };
 
 // The windows that must be found reading a year (each through a reader above): a walk that

@@ -7,8 +7,9 @@
 // chain replays the same on a fresh database, and a step taken out of a chain leaves the others'
 // choices as they were. A chain that breaks an invariant (or whose step throws) is cut down by
 // taking steps out, halves first, then quarters, down to single steps, as long as the same
-// invariant still breaks; what remains is printed with its seed as a table case to paste and as
-// the command that replays it.
+// invariant still breaks (a step's own failure: in the same operation; an invariant that throws
+// breaks under its own name); what remains is printed with its seed as a table case to paste and
+// as the command that replays it.
 //
 // A test describes its world (what one chain starts from: a fresh database, one or two desks),
 // its operations (the functions the windows call) and its invariants, and calls expectChainsHold.
@@ -179,7 +180,13 @@ std::optional<Failure> runChain(const Plan<World>& plan, const Chain& chain, qin
         }
         if (steps) ++*steps;
         for (const Invariant<World>& inv : plan.invariants) {
-            QStringList found = inv.check(*world);
+            QStringList found;
+            // An invariant that cannot read what it checks breaks the chain under its own name.
+            try {
+                found = inv.check(*world);
+            } catch (const std::exception& e) {
+                found = QStringList{QString::fromUtf8(e.what())};
+            }
             if (!found.isEmpty()) {
                 f.failedAt = i;
                 f.invariant = inv.name;
@@ -191,7 +198,8 @@ std::optional<Failure> runChain(const Plan<World>& plan, const Chain& chain, qin
     return std::nullopt;
 }
 
-// The shortest chain found that still breaks the same invariant: steps taken out (halves first,
+// The shortest chain found that still breaks the same invariant (a step's own failure: in the same
+// operation): steps taken out (halves first,
 // then quarters, down to single steps); then each remaining step tried as another operation
 // (with its own seed and the first few), kept where the steps around it can then go, until
 // nothing shortens the chain or the plan's `shrinkRuns` are spent.
@@ -200,10 +208,17 @@ Failure shrinkFailure(const Plan<World>& plan, Failure failure)
 {
     const int budget = plan.shrinkRuns;
     int runs = 0;
+    // The same failure: the same invariant broken, and a step's own failure in the same operation
+    // (a shorter chain in which another operation throws shows another fault).
+    const QString failingOp = failure.chain.value(failure.failedAt).op;
+    const auto same = [&](const Failure& f) {
+        return f.invariant == failure.invariant &&
+               (failure.invariant != kStepFailure || f.chain.value(f.failedAt).op == failingOp);
+    };
     const auto stillFails = [&](const Chain& c) -> std::optional<Failure> {
         ++runs;
         std::optional<Failure> f = runChain(plan, c);
-        if (f && f->invariant == failure.invariant) {
+        if (f && same(*f)) {
             f->chain = f->chain.mid(0, f->failedAt + 1);   // what follows the failing step plays no part
             return f;
         }

@@ -101,12 +101,13 @@ void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& par
         }
         try {
             // Every statement and row of the read looks at the stop (read_stop.h).
-            const ReadStopScope scope(&reading->stop);
+            const ReadStopScope scope(&reading->stop, &reading->cancel);
             const LastStopScope gate(reading.get());
             if (!stop) read(own);
         } catch (...) {
             failure = std::current_exception();
         }
+        // Takes back a cancel of a stop that came after the read's last call, before the detach.
         reading->cancel.disarm();
         own.close();
     } catch (...) {

@@ -97,6 +97,13 @@ Query::Query(Connection& connection, const QString& sql)
         throw engineError(QString(), query_.lastError(), sql);
 }
 
+Query::~Query()
+{
+    // The statement and the transaction of its own end here, as a clean-up call of a reading.
+    const ReadCleanUp cleanUp;
+    if (query_.driver()) query_.clear();
+}
+
 Query& Query::bind(const QString& name, const QVariant& value)
 {
     query_.bindValue(name.startsWith(':') ? name : ":" + name, value);
@@ -206,6 +213,7 @@ void Connection::removeCloseHook(int id)
 
 void Connection::close()
 {
+    const ReadCleanUp cleanUp;
     const auto hooks = std::exchange(closeHooks_, {});
     for (const auto& [id, hook] : hooks) hook();
     if (!QSqlDatabase::contains(name_)) return;
@@ -298,6 +306,7 @@ void Connection::finish(quint64 unit, bool commit)
     }
     if (!commit) rollbackOnly_ = true;
     if (--depth_ > 0) return;
+    const ReadCleanUp cleanUp;
     QSqlDatabase db = database();
     if (rollbackOnly_ || !commit) {
         rollbackOnly_ = false;
@@ -315,6 +324,7 @@ void Connection::finish(quint64 unit, bool commit)
 void Connection::rollbackOpenUnit()
 {
     if (depth_ == 0) return;
+    const ReadCleanUp cleanUp;
     if (isOpen()) database().rollback();
     depth_ = 0;
     rollbackOnly_ = false;

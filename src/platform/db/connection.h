@@ -27,6 +27,10 @@ class Connection;
 class Query {
 public:
     Query(Connection& connection, const QString& sql);
+    // Ends the statement (and the transaction of its own outside a unit) as a clean-up call of a
+    // reading (read_stop.h).
+    ~Query();
+    Query(const Query&) = default;
 
     Query& bind(const QString& name, const QVariant& value);
     Query& bind(const Params& params);

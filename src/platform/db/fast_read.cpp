@@ -148,6 +148,7 @@ struct FastSnapshot::Handles {
     // Frees the statements and ends the transaction: the attachment can then close.
     void end()
     {
+        const ReadCleanUp cleanUp;
         ISC_STATUS_ARRAY status{};
         for (isc_stmt_handle* statement : statements)
             if (*statement) isc_dsql_free_statement(status, statement, DSQL_drop);

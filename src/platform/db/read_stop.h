@@ -14,20 +14,41 @@ namespace db {
 // one and goes on.
 struct ReadStopped {};
 
-// While it lives, the statements of this thread obey `stop`.
+class StatementCancel;
+
+// While it lives, the statements of this thread obey `stop`; `cancel` is the server's cancel of
+// the same reading (statement_cancel.h), kept from the reading's clean-up calls (ReadCleanUp).
 class ReadStopScope {
 public:
-    explicit ReadStopScope(const std::atomic<bool>* stop);
+    explicit ReadStopScope(const std::atomic<bool>* stop, StatementCancel* cancel = nullptr);
     ~ReadStopScope();
     ReadStopScope(const ReadStopScope&) = delete;
     ReadStopScope& operator=(const ReadStopScope&) = delete;
 
 private:
     const std::atomic<bool>* previous_;
+    StatementCancel* previousCancel_;
 };
 
 // Raises ReadStopped when the reading this thread runs was stopped; nothing on any other thread.
 void throwIfReadStopped();
+
+// While it lives, the thread of a reading runs a clean-up call on the reading's connection (a
+// statement's own transaction ended, a unit ended, the fast reader's snapshot ended, the detach):
+// the server's cancel of a stop, sent before and not raised yet, is taken back first, and none is
+// sent meanwhile (statement_cancel.h). Such a cancel would refuse the clean-up call, and a
+// transaction whose end the Qt driver saw refused stays open and keeps the connection open with
+// it. Nothing on a thread that runs no reading.
+class ReadCleanUp {
+public:
+    ReadCleanUp();
+    ~ReadCleanUp();
+    ReadCleanUp(const ReadCleanUp&) = delete;
+    ReadCleanUp& operator=(const ReadCleanUp&) = delete;
+
+private:
+    StatementCancel* cancel_;
+};
 
 // The last point at which a stop may end the work aside on this thread. Work that writes (one
 // unit, committed at its end: a valuation pass into scratch rows) calls it just before its

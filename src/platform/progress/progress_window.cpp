@@ -52,7 +52,12 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event)
         // A key's shortcut is delivered to its QShortcut, which is no widget: its owner is.
         QObject* o = watched;
         while (o && !o->isWidgetType()) o = o->parent();
-        if (o && window_ && static_cast<QWidget*>(o)->window() == window_) return true;
+        if (o && window_ && static_cast<QWidget*>(o)->window() == window_) {
+            // A close event held back must also be refused: QWidget::close() goes on with the
+            // close when its event comes back accepted, as a new one is.
+            if (event->type() == QEvent::Close) event->ignore();
+            return true;
+        }
         break;
     }
     default: break;

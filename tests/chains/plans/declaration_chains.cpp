@@ -2,6 +2,10 @@
 
 #include "declarations/declaration_save_fixture.h"
 
+#include "accruals/reaccrual.h"
+#include "accruals/reductions.h"
+#include "accruals/voucher_deletion.h"
+
 #include "declarations/declaration_record.h"
 #include "declarations/declaration_repricing.h"
 #include "declarations/declaration_row_edit.h"
@@ -136,6 +140,125 @@ QString correctRow(DeclarationWorld& w, Draw& d)
     return what;
 }
 
+// The accrual list's "Sil" on a run's voucher (the declared voucher's second question answered
+// yes), then "Yeniden Tahakkuk" of one of its years with drawn boxes.
+QString reaccrueVoucher(DeclarationWorld& w, Draw& d)
+{
+    if (w.vouchers.isEmpty()) return QStringLiteral("no run's voucher");
+    QList<qint64> numbers = w.vouchers.keys();
+    std::sort(numbers.begin(), numbers.end());
+    const qint64 old = d.pick(numbers);
+    QList<int> years;
+    {
+        auto q = w.c->prepare("SELECT DISTINCT YIL FROM BEYAN WHERE MUKNO=1 AND THKFISNO=:T ORDER BY YIL");
+        q.bind("T", old).exec();
+        while (q.next()) years << q.value(0).toInt();
+    }
+    if (years.isEmpty()) return QStringLiteral("voucher %1 names no declaration").arg(old);
+    const int year = d.pick(years);
+    accruals::DeletionRequest request;
+    request.key = {101, 1, old};
+    request.place = accruals::DeletionPlace::List0;
+    const accruals::DeletionOutcome deleted = accruals::executeDeletion(*w.c, w.settings, request, true, run_fixture::kNow);
+    if (deleted != accruals::DeletionOutcome::Deleted)
+        return QStringLiteral("voucher %1 not deleted: %2").arg(old).arg(accruals::deletionMessage(deleted));
+    w.vouchers.remove(old);
+
+    DeclarationWorld::Reaccrued shape;
+    shape.consolidated = d.chance(40);
+    shape.contribution = d.chance(80);
+    shape.bulk = d.chance(50);
+    shape.instalments = d.chance(25) ? 1 : 2;
+    const accruals::ReaccrualPeriods p = accruals::DONEMKONT(*w.c, year, shape.instalments);
+    accruals::ReaccrualInput in;
+    in.MUKNO = 1;
+    in.slipNo = old;
+    in.taxYear = year;
+    in.instalments = p.instalments;
+    in.firstDueDate = p.firstDueDate;
+    in.secondDueDate = p.secondDueDate;
+    in.voucherDate = kVoucherDate;
+    in.ACIK = QString::number(year) + " TAHAKKUK FİŞİ";
+    in.DUZ = "VERGİ MEMURU";
+    in.contribution = shape.contribution;
+    in.consolidated = shape.consolidated;
+    in.bulkContribution = shape.bulk;
+    const accruals::ReaccrualResult r = accruals::saveReaccrual(*w.c, w.settings, in, run_fixture::kNow);
+    const QString what = QStringLiteral("voucher %1 deleted, %2 accrued again%3%4%5, %6 instalment(s)")
+                             .arg(old)
+                             .arg(year)
+                             .arg(shape.consolidated ? ", Toplu Tahakkuk Fişi" : "")
+                             .arg(shape.contribution ? ", contribution" : ", no contribution")
+                             .arg(shape.bulk ? ", Toplu Kültür V.K.P" : "")
+                             .arg(shape.instalments);
+    if (r.outcome == accruals::ReaccrualOutcome::NothingToAccrue) return what + ": nothing to accrue";
+    if (r.outcome != accruals::ReaccrualOutcome::Saved)
+        throw StepFailed(QStringLiteral("%1: not saved: %2 %3").arg(what, r.message, r.error));
+    w.reaccrued.insert(r.THKFISNO, shape);
+    return what + QStringLiteral(": voucher %1").arg(r.THKFISNO);
+}
+
+QStringList linesOf(DeclarationWorld& w, qint64 THKFISNO)
+{
+    QStringList out;
+    auto q = w.c->prepare("SELECT HARNO, YHKOD, ILGNO, TUTAR, KDV FROM THKTHS WHERE TUR='2' AND THKFISNO=:T ORDER BY HARNO");
+    q.bind("T", THKFISNO).exec();
+    while (q.next())
+        out << QStringLiteral("%1 %2 %3 %4 %5")
+                   .arg(q.value(0).toLongLong())
+                   .arg(q.value(1).toString())
+                   .arg(q.value(2).toLongLong())
+                   .arg(Money::fromVariant(q.value(3)).toPlain(2), Money::fromVariant(q.value(4)).toPlain(2));
+    return out;
+}
+
+// The reduction screen ("Terkin") with one line of a run's voucher ticked.
+QString writeOffALine(DeclarationWorld& w, Draw& d)
+{
+    accruals::ReductionInput in;
+    in.MUKNO = 1;
+    in.TEKSICNO = 101;
+    in.ACIK = "TERKİN";
+    in.ISLTAR = kVoucherDate;
+    in.offers = accruals::THKDOLDUR(*w.c, 1, 101);
+    QList<int> single;
+    for (int i = 0; i < in.offers.size(); ++i)
+        if (in.offers[i].lines.size() == 1 && (w.vouchers.contains(in.offers[i].THKFISNO) ||
+                                               w.reaccrued.contains(in.offers[i].THKFISNO)))
+            single << i;
+    if (single.isEmpty()) return QStringLiteral("no line to write off");
+    accruals::ReductionOffer& offer = in.offers[d.pick(single)];
+    offer.ticked = true;
+    const QString what = QStringLiteral("line %1 (%2, %3/%4) of voucher %5 written off")
+                             .arg(offer.lines.first())
+                             .arg(offer.YHKOD, offer.YIL)
+                             .arg(offer.DONEM)
+                             .arg(offer.THKFISNO);
+    const qint64 THKFISNO = offer.THKFISNO;
+    const accruals::ReductionResult r = accruals::saveReduction(*w.c, w.settings, in, run_fixture::kNow);
+    if (r.outcome != accruals::ReductionOutcome::Saved)
+        throw StepFailed(QStringLiteral("%1: not saved (%2)").arg(what).arg(int(r.outcome)));
+    w.vouchers.remove(THKFISNO);
+    w.reaccrued.remove(THKFISNO);
+    w.reduced.insert(THKFISNO, linesOf(w, THKFISNO));
+    return what;
+}
+
+// A voucher a reduction took a line off keeps the lines the reduction left it: a row of it
+// corrected afterwards is refused, since its lines still there would carry what was written off.
+QStringList reducedStayAsLeft(DeclarationWorld& w)
+{
+    QStringList out;
+    for (auto v = w.reduced.constBegin(); v != w.reduced.constEnd(); ++v) {
+        const QStringList now = linesOf(w, v.key());
+        if (now != v.value())
+            out << QStringLiteral("voucher %1 after its reduction: lines %2, now %3")
+                       .arg(v.key())
+                       .arg(v.value().join("; "), now.join("; "));
+    }
+    return out;
+}
+
 struct KvLine {
     int YIL = 0;
     qint64 ILGNO = 0;
@@ -221,6 +344,43 @@ QStringList projectCheckFindings(DeclarationWorld& w)
     return out;
 }
 
+// A re-accrued voucher charges each declaration's contribution once: on the voucher's own pair
+// (linked to no declaration) when it was accrued with "Toplu Tahakkuk Fişi" or "Toplu Kültür
+// V.K.P", else on each declaration's own lines; never on both, and never on a pair of the run's
+// save, which the re-accrual does not write.
+QStringList reaccruedChargeOnce(DeclarationWorld& w)
+{
+    QStringList out;
+    for (auto v = w.reaccrued.constBegin(); v != w.reaccrued.constEnd(); ++v) {
+        const qint64 THKFISNO = v.key();
+        QSet<qint64> declarations;
+        {
+            auto q = w.c->prepare("SELECT BHARNO FROM BEYAN WHERE MUKNO=1 AND THKFISNO=:T");
+            q.bind("T", THKFISNO).exec();
+            while (q.next()) declarations.insert(q.value(0).toLongLong());
+        }
+        const bool pairOfTheVoucher = v->contribution && (v->consolidated || v->bulk);
+        for (const KvLine& l : contributionLines(w, THKFISNO)) {
+            if (l.TUTAR.isZero()) continue;
+            if (l.ILGNO == 0) {
+                if (!pairOfTheVoucher)
+                    out << QStringLiteral("re-accrued voucher %1: a contribution pair of the voucher it was not "
+                                          "accrued with (%2)").arg(THKFISNO).arg(l.TUTAR.toPlain(2));
+                continue;
+            }
+            if (!declarations.contains(l.ILGNO))
+                out << QStringLiteral("re-accrued voucher %1: a contribution line of %2 linked to %3, no "
+                                      "declaration of the voucher, charges %4")
+                           .arg(THKFISNO).arg(l.YIL).arg(l.ILGNO).arg(l.TUTAR.toPlain(2));
+            else if (pairOfTheVoucher)
+                out << QStringLiteral("re-accrued voucher %1: declaration %2's contribution charged on its own "
+                                      "line (%3) beside the voucher's pair")
+                           .arg(THKFISNO).arg(l.ILGNO).arg(l.TUTAR.toPlain(2));
+        }
+    }
+    return out;
+}
+
 QStringList voucherEqualsItsLines(DeclarationWorld& w)
 {
     QStringList out;
@@ -261,11 +421,15 @@ Plan<DeclarationWorld> declarationPlan(DeclarationGenerators generators)
     plan.operations = {
         {QStringLiteral("save a run"), saveRun, 2},
         {QStringLiteral("correct a row"), correctRow, 3},
+        {QStringLiteral("delete and accrue again"), reaccrueVoucher, 1},
+        {QStringLiteral("write off a line"), writeOffALine, 1},
     };
     plan.invariants = {
         {QStringLiteral("each year's contribution is a fresh save's"), freshSaveFindings},
         {QStringLiteral("the project's contribution check agrees"), projectCheckFindings},
         {QStringLiteral("the voucher equals its lines"), voucherEqualsItsLines},
+        {QStringLiteral("a re-accrued voucher charges each contribution once"), reaccruedChargeOnce},
+        {QStringLiteral("a voucher written off in part keeps what the reduction left"), reducedStayAsLeft},
         {QStringLiteral("the standing checks"),
          [](DeclarationWorld& w) { return year_sim::standingFindings(*w.c, w.receiptBase, kVoucherDate); }},
     };

@@ -8,6 +8,11 @@
 // rows as they now stand writes, the project's own check agrees, every voucher equals its lines,
 // and the year simulator's standing checks hold.
 //
+// A run's voucher may be deleted from the accrual list and its year accrued again ("Yeniden
+// Tahakkuk"): the new voucher lays the contribution out by its own boxes, and a row of it
+// corrected afterwards never charges a contribution twice. A line of a voucher may be written off
+// ("Terkin"): a row of it corrected afterwards never charges again what was written off.
+//
 // The world is a new database: every generator stands at 1, so the first save's batch number
 // (BFISNO) meets its first declaration's number (BHARNO); or the generators are set apart.
 
@@ -37,6 +42,18 @@ struct DeclarationWorld {
         int instalments = 2;
     };
     QHash<qint64, Voucher> vouchers;   // by THKFISNO
+    // Each voucher a re-accrual wrote after its run's voucher was deleted, as it was asked for
+    // ("Toplu Tahakkuk Fişi", "Kültür Varlıklarını Koruma Payı", "Toplu Kültür V.K.P").
+    struct Reaccrued {
+        bool consolidated = false;
+        bool contribution = false;
+        bool bulk = false;
+        int instalments = 2;
+    };
+    QHash<qint64, Reaccrued> reaccrued;   // by THKFISNO
+    // Each voucher a reduction ("Terkin") took a line off, with its lines as the reduction left
+    // them ("HARNO YHKOD ILGNO TUTAR KDV", by THKFISNO): no re-pricing changes them after.
+    QHash<qint64, QStringList> reduced;
     // What a fresh save of each declaration as it now stands charges as its contribution, and
     // the contribution's base it stores (by BHARNO).
     QHash<qint64, Money> owedContribution;

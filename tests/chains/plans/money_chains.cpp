@@ -4,6 +4,7 @@
 #include "accounting/collection_journal.h"
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
+#include "city/picked_lines.h"
 #include "collections/collection_codes.h"
 #include "collections/collection_deletion.h"
 #include "collections/collection_deposits.h"
@@ -90,30 +91,15 @@ void buildLedger(db::Connection& c)
 
 // --- reading what the screens read ---
 
-collections::PickedRow pickedOf(db::Query& q)
-{
-    collections::PickedRow r;
-    r.HARNO = q.value(0).toLongLong();
-    r.KAYNO = int(r.HARNO);
-    r.THKFISNO = q.value(1).toLongLong();
-    r.VTAR = q.value(2).toDate();
-    r.YIL = q.value(3).toString();
-    r.DONEM = q.value(4).toInt();
-    r.YHKOD = q.value(5).toString();
-    r.TUTAR = Money::fromVariant(q.value(6));
-    r.KDV = Money::fromVariant(q.value(7));
-    r.GEC = Money::fromVariant(q.value(8));
-    return r;
-}
-
 // The taxpayer's lines paid by voucher THSFISNO (0: his open lines).
 QList<collections::PickedRow> linesOf(db::Connection& c, qint64 MUKNO, qint64 THSFISNO)
 {
-    auto q = c.prepare("SELECT HARNO, THKFISNO, VTAR, YIL, DONEM, YHKOD, TUTAR, KDV, GEC FROM THKTHS WHERE TUR='2' AND"
-                       " MUKNO=:M AND COALESCE(THSFISNO,0)=:F AND COALESCE(ICRANO,0)=0 ORDER BY HARNO");
+    auto q = c.prepare(QStringLiteral("SELECT %1 FROM THKTHS WHERE TUR='2' AND MUKNO=:M AND COALESCE(THSFISNO,0)=:F"
+                                      " AND COALESCE(ICRANO,0)=0 ORDER BY HARNO")
+                           .arg(QLatin1String(city::kPickedColumns)));
     q.bind("M", MUKNO).bind("F", THSFISNO).exec();
     QList<collections::PickedRow> out;
-    while (q.next()) out << pickedOf(q);
+    while (q.next()) out << city::pickedRowOf(q);
     return out;
 }
 
@@ -516,7 +502,9 @@ QMap<QString, Money> postingsOf(MoneyWorld& w, const StoredVoucher& v)
 }
 
 // "F5-Aktar" of the collection summary for the day, as the accountant has set its accounts.
-QString transfer(MoneyWorld& w, Draw&)
+// `opened` runs after the window read the day's summary and the account table, before F5;
+// `step` inside the transfer.
+QString transferWith(MoneyWorld& w, const std::function<void()>& opened, const accounting::TransferHook& step)
 {
     using namespace accounting;
     collections::DispatchSelection s;
@@ -532,8 +520,8 @@ QString transfer(MoneyWorld& w, Draw&)
     r.input.rows = collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), r.input.accounts);
     r.input.bankAccount = w.bankAccount;
     r.input.cardAccount = w.cardAccount;
-    r.input.cardTotal = dispatch.typeTotals.CollectionCardTotal();
-    r.input.offsetTotal = dispatch.typeTotals.CollectionOffsetTotal();
+    r.input.cardTotal = dispatch.posted.CollectionCardTotal();
+    r.input.offsetTotal = dispatch.posted.CollectionOffsetTotal();
     r.layout = CollectionLayout::Merged;
     r.YEVTAR = kDay;
     r.ACIK = QStringLiteral("ZERPA TAHSİLATI");
@@ -545,13 +533,14 @@ QString transfer(MoneyWorld& w, Draw&)
     plan.row = collectionDispatchRow(dispatch, 1, QStringLiteral("VEZNEDAR"));
     plan.journal = true;
     plan.stamp = [dispatch](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, dispatch, IRSNO); };
+    if (opened) opened();
     QSet<qint64> before;
     for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("COALESCE(IRSNO,0)>0"))) before.insert(v.THSFISNO);
     // What each open voucher would post today, read before the transfer sends it.
     QMap<qint64, QMap<QString, Money>> postings;
     for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("THSTUR='N' AND COALESCE(IRSNO,0)=0")))
         postings.insert(v.THSFISNO, postingsOf(w, v));
-    const TransferOutcome out = runTransfer(*w.main, *w.accounting, plan, writer);
+    const TransferOutcome out = runTransfer(*w.main, *w.accounting, plan, writer, step);
     if (out.status == TransferStatus::Failed || out.status == TransferStatus::Unresolved)
         throw StepFailed("transfer failed: " + out.message + " " + out.detail);
     int sent = 0;
@@ -560,11 +549,16 @@ QString transfer(MoneyWorld& w, Draw&)
             w.sent.insert(v.THSFISNO, postings.value(v.THSFISNO));
             ++sent;
         }
-    return QStringLiteral("transfer %1 (%2): %3 vouchers sent, bank %4 card %5")
+    return QStringLiteral("transfer %1 (%2): %3 vouchers sent, bank %4 card %5%6")
         .arg(out.IRSNO)
         .arg(int(out.status))
         .arg(sent)
-        .arg(w.bankAccount, w.cardAccount);
+        .arg(w.bankAccount, w.cardAccount, out.status == TransferStatus::Refused ? " refused: " + out.message : QString());
+}
+
+QString transfer(MoneyWorld& w, Draw&)
+{
+    return transferWith(w, {}, {});
 }
 
 // The accountant types another bank or card account on the transfer window.
@@ -575,17 +569,23 @@ QString changeAccounts(MoneyWorld& w, Draw& draw)
     return QStringLiteral("bank %1 card %2").arg(w.bankAccount, w.cardAccount);
 }
 
-// The accounts window ("HESAP BİLGİLERİ") moves a revenue account to another accounting code.
-QString changeAccountMapping(MoneyWorld& w, Draw& draw)
+// The accounts window ("HESAP BİLGİLERİ") moves a revenue account to another accounting code, at
+// the desk `desk`.
+QString changeAccountMappingAt(db::Connection& desk, Draw& draw)
 {
     const QString code = draw.chance(50) ? QStringLiteral("01") : QStringLiteral("05");
-    const std::optional<definitions::AccountInput> read = definitions::findAccount(*w.main, code);
+    const std::optional<definitions::AccountInput> read = definitions::findAccount(desk, code);
     if (!read) return QStringLiteral("no account %1").arg(code);
     definitions::AccountInput changed = *read;
     const QString base = QStringLiteral("120.05.") + code;
     changed.HKOD = read->HKOD.trimmed() == base ? QStringLiteral("120.06.") + code : base;
-    const definitions::AccountSave r = definitions::saveAccount(*w.main, changed, read);
+    const definitions::AccountSave r = definitions::saveAccount(desk, changed, read);
     return QStringLiteral("account %1: %2 -> %3 (%4)").arg(code, read->HKOD, changed.HKOD).arg(int(r));
+}
+
+QString changeAccountMapping(MoneyWorld& w, Draw& draw)
+{
+    return changeAccountMappingAt(*w.main, draw);
 }
 
 // --- two desks at once ---
@@ -758,6 +758,34 @@ QString changeWhileTheDepositIsUsed(MoneyWorld& w, Draw& draw)
              insideName(at), outcomeText(changed), outcomeText(used));
 }
 
+// Desk B moves a revenue account to another accounting code through the accounts window's save
+// while desk A transfers the day: after desk A's transfer window read the summary and the account
+// table and before its F5, as the transfer draws its numbers, or after its first unit, before
+// the voucher is written. Desk A may first cancel a transferred voucher, so that the transfer
+// also sends its reversal.
+QString mappingChangedDuringTransfer(MoneyWorld& w, Draw& draw)
+{
+    QString cancelled;
+    if (draw.chance(50)) cancelled = cancelTransferred(w, draw) + QStringLiteral("; ");
+    const int when = draw.below(3);
+    QString changed;
+    const auto change = [&] {
+        if (changed.isEmpty()) changed = changeAccountMappingAt(w.desks->b(), draw);
+    };
+    std::function<void()> opened;
+    accounting::TransferHook step;
+    if (when == 0) opened = change;
+    else
+        step = [&, when](accounting::TransferStep at) {
+            if ((when == 1 && at == accounting::TransferStep::NumbersDrawn) ||
+                (when == 2 && at == accounting::TransferStep::PendingWritten))
+                change();
+        };
+    static const char* const kWhen[] = {"after the window opened", "as the numbers are drawn", "after the first unit"};
+    const QString sent = transferWith(w, opened, step);
+    return QStringLiteral("%1desk B %2 %3; desk A's %4").arg(cancelled, changed, QLatin1String(kWhen[when]), sent);
+}
+
 // Desk B's program is killed inside its save (a new payment or a change of an open voucher): the
 // server rolls its unit back; the program is started again.
 QString killedMidSave(MoneyWorld& w, Draw& draw)
@@ -912,19 +940,9 @@ QStringList receiptsExplained(db::Connection& main, qint64 receiptBase)
 QStringList accountingHolds(MoneyWorld& w)
 {
     QStringList out;
-    std::map<QString, Money> posted;
-    Money debits, credits;
-    {
-        auto q = w.accounting->prepare("SELECT HKOD, BORC, ALACAK FROM MUHHAR");
-        q.exec();
-        while (q.next()) {
-            const Money d = Money::fromVariant(q.value(1)), c = Money::fromVariant(q.value(2));
-            posted[q.value(0).toString().trimmed()] += d - c;
-            debits += d;
-            credits += c;
-        }
-    }
-    if (debits != credits) out << QStringLiteral("accounting's debits %1, credits %2").arg(debits.toPlain(2), credits.toPlain(2));
+    const year_sim::AccountingNets journal = year_sim::accountingNets(*w.accounting);
+    if (journal.debits != journal.credits)
+        out << QStringLiteral("accounting's debits %1, credits %2").arg(journal.debits.toPlain(2), journal.credits.toPlain(2));
     QSet<qint64> live, waiting;
     for (const StoredVoucher& v : vouchers(*w.main)) live.insert(v.THSFISNO);
     for (const ledger::CancelledPosting& p : ledger::waitingReversals(*w.main, QStringLiteral("2"))) waiting.insert(p.THSFISNO);
@@ -932,15 +950,9 @@ QStringList accountingHolds(MoneyWorld& w)
     for (auto it = w.sent.constBegin(); it != w.sent.constEnd(); ++it)
         if (live.contains(it.key()) || waiting.contains(it.key()))
             for (auto a = it->constBegin(); a != it->constEnd(); ++a) expected[a.key()] += a.value();
-    QSet<QString> accounts;
-    for (const auto& [a, v] : posted) accounts.insert(a);
-    for (const auto& [a, v] : expected) accounts.insert(a);
-    for (const QString& a : accounts) {
-        const Money p = posted.count(a) ? posted.at(a) : Money();
-        const Money e = expected.count(a) ? expected.at(a) : Money();
-        if (p != e)
-            out << QStringLiteral("account %1: accounting holds %2, the desk's ledger says %3").arg(a, p.toPlain(2), e.toPlain(2));
-    }
+    for (const year_sim::NetDifference& d : year_sim::netDifferences(journal.net, expected))
+        out << QStringLiteral("account %1: accounting holds %2, the desk's ledger says %3")
+                   .arg(d.account, d.posted.toPlain(2), d.kept.toPlain(2));
     // No journal voucher of nothing: every posted voucher moves money.
     auto z = w.accounting->prepare("SELECT KAYNO FROM MUHHAR GROUP BY KAYNO HAVING SUM(ABS(BORC))+SUM(ABS(ALACAK))<0.005");
     z.exec();
@@ -1048,7 +1060,9 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
                         << Operation<MoneyWorld>{QStringLiteral("a change while the other desk uses its deposit"),
                                                  changeWhileTheDepositIsUsed, 3}
                         << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-save"), killedMidSave, 3}
-                        << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-undo"), killedMidUndo, 2};
+                        << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-undo"), killedMidUndo, 2}
+                        << Operation<MoneyWorld>{QStringLiteral("desk B changes the account mapping during a transfer"),
+                                                 mappingChangedDuringTransfer, 2};
     }
     plan.invariants = {
         {QStringLiteral("deposits are left less used, never below 0, used only where a type may"),

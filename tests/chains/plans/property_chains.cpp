@@ -185,13 +185,7 @@ QString doTransfer(PropertyWorld& w, const OpenRow& row, qint64 to, property::Tr
 
 QString doReverse(PropertyWorld& w, qint64 number)
 {
-    property::SalesLine line;
-    auto s = conn(w).prepare("SELECT ISTUR, SMUKNO, ISLTAR, YEVNO, AMUKNO FROM SATIS WHERE SATFISNO=:S ORDER BY EMHARNO");
-    s.bind("S", number).exec();
-    if (s.next())
-        line = property::SalesLine{number, s.value(0).toString(), s.value(1).toLongLong(), s.value(2).toDate(),
-                                   s.value(3).toString(), s.value(4).toLongLong()};
-    line.SATFISNO = number;
+    const property::SalesLine line = year_sim::saleLineOf(conn(w), number);
     property::ReversalOutcome out;
     try {
         out = property::undoSale(conn(w), line, w.town->settings, w.clock);

@@ -1,10 +1,22 @@
 #include "plans/taxpayer_holds.h"
 
+#include <utility>
+
+#include "declarations/declaration_save_fixture.h"
+
 #include "accruals/voucher_entry.h"
 #include "collections/collection_codes.h"
 #include "collections/collection_save.h"
 #include "collections/collection_voucher.h"
+#include "declarations/declaration_run.h"
+#include "declarations/declaration_save.h"
+#include "property/copy_screen.h"
+#include "property/property_copy.h"
+#include "property/property_record.h"
+#include "property/property_transfer.h"
+#include "property/sales.h"
 #include "registry/renumbering.h"
+#include "rescheduling/instalment_save.h"
 #include "registry/rows_without_parent.h"
 #include "registry/taxpayer.h"
 #include "year/year_checks.h"
@@ -108,6 +120,193 @@ QString collectFromDeposit(TaxpayerHoldsWorld& w, Draw& d)
         .arg(r.saved() ? QStringLiteral("saved") : collections::saveMessage(r));
 }
 
+// The open properties as desk A reads them now: number, kind and holder.
+struct Property {
+    qint64 EMHARNO = 0;
+    QString EMTUR;
+    qint64 MUKNO = 0;
+};
+
+QList<Property> properties(db::Connection& c)
+{
+    QList<Property> list;
+    auto q = c.prepare("SELECT EMHARNO, EMTUR, MUKNO FROM ZERPA WHERE KAPALI<>'E' ORDER BY EMHARNO");
+    q.exec();
+    while (q.next()) list.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong()});
+    return list;
+}
+
+// Desk A's copy screen ("Zerpa Kopyala"): the property as the screen read it when it opened, one
+// or two copies for its own taxpayer at its F5.
+QString copyProperty(TaxpayerHoldsWorld& w, Draw& d)
+{
+    db::Connection& a = w.desks.a();
+    const QList<Property> list = properties(a);
+    if (list.isEmpty()) return QStringLiteral("no property");
+    const Property p = d.pick(list);
+    const std::optional<property::PropertyRow> source = property::copySource(a, p.MUKNO, p.EMHARNO);
+    if (!source) return QStringLiteral("A: property %1 not there to copy").arg(p.EMHARNO);
+    QList<property::CopyWorkingRow> rows;
+    const int count = d.between(1, 2);
+    for (int i = 0; i < count; ++i) rows << property::workingRowOf(*source, false);
+    const QString what = QStringLiteral("A: %1 cop(ies) of property %2 of taxpayer %3").arg(count).arg(p.EMHARNO).arg(p.MUKNO);
+    try {
+        const property::CopiesMade made =
+            property::makeCopies(a, w.settings, *source, rows, QString::number(count), kAt);
+        return what + QStringLiteral(": made %1..%2").arg(made.first).arg(made.last);
+    } catch (const db::DbError& e) {
+        return what + ": refused: " + db::withReason(property::kCopyFailedMessage, e);
+    }
+}
+
+// Desk A's property editor: a new building for a taxpayer, saved at its F5.
+QString saveNewProperty(TaxpayerHoldsWorld& w, Draw& d)
+{
+    db::Connection& a = w.desks.a();
+    const QList<Taxpayer> list = taxpayers(a);
+    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    const Taxpayer t = d.pick(list);
+    const qint64 number = a.nextGeneratorValue(QStringLiteral("EMHARNO"));
+    property::PropertyRow row = property::newPropertyRow(PropertyKind::Building, t.MUKNO, number, kAt.date());
+    row.set("MKOD", 1);
+    row.set("CKOD", 10);
+    row.set("YUZOLC", 200.0);
+    row.set("ITUR", 1);
+    row.set("ISINIF", 1);
+    row.set("KULSEK", 1);
+    row.set("BYUZ", 90.0);
+    const QString what = QStringLiteral("A: new building %1 of taxpayer %2").arg(number).arg(t.MUKNO);
+    try {
+        const property::PropertySaved saved = property::saveProperty(a, row, true, w.settings, kAt);
+        if (saved.problem != property::PropertyProblem::None)
+            return what + ": refused (" + QString::number(int(saved.problem)) + ")";
+    } catch (const db::DbError& e) {
+        return what + ": refused by the database: " + e.reason();
+    }
+    return what + ": saved";
+}
+
+// Desk A's "Taşı": a property moved (or copied) to another taxpayer, the target chosen on the
+// window's panel before its F5.
+QString transferProperty(TaxpayerHoldsWorld& w, Draw& d)
+{
+    db::Connection& a = w.desks.a();
+    const QList<Property> list = properties(a);
+    const QList<Taxpayer> targets = taxpayers(a);
+    if (list.isEmpty() || targets.size() < 2) return QStringLiteral("no property or target");
+    const Property p = d.pick(list);
+    Taxpayer to = d.pick(targets);
+    if (to.MUKNO == p.MUKNO) return QStringLiteral("A: \"Taşı\" to the holder himself, refused");
+    property::TransferRequest request;
+    request.mode = d.chance(70) ? property::TransferMode::Move : property::TransferMode::Copy;
+    request.fromMUKNO = p.MUKNO;
+    request.toMUKNO = to.MUKNO;
+    request.audited = {p.EMTUR, p.EMHARNO};
+    const QString what = QStringLiteral("A: property %1 %2 from taxpayer %3 to %4")
+                             .arg(p.EMHARNO)
+                             .arg(request.mode == property::TransferMode::Move ? QStringLiteral("moved")
+                                                                               : QStringLiteral("copied"))
+                             .arg(p.MUKNO)
+                             .arg(to.MUKNO);
+    try {
+        property::transferProperties(a, w.settings, request, {{p.EMTUR, p.EMHARNO}}, kAt);
+    } catch (const db::DbError& e) {
+        return what + ": refused: " + e.message();
+    }
+    return what + ": done";
+}
+
+// Desk A's declaration run of a taxpayer with properties: the year read when the window opened,
+// saved at its F5 with its voucher.
+QString saveDeclarations(TaxpayerHoldsWorld& w, Draw& d)
+{
+    db::Connection& a = w.desks.a();
+    QList<qint64> holders;
+    for (const Property& p : properties(a))
+        if (!holders.contains(p.MUKNO)) holders << p.MUKNO;
+    if (holders.isEmpty()) return QStringLiteral("no holder");
+    const qint64 MUKNO = d.pick(holders);
+    declarations::DeclarationRun run(a, w.runSettings, MUKNO, run_fixture::fixedClock());
+    run.open();
+    const QString what = QStringLiteral("A: declaration run of taxpayer %1 (%2 rows)").arg(MUKNO).arg(run.rows().size());
+    if (run.rows().isEmpty()) return what + ": nothing to run";
+    const declarations::RunSaveResult s = declarations::saveDeclarationRun(
+        a, w.runSettings, declarations::saveInputOf(run, QDate(2024, 9, 15)), run_fixture::kNow);
+    if (s.outcome == declarations::RunSaveOutcome::Saved)
+        return what + QStringLiteral(": saved, voucher %1 under %2").arg(s.THKFISNO).arg(s.TEKSICNO);
+    if (s.outcome == declarations::RunSaveOutcome::NothingToSave) return what + ": nothing to save";
+    return what + ": refused: " + (s.reason.isEmpty() ? s.error : s.reason);
+}
+
+// Desk A's instalment plan screen ("Taksitlendir", then F5): a taxpayer's open lines due by the
+// plan's day gathered when the screen opened, split in two instalments without charge or
+// deferral, saved with its voucher.
+QString planInstalments(TaxpayerHoldsWorld& w, Draw& d)
+{
+    db::Connection& a = w.desks.a();
+    const QList<Taxpayer> list = taxpayers(a);
+    if (list.isEmpty()) return QStringLiteral("no taxpayer");
+    const Taxpayer t = d.pick(list);
+    const QDate day(2024, 6, 15);
+    rescheduling::PlanSaveInput in;
+    in.TEKSICNO = t.TEKSICNO;
+    in.MUKNO = t.MUKNO;
+    in.lines = rescheduling::selectOpenLines(a, in.TUR, t.TEKSICNO, t.MUKNO, day, false);
+    const QString what = QStringLiteral("A: instalment plan of taxpayer %1/%2 over %3 line(s)")
+                             .arg(t.MUKNO)
+                             .arg(t.TEKSICNO)
+                             .arg(in.lines.size());
+    if (in.lines.isEmpty()) return what + ": nothing to plan";
+    in.options = rescheduling::PlanOptions{false, false};
+    in.accounts = rescheduling::accountRows(in.lines, rescheduling::kDeferralRate, false);
+    for (rescheduling::AccountRow& account : in.accounts) account.TUT1 = Money();
+    in.N = 2;
+    in.firstDate = QDate(2024, 7, 31);
+    in.TARIH = day;
+    in.DUZ = QStringLiteral("MEMUR");
+    in.today = day;
+    try {
+        const rescheduling::SaveResult r = rescheduling::KAYITISLEMI(a, in);
+        if (r.outcome == rescheduling::SaveOutcome::LinesChanged) return what + ": the lines changed meanwhile";
+        return what + QStringLiteral(": saved, voucher %1").arg(r.THKFISNO);
+    } catch (const std::exception& e) {
+        return what + ": refused: " + db::withReason(rescheduling::kSaveFailed, e);
+    }
+}
+
+// Desk A's whole sale: a property of its holder sold to another taxpayer, by move or by copy, the
+// parties chosen on the window's panels before its F5.
+QString sellProperty(TaxpayerHoldsWorld& w, Draw& d)
+{
+    db::Connection& a = w.desks.a();
+    const QList<Property> list = properties(a);
+    const QList<Taxpayer> buyers = taxpayers(a);
+    if (list.isEmpty() || buyers.size() < 2) return QStringLiteral("no property or buyer");
+    const Property p = d.pick(list);
+    const Taxpayer buyer = d.pick(buyers);
+    if (buyer.MUKNO == p.MUKNO) return QStringLiteral("A: a sale of property %1 to its holder, refused").arg(p.EMHARNO);
+    property::WholeSale sale;
+    sale.seller = p.MUKNO;
+    sale.buyer = buyer.MUKNO;
+    sale.mode = d.chance(60) ? property::SaleMode::Move : property::SaleMode::Copy;
+    sale.dateText = QStringLiteral("05/03/2024");
+    sale.DUZ = QStringLiteral("MEMUR");
+    sale.items = {{*propertyKindFromCode(p.EMTUR), p.EMHARNO}};
+    const QString what = QStringLiteral("A: property %1 sold by %2 from taxpayer %3 to %4")
+                             .arg(p.EMHARNO)
+                             .arg(sale.mode == property::SaleMode::Move ? QStringLiteral("move") : QStringLiteral("copy"))
+                             .arg(p.MUKNO)
+                             .arg(buyer.MUKNO);
+    try {
+        const property::SaleSaved saved = property::saveWholeSale(a, sale, w.settings, kAt);
+        if (saved.problem != property::SaleProblem::None)
+            return what + ": refused: " + property::saleProblemMessage(saved.problem);
+        return what + QStringLiteral(": sale %1").arg(saved.SATFISNO);
+    } catch (const db::DbError& e) {
+        return what + ": refused by the database: " + e.reason();
+    }
+}
+
 // Desk B's registry change, left open in its unit.
 QString beginRegistryChange(TaxpayerHoldsWorld& w, Draw& d)
 {
@@ -116,7 +315,7 @@ QString beginRegistryChange(TaxpayerHoldsWorld& w, Draw& d)
     const QList<Taxpayer> list = taxpayers(b);
     if (list.isEmpty()) return QStringLiteral("no taxpayer");
     const Taxpayer t = d.pick(list);
-    const int kind = d.below(3);
+    const int kind = d.below(5);
     w.held = std::make_unique<db::Transaction>(b);
     bool done = false;
     QString what;
@@ -129,13 +328,31 @@ QString beginRegistryChange(TaxpayerHoldsWorld& w, Draw& d)
             what = QStringLiteral("taxpayer %1/%2 renumbered %3").arg(t.MUKNO).arg(t.TEKSICNO).arg(to);
             done = registry::renumberTaxpayer(b, t.MUKNO, t.TEKSICNO, to, w.settings, kAt) ==
                    registry::RenumberProblem::None;
-        } else {
+        } else if (kind == 2) {
             const qint64 to = ++w.nextNumber;
             what = QStringLiteral("person %1 given registry number %2").arg(t.TEKSICNO).arg(to);
             done = registry::changeRegistryNo(b, t.TEKSICNO, to, w.settings, kAt) == registry::RenumberProblem::None;
+        } else if (kind == 3) {
+            const Taxpayer target = d.pick(list);
+            if (target.MUKNO == t.MUKNO) {
+                w.held.reset();
+                return QStringLiteral("B: a merge of taxpayer %1 into himself, refused").arg(t.MUKNO);
+            }
+            what = QStringLiteral("taxpayer %1/%2 merged into %3").arg(t.MUKNO).arg(t.TEKSICNO).arg(target.MUKNO);
+            done = registry::mergeTaxpayer(b, t.MUKNO, t.TEKSICNO, target.MUKNO, w.settings, kAt) ==
+                   registry::RenumberProblem::None;
+            if (done) w.heldMergeSource = t.MUKNO;
+        } else {
+            // A person of his own for the taxpayer: a new person saved first, then the move.
+            const qint64 to = ++w.nextNumber;
+            b.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', 'AD', 'SOYAD')", {{"T", to}});
+            what = QStringLiteral("taxpayer %1 moved from person %2 to new person %3").arg(t.MUKNO).arg(t.TEKSICNO).arg(to);
+            done = registry::moveTaxpayerToPerson(b, t.MUKNO, t.TEKSICNO, to, w.settings, kAt) ==
+                   registry::RenumberProblem::None;
         }
     } catch (const db::DbError& e) {
         w.held.reset();
+        w.heldMergeSource = 0;
         return "B: " + what + " refused by the database: " + e.reason();
     }
     if (!done) {
@@ -152,6 +369,25 @@ QString commitRegistryChange(TaxpayerHoldsWorld& w, Draw&)
     if (!w.held) return QStringLiteral("B holds nothing");
     w.held->commit();
     w.held.reset();
+    const qint64 source = std::exchange(w.heldMergeSource, 0);
+    if (source > 0) {
+        // Right after the merge commits nothing of the source's history is left under him.
+        for (const char* table : {"ZERPA", "BEYAN", "TAHAK", "THKTHS", "TAHSIL", "EMANET", "ESTHK"}) {
+            const QString typed = QString::fromLatin1(table) == QLatin1String("ZERPA") ||
+                                          QString::fromLatin1(table) == QLatin1String("BEYAN")
+                                      ? QString()
+                                      : QStringLiteral(" AND TUR='2'");
+            const int left = w.desks.a()
+                                 .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MUKNO=:M%2").arg(table, typed),
+                                         {{"M", source}})
+                                 .toInt();
+            if (left > 0)
+                w.leftBehind << QStringLiteral("%1 row(s) of %2 left under taxpayer %3 merged away")
+                                    .arg(left)
+                                    .arg(table)
+                                    .arg(source);
+        }
+    }
     return "B committed " + w.heldChange;
 }
 
@@ -232,13 +468,25 @@ std::unique_ptr<TaxpayerHoldsWorld> makeWorld()
     w->open = w->desks.open(QStringLiteral("holdchains"));
     if (!w->open) throw StepFailed(QStringLiteral("no test server (run through ./dev test)"));
     w->settings.ETANIM.IZL = "E";
+    w->settings.registry.YIL = QStringLiteral("2024");
     db::Connection& a = w->desks.a();
-    a.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '01', 'BİNA VERGİSİ', 'H', 0, 'E')");
+    // The declaration run's town: its streets, usages and costs, periods and accounts (01 the
+    // building tax), a revaluation percent for the working year.
+    run_fixture::addRunReferenceRows(a);
+    a.exec("INSERT INTO YDOR (DONEM, ORAN) VALUES ('2024', 10)");
+    w->runSettings = run_fixture::settingsOf(a);
+    w->runSettings.ETANIM.IZL = "E";
     // Four persons, each with a taxpayer of his registry number; the first two with an open line.
     for (qint64 n = 1; n <= 4; ++n) {
         a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', 'AD', 'SOYAD')", {{"T", n + 100}});
         a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :T, 'N')", {{"M", n}, {"T", n + 100}});
     }
+    // A building of each of the first three taxpayers.
+    for (qint64 n = 1; n <= 3; ++n) valuation_fixture::addProperty(a, "1", n, {{"MUKNO", n}});
+    // The numbers the saves draw start past the rows written here.
+    a.exec(a.dialect().setGeneratorStatement("EMHARNO", 1000));
+    a.exec(a.dialect().setGeneratorStatement("THKFISNO", 3000));
+    a.exec(a.dialect().setGeneratorStatement("HARNO", 200000));
     // Desk A's taxpayer editor stands open on the first taxpayer.
     w->editor = registry::loadTaxpayer(a, 1);
     for (qint64 n = 1; n <= 2; ++n) {
@@ -267,6 +515,12 @@ Plan<TaxpayerHoldsWorld> taxpayerHoldsPlan()
         {QStringLiteral("A opens the taxpayer editor"), openTaxpayerEditor, 1},
         {QStringLiteral("A saves the taxpayer editor"), saveTaxpayerEditor, 3},
         {QStringLiteral("B saves a taxpayer"), saveTaxpayerAtB, 3},
+        {QStringLiteral("A copies a property"), copyProperty, 2},
+        {QStringLiteral("A saves a new property"), saveNewProperty, 2},
+        {QStringLiteral("A transfers a property"), transferProperty, 2},
+        {QStringLiteral("A saves a declaration run"), saveDeclarations, 2},
+        {QStringLiteral("A plans instalments"), planInstalments, 2},
+        {QStringLiteral("A sells a property"), sellProperty, 2},
     };
     plan.invariants = {
         {QStringLiteral("no row without its taxpayer or person"),
@@ -276,6 +530,7 @@ Plan<TaxpayerHoldsWorld> taxpayerHoldsPlan()
                  out << registry::describe(f);
              return out;
          }},
+        {QStringLiteral("a merge leaves nothing under its source"), [](TaxpayerHoldsWorld& w) { return w.leftBehind; }},
         {QStringLiteral("no editor's save over a row changed since it was read"),
          [](TaxpayerHoldsWorld& w) { return w.overwrites; }},
         {QStringLiteral("the books' standing checks"),

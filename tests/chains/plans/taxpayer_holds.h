@@ -3,9 +3,13 @@
 // Two desks on the loopback server: desk A adds rows under taxpayers (a manual accrual voucher, a
 // collection paid from a deposit) and saves a taxpayer editor it opened earlier, while desk B
 // deletes a taxpayer, gives him a new number or gives his person a new registry number, B's change
-// held open across A's steps until B commits, and saves a taxpayer's row in its own editor. After every step no row may be left
-// under a taxpayer or person that is gone, no editor's save may have written over a row changed
-// since the editor read it, and the books' standing checks (the year simulator's) hold.
+// held open across A's steps until B commits, and saves a taxpayer's row in its own editor. Desk A
+// also copies a property for its taxpayer, saves a new one, gives one to another taxpayer by
+// "Taşı" and saves a taxpayer's declaration run; desk B also merges a taxpayer into another and
+// moves one to a new person. After every step no row may be left under a taxpayer or person that
+// is gone, a merge may leave nothing under its source, no editor's save may have written over a
+// row changed since the editor read it, and the books' standing checks (the year simulator's)
+// hold.
 
 #include "support/chain_runner.h"
 #include "support/two_desks.h"
@@ -21,9 +25,16 @@ namespace chain_plans {
 struct TaxpayerHoldsWorld {
     testing_support::TwoDesks desks;
     shell::GlobalSettings settings;
+    // The settings as the declaration run reads them from the town's definitions.
+    shell::GlobalSettings runSettings;
     // Desk B's registry change, done and not yet committed, and what it was.
     std::unique_ptr<db::Transaction> held;
     QString heldChange;
+    // The source of B's held merge, when that is what B holds: a merge leaves him his row and
+    // nothing under it.
+    qint64 heldMergeSource = 0;
+    // What a merge committed left under its source (a row another desk wrote under him meanwhile).
+    QStringList leftBehind;
     qint64 nextVoucher = 5000;
     qint64 nextNumber = 700;
     qint64 nextReceipt = 100;
