@@ -18,6 +18,7 @@
 #include "platform/report/scripted_print_dialogs.h"
 #include "screen_fixture.h"
 #include "office/schema.h"
+#include "support/attachments.h"
 #include "support/open_transactions.h"
 
 #include <QApplication>
@@ -45,30 +46,8 @@ using namespace accruals;
 using list_fixture::Line;
 using list_fixture::Voucher;
 
-// Attachments on the database other than the one asking: the main connection's and any reading's.
-int attachmentsBesidesMine(db::Connection& c)
-{
-    db::Connection other(c.params());
-    other.open();
-    return other
-        .scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND "
-                 "MON$SYSTEM_FLAG=0")
-        .toInt();
-}
-
-// The attachments once a stopped reading's thread has ended: the window does not wait for it,
-// and it closes its connection moments later (a few seconds at most).
-int attachmentsOnceSettled(db::Connection& c, int expected)
-{
-    QElapsedTimer clock;
-    clock.start();
-    int n = attachmentsBesidesMine(c);
-    while (n != expected && clock.elapsed() < 5000) {
-        QThread::msleep(20);
-        n = attachmentsBesidesMine(c);
-    }
-    return n;
-}
+using testing_support::attachmentsBesidesMine;
+using testing_support::attachmentsOnceSettled;
 
 // What a reading could have changed: the ledger's rows and their stamps.
 QString ledgerPrint(db::Connection& c)

@@ -6,6 +6,7 @@
 #include "declaration_save_fixture.h"
 
 #include "platform/db/connection.h"
+#include "support/attachments.h"
 
 #include <QElapsedTimer>
 #include <QSqlRecord>
@@ -59,25 +60,8 @@ inline QStringList everyRow(db::Connection& c)
     return rows;
 }
 
-inline int attachmentsBesidesMine(db::Connection& c)
-{
-    return c.scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND "
-                    "MON$SYSTEM_FLAG=0")
-        .toInt();
-}
-
-// Waits up to a few seconds for the other attachments to come back to `count` (a stopped pass's
-// connection closes as its thread ends).
-inline bool attachmentsComeBackTo(db::Connection& c, int count)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        if (attachmentsBesidesMine(c) == count) return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
+using testing_support::attachmentsBesidesMine;
+using testing_support::attachmentsComeBackTo;
 
 // The properties of the grid, as the window shows them (number and shown cells).
 inline QStringList shownRows(const QTableWidget* grid)

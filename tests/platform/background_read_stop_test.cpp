@@ -8,9 +8,12 @@
 #include "platform/db/connection.h"
 #include "platform/db/fast_read.h"
 #include "platform/db/read_stop.h"
+#include "support/attachments.h"
 #include "support/test_database.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -22,29 +25,23 @@
 
 namespace {
 
-// Attachments on the database other than the one asking.
+// The other attachments, asked on a connection of the test's own.
 int attachmentsBesidesMine(const db::ConnectionParams& params)
 {
     db::Connection other(params);
     other.open();
-    const int n = other
-                      .scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND "
-                              "MON$SYSTEM_FLAG=0")
-                      .toInt();
+    const int n = testing_support::attachmentsBesidesMine(other);
     other.close();
     return n;
 }
 
-// Waits up to a few seconds for the attachments to come back to `count`.
 bool attachmentsComeBackTo(const db::ConnectionParams& params, int count)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000) {
-        if (attachmentsBesidesMine(params) == count) return true;
-        QThread::msleep(50);
-    }
-    return false;
+    db::Connection other(params);
+    other.open();
+    const bool back = testing_support::attachmentsComeBackTo(other, count);
+    other.close();
+    return back;
 }
 
 // A reader that would go on for a long time: the case's name and the read, which counts what it
@@ -138,6 +135,11 @@ std::atomic<bool> arrived{false};
 std::atomic<bool> answered{false};
 // The case stops the reading inside the commit of its clean-up, before the commit's look.
 std::atomic<bool> stopInCommit{false};
+// Over the wire the cancel and its take-back travel on the connection's second channel, which the
+// server serves beside the calls of the first: a cancel can reach the server after the take-back's
+// next call has begun. Played as a take-back that comes too late: fb_cancel_disable leaves the
+// held cancel, and the reading's next call is refused all the same.
+std::atomic<bool> lateTakeBack{false};
 
 void waitForTheStop()
 {
@@ -180,7 +182,7 @@ ISC_STATUS ISC_EXPORT fb_cancel_operation(ISC_STATUS* status, isc_db_handle* att
         status[2] = isc_arg_end;
         return 0;
     }
-    if (kind == fb_cancel_disable) held_cancel::held = false;
+    if (kind == fb_cancel_disable && !held_cancel::lateTakeBack) held_cancel::held = false;
     return next(status, attachment, kind);
 }
 
@@ -250,10 +252,11 @@ namespace {
 // program ended (the test above failed so in one run in four on a loaded machine). Each reading
 // here is stopped while it waits between two calls, goes on once the cancel is held, and must
 // still have its connection gone moments later, with nothing written.
-TEST(BackgroundReadStop, ACancelTheServerHoldsForTheNextCallLeavesNothingOpen)
+void stopsAtAHeldCancelLeaveNothingOpen(db::Connection& c, bool lateTakeBack)
 {
-    auto c = testing_support::openFreshDatabase();
-    const db::ConnectionParams params = c->params();
+    const db::ConnectionParams params = c.params();
+    held_cancel::lateTakeBack = lateTakeBack;
+    const auto played = qScopeGuard([] { held_cancel::lateTakeBack = false; });
     // Each reading calls `stopHere` between two calls: it is stopped there and goes on once the
     // stop's cancel is held.
     using Read = std::function<void(db::Connection&, const std::function<void()>& stopHere)>;
@@ -333,7 +336,29 @@ TEST(BackgroundReadStop, ACancelTheServerHoldsForTheNextCallLeavesNothingOpen)
         held_cancel::playing = false;
         held_cancel::held = false;
     }
-    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM GECTHK WHERE USRNO=8").toInt(), 0);
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM GECTHK WHERE USRNO=8").toInt(), 0);
+}
+
+TEST(BackgroundReadStop, ACancelTheServerHoldsForTheNextCallLeavesNothingOpen)
+{
+    auto c = testing_support::openFreshDatabase();
+    stopsAtAHeldCancelLeaveNothingOpen(*c, false);
+}
+
+// Over the wire the take-back of the cancel may come too late for the clean-up's first call
+// (above): that call is refused, the Qt driver forgets the transaction, and the detach would be
+// refused for it. The stopped reading's connection goes all the same, ended from the client's side
+// (the server rolls back what it left open), so nothing stays attached and nothing is written.
+TEST(BackgroundReadStop, OverTheWireACancelTakenBackTooLateLeavesNothingOpen)
+{
+    const testing_support::TestServer server = testing_support::testServer();
+    if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    db::Connection c(server.newYear(QStringLiteral("late-take-back")));
+    c.open();
+    stopsAtAHeldCancelLeaveNothingOpen(c, true);
+    const QString file = c.params().database;
+    c.close();
+    QFile::remove(file);
 }
 
 // Work that writes aside commits after its last stop (db::passLastStop). "Vazgeç" before it

@@ -23,6 +23,9 @@ namespace {
 // bar and "Vazgeç" answer at once, long enough to cost nothing.
 constexpr auto kLookEvery = std::chrono::milliseconds(25);
 
+// How long the program's end waits for a stopped reading to end on its own.
+constexpr auto kEndingGrace = std::chrono::seconds(10);
+
 // What the reading thread and the window's thread share; the reading thread holds it too, so
 // a thread left to finish on its own never outlives what it writes to.
 struct Reading : LastStop {
@@ -78,7 +81,19 @@ public:
     }
     ~StoppedReadings()
     {
-        for (auto& [thread, reading] : left_) thread.join();
+        // The program ends: a stopped reading still under way (a call its server has not answered
+        // yet) is given a while to end, and then its connection is ended from this side, so that
+        // its call returns and the program's end never waits on it.
+        for (auto& [thread, reading] : left_) {
+            {
+                std::unique_lock lock(reading->mutex);
+                if (!reading->ended.wait_for(lock, kEndingGrace, [&] { return reading->finished; })) {
+                    lock.unlock();
+                    reading->cancel.abandon();
+                }
+            }
+            thread.join();
+        }
     }
 
 private:
@@ -107,8 +122,19 @@ void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& par
         } catch (...) {
             failure = std::current_exception();
         }
-        // Takes back a cancel of a stop that came after the read's last call, before the detach.
-        reading->cancel.disarm();
+        bool stopped = false;
+        {
+            const std::lock_guard lock(reading->mutex);
+            stopped = reading->stopRequested;
+        }
+        if (stopped && !params.host.isEmpty()) {
+            // Over the wire a cancel can reach the server after its take-back: the connection of a
+            // stopped reading is ended from this side, never left attached (statement_cancel.h).
+            reading->cancel.abandon();
+        } else {
+            // Takes back a cancel of a stop that came after the read's last call, before the detach.
+            reading->cancel.disarm();
+        }
         own.close();
     } catch (...) {
         if (!failure) failure = std::current_exception();

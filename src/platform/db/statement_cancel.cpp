@@ -25,6 +25,7 @@ bool StatementCancel::arm(Connection& connection)
     const std::lock_guard lock(mutex_);
     attachment_ = 0;
     std::memcpy(&attachment_, &handle, sizeof handle);
+    owned_ = attachment_;
     sent_ = false;
     cleanUps_ = 0;
     return true;
@@ -52,6 +53,23 @@ void StatementCancel::disarm()
     const std::lock_guard lock(mutex_);
     takeBack();
     attachment_ = 0;
+    owned_ = 0;
+}
+
+void StatementCancel::abandon()
+{
+    const std::lock_guard lock(mutex_);
+    if (owned_) {
+        isc_db_handle handle = 0;
+        std::memcpy(&handle, &owned_, sizeof handle);
+        ISC_STATUS_ARRAY status;
+        // The client closes its side of the connection; the detach that follows only frees what
+        // the client kept of it.
+        fb_cancel_operation(status, &handle, fb_cancel_abort);
+    }
+    attachment_ = 0;
+    owned_ = 0;
+    sent_ = false;
 }
 
 void StatementCancel::beginCleanUp()

@@ -39,6 +39,17 @@ public:
     void endCleanUp();
     // True when the request reached the server.
     bool cancel();
+    // Ends the attachment from the client's side at once, for a stopped reading over the wire:
+    // the server rolls back what the reading left open as it sees the connection go, as for a
+    // desk that went away. Over the wire the cancel and its take-back travel on the connection's
+    // second channel, which the server serves beside the calls of the first: under load a cancel
+    // was seen to reach the server only after the take-back's next call had begun (the clean-up's
+    // roll-back), so the roll-back was refused, the detach after it too, and the stopped
+    // reading's connection stayed with its transaction until the program ended, which then hung
+    // at its end. Nothing the stopped reading did is kept, so nothing is lost by ending it so.
+    // Called on the thread that owns the connection, instead of disarm(), before the close; or
+    // at the program's end on another thread, for a stopped reading whose call does not return.
+    void abandon();
 
 private:
     // Under the lock.
@@ -46,6 +57,7 @@ private:
 
     std::mutex mutex_;
     std::uint64_t attachment_ = 0;
+    std::uint64_t owned_ = 0;   // the armed attachment, kept after a take-back for abandon()
     bool sent_ = false;   // a cancel went to the server since arm()
     int cleanUps_ = 0;    // clean-up calls under way
 };
