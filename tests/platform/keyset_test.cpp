@@ -18,7 +18,12 @@ const QVariant kNames[] = {QVariant(),           QString(),           QStringLit
                            QStringLiteral("ALI"), QStringLiteral("alı"), QStringLiteral("ışık"),  QStringLiteral("IŞIK"),
                            QStringLiteral("İNCE"), QStringLiteral("ince"), QStringLiteral("çelik"), QStringLiteral("ÇELİK"),
                            QStringLiteral("ceylan"), QStringLiteral("Şahin"), QStringLiteral("şahin"), QStringLiteral("ÖZ"),
-                           QStringLiteral("öz"),  QStringLiteral("Ü")};
+                           QStringLiteral("öz"),  QStringLiteral("Ü"),
+                           // ASCII neighbours, and names of or with invisible characters.
+                           QStringLiteral("SAHIN"), QStringLiteral("ŞAHIN"), QStringLiteral("CELIK"),
+                           QStringLiteral("IşİK"), QStringLiteral("\u00A0"), QStringLiteral("\u200B"),
+                           QStringLiteral("\t"), QStringLiteral(" \u00A0 "), QStringLiteral("ALİ\u00A0"),
+                           QStringLiteral("ALİ\t"), QStringLiteral("AL\u200Bİ"), QStringLiteral("ALİ \u200B ")};
 
 QStringList read(db::Connection& c, const QString& where, const db::Params& params)
 {
