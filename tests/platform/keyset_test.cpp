@@ -122,3 +122,27 @@ TEST_F(Keyset, TheBoundOfANameIsImpliedByItsComparison)
             }
         }
 }
+
+// The one rule of an empty name: nothing but blanks and characters that show nothing (the office
+// reads such a name as no name); a name with a letter among them is a name.
+TEST(EmptyName, BlanksAndInvisibleCharactersOnlyAreAnEmptyName)
+{
+    const struct {
+        QVariant name;
+        bool empty;
+    } cases[] = {
+        {QVariant(), false},                                  // missing, not empty
+        {QString(), true},
+        {QStringLiteral("   "), true},
+        {QStringLiteral("\u00A0"), true},                     // a non-breaking space
+        {QStringLiteral("\t"), true},
+        {QStringLiteral("\u200B"), true},                     // a zero-width space
+        {QStringLiteral(" \u200B\u00A0\t\uFEFF "), true},     // all of them, and a byte-order mark
+        {QStringLiteral("ALİ"), false},
+        {QStringLiteral("ALİ\u00A0"), false},
+        {QStringLiteral("AL\u200BI"), false},
+        {QStringLiteral("\u200B."), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::emptyName(c.name), c.empty) << c.name.toString().toUtf8().toHex().toStdString();
+}
