@@ -70,6 +70,35 @@ const QList<NameShape>& nameShapes()
         person("O before Ö", text("OSMAN"), text("ÖZTÜRK")),
         person("lower Turkish letters", text("çiğdem"), text("öztürk")),
         person("Z last", text("ZÜHTÜ"), text("ZORLU")),
+        // The ASCII neighbours of Turkish names, as a keyboard without the letters typed them, each
+        // spelling larger than a page: S, Ş and the dotted and dotless I are letters of their own,
+        // so the spellings are names of their own that sort next to one another.
+        person("ŞAHİN", text("SELİM"), text("ŞAHİN"), true),
+        person("SAHIN", text("SELİM"), text("SAHIN"), true),
+        person("ŞAHIN", text("SELİM"), text("ŞAHIN"), true),
+        person("ÇELİK", text("CAN"), text("ÇELİK"), true),
+        person("CELIK", text("CAN"), text("CELIK"), true),
+        person("ÖZTÜRK", text("OSMAN"), text("ÖZTÜRK"), true),
+        person("OZTURK", text("OSMAN"), text("OZTURK"), true),
+        // One name with its I's written every way, each spelling larger than a page: I and ı are
+        // one letter's cases, İ and i another's, so some spellings are the same name in the
+        // collation and others are not.
+        person("IŞIK upper dotless", text("ALİ"), text("IŞIK"), true),
+        person("ışık lower dotless", text("ALİ"), text("ışık"), true),
+        person("İŞİK upper dotted", text("ALİ"), text("İŞİK"), true),
+        person("IşİK mixed", text("ALİ"), text("IşİK"), true),
+        // Invisible characters: names made only of them (the office holds such a name empty) in ties
+        // larger than a page, and names that carry them after or inside the letters.
+        person("first name only a non-breaking space", text("\u00A0"), kNull, true),
+        person("empty first name, surname only a zero-width space", text(""), text("\u200B"), true),
+        person("first name only a tab, empty surname", text("\t"), text(""), true),
+        person("blanks and a non-breaking space", text(" \u00A0 "), text("YILMAZ")),
+        person("zero-width space and blanks, no surname", text("\u200B  "), kNull),
+        person("trailing non-breaking space", text("ALİ\u00A0"), text("YILMAZ")),
+        person("trailing tab", text("ALİ\t"), text("YILMAZ")),
+        person("zero-width space inside", text("AL\u200Bİ"), text("YILMAZ")),
+        person("non-breaking space inside", text("ALİ\u00A0RIZA"), text("YILMAZ")),
+        person("surname with trailing blanks and a zero-width space", text("ALİ"), text("YILMAZ \u200B ")),
         // Not persons: the firm and the public body carry KURUM, one with names left over.
         {QStringLiteral("firm"), QStringLiteral("T"), kNull, kNull, text("ÖRNEK A.Ş."), false},
         {QStringLiteral("firm with empty names"), QStringLiteral("T"), text(""), text(""), text("ŞİRKET LTD."), false},
@@ -103,11 +132,13 @@ ShapedCounts addShapedRegistry(db::Connection& c, const ShapedRegistry& shape)
     std::mt19937 draw(static_cast<unsigned>(shape.seed));
     const QList<NameShape>& shapes = nameShapes();
     // Which shape each person has: the large ones first, `tiePersons` each, then the rest in turn.
+    // Every shape is written: the large ones whole and each other one at least once, however few
+    // persons were asked for.
     std::vector<int> shapeOf;
     for (int s = 0; s < shapes.size(); ++s)
         if (shapes[s].large)
-            for (int k = 0; k < shape.tiePersons && int(shapeOf.size()) < shape.persons; ++k) shapeOf.push_back(s);
-    for (int s = 0; int(shapeOf.size()) < shape.persons; ++s) shapeOf.push_back(s % shapes.size());
+            for (int k = 0; k < shape.tiePersons; ++k) shapeOf.push_back(s);
+    for (int s = 0; int(shapeOf.size()) < shape.persons || s < shapes.size(); ++s) shapeOf.push_back(s % shapes.size());
     // Registry and taxpayer numbers in no order of the names.
     std::vector<qint64> registryNo(shapeOf.size());
     std::iota(registryNo.begin(), registryNo.end(), shape.firstTEKSICNO);

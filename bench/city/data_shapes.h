@@ -2,8 +2,9 @@
 
 // The shapes real registers hold, for the tests that compare a list with its one statement, the
 // generated chains and the benchmarks' city: names with NULL and '' in either column, trailing
-// blanks, one name in several cases, dotted and dotless i and the other Turkish letters; ties
-// of one name larger than any page; registry, taxpayer and voucher numbers that start at 1
+// blanks, one name in several cases, dotted and dotless i and the other Turkish letters, the ASCII
+// neighbours of Turkish names (SAHIN beside ŞAHİN), names made only of or carrying invisible
+// characters (non-breaking and zero-width spaces, tabs); ties of one name larger than any page; registry, taxpayer and voucher numbers that start at 1
 // together (so a join on the wrong number still finds rows); amounts at half a kuruş; areas and
 // rates at the limits the valuation takes; dates on the last day of February and on holidays.
 //
@@ -42,7 +43,8 @@ QList<Money> figureLimitValues();
 QList<QDate> edgeDates(int year);
 
 struct ShapedRegistry {
-    int persons = 2400;         // persons of the registry, the large ties included
+    int persons = 2400;         // persons of the registry at least: every large tie whole and
+                                // every other shape once are written whatever is asked
     int tiePersons = 520;       // persons of each large shape: more than a page of any list
     qint64 firstTEKSICNO = 1;   // registry numbers and taxpayer numbers both from here
     qint64 firstMUKNO = 1;
@@ -57,8 +59,8 @@ struct ShapedCounts {
     int lines = 0;
 };
 
-// Writes SICIL and MUKELLEF rows of every name shape (the large shapes `tiePersons` times, the
-// others in turn for the rest), numbers drawn in no order of the names; every tenth person has a
+// Writes SICIL and MUKELLEF rows of every name shape (the large shapes `tiePersons` times, then
+// every shape in turn, each at least once, up to `persons`), numbers drawn in no order of the names; every tenth person has a
 // second taxpayer far from the first, every twentieth none. Then property-tax vouchers (TAHAK)
 // with their lines (THKTHS) for the taxpayers: one to three each, of tax years 2024 and 2023,
 // periods 1 and 2, dates on the edge dates of 2024 and ordinary ones, dispatch numbers 0, empty

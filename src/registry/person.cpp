@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/held_rows.h"
+#include "platform/db/keyset.h"
 #include "registry/number_columns.h"
 #include "shell/audit.h"
 #include "shell/date_field.h"
@@ -152,8 +153,9 @@ bool registryNoInUse(db::Connection& connection, qint64 registryNo, bool withSib
 // Checks 1 to 4 of the save, in their order.
 PersonProblem refusal(db::Connection& connection, const PersonRecord& record, const PersonSaveOptions& options)
 {
-    if (blank(record.text("ADI"))) return PersonProblem::EmptyFirstName;
-    if (blank(record.text("SOYADI"))) return PersonProblem::EmptySurname;
+    // A name of blanks and invisible characters only is no name (the one rule of the lists too).
+    if (db::emptyName(record.text("ADI"))) return PersonProblem::EmptyFirstName;
+    if (db::emptyName(record.text("SOYADI"))) return PersonProblem::EmptySurname;
     if (options.nationalNoRequired && blank(record.text("TCKNO")) && record.text("TUR") == QLatin1String("G"))
         return PersonProblem::EmptyNationalNo;
     // Only a new person can have a number other than the one it was opened with: numbers of

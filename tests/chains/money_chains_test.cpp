@@ -138,3 +138,52 @@ TEST(MoneyChains, TheTwoDeskCasesHold)
         expectChainHolds(moneyChainsPlan(false, chain_plans::MoneyDesks::Two), c.chain);
     }
 }
+
+// A two-desk chain replayed gives the same steps and the same outcome, however late the second
+// desk's save starts: the first desk goes on when the second has ended or waits for a row the
+// first holds, never after a fixed time (a second desk that started after that time met the
+// first one's work committed and ended another way). Run three times: twice as drawn, once with
+// the second desk's start delayed past the time the races were once given.
+TEST(MoneyChains, AReplayedTwoDeskChainMeetsTheSameInterleavingHoweverLateTheSecondDeskStarts)
+{
+    if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    // Desk B first, held with taxpayer 1's lines marked; desk A first, held as its unit starts;
+    // desk B first with taxpayer 1's last lines marked. (Not two desks drawing the same document
+    // number: the wait for a unique key is not counted by the server, see support/desk_race.h.)
+    const Chain chain = {{"both desks pay the same debt", 11}, {"both desks pay the same debt", 2},
+                         {"both desks pay the same debt", 12}};
+    struct Run {
+        QStringList log;
+        QStringList races;
+        QString broke;
+    };
+    const auto replay = [&](int lateMs) {
+        Plan<chain_plans::MoneyWorld> plan = moneyChainsPlan(false, chain_plans::MoneyDesks::Two);
+        const auto world = plan.world;
+        plan.world = [world, lateMs] {
+            auto w = world();
+            w->secondDeskLateMs = lateMs;
+            return w;
+        };
+        Run run;
+        const std::optional<Failure> f = runChain<chain_plans::MoneyWorld>(
+            plan, chain, nullptr, &run.log, [&run](chain_plans::MoneyWorld& w) { run.races = w.raceWaits; });
+        if (f) run.broke = f->invariant + ": " + f->findings.join("; ");
+        return run;
+    };
+    const Run first = replay(0);
+    SCOPED_TRACE(first.log.join('\n').toStdString());
+    EXPECT_TRUE(first.broke.isEmpty()) << first.broke.toStdString();
+    ASSERT_EQ(first.log.size(), chain.size());
+    // The chain holds races of both kinds: a second desk that met the first desk's rows and one
+    // that ended before the first went on.
+    EXPECT_TRUE(first.races.contains(QStringLiteral("waited"))) << first.races.join(',').toStdString();
+    EXPECT_TRUE(first.races.contains(QStringLiteral("ended"))) << first.races.join(',').toStdString();
+    for (const int lateMs : {0, 700}) {
+        SCOPED_TRACE(lateMs);
+        const Run again = replay(lateMs);
+        EXPECT_TRUE(again.log == first.log) << again.log.join('\n').toStdString();
+        EXPECT_TRUE(again.races == first.races) << again.races.join(',').toStdString();
+        EXPECT_TRUE(again.broke == first.broke) << again.broke.toStdString();
+    }
+}

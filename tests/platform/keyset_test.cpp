@@ -18,7 +18,12 @@ const QVariant kNames[] = {QVariant(),           QString(),           QStringLit
                            QStringLiteral("ALI"), QStringLiteral("alı"), QStringLiteral("ışık"),  QStringLiteral("IŞIK"),
                            QStringLiteral("İNCE"), QStringLiteral("ince"), QStringLiteral("çelik"), QStringLiteral("ÇELİK"),
                            QStringLiteral("ceylan"), QStringLiteral("Şahin"), QStringLiteral("şahin"), QStringLiteral("ÖZ"),
-                           QStringLiteral("öz"),  QStringLiteral("Ü")};
+                           QStringLiteral("öz"),  QStringLiteral("Ü"),
+                           // ASCII neighbours, and names of or with invisible characters.
+                           QStringLiteral("SAHIN"), QStringLiteral("ŞAHIN"), QStringLiteral("CELIK"),
+                           QStringLiteral("IşİK"), QStringLiteral("\u00A0"), QStringLiteral("\u200B"),
+                           QStringLiteral("\t"), QStringLiteral(" \u00A0 "), QStringLiteral("ALİ\u00A0"),
+                           QStringLiteral("ALİ\t"), QStringLiteral("AL\u200Bİ"), QStringLiteral("ALİ \u200B ")};
 
 QStringList read(db::Connection& c, const QString& where, const db::Params& params)
 {
@@ -116,4 +121,28 @@ TEST_F(Keyset, TheBoundOfANameIsImpliedByItsComparison)
                 EXPECT_TRUE(b.contains(QStringLiteral("(CASE WHEN "))) << b.toStdString();
             }
         }
+}
+
+// The one rule of an empty name: nothing but blanks and characters that show nothing (the office
+// reads such a name as no name); a name with a letter among them is a name.
+TEST(EmptyName, BlanksAndInvisibleCharactersOnlyAreAnEmptyName)
+{
+    const struct {
+        QVariant name;
+        bool empty;
+    } cases[] = {
+        {QVariant(), false},                                  // missing, not empty
+        {QString(), true},
+        {QStringLiteral("   "), true},
+        {QStringLiteral("\u00A0"), true},                     // a non-breaking space
+        {QStringLiteral("\t"), true},
+        {QStringLiteral("\u200B"), true},                     // a zero-width space
+        {QStringLiteral(" \u200B\u00A0\t\uFEFF "), true},     // all of them, and a byte-order mark
+        {QStringLiteral("ALİ"), false},
+        {QStringLiteral("ALİ\u00A0"), false},
+        {QStringLiteral("AL\u200BI"), false},
+        {QStringLiteral("\u200B."), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::emptyName(c.name), c.empty) << c.name.toString().toUtf8().toHex().toStdString();
 }

@@ -130,6 +130,10 @@ TEST_F(PersonSave, TheChecksComeInTheirOrderAndWriteNothing)
     } cases[] = {
         {"first name of blanks", make("G", "   ", "", "", 7), true, PersonProblem::EmptyFirstName},
         {"empty surname", make("G", "ALİ", " ", "", 7), true, PersonProblem::EmptySurname},
+        // Names of invisible characters only are no names (db::emptyName).
+        {"first name a non-breaking space", make("G", "\u00A0", "AK", "1", 0), true, PersonProblem::EmptyFirstName},
+        {"first name a zero-width space", make("G", "\u200B", "AK", "1", 0), true, PersonProblem::EmptyFirstName},
+        {"surname a tab and a zero-width space", make("G", "ALİ", "\t\u200B", "1", 0), true, PersonProblem::EmptySurname},
         {"natural person without national number", make("G", "ALİ", "AK", " ", 7), true, PersonProblem::EmptyNationalNo},
         {"registry number in use", make("G", "ALİ", "AK", "1", 7), true, PersonProblem::RegistryNoTaken},
         {"legal entity without national number", make("T", "ALİ", "AK", "", 0), true, PersonProblem::None},

@@ -145,12 +145,26 @@ Chain drawChain(const Plan<World>& plan, quint64 seed)
 }
 
 // Runs `chain` on a fresh world: the failure of the first step after which an invariant breaks.
+// `log` takes what each step said, whether the chain held or not; `after` sees the world at the end.
 template <class World>
-std::optional<Failure> runChain(const Plan<World>& plan, const Chain& chain, qint64* steps = nullptr)
+std::optional<Failure> runChain(const Plan<World>& plan, const Chain& chain, qint64* steps = nullptr,
+                                QStringList* log = nullptr, const std::function<void(World&)>& after = {})
 {
     std::unique_ptr<World> world = plan.world();
     Failure f;
     f.chain = chain;
+    // What the steps said and what the world came to, on every way out.
+    struct Ending {
+        Failure& f;
+        World& world;
+        QStringList* log;
+        const std::function<void(World&)>& after;
+        ~Ending()
+        {
+            if (log) *log = f.log;
+            if (after) after(world);
+        }
+    } ending{f, *world, log, after};
     for (int i = 0; i < chain.size(); ++i) {
         const Step& step = chain.at(i);
         const Operation<World>* op = nullptr;

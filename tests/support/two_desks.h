@@ -42,6 +42,8 @@ public:
     {
         if (!b_) return;
         db::setLockTimeoutSeconds(timeoutBefore_);
+        if (watcher_) watcher_->close();
+        watcher_.reset();
         if (a_) a_->close();
         b_->close();
         a_.reset();
@@ -61,6 +63,16 @@ public:
     db::Connection& b() { return *b_; }
     // Where both desks are: a third desk, or a desk on a thread of its own, opens its own.
     const db::ConnectionParams& params() const { return params_; }
+    // A connection of neither desk that takes part in no unit: what it reads of the monitoring
+    // tables shows where the desks stand (support/desk_race.h).
+    db::Connection& watcher()
+    {
+        if (!watcher_) {
+            watcher_ = std::make_unique<db::Connection>(params_);
+            watcher_->open();
+        }
+        return *watcher_;
+    }
 
     // Desk B's program dies where it stands: desk A has the server end B's attachment, which
     // rolls back B's open unit as a killed process's would; whatever B tries after it fails.
@@ -85,6 +97,7 @@ private:
     db::ConnectionParams params_;
     std::unique_ptr<db::Connection> a_;
     std::unique_ptr<db::Connection> b_;
+    std::unique_ptr<db::Connection> watcher_;
     db::Connection* handedOver_ = nullptr;
     int timeoutBefore_ = db::kDefaultLockTimeoutSeconds;
 };

@@ -1,5 +1,8 @@
 #include "platform/db/keyset.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace db {
 
 QString KeyCondition::sql() const
@@ -32,7 +35,13 @@ KeyCondition either(const KeyCondition& a, const KeyCondition& b)
 
 bool emptyName(const QVariant& value)
 {
-    return !value.isNull() && value.toString().trimmed().isEmpty();
+    if (value.isNull()) return false;
+    const QString name = value.toString();
+    return std::all_of(name.begin(), name.end(), [](QChar ch) {
+        // Blanks of every kind (the space, the tab, the non-breaking space) and the characters
+        // that show nothing (zero-width spaces and joiners, the byte-order mark, the soft hyphen).
+        return ch.isSpace() || ch.category() == QChar::Other_Format;
+    });
 }
 
 QString unindexed(const QString& condition)
@@ -70,13 +79,47 @@ KeyCondition Keyset::bound(const OrderKey& key, KeyOp op, const QVariant& value)
     return plain(key.expression, key.nullsFirst, type_ == DbType::Firebird ? wide : op, value, emptyName(value));
 }
 
+namespace {
+
+// A name the collation holds equal to '': nothing but characters it ignores (those that show
+// nothing) before its trailing blanks, which are never compared. Returns it without the blanks.
+std::optional<QString> collatedEmpty(const QVariant& value)
+{
+    if (value.isNull()) return std::nullopt;
+    QString name = value.toString();
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    if (!std::all_of(name.begin(), name.end(), [](QChar ch) { return ch.category() == QChar::Other_Format; }))
+        return std::nullopt;
+    return name;
+}
+
+} // namespace
+
+KeyCondition Keyset::nameOrder(const OrderKey& key, KeyOp op, const QVariant& value)
+{
+    const KeyCondition exact =
+        plain(key.expression + QStringLiteral(" COLLATE ") + kNameOrderCollation, key.nullsFirst, op, value, false);
+    return both(bound(key, op, value), exact);
+}
+
 KeyCondition Keyset::compare(const OrderKey& key, KeyOp op, const QVariant& value)
 {
     if (key.nullsFirst && value.isNull()) return plain(key.expression, true, op, value, false);
     if (!key.name || type_ != DbType::Firebird) return bound(key, op, value);
-    const KeyCondition exact =
-        plain(key.expression + QStringLiteral(" COLLATE ") + kNameOrderCollation, key.nullsFirst, op, value, false);
-    return both(bound(key, op, value), exact);
+    const std::optional<QString> empty = collatedEmpty(value);
+    if (!empty) return nameOrder(key, op, value);
+    // The collation holds '' (and blanks only) equal to a name of characters it ignores (a
+    // zero-width space), but the sort puts the first before the second, apart, before it looks at
+    // the next key: inside that tie a rank orders them as the sort does, 0 for nothing left once
+    // the trailing blanks are gone.
+    const QString rank = QStringLiteral("IIF(CHAR_LENGTH(TRIM(TRAILING FROM %1))=0, 0, 1)").arg(key.expression);
+    const int valueRank = empty->isEmpty() ? 0 : 1;
+    if (op == KeyOp::Equal)
+        return both(nameOrder(key, KeyOp::Equal, value), plain(rank, false, KeyOp::Equal, valueRank, false));
+    const KeyOp strict = op == KeyOp::AtLeast ? KeyOp::Greater : op == KeyOp::AtMost ? KeyOp::Less : op;
+    KeyCondition tie = both(nameOrder(key, KeyOp::Equal, value), plain(rank, false, op, valueRank, false));
+    if (tie.kind == KeyCondition::Kind::Text) tie.text = QLatin1Char('(') + tie.text + QLatin1Char(')');
+    return either(nameOrder(key, strict, value), tie);
 }
 
 KeyCondition Keyset::row(const QList<OrderKey>& keys, KeyOp op, const QVariantList& values)

@@ -19,7 +19,8 @@ namespace db {
 // key is looked at: "ali"/"yılmaz" comes before "Ali"/"kaya". A comparison in ZERPA_TR cannot tell
 // where in such a run a row stands, so a key that is a name is compared in the collation below,
 // the same Turkish collation with the cases apart, which orders exactly as that sort does (and
-// holds trailing blanks aside, as the sort does). An index of the name column (which holds the
+// holds trailing blanks aside, as the sort does; a name of characters the collation ignores, equal
+// to '' in it, is sorted after '' and is told apart by a rank). An index of the name column (which holds the
 // names in ZERPA_TR) cannot serve such a comparison; each comes with a bound in the column's own
 // collation that it implies (cases apart is a finer order of the same names), which the engine
 // starts its index walk from.
@@ -73,6 +74,8 @@ public:
     KeyCondition row(const QList<OrderKey>& keys, KeyOp op, const QVariantList& values);
 
 private:
+    // A name compared in the order collation, with its bound.
+    KeyCondition nameOrder(const OrderKey& key, KeyOp op, const QVariant& value);
     KeyCondition rowFrom(const QList<OrderKey>& keys, KeyOp op, const QVariantList& values, int i, int n);
     KeyCondition plain(const QString& expression, bool nullsFirst, KeyOp op, const QVariant& value,
                        bool unindexedBound);
@@ -83,7 +86,10 @@ private:
     int next_ = 0;
 };
 
-// Whether a name compares as empty: '' or blanks only (trailing blanks are not compared).
+// Whether a name counts as empty: '' or made only of blanks and characters that show nothing
+// (spaces, tabs, non-breaking and zero-width spaces), as the office reads such a name. The
+// collation holds some of these equal to '' (trailing spaces, zero-width characters), so their
+// index lookups are the empty name's; the one rule for every list and every check of a name.
 bool emptyName(const QVariant& value);
 
 // A condition written so that the engine chooses no index for it. The engine's lookup of an empty

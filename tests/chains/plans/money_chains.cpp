@@ -18,15 +18,13 @@
 #include "debts/service_letters.h"
 #include "definitions/revenue_accounts.h"
 #include "ledger/transfer_stamps.h"
+#include "support/desk_race.h"
 #include "support/test_database.h"
 #include "year/year_checks.h"
 
 #include <QSet>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 
 namespace chain_plans {
 
@@ -628,42 +626,23 @@ struct AtOnce {
 };
 
 // The first desk's save (on desk A or B), held inside its unit at `at`, while the other desk's
-// save runs on a thread of its own (a connection is its thread's: that desk attaches there): it
-// is given the time to meet what the first holds (or to finish); then the first goes on and
-// commits, and the second ends as the database lets it. A first save that stops before `at`
-// leaves the second to run after it.
+// save runs on a thread of its own (a connection is its thread's: that desk attaches there). The
+// first goes on once the second has ended or provably waits for a row the first holds
+// (support/desk_race.h), never after a fixed time, so a replayed chain meets the same
+// interleaving; then the first commits, and the second ends as the database lets it. A first
+// save that stops before `at` leaves the second to run after it.
 AtOnce atOnce(MoneyWorld& w, bool aFirst, Inside at, const collections::CollectionDraft& first,
               const collections::CollectionDraft& second)
 {
     AtOnce out;
-    std::thread other;
-    std::atomic<bool> otherDone{false};
-    QString otherThrew;
+    testing_support::DeskRace race(w.desks->params(), w.desks->watcher(), w.secondDeskLateMs);
     const auto start = [&] {
-        if (other.joinable()) return;
-        other = std::thread([&] {
-            try {
-                db::Connection desk(w.desks->params());
-                desk.open();
-                out.second = collections::KAYITISLEMI(desk, w.settings, second, kNow);
-                desk.close();
-            } catch (const std::exception& e) {
-                otherThrew = QString::fromUtf8(e.what());
-            }
-            otherDone = true;
-        });
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-        while (!otherDone.load() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        race.start([&](db::Connection& desk) { out.second = collections::KAYITISLEMI(desk, w.settings, second, kNow); });
+        w.raceWaits << (race.foundWaiting() ? QStringLiteral("waited") : QStringLiteral("ended"));
     };
-    try {
-        out.first = collections::KAYITISLEMI(deskOf(w, aFirst), w.settings, first, kNow, hooksAt(at, start));
-    } catch (...) {
-        if (other.joinable()) other.join();
-        throw;
-    }
+    out.first = collections::KAYITISLEMI(deskOf(w, aFirst), w.settings, first, kNow, hooksAt(at, start));
     start();
-    other.join();
+    const QString otherThrew = race.finish();
     if (!otherThrew.isEmpty()) throw StepFailed("the second desk's save threw: " + otherThrew);
     failOnError(out.first);
     failOnError(out.second);

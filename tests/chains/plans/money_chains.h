@@ -20,6 +20,7 @@
 #include "shell/global_settings.h"
 
 #include <QMap>
+#include <QStringList>
 #include <memory>
 
 namespace chain_plans {
@@ -45,6 +46,11 @@ struct MoneyWorld {
     bool overdue = false;
     shell::RateCache rates;
     shell::CalculationSettings calculation;
+    // Two desks at once: how late the second desk's save starts (a loaded machine, as a test
+    // plays it), and for each race whether the second desk "waited" for a row the first held or
+    // "ended" before the first went on.
+    int secondDeskLateMs = 0;
+    QStringList raceWaits;
 };
 
 enum class MoneyDesks { One, Two };
