@@ -9,7 +9,9 @@
 #include "accruals/accrual_layouts.h"
 #include "accruals/accrual_lists.h"
 #include "accruals/voucher_deletion.h"
+#include "collections/collection_check.h"
 #include "collections/collection_list_views.h"
+#include "collections/tfrmthslst.h"
 #include "debts/remaining_debts.h"
 #include "office/audit_log.h"
 #include "property/property_list_filters.h"
@@ -22,6 +24,8 @@
 #include "registry/number_columns.h"
 #include "registry/renumbering.h"
 #include "registry/taxpayer.h"
+#include "registry/taxpayer_list_model.h"
+#include "registry/taxpayer_lists.h"
 #include "shell/global_settings.h"
 #include "support/test_database.h"
 
@@ -458,7 +462,7 @@ TEST_F(DayListPlaces, ARowsPlaceIsItsRowInTheWholeListInEveryOrder)
         collections::DayListFilter f;
         f.date = QDate(2024, 4, 10);
         f.order = order;
-        const QList<collections::DayListRow> all = collections::dayListPage(*c, f, 0, 1000000);
+        const QList<collections::DayListRow> all = collections::dayListPage(*c, f, std::nullopt, 1000000);
         ASSERT_GT(all.size(), 300);
         QList<int> rows;
         for (int i = 0; i < all.size(); ++i) {
@@ -477,6 +481,136 @@ TEST_F(DayListPlaces, ARowsPlaceIsItsRowInTheWholeListInEveryOrder)
                               << all[i].SOYADI.toStdString() << "\" is row " << i << ", placed at " << (at ? *at : -1);
         }
         EXPECT_EQ(wrong, 0) << "of " << rows.size() << " rows placed";
+    }
+}
+
+// The collection day list as its grid reads it (a page of the model at a time, each when a row of
+// it is first shown), against the one statement it stands for (the list the consistency check
+// walks, and the count and total under the grid): the same rows in the same order with the same
+// total, in every order and filter, over collections of persons of every name shape, with ties of
+// one name, of one receipt number and of a missing receipt number larger than a page.
+class DayListPages : public OnOneFile<DayListPages> {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        city::ShapedRegistry shape;
+        shape.persons = 1500;
+        shape.tiePersons = collections::DayListModel::kPage + 30;
+        city::addShapedRegistry(*c, shape);
+        city::addDaysCollections(*c, kDay, 1000);
+        city::takeIndexStatistics(*c);
+    }
+    static inline const QDate kDay{2024, 4, 10};
+};
+
+namespace {
+
+QString dayListText(qint64 THSFISNO, qint64 MUKNO, qint64 MAKNO, Money TUTAR)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(THSFISNO).arg(MUKNO).arg(MAKNO).arg(TUTAR.toDisplay());
+}
+
+// The list as its grid shows it: every row of the model asked in turn, `before(i)` run before row
+// i is asked (another desk's work between two pages).
+QStringList dayListAsShown(db::Connection& c, const collections::DayListFilter& f, Money* total = nullptr,
+                           const std::function<void(int)>& before = {})
+{
+    collections::DayListModel model(c);
+    model.query(f);
+    if (total) *total = model.total();
+    QStringList rows;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        if (before) before(i);
+        const std::optional<collections::DayListRow> r = model.row(i);
+        if (!r) {
+            rows << QStringLiteral("(no row %1)").arg(i);
+            continue;
+        }
+        rows << dayListText(r->THSFISNO, r->MUKNO, r->MAKNO, r->TUTAR);
+    }
+    return rows;
+}
+
+// The one statement: the rows the consistency check walks, first to last.
+QStringList dayListAtOnce(db::Connection& c, const collections::DayListFilter& f, Money* total = nullptr)
+{
+    QStringList rows;
+    Money sum;
+    for (const collections::CheckedVoucher& v : collections::dayListCheckRows(c, f)) {
+        rows << dayListText(v.THSFISNO, v.MUKNO, v.MAKNO, v.total);
+        sum += v.total;
+    }
+    if (total) *total = sum;
+    return rows;
+}
+
+const collections::DayListOrder kDayListOrders[] = {collections::DayListOrder::VoucherNo,
+                                                    collections::DayListOrder::TaxpayerNo,
+                                                    collections::DayListOrder::Name,
+                                                    collections::DayListOrder::ReceiptNo};
+
+} // namespace
+
+TEST_F(DayListPages, TheGridsPagesGiveTheOneStatementsRowsOrderAndTotalInEveryOrder)
+{
+    auto c = testing_support::openDatabase(*file_);
+    const struct {
+        const char* name;
+        bool fromDate;
+        const char* ODTUR;
+    } filters[] = {{"the day", false, ""}, {"from the day on", true, ""}, {"from the day on, by card", true, "K"}};
+    for (const collections::DayListOrder order : kDayListOrders)
+        for (const auto& filter : filters) {
+            SCOPED_TRACE(QString("order %1, %2").arg(int(order)).arg(filter.name).toStdString());
+            collections::DayListFilter f;
+            f.date = kDay;
+            f.fromDate = filter.fromDate;
+            f.ODTUR = QString::fromLatin1(filter.ODTUR);
+            f.order = order;
+            Money wholeTotal;
+            const QStringList whole = dayListAtOnce(*c, f, &wholeTotal);
+            ASSERT_GT(whole.size(), filter.ODTUR[0] ? 2 * collections::DayListModel::kPage
+                                                    : 5 * collections::DayListModel::kPage);
+            Money shownTotal;
+            const QStringList shown = dayListAsShown(*c, f, &shownTotal);
+            EXPECT_TRUE(shown == whole) << firstDifference(shown, whole);
+            EXPECT_EQ(shownTotal.toDisplay(), wholeTotal.toDisplay());
+        }
+}
+
+// The taxpayer list ("MÜKELLEF LİSTESİ") as its grid reads it, in pieces from the top and after
+// a jump far down, against its one statement (the list's numbers in its order), on the registry
+// of every name shape.
+TEST_F(ListPages, TheTaxpayerListsPiecesGiveTheOneStatementsRowsInEveryOrder)
+{
+    for (const registry::TaxpayerListOrder order : {registry::TaxpayerListOrder::TaxpayerNo,
+                                                    registry::TaxpayerListOrder::RegistryNo,
+                                                    registry::TaxpayerListOrder::Name}) {
+        SCOPED_TRACE(int(order));
+        registry::TaxpayerListFilter f;
+        f.order = order;
+        const registry::TaxpayerListQuery query(registry::TaxpayerListLayout::Filtered, f);
+        QStringList whole;
+        for (const qint64 n : query.numbers(c())) whole << QString::number(n);
+        ASSERT_GT(whole.size(), counts_.taxpayers / 2);
+        EXPECT_EQ(query.count(c()), whole.size());
+        for (const int jump : {0, 357, int(whole.size()) - 3}) {
+            SCOPED_TRACE(jump);
+            registry::TaxpayerListModel model;
+            model.setPieceRows(97);
+            model.run(c(), query, false);
+            ASSERT_EQ(model.rowCount(), whole.size());
+            // A row far down first, as a drag of the scroll bar asks it; then every row.
+            ASSERT_NE(model.row(jump), nullptr);
+            QStringList shown;
+            for (int i = 0; i < model.rowCount(); ++i) {
+                const registry::TaxpayerListRow* r = model.row(i);
+                shown << (r ? QString::number(r->MUKNO) : QStringLiteral("(no row)"));
+            }
+            EXPECT_TRUE(shown == whole) << firstDifference(shown, whole);
+        }
     }
 }
 
