@@ -23,6 +23,8 @@
 #include "common/codes.h"
 #include "registry/number_columns.h"
 #include "registry/renumbering.h"
+#include "registry/search.h"
+#include "registry/search_result_model.h"
 #include "registry/taxpayer.h"
 #include "registry/taxpayer_list_model.h"
 #include "registry/taxpayer_lists.h"
@@ -30,6 +32,7 @@
 #include "support/test_database.h"
 
 #include <QDateTime>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTime>
 
@@ -612,6 +615,80 @@ TEST_F(ListPages, TheTaxpayerListsPiecesGiveTheOneStatementsRowsInEveryOrder)
             EXPECT_TRUE(shown == whole) << firstDifference(shown, whole);
         }
     }
+}
+
+// The search dialogs' lists as their grid reads them (a page, and the next one each time the grid
+// is scrolled to its end), against the one statement each stands for, in every criterion's
+// order, of persons and of taxpayers, with and without old registries: names with NULL and '' in
+// either column, case variants, dotted and dotless i, ties of one name larger than a page.
+namespace {
+
+QString searchRowText(const registry::SearchRow& r)
+{
+    return QStringList{QString::number(r.MUKNO), QString::number(r.TEKSICNO), r.ADI, r.SOYADI, r.KURUM, r.TCKNO}.join('|');
+}
+
+QStringList searchAtOnce(db::Connection& c, const registry::SearchStatement& s)
+{
+    auto q = c.prepare(s.sql);
+    q.bind(s.params).exec();
+    const QSqlRecord record = q.raw().record();
+    const auto text = [&](const char* name) {
+        const int i = record.indexOf(QLatin1String(name));
+        return i < 0 ? QString() : q.value(i).toString();
+    };
+    QStringList rows;
+    while (q.next())
+        rows << QStringList{QString::number(text("MUKNO").toLongLong()), QString::number(text("TEKSICNO").toLongLong()),
+                            text("ADI"), text("SOYADI"), text("KURUM"), text("TCKNO")}
+                    .join('|');
+    return rows;
+}
+
+QStringList searchAsShown(db::Connection& c, const registry::SearchStatement& s, int pageRows)
+{
+    registry::SearchResultModel model;
+    model.setPageRows(pageRows);
+    model.run(c, s);
+    for (int pages = 0; pages < 100000 && model.canFetchMore({}); ++pages) model.fetchMore({});
+    QStringList rows;
+    for (const registry::SearchRow& r : model.rows()) rows << searchRowText(r);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(ListPages, TheSearchListsPagesGiveTheOneStatementsRowsInEveryOrder)
+{
+    using registry::SearchFamily;
+    using registry::SearchLayout;
+    int compared = 0;
+    for (const SearchFamily family : {SearchFamily::Person, SearchFamily::Taxpayer})
+        for (const bool oldRegistries : {false, true}) {
+            if (family == SearchFamily::Person && oldRegistries) continue;
+            for (int criterion = 0; criterion < registry::criterionCount(family); ++criterion)
+                for (const QString& text : {QString(), QStringLiteral("a"), QStringLiteral("İ"), QStringLiteral("1")}) {
+                    registry::SearchRequest r{family, SearchLayout::Short, criterion, text, oldRegistries};
+                    // The listing after a change of criterion, and the search with the typed text.
+                    for (const bool listing : {true, false}) {
+                        if (listing && !text.isEmpty()) continue;
+                        SCOPED_TRACE(QString("family %1, old %2, criterion %3, text \"%4\", listing %5")
+                                         .arg(int(family)).arg(oldRegistries).arg(criterion).arg(text).arg(listing)
+                                         .toStdString());
+                        const registry::SearchStatement s = listing ? registry::listStatement(c().type(), r)
+                                                                    : registry::searchStatement(c().type(), r);
+                        const QStringList whole = searchAtOnce(c(), s);
+                        if (whole.size() < 60) continue;
+                        ++compared;
+                        // A listing of the whole registry sorts every row for each page: larger pages
+                        // keep the run short; the typed ranges also end pages inside runs of one name.
+                        const int rows = listing ? 97 : 7;
+                        const QStringList shown = searchAsShown(c(), s, rows);
+                        EXPECT_TRUE(shown == whole) << rows << " a page: " << firstDifference(shown, whole);
+                    }
+                }
+        }
+    EXPECT_GT(compared, 15);
 }
 
 // A renumbering at another desk while a list is read: the rows after it are still those of the

@@ -15,6 +15,8 @@
 #include "collections/collection_voucher.h"
 #include "collections/tfrmthslst.h"
 #include "platform/db/connection.h"
+#include "registry/search.h"
+#include "registry/search_result_model.h"
 #include "registry/taxpayer.h"
 #include "registry/taxpayer_list_model.h"
 #include "registry/taxpayer_lists.h"
@@ -22,6 +24,7 @@
 #include "support/two_desks.h"
 
 #include <QDateTime>
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -111,6 +114,18 @@ void deleteAtDeskB(db::Connection& b, const shell::GlobalSettings& settings, con
     u.transferredAcknowledged = true;
     const collections::DeletionResult r = collections::runDeletion(b, settings, u, kNow);
     EXPECT_EQ(r.outcome, collections::UndoOutcome::Done) << r.message.toStdString();
+}
+
+// The search list's one statement, its rows as "MUKNO/TEKSICNO".
+QStringList searchAtOnce(db::Connection& c, const registry::SearchStatement& s)
+{
+    auto q = c.prepare(s.sql);
+    q.bind(s.params).exec();
+    const QSqlRecord record = q.raw().record();
+    const int mukno = record.indexOf(QStringLiteral("MUKNO")), teksicno = record.indexOf(QStringLiteral("TEKSICNO"));
+    QStringList rows;
+    while (q.next()) rows << QStringLiteral("%1/%2").arg(q.value(mukno).toLongLong()).arg(q.value(teksicno).toLongLong());
+    return rows;
 }
 
 QString dayListText(qint64 THSFISNO, qint64 MUKNO)
@@ -224,5 +239,60 @@ TEST(ListPagesTwoDesks, TheTaxpayerListNeitherRepeatsNorSkipsARowWhileAnotherDes
         // Back as it was for the next layout.
         ASSERT_TRUE(registry::deleteTaxpayer(desks.a(), 60, person, settings, kNow).deleted);
         newTaxpayer(desks.a(), 50);
+    }
+}
+
+// The taxpayer search dialog's lists (the listing by taxpayer number and by surname): A shows the
+// first page; B deletes a taxpayer of it before A scrolls to the second, and saves a new taxpayer
+// at the top of the list before A scrolls on. A shows every row of the list as it was opened,
+// once, in its order.
+TEST(ListPagesTwoDesks, TheSearchListsNeitherRepeatNorSkipARowWhileAnotherDeskSavesAndDeletes)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("search_list_pages"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    city::ShapedRegistry shape;
+    shape.persons = 600;
+    shape.tiePersons = 120;
+    shape.firstMUKNO = 1001;
+    shape.firstTEKSICNO = 1001;
+    city::addShapedRegistry(desks.a(), shape);
+    city::takeIndexStatistics(desks.a());
+    const shell::GlobalSettings settings = deskSettings();
+    constexpr int kPage = 30;
+    for (const int criterion : {int(registry::TaxpayerCriterion::TaxpayerNo), int(registry::TaxpayerCriterion::Surname)}) {
+        SCOPED_TRACE(criterion);
+        const registry::SearchRequest request{registry::SearchFamily::Taxpayer, registry::SearchLayout::Short, criterion,
+                                              QString(), false};
+        const registry::SearchStatement statement = registry::listStatement(desks.a().type(), request);
+        // The person at the top of the list takes a taxpayer without history, for B to delete
+        // once A has shown him (below every number of the registry, so first among his name).
+        const QStringList first = searchAtOnce(desks.a(), statement);
+        ASSERT_FALSE(first.isEmpty());
+        const qint64 person = first.first().section('/', 1, 1).toLongLong();
+        const auto newTaxpayer = [&](db::Connection& desk, qint64 MUKNO) {
+            registry::TaxpayerRecord t;
+            t.MUKNO = MUKNO;
+            t.TEKSICNO = person;
+            const registry::TaxpayerSaved saved =
+                registry::saveTaxpayer(desk, t, true, QStringLiteral("YENİ"), settings, kNow);
+            EXPECT_EQ(saved.problem, registry::TaxpayerProblem::None) << MUKNO;
+        };
+        newTaxpayer(desks.a(), 50);
+        const QStringList before = searchAtOnce(desks.a(), statement);
+        ASSERT_GT(before.size(), 4 * kPage);
+        ASSERT_EQ(before.first(), QStringLiteral("50/%1").arg(person));
+
+        registry::SearchResultModel model;
+        model.setPageRows(kPage);
+        model.run(desks.a(), statement);
+        ASSERT_EQ(model.rows().size(), kPage);
+        ASSERT_TRUE(registry::deleteTaxpayer(desks.b(), 50, person, settings, kNow).deleted);
+        model.fetchMore({});
+        newTaxpayer(desks.b(), 60);
+        for (int pages = 0; pages < 100000 && model.canFetchMore({}); ++pages) model.fetchMore({});
+        QStringList shown;
+        for (const registry::SearchRow& r : model.rows()) shown << QStringLiteral("%1/%2").arg(r.MUKNO).arg(r.TEKSICNO);
+        EXPECT_TRUE(shown == before) << firstDifference(shown, before);
+        ASSERT_TRUE(registry::deleteTaxpayer(desks.a(), 60, person, settings, kNow).deleted);
     }
 }
