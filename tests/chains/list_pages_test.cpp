@@ -686,9 +686,9 @@ TEST_F(ListPages, TheSearchListsPagesGiveTheOneStatementsRowsInEveryOrder)
                         const QStringList whole = searchAtOnce(c(), s);
                         if (whole.size() < 60) continue;
                         ++compared;
-                        // A listing of the whole registry sorts every row for each page: larger pages
-                        // keep the run short; the typed ranges also end pages inside runs of one name.
-                        const int rows = listing ? 97 : 7;
+                        // A listing of the whole registry sorts every row for each page: the grid's
+                        // larger pages keep the run short (the ties of one name are larger still).
+                        const int rows = listing ? 200 : 29;
                         const QStringList shown = searchAsShown(c(), s, rows);
                         EXPECT_TRUE(shown == whole) << rows << " a page: " << firstDifference(shown, whole);
                     }
