@@ -16,6 +16,7 @@
 #include "city/ledgers.h"
 
 #include "accruals/accrual_layouts.h"
+#include "collections/collection_check.h"
 #include "collections/collection_list_views.h"
 #include "platform/db/connection.h"
 #include "office/schema.h"
@@ -123,11 +124,11 @@ int main(int argc, char** argv)
     collections::DayListFilter day;
     day.date = year.peakDay;
     const collections::DayListSize size = collections::dayListSize(c, day);
-    const qint64 last = collections::dayListPage(c, day, size.count - 1, 1).value(0).THSFISNO;
+    const qint64 last = collections::dayListCheckRows(c, day).value(size.count - 1).THSFISNO;
     std::printf("busy day: %d vouchers, total %s\n", size.count, qPrintable(size.total.toPlain(2)));
     row("TFRMTHSLST: busy day with its total, by voucher no.", time(repeats, [&] {
             collections::dayListSize(c, day);
-            collections::dayListPage(c, day, 0, 200);
+            collections::dayListPage(c, day, std::nullopt, 200);
         }),
         300);
     for (const auto& [name, order] : {std::pair{"TFRMTHSLST: busy day with its total, by taxpayer no.",
@@ -139,13 +140,14 @@ int main(int argc, char** argv)
         f.order = order;
         row(name, time(repeats, [&] {
                 collections::dayListSize(c, f);
-                collections::dayListPage(c, f, 0, 200);
+                collections::dayListPage(c, f, std::nullopt, 200);
             }),
             order == collections::DayListOrder::Name ? 1000 : 300);
     }
     row("TFRMTHSLST: stand on the day's last voucher (after a save)", time(repeats, [&] {
             const auto at = collections::dayListVoucherPosition(c, day, last);
-            collections::dayListPage(c, day, (at.value_or(0) / 200) * 200, 200);
+            // The grid reads the rows before it in the same statement as its page.
+            collections::dayListPage(c, day, std::nullopt, (at.value_or(0) / 200 + 1) * 200);
         }),
         300);
 

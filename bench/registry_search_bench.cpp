@@ -40,14 +40,21 @@ struct Timing {
     int rows = 0;
 };
 
+// The page after the first `offset` rows (read first, untimed), as the grid reads on after its
+// last row.
 Timing time(db::Connection& c, const registry::SearchStatement& s, int offset, int rows, int repeats)
 {
     Timing t;
+    std::optional<registry::SearchRow> after;
+    if (offset > 0) {
+        const QList<registry::SearchRow> before = registry::searchRows(c, s, std::nullopt, offset);
+        if (!before.isEmpty()) after = before.last();
+    }
     std::vector<double> runs;
     for (int i = 0; i <= repeats; ++i) {
         QElapsedTimer clock;
         clock.start();
-        t.rows = int(registry::searchRows(c, s, offset, rows).size());
+        t.rows = int(registry::searchRows(c, s, after, rows).size());
         const double ms = clock.nsecsElapsed() / 1e6;
         if (i == 0) t.first = ms;
         else runs.push_back(ms);

@@ -410,6 +410,36 @@ RetiredCounts retireTaxpayerNumbers(db::Connection& c)
     return counts;
 }
 
+int addDaysCollections(db::Connection& c, const QDate& day, qint64 firstTHSFISNO)
+{
+    db::Transaction unit(c);
+    auto q = c.prepare(QStringLiteral("SELECT MUKNO, TEKSICNO FROM MUKELLEF ORDER BY MUKNO"));
+    q.exec();
+    auto add = c.prepare(QStringLiteral(
+        "INSERT INTO TAHSIL (TUR, THSFISNO, TEKSICNO, MUKNO, TARIH, ODTUR, TUTAR, MAKNO, THSTUR, VEZ) VALUES "
+        "(" ZERPA_OWN_TUR ", :F, :S, :M, :D, :O, :T, :K, 'N', '')"));
+    const QList<double> halves = halfKurusAmounts();
+    constexpr qint64 kSpread = 100003;   // a prime: n * 7919 mod it runs through every number once
+    qint64 n = 0;
+    int written = 0;
+    while (q.next()) {
+        ++n;
+        const QVariant receipt = n % 6 == 0 ? QVariant() : QVariant(n % 7 == 0 ? qint64(40000) : 40000 + n);
+        const double amount = n % 11 == 0 ? halves[int(n / 11) % halves.size()] : 10.0 + double(n % 13);
+        add.bind({{"F", firstTHSFISNO + (n * 7919) % kSpread}, {"S", q.value(1)}, {"M", q.value(0)}, {"D", day},
+                  {"O", QStringLiteral("N")}, {"T", amount}, {"K", receipt}});
+        add.exec();
+        ++written;
+        if (n % 3 != 0) continue;
+        add.bind({{"F", firstTHSFISNO + kSpread + n}, {"S", q.value(1)}, {"M", q.value(0)}, {"D", day.addDays(1)},
+                  {"O", QStringLiteral("K")}, {"T", 7.5}, {"K", QVariant(50000 + n)}});
+        add.exec();
+        ++written;
+    }
+    unit.commit();
+    return written;
+}
+
 void setEveryGenerator(db::Connection& c, qint64 next)
 {
     QStringList names;

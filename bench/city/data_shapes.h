@@ -69,6 +69,15 @@ struct ShapedCounts {
 // numbers written. One unit of work.
 ShapedCounts addShapedRegistry(db::Connection& connection, const ShapedRegistry& shape);
 
+// A day's collections (TAHSIL) over a registry already written: one for every taxpayer on `day`,
+// paid in cash, and for every third taxpayer one more on the day after, by card; the collection
+// numbers from `firstTHSFISNO` on in no order of the names or taxpayer numbers; receipt numbers
+// missing for every sixth (a tie larger than a page on a registry of a thousand taxpayers or
+// more), one number shared by every seventh, the others set; amounts at half a kuruş among them.
+// Normal vouchers of this program (neither the desk's nor transferred), so the program's own
+// deletion takes them. One unit of work; returns the collections written.
+int addDaysCollections(db::Connection& connection, const QDate& day, qint64 firstTHSFISNO);
+
 // Gives the persons of a registry already written (the city's) the name shapes: the persons whose
 // registry number leaves the remainder r < the number of shapes when divided by `every` take
 // shape r, so at 250,000 persons and `every` 400 each shape holds 625 persons, more than a page.

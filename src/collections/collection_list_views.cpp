@@ -25,9 +25,11 @@ QString exactSum(const QString& column)
     return QStringLiteral("COALESCE(SUM(CAST(%1 AS NUMERIC(18,4))),0)").arg(column);
 }
 
-QString page(const QString& select, int offset, int count)
+// The first `count` rows of a statement. A page never skips rows by their count: it goes on after
+// the last row read, by that row's keys.
+QString firstRows(const QString& select, int count)
 {
-    return select + QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(qMax(0, offset)).arg(qMax(0, count));
+    return select + QStringLiteral(" OFFSET 0 ROWS FETCH NEXT %1 ROWS ONLY").arg(qMax(0, count));
 }
 
 // A year as a date range, so the date index stays usable.
@@ -60,10 +62,10 @@ DayListSql dayListSql(const DayListFilter& f)
 
 const QString kDayListFrom = QStringLiteral(" FROM TAHSIL T LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)");
 
-// The sort keys of each order, the last one always the voucher number, so every position is
-// exact. Names and receipt numbers without a value sort as the empty text and 0.
-// The keys of each order as the ORDER BY names them. A missing name sorts as an empty one; names
-// are compared as the sort orders their cases (platform/db/keyset.h).
+// The keys of each order as the ORDER BY names them, the last one always the voucher number, so
+// the order is total: a page goes on after the last row read and a position is exact. Names and
+// receipt numbers without a value sort as the empty text and 0; names are compared as the sort
+// orders their cases (platform/db/keyset.h).
 QList<db::OrderKey> dayListKeys(DayListOrder order)
 {
     const db::OrderKey voucher{QStringLiteral("T.THSFISNO")};
@@ -146,11 +148,11 @@ std::optional<int> firstPosition(db::Connection& c, const DayListFilter& f, cons
 {
     DayListSql s = dayListSql(f);
     s.params << qMakePair(QStringLiteral("KEY"), QVariant(value));
-    auto q = c.prepare(page(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THSFISNO,T.MAKNO,T.ODTUR,T.TARIH,T.TUTAR,T.VEZ,"
-                                           "T.THSTUR,S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.BABA,CAST(NULL AS VARCHAR(30))"
-                                           " MESLEK") +
-                                kDayListFrom + s.where + QStringLiteral(" AND T.%1=:KEY").arg(key) + orderBy(f.order),
-                            0, 1));
+    auto q = c.prepare(firstRows(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THSFISNO,T.MAKNO,T.ODTUR,T.TARIH,T.TUTAR,T.VEZ,"
+                                                "T.THSTUR,S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.BABA,CAST(NULL AS VARCHAR(30))"
+                                                " MESLEK") +
+                                     kDayListFrom + s.where + QStringLiteral(" AND T.%1=:KEY").arg(key) + orderBy(f.order),
+                                 1));
     q.bind(s.params).exec();
     if (!q.next()) return std::nullopt;
     return rowsBefore(c, f, dayListRow(q));
@@ -245,26 +247,33 @@ DayListSize dayListSize(db::Connection& c, const DayListFilter& f)
     return size;
 }
 
-QList<DayListRow> dayListPage(db::Connection& c, const DayListFilter& f, int offset, int count)
+QList<DayListRow> dayListPage(db::Connection& c, const DayListFilter& f, const std::optional<DayListRow>& after,
+                             int count)
 {
-    const DayListSql s = dayListSql(f);
+    DayListSql s = dayListSql(f);
+    if (after) {
+        // Beside the filter's own values: named apart from them.
+        db::Keyset keyset(s.params, QStringLiteral("GT"), c.type());
+        const db::KeyCondition later = keyset.row(dayListKeys(f.order), db::KeyOp::Greater, sortValues(f.order, *after));
+        if (later.kind != db::KeyCondition::Kind::True) s.where += QStringLiteral(" AND (") + later.sql() + QLatin1Char(')');
+    }
     QString sql;
     if (needsPerson(f.order)) {
-        sql = page(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THSFISNO,T.MAKNO,T.ODTUR,T.TARIH,T.TUTAR,T.VEZ,T.THSTUR,"
-                                  "S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.BABA,MS.MESLEK") +
-                       kDayListFrom + QStringLiteral(" LEFT JOIN MESLEK MS ON(MS.MESKOD=S.MESKOD)") + s.where +
-                       orderBy(f.order),
-                   offset, count);
+        sql = firstRows(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THSFISNO,T.MAKNO,T.ODTUR,T.TARIH,T.TUTAR,T.VEZ,T.THSTUR,"
+                                       "S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.BABA,MS.MESLEK") +
+                            kDayListFrom + QStringLiteral(" LEFT JOIN MESLEK MS ON(MS.MESKOD=S.MESKOD)") + s.where +
+                            orderBy(f.order),
+                        count);
     } else {
         // The page is cut from the vouchers alone; persons and professions are joined to its rows.
         QString outer = orderBy(f.order);
         outer.replace(QStringLiteral("T."), QStringLiteral("X."));
         sql = QStringLiteral("SELECT X.TEKSICNO,X.MUKNO,X.THSFISNO,X.MAKNO,X.ODTUR,X.TARIH,X.TUTAR,X.VEZ,X.THSTUR,"
                              "S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.BABA,MS.MESLEK FROM (") +
-              page(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THSFISNO,T.MAKNO,T.ODTUR,T.TARIH,T.TUTAR,T.VEZ,T.THSTUR"
-                                  " FROM TAHSIL T") +
-                       s.where + orderBy(f.order),
-                   offset, count) +
+              firstRows(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THSFISNO,T.MAKNO,T.ODTUR,T.TARIH,T.TUTAR,T.VEZ,T.THSTUR"
+                                       " FROM TAHSIL T") +
+                            s.where + orderBy(f.order),
+                        count) +
               QStringLiteral(") X LEFT JOIN SICIL S ON(S.TEKSICNO=X.TEKSICNO) LEFT JOIN MESLEK MS ON(MS.MESKOD=S.MESKOD)") +
               outer;
     }

@@ -94,8 +94,11 @@ struct DayListSize {
     Money total;
 };
 DayListSize dayListSize(db::Connection& connection, const DayListFilter& filter);
-// One page of the list in its order, `offset` rows skipped.
-QList<DayListRow> dayListPage(db::Connection& connection, const DayListFilter& filter, int offset, int count);
+// One page of the list in its order: the rows after `after` (from the start without one). Pages
+// go on by the row's keys, never by a count of rows skipped, so a voucher another desk saves or
+// deletes between two pages neither shows a row twice nor passes one over.
+QList<DayListRow> dayListPage(db::Connection& connection, const DayListFilter& filter,
+                              const std::optional<DayListRow>& after, int count);
 // Where a voucher (after a save) or the first voucher of a taxpayer (search) stands in the list;
 // nothing when the filter does not list it.
 std::optional<int> dayListVoucherPosition(db::Connection& connection, const DayListFilter& filter, qint64 THSFISNO);

@@ -56,7 +56,8 @@ void DayListModel::query(const DayListFilter& filter)
 {
     beginResetModel();
     filter_ = filter;
-    pages_.clear();
+    rows_.clear();
+    atEnd_ = false;
     size_ = DayListSize{};
     queried_ = false;
     try {
@@ -72,7 +73,8 @@ void DayListModel::query(const DayListFilter& filter)
 void DayListModel::clear()
 {
     beginResetModel();
-    pages_.clear();
+    rows_.clear();
+    atEnd_ = false;
     size_ = DayListSize{};
     queried_ = false;
     endResetModel();
@@ -81,12 +83,16 @@ void DayListModel::clear()
 std::optional<DayListRow> DayListModel::row(int index) const
 {
     if (!queried_ || index < 0 || index >= size_.count) return std::nullopt;
-    const int pageNo = index / kPage;
-    auto it = pages_.find(pageNo);
-    if (it == pages_.end()) it = pages_.insert(pageNo, dayListPage(connection_, filter_, pageNo * kPage, kPage));
-    const int at = index % kPage;
-    if (at >= it->size()) return std::nullopt;
-    return it->at(at);
+    if (index >= rows_.size() && !atEnd_) {
+        // The pages up to the one holding the row, after the last row read.
+        const int wanted = (index / kPage + 1) * kPage - int(rows_.size());
+        const QList<DayListRow> more =
+            dayListPage(connection_, filter_, rows_.isEmpty() ? std::nullopt : std::optional(rows_.last()), wanted);
+        atEnd_ = more.size() < wanted;
+        rows_ << more;
+    }
+    if (index >= rows_.size()) return std::nullopt;
+    return rows_.at(index);
 }
 
 int DayListModel::rowCount(const QModelIndex& parent) const

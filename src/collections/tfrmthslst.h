@@ -4,14 +4,17 @@
 #include "shell/zform.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
+#include <QList>
 #include <functional>
 #include <optional>
 
 namespace collections {
 
 // The day list as a model: its size and total come from one statement, its rows a page at a time
-// when the grid shows them, so a day of tens of thousands of vouchers opens at once.
+// when the grid shows them, so a day of tens of thousands of vouchers opens at once. The pages are
+// read in the list's order, each after the last row read (a row far down reads the rows before it
+// in one statement): a voucher another desk saves or deletes meanwhile moves no row of the pages
+// still to come.
 class DayListModel : public QAbstractTableModel {
 public:
     explicit DayListModel(db::Connection& connection, QObject* parent = nullptr);
@@ -37,7 +40,9 @@ private:
     DayListFilter filter_;
     DayListSize size_;
     bool queried_ = false;
-    mutable QHash<int, QList<DayListRow>> pages_;
+    // The rows read so far, from the first on; no more after the list's last.
+    mutable QList<DayListRow> rows_;
+    mutable bool atEnd_ = false;
 };
 
 // "MÜKELLEF TAHSİLAT LİSTESİ": the collection vouchers of one day (or from a day on) with the

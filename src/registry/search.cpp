@@ -215,21 +215,76 @@ Part source(const SearchRequest& r, Drive drive, bool conditionOnTaxpayer)
     return p;
 }
 
-QString selectOf(const QStringList& columns, const Part& p)
+SearchStatement::Piece pieceOf(const QStringList& columns, const Part& p)
 {
-    QString sql = "SELECT " + columns.join(',') + " " + p.from;
-    if (!p.where.isEmpty()) sql += " WHERE " + p.where.join(" AND ");
+    return {"SELECT " + columns.join(',') + " " + p.from, p.where, p.order};
+}
+
+// The piece's statement, with the condition after a row among its conditions when there is one.
+QString pieceText(const SearchStatement::Piece& p, const QString& after = {})
+{
+    QStringList where = p.where;
+    if (!after.isEmpty()) where << "(" + after + ")";
+    QString sql = p.head;
+    if (!where.isEmpty()) sql += " WHERE " + where.join(" AND ");
     return sql + " ORDER BY " + p.order;
 }
 
+QString selectOf(const QStringList& columns, const Part& p)
+{
+    return pieceText(pieceOf(columns, p));
+}
+
+// The columns of an order ("S.SOYADI,S.ADI") with the row's own numbers added last, so that no two
+// rows tie and a page can go on after a row: a person's registry number; a taxpayer row's taxpayer
+// number and, for a person without one (old registries), his registry number.
+QStringList orderColumns(const SearchRequest& r, const QString& order)
+{
+    QStringList columns;
+    for (const QString& column : order.split(',')) columns << column.trimmed();
+    const QStringList own = isPerson(r) ? QStringList{QStringLiteral("S.TEKSICNO")}
+                                        : QStringList{QStringLiteral("A.MUKNO"), QStringLiteral("S.TEKSICNO")};
+    for (const QString& column : own)
+        if (!columns.contains(column)) columns << column;
+    return columns;
+}
+
+// Every key may be missing (a name, a person without a taxpayer row): missing values sort first,
+// as Firebird and SQL Server sort them ascending and Oracle is told to.
+QString nullsFirst(db::DbType type)
+{
+    return type == db::DbType::Oracle ? QStringLiteral(" NULLS FIRST") : QString();
+}
+
+QString orderOf(db::DbType type, const QStringList& columns)
+{
+    QStringList keys;
+    for (const QString& column : columns) keys << column + nullsFirst(type);
+    return keys.join(',');
+}
+
+bool isName(const QString& column)
+{
+    return column == QLatin1String("S.ADI") || column == QLatin1String("S.SOYADI") || column == QLatin1String("S.KURUM");
+}
+
+// The order's keys as a page compares them, and the column of the select list each is read from.
+void setKeys(SearchStatement& s, const QStringList& orderColumns)
+{
+    for (const QString& column : orderColumns) {
+        s.keys << db::OrderKey{column, true, isName(column)};
+        s.keyColumns << column.section('.', 1);
+    }
+}
+
 // The order of the parts together, by the positions of its columns in the select list.
-QString positionsOf(const QStringList& columns, const QString& order)
+QString positionsOf(db::DbType type, const QStringList& columns, const QStringList& order)
 {
     QStringList positions;
-    for (const QString& column : order.split(',')) {
-        const qsizetype i = columns.indexOf(column.trimmed());
+    for (const QString& column : order) {
+        const qsizetype i = columns.indexOf(column);
         if (i < 0) throw std::logic_error(("order column not selected: " + column).toStdString());
-        positions << QString::number(i + 1);
+        positions << QString::number(i + 1) + nullsFirst(type);
     }
     return positions.join(',');
 }
@@ -244,16 +299,21 @@ QString unionOf(const QStringList& parts, const QString& positions, const QStrin
 }
 
 // Every condition alternative becomes a part of its own; one alternative is a plain statement.
-SearchStatement compose(db::DbType type, const SearchRequest& r, const Part& base, const QStringList& alternatives,
+// The base's order is that of the list, the row's own numbers added to it.
+SearchStatement compose(db::DbType type, const SearchRequest& r, Part base, const QStringList& alternatives,
                         db::Params params)
 {
     const QStringList columns = selectList(type, r);
+    const QStringList order = orderColumns(r, base.order);
+    base.order = orderOf(type, order);
     SearchStatement s;
     s.params = std::move(params);
+    setKeys(s, order);
     QStringList parts;
     for (const QString& condition : alternatives.isEmpty() ? QStringList{QString()} : alternatives) {
         Part p = base;
         if (!condition.isEmpty()) p.where << condition;
+        s.pieces << pieceOf(columns, p);
         parts << selectOf(columns, p);
     }
     if (parts.size() == 1) {
@@ -261,9 +321,15 @@ SearchStatement compose(db::DbType type, const SearchRequest& r, const Part& bas
         return s;
     }
     s.parts = parts;
-    s.partsOrder = positionsOf(columns, base.order);
+    s.partsOrder = positionsOf(type, columns, order);
     s.sql = unionOf(parts, s.partsOrder, {});
     return s;
+}
+
+QString firstRowsOf(db::DbType type, const QString& sql, int rows)
+{
+    if (type == db::DbType::Firebird) return sql + QStringLiteral(" ROWS %1").arg(rows);
+    return sql + QStringLiteral(" OFFSET 0 ROWS FETCH NEXT %1 ROWS ONLY").arg(rows);
 }
 
 QString limitedPart(db::DbType type, const QString& part, int rows)
@@ -422,15 +488,20 @@ SearchStatement listStatement(db::DbType type, const SearchRequest& r)
             // Every person by taxpayer number, those without one first: the persons without a
             // taxpayer in registry order, then the taxpayers in their order, each part walking
             // its own key.
+            // Within each part its own key orders as the whole order does (the persons' taxpayer
+            // number is missing, each taxpayer's number is his own).
             Part persons = source(r, Drive::ByPerson, false);
             persons.where << QStringLiteral("A.MUKNO IS NULL");
             persons.order = QStringLiteral("S.TEKSICNO");
             Part taxpayers = source(r, Drive::ByTaxpayer, true);
             taxpayers.order = QStringLiteral("A.MUKNO");
             const QStringList columns = selectList(type, r);
+            const QStringList order = orderColumns(r, QStringLiteral("A.MUKNO"));
             SearchStatement s;
+            setKeys(s, order);
+            s.pieces = {pieceOf(columns, persons), pieceOf(columns, taxpayers)};
             s.parts = QStringList{selectOf(columns, persons), selectOf(columns, taxpayers)};
-            s.partsOrder = positionsOf(columns, QStringLiteral("A.MUKNO,S.TEKSICNO"));
+            s.partsOrder = positionsOf(type, columns, order);
             s.sql = unionOf(s.parts, s.partsOrder, {});
             return s;
         } else {
@@ -463,18 +534,18 @@ SearchStatement listStatement(db::DbType type, const SearchRequest& r)
     return compose(type, r, base, where, {});
 }
 
-QString pageOf(db::DbType type, const SearchStatement& statement, int offset, int rows)
+QString pageOf(db::DbType type, const SearchStatement& statement, const QString& after, int rows)
 {
-    const auto paged = [type, offset, rows](const QString& sql) {
-        if (type == db::DbType::Firebird)
-            return sql + QStringLiteral(" ROWS %1 TO %2").arg(offset + 1).arg(offset + rows);
-        return sql + QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(rows);
-    };
-    if (statement.parts.isEmpty()) return paged(statement.sql);
-    // Each part gives at most the rows up to the page's end; the page is cut from them together.
+    if (statement.pieces.isEmpty()) return firstRowsOf(type, statement.sql, rows);
+    if (statement.pieces.size() == 1) return firstRowsOf(type, pieceText(statement.pieces.first(), after), rows);
+    // Each part gives at most a page of the rows after the row; the page is cut from them together.
+    QStringList parts;
     QStringList limited;
-    for (const QString& part : statement.parts) limited << limitedPart(type, part, offset + rows);
-    return paged(unionOf(statement.parts, statement.partsOrder, limited));
+    for (const SearchStatement::Piece& piece : statement.pieces) {
+        parts << pieceText(piece, after);
+        limited << limitedPart(type, parts.last(), rows);
+    }
+    return firstRowsOf(type, unionOf(parts, statement.partsOrder, limited), rows);
 }
 
 QString SearchRow::BILGI() const
@@ -489,11 +560,22 @@ QString SearchRow::CINSText() const
     return {};
 }
 
-QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& statement, int offset, int rows)
+QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& statement,
+                            const std::optional<SearchRow>& after, int rows)
 {
-    db::Query q(connection, pageOf(connection.type(), statement, offset, rows));
-    q.bind(statement.params).exec();
+    db::Params params = statement.params;
+    QString later;
+    if (after) {
+        db::Keyset keyset(params, QStringLiteral("PK"), connection.type());
+        const db::KeyCondition condition = keyset.row(statement.keys, db::KeyOp::Greater, after->orderValues);
+        if (condition.kind == db::KeyCondition::Kind::False) return {};
+        later = condition.sql();
+    }
+    db::Query q(connection, pageOf(connection.type(), statement, later, rows));
+    q.bind(params).exec();
     const QSqlRecord record = q.raw().record();
+    QList<int> keyColumns;
+    for (const QString& name : statement.keyColumns) keyColumns << record.indexOf(name);
     const auto column = [&record](const char* name) { return record.indexOf(QLatin1String(name)); };
     const int mukno = column("MUKNO"), teksicno = column("TEKSICNO"), tur = column("TUR"), adi = column("ADI"),
               soyadi = column("SOYADI"), kurum = column("KURUM"), baba = column("BABA"), tckno = column("TCKNO"),
@@ -513,6 +595,7 @@ QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& s
         row.CINS = text(cins);
         row.MESLEK = text(meslek);
         row.ADR = text(adr);
+        for (const int k : keyColumns) row.orderValues << (k < 0 ? QVariant() : q.value(k));
         list << row;
     }
     return list;

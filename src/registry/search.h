@@ -1,10 +1,14 @@
 #pragma once
 
 #include "platform/db/connection.h"
+#include "platform/db/keyset.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
 
 namespace registry {
 
@@ -48,11 +52,29 @@ struct SearchRequest {
 // blank may end the first name column or lie inside it) is made of parts, one per range, each
 // walking its index in the list's order; a page takes the first rows of each part and orders
 // those together (a row that two parts find is listed once).
+//
+// A page never skips rows by their count: it is the first rows after the last row of the page
+// before, compared by the order's keys (platform/db/keyset.h), which end on the row's own
+// numbers so that no two rows tie; so a person another desk saves or deletes between two pages
+// neither shows a row twice nor passes one over.
 struct SearchStatement {
     QString sql;            // the whole statement, without paging
     QStringList parts;      // the parts when there are several; empty for a single statement
     QString partsOrder;     // their common order, by column positions
     db::Params params;
+
+    // Each part (the single statement's one) as its select list and source, its conditions and
+    // its ORDER BY, so that a page adds the condition after a row to each.
+    struct Piece {
+        QString head;
+        QStringList where;
+        QString order;
+    };
+    QList<Piece> pieces;
+    // The list's order as keys, the row's own numbers last, and the column of the select list each
+    // one is read from.
+    QList<db::OrderKey> keys;
+    QStringList keyColumns;
 };
 
 // The search with the typed text (the dialog's SORGULA; also its opening, with the empty text).
@@ -65,8 +87,9 @@ SearchStatement searchStatement(db::DbType type, const SearchRequest& request);
 // The listing after the criterion was changed: every row in the criterion's order ("Kamu/Tüzel":
 // the persons of kinds "T" and "K"). The text is not used.
 SearchStatement listStatement(db::DbType type, const SearchRequest& request);
-// The statement for the rows offset+1 .. offset+rows, in the database type's form.
-QString pageOf(db::DbType type, const SearchStatement& statement, int offset, int rows);
+// The statement for the first `rows` rows for which `after` holds (the condition after the last row
+// read; empty from the start), in the database type's form.
+QString pageOf(db::DbType type, const SearchStatement& statement, const QString& after, int rows);
 
 // One row of a result list. Missing values read as empty (numbers as 0).
 struct SearchRow {
@@ -87,10 +110,14 @@ struct SearchRow {
     QString BILGI() const;
     // "Erkek" / "Kadın", empty for another letter.
     QString CINSText() const;
+
+    // The row's values of the list's order as read (a missing name apart from an empty one).
+    QVariantList orderValues;
 };
 
-// Reads rows offset .. offset+rows-1 of the statement.
-QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& statement, int offset, int rows);
+// Reads the first `rows` rows of the statement after the row `after` (from the start without one).
+QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& statement,
+                            const std::optional<SearchRow>& after, int rows);
 
 // "Eski Siciller": the taxpayer number of the person's property-tax accrual voucher with the
 // highest voucher number, 0 when the person has none.

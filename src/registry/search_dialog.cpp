@@ -367,7 +367,7 @@ void SearchDialog::findAndChoose()
 {
     // Without a list there is nothing to look at: the typed text is searched now and its first
     // hit taken.
-    const QList<SearchRow> first = searchRows(dm_.main(), searchStatement(dm_.main().type(), request()), 0, 1);
+    const QList<SearchRow> first = searchRows(dm_.main(), searchStatement(dm_.main().type(), request()), std::nullopt, 1);
     chooseRow(first.isEmpty() ? nullptr : &first.first());
 }
 

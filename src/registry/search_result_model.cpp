@@ -43,7 +43,9 @@ void SearchResultModel::clear()
 void SearchResultModel::readPage()
 {
     if (!connection_) return;
-    const QList<SearchRow> page = searchRows(*connection_, statement_, int(rows_.size()), pageRows_);
+    // On after the last row read, by its keys, never by a count of rows skipped.
+    const QList<SearchRow> page =
+        searchRows(*connection_, statement_, rows_.isEmpty() ? std::nullopt : std::optional(rows_.last()), pageRows_);
     // A full page may have more behind it.
     more_ = page.size() == pageRows_;
     if (page.isEmpty()) return;

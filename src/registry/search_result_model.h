@@ -11,8 +11,8 @@ namespace db { class Connection; }
 namespace registry {
 
 // The rows of a search dialog's list. A search reads one page (what the grid shows and a little
-// more); scrolling to its end reads the next page. Each page is a statement of its own, so no
-// cursor or transaction stays open while the user looks at the list.
+// more); scrolling to its end reads the next page, the rows after the last one read. Each page is
+// a statement of its own, so no cursor or transaction stays open while the user looks at the list.
 class SearchResultModel : public QAbstractTableModel {
 public:
     struct Column {

@@ -32,6 +32,8 @@ void TaxpayerListModel::run(db::Connection& connection, TaxpayerListQuery query,
     rows_.clear();
     numbers_.clear();
     positions_.clear();
+    readTo_ = 0;
+    lastRead_.reset();
     piecesRead_ = 0;
     total_ = 0;
     try {
@@ -58,25 +60,38 @@ void TaxpayerListModel::clear()
     rows_.clear();
     numbers_.clear();
     positions_.clear();
+    readTo_ = 0;
+    lastRead_.reset();
     total_ = 0;
     endResetModel();
 }
 
 void TaxpayerListModel::readPiece(int index) const
 {
-    const int end = std::min(total_, index + pieceRows_);
+    int first = index;
+    int end = std::min(total_, index + pieceRows_);
     try {
         QList<TaxpayerListRow> piece;
-        const auto before = rows_.constFind(index - 1);
-        if (numbers_.isEmpty() && before != rows_.constEnd() && before->MUKNO != 0) {
-            // Going on from a row already read: by its number, wherever it stands.
-            piece = query_.rowsAfter(*connection_, before->MUKNO, end - index);
-        } else if (numbers_.isEmpty() && index < kPlaceReadLimit) {
-            piece = query_.rows(*connection_, index, end - index);
+        const bool onByNumber = numbers_.isEmpty() && (index == readTo_ || index < kPlaceReadLimit);
+        if (onByNumber && readTo_ >= total_) {
+            // The list ended before its count (deleted meanwhile, or a piece that failed): the
+            // places left stay empty.
+        } else if (onByNumber) {
+            // On from the last row read, by its number, up to the piece that holds the row.
+            first = readTo_;
+            piece = query_.rowsAfter(*connection_, lastRead_, end - first);
+            readTo_ += int(piece.size());
+            if (!piece.isEmpty()) lastRead_ = piece.last().MUKNO;
+            // Fewer rows than counted: the rest of the list was deleted meanwhile.
+            if (piece.size() < end - first) readTo_ = total_;
         } else {
             // Far into the list the engine would walk every row before the place: the list's
-            // numbers are read once instead, and every piece is read by its numbers.
-            if (numbers_.isEmpty()) numbers_ = query_.numbers(*connection_);
+            // numbers are read once instead, and every piece is read by its numbers. The rows read
+            // on by number before go, so that every place comes from that one statement.
+            if (numbers_.isEmpty()) {
+                numbers_ = query_.numbers(*connection_);
+                rows_.clear();
+            }
             const QList<qint64> wanted = numbers_.mid(index, end - index);
             QHash<qint64, TaxpayerListRow> found;
             for (const TaxpayerListRow& r : query_.rowsOf(*connection_, wanted)) found.insert(r.MUKNO, r);
@@ -87,22 +102,23 @@ void TaxpayerListModel::readPiece(int index) const
                 piece << r;
             }
         }
-        ++piecesRead_;
-        if (withCounts_) {
+        if (!piece.isEmpty()) ++piecesRead_;
+        if (withCounts_ && !piece.isEmpty()) {
             QList<qint64> read;
             for (const TaxpayerListRow& r : std::as_const(piece)) read << r.MUKNO;
             const QHash<qint64, PropertyCounts> counts = propertyCounts(*connection_, read);
             for (TaxpayerListRow& r : piece) r.counts = counts.value(r.MUKNO);
         }
-        for (int i = 0; i < piece.size() && index + i < total_; ++i) rows_.insert(index + i, piece[i]);
+        for (int i = 0; i < piece.size() && first + i < total_; ++i) rows_.insert(first + i, piece[i]);
     } catch (const std::exception& e) {
         // Asked from the grid's painting: the failure is said once the painting is over, and
         // the piece stays empty instead of being asked for again and again.
         const QString text = QString::fromUtf8(e.what());
         QMetaObject::invokeMethod(
             const_cast<TaxpayerListModel*>(this), [text] { shell::showUnexpectedError(text); }, Qt::QueuedConnection);
+        readTo_ = total_;
     }
-    for (int i = index; i < end; ++i)
+    for (int i = first; i < end; ++i)
         if (!rows_.contains(i)) rows_.insert(i, TaxpayerListRow{});
 }
 

@@ -18,8 +18,11 @@ inline constexpr int kPlaceReadLimit = 5000;
 // The rows of a taxpayer list behind its grid. The list knows its length from the start (a
 // count, or the list's numbers in an order other than the taxpayer number) and reads a piece of
 // rows when the grid first shows one of them, with one grouped statement for the property counts
-// of the piece; no cursor or transaction stays open while the list is shown. A piece that
-// follows one already read is read on from its last taxpayer number.
+// of the piece; no cursor or transaction stays open while the list is shown. In the taxpayer
+// number order the rows are read from the first on, each piece after the last taxpayer number
+// read (a row further down reads the rows before it in the same statement), so a taxpayer another
+// desk adds or deletes meanwhile neither shows a row twice nor passes one over; far down, and in
+// the other orders, every place comes from the list's numbers read in one statement.
 class TaxpayerListModel : public QAbstractTableModel {
 public:
     struct Column {
@@ -62,6 +65,10 @@ private:
     mutable QList<qint64> numbers_;          // the list's numbers in its order, once read
     mutable QHash<qint64, int> positions_;   // of numbers_, made when first asked
     mutable QHash<int, TaxpayerListRow> rows_;
+    // In the taxpayer-number order before the numbers are read: the rows read from the first on,
+    // and the number of the last one.
+    mutable int readTo_ = 0;
+    mutable std::optional<qint64> lastRead_;
     mutable int piecesRead_ = 0;
     int pieceRows_ = 100;
 };

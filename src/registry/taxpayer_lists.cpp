@@ -17,13 +17,7 @@ constexpr int kCountChunk = 100;
 // it one grouped statement over every property is cheaper.
 constexpr int kPrintCountsPerRow = 20000;
 
-QString pageClause(db::DbType type, qint64 offset, int rows)
-{
-    if (type == db::DbType::Firebird) return QStringLiteral(" ROWS %1 TO %2").arg(offset + 1).arg(offset + rows);
-    return QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(rows);
-}
-
-QString firstRows(db::DbType type, int rows)
+QString firstRowsClause(db::DbType type, int rows)
 {
     if (type == db::DbType::Firebird) return QStringLiteral(" ROWS %1").arg(rows);
     return QStringLiteral(" OFFSET 0 ROWS FETCH NEXT %1 ROWS ONLY").arg(rows);
@@ -187,14 +181,14 @@ QList<TaxpayerListRow> TaxpayerListQuery::read(db::Connection& connection, const
     return list;
 }
 
-QString TaxpayerListQuery::pageSql(db::DbType type, qint64 offset, int rows) const
+QString TaxpayerListQuery::firstSql(db::DbType type, int rows) const
 {
-    return sql() + pageClause(type, offset, rows);
+    return sql() + firstRowsClause(type, rows);
 }
 
 QString TaxpayerListQuery::afterSql(db::DbType type, int rows) const
 {
-    return select() + from(false) + where(QStringLiteral("M.MUKNO>:LAST")) + orderLine() + firstRows(type, rows);
+    return select() + from(false) + where(QStringLiteral("M.MUKNO>:LAST")) + orderLine() + firstRowsClause(type, rows);
 }
 
 qint64 TaxpayerListQuery::count(db::Connection& connection) const
@@ -202,17 +196,19 @@ qint64 TaxpayerListQuery::count(db::Connection& connection) const
     return connection.scalar("SELECT COUNT(*) SAY" + from(true) + where({}), condition_.params).toLongLong();
 }
 
-QList<TaxpayerListRow> TaxpayerListQuery::rows(db::Connection& connection, qint64 offset, int rows) const
+QList<TaxpayerListRow> TaxpayerListQuery::firstRows(db::Connection& connection, int rows) const
 {
     if (rows <= 0) return {};
-    return read(connection, pageSql(connection.type(), offset, rows), condition_.params);
+    return read(connection, firstSql(connection.type(), rows), condition_.params);
 }
 
-QList<TaxpayerListRow> TaxpayerListQuery::rowsAfter(db::Connection& connection, qint64 MUKNO, int rows) const
+QList<TaxpayerListRow> TaxpayerListQuery::rowsAfter(db::Connection& connection, std::optional<qint64> MUKNO,
+                                                    int rows) const
 {
     if (rows <= 0) return {};
+    if (!MUKNO) return firstRows(connection, rows);
     db::Params params = condition_.params;
-    params.append({"LAST", MUKNO});
+    params.append({"LAST", *MUKNO});
     return read(connection, afterSql(connection.type(), rows), params);
 }
 

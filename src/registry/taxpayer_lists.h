@@ -83,17 +83,19 @@ public:
 
     // The whole statement (select, joins, condition line, order).
     QString sql() const;
-    // In the form of the database type: rows offset+1 .. offset+rows; the first rows after the
-    // taxpayer number :LAST (taxpayer-number order).
-    QString pageSql(db::DbType type, qint64 offset, int rows) const;
+    // In the form of the database type: the list's first rows; the first rows after the taxpayer
+    // number :LAST (taxpayer-number order). No piece is ever cut by a count of rows skipped: a
+    // taxpayer another desk adds or deletes meanwhile would show a row twice or pass one over.
+    QString firstSql(db::DbType type, int rows) const;
     QString afterSql(db::DbType type, int rows) const;
     const db::Params& params() const { return condition_.params; }
 
     qint64 count(db::Connection& connection) const;
-    // Rows offset .. offset+rows-1 in the list's order.
-    QList<TaxpayerListRow> rows(db::Connection& connection, qint64 offset, int rows) const;
-    // In the taxpayer-number order: the rows after the given taxpayer number.
-    QList<TaxpayerListRow> rowsAfter(db::Connection& connection, qint64 MUKNO, int rows) const;
+    // The list's first rows in its order.
+    QList<TaxpayerListRow> firstRows(db::Connection& connection, int rows) const;
+    // In the taxpayer-number order: the rows after the given taxpayer number, from the start
+    // without one.
+    QList<TaxpayerListRow> rowsAfter(db::Connection& connection, std::optional<qint64> MUKNO, int rows) const;
     // The rows of these taxpayer numbers that the filter lets through, in no particular order.
     QList<TaxpayerListRow> rowsOf(db::Connection& connection, const QList<qint64>& taxpayers) const;
     // Every taxpayer number of the list, in its order.

@@ -5,11 +5,18 @@
 // every kind starting at 1.
 
 #include "city/data_shapes.h"
+#include "city/picked_lines.h"
 
 #include "accruals/accrual_layouts.h"
 #include "accruals/accrual_lists.h"
 #include "accruals/voucher_deletion.h"
+#include "collections/collection_check.h"
+#include "collections/collection_deletion.h"
+#include "collections/collection_codes.h"
 #include "collections/collection_list_views.h"
+#include "collections/collection_voucher.h"
+#include "collections/collection_save.h"
+#include "collections/tfrmthslst.h"
 #include "debts/remaining_debts.h"
 #include "office/audit_log.h"
 #include "property/property_list_filters.h"
@@ -21,11 +28,17 @@
 #include "common/codes.h"
 #include "registry/number_columns.h"
 #include "registry/renumbering.h"
+#include "registry/search.h"
+#include "registry/search_result_model.h"
 #include "registry/taxpayer.h"
+#include "registry/taxpayer_list_model.h"
+#include "registry/taxpayer_lists.h"
 #include "shell/global_settings.h"
 #include "support/test_database.h"
+#include "support/two_desks.h"
 
 #include <QDateTime>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTime>
 
@@ -458,7 +471,7 @@ TEST_F(DayListPlaces, ARowsPlaceIsItsRowInTheWholeListInEveryOrder)
         collections::DayListFilter f;
         f.date = QDate(2024, 4, 10);
         f.order = order;
-        const QList<collections::DayListRow> all = collections::dayListPage(*c, f, 0, 1000000);
+        const QList<collections::DayListRow> all = collections::dayListPage(*c, f, std::nullopt, 1000000);
         ASSERT_GT(all.size(), 300);
         QList<int> rows;
         for (int i = 0; i < all.size(); ++i) {
@@ -478,6 +491,210 @@ TEST_F(DayListPlaces, ARowsPlaceIsItsRowInTheWholeListInEveryOrder)
         }
         EXPECT_EQ(wrong, 0) << "of " << rows.size() << " rows placed";
     }
+}
+
+// The collection day list as its grid reads it (a page of the model at a time, each when a row of
+// it is first shown), against the one statement it stands for (the list the consistency check
+// walks, and the count and total under the grid): the same rows in the same order with the same
+// total, in every order and filter, over collections of persons of every name shape, with ties of
+// one name, of one receipt number and of a missing receipt number larger than a page.
+class DayListPages : public OnOneFile<DayListPages> {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        city::ShapedRegistry shape;
+        shape.persons = 1500;
+        shape.tiePersons = collections::DayListModel::kPage + 30;
+        city::addShapedRegistry(*c, shape);
+        city::addDaysCollections(*c, kDay, 1000);
+        city::takeIndexStatistics(*c);
+    }
+    static inline const QDate kDay{2024, 4, 10};
+};
+
+namespace {
+
+QString dayListText(qint64 THSFISNO, qint64 MUKNO, qint64 MAKNO, Money TUTAR)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(THSFISNO).arg(MUKNO).arg(MAKNO).arg(TUTAR.toDisplay());
+}
+
+// The list as its grid shows it: every row of the model asked in turn, `before(i)` run before row
+// i is asked (another desk's work between two pages).
+QStringList dayListAsShown(db::Connection& c, const collections::DayListFilter& f, Money* total = nullptr,
+                           const std::function<void(int)>& before = {})
+{
+    collections::DayListModel model(c);
+    model.query(f);
+    if (total) *total = model.total();
+    QStringList rows;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        if (before) before(i);
+        const std::optional<collections::DayListRow> r = model.row(i);
+        if (!r) {
+            rows << QStringLiteral("(no row %1)").arg(i);
+            continue;
+        }
+        rows << dayListText(r->THSFISNO, r->MUKNO, r->MAKNO, r->TUTAR);
+    }
+    return rows;
+}
+
+// The one statement: the rows the consistency check walks, first to last.
+QStringList dayListAtOnce(db::Connection& c, const collections::DayListFilter& f, Money* total = nullptr)
+{
+    QStringList rows;
+    Money sum;
+    for (const collections::CheckedVoucher& v : collections::dayListCheckRows(c, f)) {
+        rows << dayListText(v.THSFISNO, v.MUKNO, v.MAKNO, v.total);
+        sum += v.total;
+    }
+    if (total) *total = sum;
+    return rows;
+}
+
+const collections::DayListOrder kDayListOrders[] = {collections::DayListOrder::VoucherNo,
+                                                    collections::DayListOrder::TaxpayerNo,
+                                                    collections::DayListOrder::Name,
+                                                    collections::DayListOrder::ReceiptNo};
+
+} // namespace
+
+TEST_F(DayListPages, TheGridsPagesGiveTheOneStatementsRowsOrderAndTotalInEveryOrder)
+{
+    auto c = testing_support::openDatabase(*file_);
+    const struct {
+        const char* name;
+        bool fromDate;
+        const char* ODTUR;
+    } filters[] = {{"the day", false, ""}, {"from the day on", true, ""}, {"from the day on, by card", true, "K"}};
+    for (const collections::DayListOrder order : kDayListOrders)
+        for (const auto& filter : filters) {
+            SCOPED_TRACE(QString("order %1, %2").arg(int(order)).arg(filter.name).toStdString());
+            collections::DayListFilter f;
+            f.date = kDay;
+            f.fromDate = filter.fromDate;
+            f.ODTUR = QString::fromLatin1(filter.ODTUR);
+            f.order = order;
+            Money wholeTotal;
+            const QStringList whole = dayListAtOnce(*c, f, &wholeTotal);
+            ASSERT_GT(whole.size(), filter.ODTUR[0] ? 2 * collections::DayListModel::kPage
+                                                    : 5 * collections::DayListModel::kPage);
+            Money shownTotal;
+            const QStringList shown = dayListAsShown(*c, f, &shownTotal);
+            EXPECT_TRUE(shown == whole) << firstDifference(shown, whole);
+            EXPECT_EQ(shownTotal.toDisplay(), wholeTotal.toDisplay());
+        }
+}
+
+// The taxpayer list ("MÜKELLEF LİSTESİ") as its grid reads it, in pieces from the top and after
+// a jump far down, against its one statement (the list's numbers in its order), on the registry
+// of every name shape.
+TEST_F(ListPages, TheTaxpayerListsPiecesGiveTheOneStatementsRowsInEveryOrder)
+{
+    for (const registry::TaxpayerListOrder order : {registry::TaxpayerListOrder::TaxpayerNo,
+                                                    registry::TaxpayerListOrder::RegistryNo,
+                                                    registry::TaxpayerListOrder::Name}) {
+        SCOPED_TRACE(int(order));
+        registry::TaxpayerListFilter f;
+        f.order = order;
+        const registry::TaxpayerListQuery query(registry::TaxpayerListLayout::Filtered, f);
+        QStringList whole;
+        for (const qint64 n : query.numbers(c())) whole << QString::number(n);
+        ASSERT_GT(whole.size(), counts_.taxpayers / 2);
+        EXPECT_EQ(query.count(c()), whole.size());
+        for (const int jump : {0, 357, int(whole.size()) - 3}) {
+            SCOPED_TRACE(jump);
+            registry::TaxpayerListModel model;
+            model.setPieceRows(97);
+            model.run(c(), query, false);
+            ASSERT_EQ(model.rowCount(), whole.size());
+            // A row far down first, as a drag of the scroll bar asks it; then every row.
+            ASSERT_NE(model.row(jump), nullptr);
+            QStringList shown;
+            for (int i = 0; i < model.rowCount(); ++i) {
+                const registry::TaxpayerListRow* r = model.row(i);
+                shown << (r ? QString::number(r->MUKNO) : QStringLiteral("(no row)"));
+            }
+            EXPECT_TRUE(shown == whole) << firstDifference(shown, whole);
+        }
+    }
+}
+
+// The search dialogs' lists as their grid reads them (a page, and the next one each time the grid
+// is scrolled to its end), against the one statement each stands for, in every criterion's
+// order, of persons and of taxpayers, with and without old registries: names with NULL and '' in
+// either column, case variants, dotted and dotless i, ties of one name larger than a page.
+namespace {
+
+QString searchRowText(const registry::SearchRow& r)
+{
+    return QStringList{QString::number(r.MUKNO), QString::number(r.TEKSICNO), r.ADI, r.SOYADI, r.KURUM, r.TCKNO}.join('|');
+}
+
+QStringList searchAtOnce(db::Connection& c, const registry::SearchStatement& s)
+{
+    auto q = c.prepare(s.sql);
+    q.bind(s.params).exec();
+    const QSqlRecord record = q.raw().record();
+    const auto text = [&](const char* name) {
+        const int i = record.indexOf(QLatin1String(name));
+        return i < 0 ? QString() : q.value(i).toString();
+    };
+    QStringList rows;
+    while (q.next())
+        rows << QStringList{QString::number(text("MUKNO").toLongLong()), QString::number(text("TEKSICNO").toLongLong()),
+                            text("ADI"), text("SOYADI"), text("KURUM"), text("TCKNO")}
+                    .join('|');
+    return rows;
+}
+
+QStringList searchAsShown(db::Connection& c, const registry::SearchStatement& s, int pageRows)
+{
+    registry::SearchResultModel model;
+    model.setPageRows(pageRows);
+    model.run(c, s);
+    for (int pages = 0; pages < 100000 && model.canFetchMore({}); ++pages) model.fetchMore({});
+    QStringList rows;
+    for (const registry::SearchRow& r : model.rows()) rows << searchRowText(r);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(ListPages, TheSearchListsPagesGiveTheOneStatementsRowsInEveryOrder)
+{
+    using registry::SearchFamily;
+    using registry::SearchLayout;
+    int compared = 0;
+    for (const SearchFamily family : {SearchFamily::Person, SearchFamily::Taxpayer})
+        for (const bool oldRegistries : {false, true}) {
+            if (family == SearchFamily::Person && oldRegistries) continue;
+            for (int criterion = 0; criterion < registry::criterionCount(family); ++criterion)
+                for (const QString& text : {QString(), QStringLiteral("a"), QStringLiteral("İ"), QStringLiteral("1")}) {
+                    registry::SearchRequest r{family, SearchLayout::Short, criterion, text, oldRegistries};
+                    // The listing after a change of criterion, and the search with the typed text.
+                    for (const bool listing : {true, false}) {
+                        if (listing && !text.isEmpty()) continue;
+                        SCOPED_TRACE(QString("family %1, old %2, criterion %3, text \"%4\", listing %5")
+                                         .arg(int(family)).arg(oldRegistries).arg(criterion).arg(text).arg(listing)
+                                         .toStdString());
+                        const registry::SearchStatement s = listing ? registry::listStatement(c().type(), r)
+                                                                    : registry::searchStatement(c().type(), r);
+                        const QStringList whole = searchAtOnce(c(), s);
+                        if (whole.size() < 60) continue;
+                        ++compared;
+                        // A listing of the whole registry sorts every row for each page: the grid's
+                        // larger pages keep the run short (the ties of one name are larger still).
+                        const int rows = listing ? 200 : 29;
+                        const QStringList shown = searchAsShown(c(), s, rows);
+                        EXPECT_TRUE(shown == whole) << rows << " a page: " << firstDifference(shown, whole);
+                    }
+                }
+        }
+    EXPECT_GT(compared, 15);
 }
 
 // A renumbering at another desk while a list is read: the rows after it are still those of the
@@ -1099,5 +1316,255 @@ TEST_F(SalesListPagesTest, AnEmptyListAndALastPageExactlyFullReadOnceEachWay)
             for (int n = 0; n < 1000 && !pages.atStart(); ++n) back = texts(pages.previous(*c_)) + back;
             EXPECT_TRUE(back == expected.mid(0, before)) << firstDifference(back, expected.mid(0, before));
         }
+    }
+}
+
+// Lists read in pages at desk A while desk B saves and deletes rows of them between two pages, on
+// the private Firebird server on loopback: the pages after it show every row the list held when
+// it was opened, once each, in its order; a row B deleted after its page was shown keeps its
+// place, and a row B saved where the list was already read does not push the rows after it
+// along (no row shown twice, none passed over).
+namespace {
+
+const QDate kDeskDay(2024, 4, 10);
+const QDateTime kNow(kDeskDay, QTime(11, 0));
+
+shell::GlobalSettings deskSettings()
+{
+    shell::GlobalSettings settings;
+    settings.registry.YIL = QStringLiteral("2024");
+    settings.ETANIM.IZL = QStringLiteral("H");
+    settings.ETANIM.MAKDUR = QStringLiteral("E");
+    return settings;
+}
+
+// The open lines of a taxpayer as the collection screen hands them to the save.
+QList<collections::PickedRow> openLines(db::Connection& c, qint64 MUKNO)
+{
+    auto q = c.prepare(QStringLiteral("SELECT %1 FROM THKTHS WHERE TUR='2' AND MUKNO=:M AND COALESCE(THSFISNO,0)=0"
+                                      " AND COALESCE(ICRANO,0)=0 AND COALESCE(TAKFISNO,0)=0 ORDER BY HARNO")
+                           .arg(QLatin1String(city::kPickedColumns)));
+    q.bind("M", MUKNO).exec();
+    QList<collections::PickedRow> out;
+    while (q.next()) out << city::pickedRowOf(q);
+    return out;
+}
+
+// Desk B's cashier takes the open lines of the first taxpayer of `rows` (the day list's rows, as
+// "THSFISNO|MUKNO|...") that owes any, in cash on the list's day; the new voucher's number.
+qint64 payAtDeskB(db::Connection& b, const shell::GlobalSettings& settings, const QStringList& rows)
+{
+    for (const QString& row : rows) {
+        const qint64 MUKNO = row.section('|', 1, 1).toLongLong();
+        const QList<collections::PickedRow> open = openLines(b, MUKNO);
+        if (open.isEmpty()) continue;
+        collections::CollectionDraft d;
+        d.MUKNO = MUKNO;
+        d.TEKSICNO = b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", MUKNO}}).toLongLong();
+        d.TARIH = kDeskDay;
+        d.dateText = kDeskDay.toString(QStringLiteral("dd/MM/yyyy"));
+        d.ACIK = QStringLiteral("EMLAK TAHSİLATI");
+        d.DUZ = QStringLiteral("VEZNEDAR");
+        d.VEZNO = 1;
+        d.SERI = QStringLiteral("A");
+        d.ODTUR = QStringLiteral("N");
+        d.paymentIndex = collections::paymentTypeIndex(d.ODTUR);
+        d.picked << open.first();
+        const collections::SaveResult r = collections::KAYITISLEMI(b, settings, d, kNow);
+        if (!r.saved()) ADD_FAILURE() << "desk B's save was refused: " << collections::saveMessage(r).toStdString();
+        return r.saved() ? r.THSFISNO : 0;
+    }
+    ADD_FAILURE() << "no taxpayer of the rows owes anything";
+    return 0;
+}
+
+// Desk B deletes the voucher of the row, as the list's "Sil (F10)" does.
+void deleteAtDeskB(db::Connection& b, const shell::GlobalSettings& settings, const QString& row)
+{
+    const qint64 THSFISNO = row.section('|', 0, 0).toLongLong();
+    auto q = b.prepare(QStringLiteral("SELECT TEKSICNO, MUKNO, MAKNO, TUTAR, VEZ, THSTUR FROM TAHSIL WHERE TUR='2' AND THSFISNO=:F"));
+    q.bind("F", THSFISNO).exec();
+    ASSERT_TRUE(q.next()) << THSFISNO;
+    collections::UndoRequest u;
+    u.TEKSICNO = q.value(0).toLongLong();
+    u.MUKNO = q.value(1).toLongLong();
+    u.THSFISNO = THSFISNO;
+    u.MAKNO = q.value(2).toLongLong();
+    u.TARIH = kDeskDay;
+    u.TUTAR = Money::fromVariant(q.value(3));
+    u.VEZ = q.value(4).toString().trimmed();
+    u.THSTUR = q.value(5).toString().trimmed();
+    u.place = collections::UndoPlace::List;
+    u.transferredAcknowledged = true;
+    const collections::DeletionResult r = collections::runDeletion(b, settings, u, kNow);
+    EXPECT_EQ(r.outcome, collections::UndoOutcome::Done) << r.message.toStdString();
+}
+
+QString deskRowText(qint64 THSFISNO, qint64 MUKNO)
+{
+    return QStringLiteral("%1|%2").arg(THSFISNO).arg(MUKNO);
+}
+
+} // namespace
+
+// In every order of the day list: B deletes a voucher of the first page once A has shown it, and
+// before A's third page pays a taxpayer of the first page, the new voucher standing before the
+// rows A reads next. A shows every row of the list as it was opened, once, in its order.
+TEST(ListPagesTwoDesks, TheCollectionDayListNeitherRepeatsNorSkipsARowWhileAnotherDeskSavesAndDeletes)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("day_list_pages"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    city::ShapedRegistry shape;
+    shape.persons = 900;
+    shape.tiePersons = collections::DayListModel::kPage + 20;
+    city::addShapedRegistry(desks.a(), shape);
+    // Numbers of B's new vouchers start at 1, before every one written here.
+    city::addDaysCollections(desks.a(), kDeskDay, 1000);
+    city::takeIndexStatistics(desks.a());
+    const shell::GlobalSettings settings = deskSettings();
+    constexpr int kPage = collections::DayListModel::kPage;
+    for (const collections::DayListOrder order : {collections::DayListOrder::VoucherNo,
+                                                  collections::DayListOrder::TaxpayerNo,
+                                                  collections::DayListOrder::Name,
+                                                  collections::DayListOrder::ReceiptNo}) {
+        SCOPED_TRACE(int(order));
+        collections::DayListFilter f;
+        f.date = kDeskDay;
+        f.order = order;
+        QStringList before;
+        for (const collections::CheckedVoucher& v : collections::dayListCheckRows(desks.a(), f))
+            before << deskRowText(v.THSFISNO, v.MUKNO);
+        ASSERT_GT(before.size(), 3 * kPage);
+
+        collections::DayListModel model(desks.a());
+        model.query(f);
+        ASSERT_EQ(model.rowCount(), before.size());
+        QStringList shown;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            if (i == kPage) deleteAtDeskB(desks.b(), settings, before[kPage / 10]);
+            if (i == 2 * kPage) {
+                const qint64 saved = payAtDeskB(desks.b(), settings, before.mid(0, kPage / 2));
+                ASSERT_GT(saved, 0);
+                // The new voucher stands where A has read already.
+                const std::optional<int> at = collections::dayListVoucherPosition(desks.b(), f, saved);
+                ASSERT_TRUE(at.has_value());
+                ASSERT_LT(*at, 2 * kPage) << "voucher " << saved;
+            }
+            const std::optional<collections::DayListRow> r = model.row(i);
+            shown << (r ? deskRowText(r->THSFISNO, r->MUKNO) : QStringLiteral("(no row %1)").arg(i));
+        }
+        EXPECT_TRUE(shown == before) << firstDifference(shown, before);
+    }
+}
+
+// The taxpayer list by taxpayer number: A shows its first piece and then a row far down (a drag
+// of the scroll bar); between them B deletes a taxpayer A has shown, and before A reads on B
+// saves a new taxpayer under a free number at the top of the list. A shows every row of the list
+// as it was opened, once, in its order.
+TEST(ListPagesTwoDesks, TheTaxpayerListNeitherRepeatsNorSkipsARowWhileAnotherDeskSavesAndDeletes)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("taxpayer_list_pages"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    city::ShapedRegistry shape;
+    shape.persons = 700;
+    shape.tiePersons = 150;
+    shape.firstMUKNO = 1001;
+    shape.firstTEKSICNO = 1001;
+    city::addShapedRegistry(desks.a(), shape);
+    city::takeIndexStatistics(desks.a());
+    const shell::GlobalSettings settings = deskSettings();
+    const qint64 person = desks.a().scalar(QStringLiteral("SELECT MIN(TEKSICNO) FROM SICIL")).toLongLong();
+    const auto newTaxpayer = [&](db::Connection& desk, qint64 MUKNO) {
+        registry::TaxpayerRecord t;
+        t.MUKNO = MUKNO;
+        t.TEKSICNO = person;
+        const registry::TaxpayerSaved saved = registry::saveTaxpayer(desk, t, true, QStringLiteral("YENİ"), settings, kNow);
+        EXPECT_EQ(saved.problem, registry::TaxpayerProblem::None) << MUKNO;
+    };
+    // A taxpayer without history at the top of the list, for B to delete once A has shown him.
+    newTaxpayer(desks.a(), 50);
+    constexpr int kPiece = 100;
+    for (const registry::TaxpayerListLayout layout :
+         {registry::TaxpayerListLayout::Filtered, registry::TaxpayerListLayout::Detailed}) {
+        SCOPED_TRACE(int(layout));
+        const registry::TaxpayerListQuery query(layout, {});
+        QStringList before;
+        for (const qint64 n : query.numbers(desks.a())) before << QString::number(n);
+        ASSERT_GT(before.size(), 4 * kPiece);
+        ASSERT_EQ(before.first(), QStringLiteral("50"));
+
+        registry::TaxpayerListModel model;
+        model.setPieceRows(kPiece);
+        model.run(desks.a(), query, layout == registry::TaxpayerListLayout::Filtered);
+        ASSERT_EQ(model.rowCount(), before.size());
+        ASSERT_NE(model.row(0), nullptr);
+        const registry::TaxpayerDeleted gone = registry::deleteTaxpayer(desks.b(), 50, person, settings, kNow);
+        ASSERT_TRUE(gone.deleted) << gone.refusal.toStdString();
+        ASSERT_NE(model.row(2 * kPiece + kPiece / 2), nullptr);
+        newTaxpayer(desks.b(), 60);
+        QStringList shown;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            const registry::TaxpayerListRow* r = model.row(i);
+            shown << (r ? QString::number(r->MUKNO) : QStringLiteral("(no row %1)").arg(i));
+        }
+        EXPECT_TRUE(shown == before) << firstDifference(shown, before);
+        // Back as it was for the next layout.
+        ASSERT_TRUE(registry::deleteTaxpayer(desks.a(), 60, person, settings, kNow).deleted);
+        newTaxpayer(desks.a(), 50);
+    }
+}
+
+// The taxpayer search dialog's lists (the listing by taxpayer number and by surname): A shows the
+// first page; B deletes a taxpayer of it before A scrolls to the second, and saves a new taxpayer
+// at the top of the list before A scrolls on. A shows every row of the list as it was opened,
+// once, in its order.
+TEST(ListPagesTwoDesks, TheSearchListsNeitherRepeatNorSkipARowWhileAnotherDeskSavesAndDeletes)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("search_list_pages"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    city::ShapedRegistry shape;
+    shape.persons = 600;
+    shape.tiePersons = 120;
+    shape.firstMUKNO = 1001;
+    shape.firstTEKSICNO = 1001;
+    city::addShapedRegistry(desks.a(), shape);
+    city::takeIndexStatistics(desks.a());
+    const shell::GlobalSettings settings = deskSettings();
+    constexpr int kPage = 30;
+    for (const int criterion : {int(registry::TaxpayerCriterion::TaxpayerNo), int(registry::TaxpayerCriterion::Surname)}) {
+        SCOPED_TRACE(criterion);
+        const registry::SearchRequest request{registry::SearchFamily::Taxpayer, registry::SearchLayout::Short, criterion,
+                                              QString(), false};
+        const registry::SearchStatement statement = registry::listStatement(desks.a().type(), request);
+        // The person at the top of the list takes a taxpayer without history, for B to delete
+        // once A has shown him (below every number of the registry, so first among his name).
+        const QStringList first = searchAtOnce(desks.a(), statement);
+        ASSERT_FALSE(first.isEmpty());
+        const qint64 person = first.first().section('|', 1, 1).toLongLong();
+        const auto newTaxpayer = [&](db::Connection& desk, qint64 MUKNO) {
+            registry::TaxpayerRecord t;
+            t.MUKNO = MUKNO;
+            t.TEKSICNO = person;
+            const registry::TaxpayerSaved saved =
+                registry::saveTaxpayer(desk, t, true, QStringLiteral("YENİ"), settings, kNow);
+            EXPECT_EQ(saved.problem, registry::TaxpayerProblem::None) << MUKNO;
+        };
+        newTaxpayer(desks.a(), 50);
+        const QStringList before = searchAtOnce(desks.a(), statement);
+        ASSERT_GT(before.size(), 4 * kPage);
+        ASSERT_TRUE(before.first().startsWith(QStringLiteral("50|%1|").arg(person))) << before.first().toStdString();
+
+        registry::SearchResultModel model;
+        model.setPageRows(kPage);
+        model.run(desks.a(), statement);
+        ASSERT_EQ(model.rows().size(), kPage);
+        ASSERT_TRUE(registry::deleteTaxpayer(desks.b(), 50, person, settings, kNow).deleted);
+        model.fetchMore({});
+        newTaxpayer(desks.b(), 60);
+        for (int pages = 0; pages < 100000 && model.canFetchMore({}); ++pages) model.fetchMore({});
+        QStringList shown;
+        for (const registry::SearchRow& r : model.rows()) shown << searchRowText(r);
+        EXPECT_TRUE(shown == before) << firstDifference(shown, before);
+        ASSERT_TRUE(registry::deleteTaxpayer(desks.a(), 60, person, settings, kNow).deleted);
     }
 }

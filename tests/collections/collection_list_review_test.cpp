@@ -31,7 +31,7 @@ TEST_F(ListReview, PositionsByNameHoldForPayersWithoutAName)
         DayListFilter f;
         f.date = QDate(2024, 4, 10);
         f.order = order;
-        const QList<DayListRow> rows = dayListPage(c(), f, 0, 10);
+        const QList<DayListRow> rows = dayListPage(c(), f, std::nullopt, 10);
         ASSERT_EQ(rows.size(), 4);
         for (int i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(dayListVoucherPosition(c(), f, rows[i].THSFISNO), std::optional<int>(i)) << rows[i].THSFISNO;

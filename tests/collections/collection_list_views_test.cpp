@@ -74,10 +74,12 @@ TEST_F(ListViews, TheDayListFiltersOrdersAndTotals)
         const DayListSize size = dayListSize(c(), f);
         EXPECT_EQ(size.count, cs.expected.size());
         EXPECT_EQ(size.total, *Money::parse(cs.total));
-        const QList<DayListRow> rows = dayListPage(c(), f, 0, 100);
+        const QList<DayListRow> rows = dayListPage(c(), f, std::nullopt, 100);
         EXPECT_EQ(numbers(rows), cs.expected);
-        // Pages cut the same order; every voucher is found where the list shows it.
-        EXPECT_EQ(numbers(dayListPage(c(), f, 1, 2)), cs.expected.mid(1, 2));
+        // A page after a row goes on in the same order; every voucher is found where the list shows it.
+        if (!rows.isEmpty()) {
+            EXPECT_EQ(numbers(dayListPage(c(), f, rows.first(), 2)), cs.expected.mid(1, 2));
+        }
         for (int i = 0; i < cs.expected.size(); ++i) {
             EXPECT_EQ(dayListVoucherPosition(c(), f, cs.expected[i]), std::optional<int>(i)) << cs.expected[i];
             const qint64 MUKNO = rows[i].MUKNO;
@@ -99,7 +101,7 @@ TEST_F(ListViews, TheDayListRowCarriesThePayerAndTheCancelledVoucherCountsZero)
     addDay();
     DayListFilter f;
     f.date = QDate(2024, 4, 10);
-    const QList<DayListRow> rows = dayListPage(c(), f, 0, 10);
+    const QList<DayListRow> rows = dayListPage(c(), f, std::nullopt, 10);
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0].BILGI(), "AYSEL ARSLAN");
     EXPECT_EQ(rows[0].BABA, "VELİ");

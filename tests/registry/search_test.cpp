@@ -29,7 +29,7 @@ QString hits(db::Connection& c, const SearchRequest& r, Kind kind)
     const registry::SearchStatement s =
         kind == Kind::Search ? registry::searchStatement(c.type(), r) : registry::listStatement(c.type(), r);
     QStringList out;
-    for (const registry::SearchRow& row : registry::searchRows(c, s, 0, 100))
+    for (const registry::SearchRow& row : registry::searchRows(c, s, std::nullopt, 100))
         out << (r.family == P ? QString::number(row.TEKSICNO)
                               : QString::number(row.MUKNO) + "/" + QString::number(row.TEKSICNO));
     return out.join(' ');
@@ -177,7 +177,7 @@ TEST(SearchStatements, TheRowsCarryWhatTheListsShow)
     r.family = P;
     r.criterion = 0;
     r.text = "101";
-    auto rows = registry::searchRows(*c, registry::searchStatement(c->type(), r), 0, 10);
+    auto rows = registry::searchRows(*c, registry::searchStatement(c->type(), r), std::nullopt, 10);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].BILGI(), "AHMET YILMAZ");
     EXPECT_EQ(rows[0].BABA, "ALİ");
@@ -187,14 +187,14 @@ TEST(SearchStatements, TheRowsCarryWhatTheListsShow)
 
     // Another kind shows its institution name; the sex "K" is "Kadın".
     r.text = "105";
-    EXPECT_EQ(registry::searchRows(*c, registry::searchStatement(c->type(), r), 0, 10).value(0).BILGI(), "ÇINAR LTD");
+    EXPECT_EQ(registry::searchRows(*c, registry::searchStatement(c->type(), r), std::nullopt, 10).value(0).BILGI(), "ÇINAR LTD");
     r.text = "102";
-    EXPECT_EQ(registry::searchRows(*c, registry::searchStatement(c->type(), r), 0, 10).value(0).CINSText(), "Kadın");
+    EXPECT_EQ(registry::searchRows(*c, registry::searchStatement(c->type(), r), std::nullopt, 10).value(0).CINSText(), "Kadın");
 
     // The taxpayer's home address joins its parts with "/", an empty part left empty.
     r.family = T;
     r.text = "1";
-    rows = registry::searchRows(*c, registry::searchStatement(c->type(), r), 0, 10);
+    rows = registry::searchRows(*c, registry::searchStatement(c->type(), r), std::nullopt, 10);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].ADR, "CUMHURİYET/ATATÜRK CD//5");
     EXPECT_EQ(rows[0].TEKSICNO, 101);
@@ -218,11 +218,16 @@ TEST(SearchStatements, PagesFollowEachOtherWithoutGapOrRepeat)
         r.criterion = l.criterion;
         r.text = l.text;
         const auto statement = registry::searchStatement(c->type(), r);
-        const auto whole = registry::searchRows(*c, statement, 0, 100);
+        const auto whole = registry::searchRows(*c, statement, std::nullopt, 100);
         ASSERT_EQ(whole.size(), l.rows) << l.text.toStdString();
         QList<qint64> paged;
-        for (int offset = 0; offset < l.rows; offset += 5)
-            for (const auto& row : registry::searchRows(*c, statement, offset, 5)) paged << row.TEKSICNO;
+        std::optional<registry::SearchRow> last;
+        for (int pages = 0; pages <= l.rows; ++pages) {
+            const auto page = registry::searchRows(*c, statement, last, 5);
+            for (const auto& row : page) paged << row.TEKSICNO;
+            if (page.size() < 5) break;
+            last = page.last();
+        }
         QList<qint64> expected;
         for (const auto& row : whole) expected << row.TEKSICNO;
         EXPECT_EQ(paged, expected) << l.criterion << " " << l.text.toStdString();
@@ -264,20 +269,27 @@ TEST(SearchStatements, TheTypedTextIsBoundInEveryDatabaseType)
     EXPECT_EQ(firebird.params[5].second.toString(), "%_[\\");
     EXPECT_EQ(firebird.params[6].second.toString(), "%_[\\");
     EXPECT_EQ(firebird.parts.size(), 2);
-    EXPECT_EQ(registry::pageOf(db::DbType::Firebird, firebird, 20, 10),
-              "SELECT * FROM (" + firebird.parts[0] + " ROWS 30) P1 UNION SELECT * FROM (" + firebird.parts[1] +
-                  " ROWS 30) P2 ORDER BY 3,2 ROWS 21 TO 30");
+    // Ordered by the names and then the registry number, so that no two rows tie.
+    EXPECT_EQ(registry::pageOf(db::DbType::Firebird, firebird, {}, 10),
+              "SELECT * FROM (" + firebird.parts[0] + " ROWS 10) P1 UNION SELECT * FROM (" + firebird.parts[1] +
+                  " ROWS 10) P2 ORDER BY 3,2,1 ROWS 10");
+    EXPECT_TRUE(firebird.parts[0].endsWith(" ORDER BY S.SOYADI,S.ADI,S.TEKSICNO")) << firebird.parts[0].toStdString();
+    // A page after a row takes the condition after it in every part.
+    EXPECT_EQ(registry::pageOf(db::DbType::Firebird, firebird, "S.TEKSICNO>:PK0", 10).count(" AND (S.TEKSICNO>:PK0) ORDER BY"),
+              2);
     const auto server = registry::searchStatement(db::DbType::SqlServer, r);
     EXPECT_TRUE(server.sql.contains("S.SOYADI+' '+S.ADI LIKE :ADS ESCAPE '\\' AND S.SOYADI LIKE :ADS0 ESCAPE '\\'"))
         << server.sql.toStdString();
     EXPECT_EQ(server.params[0].second.toString(), "AK \\%\\_\\[\\\\%");
     EXPECT_EQ(server.params[3].second.toString(), "\\%\\_\\[\\\\%");
-    EXPECT_TRUE(registry::pageOf(db::DbType::SqlServer, server, 0, 10)
+    EXPECT_TRUE(registry::pageOf(db::DbType::SqlServer, server, {}, 10)
                     .startsWith("SELECT * FROM (SELECT TOP (10) S.TEKSICNO,"));
     const auto oracle = registry::searchStatement(db::DbType::Oracle, r);
     EXPECT_TRUE(oracle.sql.contains("S.SOYADI||' '||S.ADI LIKE :ADS ESCAPE '\\'")) << oracle.sql.toStdString();
     EXPECT_EQ(oracle.params[0].second.toString(), "AK \\%\\_[\\\\%");
-    EXPECT_TRUE(registry::pageOf(db::DbType::Oracle, oracle, 0, 10).contains(" FETCH FIRST 10 ROWS ONLY) P1"));
+    EXPECT_TRUE(registry::pageOf(db::DbType::Oracle, oracle, {}, 10).contains(" FETCH FIRST 10 ROWS ONLY) P1"));
+    EXPECT_TRUE(oracle.parts[0].endsWith(" ORDER BY S.SOYADI NULLS FIRST,S.ADI NULLS FIRST,S.TEKSICNO NULLS FIRST"))
+        << oracle.parts[0].toStdString();
 
     // The address of the full taxpayer layout, and a page, in each type's form.
     SearchRequest t{T, Full, 0, QString(), false};
@@ -285,9 +297,9 @@ TEST(SearchStatements, TheTypedTextIsBoundInEveryDatabaseType)
     EXPECT_TRUE(registry::searchStatement(db::DbType::Oracle, t).sql.contains("COALESCE(D.EMAH,'')||'/'||COALESCE(D.ECAD,'')"));
     registry::SearchStatement plain;
     plain.sql = "SELECT 1 FROM X ORDER BY 1";
-    EXPECT_EQ(registry::pageOf(db::DbType::Firebird, plain, 20, 10), "SELECT 1 FROM X ORDER BY 1 ROWS 21 TO 30");
-    EXPECT_EQ(registry::pageOf(db::DbType::SqlServer, plain, 20, 10),
-              "SELECT 1 FROM X ORDER BY 1 OFFSET 20 ROWS FETCH NEXT 10 ROWS ONLY");
+    EXPECT_EQ(registry::pageOf(db::DbType::Firebird, plain, {}, 10), "SELECT 1 FROM X ORDER BY 1 ROWS 10");
+    EXPECT_EQ(registry::pageOf(db::DbType::SqlServer, plain, {}, 10),
+              "SELECT 1 FROM X ORDER BY 1 OFFSET 0 ROWS FETCH NEXT 10 ROWS ONLY");
 }
 
 TEST(SearchStatements, TextsThatCanMatchNothingFindNothingWithoutFailing)

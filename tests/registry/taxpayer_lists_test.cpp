@@ -98,7 +98,7 @@ TEST_F(TaxpayerLists, TheFiltersMakeOneConditionLineAndListTheirRows)
         EXPECT_EQ(condition.params, k.params);
         const TaxpayerListQuery q = query(f);
         EXPECT_TRUE(q.sql().contains(QString(" ") + k.line + " ORDER BY M.MUKNO") || !*k.line);
-        EXPECT_EQ(numbersOf(q.rows(*c, 0, 100)), k.rows);
+        EXPECT_EQ(numbersOf(q.firstRows(*c, 100)), k.rows);
         EXPECT_EQ(q.count(*c), k.rows.size());
         EXPECT_EQ(q.numbers(*c), k.rows);
         for (qint64 n = 1; n <= 8; ++n) EXPECT_EQ(q.holds(*c, n), k.rows.contains(n)) << n;
@@ -128,11 +128,11 @@ TEST_F(TaxpayerLists, TheOrdersAndWhatARowShows)
         for (auto layout : {TaxpayerListLayout::Filtered, TaxpayerListLayout::Detailed}) {
             TaxpayerListFilter f;
             f.order = k.order;
-            EXPECT_EQ(numbersOf(query(f, layout).rows(*c, 0, 100)), k.rows);
+            EXPECT_EQ(numbersOf(query(f, layout).firstRows(*c, 100)), k.rows);
             EXPECT_EQ(query(f, layout).numbers(*c), k.rows);
         }
     }
-    const QList<registry::TaxpayerListRow> rows = query({}).rows(*c, 0, 100);
+    const QList<registry::TaxpayerListRow> rows = query({}).firstRows(*c, 100);
     EXPECT_EQ(rows[0].BILGI(), "ZEYNEP AK");
     EXPECT_EQ(rows[1].BILGI(), "AHMET YILMAZ");
     EXPECT_EQ(rows[1].BABA, "ALİ");
@@ -314,9 +314,9 @@ TEST_F(TaxpayerLists, ThePiecesInTheFormOfEachDatabaseType)
                          " FROM MUKELLEF M LEFT JOIN SICIL S ON(S.TEKSICNO=M.TEKSICNO)"
                          " LEFT JOIN MESLEK MS ON(MS.MESKOD=S.MESKOD) WHERE S.TUR=:ST";
     EXPECT_EQ(q.sql(), base + " ORDER BY S.ADI,S.SOYADI,M.MUKNO");
-    EXPECT_EQ(q.pageSql(db::DbType::Firebird, 30, 10), q.sql() + " ROWS 31 TO 40");
-    EXPECT_EQ(q.pageSql(db::DbType::SqlServer, 30, 10), q.sql() + " OFFSET 30 ROWS FETCH NEXT 10 ROWS ONLY");
-    EXPECT_EQ(q.pageSql(db::DbType::Oracle, 0, 10), q.sql() + " OFFSET 0 ROWS FETCH NEXT 10 ROWS ONLY");
+    EXPECT_EQ(q.firstSql(db::DbType::Firebird, 10), q.sql() + " ROWS 10");
+    EXPECT_EQ(q.firstSql(db::DbType::SqlServer, 10), q.sql() + " OFFSET 0 ROWS FETCH NEXT 10 ROWS ONLY");
+    EXPECT_EQ(q.firstSql(db::DbType::Oracle, 10), q.sql() + " OFFSET 0 ROWS FETCH NEXT 10 ROWS ONLY");
 
     const TaxpayerListQuery byNumber = query({}, TaxpayerListLayout::Detailed);
     const QString shortBase = "SELECT M.MUKNO,M.TEKSICNO,S.ADI,S.SOYADI,S.TUR,S.KURUM,M.DURKOD"
