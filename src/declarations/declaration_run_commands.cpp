@@ -193,11 +193,20 @@ RunSaveResult cancelledSave()
 } // namespace
 
 RunSaveResult saveAside(QWidget* window, const db::ConnectionParams& params, const shell::GlobalSettings& settings,
-                        const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks)
+                        const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks,
+                        std::shared_ptr<const db::WorkEnd>* stoppedSave)
 {
+    if (stoppedSave && *stoppedSave) {
+        if (!shell::waitForWorkEnd(window, kUndoingProgressText, **stoppedSave)) {
+            RunSaveResult r;
+            r.outcome = RunSaveOutcome::PreviousUndoing;
+            return r;
+        }
+        stoppedSave->reset();
+    }
     bool stoppedPastLastStop = false;
     std::optional<RunSaveResult> result = shell::workAside<RunSaveResult>(
-        window, kSavingProgressText, params, saveWork(settings, input, now, hooks), &stoppedPastLastStop);
+        window, kSavingProgressText, params, saveWork(settings, input, now, hooks), &stoppedPastLastStop, stoppedSave);
     if (!result) return cancelledSave();
     result->savedPastStop = stoppedPastLastStop && result->outcome == RunSaveOutcome::Saved;
     return *result;
@@ -281,6 +290,10 @@ F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSav
     case RunSaveOutcome::Cancelled:
         shell::showInformation(kSaveCancelledMessage);
         out.outcome = F5Outcome::Cancelled;
+        break;
+    case RunSaveOutcome::PreviousUndoing:
+        shell::showWarning(kPreviousUndoingMessage);
+        out.outcome = F5Outcome::NotSaved;
         break;
     case RunSaveOutcome::Failed:
         shell::showWarning(out.save.reason.isEmpty() ? kDeclarationSaveFailedMessage

@@ -11,10 +11,11 @@
 #include <QDateTime>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
-namespace db { struct ConnectionParams; }
+namespace db { struct ConnectionParams; class WorkEnd; }
 namespace shell { class GlobalSettings; }
 
 namespace declarations {
@@ -87,8 +88,16 @@ F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSav
 // a property another desk holds): the window answers at once, the save's unit rolls back and
 // nothing is written (RunSaveOutcome::Cancelled). "Vazgeç" after it waits for the commit under
 // way: the save is done (savedPastStop, which F5 says).
+//
+// A save stopped so leaves its unit rolling back on its connection for a while after the window
+// went on; a save begun meanwhile would meet its rows (the same scratch rows, the same properties)
+// and the database would refuse it. So the window keeps what is left of its stopped save in
+// `stoppedSave`, and the next F5 first waits for it with the progress window
+// (kUndoingProgressText); its "Vazgeç" ends the wait and the save is not begun
+// (RunSaveOutcome::PreviousUndoing, said as kPreviousUndoingMessage).
 RunSaveResult saveAside(QWidget* window, const db::ConnectionParams& params, const shell::GlobalSettings& settings,
-                        const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks = {});
+                        const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks = {},
+                        std::shared_ptr<const db::WorkEnd>* stoppedSave = nullptr);
 // The same save without a window (the benchmark): `report` asked here a few times a second with
 // how many rows of how many are done; false stops it as "Vazgeç" does.
 RunSaveResult saveOnWorker(const db::ConnectionParams& params, const shell::GlobalSettings& settings,
@@ -110,6 +119,10 @@ std::optional<PassResult> passOnWorker(const db::ConnectionParams& params, Decla
                                        const progress::Report& report = {});
 
 // Our own: F5 stopped with "Vazgeç".
+// Our own: F5 waits for the rollback of a save stopped before, and gives up waiting.
+inline const QString kUndoingProgressText = QStringLiteral("Önceki kayıt geri alınıyor...");
+inline const QString kPreviousUndoingMessage =
+    QStringLiteral("Vazgeçilen önceki kayıt henüz geri alınıyor; beyanlar kaydedilmedi. Biraz sonra tekrar deneyiniz.");
 inline const QString kSaveCancelledMessage = QStringLiteral("İşlem iptal edildi; beyan ve tahakkuk kaydı yapılmadı.");
 inline const QString kSavingProgressText = QStringLiteral("Beyanlar kaydediliyor...");
 // Our own: "Vazgeç" came when the save was already being committed.

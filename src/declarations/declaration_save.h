@@ -52,6 +52,7 @@ enum class RunSaveOutcome {
     NothingToSave,      // accruing, yet no declaration could be written: nothing written
     Failed,             // a database error: everything rolled back
     Cancelled,          // stopped through the progress report: everything rolled back
+    PreviousUndoing,    // not begun: a save stopped before is still rolling back, and the wait for it was given up
 };
 
 struct RunSaveResult {

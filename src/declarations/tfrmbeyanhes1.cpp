@@ -675,7 +675,7 @@ void TFRMBEYANHES1::save()
     const SaveRunner aside = [this](const RunSaveInput& input, const RunSaveHooks& hooks) {
         workingAside_ = true;
         const auto saved = qScopeGuard([this] { workingAside_ = false; });
-        return saveAside(this, dm_.main().params(), settings_, input, run_->now(), hooks);
+        return saveAside(this, dm_.main().params(), settings_, input, run_->now(), hooks, &stoppedSave_);
     };
     const F5Result result = runF5(*run_, METAR->text(), saveHooks, aside);
     if (result.outcome == F5Outcome::Saved) {

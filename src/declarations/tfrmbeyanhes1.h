@@ -127,6 +127,8 @@ private:
     std::unique_ptr<DeclarationRun> run_;
     bool filling_ = false;
     bool workingAside_ = false;   // a pass (passYear) or the save (F5) runs aside
+    // What is left of a save stopped with "Vazgeç" while its unit rolls back: the next F5 waits for it.
+    std::shared_ptr<const db::WorkEnd> stoppedSave_;
 };
 
 // The window's caption and its own messages.

@@ -4,6 +4,8 @@
 #include "shell/zform.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QWidget>
 
 namespace shell {
@@ -42,6 +44,21 @@ void settleCommandsNeedingTheRead(const QList<QAbstractButton*>& needing, bool r
             button->setEnabled(true);
         }
     }
+}
+
+bool waitForWorkEnd(QWidget* window, const QString& text, const db::WorkEnd& work)
+{
+    if (work.ended()) return true;
+    BackgroundReadWindow progress(window, text);
+    const progress::Report look = progress.report();
+    QElapsedTimer clock;
+    clock.start();
+    while (!work.ended()) {
+        // Asked before each wait, so a "Vazgeç" at the first look ends the wait however short.
+        if (!progress::goOn(look, clock.elapsed(), 0)) return work.ended();
+        QThread::msleep(25);
+    }
+    return true;
 }
 
 } // namespace shell

@@ -168,10 +168,13 @@ bool readListAside(QWidget* window, const db::ConnectionParams& params, const As
 // and takes the result; `stoppedPastLastStop`, when given, then says that "Vazgeç" was pressed
 // all the same, so the window can say that the work was done. The work gets what it needs by value
 // and never touches the window or its connection. A failure is raised on the window's thread.
+// When "Vazgeç" stopped it and `stopped` is given, `*stopped` is what is left of the work until its
+// unit has rolled back (waitForWorkEnd).
 template <typename Result>
 std::optional<Result> workAside(QWidget* window, const QString& text, const db::ConnectionParams& params,
                                 std::function<Result(db::Connection&, const progress::Report&)> work,
-                                bool* stoppedPastLastStop = nullptr)
+                                bool* stoppedPastLastStop = nullptr,
+                                std::shared_ptr<const db::WorkEnd>* stopped = nullptr)
 {
     BackgroundReadWindow progress(window, text);
     bool stopAsked = false;
@@ -180,10 +183,16 @@ std::optional<Result> workAside(QWidget* window, const QString& text, const db::
         stopAsked = true;
         return false;
     };
-    std::optional<Result> result = db::workInBackground<Result>(params, std::move(work), report);
+    std::optional<Result> result = db::workInBackground<Result>(params, std::move(work), report, stopped);
     // A result after a stop comes only from work past its last stop (db::runInBackground).
     if (stoppedPastLastStop) *stoppedPastLastStop = result.has_value() && stopAsked;
     return result;
 }
+
+// Waits for what is left of work stopped earlier (its unit rolling back on its own connection)
+// before the window starts the same work again, with the progress window (`text`, "Vazgeç")
+// while it is not over, keeping the window's events going. True once the work has ended; false
+// when "Vazgeç" ended the wait first (the window then starts nothing and says why).
+bool waitForWorkEnd(QWidget* window, const QString& text, const db::WorkEnd& work);
 
 } // namespace shell

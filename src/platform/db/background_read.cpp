@@ -28,9 +28,9 @@ constexpr auto kEndingGrace = std::chrono::seconds(10);
 
 // What the reading thread and the window's thread share; the reading thread holds it too, so
 // a thread left to finish on its own never outlives what it writes to.
-struct Reading : LastStop {
-    std::mutex mutex;
-    std::condition_variable ended;
+struct Reading : LastStop, WorkEnd {
+    mutable std::mutex mutex;
+    std::condition_variable endSeen;
     bool finished = false;
     bool stopRequested = false;
     // The work passed its last stop (passLastStop, read_stop.h): it commits, and a "Vazgeç"
@@ -40,6 +40,12 @@ struct Reading : LastStop {
     StatementCancel cancel;
     // Set by "Vazgeç": the reading's statements and rows refuse to go on (read_stop.h).
     std::atomic<bool> stop{false};
+
+    bool ended() const override
+    {
+        const std::lock_guard lock(mutex);
+        return finished;
+    }
 
     void pass() override
     {
@@ -142,13 +148,13 @@ void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& par
     const std::lock_guard lock(reading->mutex);
     reading->failure = failure;
     reading->finished = true;
-    reading->ended.notify_all();
+    reading->endSeen.notify_all();
 }
 
 } // namespace
 
 BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<void(Connection&)> read,
-                                  const progress::Report& report)
+                                  const progress::Report& report, std::shared_ptr<const WorkEnd>* stopped)
 {
     auto reading = std::make_shared<Reading>();
     std::thread worker([reading, params, read = std::move(read)] { readOn(reading, params, read); });
@@ -159,7 +165,7 @@ BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<
         // stops, however quick the read.
         if (!progress::goOn(report, clock.elapsed(), 0)) break;
         std::unique_lock lock(reading->mutex);
-        if (reading->ended.wait_for(lock, kLookEvery, [&] { return reading->finished; })) {
+        if (reading->endSeen.wait_for(lock, kLookEvery, [&] { return reading->finished; })) {
             lock.unlock();
             worker.join();
             if (reading->failure) std::rethrow_exception(reading->failure);
@@ -171,7 +177,7 @@ BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<
         if (reading->lastStopPassed) {
             // The work is past its last stop and commits: what it wrote is there, so it is done;
             // the wait is for a commit already under way, never for the work itself.
-            reading->ended.wait(lock, [&] { return reading->finished; });
+            reading->endSeen.wait(lock, [&] { return reading->finished; });
             lock.unlock();
             worker.join();
             if (reading->failure) std::rethrow_exception(reading->failure);
@@ -185,6 +191,7 @@ BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<
     // and the window goes on at once: what the reading still does is dropped, and its thread
     // ends on its own (on an engine without a cancel, when its statement has run out).
     reading->cancel.cancel();
+    if (stopped) *stopped = reading;
     StoppedReadings::instance().adopt(std::move(worker), reading);
     return BackgroundOutcome::Stopped;
 }

@@ -17,6 +17,17 @@ enum class BackgroundOutcome {
     Stopped,   // the report answered false: the read was cancelled and its result dropped
 };
 
+// What is left of work stopped before its end: its thread still ends its statement, rolls its
+// unit back and closes its connection, while the window has gone on. A window that would start
+// the same work again looks here first: work that writes the same rows would meet the stopped
+// unit's rows until the rollback has ended (a lock or update conflict).
+class WorkEnd {
+public:
+    virtual ~WorkEnd() = default;
+    // The thread has ended: the unit is rolled back and the connection closed.
+    virtual bool ended() const = 0;
+};
+
 // Runs `read` on a thread of its own over a connection of its own, opened with `params`, so
 // the window's thread stays free while a long read (a year's rows, its grouped statements)
 // runs. Meanwhile `report` is asked a few times a second with the milliseconds gone by (the
@@ -30,17 +41,20 @@ enum class BackgroundOutcome {
 // passLastStop() (read_stop.h): a stop before that rolls the unit back as the window goes on; a
 // stop after it waits for the commit under way and returns Done, so Stopped always means that
 // nothing was written.
+//
+// When it returns Stopped and `stopped` is given, `*stopped` is what is left of the work, to be
+// looked at until it has ended.
 BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<void(Connection&)> read,
-                                  const progress::Report& report);
+                                  const progress::Report& report, std::shared_ptr<const WorkEnd>* stopped = nullptr);
 
 // The same for a read that returns its rows: nothing when it was stopped.
 template <typename Rows>
 std::optional<Rows> readInBackground(const ConnectionParams& params, std::function<Rows(Connection&)> read,
-                                     const progress::Report& report)
+                                     const progress::Report& report, std::shared_ptr<const WorkEnd>* stopped = nullptr)
 {
     auto rows = std::make_shared<std::optional<Rows>>();
     const BackgroundOutcome outcome =
-        runInBackground(params, [rows, read = std::move(read)](Connection& c) { *rows = read(c); }, report);
+        runInBackground(params, [rows, read = std::move(read)](Connection& c) { *rows = read(c); }, report, stopped);
     if (outcome != BackgroundOutcome::Done) return std::nullopt;
     return std::move(*rows);
 }
@@ -54,11 +68,12 @@ struct WorkCounts {
 // Work that writes aside (one unit, committed after passLastStop()) with how far it has come:
 // `work` hands the report it is given the done and total of its steps, and `report` is asked on
 // this thread a few times a second with the latest of them; false stops the work as above.
-// Nothing when it was stopped: then nothing was written.
+// Nothing when it was stopped: then nothing was written, and `*stopped` (when given) is what is
+// left of the work until its unit has rolled back.
 template <typename Result>
 std::optional<Result> workInBackground(const ConnectionParams& params,
                                        std::function<Result(Connection&, const progress::Report&)> work,
-                                       const progress::Report& report)
+                                       const progress::Report& report, std::shared_ptr<const WorkEnd>* stopped = nullptr)
 {
     auto counts = std::make_shared<WorkCounts>();
     const progress::Report look = [report, counts](qint64, qint64) {
@@ -75,7 +90,7 @@ std::optional<Result> workInBackground(const ConnectionParams& params,
                 return true;
             });
         },
-        look);
+        look, stopped);
 }
 
 } // namespace db
