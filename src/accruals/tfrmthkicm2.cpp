@@ -78,12 +78,17 @@ void TFRMTHKICM2::takeSelection(const DispatchFilter& filter, const QString& use
     transferred_ = false;
 }
 
-void TFRMTHKICM2::HAKVER()
+bool TFRMTHKICM2::transferOpen() const
 {
     // "Muhasebeye Aktar" is there only while the transfer screen exists, the selection has not
     // gone out yet in this visit, and (with logins on) the user holds "E" in the add letter of 125.
     const bool ready = filter_ && !transferred_ && accrualTransferDoor().installed();
-    BTAKTAR->setEnabled(ready && shell::isAllowed(settings().rights, kTransferRight, shell::Right::Add));
+    return ready && shell::isAllowed(settings().rights, kTransferRight, shell::Right::Add);
+}
+
+void TFRMTHKICM2::HAKVER()
+{
+    BTAKTAR->setEnabled(transferOpen());
 }
 
 void TFRMTHKICM2::FormActivate()
@@ -124,8 +129,12 @@ void TFRMTHKICM2::FormActivate()
          },
          {},
          {BTYAZ}});
-    // A summary read in full may go to the transfer as the rights and the visit allow.
-    if (!stopped_) HAKVER();
+    // A summary read in full may go to the transfer as the rights and the visit allow; one
+    // stopped by "Vazgeç" keeps it closed, saying why, where it would have been open.
+    if (!stopped_)
+        HAKVER();
+    else if (transferOpen())
+        shell::explainDisabled(BTAKTAR, shell::kReadStoppedReason);
 }
 
 void TFRMTHKICM2::BTAKTARClick()

@@ -31,6 +31,8 @@ public:
 
     void FormActivate() override;
     void HAKVER();
+    // Whether "Muhasebeye Aktar" may be open now (the door, the visit, the right).
+    bool transferOpen() const;
     void BTAKTARClick();
     void BTYAZClick() override;
 

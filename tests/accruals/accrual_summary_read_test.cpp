@@ -16,6 +16,7 @@
 #include "platform/db/db_error.h"
 #include "platform/progress/progress_window.h"
 #include "platform/report/scripted_print_dialogs.h"
+#include "shell/background_read_window.h"
 #include "screen_fixture.h"
 #include "office/schema.h"
 #include "support/attachments.h"
@@ -225,9 +226,11 @@ TEST_F(SummaryReads, ACancelShowsAndPrintsNothingAndLeavesNoReadingBehind)
             // No row, and a total that is empty or the window's starting "0".
             for (const QString& s : k.shown(w)) EXPECT_TRUE(s.isEmpty() || s == "0") << s.toStdString();
             EXPECT_TRUE(messages.texts().isEmpty());
-            // A summary not read is not handed to accounting.
+            // A summary not read is not handed to accounting, and the closed command says why.
             if (auto* summary = dynamic_cast<TFRMTHKICM2*>(&w)) {
                 EXPECT_FALSE(summary->BTAKTAR->isEnabled());
+                EXPECT_EQ(shell::disabledReason(summary->BTAKTAR), shell::kReadStoppedReason);
+                EXPECT_EQ(shell::disabledReason(summary->BTYAZ), shell::kReadStoppedReason);
             }
             w.runCommand(shell::Command::Print);
             EXPECT_EQ(dialogs.setUpCalls, 0);
