@@ -156,20 +156,19 @@ int main(int argc, char** argv)
         check(namePage.rows.size() == kPage, "a full next page by name");
     }
     const auto printPages = [&] {
-        std::printf("next pages by name, ms:");
-        for (double ms : nextByName) std::printf(" %.0f", ms);
-        std::printf("\nnext pages by number, ms:");
-        for (double ms : nextByNumber) std::printf(" %.0f", ms);
+        const auto printList = [](const char* what, const QList<double>& values) {
+            std::printf("next pages by %s:", what);
+            for (double v : values) std::printf(" %.0f", v);
+            std::printf("\n");
+        };
+        printList("name, ms", nextByName);
+        printList("number, ms", nextByNumber);
         // Each count holds the monitoring read after the page too (a few fetches).
-        std::printf("\nnext pages by name, page fetches:");
-        for (double f : fetchesByName) std::printf(" %.0f", f);
-        std::printf("\nnext pages by number, page fetches:");
-        for (double f : fetchesByNumber) std::printf(" %.0f", f);
-        std::printf("\nnext pages by name, processor ms:");
-        for (double ms : cpuByName) std::printf(" %.0f", ms);
-        std::printf("\nnext pages by number, processor ms:");
-        for (double ms : cpuByNumber) std::printf(" %.0f", ms);
-        std::printf("\nnext page by name, processor ms, median / slowest: %.1f / %.1f\n", median(cpuByName),
+        printList("name, page fetches", fetchesByName);
+        printList("number, page fetches", fetchesByNumber);
+        printList("name, processor ms", cpuByName);
+        printList("number, processor ms", cpuByNumber);
+        std::printf("next page by name, processor ms, median / slowest: %.1f / %.1f\n", median(cpuByName),
                     *std::max_element(cpuByName.begin(), cpuByName.end()));
         std::printf("next page by number, processor ms, median / slowest: %.1f / %.1f\n", median(cpuByNumber),
                     *std::max_element(cpuByNumber.begin(), cpuByNumber.end()));
