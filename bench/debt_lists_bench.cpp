@@ -70,6 +70,26 @@ double residentMegabytes()
     return 0;
 }
 
+// The page fetches of the connection's attachment so far: what a read costs the engine,
+// whatever else the machine runs meanwhile.
+double pageFetches(db::Connection& c)
+{
+    return c
+        .scalar(QStringLiteral("SELECT I.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I"
+                               " ON I.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        .toDouble();
+}
+
+// The process's processor time so far, ms: what a read costs here, whatever else the machine
+// runs meanwhile (the embedded engine works on the reading thread).
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -116,25 +136,47 @@ int main(int argc, char** argv)
     debts::DebtListPage namePage = debts::readRemainingDebtPage(c, byName, {}, kPage, &basis);
     const double firstByNameMs = msSince(clock);
     check(namePage.rows.size() == kPage, "a full first page by name");
-    QList<double> nextByNumber, nextByName;
+    QList<double> nextByNumber, nextByName, fetchesByNumber, fetchesByName, cpuByNumber, cpuByName;
     for (int p = 1; p <= 20; ++p) {
+        double fetches = pageFetches(c);
+        double cpu = cpuMs();
         clock.restart();
         page = debts::readRemainingDebtPage(c, byNumber, page.next, kPage, &basis);
         nextByNumber << msSince(clock);
+        cpuByNumber << cpuMs() - cpu;
+        fetchesByNumber << pageFetches(c) - fetches;
         check(page.rows.size() == kPage, "a full next page by number");
+        fetches = pageFetches(c);
+        cpu = cpuMs();
         clock.restart();
         namePage = debts::readRemainingDebtPage(c, byName, namePage.next, kPage, &basis);
         nextByName << msSince(clock);
+        cpuByName << cpuMs() - cpu;
+        fetchesByName << pageFetches(c) - fetches;
         check(namePage.rows.size() == kPage, "a full next page by name");
     }
+    const auto printPages = [&] {
+        const auto printList = [](const char* what, const QList<double>& values) {
+            std::printf("next pages by %s:", what);
+            for (double v : values) std::printf(" %.0f", v);
+            std::printf("\n");
+        };
+        printList("name, ms", nextByName);
+        printList("number, ms", nextByNumber);
+        // Each count holds the monitoring read after the page too (a few fetches).
+        printList("name, page fetches", fetchesByName);
+        printList("number, page fetches", fetchesByNumber);
+        printList("name, processor ms", cpuByName);
+        printList("number, processor ms", cpuByNumber);
+        std::printf("next page by name, processor ms, median / slowest: %.1f / %.1f\n", median(cpuByName),
+                    *std::max_element(cpuByName.begin(), cpuByName.end()));
+        std::printf("next page by number, processor ms, median / slowest: %.1f / %.1f\n", median(cpuByNumber),
+                    *std::max_element(cpuByNumber.begin(), cpuByNumber.end()));
+    };
 
     if (qEnvironmentVariable("ZERPA_BENCH_PAGES_ONLY") == "1") {
         // Only the window's pages, for profiling them.
-        std::printf("next pages by name, ms:");
-        for (double ms : nextByName) std::printf(" %.0f", ms);
-        std::printf("\nnext pages by number, ms:");
-        for (double ms : nextByNumber) std::printf(" %.0f", ms);
-        std::printf("\n");
+        printPages();
         return 0;
     }
 
@@ -248,11 +290,7 @@ int main(int argc, char** argv)
     verdict("list's next page by number with charges, slowest ms", *std::max_element(nextByNumber.begin(), nextByNumber.end()), 100, false);
     verdict("list's next page by name with charges, median ms", median(nextByName), 100, false);
     verdict("list's next page by name with charges, slowest ms", *std::max_element(nextByName.begin(), nextByName.end()), 100, false);
-    std::printf("next pages by name, ms:");
-    for (double ms : nextByName) std::printf(" %.0f", ms);
-    std::printf("\nnext pages by number, ms:");
-    for (double ms : nextByNumber) std::printf(" %.0f", ms);
-    std::printf("\n");
+    printPages();
     std::printf("%-62s %12.1f\n", "plain read of the list's lines, ms", plainMs);
     std::printf("%-62s %12.1f\n", "whole list with charges, ms", wholeMs);
     verdict("whole list with charges / plain read", wholeMs / plainMs, 2, false);

@@ -8,7 +8,8 @@
 //
 // Usage: bench_registry_numbers_bench [persons] [repeats]   (defaults 100000, 15)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
-// at the end). The goals: the free-number list in under 300 ms; a new person's save in under 50 ms.
+// at the end); with ZERPA_BENCH_KEEP set the city is kept there and used again by the next run
+// (its saved persons stay). The goals: the free-number list in under 300 ms; a new person's save in under 50 ms.
 
 #include "city/bench_support.h"
 #include "city/city.h"
@@ -22,6 +23,8 @@
 #include "office/schema.h"
 
 #include <QCoreApplication>
+
+#include <sys/resource.h>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -54,6 +57,16 @@ void addMeterReadings(db::Connection& c, qint64 persons)
     city::setIndexesActive(c, QStringLiteral("ENDEKS"), true);
 }
 
+// The process's processor time so far, ms: what the runs cost here, whatever else the machine
+// runs meanwhile (the embedded engine works on the calling thread).
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 registry::PersonRecord newPerson(int i)
 {
     registry::PersonRecord p;
@@ -75,14 +88,14 @@ int main(int argc, char** argv)
     shape.ledgerLines = qint64(shape.persons) * 10;
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
 
-    const city::BenchFile file(QStringLiteral("ZUV2026.GDB"));
+    const city::BenchFile file(QStringLiteral("ZUV2026.GDB"), city::BenchFile::Reuse::Kept);
     db::ConnectionParams params;
     params.database = file.path();
 
     QElapsedTimer made;
     made.start();
-    const city::Counts counts = city::build(params.database, shape);
-    {
+    if (!file.reused()) {
+        const city::Counts counts = city::build(params.database, shape);
         db::Connection c(params);
         c.open();
         city::HistoryShape history;
@@ -108,9 +121,15 @@ int main(int argc, char** argv)
     std::printf("%-48s %9s %9s %9s\n", "", "first", "median", "slowest");
 
     qint64 free = 0;
+    double cpu = cpuMs();
     const Timing list = time(repeats, [&] { free = registry::freeTaxpayerNumbers(c).count(); });
+    const double listCpu = (cpuMs() - cpu) / (repeats + 1);
     row("free numbers (history on 9 in 10 retired)", list, QStringLiteral("%1 free").arg(free));
+    cpu = cpuMs();
     row("proposed number", time(repeats, [&] { registry::proposedTaxpayerNo(c); }));
+    const double proposalCpu = (cpuMs() - cpu) / (repeats + 1);
+    std::printf("processor ms a run (mean of all runs): free numbers %.1f, proposed number %.1f\n", listCpu,
+                proposalCpu);
 
     // The city's persons were numbered without the generator: it moves past them, as the
     // registry's own saves leave it.
@@ -123,10 +142,13 @@ int main(int argc, char** argv)
         options.nationalNoRequired = false;
         options.sharedWithSiblings = shared;
         const QDateTime at = QDateTime::currentDateTime();
+        cpu = cpuMs();
         const Timing t = time(repeats, [&] {
             registry::PersonRecord p = newPerson(++saved);
             registry::savePerson(c, p, options, settings, at);
         });
+        std::printf("processor ms a save (mean of all runs, %s): %.1f\n", shared ? "shared" : "not shared",
+                    (cpuMs() - cpu) / (repeats + 1));
         slowestSave = std::max(slowestSave, t.median);
         row(shared ? "new person saved (shared with the siblings)" : "new person saved (not shared)", t);
     }

@@ -498,13 +498,60 @@ DebtListPage readPageByNumber(db::Connection& connection, const DebtListFilter& 
 const QList<db::OrderKey> kPersonNameOrder = {
     {QStringLiteral("S.ADI"), true, true}, {QStringLiteral("S.SOYADI"), true, true}, {QStringLiteral("S.TEKSICNO")}};
 
-// The persons' condition of the name walk: the persons after the cursor's person in the order.
-void addPersonsAfter(Conditions& c, const DebtListCursor& after, db::DbType type)
+// A part of the persons after the cursor's person in the name order, with the indexes beside the
+// name index that can drop its earlier entries unread.
+struct PersonsAfterPart {
+    Conditions conditions;
+    QStringList filters;
+};
+
+// Whether a name bound can come from an index: neither a missing name nor an empty one.
+bool indexedName(const QVariant& value)
 {
-    db::Keyset keyset(c.params, QStringLiteral("CK"), type);
-    const db::KeyCondition later =
-        keyset.row(kPersonNameOrder, db::KeyOp::Greater, {after.ADI, after.SOYADI, QVariant(after.TEKSICNO)});
-    if (later.kind != db::KeyCondition::Kind::True) c.where << QLatin1Char('(') + later.sql() + QLatin1Char(')');
+    return !value.isNull() && !db::emptyName(value);
+}
+
+// The persons after the cursor's person in the order (name, surname, registry number), as the
+// order's three parts, each read after the one before: the rest of his name and surname by
+// registry number, the rest of his name by surname, the names after his. The name index can
+// start its walk only at the first name as its collation compares it (all its spellings), so
+// inside a name of thousands of persons a single walk read every earlier person of the name
+// before the cursor; each part now also takes the surname or registry-number index, whose entries
+// say without a read which of those persons lie before the cursor. Together the parts are the
+// keyset of the full sort key (db::Keyset::row): the same persons in the same order.
+QList<PersonsAfterPart> personsAfter(const DebtListCursor& after, db::DbType type)
+{
+    const db::OrderKey& name = kPersonNameOrder[0];
+    const db::OrderKey& surname = kPersonNameOrder[1];
+    const db::OrderKey& number = kPersonNameOrder[2];
+    const bool bySurname = indexedName(after.SOYADI);
+    QList<PersonsAfterPart> parts(3);
+    const auto add = [](PersonsAfterPart& part, const db::KeyCondition& condition) {
+        if (condition.kind != db::KeyCondition::Kind::True)
+            part.conditions.where << QLatin1Char('(') + condition.sql() + QLatin1Char(')');
+    };
+    {
+        PersonsAfterPart& part = parts[0];
+        db::Keyset keyset(part.conditions.params, QStringLiteral("CA"), type);
+        add(part, keyset.compare(name, db::KeyOp::Equal, after.ADI));
+        add(part, keyset.compare(surname, db::KeyOp::Equal, after.SOYADI));
+        add(part, keyset.compare(number, db::KeyOp::Greater, QVariant(after.TEKSICNO)));
+        if (bySurname) part.filters << QStringLiteral("XSIC2");
+        part.filters << QStringLiteral("PK_SICIL");
+    }
+    {
+        PersonsAfterPart& part = parts[1];
+        db::Keyset keyset(part.conditions.params, QStringLiteral("CB"), type);
+        add(part, keyset.compare(name, db::KeyOp::Equal, after.ADI));
+        add(part, keyset.compare(surname, db::KeyOp::Greater, after.SOYADI));
+        if (bySurname) part.filters << QStringLiteral("XSIC2");
+    }
+    {
+        PersonsAfterPart& part = parts[2];
+        db::Keyset keyset(part.conditions.params, QStringLiteral("CC"), type);
+        add(part, keyset.compare(name, db::KeyOp::Greater, after.ADI));
+    }
+    return parts;
 }
 
 // The statement of the name walk: persons joined with their lines, under the list's filters,
@@ -635,10 +682,22 @@ DebtListPage readPageByName(db::Connection& connection, const DebtListFilter& fi
             if (!fill.read(q)) return finish(true);
         }
     }
-    Conditions c = narrowLineConditions(filter);
-    if (after.started) addPersonsAfter(c, after, connection.type());
-    db::Query q = namedLines(connection, filter, c, walk);
-    return finish(!fill.read(q));
+    if (!after.started) {
+        db::Query q = namedLines(connection, filter, narrowLineConditions(filter), walk);
+        return finish(!fill.read(q));
+    }
+    for (const PersonsAfterPart& part : personsAfter(after, connection.type())) {
+        Conditions c = narrowLineConditions(filter);
+        c.where << part.conditions.where;
+        c.params << part.conditions.params;
+        const QString plan = walk.isEmpty() || part.filters.isEmpty()
+                                 ? walk
+                                 : QStringLiteral("JOIN (S ORDER XSIC5 INDEX (%1), T INDEX (XTHKTHS7), M INDEX (PK_MUKELLEF))")
+                                       .arg(part.filters.join(QStringLiteral(", ")));
+        db::Query q = namedLines(connection, filter, c, plan);
+        if (!fill.read(q)) return finish(true);
+    }
+    return finish(false);
 }
 
 } // namespace

@@ -64,7 +64,13 @@ QDate chargeDueDate(const OwedLine& line)
 
 bool dueBefore(const QDate& due, const QDateTime& moment)
 {
-    return due.isValid() && moment.isValid() && QDateTime(due, QTime(0, 0)) < moment;
+    if (!due.isValid() || !moment.isValid()) return false;
+    // A moment of local time on another day decides by the date alone (no shift of the clocks
+    // moves a midnight past a whole day); only a due date of the moment's own day needs its
+    // midnight as a moment, whose making asks the system's time zone (a look at its file every
+    // time): the lists charge thousands of lines a page.
+    if (moment.timeSpec() == Qt::LocalTime && due != moment.date()) return due < moment.date();
+    return QDateTime(due, QTime(0, 0)) < moment;
 }
 
 Money lateCharge(const QString& YHKOD, const Money& TUTAR, const Money& KDV, const QDate& due,

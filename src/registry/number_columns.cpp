@@ -275,6 +275,22 @@ void ensureGuardIndexes(db::Connection& connection)
     }
 }
 
+namespace {
+
+// The descending index on the taxpayer number (XMUKNOD) that gives the highest number at once.
+void ensureHighestTaxpayerNumberIndex(db::Connection& connection)
+{
+    if (!shell::tableExists(connection, QStringLiteral("MUKELLEF"))) return;
+    if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", QStringLiteral("XMUKNOD")}})
+            .toLongLong() > 0)
+        return;
+    db::Transaction unit(connection);
+    connection.exec(QStringLiteral("CREATE DESCENDING INDEX XMUKNOD ON MUKELLEF (MUKNO)"));
+    unit.commit();
+}
+
+} // namespace
+
 void registerRegistryUpgradeSteps()
 {
     shell::registerUpgradeStep(
@@ -285,6 +301,8 @@ void registerRegistryUpgradeSteps()
     shell::registerUpgradeStep({281, QStringLiteral("Kardeş program tablolarında sicil numarası indeksleri (ABONE, ENDEKS, "
                                                     "EENDEKS, KIRASOZ, REKLAM, CTVMUK, SSUMUK)"),
                                 ensureGuardIndexes});
+    shell::registerUpgradeStep(
+        {282, QStringLiteral("En büyük mükellef numarası indeksi (XMUKNOD)"), ensureHighestTaxpayerNumberIndex});
 }
 
 } // namespace registry

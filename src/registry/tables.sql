@@ -86,6 +86,10 @@ CREATE INDEX XMUK1 ON MUKELLEF (TEKSICNO);
 
 CREATE INDEX XMUK2 ON MUKELLEF (MUKNO);
 
+-- The highest taxpayer number (the next number proposed) is read from the index's first entry, not
+-- by reading every taxpayer.
+CREATE DESCENDING INDEX XMUKNOD ON MUKELLEF (MUKNO);
+
 CREATE SEQUENCE GEN_TEKSICNO;
 
 CREATE SEQUENCE GEN_MUKNO;

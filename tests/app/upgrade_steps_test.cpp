@@ -90,6 +90,7 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     old->exec("DROP INDEX XSICADI");
     old->exec("DROP INDEX XSATSMUK");
     old->exec("DROP INDEX XSATAMUK");
+    old->exec("DROP INDEX XMUKNOD");
     ASSERT_NE(structure(*old), newSchema);
 
     const QList<shell::UpgradeFailure> failures = shell::runUpgradeSteps(*old);

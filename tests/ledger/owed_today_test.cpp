@@ -201,3 +201,49 @@ TEST(OwedToday, TheTotalIsTheOwedLinesWithTheirCharges)
     EXPECT_EQ(t.total(), lira("805"));
     EXPECT_EQ(r.calls.size(), 1);
 }
+
+// A due date lies before a moment when its midnight is earlier: on the moment's own day from the
+// first millisecond after midnight, on an earlier day always, on a later day never; the date
+// alone decides another day of local time, and it gives what the midnight as a moment gives, also
+// for a moment in another time spec and on the days the clocks change.
+TEST(OwedToday, ADueDateLiesBeforeAMomentWhenItsMidnightIsEarlier)
+{
+    const QDate day(2024, 3, 31);   // a Sunday the clocks moved in many zones
+    struct Case {
+        QDate due;
+        QDateTime moment;
+        bool before;
+    };
+    const QList<Case> cases = {
+        {day, QDateTime(day, QTime(0, 0)), false},
+        {day, QDateTime(day, QTime(0, 0, 0, 1)), true},
+        {day, QDateTime(day, QTime(23, 59, 59)), true},
+        {day.addDays(-1), QDateTime(day, QTime(0, 0)), true},
+        {day.addDays(-400), QDateTime(day, QTime(12, 0)), true},
+        {day.addDays(1), QDateTime(day, QTime(23, 59, 59, 999)), false},
+        {day.addDays(30), QDateTime(day, QTime(12, 0)), false},
+        {QDate(2024, 2, 29), QDateTime(QDate(2024, 3, 1), QTime(0, 0)), true},
+        {QDate(), QDateTime(day, QTime(12, 0)), false},
+        {day, QDateTime(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.due.toString(Qt::ISODate) + " / " + c.moment.toString(Qt::ISODateWithMs)).toStdString());
+        EXPECT_EQ(ledger::dueBefore(c.due, c.moment), c.before);
+    }
+    // Every due date around every moment of a year's days, in local time and in UTC, as its
+    // midnight compares.
+    for (const Qt::TimeSpec spec : {Qt::LocalTime, Qt::UTC}) {
+        for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) {
+            for (const QTime t : {QTime(0, 0), QTime(0, 30), QTime(2, 30), QTime(23, 30)}) {
+                const QDateTime moment(d, t, spec);
+                if (!moment.isValid()) continue;   // a local time the clocks skipped
+                for (int shift = -2; shift <= 2; ++shift) {
+                    const QDate due = d.addDays(shift);
+                    ASSERT_EQ(ledger::dueBefore(due, moment), QDateTime(due, QTime(0, 0)) < moment)
+                        << due.toString(Qt::ISODate).toStdString() << " "
+                        << moment.toString(Qt::ISODateWithMs).toStdString();
+                }
+            }
+        }
+    }
+}
