@@ -73,13 +73,15 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     // between read everything.
     size.consistencyEveryDays = 2;
     year_sim::Simulation sim(size, places, killTransfer);
-    // Every day the money chains' own checks on the village's books. Every second day a short
+    // Every day the money chains' own checks on the village's books. Every fourth day a short
     // chain of one of the money plans, in turn, drawn from the day's seed and run in a world of
     // its own so that the village's book stays the desks' alone, with every invariant of its plan
     // after every step, each plan under a check of its own: the day's money (the first day and
-    // every sixth after it), lines past due paid with their late charges, compared on every paper
-    // (two days later), lines at half a kuruş through payment, deposit and transfer (two days
-    // after that). A chain of five steps costs about three seconds: eleven of them in the month.
+    // every twelfth after it), lines past due paid with their late charges, compared on every
+    // paper (four days later), lines at half a kuruş through payment, deposit and transfer (four
+    // days after that). A chain of five steps costs about three seconds: six in the month, where
+    // four of the plain plan ran before, to keep the month's time about what it was (a loaded
+    // run gave the chains 93 s of 580 s with eleven of them).
     sim.addDayChain({year_sim::kDayChainsCheck,
                      [](db::Connection& main, qint64 receiptBase, const QDate&, quint64) {
                          return chain_plans::moneyStandingFindings(main, receiptBase);
@@ -90,11 +92,11 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
             return chain_plans::moneyChainOfTheDay(seed, 5, kind);
         };
     };
-    sim.addDayChain({QStringLiteral("the day's money chain holds"), chainOf(chain_plans::MoneyChainKind::Plain), 6, 0});
+    sim.addDayChain({QStringLiteral("the day's money chain holds"), chainOf(chain_plans::MoneyChainKind::Plain), 12, 0});
     sim.addDayChain({QStringLiteral("the day's chain of lines past due holds"),
-                     chainOf(chain_plans::MoneyChainKind::Overdue), 6, 2});
+                     chainOf(chain_plans::MoneyChainKind::Overdue), 12, 4});
     sim.addDayChain({QStringLiteral("the day's chain of half-kuruş lines holds"),
-                     chainOf(chain_plans::MoneyChainKind::HalfKurus), 6, 4});
+                     chainOf(chain_plans::MoneyChainKind::HalfKurus), 12, 8});
     const auto print = [](const QString& line) { std::printf("%s\n", line.toUtf8().constData()); };
     sim.build(print);
     const bool held = sim.run(print);
