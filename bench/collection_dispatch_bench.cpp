@@ -1,7 +1,10 @@
 // The collection dispatch list and summary on a year of 600,000 collection vouchers and about
 // 2,000,000 paid ledger lines: a busy day's list with its total and per-type totals, the whole
 // year's totals and receipt run, and the summary of a month and of the year (rows per account
-// with their past-year principal, instalment total, the list's total it is checked against).
+// with their past-year principal, instalment total, the list's total it is checked against). The
+// summary's statement reads a row per voucher and account (each voucher's share rounded on its
+// own): its cost on the year and on each of the year's days, against the same sums grouped per
+// account.
 //
 // Usage: bench_collection_dispatch_bench [vouchers] [repeats]   (defaults 600000, 5)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
@@ -135,6 +138,82 @@ int main(int argc, char** argv)
             if (d.rows.isEmpty() || d.mismatch()) std::abort();
         }),
         20000);
+
+    // The summary's statement reads one row per voucher and account, so that each voucher's share
+    // of the transfer is rounded on its own before the account's row adds it up. What that costs
+    // over the year: the statement alone against the same sums grouped per account (one row each,
+    // the form it had before), on the year at once and on each of its days one by one, as the
+    // daily transfer reads them; and the whole summary of every day.
+    const auto grouped = [](collections::DispatchSql s) {
+        const int before = s.sql.size();
+        s.sql.replace(QStringLiteral(",HK.ODTUR FROM TAHSIL HK"), QStringLiteral(" FROM TAHSIL HK"));
+        s.sql.replace(QStringLiteral("GROUP BY TH.TUR,TH.YHKOD,H.YHADI,HK.THSFISNO,HK.MUKNO,HK.ODTUR"),
+                      QStringLiteral("GROUP BY TH.TUR,TH.YHKOD,H.YHADI"));
+        city::check(s.sql.size() == before - 39, "the summary statement has the form the comparison expects");
+        return s;
+    };
+    const auto readAll = [&c](const collections::DispatchSql& s) {
+        auto q = c.prepare(s.sql);
+        q.bind(s.params).exec();
+        qint64 n = 0;
+        Money sum;
+        while (q.next()) {
+            sum += Money::fromVariant(q.value(4));
+            ++n;
+        }
+        city::check(n > 0 && !sum.isZero(), "the summary statement read rows");
+        return n;
+    };
+    qint64 voucherRows = 0;
+    qint64 accountRows = 0;
+    row("year: the summary's statement, a row per voucher and account", time(std::max(1, repeats / 2), [&] {
+            voucherRows = readAll(collections::summaryStatement(wholeYear));
+        }),
+        0);
+    row("year: the same sums grouped per account", time(std::max(1, repeats / 2), [&] {
+            accountRows = readAll(grouped(collections::summaryStatement(wholeYear)));
+        }),
+        0);
+    std::printf("  (%lld rows per voucher and account, %lld per account)\n", static_cast<long long>(voucherRows),
+                static_cast<long long>(accountRows));
+    {
+        QList<collections::DispatchSelection> days;
+        for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) {
+            collections::DispatchSelection one;
+            one.mode = collections::DispatchMode::Daily;
+            one.startText = d.toString("dd/MM/yyyy");
+            one.openOnly = false;
+            one.workYear = "2024";
+            days << one;
+        }
+        // One pass over the days to warm the cache, then each form timed over every day.
+        for (const auto& one : days) readAll(collections::summaryStatement(one));
+        QElapsedTimer dayClock;
+        double perVoucherMs = 0;
+        double perAccountMs = 0;
+        double summaryMs = 0;
+        double slowestSummaryMs = 0;
+        qint64 dayRows = 0;
+        for (const auto& one : days) {
+            dayClock.restart();
+            dayRows += readAll(collections::summaryStatement(one));
+            perVoucherMs += dayClock.nsecsElapsed() / 1e6;
+            dayClock.restart();
+            readAll(grouped(collections::summaryStatement(one)));
+            perAccountMs += dayClock.nsecsElapsed() / 1e6;
+            dayClock.restart();
+            if (collections::collectionSummary(c, one).mismatch()) std::abort();
+            const double ms = dayClock.nsecsElapsed() / 1e6;
+            summaryMs += ms;
+            slowestSummaryMs = std::max(slowestSummaryMs, ms);
+        }
+        std::printf("the year's %lld days one by one (%lld rows per voucher and account):\n",
+                    static_cast<long long>(days.size()), static_cast<long long>(dayRows));
+        std::printf("%-60s %12.0f\n", "  the statement a row per voucher and account, ms in all", perVoucherMs);
+        std::printf("%-60s %12.0f\n", "  the same sums grouped per account, ms in all", perAccountMs);
+        std::printf("%-60s %12.0f\n", "  the whole summary of each day, ms in all", summaryMs);
+        std::printf("%-60s %12.0f\n", "  the whole summary of the busiest day, ms", slowestSummaryMs);
+    }
 
     // The year's list printed directly: the heads, then each page to PDF as soon as it is laid
     // out, the rows fed as they are read.

@@ -11,6 +11,8 @@ namespace db { class Connection; }
 namespace city {
 
 inline const QString kBankAccount = QStringLiteral("102.01");
+// The bank account as the transfer screen's bank box shows it: its code, ":", the bank's name.
+inline const QString kBankBoxEntry = kBankAccount + QStringLiteral(":HALK BANKASI");
 inline const QString kCardAccount = QStringLiteral("108.02");
 inline const QString kAccountingUnitCode = QStringLiteral("46.01");
 inline const QString kAccountingUnitName = QStringLiteral("Mali Hizmetler");

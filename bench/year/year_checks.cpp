@@ -83,7 +83,15 @@ QList<CheckTally> Checks::tallies() const
 {
     QList<CheckTally> out;
     for (const QString& name : checkNames()) out << tallies_.value(name);
+    for (const QString& name : hostChecks_) out << tallies_.value(name);
     return out;
+}
+
+void Checks::addHostCheck(const QString& check)
+{
+    if (checkNames().contains(check) || hostChecks_.contains(check)) return;
+    hostChecks_ << check;
+    tallies_[check].name = check;
 }
 
 Checks::Run Checks::ran(const QString& check)
@@ -673,21 +681,31 @@ void Checks::transferReceived(db::Connection& acc, const QDate& day, const Trans
 
 // --- accounting against the transfers ---
 
+accounting::VoucherRequest dayTransferBoxes(const QDate& day)
+{
+    accounting::VoucherRequest boxes;
+    boxes.kind = accounting::DispatchKind::Collection;
+    boxes.YEVTAR = day;
+    boxes.ACIK = QStringLiteral("ZERPA TAHSİLATI");
+    boxes.unitText = city::kAccountingUnitName;
+    boxes.bankText = city::kBankBoxEntry;
+    boxes.cardAccount = city::kCardAccount;
+    boxes.year = QString::number(day.year());
+    boxes.grouped = true;
+    boxes.merged = true;
+    return boxes;
+}
+
 Checks::Postings Checks::collectionPostings(db::Connection& main, const collections::DispatchSelection& s,
                                             const accounting::AccountTable& accounts) const
 {
     collections::CollectionDispatch dispatch = collections::collectionSummary(main, s);
     collections::setPaymentTypes(dispatch, collections::dispatchTypeTotals(main, s));
-    accounting::CollectionVoucherInput in;
-    in.accounts = accounts;
-    in.rows = accounting::collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), in.accounts);
-    in.bankAccount = city::kBankAccount;
-    in.cardAccount = city::kCardAccount;
-    in.cardTotal = dispatch.posted.CollectionCardTotal();
-    in.offsetTotal = dispatch.posted.CollectionOffsetTotal();
+    // The voucher the day's transfer posts.
+    const accounting::CollectionVoucherRequest r =
+        accounting::collectionVoucherRequest(dispatch, accounts, dayTransferBoxes(firstDay_));
     Postings out;
-    for (const accounting::JournalLine& l :
-         accounting::collectionVoucher(accounting::CollectionLayout::Merged, in).lines)
+    for (const accounting::JournalLine& l : accounting::collectionVoucher(r.layout, r.input).lines)
         out[l.HKOD.trimmed()] += l.BORC - l.ALACAK;
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include "year/year_simulation.h"
 
+#include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
 #include "collections/collection_dispatch.h"
 #include "collections/collection_save.h"
@@ -100,8 +101,9 @@ inline const QString kRepricingCheck = QStringLiteral("each year's contribution 
 // (of property tax) or its person, and every property its neighbourhood, street and type codes.
 // A parent two desks raced for is there exactly when the side that needed it won.
 inline const QString kParentsCheck = QStringLiteral("no row whose parent is gone");
-// The chains of operations the host adds to the days (Simulation::setDayChains): the day's chain
-// and the chains' own checks on the simulator's database.
+// The chains of operations the host adds to the days (Simulation::addDayChain) record their
+// findings under checks the host names; this one is for the chains' own checks on the
+// simulator's database.
 inline const QString kDayChainsCheck = QStringLiteral("the day's chains hold");
 
 // A parent row two desks raced for, as the race's winner left it (year_parent_races.h).
@@ -163,6 +165,11 @@ struct NetDifference {
 };
 QList<NetDifference> netDifferences(const std::map<QString, Money>& posted, const std::map<QString, Money>& kept);
 
+// The boxes of the day's collection transfer as the accountant leaves them: the merged layout,
+// the city's bank, card and unit, the day and its year. The transfer posts with them and the
+// accounting check makes again, from the same summary, what they post.
+accounting::VoucherRequest dayTransferBoxes(const QDate& day);
+
 // The standing checks of a database no simulator booked (Checks::standing), one line a finding.
 QStringList standingFindings(db::Connection& main, qint64 receiptBase, const QDate& day);
 
@@ -186,6 +193,8 @@ public:
     // The host's check of the day (`run`: what it found, one line a finding), timed and recorded
     // under `check`.
     void hostCheck(const QString& check, const QDate& day, const std::function<QStringList()>& run);
+    // A check the host adds (a day chain's): counted and listed with the simulator's own.
+    void addHostCheck(const QString& check);
     qint64 receiptBase() const { return receiptBase_; }
     // Before the transfer: the day's dispatch list against the receipts the book holds.
     void dispatchAgainstReceipts(db::Connection& main, const QDate& day);
@@ -300,6 +309,7 @@ private:
     const ParcelBook* parcels_ = nullptr;
     QList<Finding> findings_;
     QMap<QString, CheckTally> tallies_;
+    QStringList hostChecks_;   // the host's checks beyond the simulator's own names
 };
 
 } // namespace year_sim

@@ -94,7 +94,7 @@ accounting::TransferOutcome dayTransfer(db::Connection& main, db::Connection& ac
                                         const accounting::TransferHook& hook);
 
 struct Simulation::State {
-    DayChains dayChains;
+    QList<DayChain> dayChains;
     Size size;
     Places places;
     DyingTransferHost dyingTransfer;
@@ -1657,19 +1657,7 @@ accounting::TransferOutcome dayTransfer(db::Connection& main, db::Connection& ac
     s.openOnly = true;
     collections::CollectionDispatch dispatch = collections::collectionSummary(main, s);
     collections::setPaymentTypes(dispatch, collections::dispatchTypeTotals(main, s));
-    CollectionVoucherRequest r;
-    r.input.accounts = AccountTable::load(main);
-    r.input.rows = collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), r.input.accounts);
-    r.input.bankAccount = city::kBankAccount;
-    r.input.cardAccount = city::kCardAccount;
-    r.input.cardTotal = dispatch.posted.CollectionCardTotal();
-    r.input.offsetTotal = dispatch.posted.CollectionOffsetTotal();
-    r.layout = CollectionLayout::Merged;
-    r.YEVTAR = day;
-    r.ACIK = QStringLiteral("ZERPA TAHSİLATI");
-    r.unitText = city::kAccountingUnitName;
-    r.bankAccount = r.input.bankAccount;
-    r.year = QString::number(day.year());
+    const CollectionVoucherRequest r = collectionVoucherRequest(dispatch, AccountTable::load(main), dayTransferBoxes(day));
     CollectionVoucherWriter writer(r);
     TransferPlan plan;
     plan.row = collectionDispatchRow(dispatch, 1, kDeskUser);
@@ -1709,7 +1697,11 @@ Simulation::Simulation(Size size, Places places, DyingTransferHost dyingTransfer
 
 Simulation::~Simulation() = default;
 
-void Simulation::setDayChains(DayChains chains) { s_->dayChains = std::move(chains); }
+void Simulation::addDayChain(DayChain chain)
+{
+    s_->checks.addHostCheck(chain.check);
+    s_->dayChains << std::move(chain);
+}
 
 void Simulation::build(const std::function<void(const QString&)>& report)
 {
@@ -1860,12 +1852,13 @@ bool Simulation::run(const std::function<void(const QString&)>& report)
         s.checks.everyDay(*s.main, *s.accounting, day, full);
         s.figures.checkSeconds += c.nsecsElapsed() / 1e9;
         s.figures.stepSeconds[QStringLiteral("checks")] += c.nsecsElapsed() / 1e9;
-        if (s.dayChains)
-            step("chains", [&] {
-                s.checks.hostCheck(kDayChainsCheck, day, [&] {
-                    return s.dayChains(*s.main, s.checks.receiptBase(), day, quint64(s.size.seed) * 1000 + i);
+        for (const DayChain& chain : s.dayChains)
+            if (i >= chain.from && (i - chain.from) % std::max(1, chain.everyDays) == 0)
+                step("chains", [&] {
+                    s.checks.hostCheck(chain.check, day, [&] {
+                        return chain.run(*s.main, s.checks.receiptBase(), day, quint64(s.size.seed) * 1000 + i);
+                    });
                 });
-            });
         ++s.figures.days;
         if (report && (i % 10 == 9 || i + 1 == s.size.days)) {
             report(QStringLiteral("day %1 (%2): %3 payments so far, %4 s since the first day (%5), peak memory %6 MB")

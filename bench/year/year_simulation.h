@@ -169,17 +169,27 @@ struct Figures {
     double paymentsPerSecond() const { return deskSeconds > 0 ? payments / deskSeconds : 0; }
 };
 
-// Work the host adds to every day, after the day's own work and checks: the chains of the
+// Work the host adds to the days, after the day's own work and checks: the chains of the
 // program's operations the tests draw (tests/chains), from the day's `seed`, and their own checks
 // on the simulator's main database (`receiptBase`: the receipt generator when the desks first
-// opened). Returns what broke, one line a finding, recorded under kDayChainsCheck.
+// opened). Returns what broke, one line a finding.
 using DayChains = std::function<QStringList(db::Connection& main, qint64 receiptBase, const QDate& day, quint64 seed)>;
+
+// A chain the host adds and the named check its findings are recorded under, counted and listed
+// with the simulator's own checks (only on the days it runs): it runs on the days whose index
+// (0 for the first working day) is `from`, `from + everyDays`, ...
+struct DayChain {
+    QString check;
+    DayChains run;
+    int everyDays = 1;
+    int from = 0;
+};
 
 class Simulation {
 public:
     Simulation(Size size, Places places, DyingTransferHost dyingTransfer = {});
-    // The host's chains of every day (none unless given).
-    void setDayChains(DayChains chains);
+    // The host's chains of the days (none unless given), in the order they run on a day.
+    void addDayChain(DayChain chain);
     ~Simulation();
 
     // Builds the city with its reference rows on the main database, makes the accounting

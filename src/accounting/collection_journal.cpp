@@ -437,6 +437,36 @@ void writeJournalVoucher(JournalVoucherStatements& statements, const VoucherKey&
         .exec();
 }
 
+CollectionVoucherRequest collectionVoucherRequest(const collections::CollectionDispatch& summary,
+                                                  const QList<WorkRow>& rows, const AccountTable& accounts,
+                                                  const VoucherRequest& boxes)
+{
+    CollectionVoucherRequest r;
+    r.input.rows = rows;
+    r.input.accounts = accounts;
+    r.input.bankAccount = bankCodeOf(boxes.bankText);
+    r.input.cardAccount = boxes.cardAccount;
+    // What the card and offset vouchers post: their shares, as the rows hold them.
+    r.input.cardTotal = summary.posted.CollectionCardTotal();
+    r.input.offsetTotal = summary.posted.CollectionOffsetTotal();
+    r.layout = collectionLayout(boxes.grouped, boxes.merged);
+    r.YEVTAR = boxes.YEVTAR;
+    r.ACIK = boxes.ACIK;
+    r.unitText = boxes.unitText;
+    r.currentAccountText = boxes.currentAccountText;
+    r.bankAccount = r.input.bankAccount;
+    r.year = boxes.year;
+    r.deliveryNote = boxes.deliveryNote;
+    return r;
+}
+
+CollectionVoucherRequest collectionVoucherRequest(const collections::CollectionDispatch& summary,
+                                                  const AccountTable& accounts, const VoucherRequest& boxes)
+{
+    return collectionVoucherRequest(
+        summary, collectionWorkRows(summary.rows, summary.CollectionInstalmentTotal(), accounts), accounts, boxes);
+}
+
 CollectionVoucherWriter::CollectionVoucherWriter(CollectionVoucherRequest request, WriteHook hook)
     : request_(std::move(request)), hook_(std::move(hook))
 {

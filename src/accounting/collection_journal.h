@@ -186,6 +186,24 @@ struct CollectionVoucherRequest {
     bool deliveryNote = false;   // "Teslimat Yazdır /Aktar"
 };
 
+// The request of the collection voucher from what the transfer screen has when "F5-Aktar" is
+// pressed: the summary handed over (its selection, rows and totals), the work rows of the
+// screen's opening, the account table as the screen read it, and its boxes. Every place that
+// posts a collection transfer builds it here, so that they all post what the screen posts:
+// - the layout from "Hesapları Gurpla" and "Kdv,Gecikme Birleştir" (collectionLayout);
+// - the bank account from the bank box's entry ("102.01:HALK BANKASI": the text up to its ":",
+//   bankCodeOf), the card account as the box holds it;
+// - the card and offset lines from what the summary's vouchers of those types post (each
+//   voucher's share rounded on its own), never from the list's totals as stored;
+// - the date, description, unit, current account, year and the delivery note as the boxes say.
+CollectionVoucherRequest collectionVoucherRequest(const collections::CollectionDispatch& summary,
+                                                  const QList<WorkRow>& rows, const AccountTable& accounts,
+                                                  const VoucherRequest& boxes);
+// The same with the work rows the screen writes at its opening from the summary and the accounts
+// (collectionWorkRows: the rows per account, then the instalment row).
+CollectionVoucherRequest collectionVoucherRequest(const collections::CollectionDispatch& summary,
+                                                  const AccountTable& accounts, const VoucherRequest& boxes);
+
 // The collection voucher's writer for the frame: lines, journal number, header and, when asked
 // for, the delivery note row, all in the frame's accounting transaction.
 class CollectionVoucherWriter : public VoucherWriter {

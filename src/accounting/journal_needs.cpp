@@ -125,7 +125,7 @@ JournalNeeds journalNeeds(db::Connection& main, const VoucherRequest& request, c
     needs.merged = request.merged;
     needs.bankText = request.bankText;
     needs.cardAccount = request.cardAccount;
-    needs.cardTotal = request.cardTotal;
+    if (request.summary) needs.cardTotal = request.summary->posted.CollectionCardTotal();
     return needs;
 }
 

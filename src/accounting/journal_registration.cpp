@@ -3,6 +3,7 @@
 #include "accounting/accrual_journal.h"
 #include "accounting/collection_journal.h"
 #include "accounting/tqrtesmuz.h"
+#include "collections/collection_dispatch.h"
 #include "shell/global_settings.h"
 #include "shell/messages.h"
 #include "shell/undm.h"
@@ -45,21 +46,9 @@ public:
 void registerJournalVouchers(shell::GlobalSettings& globals, shell::TDM& dm, QSettings&)
 {
     setVoucherWriterFactory(DispatchKind::Collection, [&globals, &dm](const VoucherRequest& r) {
-        CollectionVoucherRequest c;
-        c.input.rows = readWorkRows(dm.main(), r.scratchNo);
-        c.input.accounts = AccountTable::load(dm.main());
-        c.input.bankAccount = bankCodeOf(r.bankText);
-        c.input.cardAccount = r.cardAccount;
-        c.input.cardTotal = r.cardTotal;
-        c.input.offsetTotal = r.offsetTotal;
-        c.layout = collectionLayout(r.grouped, r.merged);
-        c.YEVTAR = r.YEVTAR;
-        c.ACIK = r.ACIK;
-        c.unitText = r.unitText;
-        c.currentAccountText = r.currentAccountText;
-        c.bankAccount = c.input.bankAccount;
-        c.year = r.year;
-        c.deliveryNote = r.deliveryNote;
+        const collections::CollectionDispatch none;
+        const CollectionVoucherRequest c = collectionVoucherRequest(
+            r.summary ? *r.summary : none, readWorkRows(dm.main(), r.scratchNo), AccountTable::load(dm.main()), r);
         return std::unique_ptr<VoucherWriter>(std::make_unique<ScreenCollectionWriter>(c, globals, r.twoCopies));
     });
     setVoucherWriterFactory(DispatchKind::Accrual, [&globals, &dm](const VoucherRequest& r) {

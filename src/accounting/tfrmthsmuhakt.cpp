@@ -192,9 +192,7 @@ void TFRMTHSMUHAKT::transfer()
     request.year = settings_.registry.YIL;
     request.grouped = CBGrup->isChecked();
     request.merged = CBBirles->isChecked();
-    // What the card and offset vouchers post: their shares, as the rows hold them.
-    request.cardTotal = dispatch_.posted.CollectionCardTotal();
-    request.offsetTotal = dispatch_.posted.CollectionOffsetTotal();
+    request.summary = &dispatch_;
     request.deliveryNote = CBTESLIM->isChecked();
     request.twoCopies = CBIKI->isChecked();
     const std::unique_ptr<VoucherWriter> writer = checkedWriter(request);

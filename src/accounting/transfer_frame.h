@@ -212,8 +212,9 @@ struct VoucherRequest {
     QString year;                // "İşlem Yılı:" (accruals), the working year otherwise
     bool grouped = true;         // "Hesapları Gurpla"
     bool merged = true;          // "Kdv,Gecikme Birleştir"
-    Money cardTotal;             // the summary's "K" total (collections)
-    Money offsetTotal;           // the summary's "M" total (collections)
+    // The summary handed to the collection screen, which the voucher's card and offset lines
+    // are taken from (collectionVoucherRequest); set only while the request is made.
+    const collections::CollectionDispatch* summary = nullptr;
     bool deliveryNote = false;   // "Teslimat Yazdır /Aktar"
     bool twoCopies = false;      // "İki Sayfa Yazdır"
 };

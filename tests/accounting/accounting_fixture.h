@@ -3,6 +3,8 @@
 // Small fixtures of the transfer tests: a stand-in accounting database made from the accounting
 // program's DDL, and the voucher rows of the main database the stamps work on.
 
+#include "accounting/collection_journal.h"
+#include "accounting/transfer_frame.h"
 #include "common/money.h"
 #include "platform/db/connection.h"
 #include "platform/db/firebird_database.h"
@@ -19,6 +21,13 @@ namespace accounting_fixture {
 inline Money lira(const char* text)
 {
     return *Money::parse(QString::fromLatin1(text));
+}
+
+// Ticks the collection screen's "Hesapları Gurpla" and "Kdv,Gecikme Birleştir" for the layout.
+inline void tickLayout(accounting::VoucherRequest& boxes, accounting::CollectionLayout layout)
+{
+    boxes.grouped = layout != accounting::CollectionLayout::PerRow;
+    boxes.merged = layout == accounting::CollectionLayout::Merged;
 }
 
 // A folder holding a fresh QUENTOR.GDB with the accounting tables; returns the folder.

@@ -73,6 +73,20 @@ inline collections::DispatchSelection selection(bool openOnly = true)
     return s;
 }
 
+// The transfer screen's boxes as the accountant fills them in for the day, in the given layout.
+inline VoucherRequest boxes(CollectionLayout layout)
+{
+    VoucherRequest b;
+    b.YEVTAR = kDay;
+    b.ACIK = "ZERPA TAHSİLATI";
+    b.unitText = "Mali Hizmetler";
+    b.bankText = "102.01:HALK BANKASI";
+    b.cardAccount = "108.02";
+    b.year = "2024";
+    accounting_fixture::tickLayout(b, layout);
+    return b;
+}
+
 // The summary's hand-over and the voucher the screen would write for it.
 struct Transfer {
     collections::CollectionDispatch dispatch;
@@ -83,20 +97,8 @@ inline Transfer prepare(db::Connection& c, CollectionLayout layout, const WriteH
     Transfer t;
     t.dispatch = collections::collectionSummary(c, selection(openOnly));
     collections::setPaymentTypes(t.dispatch, collections::dispatchTypeTotals(c, selection(openOnly)));
-    CollectionVoucherRequest r;
-    r.input.accounts = AccountTable::load(c);
-    r.input.rows = collectionWorkRows(t.dispatch.rows, t.dispatch.CollectionInstalmentTotal(), r.input.accounts);
-    r.input.bankAccount = "102.01";
-    r.input.cardAccount = "108.02";
-    r.input.cardTotal = t.dispatch.posted.CollectionCardTotal();
-    r.input.offsetTotal = t.dispatch.posted.CollectionOffsetTotal();
-    r.layout = layout;
-    r.YEVTAR = kDay;
-    r.ACIK = "ZERPA TAHSİLATI";
-    r.unitText = "Mali Hizmetler";
-    r.bankAccount = r.input.bankAccount;
-    r.year = "2024";
-    t.writer = std::make_unique<CollectionVoucherWriter>(r, hook);
+    t.writer = std::make_unique<CollectionVoucherWriter>(
+        collectionVoucherRequest(t.dispatch, AccountTable::load(c), boxes(layout)), hook);
     return t;
 }
 

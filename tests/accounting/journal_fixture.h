@@ -83,21 +83,17 @@ protected:
     accounting::CollectionVoucherRequest request(accounting::CollectionLayout layout, qint64 scratchNo,
                                                  const collections::CollectionDispatch& d)
     {
-        accounting::CollectionVoucherRequest r;
-        r.input.rows = accounting::readWorkRows(main(), scratchNo);
-        r.input.accounts = accounting::AccountTable::load(main());
-        r.input.bankAccount = accounting::bankCodeOf("102.01:HALK");
-        r.input.cardAccount = "108.02";
-        r.input.cardTotal = d.typeTotals.CollectionCardTotal();
-        r.input.offsetTotal = d.typeTotals.CollectionOffsetTotal();
-        r.layout = layout;
-        r.YEVTAR = QDate(2024, 3, 4);
-        r.ACIK = "ZERPA TAHSİLAT FİŞİ";
-        r.unitText = "Mali Hizmetler";
-        r.currentAccountText = "Belediye Veznesi";
-        r.bankAccount = r.input.bankAccount;
-        r.year = "2024";
-        return r;
+        accounting::VoucherRequest boxes;
+        boxes.YEVTAR = QDate(2024, 3, 4);
+        boxes.ACIK = "ZERPA TAHSİLAT FİŞİ";
+        boxes.unitText = "Mali Hizmetler";
+        boxes.currentAccountText = "Belediye Veznesi";
+        boxes.bankText = "102.01:HALK";
+        boxes.cardAccount = "108.02";
+        boxes.year = "2024";
+        accounting_fixture::tickLayout(boxes, layout);
+        return accounting::collectionVoucherRequest(d, accounting::readWorkRows(main(), scratchNo),
+                                                    accounting::AccountTable::load(main()), boxes);
     }
 
     accounting::TransferPlan plan(const collections::CollectionDispatch& d, bool journal)

@@ -114,6 +114,16 @@ TEST(MoneyChains, DrawnChainsHoldAtTwoDesks)
     expectChainsHold(moneyChainsPlan(false, chain_plans::MoneyDesks::Two), 201);
 }
 
+// The overdue and the half-kuruş ledgers at two desks: the second desk's steps (a desk killed
+// inside its save or undo among them) with every payment charged as the desk charges it, the
+// same late charge on every paper and accounting to the kuruş after every step.
+TEST(MoneyChains, DrawnChainsHoldWithOverdueAndHalfKurusLinesAtTwoDesks)
+{
+    if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    expectChainsHold(chain_plans::moneyChainsOverduePlan(false, chain_plans::MoneyDesks::Two), 601);
+    expectChainsHold(chain_plans::moneyChainsHalfKurusPlan(chain_plans::MoneyDesks::Two), 701);
+}
+
 // The chains the two-desk chains cut down to, each the fault it found.
 TEST(MoneyChains, TheTwoDeskCasesHold)
 {

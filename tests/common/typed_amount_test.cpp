@@ -37,6 +37,12 @@ TEST(TypedAmount, TurkishTypingTable)
         {Box::Money, "1250,5", 12'505'000, "1250.5", nullptr},
         {Box::Money, "1250,50", 12'505'000, "1250.50", nullptr},
         {Box::Money, "1.234.567,89", 12'345'678'900, "1234567.89", nullptr},
+        {Box::Money, "1.234,56", 12'345'600, "1234.56", nullptr},
+        {Box::Money, "1234,5", 12'345'000, "1234.5", nullptr},
+        {Box::Money, "0,05", 500, "0.05", nullptr},
+        // Half a kuruş typed into a money box: refused, never rounded to a kuruş.
+        {Box::Money, "0,005", 0, "", "en çok 2"},
+        {Box::Rate, "0,005", 50, "0.005", nullptr},
         {Box::Money, "  250 ", 2'500'000, "250", nullptr},
         {Box::Money, ",5", 5'000, "0.5", nullptr},
         {Box::Money, "1250,", 12'500'000, "1250", nullptr},
@@ -72,6 +78,7 @@ TEST(TypedAmount, TurkishTypingTable)
         {Box::Money, "\u0663", 0, "", "Yalnız rakam"},   // an Arabic-Indic digit
         {Box::Money, ",", 0, "", "Rakam"},
         {Box::Money, "-", 0, "", "Rakam"},
+        {Box::Signed, "-", 0, "", "Rakam"},
         // Money takes kuruş: a third digit after the comma is refused, not rounded.
         {Box::Money, "12,345", 0, "", "en çok 2"},
         {Box::Money, "12,3450", 0, "", "en çok 2"},

@@ -10,6 +10,7 @@
 // named check holds after every day and at the month's end; a failed one names the day, the
 // taxpayer, the line and the two figures, and the database stays for inspection.
 
+#include "year/year_checks.h"
 #include "year/year_simulation.h"
 
 #include "plans/money_chains.h"
@@ -72,16 +73,30 @@ TEST(VillageYear, FourDesksForAMonthKeepEveryCheck)
     // between read everything.
     size.consistencyEveryDays = 2;
     year_sim::Simulation sim(size, places, killTransfer);
-    // Every day the money chains' own checks on the village's books; every sixth day a short
-    // chain of the money plan drawn from the day's seed, in a world of its own so that the
-    // village's book stays the desks' alone (a chain of five steps costs about three seconds:
-    // four of them keep the month's time about what it was).
-    auto days = std::make_shared<int>(0);
-    sim.setDayChains([days](db::Connection& main, qint64 receiptBase, const QDate&, quint64 seed) {
-        QStringList found = chain_plans::moneyStandingFindings(main, receiptBase);
-        if ((*days)++ % 6 == 0) found << chain_plans::moneyChainOfTheDay(seed, 5);
-        return found;
-    });
+    // Every day the money chains' own checks on the village's books. Every fourth day a short
+    // chain of one of the money plans, in turn, drawn from the day's seed and run in a world of
+    // its own so that the village's book stays the desks' alone, with every invariant of its plan
+    // after every step, each plan under a check of its own: the day's money (the first day and
+    // every twelfth after it), lines past due paid with their late charges, compared on every
+    // paper (four days later), lines at half a kuruş through payment, deposit and transfer (four
+    // days after that). A chain of five steps costs about three seconds: six in the month, where
+    // four of the plain plan ran before, to keep the month's time about what it was (a loaded
+    // run gave the chains 93 s of 580 s with eleven of them).
+    sim.addDayChain({year_sim::kDayChainsCheck,
+                     [](db::Connection& main, qint64 receiptBase, const QDate&, quint64) {
+                         return chain_plans::moneyStandingFindings(main, receiptBase);
+                     },
+                     1, 0});
+    const auto chainOf = [](chain_plans::MoneyChainKind kind) {
+        return [kind](db::Connection&, qint64, const QDate&, quint64 seed) {
+            return chain_plans::moneyChainOfTheDay(seed, 5, kind);
+        };
+    };
+    sim.addDayChain({QStringLiteral("the day's money chain holds"), chainOf(chain_plans::MoneyChainKind::Plain), 12, 0});
+    sim.addDayChain({QStringLiteral("the day's chain of lines past due holds"),
+                     chainOf(chain_plans::MoneyChainKind::Overdue), 12, 4});
+    sim.addDayChain({QStringLiteral("the day's chain of half-kuruş lines holds"),
+                     chainOf(chain_plans::MoneyChainKind::HalfKurus), 12, 8});
     const auto print = [](const QString& line) { std::printf("%s\n", line.toUtf8().constData()); };
     sim.build(print);
     const bool held = sim.run(print);

@@ -21,7 +21,9 @@ QList<Entry> catalogue()
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false, MoneyDesks::Two); }),
         entryOf<MoneyWorld>([] { return moneyChainsOverduePlan(false); }),
         entryOf<MoneyWorld>([] { return moneyChainsOverduePlan(true); }),
-        entryOf<MoneyWorld>(moneyChainsHalfKurusPlan),
+        entryOf<MoneyWorld>([] { return moneyChainsOverduePlan(false, MoneyDesks::Two); }),
+        entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(); }),
+        entryOf<MoneyWorld>([] { return moneyChainsHalfKurusPlan(MoneyDesks::Two); }),
     };
 }
 

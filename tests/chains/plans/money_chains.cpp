@@ -513,19 +513,14 @@ QString transferWith(MoneyWorld& w, const std::function<void()>& opened, const a
     s.openOnly = true;
     collections::CollectionDispatch dispatch = collections::collectionSummary(*w.main, s);
     collections::setPaymentTypes(dispatch, collections::dispatchTypeTotals(*w.main, s));
-    CollectionVoucherRequest r;
-    r.input.accounts = AccountTable::load(*w.main);
-    r.input.rows = collectionWorkRows(dispatch.rows, dispatch.CollectionInstalmentTotal(), r.input.accounts);
-    r.input.bankAccount = w.bankAccount;
-    r.input.cardAccount = w.cardAccount;
-    r.input.cardTotal = dispatch.posted.CollectionCardTotal();
-    r.input.offsetTotal = dispatch.posted.CollectionOffsetTotal();
-    r.layout = CollectionLayout::Merged;
-    r.YEVTAR = kDay;
-    r.ACIK = QStringLiteral("ZERPA TAHSİLATI");
-    r.unitText = QStringLiteral("Mali Hizmetler");
-    r.bankAccount = r.input.bankAccount;
-    r.year = QStringLiteral("2024");
+    VoucherRequest boxes;
+    boxes.YEVTAR = kDay;
+    boxes.ACIK = QStringLiteral("ZERPA TAHSİLATI");
+    boxes.unitText = QStringLiteral("Mali Hizmetler");
+    boxes.bankText = w.bankAccount + QStringLiteral(":HALK BANKASI");
+    boxes.cardAccount = w.cardAccount;
+    boxes.year = QStringLiteral("2024");
+    const CollectionVoucherRequest r = collectionVoucherRequest(dispatch, AccountTable::load(*w.main), boxes);
     CollectionVoucherWriter writer(r);
     TransferPlan plan;
     plan.row = collectionDispatchRow(dispatch, 1, QStringLiteral("VEZNEDAR"));
@@ -665,6 +660,7 @@ QString bothPayTheSameDebt(MoneyWorld& w, Draw& draw)
     for (const collections::PickedRow& row : open)
         if (draw.chance(60)) picked << row;
     if (picked.isEmpty()) picked << draw.pick(open);
+    chargeAsTheDesk(w, t, picked);
     const bool aFirst = draw.chance(50);
     const Inside at = draw.pick(kInside);
     collections::CollectionDraft first = draftFor(t, QString(letters().at(draw.below(7))));
@@ -784,6 +780,7 @@ QString killedMidSave(MoneyWorld& w, Draw& draw)
         for (const collections::PickedRow& row : lines)
             if (draw.chance(60)) d.picked << row;
         if (d.picked.isEmpty()) d.picked << draw.pick(lines);
+        chargeAsTheDesk(w, t, d.picked);
         what = QStringLiteral("a payment of taxpayer %1 by %2").arg(t.MUKNO).arg(d.ODTUR);
     } else {
         const StoredVoucher v = draw.pick(open);
@@ -1057,10 +1054,11 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
     return plan;
 }
 
-Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn)
+Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn, MoneyDesks desks)
 {
-    Plan<MoneyWorld> plan = moneyChainsPlan(auditOn);
-    plan.name = QStringLiteral("money chains with overdue lines, audit %1").arg(auditOn ? "on" : "off");
+    Plan<MoneyWorld> plan = moneyChainsPlan(auditOn, desks);
+    plan.name = QStringLiteral("money chains with overdue lines%1, audit %2")
+                    .arg(desks == MoneyDesks::Two ? " at two desks" : "", auditOn ? "on" : "off");
     const auto fresh = plan.world;
     plan.world = [fresh] {
         auto w = fresh();
@@ -1078,10 +1076,11 @@ Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn)
     return plan;
 }
 
-Plan<MoneyWorld> moneyChainsHalfKurusPlan()
+Plan<MoneyWorld> moneyChainsHalfKurusPlan(MoneyDesks desks)
 {
-    Plan<MoneyWorld> plan = moneyChainsPlan(false);
-    plan.name = QStringLiteral("money chains with half-kuruş lines, audit off");
+    Plan<MoneyWorld> plan = moneyChainsPlan(false, desks);
+    plan.name = QStringLiteral("money chains with half-kuruş lines%1, audit off")
+                    .arg(desks == MoneyDesks::Two ? " at two desks" : "");
     const auto fresh = plan.world;
     plan.world = [fresh] {
         auto w = fresh();
@@ -1099,9 +1098,12 @@ QStringList moneyStandingFindings(db::Connection& main, qint64 receiptBase)
     return depositsHold(main) + receiptsExplained(main, receiptBase);
 }
 
-QStringList moneyChainOfTheDay(quint64 seed, int length)
+QStringList moneyChainOfTheDay(quint64 seed, int length, MoneyChainKind kind)
 {
-    Plan<MoneyWorld> plan = moneyChainsPlan(seed % 2 == 1);
+    const bool auditOn = seed % 2 == 1;
+    Plan<MoneyWorld> plan = kind == MoneyChainKind::Overdue     ? moneyChainsOverduePlan(auditOn)
+                            : kind == MoneyChainKind::HalfKurus ? moneyChainsHalfKurusPlan()
+                                                                : moneyChainsPlan(auditOn);
     plan.length = length;
     const std::optional<Failure> failed = runChain(plan, drawChain(plan, seed));
     if (!failed) return {};

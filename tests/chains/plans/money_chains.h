@@ -62,10 +62,14 @@ testing_support::chains::Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDes
 // The same chains on a ledger whose first period is overdue on the chain's day, with one more
 // check after every step: each open line carries the same late charge at the desk, on the debt
 // statement, on the remaining-debt list and on the service letter.
-testing_support::chains::Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn);
+// At two desks the second desk's steps (both desks paying one debt, a change while the other
+// spends the deposit, a desk killed inside its save or undo, the mapping changed during a
+// transfer) come with them, each payment charged as the desk charges it.
+testing_support::chains::Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn, MoneyDesks desks = MoneyDesks::One);
 
-// The money chains (audit off) on a ledger where a line of each taxpayer carries half a kuruş.
-testing_support::chains::Plan<MoneyWorld> moneyChainsHalfKurusPlan();
+// The money chains (audit off) on a ledger where a line of each taxpayer carries half a kuruş;
+// at two desks with the second desk's steps.
+testing_support::chains::Plan<MoneyWorld> moneyChainsHalfKurusPlan(MoneyDesks desks = MoneyDesks::One);
 
 // The plan's checks that read the main database alone, on any database (the year simulator's
 // too): every deposit balance is what was left less what was used, never below 0, each use on a
@@ -73,9 +77,17 @@ testing_support::chains::Plan<MoneyWorld> moneyChainsHalfKurusPlan();
 // `receiptBase` is on a voucher, recorded as unused or wound back. One line a finding.
 QStringList moneyStandingFindings(db::Connection& main, qint64 receiptBase);
 
+// Which of the money plans a day of the year simulator runs.
+enum class MoneyChainKind {
+    Plain,       // moneyChainsPlan
+    Overdue,     // moneyChainsOverduePlan: lines past due paid with their late charges
+    HalfKurus,   // moneyChainsHalfKurusPlan: lines at half a kuruş through payment, deposit, transfer
+};
+
 // A day of the year simulator runs the plan's chain drawn from `seed` (the audit off on even
-// seeds, on on odd ones), `length` steps, on a world of its own, with every invariant after every
-// step: what broke, cut down to a table case, one line a finding; empty when it held.
-QStringList moneyChainOfTheDay(quint64 seed, int length);
+// seeds, on on odd ones; the half-kuruş plan has it off), `length` steps, on a world of its own,
+// with every invariant of the plan after every step: what broke, cut down to a table case, one
+// line a finding; empty when it held.
+QStringList moneyChainOfTheDay(quint64 seed, int length, MoneyChainKind kind = MoneyChainKind::Plain);
 
 } // namespace chain_plans
