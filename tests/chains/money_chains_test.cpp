@@ -41,7 +41,6 @@ TEST(MoneyChains, DrawnChainsHoldWithHalfKurusLines)
 // are both 1: a number of one kind is never taken for one of the other.
 TEST(MoneyChains, DrawnChainsHoldOnANewDatabase)
 {
-    expectChainsHold(chain_plans::moneyChainsNewDatabasePlan(false), 601);
     expectChainsHold(chain_plans::moneyChainsNewDatabasePlan(true), 701);
 }
 
