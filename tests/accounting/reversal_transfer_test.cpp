@@ -588,28 +588,11 @@ namespace {
 TEST_F(CancelledTransfer, TwoCashiersListsSentAtOnceFromTwoDesksBothPost)
 {
     const auto prepareFor = [](db::Connection& c, int userNo) {
-        Transfer t;
         collections::DispatchSelection s = selection();
         s.userChosen = true;
         s.ThsDispatchUserNo = userNo;
         s.userText = QString::number(userNo);
-        t.dispatch = collections::collectionSummary(c, s);
-        collections::setPaymentTypes(t.dispatch, collections::dispatchTypeTotals(c, s));
-        CollectionVoucherRequest r;
-        r.input.accounts = AccountTable::load(c);
-        r.input.rows = collectionWorkRows(t.dispatch.rows, t.dispatch.CollectionInstalmentTotal(), r.input.accounts);
-        r.input.bankAccount = "102.01";
-        r.input.cardAccount = "108.02";
-        r.input.cardTotal = t.dispatch.posted.CollectionCardTotal();
-        r.input.offsetTotal = t.dispatch.posted.CollectionOffsetTotal();
-        r.layout = CollectionLayout::Merged;
-        r.YEVTAR = kDay;
-        r.ACIK = "ZERPA TAHSİLATI";
-        r.unitText = "Mali Hizmetler";
-        r.bankAccount = r.input.bankAccount;
-        r.year = "2024";
-        t.writer = std::make_unique<CollectionVoucherWriter>(r);
-        return t;
+        return prepareSelection(c, CollectionLayout::Merged, s);
     };
     settings.LoggedInUserNo = 1;
     pay(*main, {5001}, "N", "0");
@@ -620,18 +603,12 @@ TEST_F(CancelledTransfer, TwoCashiersListsSentAtOnceFromTwoDesksBothPost)
     Transfer b = prepareFor(*deskB, 2);
     ASSERT_EQ(a.dispatch.rows.size(), 1);
     ASSERT_EQ(b.dispatch.rows.size(), 1);
-    TransferPlan planB;
-    planB.row = collectionDispatchRow(b.dispatch, 5, "VEZNEDAR");
-    planB.journal = true;
-    const collections::CollectionDispatch dB = b.dispatch;
-    planB.stamp = [dB](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, dB, IRSNO); };
+    const TransferPlan planB = planOf(b.dispatch);
     TransferOutcome outB;
-    TransferPlan planA;
-    planA.row = collectionDispatchRow(a.dispatch, 5, "VEZNEDAR");
-    planA.journal = true;
-    const collections::CollectionDispatch dA = a.dispatch;
-    planA.stamp = [&, dA](db::Connection& m, qint64 IRSNO) {
-        const int stamped = TAHSILYAZ(m, dA, IRSNO);
+    TransferPlan planA = planOf(a.dispatch);
+    const auto stampA = planA.stamp;
+    planA.stamp = [&, stampA](db::Connection& m, qint64 IRSNO) {
+        const int stamped = stampA(m, IRSNO);
         outB = runTransfer(*deskB, *acc, planB, *b.writer);
         return stamped;
     };
@@ -648,14 +625,7 @@ TEST_F(CancelledTransfer, TwoCashiersListsSentAtOnceFromTwoDesksBothPost)
 // differ, and changes nothing.
 TEST_F(CancelledTransfer, TheLoserOfATransferRaceIsToldTheOtherSentThem)
 {
-    const auto runPrepared = [this](Transfer& t) {
-        TransferPlan plan;
-        plan.row = collectionDispatchRow(t.dispatch, 5, "VEZNEDAR");
-        plan.journal = true;
-        const collections::CollectionDispatch d = t.dispatch;
-        plan.stamp = [d](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, d, IRSNO); };
-        return runTransfer(*main, *acc, plan, *t.writer);
-    };
+    const auto runPrepared = [this](Transfer& t) { return runTransfer(*main, *acc, planOf(t.dispatch), *t.writer); };
     // The vouchers of the day, then (cancelled after they went) their reversal.
     const qint64 first = pay(*main, {5001}, "N", "0");
     for (const bool reversals : {false, true}) {
