@@ -2,7 +2,6 @@
 
 #include "accruals/accrual_dispatch.h"
 #include "collections/collection_dispatch.h"
-#include "platform/db/held_rows.h"
 
 #include <algorithm>
 
@@ -32,21 +31,6 @@ AccountTable AccountTable::load(db::Connection& connection)
     while (q.next())
         entries.append({text(q, "TUR"), text(q, "YHKOD"), text(q, "YHADI"), text(q, "HKOD"), text(q, "KDVHES"),
                         text(q, "GECHES")});
-    return AccountTable(std::move(entries));
-}
-
-AccountTable AccountTable::hold(db::Connection& connection)
-{
-    QList<Entry> entries;
-    const QList<QVariantList> rows = db::holdRows(connection, QStringLiteral("HESKOD"), {},
-                                                  {QStringLiteral("TUR"), QStringLiteral("YHKOD"), QStringLiteral("YHADI"),
-                                                   QStringLiteral("HKOD"), QStringLiteral("KDVHES"), QStringLiteral("GECHES")});
-    for (const QVariantList& r : rows)
-        entries.append({r[0].toString().trimmed(), r[1].toString().trimmed(), r[2].toString().trimmed(),
-                        r[3].toString().trimmed(), r[4].toString().trimmed(), r[5].toString().trimmed()});
-    // In the order load() reads them, so that "the first row of an account" is the same row.
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return std::pair(a.TUR, a.YHKOD) < std::pair(b.TUR, b.YHKOD); });
     return AccountTable(std::move(entries));
 }
 

@@ -31,9 +31,6 @@ public:
     };
     explicit AccountTable(QList<Entry> entries = {});
     static AccountTable load(db::Connection& connection);
-    // The table as it is now, read inside the caller's unit under its lock (db::holdRows): no
-    // desk changes it until the unit ends.
-    static AccountTable hold(db::Connection& connection);
     const QList<Entry>& entries() const { return entries_; }
 
     // The row of a revenue type and account; empty texts when there is none.

@@ -330,10 +330,10 @@ DispatchSql summaryStatement(const DispatchSelection& sel)
     DispatchSql s;
     // The past-year principal in the same pass: YIL is four characters, compared as the year's
     // text (the work year as four digits orders the same way).
-    // One row per voucher and account, in the accounts' order: each voucher's share is rounded
-    // on its own (ledger::transferShare) before the account's row adds it up.
+    // One row per voucher and account, in the accounts' order: each voucher's shares are rounded
+    // over its accounts together (ledger::voucherShares) before the account's row adds them up.
     s.sql = QStringLiteral("SELECT TH.TUR,TH.YHKOD,H.YHADI,SUM(CASE WHEN TH.YIL<:TYL THEN TH.TUTAR ELSE 0 END) GECTHS,"
-                           "SUM(TH.TUTAR) TUTAR,SUM(TH.KDV) KDV,SUM(TH.GEC) GEC,HK.ODTUR FROM TAHSIL HK\n"
+                           "SUM(TH.TUTAR) TUTAR,SUM(TH.KDV) KDV,SUM(TH.GEC) GEC,HK.ODTUR,HK.THSFISNO,HK.MUKNO FROM TAHSIL HK\n"
                            "JOIN THKTHS TH ON(HK.THSFISNO=TH.THSFISNO AND  HK.MUKNO=TH.MUKNO AND HK.TUR=TH.TUR)\n"
                            "JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)\n") +
             mergedWhere(QStringLiteral("WHERE TH.THSFISNO>0 AND HK.THSTUR='N'"), c) +
@@ -637,9 +637,14 @@ ReversalRow reversalRowOf(const QList<ledger::CancelledPosting>& posting)
         r.KDV += p.KDV;
         r.GEC += p.GEC;
     }
-    // What the voucher's transfer posted: its share, rounded as the transfer rounded it.
+    // What the voucher's transfer posted: its shares, rounded as the transfer rounded them (the
+    // accounts in their order, as the summary gives them).
+    QList<ledger::VoucherPart> parts;
+    for (const auto& [key, stored] : sums) parts.append({stored.principal, stored.pastYears, stored.KDV, stored.GEC});
+    const QList<ledger::TransferShare> shares = ledger::voucherShares(parts);
+    qsizetype at = 0;
     for (const auto& [key, stored] : sums) {
-        const ledger::TransferShare share = ledger::transferShare(stored.principal, stored.pastYears, stored.KDV, stored.GEC);
+        const ledger::TransferShare& share = shares.at(at++);
         SummaryRow r;
         r.TUR = key.first;
         r.YHKOD = key.second;
@@ -681,24 +686,53 @@ QList<ReversalRow> dispatchReversals(db::Connection& connection, const DispatchS
 
 namespace {
 
-// The summary's rows from its statement of one row per voucher and account: each voucher's share
-// rounded on its own (ledger::transferShare), added up per account in the statement's order;
+// The summary's rows from its statement of one row per voucher and account: each voucher's shares
+// rounded over its accounts together (ledger::voucherShares), added up per account in the
+// statement's order;
 // what the vouchers of each payment type post; the lines' sum as stored.
 void readVoucherShares(db::Connection& connection, const DispatchSql& s, CollectionDispatch& into)
 {
     auto q = connection.prepare(s.sql);
     q.bind(s.params).exec();
-    QList<PaymentTypeTotal> byType;
+    // The statement's rows as it gives them; each voucher's shares are rounded over all of its
+    // accounts together (ledger::voucherShares), in the accounts' order, before the rows add up.
+    struct Read {
+        QString TUR, YHKOD, YHADI, ODTUR;
+        ledger::VoucherPart part;
+        ledger::TransferShare share;
+    };
+    QList<Read> read;
+    std::map<std::pair<qint64, qint64>, QList<qsizetype>> byVoucher;
     while (q.next()) {
-        const QString TUR = q.value(0).toString();
-        const QString YHKOD = q.value(1).toString();
-        const QString YHADI = q.value(2).toString();
-        const Money pastYears = Money::fromVariant(q.value(3));
-        const Money principal = Money::fromVariant(q.value(4));
-        const Money KDV = Money::fromVariant(q.value(5));
-        const Money GEC = Money::fromVariant(q.value(6));
-        const QString ODTUR = q.value(7).toString().trimmed();
-        const ledger::TransferShare share = ledger::transferShare(principal, pastYears, KDV, GEC);
+        Read r;
+        r.TUR = q.value(0).toString();
+        r.YHKOD = q.value(1).toString();
+        r.YHADI = q.value(2).toString();
+        r.part = {Money::fromVariant(q.value(4)), Money::fromVariant(q.value(3)), Money::fromVariant(q.value(5)),
+                  Money::fromVariant(q.value(6))};
+        r.ODTUR = q.value(7).toString().trimmed();
+        byVoucher[{q.value(9).toLongLong(), q.value(8).toLongLong()}].append(read.size());
+        read.append(r);
+    }
+    for (auto& [voucher, rows] : byVoucher) {
+        std::sort(rows.begin(), rows.end(), [&read](qsizetype a, qsizetype b) {
+            return std::pair(read.at(a).TUR, read.at(a).YHKOD) < std::pair(read.at(b).TUR, read.at(b).YHKOD);
+        });
+        QList<ledger::VoucherPart> parts;
+        for (qsizetype i : rows) parts.append(read.at(i).part);
+        const QList<ledger::TransferShare> shares = ledger::voucherShares(parts);
+        for (qsizetype k = 0; k < rows.size(); ++k) read[rows.at(k)].share = shares.at(k);
+    }
+    QList<PaymentTypeTotal> byType;
+    for (const Read& row : read) {
+        const QString& TUR = row.TUR;
+        const QString& YHKOD = row.YHKOD;
+        const QString& YHADI = row.YHADI;
+        const Money principal = row.part.principal;
+        const Money KDV = row.part.KDV;
+        const Money GEC = row.part.GEC;
+        const QString& ODTUR = row.ODTUR;
+        const ledger::TransferShare& share = row.share;
         if (into.rows.isEmpty() || into.rows.last().TUR != TUR || into.rows.last().YHKOD != YHKOD ||
             into.rows.last().YHADI != YHADI) {
             SummaryRow r;

@@ -309,7 +309,8 @@ struct CollectionDispatch {
     // are checked.
     Money listTotal;
     // What the vouchers of each payment type post: the sum of their shares (the rows are made of
-    // each voucher's share of the transfer, rounded to kuruş on its own: ledger::transferShare).
+    // each voucher's shares of the transfer, rounded over its accounts together:
+    // ledger::voucherShares).
     // The voucher's card and offset lines take these, never the list's totals as stored.
     PaymentTypeTotals posted;
     // The selection's lines and its instalment collections as stored, before any rounding: what

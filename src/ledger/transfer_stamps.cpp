@@ -208,14 +208,28 @@ Money postedAmount(const CancelledPosting& row)
     return row.TUTAR + row.KDV + row.GEC;
 }
 
-TransferShare transferShare(Money principal, Money pastYearsPrincipal, Money KDV, Money GEC)
+QList<TransferShare> voucherShares(const QList<VoucherPart>& parts)
 {
-    TransferShare s;
-    s.pastYears = pastYearsPrincipal.roundedToCents();
-    s.workYear = (principal - pastYearsPrincipal).roundedToCents();
-    s.KDV = KDV.roundedToCents();
-    s.GEC = GEC.roundedToCents();
-    return s;
+    QList<TransferShare> shares;
+    Money exact;
+    Money rounded;
+    // The kuruş the running sum reaches once `amount` is added, less what was taken before.
+    const auto take = [&](Money amount) {
+        exact += amount;
+        const Money now = exact.roundedToCents();
+        const Money share = now - rounded;
+        rounded = now;
+        return share;
+    };
+    for (const VoucherPart& p : parts) {
+        TransferShare s;
+        s.pastYears = take(p.pastYearsPrincipal);
+        s.workYear = take(p.principal - p.pastYearsPrincipal);
+        s.KDV = take(p.KDV);
+        s.GEC = take(p.GEC);
+        shares.append(s);
+    }
+    return shares;
 }
 
 Money instalmentShare(Money total)

@@ -91,8 +91,9 @@ Money postedAmount(const CancelledPosting& row);
 //
 // What one collection voucher gives a transfer on one revenue account: the principal of its lines
 // on that account of years before the transfer's working year, the principal of the working year,
-// the VAT and the late charge, each summed over the voucher's lines and then rounded to kuruş on
-// its own (half away from zero); an instalment collection gives its total rounded. A transfer
+// the VAT and the late charge, each summed over the voucher's lines and then rounded to kuruş as
+// the voucher's parts add up (voucherShares, half away from zero), so a voucher's shares add up to
+// its own total rounded; an instalment collection gives its total rounded. A transfer
 // posts the sum of its vouchers' shares and the reversal of a cancelled voucher takes back that
 // voucher's share, so the two meet to the kuruş whatever half kuruşes the lines carry (rounded
 // over the sum, two vouchers of x.005 posted 0.01 less than their two reversals took back).
@@ -106,7 +107,20 @@ struct TransferShare {
 };
 // One voucher's lines on one account, summed as stored: `principal` all of their TUTAR, of which
 // `pastYearsPrincipal` is of years before the working year.
-TransferShare transferShare(Money principal, Money pastYearsPrincipal, Money KDV, Money GEC);
+struct VoucherPart {
+    Money principal;
+    Money pastYearsPrincipal;
+    Money KDV;
+    Money GEC;
+};
+// The shares of one voucher's parts, one per account in the order given (callers give the
+// accounts in the order of their revenue type and account code, so the summary and the reversal
+// round alike). The amounts are rounded as they add up, in the order of the accounts and within
+// each the past years, the working year, the VAT, the late charge: each takes the kuruş the
+// running sum reaches, so the shares add up to the voucher's own total rounded, what the desk
+// took. Rounded each on its own, two halves in two parts (10.005 of a past year and 20.005 of the
+// working year, or a line and its VAT) posted 0.01 more than the receipt.
+QList<TransferShare> voucherShares(const QList<VoucherPart>& parts);
 // One instalment collection's total as a transfer posts it.
 Money instalmentShare(Money total);
 

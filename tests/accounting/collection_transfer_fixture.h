@@ -92,26 +92,38 @@ struct Transfer {
     collections::CollectionDispatch dispatch;
     std::unique_ptr<CollectionVoucherWriter> writer;
 };
-inline Transfer prepare(db::Connection& c, CollectionLayout layout, const WriteHook& hook = {}, bool openOnly = true)
+// ... of the selection `s` (a cashier's list, another day).
+inline Transfer prepareSelection(db::Connection& c, CollectionLayout layout, const collections::DispatchSelection& s,
+                                 const WriteHook& hook = {})
 {
     Transfer t;
-    t.dispatch = collections::collectionSummary(c, selection(openOnly));
-    collections::setPaymentTypes(t.dispatch, collections::dispatchTypeTotals(c, selection(openOnly)));
+    t.dispatch = collections::collectionSummary(c, s);
+    collections::setPaymentTypes(t.dispatch, collections::dispatchTypeTotals(c, s));
     t.writer = std::make_unique<CollectionVoucherWriter>(
         collectionVoucherRequest(t.dispatch, AccountTable::load(c), boxes(layout)), hook);
     return t;
+}
+
+inline Transfer prepare(db::Connection& c, CollectionLayout layout, const WriteHook& hook = {}, bool openOnly = true)
+{
+    return prepareSelection(c, layout, selection(openOnly), hook);
+}
+
+// "F5-Aktar" of the summary `d`: its dispatch-list row and its stamps.
+inline TransferPlan planOf(const collections::CollectionDispatch& d)
+{
+    TransferPlan plan;
+    plan.row = collectionDispatchRow(d, 5, "VEZNEDAR");
+    plan.journal = true;
+    plan.stamp = [d](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, d, IRSNO); };
+    return plan;
 }
 
 inline TransferOutcome transfer(db::Connection& c, db::Connection& a, CollectionLayout layout, const TransferHook& step = {},
                          const WriteHook& write = {})
 {
     Transfer t = prepare(c, layout, write);
-    TransferPlan plan;
-    plan.row = collectionDispatchRow(t.dispatch, 5, "VEZNEDAR");
-    plan.journal = true;
-    const collections::CollectionDispatch d = t.dispatch;
-    plan.stamp = [d](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, d, IRSNO); };
-    return runTransfer(c, a, plan, *t.writer, step);
+    return runTransfer(c, a, planOf(t.dispatch), *t.writer, step);
 }
 
 // What the accounting database holds per account (debit less credit), over every voucher; zero

@@ -174,7 +174,7 @@ TEST_F(CancelledTransfer, TheNextTransferReversesTheCancelledVoucherInEveryLayou
 // collection ever comes. A transfer of the reversal alone takes it back at once: accounting then
 // holds the cash kept (nothing), the reversal is posted once, and a transfer with nothing at all
 // says so instead of the mismatch message.
-// The rounding of a voucher's share of a transfer (ledger::transferShare): vouchers whose lines
+// The rounding of a voucher's share of a transfer (ledger::voucherShares): vouchers whose lines
 // carry half a kuruş, sent together, then one of them cancelled and its reversal sent. Each
 // voucher's share is rounded on its own and the transfer posts their sum, so the reversal takes
 // back exactly what was posted for its voucher and accounting is left holding, to the kuruş, the
@@ -255,6 +255,57 @@ TEST_F(CancelledTransfer, HalfKurusSharesAreReversedToTheKurus)
         EXPECT_EQ(net(n, "108.02"), amount(cs.card)) << text(n).toStdString();
         // Every account as the standing vouchers post it sent at once, the budget mirror too.
         EXPECT_EQ(text(n).toStdString(), text(kept(cs.layout)).toStdString());
+    }
+}
+
+// One voucher whose lines carry half kuruşes in more than one part of its share (a year before
+// the working year and the working year, two revenue accounts, a line's VAT, the late charge the
+// desk adds): the desk takes the voucher's total, rounded to kuruş, and the transfer must post to
+// the cash account what the desk took. Each part rounded on its own posts 0.01 more per pair of
+// halves.
+TEST_F(CancelledTransfer, AVouchersHalfKurusPartsPostWhatItsReceiptTook)
+{
+    struct Line {
+        qint64 HARNO;
+        const char* YHKOD;
+        const char* YIL;
+        const char* TUTAR;
+        const char* KDV;
+    };
+    struct Case {
+        const char* name;
+        QList<Line> lines;
+        const char* charge;   // the late charge the desk adds to each line
+    };
+    const QList<Case> cases = {
+        {"a year before the working year and the working year", {{6001, "01", "2023", "10.005", "0"}, {6002, "01", "2024", "20.005", "0"}}, "0"},
+        {"two revenue accounts", {{6001, "01", "2024", "10.005", "0"}, {6002, "05", "2024", "20.005", "0"}}, "0"},
+        {"a line and its VAT", {{6001, "05", "2024", "10.005", "2.005"}}, "0"},
+        {"a line and its late charge", {{6001, "01", "2024", "10.005", "0"}}, "0.005"},
+    };
+    for (const Case& cs : cases) {
+        for (CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
+            SCOPED_TRACE(std::string(cs.name) + ", layout " + std::to_string(int(layout)));
+            main = testing_support::openDatabase(testing_support::freshDatabaseFile());
+            buildLedger(*main);
+            QList<qint64> HARNOs;
+            for (const Line& l : cs.lines) {
+                main->exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV,"
+                           " GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 3001,"
+                           " 101, 1, :H, :Y, :YIL, 1, '2024-04-30', :T, :K, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
+                           {{"H", l.HARNO}, {"Y", l.YHKOD}, {"YIL", l.YIL}, {"T", lira(l.TUTAR).toVariant()},
+                            {"K", lira(l.KDV).toVariant()}});
+                HARNOs << l.HARNO;
+            }
+            acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
+            acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+            pay(*main, HARNOs, "N", cs.charge);
+            const TransferOutcome sent = transfer(*main, *acc, layout);
+            ASSERT_EQ(sent.status, TransferStatus::Posted) << sent.message.toStdString();
+            const Nets n = posted();
+            const Money cash = n.count("102.01") ? n.at("102.01") : Money();
+            EXPECT_EQ(cash.toPlain(2).toStdString(), cashKept().roundedToCents().toPlain(2).toStdString()) << text(n).toStdString();
+        }
     }
 }
 
@@ -530,19 +581,51 @@ TEST(ReversalChild, DiesMidTransfer)
 
 namespace {
 
+// Two accountants send the day's lists of two cashiers at once: each list holds its own cashier's
+// vouchers only, so neither transfer takes anything from the other and both post. Desk A has
+// stamped its vouchers when desk B's whole transfer runs and commits; then desk A goes on. Neither
+// may be refused, and neither told that the other sent its vouchers.
+TEST_F(CancelledTransfer, TwoCashiersListsSentAtOnceFromTwoDesksBothPost)
+{
+    const auto prepareFor = [](db::Connection& c, int userNo) {
+        collections::DispatchSelection s = selection();
+        s.userChosen = true;
+        s.ThsDispatchUserNo = userNo;
+        s.userText = QString::number(userNo);
+        return prepareSelection(c, CollectionLayout::Merged, s);
+    };
+    settings.LoggedInUserNo = 1;
+    pay(*main, {5001}, "N", "0");
+    settings.LoggedInUserNo = 2;
+    pay(*main, {5003}, "N", "0");
+    std::unique_ptr<db::Connection> deskB = testing_support::openDatabase(mainFile);
+    Transfer a = prepareFor(*main, 1);
+    Transfer b = prepareFor(*deskB, 2);
+    ASSERT_EQ(a.dispatch.rows.size(), 1);
+    ASSERT_EQ(b.dispatch.rows.size(), 1);
+    const TransferPlan planB = planOf(b.dispatch);
+    TransferOutcome outB;
+    TransferPlan planA = planOf(a.dispatch);
+    const auto stampA = planA.stamp;
+    planA.stamp = [&, stampA](db::Connection& m, qint64 IRSNO) {
+        const int stamped = stampA(m, IRSNO);
+        outB = runTransfer(*deskB, *acc, planB, *b.writer);
+        return stamped;
+    };
+    const TransferOutcome outA = runTransfer(*main, *acc, planA, *a.writer);
+    EXPECT_EQ(outB.status, TransferStatus::Posted) << outB.message.toStdString() << outB.detail.toStdString();
+    EXPECT_EQ(outA.status, TransferStatus::Posted) << outA.message.toStdString() << outA.detail.toStdString();
+    EXPECT_EQ(main->scalar("SELECT COUNT(*) FROM TAHSIL WHERE TUR='2' AND COALESCE(IRSNO,0)=0").toInt(), 0);
+    deskB.reset();
+    EXPECT_EQ(testing_support::ledgerFindings(*main).join('\n').toStdString(), "");
+}
+
 // Two accountants read the same summary; one sends it. The other's transfer is told that the
 // vouchers or reversals were just sent by another user, not that the list and the summary
 // differ, and changes nothing.
 TEST_F(CancelledTransfer, TheLoserOfATransferRaceIsToldTheOtherSentThem)
 {
-    const auto runPrepared = [this](Transfer& t) {
-        TransferPlan plan;
-        plan.row = collectionDispatchRow(t.dispatch, 5, "VEZNEDAR");
-        plan.journal = true;
-        const collections::CollectionDispatch d = t.dispatch;
-        plan.stamp = [d](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, d, IRSNO); };
-        return runTransfer(*main, *acc, plan, *t.writer);
-    };
+    const auto runPrepared = [this](Transfer& t) { return runTransfer(*main, *acc, planOf(t.dispatch), *t.writer); };
     // The vouchers of the day, then (cancelled after they went) their reversal.
     const qint64 first = pay(*main, {5001}, "N", "0");
     for (const bool reversals : {false, true}) {

@@ -31,10 +31,17 @@ TEST(MoneyChains, DrawnChainsHoldWithOverdueLines)
 
 // The same chains where a line of each taxpayer carries half a kuruş. A transfer posts the sum of
 // its vouchers' shares, each rounded to kuruş on its own, and a reversal takes back its voucher's
-// share (ledger::transferShare), so accounting nets to the kuruş on every account.
+// share (ledger::voucherShares), so accounting nets to the kuruş on every account.
 TEST(MoneyChains, DrawnChainsHoldWithHalfKurusLines)
 {
     expectChainsHold(chain_plans::moneyChainsHalfKurusPlan(), 501);
+}
+
+// The same chains on a new database, where the first receipt number and the first voucher number
+// are both 1: a number of one kind is never taken for one of the other.
+TEST(MoneyChains, DrawnChainsHoldOnANewDatabase)
+{
+    expectChainsHold(chain_plans::moneyChainsNewDatabasePlan(true), 701);
 }
 
 // The cut-down chains of the half-kuruş plan, each the fault it found.

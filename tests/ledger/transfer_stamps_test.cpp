@@ -96,3 +96,49 @@ TEST(TransferStamps, TakingStampsOffReopensExactlyTheNamedListsAcrossBatches)
     EXPECT_EQ(count(*c, "SELECT IRSNO FROM TAHSIL WHERE THSFISNO=700"), 700);
     EXPECT_EQ(count(*c, "SELECT IRSNO FROM TAHAK WHERE THKFISNO=5"), 5);
 }
+
+// A voucher's shares of a transfer (ledger::voucherShares): whatever half kuruşes its parts carry,
+// its shares add up to its own total rounded (what the desk took), each part takes the kuruş the
+// running sum reaches in the accounts' order, and a part of whole kuruşes is posted as it is.
+TEST(TransferStamps, AVouchersSharesAddUpToItsTotalRounded)
+{
+    using ledger::TransferShare;
+    using ledger::VoucherPart;
+    const auto m = [](const char* text) { return *Money::parse(QString::fromLatin1(text)); };
+    struct Case {
+        const char* name;
+        QList<VoucherPart> parts;
+        QList<TransferShare> shares;   // past years, working year, VAT, charge
+    };
+    const QList<Case> cases = {
+        {"whole kuruşes, posted as they are",
+         {{m("300"), m("100"), m("40"), m("4.5")}},
+         {{m("100"), m("200"), m("40"), m("4.5")}}},
+        {"one half", {{m("10.005"), m("0"), m("0"), m("0")}}, {{m("0"), m("10.01"), m("0"), m("0")}}},
+        {"a past year and the working year, a half each",
+         {{m("30.01"), m("10.005"), m("0"), m("0")}},
+         {{m("10.01"), m("20.00"), m("0"), m("0")}}},
+        {"two accounts, a half each",
+         {{m("10.005"), m("0"), m("0"), m("0")}, {m("20.005"), m("0"), m("0"), m("0")}},
+         {{m("0"), m("10.01"), m("0"), m("0")}, {m("0"), m("20.00"), m("0"), m("0")}}},
+        {"a line and its VAT", {{m("10.005"), m("0"), m("2.005"), m("0")}}, {{m("0"), m("10.01"), m("2.00"), m("0")}}},
+        {"a line and its late charge", {{m("10.005"), m("0"), m("0"), m("0.005")}}, {{m("0"), m("10.01"), m("0"), m("0")}}},
+        {"mixed signs on two accounts",
+         {{m("10.005"), m("0"), m("0"), m("0")}, {m("-5.005"), m("0"), m("0"), m("0")}},
+         {{m("0"), m("10.01"), m("0"), m("0")}, {m("0"), m("-5.01"), m("0"), m("0")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<TransferShare> shares = ledger::voucherShares(c.parts);
+        ASSERT_EQ(shares.size(), c.shares.size());
+        Money exact, posted;
+        for (qsizetype i = 0; i < shares.size(); ++i) {
+            EXPECT_TRUE(shares[i] == c.shares[i])
+                << i << ": " << shares[i].pastYears.toPlain(4).toStdString() << " " << shares[i].workYear.toPlain(4).toStdString()
+                << " " << shares[i].KDV.toPlain(4).toStdString() << " " << shares[i].GEC.toPlain(4).toStdString();
+            exact += c.parts[i].principal + c.parts[i].KDV + c.parts[i].GEC;
+            posted += shares[i].total();
+        }
+        EXPECT_EQ(posted, exact.roundedToCents());
+    }
+}

@@ -1093,6 +1093,22 @@ Plan<MoneyWorld> moneyChainsHalfKurusPlan(MoneyDesks desks)
     return plan;
 }
 
+Plan<MoneyWorld> moneyChainsNewDatabasePlan(bool auditOn)
+{
+    Plan<MoneyWorld> plan = moneyChainsPlan(auditOn);
+    plan.name = QStringLiteral("money chains on a new database, audit %1").arg(auditOn ? "on" : "off");
+    const auto fresh = plan.world;
+    plan.world = [fresh] {
+        auto w = fresh();
+        // Every generator of the desk at its start: the first receipt number and the first
+        // voucher number are both 1, as on the first day of a new database.
+        w->main->exec(w->main->dialect().setGeneratorStatement("MAKNO", 0));
+        w->receiptBase = 0;
+        return w;
+    };
+    return plan;
+}
+
 QStringList moneyStandingFindings(db::Connection& main, qint64 receiptBase)
 {
     return depositsHold(main) + receiptsExplained(main, receiptBase);

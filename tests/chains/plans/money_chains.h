@@ -71,6 +71,10 @@ testing_support::chains::Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn, M
 // at two desks with the second desk's steps.
 testing_support::chains::Plan<MoneyWorld> moneyChainsHalfKurusPlan(MoneyDesks desks = MoneyDesks::One);
 
+// The money chains on a new database: the receipt generator stands at its start, so the first
+// receipt number and the first voucher number meet at 1.
+testing_support::chains::Plan<MoneyWorld> moneyChainsNewDatabasePlan(bool auditOn);
+
 // The plan's checks that read the main database alone, on any database (the year simulator's
 // too): every deposit balance is what was left less what was used, never below 0, each use on a
 // voucher of a type that may use it and at its total; every receipt number drawn above
