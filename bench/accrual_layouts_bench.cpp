@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using city::Timing;
@@ -90,18 +91,24 @@ int main(int argc, char** argv)
     const shell::RateCache rates(c);
     const shell::CalculationSettings calc;
     std::printf("%-52s %9s %9s %9s\n", "ms", "first", "median", "slowest");
-    const int monthRows = accruals::layout0Count(c, month);
-    const qint64 searched =
-        accruals::layout0Page(c, month, accruals::Layout0Order::VoucherNo, monthRows - 1, 1).value(0).MUKNO;
+    // The month's last row in voucher order: the list's pages go on by key, so its pages are walked
+    // to the end (not timed).
+    qint64 searched = 0;
+    for (std::optional<accruals::Layout0Row> after;;) {
+        const QList<accruals::Layout0Row> page = accruals::layout0Page(c, month, accruals::Layout0Order::VoucherNo, after, 5000);
+        if (page.isEmpty()) break;
+        after = page.last();
+        searched = page.last().MUKNO;
+    }
     // The window reads the count of rows and the first page.
     row("layout 0: first page of a month, by voucher no.", time(repeats, [&] {
             accruals::layout0Count(c, month);
-            accruals::layout0Page(c, month, accruals::Layout0Order::VoucherNo, 0, 200);
+            accruals::layout0Page(c, month, accruals::Layout0Order::VoucherNo, std::nullopt, 200);
         }),
         300);
     row("layout 0: first page of a month, by name", time(repeats, [&] {
             accruals::layout0Count(c, month);
-            accruals::layout0Page(c, month, accruals::Layout0Order::Name, 0, 200);
+            accruals::layout0Page(c, month, accruals::Layout0Order::Name, std::nullopt, 200);
         }),
         1000);
     row("layout 0: search a taxpayer in a month, by name", time(repeats, [&] {

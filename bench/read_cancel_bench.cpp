@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -186,10 +187,12 @@ int main(int argc, char** argv)
                       [o](db::Connection& c, std::atomic<qint64>& rows) {
                           const accruals::Layout0Filter f;
                           accruals::layout0Count(c, f);
-                          for (int offset = 0;; offset += 200) {
-                              const auto page = accruals::layout0Page(c, f, accruals::Layout0Order(o), offset, 200);
+                          // The pages go on by key: each page starts after the last row of the one before.
+                          for (std::optional<accruals::Layout0Row> after;;) {
+                              const auto page = accruals::layout0Page(c, f, accruals::Layout0Order(o), after, 200);
                               if (page.isEmpty()) break;
                               rows += page.size();
+                              after = page.last();
                           }
                       }});
     }
