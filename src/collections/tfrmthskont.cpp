@@ -109,7 +109,7 @@ void TFRMTHSKONT::DBGrid1DblClick()
     }
     auto* screen = shell::ScreenRegistry::instance().screenAs<TFRMTAHSIL>(QStringLiteral("TFRMTAHSIL"));
     if (!screen) return;
-    screen->open({CollectionMode::Change, e.MUKNO, e.HARNO, e.THKFISNO});
+    screen->open({CollectionMode::Change, e.MUKNO, e.HARNO, e.THKFISNO, std::nullopt});
     if (!screen->mayOpen()) {
         shell::showWarning(shell::kNoRightMessage);
         return;
