@@ -117,12 +117,24 @@ QString declaredSinceSaleSql(const SaleRecorded& sale, db::Params& params, const
     return declaredSinceSaleSql(":" + prefix + "M", false, ":" + prefix + "D");
 }
 
+namespace {
+
+// The calendar day of a timestamp column, comparable with a DATE column (Oracle's DATE keeps the
+// time of day, which TRUNC drops).
+QString dayOf(db::DbType type, const QString& column)
+{
+    return type == db::DbType::Oracle ? "TRUNC(" + column + ")" : "CAST(" + column + " AS DATE)";
+}
+
+} // namespace
+
 QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, const QVariant& year, db::Params& params)
 {
     const db::Dialect dialect(type);
     int used = 0;
     const auto yearMarker = [&] {
-        const QString name = yearParam + QString::number(++used);
+        // Two digits: no marker is the beginning of another.
+        const QString name = yearParam + QStringLiteral("%1").arg(++used, 2, 10, QLatin1Char('0'));
         params.append({name, year});
         return ":" + name;
     };
@@ -142,7 +154,7 @@ QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, cons
                                " LEFT JOIN SATIS S ON(S.SATFISNO=%1.SATFISNO AND S.EMHARNO=%1.EMHARNO)")
                     .arg(last);
         const QString since = declaredSinceSaleSql(last + ".KAYZAMAN", true,
-                                                   QStringLiteral("COALESCE(%1, S.ISLTAR)").arg(dialect.dayOf(last + ".KAYZAMAN")));
+                                                   QStringLiteral("COALESCE(%1, S.ISLTAR)").arg(dayOf(type, last + ".KAYZAMAN")));
         any << QStringLiteral("(%1 AND EXISTS (SELECT 1 FROM %2 WHERE Z1.AEMHARNO=E.EMHARNO AND %3 AND B.YIL=%4 AND NOT %5))")
                    .arg(taxedFor.arg(yearMarker()), from, madeBySale(1), yearMarker(), since);
     }

@@ -84,7 +84,7 @@ QHash<qint64, MadeBySale> rowsMadeBySaleOf(db::Connection& connection, qint64 MU
 
 // The one rule of "the year is declared for a held row", as the declaration run counts it for
 // its holder (declarations::yearsDeclaredOfHeldRows), written as a condition over the property
-// row aliased `E` for the year bound as `yearParam`1, 2, ... (appended to `params`): a
+// row aliased `E` for the year bound as `yearParam`01, 02, ... (appended to `params`): a
 // declaration of the row for the year by its holder; or by another taxpayer (who held it then,
 // a row moved by "Taşı" keeps its number) for a year the holder is taxed for (after the year of
 // his acquisition, any year without one); or, for a row a sale by copy or a share sale made, a

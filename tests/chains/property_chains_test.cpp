@@ -252,7 +252,7 @@ TEST(PropertyChains, ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
 // holder alone (a row declared by its former holder before a "Taşı", or a buyer's row whose
 // seller declared the year before the sale was recorded, was listed as undeclared), and the
 // penalty counted the holder's own declarations alone (a field moved by "Taşı" drew it on the
-// new holder's first run though its former holder had declared every year since).
+// new holder's first run though its former holder had declared the year before).
 TEST(PropertyChains, TheYearIsDeclaredOnceForTheParcelWhoeverDeclaredItWhileItWasHis)
 {
     const QDate lastYear(2023, 12, 28);
@@ -261,7 +261,8 @@ TEST(PropertyChains, TheYearIsDeclaredOnceForTheParcelWhoeverDeclaredItWhileItWa
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
           [](PropertyWorld& w) { return scripted::transfer(w, 7, 2, false); },
           [](PropertyWorld& w) { return scripted::declare(w, 2); }},
-         {"declaration run of 2: nothing"}},
+         {"declaration run of 2: 8 at 1/1"},
+         {"7 at"}},
         {"declared by the seller, then sold late by copy with last year's deed date",
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
           [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, lastYear); }},
@@ -279,20 +280,17 @@ TEST(PropertyChains, TheYearIsDeclaredOnceForTheParcelWhoeverDeclaredItWhileItWa
          {[](PropertyWorld& w) { return scripted::transfer(w, 7, 2, false); },
           [](PropertyWorld& w) { return scripted::declare(w, 1); }},
          {"declaration run of 1"}},
-        // The field, acquired in 2021, declared first in 2024 by its holder: late, charged.
-        {"a field declared late by its holder",
-         {[](PropertyWorld& w) { return scripted::declare(w, 1); }},
-         {"10 at 1/1", "late-declaration penalty"}},
+        // Every row was acquired in 2010 (taxpayer 4 holds none): a first declaration is a late one.
+        {"a field moved by \"Taşı\" before anybody declared it, the new holder's run",
+         {[](PropertyWorld& w) { return scripted::transfer(w, 10, 4, false); },
+          [](PropertyWorld& w) { return scripted::declare(w, 4); }},
+         {"declaration run of 4: 10 at 1/1", "late-declaration penalty"}},
         {"a field declared by its holder for 2023, moved by \"Taşı\", the new holder's 2024 run",
          {[](PropertyWorld& w) { return scripted::declare(w, 1, 2023); },
-          [](PropertyWorld& w) { return scripted::transfer(w, 10, 2, false); },
-          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
-         {"declaration run of 2", "10 at 1/1"},
+          [](PropertyWorld& w) { return scripted::transfer(w, 10, 4, false); },
+          [](PropertyWorld& w) { return scripted::declare(w, 4); }},
+         {"declaration run of 4: 10 at 1/1"},
          {"late-declaration penalty"}},
-        {"a field moved by \"Taşı\" before anybody declared it, the new holder's run",
-         {[](PropertyWorld& w) { return scripted::transfer(w, 10, 2, false); },
-          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
-         {"10 at 1/1", "late-declaration penalty"}},
     };
     for (const Case& c : cases) expectCaseHolds(c);
 }

@@ -88,13 +88,6 @@ QString Dialect::yearOf(const QString& expression) const
     return "EXTRACT(YEAR FROM " + expression + ")";
 }
 
-QString Dialect::dayOf(const QString& expression) const
-{
-    // Oracle's DATE keeps the time of day; TRUNC drops it.
-    if (type_ == DbType::Oracle) return "TRUNC(" + expression + ")";
-    return "CAST(" + expression + " AS DATE)";
-}
-
 QString Dialect::concat(const QStringList& expressions) const
 {
     return expressions.join(type_ == DbType::SqlServer ? " + " : " || ");

@@ -33,8 +33,6 @@ public:
     // Restricts a complete SELECT to its first row.
     QString firstRowOnly(const QString& select) const;
     QString yearOf(const QString& expression) const;
-    // The calendar day of a timestamp expression, comparable with a DATE column.
-    QString dayOf(const QString& expression) const;
     // Concatenation of SQL expressions; numbers must be wrapped with numberAsText first.
     QString concat(const QStringList& expressions) const;
     QString numberAsText(const QString& expression) const;

@@ -478,11 +478,7 @@ PropertyWorld::PropertyWorld()
                                                   {"ADA", QStringLiteral("A%1").arg(E)},
                                                   {"PARSEL", QStringLiteral("P%1").arg(E)},
                                                   {"YZDUR", "0"}};
-            // The field was acquired years ago: a first declaration of it is a late one.
-            if (kind == "3") {
-                columns.insert("ACKOD", 3);
-                columns.insert("IKTAR", QDate(2021, 3, 1));
-            }
+            if (kind == "3") columns.insert("ACKOD", 3);
             valuation_fixture::addProperty(c, kind, E, columns);
         }
         c.exec(c.dialect().setGeneratorStatement("EMHARNO", 1000));
