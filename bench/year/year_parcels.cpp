@@ -272,9 +272,10 @@ QStringList ParcelBook::taxedOnce(db::Connection& c) const
         for (auto from = declaredOnce ? std::nullopt : property::rowMadeBySale(c, r.EMHARNO);
              from && !declaredOnce && !seen.contains(from->sourceEMHARNO); from = property::rowMadeBySale(c, from->sourceEMHARNO)) {
             seen.insert(from->sourceEMHARNO);
-            declaredOnce = c.scalar("SELECT COUNT(*) FROM BEYAN WHERE EMHARNO=:E AND YIL=:Y AND BEYTAR<:BT",
-                                    {{"E", from->sourceEMHARNO}, {"Y", r.year}, {"BT", from->recorded}})
-                               .toLongLong() > 0;
+            db::Params params = {{"E", from->sourceEMHARNO}, {"Y", r.year}};
+            const QString since = property::declaredSinceSaleSql(from->recorded, params, QStringLiteral("SR"));
+            declaredOnce =
+                c.scalar("SELECT COUNT(*) FROM BEYAN B WHERE B.EMHARNO=:E AND B.YIL=:Y AND NOT " + since, params).toLongLong() > 0;
         }
         if (!declaredOnce)
             out << QStringLiteral("row %1 (parcel %2) of %3 is declared by nobody for %4, after his run of the year")

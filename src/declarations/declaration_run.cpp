@@ -60,6 +60,9 @@ struct ReadProperty {
     QString notValuable;   // why the valuation cannot take its figures (empty: it can)
 };
 
+// The last year a declaration may be of (BEYAN.YIL is a SMALLINT).
+constexpr int kLastDeclaredYear = 32767;
+
 // The revenue account whose late-payment rule prices the late-declaration penalty.
 const QString kPenaltyChargeAccount = QStringLiteral("20");
 
@@ -69,9 +72,13 @@ struct GroupSum {
 };
 
 // The taxpayer's properties ever declared (the late-declaration penalty) and those declared in
-// the tax year (they are not listed): the first from one statement over his declarations (a
-// correlated look-up per property would walk his declarations once for each property), the
-// second as the save counts them (yearsDeclaredOfHeldRows).
+// the tax year (they are not listed): the first his own declarations of any year, from one
+// statement (a correlated look-up per property would walk his declarations once for each
+// property), and the rows of his whose any year he is taxed for was declared while the parcel
+// was another's (yearsDeclaredOfHeldRows: a former holder before a "Taşı", the seller of the row
+// a sale made from); the second as the save counts them. A row moved to him by "Taşı" keeps its
+// acquisition date, and its former holder's declarations of the years since: the parcel was
+// declared in time, and no penalty of a late first declaration falls on the new holder.
 struct Declared {
     QSet<qint64> ever;
     QSet<qint64> inYear;
@@ -83,7 +90,10 @@ Declared declaredProperties(db::Connection& c, qint64 MUKNO, int taxYear)
     auto q = c.prepare("SELECT EMHARNO FROM BEYAN WHERE MUKNO=:MN AND EMHARNO IS NOT NULL");
     q.bind("MN", MUKNO).exec();
     while (q.next()) out.ever.insert(q.value(0).toLongLong());
-    for (const auto& [EMHARNO, year] : yearsDeclaredOfHeldRows(c, MUKNO, taxYear, taxYear)) out.inYear.insert(EMHARNO);
+    for (const auto& [EMHARNO, year] : yearsDeclaredOfHeldRows(c, MUKNO, 1, kLastDeclaredYear)) {
+        out.ever.insert(EMHARNO);
+        if (year == taxYear) out.inYear.insert(EMHARNO);
+    }
     return out;
 }
 
@@ -235,7 +245,6 @@ QSet<QPair<qint64, int>> yearsDeclaredOfHeldRows(db::Connection& c, qint64 MUKNO
     // rest), and does not stand for the buyer's.
     const QHash<qint64, property::MadeBySale> made = property::rowsMadeBySaleOf(c, MUKNO);
     if (made.isEmpty()) return out;
-    auto before = c.prepare("SELECT YIL FROM BEYAN WHERE EMHARNO=:E AND YIL BETWEEN :Y1 AND :Y2 AND BEYTAR<:BT");
     auto acquisition = c.prepare("SELECT IKTAR FROM ZERPA WHERE EMHARNO=:E");
     for (auto it = made.cbegin(); it != made.cend(); ++it) {
         acquisition.bind("E", it.key()).exec();
@@ -246,7 +255,10 @@ QSet<QPair<qint64, int>> yearsDeclaredOfHeldRows(db::Connection& c, qint64 MUKNO
         std::optional<property::MadeBySale> step = it.value();
         while (step && !seen.contains(step->sourceEMHARNO)) {
             seen.insert(step->sourceEMHARNO);
-            before.bind("E", step->sourceEMHARNO).bind("Y1", firstYear).bind("Y2", toYear).bind("BT", step->recorded).exec();
+            db::Params params = {{"E", step->sourceEMHARNO}, {"Y1", firstYear}, {"Y2", toYear}};
+            const QString since = property::declaredSinceSaleSql(step->recorded, params, QStringLiteral("SR"));
+            auto before = c.prepare("SELECT B.YIL FROM BEYAN B WHERE B.EMHARNO=:E AND B.YIL BETWEEN :Y1 AND :Y2 AND NOT " + since);
+            before.bind(params).exec();
             while (before.next()) out.insert(qMakePair(it.key(), before.value(0).toInt()));
             step = property::rowMadeBySale(c, step->sourceEMHARNO);
         }

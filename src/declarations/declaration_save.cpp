@@ -387,8 +387,11 @@ bool RunSave::run()
         return false;
     }
     // Whose each contribution line is: the shape of the voucher, with every declaration of it.
-    c_.exec("UPDATE BEYAN SET KVSEKIL=:KS WHERE MUKNO=:MN AND BFISNO=:BF",
+    // ... and the moment they were saved, which "since a sale was recorded" compares with the
+    // sale's moment (property/sale_trace.h declaredSinceSaleSql).
+    c_.exec("UPDATE BEYAN SET KVSEKIL=:KS, KAYZAMAN=:KZ WHERE MUKNO=:MN AND BFISNO=:BF",
             {{"KS", contributionShapeCode(contributionShapeOf(in_.contribution, in_.bulkContribution))},
+             {"KZ", now_},
              {"MN", in_.MUKNO},
              {"BF", r_.BFISNO}});
     c_.exec("DELETE FROM GECBEY WHERE KAYNO=:KN", {{"KN", in_.runScratchNo}});

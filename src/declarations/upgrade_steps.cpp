@@ -23,12 +23,24 @@ void ensureContributionShapeColumn(db::Connection& connection)
     }
 }
 
+void ensureDeclarationMomentColumn(db::Connection& connection)
+{
+    // A declaration saved before the column was there keeps it empty: "since a sale" is then
+    // read by its date, as it was.
+    for (const char* table : {"BEYAN", "EBEYAN"}) {
+        if (!shell::columnExists(connection, QString::fromLatin1(table), QStringLiteral("KAYZAMAN")))
+            connection.exec(QStringLiteral("ALTER TABLE %1 ADD KAYZAMAN TIMESTAMP").arg(QString::fromLatin1(table)));
+    }
+}
+
 void registerDeclarationsUpgradeSteps()
 {
     shell::registerUpgradeStep(
         {400, QStringLiteral("Beyan çalışma tablosu sütunları (GECBEY.OR1, OR2)"), ensureGecbeyColumns});
     shell::registerUpgradeStep(
         {410, QStringLiteral("Beyanın Kültür Varlıkları payı satır şekli (BEYAN.KVSEKIL)"), ensureContributionShapeColumn});
+    shell::registerUpgradeStep(
+        {420, QStringLiteral("Beyanın kaydedildiği an (BEYAN.KAYZAMAN)"), ensureDeclarationMomentColumn});
 }
 
 } // namespace declarations

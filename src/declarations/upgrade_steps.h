@@ -12,7 +12,11 @@ void ensureGecbeyColumns(db::Connection& connection);
 // how their voucher carries the contribution (KVSEKIL, declaration_save.h ContributionShape).
 void ensureContributionShapeColumn(db::Connection& connection);
 
-// The declarations library's schema steps (office/upgrade_steps.h): the two above. Called once by
+// The declarations and their twin of an earlier layout get the moment the declaration run saved
+// them (KAYZAMAN), which decides "since a sale was recorded" (property/sale_trace.h).
+void ensureDeclarationMomentColumn(db::Connection& connection);
+
+// The declarations library's schema steps (office/upgrade_steps.h): the three above. Called once by
 // the program's wiring; the start runs them before the login, never a run while desks work.
 void registerDeclarationsUpgradeSteps();
 

@@ -253,7 +253,9 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
     } catch (const db::DbError& e) {
         result = {};
         result.outcome = TransferResult::Outcome::Failed;
-        result.message = isLockConflict(e) ? kImportBusyMessage : kImportFailedMessage;
+        // The clerk reads why under the import's own sentence (the database layer's words: a
+        // key, a lock held past the wait); the engine's go to the log.
+        result.message = isLockConflict(e) ? kImportBusyMessage : db::withReason(kImportFailedMessage, e);
         result.engineText = e.detail().isEmpty() ? e.message() : e.detail();
     } catch (const std::exception& e) {
         result = {};

@@ -1,6 +1,7 @@
 #include "property/property_list_checks.h"
 
 #include "platform/db/dialect.h"
+#include "property/sale_trace.h"
 
 #include <QDate>
 
@@ -120,11 +121,12 @@ ListStatement undeclaredListStatement(int year, db::DbType type)
     s.joins = {QStringLiteral("JOIN MUKELLEF MK ON(MK.MUKNO=E.MUKNO)"),
                QStringLiteral("JOIN SICIL SC ON (SC.TEKSICNO=MK.TEKSICNO)"),
                QStringLiteral("LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)")};
-    // The declaration is looked for by the property's number (index XBEY1) under the property's
-    // own taxpayer.
-    s.setBase(QStringLiteral("(E.KAPALI<>'E' OR E.KAPALI IS NULL) AND NOT EXISTS (SELECT 1 FROM BEYAN B"
-                             " WHERE B.EMHARNO=E.EMHARNO AND B.YIL=:YL AND B.MUKNO=E.MUKNO)"),
-              {{QStringLiteral("YL"), year}});
+    // A year is declared once for the parcel, whoever declared it while it was his: the run's own
+    // count (heldRowDeclaredInYearSql), its declarations looked for by the property's number
+    // (index XBEY1) and a sale's row by its trace (XSATIZA).
+    db::Params params;
+    const QString declared = heldRowDeclaredInYearSql(type, QStringLiteral("YL"), year, params);
+    s.setBase(QStringLiteral("(E.KAPALI<>'E' OR E.KAPALI IS NULL) AND NOT ") + declared, params);
     s.sort = {{QStringLiteral("E.MUKNO")}, {QStringLiteral("E.EMTUR")}, {QStringLiteral("E.EMHARNO")}};
     return s;
 }

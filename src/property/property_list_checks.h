@@ -47,10 +47,10 @@ ListStatement errorListStatement(int currentYear, db::DbType type = db::DbType::
 
 // --- the properties without a declaration ---
 
-// The open properties (closed ones left out) of a taxpayer and person that exist and that have
-// no declaration of the year under their own taxpayer number (a property transferred to another
-// taxpayer, declared under the former one, counts as undeclared), by taxpayer number, with the
-// usage's tax mark VERGI.
+// The open properties (closed ones left out) of a taxpayer and person that exist and whose year
+// is not declared as the holder's declaration run counts it (heldRowDeclaredInYearSql: by him,
+// or while the parcel was theirs by a former holder or the seller of the row it was made from),
+// by taxpayer number, with the usage's tax mark VERGI.
 ListStatement undeclaredListStatement(int year, db::DbType type = db::DbType::Firebird);
 // "H.Durumu": "Muaf" for "Y", anything else as stored.
 QString taxMarkText(const QString& VERGI);

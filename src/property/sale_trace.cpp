@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/dialect.h"
 #include "office/database_check.h"
 #include "office/schema_upgrade.h"
 #include "office/upgrade_steps.h"
@@ -91,9 +92,73 @@ void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO
                     {{"S", SATFISNO}, {"E", EMHARNO}});
 }
 
-QDate saleRecordedDay(const std::optional<SaleTrace>& trace, const QDate& saleDate)
+SaleRecorded saleRecorded(const std::optional<SaleTrace>& trace, const QDate& saleDate)
 {
-    return trace && trace->recordedAt.isValid() ? trace->recordedAt.date() : saleDate;
+    if (trace && trace->recordedAt.isValid()) return {trace->recordedAt.date(), trace->recordedAt};
+    return {saleDate, QDateTime()};
+}
+
+QString declaredSinceSaleSql(const QString& moment, bool momentMayBeNull, const QString& day)
+{
+    const QString byDay = QStringLiteral("(B.BEYTAR IS NULL OR B.BEYTAR>=%1)").arg(day);
+    if (moment.isEmpty()) return byDay;
+    const QString bothKnown = momentMayBeNull ? QStringLiteral("B.KAYZAMAN IS NOT NULL AND %1 IS NOT NULL").arg(moment)
+                                              : QStringLiteral("B.KAYZAMAN IS NOT NULL");
+    const QString oneUnknown = momentMayBeNull ? QStringLiteral("(B.KAYZAMAN IS NULL OR %1 IS NULL)").arg(moment)
+                                               : QStringLiteral("B.KAYZAMAN IS NULL");
+    return QStringLiteral("((%1 AND B.KAYZAMAN>=%2) OR (%3 AND %4))").arg(bothKnown, moment, oneUnknown, byDay);
+}
+
+QString declaredSinceSaleSql(const SaleRecorded& sale, db::Params& params, const QString& prefix)
+{
+    params.append({prefix + "D", sale.day});
+    if (!sale.moment.isValid()) return declaredSinceSaleSql(QString(), false, ":" + prefix + "D");
+    params.append({prefix + "M", sale.moment});
+    return declaredSinceSaleSql(":" + prefix + "M", false, ":" + prefix + "D");
+}
+
+namespace {
+
+// The calendar day of a timestamp column, comparable with a DATE column (Oracle's DATE keeps the
+// time of day, which TRUNC drops).
+QString dayOf(db::DbType type, const QString& column)
+{
+    return type == db::DbType::Oracle ? "TRUNC(" + column + ")" : "CAST(" + column + " AS DATE)";
+}
+
+} // namespace
+
+QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, const QVariant& year, db::Params& params)
+{
+    const db::Dialect dialect(type);
+    int used = 0;
+    const auto yearMarker = [&] {
+        // Two digits: no marker is the beginning of another.
+        const QString name = yearParam + QStringLiteral("%1").arg(++used, 2, 10, QLatin1Char('0'));
+        params.append({name, year});
+        return ":" + name;
+    };
+    const QString taxedFor = QStringLiteral("(E.IKTAR IS NULL OR %1<%2)").arg(dialect.yearOf(QStringLiteral("E.IKTAR")));
+    QStringList any;
+    any << QStringLiteral("EXISTS (SELECT 1 FROM BEYAN B WHERE B.EMHARNO=E.EMHARNO AND B.YIL=%1 AND (B.MUKNO=E.MUKNO OR %2))")
+               .arg(yearMarker(), taxedFor.arg(yearMarker()));
+    const auto madeBySale = [](int j) {
+        return QStringLiteral("Z%1.SEMHARNO<>Z%1.AEMHARNO AND Z%1.ISLEM IN ('K','H')").arg(j);
+    };
+    for (int depth = 1; depth <= kDeclaredRowSalesFollowed; ++depth) {
+        QString from = QStringLiteral("SATISIZ Z1");
+        for (int j = 2; j <= depth; ++j)
+            from += QStringLiteral(" JOIN SATISIZ Z%1 ON(Z%1.AEMHARNO=Z%2.SEMHARNO AND %3)").arg(j).arg(j - 1).arg(madeBySale(j));
+        const QString last = QStringLiteral("Z%1").arg(depth);
+        from += QStringLiteral(" JOIN BEYAN B ON(B.EMHARNO=%1.SEMHARNO)"
+                               " LEFT JOIN SATIS S ON(S.SATFISNO=%1.SATFISNO AND S.EMHARNO=%1.EMHARNO)")
+                    .arg(last);
+        const QString since = declaredSinceSaleSql(last + ".KAYZAMAN", true,
+                                                   QStringLiteral("COALESCE(%1, S.ISLTAR)").arg(dayOf(type, last + ".KAYZAMAN")));
+        any << QStringLiteral("(%1 AND EXISTS (SELECT 1 FROM %2 WHERE Z1.AEMHARNO=E.EMHARNO AND %3 AND B.YIL=%4 AND NOT %5))")
+                   .arg(taxedFor.arg(yearMarker()), from, madeBySale(1), yearMarker(), since);
+    }
+    return "(" + any.join(QStringLiteral(" OR ")) + ")";
 }
 
 namespace {
@@ -113,7 +178,8 @@ QHash<qint64, MadeBySale> madeBySale(db::Connection& connection, const QString& 
         MadeBySale m;
         m.sourceEMHARNO = q.value(1).toLongLong();
         const QDateTime recordedAt = q.value(2).isNull() ? QDateTime() : q.value(2).toDateTime();
-        m.recorded = recordedAt.isValid() ? recordedAt.date() : q.value(3).toDate();
+        m.recorded = recordedAt.isValid() ? SaleRecorded{recordedAt.date(), recordedAt}
+                                          : SaleRecorded{q.value(3).toDate(), QDateTime()};
         out.insert(q.value(0).toLongLong(), m);
     }
     return out;

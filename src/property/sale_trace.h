@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/codes.h"
+#include "platform/db/connection.h"
 #include "property/property_record.h"
 
 #include <QDate>
@@ -49,20 +50,48 @@ std::optional<SaleTrace> readSaleTrace(db::Connection& connection, qint64 SATFIS
 // Removes the trace of a sale's row (with its SATIS row, by the reversal).
 void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO);
 
-// The day a sale was recorded: what "since the sale" and "before the sale" mean for the
-// declarations of its rows. A sale recorded before the moment was kept is read by its deed date.
-QDate saleRecordedDay(const std::optional<SaleTrace>& trace, const QDate& saleDate);
+// When a sale was recorded: what "since the sale" and "before the sale" mean for the
+// declarations of its rows. The moment where it was kept (KAYZAMAN), and its day; a sale
+// recorded before the moment was kept has no moment and is read by its deed date.
+struct SaleRecorded {
+    QDate day;
+    QDateTime moment;   // invalid when not kept
+};
+SaleRecorded saleRecorded(const std::optional<SaleTrace>& trace, const QDate& saleDate);
+
+// The one rule of "a declaration made since the sale was recorded", as a condition over the
+// declaration row aliased `B`: where both moments are known (the declaration's BEYAN.KAYZAMAN,
+// written by the declaration run's save, and the sale's) they decide, the declaration saved at
+// or after the sale's moment; otherwise the days decide, a declaration dated (BEYTAR) on or after
+// the day the sale was recorded, or undated, counting as since. `moment` is an SQL expression of
+// the sale's moment (empty when it is known to be unknown), `momentMayBeNull` says that it is a
+// column that may hold none, `day` an SQL expression of the day. "Before the sale" is its
+// negation (an undated declaration is never before).
+QString declaredSinceSaleSql(const QString& moment, bool momentMayBeNull, const QString& day);
+// The same over bound values: appends `prefix`M and `prefix`D to `params`.
+QString declaredSinceSaleSql(const SaleRecorded& sale, db::Params& params, const QString& prefix);
 
 // The row a sale by copy or a share sale made row EMHARNO from (the seller's row of the sale whose
 // buyer's row it is) and the day that sale was recorded; nothing for a row no such sale made (a
 // row moved keeps its number, and so its declarations).
 struct MadeBySale {
     qint64 sourceEMHARNO = 0;
-    QDate recorded;
+    SaleRecorded recorded;
 };
 std::optional<MadeBySale> rowMadeBySale(db::Connection& connection, qint64 EMHARNO);
 // The same for every row taxpayer MUKNO holds, by the row made.
 QHash<qint64, MadeBySale> rowsMadeBySaleOf(db::Connection& connection, qint64 MUKNO);
+
+// The one rule of "the year is declared for a held row", as the declaration run counts it for
+// its holder (declarations::yearsDeclaredOfHeldRows), written as a condition over the property
+// row aliased `E` for the year bound as `yearParam`01, 02, ... (appended to `params`): a
+// declaration of the row for the year by its holder; or by another taxpayer (who held it then,
+// a row moved by "Taşı" keeps its number) for a year the holder is taxed for (after the year of
+// his acquisition, any year without one); or, for a row a sale by copy or a share sale made, a
+// declaration for such a year of the row it was made from, made before that sale was recorded
+// (declaredSinceSaleSql), followed back over up to kDeclaredRowSalesFollowed such sales.
+inline constexpr int kDeclaredRowSalesFollowed = 4;
+QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, const QVariant& year, db::Params& params);
 
 // The seller's row before the sale: the trace's columns filled from it.
 SaleTrace traceOfSellerRow(qint64 SATFISNO, qint64 EMHARNO, SaleAction action, const PropertyRow& sellerRow);

@@ -24,6 +24,7 @@ namespace {
 struct ReversalStopped {
     ReversalProblem problem;
     QString detail = {};
+    QStringList rows = {};   // said in a list window of their own (reversalNote)
 };
 
 } // namespace
@@ -433,17 +434,24 @@ QString reversalProblemMessage(ReversalProblem problem)
     return {};
 }
 
-HeldYears heldYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear,
-                      const std::optional<QDate>& madeFrom)
+ReversalNote reversalNote(const ReversalOutcome& outcome)
 {
-    // The declarations that count: the property's of the taxpayer, and with `madeFrom` only those
-    // dated on or after it (a row without a date may be any, so it counts).
+    if (outcome.rows.isEmpty()) return {outcome.message, {}};
+    return {reversalProblemMessage(outcome.problem) + "\n" +
+                QStringLiteral("Önce geri alınması gereken işlem sayısı: %1 (\"%2\" penceresinde listelenmiştir).")
+                    .arg(outcome.rows.size())
+                    .arg(kLaterChangesTitle),
+            outcome.rows};
+}
+
+HeldYears heldYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear,
+                      const std::optional<SaleRecorded>& madeSince)
+{
+    // The declarations that count: the property's of the taxpayer, and with `madeSince` only those
+    // made since the sale was recorded (declaredSinceSaleSql).
     QString declarations = QStringLiteral("B.MUKNO=:MN AND B.EMHARNO=:EHN");
     db::Params params = {{"MN", MUKNO}, {"EHN", EMHARNO}};
-    if (madeFrom) {
-        declarations += QStringLiteral(" AND (B.BEYTAR IS NULL OR B.BEYTAR>=:BT)");
-        params.append({"BT", *madeFrom});
-    }
+    if (madeSince) declarations += " AND " + declaredSinceSaleSql(*madeSince, params, QStringLiteral("SR"));
     QSet<int> years;
     QSet<int> declared;
     QSet<int> taxed;
@@ -714,7 +722,7 @@ void refuseWhileMovedOn(db::Connection& connection, qint64 SATFISNO, const QList
                      .arg(it.key())
                      .arg(q.value(1).toDate().toString(QStringLiteral("dd.MM.yyyy")), partyText(connection, q.value(0).toLongLong()));
     }
-    if (!lines.isEmpty()) throw ReversalStopped{ReversalProblem::MovedOn, lines.join('\n')};
+    if (!lines.isEmpty()) throw ReversalStopped{ReversalProblem::MovedOn, lines.join('\n'), lines};
 }
 
 // Nothing is changed while a party holds what was declared or accrued from the sale (the rows
@@ -729,10 +737,10 @@ void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
         // "Since the sale" is since the sale was recorded: the deed date the clerk typed may lie
         // months before (a sale entered late) or after it (a slip of the year). A sale recorded
         // before the moment was kept is read by its date.
-        const QDate recorded = saleRecordedDay(r.trace, saleDate);
+        const SaleRecorded recorded = saleRecorded(r.trace, saleDate);
         // A year declared since then at what the sale left a party is wrong once it is undone,
         // even when the deed date the clerk typed lies in a later year.
-        const int fromYear = std::min(saleDate.year(), recorded.year());
+        const int fromYear = std::min(saleDate.year(), recorded.day.year());
         if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0)
             addHeld(buyers[r.AMUKNO], heldYearsOf(connection, r.AMUKNO, r.buyersRow(), fromYear));
         addHeld(sellers[r.SMUKNO], heldYearsOf(connection, r.SMUKNO, r.sellersRow(), fromYear, recorded));
@@ -742,9 +750,11 @@ void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
         QList<qint64> rowsOfSale = {r.buyersRow()};
         if (r.sellersRow() != r.buyersRow()) rowsOfSale << r.sellersRow();
         for (qint64 E : rowsOfSale) {
+            db::Params params = {{"E", E}, {"A", r.AMUKNO}, {"S", r.SMUKNO}, {"YL", fromYear}};
+            const QString since = declaredSinceSaleSql(recorded, params, QStringLiteral("SR"));
             auto q = connection.prepare("SELECT DISTINCT B.MUKNO FROM BEYAN B WHERE B.EMHARNO=:E AND B.MUKNO<>:A"
-                                        " AND B.MUKNO<>:S AND B.YIL>=:YL AND (B.BEYTAR IS NULL OR B.BEYTAR>=:BT)");
-            q.bind({{"E", E}, {"A", r.AMUKNO}, {"S", r.SMUKNO}, {"YL", fromYear}, {"BT", recorded}}).exec();
+                                        " AND B.MUKNO<>:S AND B.YIL>=:YL AND " + since);
+            q.bind(params).exec();
             QList<qint64> holders;
             while (q.next()) holders << q.value(0).toLongLong();
             for (qint64 M : holders) addHeld(others[M], heldYearsOf(connection, M, E, fromYear, recorded));
@@ -834,6 +844,7 @@ ReversalOutcome undoSale(db::Connection& connection, const SalesLine& line, cons
         outcome.problem = stop.problem;
         outcome.message = reversalProblemMessage(stop.problem);
         if (!stop.detail.isEmpty()) outcome.message += "\n" + stop.detail;
+        outcome.rows = stop.rows;
     } catch (const db::DbError& e) {
         // A refusal of the database (a row another desk holds past the wait, a key): nothing of
         // the reversal is kept, and the clerk reads why.

@@ -2,12 +2,14 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "property/sale_trace.h"
 #include "property/sales.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -156,15 +158,15 @@ QString reversalProblemMessage(ReversalProblem problem);
 // What a taxpayer holds of one property for the years from a sale's year on: the years of his
 // declarations (BEYAN) of it and of the ledger lines of the accruals made from them, in order,
 // and among them the years whose declarations carry no tax (the year of an acquisition is
-// declared without tax). With `madeFrom` only the declarations dated (BEYTAR) on or after that
-// day count, or undated ones, and the lines of their accruals.
+// declared without tax). With `madeSince` only the declarations made since that sale was
+// recorded count (declaredSinceSaleSql), and the lines of their accruals.
 struct HeldYears {
     QList<int> years;
     QList<int> untaxed;
     bool isEmpty() const { return years.isEmpty(); }
 };
 HeldYears heldYearsOf(db::Connection& connection, qint64 MUKNO, qint64 EMHARNO, int fromYear,
-                      const std::optional<QDate>& madeFrom = std::nullopt);
+                      const std::optional<SaleRecorded>& madeSince = std::nullopt);
 
 // The refusal's line of one taxpayer: "Mükellef: <no> <name> - Yıllar: <years>", and for each
 // year whose declaration carries no tax a line saying so and where it is deleted.
@@ -172,8 +174,21 @@ QString heldYearsText(qint64 MUKNO, const QString& name, const HeldYears& held);
 
 struct ReversalOutcome {
     ReversalProblem problem = ReversalProblem::None;
-    QString message;   // what the clerk is shown; empty when the sale was reversed
+    QString message;   // the refusal whole, its lines under it; empty when the sale was reversed
+    QStringList rows;  // MovedOn: the later sales and transfers, a line each
 };
+
+// What the clerk is shown of a refusal: the box's text, and the rows listed in a window of their
+// own (shell::showWarningWithRows) under kLaterChangesTitle. A refusal for what happened since the
+// sale names how many later sales and transfers there are in its box and lists them in the
+// window (a plot sold on and on may have thousands, and one line each made the box taller than
+// the display); any other refusal is its message, with no window.
+struct ReversalNote {
+    QString text;
+    QStringList rows;
+};
+inline const QString kLaterChangesTitle = QStringLiteral("Satıştan Sonraki İşlemler");
+ReversalNote reversalNote(const ReversalOutcome& outcome);
 
 // "F10-Sil" on a line, after the question: every SATIS row of the sale number in one unit of
 // work. First, while nothing is changed, the property rows the sale left with each party are

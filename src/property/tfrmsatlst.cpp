@@ -356,7 +356,10 @@ void TFRMSATLST::BitBtn4Click()
     if (!shell::askYesNo(kReversalQuestion)) return;
     try {
         const ReversalOutcome outcome = undoSale(dm_.main(), line, settings_, now());
-        if (outcome.problem != ReversalProblem::None) shell::showWarning(outcome.message);
+        if (outcome.problem != ReversalProblem::None) {
+            const ReversalNote note = reversalNote(outcome);
+            shell::showWarningWithRows(note.text, kLaterChangesTitle, note.rows);
+        }
     } catch (const std::exception& e) {
         // Nothing of the reversal stays; the failure is said in Turkish with the database
         // layer's sentence (the engine's words go to the log), and the list shows what is there.

@@ -12,6 +12,7 @@
 #include "platform/report/sample_list_report.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "platform/ui/window_fit.h"
+#include "property/sales_list.h"
 #include "shell/background_read_window.h"
 #include "shell/date_field.h"
 #include "shell/global_settings.h"
@@ -577,33 +578,64 @@ TEST_F(ScreenWalk, ThePrintPreviewOpensWholeOnTheDisplay)
     preview.close();
 }
 
-// Message boxes built from data open whole on the display too: the declaration run's F5 note on
-// the properties a large holder's save skipped (2,503 buildings over two years; the note once
-// listed them all in its box, 30,082 characters and 8,834 px tall) says how many and which years
-// in its box and lists the properties in a window of their own; both fit, and the list holds
-// every property.
+// Message boxes built from data open whole on the display too, each with its rows in a window of
+// their own: the declaration run's F5 note on the properties a large holder's save skipped (2,503
+// buildings over two years; the note once listed them all in its box, 30,082 characters and
+// 8,834 px tall) says how many and which years in its box; the sale reversal's refusal for what
+// happened since the sale (a plot sold on 2,000 times; its box once held a line per later sale)
+// says how many. Both windows fit, and the list holds every row.
 TEST_F(ScreenWalk, MessageBoxesBuiltFromDataOpenWholeOnTheDisplay)
 {
     const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
     QList<QPair<qint64, int>> skipped;
     for (qint64 n = 1; n <= 2503; ++n) skipped << qMakePair(n, 2023) << qMakePair(n, 2024);
-    const declarations::SkippedNote note = declarations::alreadyDeclaredNote(skipped);
+    const declarations::SkippedNote skippedNote = declarations::alreadyDeclaredNote(skipped);
 
-    std::unique_ptr<QMessageBox> box(shell::messageBox(nullptr, QMessageBox::Warning, note.text));
-    box->show();
-    settle();
-    QRect frame = ui::outerGeometry(box.get());
-    EXPECT_TRUE(display.contains(frame)) << frame.width() << "x" << frame.height();
-    box->close();
+    property::ReversalOutcome refused;
+    refused.problem = property::ReversalProblem::MovedOn;
+    for (int n = 1; n <= 2000; ++n)
+        refused.rows << QStringLiteral("Satış Fiş No: %1 - Tarih: 05.03.2024 - Satıcı: %2 AHMET YILMAZ - Alıcı: %3 "
+                                       "AYŞE KAYA")
+                            .arg(n + 1)
+                            .arg(n)
+                            .arg(n + 1);
+    refused.message = property::reversalProblemMessage(refused.problem) + "\n" + refused.rows.join('\n');
+    const property::ReversalNote reversal = property::reversalNote(refused);
 
-    std::unique_ptr<QDialog> list(shell::rowsWindow(nullptr, declarations::kAlreadyDeclaredTitle, note.rows));
-    list->show();
-    settle();
-    frame = ui::outerGeometry(list.get());
-    EXPECT_TRUE(display.contains(frame)) << frame.width() << "x" << frame.height();
-    auto* rows = list->findChild<QListWidget*>(QStringLiteral("rows"));
-    ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(rows->count(), 2503);
-    EXPECT_EQ(rows->item(0)->text(), QStringLiteral("Zerpa No 1: 2023, 2024"));
-    list->close();
+    struct Case {
+        const char* name;
+        QString text;
+        QString title;
+        QStringList rows;
+        QString firstRow;
+    };
+    const Case cases[] = {
+        {"declaration run's skipped rows", skippedNote.text, declarations::kAlreadyDeclaredTitle, skippedNote.rows,
+         QStringLiteral("Zerpa No 1: 2023, 2024")},
+        {"sale reversal's later sales", reversal.text, property::kLaterChangesTitle, reversal.rows, refused.rows.first()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<QMessageBox> box(shell::messageBox(nullptr, QMessageBox::Warning, k.text));
+        box->show();
+        settle();
+        QRect frame = ui::outerGeometry(box.get());
+        EXPECT_TRUE(display.contains(frame)) << frame.width() << "x" << frame.height();
+        box->close();
+
+        std::unique_ptr<QDialog> list(shell::rowsWindow(nullptr, k.title, k.rows));
+        list->show();
+        settle();
+        frame = ui::outerGeometry(list.get());
+        EXPECT_TRUE(display.contains(frame)) << frame.width() << "x" << frame.height();
+        auto* rows = list->findChild<QListWidget*>(QStringLiteral("rows"));
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->count(), k.rows.size());
+        EXPECT_EQ(rows->item(0)->text(), k.firstRow);
+        list->close();
+    }
+    // The reversal's box names the count, never the lines.
+    EXPECT_TRUE(reversal.text.contains(QStringLiteral("2000"))) << reversal.text.toStdString();
+    EXPECT_FALSE(reversal.text.contains(QStringLiteral("Satış Fiş No:")));
+    EXPECT_EQ(reversal.rows.size(), 2000);
 }

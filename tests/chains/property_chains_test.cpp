@@ -244,3 +244,93 @@ TEST(PropertyChains, ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
     };
     for (const Case& c : cases) expectCaseHolds(c);
 }
+
+// A year is declared once for the parcel, whoever declared it while it was his, and every reader
+// of "declared" agrees: the list of properties without a declaration counts the year as the
+// holder's run does (the plan's invariant, after every step), and the run's late-declaration
+// penalty falls only on a parcel that nobody declared in time. Before, the list asked the row's
+// holder alone (a row declared by its former holder before a "Taşı", or a buyer's row whose
+// seller declared the year before the sale was recorded, was listed as undeclared), and the
+// penalty counted the holder's own declarations alone (a field moved by "Taşı" drew it on the
+// new holder's first run though its former holder had declared the year before).
+TEST(PropertyChains, TheYearIsDeclaredOnceForTheParcelWhoeverDeclaredItWhileItWasHis)
+{
+    const QDate lastYear(2023, 12, 28);
+    const QList<Case> cases = {
+        {"declared by its holder, then moved by \"Taşı\"",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::transfer(w, 7, 2, false); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2: 8 at 1/1"},
+         {"7 at"}},
+        {"declared by the seller, then sold late by copy with last year's deed date",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, lastYear); }},
+         {"sale "}},
+        {"declared by the seller, then share-sold late with last year's deed date",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); }},
+         {"share sale "}},
+        // The buyer by move declares his year of acquisition himself (without tax): listed.
+        {"declared by the seller, then sold by move this year",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, false, kJanuary); }},
+         {"sale "}},
+        {"moved by \"Taşı\" before anybody declared it",
+         {[](PropertyWorld& w) { return scripted::transfer(w, 7, 2, false); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); }},
+         {"declaration run of 1"}},
+        // Every row was acquired in 2010 (taxpayer 4 holds none): a first declaration is a late one.
+        {"a field moved by \"Taşı\" before anybody declared it, the new holder's run",
+         {[](PropertyWorld& w) { return scripted::transfer(w, 10, 4, false); },
+          [](PropertyWorld& w) { return scripted::declare(w, 4); }},
+         {"declaration run of 4: 10 at 1/1", "late-declaration penalty"}},
+        {"a field declared by its holder for 2023, moved by \"Taşı\", the new holder's 2024 run",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1, 2023); },
+          [](PropertyWorld& w) { return scripted::transfer(w, 10, 4, false); },
+          [](PropertyWorld& w) { return scripted::declare(w, 4); }},
+         {"declaration run of 4: 10 at 1/1"},
+         {"late-declaration penalty"}},
+    };
+    for (const Case& c : cases) expectCaseHolds(c);
+}
+
+// "Since the sale was recorded" is decided by the moments where both are known (the sale's
+// SATISIZ.KAYZAMAN, the declaration's BEYAN.KAYZAMAN written by the run's save), by the days
+// otherwise. Before, the days decided always, and a declaration made the same day before the sale
+// counted as made after it: the seller's morning run refused the afternoon's sale's reversal with
+// the untrue "satış kaydından sonra", and did not stand for the buyer's share of the year, which
+// the buyer's run then taxed again (3/2).
+TEST(PropertyChains, SinceTheSaleIsDecidedByTheMomentsOnTheSaleDay)
+{
+    const QDate lastYear(2023, 12, 28);
+    const QList<Case> cases = {
+        {"the seller's run in the morning, a share sale that afternoon, reversed",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"reversed"},
+         {"refused"}},
+        {"the seller's run in the morning, a share sale entered late that afternoon, the buyer's run",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2"},
+         {"1001 at"}},
+        {"a share sale in the morning, the seller's run that afternoon, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+        {"a share sale entered late in the morning, the seller's run that afternoon, the buyer's run",
+         {[lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2", "1001 at 1/2 tax"}},
+    };
+    for (const Case& c : cases) expectCaseHolds(c);
+}

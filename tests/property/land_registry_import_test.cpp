@@ -299,8 +299,10 @@ TEST_F(LandRegistryImport, ATransferThatFailsInItsMiddleLeavesNoRow)
     const TransferResult r = transfer();
     EXPECT_EQ(r.outcome, TransferResult::Outcome::Failed);
     EXPECT_EQ(r.count, 0);
-    // The clerk reads Turkish; the engine's text is kept for the log.
-    EXPECT_EQ(r.message, kImportFailedMessage);
+    // The clerk reads Turkish, the import's sentence and the database layer's why under it; the
+    // engine's text is kept for the log.
+    EXPECT_TRUE(r.message.startsWith(kImportFailedMessage + "\n")) << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains(r.engineText)) << r.message.toStdString();
     EXPECT_FALSE(r.engineText.isEmpty());
     EXPECT_EQ(properties(), 0);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(choiceOf(i), "1");

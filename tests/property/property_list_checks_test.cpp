@@ -135,11 +135,12 @@ protected:
     QList<Columns> rows;
 };
 
-TEST_F(Undeclared, OpenPropertiesWithoutADeclarationOfTheYearUnderTheirOwnTaxpayerAreListedAndCounted)
+TEST_F(Undeclared, OpenPropertiesWhoseYearNobodyDeclaredWhileTheyHeldThemAreListedAndCounted)
 {
     property_list_fixture::addDeclaration(c(), rows[0], 2024);
     property_list_fixture::addDeclaration(c(), rows[1], 2024);
-    // Field land 5 moved from taxpayer 1 to 2; its declaration was made under 1.
+    // Field land 5 moved from taxpayer 1 to 2 (no acquisition date: every year is his); its 2024
+    // declaration was made under 1, and the year is declared for the parcel.
     property_list_fixture::addDeclaration(c(), rows[4], 2024, {{"MUKNO", 1}});
     property_list_fixture::addDeclaration(c(), rows[6], 2023);
     struct Case {
@@ -147,7 +148,7 @@ TEST_F(Undeclared, OpenPropertiesWithoutADeclarationOfTheYearUnderTheirOwnTaxpay
         QList<qint64> listed;
     };
     // 2 is closed, 6 has no person; by taxpayer number.
-    const Case cases[] = {{2024, {7, 4, 3, 5}}, {2023, {1, 4, 3, 5}}, {2025, {1, 7, 4, 3, 5}}};
+    const Case cases[] = {{2024, {7, 4, 3}}, {2023, {1, 4, 3, 5}}, {2025, {1, 7, 4, 3, 5}}};
     for (const Case& k : cases) {
         EXPECT_EQ(listed(k.year), k.listed) << k.year;
         // The count is that of the rows listed.

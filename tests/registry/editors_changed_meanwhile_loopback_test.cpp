@@ -16,6 +16,7 @@
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "support/editor_left_open.h"
+#include "support/ledger_findings.h"
 #include "support/qt_app.h"
 #include "support/two_desks.h"
 #include "taxpayer_fixture.h"
@@ -140,6 +141,8 @@ TEST_F(EditorsChangedMeanwhile, ThePersonEditorRefusesARowChangedDeletedOrRenumb
         }
     }
     EXPECT_EQ(round, 4);
+    // Nothing of either desk's work left the books disagreeing with themselves.
+    EXPECT_EQ(testing_support::ledgerFindings(b()).join('\n').toStdString(), "");
 }
 
 TEST_F(EditorsChangedMeanwhile, TheTaxpayerEditorRefusesARowChangedDeletedRenumberedOrMovedAndKeepsTheInput)
@@ -201,6 +204,8 @@ TEST_F(EditorsChangedMeanwhile, TheTaxpayerEditorRefusesARowChangedDeletedRenumb
         }
     }
     EXPECT_EQ(round, 4);
+    // Nothing of either desk's work left the books disagreeing with themselves.
+    EXPECT_EQ(testing_support::ledgerFindings(b()).join('\n').toStdString(), "");
 }
 
 } // namespace

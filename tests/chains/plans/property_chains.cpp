@@ -8,6 +8,8 @@
 #include "declaration_screens/work_screen_deletions.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "property/property_list_checks.h"
+#include "property/property_list_model.h"
 #include "property/property_record.h"
 #include "property/property_transfer.h"
 #include "property/sales.h"
@@ -230,20 +232,22 @@ QString doEditorSave(PropertyWorld& w)
     return QStringLiteral("editor saved row %1").arg(w.editorSaved);
 }
 
-QString doDeclare(PropertyWorld& w, qint64 MUKNO)
+QString doDeclare(PropertyWorld& w, qint64 MUKNO, int year = 2024)
 {
     const QDateTime at = w.clock;
     declarations::DeclarationRun run(conn(w), w.town->settings, MUKNO, [at] { return at; });
     run.start();
-    run.setUpYear(2024);
+    run.setUpYear(year);
     run.valuationPass();
+    // The late-declaration penalty the run charges, as its grid shows it.
+    const Money penalty = run.grid().LatePenaltyTotal + run.grid().MinimumPenaltyTotal;
     const declarations::RunSaveResult r =
         declarations::saveDeclarationRun(conn(w), w.town->settings, declarations::saveInputOf(run, at.date()), at);
     run.close();
     if (r.outcome == declarations::RunSaveOutcome::Failed)
         throw StepFailed(QStringLiteral("the declaration run of %1 failed: %2").arg(MUKNO).arg(r.error));
     for (qint64 b : r.BHARNOs) w.declaredAt.insert(b, w.step);
-    w.parcels.ranFor(conn(w), MUKNO, 2024);
+    w.parcels.ranFor(conn(w), MUKNO, year);
     QStringList rows;
     for (qint64 b : r.BHARNOs) {
         auto q = conn(w).prepare("SELECT EMHARNO, HISNIS1, HISNIS2, THKTUT FROM BEYAN WHERE BHARNO=:B");
@@ -253,14 +257,19 @@ QString doDeclare(PropertyWorld& w, qint64 MUKNO)
                         .arg(q.value(0).toString(), Share::of(q.value(1).toLongLong(), q.value(2).toLongLong()).text(),
                              q.value(3).toString());
     }
-    return QStringLiteral("declaration run of %1: %2").arg(MUKNO).arg(rows.isEmpty() ? QStringLiteral("nothing") : rows.join(", "));
+    QString said = QStringLiteral("declaration run of %1").arg(MUKNO);
+    if (year != 2024) said += QStringLiteral(" for %1").arg(year);
+    said += ": " + (rows.isEmpty() ? QStringLiteral("nothing") : rows.join(", "));
+    if (penalty > Money()) said += QStringLiteral(", late-declaration penalty %1").arg(penalty.toDisplay());
+    return said;
 }
 
 // One step at the next day's desk, followed by the world's record of what it changed.
 QString asStep(PropertyWorld& w, const QString& op, const std::function<QString()>& run)
 {
     ++w.step;
-    w.clock = w.clock.addDays(1);
+    w.clock = w.laterThatDay ? w.clock.addSecs(3600) : w.clock.addDays(1);
+    w.laterThatDay = false;
     w.reversed = 0;
     w.editorSaved = 0;
     w.lastMessage.clear();
@@ -416,6 +425,31 @@ QStringList editorWritesOnlyWhatWasTyped(PropertyWorld& w)
                 .arg(now.HISNIS2)};
 }
 
+// The list of properties without a declaration counts the year as the holder's run does: a row
+// is listed for the year exactly when its holder's run would declare it.
+QStringList undeclaredListAsTheRunCounts(PropertyWorld& w)
+{
+    QSet<qint64> listed;
+    property::forEachListRow(conn(w), property::undeclaredListStatement(2024),
+                             [&listed](const property::ListRow& r) { listed.insert(r.integer("EMHARNO")); });
+    QStringList out;
+    QHash<qint64, QSet<qint64>> declaredOf;
+    for (const OpenRow& r : rowsOf(conn(w), true)) {
+        if (!declaredOf.contains(r.MUKNO)) {
+            QSet<qint64>& declared = declaredOf[r.MUKNO];
+            for (const auto& [E, year] : declarations::yearsDeclaredOfHeldRows(conn(w), r.MUKNO, 2024, 2024)) declared.insert(E);
+        }
+        const bool runLists = !declaredOf.value(r.MUKNO).contains(r.EMHARNO);
+        if (runLists != listed.contains(r.EMHARNO))
+            out << QStringLiteral("row %1 of %2 is %3 on the list of properties without a 2024 declaration, while %2's run %4 it")
+                       .arg(r.EMHARNO)
+                       .arg(r.MUKNO)
+                       .arg(listed.contains(r.EMHARNO) ? QStringLiteral("listed") : QStringLiteral("not listed"),
+                            runLists ? QStringLiteral("would declare") : QStringLiteral("counts as declared and skips"));
+    }
+    return out;
+}
+
 QStringList standingChecks(PropertyWorld& w)
 {
     return year_sim::standingFindings(conn(w), w.receiptBase, w.clock.date());
@@ -515,6 +549,7 @@ testing_support::chains::Plan<PropertyWorld> propertyChainsPlan()
         {QStringLiteral("no parcel taxed twice in a year"), noParcelTaxedTwice},
         {QStringLiteral("no reversal undoes a row declared since the sale"), noReversalPastADeclaration},
         {QStringLiteral("an editor's save writes only what was typed"), editorWritesOnlyWhatWasTyped},
+        {QStringLiteral("the undeclared list counts the year as the run does"), undeclaredListAsTheRunCounts},
         {QStringLiteral("standing checks"), standingChecks},
     };
     plan.length = 10;
@@ -570,9 +605,15 @@ QString editorSave(PropertyWorld& w)
     return asStep(w, kEditorSave, [&] { return doEditorSave(w); });
 }
 
-QString declare(PropertyWorld& w, qint64 MUKNO)
+QString declare(PropertyWorld& w, qint64 MUKNO, int year)
 {
-    return asStep(w, kDeclarationRun, [&] { return doDeclare(w, MUKNO); });
+    return asStep(w, kDeclarationRun, [&] { return doDeclare(w, MUKNO, year); });
+}
+
+QString laterThatDay(PropertyWorld& w)
+{
+    w.laterThatDay = true;
+    return QStringLiteral("the next step an hour later, the same day");
 }
 
 QList<qint64> sales(PropertyWorld& w)

@@ -31,6 +31,7 @@ struct PropertyWorld {
     qint64 receiptBase = 0;
     int step = 0;              // the step being run, from 1
     QDateTime clock;           // the desk's moment: a day later every step
+    bool laterThatDay = false; // the next step an hour later, not a day
     QList<qint64> taxpayers;
 
     // Which parcel each property row stands for, and each parcel's whole: a sale's or share
@@ -89,7 +90,9 @@ QString transfer(PropertyWorld& w, qint64 EMHARNO, qint64 to, bool byCopy);
 QString reverse(PropertyWorld& w, qint64 SATFISNO);
 QString editorOpen(PropertyWorld& w, qint64 EMHARNO);
 QString editorSave(PropertyWorld& w);
-QString declare(PropertyWorld& w, qint64 MUKNO);
+QString declare(PropertyWorld& w, qint64 MUKNO, int year = 2024);
+// The next step is taken an hour later on the same day (two things done on one day).
+QString laterThatDay(PropertyWorld& w);
 // The sale numbers recorded so far, in order.
 QList<qint64> sales(PropertyWorld& w);
 } // namespace scripted
