@@ -262,9 +262,13 @@ const QList<GuardIndex>& guardIndexes()
     return indexes;
 }
 
-void ensureGuardIndexes(db::Connection& connection)
+namespace {
+
+// Makes each index of the list an older file lacks (a table it does not have is passed over),
+// each in a unit of its own.
+void ensureIndexes(db::Connection& connection, const QList<GuardIndex>& indexes)
 {
-    for (const GuardIndex& index : guardIndexes()) {
+    for (const GuardIndex& index : indexes) {
         if (!shell::tableExists(connection, index.table)) continue;
         if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", index.name}})
                 .toLongLong() > 0)
@@ -273,6 +277,29 @@ void ensureGuardIndexes(db::Connection& connection)
         connection.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.column));
         unit.commit();
     }
+}
+
+} // namespace
+
+void ensureGuardIndexes(db::Connection& connection)
+{
+    ensureIndexes(connection, guardIndexes());
+}
+
+const QList<GuardIndex>& searchOrderIndexes()
+{
+    // The first name order has XSIC5 (ADI, SOYADI, TEKSICNO) already.
+    static const QList<GuardIndex> indexes = {
+        {QStringLiteral("XSIC6"), QStringLiteral("SICIL"), QStringLiteral("SOYADI, ADI, TEKSICNO")},
+        {QStringLiteral("XSIC7"), QStringLiteral("SICIL"), QStringLiteral("KURUM, TEKSICNO")},
+        {QStringLiteral("XSIC8"), QStringLiteral("SICIL"), QStringLiteral("TCKNO, TEKSICNO")},
+    };
+    return indexes;
+}
+
+void ensureSearchOrderIndexes(db::Connection& connection)
+{
+    ensureIndexes(connection, searchOrderIndexes());
 }
 
 void registerRegistryUpgradeSteps()
@@ -285,6 +312,8 @@ void registerRegistryUpgradeSteps()
     shell::registerUpgradeStep({281, QStringLiteral("Kardeş program tablolarında sicil numarası indeksleri (ABONE, ENDEKS, "
                                                     "EENDEKS, KIRASOZ, REKLAM, CTVMUK, SSUMUK)"),
                                 ensureGuardIndexes});
+    shell::registerUpgradeStep({282, QStringLiteral("Sicil arama sırası indeksleri (XSIC6, XSIC7, XSIC8)"),
+                                ensureSearchOrderIndexes});
 }
 
 } // namespace registry
