@@ -182,16 +182,13 @@ QString DispatchRow::BILGI() const
     return ADSOY;
 }
 
-namespace {
-
-bool readDispatchRows(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort, int offset,
-                      int limit, const std::function<bool(const DispatchRow&)>& take)
+bool forEachDispatchRow(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort,
+                        const std::function<bool(const DispatchRow&)>& take)
 {
     const SqlCondition c = dispatchConditions(filter, QStringLiteral("TH"));
     QString sql = QStringLiteral("SELECT TH.TEKSICNO, TH.MUKNO, TH.THKFISNO, TH.TARIH, S.TUR, S.ADI, S.SOYADI, S.KURUM, "
                                  "TH.TUTAR, TH.ACIK FROM TAHAK TH LEFT JOIN SICIL S ON (TH.TEKSICNO=S.TEKSICNO) WHERE ") +
                   c.text + orderBy(sort);
-    if (limit >= 0) sql += QStringLiteral(" ROWS %1 TO %2").arg(offset + 1).arg(offset + limit);
     auto q = prepared(connection, sql);
     bindAll(q, c);
     q.exec();
@@ -209,25 +206,6 @@ bool readDispatchRows(db::Connection& connection, const DispatchFilter& filter, 
         if (!take(r)) return false;
     }
     return true;
-}
-
-} // namespace
-
-QList<DispatchRow> dispatchList(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort,
-                                int offset, int limit)
-{
-    QList<DispatchRow> rows;
-    readDispatchRows(connection, filter, sort, offset, limit, [&rows](const DispatchRow& r) {
-        rows << r;
-        return true;
-    });
-    return rows;
-}
-
-bool forEachDispatchRow(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort,
-                        const std::function<bool(const DispatchRow&)>& take)
-{
-    return readDispatchRows(connection, filter, sort, 0, -1, take);
 }
 
 Money dispatchTotal(db::Connection& connection, const DispatchFilter& filter)

@@ -88,9 +88,6 @@ struct DispatchRow {
     QString BILGI() const;
 };
 
-// The rows from `offset` on, at most `limit` of them (-1: all), in the chosen order.
-QList<DispatchRow> dispatchList(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort,
-                                int offset = 0, int limit = -1);
 // Every row handed to `take` one at a time as it is read; false from `take` stops (and this
 // returns false): a print feeds its pages without holding the year's vouchers.
 bool forEachDispatchRow(db::Connection& connection, const DispatchFilter& filter, DispatchSort sort,

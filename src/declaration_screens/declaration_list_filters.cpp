@@ -3,6 +3,7 @@
 
 #include "declaration_screens/result_fields.h"
 #include "platform/db/connection.h"
+#include "platform/db/keyset.h"
 
 namespace declaration_screens {
 
@@ -75,19 +76,37 @@ QString DeclarationListRow::kindText() const
     return QString();
 }
 
-QList<DeclarationListRow> readDeclarationList(db::Connection& c, const DeclarationListFilters& f, int first, int count)
+QList<db::OrderKey> declarationListOrder(DeclarationListSort sort)
+{
+    // The row number ends both orders: it is unique, so no two rows tie and a page goes on after
+    // its last row. A year, a sequence number or a place may be missing: null sorts first.
+    if (sort == DeclarationListSort::RecordNo)
+        return {{QStringLiteral("E.YIL"), true}, {QStringLiteral("E.EMSIRNO"), true}, {QStringLiteral("E.BHARNO")}};
+    return {{QStringLiteral("E.MKOD"), true}, {QStringLiteral("E.CKOD"), true}, {QStringLiteral("E.BHARNO")}};
+}
+
+QList<DeclarationListRow> readDeclarationList(db::Connection& c, const DeclarationListFilters& f,
+                                              const DeclarationListRow* after, int count)
 {
     QList<QPair<QString, QVariant>> params;
-    const QString condition = declarationListCondition(f, params);
-    // The row number ends both orders, so a page never repeats or skips a row of equal keys.
-    const QString order = f.sort == DeclarationListSort::RecordNo ? QStringLiteral(" ORDER BY E.YIL,E.EMSIRNO,E.BHARNO")
-                                                                  : QStringLiteral(" ORDER BY E.MKOD,E.CKOD,E.BHARNO");
+    QString condition = declarationListCondition(f, params);
+    const QList<db::OrderKey> keys = declarationListOrder(f.sort);
+    // The next page starts after the last row shown, by its keys, never by a count of rows
+    // skipped: another desk's save or delete between two pages moves no row across the seam.
+    if (after) {
+        db::Keyset keyset(params, QStringLiteral("K"), c.type());
+        const QString next = keyset.row(keys, db::KeyOp::Greater, after->orderValues).sql();
+        if (!next.isEmpty()) condition += QStringLiteral(" AND (") + next + QStringLiteral(")");
+    }
+    QStringList order;
+    for (const db::OrderKey& key : keys) order << key.expression;
     auto q = c.prepare(
         QStringLiteral("SELECT E.YIL,E.MUKNO,E.EMTUR,E.EMHARNO,E.BHARNO,M.MAHALLE,C.CADDE,E.PAFTA,E.ADA,E.PARSEL,E.CILT,"
                        "E.SAYFA,E.HESM2,E.BNARPAY1||' / '||E.BNARPAY2 BNPAY,E.MUAF,E.HISNIS1||' / '||E.HISNIS2 HIS,"
-                       "E.HBYUZ,E.KAL,E.ASAN,T.ITUR,S.ISINIF,K.KULSEK,E.ASGARI,E.EMSIRNO,E.BEYAN,E.THKTUT")
-        + kJoins + condition + order + QStringLiteral(" ROWS ") + QString::number(qMax(0, first) + 1)
-        + QStringLiteral(" TO ") + QString::number(qMax(0, first) + qMax(1, count)));
+                       "E.HBYUZ,E.KAL,E.ASAN,T.ITUR,S.ISINIF,K.KULSEK,E.ASGARI,E.EMSIRNO,E.BEYAN,E.THKTUT,"
+                       "E.MKOD KEYMKOD,E.CKOD KEYCKOD")
+        + kJoins + condition + QStringLiteral(" ORDER BY ") + order.join(',') + QStringLiteral(" ROWS 1 TO ")
+        + QString::number(qMax(1, count)));
     q.bind(params).exec();
     const Fields col(q);
     QList<DeclarationListRow> out;
@@ -113,6 +132,9 @@ QList<DeclarationListRow> readDeclarationList(db::Connection& c, const Declarati
         r.EMSIRNO = col("EMSIRNO").toLongLong();
         r.BEYAN = Money::fromVariant(col("BEYAN"));
         r.THKTUT = Money::fromVariant(col("THKTUT"));
+        r.orderValues = f.sort == DeclarationListSort::RecordNo
+                            ? QVariantList{col("YIL"), col("EMSIRNO"), col("BHARNO")}
+                            : QVariantList{col("KEYMKOD"), col("KEYCKOD"), col("BHARNO")};
         out << r;
     }
     return out;

@@ -3,6 +3,7 @@
 // The declaration list's filters, its statement and its count, without widgets.
 
 #include "common/money.h"
+#include "platform/db/keyset.h"
 
 #include <QList>
 #include <QPair>
@@ -48,12 +49,17 @@ struct DeclarationListRow {
     Money BEYAN, ASGARI, THKTUT;
     QString MAHALLE, CADDE, PAFTA, ADA, PARSEL, CILT, SAYFA, HIS, BNPAY, ITUR, ISINIF, KULSEK, ASAN, KAL, MUAF;
     double HESM2 = 0, HBYUZ = 0;
+    // The values of the list's sort keys as read (a missing one null), that the next page goes on after.
+    QVariantList orderValues;
     QString kindText() const;
 };
 
-// `count` rows of the list from row `first` (0-based) in the chosen order.
-QList<DeclarationListRow> readDeclarationList(db::Connection& c, const DeclarationListFilters& f, int first = 0,
-                                              int count = 200);
+// The list's order: its sort keys, the unique row number last.
+QList<db::OrderKey> declarationListOrder(DeclarationListSort sort);
+// `count` rows of the list in the chosen order after the row `after` (read earlier by the same
+// filters; none: from the first row).
+QList<DeclarationListRow> readDeclarationList(db::Connection& c, const DeclarationListFilters& f,
+                                              const DeclarationListRow* after = nullptr, int count = 200);
 // STSAY: the number of rows the same conditions give.
 qint64 countDeclarationList(db::Connection& c, const DeclarationListFilters& f);
 

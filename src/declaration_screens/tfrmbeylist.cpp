@@ -258,7 +258,7 @@ void TFRMBEYLIST::SORGULA()
     const YearText year = checkYearText(f.year);
     if (year != YearText::Blank && year != YearText::Year) return;
     ++queries_;
-    rows_ = readDeclarationList(dm_.main(), f, 0, kPageRows);
+    rows_ = readDeclarationList(dm_.main(), f, nullptr, kPageRows);
     total_ = countDeclarationList(dm_.main(), f);
     fillGrid();
     STSAY->setText(QLocale(QLocale::Turkish).toString(total_));
@@ -287,7 +287,7 @@ void TFRMBEYLIST::fetchMoreIfAtEnd()
 {
     if (rows_.isEmpty() || DBGrid1->currentRow() != rows_.size() - 1 || rows_.size() >= total_) return;
     const int row = DBGrid1->currentRow();
-    rows_ += readDeclarationList(dm_.main(), filters(), int(rows_.size()), kPageRows);
+    rows_ += readDeclarationList(dm_.main(), filters(), &rows_.last(), kPageRows);
     fillGrid();
     DBGrid1->setCurrentCell(row, 0);
 }

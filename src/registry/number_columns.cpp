@@ -262,9 +262,13 @@ const QList<GuardIndex>& guardIndexes()
     return indexes;
 }
 
-void ensureGuardIndexes(db::Connection& connection)
+namespace {
+
+// Makes each index of the list an older file lacks (a table it does not have is passed over),
+// each in a unit of its own.
+void ensureIndexes(db::Connection& connection, const QList<GuardIndex>& indexes)
 {
-    for (const GuardIndex& index : guardIndexes()) {
+    for (const GuardIndex& index : indexes) {
         if (!shell::tableExists(connection, index.table)) continue;
         if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", index.name}})
                 .toLongLong() > 0)
@@ -274,8 +278,6 @@ void ensureGuardIndexes(db::Connection& connection)
         unit.commit();
     }
 }
-
-namespace {
 
 // The descending index on the taxpayer number (XMUKNOD) that gives the highest number at once.
 void ensureHighestTaxpayerNumberIndex(db::Connection& connection)
@@ -291,6 +293,27 @@ void ensureHighestTaxpayerNumberIndex(db::Connection& connection)
 
 } // namespace
 
+void ensureGuardIndexes(db::Connection& connection)
+{
+    ensureIndexes(connection, guardIndexes());
+}
+
+const QList<GuardIndex>& searchOrderIndexes()
+{
+    // The first name order has XSIC5 (ADI, SOYADI, TEKSICNO) already.
+    static const QList<GuardIndex> indexes = {
+        {QStringLiteral("XSIC6"), QStringLiteral("SICIL"), QStringLiteral("SOYADI, ADI, TEKSICNO")},
+        {QStringLiteral("XSIC7"), QStringLiteral("SICIL"), QStringLiteral("KURUM, TEKSICNO")},
+        {QStringLiteral("XSIC8"), QStringLiteral("SICIL"), QStringLiteral("TCKNO, TEKSICNO")},
+    };
+    return indexes;
+}
+
+void ensureSearchOrderIndexes(db::Connection& connection)
+{
+    ensureIndexes(connection, searchOrderIndexes());
+}
+
 void registerRegistryUpgradeSteps()
 {
     shell::registerUpgradeStep(
@@ -303,6 +326,8 @@ void registerRegistryUpgradeSteps()
                                 ensureGuardIndexes});
     shell::registerUpgradeStep(
         {282, QStringLiteral("En büyük mükellef numarası indeksi (XMUKNOD)"), ensureHighestTaxpayerNumberIndex});
+    shell::registerUpgradeStep({283, QStringLiteral("Sicil arama sırası indeksleri (XSIC6, XSIC7, XSIC8)"),
+                                ensureSearchOrderIndexes});
 }
 
 } // namespace registry

@@ -94,6 +94,13 @@ const QList<GuardIndex>& guardIndexes();
 // The schema step: makes the guard indexes an older file lacks (a table it does not have is
 // passed over); each index in a unit of its own.
 void ensureGuardIndexes(db::Connection& connection);
+// The indexes the search lists read by: each order of the person and taxpayer searches (surname
+// and first name, institution, national ID) ends on the registry number so that a page goes on
+// after its last row; an index holding the number last lets a page read its rows in order instead
+// of sorting the whole matching range. The person table's DDL has them; the schema step makes them
+// on an older file.
+const QList<GuardIndex>& searchOrderIndexes();
+void ensureSearchOrderIndexes(db::Connection& connection);
 // Registers the registry's schema steps (office/upgrade_steps.h); called by the program's wiring.
 void registerRegistryUpgradeSteps();
 

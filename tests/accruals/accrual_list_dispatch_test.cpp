@@ -29,6 +29,17 @@ using namespace accruals;
 using list_fixture::Line;
 using list_fixture::Voucher;
 
+// Every row of the list as the print reads them.
+QList<DispatchRow> dispatchRows(db::Connection& c, const DispatchFilter& f, DispatchSort sort)
+{
+    QList<DispatchRow> rows;
+    forEachDispatchRow(c, f, sort, [&rows](const DispatchRow& r) {
+        rows << r;
+        return true;
+    });
+    return rows;
+}
+
 void doubleClick(QWidget* w)
 {
     QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
@@ -131,7 +142,7 @@ TEST_F(DispatchList, EveryFilterListsStampsAndSumsTheSameVouchers)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const DispatchFilter f = filterOf(k.in);
-        const QList<DispatchRow> rows = dispatchList(c(), f, DispatchSort::VoucherNo);
+        const QList<DispatchRow> rows = dispatchRows(c(), f, DispatchSort::VoucherNo);
         EXPECT_EQ(numbersOf(rows), k.listed);
         Money listed;
         for (const DispatchRow& r : rows) listed += r.TOPTHK;
@@ -166,7 +177,7 @@ TEST_F(DispatchList, PlanAndRestructuringVouchersAreNeverListedOrStamped)
     in.allYears = true;
     in.openOnly = false;
     const DispatchFilter f = filterOf(in);
-    const QSet<qint64> listed = numbersOf(dispatchList(c(), f, DispatchSort::VoucherNo));
+    const QSet<qint64> listed = numbersOf(dispatchRows(c(), f, DispatchSort::VoucherNo));
     EXPECT_FALSE(listed.contains(3005));
     EXPECT_FALSE(listed.contains(3006));
     db::Transaction unit(c());
@@ -180,7 +191,7 @@ TEST_F(DispatchList, AVoucherWithoutItsPersonRowIsListedSummedAndStampedAlike)
     v.TEKSICNO = 999;
     list_fixture::addVoucher(c(), v);
     const DispatchFilter f = filterOf(inputs(0, "12.04.2024"));
-    const QList<DispatchRow> rows = dispatchList(c(), f, DispatchSort::VoucherNo);
+    const QList<DispatchRow> rows = dispatchRows(c(), f, DispatchSort::VoucherNo);
     ASSERT_EQ(numbersOf(rows), QSet<qint64>{3011});
     EXPECT_EQ(dispatchTotal(c(), f), Money::fromUnits(120000));
     EXPECT_EQ(dispatchSummary(c(), f).ThkSummaryTotal, Money::fromUnits(120000));
@@ -202,17 +213,21 @@ TEST_F(DispatchList, UnreadableEditsSayWhichAndSelectNothing)
 
 TEST_F(DispatchList, GeneralVouchersShowGeneralAndTheDescription)
 {
-    const QList<DispatchRow> rows = dispatchList(c(), filterOf(inputs(0, "10.04.2024")), DispatchSort::VoucherNo);
+    const QList<DispatchRow> rows = dispatchRows(c(), filterOf(inputs(0, "10.04.2024")), DispatchSort::VoucherNo);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].BILGI(), "AHMET YILMAZ");
     EXPECT_EQ(rows[1].BILGI(), "GENEL-DEVİR");
     // Ordered by taxpayer: taxpayer 1's vouchers first.
-    const QList<DispatchRow> byTaxpayer = dispatchList(c(), filterOf(inputs(0, "10.04.2024")), DispatchSort::TaxpayerNo);
+    const QList<DispatchRow> byTaxpayer = dispatchRows(c(), filterOf(inputs(0, "10.04.2024")), DispatchSort::TaxpayerNo);
     EXPECT_EQ(byTaxpayer.last().THKFISNO, 3002);
-    // A page of the list.
-    const QList<DispatchRow> page = dispatchList(c(), filterOf(inputs(0, "10.04.2024")), DispatchSort::VoucherNo, 1, 1);
-    ASSERT_EQ(page.size(), 1);
-    EXPECT_EQ(page[0].THKFISNO, 3002);
+    // A false from the reader stops the read after that row.
+    QList<qint64> taken;
+    EXPECT_FALSE(forEachDispatchRow(c(), filterOf(inputs(0, "10.04.2024")), DispatchSort::VoucherNo,
+                                    [&taken](const DispatchRow& r) {
+                                        taken << r.THKFISNO;
+                                        return taken.size() < 2;
+                                    }));
+    EXPECT_EQ(taken, (QList<qint64>{rows[0].THKFISNO, rows[1].THKFISNO}));
 }
 
 TEST_F(DispatchList, SummaryGroupsByAccountWithNamesAndLeavesOutPlanLines)

@@ -82,6 +82,7 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     old->exec("ALTER TABLE EBEYAN DROP KVSEKIL, DROP KAYZAMAN");
     old->exec("DROP INDEX XTHS9");
     old->exec("ALTER INDEX XSIC5 INACTIVE");
+    for (const char* index : {"XSIC6", "XSIC7", "XSIC8"}) old->exec(QStringLiteral("DROP INDEX %1").arg(index));
     old->exec("DROP TABLE IRSBEKLE");
     old->exec("DROP TABLE TERSKAYIT");
     old->exec("DROP TABLE SATISIZ");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,9 +85,111 @@ TEST_F(DeclarationList, EachFilterOnAndOffWithTheCountEqualToTheRows)
         DeclarationListFilters f;
         f.MUKNO = 1;
         k.set(f);
-        const auto rows = readDeclarationList(*conn, f, 0, 1000);
+        const auto rows = readDeclarationList(*conn, f, nullptr, 1000);
         EXPECT_EQ(keys(rows), k.expected);
         EXPECT_EQ(countDeclarationList(*conn, f), rows.size());
+    }
+}
+
+// One taxpayer's declarations of every shape the list's keys meet: a missing year, sequence
+// number, neighbourhood or street, and runs of equal keys longer than a page; the row numbers
+// drawn out of order so that they do not follow the sort.
+const qint64 kShapedTaxpayer = 7;
+
+void addShapedDeclarations(db::Connection& c, int rows)
+{
+    QList<int> numbers;
+    for (int i = 0; i < rows; ++i) numbers << 5000 + (i * 37) % rows;
+    auto q = c.prepare("INSERT INTO BEYAN (MUKNO, BHARNO, EMTUR, EMHARNO, YIL, EMSIRNO, MKOD, CKOD)"
+                       " VALUES (:M, :B, '1', :E, :Y, :S, :MK, :CK)");
+    for (int i = 0; i < rows; ++i) {
+        const QVariant none;
+        q.bind({{"M", kShapedTaxpayer},
+                {"B", numbers[i]},
+                {"E", 100 + i},
+                {"Y", i % 5 == 0 ? none : QVariant(2023 + i % 2)},
+                {"S", i % 3 == 0 ? none : QVariant(i % 4 == 0 ? 1 : 2)},
+                {"MK", i % 6 == 0 ? none : QVariant(1)},
+                {"CK", i % 4 == 0 ? none : QVariant(10)}})
+            .exec();
+    }
+}
+
+QStringList rowNumbers(const QList<DeclarationListRow>& rows)
+{
+    QStringList out;
+    for (const auto& r : rows) out << QString::number(r.BHARNO);
+    return out;
+}
+
+// The list read as the window reads it: the first page, then each page after the last row shown,
+// with `between` run before each page after the first.
+QList<DeclarationListRow> asShown(db::Connection& c, const DeclarationListFilters& f, int pageRows,
+                                  const std::function<void(const DeclarationListRow&)>& between = {})
+{
+    QList<DeclarationListRow> rows = readDeclarationList(c, f, nullptr, pageRows);
+    for (int n = 0; n < 1000 && rows.size() % pageRows == 0 && !rows.isEmpty(); ++n) {
+        if (between) between(rows.last());
+        const QList<DeclarationListRow> next = readDeclarationList(c, f, &rows.last(), pageRows);
+        if (next.isEmpty()) break;
+        rows += next;
+    }
+    return rows;
+}
+
+TEST_F(DeclarationList, ThePagesGiveTheOneStatementsRowsInBothOrdersOnEveryKeyShape)
+{
+    addShapedDeclarations(*conn, 90);
+    for (const DeclarationListSort sort : {DeclarationListSort::RecordNo, DeclarationListSort::Neighbourhood}) {
+        DeclarationListFilters f;
+        f.MUKNO = kShapedTaxpayer;
+        f.sort = sort;
+        const QList<DeclarationListRow> whole = readDeclarationList(*conn, f, nullptr, 1000);
+        ASSERT_EQ(whole.size(), 90);
+        EXPECT_EQ(countDeclarationList(*conn, f), whole.size());
+        for (const int pageRows : {1, 7, 25}) {
+            SCOPED_TRACE(testing::Message() << int(sort) << " page " << pageRows);
+            EXPECT_EQ(rowNumbers(asShown(*conn, f, pageRows)), rowNumbers(whole));
+        }
+    }
+}
+
+// Between two pages another desk deletes the row last shown (a count of rows skipped would then
+// pass a row over) or saves two rows that sort before it (a count would show a row twice): the
+// pages show every row that sorts after the first page, once.
+TEST_F(DeclarationList, ThePagesNeitherRepeatNorSkipARowWhileAnotherDeskSavesAndDeletes)
+{
+    const QString file = conn->scalar("SELECT MON$DATABASE_NAME FROM MON$DATABASE").toString();
+    auto other = testing_support::openDatabase(file);
+    for (const DeclarationListSort sort : {DeclarationListSort::RecordNo, DeclarationListSort::Neighbourhood}) {
+        SCOPED_TRACE(int(sort));
+        conn->exec(QStringLiteral("DELETE FROM BEYAN WHERE MUKNO=%1").arg(kShapedTaxpayer));
+        addShapedDeclarations(*conn, 60);
+        DeclarationListFilters f;
+        f.MUKNO = kShapedTaxpayer;
+        f.sort = sort;
+        int seams = 0, added = 0;
+        QStringList deleted;
+        const QList<DeclarationListRow> shown = asShown(*conn, f, 7, [&](const DeclarationListRow& last) {
+            if (seams++ % 2 == 0) {
+                other->exec(QStringLiteral("DELETE FROM BEYAN WHERE BHARNO=%1").arg(last.BHARNO));
+                deleted << QString::number(last.BHARNO);
+                return;
+            }
+            // No year, sequence number or place and a low row number: first in both orders.
+            for (int i = 0; i < 2; ++i, ++added)
+                other->exec(QStringLiteral("INSERT INTO BEYAN (MUKNO, BHARNO, EMTUR, EMHARNO) VALUES (%1, %2, '1', %3)")
+                                .arg(kShapedTaxpayer).arg(1 + added).arg(9000 + added));
+        });
+        ASSERT_GT(seams, 3);
+        ASSERT_GE(shown.size(), 7);
+        QStringList shownNumbers = rowNumbers(shown);
+        EXPECT_EQ(shownNumbers.removeDuplicates(), 0);
+        const QStringList afterFirstPage = rowNumbers(readDeclarationList(*conn, f, &shown[6], 1000));
+        // The rows deleted at a later seam had been shown before they went.
+        QStringList shownAfterFirstPage = rowNumbers(shown.mid(7));
+        for (const QString& n : deleted) shownAfterFirstPage.removeOne(n);
+        EXPECT_EQ(shownAfterFirstPage, afterFirstPage);
     }
 }
 
@@ -94,15 +198,28 @@ TEST_F(DeclarationList, SortsPagesAndYearText)
     DeclarationListFilters f;
     f.MUKNO = 1;
     f.sort = DeclarationListSort::Neighbourhood;
-    const auto all = readDeclarationList(*conn, f, 0, 1000);
+    const auto all = readDeclarationList(*conn, f, nullptr, 1000);
     ASSERT_EQ(all.size(), 5);
     EXPECT_EQ(all[0].MAHALLE, "MERKEZ");
     EXPECT_EQ(all[2].CADDE, "İNÖNÜ SOKAK");
     EXPECT_EQ(all[4].MAHALLE, "YAYLA KÖYÜ");
-    // Pages follow each other without repeating or skipping a row.
-    EXPECT_EQ(keys(readDeclarationList(*conn, f, 0, 2)) + keys(readDeclarationList(*conn, f, 2, 2))
-                  + keys(readDeclarationList(*conn, f, 4, 2)),
-              keys(all));
+    // Pages, each read after the last row of the one before, give the one statement's rows in
+    // both orders and at every page size.
+    for (const DeclarationListSort sort : {DeclarationListSort::RecordNo, DeclarationListSort::Neighbourhood}) {
+        DeclarationListFilters g = f;
+        g.sort = sort;
+        const QStringList whole = keys(readDeclarationList(*conn, g, nullptr, 1000));
+        for (int size = 1; size <= 3; ++size) {
+            SCOPED_TRACE(size);
+            QList<DeclarationListRow> paged = readDeclarationList(*conn, g, nullptr, size);
+            for (int n = 0; n < 10 && !paged.isEmpty(); ++n) {
+                const QList<DeclarationListRow> next = readDeclarationList(*conn, g, &paged.last(), size);
+                if (next.isEmpty()) break;
+                paged += next;
+            }
+            EXPECT_EQ(keys(paged), whole);
+        }
+    }
     EXPECT_EQ(all[0].kindText(), "Bina");
     EXPECT_EQ(all[0].ITUR, "BETONARME KARKAS");
 
