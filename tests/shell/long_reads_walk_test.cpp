@@ -9,7 +9,7 @@
 // each row; such feeds are not readers here (the collection dispatch list's `forEachDispatchRow`,
 // the remaining-debt list's `forEachRemainingDebt`). A page of a year's list is a reader: a list
 // that read its pages on the window's connection as the grid scrolled held the window for each
-// (the accrual dispatch list's `dispatchList`, the remaining-debt list's `readRemainingDebtPage`).
+// (the accrual list's `layout0Page`, the remaining-debt list's `readRemainingDebtPage`).
 // A function that takes the connection as a parameter reads where its caller says.
 
 #include "support/source_text.h"
@@ -43,7 +43,6 @@ const YearReader kYearReaders[] = {
     {"forEachVoucherRow", "accruals/accrual_lists.h"},
     {"voucherList", "accruals/accrual_lists.h"},
     {"voucherListTotal", "accruals/accrual_lists.h"},
-    {"dispatchList", "accruals/accrual_dispatch.h"},
     {"forEachDispatchRow", "accruals/accrual_dispatch.h"},
     {"dispatchTotal", "accruals/accrual_dispatch.h"},
     {"dispatchSummary", "accruals/accrual_dispatch.h"},
