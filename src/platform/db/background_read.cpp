@@ -93,7 +93,7 @@ public:
         for (auto& [thread, reading] : left_) {
             {
                 std::unique_lock lock(reading->mutex);
-                if (!reading->ended.wait_for(lock, kEndingGrace, [&] { return reading->finished; })) {
+                if (!reading->endSeen.wait_for(lock, kEndingGrace, [&] { return reading->finished; })) {
                     lock.unlock();
                     reading->cancel.abandon();
                 }
