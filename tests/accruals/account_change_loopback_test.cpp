@@ -247,4 +247,22 @@ TEST_F(AccountChangeAgainstWriters, TwoDesksSavingUnderOneAccountBothSave)
     EXPECT_EQ(desks.b().scalar("SELECT COUNT(*) FROM THKTHS WHERE YHKOD=:K", {{"K", first.account()}}).toInt(), 2);
 }
 
+// Not closed (see the registry's deviations): a desk whose unit began while the delete's unit
+// was open, and that outwaits the delete which goes ahead, writes its line under the code its
+// snapshot still shows; the ledger check at the end finds it. Only a key from the lines to the
+// accounts or a hold in the writers closes it; enable this case when one is built.
+TEST_F(AccountChangeAgainstWriters, DISABLED_ADeskOutwaitingADeleteThatWentAheadLeavesNoLineWithoutItsAccount)
+{
+    const Round r{7};
+    addRound(desks.a(), r);
+    Outcome written;
+    std::function<void()> join;
+    const Outcome deleted = deleteAccount(desks.b(), r.account(), [&] {
+        join = onAThirdDesk([&](db::Connection& c) { written = manualVoucher(c, r); });
+        QThread::msleep(500);
+    });
+    join();
+    EXPECT_FALSE(deleted.done && written.done) << "both the delete and the voucher went ahead";
+}
+
 } // namespace
