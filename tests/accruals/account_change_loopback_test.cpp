@@ -142,6 +142,18 @@ protected:
             db::setLockTimeoutSeconds(1);
         };
     }
+    // Desk B deletes the round's account while, inside the delete's unit, a third desk starts
+    // saving the round's voucher; the delete's unit stays open a while, then commits.
+    Outcome deleteWhileADeskSaves(const Round& r, Outcome& written)
+    {
+        std::function<void()> join;
+        const Outcome deleted = deleteAccount(desks.b(), r.account(), [&] {
+            join = onAThirdDesk([&r, &written](db::Connection& c) { written = manualVoucher(c, r); });
+            QThread::msleep(500);
+        });
+        join();
+        return deleted;
+    }
     testing_support::TwoDesks desks;
 };
 
@@ -220,12 +232,7 @@ TEST_F(AccountChangeAgainstWriters, ADeskSavingWhileTheDeleteRunsWaitsForIt)
         const Round r{4};
         addRound(desks.a(), r, true);
         Outcome written;
-        std::function<void()> join;
-        const Outcome deleted = deleteAccount(desks.b(), r.account(), [&] {
-            join = onAThirdDesk([&](db::Connection& c) { written = manualVoucher(c, r); });
-            QThread::msleep(500);
-        });
-        join();
+        const Outcome deleted = deleteWhileADeskSaves(r, written);
         EXPECT_FALSE(deleted.done);
         EXPECT_TRUE(written.done) << written.message.toStdString();
         EXPECT_EQ(desks.b().scalar("SELECT COUNT(*) FROM THKTHS WHERE YHKOD=:K", {{"K", r.account()}}).toInt(), 2);
@@ -256,12 +263,7 @@ TEST_F(AccountChangeAgainstWriters, DISABLED_ADeskOutwaitingADeleteThatWentAhead
     const Round r{7};
     addRound(desks.a(), r);
     Outcome written;
-    std::function<void()> join;
-    const Outcome deleted = deleteAccount(desks.b(), r.account(), [&] {
-        join = onAThirdDesk([&](db::Connection& c) { written = manualVoucher(c, r); });
-        QThread::msleep(500);
-    });
-    join();
+    const Outcome deleted = deleteWhileADeskSaves(r, written);
     EXPECT_FALSE(deleted.done && written.done) << "both the delete and the voucher went ahead";
 }
 
