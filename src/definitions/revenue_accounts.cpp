@@ -121,23 +121,36 @@ AccountDelete accountDeleteGuard(db::Connection&, const QString& code)
     return deleteProtected(code) ? AccountDelete::Protected : AccountDelete::Deleted;
 }
 
-AccountDelete deleteAccount(db::Connection& connection, const QString& code)
+db::Reservation accountCodeTables(bool write)
+{
+    const QStringList tables = {"THKTHS", "ESTHK", "TSABHAR", "ETANIM"};
+    return write ? db::Reservation{{}, tables} : db::Reservation{tables, {}};
+}
+
+AccountDelete deleteAccount(db::Connection& connection, const QString& code, QString* reason,
+                            const std::function<void()>& beforeCommit)
 {
     if (deleteProtected(code)) return AccountDelete::Protected;
-    db::Transaction unit(connection);
     AccountDelete result = AccountDelete::Deleted;
-    if (accountCodeUsed(connection, code))
-        result = AccountDelete::Used;
-    else if (accountNamedInSettings(connection, code))
-        result = AccountDelete::NamedInSettings;
-    else if (connection.exec("DELETE FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:YK", {{"YK", code}}) == 0)
-        result = AccountDelete::NotFound;
-    unit.commit();
+    try {
+        db::ReservedUnit unit(connection, accountCodeTables(false));
+        if (accountCodeUsed(connection, code))
+            result = AccountDelete::Used;
+        else if (accountNamedInSettings(connection, code))
+            result = AccountDelete::NamedInSettings;
+        else if (connection.exec("DELETE FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:YK", {{"YK", code}}) == 0)
+            result = AccountDelete::NotFound;
+        if (beforeCommit) beforeCommit();
+        unit.commit();
+    } catch (const db::DbError& e) {
+        if (reason) *reason = db::withReason(QString(), e);
+        return AccountDelete::Failed;
+    }
     if (result == AccountDelete::Deleted) shell::refreshProgramRates();
     return result;
 }
 
-QString accountDeleteMessage(AccountDelete result)
+QString accountDeleteMessage(AccountDelete result, const QString& reason)
 {
     switch (result) {
     case AccountDelete::Deleted: return {};
@@ -146,6 +159,7 @@ QString accountDeleteMessage(AccountDelete result)
     case AccountDelete::Used:
     case AccountDelete::NamedInSettings: return QStringLiteral("Dikkat! Bu Kayıt Kullanılmıştır Silemezsiniz..");
     case AccountDelete::NotFound: return QStringLiteral("DİKAT HATA OLUŞTU");
+    case AccountDelete::Failed: return reason.isEmpty() ? kAccountNotDeletedMessage : kAccountNotDeletedMessage + '\n' + reason;
     }
     return {};
 }
@@ -181,7 +195,7 @@ Renumber renumberAccount(db::Connection& connection, const QString& oldCode, con
         if (!progress::goOn(progress, ++done, kSteps)) throw Stopped{};
     };
     try {
-        db::Transaction unit(connection);
+        db::ReservedUnit unit(connection, accountCodeTables(true));
         const db::Params p = {{"YH", newCode}, {"YK", oldCode}};
         // Only this revenue type's rows: the other types' lines and codes "15" stay theirs.
         ledger::recodeLines(connection, oldCode, newCode);
@@ -251,7 +265,15 @@ AccountSave saveAccount(db::Connection& connection, const AccountInput& typed, c
     AccountInput input = typed;
     input.YHKOD = input.YHKOD.trimmed();
     input.YHADI = input.YHADI.left(30);
-    db::Transaction unit(connection);
+    // A code given another code is checked free of lines like the delete: with the tables of
+    // lines reserved, so a line another desk is writing under it is seen or waits.
+    std::optional<db::ReservedUnit> reserved;
+    std::optional<db::Transaction> plain;
+    if (original && input.YHKOD != *original)
+        reserved.emplace(connection, accountCodeTables(true));
+    else
+        plain.emplace(connection);
+    db::Transaction& unit = reserved ? static_cast<db::Transaction&>(*reserved) : *plain;
     const auto refuse = [&unit](AccountSave why) {
         unit.commit();   // nothing was written
         return why;

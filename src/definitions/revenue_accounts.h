@@ -4,6 +4,7 @@
 #include "definitions/reference_table.h"
 #include "shell/right_codes.h"
 #include "platform/db/dialect.h"
+#include "platform/db/reserved_unit.h"
 
 #include <QList>
 #include <QString>
@@ -51,14 +52,26 @@ bool renumberProtected(const QString& code);
 bool deleteProtected(const QString& code);
 bool codeAndNameFixed(const QString& code);
 
+// The tables whose rows name an account code of revenue type "2" (ledger lines, archived lines,
+// template lines, the settings row): the account's delete and its new code run in a unit that
+// reserves them (db::ReservedUnit), reading (`write` false) or moving the code in them. So they
+// wait for every desk that is writing them, see all it committed, and no line is added under the
+// code while they run; the writers of lines wait a moment and take nothing themselves.
+db::Reservation accountCodeTables(bool write);
+
 // "F10-Sil".
-enum class AccountDelete { Deleted, Protected, Used, NamedInSettings, NotFound };
+enum class AccountDelete { Deleted, Protected, Used, NamedInSettings, NotFound, Failed };
 // The checks without the used ones, for the order of the screen (protected, question, used).
 AccountDelete accountDeleteGuard(db::Connection& connection, const QString& code);
-// Deletes the code of revenue type "2" as a unit of its own, committed; the guards are asked
-// again inside it.
-AccountDelete deleteAccount(db::Connection& connection, const QString& code);
-QString accountDeleteMessage(AccountDelete result);
+// Deletes the code of revenue type "2" as a unit of its own reserving accountCodeTables(false),
+// committed; the guards are asked again inside it. A desk still writing those tables past the
+// lock time-out makes the database refuse the delete (Failed, its Turkish sentences in `reason`
+// when given), with nothing deleted. `beforeCommit` runs inside the unit after its work (tests
+// hold the unit open through it).
+AccountDelete deleteAccount(db::Connection& connection, const QString& code, QString* reason = nullptr,
+                            const std::function<void()>& beforeCommit = {});
+// The refusal's text; for Failed the database's sentences go under it.
+QString accountDeleteMessage(AccountDelete result, const QString& reason = {});
 
 // "Kod Değiş".
 enum class Renumber { Done, Protected, NotUsed, BadLength, Exists, Failed, Cancelled };
@@ -66,7 +79,8 @@ enum class Renumber { Done, Protected, NotUsed, BadLength, Exists, Failed, Cance
 Renumber renumberCheck(db::Connection& connection, const QString& oldCode);
 // The checks of the new code (trimmed): two characters, not defined for any revenue type.
 Renumber renumberTargetCheck(db::Connection& connection, const QString& newCode);
-// Renumbers a code of revenue type "2" everywhere it is held, in one unit: the ledger lines and
+// Renumbers a code of revenue type "2" everywhere it is held, in one unit reserving
+// accountCodeTables(true): the ledger lines and
 // the archived lines of type "2", the code row, the settings row's account columns and the
 // accrual template lines. A failure in any of them leaves all as they were (Failed). `afterStep`
 // runs after each table (tests inject failures through it). `progress` hears of each of the
@@ -108,6 +122,8 @@ QString accountSaveMessage(AccountSave result);
 // beginning with "3".
 QList<Choice> chartAccounts(db::Connection& connection);
 
+// Our own: the delete refused by the database, another desk writing the account's tables.
+inline const QString kAccountNotDeletedMessage = QStringLiteral("DİKKAT! Hesap Silinemedi..");
 inline const QString kDeleteAccountQuestion = QStringLiteral("DİKKAT! Bu Kayıt Silinecektir. Onaylıyormusunuz.?");
 inline const QString kRenumberQuestion =
     QStringLiteral("DİKKAT! Kodun kullanıldığı tüm tablolarda değişiklik yapılacaktır. Onaylıyormusunuz.?");

@@ -146,9 +146,10 @@ void TFRMHESTAN::deleteCurrent()
         return;
     }
     if (!shell::askYesNo(kDeleteAccountQuestion)) return;
-    const AccountDelete result = deleteAccount(dm_.main(), code);
+    QString reason;
+    const AccountDelete result = deleteAccount(dm_.main(), code, &reason);
     if (result != AccountDelete::Deleted) {
-        shell::showWarning(accountDeleteMessage(result));
+        shell::showWarning(accountDeleteMessage(result, reason));
         return;
     }
     SORGULA();

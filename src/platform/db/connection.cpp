@@ -22,7 +22,12 @@
 // a message the user can act on, instead of waiting as long as the other desk keeps its work
 // open. The driver's calls reach this definition because the program exports it (see the link
 // options of zerpa_platform); the engine's own isc_start_multiple does the work. Parameters given
-// explicitly (the fast reader's read-only snapshots) pass unchanged.
+// explicitly (the fast reader's read-only snapshots) pass unchanged. A unit begun with its
+// tables reserved (reserved_unit.h) has them appended to the defaults for that one start.
+namespace db::detail {
+thread_local const std::vector<char>* pendingReservation = nullptr;
+}
+
 extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status, isc_tr_handle* transaction,
                                                               short count, ...)
 {
@@ -37,6 +42,15 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status
                              isc_tpb_wait,     isc_tpb_lock_timeout, 4,
                              char(seconds & 0xff), char((seconds >> 8) & 0xff), char((seconds >> 16) & 0xff),
                              char((seconds >> 24) & 0xff)};
+    std::vector<char> withReservation;
+    const char* tpb = defaults;
+    int tpbLength = int(sizeof defaults);
+    if (const std::vector<char>* reserved = db::detail::pendingReservation) {
+        withReservation.assign(defaults, defaults + sizeof defaults);
+        withReservation.insert(withReservation.end(), reserved->begin(), reserved->end());
+        tpb = withReservation.data();
+        tpbLength = int(withReservation.size());
+    }
     std::vector<Teb> tebs(count > 0 ? count : 0);
     va_list args;
     va_start(args, count);
@@ -45,8 +59,8 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status
         teb.tpbLength = va_arg(args, int);
         teb.tpb = va_arg(args, const char*);
         if (teb.tpbLength == 0 || !teb.tpb) {
-            teb.tpbLength = int(sizeof defaults);
-            teb.tpb = defaults;
+            teb.tpbLength = tpbLength;
+            teb.tpb = tpb;
         }
     }
     va_end(args);
