@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QScopeGuard>
 #include <QFile>
 #include <stdexcept>
 
@@ -46,9 +46,15 @@ QString sharedTemplate(const QString& folder)
                          QString::number(exe.size()) + ".fdb";
     QDir().mkpath(folder);
     const QString path = folder + "/" + name;
-    QLockFile lock(folder + "/" + exe.fileName() + ".lock");
-    lock.setStaleLockTime(0);
-    if (!lock.lock()) throw std::runtime_error("cannot lock the template folder");
+    // A lock the kernel ends with its process: a test killed while it held it (a time-out) leaves
+    // nothing that would hold every later run of the same program.
+    const QByteArray lockPath = QFile::encodeName(folder + "/" + exe.fileName() + ".lock");
+    const int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0 || ::flock(lockFd, LOCK_EX) != 0) {
+        if (lockFd >= 0) ::close(lockFd);
+        throw std::runtime_error("cannot lock the template folder");
+    }
+    const auto unlock = qScopeGuard([lockFd] { ::close(lockFd); });
     if (!QFileInfo::exists(path)) {
         // Templates of earlier builds of this executable are of no use any more.
         for (const QFileInfo& old : QDir(folder).entryInfoList({exe.fileName() + "-*.fdb"}, QDir::Files))
