@@ -37,6 +37,8 @@ QStringList read(db::Connection& c, const QString& where, const db::Params& para
 
 class Keyset : public ::testing::Test {
 protected:
+    virtual QList<QVariant> names() const { return QList<QVariant>(std::begin(kNames), std::end(kNames)); }
+
     void SetUp() override
     {
         c_ = testing_support::openFreshDatabase();
@@ -44,10 +46,11 @@ protected:
         const int surnames[] = {0, 3, 6, 10};
         int TEKSICNO = 0;
         auto add = c_->prepare(QStringLiteral("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:T, 'G', :A, :S)"));
-        for (const QVariant& ADI : kNames)
+        const QList<QVariant> all = names();
+        for (const QVariant& ADI : all)
             for (const int s : surnames)
                 for (int twice = 0; twice < 2; ++twice) {
-                    add.bind({{"T", ++TEKSICNO}, {"A", ADI}, {"S", kNames[s]}});
+                    add.bind({{"T", ++TEKSICNO}, {"A", ADI}, {"S", all[s]}});
                     add.exec();
                 }
         auto q = c_->prepare(QStringLiteral("SELECT TEKSICNO, ADI, SOYADI FROM SICIL ORDER BY ADI, SOYADI, TEKSICNO"));
@@ -82,11 +85,47 @@ protected:
     QList<QVariantList> rows_;
 };
 
+// The register's names with more names the collation holds equal to '': other characters that
+// show nothing, two of them, and one before trailing blanks.
+class KeysetOfIgnoredNames : public Keyset {
+protected:
+    QList<QVariant> names() const override
+    {
+        return Keyset::names() + QList<QVariant>{QStringLiteral("\u200D"), QStringLiteral("\u00AD"),
+                                                  QStringLiteral("\u200B\u200B"), QStringLiteral("\u200B  "),
+                                                  QStringLiteral("\u200C")};
+    }
+};
+
+// The register's names with a name of a lone byte-order mark (a zero-width no-break space).
+class KeysetOfAByteOrderMark : public Keyset {
+protected:
+    QList<QVariant> names() const override { return Keyset::names() + QList<QVariant>{QStringLiteral("\uFEFF")}; }
+};
+
 } // namespace
 
 TEST_F(Keyset, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 {
     ASSERT_EQ(rows_.size(), int(std::size(kNames)) * 8);
+    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
+                                         {QStringLiteral("SOYADI"), true, true},
+                                         {QStringLiteral("TEKSICNO")}});
+    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
+}
+
+// Several names of ignored characters only: the rank tells '' from them, not one from another.
+TEST_F(KeysetOfIgnoredNames, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
+{
+    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
+                                         {QStringLiteral("SOYADI"), true, true},
+                                         {QStringLiteral("TEKSICNO")}});
+    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
+}
+
+// Shows: a page ending on a name of a lone byte-order mark (U+FEFF) is followed by the wrong rows.
+TEST_F(KeysetOfAByteOrderMark, DISABLED_TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
+{
     const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
                                          {QStringLiteral("SOYADI"), true, true},
                                          {QStringLiteral("TEKSICNO")}});
