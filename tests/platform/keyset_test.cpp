@@ -25,10 +25,11 @@ const QVariant kNames[] = {QVariant(),           QString(),           QStringLit
                            QStringLiteral("\t"), QStringLiteral(" \u00A0 "), QStringLiteral("ALİ\u00A0"),
                            QStringLiteral("ALİ\t"), QStringLiteral("AL\u200Bİ"), QStringLiteral("ALİ \u200B ")};
 
-QStringList read(db::Connection& c, const QString& where, const db::Params& params)
+QStringList read(db::Connection& c, const QString& where, const db::Params& params,
+                 const QString& order = QStringLiteral("ADI, SOYADI, TEKSICNO"))
 {
     auto q = c.prepare(QStringLiteral("SELECT TEKSICNO FROM SICIL") + (where.isEmpty() ? QString() : " WHERE " + where) +
-                       QStringLiteral(" ORDER BY ADI, SOYADI, TEKSICNO"));
+                       QStringLiteral(" ORDER BY ") + order);
     q.bind(params).exec();
     QStringList numbers;
     while (q.next()) numbers << q.value(0).toString();
@@ -60,21 +61,27 @@ protected:
 
     // For every row as the last one read: the rows after it (before it) by the keyset, against the
     // engine's own sort; returns the rows where they part.
+    // The keys are two names' expressions and the registry number.
     QStringList partings(const QList<db::OrderKey>& keys)
     {
+        const QString order = keys[0].expression + "," + keys[1].expression + "," + keys[2].expression;
+        QList<QVariantList> rows;
+        auto q = c_->prepare("SELECT TEKSICNO, " + keys[0].expression + ", " + keys[1].expression + " FROM SICIL ORDER BY " + order);
+        q.exec();
+        while (q.next()) rows.append({q.value(0), q.value(1), q.value(2)});
         QStringList sorted;
-        for (const QVariantList& r : rows_) sorted << r[0].toString();
+        for (const QVariantList& r : rows) sorted << r[0].toString();
         QStringList parted;
-        for (int i = 0; i < rows_.size(); ++i) {
-            const QVariantList values = {rows_[i][1], rows_[i][2], rows_[i][0]};
+        for (int i = 0; i < rows.size(); ++i) {
+            const QVariantList values = {rows[i][1], rows[i][2], rows[i][0]};
             for (const db::KeyOp op : {db::KeyOp::Greater, db::KeyOp::AtMost}) {
                 db::Params params;
                 db::Keyset keyset(params, QStringLiteral("K"));
                 const db::KeyCondition condition = keyset.row(keys, op, values);
                 const QStringList expected = op == db::KeyOp::Greater ? sorted.mid(i + 1) : sorted.mid(0, i + 1);
-                if (read(*c_, condition.sql(), params) != expected)
+                if (read(*c_, condition.sql(), params, order) != expected)
                     parted << QStringLiteral("%1 \"%2\" \"%3\" %4")
-                                  .arg(rows_[i][0].toString(), rows_[i][1].toString(), rows_[i][2].toString())
+                                  .arg(rows[i][0].toString(), rows[i][1].toString(), rows[i][2].toString())
                                   .arg(op == db::KeyOp::Greater ? "after" : "up to");
             }
         }
@@ -128,6 +135,15 @@ TEST_F(KeysetOfAByteOrderMark, DISABLED_TheRowsAfterEveryRowAreThoseTheSortPutsA
 {
     const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
                                          {QStringLiteral("SOYADI"), true, true},
+                                         {QStringLiteral("TEKSICNO")}});
+    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
+}
+
+// A missing name read as the empty one, as the day list orders its names.
+TEST_F(KeysetOfIgnoredNames, AMissingNameReadAsEmptyPagesAsTheSort)
+{
+    const QStringList parted = partings({{QStringLiteral("COALESCE(ADI,'')"), false, true},
+                                         {QStringLiteral("COALESCE(SOYADI,'')"), false, true},
                                          {QStringLiteral("TEKSICNO")}});
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
 }
