@@ -104,6 +104,18 @@ protected:
     }
 };
 
+// The register's names with names typed in decomposed letters (I and a combining dot, S and a
+// combining cedilla), which the collation holds equal to their composed forms.
+class KeysetOfDecomposedNames : public Keyset {
+protected:
+    QList<QVariant> names() const override
+    {
+        return Keyset::names() + QList<QVariant>{QStringLiteral("I\u0307NCE"), QStringLiteral("ALI\u0307"),
+                                                  QStringLiteral("S\u0327AHIN"), QStringLiteral("i\u0307nce"),
+                                                  QStringLiteral("\u00A0ALİ"), QStringLiteral("AL\u00ADİ")};
+    }
+};
+
 // The register's names with a name of a lone byte-order mark (a zero-width no-break space).
 class KeysetOfAByteOrderMark : public Keyset {
 protected:
@@ -132,6 +144,14 @@ TEST_F(KeysetOfIgnoredNames, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 
 // Shows: a page ending on a name of a lone byte-order mark (U+FEFF) is followed by the wrong rows.
 TEST_F(KeysetOfAByteOrderMark, DISABLED_TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
+{
+    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
+                                         {QStringLiteral("SOYADI"), true, true},
+                                         {QStringLiteral("TEKSICNO")}});
+    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(KeysetOfDecomposedNames, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 {
     const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
                                          {QStringLiteral("SOYADI"), true, true},
