@@ -116,6 +116,24 @@ protected:
     }
 };
 
+// The register's names with names of other characters that show nothing: marks of direction,
+// a word joiner.
+class KeysetOfMoreIgnoredNames : public Keyset {
+protected:
+    QList<QVariant> names() const override
+    {
+        return Keyset::names() + QList<QVariant>{QStringLiteral("\u200E"), QStringLiteral("\u2060"),
+                                                  QStringLiteral("\u200F ")};
+    }
+};
+
+// The register's names with a name of a lone combining grapheme joiner (a mark, not a format
+// character, that the collation ignores).
+class KeysetOfAGraphemeJoiner : public Keyset {
+protected:
+    QList<QVariant> names() const override { return Keyset::names() + QList<QVariant>{QStringLiteral("\u034F")}; }
+};
+
 // The register's names with a name of a lone byte-order mark (a zero-width no-break space).
 class KeysetOfAByteOrderMark : public Keyset {
 protected:
@@ -152,6 +170,23 @@ TEST_F(KeysetOfAByteOrderMark, DISABLED_TheRowsAfterEveryRowAreThoseTheSortPutsA
 }
 
 TEST_F(KeysetOfDecomposedNames, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
+{
+    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
+                                         {QStringLiteral("SOYADI"), true, true},
+                                         {QStringLiteral("TEKSICNO")}});
+    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(KeysetOfMoreIgnoredNames, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
+{
+    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
+                                         {QStringLiteral("SOYADI"), true, true},
+                                         {QStringLiteral("TEKSICNO")}});
+    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
+}
+
+// Shows: a page ending on a name of a lone combining grapheme joiner (U+034F) is followed by the wrong rows.
+TEST_F(KeysetOfAGraphemeJoiner, DISABLED_TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 {
     const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
                                          {QStringLiteral("SOYADI"), true, true},
