@@ -117,13 +117,14 @@ protected:
 };
 
 // The register's names with names of other characters that show nothing: marks of direction,
-// a word joiner.
+// a word joiner, and a zero-width space after a blank.
 class KeysetOfMoreIgnoredNames : public Keyset {
 protected:
     QList<QVariant> names() const override
     {
         return Keyset::names() + QList<QVariant>{QStringLiteral("\u200E"), QStringLiteral("\u2060"),
-                                                  QStringLiteral("\u200F ")};
+                                                  QStringLiteral("\u200F "), QStringLiteral(" \u200B"),
+                                                  QStringLiteral("\t\u200B"), QStringLiteral("\u00A0\u200B ")};
     }
 };
 
