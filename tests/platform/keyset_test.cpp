@@ -25,6 +25,10 @@ const QVariant kNames[] = {QVariant(),           QString(),           QStringLit
                            QStringLiteral("\t"), QStringLiteral(" \u00A0 "), QStringLiteral("ALİ\u00A0"),
                            QStringLiteral("ALİ\t"), QStringLiteral("AL\u200Bİ"), QStringLiteral("ALİ \u200B ")};
 
+// The list's order by name: first name, surname, the row's own number.
+const QList<db::OrderKey> kNameOrder = {
+    {QStringLiteral("ADI"), true, true}, {QStringLiteral("SOYADI"), true, true}, {QStringLiteral("TEKSICNO")}};
+
 QStringList read(db::Connection& c, const QString& where, const db::Params& params,
                  const QString& order = QStringLiteral("ADI, SOYADI, TEKSICNO"))
 {
@@ -146,52 +150,40 @@ protected:
 TEST_F(Keyset, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 {
     ASSERT_EQ(rows_.size(), int(std::size(kNames)) * 8);
-    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
-                                         {QStringLiteral("SOYADI"), true, true},
-                                         {QStringLiteral("TEKSICNO")}});
+    const QStringList parted = partings(kNameOrder);
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
 }
 
 // Several names of ignored characters only: the rank tells '' from them, not one from another.
 TEST_F(KeysetOfIgnoredNames, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 {
-    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
-                                         {QStringLiteral("SOYADI"), true, true},
-                                         {QStringLiteral("TEKSICNO")}});
+    const QStringList parted = partings(kNameOrder);
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
 }
 
 // Shows: a page ending on a name of a lone byte-order mark (U+FEFF) is followed by the wrong rows.
 TEST_F(KeysetOfAByteOrderMark, DISABLED_TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 {
-    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
-                                         {QStringLiteral("SOYADI"), true, true},
-                                         {QStringLiteral("TEKSICNO")}});
+    const QStringList parted = partings(kNameOrder);
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(KeysetOfDecomposedNames, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 {
-    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
-                                         {QStringLiteral("SOYADI"), true, true},
-                                         {QStringLiteral("TEKSICNO")}});
+    const QStringList parted = partings(kNameOrder);
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(KeysetOfMoreIgnoredNames, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 {
-    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
-                                         {QStringLiteral("SOYADI"), true, true},
-                                         {QStringLiteral("TEKSICNO")}});
+    const QStringList parted = partings(kNameOrder);
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
 }
 
 // Shows: a page ending on a name of a lone combining grapheme joiner (U+034F) is followed by the wrong rows.
 TEST_F(KeysetOfAGraphemeJoiner, DISABLED_TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 {
-    const QStringList parted = partings({{QStringLiteral("ADI"), true, true},
-                                         {QStringLiteral("SOYADI"), true, true},
-                                         {QStringLiteral("TEKSICNO")}});
+    const QStringList parted = partings(kNameOrder);
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
 }
 
