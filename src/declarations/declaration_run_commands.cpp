@@ -223,19 +223,25 @@ RunSaveResult saveOnWorker(const db::ConnectionParams& params, const shell::Glob
 namespace {
 
 // The run's pass elsewhere as work that counts through a progress report.
-std::function<PassResult(db::Connection&, const progress::Report&)> passWork(const DeclarationRun& run, int year)
+std::function<PassResult(db::Connection&, const progress::Report&)> passWork(const DeclarationRun& run, int year,
+                                                                             const PassRowHook& afterRow = {})
 {
     const DeclarationRun::PassWork work = run.passElsewhere(year);
-    return [work](db::Connection& c, const progress::Report& report) {
-        return work(c, [report](int done, int total) { return progress::goOn(report, done, total); });
+    return [work, afterRow](db::Connection& c, const progress::Report& report) {
+        return work(c, [report, afterRow](int done, int total) {
+            if (afterRow) afterRow(done);
+            return progress::goOn(report, done, total);
+        });
     };
 }
 
 } // namespace
 
-std::optional<PassResult> passAside(QWidget* window, const db::ConnectionParams& params, DeclarationRun& run, int year)
+std::optional<PassResult> passAside(QWidget* window, const db::ConnectionParams& params, DeclarationRun& run, int year,
+                                     const PassRowHook& afterRow)
 {
-    std::optional<PassResult> result = shell::workAside<PassResult>(window, kPassProgressText, params, passWork(run, year));
+    std::optional<PassResult> result =
+        shell::workAside<PassResult>(window, kPassProgressText, params, passWork(run, year, afterRow));
     if (result) run.adoptPass(*result);
     return result;
 }

@@ -111,7 +111,11 @@ RunSaveResult saveOnWorker(const db::ConnectionParams& params, const shell::Glob
 // the window answers at once, nothing was written and the run is as it was. Otherwise the run
 // has taken the result (adoptPass) and the rows to show come back. A failure is raised here, with
 // the run as it was.
-std::optional<PassResult> passAside(QWidget* window, const db::ConnectionParams& params, DeclarationRun& run, int year);
+// `afterRow`, when given, is called on the pass's thread after each property it has valued, with
+// how many are done (for tests that hold the pass half way).
+using PassRowHook = std::function<void(int done)>;
+std::optional<PassResult> passAside(QWidget* window, const db::ConnectionParams& params, DeclarationRun& run, int year,
+                                     const PassRowHook& afterRow = {});
 // The same pass without a window (the chains, the benchmark): on a thread and a connection of
 // its own, `report` asked here a few times a second with how many properties of how many are
 // done; false stops it with nothing written and the run as it was (nothing comes back).

@@ -406,7 +406,7 @@ bool TFRMBEYANHES1::passYear(int year, bool sayDueDates)
     try {
         workingAside_ = true;
         const auto passed = qScopeGuard([this] { workingAside_ = false; });
-        pass = passAside(this, dm_.main().params(), *run_, year);
+        pass = passAside(this, dm_.main().params(), *run_, year, passAfterRow);
     } catch (const std::exception& e) {
         // The pass's unit rolled back on its own connection: the run and the screen are as they
         // were.

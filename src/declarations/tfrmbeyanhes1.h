@@ -39,6 +39,8 @@ public:
 
     // The seams of F5's save (declaration_save.h); tests set them, the screen leaves them empty.
     RunSaveHooks saveHooks;
+    // Called on the valuation pass's thread after each property (tests hold the pass half way).
+    PassRowHook passAfterRow;
 
     // --- controls, by the names the system gives them ---
     QLineEdit* STYIL = nullptr;          // " Vergi Yılı"; a double-click asks for a year

@@ -165,17 +165,31 @@ TEST_F(PassAside, AStopInTheMiddleWritesNothingAndLeavesTheRunAsItWas)
     const AccrualGrid gridBefore = w->run()->grid();
     const int attachments = attachmentsBesidesMine(dm.main());
 
+    // The pass is held after its first property until the window has stopped it (or, whatever
+    // the window does, half a minute), so the stop comes half way on a machine of any speed.
+    struct Held {
+        std::atomic<bool> halfWay{false};
+        std::atomic<bool> letGo{false};
+    };
+    const auto held = std::make_shared<Held>();
+    w->passAfterRow = [held](int done) {
+        if (done != 1) return;
+        held->halfWay = true;
+        for (int i = 0; i < 3000 && !held->letGo.load(); ++i) QThread::msleep(10);
+    };
     QElapsedTimer clock;
     qint64 stoppedAt = -1;
     {
-        progress::ScriptedProgress stop([&](const QString&, qint64 done, qint64 total) {
-            if (done < 1 || done >= total) return true;
+        progress::ScriptedProgress stop([&](const QString&, qint64, qint64) {
+            if (!held->halfWay.load()) return true;
             if (stoppedAt < 0) stoppedAt = clock.elapsed();
             return false;
         });
         clock.start();
         w->prepareYear(kGeneralYear);
     }
+    held->letGo = true;
+    w->passAfterRow = {};
     ASSERT_GE(stoppedAt, 0) << "the pass was never seen half way";
     EXPECT_LT(clock.elapsed() - stoppedAt, 1000) << "the window waited for the pass";
     EXPECT_EQ(messages.texts(), QStringList{kPassCancelledMessage});
