@@ -6,6 +6,7 @@
 
 #include "platform/db/background_read.h"
 #include "platform/db/connection.h"
+#include "platform/db/failures.h"
 #include "platform/db/fast_read.h"
 #include "platform/db/read_stop.h"
 #include "support/attachments.h"
@@ -140,6 +141,11 @@ std::atomic<bool> stopInCommit{false};
 // next call has begun. Played as a take-back that comes too late: fb_cancel_disable leaves the
 // held cancel, and the reading's next call is refused all the same.
 std::atomic<bool> lateTakeBack{false};
+// Over the wire a cancel that meets the reading's call at an unlucky moment was seen to leave the
+// call unanswered for good (the server's process waiting for the next request, the reading for
+// the answer to its last one). Played as a cancel that never reaches the server: the reading's
+// call goes on as though nothing had been sent.
+std::atomic<bool> lostCancel{false};
 
 void waitForTheStop()
 {
@@ -175,6 +181,12 @@ ISC_STATUS ISC_EXPORT fb_cancel_operation(ISC_STATUS* status, isc_db_handle* att
 {
     using Function = ISC_STATUS (*)(ISC_STATUS*, isc_db_handle*, ISC_USHORT);
     static const auto next = held_cancel::real<Function>("fb_cancel_operation");
+    if (held_cancel::lostCancel && kind == fb_cancel_raise) {
+        status[0] = isc_arg_gds;
+        status[1] = 0;
+        status[2] = isc_arg_end;
+        return 0;
+    }
     if (held_cancel::playing && kind == fb_cancel_raise) {
         held_cancel::held = true;
         status[0] = isc_arg_gds;
@@ -356,6 +368,60 @@ TEST(BackgroundReadStop, OverTheWireACancelTakenBackTooLateLeavesNothingOpen)
     db::Connection c(server.newYear(QStringLiteral("late-take-back")));
     c.open();
     stopsAtAHeldCancelLeaveNothingOpen(c, true);
+    const QString file = c.params().database;
+    c.close();
+    QFile::remove(file);
+}
+
+// Over the wire a stopped reading whose call the server never answers (above: its cancel lost,
+// its statement waiting for a row another desk holds) does not keep its connection, its
+// transaction and its locks: its connection is ended from this side a while after the stop, the
+// server rolls back what it left, and nothing is written.
+TEST(BackgroundReadStop, OverTheWireAStoppedReadingTheServerNeverAnswersIsEndedFromThisSide)
+{
+    const testing_support::TestServer server = testing_support::testServer();
+    if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    db::Connection c(server.newYear(QStringLiteral("unanswered")));
+    c.open();
+    const db::ConnectionParams params = c.params();
+    c.exec("INSERT INTO GECTHK (USRNO, KAYNO, YHKOD, TUTAR) VALUES (9, 1, '10', 1)");
+    const int attachments = attachmentsBesidesMine(params);
+    // The reading would wait far longer than the look at the attachments below.
+    const int wait = db::lockTimeoutSeconds();
+    db::setLockTimeoutSeconds(600);
+    db::Connection holder(params);
+    holder.open();
+    auto holding = std::make_unique<db::Transaction>(holder);
+    holder.exec("UPDATE GECTHK SET TUTAR=2 WHERE USRNO=9");
+    held_cancel::lostCancel = true;
+    const auto played = qScopeGuard([&] {
+        held_cancel::lostCancel = false;
+        db::setLockTimeoutSeconds(wait);
+    });
+
+    db::Connection look(params);
+    look.open();
+    const db::BackgroundOutcome outcome = db::runInBackground(
+        params,
+        [](db::Connection& own) {
+            db::Transaction unit(own);
+            own.exec("UPDATE GECTHK SET TUTAR=3 WHERE USRNO=9");
+            db::passLastStop();
+            unit.commit();
+        },
+        [&](qint64, qint64) {
+            // Stopped once its statement waits on the server for the held row.
+            return look.scalar("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE=1 AND "
+                               "MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'TUTAR=3'")
+                       .toInt() == 0;
+        });
+    EXPECT_EQ(outcome, db::BackgroundOutcome::Stopped);
+    // While the other desk still holds its row.
+    EXPECT_TRUE(testing_support::attachmentsComeBackTo(look, attachments + 1));
+    holding->rollback();
+    look.close();
+    holder.close();
+    EXPECT_EQ(c.scalar("SELECT TUTAR FROM GECTHK WHERE USRNO=9").toInt(), 1);
     const QString file = c.params().database;
     c.close();
     QFile::remove(file);

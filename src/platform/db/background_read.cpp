@@ -26,6 +26,11 @@ constexpr auto kLookEvery = std::chrono::milliseconds(25);
 // How long the program's end waits for a stopped reading to end on its own.
 constexpr auto kEndingGrace = std::chrono::seconds(10);
 
+// How long a stopped reading over the wire is given to end on its own before its connection is
+// ended from this side. The server's cancel ends a statement within moments; a reading not ended
+// by then is one whose call the server will never answer (see StoppedReadings::adopt).
+constexpr auto kAnswerGrace = std::chrono::seconds(3);
+
 // What the reading thread and the window's thread share; the reading thread holds it too, so
 // a thread left to finish on its own never outlives what it writes to.
 struct Reading : LastStop, WorkEnd {
@@ -67,44 +72,65 @@ public:
         static StoppedReadings readings;
         return readings;
     }
-    void adopt(std::thread thread, std::shared_ptr<Reading> reading)
+    // `overTheWire`: the reading's connection goes to a server over the network. The server's
+    // cancel travels there beside the reading's call, and a cancel that met the call at an unlucky
+    // moment was seen to leave the call unanswered for good: the server's process waiting for the
+    // connection's next request, the reading waiting for the answer to its last one, holding its
+    // transaction and its locks (the other desks then waited on them, and the program hung at its
+    // end). Such a reading is ended from this side once it has had its while: the server sees
+    // the connection go and rolls back what it left, as for a desk that went away. Nothing a
+    // stopped reading did is kept, so ending it early loses nothing.
+    void adopt(std::thread thread, std::shared_ptr<Reading> reading, bool overTheWire)
     {
         const std::lock_guard lock(mutex_);
         for (auto it = left_.begin(); it != left_.end();) {
             bool finished = false;
             {
-                const std::lock_guard readingLock(it->second->mutex);
-                finished = it->second->finished;
+                const std::lock_guard readingLock(it->reading->mutex);
+                finished = it->reading->finished;
             }
             if (finished) {
-                it->first.join();
+                it->thread.join();
+                if (it->watch.joinable()) it->watch.join();
                 it = left_.erase(it);
             } else {
                 ++it;
             }
         }
-        left_.emplace_back(std::move(thread), std::move(reading));
+        std::thread watch;
+        if (overTheWire) watch = std::thread([reading] { endUnlessEnded(*reading, kAnswerGrace); });
+        left_.push_back(Left{std::move(thread), std::move(watch), std::move(reading)});
     }
     ~StoppedReadings()
     {
         // The program ends: a stopped reading still under way (a call its server has not answered
         // yet) is given a while to end, and then its connection is ended from this side, so that
         // its call returns and the program's end never waits on it.
-        for (auto& [thread, reading] : left_) {
-            {
-                std::unique_lock lock(reading->mutex);
-                if (!reading->endSeen.wait_for(lock, kEndingGrace, [&] { return reading->finished; })) {
-                    lock.unlock();
-                    reading->cancel.abandon();
-                }
-            }
-            thread.join();
+        for (Left& left : left_) {
+            if (left.watch.joinable()) left.watch.join();
+            endUnlessEnded(*left.reading, kEndingGrace);
+            left.thread.join();
         }
     }
 
 private:
+    struct Left {
+        std::thread thread;
+        std::thread watch;   // over the wire: ends the reading's connection if it does not end
+        std::shared_ptr<Reading> reading;
+    };
+
+    // Waits for the reading to end for at most `grace`, then ends its connection from this side.
+    static void endUnlessEnded(Reading& reading, std::chrono::milliseconds grace)
+    {
+        std::unique_lock lock(reading.mutex);
+        if (reading.endSeen.wait_for(lock, grace, [&] { return reading.finished; })) return;
+        lock.unlock();
+        reading.cancel.abandon();
+    }
+
     std::mutex mutex_;
-    std::list<std::pair<std::thread, std::shared_ptr<Reading>>> left_;
+    std::list<Left> left_;
 };
 
 void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& params,
@@ -192,7 +218,7 @@ BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<
     // ends on its own (on an engine without a cancel, when its statement has run out).
     reading->cancel.cancel();
     if (stopped) *stopped = reading;
-    StoppedReadings::instance().adopt(std::move(worker), reading);
+    StoppedReadings::instance().adopt(std::move(worker), reading, !params.host.isEmpty());
     return BackgroundOutcome::Stopped;
 }
 

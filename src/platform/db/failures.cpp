@@ -50,10 +50,12 @@ const Pattern kPatterns[] = {
 };
 
 QMutex logMutex;
+// Never destroyed: a stopped reading's thread that ends while the program ends (background_read.cpp)
+// still logs its last failure after the statics made after this one are gone.
 LogSink& logSink()
 {
-    static LogSink sink;
-    return sink;
+    static LogSink* const sink = new LogSink;
+    return *sink;
 }
 
 std::atomic<int> lockTimeout{kDefaultLockTimeoutSeconds};
@@ -63,12 +65,14 @@ std::atomic<int> lockTimeout{kDefaultLockTimeoutSeconds};
 namespace {
 
 // "exception 3 - E_NAME - the text - At trigger 'T' line: 1, col: 5" as the driver words it.
+// Never destroyed, as the log above: a stopped reading's thread ending at the program's end reads
+// its failure through it (seen as "called on an invalid QRegularExpression object").
 const QRegularExpression& exceptionPattern()
 {
-    static const QRegularExpression pattern(
+    static const QRegularExpression* const pattern = new QRegularExpression(
         QStringLiteral("exception \\d+ - [^ ]+ - (.*?)(?: - At (?:trigger|procedure|block|function|package)\\b.*)?$"),
         QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+    return *pattern;
 }
 
 } // namespace

@@ -47,8 +47,9 @@ public:
     // roll-back), so the roll-back was refused, the detach after it too, and the stopped
     // reading's connection stayed with its transaction until the program ended, which then hung
     // at its end. Nothing the stopped reading did is kept, so nothing is lost by ending it so.
-    // Called on the thread that owns the connection, instead of disarm(), before the close; or
-    // at the program's end on another thread, for a stopped reading whose call does not return.
+    // Called on the thread that owns the connection, instead of disarm(), before the close; or on
+    // another thread, for a stopped reading whose call does not return (background_read.cpp): a
+    // while after the stop, or at the program's end.
     void abandon();
 
 private:
