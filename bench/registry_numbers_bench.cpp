@@ -67,6 +67,20 @@ double cpuMs()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
+// The pages this attachment's engine has read from the file, fetched from its cache and written so far.
+struct PageCounts {
+    qint64 reads = 0;
+    qint64 fetches = 0;
+    qint64 writes = 0;
+};
+PageCounts pageCounts(db::Connection& c)
+{
+    auto q = c.prepare("SELECT S.MON$PAGE_READS, S.MON$PAGE_FETCHES, S.MON$PAGE_WRITES FROM MON$ATTACHMENTS A JOIN MON$IO_STATS S"
+                       " ON S.MON$STAT_ID=A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID=CURRENT_CONNECTION");
+    q.exec();
+    return q.next() ? PageCounts{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()} : PageCounts{};
+}
+
 registry::PersonRecord newPerson(int i)
 {
     registry::PersonRecord p;
@@ -122,9 +136,15 @@ int main(int argc, char** argv)
 
     qint64 free = 0;
     double cpu = cpuMs();
+    const PageCounts before = pageCounts(c);
     const Timing list = time(repeats, [&] { free = registry::freeTaxpayerNumbers(c).count(); });
+    const PageCounts after = pageCounts(c);
     const double listCpu = (cpuMs() - cpu) / (repeats + 1);
     row("free numbers (history on 9 in 10 retired)", list, QStringLiteral("%1 free").arg(free));
+    // The engine's cache is empty at the first run: what it read then is what a cold first run waits for.
+    std::printf("free numbers, pages the engine read from the file over all runs: %lld (fetched: %lld a run)\n",
+                static_cast<long long>(after.reads - before.reads),
+                static_cast<long long>((after.fetches - before.fetches) / (repeats + 1)));
     cpu = cpuMs();
     row("proposed number", time(repeats, [&] { registry::proposedTaxpayerNo(c); }));
     const double proposalCpu = (cpuMs() - cpu) / (repeats + 1);
@@ -143,12 +163,16 @@ int main(int argc, char** argv)
         options.sharedWithSiblings = shared;
         const QDateTime at = QDateTime::currentDateTime();
         cpu = cpuMs();
+        const PageCounts before = pageCounts(c);
         const Timing t = time(repeats, [&] {
             registry::PersonRecord p = newPerson(++saved);
             registry::savePerson(c, p, options, settings, at);
         });
-        std::printf("processor ms a save (mean of all runs, %s): %.1f\n", shared ? "shared" : "not shared",
-                    (cpuMs() - cpu) / (repeats + 1));
+        const PageCounts after = pageCounts(c);
+        // Each page written at the commit waits for the disk (the file's writes are synchronous).
+        std::printf("processor ms a save (mean of all runs, %s): %.1f; pages written a save: %.1f\n",
+                    shared ? "shared" : "not shared", (cpuMs() - cpu) / (repeats + 1),
+                    double(after.writes - before.writes) / (repeats + 1));
         slowestSave = std::max(slowestSave, t.median);
         row(shared ? "new person saved (shared with the siblings)" : "new person saved (not shared)", t);
     }

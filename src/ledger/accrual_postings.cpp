@@ -1,5 +1,7 @@
 #include "ledger/accrual_postings.h"
 
+#include "ledger/accounts_standing.h"
+
 #include "platform/db/connection.h"
 
 #include <QVariant>
@@ -31,9 +33,12 @@ bool changeVoucherLine(db::Connection& connection, const VoucherKey& key, const 
               {"TUTAR", line.TUTAR.toVariant()},
               {"KDV", line.KDV.toVariant()},
               {"TAKNO", line.TAKNO}});
-    return connection.exec("UPDATE THKTHS SET YHKOD=:YHKOD,YIL=:YIL,DONEM=:DONEM,VTAR=:VTAR,TUTAR=:TUTAR,KDV=:KDV,"
-                           "TAKNO=:TAKNO" + kOwnVoucherWhere + " AND HARNO=:H AND " + lineRuleSql(LineRule::Unfrozen),
-                           p) == 1;
+    if (connection.exec("UPDATE THKTHS SET YHKOD=:YHKOD,YIL=:YIL,DONEM=:DONEM,VTAR=:VTAR,TUTAR=:TUTAR,KDV=:KDV,"
+                        "TAKNO=:TAKNO" + kOwnVoucherWhere + " AND HARNO=:H AND " + lineRuleSql(LineRule::Unfrozen),
+                        p) != 1)
+        return false;
+    requireAccountsStand(connection, {line.YHKOD});
+    return true;
 }
 
 bool reviseVoucherHeader(db::Connection& connection, const VoucherKey& key, const QString& THSDUR,

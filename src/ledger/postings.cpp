@@ -1,7 +1,12 @@
 #include "ledger/postings.h"
 
-#include "platform/db/connection.h"
+#include "ledger/accounts_standing.h"
 
+#include "common/codes.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+
+#include <QSet>
 #include <QVariant>
 
 namespace ledger {
@@ -141,6 +146,55 @@ void insertLines(db::Connection& connection, QList<LedgerLine>& lines, const QLi
                      {"ETUT", moneyOrNull(x.ETUTAR)}});
         insert.exec();
     }
+    QStringList codes;
+    for (const LedgerLine& l : lines)
+        if (l.TUR == kRevenueType) codes << l.YHKOD;
+    requireAccountsStand(connection, codes);
+}
+
+const QString kAccountGoneMessage =
+    QStringLiteral("DİKKAT! %1 kodlu hesap bu kayıt sürerken başka bir kullanıcı tarafından silindi ya da kodu "
+                   "değiştirildi. Kayıt yapılmadı.");
+
+void requireAccountsStand(db::Connection& connection, const QStringList& codes)
+{
+    if (connection.type() != db::DbType::Firebird || codes.isEmpty()) return;
+    // The codes looked at in this unit: the engine numbers every transaction of a database once.
+    thread_local struct {
+        QString database;
+        qint64 transaction = -1;
+        QSet<QString> codes;
+    } looked;
+    const qint64 transaction = connection.scalar("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE").toLongLong();
+    const QString database = connection.describe();
+    if (looked.transaction != transaction || looked.database != database) looked = {database, transaction, {}};
+    QStringList asked;
+    for (const QString& code : codes)
+        if (!looked.codes.contains(code) && !asked.contains(code)) asked << code;
+    if (asked.isEmpty()) return;
+    // One block: each code's account as this unit reads it, then as committed now in a transaction
+    // of its own (begun after the lines were written, so after any change they waited for).
+    QStringList inputs, declared, seen, standing, answers;
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        const QString n = QString::number(i);
+        inputs << "C" + n + " VARCHAR(20) = ?";
+        declared << "DECLARE S" + n + " SMALLINT = 0; DECLARE N" + n + " SMALLINT = 0;";
+        const QString there = "(EXISTS(SELECT 1 FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:C" + n + ")) THEN ";
+        seen << "IF " + there + "S" + n + " = 1;";
+        standing << "IF " + there + "N" + n + " = 1;";
+        answers << "IF (S" + n + " = 1 AND N" + n + " = 0) THEN BEGIN GONE = C" + n + "; SUSPEND; END";
+    }
+    // The driver leaves an EXECUTE BLOCK's text as it stands (its colons name the block's own
+    // variables), so the block's values are bound by place.
+    db::Query q(connection, "EXECUTE BLOCK (" + inputs.join(", ") + ") RETURNS (GONE VARCHAR(20)) AS " +
+                                declared.join(' ') + " BEGIN " + seen.join(' ') +
+                                " IN AUTONOMOUS TRANSACTION DO BEGIN " + standing.join(' ') + " END " +
+                                answers.join(' ') + " END");
+    for (const QString& code : asked) q.raw().addBindValue(code);
+    q.exec();
+    if (q.next()) throw db::DbError(kAccountGoneMessage.arg(q.value(0).toString().trimmed()));
+    if (connection.inTransaction())
+        for (const QString& code : asked) looked.codes.insert(code);
 }
 
 VoucherHeader addVoucher(db::Connection& connection, VoucherHeader header, QList<LedgerLine>& lines,

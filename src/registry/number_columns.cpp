@@ -222,13 +222,26 @@ const QList<PersonSource>& personSources()
 
 PersonHistory personHistoryOf(db::Connection& connection, qint64 TEKSICNO, bool withSiblings)
 {
+    // One statement asks the tables in the kinds' order, each by its index, and the first that
+    // holds the number answers: a statement of its own for each table cost every new person's
+    // save a prepare and a call per table.
+    QList<PersonHistory> kinds;
+    QStringList asked;
     for (const PersonSource& source : personSources()) {
         // A sibling program's table is there only in a database shared with it.
         if (source.sibling && (!withSiblings || !shell::tableExists(connection, source.table))) continue;
-        const QString sql = QStringLiteral("SELECT TEKSICNO FROM %1 WHERE TEKSICNO=:TSN").arg(source.table);
-        if (!connection.scalar(connection.dialect().firstRowOnly(sql), {{"TSN", TEKSICNO}}).isNull()) return source.kind;
+        asked << QStringLiteral("WHEN EXISTS (SELECT 1 FROM %1 WHERE TEKSICNO=:TSN) THEN %2").arg(source.table).arg(kinds.size());
+        kinds << source.kind;
     }
-    return PersonHistory::None;
+    if (kinds.isEmpty()) return PersonHistory::None;
+    QString sql = "SELECT CASE " + asked.join(QLatin1Char(' ')) + " ELSE -1 END";
+    switch (connection.type()) {
+    case db::DbType::Firebird: sql += QStringLiteral(" FROM RDB$DATABASE"); break;
+    case db::DbType::Oracle: sql += QStringLiteral(" FROM DUAL"); break;
+    default: break;
+    }
+    const int found = connection.scalar(sql, {{"TSN", TEKSICNO}}).toInt();
+    return found >= 0 && found < kinds.size() ? kinds[found] : PersonHistory::None;
 }
 
 const QList<GuardIndex>& guardIndexes()

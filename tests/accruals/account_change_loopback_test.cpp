@@ -7,14 +7,17 @@
 
 #include "accruals/voucher_entry.h"
 #include "definitions/revenue_accounts.h"
+#include "ledger/accounts_standing.h"
 #include "platform/db/failures.h"
 #include "shell/global_settings.h"
 #include "support/two_desks.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 namespace {
@@ -142,16 +145,43 @@ protected:
             db::setLockTimeoutSeconds(1);
         };
     }
-    // Desk B deletes the round's account while, inside the delete's unit, a third desk starts
-    // saving the round's voucher; the delete's unit stays open a while, then commits.
+    // Desk B deletes the round's account while, inside the delete's unit, a third desk saves the
+    // round's voucher: the desk is attached beforehand, and the delete commits only once desk A
+    // sees the desk's unit open in the monitoring tables, so the desk's snapshot is taken while
+    // the delete's unit is open however slowly the machine runs.
     Outcome deleteWhileADeskSaves(const Round& r, Outcome& written)
     {
-        std::function<void()> join;
-        const Outcome deleted = deleteAccount(desks.b(), r.account(), [&] {
-            join = onAThirdDesk([&r, &written](db::Connection& c) { written = manualVoucher(c, r); });
-            QThread::msleep(500);
+        db::setLockTimeoutSeconds(30);
+        std::promise<qint64> attached;
+        std::promise<void> go;
+        std::thread desk([&] {
+            db::Connection c(desks.params());
+            try {
+                c.open();
+                attached.set_value(c.scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toLongLong());
+            } catch (const db::DbError&) {
+                attached.set_value(0);
+                return;
+            }
+            go.get_future().wait();
+            written = manualVoucher(c, r);
+            c.close();
         });
-        join();
+        const qint64 attachment = attached.get_future().get();
+        const Outcome deleted = deleteAccount(desks.b(), r.account(), [&] {
+            go.set_value();
+            QElapsedTimer clock;
+            clock.start();
+            while (attachment != 0 && clock.elapsed() < 60000 &&
+                   desks.a().scalar("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID=:A",
+                                    {{"A", attachment}}).toInt() == 0)
+                QThread::msleep(20);
+            // A moment more, so that the desk most often waits at its first line for the delete.
+            QThread::msleep(200);
+        });
+        desk.join();
+        db::setLockTimeoutSeconds(1);
+        EXPECT_NE(attachment, 0) << "the third desk could not attach";
         return deleted;
     }
     testing_support::TwoDesks desks;
@@ -254,17 +284,19 @@ TEST_F(AccountChangeAgainstWriters, TwoDesksSavingUnderOneAccountBothSave)
     EXPECT_EQ(desks.b().scalar("SELECT COUNT(*) FROM THKTHS WHERE YHKOD=:K", {{"K", first.account()}}).toInt(), 2);
 }
 
-// Not closed (see the registry's deviations): a desk whose unit began while the delete's unit
-// was open, and that outwaits the delete which goes ahead, writes its line under the code its
-// snapshot still shows; the ledger check at the end finds it. Only a key from the lines to the
-// accounts or a hold in the writers closes it; enable this case when one is built.
-TEST_F(AccountChangeAgainstWriters, DISABLED_ADeskOutwaitingADeleteThatWentAheadLeavesNoLineWithoutItsAccount)
+// A desk whose unit began while the delete's unit was open, and that outwaits the delete which
+// goes ahead, still reads the account in its snapshot: it is refused, saying which account went,
+// with nothing written, and no line is left under the deleted code (the ledger check at the end).
+TEST_F(AccountChangeAgainstWriters, ADeskOutwaitingADeleteThatWentAheadLeavesNoLineWithoutItsAccount)
 {
     const Round r{7};
     addRound(desks.a(), r);
     Outcome written;
     const Outcome deleted = deleteWhileADeskSaves(r, written);
-    EXPECT_FALSE(deleted.done && written.done) << "both the delete and the voucher went ahead";
+    EXPECT_TRUE(deleted.done) << deleted.message.toStdString();
+    EXPECT_FALSE(written.done) << "the voucher went ahead under the deleted account";
+    EXPECT_TRUE(written.message.contains(ledger::kAccountGoneMessage.arg(r.account()))) << written.message.toStdString();
+    EXPECT_EQ(desks.b().scalar("SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=:F", {{"F", r.base() + 5}}).toInt(), 0);
 }
 
 } // namespace

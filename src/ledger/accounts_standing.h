@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db { class Connection; }
+
+namespace ledger {
+
+// What a writer reads when an account its lines name went while it saved (%1: the code).
+extern const QString kAccountGoneMessage;
+
+// A line of this revenue type is written only under an account that stands. The account's delete
+// and its new code reserve the tables of lines (definitions::accountCodeTables), so a unit that has
+// written lines holds them off until it ends; but a unit whose snapshot was taken while one of them
+// ran waits for it at its first line and then still reads the account it took away. Called inside
+// the unit after its lines under `codes` are written (insertLines and changeVoucherLine call it),
+// this looks at the accounts as committed now, in a transaction of its own, and raises DbError
+// (kAccountGoneMessage) for an account the unit's own reading shows and that is gone; a code no
+// account had for the unit either is the callers' business. Each code is looked at once a unit:
+// after it nothing takes the account away before the unit ends. Only Firebird reads a snapshot
+// older than the statement; the other engines read committed rows afresh and are not asked.
+void requireAccountsStand(db::Connection& connection, const QStringList& codes);
+
+} // namespace ledger
