@@ -27,6 +27,7 @@
 #include "property/sales_share.h"
 #include "common/codes.h"
 #include "registry/number_columns.h"
+#include "registry/person.h"
 #include "registry/renumbering.h"
 #include "registry/search.h"
 #include "registry/search_result_model.h"
@@ -1577,4 +1578,103 @@ TEST(ListPagesTwoDesks, TheSearchListsNeitherRepeatNorSkipARowWhileAnotherDeskSa
         EXPECT_TRUE(shown == before) << firstDifference(shown, before);
         ASSERT_TRUE(registry::deleteTaxpayer(desks.a(), 60, person, settings, kNow).deleted);
     }
+}
+
+// The remaining-debt list walked page after page at desk A, as its grid reads it aside and as its
+// print ("Liste Yazdır") walks it, while desk B, after A's first page, renumbers a taxpayer A has
+// read to a number past the end, merges a taxpayer A has read into the last one, or renames a
+// person A has read so that he sorts last. Whatever B did, the rows A reads must add up to the
+// list's one statement (B moves debt, it makes none) and no taxpayer may be read twice. The print
+// read each page on the desk's own connection, a read of its own: every one of the three read a
+// taxpayer's debt twice.
+TEST(ListPagesTwoDesks, TheRemainingDebtListAddsUpWhileAnotherDeskRenumbersMergesOrRenames)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("debt_walk_pages"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    city::ShapedRegistry shape;
+    shape.persons = 160;
+    shape.tiePersons = 30;
+    shape.firstMUKNO = 1001;
+    shape.firstTEKSICNO = 1001;
+    city::addShapedRegistry(desks.a(), shape);
+    const shell::GlobalSettings settings = deskSettings();
+    using Walk = std::function<void(const debts::DebtListFilter&, const debts::RemainingDebtVisitor&, int page)>;
+    const struct {
+        const char* name;
+        Walk walk;
+    } readings[] = {
+        {"the grid's reading aside, in its snapshot",
+         [&](const debts::DebtListFilter& f, const debts::RemainingDebtVisitor& visit, int page) {
+             db::Connection aside(desks.params());
+             aside.open();
+             db::Transaction snapshot(aside);
+             debts::forEachRemainingDebt(aside, f, debts::ChargeBasis{}, visit, page, page);
+             snapshot.commit();
+         }},
+        {"the print's walk",
+         [&](const debts::DebtListFilter& f, const debts::RemainingDebtVisitor& visit, int page) {
+             debts::forEachRemainingDebtInOneSnapshot(desks.params(), f, debts::ChargeBasis{}, visit, page, page);
+         }},
+    };
+    using Change = std::function<void(db::Connection&, const debts::RemainingDebtRow& read,
+                                      const debts::RemainingDebtRow& last)>;
+    const struct {
+        const char* name;
+        debts::DebtListOrder order;
+        Change change;
+    } changes[] = {
+        {"a taxpayer read takes a number past the end", debts::DebtListOrder::ByNumber,
+         [&](db::Connection& b, const debts::RemainingDebtRow& r, const debts::RemainingDebtRow&) {
+             const qint64 past = b.scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000;
+             ASSERT_EQ(registry::renumberTaxpayer(b, r.MUKNO, r.TEKSICNO, past, settings, kNow),
+                       registry::RenumberProblem::None);
+         }},
+        {"a taxpayer read is merged into the last", debts::DebtListOrder::ByNumber,
+         [&](db::Connection& b, const debts::RemainingDebtRow& r, const debts::RemainingDebtRow& last) {
+             ASSERT_EQ(registry::mergeTaxpayer(b, r.MUKNO, r.TEKSICNO, last.MUKNO, settings, kNow),
+                       registry::RenumberProblem::None);
+         }},
+        {"a person read is renamed to sort last", debts::DebtListOrder::ByName,
+         [&](db::Connection& b, const debts::RemainingDebtRow& r, const debts::RemainingDebtRow&) {
+             const std::optional<registry::PersonRecord> asRead = registry::loadPerson(b, r.TEKSICNO);
+             ASSERT_TRUE(asRead);
+             registry::PersonRecord renamed = *asRead;
+             for (const char* column : {"ADI", "SOYADI", "KURUM"}) renamed.set(QLatin1String(column), QStringLiteral("ZZZZ"));
+             registry::PersonSaveOptions options;
+             options.openedNo = r.TEKSICNO;
+             options.nationalNoRequired = false;
+             options.asRead = asRead;
+             ASSERT_EQ(registry::savePerson(b, renamed, options, settings, kNow).problem, registry::PersonProblem::None);
+         }},
+    };
+    constexpr int kPage = 10;
+    for (const auto& reading : readings)
+        for (const auto& k : changes) {
+            SCOPED_TRACE(std::string(reading.name) + ": " + k.name);
+            debts::DebtListFilter f;
+            f.order = k.order;
+            const QList<debts::RemainingDebtRow> whole = debts::readRemainingDebts(desks.a(), f);
+            ASSERT_GT(whole.size(), 5 * kPage);
+            Money wholeTotal;
+            for (const debts::RemainingDebtRow& r : whole) wholeTotal = wholeTotal + r.BAKIYE;
+            QStringList read;
+            Money readTotal;
+            reading.walk(
+                f,
+                [&](const debts::RemainingDebtRow& r) {
+                    read << QStringLiteral("%1/%2").arg(r.TEKSICNO).arg(r.MUKNO);
+                    readTotal = readTotal + r.BAKIYE;
+                    if (read.size() == kPage) k.change(desks.b(), whole.first(), whole.last());
+                    return true;
+                },
+                kPage);
+            EXPECT_EQ(readTotal.toDisplay().toStdString(), wholeTotal.toDisplay().toStdString());
+            QStringList once = read;
+            once.removeDuplicates();
+            EXPECT_EQ(once.size(), read.size()) << "a taxpayer was read twice";
+            // The list's one statement after B's change holds the same debt.
+            Money after;
+            for (const debts::RemainingDebtRow& r : debts::readRemainingDebts(desks.a(), f)) after = after + r.BAKIYE;
+            EXPECT_EQ(after.toDisplay().toStdString(), wholeTotal.toDisplay().toStdString());
+        }
 }
