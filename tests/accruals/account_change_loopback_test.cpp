@@ -343,6 +343,33 @@ TEST_F(AccountChangeAgainstWriters, TwoChangesAtOnceTheLaterSeesTheEarlier)
     }
 }
 
+// The voucher window offered the account when it opened; another desk has since given it a new
+// code or deleted it, committed. The voucher's save must refuse the line under the code that is
+// gone, saying why, rather than leave it under no account.
+TEST_F(AccountChangeAgainstWriters, AVoucherUnderACodeChangedSinceTheWindowOfferedItIsRefused)
+{
+    const struct {
+        const char* name;
+        bool withLine;
+        std::function<Outcome(db::Connection&, const Round&)> change;
+    } cases[] = {
+        {"the account given a new code", true, newCode},
+        {"the account deleted", false, [](db::Connection& c, const Round& r) { return deleteAccount(c, r.account()); }},
+    };
+    int round = 12;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Round r{round++};
+        addRound(desks.a(), r, k.withLine);
+        const Outcome changed = k.change(desks.b(), r);
+        ASSERT_TRUE(changed.done) << changed.message.toStdString();
+        const Outcome written = manualVoucher(desks.a(), r);
+        EXPECT_FALSE(written.done) << "the voucher was saved under a code that is gone";
+        EXPECT_EQ(written.message.toStdString(), accruals::saveMessage({accruals::SaveOutcome::UnknownAccount}).toStdString());
+        EXPECT_EQ(linesWithoutAccount(desks.b()).join("; ").toStdString(), "");
+    }
+}
+
 // Not closed (see the registry's deviations): a desk whose unit began while the delete's unit
 // was open, and that outwaits the delete which goes ahead, writes its line under the code its
 // snapshot still shows; the ledger check at the end finds it. Only a key from the lines to the
