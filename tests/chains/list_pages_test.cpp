@@ -66,17 +66,23 @@ protected:
 };
 
 // Persons of every name shape, with the taxpayer and registry numbers from 1001 and ties of
-// `tiePersons` to one name, over the property register's reference rows: the owners' taxpayer
-// numbers in order, each with its registry number.
-QList<std::pair<qint64, qint64>> addShapedOwners(db::Connection& c, int persons, int tiePersons)
+// `tiePersons` to one name, and their vouchers.
+void addShapedPersons(db::Connection& c, int persons, int tiePersons)
 {
-    property_list_fixture::addReferenceRows(c);
     city::ShapedRegistry shape;
     shape.firstTEKSICNO = 1001;
     shape.firstMUKNO = 1001;
     shape.persons = persons;
     shape.tiePersons = tiePersons;
     city::addShapedRegistry(c, shape);
+}
+
+// The same over the property register's reference rows: the owners' taxpayer numbers in order,
+// each with its registry number.
+QList<std::pair<qint64, qint64>> addShapedOwners(db::Connection& c, int persons, int tiePersons)
+{
+    property_list_fixture::addReferenceRows(c);
+    addShapedPersons(c, persons, tiePersons);
     QList<std::pair<qint64, qint64>> owners;
     auto q = c.prepare(QStringLiteral("SELECT MUKNO, TEKSICNO FROM MUKELLEF WHERE MUKNO>=1001 ORDER BY MUKNO"));
     q.exec();
@@ -1476,12 +1482,7 @@ TEST(ListPagesTwoDesks, TheTaxpayerListNeitherRepeatsNorSkipsARowWhileAnotherDes
 {
     testing_support::TwoDesks desks;
     if (!desks.open(QStringLiteral("taxpayer_list_pages"))) GTEST_SKIP() << "no test server (run through ./dev test)";
-    city::ShapedRegistry shape;
-    shape.persons = 700;
-    shape.tiePersons = 150;
-    shape.firstMUKNO = 1001;
-    shape.firstTEKSICNO = 1001;
-    city::addShapedRegistry(desks.a(), shape);
+    addShapedPersons(desks.a(), 700, 150);
     city::takeIndexStatistics(desks.a());
     const shell::GlobalSettings settings = deskSettings();
     const qint64 person = desks.a().scalar(QStringLiteral("SELECT MIN(TEKSICNO) FROM SICIL")).toLongLong();
@@ -1533,12 +1534,7 @@ TEST(ListPagesTwoDesks, TheSearchListsNeitherRepeatNorSkipARowWhileAnotherDeskSa
 {
     testing_support::TwoDesks desks;
     if (!desks.open(QStringLiteral("search_list_pages"))) GTEST_SKIP() << "no test server (run through ./dev test)";
-    city::ShapedRegistry shape;
-    shape.persons = 600;
-    shape.tiePersons = 120;
-    shape.firstMUKNO = 1001;
-    shape.firstTEKSICNO = 1001;
-    city::addShapedRegistry(desks.a(), shape);
+    addShapedPersons(desks.a(), 600, 120);
     city::takeIndexStatistics(desks.a());
     const shell::GlobalSettings settings = deskSettings();
     constexpr int kPage = 30;
@@ -1591,12 +1587,7 @@ TEST(ListPagesTwoDesks, TheRemainingDebtListAddsUpWhileAnotherDeskRenumbersMerge
 {
     testing_support::TwoDesks desks;
     if (!desks.open(QStringLiteral("debt_walk_pages"))) GTEST_SKIP() << "no test server (run through ./dev test)";
-    city::ShapedRegistry shape;
-    shape.persons = 160;
-    shape.tiePersons = 30;
-    shape.firstMUKNO = 1001;
-    shape.firstTEKSICNO = 1001;
-    city::addShapedRegistry(desks.a(), shape);
+    addShapedPersons(desks.a(), 160, 30);
     const shell::GlobalSettings settings = deskSettings();
     using Walk = std::function<void(const debts::DebtListFilter&, const debts::RemainingDebtVisitor&, int page)>;
     const struct {
