@@ -1669,3 +1669,57 @@ TEST(ListPagesTwoDesks, TheRemainingDebtListAddsUpWhileAnotherDeskRenumbersMerge
             EXPECT_EQ(after.toDisplay().toStdString(), wholeTotal.toDisplay().toStdString());
         }
 }
+
+// The taxpayer list by number (its first layout): A shows its first piece; B then renumbers a
+// taxpayer; A then reads on to the end. Every taxpayer of the list as it was opened must show
+// exactly once, under his old number or his new one, and no place may be empty.
+namespace {
+
+void renumberWhileTheTaxpayerListIsShown(int at, bool pastTheEnd)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("taxpayer_list_renumber"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    addShapedPersons(desks.a(), 500, 100);
+    city::takeIndexStatistics(desks.a());
+    const shell::GlobalSettings settings = deskSettings();
+    constexpr int kPiece = 100;
+    const registry::TaxpayerListQuery query(registry::TaxpayerListLayout::Filtered, {});
+    const QList<qint64> before = query.numbers(desks.a());
+    ASSERT_GT(before.size(), 4 * kPiece);
+    ASSERT_LT(at, before.size());
+    registry::TaxpayerListModel model;
+    model.setPieceRows(kPiece);
+    model.run(desks.a(), query, true);
+    ASSERT_NE(model.row(0), nullptr);
+    const qint64 from = before[at];
+    const qint64 to = pastTheEnd ? before.last() + 1000 : before.first() - 1;
+    const qint64 TEKSICNO =
+        desks.b().scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", from}}).toLongLong();
+    ASSERT_EQ(registry::renumberTaxpayer(desks.b(), from, TEKSICNO, to, settings, kNow), registry::RenumberProblem::None);
+    QStringList shown;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const registry::TaxpayerListRow* r = model.row(i);
+        shown << (!r || r->MUKNO == 0 ? QStringLiteral("(no row %1)").arg(i)
+                                      : QString::number(r->MUKNO == to ? from : r->MUKNO));
+    }
+    QStringList expected;
+    for (const qint64 n : before) expected << QString::number(n);
+    shown.sort();
+    expected.sort();
+    EXPECT_TRUE(shown == expected) << firstDifference(shown, expected);
+}
+
+} // namespace
+
+TEST(ListPagesTwoDesks, TheTaxpayerListByNumberShowsATaxpayerShownAndRenumberedPastTheEndOnce)
+{
+    renumberWhileTheTaxpayerListIsShown(5, true);
+}
+
+// Fails (kept disabled, see the registry's notes): a taxpayer A has not reached, renumbered by B
+// to a free number before every other, is never shown: A reads on after the last number it read,
+// and the list's last place, counted when it opened, stays empty.
+TEST(ListPagesTwoDesks, DISABLED_TheTaxpayerListByNumberShowsATaxpayerNotReachedAndRenumberedBeforeItsPlace)
+{
+    renumberWhileTheTaxpayerListIsShown(300, false);
+}
