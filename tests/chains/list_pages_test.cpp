@@ -1723,3 +1723,57 @@ TEST(ListPagesTwoDesks, DISABLED_TheTaxpayerListByNumberShowsATaxpayerNotReached
 {
     renumberWhileTheTaxpayerListIsShown(300, false);
 }
+
+// The sales list by seller read page after page while another desk (a second connection to the
+// file) renumbers a seller: one whose lines A has read, to a number past the end, or one A has not
+// reached, to a free number before every other. Every sale line of the list as it was opened must
+// be read exactly once.
+namespace {
+
+void renumberASellerWhileTheSalesListIsRead(db::Connection& a, const SalesFilter& f, const QList<SalesLine>& lines,
+                                            bool sellerRead)
+{
+    ASSERT_GT(lines.size(), 200);
+    QStringList expected;
+    for (const SalesLine& l : lines) expected << QString::number(l.SATFISNO);
+    SalesListPages pages(f, 37);
+    QStringList read;
+    for (const SalesLine& l : pages.next(a)) read << QString::number(l.SATFISNO);
+    const qint64 seller = sellerRead ? lines.first().SMUKNO : lines[lines.size() / 2].SMUKNO;
+    ASSERT_GT(seller, 0);
+    auto b = testing_support::openDatabase(a.params().database);
+    const qint64 TEKSICNO =
+        b->scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", seller}}).toLongLong();
+    // Past the end, or the first number below the sellers read that the renumbering takes.
+    const qint64 past = b->scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000;
+    qint64 to = sellerRead ? past : pages.lastPlace().value(0).toLongLong() - 1;
+    while (registry::renumberTaxpayer(*b, seller, TEKSICNO, to, deskSettings(), kNow) != registry::RenumberProblem::None) {
+        ASSERT_FALSE(sellerRead) << "the number past the end was refused";
+        ASSERT_GT(--to, 0) << "no free number below the sellers read";
+    }
+    for (int n = 0; n < 10000 && !pages.atEnd(); ++n)
+        for (const SalesLine& l : pages.next(a)) read << QString::number(l.SATFISNO);
+    read.sort();
+    expected.sort();
+    EXPECT_TRUE(read == expected) << firstDifference(read, expected);
+}
+
+} // namespace
+
+// Both fail (kept disabled, see the property notes): the pages go on after the last seller number
+// read, so a seller read and renumbered past the end is read again with his sales, and one not
+// reached and renumbered below the sellers read is never read. Enable when the window's pages read
+// one list however the sellers' numbers move.
+TEST_F(SalesListPagesTest, DISABLED_ASellerReadAndRenumberedPastTheEndIsReadOnce)
+{
+    SalesFilter f;
+    f.order = SalesOrder::Seller;
+    renumberASellerWhileTheSalesListIsRead(*c_, f, whole(f), true);
+}
+
+TEST_F(SalesListPagesTest, DISABLED_ASellerNotReachedAndRenumberedBeforeEveryOtherIsRead)
+{
+    SalesFilter f;
+    f.order = SalesOrder::Seller;
+    renumberASellerWhileTheSalesListIsRead(*c_, f, whole(f), false);
+}
