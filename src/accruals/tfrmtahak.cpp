@@ -663,9 +663,10 @@ void TFRMTAHAK::keepAfterRefusedSave(const SaveResult& result)
     // Nothing was written, and the clerk's lines stay on the screen to be saved again or left
     // with F6.
     // Changed meanwhile, everything typed stays as it is: the clerk leaves with F6 and opens the
-    // voucher again to see what the other desk did.
+    // voucher again to see what the other desk did; a line's account gone meanwhile, the clerk
+    // picks another for it.
     if (result.outcome == SaveOutcome::NoLines || result.outcome == SaveOutcome::Failed ||
-        result.outcome == SaveOutcome::ChangedMeanwhile)
+        result.outcome == SaveOutcome::ChangedMeanwhile || result.outcome == SaveOutcome::UnknownAccount)
         return;
     if (result.HARNO != 0) refreshLine(result.HARNO);
     if (mode_ == 1) {

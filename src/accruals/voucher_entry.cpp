@@ -1,5 +1,6 @@
 #include "accruals/voucher_entry.h"
 #include "common/codes.h"
+#include "declarations/declaration_run_grid.h"
 
 #include "ledger/accrual_postings.h"
 #include "platform/db/connection.h"
@@ -189,9 +190,23 @@ QString newVoucherDescription(const VoucherPeriod& period, const QString& text)
     return descriptionText(period.DONYIL + "/" + QString::number(period.DON) + " " + text);
 }
 
+// The accounts a voucher's line may be written under: this revenue type's and the shared ones.
+#define ZERPA_VOUCHER_ACCOUNTS "(TUR=" ZERPA_OWN_TUR " OR TUR='0')"
+
+namespace {
+
+// Whether the code is one of them now, read in the caller's unit.
+bool voucherAccountExists(db::Connection& connection, const QString& code)
+{
+    return connection.scalar("SELECT COUNT(*) FROM HESKOD WHERE YHKOD=:K AND " ZERPA_VOUCHER_ACCOUNTS, {{"K", code}})
+               .toInt() > 0;
+}
+
+} // namespace
+
 QList<AccountChoice> voucherAccounts(db::Connection& connection)
 {
-    auto q = connection.prepare("SELECT TUR,YHKOD,YHADI FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " OR TUR='0' ORDER BY YHADI, TUR DESC");
+    auto q = connection.prepare("SELECT TUR,YHKOD,YHADI FROM HESKOD WHERE " ZERPA_VOUCHER_ACCOUNTS " ORDER BY YHADI, TUR DESC");
     q.exec();
     QList<AccountChoice> list;
     QHash<QString, int> at;
@@ -246,6 +261,7 @@ QString saveMessage(const SaveResult& result)
     case SaveOutcome::Transferred: return lineGuardMessage(LineGuard::Transferred, LineAction::Edit);
     case SaveOutcome::Missing: return kSaveFailedMessage;
     case SaveOutcome::ChangedMeanwhile: return db::kChangedSinceReadMessage;
+    case SaveOutcome::UnknownAccount: return declarations::kUnknownAccountMessage;
     case SaveOutcome::Failed: return result.reason.isEmpty() ? kSaveFailedMessage : kSaveFailedMessage + '\n' + result.reason;
     }
     return kSaveFailedMessage;
@@ -283,6 +299,13 @@ SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const Taxpa
             const auto header = loadVoucher(c, key);
             if (!header) throw Refused{{SaveOutcome::Missing}};
             if (header->transferred()) throw Refused{{SaveOutcome::Transferred, LineGuard::Transferred}};
+        }
+        // The window offered the accounts when it opened: another desk may have given one a new
+        // code or deleted it since, and a line under a code that is gone belongs to no account.
+        for (const LedgerLine& l : draft.lines) {
+            const LedgerLine* before = l.HARNO == 0 ? nullptr : findLine(draft.original, l.HARNO);
+            if ((!before || before->YHKOD != l.YHKOD) && !voucherAccountExists(c, l.YHKOD))
+                throw Refused{{SaveOutcome::UnknownAccount}};
         }
         const QList<qint64> kept = ledger::deleteLines(c, kRevenueType, key, draft.deleted, ledger::LineRule::Unfrozen);
         if (!kept.isEmpty()) throw Refused{frozenResult(c, key, kept.first(), LineAction::Delete)};

@@ -87,6 +87,8 @@ enum class SaveOutcome {
     Missing,      // the voucher of a change is gone
     ChangedMeanwhile,   // another desk changed the voucher or its lines since the window read them
                         // (db::kChangedSinceReadMessage)
+    UnknownAccount,     // a line's account was given a new code or deleted since the window offered
+                        // it (declarations::kUnknownAccountMessage)
     Failed,       // a database error; nothing was written
 };
 struct SaveResult {

@@ -841,6 +841,18 @@ int forEachRemainingDebt(db::Connection& connection, const DebtListFilter& filte
     return visited;
 }
 
+int forEachRemainingDebtInOneSnapshot(const db::ConnectionParams& params, const DebtListFilter& filter,
+                                      const ChargeBasis& charges, const RemainingDebtVisitor& visit, int pageSize,
+                                      int firstPage)
+{
+    db::Connection reader(params);
+    reader.open();
+    db::Transaction snapshot(reader);
+    const int visited = forEachRemainingDebt(reader, filter, charges, visit, pageSize, firstPage);
+    snapshot.commit();
+    return visited;
+}
+
 QList<DebtSheetLine> debtSheetLines(const OpenDebtHolder& holder)
 {
     // Undated vouchers sort first, as the reader hands them over.

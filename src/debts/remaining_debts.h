@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "common/typed_amount.h"
 #include "debts/open_debt_reader.h"
+#include "platform/db/connection.h"
 #include "shell/calculations.h"
 
 #include <QDate>
@@ -146,6 +147,14 @@ std::optional<Money> principalTotal(db::Connection& connection, const DebtListFi
 using RemainingDebtVisitor = std::function<bool(const RemainingDebtRow&)>;
 int forEachRemainingDebt(db::Connection& connection, const DebtListFilter& filter, const ChargeBasis& charges,
                          const RemainingDebtVisitor& visit, int pageSize = 5000, int firstPage = 0);
+// The same walk, every page from one snapshot, on a connection of its own to the database of
+// `params`, whatever the visitor does between rows (a print shows its progress and lets the desk
+// work on): another desk's renumbering, merge or change of a name between two pages then reads no
+// taxpayer twice and no debt twice. The pages read on the desk's own connection, each its own
+// read, did.
+int forEachRemainingDebtInOneSnapshot(const db::ConnectionParams& params, const DebtListFilter& filter,
+                                      const ChargeBasis& charges, const RemainingDebtVisitor& visit,
+                                      int pageSize = 5000, int firstPage = 0);
 
 // One line of a debt sheet: a holder's unpaid lines of one voucher date and one line year.
 struct DebtSheetLine {

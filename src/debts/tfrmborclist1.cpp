@@ -403,7 +403,7 @@ bool TFRMBORCLIST1::walkList(const QString& text, const RemainingDebtVisitor& ta
     const ChargeBasis basis{&rates, settings_.calculationSettings(), clock_()};
     bool cancelled = false;
     int done = 0;
-    forEachRemainingDebt(dm_.main(), filter_, basis, [&](const RemainingDebtRow& r) {
+    forEachRemainingDebtInOneSnapshot(dm_.main().params(), filter_, basis, [&](const RemainingDebtRow& r) {
         if (!take(r)) return false;
         if (!report(++done, total)) {
             cancelled = true;

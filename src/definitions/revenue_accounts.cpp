@@ -179,13 +179,27 @@ Renumber renumberTargetCheck(db::Connection& connection, const QString& newCode)
     return Renumber::Done;
 }
 
+namespace {
+
+std::optional<AccountInput> storedAccount(db::Connection& connection, const QString& code, bool lock);
+
+// The checks of both codes inside the renumbering's unit, the account's row held first: a code
+// another desk renumbered or deleted meanwhile is gone, not "unused".
+Renumber renumberCheckInUnit(db::Connection& connection, const QString& oldCode, const QString& newCode)
+{
+    if (renumberProtected(oldCode)) return Renumber::Protected;
+    if (!storedAccount(connection, oldCode, true)) return Renumber::Gone;
+    if (const Renumber old = renumberCheck(connection, oldCode); old != Renumber::Done) return old;
+    return renumberTargetCheck(connection, newCode);
+}
+
+} // namespace
+
 Renumber renumberAccount(db::Connection& connection, const QString& oldCode, const QString& typedCode,
                          const std::function<void(const QString& table)>& afterStep, const progress::Report& progress,
                          QString* reason)
 {
     const QString newCode = typedCode.trimmed();
-    if (const Renumber old = renumberCheck(connection, oldCode); old != Renumber::Done) return old;
-    if (const Renumber target = renumberTargetCheck(connection, newCode); target != Renumber::Done) return target;
     // A stop asked for between two tables; the unit is then left unfinished and rolls back.
     struct Stopped {};
     constexpr int kSteps = 5;
@@ -196,6 +210,10 @@ Renumber renumberAccount(db::Connection& connection, const QString& oldCode, con
     };
     try {
         db::ReservedUnit unit(connection, accountCodeTables(true));
+        // Asked in the unit, which has waited for any other change of codes: the code checked
+        // when the window asked for the new one may be another's by now, or the new one taken.
+        if (const Renumber check = renumberCheckInUnit(connection, oldCode, newCode); check != Renumber::Done)
+            return check;
         const db::Params p = {{"YH", newCode}, {"YK", oldCode}};
         // Only this revenue type's rows: the other types' lines and codes "15" stay theirs.
         ledger::recodeLines(connection, oldCode, newCode);
@@ -226,6 +244,9 @@ QString renumberMessage(Renumber result)
     case Renumber::Exists: return QStringLiteral("Bu Kod zaten Tanımlıdır.");
     case Renumber::Failed: return QStringLiteral("DİKKAT! Hata oluştuğundan değişiklik işlemi yapılamadı.");
     case Renumber::Cancelled: return QStringLiteral("Kod değişikliği durduruldu; hiçbir kayıt değiştirilmedi.");
+    case Renumber::Gone:
+        return QStringLiteral("DİKKAT! Bu hesap kodu başka bir kullanıcı tarafından değiştirilmiş veya silinmiş. "
+                              "Liste yenilenerek tekrar deneyiniz.");
     }
     return {};
 }

@@ -74,7 +74,7 @@ AccountDelete deleteAccount(db::Connection& connection, const QString& code, QSt
 QString accountDeleteMessage(AccountDelete result, const QString& reason = {});
 
 // "Kod Değiş".
-enum class Renumber { Done, Protected, NotUsed, BadLength, Exists, Failed, Cancelled };
+enum class Renumber { Done, Protected, NotUsed, BadLength, Exists, Failed, Cancelled, Gone };
 // The checks of the old code (before the new one is asked for).
 Renumber renumberCheck(db::Connection& connection, const QString& oldCode);
 // The checks of the new code (trimmed): two characters, not defined for any revenue type.
@@ -86,7 +86,8 @@ Renumber renumberTargetCheck(db::Connection& connection, const QString& newCode)
 // runs after each table (tests inject failures through it). `progress` hears of each of the
 // five tables done; a stop there rolls the whole unit back (Cancelled): a code half moved would
 // split an account's lines between two codes. A refusal of the database (Failed) leaves its
-// sentences in `reason` when given.
+// sentences in `reason` when given. Every check is asked again inside the unit, after it waited
+// for another desk's change of codes: an old code no longer there is Gone.
 Renumber renumberAccount(db::Connection& connection, const QString& oldCode, const QString& newCode,
                          const std::function<void(const QString& table)>& afterStep = {},
                          const progress::Report& progress = {}, QString* reason = nullptr);

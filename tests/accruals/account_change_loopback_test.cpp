@@ -284,6 +284,122 @@ TEST_F(AccountChangeAgainstWriters, TwoDesksSavingUnderOneAccountBothSave)
     EXPECT_EQ(desks.b().scalar("SELECT COUNT(*) FROM THKTHS WHERE YHKOD=:K", {{"K", first.account()}}).toInt(), 2);
 }
 
+// Two account changes at once: the first holds its unit open (after its first table, or before
+// its commit) while another desk starts the second, whose window checked the codes before; the
+// second waits for the first and then must not report a change it did not make. Each case names
+// what the second desk is told; the codes after both say where the account stands.
+TEST_F(AccountChangeAgainstWriters, TwoChangesAtOnceTheLaterSeesTheEarlier)
+{
+    using definitions::Renumber;
+    // The first change on desk B; `inside` runs inside its unit.
+    using First = std::function<Outcome(db::Connection&, const Round&, const std::function<void()>& inside)>;
+    const First renumberFirst = [](db::Connection& c, const Round& r, const std::function<void()>& inside) {
+        QString reason;
+        const Renumber d = definitions::renumberAccount(
+            c, r.account(), r.freeAccount(), [&](const QString& table) { if (table == "THKTHS") inside(); }, {}, &reason);
+        return Outcome{d == Renumber::Done, definitions::renumberMessage(d) + "\n" + reason};
+    };
+    const First deleteFirst = [](db::Connection& c, const Round& r, const std::function<void()>& inside) {
+        return deleteAccount(c, r.account(), inside);
+    };
+    const auto renumberTo = [](const QString& from, const QString& to) {
+        return [from, to](db::Connection& c) {
+            const Renumber d = definitions::renumberAccount(c, from, to);
+            return Outcome{d == Renumber::Done, definitions::renumberMessage(d)};
+        };
+    };
+    const struct {
+        const char* name;
+        bool withLine;
+        First first;
+        // The second change, made from the codes of the round; the account as its window read it.
+        std::function<std::function<Outcome(db::Connection&)>(const Round&, const std::optional<definitions::AccountInput>&)> second;
+        QString told;         // the second desk's message
+        const char* codes;    // the round's own codes after both, in order
+    } cases[] = {
+        {"one code given two new codes", true, renumberFirst,
+         [&](const Round& r, const auto&) { return renumberTo(r.account(), QString::number(80 + r.index)); },
+         definitions::renumberMessage(Renumber::Gone), "new other"},
+        {"two codes given one new code", true, renumberFirst,
+         [&](const Round& r, const auto&) { return renumberTo(QString::number(60 + r.index), r.freeAccount()); },
+         definitions::renumberMessage(Renumber::Exists), "new other"},
+        {"a code renumbered, then deleted", true, renumberFirst,
+         [](const Round& r, const auto&) {
+             return [r](db::Connection& c) { return deleteAccount(c, r.account()); };
+         },
+         definitions::accountDeleteMessage(definitions::AccountDelete::NotFound), "new other"},
+        {"a code deleted, then given a new code in its dialog", false, deleteFirst,
+         [](const Round& r, const std::optional<definitions::AccountInput>& asRead) {
+             return [r, asRead](db::Connection& c) {
+                 definitions::AccountInput typed = *asRead;
+                 typed.YHKOD = r.freeAccount();
+                 const definitions::AccountSave d = definitions::saveAccount(c, typed, asRead);
+                 return Outcome{d == definitions::AccountSave::Saved, definitions::accountSaveMessage(d)};
+             };
+         },
+         definitions::accountSaveMessage(definitions::AccountSave::NotFound), "other"},
+    };
+    int round = 8;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Round r{round++};
+        addRound(desks.a(), r, k.withLine);
+        // The other code of the round, in use, for the second change that moves it.
+        const QString other = QString::number(60 + r.index);
+        desks.a().exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', :K, 'DİĞER', 'H', 0, 'E')",
+                       {{"K", other}});
+        desks.a().exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
+                       " VALUES ('2', :F, :H, :T, :M, :K, '2024', 1, '2024-05-31', 10, 0, 0)",
+                       {{"F", r.base() + 1}, {"H", r.base() + 2}, {"T", r.base()}, {"M", r.base()}, {"K", other}});
+        const auto second = k.second(r, definitions::findAccount(desks.a(), r.account()));
+        Outcome secondDone;
+        std::function<void()> join;
+        const Outcome firstDone = k.first(desks.b(), r, [&] {
+            join = onAThirdDesk([&](db::Connection& c) { secondDone = second(c); });
+            QThread::msleep(500);
+        });
+        join();
+        EXPECT_TRUE(firstDone.done) << firstDone.message.toStdString();
+        EXPECT_FALSE(secondDone.done) << "the later change reported done";
+        EXPECT_EQ(secondDone.message.toStdString(), k.told.toStdString());
+        QStringList codes;
+        const QList<std::pair<const char*, QString>> known = {
+            {"old", r.account()}, {"new", r.freeAccount()}, {"second", QString::number(80 + r.index)}, {"other", other}};
+        for (const auto& [name, code] : known)
+            if (desks.b().scalar("SELECT COUNT(*) FROM HESKOD WHERE TUR='2' AND YHKOD=:K", {{"K", code}}).toInt() > 0)
+                codes << QString::fromLatin1(name);
+        EXPECT_EQ(codes.join(' ').toStdString(), k.codes);
+        EXPECT_EQ(linesWithoutAccount(desks.b()).join("; ").toStdString(), "");
+    }
+}
+
+// The voucher window offered the account when it opened; another desk has since given it a new
+// code or deleted it, committed. The voucher's save must refuse the line under the code that is
+// gone, saying why, rather than leave it under no account.
+TEST_F(AccountChangeAgainstWriters, AVoucherUnderACodeChangedSinceTheWindowOfferedItIsRefused)
+{
+    const struct {
+        const char* name;
+        bool withLine;
+        std::function<Outcome(db::Connection&, const Round&)> change;
+    } cases[] = {
+        {"the account given a new code", true, newCode},
+        {"the account deleted", false, [](db::Connection& c, const Round& r) { return deleteAccount(c, r.account()); }},
+    };
+    int round = 12;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Round r{round++};
+        addRound(desks.a(), r, k.withLine);
+        const Outcome changed = k.change(desks.b(), r);
+        ASSERT_TRUE(changed.done) << changed.message.toStdString();
+        const Outcome written = manualVoucher(desks.a(), r);
+        EXPECT_FALSE(written.done) << "the voucher was saved under a code that is gone";
+        EXPECT_EQ(written.message.toStdString(), accruals::saveMessage({accruals::SaveOutcome::UnknownAccount}).toStdString());
+        EXPECT_EQ(linesWithoutAccount(desks.b()).join("; ").toStdString(), "");
+    }
+}
+
 // A desk whose unit began while the delete's unit was open, and that outwaits the delete which
 // goes ahead, still reads the account in its snapshot: it is refused, saying which account went,
 // with nothing written, and no line is left under the deleted code (the ledger check at the end).

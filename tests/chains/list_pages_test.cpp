@@ -27,6 +27,7 @@
 #include "property/sales_share.h"
 #include "common/codes.h"
 #include "registry/number_columns.h"
+#include "registry/person.h"
 #include "registry/renumbering.h"
 #include "registry/search.h"
 #include "registry/search_result_model.h"
@@ -65,17 +66,23 @@ protected:
 };
 
 // Persons of every name shape, with the taxpayer and registry numbers from 1001 and ties of
-// `tiePersons` to one name, over the property register's reference rows: the owners' taxpayer
-// numbers in order, each with its registry number.
-QList<std::pair<qint64, qint64>> addShapedOwners(db::Connection& c, int persons, int tiePersons)
+// `tiePersons` to one name, and their vouchers.
+void addShapedPersons(db::Connection& c, int persons, int tiePersons)
 {
-    property_list_fixture::addReferenceRows(c);
     city::ShapedRegistry shape;
     shape.firstTEKSICNO = 1001;
     shape.firstMUKNO = 1001;
     shape.persons = persons;
     shape.tiePersons = tiePersons;
     city::addShapedRegistry(c, shape);
+}
+
+// The same over the property register's reference rows: the owners' taxpayer numbers in order,
+// each with its registry number.
+QList<std::pair<qint64, qint64>> addShapedOwners(db::Connection& c, int persons, int tiePersons)
+{
+    property_list_fixture::addReferenceRows(c);
+    addShapedPersons(c, persons, tiePersons);
     QList<std::pair<qint64, qint64>> owners;
     auto q = c.prepare(QStringLiteral("SELECT MUKNO, TEKSICNO FROM MUKELLEF WHERE MUKNO>=1001 ORDER BY MUKNO"));
     q.exec();
@@ -1475,12 +1482,7 @@ TEST(ListPagesTwoDesks, TheTaxpayerListNeitherRepeatsNorSkipsARowWhileAnotherDes
 {
     testing_support::TwoDesks desks;
     if (!desks.open(QStringLiteral("taxpayer_list_pages"))) GTEST_SKIP() << "no test server (run through ./dev test)";
-    city::ShapedRegistry shape;
-    shape.persons = 700;
-    shape.tiePersons = 150;
-    shape.firstMUKNO = 1001;
-    shape.firstTEKSICNO = 1001;
-    city::addShapedRegistry(desks.a(), shape);
+    addShapedPersons(desks.a(), 700, 150);
     city::takeIndexStatistics(desks.a());
     const shell::GlobalSettings settings = deskSettings();
     const qint64 person = desks.a().scalar(QStringLiteral("SELECT MIN(TEKSICNO) FROM SICIL")).toLongLong();
@@ -1532,12 +1534,7 @@ TEST(ListPagesTwoDesks, TheSearchListsNeitherRepeatNorSkipARowWhileAnotherDeskSa
 {
     testing_support::TwoDesks desks;
     if (!desks.open(QStringLiteral("search_list_pages"))) GTEST_SKIP() << "no test server (run through ./dev test)";
-    city::ShapedRegistry shape;
-    shape.persons = 600;
-    shape.tiePersons = 120;
-    shape.firstMUKNO = 1001;
-    shape.firstTEKSICNO = 1001;
-    city::addShapedRegistry(desks.a(), shape);
+    addShapedPersons(desks.a(), 600, 120);
     city::takeIndexStatistics(desks.a());
     const shell::GlobalSettings settings = deskSettings();
     constexpr int kPage = 30;
@@ -1577,4 +1574,206 @@ TEST(ListPagesTwoDesks, TheSearchListsNeitherRepeatNorSkipARowWhileAnotherDeskSa
         EXPECT_TRUE(shown == before) << firstDifference(shown, before);
         ASSERT_TRUE(registry::deleteTaxpayer(desks.a(), 60, person, settings, kNow).deleted);
     }
+}
+
+// The remaining-debt list walked page after page at desk A, as its grid reads it aside and as its
+// print ("Liste Yazdır") walks it, while desk B, after A's first page, renumbers a taxpayer A has
+// read to a number past the end, merges a taxpayer A has read into the last one, or renames a
+// person A has read so that he sorts last. Whatever B did, the rows A reads must add up to the
+// list's one statement (B moves debt, it makes none) and no taxpayer may be read twice. The print
+// read each page on the desk's own connection, a read of its own: every one of the three read a
+// taxpayer's debt twice.
+TEST(ListPagesTwoDesks, TheRemainingDebtListAddsUpWhileAnotherDeskRenumbersMergesOrRenames)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("debt_walk_pages"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    addShapedPersons(desks.a(), 160, 30);
+    const shell::GlobalSettings settings = deskSettings();
+    using Walk = std::function<void(const debts::DebtListFilter&, const debts::RemainingDebtVisitor&, int page)>;
+    const struct {
+        const char* name;
+        Walk walk;
+    } readings[] = {
+        {"the grid's reading aside, in its snapshot",
+         [&](const debts::DebtListFilter& f, const debts::RemainingDebtVisitor& visit, int page) {
+             db::Connection aside(desks.params());
+             aside.open();
+             db::Transaction snapshot(aside);
+             debts::forEachRemainingDebt(aside, f, debts::ChargeBasis{}, visit, page, page);
+             snapshot.commit();
+         }},
+        {"the print's walk",
+         [&](const debts::DebtListFilter& f, const debts::RemainingDebtVisitor& visit, int page) {
+             debts::forEachRemainingDebtInOneSnapshot(desks.params(), f, debts::ChargeBasis{}, visit, page, page);
+         }},
+    };
+    using Change = std::function<void(db::Connection&, const debts::RemainingDebtRow& read,
+                                      const debts::RemainingDebtRow& last)>;
+    const struct {
+        const char* name;
+        debts::DebtListOrder order;
+        Change change;
+    } changes[] = {
+        {"a taxpayer read takes a number past the end", debts::DebtListOrder::ByNumber,
+         [&](db::Connection& b, const debts::RemainingDebtRow& r, const debts::RemainingDebtRow&) {
+             const qint64 past = b.scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000;
+             ASSERT_EQ(registry::renumberTaxpayer(b, r.MUKNO, r.TEKSICNO, past, settings, kNow),
+                       registry::RenumberProblem::None);
+         }},
+        {"a taxpayer read is merged into the last", debts::DebtListOrder::ByNumber,
+         [&](db::Connection& b, const debts::RemainingDebtRow& r, const debts::RemainingDebtRow& last) {
+             ASSERT_EQ(registry::mergeTaxpayer(b, r.MUKNO, r.TEKSICNO, last.MUKNO, settings, kNow),
+                       registry::RenumberProblem::None);
+         }},
+        {"a person read is renamed to sort last", debts::DebtListOrder::ByName,
+         [&](db::Connection& b, const debts::RemainingDebtRow& r, const debts::RemainingDebtRow&) {
+             const std::optional<registry::PersonRecord> asRead = registry::loadPerson(b, r.TEKSICNO);
+             ASSERT_TRUE(asRead);
+             registry::PersonRecord renamed = *asRead;
+             for (const char* column : {"ADI", "SOYADI", "KURUM"}) renamed.set(QLatin1String(column), QStringLiteral("ZZZZ"));
+             registry::PersonSaveOptions options;
+             options.openedNo = r.TEKSICNO;
+             options.nationalNoRequired = false;
+             options.asRead = asRead;
+             ASSERT_EQ(registry::savePerson(b, renamed, options, settings, kNow).problem, registry::PersonProblem::None);
+         }},
+    };
+    constexpr int kPage = 10;
+    for (const auto& reading : readings)
+        for (const auto& k : changes) {
+            SCOPED_TRACE(std::string(reading.name) + ": " + k.name);
+            debts::DebtListFilter f;
+            f.order = k.order;
+            const QList<debts::RemainingDebtRow> whole = debts::readRemainingDebts(desks.a(), f);
+            ASSERT_GT(whole.size(), 5 * kPage);
+            Money wholeTotal;
+            for (const debts::RemainingDebtRow& r : whole) wholeTotal = wholeTotal + r.BAKIYE;
+            QStringList read;
+            Money readTotal;
+            reading.walk(
+                f,
+                [&](const debts::RemainingDebtRow& r) {
+                    read << QStringLiteral("%1/%2").arg(r.TEKSICNO).arg(r.MUKNO);
+                    readTotal = readTotal + r.BAKIYE;
+                    if (read.size() == kPage) k.change(desks.b(), whole.first(), whole.last());
+                    return true;
+                },
+                kPage);
+            EXPECT_EQ(readTotal.toDisplay().toStdString(), wholeTotal.toDisplay().toStdString());
+            QStringList once = read;
+            once.removeDuplicates();
+            EXPECT_EQ(once.size(), read.size()) << "a taxpayer was read twice";
+            // The list's one statement after B's change holds the same debt.
+            Money after;
+            for (const debts::RemainingDebtRow& r : debts::readRemainingDebts(desks.a(), f)) after = after + r.BAKIYE;
+            EXPECT_EQ(after.toDisplay().toStdString(), wholeTotal.toDisplay().toStdString());
+        }
+}
+
+// The taxpayer list by number (its first layout): A shows its first piece; B then renumbers a
+// taxpayer; A then reads on to the end. Every taxpayer of the list as it was opened must show
+// exactly once, under his old number or his new one, and no place may be empty.
+namespace {
+
+void renumberWhileTheTaxpayerListIsShown(int at, bool pastTheEnd)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("taxpayer_list_renumber"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    addShapedPersons(desks.a(), 500, 100);
+    city::takeIndexStatistics(desks.a());
+    const shell::GlobalSettings settings = deskSettings();
+    constexpr int kPiece = 100;
+    const registry::TaxpayerListQuery query(registry::TaxpayerListLayout::Filtered, {});
+    const QList<qint64> before = query.numbers(desks.a());
+    ASSERT_GT(before.size(), 4 * kPiece);
+    ASSERT_LT(at, before.size());
+    registry::TaxpayerListModel model;
+    model.setPieceRows(kPiece);
+    model.run(desks.a(), query, true);
+    ASSERT_NE(model.row(0), nullptr);
+    const qint64 from = before[at];
+    const qint64 to = pastTheEnd ? before.last() + 1000 : before.first() - 1;
+    const qint64 TEKSICNO =
+        desks.b().scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", from}}).toLongLong();
+    ASSERT_EQ(registry::renumberTaxpayer(desks.b(), from, TEKSICNO, to, settings, kNow), registry::RenumberProblem::None);
+    QStringList shown;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const registry::TaxpayerListRow* r = model.row(i);
+        shown << (!r || r->MUKNO == 0 ? QStringLiteral("(no row %1)").arg(i)
+                                      : QString::number(r->MUKNO == to ? from : r->MUKNO));
+    }
+    QStringList expected;
+    for (const qint64 n : before) expected << QString::number(n);
+    shown.sort();
+    expected.sort();
+    EXPECT_TRUE(shown == expected) << firstDifference(shown, expected);
+}
+
+} // namespace
+
+TEST(ListPagesTwoDesks, TheTaxpayerListByNumberShowsATaxpayerShownAndRenumberedPastTheEndOnce)
+{
+    renumberWhileTheTaxpayerListIsShown(5, true);
+}
+
+// Fails (kept disabled, see the registry's notes): a taxpayer A has not reached, renumbered by B
+// to a free number before every other, is never shown: A reads on after the last number it read,
+// and the list's last place, counted when it opened, stays empty.
+TEST(ListPagesTwoDesks, DISABLED_TheTaxpayerListByNumberShowsATaxpayerNotReachedAndRenumberedBeforeItsPlace)
+{
+    renumberWhileTheTaxpayerListIsShown(300, false);
+}
+
+// The sales list by seller read page after page while another desk (a second connection to the
+// file) renumbers a seller: one whose lines A has read, to a number past the end, or one A has not
+// reached, to a free number before every other. Every sale line of the list as it was opened must
+// be read exactly once.
+namespace {
+
+void renumberASellerWhileTheSalesListIsRead(db::Connection& a, const SalesFilter& f, const QList<SalesLine>& lines,
+                                            bool sellerRead)
+{
+    ASSERT_GT(lines.size(), 200);
+    QStringList expected;
+    for (const SalesLine& l : lines) expected << QString::number(l.SATFISNO);
+    SalesListPages pages(f, 37);
+    QStringList read;
+    for (const SalesLine& l : pages.next(a)) read << QString::number(l.SATFISNO);
+    const qint64 seller = sellerRead ? lines.first().SMUKNO : lines[lines.size() / 2].SMUKNO;
+    ASSERT_GT(seller, 0);
+    auto b = testing_support::openDatabase(a.params().database);
+    const qint64 TEKSICNO =
+        b->scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", seller}}).toLongLong();
+    // Past the end, or the first number below the sellers read that the renumbering takes.
+    const qint64 past = b->scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000;
+    qint64 to = sellerRead ? past : pages.lastPlace().value(0).toLongLong() - 1;
+    while (registry::renumberTaxpayer(*b, seller, TEKSICNO, to, deskSettings(), kNow) != registry::RenumberProblem::None) {
+        ASSERT_FALSE(sellerRead) << "the number past the end was refused";
+        ASSERT_GT(--to, 0) << "no free number below the sellers read";
+    }
+    for (int n = 0; n < 10000 && !pages.atEnd(); ++n)
+        for (const SalesLine& l : pages.next(a)) read << QString::number(l.SATFISNO);
+    read.sort();
+    expected.sort();
+    EXPECT_TRUE(read == expected) << firstDifference(read, expected);
+}
+
+} // namespace
+
+// Both fail (kept disabled, see the property notes): the pages go on after the last seller number
+// read, so a seller read and renumbered past the end is read again with his sales, and one not
+// reached and renumbered below the sellers read is never read. Enable when the window's pages read
+// one list however the sellers' numbers move.
+TEST_F(SalesListPagesTest, DISABLED_ASellerReadAndRenumberedPastTheEndIsReadOnce)
+{
+    SalesFilter f;
+    f.order = SalesOrder::Seller;
+    renumberASellerWhileTheSalesListIsRead(*c_, f, whole(f), true);
+}
+
+TEST_F(SalesListPagesTest, DISABLED_ASellerNotReachedAndRenumberedBeforeEveryOtherIsRead)
+{
+    SalesFilter f;
+    f.order = SalesOrder::Seller;
+    renumberASellerWhileTheSalesListIsRead(*c_, f, whole(f), false);
 }

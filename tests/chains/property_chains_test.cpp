@@ -5,6 +5,7 @@
 // the clerk reads.
 
 #include "plans/property_chains.h"
+#include "declarations/declaration_save_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,104 @@ TEST(PropertyChains, SinceTheSaleIsDecidedByTheMomentsOnTheSaleDay)
           [](PropertyWorld& w) { return scripted::declare(w, 1); },
           [](PropertyWorld& w) { return scripted::declare(w, 2); }},
          {"declaration run of 2", "1001 at 1/2 tax"}},
+    };
+    for (const Case& c : cases) expectCaseHolds(c);
+}
+
+namespace {
+
+// The next step's moment `ms` after the last step's, the same day: a second desk working at once,
+// or (ms below 0) one whose clock is behind.
+Act nextStepAfter(qint64 ms)
+{
+    return [ms](PropertyWorld& w) {
+        w.laterThatDay = true;
+        w.clock = w.clock.addSecs(-3600).addMSecs(ms);
+        return QStringLiteral("the next step %1 ms on the desk's clock after the last").arg(ms);
+    };
+}
+
+// The sales recorded so far as a file from before the moment was kept holds them: no moment.
+QString salesWithoutMoment(PropertyWorld& w)
+{
+    w.town->c->exec(QStringLiteral("UPDATE SATISIZ SET KAYZAMAN=NULL"));
+    return QStringLiteral("the sales' moments dropped, as an older file holds them");
+}
+
+} // namespace
+
+// Same-day moments at their edges: a sale and a declaration within one second of each other, in
+// either order, a reversal after both, and a sale an older file holds without its moment (its
+// day decides: a declaration of that day counts as made since, the safe side for the reversal).
+TEST(PropertyChains, SinceTheSaleHoldsWithinOneSecondAndWithoutTheSalesMoment)
+{
+    const QDate lastYear(2023, 12, 28);
+    const QList<Case> cases = {
+        {"a share sale, the seller's run 300 ms later, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); }, nextStepAfter(300),
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+        {"the seller's run, a share sale 300 ms later, reversed",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); }, nextStepAfter(300),
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"reversed"},
+         {"refused"}},
+        {"the seller's run, a share sale entered late 300 ms later, the buyer's run",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); }, nextStepAfter(300),
+          [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2"},
+         {"1001 at"}},
+        {"a share sale and the seller's run in the same millisecond, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); }, nextStepAfter(0),
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+        {"the seller's run in the morning, a share sale that afternoon an older file holds without its moment, reversed",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, w.clock.date()); }, salesWithoutMoment,
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+        {"a share sale without its moment, the seller's run the next day, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); }, salesWithoutMoment,
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+    };
+    for (const Case& c : cases) expectCaseHolds(c);
+}
+
+// Fails (kept disabled, see the property notes): each moment is the clock of the desk that saved
+// it, to the millisecond. A desk whose clock is behind the other's stamps the seller's run made a
+// minute after the sale as before it, and the reversal goes ahead over a declaration made since
+// the sale (the plan's check of reversals breaks); a desk whose clock is ahead stamps the seller's
+// run made before a late-entered share sale as after it, and so does a run and a sale in the same
+// millisecond (a tie counts as since): the seller's declaration then does not stand for the
+// buyer's half and the buyer's run taxes the parcel 3/2. Enable when the moments come from one
+// clock and a tie is told apart.
+TEST(PropertyChains, DISABLED_SinceTheSaleHoldsBetweenDesksWhoseClocksDisagreeOrTie)
+{
+    const QList<Case> cases = {
+        {"a share sale, the seller's run a minute later at a desk two minutes behind, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); }, nextStepAfter(-60 * 1000),
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+        {"the seller's run, a share sale entered late in the same millisecond, the buyer's run",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); }, nextStepAfter(0),
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, QDate(2023, 12, 28)); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2"},
+         {"1001 at"}},
+        {"the seller's run at a desk two minutes ahead, a share sale entered late a minute later, the buyer's run",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); }, nextStepAfter(-60 * 1000),
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, QDate(2023, 12, 28)); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2"},
+         {"1001 at"}},
     };
     for (const Case& c : cases) expectCaseHolds(c);
 }

@@ -140,6 +140,8 @@ protected:
     {
         if (!desks.open(QStringLiteral("writers"))) GTEST_SKIP() << "no test server (run through ./dev test)";
         settings.ETANIM.IZL = "E";
+        // The account the vouchers' lines are written under: the save refuses a code no account has.
+        desks.a().exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, GEC) VALUES ('2', '01', 'BİNA VERGİSİ', 'H', 'E')");
     }
     db::Connection& a() { return desks.a(); }
     db::Connection& b() { return desks.b(); }

@@ -1,0 +1,70 @@
+// Two desks on one server database: desk A's settings, read when its program started, name the
+// accounts its declaration run posts to; desk B gives one of them a new code ("Kod Değiş"), which
+// moves the settings row with it. What desk A saves afterwards must land under an account that
+// exists. Ends with the ledger check: no line under a code no account has.
+
+#include "declarations/declaration_run.h"
+#include "declarations/declaration_run_fixture.h"
+#include "declarations/declaration_save.h"
+#include "declarations/valuation_fixture.h"
+#include "definitions/revenue_accounts.h"
+#include "support/ledger_findings.h"
+#include "support/two_desks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The lines of the own revenue whose code no account of it has.
+QStringList linesWithoutAccount(db::Connection& c)
+{
+    QStringList found;
+    auto q = c.prepare(QStringLiteral("SELECT T.HARNO, T.YHKOD FROM THKTHS T WHERE T.TUR='2' AND NOT EXISTS"
+                                      " (SELECT 1 FROM HESKOD H WHERE H.TUR='2' AND H.YHKOD=T.YHKOD)"));
+    q.exec();
+    while (q.next()) found << q.value(0).toString() + " under " + q.value(1).toString();
+    return found;
+}
+
+} // namespace
+
+// Fails (kept disabled, see the registry's notes): the run posts the building tax under the code
+// desk A's settings named at its start ("01"), after desk B moved the account and the settings row
+// to "71": the voucher's lines are under no account. Enable when the writers read the settings'
+// accounts in their unit.
+TEST(SettingsAccountsTwoDesks, DISABLED_ADeclarationRunAfterAnotherDeskRenumberedItsAccountPostsUnderAnAccount)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("settings_accounts"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    db::Connection& a = desks.a();
+    run_fixture::addRunReferenceRows(a);
+    a.exec("INSERT INTO YDOR (DONEM, ORAN) VALUES ('2024', 10)");
+    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
+    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    valuation_fixture::addProperty(a, "1", 1, {{"MUKNO", 1}});
+    // Last year's building tax: the account is in use, so it takes a new code rather than the dialog's change.
+    a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', 1, 101, 1, '2023-03-10', 40, 'T')");
+    a.exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
+           " VALUES ('2', 1, 90001, 101, 1, '01', '2023', 1, '2023-05-31', 40, 0, 0)");
+    a.exec(a.dialect().setGeneratorStatement("THKFISNO", 3000));
+    a.exec(a.dialect().setGeneratorStatement("HARNO", 200000));
+    // Desk A's program starts: its settings name "01" for the building tax.
+    shell::GlobalSettings settings = run_fixture::settingsOf(a);
+    ASSERT_EQ(settings.ETANIM.BN, QStringLiteral("01"));
+
+    QString reason;
+    ASSERT_EQ(definitions::renumberAccount(desks.b(), "01", "71", {}, {}, &reason), definitions::Renumber::Done)
+        << reason.toStdString();
+
+    declarations::DeclarationRun run(a, settings, 1, run_fixture::fixedClock());
+    run.open();
+    ASSERT_FALSE(run.rows().isEmpty());
+    const declarations::RunSaveResult s =
+        declarations::saveDeclarationRun(a, settings, declarations::saveInputOf(run, QDate(2024, 9, 15)), run_fixture::kNow);
+    // Saved under the account as it is now, or refused saying why: never under the code that is gone.
+    if (s.outcome != declarations::RunSaveOutcome::Saved) {
+        EXPECT_FALSE((s.reason.isEmpty() ? s.error : s.reason).isEmpty());
+    }
+    EXPECT_EQ(linesWithoutAccount(desks.b()).join("; ").toStdString(), "");
+    EXPECT_EQ(testing_support::ledgerFindings(desks.b()).join('\n').toStdString(), "");
+}
