@@ -144,12 +144,14 @@ bool waitForStoppedWork(QWidget* window, std::shared_ptr<const db::WorkEnd>* sto
 // Our own: work waits for the rollback of a pass or a save stopped before, and gives up waiting:
 // F5, a year's pass and the run's other commands.
 inline const QString kUndoingProgressText = QStringLiteral("Vazgeçilen önceki işlem geri alınıyor...");
-inline const QString kPreviousUndoingMessage = QStringLiteral(
-    "Vazgeçilen önceki işlem henüz geri alınıyor; beyanlar kaydedilmedi. Biraz sonra tekrar deneyiniz.");
-inline const QString kPassPreviousUndoingMessage = QStringLiteral(
-    "Vazgeçilen önceki işlem henüz geri alınıyor; zerpalar hesaplanmadı. Biraz sonra tekrar deneyiniz.");
-inline const QString kRunPreviousUndoingMessage = QStringLiteral(
-    "Vazgeçilen önceki işlem henüz geri alınıyor; işlem yapılmadı. Biraz sonra tekrar deneyiniz.");
+// The refusal when that wait was given up, with what was not done.
+inline QString previousUndoingMessage(const QString& notDone)
+{
+    return QStringLiteral("Vazgeçilen önceki işlem henüz geri alınıyor; %1. Biraz sonra tekrar deneyiniz.").arg(notDone);
+}
+inline const QString kPreviousUndoingMessage = previousUndoingMessage(QStringLiteral("beyanlar kaydedilmedi"));
+inline const QString kPassPreviousUndoingMessage = previousUndoingMessage(QStringLiteral("zerpalar hesaplanmadı"));
+inline const QString kRunPreviousUndoingMessage = previousUndoingMessage(QStringLiteral("işlem yapılmadı"));
 // Our own: F5 stopped with "Vazgeç".
 inline const QString kSaveCancelledMessage = QStringLiteral("İşlem iptal edildi; beyan ve tahakkuk kaydı yapılmadı.");
 inline const QString kSavingProgressText = QStringLiteral("Beyanlar kaydediliyor...");
