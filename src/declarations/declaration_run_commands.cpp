@@ -192,21 +192,26 @@ RunSaveResult cancelledSave()
 
 } // namespace
 
+bool waitForStoppedWork(QWidget* window, std::shared_ptr<const db::WorkEnd>* stopped)
+{
+    if (!stopped || !*stopped) return true;
+    if (!shell::waitForWorkEnd(window, kUndoingProgressText, **stopped)) return false;
+    stopped->reset();
+    return true;
+}
+
 RunSaveResult saveAside(QWidget* window, const db::ConnectionParams& params, const shell::GlobalSettings& settings,
                         const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks,
-                        std::shared_ptr<const db::WorkEnd>* stoppedSave)
+                        std::shared_ptr<const db::WorkEnd>* stoppedWork)
 {
-    if (stoppedSave && *stoppedSave) {
-        if (!shell::waitForWorkEnd(window, kUndoingProgressText, **stoppedSave)) {
-            RunSaveResult r;
-            r.outcome = RunSaveOutcome::PreviousUndoing;
-            return r;
-        }
-        stoppedSave->reset();
+    if (!waitForStoppedWork(window, stoppedWork)) {
+        RunSaveResult r;
+        r.outcome = RunSaveOutcome::PreviousUndoing;
+        return r;
     }
     bool stoppedPastLastStop = false;
     std::optional<RunSaveResult> result = shell::workAside<RunSaveResult>(
-        window, kSavingProgressText, params, saveWork(settings, input, now, hooks), &stoppedPastLastStop, stoppedSave);
+        window, kSavingProgressText, params, saveWork(settings, input, now, hooks), &stoppedPastLastStop, stoppedWork);
     if (!result) return cancelledSave();
     result->savedPastStop = stoppedPastLastStop && result->outcome == RunSaveOutcome::Saved;
     return *result;
@@ -237,13 +242,20 @@ std::function<PassResult(db::Connection&, const progress::Report&)> passWork(con
 
 } // namespace
 
-std::optional<PassResult> passAside(QWidget* window, const db::ConnectionParams& params, DeclarationRun& run, int year,
-                                     const PassRowHook& afterRow)
+PassAsideResult passAside(QWidget* window, const db::ConnectionParams& params, DeclarationRun& run, int year,
+                          const PassRowHook& afterRow, std::shared_ptr<const db::WorkEnd>* stoppedWork)
 {
-    std::optional<PassResult> result =
-        shell::workAside<PassResult>(window, kPassProgressText, params, passWork(run, year, afterRow));
-    if (result) run.adoptPass(*result);
-    return result;
+    PassAsideResult out;
+    if (!waitForStoppedWork(window, stoppedWork)) {
+        out.outcome = PassOutcome::PreviousUndoing;
+        return out;
+    }
+    out.pass = shell::workAside<PassResult>(window, kPassProgressText, params, passWork(run, year, afterRow), nullptr,
+                                            stoppedWork);
+    if (!out.pass) return out;
+    run.adoptPass(*out.pass);
+    out.outcome = PassOutcome::Passed;
+    return out;
 }
 
 std::optional<PassResult> passOnWorker(const db::ConnectionParams& params, DeclarationRun& run, int year,

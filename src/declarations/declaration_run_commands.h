@@ -89,15 +89,14 @@ F5Result runF5(DeclarationRun& run, const QString& voucherDateText, const RunSav
 // nothing is written (RunSaveOutcome::Cancelled). "Vazgeç" after it waits for the commit under
 // way: the save is done (savedPastStop, which F5 says).
 //
-// A save stopped so leaves its unit rolling back on its connection for a while after the window
-// went on; a save begun meanwhile would meet its rows (the same scratch rows, the same properties)
-// and the database would refuse it. So the window keeps what is left of its stopped save in
-// `stoppedSave`, and the next F5 first waits for it with the progress window
-// (kUndoingProgressText); its "Vazgeç" ends the wait and the save is not begun
-// (RunSaveOutcome::PreviousUndoing, said as kPreviousUndoingMessage).
+// A save stopped so leaves its unit rolling back on its own connection for a while after the window
+// went on (waitForStoppedWork): the window keeps what is left of it in `stoppedWork`, and the next
+// F5, after its question, first waits for it; given up, the save is not begun
+// (RunSaveOutcome::PreviousUndoing, said as kPreviousUndoingMessage). A save stopped now is left
+// there in its turn.
 RunSaveResult saveAside(QWidget* window, const db::ConnectionParams& params, const shell::GlobalSettings& settings,
                         const RunSaveInput& input, const QDateTime& now, const RunSaveHooks& hooks = {},
-                        std::shared_ptr<const db::WorkEnd>* stoppedSave = nullptr);
+                        std::shared_ptr<const db::WorkEnd>* stoppedWork = nullptr);
 // The same save without a window (the benchmark): `report` asked here a few times a second with
 // how many rows of how many are done; false stops it as "Vazgeç" does.
 RunSaveResult saveOnWorker(const db::ConnectionParams& params, const shell::GlobalSettings& settings,
@@ -107,26 +106,53 @@ RunSaveResult saveOnWorker(const db::ConnectionParams& params, const shell::Glob
 // year prepared and valued on a thread and a connection of its own, opened with `params` (the
 // window's connection's), in one unit there (DeclarationRun::passElsewhere), while the progress
 // window ("Zerpalar hesaplanıyor...", how many properties of how many, "Vazgeç") keeps the window
-// answering; the window's connection is not touched meanwhile. Nothing when "Vazgeç" stopped it:
-// the window answers at once, nothing was written and the run is as it was. Otherwise the run
-// has taken the result (adoptPass) and the rows to show come back. A failure is raised here, with
-// the run as it was.
+// answering; the window's connection is not touched meanwhile. Stopped by "Vazgeç": the window
+// answers at once, nothing was written and the run is as it was (PassOutcome::Stopped). Otherwise
+// the run has taken the result (adoptPass) and the rows to show come back. A failure is raised
+// here, with the run as it was.
+// A pass stopped so rolls back its unit (the run's scratch rows it had emptied and refilled) on its
+// own connection after the window went on, as a stopped save does: with `stoppedWork` given, the
+// pass first waits for what is left of work stopped before (waitForStoppedWork; given up, it is
+// not begun: PassOutcome::PreviousUndoing, said as kPassPreviousUndoingMessage), and a pass stopped
+// now is left there in its turn.
 // `afterRow`, when given, is called on the pass's thread after each property it has valued, with
 // how many are done (for tests that hold the pass half way).
 using PassRowHook = std::function<void(int done)>;
-std::optional<PassResult> passAside(QWidget* window, const db::ConnectionParams& params, DeclarationRun& run, int year,
-                                     const PassRowHook& afterRow = {});
+enum class PassOutcome { Passed, Stopped, PreviousUndoing };
+struct PassAsideResult {
+    PassOutcome outcome = PassOutcome::Stopped;
+    std::optional<PassResult> pass;   // when Passed
+};
+PassAsideResult passAside(QWidget* window, const db::ConnectionParams& params, DeclarationRun& run, int year,
+                          const PassRowHook& afterRow = {}, std::shared_ptr<const db::WorkEnd>* stoppedWork = nullptr);
 // The same pass without a window (the chains, the benchmark): on a thread and a connection of
 // its own, `report` asked here a few times a second with how many properties of how many are
 // done; false stops it with nothing written and the run as it was (nothing comes back).
 std::optional<PassResult> passOnWorker(const db::ConnectionParams& params, DeclarationRun& run, int year,
                                        const progress::Report& report = {});
 
+// The run window's pass and save stopped with "Vazgeç" leave their unit rolling back on their own
+// connection for a while, holding the run's scratch rows (and a save the holder's properties):
+// work begun on them meanwhile would wait for those rows on the window's thread or be refused by
+// the database. So the window keeps what is left of its last stopped work in `stopped`, and every
+// command that works on the run first comes here: true at once when there is none or it has
+// ended; otherwise the progress window (kUndoingProgressText, "Vazgeç") while it is not over, true
+// once it has ended, false when "Vazgeç" ended the wait first (the command then is not begun and
+// says why).
+bool waitForStoppedWork(QWidget* window, std::shared_ptr<const db::WorkEnd>* stopped);
+
+// Our own: work waits for the rollback of a pass or a save stopped before, and gives up waiting:
+// F5, a year's pass and the run's other commands.
+inline const QString kUndoingProgressText = QStringLiteral("Vazgeçilen önceki işlem geri alınıyor...");
+// The refusal when that wait was given up, with what was not done.
+inline QString previousUndoingMessage(const QString& notDone)
+{
+    return QStringLiteral("Vazgeçilen önceki işlem henüz geri alınıyor; %1. Biraz sonra tekrar deneyiniz.").arg(notDone);
+}
+inline const QString kPreviousUndoingMessage = previousUndoingMessage(QStringLiteral("beyanlar kaydedilmedi"));
+inline const QString kPassPreviousUndoingMessage = previousUndoingMessage(QStringLiteral("zerpalar hesaplanmadı"));
+inline const QString kRunPreviousUndoingMessage = previousUndoingMessage(QStringLiteral("işlem yapılmadı"));
 // Our own: F5 stopped with "Vazgeç".
-// Our own: F5 waits for the rollback of a save stopped before, and gives up waiting.
-inline const QString kUndoingProgressText = QStringLiteral("Önceki kayıt geri alınıyor...");
-inline const QString kPreviousUndoingMessage =
-    QStringLiteral("Vazgeçilen önceki kayıt henüz geri alınıyor; beyanlar kaydedilmedi. Biraz sonra tekrar deneyiniz.");
 inline const QString kSaveCancelledMessage = QStringLiteral("İşlem iptal edildi; beyan ve tahakkuk kaydı yapılmadı.");
 inline const QString kSavingProgressText = QStringLiteral("Beyanlar kaydediliyor...");
 // Our own: "Vazgeç" came when the save was already being committed.

@@ -275,13 +275,13 @@ void TFRMBEYANHES1::connectPropertyGrid()
             [this](const QPoint& at) { PopupMenu3->popup(DBGrid1->viewport()->mapToGlobal(at)); });
     connect(mnVergiHesapla, &QAction::triggered, this, [this] { guarded([this] { valueCurrentRow(); }); });
     connect(mnSec, &QAction::triggered, this, [this] {
-        guarded([this] {
+        onRun([this] {
             selectAllRows(*run_, true);
             fillAll();
         });
     });
     connect(mnKaldir, &QAction::triggered, this, [this] {
-        guarded([this] {
+        onRun([this] {
             selectAllRows(*run_, false);
             fillAll();
         });
@@ -290,7 +290,7 @@ void TFRMBEYANHES1::connectPropertyGrid()
         if (column == kTickColumn) toggleGridRow(row);
     });
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (!filling_ && column == kDeclaredColumn) guarded([this, row, column] { declaredValueEdited(row, column); });
+        if (!filling_ && column == kDeclaredColumn) onRun([this, row, column] { declaredValueEdited(row, column); });
     });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { showCurrentRow(); });
 }
@@ -312,7 +312,7 @@ void TFRMBEYANHES1::connectVoucherChoices()
         if (!filling_ && run_) run_->setAccrue(on);
     });
     connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
-        if (!filling_ && run_) guarded([this, on] {
+        if (!filling_ && run_) onRun([this, on] {
             run_->setContribution(on);
             fillAccrualGrid();
             fillLines();
@@ -325,7 +325,7 @@ void TFRMBEYANHES1::connectVoucherChoices()
         if (!filling_ && run_) run_->setBulkContribution(on);
     });
     connect(CheckBox5, &QCheckBox::toggled, this, [this](bool on) {
-        if (!filling_ && run_) guarded([this, on] {
+        if (!filling_ && run_) onRun([this, on] {
             run_->setFieldRelief(on);
             fillAccrualGrid();
             fillLines();
@@ -343,9 +343,9 @@ void TFRMBEYANHES1::connectExtraLines()
                 EDTUTAR->setText(typedAmountText(*amount));
         });
     });
-    connect(BTNEKLE, &QPushButton::clicked, this, [this] { guarded([this] { addLine(); }); });
-    connect(BTNDEG, &QPushButton::clicked, this, [this] { guarded([this] { changeLine(); }); });
-    connect(BTNSIL, &QPushButton::clicked, this, [this] { guarded([this] { deleteLine(); }); });
+    connect(BTNEKLE, &QPushButton::clicked, this, [this] { onRun([this] { addLine(); }); });
+    connect(BTNDEG, &QPushButton::clicked, this, [this] { onRun([this] { changeLine(); }); });
+    connect(BTNSIL, &QPushButton::clicked, this, [this] { onRun([this] { deleteLine(); }); });
 }
 
 TFRMBEYANHES1::~TFRMBEYANHES1() = default;
@@ -358,6 +358,31 @@ void TFRMBEYANHES1::guarded(const std::function<void()>& handler)
         return;
     }
     shell::runGuarded(handler, dm_.hasMainConnection() ? &dm_.main() : nullptr);
+}
+
+bool TFRMBEYANHES1::stoppedWorkEnded(const QString& refusal)
+{
+    bool ended = false;
+    {
+        // The wait keeps the window's events going: a command reaching it meanwhile acts after it.
+        workingAside_ = true;
+        const auto waited = qScopeGuard([this] { workingAside_ = false; });
+        ended = waitForStoppedWork(this, &stoppedWork_);
+    }
+    if (!ended) shell::showWarning(refusal);
+    return ended;
+}
+
+void TFRMBEYANHES1::onRun(const std::function<void()>& handler)
+{
+    guarded([this, handler] {
+        if (stoppedWorkEnded(kRunPreviousUndoingMessage)) {
+            handler();
+            return;
+        }
+        // Not run: the boxes and the grid show the run as it stands again.
+        if (run_) fillAll();
+    });
 }
 
 void TFRMBEYANHES1::showEvent(QShowEvent* event)
@@ -402,11 +427,11 @@ void TFRMBEYANHES1::FormActivate()
 
 bool TFRMBEYANHES1::passYear(int year, bool sayDueDates)
 {
-    std::optional<PassResult> pass;
+    PassAsideResult aside;
     try {
         workingAside_ = true;
         const auto passed = qScopeGuard([this] { workingAside_ = false; });
-        pass = passAside(this, dm_.main().params(), *run_, year, passAfterRow);
+        aside = passAside(this, dm_.main().params(), *run_, year, passAfterRow, &stoppedWork_);
     } catch (const std::exception& e) {
         // The pass's unit rolled back on its own connection: the run and the screen are as they
         // were.
@@ -415,10 +440,16 @@ bool TFRMBEYANHES1::passYear(int year, bool sayDueDates)
         fillAccrualGrid();
         return false;
     }
+    if (aside.outcome == PassOutcome::PreviousUndoing) {
+        // Not begun: the run and the screen are as they were.
+        shell::showWarning(kPassPreviousUndoingMessage);
+        return false;
+    }
+    const std::optional<PassResult>& pass = aside.pass;
     if (!pass) {
         // Stopped: nothing was written and the run is as it was, so is the screen; only what it
-        // holds in memory is shown again (the reading aside may still be ending on its own
-        // connection).
+        // holds in memory is shown again (the pass may still be rolling back on its own
+        // connection: stoppedWork_ keeps it for the next command).
         shell::showInformation(kPassCancelledMessage);
         fillYearControls();
         fillAccrualGrid();
@@ -542,7 +573,7 @@ void TFRMBEYANHES1::toggleGridRow(int row)
 {
     if (!run_ || row < 0 || row >= DBGrid1->rowCount()) return;
     const qint64 EMHARNO = DBGrid1->item(row, 0)->data(Qt::UserRole).toLongLong();
-    guarded([this, EMHARNO] {
+    onRun([this, EMHARNO] {
         if (toggleRow(*run_, EMHARNO) == ToggleOutcome::Refused) return;
         fillPropertyGrid();
         fillAccrualGrid();
@@ -675,7 +706,7 @@ void TFRMBEYANHES1::save()
     const SaveRunner aside = [this](const RunSaveInput& input, const RunSaveHooks& hooks) {
         workingAside_ = true;
         const auto saved = qScopeGuard([this] { workingAside_ = false; });
-        return saveAside(this, dm_.main().params(), settings_, input, run_->now(), hooks, &stoppedSave_);
+        return saveAside(this, dm_.main().params(), settings_, input, run_->now(), hooks, &stoppedWork_);
     };
     const F5Result result = runF5(*run_, METAR->text(), saveHooks, aside);
     if (result.outcome == F5Outcome::Saved) {
@@ -690,6 +721,8 @@ void TFRMBEYANHES1::save()
 void TFRMBEYANHES1::cancel()
 {
     if (afterWorkAside(&TFRMBEYANHES1::cancel)) return;
+    // The close deletes the run's scratch rows, which a stopped pass or save may still hold.
+    if (run_ && !stoppedWorkEnded(kRunPreviousUndoingMessage)) return;
     endRun();
     closeFromButton(false);
 }

@@ -81,7 +81,8 @@ public:
     static constexpr int kDeclaredColumn = 5;
 
     // Moves the run to a tax year (the year dialog and the year button end here): the year is
-    // prepared and valued aside (passAside); a stop or a failure leaves the run at its year.
+    // prepared and valued aside (passAside), after a pass or save stopped before has ended; a stop,
+    // a wait given up or a failure leaves the run at its year.
     void prepareYear(int year);
     // The tick of a grid row, as a click on its "Hes" cell.
     void toggleGridRow(int row);
@@ -123,14 +124,19 @@ private:
     bool afterWorkAside(void (TFRMBEYANHES1::*command)());
     void endRun();
     void guarded(const std::function<void()>& handler);
+    // A command that works on the run's rows: guarded, once what is left of work stopped before
+    // has ended (waitForStoppedWork); given up, the command is not run and the window says why.
+    void onRun(const std::function<void()>& handler);
+    bool stoppedWorkEnded(const QString& refusal);
 
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     std::unique_ptr<DeclarationRun> run_;
     bool filling_ = false;
     bool workingAside_ = false;   // a pass (passYear) or the save (F5) runs aside
-    // What is left of a save stopped with "Vazgeç" while its unit rolls back: the next F5 waits for it.
-    std::shared_ptr<const db::WorkEnd> stoppedSave_;
+    // What is left of a pass or a save stopped with "Vazgeç" while its unit rolls back: every command
+    // on the run waits for it first (waitForStoppedWork).
+    std::shared_ptr<const db::WorkEnd> stoppedWork_;
 };
 
 // The window's caption and its own messages.

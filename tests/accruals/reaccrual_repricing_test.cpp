@@ -9,6 +9,7 @@
 #include "declarations/declaration_repricing.h"
 #include "declarations/declaration_row_edit.h"
 #include "declarations/declaration_save_fixture.h"
+#include "support/voucher_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +31,6 @@ QList<KvLine> contributionLines(db::Connection& c, qint64 THKFISNO)
     q.bind("T", THKFISNO).exec();
     while (q.next()) lines.append({q.value(0).toLongLong(), Money::fromVariant(q.value(1))});
     return lines;
-}
-
-QStringList voucherLines(db::Connection& c, qint64 THKFISNO)
-{
-    QStringList out;
-    auto q = c.prepare("SELECT HARNO, YHKOD, ILGNO, TUTAR, KDV FROM THKTHS WHERE TUR='2' AND THKFISNO=:T ORDER BY HARNO");
-    q.bind("T", THKFISNO).exec();
-    while (q.next())
-        out << QStringLiteral("%1 %2 %3 %4 %5")
-                   .arg(q.value(0).toLongLong())
-                   .arg(q.value(1).toString())
-                   .arg(q.value(2).toLongLong())
-                   .arg(Money::fromVariant(q.value(3)).toPlain(2), Money::fromVariant(q.value(4)).toPlain(2));
-    return out;
 }
 
 } // namespace
@@ -128,7 +115,7 @@ TEST(ReaccrualRepricing, AVoucherAccruedAgainIsRepricedByItsOwnLayout)
         const Money before = row.THKTUT;
         row.ORAN = m("3");
         row.THKTUT = row.VERMAT.perMilleHalfEven(m("3")).roundedToCentsHalfEven();
-        const QStringList linesBefore = voucherLines(*t.c, again.THKFISNO);
+        const QStringList linesBefore = testing_support::accrualVoucherLines(*t.c, again.THKFISNO);
 
         const RowSaveResult edit = saveDeclarationRowEdit(*t.c, t.settings, row, before, true, run_fixture::kNow);
 
@@ -136,7 +123,7 @@ TEST(ReaccrualRepricing, AVoucherAccruedAgainIsRepricedByItsOwnLayout)
             EXPECT_EQ(edit.outcome, RowSaveOutcome::RepricingRefused) << edit.error.toStdString();
             EXPECT_TRUE(edit.message.startsWith(repricingFrozenMessage(RepricingFrozen::WholeVoucherLines)))
                 << edit.message.toStdString();
-            EXPECT_EQ(voucherLines(*t.c, again.THKFISNO), linesBefore);
+            EXPECT_EQ(testing_support::accrualVoucherLines(*t.c, again.THKFISNO), linesBefore);
             continue;
         }
         ASSERT_EQ(edit.outcome, RowSaveOutcome::Saved) << edit.message.toStdString() << edit.error.toStdString();
@@ -200,10 +187,10 @@ TEST(ReaccrualRepricing, AVoucherWithLinesWrittenOffIsNotRepriced)
         const Money before = row.THKTUT;
         row.ORAN = m("3");
         row.THKTUT = row.VERMAT.perMilleHalfEven(m("3")).roundedToCentsHalfEven();
-        const QStringList linesBefore = voucherLines(*t.c, saved.THKFISNO);
+        const QStringList linesBefore = testing_support::accrualVoucherLines(*t.c, saved.THKFISNO);
         const RowSaveResult edit = saveDeclarationRowEdit(*t.c, t.settings, row, before, true, run_fixture::kNow);
         EXPECT_EQ(edit.outcome, RowSaveOutcome::RepricingRefused) << edit.error.toStdString();
         EXPECT_TRUE(edit.message.startsWith(repricingFrozenMessage(RepricingFrozen::Reduced))) << edit.message.toStdString();
-        EXPECT_EQ(voucherLines(*t.c, saved.THKFISNO), linesBefore);
+        EXPECT_EQ(testing_support::accrualVoucherLines(*t.c, saved.THKFISNO), linesBefore);
     }
 }

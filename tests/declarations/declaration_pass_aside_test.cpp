@@ -6,29 +6,13 @@
 // writes nothing (scratch tables, declarations and vouchers as they were), leaves the run and the
 // window as they were and answers at once.
 
-#include "declaration_save_fixture.h"
 #include "run_aside_fixture.h"
 
 #include "declarations/declaration_run_commands.h"
-#include "declarations/tfrmbeyanhes1.h"
-#include "platform/db/connection.h"
-#include "platform/db/failures.h"
-#include "platform/progress/progress_window.h"
-#include "shell/scripted_messages.h"
-#include "shell/undm.h"
-#include "support/qt_app.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlRecord>
-#include <QTableWidget>
-#include <QThread>
-
-#include <gtest/gtest.h>
-
-#include <atomic>
 
 using namespace declarations;
 
@@ -43,54 +27,10 @@ struct Look {
     qint64 total = 0;
 };
 
-class PassAside : public ::testing::Test {
+class PassAside : public ::testing::Test, protected RunWindow {
 protected:
-    void SetUp() override
-    {
-        testing_support::ensureQApplication();
-        dm.adoptMainConnection(testing_support::openFreshDatabase());
-        save_fixture::addSaveReferenceRows(dm.main());
-        addHolder(dm.main());
-        settings = run_fixture::settingsOf(dm.main());
-        w = std::make_unique<TFRMBEYANHES1>(dm, settings);
-        w->clock = run_fixture::fixedClock();
-        w->InputTaxpayerNo = 1;
-    }
-    void TearDown() override
-    {
-        if (w && w->isVisible()) w->BitBtn5->click();
-        w.reset();
-    }
-
-    // The window opened, its pass let run to its end.
-    void open()
-    {
-        progress::ScriptedProgress goOn([](const QString&, qint64, qint64) { return true; });
-        w->show();
-        ASSERT_NE(w->run(), nullptr);
-        ASSERT_EQ(w->run()->taxYear(), 2024);
-    }
-
-    // The same pass run in-line on the window's connection, by a run of its own.
-    struct InLine {
-        QList<RunPropertyRow> rows;
-        AccrualGrid grid;
-        AllYearsChoice choice = AllYearsChoice::Hidden;
-    };
-    InLine inLine(int year)
-    {
-        DeclarationRun run(dm.main(), settings, 1, run_fixture::fixedClock());
-        run.open();
-        if (year != run.taxYear()) run.prepareYear(year);
-        InLine out{run.rows(), run.grid(), run.allYearsChoice()};
-        run.close();
-        return out;
-    }
-
-    shell::TDM dm;
-    shell::GlobalSettings settings;
-    std::unique_ptr<TFRMBEYANHES1> w;
-    shell::ScriptedMessages messages;
+    void SetUp() override { ASSERT_TRUE(begin(Where::FreshDatabase, {})); }
+    void TearDown() override { end(); }
 };
 
 // The opening and the general declaration year's pass run aside with their progress, and come to
@@ -159,29 +99,23 @@ TEST_F(PassAside, TheOpeningAndTheGeneralYearComeToTheRowsOfTheInLinePass)
 // year can be moved to again and comes out whole.
 TEST_F(PassAside, AStopInTheMiddleWritesNothingAndLeavesTheRunAsItWas)
 {
-    open();
+    showWindow();
     const QStringList before = everyRow(dm.main());
     const QStringList shownBefore = shownRows(w->DBGrid1);
     const AccrualGrid gridBefore = w->run()->grid();
     const int attachments = attachmentsBesidesMine(dm.main());
 
-    // The pass is held after its first property until the window has stopped it (or, whatever
-    // the window does, half a minute), so the stop comes half way on a machine of any speed.
-    struct Held {
-        std::atomic<bool> halfWay{false};
-        std::atomic<bool> letGo{false};
-    };
-    const auto held = std::make_shared<Held>();
+    // The pass is held after its first property until the window has stopped it, so the stop
+    // comes half way on a machine of any speed.
+    const std::shared_ptr<Hold> held = newHold();
     w->passAfterRow = [held](int done) {
-        if (done != 1) return;
-        held->halfWay = true;
-        for (int i = 0; i < 3000 && !held->letGo.load(); ++i) QThread::msleep(10);
+        if (done == 1) held->here();
     };
     QElapsedTimer clock;
     qint64 stoppedAt = -1;
     {
         progress::ScriptedProgress stop([&](const QString&, qint64, qint64) {
-            if (!held->halfWay.load()) return true;
+            if (!held->reached.load()) return true;
             if (stoppedAt < 0) stoppedAt = clock.elapsed();
             return false;
         });
@@ -219,7 +153,7 @@ TEST_F(PassAside, AStopInTheMiddleWritesNothingAndLeavesTheRunAsItWas)
 // the lock wait) is a Turkish message and never a pass: the run stays as it was.
 TEST_F(PassAside, AStopWhileThePassWaitsAnswersAtOnceAndAFailureIsSaid)
 {
-    open();
+    showWindow();
     const qint64 scratch = w->run()->runScratchNo();
     const QStringList before = everyRow(dm.main());
     const QStringList shownBefore = shownRows(w->DBGrid1);

@@ -8,72 +8,29 @@
 // program acts once the save has ended. On a fresh database and on the loopback server, each with
 // a second desk; each ends with the ledger check.
 
-#include "declaration_save_fixture.h"
 #include "run_aside_fixture.h"
 
 #include "declarations/declaration_run_commands.h"
-#include "declarations/tfrmbeyanhes1.h"
-#include "platform/db/connection.h"
-#include "platform/db/failures.h"
-#include "platform/progress/progress_window.h"
-#include "shell/scripted_messages.h"
-#include "shell/undm.h"
 #include "support/ledger_findings.h"
-#include "support/qt_app.h"
-#include "support/two_desks.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QThread>
-
-#include <gtest/gtest.h>
-
-#include <atomic>
 
 using namespace declarations;
 using namespace run_aside;
 
 namespace {
 
-enum class Where { FreshDatabase, LoopbackServer };
+constexpr int kRows = kOpeningRows;   // the opening's rows, every one selected
 
-std::string whereName(const ::testing::TestParamInfo<Where>& info)
-{
-    return info.param == Where::FreshDatabase ? "FreshDatabase" : "LoopbackServer";
-}
-
-constexpr int kRows = kBuildings + kPlots;   // the opening's rows, every one selected
-
-class SaveAside : public ::testing::TestWithParam<Where> {
+class SaveAside : public ::testing::TestWithParam<Where>, protected RunWindow {
 protected:
     void SetUp() override
     {
-        testing_support::ensureQApplication();
-        lockWait = db::lockTimeoutSeconds();
-        if (GetParam() == Where::LoopbackServer) {
-            if (!desks.open(QStringLiteral("save-aside"))) GTEST_SKIP() << "no test server (run through ./dev test)";
-            dm.adoptMainConnection(desks.handOverA());
-        } else {
-            dm.adoptMainConnection(testing_support::openFreshDatabase());
+        if (!begin(GetParam(), QStringLiteral("save-aside"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+        if (GetParam() == Where::FreshDatabase) {
             ownDesk = std::make_unique<db::Connection>(dm.main().params());
             ownDesk->open();
         }
-        save_fixture::addSaveReferenceRows(dm.main());
-        addHolder(dm.main());
-        settings = run_fixture::settingsOf(dm.main());
-        w = std::make_unique<TFRMBEYANHES1>(dm, settings);
-        w->clock = run_fixture::fixedClock();
-        w->InputTaxpayerNo = 1;
-        {
-            progress::ScriptedProgress goOn([](const QString&, qint64, qint64) { return true; });
-            w->show();
-        }
-        ASSERT_NE(w->run(), nullptr);
-        ASSERT_EQ(w->run()->taxYear(), 2024);
-        ASSERT_EQ(w->run()->rows().size(), kRows);
+        showWindow();
+        if (HasFatalFailure()) return;
         scratch = w->run()->runScratchNo();
         lines = w->run()->lineScratchNo();
         // An extra line, so that the scratch lines are there to be kept or deleted.
@@ -81,22 +38,24 @@ protected:
     }
     void TearDown() override
     {
-        db::setLockTimeoutSeconds(lockWait);
-        if (w && w->isVisible()) w->BitBtn5->click();
-        w.reset();
+        end();
         if (ownDesk) ownDesk->close();
     }
 
     // The second desk: another connection to the same database.
     db::Connection& otherDesk() { return ownDesk ? *ownDesk : desks.b(); }
 
-    void pressF5()
+    // The save held at its second row until the window has stopped it (let go then), so the stop
+    // comes in the middle of the rows on a machine of any speed.
+    std::shared_ptr<Hold> holdTheSaveAtItsSecondRow()
     {
-        messages.answer(true);
-        QKeyEvent event(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-        QApplication::sendEvent(w.get(), &event);
+        const std::shared_ptr<Hold> held = newHold();
+        w->saveHooks.beforeRow = [held](int row) {
+            if (row == 1) held->here();
+        };
+        return held;
     }
-    int count(const char* sql) { return dm.main().scalar(QString::fromLatin1(sql)).toInt(); }
+
     void expectTheLedgerHolds()
     {
         EXPECT_EQ(save_fixture::ledgerProblems(dm.main()), QStringList());
@@ -114,15 +73,9 @@ protected:
         expectTheLedgerHolds();
     }
 
-    testing_support::TwoDesks desks;   // before the data module, which closes desk A's connection
-    shell::TDM dm;
     std::unique_ptr<db::Connection> ownDesk;
-    shell::GlobalSettings settings;
-    std::unique_ptr<TFRMBEYANHES1> w;
-    shell::ScriptedMessages messages;
     qint64 scratch = 0;
     qint64 lines = 0;
-    int lockWait = 0;   // as it was before the desks
 };
 
 // "Vazgeç" in the middle of the rows and while the save waits for a property the other desk
@@ -148,6 +101,7 @@ TEST_P(SaveAside, AStopBeforeTheLastStopAnswersAtOnceAndWritesNothing)
             held = std::make_unique<db::Transaction>(otherDesk());
             otherDesk().exec("UPDATE ZERPA SET DUZ=DUZ WHERE EMTUR='1' AND EMHARNO=1");
         }
+        const std::shared_ptr<Hold> atSecondRow = k.holdAProperty ? nullptr : holdTheSaveAtItsSecondRow();
 
         QElapsedTimer clock;
         qint64 stoppedAt = -1;
@@ -155,11 +109,11 @@ TEST_P(SaveAside, AStopBeforeTheLastStopAnswersAtOnceAndWritesNothing)
         qint64 mostTotal = 0;
         QStringList texts;
         {
-            progress::ScriptedProgress stop([&](const QString& text, qint64 done, qint64 total) {
+            progress::ScriptedProgress stop([&](const QString& text, qint64, qint64 total) {
                 if (firstLookAt < 0) firstLookAt = clock.elapsed();
                 texts << text;
                 mostTotal = std::max(mostTotal, total);
-                const bool stopNow = k.holdAProperty ? clock.elapsed() >= 300 : (done >= 1 && done < total);
+                const bool stopNow = k.holdAProperty ? clock.elapsed() >= 300 : atSecondRow->reached.load();
                 if (!stopNow) return true;
                 if (stoppedAt < 0) stoppedAt = clock.elapsed();
                 return false;
@@ -168,6 +122,8 @@ TEST_P(SaveAside, AStopBeforeTheLastStopAnswersAtOnceAndWritesNothing)
             pressF5();
         }
         const qint64 answeredAt = clock.elapsed();
+        if (atSecondRow) atSecondRow->letGo = true;
+        w->saveHooks.beforeRow = {};
         db::setLockTimeoutSeconds(wait);
         ASSERT_GE(stoppedAt, 0) << "the save was never seen under way";
         // Against the 10 s a window waiting for the lock would take, with room for a loaded machine
@@ -230,10 +186,11 @@ TEST_P(SaveAside, AStopPastTheLastStopWaitsForTheCommitAndSaysSo)
 TEST_P(SaveAside, TheWindowIsNotClosedUnderItsSave)
 {
     const int attachments = attachmentsBesidesMine(dm.main());
+    const std::shared_ptr<Hold> atSecondRow = holdTheSaveAtItsSecondRow();
     QStringList underTheSave;
     {
-        progress::ScriptedProgress stop([&](const QString&, qint64 done, qint64) {
-            if (done < 1) return true;
+        progress::ScriptedProgress stop([&](const QString&, qint64, qint64) {
+            if (!atSecondRow->reached.load()) return true;
             if (!underTheSave.isEmpty()) return false;
             const auto look = [&](const char* what) {
                 underTheSave << QStringLiteral("%1: %2, %3")
@@ -254,6 +211,7 @@ TEST_P(SaveAside, TheWindowIsNotClosedUnderItsSave)
         });
         pressF5();
     }
+    atSecondRow->letGo = true;
     EXPECT_EQ(underTheSave, (QStringList{"Esc: open, run", "close: open, run", "F6 key: open, run",
                                          "F6 made by the program: open, run"}));
     EXPECT_EQ(messages.texts(), (QStringList{kConfirmSaveMessage, kSaveCancelledMessage}));

@@ -1,18 +1,36 @@
 #pragma once
 
 // What the tests of the run window's long work aside (its valuation pass and its F5 save) share:
-// a holder of many buildings declared across several years, and the rows the work may write.
+// a holder of many buildings declared across several years, the rows the work may write, a hold
+// of the work on its thread, and the run window over the holder on a fresh database or on the
+// loopback server.
 
 #include "declaration_save_fixture.h"
 
+#include "declarations/tfrmbeyanhes1.h"
 #include "platform/db/connection.h"
+#include "platform/db/failures.h"
+#include "platform/progress/progress_window.h"
+#include "shell/scripted_messages.h"
+#include "shell/undm.h"
 #include "support/attachments.h"
+#include "support/qt_app.h"
+#include "support/two_desks.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTableWidget>
 #include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
 
 namespace run_aside {
 
@@ -74,5 +92,112 @@ inline QStringList shownRows(const QTableWidget* grid)
     }
     return rows;
 }
+
+// Work aside held on its own thread at one point until the test lets it go (or, whatever the
+// window does, half a minute): a stop comes there on a machine of any speed, and a stopped work's
+// unit stands there as long as the test wants.
+struct Hold {
+    std::atomic<bool> reached{false};
+    std::atomic<bool> letGo{false};
+    // Called on the work's thread where it is to be held.
+    void here()
+    {
+        reached = true;
+        for (int i = 0; i < 3000 && !letGo.load(); ++i) QThread::msleep(10);
+    }
+};
+
+enum class Where { FreshDatabase, LoopbackServer };
+
+inline std::string whereName(const ::testing::TestParamInfo<Where>& info)
+{
+    return info.param == Where::FreshDatabase ? "FreshDatabase" : "LoopbackServer";
+}
+
+inline constexpr int kOpeningRows = kBuildings + kPlots;   // the opening's rows (2024), every one selected
+
+// The run window over the holder (taxpayer 1, the fixed clock), on a fresh database or as desk A of
+// two on the loopback server. A fixture calls begin in its SetUp and end in its TearDown.
+class RunWindow {
+protected:
+    // The database with the save's town and the holder, and the window made (not shown); false
+    // when there is no test server for the loopback case (the fixture then skips).
+    bool begin(Where where, const QString& deskName)
+    {
+        testing_support::ensureQApplication();
+        lockWait = db::lockTimeoutSeconds();
+        if (where == Where::LoopbackServer) {
+            if (!desks.open(deskName)) return false;
+            dm.adoptMainConnection(desks.handOverA());
+        } else {
+            dm.adoptMainConnection(testing_support::openFreshDatabase());
+        }
+        save_fixture::addSaveReferenceRows(dm.main());
+        addHolder(dm.main());
+        settings = run_fixture::settingsOf(dm.main());
+        w = std::make_unique<declarations::TFRMBEYANHES1>(dm, settings);
+        w->clock = run_fixture::fixedClock();
+        w->InputTaxpayerNo = 1;
+        return true;
+    }
+    // The window shown, its opening's pass let run to its end: the working year with every row.
+    void showWindow()
+    {
+        {
+            progress::ScriptedProgress goOn([](const QString&, qint64, qint64) { return true; });
+            w->show();
+        }
+        ASSERT_NE(w->run(), nullptr);
+        ASSERT_EQ(w->run()->taxYear(), 2024);
+        ASSERT_EQ(w->run()->rows().size(), kOpeningRows);
+    }
+    // Held work let go, the lock time-out as it was, the window closed with F6.
+    void end()
+    {
+        for (const std::shared_ptr<Hold>& h : holds)
+            if (h) h->letGo = true;
+        db::setLockTimeoutSeconds(lockWait);
+        if (w && w->isVisible()) w->BitBtn5->click();
+        w.reset();
+    }
+    // A hold that end() lets go whatever the test did.
+    std::shared_ptr<Hold> newHold()
+    {
+        holds.push_back(std::make_shared<Hold>());
+        return holds.back();
+    }
+
+    void pressF5()
+    {
+        messages.answer(true);
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &event);
+    }
+    int count(const char* sql) { return dm.main().scalar(QString::fromLatin1(sql)).toInt(); }
+
+    // The pass of `year` run in-line on the window's connection, by a run of its own.
+    struct InLine {
+        QList<declarations::RunPropertyRow> rows;
+        declarations::AccrualGrid grid;
+        declarations::AllYearsChoice choice = declarations::AllYearsChoice::Hidden;
+    };
+    InLine inLine(int year)
+    {
+        declarations::DeclarationRun run(dm.main(), settings, 1, run_fixture::fixedClock());
+        run.open();
+        if (year != run.taxYear()) run.prepareYear(year);
+        InLine out{run.rows(), run.grid(), run.allYearsChoice()};
+        run.close();
+        return out;
+    }
+
+    testing_support::TwoDesks desks;   // before the data module, which closes desk A's connection
+    shell::TDM dm;
+    shell::GlobalSettings settings;
+    std::unique_ptr<declarations::TFRMBEYANHES1> w;
+    shell::ScriptedMessages messages;
+    std::vector<std::shared_ptr<Hold>> holds;
+    int lockWait = 0;   // as it was before the desks
+};
 
 } // namespace run_aside

@@ -15,6 +15,7 @@
 #include "declarations/property_tax.h"
 #include "declarations/stored_figure.h"
 #include "platform/db/connection.h"
+#include "support/voucher_lines.h"
 #include "year/year_checks.h"
 
 #include <map>
@@ -198,20 +199,6 @@ QString reaccrueVoucher(DeclarationWorld& w, Draw& d)
     return what + QStringLiteral(": voucher %1").arg(r.THKFISNO);
 }
 
-QStringList linesOf(DeclarationWorld& w, qint64 THKFISNO)
-{
-    QStringList out;
-    auto q = w.c->prepare("SELECT HARNO, YHKOD, ILGNO, TUTAR, KDV FROM THKTHS WHERE TUR='2' AND THKFISNO=:T ORDER BY HARNO");
-    q.bind("T", THKFISNO).exec();
-    while (q.next())
-        out << QStringLiteral("%1 %2 %3 %4 %5")
-                   .arg(q.value(0).toLongLong())
-                   .arg(q.value(1).toString())
-                   .arg(q.value(2).toLongLong())
-                   .arg(Money::fromVariant(q.value(3)).toPlain(2), Money::fromVariant(q.value(4)).toPlain(2));
-    return out;
-}
-
 // The reduction screen ("Terkin") with one line of a run's voucher ticked.
 QString writeOffALine(DeclarationWorld& w, Draw& d)
 {
@@ -240,7 +227,7 @@ QString writeOffALine(DeclarationWorld& w, Draw& d)
         throw StepFailed(QStringLiteral("%1: not saved (%2)").arg(what).arg(int(r.outcome)));
     w.vouchers.remove(THKFISNO);
     w.reaccrued.remove(THKFISNO);
-    w.reduced.insert(THKFISNO, linesOf(w, THKFISNO));
+    w.reduced.insert(THKFISNO, testing_support::accrualVoucherLines(*w.c, THKFISNO));
     return what;
 }
 
@@ -250,7 +237,7 @@ QStringList reducedStayAsLeft(DeclarationWorld& w)
 {
     QStringList out;
     for (auto v = w.reduced.constBegin(); v != w.reduced.constEnd(); ++v) {
-        const QStringList now = linesOf(w, v.key());
+        const QStringList now = testing_support::accrualVoucherLines(*w.c, v.key());
         if (now != v.value())
             out << QStringLiteral("voucher %1 after its reduction: lines %2, now %3")
                        .arg(v.key())
