@@ -63,6 +63,15 @@ TEST(PropertyChains, DrawnChainsKeepEveryParcelHeldOnce)
     expectChainsHold(chain_plans::propertyChainsPlan(), 1);
 }
 
+// Onward sales by copy and share sale, each entered late, so the last buyer's row is the first
+// holder's declared year many sales back. Before, the list of properties without a declaration
+// followed a row back over four sales only and listed the fifth buyer's row, which the run counts
+// as declared.
+TEST(PropertyChains, LongOnwardSaleChainsCountTheFirstHoldersDeclaration)
+{
+    expectChainsHold(chain_plans::propertyOnwardSalesPlan(), 1);
+}
+
 TEST(PropertyChains, TheDrawnChainsThatFoundAFaultHold)
 {
     // A share sale, the seller's kept half moved on by "Taşı", the share sale reversed: the
@@ -331,6 +340,52 @@ TEST(PropertyChains, SinceTheSaleIsDecidedByTheMomentsOnTheSaleDay)
           [](PropertyWorld& w) { return scripted::declare(w, 1); },
           [](PropertyWorld& w) { return scripted::declare(w, 2); }},
          {"declaration run of 2", "1001 at 1/2 tax"}},
+    };
+    for (const Case& c : cases) expectCaseHolds(c);
+}
+
+// The moments "since the sale" compares are the server's, whatever clock the desk that wrote them
+// keeps: a sale recorded at one desk and the seller's run at another whose clock is hours off are
+// ordered as they happened. Before, each desk wrote its own clock's moment: a run taken after the
+// sale at a desk five hours behind counted as before it (the reversal undid a row the seller had
+// declared since, at the share he kept), and a run taken before the sale at a desk five hours
+// ahead counted as after it (the reversal was refused with the untrue "satış kaydından sonra",
+// and the seller's declaration of the whole did not stand for the buyer's half, which his run
+// taxed again).
+TEST(PropertyChains, SinceTheSaleIsDecidedByTheServersClockWhateverTheDesksClockSays)
+{
+    const QDate lastYear(2023, 12, 28);
+    const QList<Case> cases = {
+        {"a share sale, the seller's run that day at a desk five hours behind, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [](PropertyWorld& w) { return scripted::atTheSecondDesk(w, -5); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+        {"the seller's run at a desk five hours ahead, a share sale that day, reversed",
+         {[](PropertyWorld& w) { return scripted::atTheSecondDesk(w, 5); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"reversed"},
+         {"refused"}},
+        {"the seller's run at a desk five hours ahead, a share sale entered late that day, the buyer's run",
+         {[](PropertyWorld& w) { return scripted::atTheSecondDesk(w, 5); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2"},
+         {"1001 at"}},
+        {"a share sale at a desk five hours ahead, the seller's run that day, reversed",
+         {[](PropertyWorld& w) { return scripted::atTheSecondDesk(w, 5); },
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
     };
     for (const Case& c : cases) expectCaseHolds(c);
 }
