@@ -23,6 +23,17 @@ qint64 saleNo(PropertyWorld& w, int n)
 }
 
 const QDate kJanuary(2024, 1, 10);
+const QDate kLastYear(2023, 12, 28);
+
+// The newest open row the taxpayer holds (0: any taxpayer's): the one the last sale or transfer
+// gave him.
+qint64 newestOf(PropertyWorld& w, qint64 MUKNO = 0)
+{
+    qint64 newest = 0;
+    for (auto it = w.shapes.cbegin(); it != w.shapes.cend(); ++it)
+        if (it->open && (MUKNO == 0 || it->MUKNO == MUKNO)) newest = std::max(newest, it.key());
+    return newest;
+}
 
 struct Case {
     const char* name;
@@ -70,6 +81,19 @@ TEST(PropertyChains, DrawnChainsKeepEveryParcelHeldOnce)
 TEST(PropertyChains, LongOnwardSaleChainsCountTheFirstHoldersDeclaration)
 {
     expectChainsHold(chain_plans::propertyOnwardSalesPlan(), 1);
+    // The shortest such chain: the field of taxpayer 1 declared, then sold on five times.
+    const auto onward = [](qint64 buyer, bool byShare) {
+        return [buyer, byShare](PropertyWorld& w) {
+            return byShare ? scripted::shareSale(w, newestOf(w), buyer, 1, 1, kLastYear)
+                           : scripted::wholeSale(w, newestOf(w), buyer, true, kLastYear);
+        };
+    };
+    expectCaseHolds({"the first holder's run, then five onward sales entered late",
+                     {[](PropertyWorld& w) { return scripted::declare(w, 1); }, onward(2, false), onward(3, true),
+                      onward(4, false), onward(1, false), onward(2, false),
+                      [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+                     {"declaration run of 2"},
+                     {"1001 at", "1005 at"}});
 }
 
 TEST(PropertyChains, TheDrawnChainsThatFoundAFaultHold)
@@ -195,14 +219,7 @@ TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)
 // the seller made after the sale was recorded is of what he kept and stands for nobody else.
 TEST(PropertyChains, ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
 {
-    const QDate lastYear(2023, 12, 28);
-    // The newest open row the taxpayer holds: the one the last sale or transfer gave him.
-    const auto newestOf = [](PropertyWorld& w, qint64 MUKNO) {
-        qint64 newest = 0;
-        for (auto it = w.shapes.cbegin(); it != w.shapes.cend(); ++it)
-            if (it->open && it->MUKNO == MUKNO) newest = std::max(newest, it.key());
-        return newest;
-    };
+    const QDate lastYear = kLastYear;
     const QList<Case> cases = {
         {"by move",
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
@@ -224,7 +241,7 @@ TEST(PropertyChains, ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
         {"by copy, and on by copy to a third, both entered late",
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
           [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, lastYear); },
-          [lastYear, newestOf](PropertyWorld& w) { return scripted::wholeSale(w, newestOf(w, 2), 3, true, lastYear); },
+          [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, newestOf(w, 2), 3, true, lastYear); },
           [](PropertyWorld& w) { return scripted::declare(w, 2); },
           [](PropertyWorld& w) { return scripted::declare(w, 3); }},
          {"declaration run of 3"},
@@ -232,7 +249,7 @@ TEST(PropertyChains, ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
         {"by share sale, the buyer's half on by copy to a third, both entered late",
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
           [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
-          [lastYear, newestOf](PropertyWorld& w) { return scripted::wholeSale(w, newestOf(w, 2), 3, true, lastYear); },
+          [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, newestOf(w, 2), 3, true, lastYear); },
           [](PropertyWorld& w) { return scripted::declare(w, 1); },
           [](PropertyWorld& w) { return scripted::declare(w, 3); }},
          {"declaration run of 3"},
@@ -240,7 +257,7 @@ TEST(PropertyChains, ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
         {"by share sale, the buyer's half moved on by \"Taşı\", the new holder's run",
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
           [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
-          [newestOf](PropertyWorld& w) { return scripted::transfer(w, newestOf(w, 2), 3, false); },
+          [](PropertyWorld& w) { return scripted::transfer(w, newestOf(w, 2), 3, false); },
           [](PropertyWorld& w) { return scripted::declare(w, 3); }},
          {"declaration run of 3"},
          {"1001 at"}},
