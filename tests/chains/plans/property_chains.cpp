@@ -36,6 +36,8 @@ const QString kEditorSave = QStringLiteral("editor save");
 const QString kDeclarationRun = QStringLiteral("declaration run");
 const QString kTransferBack = QStringLiteral("Taşı back");
 const QString kDeclarationDelete = QStringLiteral("declaration delete");
+const QString kEditorSaveSecondDesk = QStringLiteral("editor save at the second desk");
+const QString kDeclarationRunSecondDesk = QStringLiteral("declaration run at the second desk");
 
 using Share = year_sim::ParcelBook::Share;
 
@@ -382,6 +384,15 @@ QString declarationRun(PropertyWorld& w, Draw& d)
     return doDeclare(w, d.pick(w.taxpayers));
 }
 
+// The step taken at the second desk, whose clock is a few hours off the first's either way.
+QString atTheSecondDesk(PropertyWorld& w, Draw& d, const std::function<QString()>& run)
+{
+    scripted::atTheSecondDesk(w, d.between(-6, 6));
+    w.nextAtSecondDesk = false;
+    w.atSecondDesk = true;
+    return QStringLiteral("at the second desk, %1 hours off: ").arg(w.secondDeskHoursOff) + run();
+}
+
 // --- invariants ---
 
 QStringList eachParcelHeldOnce(PropertyWorld& w)
@@ -568,6 +579,12 @@ testing_support::chains::Plan<PropertyWorld> propertyChainsPlan()
         stepOf(kDeclarationRun, declarationRun, 2),
         stepOf(kTransferBack, transferBack, 1),
         stepOf(kDeclarationDelete, declarationDelete, 1),
+        // The editor read at the first desk and saved at the second; a run at the second desk,
+        // whose moments must still be ordered with the first desk's sales.
+        stepOf(kEditorSaveSecondDesk,
+               [](PropertyWorld& w, Draw& d) { return atTheSecondDesk(w, d, [&w] { return doEditorSave(w); }); }, 1),
+        stepOf(kDeclarationRunSecondDesk,
+               [](PropertyWorld& w, Draw& d) { return atTheSecondDesk(w, d, [&] { return declarationRun(w, d); }); }, 1),
     };
     plan.invariants = {
         {QStringLiteral("each parcel is held exactly once"), eachParcelHeldOnce},
