@@ -466,11 +466,10 @@ void Checks::shareSaleReversal(const QDate& day, qint64 seller, qint64 SATFISNO,
     const Run run = ran(kShareSaleCheck);
     using property::ReversalProblem;
     const auto p = ReversalProblem(problem);
-    const bool expected = p == ReversalProblem::SellerDeclared || (buyerDeclared && p == ReversalProblem::BuyerDeclared);
+    const bool expected = buyerDeclared ? p == ReversalProblem::BuyerDeclared : p == ReversalProblem::None;
     if (!expected)
         fail(kShareSaleCheck, day, seller, SATFISNO,
-             buyerDeclared ? QStringLiteral("refused: the buyer or the seller declared")
-                           : QStringLiteral("refused: the seller declared"),
+             buyerDeclared ? QStringLiteral("refused: the buyer declared since the sale") : QStringLiteral("reversed"),
              problemText.isEmpty() ? QStringLiteral("reversed") : problemText,
              QStringLiteral("the reversal of share sale %1 after the declarations of its year").arg(SATFISNO));
     for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {

@@ -1352,10 +1352,11 @@ struct Simulation::State {
         }
     }
 
-    // Half of a property sold whose seller declared the year on the sale's day (the sale entered
-    // late, dated on the declaration run's day), every second time followed by the buyer's run,
-    // then the reversal tried at once: the seller's declaration made since the sale (and the
-    // buyer's) must keep the sale, or the sold share would go untaxed or be taxed twice.
+    // Half of a property sold whose seller declared the year before (the sale entered late, dated
+    // on the declaration run's day), every second time followed by the buyer's run, then the
+    // reversal tried at once: the buyer's declaration made since the sale must keep the sale, or
+    // the buyer's year would be taxed for a row he no longer holds; without it the sale is undone
+    // and the seller's declaration of the whole, made before the sale, covers the parcel again.
     void shareSales(const QDate& day, int dayIndex)
     {
         if (size.shareSaleEveryDays <= 0 || dayIndex % size.shareSaleEveryDays != 0) return;
@@ -1395,32 +1396,14 @@ struct Simulation::State {
             sale.DUZ = QStringLiteral("MEMUR");
             sale.restText = QStringLiteral("1");
             sale.buyers << property::ShareBuyer{buyer, book.registryOf(buyer), 1};
-            // Recorded on its deed day, so the seller's run of the year (dated on or after it) was
-            // made since the sale was recorded, as the reversal reads "since the sale".
-            parcels.know(*main, sold->EMHARNO);
-            const property::SaleSaved saved = property::saveShareSale(*main, sale, settings, QDateTime(saleDay, QTime(8, 0)));
-            if (saved.problem != property::SaleProblem::None)
-                throw std::runtime_error(("share sale: " + property::saleProblemMessage(saved.problem)).toStdString());
-            parcels.takeNewRows(*main, false);
-            ++figures.shareSales;
-            book.touch(seller);
-            book.touch(buyer);
-            const bool buyerDeclared = figures.shareSales % 2 == 0;
-            if (buyerDeclared) {
-                bookRun(buyer, declare(*main, buyer, day), day);
-                parcels.ranFor(*main, buyer, day.year());
-            }
-            // The sale's line as the sales list shows it, and the rows its reversal could change.
-            const property::SalesLine line = year_sim::saleLineOf(*main, saved.SATFISNO);
-            QList<qint64> rows;   // the seller's row and the buyer's copy
-            auto s = main->prepare("SELECT EMHARNO FROM SATIS WHERE SATFISNO=:S");
-            s.bind("S", saved.SATFISNO).exec();
-            while (s.next()) rows << s.value(0).toLongLong();
-            if (!rows.contains(sold->EMHARNO)) rows.prepend(sold->EMHARNO);
+            // The seller's row and the buyer's copy, with the sale's line, as a reversal could
+            // change them; before the sale the copy and the line are not there.
+            QList<qint64> rows = {sold->EMHARNO};
+            qint64 SATFISNO = 0;
             const auto footprint = [&] {
                 QStringList out;
                 auto sat = main->prepare("SELECT SMUKNO, AMUKNO, EMHARNO FROM SATIS WHERE SATFISNO=:S ORDER BY EMHARNO");
-                sat.bind("S", saved.SATFISNO).exec();
+                sat.bind("S", SATFISNO).exec();
                 while (sat.next()) out << QStringLiteral("SATIS: %1|%2|%3").arg(sat.value(0).toString(), sat.value(1).toString(), sat.value(2).toString());
                 for (qint64 E : rows) {
                     for (qint64 M : {seller, buyer})
@@ -1436,6 +1419,29 @@ struct Simulation::State {
                 }
                 return out;
             };
+            const QStringList beforeSale = footprint();
+            // Recorded now, on the server's clock, after the seller's run: his declaration of the
+            // whole was made before the sale and stands for the whole again once it is undone.
+            parcels.know(*main, sold->EMHARNO);
+            const property::SaleSaved saved = property::saveShareSale(*main, sale, settings, QDateTime(saleDay, QTime(8, 0)));
+            if (saved.problem != property::SaleProblem::None)
+                throw std::runtime_error(("share sale: " + property::saleProblemMessage(saved.problem)).toStdString());
+            SATFISNO = saved.SATFISNO;
+            parcels.takeNewRows(*main, false);
+            ++figures.shareSales;
+            book.touch(seller);
+            book.touch(buyer);
+            const bool buyerDeclared = figures.shareSales % 2 == 0;
+            if (buyerDeclared) {
+                bookRun(buyer, declare(*main, buyer, day), day);
+                parcels.ranFor(*main, buyer, day.year());
+            }
+            // The sale's line as the sales list shows it, and the rows its reversal could change.
+            const property::SalesLine line = year_sim::saleLineOf(*main, saved.SATFISNO);
+            auto s = main->prepare("SELECT EMHARNO FROM SATIS WHERE SATFISNO=:S");
+            s.bind("S", saved.SATFISNO).exec();
+            while (s.next())
+                if (!rows.contains(s.value(0).toLongLong())) rows << s.value(0).toLongLong();
             const QStringList before = footprint();
             const property::ReversalOutcome out = property::undoSale(*main, line, settings, QDateTime(day, QTime(11, 45)));
             if (out.problem != property::ReversalProblem::None) ++figures.shareSaleReversalsRefused;
@@ -1456,8 +1462,11 @@ struct Simulation::State {
                     }
                 }
             }
+            // Refused, nothing changed, while the buyer holds his declaration made since the sale;
+            // otherwise undone, every row as it was before the sale.
             checks.shareSaleReversal(day, seller, saved.SATFISNO, buyerDeclared, int(out.problem),
-                                     property::reversalProblemMessage(out.problem), before, footprint(), num, den);
+                                     property::reversalProblemMessage(out.problem), buyerDeclared ? before : beforeSale,
+                                     footprint(), num, den);
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/read_stop.h"
+#include "platform/db/server_clock.h"
 #include "property/property_record.h"
 #include "registry/held_taxpayer.h"
 #include "shell/audit.h"
@@ -388,10 +389,10 @@ bool RunSave::run()
     }
     // Whose each contribution line is: the shape of the voucher, with every declaration of it.
     // ... and the moment they were saved, which "since a sale was recorded" compares with the
-    // sale's moment (property/sale_trace.h declaredSinceSaleSql).
-    c_.exec("UPDATE BEYAN SET KVSEKIL=:KS, KAYZAMAN=:KZ WHERE MUKNO=:MN AND BFISNO=:BF",
+    // sale's moment (property/sale_trace.h declaredSinceSaleSql): by the server's clock, as the
+    // sale's is, since the sale may have been recorded at another desk whose clock differs.
+    c_.exec("UPDATE BEYAN SET KVSEKIL=:KS, KAYZAMAN=" + db::serverMoment(c_.type()) + " WHERE MUKNO=:MN AND BFISNO=:BF",
             {{"KS", contributionShapeCode(contributionShapeOf(in_.contribution, in_.bulkContribution))},
-             {"KZ", now_},
              {"MN", in_.MUKNO},
              {"BF", r_.BFISNO}});
     c_.exec("DELETE FROM GECBEY WHERE KAYNO=:KN", {{"KN", in_.runScratchNo}});

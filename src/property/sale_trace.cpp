@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/dialect.h"
+#include "platform/db/server_clock.h"
 #include "office/database_check.h"
 #include "office/schema_upgrade.h"
 #include "office/upgrade_steps.h"
@@ -57,11 +58,12 @@ void writeSaleTrace(db::Connection& connection, const SaleTrace& trace)
         names << column;
         params.append({column, *keptValue(copy, column)});
     }
-    names << QStringLiteral("KAYZAMAN");
-    params.append({QStringLiteral("KAYZAMAN"), trace.recordedAt.isValid() ? QVariant(trace.recordedAt)
-                                                                           : QVariant(QMetaType::fromType<QDateTime>())});
     QStringList placeholders;
     for (const QString& n : names) placeholders << ":" + n;
+    // The moment the sale is recorded, by the server's clock: "since the sale" compares it with
+    // moments other desks wrote (the declarations'), and a desk's own clock may be hours off.
+    names << QStringLiteral("KAYZAMAN");
+    placeholders << db::serverMoment(connection.type());
     if (connection.exec("INSERT INTO SATISIZ(" + names.join(',') + ") VALUES(" + placeholders.join(',') + ")", params) != 1)
         throw db::DbError(QStringLiteral("Satış izi yazılamadı."));
 }
@@ -142,21 +144,46 @@ QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, cons
     QStringList any;
     any << QStringLiteral("EXISTS (SELECT 1 FROM BEYAN B WHERE B.EMHARNO=E.EMHARNO AND B.YIL=%1 AND (B.MUKNO=E.MUKNO OR %2))")
                .arg(yearMarker(), taxedFor.arg(yearMarker()));
-    const auto madeBySale = [](int j) {
-        return QStringLiteral("Z%1.SEMHARNO<>Z%1.AEMHARNO AND Z%1.ISLEM IN ('K','H')").arg(j);
+    const auto madeBySale = [](const QString& z) {
+        return QStringLiteral("%1.SEMHARNO<>%1.AEMHARNO AND %1.ISLEM IN ('K','H')").arg(z);
     };
-    for (int depth = 1; depth <= kDeclaredRowSalesFollowed; ++depth) {
+    // A declaration of a row the held row was made from, back over every sale by copy or share
+    // sale (each made a row of a new number, so the way back ends), made before the sale that made
+    // the next row was recorded.
+    const auto declaredBeforeSaleOf = [&](const QString& link, const QString& from) {
+        const QString since = declaredSinceSaleSql(link + ".KAYZAMAN", true,
+                                                   QStringLiteral("COALESCE(%1, S.ISLTAR)").arg(dayOf(type, link + ".KAYZAMAN")));
+        return QStringLiteral("%1 JOIN BEYAN B ON(B.EMHARNO=%2.SEMHARNO)"
+                              " LEFT JOIN SATIS S ON(S.SATFISNO=%2.SATFISNO AND S.EMHARNO=%2.EMHARNO)"
+                              " WHERE B.YIL=%3 AND NOT %4")
+            .arg(from, link, yearMarker(), since);
+    };
+    if (type != db::DbType::SqlServer) {
+        // The links as one recursive statement, so a chain of any length is followed.
+        const QString with = type == db::DbType::Firebird ? QStringLiteral("WITH RECURSIVE") : QStringLiteral("WITH");
+        const QString links =
+            QStringLiteral("%1 L (SATFISNO, EMHARNO, SEMHARNO, KAYZAMAN) AS ("
+                           "SELECT Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO, Z.KAYZAMAN FROM SATISIZ Z WHERE Z.AEMHARNO=E.EMHARNO AND %2"
+                           " UNION ALL "
+                           "SELECT Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO, Z.KAYZAMAN FROM L JOIN SATISIZ Z ON(Z.AEMHARNO=L.SEMHARNO AND %2))")
+                .arg(with, madeBySale(QStringLiteral("Z")));
+        const QString taxed = taxedFor.arg(yearMarker());
+        any << QStringLiteral("(%1 AND EXISTS (%2 SELECT 1 FROM %3))")
+                   .arg(taxed, links, declaredBeforeSaleOf(QStringLiteral("L"), QStringLiteral("L")));
+        return "(" + any.join(QStringLiteral(" OR ")) + ")";
+    }
+    // SQL Server takes no WITH inside a condition: the links are joined out, up to
+    // kSqlServerSalesFollowed of them.
+    for (int depth = 1; depth <= kSqlServerSalesFollowed; ++depth) {
         QString from = QStringLiteral("SATISIZ Z1");
         for (int j = 2; j <= depth; ++j)
-            from += QStringLiteral(" JOIN SATISIZ Z%1 ON(Z%1.AEMHARNO=Z%2.SEMHARNO AND %3)").arg(j).arg(j - 1).arg(madeBySale(j));
-        const QString last = QStringLiteral("Z%1").arg(depth);
-        from += QStringLiteral(" JOIN BEYAN B ON(B.EMHARNO=%1.SEMHARNO)"
-                               " LEFT JOIN SATIS S ON(S.SATFISNO=%1.SATFISNO AND S.EMHARNO=%1.EMHARNO)")
-                    .arg(last);
-        const QString since = declaredSinceSaleSql(last + ".KAYZAMAN", true,
-                                                   QStringLiteral("COALESCE(%1, S.ISLTAR)").arg(dayOf(type, last + ".KAYZAMAN")));
-        any << QStringLiteral("(%1 AND EXISTS (SELECT 1 FROM %2 WHERE Z1.AEMHARNO=E.EMHARNO AND %3 AND B.YIL=%4 AND NOT %5))")
-                   .arg(taxedFor.arg(yearMarker()), from, madeBySale(1), yearMarker(), since);
+            from += QStringLiteral(" JOIN SATISIZ Z%1 ON(Z%1.AEMHARNO=Z%2.SEMHARNO AND %3)")
+                        .arg(j)
+                        .arg(j - 1)
+                        .arg(madeBySale(QStringLiteral("Z%1").arg(j)));
+        const QString taxed = taxedFor.arg(yearMarker());
+        any << QStringLiteral("(%1 AND EXISTS (SELECT 1 FROM %2 AND Z1.AEMHARNO=E.EMHARNO AND %3))")
+                   .arg(taxed, declaredBeforeSaleOf(QStringLiteral("Z%1").arg(depth), from), madeBySale(QStringLiteral("Z1")));
     }
     return "(" + any.join(QStringLiteral(" OR ")) + ")";
 }

@@ -39,11 +39,14 @@ struct SaleTrace {
     // The seller's row before the sale, as far as the sale changed it.
     QVariant EDNED, EDTAR, IKTAR, KAPTAR, EMSIRNO, HISNIS1, HISNIS2, HESM2, HBYUZ, DUZ, KAYTAR, BEYSIRNO, YZDUR;
     // The moment the sale was recorded (KAYZAMAN): what "since the sale" means for the
-    // declarations that keep a reversal. Invalid for a sale recorded before it was kept.
+    // declarations that keep a reversal. Invalid for a sale recorded before it was kept. Read
+    // only: writeSaleTrace stamps the server's clock.
     QDateTime recordedAt;
 };
 
-// Writes one trace row inside the caller's unit; raises db::DbError unless one row was written.
+// Writes one trace row inside the caller's unit, the moment it is recorded taken from the
+// server's clock (db::serverMoment), never a desk's; raises db::DbError unless one row
+// was written.
 void writeSaleTrace(db::Connection& connection, const SaleTrace& trace);
 // The trace of a sale's row; nothing for a sale recorded before traces were kept.
 std::optional<SaleTrace> readSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO);
@@ -89,8 +92,9 @@ QHash<qint64, MadeBySale> rowsMadeBySaleOf(db::Connection& connection, qint64 MU
 // a row moved by "Taşı" keeps its number) for a year the holder is taxed for (after the year of
 // his acquisition, any year without one); or, for a row a sale by copy or a share sale made, a
 // declaration for such a year of the row it was made from, made before that sale was recorded
-// (declaredSinceSaleSql), followed back over up to kDeclaredRowSalesFollowed such sales.
-inline constexpr int kDeclaredRowSalesFollowed = 4;
+// (declaredSinceSaleSql), followed back over every such sale (a recursive statement; SQL Server,
+// which takes none inside a condition, over up to kSqlServerSalesFollowed of them).
+inline constexpr int kSqlServerSalesFollowed = 8;
 QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, const QVariant& year, db::Params& params);
 
 // The seller's row before the sale: the trace's columns filled from it.

@@ -283,7 +283,6 @@ SaleSaved saveWholeSale(db::Connection& connection, const WholeSale& sale, const
                                                : sale.mode == SaleMode::Move ? SaleAction::Moved
                                                                              : SaleAction::Copied,
                                                *before);
-            trace.recordedAt = at;
             if (demolished) {
                 // A demolished property leaves the register: the seller's row is closed on the
                 // sale date (and reopened by the reversal) instead of going to taxpayer 0.

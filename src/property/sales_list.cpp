@@ -738,11 +738,17 @@ void refuseWhileDeclared(db::Connection& connection, const QList<SaleRow>& rows)
         // months before (a sale entered late) or after it (a slip of the year). A sale recorded
         // before the moment was kept is read by its date.
         const SaleRecorded recorded = saleRecorded(r.trace, saleDate);
-        // A year declared since then at what the sale left a party is wrong once it is undone,
-        // even when the deed date the clerk typed lies in a later year.
-        const int fromYear = std::min(saleDate.year(), recorded.day.year());
+        // With the sale's moment kept, what was declared since it is known exactly: every
+        // declaration of the sale's rows made since, of whatever year, was made of what the sale
+        // left a party and is wrong once it is undone; the buyer's too (he declared his row since,
+        // or held it before the sale and declared it then, which the sale did not bring about). A
+        // sale recorded before the moment was kept is read by its deed date: its year on, and the
+        // buyer's declarations of his row of those years whenever made.
+        const bool byMoment = recorded.moment.isValid();
+        const int fromYear = byMoment ? 0 : saleDate.year();
         if (r.ISTUR != QLatin1String("Y") && r.AMUKNO != 0)
-            addHeld(buyers[r.AMUKNO], heldYearsOf(connection, r.AMUKNO, r.buyersRow(), fromYear));
+            addHeld(buyers[r.AMUKNO], heldYearsOf(connection, r.AMUKNO, r.buyersRow(), fromYear,
+                                                  byMoment ? std::optional(recorded) : std::nullopt));
         addHeld(sellers[r.SMUKNO], heldYearsOf(connection, r.SMUKNO, r.sellersRow(), fromYear, recorded));
         // Another taxpayer who held a row of the sale since it was recorded and gave it back by
         // "Taşı" (which writes no sale and leaves the row with the party the sale left it with):

@@ -125,7 +125,6 @@ SaleSaved saveShareSale(db::Connection& connection, const ShareSale& sale, const
             // The seller's row as it was, so that a reversal can give back exactly that.
             SaleTrace trace = traceOfSellerRow(result.SATFISNO, number, SaleAction::Shared, *source);
             trace.buyerEMHARNO = number;
-            trace.recordedAt = at;
             writeSaleTrace(connection, trace);
             sales_detail::insertSaleRow(connection, result.SATFISNO, sale.saleKind, sale.YEVNO, date, sale.seller,
                                         b.MUKNO, sale.DUZ, settings.LoggedInUserNo, kShareSaleNote, sale.kind, number);

@@ -5,7 +5,6 @@
 // the clerk reads.
 
 #include "plans/property_chains.h"
-#include "declarations/declaration_save_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +23,17 @@ qint64 saleNo(PropertyWorld& w, int n)
 }
 
 const QDate kJanuary(2024, 1, 10);
+const QDate kLastYear(2023, 12, 28);
+
+// The newest open row the taxpayer holds (0: any taxpayer's): the one the last sale or transfer
+// gave him.
+qint64 newestOf(PropertyWorld& w, qint64 MUKNO = 0)
+{
+    qint64 newest = 0;
+    for (auto it = w.shapes.cbegin(); it != w.shapes.cend(); ++it)
+        if (it->open && (MUKNO == 0 || it->MUKNO == MUKNO)) newest = std::max(newest, it.key());
+    return newest;
+}
 
 struct Case {
     const char* name;
@@ -62,6 +72,28 @@ void expectCaseHolds(const Case& c)
 TEST(PropertyChains, DrawnChainsKeepEveryParcelHeldOnce)
 {
     expectChainsHold(chain_plans::propertyChainsPlan(), 1);
+}
+
+// Onward sales by copy and share sale, each entered late, so the last buyer's row is the first
+// holder's declared year many sales back. Before, the list of properties without a declaration
+// followed a row back over four sales only and listed the fifth buyer's row, which the run counts
+// as declared.
+TEST(PropertyChains, LongOnwardSaleChainsCountTheFirstHoldersDeclaration)
+{
+    expectChainsHold(chain_plans::propertyOnwardSalesPlan(), 1);
+    // The shortest such chain: the field of taxpayer 1 declared, then sold on five times.
+    const auto onward = [](qint64 buyer, bool byShare) {
+        return [buyer, byShare](PropertyWorld& w) {
+            return byShare ? scripted::shareSale(w, newestOf(w), buyer, 1, 1, kLastYear)
+                           : scripted::wholeSale(w, newestOf(w), buyer, true, kLastYear);
+        };
+    };
+    expectCaseHolds({"the first holder's run, then five onward sales entered late",
+                     {[](PropertyWorld& w) { return scripted::declare(w, 1); }, onward(2, false), onward(3, true),
+                      onward(4, false), onward(1, false), onward(2, false),
+                      [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+                     {"declaration run of 2"},
+                     {"1001 at", "1005 at"}});
 }
 
 TEST(PropertyChains, TheDrawnChainsThatFoundAFaultHold)
@@ -187,14 +219,7 @@ TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)
 // the seller made after the sale was recorded is of what he kept and stands for nobody else.
 TEST(PropertyChains, ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
 {
-    const QDate lastYear(2023, 12, 28);
-    // The newest open row the taxpayer holds: the one the last sale or transfer gave him.
-    const auto newestOf = [](PropertyWorld& w, qint64 MUKNO) {
-        qint64 newest = 0;
-        for (auto it = w.shapes.cbegin(); it != w.shapes.cend(); ++it)
-            if (it->open && it->MUKNO == MUKNO) newest = std::max(newest, it.key());
-        return newest;
-    };
+    const QDate lastYear = kLastYear;
     const QList<Case> cases = {
         {"by move",
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
@@ -216,7 +241,7 @@ TEST(PropertyChains, ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
         {"by copy, and on by copy to a third, both entered late",
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
           [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, true, lastYear); },
-          [lastYear, newestOf](PropertyWorld& w) { return scripted::wholeSale(w, newestOf(w, 2), 3, true, lastYear); },
+          [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, newestOf(w, 2), 3, true, lastYear); },
           [](PropertyWorld& w) { return scripted::declare(w, 2); },
           [](PropertyWorld& w) { return scripted::declare(w, 3); }},
          {"declaration run of 3"},
@@ -224,7 +249,7 @@ TEST(PropertyChains, ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
         {"by share sale, the buyer's half on by copy to a third, both entered late",
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
           [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
-          [lastYear, newestOf](PropertyWorld& w) { return scripted::wholeSale(w, newestOf(w, 2), 3, true, lastYear); },
+          [lastYear](PropertyWorld& w) { return scripted::wholeSale(w, newestOf(w, 2), 3, true, lastYear); },
           [](PropertyWorld& w) { return scripted::declare(w, 1); },
           [](PropertyWorld& w) { return scripted::declare(w, 3); }},
          {"declaration run of 3"},
@@ -232,7 +257,7 @@ TEST(PropertyChains, ASaleEnteredLateWithLastYearsDeedDateTaxesTheYearOnce)
         {"by share sale, the buyer's half moved on by \"Taşı\", the new holder's run",
          {[](PropertyWorld& w) { return scripted::declare(w, 1); },
           [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
-          [newestOf](PropertyWorld& w) { return scripted::transfer(w, newestOf(w, 2), 3, false); },
+          [](PropertyWorld& w) { return scripted::transfer(w, newestOf(w, 2), 3, false); },
           [](PropertyWorld& w) { return scripted::declare(w, 3); }},
          {"declaration run of 3"},
          {"1001 at"}},
@@ -336,10 +361,56 @@ TEST(PropertyChains, SinceTheSaleIsDecidedByTheMomentsOnTheSaleDay)
     for (const Case& c : cases) expectCaseHolds(c);
 }
 
+// The moments "since the sale" compares are the server's, whatever clock the desk that wrote them
+// keeps: a sale recorded at one desk and the seller's run at another whose clock is hours off are
+// ordered as they happened. Before, each desk wrote its own clock's moment: a run taken after the
+// sale at a desk five hours behind counted as before it (the reversal undid a row the seller had
+// declared since, at the share he kept), and a run taken before the sale at a desk five hours
+// ahead counted as after it (the reversal was refused with the untrue "satış kaydından sonra",
+// and the seller's declaration of the whole did not stand for the buyer's half, which his run
+// taxed again).
+TEST(PropertyChains, SinceTheSaleIsDecidedByTheServersClockWhateverTheDesksClockSays)
+{
+    const QDate lastYear(2023, 12, 28);
+    const QList<Case> cases = {
+        {"a share sale, the seller's run that day at a desk five hours behind, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [](PropertyWorld& w) { return scripted::atTheSecondDesk(w, -5); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+        {"the seller's run at a desk five hours ahead, a share sale that day, reversed",
+         {[](PropertyWorld& w) { return scripted::atTheSecondDesk(w, 5); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"reversed"},
+         {"refused"}},
+        {"the seller's run at a desk five hours ahead, a share sale entered late that day, the buyer's run",
+         {[](PropertyWorld& w) { return scripted::atTheSecondDesk(w, 5); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); },
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2"},
+         {"1001 at"}},
+        {"a share sale at a desk five hours ahead, the seller's run that day, reversed",
+         {[](PropertyWorld& w) { return scripted::atTheSecondDesk(w, 5); },
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
+          [](PropertyWorld& w) { return scripted::laterThatDay(w); },
+          [](PropertyWorld& w) { return scripted::declare(w, 1); },
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+    };
+    for (const Case& c : cases) expectCaseHolds(c);
+}
+
 namespace {
 
-// The next step's moment `ms` after the last step's, the same day: a second desk working at once,
-// or (ms below 0) one whose clock is behind.
+// The next step at once, the same day, at a desk whose clock says `ms` after the last step (below 0,
+// before it): the moments are the server's, so the steps stay in the order they were taken.
 Act nextStepAfter(qint64 ms)
 {
     return [ms](PropertyWorld& w) {
@@ -402,34 +473,3 @@ TEST(PropertyChains, SinceTheSaleHoldsWithinOneSecondAndWithoutTheSalesMoment)
     for (const Case& c : cases) expectCaseHolds(c);
 }
 
-// Fails (kept disabled, see the property notes): each moment is the clock of the desk that saved
-// it, to the millisecond. A desk whose clock is behind the other's stamps the seller's run made a
-// minute after the sale as before it, and the reversal goes ahead over a declaration made since
-// the sale (the plan's check of reversals breaks); a desk whose clock is ahead stamps the seller's
-// run made before a late-entered share sale as after it, and so does a run and a sale in the same
-// millisecond (a tie counts as since): the seller's declaration then does not stand for the
-// buyer's half and the buyer's run taxes the parcel 3/2. Enable when the moments come from one
-// clock and a tie is told apart.
-TEST(PropertyChains, DISABLED_SinceTheSaleHoldsBetweenDesksWhoseClocksDisagreeOrTie)
-{
-    const QList<Case> cases = {
-        {"a share sale, the seller's run a minute later at a desk two minutes behind, reversed",
-         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); }, nextStepAfter(-60 * 1000),
-          [](PropertyWorld& w) { return scripted::declare(w, 1); },
-          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
-         {"refused", "satış kaydından sonra"}},
-        {"the seller's run, a share sale entered late in the same millisecond, the buyer's run",
-         {[](PropertyWorld& w) { return scripted::declare(w, 1); }, nextStepAfter(0),
-          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, QDate(2023, 12, 28)); },
-          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
-         {"declaration run of 2"},
-         {"1001 at"}},
-        {"the seller's run at a desk two minutes ahead, a share sale entered late a minute later, the buyer's run",
-         {[](PropertyWorld& w) { return scripted::declare(w, 1); }, nextStepAfter(-60 * 1000),
-          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, QDate(2023, 12, 28)); },
-          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
-         {"declaration run of 2"},
-         {"1001 at"}},
-    };
-    for (const Case& c : cases) expectCaseHolds(c);
-}

@@ -525,8 +525,9 @@ TEST_F(SalesList, ASaleWhoseRowsAreNotWhereItLeftThemIsNotReversed)
 }
 
 // A reversal never leaves the buyer's tax behind nor charges the seller twice: while the buyer
-// holds a declaration or ledger lines of a row he got, for the sale's year or later, it refuses
-// and names him and the years; otherwise it undoes exactly what the sale did.
+// holds a declaration or ledger lines of a row he got, made since the sale was recorded, of any
+// year (a year before the deed's too: it was of the row the sale gave him), it refuses and names
+// him and the years; otherwise it undoes exactly what the sale did.
 TEST_F(SalesList, AReversalRespectsWhatTheBuyerDeclared)
 {
     enum class Path { Move, Copy, Share };
@@ -560,8 +561,8 @@ TEST_F(SalesList, AReversalRespectsWhatTheBuyerDeclared)
         {"a move, declared for two years", Path::Move,
          [declared](db::Connection& c, qint64 n) { declared(2025)(c, n); declared(2024)(c, n); },
          refused + "2024, 2025"},
-        {"a move, declared only for a year before the sale", Path::Move, declared(2023), ""},
-        {"a move, an accrual's line of a later year", Path::Move, accrued(2023, "2025"), refused + "2025"},
+        {"a move, declared since the sale for a year before it", Path::Move, declared(2023), refused + "2023"},
+        {"a move, an accrual's line of a later year", Path::Move, accrued(2023, "2025"), refused + "2023, 2025"},
         {"a copy, declared on the copy", Path::Copy, declared(2024), refused + "2024"},
         {"a copy, nothing declared", Path::Copy, [](db::Connection&, qint64) {}, ""},
         {"a share sale, declared on the share", Path::Share, declared(2024), refused + "2024"},

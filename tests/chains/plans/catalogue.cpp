@@ -14,6 +14,7 @@ QList<Entry> catalogue()
         entryOf<PlantedLedger>([] { return plantedLedgerPlan(PlantedFault::None); }),
         entryOf<TaxpayerHoldsWorld>(taxpayerHoldsPlan),
         entryOf<PropertyWorld>(propertyChainsPlan),
+        entryOf<PropertyWorld>(propertyOnwardSalesPlan),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::AtOne); }),
         entryOf<DeclarationWorld>([] { return declarationPlan(DeclarationGenerators::Apart); }),
         entryOf<MoneyWorld>([] { return moneyChainsPlan(false); }),

@@ -36,6 +36,8 @@ const QString kEditorSave = QStringLiteral("editor save");
 const QString kDeclarationRun = QStringLiteral("declaration run");
 const QString kTransferBack = QStringLiteral("Taşı back");
 const QString kDeclarationDelete = QStringLiteral("declaration delete");
+const QString kEditorSaveSecondDesk = QStringLiteral("editor save at the second desk");
+const QString kDeclarationRunSecondDesk = QStringLiteral("declaration run at the second desk");
 
 using Share = year_sim::ParcelBook::Share;
 
@@ -66,14 +68,15 @@ QList<OpenRow> rowsOf(db::Connection& c, bool openOnly)
 
 db::Connection& conn(PropertyWorld& w)
 {
-    return *w.town->c;
+    return w.desk();
 }
 
 // The date a clerk types for a sale: the deed's, up to a month before the day he enters it, and
 // now and then next year's by mistake.
 QDate saleDateOf(PropertyWorld& w, Draw& d)
 {
-    QDate date = d.chance(15) ? w.clock.date().addYears(1) : w.clock.date().addDays(-d.below(30));
+    const QDate today = w.deskClock().date();
+    QDate date = d.chance(15) ? today.addYears(1) : today.addDays(-d.below(30));
     if (date.year() < 2024) date = QDate(2024, 1, 1);
     return date;
 }
@@ -118,7 +121,7 @@ QString doWholeSale(PropertyWorld& w, const OpenRow& row, qint64 buyer, property
     sale.items = {{*propertyKindFromCode(row.EMTUR), row.EMHARNO}};
     property::SaleSaved saved;
     try {
-        saved = property::saveWholeSale(conn(w), sale, w.town->settings, w.clock);
+        saved = property::saveWholeSale(conn(w), sale, w.town->settings, w.deskClock());
     } catch (const db::DbError& e) {
         throw StepFailed(QStringLiteral("the sale of row %1 stopped with a database error: %2").arg(row.EMHARNO).arg(e.message()));
     }
@@ -147,7 +150,7 @@ QString doShareSale(PropertyWorld& w, const OpenRow& row, qint64 buyer, int shar
     sale.buyers = {{buyer, 100 + buyer, shares}};
     property::SaleSaved saved;
     try {
-        saved = property::saveShareSale(conn(w), sale, w.town->settings, w.clock);
+        saved = property::saveShareSale(conn(w), sale, w.town->settings, w.deskClock());
     } catch (const db::DbError& e) {
         throw StepFailed(QStringLiteral("the share sale of row %1 stopped with a database error: %2").arg(row.EMHARNO).arg(e.message()));
     }
@@ -173,7 +176,7 @@ QString doTransfer(PropertyWorld& w, const OpenRow& row, qint64 to, property::Tr
     r.audited = {row.EMTUR, row.EMHARNO};
     r.auditPropertyNo = row.EMHARNO;
     try {
-        property::transferProperties(conn(w), w.town->settings, r, {{row.EMTUR, row.EMHARNO}}, w.clock);
+        property::transferProperties(conn(w), w.town->settings, r, {{row.EMTUR, row.EMHARNO}}, w.deskClock());
     } catch (const db::DbError& e) {
         return QStringLiteral("transfer of row %1 refused: %2").arg(row.EMHARNO).arg(e.message());
     }
@@ -190,7 +193,7 @@ QString doReverse(PropertyWorld& w, qint64 number)
     const property::SalesLine line = year_sim::saleLineOf(conn(w), number);
     property::ReversalOutcome out;
     try {
-        out = property::undoSale(conn(w), line, w.town->settings, w.clock);
+        out = property::undoSale(conn(w), line, w.town->settings, w.deskClock());
     } catch (const db::DbError& e) {
         throw StepFailed(QStringLiteral("the reversal of sale %1 stopped with a database error: %2").arg(number).arg(e.message()));
     }
@@ -220,7 +223,7 @@ QString doEditorSave(PropertyWorld& w)
     w.editorSaved = typed.integer(QStringLiteral("EMHARNO"));
     property::PropertySaved saved;
     try {
-        saved = property::saveProperty(conn(w), typed, false, w.town->settings, w.clock, asRead);
+        saved = property::saveProperty(conn(w), typed, false, w.town->settings, w.deskClock(), asRead);
     } catch (const db::DbError& e) {
         throw StepFailed(QStringLiteral("the editor's save of row %1 stopped with a database error: %2")
                              .arg(w.editorSaved)
@@ -234,7 +237,7 @@ QString doEditorSave(PropertyWorld& w)
 
 QString doDeclare(PropertyWorld& w, qint64 MUKNO, int year = 2024)
 {
-    const QDateTime at = w.clock;
+    const QDateTime at = w.deskClock();
     declarations::DeclarationRun run(conn(w), w.town->settings, MUKNO, [at] { return at; });
     run.start();
     run.setUpYear(year);
@@ -273,6 +276,13 @@ QString asStep(PropertyWorld& w, const QString& op, const std::function<QString(
     w.reversed = 0;
     w.editorSaved = 0;
     w.lastMessage.clear();
+    w.atSecondDesk = w.nextAtSecondDesk;
+    w.nextAtSecondDesk = false;
+    // What comes after the step is read at the first desk, whatever the step did.
+    struct BackToTheFirstDesk {
+        PropertyWorld& w;
+        ~BackToTheFirstDesk() { w.atSecondDesk = false; }
+    } back{w};
     const QString said = run();
     w.takeNewRows(false);
     w.recordShapes(op);
@@ -351,7 +361,7 @@ QString declarationDelete(PropertyWorld& w, Draw& d)
     group.EMHARNO = g.EMHARNO;
     declaration_screens::DeletionOutcome out;
     try {
-        out = declaration_screens::deleteYearGroup(conn(w), w.town->settings, w.clock, group, {});
+        out = declaration_screens::deleteYearGroup(conn(w), w.town->settings, w.deskClock(), group, {});
     } catch (const db::DbError& e) {
         throw StepFailed(QStringLiteral("the delete of %1's %2 declarations stopped: %3").arg(g.MUKNO).arg(g.YIL).arg(e.message()));
     }
@@ -372,6 +382,15 @@ QString editorOpen(PropertyWorld& w, Draw& d)
 QString declarationRun(PropertyWorld& w, Draw& d)
 {
     return doDeclare(w, d.pick(w.taxpayers));
+}
+
+// The step taken at the second desk, whose clock is a few hours off the first's either way.
+QString atTheSecondDesk(PropertyWorld& w, Draw& d, const std::function<QString()>& run)
+{
+    scripted::atTheSecondDesk(w, d.between(-6, 6));
+    w.nextAtSecondDesk = false;
+    w.atSecondDesk = true;
+    return QStringLiteral("at the second desk, %1 hours off: ").arg(w.secondDeskHoursOff) + run();
 }
 
 // --- invariants ---
@@ -498,6 +517,16 @@ PropertyWorld::PropertyWorld()
 
 PropertyWorld::~PropertyWorld() = default;
 
+db::Connection& PropertyWorld::desk()
+{
+    return atSecondDesk && secondDesk ? *secondDesk : *town->c;
+}
+
+QDateTime PropertyWorld::deskClock() const
+{
+    return atSecondDesk ? clock.addSecs(3600 * secondDeskHoursOff) : clock;
+}
+
 void PropertyWorld::takeNewRows(bool ownParcels)
 {
     parcels.takeNewRows(*town->c, ownParcels);
@@ -522,12 +551,19 @@ void PropertyWorld::recordShapes(const QString& op)
     shapes = now;
 }
 
+namespace {
+
+// An operation of a plan: one step of the world, its choices drawn.
+Operation<PropertyWorld> stepOf(const QString& name, std::function<QString(PropertyWorld&, Draw&)> run, int weight)
+{
+    return Operation<PropertyWorld>{
+        name, [name, run](PropertyWorld& w, Draw& d) { return asStep(w, name, [&] { return run(w, d); }); }, weight};
+}
+
+} // namespace
+
 testing_support::chains::Plan<PropertyWorld> propertyChainsPlan()
 {
-    const auto stepOf = [](const QString& name, std::function<QString(PropertyWorld&, Draw&)> run, int weight) {
-        return Operation<PropertyWorld>{
-            name, [name, run](PropertyWorld& w, Draw& d) { return asStep(w, name, [&] { return run(w, d); }); }, weight};
-    };
     Plan<PropertyWorld> plan;
     plan.name = QStringLiteral("property ownership");
     plan.world = [] { return std::make_unique<PropertyWorld>(); };
@@ -543,6 +579,12 @@ testing_support::chains::Plan<PropertyWorld> propertyChainsPlan()
         stepOf(kDeclarationRun, declarationRun, 2),
         stepOf(kTransferBack, transferBack, 1),
         stepOf(kDeclarationDelete, declarationDelete, 1),
+        // The editor read at the first desk and saved at the second; a run at the second desk,
+        // whose moments must still be ordered with the first desk's sales.
+        stepOf(kEditorSaveSecondDesk,
+               [](PropertyWorld& w, Draw& d) { return atTheSecondDesk(w, d, [&w] { return doEditorSave(w); }); }, 1),
+        stepOf(kDeclarationRunSecondDesk,
+               [](PropertyWorld& w, Draw& d) { return atTheSecondDesk(w, d, [&] { return declarationRun(w, d); }); }, 1),
     };
     plan.invariants = {
         {QStringLiteral("each parcel is held exactly once"), eachParcelHeldOnce},
@@ -554,6 +596,59 @@ testing_support::chains::Plan<PropertyWorld> propertyChainsPlan()
     };
     plan.length = 10;
     plan.chains = 8;
+    return plan;
+}
+
+namespace {
+
+// The newest open row: the last sale's buyer's row, which an onward sale sells again.
+std::optional<OpenRow> newestOpenRow(PropertyWorld& w)
+{
+    const QList<OpenRow> rows = rowsOf(conn(w), true);
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.last();
+}
+
+// A deed date of last year, the sale entered late: its buyer is taxed for this year.
+QDate lastYearsDeedDate(Draw& d)
+{
+    return QDate(2023, 12, 1).addDays(d.below(31));
+}
+
+} // namespace
+
+testing_support::chains::Plan<PropertyWorld> propertyOnwardSalesPlan()
+{
+    Plan<PropertyWorld> plan = propertyChainsPlan();
+    plan.name = QStringLiteral("property onward sales");
+    plan.world = [] {
+        auto w = std::make_unique<PropertyWorld>();
+        // The first holder has declared the year: each buyer's row down the chain counts it.
+        scripted::declare(*w, 1);
+        return w;
+    };
+    plan.operations = {
+        stepOf(kSaleByCopy,
+               [](PropertyWorld& w, Draw& d) {
+                   const std::optional<OpenRow> row = newestOpenRow(w);
+                   if (!row) return QStringLiteral("no open row");
+                   return doWholeSale(w, *row, otherTaxpayer(w, d, row->MUKNO), property::SaleMode::Copy, lastYearsDeedDate(d));
+               },
+               4),
+        stepOf(kShareSale,
+               [](PropertyWorld& w, Draw& d) {
+                   const std::optional<OpenRow> row = newestOpenRow(w);
+                   if (!row) return QStringLiteral("no open row");
+                   const int rest = d.below(3);
+                   const int shares = d.between(1, 2);
+                   return doShareSale(w, *row, otherTaxpayer(w, d, row->MUKNO), shares, rest, lastYearsDeedDate(d));
+               },
+               2),
+        stepOf(kDeclarationRun, declarationRun, 1),
+        stepOf(kReversal, reversal, 1),
+    };
+    plan.length = 12;
+    plan.chains = 3;
     return plan;
 }
 
@@ -614,6 +709,17 @@ QString laterThatDay(PropertyWorld& w)
 {
     w.laterThatDay = true;
     return QStringLiteral("the next step an hour later, the same day");
+}
+
+QString atTheSecondDesk(PropertyWorld& w, int hoursOff)
+{
+    if (!w.secondDesk) {
+        w.secondDesk = std::make_unique<db::Connection>(w.town->c->params());
+        w.secondDesk->open();
+    }
+    w.secondDeskHoursOff = hoursOff;
+    w.nextAtSecondDesk = true;
+    return QStringLiteral("the next step at the second desk, whose clock is %1 hours off").arg(hoursOff);
 }
 
 QList<qint64> sales(PropertyWorld& w)

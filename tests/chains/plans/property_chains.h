@@ -21,6 +21,7 @@
 #include <optional>
 
 namespace save_fixture { struct Town; }
+namespace db { class Connection; }
 
 namespace chain_plans {
 
@@ -32,6 +33,15 @@ struct PropertyWorld {
     int step = 0;              // the step being run, from 1
     QDateTime clock;           // the desk's moment: a day later every step
     bool laterThatDay = false; // the next step an hour later, not a day
+    // A second desk on the same database, opened when a step is first taken there, whose own
+    // clock is `secondDeskHoursOff` hours off the first desk's (a desk's clock set wrong).
+    std::unique_ptr<db::Connection> secondDesk;
+    int secondDeskHoursOff = 0;
+    bool nextAtSecondDesk = false;   // the next step is taken at the second desk
+    bool atSecondDesk = false;       // the step being run is
+    // The desk the step is taken at, and the moment its own clock says.
+    db::Connection& desk();
+    QDateTime deskClock() const;
     QList<qint64> taxpayers;
 
     // Which parcel each property row stands for, and each parcel's whole: a sale's or share
@@ -79,6 +89,11 @@ struct PropertyWorld {
 };
 
 testing_support::chains::Plan<PropertyWorld> propertyChainsPlan();
+// Long chains of onward sales: the newest row sold on again and again, by copy or by share sale,
+// each entered late with last year's deed date, after the first holder declared the year; now
+// and then a party's run or a reversal. Every row down the chain counts the first holder's
+// declaration, however many sales back it lies; the property plan's invariants after every step.
+testing_support::chains::Plan<PropertyWorld> propertyOnwardSalesPlan();
 
 // The operations with their choices given, for the table cases of the faults the chains found.
 // Each runs as a step of the world (the next day's desk, what changed recorded) and says what it
@@ -93,6 +108,8 @@ QString editorSave(PropertyWorld& w);
 QString declare(PropertyWorld& w, qint64 MUKNO, int year = 2024);
 // The next step is taken an hour later on the same day (two things done on one day).
 QString laterThatDay(PropertyWorld& w);
+// The next step is taken at the second desk, whose clock is `hoursOff` hours off the first's.
+QString atTheSecondDesk(PropertyWorld& w, int hoursOff);
 // The sale numbers recorded so far, in order.
 QList<qint64> sales(PropertyWorld& w);
 } // namespace scripted
