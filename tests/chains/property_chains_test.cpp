@@ -5,6 +5,7 @@
 // the clerk reads.
 
 #include "plans/property_chains.h"
+#include "declarations/declaration_save_fixture.h"
 
 #include <gtest/gtest.h>
 
