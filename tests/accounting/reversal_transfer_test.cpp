@@ -107,6 +107,37 @@ protected:
         return first;
     }
 
+    // A day of its own: the main database with taxpayer 1's ledger, an empty accounting database.
+    void freshDay()
+    {
+        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
+        buildLedger(*main);
+        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
+        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+    }
+
+    // More lines of taxpayer 1's accrual 3001, of its first period, due at the end of April.
+    struct Line {
+        qint64 HARNO;
+        const char* YHKOD;
+        const char* YIL;
+        const char* TUTAR;
+        const char* KDV;
+    };
+    QList<qint64> addLines(const QList<Line>& lines)
+    {
+        QList<qint64> HARNOs;
+        for (const Line& l : lines) {
+            main->exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV,"
+                       " GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 3001,"
+                       " 101, 1, :H, :Y, :YIL, 1, '2024-04-30', :T, :K, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
+                       {{"H", l.HARNO}, {"Y", l.YHKOD}, {"YIL", l.YIL}, {"T", lira(l.TUTAR).toVariant()},
+                        {"K", lira(l.KDV).toVariant()}});
+            HARNOs << l.HARNO;
+        }
+        return HARNOs;
+    }
+
     // What the accounting database holds per account, over every voucher.
     Nets posted() { return postedNets(*acc); }
     // What the live vouchers collected, posted at once in the layout.
@@ -147,10 +178,7 @@ TEST_F(CancelledTransfer, TheNextTransferReversesTheCancelledVoucherInEveryLayou
 {
     for (CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
         SCOPED_TRACE(int(layout));
-        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
-        buildLedger(*main);
-        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
-        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        freshDay();
         const qint64 cancelled = upToTheSecondTransfer(layout);
         // Before the second transfer accounting still holds the cancelled voucher.
         EXPECT_NE(text(posted()), text(kept(layout)));
@@ -184,11 +212,6 @@ TEST_F(CancelledTransfer, TheNextTransferReversesTheCancelledVoucherInEveryLayou
 // off.
 TEST_F(CancelledTransfer, HalfKurusSharesAreReversedToTheKurus)
 {
-    struct Line {
-        qint64 HARNO;
-        const char* YHKOD;
-        const char* TUTAR;
-    };
     struct Voucher {
         QList<qint64> HARNOs;
         const char* ODTUR;
@@ -206,23 +229,23 @@ TEST_F(CancelledTransfer, HalfKurusSharesAreReversedToTheKurus)
     };
     const QList<Case> cases = {
         {"two vouchers of .005, the first reversed",
-         {{6001, "01", "10.005"}, {6002, "01", "20.005"}},
+         {{6001, "01", "2024", "10.005", "0"}, {6002, "01", "2024", "20.005", "0"}},
          {{{6001}, "N"}, {{6002}, "N"}},
          0, "-20.01", "0", "20.01", "0", CollectionLayout::PerRow},
         {"three vouchers of .005, the middle one reversed",
-         {{6001, "01", "10.005"}, {6002, "01", "20.005"}, {6003, "01", "30.005"}},
+         {{6001, "01", "2024", "10.005", "0"}, {6002, "01", "2024", "20.005", "0"}, {6003, "01", "2024", "30.005", "0"}},
          {{{6001}, "N"}, {{6002}, "N"}, {{6003}, "N"}},
          1, "-40.02", "0", "40.02", "0", CollectionLayout::Grouped},
         {"mixed signs: a voucher of +.005 and -.005 on two accounts, reversed",
-         {{6001, "01", "10.005"}, {6002, "05", "-5.005"}, {6003, "01", "20.005"}},
+         {{6001, "01", "2024", "10.005", "0"}, {6002, "05", "2024", "-5.005", "0"}, {6003, "01", "2024", "20.005", "0"}},
          {{{6001, 6002}, "N"}, {{6003}, "N"}},
          0, "-20.01", "0", "20.01", "0", CollectionLayout::Merged},
         {"a card voucher and a cash voucher of .005, the card one reversed",
-         {{6001, "01", "80.005"}, {6002, "01", "185.505"}},
+         {{6001, "01", "2024", "80.005", "0"}, {6002, "01", "2024", "185.505", "0"}},
          {{{6001}, "K"}, {{6002}, "N"}},
          0, "-185.51", "0", "185.51", "0", CollectionLayout::Merged},
         {"a card voucher and a cash voucher of .005, the cash one reversed",
-         {{6001, "01", "80.005"}, {6002, "01", "185.505"}},
+         {{6001, "01", "2024", "80.005", "0"}, {6002, "01", "2024", "185.505", "0"}},
          {{{6001}, "K"}, {{6002}, "N"}},
          1, "-80.01", "0", "0", "80.01", CollectionLayout::Grouped},
     };
@@ -232,15 +255,8 @@ TEST_F(CancelledTransfer, HalfKurusSharesAreReversedToTheKurus)
     const auto amount = [](const char* text) { return lira(text).toPlain(2).toStdString(); };
     for (const Case& cs : cases) {
         SCOPED_TRACE(std::string(cs.name) + ", layout " + std::to_string(int(cs.layout)));
-        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
-        buildLedger(*main);
-        for (const Line& l : cs.lines)
-            main->exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV,"
-                       " GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 3001,"
-                       " 101, 1, :H, :Y, '2024', 1, '2024-04-30', :T, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
-                       {{"H", l.HARNO}, {"Y", l.YHKOD}, {"T", lira(l.TUTAR).toVariant()}});
-        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
-        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        freshDay();
+        addLines(cs.lines);
         QList<qint64> numbers;
         for (const Voucher& v : cs.vouchers) numbers << pay(*main, v.HARNOs, v.ODTUR, "0");
         const TransferOutcome together = transfer(*main, *acc, cs.layout);
@@ -266,13 +282,6 @@ TEST_F(CancelledTransfer, HalfKurusSharesAreReversedToTheKurus)
 // halves.
 TEST_F(CancelledTransfer, AVouchersHalfKurusPartsPostWhatItsReceiptTook)
 {
-    struct Line {
-        qint64 HARNO;
-        const char* YHKOD;
-        const char* YIL;
-        const char* TUTAR;
-        const char* KDV;
-    };
     struct Case {
         const char* name;
         QList<Line> lines;
@@ -287,20 +296,8 @@ TEST_F(CancelledTransfer, AVouchersHalfKurusPartsPostWhatItsReceiptTook)
     for (const Case& cs : cases) {
         for (CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
             SCOPED_TRACE(std::string(cs.name) + ", layout " + std::to_string(int(layout)));
-            main = testing_support::openDatabase(testing_support::freshDatabaseFile());
-            buildLedger(*main);
-            QList<qint64> HARNOs;
-            for (const Line& l : cs.lines) {
-                main->exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV,"
-                           " GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 3001,"
-                           " 101, 1, :H, :Y, :YIL, 1, '2024-04-30', :T, :K, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
-                           {{"H", l.HARNO}, {"Y", l.YHKOD}, {"YIL", l.YIL}, {"T", lira(l.TUTAR).toVariant()},
-                            {"K", lira(l.KDV).toVariant()}});
-                HARNOs << l.HARNO;
-            }
-            acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
-            acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
-            pay(*main, HARNOs, "N", cs.charge);
+            freshDay();
+            pay(*main, addLines(cs.lines), "N", cs.charge);
             const TransferOutcome sent = transfer(*main, *acc, layout);
             ASSERT_EQ(sent.status, TransferStatus::Posted) << sent.message.toStdString();
             const Nets n = posted();
@@ -318,13 +315,6 @@ TEST_F(CancelledTransfer, AVouchersHalfKurusPartsPostWhatItsReceiptTook)
 // 10.005 with 2.005 VAT was posted as 10.01 and 2.01 and taken back as 12.01).
 TEST_F(CancelledTransfer, AVoucherSentBeforeTheSharesIsTakenBackAsItWasPosted)
 {
-    struct Line {
-        qint64 HARNO;
-        const char* YHKOD;
-        const char* YIL;
-        const char* TUTAR;
-        const char* KDV;
-    };
     struct Case {
         const char* name;
         QList<Line> lines;
@@ -346,20 +336,8 @@ TEST_F(CancelledTransfer, AVoucherSentBeforeTheSharesIsTakenBackAsItWasPosted)
                 if (!accountsKept && layout != CollectionLayout::Merged) continue;
                 SCOPED_TRACE(std::string(cs.name) + ", layout " + std::to_string(int(layout)) +
                              (accountsKept ? ", its accounts kept" : ", no accounts kept"));
-                main = testing_support::openDatabase(testing_support::freshDatabaseFile());
-                buildLedger(*main);
-                QList<qint64> HARNOs;
-                for (const Line& l : cs.lines) {
-                    main->exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR,"
-                               " KDV, GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES"
-                               " ('2', 3001, 101, 1, :H, :Y, :YIL, 1, '2024-04-30', :T, :K, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
-                               {{"H", l.HARNO}, {"Y", l.YHKOD}, {"YIL", l.YIL}, {"T", lira(l.TUTAR).toVariant()},
-                                {"K", lira(l.KDV).toVariant()}});
-                    HARNOs << l.HARNO;
-                }
-                acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
-                acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
-                const qint64 voucher = pay(*main, HARNOs, cs.ODTUR, cs.charge);
+                freshDay();
+                const qint64 voucher = pay(*main, addLines(cs.lines), cs.ODTUR, cs.charge);
                 const TransferOutcome sent = transfer(*main, *acc, layout);
                 ASSERT_EQ(sent.status, TransferStatus::Posted) << sent.message.toStdString();
                 SentWith with;
@@ -399,10 +377,7 @@ TEST_F(CancelledTransfer, ACancellationAfterTheLastTransferIsReversedByATransfer
 {
     for (CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
         SCOPED_TRACE(int(layout));
-        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
-        buildLedger(*main);
-        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
-        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        freshDay();
         // Nothing at all to send yet.
         const TransferOutcome none = transfer(*main, *acc, layout);
         EXPECT_EQ(none.status, TransferStatus::Refused);
