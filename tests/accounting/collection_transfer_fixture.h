@@ -195,6 +195,8 @@ inline std::map<qint64, Nets> madeBeforeTheSharesWereKept(db::Connection& main, 
     // or offset total the voucher's stored total, the layout rounding what it writes, and the
     // amounts handed to accounting as the writer hands them, so the database keeps them as it kept
     // that transfer's; what each voucher posted, read back.
+    // A transfer of reversals alone has no voucher of its own: its key is its first reversal's.
+    if (rows.empty()) return {};
     acc.exec("DELETE FROM MUHHAR WHERE KAYNO=:K", {{"K", KAYNO}});
     auto insert = acc.prepare("INSERT INTO MUHHAR (KAYNO,HARNO,HKOD,BORC,ALACAK,YIL) VALUES (:K,:H,:A,:B,:C,:Y)");
     std::map<qint64, Nets> out;
