@@ -12,6 +12,7 @@
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
 #include "accruals/accrual_dispatch.h"
+#include "city/accounting_inputs.h"
 #include "city/city.h"
 #include "city/collection_year.h"
 #include "collections/collection_dispatch.h"
@@ -127,14 +128,7 @@ int main(int argc, char** argv)
     accounting::WorkRowSet rows(main);
     const accounting::AccountTable accounts = accounting::AccountTable::load(main);
     rows.write(accounting::collectionWorkRows(d.rows, d.CollectionInstalmentTotal(), accounts));
-    accounting::VoucherRequest boxes;
-    boxes.YEVTAR = QDate(2024, 12, 31);
-    boxes.ACIK = "ZERPA TAHSİLAT FİŞİ";
-    boxes.unitText = "Mali Hizmetler";
-    boxes.currentAccountText = "Belediye Veznesi";
-    boxes.bankText = "102.01:HALK BANKASI";
-    boxes.cardAccount = "108.02";
-    boxes.year = "2024";
+    accounting::VoucherRequest boxes = city::collectionVoucherBoxes(QDate(2024, 12, 31));
     boxes.deliveryNote = true;
     const accounting::CollectionVoucherRequest request =
         accounting::collectionVoucherRequest(d, accounting::readWorkRows(main, rows.ScratchNo()), accounts, boxes);

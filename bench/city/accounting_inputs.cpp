@@ -19,6 +19,20 @@ void addReceivableAccountingCodes(db::Connection& c)
     unit.commit();
 }
 
+accounting::VoucherRequest collectionVoucherBoxes(const QDate& day)
+{
+    accounting::VoucherRequest boxes;
+    boxes.kind = accounting::DispatchKind::Collection;
+    boxes.YEVTAR = day;
+    boxes.ACIK = QStringLiteral("ZERPA TAHSİLAT FİŞİ");
+    boxes.unitText = kAccountingUnitName;
+    boxes.currentAccountText = QStringLiteral("Belediye Veznesi");
+    boxes.bankText = kBankBoxEntry;
+    boxes.cardAccount = kCardAccount;
+    boxes.year = QString::number(day.year());
+    return boxes;
+}
+
 void makeAccountingDatabase(db::Connection& acc, int year)
 {
     for (const QString& statement : shell::schemaStatements("accounting/accounting_database.sql")) acc.exec(statement);

@@ -18,6 +18,10 @@ struct PostedAccounts {
     QString bankAccount;
     QString cardAccount;
     AccountTable accounts;
+    // IRSHES.PAYYUV "E": the transfer posted its vouchers' shares (ledger::voucherShares). Empty
+    // on a transfer kept before the column: it posted the lines as summed, rounded by its layout,
+    // and its vouchers are reversed so (ledger::CancelledPosting::sharesPosted).
+    bool sharesPosted = true;
 };
 
 // Inside the transfer's first unit: keeps the accounts of the dispatch list IRSNO.
@@ -28,5 +32,7 @@ std::optional<PostedAccounts> postedAccounts(db::Connection& main, qint64 IRSNO)
 
 // The schema step that makes IRSHES and IRSHESKOD.
 void ensurePostedAccountTables(db::Connection& main);
+// The schema step that adds IRSHES.PAYYUV; the transfers kept before it keep it empty.
+void ensurePostedRoundingColumn(db::Connection& main);
 
 } // namespace accounting

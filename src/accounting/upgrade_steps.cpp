@@ -11,6 +11,8 @@ void registerAccountingUpgradeSteps()
     shell::registerUpgradeStep({900, QStringLiteral("Bekleyen aktarımlar tablosu (IRSBEKLE)"), ensurePendingTable});
     shell::registerUpgradeStep({910, QStringLiteral("Aktarımların hesapları tabloları (IRSHES, IRSHESKOD)"),
                                 ensurePostedAccountTables});
+    shell::registerUpgradeStep({911, QStringLiteral("Aktarımların yuvarlama kuralı (IRSHES.PAYYUV)"),
+                                ensurePostedRoundingColumn});
 }
 
 } // namespace accounting

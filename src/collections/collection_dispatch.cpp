@@ -637,6 +637,26 @@ ReversalRow reversalRowOf(const QList<ledger::CancelledPosting>& posting)
         r.KDV += p.KDV;
         r.GEC += p.GEC;
     }
+    // A transfer made before the shares posted the voucher's lines as summed, and its layout
+    // rounded each group it wrote: the voucher is taken back so, kuruş for kuruş. Rounded as the
+    // shares are, a line of 10.005 with 2.005 VAT posted as 10.01 and 2.01 was taken back as 12.01.
+    if (!posting.isEmpty() && !posting.first().sharesPosted) {
+        for (const auto& [key, stored] : sums) {
+            SummaryRow r;
+            r.TUR = key.first;
+            r.YHKOD = key.second;
+            r.GECTHS = stored.pastYears;
+            r.YILTHS = stored.principal - stored.pastYears;
+            r.KDV = stored.KDV;
+            r.GEC = stored.GEC;
+            r.TOPTHS = stored.principal + stored.KDV + stored.GEC;
+            out.TOPTHS += r.TOPTHS;
+            out.rows.append(r);
+        }
+        out.instalment = instalment;
+        out.TOPTHS += instalment;
+        return out;
+    }
     // What the voucher's transfer posted: its shares, rounded as the transfer rounded them (the
     // accounts in their order, as the summary gives them).
     QList<ledger::VoucherPart> parts;

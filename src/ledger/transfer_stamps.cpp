@@ -192,12 +192,21 @@ QList<CancelledPosting> readPostings(db::Query& q)
         r.KDV = Money::fromVariant(q.value(17));
         r.GEC = Money::fromVariant(q.value(18));
         r.TERSIRS = q.value(19).toLongLong();
+        r.sharesPosted = q.value(20).toString().trimmed() == QLatin1String("E");
         rows.append(r);
     }
     std::sort(rows.begin(), rows.end(), [](const CancelledPosting& a, const CancelledPosting& b) {
         return std::tie(a.TUR, a.THSFISNO, a.SIRA) < std::tie(b.TUR, b.THSFISNO, b.SIRA);
     });
     return rows;
+}
+
+// The kept rows with what their transfer kept of its rounding (IRSHES.PAYYUV, empty for a transfer
+// kept before it, none for one made before its accounts were kept).
+QString selectPostings(const QString& where)
+{
+    return QStringLiteral("SELECT ") + kPostingColumns +
+           QStringLiteral(",(SELECT H.PAYYUV FROM IRSHES H WHERE H.IRSNO=TERSKAYIT.IRSNO) FROM TERSKAYIT WHERE ") + where;
 }
 
 } // namespace
@@ -248,14 +257,14 @@ QList<CancelledPosting> waitingReversals(db::Connection& connection, const QStri
 {
     db::Params params;
     const QString where = waitingCondition(TUR, params);
-    auto q = connection.prepare("SELECT " + kPostingColumns + " FROM TERSKAYIT WHERE " + where);
+    auto q = connection.prepare(selectPostings(where));
     q.bind(params).exec();
     return readPostings(q);
 }
 
 QList<CancelledPosting> stampedReversals(db::Connection& connection, qint64 IRSNO)
 {
-    auto q = connection.prepare("SELECT " + kPostingColumns + " FROM TERSKAYIT WHERE TERSIRS=:IRSNO");
+    auto q = connection.prepare(selectPostings(QStringLiteral("TERSIRS=:IRSNO")));
     q.bind("IRSNO", IRSNO).exec();
     return readPostings(q);
 }

@@ -81,6 +81,10 @@ struct CancelledPosting {
     Money KDV;
     Money GEC;
     qint64 TERSIRS = 0;      // the dispatch list whose transfer reversed it; 0 until then
+    // Its transfer posted the vouchers' shares (voucherShares), as every transfer does since it
+    // keeps that with its accounts (IRSHES.PAYYUV "E"). A transfer made before posted the lines
+    // as summed, each group rounded by the voucher's layout; read from its kept accounts.
+    bool sharesPosted = true;
 };
 
 // What a kept row posted: an instalment collection's total ("T") its amount, a line its amount

@@ -8,6 +8,7 @@
 #include "accounting/transfer_rows.h"
 #include "accounting_fixture.h"
 #include "collections/collection_dispatch.h"
+#include "ledger/transfer_stamps.h"
 
 #include <map>
 #include <memory>
@@ -136,6 +137,112 @@ inline Nets postedNets(db::Connection& acc)
     while (q.next()) n[q.value(0).toString()] += Money::fromVariant(q.value(1)) - Money::fromVariant(q.value(2));
     for (auto it = n.begin(); it != n.end();) it = it->second.isZero() ? n.erase(it) : std::next(it);
     return n;
+}
+
+// What the accounts held when the transfer was made: the window's bank and card accounts and the
+// account table.
+struct SentWith {
+    QString bankAccount = QStringLiteral("102.01");
+    QString cardAccount = QStringLiteral("108.02");
+    AccountTable accounts;
+};
+
+// The transfer IRSNO made as the program made it before it kept its rounding: accounting holds,
+// for each voucher it sent, what that transfer posted for the voucher sent alone (its lines
+// summed per account as its summary read them, each group rounded by the layout), made here as
+// that transfer made it, not through the reversal; nothing of the rounding is kept with it, and
+// with `accountsKept` false nor its accounts (a transfer older than them). Rewrites the
+// transfer's journal voucher so; returns what it then posts per voucher, per account.
+inline std::map<qint64, Nets> madeBeforeTheSharesWereKept(db::Connection& main, db::Connection& acc, qint64 IRSNO,
+                                                          CollectionLayout layout, const SentWith& with,
+                                                          bool accountsKept = true)
+{
+    const QString year = main.scalar("SELECT YIL FROM IRSALIYE WHERE IRSNO=:I", {{"I", IRSNO}}).toString().trimmed();
+    const qint64 KAYNO = main.scalar("SELECT YEVKAYNO FROM IRSALIYE WHERE IRSNO=:I", {{"I", IRSNO}}).toLongLong();
+    std::map<qint64, QList<ledger::CancelledPosting>> rows;
+    std::map<qint64, Money> stored;   // each voucher's total as the desk stored it
+    auto q = main.prepare("SELECT V.THSFISNO, V.TEKSICNO, V.MUKNO, V.MAKNO, V.BELGENO, V.ODTUR, V.THSTUR, L.THKFISNO,"
+                          " L.HARNO, L.YIL, L.DONEM, L.YHKOD, L.TUTAR, L.KDV, L.GEC, V.TUTAR FROM TAHSIL V JOIN THKTHS L ON"
+                          " L.TUR=V.TUR AND L.THSFISNO=V.THSFISNO AND L.MUKNO=V.MUKNO WHERE V.TUR='2' AND V.IRSNO=:I"
+                          " ORDER BY V.THSFISNO, L.HARNO");
+    q.bind("I", IRSNO).exec();
+    while (q.next()) {
+        ledger::CancelledPosting p;
+        p.TUR = QStringLiteral("2");
+        p.THSFISNO = q.value(0).toLongLong();
+        p.SIRA = int(rows[p.THSFISNO].size()) + 1;
+        p.TEKSICNO = q.value(1).toLongLong();
+        p.MUKNO = q.value(2).toLongLong();
+        p.MAKNO = q.value(3).toLongLong();
+        p.BELGENO = q.value(4).toLongLong();
+        p.ODTUR = q.value(5).toString().trimmed();
+        p.THSTUR = q.value(6).toString().trimmed();
+        p.IRSNO = IRSNO;
+        p.IRSYIL = year;
+        p.THKFISNO = q.value(7).toLongLong();
+        p.HARNO = q.value(8).toLongLong();
+        p.YIL = q.value(9).toString().trimmed();
+        p.DONEM = q.value(10).toInt();
+        p.YHKOD = q.value(11).toString().trimmed();
+        p.TUTAR = Money::fromVariant(q.value(12));
+        p.KDV = Money::fromVariant(q.value(13));
+        p.GEC = Money::fromVariant(q.value(14));
+        rows[p.THSFISNO].append(p);
+        stored[p.THSFISNO] = Money::fromVariant(q.value(15));
+    }
+    // The transfer's voucher written again as that transfer wrote it: each voucher's summary rows
+    // as that summary read them (its lines summed per revenue account, nothing rounded), the card
+    // or offset total the voucher's stored total, the layout rounding what it writes, and the
+    // amounts handed to accounting as the writer hands them, so the database keeps them as it kept
+    // that transfer's; what each voucher posted, read back.
+    // A transfer of reversals alone has no voucher of its own: its key is its first reversal's.
+    if (rows.empty()) return {};
+    acc.exec("DELETE FROM MUHHAR WHERE KAYNO=:K", {{"K", KAYNO}});
+    auto insert = acc.prepare("INSERT INTO MUHHAR (KAYNO,HARNO,HKOD,BORC,ALACAK,YIL) VALUES (:K,:H,:A,:B,:C,:Y)");
+    std::map<qint64, Nets> out;
+    int HARNO = 0;
+    for (const auto& [THSFISNO, lines] : rows) {
+        std::map<std::pair<QString, QString>, collections::SummaryRow> sums;
+        for (const ledger::CancelledPosting& p : lines) {
+            collections::SummaryRow& r = sums[{p.TUR, p.YHKOD}];
+            r.TUR = p.TUR;
+            r.YHKOD = p.YHKOD;
+            if (p.YIL < year) r.GECTHS += p.TUTAR;
+            r.KDV += p.KDV;
+            r.GEC += p.GEC;
+            r.TOPTHS += p.TUTAR + p.KDV + p.GEC;
+        }
+        QList<collections::SummaryRow> summary;
+        for (auto& [key, r] : sums) {
+            r.YILTHS = r.TOPTHS - r.GECTHS - r.KDV - r.GEC;
+            summary.append(r);
+        }
+        CollectionVoucherInput input;
+        input.rows = collectionWorkRows(summary, Money(), with.accounts);
+        input.accounts = with.accounts;
+        input.bankAccount = with.bankAccount;
+        input.cardAccount = with.cardAccount;
+        if (lines.first().ODTUR == QLatin1String("K")) input.cardTotal = stored.at(THSFISNO);
+        if (lines.first().ODTUR == QLatin1String("M")) input.offsetTotal = stored.at(THSFISNO);
+        const int first = HARNO + 1;
+        for (const JournalLine& l : collectionVoucher(layout, input).lines)
+            insert.bind({{"K", KAYNO}, {"H", ++HARNO}, {"A", l.HKOD}, {"B", l.BORC.toVariant()},
+                         {"C", l.ALACAK.toVariant()}, {"Y", year}})
+                .exec();
+        Nets& n = out[THSFISNO];
+        auto read = acc.prepare("SELECT HKOD, BORC, ALACAK FROM MUHHAR WHERE KAYNO=:K AND HARNO BETWEEN :F AND :L");
+        read.bind({{"K", KAYNO}, {"F", first}, {"L", HARNO}}).exec();
+        while (read.next())
+            n[read.value(0).toString()] += Money::fromVariant(read.value(1)) - Money::fromVariant(read.value(2));
+        for (auto it = n.begin(); it != n.end();) it = it->second.isZero() ? n.erase(it) : std::next(it);
+    }
+    if (accountsKept) {
+        main.exec("UPDATE IRSHES SET PAYYUV=NULL WHERE IRSNO=:I", {{"I", IRSNO}});
+    } else {
+        main.exec("DELETE FROM IRSHESKOD WHERE IRSNO=:I", {{"I", IRSNO}});
+        main.exec("DELETE FROM IRSHES WHERE IRSNO=:I", {{"I", IRSNO}});
+    }
+    return out;
 }
 
 } // namespace transfer_fixture

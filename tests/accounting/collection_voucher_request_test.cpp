@@ -5,6 +5,7 @@
 #include "accounting/collection_journal.h"
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
+#include "city/accounting_inputs.h"
 #include "collections/collection_dispatch.h"
 
 #include <functional>
@@ -54,18 +55,12 @@ collections::CollectionDispatch summary()
     return d;
 }
 
+// The day's boxes, with the delivery note ticked and a text of the accountant's own.
 VoucherRequest boxes()
 {
-    VoucherRequest b;
-    b.kind = DispatchKind::Collection;
+    VoucherRequest b = city::collectionVoucherBoxes(QDate(2024, 4, 10));
     b.scratchNo = 7;
-    b.YEVTAR = QDate(2024, 4, 10);
     b.ACIK = "ZERPA TAHSİLATI (10/04/2024)";
-    b.unitText = "Mali Hizmetler";
-    b.bankText = "102.01:HALK BANKASI";
-    b.currentAccountText = "Belediye Veznesi";
-    b.cardAccount = "108.02";
-    b.year = "2024";
     b.deliveryNote = true;
     return b;
 }

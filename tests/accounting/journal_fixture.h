@@ -8,6 +8,7 @@
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
 #include "accounting_fixture.h"
+#include "city/accounting_inputs.h"
 #include "collections/collection_dispatch.h"
 #include "shell/undm.h"
 #include "support/test_database.h"
@@ -83,14 +84,7 @@ protected:
     accounting::CollectionVoucherRequest request(accounting::CollectionLayout layout, qint64 scratchNo,
                                                  const collections::CollectionDispatch& d)
     {
-        accounting::VoucherRequest boxes;
-        boxes.YEVTAR = QDate(2024, 3, 4);
-        boxes.ACIK = "ZERPA TAHSİLAT FİŞİ";
-        boxes.unitText = "Mali Hizmetler";
-        boxes.currentAccountText = "Belediye Veznesi";
-        boxes.bankText = "102.01:HALK";
-        boxes.cardAccount = "108.02";
-        boxes.year = "2024";
+        accounting::VoucherRequest boxes = city::collectionVoucherBoxes(QDate(2024, 3, 4));
         accounting_fixture::tickLayout(boxes, layout);
         return accounting::collectionVoucherRequest(d, accounting::readWorkRows(main(), scratchNo),
                                                     accounting::AccountTable::load(main()), boxes);

@@ -7,6 +7,7 @@
 
 #include "accounting/accounting_connection.h"
 #include "accounting/collection_journal.h"
+#include "accounting/posted_accounts.h"
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
 #include "accounting_fixture.h"
@@ -106,6 +107,37 @@ protected:
         return first;
     }
 
+    // A day of its own: the main database with taxpayer 1's ledger, an empty accounting database.
+    void freshDay()
+    {
+        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
+        buildLedger(*main);
+        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
+        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+    }
+
+    // More lines of taxpayer 1's accrual 3001, of its first period, due at the end of April.
+    struct Line {
+        qint64 HARNO;
+        const char* YHKOD;
+        const char* YIL;
+        const char* TUTAR;
+        const char* KDV;
+    };
+    QList<qint64> addLines(const QList<Line>& lines)
+    {
+        QList<qint64> HARNOs;
+        for (const Line& l : lines) {
+            main->exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV,"
+                       " GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 3001,"
+                       " 101, 1, :H, :Y, :YIL, 1, '2024-04-30', :T, :K, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
+                       {{"H", l.HARNO}, {"Y", l.YHKOD}, {"YIL", l.YIL}, {"T", lira(l.TUTAR).toVariant()},
+                        {"K", lira(l.KDV).toVariant()}});
+            HARNOs << l.HARNO;
+        }
+        return HARNOs;
+    }
+
     // What the accounting database holds per account, over every voucher.
     Nets posted() { return postedNets(*acc); }
     // What the live vouchers collected, posted at once in the layout.
@@ -146,10 +178,7 @@ TEST_F(CancelledTransfer, TheNextTransferReversesTheCancelledVoucherInEveryLayou
 {
     for (CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
         SCOPED_TRACE(int(layout));
-        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
-        buildLedger(*main);
-        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
-        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        freshDay();
         const qint64 cancelled = upToTheSecondTransfer(layout);
         // Before the second transfer accounting still holds the cancelled voucher.
         EXPECT_NE(text(posted()), text(kept(layout)));
@@ -183,11 +212,6 @@ TEST_F(CancelledTransfer, TheNextTransferReversesTheCancelledVoucherInEveryLayou
 // off.
 TEST_F(CancelledTransfer, HalfKurusSharesAreReversedToTheKurus)
 {
-    struct Line {
-        qint64 HARNO;
-        const char* YHKOD;
-        const char* TUTAR;
-    };
     struct Voucher {
         QList<qint64> HARNOs;
         const char* ODTUR;
@@ -205,23 +229,23 @@ TEST_F(CancelledTransfer, HalfKurusSharesAreReversedToTheKurus)
     };
     const QList<Case> cases = {
         {"two vouchers of .005, the first reversed",
-         {{6001, "01", "10.005"}, {6002, "01", "20.005"}},
+         {{6001, "01", "2024", "10.005", "0"}, {6002, "01", "2024", "20.005", "0"}},
          {{{6001}, "N"}, {{6002}, "N"}},
          0, "-20.01", "0", "20.01", "0", CollectionLayout::PerRow},
         {"three vouchers of .005, the middle one reversed",
-         {{6001, "01", "10.005"}, {6002, "01", "20.005"}, {6003, "01", "30.005"}},
+         {{6001, "01", "2024", "10.005", "0"}, {6002, "01", "2024", "20.005", "0"}, {6003, "01", "2024", "30.005", "0"}},
          {{{6001}, "N"}, {{6002}, "N"}, {{6003}, "N"}},
          1, "-40.02", "0", "40.02", "0", CollectionLayout::Grouped},
         {"mixed signs: a voucher of +.005 and -.005 on two accounts, reversed",
-         {{6001, "01", "10.005"}, {6002, "05", "-5.005"}, {6003, "01", "20.005"}},
+         {{6001, "01", "2024", "10.005", "0"}, {6002, "05", "2024", "-5.005", "0"}, {6003, "01", "2024", "20.005", "0"}},
          {{{6001, 6002}, "N"}, {{6003}, "N"}},
          0, "-20.01", "0", "20.01", "0", CollectionLayout::Merged},
         {"a card voucher and a cash voucher of .005, the card one reversed",
-         {{6001, "01", "80.005"}, {6002, "01", "185.505"}},
+         {{6001, "01", "2024", "80.005", "0"}, {6002, "01", "2024", "185.505", "0"}},
          {{{6001}, "K"}, {{6002}, "N"}},
          0, "-185.51", "0", "185.51", "0", CollectionLayout::Merged},
         {"a card voucher and a cash voucher of .005, the cash one reversed",
-         {{6001, "01", "80.005"}, {6002, "01", "185.505"}},
+         {{6001, "01", "2024", "80.005", "0"}, {6002, "01", "2024", "185.505", "0"}},
          {{{6001}, "K"}, {{6002}, "N"}},
          1, "-80.01", "0", "0", "80.01", CollectionLayout::Grouped},
     };
@@ -231,15 +255,8 @@ TEST_F(CancelledTransfer, HalfKurusSharesAreReversedToTheKurus)
     const auto amount = [](const char* text) { return lira(text).toPlain(2).toStdString(); };
     for (const Case& cs : cases) {
         SCOPED_TRACE(std::string(cs.name) + ", layout " + std::to_string(int(cs.layout)));
-        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
-        buildLedger(*main);
-        for (const Line& l : cs.lines)
-            main->exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV,"
-                       " GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 3001,"
-                       " 101, 1, :H, :Y, '2024', 1, '2024-04-30', :T, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
-                       {{"H", l.HARNO}, {"Y", l.YHKOD}, {"T", lira(l.TUTAR).toVariant()}});
-        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
-        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        freshDay();
+        addLines(cs.lines);
         QList<qint64> numbers;
         for (const Voucher& v : cs.vouchers) numbers << pay(*main, v.HARNOs, v.ODTUR, "0");
         const TransferOutcome together = transfer(*main, *acc, cs.layout);
@@ -265,13 +282,6 @@ TEST_F(CancelledTransfer, HalfKurusSharesAreReversedToTheKurus)
 // halves.
 TEST_F(CancelledTransfer, AVouchersHalfKurusPartsPostWhatItsReceiptTook)
 {
-    struct Line {
-        qint64 HARNO;
-        const char* YHKOD;
-        const char* YIL;
-        const char* TUTAR;
-        const char* KDV;
-    };
     struct Case {
         const char* name;
         QList<Line> lines;
@@ -286,20 +296,8 @@ TEST_F(CancelledTransfer, AVouchersHalfKurusPartsPostWhatItsReceiptTook)
     for (const Case& cs : cases) {
         for (CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
             SCOPED_TRACE(std::string(cs.name) + ", layout " + std::to_string(int(layout)));
-            main = testing_support::openDatabase(testing_support::freshDatabaseFile());
-            buildLedger(*main);
-            QList<qint64> HARNOs;
-            for (const Line& l : cs.lines) {
-                main->exec("INSERT INTO THKTHS (TUR, THKFISNO, TEKSICNO, MUKNO, HARNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV,"
-                           " GEC, THSFISNO, MAKNO, BELGENO, ILGNO, TAKFISNO, TAKNO, YFISNO, YTAKNO, ICRANO) VALUES ('2', 3001,"
-                           " 101, 1, :H, :Y, :YIL, 1, '2024-04-30', :T, :K, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0)",
-                           {{"H", l.HARNO}, {"Y", l.YHKOD}, {"YIL", l.YIL}, {"T", lira(l.TUTAR).toVariant()},
-                            {"K", lira(l.KDV).toVariant()}});
-                HARNOs << l.HARNO;
-            }
-            acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
-            acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
-            pay(*main, HARNOs, "N", cs.charge);
+            freshDay();
+            pay(*main, addLines(cs.lines), "N", cs.charge);
             const TransferOutcome sent = transfer(*main, *acc, layout);
             ASSERT_EQ(sent.status, TransferStatus::Posted) << sent.message.toStdString();
             const Nets n = posted();
@@ -309,14 +307,77 @@ TEST_F(CancelledTransfer, AVouchersHalfKurusPartsPostWhatItsReceiptTook)
     }
 }
 
+// A voucher sent by a transfer made before the transfer kept its rounding (the lines as summed,
+// each group rounded by the layout), then cancelled and its reversal sent alone: the reversal takes
+// back exactly what that transfer posted, so accounting is left holding nothing, on the accounts
+// kept with the transfer or, for a transfer older than them, on those of the day (unchanged here).
+// Built from the voucher's shares instead, each case left a kuruş on the accounts (a line of
+// 10.005 with 2.005 VAT was posted as 10.01 and 2.01 and taken back as 12.01).
+TEST_F(CancelledTransfer, AVoucherSentBeforeTheSharesIsTakenBackAsItWasPosted)
+{
+    struct Case {
+        const char* name;
+        QList<Line> lines;
+        const char* charge;   // the late charge the desk adds to each line
+        const char* ODTUR;
+    };
+    const QList<Case> cases = {
+        {"a line and its VAT", {{6001, "05", "2024", "10.005", "2.005"}}, "0", "N"},
+        {"a line and its VAT paid by card", {{6001, "05", "2024", "10.005", "2.005"}}, "0", "K"},
+        {"a line and its late charge", {{6001, "01", "2024", "10.005", "0"}}, "0.005", "N"},
+        {"two revenue accounts", {{6001, "01", "2024", "10.005", "0"}, {6002, "05", "2024", "20.005", "0"}}, "0", "N"},
+        {"a year before the working year and the working year",
+         {{6001, "01", "2023", "10.005", "0"}, {6002, "01", "2024", "20.005", "0"}}, "0", "N"},
+    };
+    for (const Case& cs : cases) {
+        for (CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
+            // A transfer older than its kept accounts: in one layout.
+            for (const bool accountsKept : {true, false}) {
+                if (!accountsKept && layout != CollectionLayout::Merged) continue;
+                SCOPED_TRACE(std::string(cs.name) + ", layout " + std::to_string(int(layout)) +
+                             (accountsKept ? ", its accounts kept" : ", no accounts kept"));
+                freshDay();
+                const qint64 voucher = pay(*main, addLines(cs.lines), cs.ODTUR, cs.charge);
+                const TransferOutcome sent = transfer(*main, *acc, layout);
+                ASSERT_EQ(sent.status, TransferStatus::Posted) << sent.message.toStdString();
+                SentWith with;
+                with.accounts = AccountTable::load(*main);
+                const std::map<qint64, Nets> old =
+                    madeBeforeTheSharesWereKept(*main, *acc, sent.IRSNO, layout, with, accountsKept);
+                ASSERT_EQ(text(posted()).toStdString(), text(old.at(voucher)).toStdString());
+                ASSERT_EQ(cancel(*main, voucher), collections::UndoOutcome::Done);
+                const TransferOutcome reversal = transfer(*main, *acc, layout);
+                ASSERT_EQ(reversal.status, TransferStatus::Posted) << reversal.message.toStdString();
+                EXPECT_EQ(reversalsPosted(), 1);
+                EXPECT_EQ(text(posted()).toStdString(), "") << "posted before: " << text(old.at(voucher)).toStdString();
+            }
+        }
+    }
+}
+
+// The schema step on a database whose transfers were kept before it: IRSHES gains its rounding
+// column, a transfer kept before reads as one that posted the lines as summed, a transfer kept
+// now as one that posted its vouchers' shares, and the step run again changes nothing.
+TEST_F(CancelledTransfer, TheRoundingStepAddsItsColumnAndATransferKeptBeforeReadsAsBefore)
+{
+    main->exec("ALTER TABLE IRSHES DROP PAYYUV");
+    main->exec("INSERT INTO IRSHES (IRSNO, BANKHES, KARTHES) VALUES (7, '102.01', '108.02')");
+    ensurePostedRoundingColumn(*main);
+    ensurePostedRoundingColumn(*main);
+    const std::optional<PostedAccounts> before = postedAccounts(*main, 7);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_FALSE(before->sharesPosted);
+    keepPostedAccounts(*main, 8, {"102.01", "108.02", AccountTable::load(*main)});
+    const std::optional<PostedAccounts> now = postedAccounts(*main, 8);
+    ASSERT_TRUE(now.has_value());
+    EXPECT_TRUE(now->sharesPosted);
+}
+
 TEST_F(CancelledTransfer, ACancellationAfterTheLastTransferIsReversedByATransferOfItsReversalAlone)
 {
     for (CollectionLayout layout : {CollectionLayout::PerRow, CollectionLayout::Grouped, CollectionLayout::Merged}) {
         SCOPED_TRACE(int(layout));
-        main = testing_support::openDatabase(testing_support::freshDatabaseFile());
-        buildLedger(*main);
-        acc = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
-        acc->exec("INSERT INTO BIRIM(YIL,BKOD,BIRIM) VALUES ('2024','46.01','Mali Hizmetler')");
+        freshDay();
         // Nothing at all to send yet.
         const TransferOutcome none = transfer(*main, *acc, layout);
         EXPECT_EQ(none.status, TransferStatus::Refused);

@@ -60,6 +60,14 @@ TEST(MoneyChains, TheHalfKurusCasesHold)
         // takes back on a later cancellation.
         {"a transfer rounded two vouchers' half kuruşes over their sum",
          Chain{{"pay by card", 62043}, {"pay", 25114}, {"transfer", 80438}}},
+        // Taxpayer 1 pays 35.005 on account 01 and 12.25 with 2.455 VAT on account 05 in cash
+        // (49.71); a transfer made before the shares posted the voucher's lines as summed, the
+        // layout rounding each group (35.01, 12.25, VAT 2.46: 49.72 on the bank account). Its
+        // reversal, built from the voucher's shares (35.01, 12.25, 2.45), left 0.01 on 102.01 and
+        // -0.01 on 391.05; it now takes back what that transfer posted.
+        {"a reversal of a transfer made before the shares took back the shares",
+         Chain{{"pay", 272}, {"transfer as before the shares were kept", 1}, {"cancel one in accounting", 1},
+               {"transfer", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -113,8 +121,8 @@ TEST(MoneyChains, TheCasesHold)
 }
 
 // Two desks on the loopback server: both paying one debt at once, a change while the other desk
-// spends the deposit the voucher left, a desk killed inside its save, the account mapping changed
-// at desk B while desk A transfers or sends a reversal.
+// spends the deposit the voucher left, two cashiers' lists sent at once, a desk killed inside its
+// save, the account mapping changed at desk B while desk A transfers or sends a reversal.
 TEST(MoneyChains, DrawnChainsHoldAtTwoDesks)
 {
     if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
@@ -152,6 +160,33 @@ TEST(MoneyChains, TheTwoDeskCasesHold)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
+        expectChainHolds(moneyChainsPlan(false, chain_plans::MoneyDesks::Two), c.chain);
+    }
+}
+
+// Two accountants send two cashiers' lists at once: desk A's transfer of the first cashier's
+// list held at each moment of its own while desk B's transfer of the second cashier's list runs;
+// then, with a cancelled voucher's reversal waiting, which only one of them may carry.
+TEST(MoneyChains, TwoCashiersListsSentAtOnceHold)
+{
+    if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    struct Case {
+        const char* moment;
+        Chain chain;
+    };
+    const QList<Case> cases = {
+        {"desk A as its numbers are drawn", {{"pay", 272}, {"two desks send two cashiers' lists at once", 1}}},
+        {"desk A with its vouchers stamped in its first unit",
+         {{"pay", 272}, {"two desks send two cashiers' lists at once", 3}}},
+        {"desk A after its first unit", {{"pay", 272}, {"two desks send two cashiers' lists at once", 5}}},
+        {"desk A with its voucher written in accounting",
+         {{"pay", 272}, {"two desks send two cashiers' lists at once", 2}}},
+        {"a reversal waiting, desk A with its vouchers stamped",
+         {{"pay", 272}, {"transfer", 1}, {"cancel one in accounting", 1}, {"pay", 8},
+          {"two desks send two cashiers' lists at once", 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
         expectChainHolds(moneyChainsPlan(false, chain_plans::MoneyDesks::Two), c.chain);
     }
 }

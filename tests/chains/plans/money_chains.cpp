@@ -1,6 +1,7 @@
 #include "plans/money_chains.h"
 
 #include "accounting/accounting_fixture.h"
+#include "accounting/collection_transfer_fixture.h"
 #include "accounting/collection_journal.h"
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
@@ -499,10 +500,15 @@ QMap<QString, Money> postingsOf(MoneyWorld& w, const StoredVoucher& v)
     return out;
 }
 
-// "F5-Aktar" of the collection summary for the day, as the accountant has set its accounts.
-// `opened` runs after the window read the day's summary and the account table, before F5;
-// `step` inside the transfer.
-QString transferWith(MoneyWorld& w, const std::function<void()>& opened, const accounting::TransferHook& step)
+// The collection summary for the day (`userNo` >= 0: one cashier's list) as the transfer window
+// reads it when it opens, as the accountant has set its accounts, and "F5-Aktar"'s plan for it.
+struct PreparedTransfer {
+    collections::CollectionDispatch dispatch;
+    std::unique_ptr<accounting::CollectionVoucherWriter> writer;
+    accounting::TransferPlan plan;
+};
+
+PreparedTransfer prepareTransfer(MoneyWorld& w, int userNo = -1)
 {
     using namespace accounting;
     collections::DispatchSelection s;
@@ -511,8 +517,14 @@ QString transferWith(MoneyWorld& w, const std::function<void()>& opened, const a
     s.workYear = QStringLiteral("2024");
     s.ThsDispatchRevenueType = QStringLiteral("2");
     s.openOnly = true;
-    collections::CollectionDispatch dispatch = collections::collectionSummary(*w.main, s);
-    collections::setPaymentTypes(dispatch, collections::dispatchTypeTotals(*w.main, s));
+    if (userNo >= 0) {
+        s.userChosen = true;
+        s.ThsDispatchUserNo = userNo;
+        s.userText = QString::number(userNo);
+    }
+    PreparedTransfer t;
+    t.dispatch = collections::collectionSummary(*w.main, s);
+    collections::setPaymentTypes(t.dispatch, collections::dispatchTypeTotals(*w.main, s));
     VoucherRequest boxes;
     boxes.YEVTAR = kDay;
     boxes.ACIK = QStringLiteral("ZERPA TAHSİLATI");
@@ -520,28 +532,58 @@ QString transferWith(MoneyWorld& w, const std::function<void()>& opened, const a
     boxes.bankText = w.bankAccount + QStringLiteral(":HALK BANKASI");
     boxes.cardAccount = w.cardAccount;
     boxes.year = QStringLiteral("2024");
-    const CollectionVoucherRequest r = collectionVoucherRequest(dispatch, AccountTable::load(*w.main), boxes);
-    CollectionVoucherWriter writer(r);
-    TransferPlan plan;
-    plan.row = collectionDispatchRow(dispatch, 1, QStringLiteral("VEZNEDAR"));
-    plan.journal = true;
-    plan.stamp = [dispatch](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, dispatch, IRSNO); };
-    if (opened) opened();
-    QSet<qint64> before;
-    for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("COALESCE(IRSNO,0)>0"))) before.insert(v.THSFISNO);
-    // What each open voucher would post today, read before the transfer sends it.
+    t.writer = std::make_unique<CollectionVoucherWriter>(
+        collectionVoucherRequest(t.dispatch, AccountTable::load(*w.main), boxes));
+    t.plan.row = collectionDispatchRow(t.dispatch, 1, QStringLiteral("VEZNEDAR"));
+    t.plan.journal = true;
+    const collections::CollectionDispatch dispatch = t.dispatch;
+    t.plan.stamp = [dispatch](db::Connection& m, qint64 IRSNO) { return TAHSILYAZ(m, dispatch, IRSNO); };
+    return t;
+}
+
+// What each open voucher would post today, read before a transfer sends it, and the vouchers
+// already sent.
+struct BeforeTransfer {
+    QSet<qint64> sent;
     QMap<qint64, QMap<QString, Money>> postings;
+};
+
+BeforeTransfer beforeTransfer(MoneyWorld& w)
+{
+    BeforeTransfer b;
+    for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("COALESCE(IRSNO,0)>0"))) b.sent.insert(v.THSFISNO);
     for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("THSTUR='N' AND COALESCE(IRSNO,0)=0")))
-        postings.insert(v.THSFISNO, postingsOf(w, v));
-    const TransferOutcome out = runTransfer(*w.main, *w.accounting, plan, writer, step);
-    if (out.status == TransferStatus::Failed || out.status == TransferStatus::Unresolved)
-        throw StepFailed("transfer failed: " + out.message + " " + out.detail);
+        b.postings.insert(v.THSFISNO, postingsOf(w, v));
+    return b;
+}
+
+// Keeps what the vouchers sent since `before` posted; how many they are.
+int keepSent(MoneyWorld& w, const BeforeTransfer& before)
+{
     int sent = 0;
     for (const StoredVoucher& v : vouchers(*w.main, QStringLiteral("COALESCE(IRSNO,0)>0")))
-        if (!before.contains(v.THSFISNO) && v.THSTUR == QLatin1String("N")) {
-            w.sent.insert(v.THSFISNO, postings.value(v.THSFISNO));
+        if (!before.sent.contains(v.THSFISNO) && v.THSTUR == QLatin1String("N")) {
+            w.sent.insert(v.THSFISNO, before.postings.value(v.THSFISNO));
             ++sent;
         }
+    return sent;
+}
+
+// "F5-Aktar" of the collection summary for the day, as the accountant has set its accounts.
+// `opened` runs after the window read the day's summary and the account table, before F5;
+// `step` inside the transfer. `posted` takes the dispatch list's number of a transfer that posted.
+QString transferWith(MoneyWorld& w, const std::function<void()>& opened, const accounting::TransferHook& step,
+                     qint64* posted = nullptr)
+{
+    using namespace accounting;
+    PreparedTransfer t = prepareTransfer(w);
+    if (opened) opened();
+    const BeforeTransfer before = beforeTransfer(w);
+    const TransferOutcome out = runTransfer(*w.main, *w.accounting, t.plan, *t.writer, step);
+    if (out.status == TransferStatus::Failed || out.status == TransferStatus::Unresolved)
+        throw StepFailed("transfer failed: " + out.message + " " + out.detail);
+    if (posted) *posted = out.status == TransferStatus::Posted ? out.IRSNO : 0;
+    const int sent = keepSent(w, before);
     return QStringLiteral("transfer %1 (%2): %3 vouchers sent, bank %4 card %5%6")
         .arg(out.IRSNO)
         .arg(int(out.status))
@@ -552,6 +594,24 @@ QString transferWith(MoneyWorld& w, const std::function<void()>& opened, const a
 QString transfer(MoneyWorld& w, Draw&)
 {
     return transferWith(w, {}, {});
+}
+
+// The day's transfer as the program made it before it kept its rounding with the transfer: each
+// voucher posted as its lines summed, each group rounded by the layout, as such a transfer posted
+// a voucher sent alone (transfer_fixture::madeBeforeTheSharesWereKept).
+QString transferBeforeTheShares(MoneyWorld& w, Draw&)
+{
+    qint64 IRSNO = 0;
+    const QString said = transferWith(w, {}, {}, &IRSNO);
+    if (IRSNO <= 0) return said;
+    transfer_fixture::SentWith with{w.bankAccount, w.cardAccount, accounting::AccountTable::load(*w.main)};
+    for (const auto& [THSFISNO, nets] : transfer_fixture::madeBeforeTheSharesWereKept(
+             *w.main, *w.accounting, IRSNO, accounting::CollectionLayout::Merged, with)) {
+        QMap<QString, Money> kept;
+        for (const auto& [account, net] : nets) kept[account.trimmed()] += net;
+        w.sent.insert(THSFISNO, kept);
+    }
+    return said + QStringLiteral(", posted as before the shares were kept");
 }
 
 // The accountant types another bank or card account on the transfer window.
@@ -759,6 +819,97 @@ QString mappingChangedDuringTransfer(MoneyWorld& w, Draw& draw)
     static const char* const kWhen[] = {"after the window opened", "as the numbers are drawn", "after the first unit"};
     const QString sent = transferWith(w, opened, step);
     return QStringLiteral("%1desk B %2 %3; desk A's %4").arg(cancelled, changed, QLatin1String(kWhen[when]), sent);
+}
+
+// The second cashier of the chains' day (the desk's own vouchers are the logged-in user's).
+int secondCashier(const MoneyWorld& w) { return w.settings.LoggedInUserNo + 1; }
+
+// Two accountants send the day's lists of two cashiers at once, each from a desk of its own: the
+// second cashier first takes a payment, then desk A's transfer of the first cashier's list is held
+// at a drawn moment (as its numbers are drawn, inside its first unit with its vouchers stamped,
+// after that unit, with its voucher written in accounting) while desk B's transfer of the second
+// cashier's list runs on a thread of its own (support/desk_race.h). Neither list holds the other's
+// vouchers, so neither may be refused as if the other had sent them; only the reversals waiting,
+// which every transfer carries, go with one of them, and the other is then told so.
+QString twoCashiersListsAtOnce(MoneyWorld& w, Draw& draw)
+{
+    using namespace accounting;
+    QString paid = QStringLiteral("no payment by the second cashier");
+    const Taxpayer t = draw.pick(kTaxpayers);
+    const QList<collections::PickedRow> open = linesOf(*w.main, t.MUKNO, 0);
+    if (!open.isEmpty()) {
+        collections::CollectionDraft d = draftFor(t, QString(letters().at(draw.below(7))));
+        d.picked << draw.pick(open);
+        chargeAsTheDesk(w, t, d.picked);
+        if (!collections::keepsReceiptNumber(d.ODTUR)) d.numberText = QString::number(w.nextDocument++);
+        shell::GlobalSettings second = w.settings;
+        second.LoggedInUserNo = secondCashier(w);
+        const collections::SaveResult r = collections::KAYITISLEMI(*w.main, second, d, kNow);
+        failOnError(r);
+        keepReceipt(w, d, r);
+        paid = QStringLiteral("the second cashier takes a line of taxpayer %1 by %2: ").arg(t.MUKNO).arg(d.ODTUR) +
+               outcomeText(r);
+    }
+    const bool reversalsWaiting = !ledger::waitingReversals(*w.main, QStringLiteral("2")).isEmpty();
+    PreparedTransfer a = prepareTransfer(w, w.settings.LoggedInUserNo);
+    PreparedTransfer b = prepareTransfer(w, secondCashier(w));
+    const BeforeTransfer before = beforeTransfer(w);
+    enum When { NumbersDrawn, Stamped, FirstUnitDone, VoucherWritten };
+    const When when = When(draw.below(4));
+    static const char* const kWhen[] = {"as its numbers are drawn", "with its vouchers stamped in its first unit",
+                                        "after its first unit", "with its voucher written in accounting"};
+    testing_support::DeskRace race(w.desks->params(), w.desks->watcher(), w.secondDeskLateMs);
+    TransferOutcome outB;
+    const QString folder = w.accountingFolder;
+    const auto start = [&] {
+        race.start([&outB, &b, folder](db::Connection& desk) {
+            std::unique_ptr<db::Connection> acc = accounting_fixture::openAccounting(folder);
+            outB = runTransfer(desk, *acc, b.plan, *b.writer);
+        });
+        w.raceWaits << (race.foundWaiting() ? QStringLiteral("waited") : QStringLiteral("ended"));
+    };
+    bool started = false;
+    const auto startOnce = [&] {
+        if (started) return;
+        started = true;
+        start();
+    };
+    if (when == Stamped) {
+        const auto stamp = a.plan.stamp;
+        a.plan.stamp = [stamp, &startOnce](db::Connection& m, qint64 IRSNO) {
+            const int stamped = stamp(m, IRSNO);
+            startOnce();
+            return stamped;
+        };
+    }
+    const TransferHook hook = [&](TransferStep at) {
+        if ((when == NumbersDrawn && at == TransferStep::NumbersDrawn) ||
+            (when == FirstUnitDone && at == TransferStep::PendingWritten) ||
+            (when == VoucherWritten && at == TransferStep::VoucherWritten))
+            startOnce();
+    };
+    const TransferOutcome outA = runTransfer(*w.main, *w.accounting, a.plan, *a.writer, hook);
+    startOnce();
+    const QString threw = race.finish();
+    if (!threw.isEmpty()) throw StepFailed("desk B's transfer threw: " + threw);
+    for (const TransferOutcome* out : std::initializer_list<const TransferOutcome*>{&outA, &outB}) {
+        const QString desk = out == &outA ? QStringLiteral("A") : QStringLiteral("B");
+        if (out->status == TransferStatus::Failed || out->status == TransferStatus::Unresolved)
+            throw StepFailed(QStringLiteral("desk %1's transfer failed: %2 %3").arg(desk, out->message, out->detail));
+        // A list of vouchers that all came to nothing is refused as nothing to transfer, rightly.
+        const bool ownVouchers = !(out == &outA ? a : b).dispatch.rows.isEmpty();
+        if (out->status == TransferStatus::Refused && ownVouchers && !reversalsWaiting &&
+            out->message != kNothingToTransferMessage)
+            throw StepFailed(QStringLiteral("desk %1's list of its own cashier was refused: %2").arg(desk, out->message));
+    }
+    const int sent = keepSent(w, before);
+    const auto said = [](const TransferOutcome& o) {
+        return o.status == TransferStatus::Refused ? QStringLiteral("refused: ") + o.message
+                                                   : QStringLiteral("posted %1").arg(o.IRSNO);
+    };
+    return QStringLiteral("%1; desk A's list held %2, desk B's sent meanwhile: A %3, B %4, %5 vouchers sent")
+        .arg(paid, QLatin1String(kWhen[when]), said(outA), said(outB))
+        .arg(sent);
 }
 
 // Desk B's program is killed inside its save (a new payment or a change of an open voucher): the
@@ -1006,7 +1157,8 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
             w->main = w->ownDatabase.get();
         }
         buildLedger(*w->main);
-        w->accounting = accounting_fixture::openAccounting(accounting_fixture::makeAccountingFolder());
+        w->accountingFolder = accounting_fixture::makeAccountingFolder();
+        w->accounting = accounting_fixture::openAccounting(w->accountingFolder);
         w->settings.registry.YIL = QStringLiteral("2024");
         w->settings.ETANIM.IZL = auditOn ? QStringLiteral("E") : QStringLiteral("H");
         w->settings.ETANIM.MAKDUR = QStringLiteral("E");
@@ -1021,6 +1173,7 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         {QStringLiteral("delete"), deleteVoucher, 2},
         {QStringLiteral("cancel"), cancelVoucher, 2},
         {QStringLiteral("transfer"), transfer, 2},
+        {QStringLiteral("transfer as before the shares were kept"), transferBeforeTheShares, 1},
         {QStringLiteral("change accounts"), changeAccounts, 1},
         {QStringLiteral("pay by card"), [](MoneyWorld& w, Draw& d) { return payBy(w, d, QStringLiteral("K"), false); }, 1},
         {QStringLiteral("pay from the deposit"), [](MoneyWorld& w, Draw& d) { return payBy(w, d, QStringLiteral("B"), true); }, 1},
@@ -1035,6 +1188,8 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         plan.operations << Operation<MoneyWorld>{QStringLiteral("both desks pay the same debt"), bothPayTheSameDebt, 3}
                         << Operation<MoneyWorld>{QStringLiteral("a change while the other desk uses its deposit"),
                                                  changeWhileTheDepositIsUsed, 3}
+                        << Operation<MoneyWorld>{QStringLiteral("two desks send two cashiers' lists at once"),
+                                                 twoCashiersListsAtOnce, 2}
                         << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-save"), killedMidSave, 3}
                         << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-undo"), killedMidUndo, 2}
                         << Operation<MoneyWorld>{QStringLiteral("desk B changes the account mapping during a transfer"),
@@ -1084,10 +1239,13 @@ Plan<MoneyWorld> moneyChainsHalfKurusPlan(MoneyDesks desks)
     const auto fresh = plan.world;
     plan.world = [fresh] {
         auto w = fresh();
-        // A line of each taxpayer carries half a kuruş, as a share of a divided tax does; the
-        // accrual vouchers' totals follow.
+        // A line of each taxpayer carries half a kuruş, as a share of a divided tax does, and a
+        // VAT of taxpayer 1 another, so a voucher may carry two halves in two parts; the accrual
+        // vouchers' totals follow.
         w->main->exec("UPDATE THKTHS SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND HARNO IN (5003, 5101)");
+        w->main->exec("UPDATE THKTHS SET KDV=KDV+0.005 WHERE TUR='2' AND HARNO=5005");
         w->main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO IN (3001, 3002)");
+        w->main->exec("UPDATE TAHAK SET TUTAR=TUTAR+0.005 WHERE TUR='2' AND THKFISNO=3001");
         return w;
     };
     return plan;

@@ -8,8 +8,8 @@
 // voucher, recorded as unused or wound back; accounting holds per account what the desk's
 // ledger says was collected, net of the reversals sent; and the year simulator's standing checks.
 // At two desks on the loopback server the chains add both desks paying the same debt at once, one
-// desk changing a voucher while the other spends the deposit it left, and a desk whose program is
-// killed inside its save.
+// desk changing a voucher while the other spends the deposit it left, two desks sending two
+// cashiers' lists at once, and a desk whose program is killed inside its save.
 
 #include "support/chain_runner.h"
 #include "support/two_desks.h"
@@ -29,6 +29,7 @@ struct MoneyWorld {
     std::unique_ptr<db::Connection> ownDatabase;       // one desk: its fresh database
     std::unique_ptr<testing_support::TwoDesks> desks;  // two desks on the loopback server
     db::Connection* main = nullptr;                    // the desk (desk A of two)
+    QString accountingFolder;                           // where the accounting database is
     std::unique_ptr<db::Connection> accounting;
     shell::GlobalSettings settings;
     qint64 receiptBase = 0;              // GEN_MAKNO when the desk opened
@@ -67,8 +68,8 @@ testing_support::chains::Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDes
 // transfer) come with them, each payment charged as the desk charges it.
 testing_support::chains::Plan<MoneyWorld> moneyChainsOverduePlan(bool auditOn, MoneyDesks desks = MoneyDesks::One);
 
-// The money chains (audit off) on a ledger where a line of each taxpayer carries half a kuruş;
-// at two desks with the second desk's steps.
+// The money chains (audit off) on a ledger where a line of each taxpayer carries half a kuruş
+// and a VAT of taxpayer 1 another; at two desks with the second desk's steps.
 testing_support::chains::Plan<MoneyWorld> moneyChainsHalfKurusPlan(MoneyDesks desks = MoneyDesks::One);
 
 // The money chains on a new database: the receipt generator stands at its start, so the first
