@@ -138,9 +138,7 @@ QStringList journalGaps(db::Connection& main, db::Connection& accountingDb, cons
 
 QString journalGapsMessage(const QStringList& gaps)
 {
-    QStringList lines{kJournalGapsMessage};
-    for (const QString& gap : gaps) lines << QStringLiteral("- ") + gap;
-    return lines.join(QLatin1Char('\n'));
+    return kJournalGapsMessage + QStringLiteral(" Önce tanımlanması gereken %1 kayıt listelenecektir.").arg(gaps.size());
 }
 
 } // namespace accounting

@@ -47,7 +47,11 @@ QStringList journalGaps(db::Connection& main, db::Connection& accountingDb, cons
 
 // Our own text: the heading, then the gaps one a line.
 inline const QString kJournalGapsMessage =
-    QStringLiteral("DİKKAT! Muhasebe fişinin hesapları eksik olduğundan aktarma yapılamadı. Önce şunları tanımlayınız:");
+    QStringLiteral("DİKKAT! Muhasebe fişinin hesapları eksik olduğundan aktarma yapılamadı.");
+// The title of the window that lists what is to be defined first, a line each.
+inline const QString kJournalGapsTitle = QStringLiteral("Önce Tanımlanması Gerekenler");
+// The box names how many; the gaps themselves are listed in a window of their own (they may be
+// many: every revenue code of a busy day).
 QString journalGapsMessage(const QStringList& gaps);
 
 } // namespace accounting

@@ -149,7 +149,7 @@ std::unique_ptr<VoucherWriter> TransferWindow::checkedWriter(const VoucherReques
     // A voucher the accounting program cannot book by account is not posted at all.
     if (const QStringList gaps = journalGaps(dm_.main(), *accounting_, request, settings_.registry.YIL);
         !gaps.isEmpty()) {
-        shell::showWarning(journalGapsMessage(gaps));
+        shell::showWarningWithRows(journalGapsMessage(gaps), kJournalGapsTitle, gaps);
         return nullptr;
     }
     return writer;

@@ -22,6 +22,7 @@ namespace {
 struct TransferStop {
     TransferResult::Outcome outcome;
     QString message;
+    QStringList rows = {};
 };
 
 QString chosenTwiceMessage(qint64 TASID)
@@ -52,6 +53,11 @@ QString firstWord(const QString& name)
 }
 
 } // namespace
+
+QString faultyChosenMessage(int faulty)
+{
+    return QStringLiteral("DİKKAT! Seçilen Tapu Kayıtlarından %1 Tanesi Hatalı. Hiçbir Kayıt Aktarılmadı.").arg(faulty);
+}
 
 qint64 KODBUL(db::Connection& connection, QChar kind, const QString& name, qint64 MKOD)
 {
@@ -215,9 +221,8 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
         // Nothing impossible becomes a taxable row, whatever the scratch rows were given.
         const QList<RecordFault> faults = checkRecords(chosen, false);
         if (!faults.isEmpty())
-            throw TransferStop{TransferResult::Outcome::Faulty,
-                               QStringLiteral("DİKKAT! Seçilen Tapu Kayıtları Hatalı:\n") + recordFaultsText(faults) +
-                                   QStringLiteral("\nHiçbir Kayıt Aktarılmadı.")};
+            throw TransferStop{TransferResult::Outcome::Faulty, faultyChosenMessage(int(faults.size())),
+                               recordFaultsText(faults).split(QLatin1Char('\n'))};
 
         refuseDoubles(connection, chosen, MUKNO);
 
@@ -250,6 +255,7 @@ TransferResult transferChosenImmovables(db::Connection& connection, const shell:
         result = {};
         result.outcome = stop.outcome;
         result.message = stop.message;
+        result.rows = stop.rows;
     } catch (const db::DbError& e) {
         result = {};
         result.outcome = TransferResult::Outcome::Failed;

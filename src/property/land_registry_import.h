@@ -46,6 +46,11 @@ qint64 neighbourhoodOfRegistryId(db::Connection& connection, qint64 OR1);
 // The record's date (GEC5) in the office's short date form d.M.yyyy; nothing when it is no date.
 std::optional<QDate> landRegistryDate(const QString& text);
 
+// How many chosen rows cannot become properties; the rows and why are listed apart
+// (TransferResult::rows, under kFaultyChosenTitle).
+QString faultyChosenMessage(int faulty);
+inline const QString kFaultyChosenTitle = QStringLiteral("Hatalı Tapu Kayıtları");
+
 // What "Tümünü Aktar" did.
 struct TransferResult {
     enum class Outcome {
@@ -67,6 +72,8 @@ struct TransferResult {
     QList<qint64> propertyNumbers;    // their EMHARNO, in list order
     int neighbourhoodsByFirstWord = 0;   // of them, those whose neighbourhood was a first-word guess
     QString message;                  // the refusal or the error, for every outcome but the first two
+    QStringList rows;                 // with Faulty: each faulty row and why, listed apart from the
+                                      // message (they may be many: shell::showWarningWithRows)
     QString engineText;               // with Failed: the engine's own text, for the log only
 };
 

@@ -269,6 +269,9 @@ void TFRMTAKBIS::SB4Click()
         shell::showWarning(result.message);
         shell::showInformation(transferCountMessage(0));
         break;
+    case TransferResult::Outcome::Faulty:
+        shell::showWarningWithRows(result.message, kFaultyChosenTitle, result.rows);
+        break;
     default: shell::showWarning(result.message); break;
     }
 }

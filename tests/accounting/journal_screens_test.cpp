@@ -268,9 +268,13 @@ TEST_F(JournalScreens, AVoucherThatCannotBalanceByAccountIsRefusedBeforeAnything
         ASSERT_TRUE(w->isVisible()) << messages.texts().join("|").toStdString();
         if (k.onScreen) k.onScreen(*w);
         w->runCommand(shell::Command::Save);
-        ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join("|").toStdString();
-        EXPECT_TRUE(messages.last().startsWith(kJournalGapsMessage + "\n")) << messages.last().toStdString();
-        EXPECT_TRUE(messages.last().split('\n').contains("- " + k.gap)) << messages.last().toStdString();
+        // The box names how many; the gaps are listed in a window of their own.
+        ASSERT_EQ(messages.texts().size(), 2) << messages.texts().join("|").toStdString();
+        EXPECT_TRUE(messages.texts().first().startsWith(kJournalGapsMessage)) << messages.texts().first().toStdString();
+        EXPECT_EQ(messages.shown().last().kind, shell::ScriptedMessages::Shown::Rows);
+        EXPECT_TRUE(messages.lists().last().contains(k.gap)) << messages.last().toStdString();
+        EXPECT_TRUE(messages.texts().first().contains(QString::number(messages.lists().last().size())))
+            << messages.texts().first().toStdString();
         EXPECT_EQ(footprint(), before);
         EXPECT_TRUE(w->isVisible());
         w->runCommand(shell::Command::Cancel);

@@ -421,8 +421,9 @@ TEST_F(JournalWalk, BothTransferScreensOpenedFromTheirListsRefuseWhatAccountingC
             if (!phase.codeDefined) {
                 EXPECT_TRUE(messages.texts().first().startsWith(accounting::kJournalGapsMessage))
                     << messages.texts().join("|").toStdString();
-                EXPECT_TRUE(messages.texts().first().contains("Gelir hesabı 2/01 BİNA VERGİSİ için muhasebe kodu"))
-                    << messages.texts().first().toStdString();
+                ASSERT_FALSE(messages.lists().isEmpty());
+                EXPECT_TRUE(messages.lists().last().join('\n').contains("Gelir hesabı 2/01 BİNA VERGİSİ için muhasebe kodu"))
+                    << messages.texts().join("|").toStdString();
             }
             const bool posted = phase.accountingThere && phase.codeDefined;
             EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM " + side.header).toInt(), vouchersBefore + (posted ? 1 : 0));

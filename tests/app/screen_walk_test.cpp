@@ -5,6 +5,7 @@
 // This executable runs on such a display: when the offscreen platform is used (as the tests
 // always do) its one screen is made 1366×768 before the application starts.
 
+#include "accounting/journal_needs.h"
 #include "app/program_screens.h"
 #include "declarations/declaration_save.h"
 #include "platform/progress/progress_window.h"
@@ -12,6 +13,7 @@
 #include "platform/report/sample_list_report.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "platform/ui/window_fit.h"
+#include "property/land_registry_import.h"
 #include "property/sales_list.h"
 #include "shell/background_read_window.h"
 #include "shell/date_field.h"
@@ -583,7 +585,9 @@ TEST_F(ScreenWalk, ThePrintPreviewOpensWholeOnTheDisplay)
 // buildings over two years; the note once listed them all in its box, 30,082 characters and
 // 8,834 px tall) says how many and which years in its box; the sale reversal's refusal for what
 // happened since the sale (a plot sold on 2,000 times; its box once held a line per later sale)
-// says how many. Both windows fit, and the list holds every row.
+// says how many. So do the title-deed transfer's faulty chosen rows (2,000 rows of a large
+// estate) and the accounting transfer's accounts to define first (every revenue code of a busy
+// day). Every window fits, and the list holds every row.
 TEST_F(ScreenWalk, MessageBoxesBuiltFromDataOpenWholeOnTheDisplay)
 {
     const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
@@ -602,6 +606,13 @@ TEST_F(ScreenWalk, MessageBoxesBuiltFromDataOpenWholeOnTheDisplay)
     refused.message = property::reversalProblemMessage(refused.problem) + "\n" + refused.rows.join('\n');
     const property::ReversalNote reversal = property::reversalNote(refused);
 
+    QStringList faulty;
+    for (int n = 1; n <= 2000; ++n)
+        faulty << QStringLiteral("Ada %1 Parsel 7: Yüzölçümü sıfır veya eksi (-500,25), Hisse paydan büyük (3/2)").arg(n);
+    QStringList gaps;
+    for (int n = 1; n <= 500; ++n)
+        gaps << QStringLiteral("Gelir hesabı 2/%1 EMLAK VERGİSİ GECİKME ZAMMI için muhasebe kodu").arg(n, 3, 10, QLatin1Char('0'));
+
     struct Case {
         const char* name;
         QString text;
@@ -613,6 +624,10 @@ TEST_F(ScreenWalk, MessageBoxesBuiltFromDataOpenWholeOnTheDisplay)
         {"declaration run's skipped rows", skippedNote.text, declarations::kAlreadyDeclaredTitle, skippedNote.rows,
          QStringLiteral("Zerpa No 1: 2023, 2024")},
         {"sale reversal's later sales", reversal.text, property::kLaterChangesTitle, reversal.rows, refused.rows.first()},
+        {"title-deed transfer's faulty rows", property::faultyChosenMessage(faulty.size()), property::kFaultyChosenTitle,
+         faulty, faulty.first()},
+        {"accounting transfer's accounts to define", accounting::journalGapsMessage(gaps), accounting::kJournalGapsTitle,
+         gaps, gaps.first()},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -388,17 +388,22 @@ TEST_F(LandRegistryImport, AChosenRowWithImpossibleValuesIsNeverTaxed)
     choose(1, 2);
     choose(2, 2);
     // Whatever put it there, a negative area or a share above the whole becomes no property.
+    // The message says how many; the rows and why are listed apart, so a box never grows with them.
     struct Case {
         const char* change;
         QString message;
+        QStringList rows;
     };
     const Case cases[] = {
         {"UPDATE GECBEY SET YUZOLCUM=-500.25, HISSE1=-3, HISSE2=4 WHERE EMHARNO=2",
-         "DİKKAT! Seçilen Tapu Kayıtları Hatalı:\nAda 101 Parsel 7: Yüzölçümü sıfır veya eksi (-500,25), "
-         "Hisse sıfır veya eksi (-3/4)\nHiçbir Kayıt Aktarılmadı."},
+         "DİKKAT! Seçilen Tapu Kayıtlarından 1 Tanesi Hatalı. Hiçbir Kayıt Aktarılmadı.",
+         {"Ada 101 Parsel 7: Yüzölçümü sıfır veya eksi (-500,25), Hisse sıfır veya eksi (-3/4)"}},
         {"UPDATE GECBEY SET HISSE1=2000000000, HISSE2=1 WHERE EMHARNO=2",
-         "DİKKAT! Seçilen Tapu Kayıtları Hatalı:\nAda 101 Parsel 7: Hisse paydan büyük (2000000000/1)\n"
-         "Hiçbir Kayıt Aktarılmadı."},
+         "DİKKAT! Seçilen Tapu Kayıtlarından 1 Tanesi Hatalı. Hiçbir Kayıt Aktarılmadı.",
+         {"Ada 101 Parsel 7: Hisse paydan büyük (2000000000/1)"}},
+        {"UPDATE GECBEY SET HISSE1=2000000000, HISSE2=1",
+         "DİKKAT! Seçilen Tapu Kayıtlarından 2 Tanesi Hatalı. Hiçbir Kayıt Aktarılmadı.",
+         {"Ada 101 Parsel 7: Hisse paydan büyük (2000000000/1)", "Ada 101 Parsel 7: Hisse paydan büyük (2000000000/1)"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.change);
@@ -407,6 +412,7 @@ TEST_F(LandRegistryImport, AChosenRowWithImpossibleValuesIsNeverTaxed)
         const TransferResult r = transfer();
         EXPECT_EQ(r.outcome, TransferResult::Outcome::Faulty);
         EXPECT_EQ(r.message, k.message);
+        EXPECT_EQ(r.rows, k.rows);
         EXPECT_EQ(properties(), 0);
         EXPECT_EQ(choiceOf(1), "2");
     }
