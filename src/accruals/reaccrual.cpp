@@ -349,7 +349,9 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
 
         const shell::RateCache rates(c);
         const shell::CalculationSettings calc = settings.calculationSettings();
-        const ReaccrualAccounts accounts{{settings.ETANIM.BN, settings.ETANIM.A1, settings.ETANIM.A2}, settings.ETANIM.KV};
+        // As the settings row names them now, in this unit (shell::GlobalSettings::withAccountsAsStored).
+        const shell::SettingsRow stored = settings.withAccountsAsStored(c).ETANIM;
+        const ReaccrualAccounts accounts{{stored.BN, stored.A1, stored.A2}, stored.KV};
         r.lines = reaccrualLines(in, moved, contribution, accounts, [&](const QString& code, Money amount) {
             return shell::KDVHESAPLA(rates, calc, code, amount);
         });

@@ -23,7 +23,7 @@ struct Stop {
     SaveOutcome outcome;
     QStringList lines;
     Money depositAvailable;
-    QString reason;   // the database layer's sentence, when a row of another desk stopped it
+    QString reason = {};   // the database layer's sentence, when a row of another desk stopped it
 };
 
 // The taxpayer could not be held: deleted or renumbered, or his person's number changed, at

@@ -339,9 +339,11 @@ RepricingDueDates DONEMKONT(db::Connection& connection, const DeclarationRow& ro
     return dates;
 }
 
-RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& settings, const DeclarationRow& row,
+RepricingResult repriceInUnit(db::Connection& c, const shell::GlobalSettings& given, const DeclarationRow& row,
                               const QDateTime& now)
 {
+    // The accounts posted under as the settings row names them now, in this unit.
+    const shell::GlobalSettings settings = given.withAccountsAsStored(c);
     const PropertyKind kind = rowKind(row);
     RepricingResult result;
     const qint64 MUKNO = row.MUKNO;

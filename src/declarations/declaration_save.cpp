@@ -682,7 +682,10 @@ RunSaveResult saveDeclarationRun(db::Connection& connection, const shell::Global
         // not ask is refused here, before anything is drawn.
         if (input.accrue && !input.voucherDate.isValid()) throw std::invalid_argument("voucher date is not a date");
         db::Transaction unit(connection);
-        RunSave save(connection, settings, input, now, hooks, result);
+        // The accounts posted under as the settings row names them now (another desk may have
+        // given one a new code since the program started).
+        const shell::GlobalSettings current = settings.withAccountsAsStored(connection);
+        RunSave save(connection, current, input, now, hooks, result);
         if (save.run()) {
             db::passLastStop();
             if (hooks.beforeCommit) hooks.beforeCommit();

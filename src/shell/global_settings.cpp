@@ -93,6 +93,16 @@ QString columnText(const db::Query& q, const char* column, int width = 0, const 
     return cut(orDefault(q.value(QLatin1String(column)).toString(), fallback), width);
 }
 
+// The own taxes' revenue accounts of the settings row the query stands on.
+void readOwnAccounts(const db::Query& q, SettingsRow& row)
+{
+    row.BN = columnText(q, "BN", 2);
+    row.A1 = columnText(q, "A1", 2);
+    row.A2 = columnText(q, "A2", 2);
+    row.KV = columnText(q, "KV", 2);
+    row.CT = columnText(q, "CT", 2);
+}
+
 } // namespace
 
 RegistryValues readRegistryValues(const QSettings& store, const QDate& today, const QString& defaultFolder,
@@ -203,6 +213,15 @@ MainDatabaseSettings GlobalSettings::mainDatabase() const
     return mainDatabaseSettingsOf(registry);
 }
 
+GlobalSettings GlobalSettings::withAccountsAsStored(db::Connection& connection) const
+{
+    GlobalSettings now = *this;
+    auto q = connection.prepare("SELECT BN,A1,A2,KV,CT FROM ETANIM");
+    q.exec();
+    if (q.next()) readOwnAccounts(q, now.ETANIM);
+    return now;
+}
+
 void GlobalSettings::TANIMOKU(db::Connection& connection)
 {
     SettingsRow row;
@@ -233,11 +252,7 @@ void GlobalSettings::TANIMOKU(db::Connection& connection)
         row.KDVOR = q.value(QStringLiteral("KDVOR")).toDouble();
         row.EMAIL = columnText(q, "EMAIL", 60);
         row.GBIND = q.value(QStringLiteral("GBIND")).toInt();
-        row.BN = columnText(q, "BN", 2);
-        row.A1 = columnText(q, "A1", 2);
-        row.A2 = columnText(q, "A2", 2);
-        row.KV = columnText(q, "KV", 2);
-        row.CT = columnText(q, "CT", 2);
+        readOwnAccounts(q, row);
         row.MAKDUR = columnText(q, "MAKDUR", 1, "E");
         row.VEZNE = columnText(q, "VEZNE", 1);
         row.TTHK = columnText(q, "TTHK", 1, "H");

@@ -210,6 +210,12 @@ public:
     // and the logo from the main database, then applies the officer names. Database errors
     // reach the caller, except on the column TOKEN, which older databases may lack.
     void TANIMOKU(db::Connection& connection);
+    // These settings with the own taxes' revenue accounts (BN, A1, A2, KV, CT) as the settings row
+    // holds them in the connection's unit now. Another desk's "Kod Değiş" gives an account a new
+    // code and moves the settings row with it, so a writer posting under these accounts reads them
+    // in its unit instead of keeping the codes read when the program started (the lines would go
+    // under a code no account has). Without a settings row they stay as they are.
+    GlobalSettings withAccountsAsStored(db::Connection& connection) const;
     // With GDUR "K" and UDUR "1" and a user logged in, the accrual and collection officers are
     // that user (name and title).
     void applyOfficerNames();

@@ -160,7 +160,9 @@ TEST_F(UserEditorTwoDesks, ARightsRowChangedOrDeletedMeanwhileIsNeverWrittenOver
             [&] { return editor.K->checkedId() == 0 && editor.D->checkedId() == 0; },
             [&] { return shell::readRightsRow(b(), no, code) == asBLeftIt; },
             k.leaveByCancel ? testing_support::LeaveEditor::Cancel : testing_support::LeaveEditor::TitleBarClose);
-        if (k.refusal.isEmpty()) EXPECT_EQ(shell::readRightsRow(b(), no, code), (shell::RightsRow{code, "E", "E", "E", "E"}));
+        if (k.refusal.isEmpty()) {
+            EXPECT_EQ(shell::readRightsRow(b(), no, code), (shell::RightsRow{code, "E", "E", "E", "E"}));
+        }
     }
     EXPECT_EQ(round, 3);
 }
