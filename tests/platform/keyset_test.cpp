@@ -335,7 +335,7 @@ TEST(EmptyName, BlanksAndInvisibleCharactersOnlyAreAnEmptyName)
         {QStringLiteral("\u200B"), true},                     // a zero-width space
         {QStringLiteral(" \u200B\u00A0\t\uFEFF "), true},     // all of them, and a byte-order mark
         {QStringLiteral("\u034F"), true},                     // a grapheme joiner, which the collation ignores
-        {QStringLiteral("\u0001\u05B0"), true},               // a control character and a Hebrew point, ignored too
+        {QStringLiteral("\u0001\u0591"), true},               // a control character and a Hebrew accent, ignored too
         {QStringLiteral("\u034FA"), false},
         {QStringLiteral("ALİ"), false},
         {QStringLiteral("ALİ\u00A0"), false},
