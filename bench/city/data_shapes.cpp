@@ -99,6 +99,10 @@ const QList<NameShape>& nameShapes()
         person("zero-width space inside", text("AL\u200Bİ"), text("YILMAZ")),
         person("non-breaking space inside", text("ALİ\u00A0RIZA"), text("YILMAZ")),
         person("surname with trailing blanks and a zero-width space", text("ALİ"), text("YILMAZ \u200B ")),
+        // A mark the collation ignores as it does the zero-width space, though it is no format
+        // character: alone (a name of ignored characters) and inside the letters.
+        person("first name only a grapheme joiner", text("\u034F"), kNull, true),
+        person("grapheme joiner inside", text("AL\u034Fİ"), text("YILMAZ")),
         // Not persons: the firm and the public body carry KURUM, one with names left over.
         {QStringLiteral("firm"), QStringLiteral("T"), kNull, kNull, text("ÖRNEK A.Ş."), false},
         {QStringLiteral("firm with empty names"), QStringLiteral("T"), text(""), text(""), text("ŞİRKET LTD."), false},

@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/bound_value.h"
 #include "platform/db/fast_read.h"
 #include "common/money.h"
 #include "support/test_database.h"
@@ -162,4 +163,42 @@ TEST(FastRead, TimestampParametersBindAsTheOrdinaryQueryBindsThem)
     EXPECT_FALSE(u.next());
     db::FastQuery b(snapshot, "SELECT N FROM FASTT WHERE N = :T", {{"T", qulonglong(1)}});
     EXPECT_TRUE(b.next());
+}
+
+// A text goes in and comes back the same through both readers: the driver drops a byte-order
+// mark at the start of a text it reads, so the marks at a text's start are never stored (a name
+// of a lone mark, stored as it was typed, was read as '' and sorted apart from '').
+TEST(FastRead, ATextIsReadBackAsItIsStored)
+{
+    auto conn = openFreshDatabase();
+    db::Connection& c = *conn;
+    makeTable(c);
+    const struct {
+        QString written, stored;
+    } cases[] = {
+        {QStringLiteral("\uFEFF"), QString()},
+        {QStringLiteral("\uFEFF\uFEFF"), QString()},
+        {QStringLiteral("\uFEFF  "), QStringLiteral("  ")},
+        {QStringLiteral("\uFEFF\u200B"), QStringLiteral("\u200B")},
+        {QStringLiteral("\uFEFFALİ"), QStringLiteral("ALİ")},
+        {QStringLiteral("AL\uFEFFİ\uFEFF"), QStringLiteral("AL\uFEFFİ\uFEFF")},   // marks inside stay
+        {QStringLiteral(" \uFEFF"), QStringLiteral(" \uFEFF")},
+        {QStringLiteral("\u200B"), QStringLiteral("\u200B")},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        ++n;
+        c.prepare("INSERT INTO FASTT (N, V) VALUES (:N, :V)").bind({{"N", n}, {"V", k.written}}).exec();
+        const QByteArray hex = k.written.toUtf8().toHex();
+        auto q = c.prepare("SELECT V, OCTET_LENGTH(V) FROM FASTT WHERE N = :N");
+        ASSERT_TRUE(q.bind({{"N", n}}).exec().next());
+        EXPECT_EQ(q.value(0).toString(), k.stored) << hex.constData();
+        EXPECT_EQ(q.value(1).toInt(), k.stored.toUtf8().size()) << hex.constData();
+        db::FastSnapshot snapshot(c);
+        db::FastQuery read(snapshot, "SELECT V, OCTET_LENGTH(CAST(:V AS VARCHAR(40) CHARACTER SET UTF8)) FROM FASTT WHERE N = :N",
+                           {{"N", n}, {"V", k.written}});
+        ASSERT_TRUE(read.next());
+        EXPECT_EQ(read.text(0), k.stored) << hex.constData();
+        EXPECT_EQ(read.integer(1), k.stored.toUtf8().size()) << hex.constData();
+    }
 }

@@ -4,9 +4,11 @@
 // Turkish letters), for every row of the list as the page's last row.
 
 #include "platform/db/connection.h"
+#include "platform/db/ignored_characters.h"
 #include "platform/db/keyset.h"
 #include "support/test_database.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -139,10 +141,71 @@ protected:
     QList<QVariant> names() const override { return Keyset::names() + QList<QVariant>{QStringLiteral("\u034F")}; }
 };
 
-// The register's names with a name of a lone byte-order mark (a zero-width no-break space).
+// The register's names with names typed with a byte-order mark (a zero-width no-break space) at
+// their start, which the driver does not read back.
 class KeysetOfAByteOrderMark : public Keyset {
 protected:
-    QList<QVariant> names() const override { return Keyset::names() + QList<QVariant>{QStringLiteral("\uFEFF")}; }
+    QList<QVariant> names() const override
+    {
+        return Keyset::names() + QList<QVariant>{QStringLiteral("\uFEFF"), QStringLiteral("\uFEFF  "),
+                                                  QStringLiteral("\uFEFF\u200B"), QStringLiteral("\uFEFFALİ")};
+    }
+};
+
+// One code point as a text (QString::fromUcs4 would take a byte-order mark for the mark of its
+// encoding and drop it).
+QString textOf(char32_t u)
+{
+    if (!QChar::requiresSurrogates(u)) return QString(QChar(char16_t(u)));
+    return QString(QChar(QChar::highSurrogate(u))) + QChar(QChar::lowSurrogate(u));
+}
+
+// Every code point the collation ignores, read off the engine: the code points from 1 up to the
+// end of the supplementary multilingual plane and the plane of tags, each compared with '' in both
+// names' collations by the engine, 2,000 at a time. The blank is left out (ignored only at a
+// name's end) and so is the byte-order mark's start: the test's own text is sent as it is built.
+QList<char32_t> ignoredByTheEngine(db::Connection& c, const QString& collation)
+{
+    QList<char32_t> all;
+    for (char32_t u = 1; u <= 0x1FFFF; ++u)
+        if ((u < 0xD800 || u > 0xDFFF) && u != U' ') all << u;
+    for (char32_t u = 0xE0000; u <= 0xE0FFF; ++u) all << u;
+    QList<char32_t> ignored;
+    for (qsizetype from = 0; from < all.size(); from += 2000) {
+        const QList<char32_t> part = all.mid(from, 2000);
+        QString text;
+        for (const char32_t u : part) text += textOf(u);
+        // The place of each code point the collation holds equal to '', as the count of code
+        // points up to it.
+        auto q = c.prepare(QStringLiteral(
+            "EXECUTE BLOCK (S VARCHAR(8000) CHARACTER SET UTF8 = ?) RETURNS (P INTEGER) AS "
+            "DECLARE N INTEGER; DECLARE C VARCHAR(1) CHARACTER SET UTF8; BEGIN P = 1; N = CHAR_LENGTH(S); "
+            "WHILE (P <= N) DO BEGIN C = SUBSTRING(S FROM P FOR 1); "
+            "IF (C COLLATE %1 = '') THEN SUSPEND; P = P + 1; END END").arg(collation));
+        // Bound past Query::bind, which would take a mark at the text's start away.
+        q.raw().bindValue(0, text);
+        q.exec();
+        while (q.next()) ignored << part[q.value(0).toInt() - 1];
+    }
+    return ignored;
+}
+
+// The register's names with a name of each run of code points the collation ignores (its first
+// and its last), read off the engine, on a few names around them.
+class KeysetOfEveryIgnoredCodePoint : public Keyset {
+protected:
+    QList<QVariant> names() const override
+    {
+        QList<QVariant> names = {QVariant(), QString(), QStringLiteral("ali"), QStringLiteral("Ali"), QStringLiteral("  ")};
+        for (const char32_t u : ignored_) {
+            if (collationIgnores(u - 1)) continue;
+            names << textOf(u);
+        }
+        return names;
+    }
+    static bool collationIgnores(char32_t u) { return ignored_.contains(u); }
+    static void SetUpTestSuite() { ignored_ = ignoredByTheEngine(*testing_support::openFreshDatabase(), "ZERPA_TR"); }
+    static inline QList<char32_t> ignored_;
 };
 
 } // namespace
@@ -161,8 +224,8 @@ TEST_F(KeysetOfIgnoredNames, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
 }
 
-// Shows: a page ending on a name of a lone byte-order mark (U+FEFF) is followed by the wrong rows.
-TEST_F(KeysetOfAByteOrderMark, DISABLED_TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
+// A name of a lone byte-order mark was read as '' while the engine sorted it apart from ''.
+TEST_F(KeysetOfAByteOrderMark, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 {
     const QStringList parted = partings(kNameOrder);
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
@@ -180,11 +243,41 @@ TEST_F(KeysetOfMoreIgnoredNames, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
 }
 
-// Shows: a page ending on a name of a lone combining grapheme joiner (U+034F) is followed by the wrong rows.
-TEST_F(KeysetOfAGraphemeJoiner, DISABLED_TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
+// A name of a lone grapheme joiner, a mark the collation ignores, was not taken for a name of
+// ignored characters.
+TEST_F(KeysetOfAGraphemeJoiner, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
 {
     const QStringList parted = partings(kNameOrder);
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(KeysetOfEveryIgnoredCodePoint, TheRowsAfterEveryRowAreThoseTheSortPutsAfterIt)
+{
+    ASSERT_GT(ignored_.size(), 100);
+    const QStringList parted = partings(kNameOrder);
+    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral("; ")).toStdString();
+}
+
+// The keyset's code points the collation ignores are those the engine ignores, in both names'
+// collations: a code point it ignores that the keyset takes for a letter pages as the grapheme
+// joiner did, and one it takes for ignored that the engine compares orders wrongly in the tie
+// with ''.
+TEST(KeysetIgnoredCharacters, AreThoseTheEngineIgnores)
+{
+    auto c = testing_support::openFreshDatabase();
+    for (const QString& collation : {QStringLiteral("ZERPA_TR"), db::kNameOrderCollation}) {
+        const QList<char32_t> ignored = ignoredByTheEngine(*c, collation);
+        const QSet<char32_t> engine(ignored.begin(), ignored.end());
+        QStringList apart;
+        for (char32_t u = 1; u <= 0xE0FFF; ++u) {
+            if ((u >= 0xD800 && u <= 0xDFFF) || u == U' ' || (u > 0x1FFFF && u < 0xE0000)) continue;
+            if (db::collationIgnores(u) != engine.contains(u))
+                apart << QString::number(uint(u), 16) + (engine.contains(u) ? " ignored by the engine" : " compared by the engine");
+        }
+        EXPECT_TRUE(apart.isEmpty()) << collation.toStdString() << ": " << apart.join("; ").toStdString();
+        // Every name of ignored code points only is an empty name.
+        for (const char32_t u : engine) EXPECT_TRUE(db::emptyName(textOf(u))) << uint(u);
+    }
 }
 
 // A missing name read as the empty one, as the day list orders its names.
@@ -241,6 +334,9 @@ TEST(EmptyName, BlanksAndInvisibleCharactersOnlyAreAnEmptyName)
         {QStringLiteral("\t"), true},
         {QStringLiteral("\u200B"), true},                     // a zero-width space
         {QStringLiteral(" \u200B\u00A0\t\uFEFF "), true},     // all of them, and a byte-order mark
+        {QStringLiteral("\u034F"), true},                     // a grapheme joiner, which the collation ignores
+        {QStringLiteral("\u0001\u0591"), true},               // a control character and a Hebrew accent, ignored too
+        {QStringLiteral("\u034FA"), false},
         {QStringLiteral("ALİ"), false},
         {QStringLiteral("ALİ\u00A0"), false},
         {QStringLiteral("AL\u200BI"), false},

@@ -134,6 +134,7 @@ TEST_F(PersonSave, TheChecksComeInTheirOrderAndWriteNothing)
         {"first name a non-breaking space", make("G", "\u00A0", "AK", "1", 0), true, PersonProblem::EmptyFirstName},
         {"first name a zero-width space", make("G", "\u200B", "AK", "1", 0), true, PersonProblem::EmptyFirstName},
         {"surname a tab and a zero-width space", make("G", "ALİ", "\t\u200B", "1", 0), true, PersonProblem::EmptySurname},
+        {"first name a grapheme joiner", make("G", "\u034F", "AK", "1", 0), true, PersonProblem::EmptyFirstName},
         {"natural person without national number", make("G", "ALİ", "AK", " ", 7), true, PersonProblem::EmptyNationalNo},
         {"registry number in use", make("G", "ALİ", "AK", "1", 7), true, PersonProblem::RegistryNoTaken},
         {"legal entity without national number", make("T", "ALİ", "AK", "", 0), true, PersonProblem::None},

@@ -4,6 +4,7 @@
 
 #include "registry/search.h"
 #include "registry_fixture.h"
+#include "support/statement_plan.h"
 #include "support/test_database.h"
 
 #include <QStringList>
@@ -392,4 +393,42 @@ TEST(SearchStatements, NamesFollowTheTurkishAlphabetAndAreFoundWhateverTheirCase
     q.exec();
     while (q.next()) ordered << q.value(0).toString();
     EXPECT_EQ(ordered.join(' ').toStdString(), "CEYLAN ÇELİK ISIK İNCE ÖZTÜRK ŞAHİN ÜNAL ZEYBEK");
+}
+
+// The person search's name, institution and national number orders walk their indexes
+// (XSIC6..XSIC8) in the list's order: the engine's plan of each page walks the index ("ORDER")
+// and sorts nothing. The taxpayer searches find their range through the name, institution and
+// national number indexes (XSIC2..XSIC4) and join the taxpayer rows; their order ends on the
+// taxpayer number before the registry number, which no person index holds, so their plan sorts
+// the whole range found before a page is taken (not yet index-led).
+TEST(SearchStatements, ThePagesOfTheSearchesWalkTheirIndexes)
+{
+    auto c = testing_support::openFreshDatabase();
+    const struct {
+        registry::SearchFamily family;
+        int criterion;
+        QString text;
+        QString index;
+        bool inOrder;   // the page walks the index in the list's order, without a sort
+    } cases[] = {
+        {registry::SearchFamily::Person, int(registry::PersonCriterion::Surname), "YIL", "ORDER XSIC6", true},
+        {registry::SearchFamily::Person, int(registry::PersonCriterion::Institution), "ÖR", "ORDER XSIC7", true},
+        {registry::SearchFamily::Person, int(registry::PersonCriterion::NationalNo), "123", "ORDER XSIC8", true},
+        {registry::SearchFamily::Taxpayer, int(registry::TaxpayerCriterion::Surname), "YIL", "S INDEX (XSIC2)", false},
+        {registry::SearchFamily::Taxpayer, int(registry::TaxpayerCriterion::Institution), "ÖR", "S INDEX (XSIC3)", false},
+        {registry::SearchFamily::Taxpayer, int(registry::TaxpayerCriterion::NationalNo), "123", "S INDEX (XSIC4)", false},
+    };
+    for (const auto& k : cases) {
+        registry::SearchRequest r;
+        r.family = k.family;
+        r.layout = registry::SearchLayout::Short;
+        r.criterion = k.criterion;
+        r.text = k.text;
+        const auto statement = registry::searchStatement(c->type(), r);
+        const QString plan = testing_support::planOf(*c, registry::pageOf(c->type(), statement, {}, 10));
+        EXPECT_TRUE(plan.contains(k.index)) << plan.toStdString();
+        if (k.inOrder) {
+            EXPECT_FALSE(plan.contains("SORT")) << plan.toStdString();
+        }
+    }
 }

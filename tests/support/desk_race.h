@@ -7,10 +7,11 @@
 // same interleaving however loaded the machine is: the other desk meets every row the holding
 // desk has locked by then, and none that it locks later.
 //
-// A wait the server does not count as a record wait (a unique key another unit has written, as
-// when both desks draw the same document number) ends with the lock time-out, which the race
-// makes long; such a race, and the saves that run their unit again after it, can still go
-// another way on another run.
+// A wait for a unique key the holding desk wrote and has not committed (both desks drawing one
+// document number) is counted as a record wait too, on the engine the tests run
+// (DeskRace.TheOtherDeskIsFoundWaitingForARowOrAUniqueKeyTheHoldingDeskWrote). A wait the server
+// does not count ends with the lock time-out, which the race makes long; such a race, and the
+// saves that run their unit again after it, can still go another way on another run.
 
 #include "platform/db/connection.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/read_stop.h"
+#include "platform/db/bound_value.h"
 
 #include <ibase.h>
 
@@ -118,9 +119,18 @@ Query::~Query()
     if (query_.driver()) query_.clear();
 }
 
+QVariant boundValue(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString) return value;
+    const QString text = value.toString();
+    qsizetype marks = 0;
+    while (marks < text.size() && text[marks] == QChar(QChar::ByteOrderMark)) ++marks;
+    return marks == 0 ? value : QVariant(text.mid(marks));
+}
+
 Query& Query::bind(const QString& name, const QVariant& value)
 {
-    query_.bindValue(name.startsWith(':') ? name : ":" + name, value);
+    query_.bindValue(name.startsWith(':') ? name : ":" + name, boundValue(value));
     return *this;
 }
 

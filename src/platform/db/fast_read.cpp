@@ -1,4 +1,5 @@
 #include "platform/db/fast_read.h"
+#include "platform/db/bound_value.h"
 
 #include "platform/db/db_error.h"
 #include "platform/db/read_stop.h"
@@ -301,7 +302,7 @@ void setParameter(XSQLVAR& var, const QVariant& v, std::vector<char>& data, shor
         break;
     }
     default: {
-        const QByteArray bytes = v.toString().toUtf8();
+        const QByteArray bytes = boundValue(v).toString().toUtf8();
         data.assign(bytes.begin(), bytes.end());
         if (data.empty()) data.push_back(0);
         var.sqltype = SQL_TEXT + 1;
