@@ -171,8 +171,11 @@ int main(int argc, char** argv)
     std::printf("%-58s %9s %9s %9s\n", "ms", "first", "median", "slowest");
     qint64 dayRows = 0;
     row("a day's dispatch: list, total and summary", time(repeats, [&] {
-            const auto rows = accruals::dispatchList(c, day, accruals::DispatchSort::TaxpayerNo);
-            dayRows = rows.size();
+            dayRows = 0;
+            accruals::forEachDispatchRow(c, day, accruals::DispatchSort::TaxpayerNo, [&](const accruals::DispatchRow&) {
+                ++dayRows;
+                return true;
+            });
             const Money total = accruals::dispatchTotal(c, day);
             const accruals::DispatchSummary s = accruals::dispatchSummary(c, day);
             if (s.ThkSummaryTotal != total) std::printf("  (the day's summary and list differ)\n");
@@ -180,7 +183,10 @@ int main(int argc, char** argv)
         1000);
     std::printf("  the day has %lld vouchers\n", static_cast<long long>(dayRows));
     row("the year's dispatch: first page (200 vouchers)", time(repeats, [&] {
-            accruals::dispatchList(c, year, accruals::DispatchSort::VoucherNo, 0, 200);
+            // The print's reading, stopped after its first 200 vouchers.
+            int taken = 0;
+            accruals::forEachDispatchRow(c, year, accruals::DispatchSort::VoucherNo,
+                                         [&](const accruals::DispatchRow&) { return ++taken < 200; });
         }),
         1000);
     row("the year's dispatch: total", time(repeats, [&] { accruals::dispatchTotal(c, year); }), 1000);

@@ -145,11 +145,14 @@ int main(int argc, char** argv)
     // the form it had before), on the year at once and on each of its days one by one, as the
     // daily transfer reads them; and the whole summary of every day.
     const auto grouped = [](collections::DispatchSql s) {
-        const int before = s.sql.size();
-        s.sql.replace(QStringLiteral(",HK.ODTUR FROM TAHSIL HK"), QStringLiteral(" FROM TAHSIL HK"));
-        s.sql.replace(QStringLiteral("GROUP BY TH.TUR,TH.YHKOD,H.YHADI,HK.THSFISNO,HK.MUKNO,HK.ODTUR"),
-                      QStringLiteral("GROUP BY TH.TUR,TH.YHKOD,H.YHADI"));
-        city::check(s.sql.size() == before - 39, "the summary statement has the form the comparison expects");
+        // The voucher's keys and payment type leave the select list and the grouping; the sums keep
+        // their places, so the same reading adds them up.
+        const QString perVoucherSelect = QStringLiteral(",HK.ODTUR,HK.THSFISNO,HK.MUKNO FROM TAHSIL HK");
+        const QString perVoucherGroup = QStringLiteral("GROUP BY TH.TUR,TH.YHKOD,H.YHADI,HK.THSFISNO,HK.MUKNO,HK.ODTUR");
+        city::check(s.sql.count(perVoucherSelect) == 1 && s.sql.count(perVoucherGroup) == 1,
+                    "the summary statement has the form the comparison expects");
+        s.sql.replace(perVoucherSelect, QStringLiteral(" FROM TAHSIL HK"));
+        s.sql.replace(perVoucherGroup, QStringLiteral("GROUP BY TH.TUR,TH.YHKOD,H.YHADI"));
         return s;
     };
     const auto readAll = [&c](const collections::DispatchSql& s) {
