@@ -28,11 +28,10 @@ QStringList linesWithoutAccount(db::Connection& c)
 
 } // namespace
 
-// Fails (kept disabled, see the registry's notes): the run posts the building tax under the code
-// desk A's settings named at its start ("01"), after desk B moved the account and the settings row
-// to "71": the voucher's lines are under no account. Enable when the writers read the settings'
-// accounts in their unit.
-TEST(SettingsAccountsTwoDesks, DISABLED_ADeclarationRunAfterAnotherDeskRenumberedItsAccountPostsUnderAnAccount)
+// The run posts the building tax under the code desk A's settings named at its start ("01"),
+// after desk B moved the account and the settings row to "71": the voucher's lines were under no
+// account. The writers now read the settings' accounts in their unit.
+TEST(SettingsAccountsTwoDesks, ADeclarationRunAfterAnotherDeskRenumberedItsAccountPostsUnderAnAccount)
 {
     testing_support::TwoDesks desks;
     if (!desks.open(QStringLiteral("settings_accounts"))) GTEST_SKIP() << "no test server (run through ./dev test)";
