@@ -16,6 +16,8 @@ inline void addTaxAccounts(db::Connection& c, double KVOR)
     c.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', '04', 'KÜLTÜR V.K.P', 'H', 0, 'E')");
     if (c.scalar("SELECT COUNT(*) FROM ETANIM").toInt() == 0) c.exec("INSERT INTO ETANIM (KVOR) VALUES (:K)", {{"K", KVOR}});
     else c.exec("UPDATE ETANIM SET KVOR=:K", {{"K", KVOR}});
+    // The settings row names them as useTaxAccounts does: the writers read them from it in their unit.
+    c.exec("UPDATE ETANIM SET BN='01', A1='02', A2='03', KV='04'");
 }
 
 inline void useTaxAccounts(shell::GlobalSettings& s)

@@ -1348,8 +1348,11 @@ shell::GlobalSettings deskSettings()
 // The open lines of a taxpayer as the collection screen hands them to the save.
 QList<collections::PickedRow> openLines(db::Connection& c, qint64 MUKNO)
 {
+    // Under the taxpayer's own registry number, as the desk offers them: the city also keeps
+    // vouchers under another number, as after a move, which the desk's save does not take.
     auto q = c.prepare(QStringLiteral("SELECT %1 FROM THKTHS WHERE TUR='2' AND MUKNO=:M AND COALESCE(THSFISNO,0)=0"
-                                      " AND COALESCE(ICRANO,0)=0 AND COALESCE(TAKFISNO,0)=0 ORDER BY HARNO")
+                                      " AND COALESCE(ICRANO,0)=0 AND COALESCE(TAKFISNO,0)=0"
+                                      " AND TEKSICNO=(SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M) ORDER BY HARNO")
                            .arg(QLatin1String(city::kPickedColumns)));
     q.bind("M", MUKNO).exec();
     QList<collections::PickedRow> out;
