@@ -7,6 +7,7 @@
 #include "declarations/declaration_run_fixture.h"
 #include "declarations/declaration_save.h"
 #include "declarations/valuation_fixture.h"
+#include "declaration_screens/work_screen_deletions.h"
 #include "definitions/revenue_accounts.h"
 #include "support/ledger_findings.h"
 #include "support/two_desks.h"
@@ -66,4 +67,38 @@ TEST(SettingsAccountsTwoDesks, ADeclarationRunAfterAnotherDeskRenumberedItsAccou
     }
     EXPECT_EQ(linesWithoutAccount(desks.b()).join("; ").toStdString(), "");
     EXPECT_EQ(testing_support::ledgerFindings(desks.b()).join('\n').toStdString(), "");
+}
+
+// The work screen's delete of a declaration row refuses while the row's voucher has a line under
+// the account of its kind; it names the account as desk A's settings did at its start. Desk B
+// gave the building tax account a new code, which moved the voucher's line with it: the guard
+// looks for a line under "01", finds none, and deletes a declaration whose tax stays accrued.
+// Kept disabled: it fails on the code as it is (the guard reads the settings of the start).
+TEST(SettingsAccountsTwoDesks, DISABLED_ADeclarationRowDeleteAfterAnotherDeskRenumberedItsAccountSeesTheAccruedLine)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("settings_accounts_delete"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    db::Connection& a = desks.a();
+    run_fixture::addRunReferenceRows(a);
+    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
+    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    valuation_fixture::addProperty(a, "1", 1, {{"MUKNO", 1}});
+    valuation_fixture::addDeclaration(a, "1", 1, 2023, {{"BHARNO", 7001}, {"THKFISNO", 1}});
+    a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', 1, 101, 1, '2023-03-10', 40, 'T')");
+    a.exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
+           " VALUES ('2', 1, 90001, 101, 1, '01', '2023', 1, '2023-05-31', 40, 0, 0)");
+    const shell::GlobalSettings settings = run_fixture::settingsOf(a);
+    ASSERT_EQ(settings.ETANIM.BN, QStringLiteral("01"));
+
+    QString reason;
+    ASSERT_EQ(definitions::renumberAccount(desks.b(), "01", "71", {}, {}, &reason), definitions::Renumber::Done)
+        << reason.toStdString();
+    ASSERT_EQ(a.scalar("SELECT YHKOD FROM THKTHS WHERE HARNO=90001").toString(), QStringLiteral("71"));
+
+    const declaration_screens::DeletionOutcome out = declaration_screens::deleteDeclarationRow(
+        a, settings, run_fixture::kNow,
+        {.MUKNO = 1, .BILGI = "AD SOYAD", .EMTUR = "1", .EMHARNO = 1, .BHARNO = 7001, .THKFISNO = 1, .YIL = 2023});
+    EXPECT_FALSE(out.deleted);
+    EXPECT_EQ(out.refusal, declaration_screens::kRowAccruedRefusal);
+    EXPECT_EQ(a.scalar("SELECT COUNT(*) FROM BEYAN WHERE BHARNO=7001").toInt(), 1);
 }
