@@ -28,8 +28,11 @@ constexpr auto kEndingGrace = std::chrono::seconds(10);
 
 // How long a stopped reading over the wire is given to end on its own before its connection is
 // ended from this side. The server's cancel ends a statement within moments; a reading not ended
-// by then is one whose call the server will never answer (see StoppedReadings::adopt).
-constexpr auto kAnswerGrace = std::chrono::seconds(3);
+// by then is one whose call the server will never answer (see StoppedReadings::adopt). Long
+// enough for the roll-back of a large unit on a loaded server: once the connection is ended from
+// this side the reading counts as ended while the server may still be rolling back, and the
+// window's next command then meets the rows the server has not let go yet.
+constexpr auto kAnswerGrace = std::chrono::seconds(10);
 
 // What the reading thread and the window's thread share; the reading thread holds it too, so
 // a thread left to finish on its own never outlives what it writes to.
