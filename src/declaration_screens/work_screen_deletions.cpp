@@ -73,7 +73,8 @@ DeletionOutcome deleteDeclarationRow(db::Connection& c, const shell::GlobalSetti
               {{"TUR", kOwnRevenue},
                {"TSN", row.THKFISNO},
                {"MUK", row.MUKNO},
-               {"YK", accountOfKind(settings, row.EMTUR)},
+               // The account as the settings row names it now (another desk may have renumbered it).
+               {"YK", accountOfKind(settings.withAccountsAsStored(c), row.EMTUR)},
                {"YL", QString::number(row.YIL)}}) > 0)
         return refuse(unit, kRowAccruedRefusal);
     if (c.exec("DELETE FROM BEYAN WHERE MUKNO=:ABN AND BHARNO=:TSN AND YIL=:YL",

@@ -72,9 +72,9 @@ TEST(SettingsAccountsTwoDesks, ADeclarationRunAfterAnotherDeskRenumberedItsAccou
 // The work screen's delete of a declaration row refuses while the row's voucher has a line under
 // the account of its kind; it names the account as desk A's settings did at its start. Desk B
 // gave the building tax account a new code, which moved the voucher's line with it: the guard
-// looks for a line under "01", finds none, and deletes a declaration whose tax stays accrued.
-// Kept disabled: it fails on the code as it is (the guard reads the settings of the start).
-TEST(SettingsAccountsTwoDesks, DISABLED_ADeclarationRowDeleteAfterAnotherDeskRenumberedItsAccountSeesTheAccruedLine)
+// looked for a line under "01", found none, and deleted a declaration whose tax stays accrued; it
+// now reads the account as the settings row names it in its unit.
+TEST(SettingsAccountsTwoDesks, ADeclarationRowDeleteAfterAnotherDeskRenumberedItsAccountSeesTheAccruedLine)
 {
     testing_support::TwoDesks desks;
     if (!desks.open(QStringLiteral("settings_accounts_delete"))) GTEST_SKIP() << "no test server (run through ./dev test)";

@@ -64,6 +64,9 @@ protected:
     {
         conn = testing_support::openFreshDatabase();
         work_fixture::addTown(*conn);
+        // The settings row names the accounts as these settings do: the delete's guard reads them
+        // from it in its unit.
+        conn->exec("UPDATE ETANIM SET BN='01', A1='02', A2='03'");
         settings = form_fixture::settingsOf(*conn);
         settings.ETANIM.BN = "01";
         settings.ETANIM.A1 = "02";
