@@ -18,6 +18,7 @@
 #include "accruals/accrual_layouts.h"
 #include "collections/collection_check.h"
 #include "collections/collection_list_views.h"
+#include "collections/tfrmthslst.h"
 #include "platform/db/connection.h"
 #include "office/schema.h"
 
@@ -144,10 +145,21 @@ int main(int argc, char** argv)
             }),
             order == collections::DayListOrder::Name ? 1000 : 300);
     }
-    row("TFRMTHSLST: stand on the day's last voucher (after a save)", time(repeats, [&] {
+    row("  as it was: every row above it read", time(repeats, [&] {
             const auto at = collections::dayListVoucherPosition(c, day, last);
-            // The grid reads the rows before it in the same statement as its page.
             collections::dayListPage(c, day, std::nullopt, (at.value_or(0) / 200 + 1) * 200);
+        }),
+        0);
+    row("TFRMTHSLST: stand on the day's last voucher (after a save)", time(repeats, [&] {
+            // As the window does after a save: the list queried again, its first page shown, then
+            // the saved voucher stood on and the rows the grid shows around it.
+            collections::DayListModel model(c);
+            model.query(day);
+            model.row(0);
+            const auto at = model.locate(last);
+            if (!at) std::abort();
+            for (int i = std::max(0, *at - 30); i <= *at; ++i)
+                if (!model.row(i)) std::abort();
         }),
         300);
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace collections {
 
@@ -330,15 +331,18 @@ DispatchSql summaryStatement(const DispatchSelection& sel)
     DispatchSql s;
     // The past-year principal in the same pass: YIL is four characters, compared as the year's
     // text (the work year as four digits orders the same way).
-    // One row per voucher and account, in the accounts' order: each voucher's shares are rounded
-    // over its accounts together (ledger::voucherShares) before the account's row adds them up.
+    // One row per voucher and account, the voucher's rows together (its accounts after it in the
+    // grouping): each voucher's shares are rounded over its accounts together
+    // (ledger::voucherShares) as its rows come, before the account's row adds them up, so that
+    // the rows of a year need not be held.
     s.sql = QStringLiteral("SELECT TH.TUR,TH.YHKOD,H.YHADI,SUM(CASE WHEN TH.YIL<:TYL THEN TH.TUTAR ELSE 0 END) GECTHS,"
                            "SUM(TH.TUTAR) TUTAR,SUM(TH.KDV) KDV,SUM(TH.GEC) GEC,HK.ODTUR,HK.THSFISNO,HK.MUKNO FROM TAHSIL HK\n"
                            "JOIN THKTHS TH ON(HK.THSFISNO=TH.THSFISNO AND  HK.MUKNO=TH.MUKNO AND HK.TUR=TH.TUR)\n"
                            "JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)\n") +
             mergedWhere(QStringLiteral("WHERE TH.THSFISNO>0 AND HK.THSTUR='N'"), c) +
-            QStringLiteral("\nGROUP BY TH.TUR,TH.YHKOD,H.YHADI,HK.THSFISNO,HK.MUKNO,HK.ODTUR"
-                           "\nPLAN SORT(JOIN(HK INDEX(%1),TH INDEX(XTHKTHS4),H NATURAL))")
+            QStringLiteral("\nGROUP BY HK.MUKNO,HK.THSFISNO,TH.TUR,TH.YHKOD,H.YHADI,HK.ODTUR"
+                           "\nPLAN SORT(JOIN(HK INDEX(%1),TH INDEX(XTHKTHS4),H NATURAL))"
+                           "\nORDER BY HK.MUKNO,HK.THSFISNO,TH.TUR,TH.YHKOD,H.YHADI,HK.ODTUR")
                 .arg(voucherIndexOf(sel.mode));
     s.params.append({QStringLiteral("TYL"), sel.workYear.trimmed()});
     s.params.append(c.params);
@@ -706,24 +710,58 @@ QList<ReversalRow> dispatchReversals(db::Connection& connection, const DispatchS
 
 namespace {
 
-// The summary's rows from its statement of one row per voucher and account: each voucher's shares
-// rounded over its accounts together (ledger::voucherShares), added up per account in the
-// statement's order;
-// what the vouchers of each payment type post; the lines' sum as stored.
+// The summary's rows from its statement of one row per voucher and account, a voucher's rows
+// together: each voucher's shares rounded over its accounts together (ledger::voucherShares, the
+// accounts in their order), added up per account; what the vouchers of each payment type post;
+// the lines' sum as stored. Only one voucher's rows are held at a time: a year's rows kept whole
+// took seconds to gather and hundreds of megabytes that stayed with the program.
 void readVoucherShares(db::Connection& connection, const DispatchSql& s, CollectionDispatch& into)
 {
     auto q = connection.prepare(s.sql);
     q.bind(s.params).exec();
-    // The statement's rows as it gives them; each voucher's shares are rounded over all of its
-    // accounts together (ledger::voucherShares), in the accounts' order, before the rows add up.
     struct Read {
         QString TUR, YHKOD, YHADI, ODTUR;
         ledger::VoucherPart part;
-        ledger::TransferShare share;
     };
-    QList<Read> read;
-    std::map<std::pair<qint64, qint64>, QList<qsizetype>> byVoucher;
+    // The accounts in the order the engine groups them: the codes compared as their characters.
+    std::map<std::tuple<QString, QString, QString>, SummaryRow> accounts;
+    QList<PaymentTypeTotal> byType;
+    QList<Read> voucher;
+    QList<ledger::VoucherPart> parts;
+    const auto addVoucher = [&] {
+        std::sort(voucher.begin(), voucher.end(), [](const Read& a, const Read& b) {
+            return std::pair(a.TUR, a.YHKOD) < std::pair(b.TUR, b.YHKOD);
+        });
+        parts.clear();
+        for (const Read& r : voucher) parts.append(r.part);
+        const QList<ledger::TransferShare> shares = ledger::voucherShares(parts);
+        for (qsizetype k = 0; k < voucher.size(); ++k) {
+            const Read& row = voucher.at(k);
+            const ledger::TransferShare& share = shares.at(k);
+            SummaryRow& r = accounts[{row.TUR, row.YHKOD, row.YHADI}];
+            r.GECTHS += share.pastYears;
+            r.YILTHS += share.workYear;
+            r.KDV += share.KDV;
+            r.GEC += share.GEC;
+            r.TOPTHS += share.total();
+            into.GECTHS += share.pastYears;
+            into.YILTHS += share.workYear;
+            into.KDV += share.KDV;
+            into.GEC += share.GEC;
+            into.TOPTHS += share.total();
+            into.linesStored += row.part.principal + row.part.KDV + row.part.GEC;
+            auto t = std::find_if(byType.begin(), byType.end(),
+                                  [&](const PaymentTypeTotal& p) { return p.ODTUR == row.ODTUR; });
+            if (t == byType.end()) byType.append({row.ODTUR, share.total()});
+            else t->TOPTHS += share.total();
+        }
+        voucher.clear();
+    };
+    std::pair<qint64, qint64> current{0, 0};
     while (q.next()) {
+        const std::pair<qint64, qint64> key{q.value(9).toLongLong(), q.value(8).toLongLong()};
+        if (!voucher.isEmpty() && key != current) addVoucher();
+        current = key;
         Read r;
         r.TUR = q.value(0).toString();
         r.YHKOD = q.value(1).toString();
@@ -731,51 +769,12 @@ void readVoucherShares(db::Connection& connection, const DispatchSql& s, Collect
         r.part = {Money::fromVariant(q.value(4)), Money::fromVariant(q.value(3)), Money::fromVariant(q.value(5)),
                   Money::fromVariant(q.value(6))};
         r.ODTUR = q.value(7).toString().trimmed();
-        byVoucher[{q.value(9).toLongLong(), q.value(8).toLongLong()}].append(read.size());
-        read.append(r);
+        voucher.append(std::move(r));
     }
-    for (auto& [voucher, rows] : byVoucher) {
-        std::sort(rows.begin(), rows.end(), [&read](qsizetype a, qsizetype b) {
-            return std::pair(read.at(a).TUR, read.at(a).YHKOD) < std::pair(read.at(b).TUR, read.at(b).YHKOD);
-        });
-        QList<ledger::VoucherPart> parts;
-        for (qsizetype i : rows) parts.append(read.at(i).part);
-        const QList<ledger::TransferShare> shares = ledger::voucherShares(parts);
-        for (qsizetype k = 0; k < rows.size(); ++k) read[rows.at(k)].share = shares.at(k);
-    }
-    QList<PaymentTypeTotal> byType;
-    for (const Read& row : read) {
-        const QString& TUR = row.TUR;
-        const QString& YHKOD = row.YHKOD;
-        const QString& YHADI = row.YHADI;
-        const Money principal = row.part.principal;
-        const Money KDV = row.part.KDV;
-        const Money GEC = row.part.GEC;
-        const QString& ODTUR = row.ODTUR;
-        const ledger::TransferShare& share = row.share;
-        if (into.rows.isEmpty() || into.rows.last().TUR != TUR || into.rows.last().YHKOD != YHKOD ||
-            into.rows.last().YHADI != YHADI) {
-            SummaryRow r;
-            r.TUR = TUR;
-            r.YHKOD = YHKOD;
-            r.YHADI = YHADI;
-            into.rows.append(r);
-        }
-        SummaryRow& r = into.rows.last();
-        r.GECTHS += share.pastYears;
-        r.YILTHS += share.workYear;
-        r.KDV += share.KDV;
-        r.GEC += share.GEC;
-        r.TOPTHS += share.total();
-        into.GECTHS += share.pastYears;
-        into.YILTHS += share.workYear;
-        into.KDV += share.KDV;
-        into.GEC += share.GEC;
-        into.TOPTHS += share.total();
-        into.linesStored += principal + KDV + GEC;
-        auto t = std::find_if(byType.begin(), byType.end(), [&](const PaymentTypeTotal& p) { return p.ODTUR == ODTUR; });
-        if (t == byType.end()) byType.append({ODTUR, share.total()});
-        else t->TOPTHS += share.total();
+    if (!voucher.isEmpty()) addVoucher();
+    for (auto& [key, r] : accounts) {
+        std::tie(r.TUR, r.YHKOD, r.YHADI) = key;
+        into.rows.append(r);
     }
     into.posted = PaymentTypeTotals::of(byType);
 }

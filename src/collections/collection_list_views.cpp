@@ -85,10 +85,11 @@ bool needsPerson(DayListOrder order)
     return order == DayListOrder::Name;
 }
 
-QString orderBy(DayListOrder order)
+// The list's order, or its exact reverse (every key descending) for the rows read upwards.
+QString orderBy(DayListOrder order, bool reversed = false)
 {
     QStringList keys;
-    for (const db::OrderKey& k : dayListKeys(order)) keys << k.expression;
+    for (const db::OrderKey& k : dayListKeys(order)) keys << (reversed ? k.expression + QStringLiteral(" DESC") : k.expression);
     return QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(','));
 }
 
@@ -144,7 +145,7 @@ int rowsBefore(db::Connection& c, const DayListFilter& f, const DayListRow& row)
     return c.scalar(QStringLiteral("SELECT COUNT(*)") + from + where, s.params).toInt();
 }
 
-std::optional<int> firstPosition(db::Connection& c, const DayListFilter& f, const QString& key, qint64 value)
+std::optional<DayListPlace> firstPlace(db::Connection& c, const DayListFilter& f, const QString& key, qint64 value)
 {
     DayListSql s = dayListSql(f);
     s.params << qMakePair(QStringLiteral("KEY"), QVariant(value));
@@ -155,7 +156,17 @@ std::optional<int> firstPosition(db::Connection& c, const DayListFilter& f, cons
                                  1));
     q.bind(s.params).exec();
     if (!q.next()) return std::nullopt;
-    return rowsBefore(c, f, dayListRow(q));
+    DayListPlace place;
+    place.row = dayListRow(q);
+    place.position = rowsBefore(c, f, place.row);
+    return place;
+}
+
+std::optional<int> firstPosition(db::Connection& c, const DayListFilter& f, const QString& key, qint64 value)
+{
+    const std::optional<DayListPlace> place = firstPlace(c, f, key, value);
+    if (!place) return std::nullopt;
+    return place->position;
 }
 
 // --- texts ---
@@ -247,32 +258,38 @@ DayListSize dayListSize(db::Connection& c, const DayListFilter& f)
     return size;
 }
 
-QList<DayListRow> dayListPage(db::Connection& c, const DayListFilter& f, const std::optional<DayListRow>& after,
-                             int count)
+namespace {
+
+// `count` rows next to `from` (after it, or before it when `upwards`; from the start without one),
+// in the list's order.
+QList<DayListRow> pageNextTo(db::Connection& c, const DayListFilter& f, const std::optional<DayListRow>& from,
+                             bool upwards, int count)
 {
     DayListSql s = dayListSql(f);
-    if (after) {
+    if (from) {
         // Beside the filter's own values: named apart from them.
-        db::Keyset keyset(s.params, QStringLiteral("GT"), c.type());
-        const db::KeyCondition later = keyset.row(dayListKeys(f.order), db::KeyOp::Greater, sortValues(f.order, *after));
-        if (later.kind != db::KeyCondition::Kind::True) s.where += QStringLiteral(" AND (") + later.sql() + QLatin1Char(')');
+        db::Keyset keyset(s.params, upwards ? QStringLiteral("LT") : QStringLiteral("GT"), c.type());
+        const db::KeyCondition next = keyset.row(dayListKeys(f.order), upwards ? db::KeyOp::Less : db::KeyOp::Greater,
+                                                 sortValues(f.order, *from));
+        if (next.kind != db::KeyCondition::Kind::True) s.where += QStringLiteral(" AND (") + next.sql() + QLatin1Char(')');
     }
+    // Upwards the rows nearest `from` come first: the order reversed, the page turned back below.
+    const QString order = orderBy(f.order, upwards);
     QString sql;
     if (needsPerson(f.order)) {
         sql = firstRows(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THSFISNO,T.MAKNO,T.ODTUR,T.TARIH,T.TUTAR,T.VEZ,T.THSTUR,"
                                        "S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.BABA,MS.MESLEK") +
-                            kDayListFrom + QStringLiteral(" LEFT JOIN MESLEK MS ON(MS.MESKOD=S.MESKOD)") + s.where +
-                            orderBy(f.order),
+                            kDayListFrom + QStringLiteral(" LEFT JOIN MESLEK MS ON(MS.MESKOD=S.MESKOD)") + s.where + order,
                         count);
     } else {
         // The page is cut from the vouchers alone; persons and professions are joined to its rows.
-        QString outer = orderBy(f.order);
+        QString outer = order;
         outer.replace(QStringLiteral("T."), QStringLiteral("X."));
         sql = QStringLiteral("SELECT X.TEKSICNO,X.MUKNO,X.THSFISNO,X.MAKNO,X.ODTUR,X.TARIH,X.TUTAR,X.VEZ,X.THSTUR,"
                              "S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.BABA,MS.MESLEK FROM (") +
               firstRows(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THSFISNO,T.MAKNO,T.ODTUR,T.TARIH,T.TUTAR,T.VEZ,T.THSTUR"
                                        " FROM TAHSIL T") +
-                            s.where + orderBy(f.order),
+                            s.where + order,
                         count) +
               QStringLiteral(") X LEFT JOIN SICIL S ON(S.TEKSICNO=X.TEKSICNO) LEFT JOIN MESLEK MS ON(MS.MESKOD=S.MESKOD)") +
               outer;
@@ -281,7 +298,27 @@ QList<DayListRow> dayListPage(db::Connection& c, const DayListFilter& f, const s
     q.bind(s.params).exec();
     QList<DayListRow> rows;
     while (q.next()) rows << dayListRow(q);
+    if (upwards) std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+} // namespace
+
+QList<DayListRow> dayListPage(db::Connection& c, const DayListFilter& f, const std::optional<DayListRow>& after,
+                             int count)
+{
+    return pageNextTo(c, f, after, false, count);
+}
+
+QList<DayListRow> dayListPageBefore(db::Connection& c, const DayListFilter& f, const DayListRow& before, int count)
+{
+    return pageNextTo(c, f, before, true, count);
+}
+
+std::optional<DayListPlace> dayListVoucherPlace(db::Connection& c, const DayListFilter& f, qint64 THSFISNO)
+{
+    if (THSFISNO <= 0) return std::nullopt;
+    return firstPlace(c, f, QStringLiteral("THSFISNO"), THSFISNO);
 }
 
 std::optional<int> dayListVoucherPosition(db::Connection& c, const DayListFilter& f, qint64 THSFISNO)

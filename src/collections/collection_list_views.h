@@ -99,6 +99,16 @@ DayListSize dayListSize(db::Connection& connection, const DayListFilter& filter)
 // deletes between two pages neither shows a row twice nor passes one over.
 QList<DayListRow> dayListPage(db::Connection& connection, const DayListFilter& filter,
                               const std::optional<DayListRow>& after, int count);
+// The rows just before `before`, `count` of them at most, in the list's order: the page above
+// rows read from a place in the middle of the list, by the same keys as dayListPage.
+QList<DayListRow> dayListPageBefore(db::Connection& connection, const DayListFilter& filter, const DayListRow& before,
+                                    int count);
+// A listed voucher with its place in the list (how many rows sort before it).
+struct DayListPlace {
+    int position = 0;
+    DayListRow row;
+};
+std::optional<DayListPlace> dayListVoucherPlace(db::Connection& connection, const DayListFilter& filter, qint64 THSFISNO);
 // Where a voucher (after a save) or the first voucher of a taxpayer (search) stands in the list;
 // nothing when the filter does not list it.
 std::optional<int> dayListVoucherPosition(db::Connection& connection, const DayListFilter& filter, qint64 THSFISNO);

@@ -57,6 +57,7 @@ void DayListModel::query(const DayListFilter& filter)
     beginResetModel();
     filter_ = filter;
     rows_.clear();
+    first_ = 0;
     atEnd_ = false;
     size_ = DayListSize{};
     queried_ = false;
@@ -74,6 +75,7 @@ void DayListModel::clear()
 {
     beginResetModel();
     rows_.clear();
+    first_ = 0;
     atEnd_ = false;
     size_ = DayListSize{};
     queried_ = false;
@@ -83,16 +85,46 @@ void DayListModel::clear()
 std::optional<DayListRow> DayListModel::row(int index) const
 {
     if (!queried_ || index < 0 || index >= size_.count) return std::nullopt;
-    if (index >= rows_.size() && !atEnd_) {
+    if (index < first_) {
+        // The pages above the run read, down to the one holding the row, before its first row.
+        const int wanted = first_ - (index / kPage) * kPage;
+        const QList<DayListRow> more = dayListPageBefore(connection_, filter_, rows_.first(), wanted);
+        // Fewer rows above than counted (another desk deleted some): the run starts the list.
+        first_ = more.size() < wanted ? 0 : first_ - int(more.size());
+        rows_ = more + rows_;
+    }
+    const int end = first_ + int(rows_.size());
+    if (index >= end && !atEnd_) {
         // The pages up to the one holding the row, after the last row read.
-        const int wanted = (index / kPage + 1) * kPage - int(rows_.size());
+        const int wanted = (index / kPage + 1) * kPage - end;
         const QList<DayListRow> more =
             dayListPage(connection_, filter_, rows_.isEmpty() ? std::nullopt : std::optional(rows_.last()), wanted);
         atEnd_ = more.size() < wanted;
         rows_ << more;
     }
-    if (index >= rows_.size()) return std::nullopt;
-    return rows_.at(index);
+    if (index < first_ || index >= first_ + rows_.size()) return std::nullopt;
+    return rows_.at(index - first_);
+}
+
+std::optional<int> DayListModel::locate(qint64 THSFISNO)
+{
+    if (!queried_) return std::nullopt;
+    const std::optional<DayListPlace> place = dayListVoucherPlace(connection_, filter_, THSFISNO);
+    if (!place) return std::nullopt;
+    const int at = place->position;
+    // Held already, or its page is next to the rows held: read on from them as the grid does.
+    const int end = first_ + int(rows_.size());
+    if (!rows_.isEmpty() && at >= first_ - kPage && at < end + kPage) return at;
+    // Otherwise the run starts again at the voucher, and its page is read both ways from it:
+    // the rows above it are not read at all.
+    beginResetModel();
+    rows_ = {place->row};
+    first_ = at;
+    atEnd_ = false;
+    endResetModel();
+    row((at / kPage) * kPage);
+    row(std::min(size_.count, (at / kPage + 1) * kPage) - 1);
+    return at;
 }
 
 int DayListModel::rowCount(const QModelIndex& parent) const
@@ -351,7 +383,7 @@ std::optional<DayListRow> TFRMTHSLST::currentVoucher() const
 void TFRMTHSLST::positionOnVoucher(qint64 THSFISNO)
 {
     if (THSFISNO <= 0 || model_->rowCount() == 0) return;
-    if (const auto at = dayListVoucherPosition(dm_.main(), model_->filter(), THSFISNO)) setCurrentRow(*at);
+    if (const auto at = model_->locate(THSFISNO)) setCurrentRow(*at);
 }
 
 void TFRMTHSLST::EkleClick()

@@ -29,6 +29,9 @@ public:
     Money total() const { return size_.total; }
     // The row, its page read when it is not held yet; nothing outside the list.
     std::optional<DayListRow> row(int index) const;
+    // Where the voucher stands in the list, the page around it read from the voucher itself (not
+    // every row above it); nothing when the filter does not list it.
+    std::optional<int> locate(qint64 THSFISNO);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -40,8 +43,10 @@ private:
     DayListFilter filter_;
     DayListSize size_;
     bool queried_ = false;
-    // The rows read so far, from the first on; no more after the list's last.
+    // The rows read so far: a run of the list from row `first_` on (from the first row, or from a
+    // voucher stood on, then grown both ways); no more after the list's last.
     mutable QList<DayListRow> rows_;
+    mutable int first_ = 0;
     mutable bool atEnd_ = false;
 };
 

@@ -596,6 +596,49 @@ TEST_F(DayListPages, TheGridsPagesGiveTheOneStatementsRowsOrderAndTotalInEveryOr
         }
 }
 
+// The grid stood on a voucher (after a save) reads the page around it from the voucher itself, not
+// every row above it; scrolled from there up to the top and down to the end it shows the one
+// statement's rows in their order, in every order and filter, the voucher at its place: the last
+// voucher, one in the middle of a page and one that starts a page.
+TEST_F(DayListPages, TheGridStoodOnAVoucherShowsTheOneStatementsRowsAboveAndBelowItInEveryOrder)
+{
+    auto c = testing_support::openDatabase(*file_);
+    constexpr int kPage = collections::DayListModel::kPage;
+    for (const collections::DayListOrder order : kDayListOrders)
+        for (const bool fromDate : {false, true}) {
+            collections::DayListFilter f;
+            f.date = kDay;
+            f.fromDate = fromDate;
+            f.order = order;
+            const QStringList whole = dayListAtOnce(*c, f);
+            ASSERT_GT(whole.size(), 4 * kPage);
+            for (const int target : {int(whole.size()) - 1, 2 * kPage + kPage / 2, 3 * kPage}) {
+                SCOPED_TRACE(QString("order %1, from the day on %2, row %3").arg(int(order)).arg(fromDate).arg(target)
+                                 .toStdString());
+                collections::DayListModel model(*c);
+                model.query(f);
+                // The first page shown, as the grid shows it before the save's voucher is stood on.
+                ASSERT_TRUE(model.row(0).has_value());
+                const qint64 THSFISNO = whole[target].section(QLatin1Char('|'), 0, 0).toLongLong();
+                EXPECT_EQ(model.locate(THSFISNO), std::optional<int>(target));
+                QStringList shown(whole.size());
+                for (int i = target; i >= 0; --i) {
+                    const auto r = model.row(i);
+                    shown[i] = r ? dayListText(r->THSFISNO, r->MUKNO, r->MAKNO, r->TUTAR) : QStringLiteral("(no row)");
+                }
+                for (int i = target; i < model.rowCount(); ++i) {
+                    const auto r = model.row(i);
+                    shown[i] = r ? dayListText(r->THSFISNO, r->MUKNO, r->MAKNO, r->TUTAR) : QStringLiteral("(no row)");
+                }
+                EXPECT_TRUE(shown == whole) << firstDifference(shown, whole);
+            }
+            // A voucher the filter does not list is not stood on.
+            collections::DayListModel model(*c);
+            model.query(f);
+            EXPECT_EQ(model.locate(999999999), std::nullopt);
+        }
+}
+
 // The taxpayer list ("MÜKELLEF LİSTESİ") as its grid reads it, in pieces from the top and after
 // a jump far down, against its one statement (the list's numbers in its order), on the registry
 // of every name shape.
