@@ -145,14 +145,12 @@ int main(int argc, char** argv)
     // the form it had before), on the year at once and on each of its days one by one, as the
     // daily transfer reads them; and the whole summary of every day.
     const auto grouped = [](collections::DispatchSql s) {
-        // The voucher's keys and payment type leave the select list, the grouping and the order;
+        // The voucher's keys and payment type leave the select list and the grouping;
         // the sums keep their places, so the same reading adds them up.
         const QString perVoucherSelect = QStringLiteral(",HK.ODTUR,HK.THSFISNO,HK.MUKNO FROM TAHSIL HK");
         const QString perVoucherGroup = QStringLiteral("GROUP BY HK.MUKNO,HK.THSFISNO,TH.TUR,TH.YHKOD,H.YHADI,HK.ODTUR");
-        const qsizetype orderAt = s.sql.indexOf(QStringLiteral("\nORDER BY "));
-        city::check(s.sql.count(perVoucherSelect) == 1 && s.sql.count(perVoucherGroup) == 1 && orderAt > 0,
+        city::check(s.sql.count(perVoucherSelect) == 1 && s.sql.count(perVoucherGroup) == 1,
                     "the summary statement has the form the comparison expects");
-        s.sql = s.sql.left(orderAt);
         s.sql.replace(perVoucherSelect, QStringLiteral(" FROM TAHSIL HK"));
         s.sql.replace(perVoucherGroup, QStringLiteral("GROUP BY TH.TUR,TH.YHKOD,H.YHADI"));
         return s;

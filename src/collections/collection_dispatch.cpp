@@ -331,8 +331,8 @@ DispatchSql summaryStatement(const DispatchSelection& sel)
     DispatchSql s;
     // The past-year principal in the same pass: YIL is four characters, compared as the year's
     // text (the work year as four digits orders the same way).
-    // One row per voucher and account, the voucher's rows together (its accounts after it in the
-    // grouping): each voucher's shares are rounded over its accounts together
+    // One row per voucher and account, the voucher's rows together (the groups come in the order
+    // of the grouping, the voucher first, its accounts after it): each voucher's shares are rounded over its accounts together
     // (ledger::voucherShares) as its rows come, before the account's row adds them up, so that
     // the rows of a year need not be held.
     s.sql = QStringLiteral("SELECT TH.TUR,TH.YHKOD,H.YHADI,SUM(CASE WHEN TH.YIL<:TYL THEN TH.TUTAR ELSE 0 END) GECTHS,"
@@ -341,8 +341,7 @@ DispatchSql summaryStatement(const DispatchSelection& sel)
                            "JOIN HESKOD H ON(H.YHKOD=TH.YHKOD AND H.TUR=TH.TUR)\n") +
             mergedWhere(QStringLiteral("WHERE TH.THSFISNO>0 AND HK.THSTUR='N'"), c) +
             QStringLiteral("\nGROUP BY HK.MUKNO,HK.THSFISNO,TH.TUR,TH.YHKOD,H.YHADI,HK.ODTUR"
-                           "\nPLAN SORT(JOIN(HK INDEX(%1),TH INDEX(XTHKTHS4),H NATURAL))"
-                           "\nORDER BY HK.MUKNO,HK.THSFISNO,TH.TUR,TH.YHKOD,H.YHADI,HK.ODTUR")
+                           "\nPLAN SORT(JOIN(HK INDEX(%1),TH INDEX(XTHKTHS4),H NATURAL))")
                 .arg(voucherIndexOf(sel.mode));
     s.params.append({QStringLiteral("TYL"), sel.workYear.trimmed()});
     s.params.append(c.params);

@@ -32,10 +32,7 @@ CollectionDispatch summaryAsBefore(db::Connection& c, const DispatchSelection& s
 {
     DispatchSql s = summaryStatement(sel);
     const QString voucherFirst = QStringLiteral("GROUP BY HK.MUKNO,HK.THSFISNO,TH.TUR,TH.YHKOD,H.YHADI,HK.ODTUR");
-    const qsizetype orderAt = s.sql.indexOf(QStringLiteral("\nORDER BY "));
     EXPECT_EQ(s.sql.count(voucherFirst), 1);
-    EXPECT_GT(orderAt, 0);
-    s.sql = s.sql.left(orderAt);
     s.sql.replace(voucherFirst, QStringLiteral("GROUP BY TH.TUR,TH.YHKOD,H.YHADI,HK.THSFISNO,HK.MUKNO,HK.ODTUR"));
 
     auto q = c.prepare(s.sql);
