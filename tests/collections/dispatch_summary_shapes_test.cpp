@@ -138,7 +138,7 @@ protected:
                                          {"Ç", "ÇEŞİTLİ"}})
             c->exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('2', :Y, :A, 'H', 0, 'E')",
                     {{"Y", QString::fromUtf8(code)}, {"A", QString::fromUtf8(name)}});
-        c->exec("UPDATE THKTHS SET YHKOD=CASE MOD(HARNO,6) WHEN 0 THEN '1' WHEN 1 THEN 'A' WHEN 2 THEN 'a'"
+        c->exec("UPDATE THKTHS SET YHKOD=CASE MOD(THSFISNO/13,6) WHEN 0 THEN '1' WHEN 1 THEN 'A' WHEN 2 THEN 'a'"
                 " WHEN 3 THEN '0' WHEN 4 THEN 'Ç' ELSE '99' END WHERE THSFISNO>0 AND MOD(THSFISNO,13)=0 AND YHKOD='03'");
         // Another revenue type's vouchers under the same numbers and taxpayers.
         c->exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, KDVOR, GEC) VALUES ('3', '01', 'ÇEVRE TEMİZLİK', 'H', 0, 'E')");
@@ -223,10 +223,14 @@ TEST_F(SummaryShapes, AVoucherAtATimeGivesTheRowsTotalsAndPostingsOfEveryRowHeld
         s.ThsDispatchRevenueType = QString();
         s.userChosen = true;
         s.ThsDispatchUserNo = 5;
+        cases.append({"the year of one user", s});
+    }
+    {
+        auto s = selection(DispatchMode::DateRange, "01/01/2024", "31/12/2024");
         s.desksInUse = true;
         s.deskChosen = true;
         s.ThsDispatchDeskNo = 3;
-        cases.append({"the year of one user at one desk", s});
+        cases.append({"the year of one desk", s});
     }
 
     int withAnOddAccount = 0;
