@@ -116,7 +116,7 @@ std::optional<int> DayListModel::locate(qint64 THSFISNO)
     const int end = first_ + int(rows_.size());
     if (!rows_.isEmpty() && at >= first_ - kPage && at < end + kPage) return at;
     // Otherwise the run starts again at the voucher, and its page is read both ways from it:
-    // the rows above it are not read at all.
+    // the rows above its page are read only when the grid is scrolled up to them.
     beginResetModel();
     rows_ = {place->row};
     first_ = at;
