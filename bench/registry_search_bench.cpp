@@ -65,6 +65,29 @@ Timing time(db::Connection& c, const registry::SearchStatement& s, int offset, i
     return t;
 }
 
+// The first page of the one statement the list stands for, the whole range found sorted before the
+// page is taken: how a taxpayer search read its page before it was led by the person index.
+Timing timeSorted(db::Connection& c, const registry::SearchStatement& s, int rows, int repeats)
+{
+    Timing t;
+    std::vector<double> runs;
+    for (int i = 0; i <= repeats; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        auto q = c.prepare(s.sql + QStringLiteral(" ROWS %1").arg(rows));
+        q.bind(s.params).exec();
+        t.rows = 0;
+        while (q.next()) ++t.rows;
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (i == 0) t.first = ms;
+        else runs.push_back(ms);
+    }
+    std::sort(runs.begin(), runs.end());
+    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
+    t.slowest = runs.empty() ? t.first : runs.back();
+    return t;
+}
+
 const char* familyName(SearchFamily f)
 {
     return f == SearchFamily::Person ? "person" : "taxpayer";
@@ -151,6 +174,14 @@ int main(int argc, char** argv)
                 row("name prefix", r, t);
             }
         }
+    }
+    std::printf("\n");
+
+    // The same first pages of the taxpayer family read as one sorted statement, for comparison
+    // (not under the goal).
+    for (const auto& [criterion, text] : names) {
+        SearchRequest r{SearchFamily::Taxpayer, SearchLayout::Full, criterion, text, false};
+        row("one statement, sorted", r, timeSorted(c, registry::searchStatement(type, r), kPageRows, repeats));
     }
     std::printf("\n");
 
