@@ -83,7 +83,8 @@ struct SearchStatement {
     // taxpayer number; the pieces above then read persons (with a taxpayer row, or every person
     // for old registries) walking the index in that order, and `personRows` (its conditions in
     // `personRowsWhere`) reads the list's rows of the persons read, to which the persons' numbers
-    // are added as a condition. 0 when the pieces read the list's rows themselves.
+    // are added as a condition. `personKeys`: how many of the keys, from the first, are the
+    // person's; 0 when the pieces read the list's rows themselves.
     int personKeys = 0;
     QString personRows;
     QStringList personRowsWhere;
