@@ -254,13 +254,16 @@ QString selectOf(const QStringList& columns, const Part& p)
 // number and, for a person without one (old registries), his registry number. A taxpayer list led
 // by the person's index takes the registry number first: the persons in the index's order, each
 // person's taxpayer rows by their number (a person without one, old registries, first).
-QStringList orderColumns(const SearchRequest& r, const QString& order, bool personLed = false)
+QStringList orderColumns(const SearchRequest& r, const QString& order, bool personLed = false, bool taxpayerLed = false)
 {
     QStringList columns;
     for (const QString& column : order.split(',')) columns << column.trimmed();
-    const QStringList own = isPerson(r)  ? QStringList{QStringLiteral("S.TEKSICNO")}
-                            : personLed ? QStringList{QStringLiteral("S.TEKSICNO"), QStringLiteral("A.MUKNO")}
-                                         : QStringList{QStringLiteral("A.MUKNO"), QStringLiteral("S.TEKSICNO")};
+    // A list read from the taxpayers has a taxpayer number on every row, its key: it alone
+    // orders them, and the engine walks the key instead of sorting every taxpayer.
+    const QStringList own = isPerson(r)    ? QStringList{QStringLiteral("S.TEKSICNO")}
+                            : personLed   ? QStringList{QStringLiteral("S.TEKSICNO"), QStringLiteral("A.MUKNO")}
+                            : taxpayerLed ? QStringList{QStringLiteral("A.MUKNO")}
+                                           : QStringList{QStringLiteral("A.MUKNO"), QStringLiteral("S.TEKSICNO")};
     for (const QString& column : own)
         if (!columns.contains(column)) columns << column;
     return columns;
@@ -323,7 +326,7 @@ SearchStatement compose(db::DbType type, const SearchRequest& r, Part base, cons
 {
     const bool personLed = !isPerson(r) && drive == Drive::ByPerson;
     const QStringList columns = selectList(type, r);
-    const QStringList order = orderColumns(r, base.order, personLed);
+    const QStringList order = orderColumns(r, base.order, personLed, !isPerson(r) && drive == Drive::ByTaxpayer);
     base.order = orderOf(type, order);
     SearchStatement s;
     s.params = std::move(params);

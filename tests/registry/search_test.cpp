@@ -484,6 +484,8 @@ TEST(SearchStatements, ThePagesOfTheSearchesWalkTheirIndexes)
         {T, int(registry::TaxpayerCriterion::RegistryNo), "", Kind::List, false, "S ORDER PK_SICIL"},
         {T, int(registry::TaxpayerCriterion::Institution), "", Kind::List, false, "S ORDER XSIC7"},
         {T, int(registry::TaxpayerCriterion::NationalNo), "", Kind::List, false, "S ORDER XSIC8"},
+        {T, int(registry::TaxpayerCriterion::TaxpayerNo), "", Kind::List, false, "A ORDER "},
+        {T, int(registry::TaxpayerCriterion::TaxpayerNo), "", Kind::Search, false, "A ORDER "},
     };
     for (const auto& k : cases)
         for (const SearchLayout layout : {Full, Short}) {
@@ -493,7 +495,7 @@ TEST(SearchStatements, ThePagesOfTheSearchesWalkTheirIndexes)
             SearchRequest r{k.family, layout, k.criterion, k.text, k.oldRegistries};
             const auto statement = k.kind == Kind::Search ? registry::searchStatement(c->type(), r)
                                                           : registry::listStatement(c->type(), r);
-            EXPECT_EQ(statement.personKeys > 0, k.family == T);
+            EXPECT_EQ(statement.personKeys > 0, k.family == T && k.criterion != int(registry::TaxpayerCriterion::TaxpayerNo));
             const auto first = registry::searchRows(*c, statement, std::nullopt, 1);
             ASSERT_EQ(first.size(), 1);
             for (const std::optional<registry::SearchRow>& after :
