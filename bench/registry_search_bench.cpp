@@ -22,7 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -40,29 +41,40 @@ struct Timing {
     int rows = 0;
 };
 
+// `repeats` + 1 runs of `read`, which returns the rows it read.
+Timing timed(int repeats, const std::function<int()>& read)
+{
+    Timing t;
+    const city::Timing runs = city::time(repeats, [&] { t.rows = read(); });
+    t.first = runs.first;
+    t.median = runs.median;
+    t.slowest = runs.slowest;
+    return t;
+}
+
 // The page after the first `offset` rows (read first, untimed), as the grid reads on after its
 // last row.
 Timing time(db::Connection& c, const registry::SearchStatement& s, int offset, int rows, int repeats)
 {
-    Timing t;
     std::optional<registry::SearchRow> after;
     if (offset > 0) {
         const QList<registry::SearchRow> before = registry::searchRows(c, s, std::nullopt, offset);
         if (!before.isEmpty()) after = before.last();
     }
-    std::vector<double> runs;
-    for (int i = 0; i <= repeats; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        t.rows = int(registry::searchRows(c, s, after, rows).size());
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (i == 0) t.first = ms;
-        else runs.push_back(ms);
-    }
-    std::sort(runs.begin(), runs.end());
-    t.median = runs.empty() ? t.first : runs[runs.size() / 2];
-    t.slowest = runs.empty() ? t.first : runs.back();
-    return t;
+    return timed(repeats, [&] { return int(registry::searchRows(c, s, after, rows).size()); });
+}
+
+// The first page of the one statement the list stands for, the whole range found sorted before the
+// page is taken: how a taxpayer search read its page before it was led by the person index.
+Timing timeSorted(db::Connection& c, const registry::SearchStatement& s, int rows, int repeats)
+{
+    return timed(repeats, [&] {
+        auto q = c.prepare(s.sql + QStringLiteral(" ROWS %1").arg(rows));
+        q.bind(s.params).exec();
+        int read = 0;
+        while (q.next()) ++read;
+        return read;
+    });
 }
 
 const char* familyName(SearchFamily f)
@@ -151,6 +163,14 @@ int main(int argc, char** argv)
                 row("name prefix", r, t);
             }
         }
+    }
+    std::printf("\n");
+
+    // The same first pages of the taxpayer family read as one sorted statement, for comparison
+    // (not under the goal).
+    for (const auto& [criterion, text] : names) {
+        SearchRequest r{SearchFamily::Taxpayer, SearchLayout::Full, criterion, text, false};
+        row("one statement, sorted", r, timeSorted(c, registry::searchStatement(type, r), kPageRows, repeats));
     }
     std::printf("\n");
 

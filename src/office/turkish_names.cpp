@@ -1,7 +1,11 @@
 #include "office/turkish_names.h"
 
+#include "platform/db/bound_value.h"
 #include "platform/db/connection.h"
 #include "platform/db/keyset.h"
+
+#include <QSet>
+#include <QStringList>
 
 namespace shell {
 
@@ -76,6 +80,36 @@ void ensureNameOrderCollation(db::Connection& c)
 {
     if (c.type() != db::DbType::Firebird || collationExists(c, db::kNameOrderCollation)) return;
     run(c, "CREATE COLLATION " + db::kNameOrderCollation + " FOR UTF8 FROM UNICODE 'LOCALE=tr_TR'");
+}
+
+void stripLeadingByteOrderMarks(db::Connection& c)
+{
+    if (c.type() != db::DbType::Firebird) return;
+    for (const TurkishNameColumn& n : turkishNameColumns()) {
+        // The mark looked for by its code point (the names' collation ignores it); each text read
+        // with a letter before it, so that the driver gives it whole.
+        const QString marked = QStringLiteral("LEFT(%1,1) COLLATE UTF8=_UTF8 x'EFBBBF'").arg(n.column);
+        db::Transaction unit(c);
+        auto q = c.prepare(QStringLiteral("SELECT '.'||%1 FROM %2 WHERE %3").arg(n.column, n.table, marked));
+        q.exec();
+        QSet<QString> stored;
+        while (q.next()) stored << q.value(0).toString().mid(1);
+        // Each text found is given what the one rule of a stored text makes of it, in every row
+        // that holds exactly it: the same code points (the rest compared with a letter before it,
+        // so that no mark of it is lost in the binding) and the same length, trailing blanks
+        // included.
+        if (!stored.isEmpty()) {
+            auto update = c.prepare(QStringLiteral("UPDATE %1 SET %2=:V WHERE %3 AND ('.'||SUBSTRING(%2 FROM 2)) COLLATE UTF8=:R"
+                                                   " AND OCTET_LENGTH(%2)=:L")
+                                        .arg(n.table, n.column, marked));
+            for (const QString& text : stored)
+                update.bind({{QStringLiteral("V"), db::boundValue(text)},
+                             {QStringLiteral("R"), QStringLiteral(".") + text.mid(1)},
+                             {QStringLiteral("L"), text.toUtf8().size()}})
+                    .exec();
+        }
+        unit.commit();
+    }
 }
 
 QString turkishPrefixCondition(const QString& expression, const QString& parameter, int width)

@@ -36,6 +36,15 @@ void ensureTurkishNameColumns(db::Connection& connection);
 // in a unit of its own. Looks first.
 void ensureNameOrderCollation(db::Connection& connection);
 
+// The upgrade step of a file whose names were stored before every bound text lost its leading
+// byte-order marks (db::boundValue): by an older program, or by SQL outside the program. The
+// driver takes a mark at a text's start for the mark of its encoding and drops it on reading, so
+// such a name reads as another text than the engine sorts and compares, and the pages of the name
+// orders part from the sort. Every name column of turkishNameColumns() that holds a text with a
+// mark at its start is given the text as db::boundValue would store it; marks inside or after the
+// letters stay. Looks first (one reading of each column); each column is a unit of its own.
+void stripLeadingByteOrderMarks(db::Connection& connection);
+
 // The Firebird condition "`expression` begins with the text", for a name column of the collation
 // (or an expression of them) `width` characters wide: the range of the collation from the typed
 // text itself (the lowest name that begins with it, whatever its case) to the typed text followed

@@ -97,6 +97,8 @@ void registerShellUpgradeSteps()
     registerUpgradeStep({130, QStringLiteral("Adların Türkçe sıralaması (ZERPA_TR)"), ensureTurkishNameColumns});
     registerUpgradeStep({140, QStringLiteral("Adların büyük/küçük harf ayrı sıralaması (ZERPA_TR_CS)"),
                          ensureNameOrderCollation});
+    registerUpgradeStep({150, QStringLiteral("Adların başındaki bayt sırası işaretleri (U+FEFF)"),
+                         stripLeadingByteOrderMarks});
 }
 
 void registerLedgerUpgradeSteps()

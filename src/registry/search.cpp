@@ -4,7 +4,10 @@
 #include "common/codes.h"
 #include "platform/db/starts_with.h"
 
+#include <QHash>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 #include <optional>
 #include <stdexcept>
@@ -215,6 +218,17 @@ Part source(const SearchRequest& r, Drive drive, bool conditionOnTaxpayer)
     return p;
 }
 
+// The persons a taxpayer list led by the person's index reads: those with a taxpayer row (every
+// person for old registries), the taxpayer table only asked whether it has one, so that the walk
+// of the person's index in the list's order is the whole plan.
+Part personsOf(const SearchRequest& r)
+{
+    Part p;
+    p.from = QStringLiteral("FROM SICIL S");
+    if (!r.oldRegistries) p.where << QStringLiteral("EXISTS(SELECT 1 FROM MUKELLEF A WHERE A.TEKSICNO=S.TEKSICNO)");
+    return p;
+}
+
 SearchStatement::Piece pieceOf(const QStringList& columns, const Part& p)
 {
     return {"SELECT " + columns.join(',') + " " + p.from, p.where, p.order};
@@ -237,13 +251,19 @@ QString selectOf(const QStringList& columns, const Part& p)
 
 // The columns of an order ("S.SOYADI,S.ADI") with the row's own numbers added last, so that no two
 // rows tie and a page can go on after a row: a person's registry number; a taxpayer row's taxpayer
-// number and, for a person without one (old registries), his registry number.
-QStringList orderColumns(const SearchRequest& r, const QString& order)
+// number and, for a person without one (old registries), his registry number. A taxpayer list led
+// by the person's index takes the registry number first: the persons in the index's order, each
+// person's taxpayer rows by their number (a person without one, old registries, first).
+QStringList orderColumns(const SearchRequest& r, const QString& order, bool personLed = false, bool taxpayerLed = false)
 {
     QStringList columns;
     for (const QString& column : order.split(',')) columns << column.trimmed();
-    const QStringList own = isPerson(r) ? QStringList{QStringLiteral("S.TEKSICNO")}
-                                        : QStringList{QStringLiteral("A.MUKNO"), QStringLiteral("S.TEKSICNO")};
+    // A list read from the taxpayers has a taxpayer number on every row, its key: it alone
+    // orders them, and the engine walks the key instead of sorting every taxpayer.
+    const QStringList own = isPerson(r)    ? QStringList{QStringLiteral("S.TEKSICNO")}
+                            : personLed   ? QStringList{QStringLiteral("S.TEKSICNO"), QStringLiteral("A.MUKNO")}
+                            : taxpayerLed ? QStringList{QStringLiteral("A.MUKNO")}
+                                           : QStringList{QStringLiteral("A.MUKNO"), QStringLiteral("S.TEKSICNO")};
     for (const QString& column : own)
         if (!columns.contains(column)) columns << column;
     return columns;
@@ -299,12 +319,14 @@ QString unionOf(const QStringList& parts, const QString& positions, const QStrin
 }
 
 // Every condition alternative becomes a part of its own; one alternative is a plain statement.
-// The base's order is that of the list, the row's own numbers added to it.
+// The base's order is that of the list, the row's own numbers added to it. A taxpayer list read
+// through the person (`drive`) is led by the person's index: the pieces read persons.
 SearchStatement compose(db::DbType type, const SearchRequest& r, Part base, const QStringList& alternatives,
-                        db::Params params)
+                        db::Params params, Drive drive = Drive::ByPerson)
 {
+    const bool personLed = !isPerson(r) && drive == Drive::ByPerson;
     const QStringList columns = selectList(type, r);
-    const QStringList order = orderColumns(r, base.order);
+    const QStringList order = orderColumns(r, base.order, personLed, !isPerson(r) && drive == Drive::ByTaxpayer);
     base.order = orderOf(type, order);
     SearchStatement s;
     s.params = std::move(params);
@@ -318,11 +340,33 @@ SearchStatement compose(db::DbType type, const SearchRequest& r, Part base, cons
     }
     if (parts.size() == 1) {
         s.sql = parts.first();
-        return s;
+    } else {
+        s.parts = parts;
+        s.partsOrder = positionsOf(type, columns, order);
+        s.sql = unionOf(parts, s.partsOrder, {});
     }
-    s.parts = parts;
-    s.partsOrder = positionsOf(type, columns, order);
-    s.sql = unionOf(parts, s.partsOrder, {});
+    if (!personLed) return s;
+
+    // The one statement above stays what the list stands for; its pages read persons, then rows.
+    s.personKeys = int(order.indexOf(QStringLiteral("S.TEKSICNO"))) + 1;
+    const QStringList personOrder = order.mid(0, s.personKeys);
+    s.personRows = "SELECT " + columns.join(',') + " " + base.from;
+    s.personRowsWhere = base.where;
+    s.pieces.clear();
+    s.parts.clear();
+    s.partsOrder.clear();
+    QStringList personParts;
+    for (const QString& condition : alternatives.isEmpty() ? QStringList{QString()} : alternatives) {
+        Part p = personsOf(r);
+        if (!condition.isEmpty()) p.where << condition;
+        p.order = orderOf(type, personOrder);
+        s.pieces << pieceOf(personOrder, p);
+        personParts << selectOf(personOrder, p);
+    }
+    if (personParts.size() > 1) {
+        s.parts = personParts;
+        s.partsOrder = positionsOf(type, personOrder, personOrder);
+    }
     return s;
 }
 
@@ -471,7 +515,7 @@ SearchStatement searchStatement(db::DbType type, const SearchRequest& r)
     }
     Part base = source(r, drive, conditionOnTaxpayer);
     base.order = order;
-    return compose(type, r, base, alternatives, params);
+    return compose(type, r, base, alternatives, params, drive);
 }
 
 SearchStatement listStatement(db::DbType type, const SearchRequest& r)
@@ -531,7 +575,7 @@ SearchStatement listStatement(db::DbType type, const SearchRequest& r)
     }
     Part base = source(r, drive, false);
     base.order = order;
-    return compose(type, r, base, where, {});
+    return compose(type, r, base, where, {}, drive);
 }
 
 QString pageOf(db::DbType type, const SearchStatement& statement, const QString& after, int rows)
@@ -560,19 +604,11 @@ QString SearchRow::CINSText() const
     return {};
 }
 
-QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& statement,
-                            const std::optional<SearchRow>& after, int rows)
+namespace {
+
+// The rows of a statement with the list's select list, as the lists show them.
+QList<SearchRow> readRows(db::Query& q, const SearchStatement& statement)
 {
-    db::Params params = statement.params;
-    QString later;
-    if (after) {
-        db::Keyset keyset(params, QStringLiteral("PK"), connection.type());
-        const db::KeyCondition condition = keyset.row(statement.keys, db::KeyOp::Greater, after->orderValues);
-        if (condition.kind == db::KeyCondition::Kind::False) return {};
-        later = condition.sql();
-    }
-    db::Query q(connection, pageOf(connection.type(), statement, later, rows));
-    q.bind(params).exec();
     const QSqlRecord record = q.raw().record();
     QList<int> keyColumns;
     for (const QString& name : statement.keyColumns) keyColumns << record.indexOf(name);
@@ -599,6 +635,110 @@ QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& s
         list << row;
     }
     return list;
+}
+
+// A taxpayer number of the list's order is missing (a person without a taxpayer row, old
+// registries) and sorts first.
+bool taxpayerBefore(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();
+    return a.toLongLong() < b.toLongLong();
+}
+
+// How many persons' rows one statement reads at most (the engine takes a list of at most 1,500
+// values; a page is far shorter).
+constexpr int kPersonsAStatement = 500;
+
+// A page of a list led by the person's index: the persons of the page (searchPage), then their
+// rows, each person's in taxpayer-number order. Both statements see one state of the register, so
+// every person read has the rows he was read for.
+QList<SearchRow> personLedRows(db::Connection& connection, const SearchStatement& statement,
+                               const std::optional<SearchRow>& after, int rows)
+{
+    const SearchPage page = searchPage(connection.type(), statement, after, rows);
+    if (page.nothing) return {};
+    db::Transaction unit(connection);
+    QList<qint64> order;
+    {
+        db::Query q(connection, page.sql);
+        q.bind(page.params).exec();
+        const int teksicno = q.raw().record().indexOf(QStringLiteral("TEKSICNO"));
+        while (q.next()) order << q.value(teksicno).toLongLong();
+    }
+    QHash<qint64, QList<SearchRow>> rowsOf;
+    for (qsizetype from = 0; from < order.size(); from += kPersonsAStatement) {
+        const QList<qint64> part = order.mid(from, kPersonsAStatement);
+        db::Query q(connection, rowsOfPersons(statement, int(part.size())));
+        for (int i = 0; i < part.size(); ++i) q.bind(QStringLiteral("P%1").arg(i), part[i]);
+        q.exec();
+        for (SearchRow& row : readRows(q, statement)) rowsOf[row.TEKSICNO] << std::move(row);
+    }
+    unit.commit();
+
+    const int taxpayerKey = statement.personKeys;
+    const QVariant afterTaxpayer = after ? after->orderValues.value(taxpayerKey) : QVariant();
+    QList<SearchRow> list;
+    for (const qint64 person : order) {
+        QList<SearchRow> own = rowsOf.take(person);
+        std::sort(own.begin(), own.end(), [taxpayerKey](const SearchRow& a, const SearchRow& b) {
+            return taxpayerBefore(a.orderValues.value(taxpayerKey), b.orderValues.value(taxpayerKey));
+        });
+        for (SearchRow& row : own) {
+            if (after && person == after->TEKSICNO && !taxpayerBefore(afterTaxpayer, row.orderValues.value(taxpayerKey)))
+                continue;
+            if (list.size() == rows) return list;
+            list << std::move(row);
+        }
+    }
+    return list;
+}
+
+} // namespace
+
+QString rowsOfPersons(const SearchStatement& statement, int persons)
+{
+    QStringList numbers;
+    for (int i = 0; i < persons; ++i) numbers << QStringLiteral(":P%1").arg(i);
+    QStringList where = statement.personRowsWhere;
+    where << "S.TEKSICNO IN (" + numbers.join(',') + ")";
+    return statement.personRows + " WHERE " + where.join(" AND ");
+}
+
+SearchPage searchPage(db::DbType type, const SearchStatement& statement, const std::optional<SearchRow>& after,
+                      int rows)
+{
+    SearchPage page;
+    page.params = statement.params;
+    QString later;
+    if (after) {
+        db::Keyset keyset(page.params, QStringLiteral("PK"), type);
+        // A list led by the person's index goes on from the row's person: his taxpayer rows after
+        // the row's are still to come, and he may have none, so one person more is read.
+        const bool personLed = statement.personKeys > 0;
+        const db::KeyCondition condition =
+            personLed ? keyset.row(statement.keys.mid(0, statement.personKeys), db::KeyOp::AtLeast,
+                                   after->orderValues.mid(0, statement.personKeys))
+                      : keyset.row(statement.keys, db::KeyOp::Greater, after->orderValues);
+        if (condition.kind == db::KeyCondition::Kind::False) {
+            page.nothing = true;
+            return page;
+        }
+        later = condition.sql();
+        if (personLed) ++rows;
+    }
+    page.sql = pageOf(type, statement, later, rows);
+    return page;
+}
+
+QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& statement,
+                            const std::optional<SearchRow>& after, int rows)
+{
+    if (statement.personKeys > 0) return personLedRows(connection, statement, after, rows);
+    const SearchPage page = searchPage(connection.type(), statement, after, rows);
+    if (page.nothing) return {};
+    db::Query q(connection, page.sql);
+    q.bind(page.params).exec();
+    return readRows(q, statement);
 }
 
 qint64 taxpayerOfOldRegistry(db::Connection& connection, qint64 registryNo)

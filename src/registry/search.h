@@ -75,6 +75,19 @@ struct SearchStatement {
     // one is read from.
     QList<db::OrderKey> keys;
     QStringList keyColumns;
+
+    // A taxpayer list in an order of the person's columns (every taxpayer criterion but the
+    // taxpayer number) is led by the person's index: no index holds the taxpayer number after the
+    // person's columns, so read in one statement the engine would sort the whole range found
+    // before a page is taken. Its order is the person's keys, his registry number last, then the
+    // taxpayer number; the pieces above then read persons (with a taxpayer row, or every person
+    // for old registries) walking the index in that order, and `personRows` (its conditions in
+    // `personRowsWhere`) reads the list's rows of the persons read, to which the persons' numbers
+    // are added as a condition. `personKeys`: how many of the keys, from the first, are the
+    // person's; 0 when the pieces read the list's rows themselves.
+    int personKeys = 0;
+    QString personRows;
+    QStringList personRowsWhere;
 };
 
 // The search with the typed text (the dialog's SORGULA; also its opening, with the empty text).
@@ -88,8 +101,12 @@ SearchStatement searchStatement(db::DbType type, const SearchRequest& request);
 // the persons of kinds "T" and "K"). The text is not used.
 SearchStatement listStatement(db::DbType type, const SearchRequest& request);
 // The statement for the first `rows` rows for which `after` holds (the condition after the last row
-// read; empty from the start), in the database type's form.
+// read; empty from the start), in the database type's form. For a list led by the person's index
+// these are the first `rows` persons.
 QString pageOf(db::DbType type, const SearchStatement& statement, const QString& after, int rows);
+// The statement of a list led by the person's index that reads the rows of `persons` persons,
+// their registry numbers bound as ":P0", ":P1", ...; in no order (the persons' order is the page's).
+QString rowsOfPersons(const SearchStatement& statement, int persons);
 
 // One row of a result list. Missing values read as empty (numbers as 0).
 struct SearchRow {
@@ -114,6 +131,18 @@ struct SearchRow {
     // The row's values of the list's order as read (a missing name apart from an empty one).
     QVariantList orderValues;
 };
+
+// The statement that reads one page and its values: the first `rows` rows of the list after the row
+// `after` (from the start without one), compared by the order's keys; for a list led by the
+// person's index, the persons whose rows make the page (and the person of `after`, who may have
+// rows after it). `nothing`: no row can follow `after`, and nothing is to be read.
+struct SearchPage {
+    QString sql;
+    db::Params params;
+    bool nothing = false;
+};
+SearchPage searchPage(db::DbType type, const SearchStatement& statement, const std::optional<SearchRow>& after,
+                      int rows);
 
 // Reads the first `rows` rows of the statement after the row `after` (from the start without one).
 QList<SearchRow> searchRows(db::Connection& connection, const SearchStatement& statement,

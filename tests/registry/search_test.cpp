@@ -2,6 +2,7 @@
 // layout on a small registry, the typed text as a bound parameter in every database type, the
 // pages of a list and the taxpayer number of an old registry.
 
+#include "office/turkish_names.h"
 #include "registry/search.h"
 #include "registry_fixture.h"
 #include "support/statement_plan.h"
@@ -134,6 +135,63 @@ TEST(SearchStatements, HitsAndTheirOrderForEveryCriterionAndLayout)
         EXPECT_EQ(hits(*c, r, k.kind).toStdString(), k.expected)
             << (k.family == P ? "person" : "taxpayer") << " layout " << int(k.layout) << " criterion " << k.criterion
             << " text '" << k.text << "'" << (k.kind == Kind::List ? " (list)" : "") << (k.oldRegistries ? " old" : "");
+    }
+}
+
+// Namesakes in a taxpayer list (by every criterion but the taxpayer number): the persons in the
+// person index's order, a tie of names by the registry number, then each person's taxpayer rows by
+// their number (a person without one, old registries, first). Pages of every size, each read after
+// the last row of the one before, go through a person's several rows without a gap or a repeat and
+// give the rows of the one statement the list stands for, in its order.
+TEST(SearchStatements, ATaxpayerListOrdersNamesakesByRegistryNumberThenTaxpayerNumber)
+{
+    auto c = testing_support::openFreshDatabase();
+    for (const int person : {301, 302, 303, 304})
+        registry_fixture::addPerson(*c, person, "G", "ALİ", "KAYA", {}, "12345678901");
+    registry_fixture::addPerson(*c, 305, "G", "ALİ", "KAYALI", {}, "12345678902");
+    for (const auto& [taxpayer, person] :
+         {std::pair{50, 301}, {20, 301}, {10, 302}, {5, 304}, {60, 304}, {40, 304}, {1, 305}})
+        c->exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (:M, :T, 'N')", {{"M", taxpayer}, {"T", person}});
+    const Kind S = Kind::Search;
+    const Kind L = Kind::List;
+    const Case cases[] = {
+        {T, Full, 1, "KAYA", S, false, "20/301 50/301 10/302 5/304 40/304 60/304 1/305"},
+        {T, Short, 1, "KAYA ", S, false, "20/301 50/301 10/302 5/304 40/304 60/304"},   // read in parts
+        {T, Full, 1, "KAYA", S, true, "20/301 50/301 10/302 0/303 5/304 40/304 60/304 1/305"},
+        {T, NoList, 2, "ALİ K", S, false, "20/301 50/301 10/302 5/304 40/304 60/304 1/305"},
+        {T, Full, 3, "304", S, false, "5/304 40/304 60/304"},
+        {T, Short, 5, "1234567890", S, false, "20/301 50/301 10/302 5/304 40/304 60/304 1/305"},
+        {T, Full, 1, "", L, true, "20/301 50/301 10/302 0/303 5/304 40/304 60/304 1/305"},
+        {T, Short, 3, "", L, false, "20/301 50/301 10/302 5/304 40/304 60/304 1/305"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(QString("layout %1, criterion %2, text '%3', listing %4, old %5")
+                         .arg(int(k.layout)).arg(k.criterion).arg(QString::fromUtf8(k.text))
+                         .arg(k.kind == L).arg(k.oldRegistries).toStdString());
+        SearchRequest r{k.family, k.layout, k.criterion, QString::fromUtf8(k.text), k.oldRegistries};
+        EXPECT_EQ(hits(*c, r, k.kind).toStdString(), k.expected);
+        const registry::SearchStatement s =
+            k.kind == S ? registry::searchStatement(c->type(), r) : registry::listStatement(c->type(), r);
+        const auto text = [](const registry::SearchRow& row) {
+            return QString::number(row.MUKNO) + "/" + QString::number(row.TEKSICNO);
+        };
+        QStringList atOnce;
+        auto q = c->prepare(s.sql);
+        q.bind(s.params).exec();
+        while (q.next())
+            atOnce << QString::number(q.value("MUKNO").toLongLong()) + "/" + QString::number(q.value("TEKSICNO").toLongLong());
+        EXPECT_EQ(atOnce.join(' ').toStdString(), k.expected);
+        for (const int rows : {1, 2, 3, 4}) {
+            QStringList paged;
+            std::optional<registry::SearchRow> last;
+            for (int pages = 0; pages < 20; ++pages) {
+                const auto page = registry::searchRows(*c, s, last, rows);
+                for (const auto& row : page) paged << text(row);
+                if (page.size() < rows) break;
+                last = page.last();
+            }
+            EXPECT_EQ(paged.join(' ').toStdString(), k.expected) << rows << " a page";
+        }
     }
 }
 
@@ -395,40 +453,178 @@ TEST(SearchStatements, NamesFollowTheTurkishAlphabetAndAreFoundWhateverTheirCase
     EXPECT_EQ(ordered.join(' ').toStdString(), "CEYLAN ÇELİK ISIK İNCE ÖZTÜRK ŞAHİN ÜNAL ZEYBEK");
 }
 
-// The person search's name, institution and national number orders walk their indexes
-// (XSIC6..XSIC8) in the list's order: the engine's plan of each page walks the index ("ORDER")
-// and sorts nothing. The taxpayer searches find their range through the name, institution and
-// national number indexes (XSIC2..XSIC4) and join the taxpayer rows; their order ends on the
-// taxpayer number before the registry number, which no person index holds, so their plan sorts
-// the whole range found before a page is taken (not yet index-led).
+// Every search and listing in an order of the person's columns walks the person index of that
+// order (XSIC5..XSIC8, the key for the registry number): the engine's plan of each page walks the
+// index ("ORDER") and sorts nothing, on the first page and on a page after a row. The taxpayer
+// lists read persons so (only asking whether each has a taxpayer row), then the rows of the page's
+// persons by their numbers, again without a sort.
 TEST(SearchStatements, ThePagesOfTheSearchesWalkTheirIndexes)
 {
     auto c = testing_support::openFreshDatabase();
+    registry_fixture::addSearchFixture(*c);
     const struct {
-        registry::SearchFamily family;
+        SearchFamily family;
         int criterion;
         QString text;
+        Kind kind;
+        bool oldRegistries;
         QString index;
-        bool inOrder;   // the page walks the index in the list's order, without a sort
     } cases[] = {
-        {registry::SearchFamily::Person, int(registry::PersonCriterion::Surname), "YIL", "ORDER XSIC6", true},
-        {registry::SearchFamily::Person, int(registry::PersonCriterion::Institution), "ÖR", "ORDER XSIC7", true},
-        {registry::SearchFamily::Person, int(registry::PersonCriterion::NationalNo), "123", "ORDER XSIC8", true},
-        {registry::SearchFamily::Taxpayer, int(registry::TaxpayerCriterion::Surname), "YIL", "S INDEX (XSIC2)", false},
-        {registry::SearchFamily::Taxpayer, int(registry::TaxpayerCriterion::Institution), "ÖR", "S INDEX (XSIC3)", false},
-        {registry::SearchFamily::Taxpayer, int(registry::TaxpayerCriterion::NationalNo), "123", "S INDEX (XSIC4)", false},
+        {P, int(registry::PersonCriterion::Surname), "YIL", Kind::Search, false, "S ORDER XSIC6"},
+        {P, int(registry::PersonCriterion::Institution), "A", Kind::Search, false, "S ORDER XSIC7"},
+        {P, int(registry::PersonCriterion::NationalNo), "11111111110", Kind::Search, false, "S ORDER XSIC8"},
+        {T, int(registry::TaxpayerCriterion::Surname), "Y", Kind::Search, false, "S ORDER XSIC6"},
+        {T, int(registry::TaxpayerCriterion::Surname), "YIL", Kind::Search, true, "S ORDER XSIC6"},
+        {T, int(registry::TaxpayerCriterion::FirstName), "AH", Kind::Search, false, "S ORDER XSIC5"},
+        {T, int(registry::TaxpayerCriterion::Institution), "A", Kind::Search, false, "S ORDER XSIC7"},
+        {T, int(registry::TaxpayerCriterion::NationalNo), "1111", Kind::Search, false, "S ORDER XSIC8"},
+        {T, int(registry::TaxpayerCriterion::RegistryNo), "108", Kind::Search, false, "S ORDER PK_SICIL"},
+        {T, int(registry::TaxpayerCriterion::Surname), "", Kind::List, false, "S ORDER XSIC6"},
+        {T, int(registry::TaxpayerCriterion::FirstName), "", Kind::List, true, "S ORDER XSIC5"},
+        {T, int(registry::TaxpayerCriterion::RegistryNo), "", Kind::List, false, "S ORDER PK_SICIL"},
+        {T, int(registry::TaxpayerCriterion::Institution), "", Kind::List, false, "S ORDER XSIC7"},
+        {T, int(registry::TaxpayerCriterion::NationalNo), "", Kind::List, false, "S ORDER XSIC8"},
+        {T, int(registry::TaxpayerCriterion::TaxpayerNo), "", Kind::List, false, "A ORDER "},
+        {T, int(registry::TaxpayerCriterion::TaxpayerNo), "", Kind::Search, false, "A ORDER "},
     };
-    for (const auto& k : cases) {
-        registry::SearchRequest r;
-        r.family = k.family;
-        r.layout = registry::SearchLayout::Short;
-        r.criterion = k.criterion;
-        r.text = k.text;
-        const auto statement = registry::searchStatement(c->type(), r);
-        const QString plan = testing_support::planOf(*c, registry::pageOf(c->type(), statement, {}, 10));
-        EXPECT_TRUE(plan.contains(k.index)) << plan.toStdString();
-        if (k.inOrder) {
-            EXPECT_FALSE(plan.contains("SORT")) << plan.toStdString();
+    for (const auto& k : cases)
+        for (const SearchLayout layout : {Full, Short}) {
+            SCOPED_TRACE(QString("family %1, criterion %2, text \"%3\", listing %4, old %5, layout %6")
+                             .arg(int(k.family)).arg(k.criterion).arg(k.text).arg(k.kind == Kind::List)
+                             .arg(k.oldRegistries).arg(int(layout)).toStdString());
+            SearchRequest r{k.family, layout, k.criterion, k.text, k.oldRegistries};
+            const auto statement = k.kind == Kind::Search ? registry::searchStatement(c->type(), r)
+                                                          : registry::listStatement(c->type(), r);
+            EXPECT_EQ(statement.personKeys > 0, k.family == T && k.criterion != int(registry::TaxpayerCriterion::TaxpayerNo));
+            const auto first = registry::searchRows(*c, statement, std::nullopt, 1);
+            ASSERT_EQ(first.size(), 1);
+            for (const std::optional<registry::SearchRow>& after :
+                 {std::optional<registry::SearchRow>(), std::optional<registry::SearchRow>(first.first())}) {
+                const registry::SearchPage page = registry::searchPage(c->type(), statement, after, 10);
+                ASSERT_FALSE(page.nothing);
+                const QString plan = testing_support::planOf(*c, page.sql);
+                EXPECT_TRUE(plan.contains(k.index)) << plan.toStdString();
+                EXPECT_FALSE(plan.contains("SORT")) << plan.toStdString();
+            }
+            if (statement.personKeys > 0) {
+                const QString plan = testing_support::planOf(*c, registry::rowsOfPersons(statement, 11));
+                EXPECT_FALSE(plan.contains("SORT")) << plan.toStdString();
+                EXPECT_TRUE(plan.contains("S INDEX (PK_SICIL")) << plan.toStdString();
+                EXPECT_TRUE(plan.contains("A INDEX (XMUK1)")) << plan.toStdString();
+            }
         }
-    }
+}
+
+// Names stored with byte-order marks at their start (by an older program, or by SQL outside the
+// program) read back without the first mark, as another text than the engine sorts and compares.
+// The upgrade step gives every name column its text as a bound text is stored (the marks at the
+// start gone, those inside kept; a missing name stays missing, '' stays ''), and the search lists'
+// pages, read after the last row of the page before, then give every person and taxpayer once, in
+// the one statement's order.
+TEST(SearchStatements, TheUpgradeStepStripsLeadingByteOrderMarksAndThePagesReadEachRowOnce)
+{
+    auto c = testing_support::openFreshDatabase();
+    const QString mark(QChar(QChar::ByteOrderMark));
+    const QVariant missing(QMetaType::fromType<QString>());
+    const struct {
+        QVariant first, last;     // as stored
+        QVariant cleanFirst, cleanLast;
+    } shapes[] = {
+        {QString(""), QString("KAYA"), QString(""), QString("KAYA")},
+        {mark, QString("KAYA"), QString(""), QString("KAYA")},
+        {mark + mark, missing, QString(""), missing},
+        {mark + "ALİ", QString("KAYA"), QString("ALİ"), QString("KAYA")},
+        {QString("ALİ"), mark + "KAYA", QString("ALİ"), QString("KAYA")},
+        {QString("AL") + mark + "İ", QString("KAYA") + mark, QString("AL") + mark + "İ", QString("KAYA") + mark},
+        {mark + "  ", QString(""), QString("  "), QString("")},
+        {mark + "\u200B", QString("KAYA"), QString("\u200B"), QString("KAYA")},
+        {missing, mark + mark + "ÖZ", missing, QString("ÖZ")},
+    };
+    constexpr int kEach = 3;   // each shape's tie is larger than the smaller pages
+    // Bound past Query::bind, which would take the marks at a text's start away.
+    auto add = c->prepare("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (?, 'G', ?, ?)");
+    auto addTaxpayer = c->prepare("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (?, ?, 'N')");
+    int no = 0;
+    for (const auto& shape : shapes)
+        for (int k = 0; k < kEach; ++k) {
+            ++no;
+            add.raw().bindValue(0, no);
+            add.raw().bindValue(1, shape.first);
+            add.raw().bindValue(2, shape.last);
+            add.exec();
+            for (const int taxpayer : {no, 1000 + no}) {
+                addTaxpayer.raw().bindValue(0, taxpayer);
+                addTaxpayer.raw().bindValue(1, no);
+                addTaxpayer.exec();
+            }
+        }
+    auto addAddress = c->prepare("INSERT INTO ADRES (TEKSICNO, EMAH, ECAD) VALUES (1, ?, ?)");
+    addAddress.raw().bindValue(0, mark + "İNÖNÜ");
+    addAddress.raw().bindValue(1, QString("ATATÜRK CD"));
+    addAddress.exec();
+    auto addQuarter = c->prepare("INSERT INTO MAHALLE (TUR, MKOD, MAHALLE) VALUES ('2', 1, ?)");
+    addQuarter.raw().bindValue(0, mark + "ÇARŞI");
+    addQuarter.exec();
+    auto addStreet = c->prepare("INSERT INTO CADDE (TUR, MKOD, CKOD, CADDE) VALUES ('2', 1, 1, ?)");
+    addStreet.raw().bindValue(0, mark + mark);
+    addStreet.exec();
+
+    // A text as stored, read with a letter before it so that the driver gives it whole; a missing
+    // one apart from '', and the marks shown.
+    const auto shown = [&mark](const QVariant& v) {
+        if (v.isNull()) return std::string("(missing)");
+        return ("'" + v.toString().replace(mark, "<FEFF>") + "'").toStdString();
+    };
+    const auto stored = [&](const QString& expression, const QString& from) {
+        const QVariant v = c->scalar("SELECT '.'||" + expression + " FROM " + from);
+        return v.isNull() ? shown(v) : shown(v.toString().mid(1));
+    };
+    ASSERT_EQ(stored("ADI", "SICIL WHERE TEKSICNO=4"), shown(mark));
+    ASSERT_EQ(stored("ADI", "SICIL WHERE TEKSICNO=7"), shown(mark + mark));
+
+    shell::stripLeadingByteOrderMarks(*c);
+    EXPECT_FALSE(c->inTransaction());
+    no = 0;
+    for (const auto& shape : shapes)
+        for (int k = 0; k < kEach; ++k) {
+            ++no;
+            const QString person = QString("SICIL WHERE TEKSICNO=%1").arg(no);
+            EXPECT_EQ(stored("ADI", person), shown(shape.cleanFirst)) << no;
+            EXPECT_EQ(stored("SOYADI", person), shown(shape.cleanLast)) << no;
+        }
+    EXPECT_EQ(stored("EMAH", "ADRES"), "'İNÖNÜ'");
+    EXPECT_EQ(stored("ECAD", "ADRES"), "'ATATÜRK CD'");
+    EXPECT_EQ(stored("MAHALLE", "MAHALLE"), "'ÇARŞI'");
+    EXPECT_EQ(stored("CADDE", "CADDE"), "''");
+    // Nothing is left for the next start.
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM SICIL WHERE LEFT(ADI,1) COLLATE UTF8=_UTF8 x'EFBBBF'"
+                        " OR LEFT(SOYADI,1) COLLATE UTF8=_UTF8 x'EFBBBF'").toInt(), 0);
+
+    // The lists in the name orders, paged, against their one statement: every row once.
+    for (const SearchFamily family : {P, T})
+        for (const int criterion : {1, 2}) {
+            SCOPED_TRACE(QString("family %1, criterion %2").arg(int(family)).arg(criterion).toStdString());
+            const SearchRequest r{family, Short, criterion, QString(), false};
+            const registry::SearchStatement s = registry::listStatement(c->type(), r);
+            const auto text = [](qint64 MUKNO, qint64 TEKSICNO) {
+                return QString::number(MUKNO) + "/" + QString::number(TEKSICNO);
+            };
+            QStringList atOnce;
+            auto q = c->prepare(s.sql);
+            q.bind(s.params).exec();
+            while (q.next())
+                atOnce << text(family == T ? q.value("MUKNO").toLongLong() : 0, q.value("TEKSICNO").toLongLong());
+            ASSERT_EQ(atOnce.size(), family == T ? 2 * no : no);
+            for (const int rows : {1, 2, 4}) {
+                QStringList paged;
+                std::optional<registry::SearchRow> last;
+                for (int pages = 0; pages <= atOnce.size(); ++pages) {
+                    const auto page = registry::searchRows(*c, s, last, rows);
+                    for (const auto& row : page) paged << text(row.MUKNO, row.TEKSICNO);
+                    if (page.size() < rows) break;
+                    last = page.last();
+                }
+                EXPECT_EQ(paged.join(' ').toStdString(), atOnce.join(' ').toStdString()) << rows << " a page";
+            }
+        }
 }
