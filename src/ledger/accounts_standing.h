@@ -22,4 +22,13 @@ extern const QString kAccountGoneMessage;
 // older than the statement; the other engines read committed rows afresh and are not asked.
 void requireAccountsStand(db::Connection& connection, const QStringList& codes);
 
+// For lines under accounts a window offered when it opened (the declaration run's extra lines):
+// each code has an account of this revenue type in the unit, held under lock until the unit
+// ends; raises DbError (kAccountGoneMessage) for the first that has none. Another desk may have
+// deleted the account or given it another code since the window listed it, and nothing of the
+// ledger named it then, so nothing stopped that desk; the unit's own snapshot never showed it
+// either, which requireAccountsStand leaves to the caller. Called in the unit before the lines
+// are written.
+void requireOfferedAccountsHeld(db::Connection& connection, const QStringList& codes);
+
 } // namespace ledger

@@ -197,6 +197,20 @@ void requireAccountsStand(db::Connection& connection, const QStringList& codes)
         for (const QString& code : asked) looked.codes.insert(code);
 }
 
+void requireOfferedAccountsHeld(db::Connection& connection, const QStringList& codes)
+{
+    QStringList asked;
+    for (const QString& code : codes)
+        if (!asked.contains(code.trimmed())) asked << code.trimmed();
+    if (asked.isEmpty()) return;
+    auto q = connection.prepare("SELECT YHKOD FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:YK" +
+                                connection.dialect().lockSuffix());
+    for (const QString& code : asked) {
+        q.bind("YK", code).exec();
+        if (!q.next()) throw db::DbError(kAccountGoneMessage.arg(code));
+    }
+}
+
 VoucherHeader addVoucher(db::Connection& connection, VoucherHeader header, QList<LedgerLine>& lines,
                          const QList<LineExtras>& extras)
 {

@@ -195,3 +195,56 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsAccountCase{"TheOtherDeskDeletedIt", OtherDesk::DeletesTheChosenAccount, false, "01"},
                       SettingsAccountCase{"TheOtherDeskGaveItAnotherCode", OtherDesk::RecodesTheChosenAccount, false, "01"}),
     [](const ::testing::TestParamInfo<SettingsAccountCase>& info) { return std::string(info.param.name); });
+
+// Desk A's run window takes an extra line under "35", an account no line carries yet; desk B then
+// deletes "35" or gives it another code: nothing of the ledger names it, so nothing stops desk B.
+// Desk A's F5 wrote the line under "35", a code no account has. The save holds each
+// extra line's account in its unit and refuses one that is gone, saying why.
+TEST_P(SettingsSaveNamingAnAccount, ADeclarationRunsExtraLineUnderAnAccountGoneMeanwhile)
+{
+    const SettingsAccountCase& k = GetParam();
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("settings_accounts_extra"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    db::Connection& a = desks.a();
+    run_fixture::addRunReferenceRows(a);
+    a.exec("INSERT INTO YDOR (DONEM, ORAN) VALUES ('2024', 10)");
+    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
+    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    valuation_fixture::addProperty(a, "1", 1, {{"MUKNO", 1}});
+    a.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, GEC, KDV, KDVOR) VALUES ('2', '35', 'İLAN HARCI', 'H', 'H', 0)");
+    a.exec(a.dialect().setGeneratorStatement("THKFISNO", 3000));
+    a.exec(a.dialect().setGeneratorStatement("HARNO", 200000));
+    const shell::GlobalSettings settings = run_fixture::settingsOf(a);
+    declarations::DeclarationRun run(a, settings, 1, run_fixture::fixedClock());
+    run.open();
+    ASSERT_FALSE(run.rows().isEmpty());
+    ASSERT_EQ(run.addLine("35", Money::fromUnits(250000)), declarations::ExtraLineCheck::Stored);
+
+    switch (k.other) {
+    case OtherDesk::Nothing: break;
+    case OtherDesk::DeletesTheChosenAccount: {
+        QString reason;
+        ASSERT_EQ(definitions::deleteAccount(desks.b(), "35", &reason), definitions::AccountDelete::Deleted)
+            << reason.toStdString();
+        break;
+    }
+    case OtherDesk::RecodesTheChosenAccount: {
+        const std::optional<definitions::AccountInput> read = definitions::findAccount(desks.b(), "35");
+        ASSERT_TRUE(read.has_value());
+        definitions::AccountInput recoded = *read;
+        recoded.YHKOD = QStringLiteral("76");
+        ASSERT_EQ(definitions::saveAccount(desks.b(), recoded, read), definitions::AccountSave::Saved);
+        break;
+    }
+    }
+
+    const declarations::RunSaveResult s =
+        declarations::saveDeclarationRun(a, settings, declarations::saveInputOf(run, QDate(2024, 9, 15)), run_fixture::kNow);
+    EXPECT_EQ(s.outcome == declarations::RunSaveOutcome::Saved, k.saved) << s.error.toStdString();
+    if (!k.saved) {
+        EXPECT_TRUE(s.reason.contains(QStringLiteral("35"))) << s.reason.toStdString();
+        EXPECT_EQ(desks.b().scalar("SELECT COUNT(*) FROM BEYAN").toInt(), 0);
+    }
+    EXPECT_EQ(linesWithoutAccount(desks.b()).join("; ").toStdString(), "");
+    EXPECT_EQ(testing_support::ledgerFindings(desks.b()).join('\n').toStdString(), "");
+}
