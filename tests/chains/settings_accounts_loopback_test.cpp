@@ -124,6 +124,44 @@ struct SettingsAccountCase {
 
 class SettingsSaveNamingAnAccount : public ::testing::TestWithParam<SettingsAccountCase> {};
 
+// The run's reference rows, taxpayer 1 with one building, and an own account `unused` that no
+// line carries and the settings do not name.
+void addTaxpayerWithABuilding(db::Connection& a, const QString& unused)
+{
+    run_fixture::addRunReferenceRows(a);
+    a.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, GEC, KDV, KDVOR) VALUES ('2', :K, 'YENİ HESAP', 'H', 'H', 0)",
+           {{"K", unused}});
+    a.exec("INSERT INTO YDOR (DONEM, ORAN) VALUES ('2024', 10)");
+    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
+    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    valuation_fixture::addProperty(a, "1", 1, {{"MUKNO", 1}});
+    a.exec(a.dialect().setGeneratorStatement("THKFISNO", 3000));
+    a.exec(a.dialect().setGeneratorStatement("HARNO", 200000));
+}
+
+// Desk B takes the account away as the case says: deletes it, or gives it the code "76" in the
+// account dialog.
+void takeAway(db::Connection& b, const QString& code, OtherDesk other)
+{
+    switch (other) {
+    case OtherDesk::Nothing: return;
+    case OtherDesk::DeletesTheChosenAccount: {
+        QString reason;
+        ASSERT_EQ(definitions::deleteAccount(b, code, &reason), definitions::AccountDelete::Deleted)
+            << reason.toStdString();
+        return;
+    }
+    case OtherDesk::RecodesTheChosenAccount: {
+        const std::optional<definitions::AccountInput> read = definitions::findAccount(b, code);
+        ASSERT_TRUE(read.has_value());
+        definitions::AccountInput recoded = *read;
+        recoded.YHKOD = QStringLiteral("76");
+        ASSERT_EQ(definitions::saveAccount(b, recoded, read), definitions::AccountSave::Saved);
+        return;
+    }
+    }
+}
+
 } // namespace
 
 TEST_P(SettingsSaveNamingAnAccount, NamesOnlyAnAccountThatStands)
@@ -132,14 +170,7 @@ TEST_P(SettingsSaveNamingAnAccount, NamesOnlyAnAccountThatStands)
     testing_support::TwoDesks desks;
     if (!desks.open(QStringLiteral("settings_accounts_chosen"))) GTEST_SKIP() << "no test server (run through ./dev test)";
     db::Connection& a = desks.a();
-    run_fixture::addRunReferenceRows(a);
-    a.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, GEC, KDV, KDVOR) VALUES ('2', '06', 'BİNA VERGİSİ (YENİ)', 'H', 'H', 0)");
-    a.exec("INSERT INTO YDOR (DONEM, ORAN) VALUES ('2024', 10)");
-    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
-    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
-    valuation_fixture::addProperty(a, "1", 1, {{"MUKNO", 1}});
-    a.exec(a.dialect().setGeneratorStatement("THKFISNO", 3000));
-    a.exec(a.dialect().setGeneratorStatement("HARNO", 200000));
+    addTaxpayerWithABuilding(a, "06");
 
     // Desk A opens "Genel Tanımlar" and picks "06" for the building tax.
     definitions::GeneralSettingsChange change;
@@ -149,23 +180,8 @@ TEST_P(SettingsSaveNamingAnAccount, NamesOnlyAnAccountThatStands)
     change.row.BN = QStringLiteral("06");
     change.TECFAIZ = change.read.TECFAIZ;
 
-    switch (k.other) {
-    case OtherDesk::Nothing: break;
-    case OtherDesk::DeletesTheChosenAccount: {
-        QString reason;
-        ASSERT_EQ(definitions::deleteAccount(desks.b(), "06", &reason), definitions::AccountDelete::Deleted)
-            << reason.toStdString();
-        break;
-    }
-    case OtherDesk::RecodesTheChosenAccount: {
-        const std::optional<definitions::AccountInput> read = definitions::findAccount(desks.b(), "06");
-        ASSERT_TRUE(read.has_value());
-        definitions::AccountInput recoded = *read;
-        recoded.YHKOD = QStringLiteral("76");
-        ASSERT_EQ(definitions::saveAccount(desks.b(), recoded, read), definitions::AccountSave::Saved);
-        break;
-    }
-    }
+    takeAway(desks.b(), "06", k.other);
+    if (HasFatalFailure()) return;
 
     const definitions::SaveOutcome out = definitions::saveGeneralSettings(a, change);
     EXPECT_EQ(out.saved, k.saved) << out.message.toStdString();
@@ -206,37 +222,15 @@ TEST_P(SettingsSaveNamingAnAccount, ADeclarationRunsExtraLineUnderAnAccountGoneM
     testing_support::TwoDesks desks;
     if (!desks.open(QStringLiteral("settings_accounts_extra"))) GTEST_SKIP() << "no test server (run through ./dev test)";
     db::Connection& a = desks.a();
-    run_fixture::addRunReferenceRows(a);
-    a.exec("INSERT INTO YDOR (DONEM, ORAN) VALUES ('2024', 10)");
-    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
-    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
-    valuation_fixture::addProperty(a, "1", 1, {{"MUKNO", 1}});
-    a.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, GEC, KDV, KDVOR) VALUES ('2', '35', 'İLAN HARCI', 'H', 'H', 0)");
-    a.exec(a.dialect().setGeneratorStatement("THKFISNO", 3000));
-    a.exec(a.dialect().setGeneratorStatement("HARNO", 200000));
+    addTaxpayerWithABuilding(a, "35");
     const shell::GlobalSettings settings = run_fixture::settingsOf(a);
     declarations::DeclarationRun run(a, settings, 1, run_fixture::fixedClock());
     run.open();
     ASSERT_FALSE(run.rows().isEmpty());
     ASSERT_EQ(run.addLine("35", Money::fromUnits(250000)), declarations::ExtraLineCheck::Stored);
 
-    switch (k.other) {
-    case OtherDesk::Nothing: break;
-    case OtherDesk::DeletesTheChosenAccount: {
-        QString reason;
-        ASSERT_EQ(definitions::deleteAccount(desks.b(), "35", &reason), definitions::AccountDelete::Deleted)
-            << reason.toStdString();
-        break;
-    }
-    case OtherDesk::RecodesTheChosenAccount: {
-        const std::optional<definitions::AccountInput> read = definitions::findAccount(desks.b(), "35");
-        ASSERT_TRUE(read.has_value());
-        definitions::AccountInput recoded = *read;
-        recoded.YHKOD = QStringLiteral("76");
-        ASSERT_EQ(definitions::saveAccount(desks.b(), recoded, read), definitions::AccountSave::Saved);
-        break;
-    }
-    }
+    takeAway(desks.b(), "35", k.other);
+    if (HasFatalFailure()) return;
 
     const declarations::RunSaveResult s =
         declarations::saveDeclarationRun(a, settings, declarations::saveInputOf(run, QDate(2024, 9, 15)), run_fixture::kNow);
