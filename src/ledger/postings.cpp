@@ -197,18 +197,29 @@ void requireAccountsStand(db::Connection& connection, const QStringList& codes)
         for (const QString& code : asked) looked.codes.insert(code);
 }
 
-void requireOfferedAccountsHeld(db::Connection& connection, const QStringList& codes)
+std::optional<QString> offeredAccountGone(db::Connection& connection, const QStringList& codes, bool sharedToo)
 {
     QStringList asked;
     for (const QString& code : codes)
         if (!asked.contains(code.trimmed())) asked << code.trimmed();
-    if (asked.isEmpty()) return;
-    auto q = connection.prepare("SELECT YHKOD FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:YK" +
-                                connection.dialect().lockSuffix());
+    if (asked.isEmpty()) return std::nullopt;
+    const QString types = sharedToo ? QStringLiteral("(TUR=" ZERPA_OWN_TUR " OR TUR='0')") : QStringLiteral("TUR=" ZERPA_OWN_TUR);
+    // Not held under lock: every desk writing lines under the account would wait for the others.
+    // Once the unit has written its lines, the account's delete and its new code wait for it
+    // (their reservation of the tables of lines), and one that ran meanwhile is found by
+    // requireAccountsStand.
+    auto q = connection.prepare("SELECT COUNT(*) FROM HESKOD WHERE " + types + " AND YHKOD=:YK");
     for (const QString& code : asked) {
         q.bind("YK", code).exec();
-        if (!q.next()) throw db::DbError(kAccountGoneMessage.arg(code));
+        if (!q.next() || q.value(0).toInt() == 0) return code;
     }
+    return std::nullopt;
+}
+
+void requireOfferedAccountsHeld(db::Connection& connection, const QStringList& codes)
+{
+    if (const std::optional<QString> gone = offeredAccountGone(connection, codes))
+        throw db::DbError(kAccountGoneMessage.arg(*gone));
 }
 
 VoucherHeader addVoucher(db::Connection& connection, VoucherHeader header, QList<LedgerLine>& lines,

@@ -323,7 +323,7 @@ TEST_F(Reaccrual, AnErrorAtTheThirdLineLeavesNothing)
 // The window listed "05" for its extra rows when it opened; the account was deleted or given
 // another code since (in the account screens, at this desk or another: nothing of the ledger
 // named it, so nothing stopped that). F5 wrote the row under "05", a code no account has. The
-// save holds each extra row's account in its unit and refuses one that is gone, writing nothing.
+// save reads each extra row's account in its unit and refuses one that is gone, writing nothing.
 TEST_F(Reaccrual, AnExtraRowUnderAnAccountGoneSinceTheWindowListedItIsRefused)
 {
     enum class Gone { Deleted, Recoded };

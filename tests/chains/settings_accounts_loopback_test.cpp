@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Desk A's run window takes an extra line under "35", an account no line carries yet; desk B then
 // deletes "35" or gives it another code: nothing of the ledger names it, so nothing stops desk B.
-// Desk A's F5 wrote the line under "35", a code no account has. The save holds each
+// Desk A's F5 wrote the line under "35", a code no account has. The save reads each
 // extra line's account in its unit and refuses one that is gone, saying why.
 TEST_P(SettingsSaveNamingAnAccount, ADeclarationRunsExtraLineUnderAnAccountGoneMeanwhile)
 {
