@@ -5,6 +5,7 @@
 #include "common/typed_amount.h"
 #include "definitions/reference_table.h"
 #include "definitions/revenue_accounts.h"
+#include "ledger/accounts_standing.h"
 #include "platform/db/connection.h"
 
 #include <QCryptographicHash>
@@ -407,13 +408,13 @@ bool rowAsRead(db::Connection& c, const GeneralSettingsChange& change)
 }
 
 // The first account the row names anew (a settings account column whose code differs from the
-// one read) that no account has in the unit, empty when each stands. Each is read under lock:
+// one read) that no account has in the unit, nothing when each stands. Each is read under lock:
 // the screen listed the accounts when it opened, and another desk may have deleted one or given
 // it another code since; the settings would then name a code no account has, and every writer
 // posting under it afterwards would write lines under no account. The account's delete and its
 // code change read the settings row in their unit, so once the row names the code they refuse it
 // or move the row with it. A code the row already named is left as it is.
-QString chosenAccountGone(db::Connection& c, const SettingsRowValues& read, const SettingsRowValues& chosen)
+std::optional<QString> chosenAccountGone(db::Connection& c, const SettingsRowValues& read, const SettingsRowValues& chosen)
 {
     const db::Params before = rowParams(read);
     const db::Params after = rowParams(chosen);
@@ -422,14 +423,12 @@ QString chosenAccountGone(db::Connection& c, const SettingsRowValues& read, cons
             if (name == column) return value.isNull() ? QString() : value.toString().trimmed();
         return QString();
     };
-    auto q = c.prepare("SELECT YHKOD FROM HESKOD WHERE TUR=:TUR AND YHKOD=:YK" + c.dialect().lockSuffix());
+    QStringList named;
     for (const QString& column : settingsAccountColumns()) {
         const QString code = codeOf(after, column);
-        if (code.isEmpty() || code == codeOf(before, column)) continue;
-        q.bind("TUR", kOwnRevenueType).bind("YK", code).exec();
-        if (!q.next()) return code;
+        if (!code.isEmpty() && code != codeOf(before, column)) named << code;
     }
-    return {};
+    return ledger::offeredAccountGone(c, named, false, true);
 }
 
 } // namespace
@@ -496,8 +495,8 @@ SaveOutcome saveGeneralSettings(db::Connection& c, const GeneralSettingsChange& 
     const SaveOutcome changedMeanwhile{false, kChangedMeanwhileMessage, true};
     if (rowChanged && !rowAsRead(c, change)) return changedMeanwhile;
     if (rowChanged)
-        if (const QString gone = chosenAccountGone(c, read.row, change.row); !gone.isEmpty())
-            return {false, kChosenAccountGoneMessage.arg(gone)};
+        if (const std::optional<QString> gone = chosenAccountGone(c, read.row, change.row))
+            return {false, kChosenAccountGoneMessage.arg(*gone)};
     const QString lock = c.dialect().lockSuffix();
     if (periodsChanged && !samePeriods(storedPeriods(c, lock), read.periods)) return changedMeanwhile;
     if (ratesChanged && !sameRates(storedRates(c, lock), read.rates)) return changedMeanwhile;
