@@ -2,6 +2,7 @@
 #include "common/codes.h"
 
 #include "accruals/ledger.h"
+#include "ledger/accounts_standing.h"
 #include "ledger/carried_years.h"
 #include "ledger/postings.h"
 #include "platform/db/connection.h"
@@ -355,6 +356,12 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
         r.lines = reaccrualLines(in, moved, contribution, accounts, [&](const QString& code, Money amount) {
             return shell::KDVHESAPLA(rates, calc, code, amount);
         });
+        // The extra rows' accounts as the window listed them when it opened: one gone since is
+        // refused, never written under.
+        QStringList extraAccounts;
+        for (const ExtraAccrualLine& e : in.extraLines)
+            if (!e.TUTAR.isZero()) extraAccounts << e.YHKOD.left(2);
+        ledger::requireOfferedAccountsHeld(c, extraAccounts);
         if (hooks.beforeLine)
             for (int index = 0; index < r.lines.size(); ++index) hooks.beforeLine(index);
         VoucherHeader header;

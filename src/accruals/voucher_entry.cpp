@@ -2,6 +2,7 @@
 #include "common/codes.h"
 #include "declarations/declaration_run_grid.h"
 
+#include "ledger/accounts_standing.h"
 #include "ledger/accrual_postings.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -193,17 +194,6 @@ QString newVoucherDescription(const VoucherPeriod& period, const QString& text)
 // The accounts a voucher's line may be written under: this revenue type's and the shared ones.
 #define ZERPA_VOUCHER_ACCOUNTS "(TUR=" ZERPA_OWN_TUR " OR TUR='0')"
 
-namespace {
-
-// Whether the code is one of them now, read in the caller's unit.
-bool voucherAccountExists(db::Connection& connection, const QString& code)
-{
-    return connection.scalar("SELECT COUNT(*) FROM HESKOD WHERE YHKOD=:K AND " ZERPA_VOUCHER_ACCOUNTS, {{"K", code}})
-               .toInt() > 0;
-}
-
-} // namespace
-
 QList<AccountChoice> voucherAccounts(db::Connection& connection)
 {
     auto q = connection.prepare("SELECT TUR,YHKOD,YHADI FROM HESKOD WHERE " ZERPA_VOUCHER_ACCOUNTS " ORDER BY YHADI, TUR DESC");
@@ -302,11 +292,12 @@ SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const Taxpa
         }
         // The window offered the accounts when it opened: another desk may have given one a new
         // code or deleted it since, and a line under a code that is gone belongs to no account.
+        QStringList offered;
         for (const LedgerLine& l : draft.lines) {
             const LedgerLine* before = l.HARNO == 0 ? nullptr : findLine(draft.original, l.HARNO);
-            if ((!before || before->YHKOD != l.YHKOD) && !voucherAccountExists(c, l.YHKOD))
-                throw Refused{{SaveOutcome::UnknownAccount}};
+            if (!before || before->YHKOD != l.YHKOD) offered << l.YHKOD;
         }
+        if (ledger::offeredAccountGone(c, offered, true)) throw Refused{{SaveOutcome::UnknownAccount}};
         const QList<qint64> kept = ledger::deleteLines(c, kRevenueType, key, draft.deleted, ledger::LineRule::Unfrozen);
         if (!kept.isEmpty()) throw Refused{frozenResult(c, key, kept.first(), LineAction::Delete)};
         QList<LedgerLine> added;

@@ -68,11 +68,14 @@ std::optional<shell::AccrualVoucherForm> accrualVoucherFill(db::Connection& c, c
                        " LEFT JOIN HESKOD H ON(H.TUR=" ZERPA_OWN_TUR " AND H.YHKOD=T.YHKOD)"
                        " WHERE T.TUR=" ZERPA_OWN_TUR " AND T.MUKNO=:MN AND T.THKFISNO=:THK AND T.YHKOD NOT IN (:BN, :A1, :A2)"
                        " GROUP BY H.YHADI ORDER BY H.YHADI");
+    // The tax accounts as the settings row names them now: a new code given to one since the
+    // settings were read moved its lines and the row with it, and the tax would show twice.
+    const shell::SettingsRow accounts = settings.withAccountsAsStored(c).ETANIM;
     q.bind("MN", MUKNO)
         .bind("THK", r.THKFISNO)
-        .bind("BN", settings.ETANIM.BN)
-        .bind("A1", settings.ETANIM.A1)
-        .bind("A2", settings.ETANIM.A2)
+        .bind("BN", accounts.BN)
+        .bind("A1", accounts.A1)
+        .bind("A2", accounts.A2)
         .exec();
     while (q.next()) f.other.append({q.value(0).toString(), Money::fromVariant(q.value(1))});
     return f;

@@ -32,7 +32,7 @@ struct VoucherRequest {
 // Each printed tax row sums base and tax over every rate of its kind (its rate column lists the
 // rates joined by "/"), so the rows add up to the totals; "Meskenler" are the usage code 22. The
 // other tax information leaves out the settings' own tax accounts BN, A1 and A2, which the tax
-// rows already count.
+// rows already count, as the settings row names them now (shell::GlobalSettings::withAccountsAsStored).
 std::optional<shell::AccrualVoucherForm> accrualVoucherFill(db::Connection& c, const shell::GlobalSettings& settings,
                                                             const VoucherRequest& request, const QDate& today);
 

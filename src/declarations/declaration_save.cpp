@@ -6,6 +6,7 @@
 #include "declarations/valuation.h"
 #include "declarations/valuation_context.h"
 #include "declarations/valuation_rows.h"
+#include "ledger/accounts_standing.h"
 #include "ledger/declaration_postings.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -504,6 +505,12 @@ QList<ledger::LedgerLine> RunSave::voucherLines()
     // Every extra line with an amount, negative ones too; due with the second instalment (the
     // first when the period table has no second one).
     const QDate extraDue = in_.secondDueDate.isValid() ? in_.secondDueDate : in_.firstDueDate;
+    // The accounts the window offered when the run opened: one gone since is refused, never
+    // written under.
+    QStringList extraAccounts;
+    for (const ExtraAccrualLine& e : in_.extraLines)
+        if (!e.TUTAR.isZero()) extraAccounts << e.YHKOD.left(2);
+    ledger::requireOfferedAccountsHeld(c_, extraAccounts);
     for (const ExtraAccrualLine& e : in_.extraLines) {
         if (e.TUTAR.isZero()) continue;
         add(e.YHKOD.left(2), taxYearText, 1, extraDue, e.TUTAR, e.KDV, r_.BFISNO);

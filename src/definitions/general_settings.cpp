@@ -4,6 +4,8 @@
 #include "common/figure_limits.h"
 #include "common/typed_amount.h"
 #include "definitions/reference_table.h"
+#include "definitions/revenue_accounts.h"
+#include "ledger/accounts_standing.h"
 #include "platform/db/connection.h"
 
 #include <QCryptographicHash>
@@ -405,6 +407,30 @@ bool rowAsRead(db::Connection& c, const GeneralSettingsChange& change)
     return true;
 }
 
+// The first account the row names anew (a settings account column whose code differs from the
+// one read) that no account has in the unit, nothing when each stands. Each is read under lock:
+// the screen listed the accounts when it opened, and another desk may have deleted one or given
+// it another code since; the settings would then name a code no account has, and every writer
+// posting under it afterwards would write lines under no account. The account's delete and its
+// code change read the settings row in their unit, so once the row names the code they refuse it
+// or move the row with it. A code the row already named is left as it is.
+std::optional<QString> chosenAccountGone(db::Connection& c, const SettingsRowValues& read, const SettingsRowValues& chosen)
+{
+    const db::Params before = rowParams(read);
+    const db::Params after = rowParams(chosen);
+    auto codeOf = [](const db::Params& params, const QString& column) {
+        for (const auto& [name, value] : params)
+            if (name == column) return value.isNull() ? QString() : value.toString().trimmed();
+        return QString();
+    };
+    QStringList named;
+    for (const QString& column : settingsAccountColumns()) {
+        const QString code = codeOf(after, column);
+        if (!code.isEmpty() && code != codeOf(before, column)) named << code;
+    }
+    return ledger::offeredAccountGone(c, named, false, true);
+}
+
 } // namespace
 
 GeneralSettingsData loadGeneralSettings(db::Connection& c)
@@ -468,6 +494,9 @@ SaveOutcome saveGeneralSettings(db::Connection& c, const GeneralSettingsChange& 
     const bool interestChanged = change.TECFAIZ != read.TECFAIZ;
     const SaveOutcome changedMeanwhile{false, kChangedMeanwhileMessage, true};
     if (rowChanged && !rowAsRead(c, change)) return changedMeanwhile;
+    if (rowChanged)
+        if (const std::optional<QString> gone = chosenAccountGone(c, read.row, change.row))
+            return {false, kChosenAccountGoneMessage.arg(*gone)};
     const QString lock = c.dialect().lockSuffix();
     if (periodsChanged && !samePeriods(storedPeriods(c, lock), read.periods)) return changedMeanwhile;
     if (ratesChanged && !sameRates(storedRates(c, lock), read.rates)) return changedMeanwhile;

@@ -154,8 +154,10 @@ struct SaveOutcome {
 
 // Checks the change and stores it as one unit: the row (inserted when the table is empty), the
 // grids that were touched, TANIM.TECFAIZ and the receipt generator, each written only where it
-// differs from what was read, after it is found under lock as it was read. A refused change
-// stores nothing and says why; a database error rolls everything back and is raised.
+// differs from what was read, after it is found under lock as it was read. An account the row
+// names anew is held in the unit too, and one gone since the screen listed it is refused
+// (kChosenAccountGoneMessage). A refused change stores nothing and says why; a database error
+// rolls everything back and is raised.
 SaveOutcome saveGeneralSettings(db::Connection& connection, const GeneralSettingsChange& change);
 
 // The highest receipt number issued: since the newest day a receipt numbered 1 to 4 was issued
@@ -212,6 +214,11 @@ inline const QString kReceiptBelowDrawnMessage =
 inline const QString kPeriodNumberMessage = QStringLiteral("DİKKAT! Dönem Numarası Boş veya 0 Olamaz.");
 inline const QString kDuplicatePeriodMessage = QStringLiteral("DİKKAT! Aynı Dönem Numarası İki Kez Girilmiş.");
 inline const QString kRevaluationYearMessage = QStringLiteral("DİKKAT! Yeniden Değerleme Yılı Hatalı.");
+// An account the row newly names went since the screen listed it (another desk deleted it or gave
+// it another code); %1 is the code chosen.
+inline const QString kChosenAccountGoneMessage =
+    QStringLiteral("DİKKAT! %1 kodlu hesap bu ekran açıldıktan sonra başka bir kullanıcı tarafından silindi ya da "
+                   "kodu değiştirildi. Tanımlar kaydedilmedi; ekranı yeniden açıp hesabı listeden seçiniz.");
 inline const QString kDuplicateRevaluationYearMessage =
     QStringLiteral("DİKKAT! Aynı Yılın Yeniden Değerleme Oranı İki Kez Girilmiş.");
 inline const QString kRevaluationRateMessage = QStringLiteral("DİKKAT! Zrp.Or. Boş Olamaz.");

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace db { class Connection; }
 
 namespace ledger {
@@ -21,5 +23,23 @@ extern const QString kAccountGoneMessage;
 // after it nothing takes the account away before the unit ends. Only Firebird reads a snapshot
 // older than the statement; the other engines read committed rows afresh and are not asked.
 void requireAccountsStand(db::Connection& connection, const QStringList& codes);
+
+// For lines under accounts a window offered when it opened (the manual voucher's lines, the
+// declaration run's and the re-accrual's extra lines): another desk may have deleted an account or
+// given it another code since the window listed it, and nothing of the ledger named it then, so
+// nothing stopped that desk; the unit's own snapshot never showed it either, which
+// requireAccountsStand leaves to the caller. Called in the unit before the lines are written (and
+// requireAccountsStand after them, as insertLines does), this reads each code's account as the
+// unit sees it and returns the first code without one (nothing when each has one): an account of this revenue type, or with
+// `sharedToo` also one of the types' shared accounts (TUR "0"), which the manual voucher offers.
+// `held`: each account found is read under lock and stands until the unit ends, for a writer that
+// names the code without writing lines under it (the settings row), which nothing else orders
+// after the account's delete or new code; a writer of lines never holds it (the desks writing
+// under one account would wait for one another).
+std::optional<QString> offeredAccountGone(db::Connection& connection, const QStringList& codes, bool sharedToo = false,
+                                          bool held = false);
+// The same for this revenue type's accounts, raising DbError (kAccountGoneMessage) for the first
+// code gone.
+void requireOfferedAccountsHeld(db::Connection& connection, const QStringList& codes);
 
 } // namespace ledger

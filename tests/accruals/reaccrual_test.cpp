@@ -3,6 +3,8 @@
 // its third line. The ledger check runs after every write.
 
 #include "accruals/reaccrual.h"
+#include "definitions/revenue_accounts.h"
+#include "ledger/accounts_standing.h"
 #include "reaccrual_fixture.h"
 #include "support/test_database.h"
 
@@ -316,6 +318,41 @@ TEST_F(Reaccrual, AnErrorAtTheThirdLineLeavesNothing)
     ASSERT_EQ(again.outcome, ReaccrualOutcome::Saved);
     EXPECT_EQ(audits(), 1);
     EXPECT_EQ(ledgerProblems(c(), before), QStringList());
+}
+
+// The window listed "05" for its extra rows when it opened; the account was deleted or given
+// another code since (in the account screens, at this desk or another: nothing of the ledger
+// named it, so nothing stopped that). F5 wrote the row under "05", a code no account has. The
+// save reads each extra row's account in its unit and refuses one that is gone, writing nothing.
+TEST_F(Reaccrual, AnExtraRowUnderAnAccountGoneSinceTheWindowListedItIsRefused)
+{
+    enum class Gone { Deleted, Recoded };
+    for (const Gone gone : {Gone::Deleted, Gone::Recoded}) {
+        SCOPED_TRACE(gone == Gone::Deleted ? "deleted" : "recoded");
+        open(10);
+        addDeclaration(c(), {1001, "1", 1, 1, 100});
+        const QString declarations = declarationState();
+        ReaccrualExtras extras;
+        extras.load(c(), settings);
+        ASSERT_EQ(extras.add("05", m("5"), kNow), declarations::ExtraLineCheck::Stored);
+        if (gone == Gone::Deleted) {
+            ASSERT_EQ(definitions::deleteAccount(c(), "05"), definitions::AccountDelete::Deleted);
+        } else {
+            const std::optional<definitions::AccountInput> read = definitions::findAccount(c(), "05");
+            ASSERT_TRUE(read.has_value());
+            definitions::AccountInput recoded = *read;
+            recoded.YHKOD = "76";
+            ASSERT_EQ(definitions::saveAccount(c(), recoded, read), definitions::AccountSave::Saved);
+        }
+        before = ledgerRows(c());
+        ReaccrualInput in = input(2024, 2, true, false);
+        in.extraLines = extras.rows();
+        const ReaccrualResult r = saveReaccrual(c(), settings, in, kNow);
+        EXPECT_EQ(r.outcome, ReaccrualOutcome::Failed);
+        EXPECT_EQ(r.error, ledger::kAccountGoneMessage.arg("05"));
+        expectNothingWritten(declarations);
+        EXPECT_EQ(ledgerProblems(c(), before), QStringList());
+    }
 }
 
 TEST_F(Reaccrual, ExtraRowsRefuseWhatTheEditorRefuses)

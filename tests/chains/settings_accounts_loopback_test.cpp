@@ -8,6 +8,7 @@
 #include "declarations/declaration_save.h"
 #include "declarations/valuation_fixture.h"
 #include "declaration_screens/work_screen_deletions.h"
+#include "definitions/general_settings.h"
 #include "definitions/revenue_accounts.h"
 #include "support/ledger_findings.h"
 #include "support/two_desks.h"
@@ -101,4 +102,143 @@ TEST(SettingsAccountsTwoDesks, ADeclarationRowDeleteAfterAnotherDeskRenumberedIt
     EXPECT_FALSE(out.deleted);
     EXPECT_EQ(out.refusal, declaration_screens::kRowAccruedRefusal);
     EXPECT_EQ(a.scalar("SELECT COUNT(*) FROM BEYAN WHERE BHARNO=7001").toInt(), 1);
+}
+
+// "Genel Tanımlar" at desk A is read with the building tax account "01"; the administrator picks
+// the new, unused account "06" for it. Meanwhile desk B takes "06" away (deletes it, or gives it
+// another code in its dialog): "06" is named by no settings row yet, so nothing stops desk B.
+// Desk A's F5 then wrote "06" into the settings row, a code no account has, and every declaration
+// run after it posted the building tax under it. The save now holds each account it newly names,
+// in its unit, and refuses one that is gone, writing nothing. Ends with the ledger check after a
+// run at desk A.
+namespace {
+
+enum class OtherDesk { Nothing, DeletesTheChosenAccount, RecodesTheChosenAccount };
+
+struct SettingsAccountCase {
+    const char* name;
+    OtherDesk other;
+    bool saved;                 // desk A's F5 goes through
+    const char* buildingCode;   // the settings row's building tax account after it
+};
+
+class SettingsSaveNamingAnAccount : public ::testing::TestWithParam<SettingsAccountCase> {};
+
+// The run's reference rows, taxpayer 1 with one building, and an own account `unused` that no
+// line carries and the settings do not name.
+void addTaxpayerWithABuilding(db::Connection& a, const QString& unused)
+{
+    run_fixture::addRunReferenceRows(a);
+    a.exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, GEC, KDV, KDVOR) VALUES ('2', :K, 'YENİ HESAP', 'H', 'H', 0)",
+           {{"K", unused}});
+    a.exec("INSERT INTO YDOR (DONEM, ORAN) VALUES ('2024', 10)");
+    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
+    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    valuation_fixture::addProperty(a, "1", 1, {{"MUKNO", 1}});
+    a.exec(a.dialect().setGeneratorStatement("THKFISNO", 3000));
+    a.exec(a.dialect().setGeneratorStatement("HARNO", 200000));
+}
+
+// Desk B takes the account away as the case says: deletes it, or gives it the code "76" in the
+// account dialog.
+void takeAway(db::Connection& b, const QString& code, OtherDesk other)
+{
+    switch (other) {
+    case OtherDesk::Nothing: return;
+    case OtherDesk::DeletesTheChosenAccount: {
+        QString reason;
+        ASSERT_EQ(definitions::deleteAccount(b, code, &reason), definitions::AccountDelete::Deleted)
+            << reason.toStdString();
+        return;
+    }
+    case OtherDesk::RecodesTheChosenAccount: {
+        const std::optional<definitions::AccountInput> read = definitions::findAccount(b, code);
+        ASSERT_TRUE(read.has_value());
+        definitions::AccountInput recoded = *read;
+        recoded.YHKOD = QStringLiteral("76");
+        ASSERT_EQ(definitions::saveAccount(b, recoded, read), definitions::AccountSave::Saved);
+        return;
+    }
+    }
+}
+
+} // namespace
+
+TEST_P(SettingsSaveNamingAnAccount, NamesOnlyAnAccountThatStands)
+{
+    const SettingsAccountCase& k = GetParam();
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("settings_accounts_chosen"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    db::Connection& a = desks.a();
+    addTaxpayerWithABuilding(a, "06");
+
+    // Desk A opens "Genel Tanımlar" and picks "06" for the building tax.
+    definitions::GeneralSettingsChange change;
+    change.read = definitions::loadGeneralSettings(a);
+    ASSERT_EQ(change.read.row.BN, QStringLiteral("01"));
+    change.row = change.read.row;
+    change.row.BN = QStringLiteral("06");
+    change.TECFAIZ = change.read.TECFAIZ;
+
+    takeAway(desks.b(), "06", k.other);
+    if (HasFatalFailure()) return;
+
+    const definitions::SaveOutcome out = definitions::saveGeneralSettings(a, change);
+    EXPECT_EQ(out.saved, k.saved) << out.message.toStdString();
+    // A refusal says why, in Turkish, naming the account.
+    if (!k.saved) {
+        EXPECT_TRUE(out.message.contains(QStringLiteral("06"))) << out.message.toStdString();
+    }
+    EXPECT_EQ(desks.b().scalar("SELECT BN FROM ETANIM").toString().trimmed().toStdString(), k.buildingCode);
+
+    // Desk A's next run, with the settings as the screen's F5 leaves them in use.
+    const shell::GlobalSettings settings = run_fixture::settingsOf(a);
+    declarations::DeclarationRun run(a, settings, 1, run_fixture::fixedClock());
+    run.open();
+    ASSERT_FALSE(run.rows().isEmpty());
+    const declarations::RunSaveResult s =
+        declarations::saveDeclarationRun(a, settings, declarations::saveInputOf(run, QDate(2024, 9, 15)), run_fixture::kNow);
+    EXPECT_EQ(s.outcome, declarations::RunSaveOutcome::Saved) << (s.reason.isEmpty() ? s.error : s.reason).toStdString();
+    EXPECT_EQ(desks.b().scalar("SELECT COUNT(*) FROM THKTHS WHERE TUR='2' AND YHKOD=:K", {{"K", k.buildingCode}}).toInt() > 0,
+              s.outcome == declarations::RunSaveOutcome::Saved);
+    EXPECT_EQ(linesWithoutAccount(desks.b()).join("; ").toStdString(), "");
+    EXPECT_EQ(testing_support::ledgerFindings(desks.b()).join('\n').toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsSaveNamingAnAccount,
+    ::testing::Values(SettingsAccountCase{"NobodyElse", OtherDesk::Nothing, true, "06"},
+                      SettingsAccountCase{"TheOtherDeskDeletedIt", OtherDesk::DeletesTheChosenAccount, false, "01"},
+                      SettingsAccountCase{"TheOtherDeskGaveItAnotherCode", OtherDesk::RecodesTheChosenAccount, false, "01"}),
+    [](const ::testing::TestParamInfo<SettingsAccountCase>& info) { return std::string(info.param.name); });
+
+// Desk A's run window takes an extra line under "35", an account no line carries yet; desk B then
+// deletes "35" or gives it another code: nothing of the ledger names it, so nothing stops desk B.
+// Desk A's F5 wrote the line under "35", a code no account has. The save reads each
+// extra line's account in its unit and refuses one that is gone, saying why.
+TEST_P(SettingsSaveNamingAnAccount, ADeclarationRunsExtraLineUnderAnAccountGoneMeanwhile)
+{
+    const SettingsAccountCase& k = GetParam();
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("settings_accounts_extra"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    db::Connection& a = desks.a();
+    addTaxpayerWithABuilding(a, "35");
+    const shell::GlobalSettings settings = run_fixture::settingsOf(a);
+    declarations::DeclarationRun run(a, settings, 1, run_fixture::fixedClock());
+    run.open();
+    ASSERT_FALSE(run.rows().isEmpty());
+    ASSERT_EQ(run.addLine("35", Money::fromUnits(250000)), declarations::ExtraLineCheck::Stored);
+
+    takeAway(desks.b(), "35", k.other);
+    if (HasFatalFailure()) return;
+
+    const declarations::RunSaveResult s =
+        declarations::saveDeclarationRun(a, settings, declarations::saveInputOf(run, QDate(2024, 9, 15)), run_fixture::kNow);
+    EXPECT_EQ(s.outcome == declarations::RunSaveOutcome::Saved, k.saved) << s.error.toStdString();
+    if (!k.saved) {
+        EXPECT_TRUE(s.reason.contains(QStringLiteral("35"))) << s.reason.toStdString();
+        EXPECT_EQ(desks.b().scalar("SELECT COUNT(*) FROM BEYAN").toInt(), 0);
+    }
+    EXPECT_EQ(linesWithoutAccount(desks.b()).join("; ").toStdString(), "");
+    EXPECT_EQ(testing_support::ledgerFindings(desks.b()).join('\n').toStdString(), "");
 }

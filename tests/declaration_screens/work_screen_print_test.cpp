@@ -1,5 +1,6 @@
 #include "declaration_screens/work_screen_prints.h"
 #include "declaration_screens/tqrthkbyaz.h"
+#include "definitions/revenue_accounts.h"
 #include "pdf_text.h"
 #include "work_screen_fixture.h"
 
@@ -23,10 +24,8 @@ protected:
     {
         conn = testing_support::openFreshDatabase();
         work_fixture::addTown(*conn);
+        conn->exec("UPDATE ETANIM SET BN='30', A1='31', A2='32'");
         settings = form_fixture::settingsOf(*conn);
-        settings.ETANIM.BN = "30";
-        settings.ETANIM.A1 = "31";
-        settings.ETANIM.A2 = "32";
         work_fixture::addVoucher(*conn, 70, 101, 1, QDate(2024, 3, 1));
         // 2024: building 11 residential at two rates, 12 business; voucher 70 holds a second save.
         conn->exec("UPDATE BEYAN SET KULSEK=22, ORAN=2, VERMAT=1000, THKTUT=2 WHERE EMHARNO=11 AND YIL=2024");
@@ -107,6 +106,42 @@ TEST_F(WorkScreenPrint, OtherAccountsLeaveOutTheTaxAccountsOfTheSettings)
     Money printed;
     for (int i = 1; i <= 4; ++i) printed += *Money::parse(l["DTUT" + QString::number(i)].remove('.'));
     EXPECT_EQ(printed.toDisplay(), "20,50");
+}
+
+// "Kod Değiş" gives one of the settings' tax accounts a new code and moves the settings row with
+// it; the settings the program read at its start (or another desk's) still name the old code. The
+// voucher's other lines left out the tax accounts by those codes, so the tax lines now under the
+// new code were listed among the other lines as well and the voucher's grand total held the tax
+// twice. The print reads the accounts as the settings row names them now.
+TEST_F(WorkScreenPrint, OtherAccountsLeaveOutTheTaxAccountsAfterOneTookANewCode)
+{
+    addAccount("30", "EMLAK VERGİSİ", 5.35);
+    conn->exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI) VALUES ('2', '31', 'ARSA VERGİSİ')");
+    work_fixture::Line plot;
+    plot.THKFISNO = 70;
+    plot.YHKOD = "31";
+    plot.TUTAR = 0.6;
+    work_fixture::addLine(*conn, 101, 1, plot);
+    addAccount("40", "ÇTV", 10);
+    const struct {
+        const char* oldCode;
+        const char* newCode;
+    } cases[] = {{"30", "71"}, {"31", "72"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.oldCode) + " -> " + k.newCode);
+        QString reason;
+        ASSERT_EQ(definitions::renumberAccount(*conn, k.oldCode, k.newCode, {}, {}, &reason),
+                  definitions::Renumber::Done)
+            << reason.toStdString();
+        // The settings as read before the new code.
+        const auto form = accrualVoucherFill(*conn, settings, request(), QDate(2024, 6, 3));
+        ASSERT_TRUE(form.has_value());
+        ASSERT_EQ(form->other.size(), 1);
+        EXPECT_EQ(form->other[0].ACK.toStdString(), "ÇTV");
+        const auto l = voucherLabels(*form);
+        EXPECT_EQ(l["DIGTOP"], "10,00");
+        EXPECT_EQ(l["GENTOP"], "15,35");
+    }
 }
 
 TEST_F(WorkScreenPrint, EmptyYearListGivesNoVoucher)

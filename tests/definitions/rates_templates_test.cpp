@@ -3,6 +3,7 @@
 
 #include "definitions/accrual_templates.h"
 #include "definitions/interest_rates.h"
+#include "definitions/revenue_accounts.h"
 #include "definitions/tfrmfaiztan.h"
 #include "definitions/tfrmsabtan.h"
 #include "reference_fixture.h"
@@ -189,6 +190,28 @@ TEST_F(TemplatesScreen, DeletingATemplateTakesItsLinesAndTheNextNumberIsTheHighe
     EXPECT_EQ(str(joined(*other, "SELECT SNO FROM THKSAB ORDER BY SNO")), "1,2,3,5,6");
     EXPECT_EQ(str(joined(*other, "SELECT SNO || ':' || YHKOD || ':' || CAST(TUTAR AS INTEGER) FROM TSABHAR WHERE SNO=6")),
               "6:02:0");
+}
+
+// A template line typed under "07", an account no line carries, while another desk deletes it:
+// the account is named nowhere yet (the line is held by the screen until F5), so the delete goes
+// through, and F5 writes the line under a code no account has; the next run that writes the
+// template's lines as ledger lines (the sibling meter program's) posts under it. Kept disabled:
+// the grid kit posts a row's checks outside the save's unit and has no check inside it, where
+// the account would be read (ledger::offeredAccountGone) before the line is written.
+TEST_F(TemplatesScreen, DISABLED_ALineUnderAnAccountDeletedSinceTheScreenListedItIsRefused)
+{
+    c().exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI) VALUES ('2', '07', 'Ölçü Ayar Harcı')");
+    auto s = screen();
+    ASSERT_TRUE(s->TemplateGrid->selectRow(rowOf(*s, 3)));
+    ASSERT_TRUE(s->LineGrid->appendRow());
+    ASSERT_TRUE(s->LineGrid->typeText("YHKOD", "07"));
+    auto other = otherDesk();
+    ASSERT_EQ(definitions::deleteAccount(*other, "07"), definitions::AccountDelete::Deleted);
+    s->runCommand(shell::Command::Save);
+    EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM TSABHAR T WHERE NOT EXISTS"
+                            " (SELECT 1 FROM HESKOD H WHERE H.YHKOD=T.YHKOD)"),
+              0);
+    EXPECT_FALSE(messages.texts().isEmpty());
 }
 
 TEST_F(TemplatesScreen, AnEmptyNameOrAccountIsRefusedSilently)
