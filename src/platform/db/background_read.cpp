@@ -182,6 +182,19 @@ void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& par
 
 } // namespace
 
+void runAfterEnd(std::shared_ptr<const WorkEnd> before, const ConnectionParams& params,
+                 std::function<void(Connection&)> work)
+{
+    auto reading = std::make_shared<Reading>();
+    std::thread worker([reading, before = std::move(before), params, work = std::move(work)] {
+        // The work before ends on its own (its stop was asked for, and the program's end ends it
+        // first); only then are its rows free.
+        while (before && !before->ended()) std::this_thread::sleep_for(kLookEvery);
+        readOn(reading, params, work);
+    });
+    StoppedReadings::instance().adopt(std::move(worker), reading, false);
+}
+
 BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<void(Connection&)> read,
                                   const progress::Report& report, std::shared_ptr<const WorkEnd>* stopped)
 {
