@@ -24,7 +24,9 @@ enum class BackgroundOutcome {
 class WorkEnd {
 public:
     virtual ~WorkEnd() = default;
-    // The thread has ended: the unit is rolled back and the connection closed.
+    // The thread has ended: the unit is rolled back and the connection closed; over the wire, for
+    // a connection ended from this side, once the server no longer lists it (it has rolled back
+    // what the unit left) or a minute has gone by.
     virtual bool ended() const = 0;
 };
 
