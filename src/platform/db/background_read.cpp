@@ -160,7 +160,7 @@ qint64 serverAttachmentOf(Connection& own, const ConnectionParams& params)
 // takes a while, holding its rows meanwhile. Counted as ended before that, the reading let the
 // window's next command meet those rows still held ("Vazgeç"'s wait, the run's clean-up). So the
 // reading ends only once the server no longer lists its attachment (MON$ATTACHMENTS, asked through
-// a connection of its own, each look a transaction of its own and so a fresh look), for at most
+// a connection of its own, each look a unit of its own and so a fresh look), for at most
 // kLetGoGrace, and never holds up the program's end.
 void waitForServerLetGo(const ConnectionParams& params, qint64 attachment, const Reading& reading)
 {
@@ -170,10 +170,14 @@ void waitForServerLetGo(const ConnectionParams& params, qint64 attachment, const
         probe.open();
         const auto until = std::chrono::steady_clock::now() + kLetGoGrace;
         while (!reading.programEnds.load() && std::chrono::steady_clock::now() < until) {
-            if (probe.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A"),
+            // A unit of its own for each look: the server's monitoring tables stand still within one.
+            db::Transaction look(probe);
+            const qint64 listed =
+                probe.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A"),
                              {{QStringLiteral("A"), attachment}})
-                    .toLongLong() == 0)
-                break;
+                    .toLongLong();
+            look.commit();
+            if (listed == 0) break;
             std::this_thread::sleep_for(kLookEvery);
         }
         probe.close();
