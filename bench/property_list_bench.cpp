@@ -2,14 +2,17 @@
 // page (from the declarations of the work year and from the open buildings), the statistics
 // window to open, the error list to show its first page, and, for comparison, the other lists'
 // first pages, the counts beside them, the first page of every order the building and plot lists
-// offer (and ten pages of each read on), and a title-deed search.
+// offer (and ten pages of each read on), a title-deed search, and the list of properties without
+// a declaration again once long chains of onward sales stand on the register (city/onward_sales.h).
 //
 // Usage: bench_property_list_bench [properties] [repeats]   (defaults 1000000, 7)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder, removed
 // at the end). The goals: the building list's first page in under 300 ms (in every order), the statistics window
-// open in under 3 s, the error list's first page in under 1 s.
+// open in under 3 s, the error list's first page in under 1 s, the undeclared list's first page
+// with the onward-sale chains in under 1 s as the error list's.
 
 #include "city/bench_support.h"
+#include "city/onward_sales.h"
 #include "city/properties.h"
 
 #include "platform/db/connection.h"
@@ -250,5 +253,54 @@ int main(int argc, char** argv)
     const Timing sp =
         time(std::min(repeats, 3), [&] { property::readPropertyStatistics(c.params(), shape.declarationYear); });
     row("statistics, on a connection of their own", sp);
+
+    // The list of properties without a declaration once long chains of onward sales stand on the
+    // register: every open row asks whether a row it was made from by a sale was declared, and a
+    // chain's last buyer's row follows every sale back to the first holder's declaration (one
+    // recursive statement). None of the chains' rows may be listed.
+    std::printf("\n");
+    const qint64 undeclaredBefore = property::undeclaredListStatement(shape.declarationYear).count(c);
+    property::ensureRecordOrder(c);
+    property::ensureSaleTraceBuyerIndex(c);
+    if (c.scalar("SELECT COUNT(*) FROM SATISIZ").toLongLong() == 0) {
+        city::OnwardSalesShape chains;
+        // ZERPA_BENCH_CHAINS and ZERPA_BENCH_CHAIN_LENGTH set another shape (a register's usual
+        // one is many short chains; the default the long ones that cost the list most).
+        chains.chains = qEnvironmentVariableIsSet("ZERPA_BENCH_CHAINS")
+                            ? qEnvironmentVariableIntValue("ZERPA_BENCH_CHAINS")
+                            : int(std::clamp<qint64>(shape.properties / 100, 10, 2000));
+        chains.length = qEnvironmentVariableIsSet("ZERPA_BENCH_CHAIN_LENGTH") ? qEnvironmentVariableIntValue("ZERPA_BENCH_CHAIN_LENGTH")
+                                                                              : 30;
+        chains.year = shape.declarationYear;
+        chains.taxpayers = shape.taxpayers;
+        QElapsedTimer adding;
+        adding.start();
+        const qint64 sales = city::addOnwardSaleChains(c, chains);
+        // As many chains as the register has starts for (every `spacing`-th open declared row).
+        std::printf("onward sales: %lld chains of %d sales by copy (%lld sales) added in %.1f s\n",
+                    static_cast<long long>(sales / std::max(1, chains.length)), chains.length,
+                    static_cast<long long>(sales), adding.nsecsElapsed() / 1e9);
+    }
+    const property::ListStatement undeclared = property::undeclaredListStatement(shape.declarationYear);
+    const Timing up = firstPage(c, repeats, undeclared, &rows);
+    row("undeclared, onward sales, first page", up, QString("%1 rows; %2").arg(rows).arg(goal(up.median, 1000)));
+    qint64 undeclaredAfter = 0;
+    const Timing uc = time(std::min(repeats, 3), [&] { undeclaredAfter = undeclared.count(c); });
+    row("undeclared, onward sales, count", uc, QString("%1 (%2 before the chains)").arg(undeclaredAfter).arg(undeclaredBefore));
+    city::check(undeclaredAfter == undeclaredBefore, "a chain's last buyer's row was listed as undeclared");
+    // One chain's last buyer's row asked alone: the way back over every sale of its chain.
+    {
+        const qint64 tail = c.scalar("SELECT MAX(AEMHARNO) FROM SATISIZ").toLongLong();
+        db::Params params;
+        const QString declaredSql =
+            property::heldRowDeclaredInYearSql(c.type(), QStringLiteral("YL"), shape.declarationYear, params);
+        params.append({QStringLiteral("T"), tail});
+        qint64 declaredRows = 0;
+        const Timing one = time(repeats, [&] {
+            declaredRows = c.scalar("SELECT COUNT(*) FROM ZERPA E WHERE E.EMHARNO=:T AND " + declaredSql, params).toLongLong();
+        });
+        row("a chain's last row, declared through the chain", one, QString("%1 (1 expected)").arg(declaredRows));
+        city::check(declaredRows == 1, "a chain's last buyer's row did not count as declared");
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "declarations/valuation.h"
 #include "declarations/valuation_context.h"
 #include "declarations/valuation_rows.h"
+#include "platform/db/background_read.h"
 #include "platform/db/connection.h"
 #include "platform/db/read_stop.h"
 #include "property/owner_change.h"
@@ -442,14 +443,37 @@ void DeclarationRun::setFieldRelief(bool on)
     if (isOpen()) rebuildGrid();
 }
 
+namespace {
+
+void deleteRunRowsOf(db::Connection& c, qint64 runScratchNo)
+{
+    c.exec("DELETE FROM GECBEY WHERE KAYNO=:KN", {{"KN", runScratchNo}});
+}
+
+void deleteLinesOf(db::Connection& c, qint64 lineScratchNo)
+{
+    c.exec("DELETE FROM GECTHK WHERE USRNO=:USR", {{"USR", lineScratchNo}});
+}
+
+// Both scratch tables' rows of a run, in one unit.
+void deleteScratchRows(db::Connection& c, qint64 runScratchNo, qint64 lineScratchNo)
+{
+    db::Transaction unit(c);
+    deleteLinesOf(c, lineScratchNo);
+    deleteRunRowsOf(c, runScratchNo);
+    unit.commit();
+}
+
+} // namespace
+
 void DeclarationRun::deleteRunRows()
 {
-    connection_->exec("DELETE FROM GECBEY WHERE KAYNO=:KN", {{"KN", runScratchNo_}});
+    deleteRunRowsOf(*connection_, runScratchNo_);
 }
 
 void DeclarationRun::deleteLines()
 {
-    connection_->exec("DELETE FROM GECTHK WHERE USRNO=:USR", {{"USR", lineScratchNo_}});
+    deleteLinesOf(*connection_, lineScratchNo_);
 }
 
 bool DeclarationRun::valuationPass(const PassProgress& progress)
@@ -606,10 +630,19 @@ void DeclarationRun::adoptPass(const PassResult& result)
 void DeclarationRun::close()
 {
     if (!opened_ || closed_) return;
-    db::Transaction unit(*connection_);
-    deleteLines();
-    deleteRunRows();
-    unit.commit();
+    if (stoppedWork_ && !stoppedWork_->ended()) {
+        // A stopped pass (which emptied and refilled the scratch rows) or save still rolls back on
+        // its own connection and holds them: deleted here, they would be waited for on the
+        // window's thread, or be left behind when the lock wait ran out and restored by that
+        // rollback. They are deleted aside once it has ended, by numbers, on a connection of
+        // their own: nothing there refers to the run, which may be gone by then.
+        closed_ = true;
+        db::runAfterEnd(stoppedWork_, connection_->params(),
+                        [run = runScratchNo_, lines = lineScratchNo_](db::Connection& c) { deleteScratchRows(c, run, lines); });
+        stoppedWork_.reset();
+        return;
+    }
+    deleteScratchRows(*connection_, runScratchNo_, lineScratchNo_);
     closed_ = true;
 }
 

@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-namespace db { class Connection; }
+namespace db { class Connection; class WorkEnd; }
 namespace shell { class GlobalSettings; }
 
 namespace declarations {
@@ -243,7 +243,15 @@ public:
     std::optional<Money> prefillAmount(const QString& YHKOD) const;
 
     // Deletes the run's GECBEY rows and GECTHK lines in one unit of work. Safe to call twice.
+    // While a pass or a save of the run stopped with "Vazgeç" still rolls back (stoppedWork), it
+    // holds those rows: they are then deleted aside, once it has ended (db::runAfterEnd), and the
+    // run is closed at once.
     void close();
+
+    // What is left of the run's pass or save stopped with "Vazgeç" (passAside and saveAside keep
+    // it here, waitForStoppedWork waits for it): the run's, so that its close, by the window or
+    // by the destructor whatever the window does, knows of it.
+    std::shared_ptr<const db::WorkEnd>* stoppedWork() { return &stoppedWork_; }
 
     // --- run state ---
     qint64 taxpayerNo() const { return taxpayerNo_; }
@@ -320,6 +328,7 @@ private:
     std::unique_ptr<ValuationContext> context_;
     // A copy working a pass elsewhere: it never deletes the run's scratch rows.
     bool copy_ = false;
+    std::shared_ptr<const db::WorkEnd> stoppedWork_;
 };
 
 // The years from `fromYear` to `toYear` that count as declared for each property row the

@@ -13,6 +13,7 @@
 #include "platform/db/read_stop.h"
 #include "platform/db/server_clock.h"
 #include "property/property_record.h"
+#include "property/sale_trace.h"
 #include "registry/held_taxpayer.h"
 #include "shell/audit.h"
 #include "shell/global_settings.h"
@@ -392,8 +393,12 @@ bool RunSave::run()
     // ... and the moment they were saved, which "since a sale was recorded" compares with the
     // sale's moment (property/sale_trace.h declaredSinceSaleSql): by the server's clock, as the
     // sale's is, since the sale may have been recorded at another desk whose clock differs.
-    c_.exec("UPDATE BEYAN SET KVSEKIL=:KS, KAYZAMAN=" + db::serverMoment(c_.type()) + " WHERE MUKNO=:MN AND BFISNO=:BF",
+    // Its place in the order of recording too, drawn once for the whole save after its rows are
+    // written: a sale recorded in the same tick of the server's clock is still before or after it.
+    c_.exec("UPDATE BEYAN SET KVSEKIL=:KS, KAYZAMAN=" + db::serverMoment(c_.type()) +
+                ", KAYSIRA=:KO WHERE MUKNO=:MN AND BFISNO=:BF",
             {{"KS", contributionShapeCode(contributionShapeOf(in_.contribution, in_.bulkContribution))},
+             {"KO", property::recordOrder(c_)},
              {"MN", in_.MUKNO},
              {"BF", r_.BFISNO}});
     c_.exec("DELETE FROM GECBEY WHERE KAYNO=:KN", {{"KN", in_.runScratchNo}});

@@ -367,7 +367,7 @@ bool TFRMBEYANHES1::stoppedWorkEnded(const QString& refusal)
         // The wait keeps the window's events going: a command reaching it meanwhile acts after it.
         workingAside_ = true;
         const auto waited = qScopeGuard([this] { workingAside_ = false; });
-        ended = waitForStoppedWork(this, &stoppedWork_);
+        ended = !run_ || waitForStoppedWork(this, run_->stoppedWork());
     }
     if (!ended) shell::showWarning(refusal);
     return ended;
@@ -431,7 +431,7 @@ bool TFRMBEYANHES1::passYear(int year, bool sayDueDates)
     try {
         workingAside_ = true;
         const auto passed = qScopeGuard([this] { workingAside_ = false; });
-        aside = passAside(this, dm_.main().params(), *run_, year, passAfterRow, &stoppedWork_);
+        aside = passAside(this, dm_.main().params(), *run_, year, passAfterRow, run_->stoppedWork());
     } catch (const std::exception& e) {
         // The pass's unit rolled back on its own connection: the run and the screen are as they
         // were.
@@ -449,7 +449,7 @@ bool TFRMBEYANHES1::passYear(int year, bool sayDueDates)
     if (!pass) {
         // Stopped: nothing was written and the run is as it was, so is the screen; only what it
         // holds in memory is shown again (the pass may still be rolling back on its own
-        // connection: stoppedWork_ keeps it for the next command).
+        // connection: the run keeps it for the next command and for its close).
         shell::showInformation(kPassCancelledMessage);
         fillYearControls();
         fillAccrualGrid();
@@ -706,7 +706,7 @@ void TFRMBEYANHES1::save()
     const SaveRunner aside = [this](const RunSaveInput& input, const RunSaveHooks& hooks) {
         workingAside_ = true;
         const auto saved = qScopeGuard([this] { workingAside_ = false; });
-        return saveAside(this, dm_.main().params(), settings_, input, run_->now(), hooks, &stoppedWork_);
+        return saveAside(this, dm_.main().params(), settings_, input, run_->now(), hooks, run_->stoppedWork());
     };
     const F5Result result = runF5(*run_, METAR->text(), saveHooks, aside);
     if (result.outcome == F5Outcome::Saved) {

@@ -125,7 +125,8 @@ private:
     void endRun();
     void guarded(const std::function<void()>& handler);
     // A command that works on the run's rows: guarded, once what is left of work stopped before
-    // has ended (waitForStoppedWork); given up, the command is not run and the window says why.
+    // has ended (waitForStoppedWork, the run keeps it: DeclarationRun::stoppedWork); given up, the
+    // command is not run and the window says why.
     void onRun(const std::function<void()>& handler);
     bool stoppedWorkEnded(const QString& refusal);
 
@@ -134,9 +135,6 @@ private:
     std::unique_ptr<DeclarationRun> run_;
     bool filling_ = false;
     bool workingAside_ = false;   // a pass (passYear) or the save (F5) runs aside
-    // What is left of a pass or a save stopped with "Vazgeç" while its unit rolls back: every command
-    // on the run waits for it first (waitForStoppedWork).
-    std::shared_ptr<const db::WorkEnd> stoppedWork_;
 };
 
 // The window's caption and its own messages.

@@ -33,6 +33,15 @@ void ensureDeclarationMomentColumn(db::Connection& connection)
     }
 }
 
+void ensureDeclarationOrderColumn(db::Connection& connection)
+{
+    // A declaration saved before the column was there keeps it empty: its moment decides, as it did.
+    for (const char* table : {"BEYAN", "EBEYAN"}) {
+        if (!shell::columnExists(connection, QString::fromLatin1(table), QStringLiteral("KAYSIRA")))
+            connection.exec(QStringLiteral("ALTER TABLE %1 ADD KAYSIRA INTEGER").arg(QString::fromLatin1(table)));
+    }
+}
+
 void registerDeclarationsUpgradeSteps()
 {
     shell::registerUpgradeStep(
@@ -41,6 +50,8 @@ void registerDeclarationsUpgradeSteps()
         {410, QStringLiteral("Beyanın Kültür Varlıkları payı satır şekli (BEYAN.KVSEKIL)"), ensureContributionShapeColumn});
     shell::registerUpgradeStep(
         {420, QStringLiteral("Beyanın kaydedildiği an (BEYAN.KAYZAMAN)"), ensureDeclarationMomentColumn});
+    shell::registerUpgradeStep(
+        {430, QStringLiteral("Beyanın kayıt sırası (BEYAN.KAYSIRA)"), ensureDeclarationOrderColumn});
 }
 
 } // namespace declarations

@@ -7,6 +7,7 @@
 #include "office/database_check.h"
 #include "office/schema_upgrade.h"
 #include "office/upgrade_steps.h"
+#include "shell/code_numbers.h"
 
 namespace property {
 
@@ -62,8 +63,9 @@ void writeSaleTrace(db::Connection& connection, const SaleTrace& trace)
     for (const QString& n : names) placeholders << ":" + n;
     // The moment the sale is recorded, by the server's clock: "since the sale" compares it with
     // moments other desks wrote (the declarations'), and a desk's own clock may be hours off.
-    names << QStringLiteral("KAYZAMAN");
-    placeholders << db::serverMoment(connection.type());
+    names << QStringLiteral("KAYZAMAN") << QStringLiteral("KAYSIRA");
+    placeholders << db::serverMoment(connection.type()) << QStringLiteral(":KAYSIRA");
+    params.append({QStringLiteral("KAYSIRA"), recordOrder(connection)});
     if (connection.exec("INSERT INTO SATISIZ(" + names.join(',') + ") VALUES(" + placeholders.join(',') + ")", params) != 1)
         throw db::DbError(QStringLiteral("Satış izi yazılamadı."));
 }
@@ -85,6 +87,7 @@ std::optional<SaleTrace> readSaleTrace(db::Connection& connection, qint64 SATFIS
     t.buyerEMHARNO = q.value("AEMHARNO").toLongLong();
     for (const QString& column : kKept) *keptValue(t, column) = q.value(column);
     t.recordedAt = q.value("KAYZAMAN").toDateTime();
+    t.recordedOrder = q.value("KAYSIRA").toLongLong();
     return t;
 }
 
@@ -96,27 +99,51 @@ void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO
 
 SaleRecorded saleRecorded(const std::optional<SaleTrace>& trace, const QDate& saleDate)
 {
-    if (trace && trace->recordedAt.isValid()) return {trace->recordedAt.date(), trace->recordedAt};
-    return {saleDate, QDateTime()};
+    if (trace && trace->recordedAt.isValid()) return {trace->recordedAt.date(), trace->recordedAt, trace->recordedOrder};
+    return {saleDate, QDateTime(), 0};
 }
 
-QString declaredSinceSaleSql(const QString& moment, bool momentMayBeNull, const QString& day)
+qint64 recordOrder(db::Connection& connection)
 {
-    const QString byDay = QStringLiteral("(B.BEYTAR IS NULL OR B.BEYTAR>=%1)").arg(day);
-    if (moment.isEmpty()) return byDay;
-    const QString bothKnown = momentMayBeNull ? QStringLiteral("B.KAYZAMAN IS NOT NULL AND %1 IS NOT NULL").arg(moment)
-                                              : QStringLiteral("B.KAYZAMAN IS NOT NULL");
-    const QString oneUnknown = momentMayBeNull ? QStringLiteral("(B.KAYZAMAN IS NULL OR %1 IS NULL)").arg(moment)
-                                               : QStringLiteral("B.KAYZAMAN IS NULL");
-    return QStringLiteral("((%1 AND B.KAYZAMAN>=%2) OR (%3 AND %4))").arg(bothKnown, moment, oneUnknown, byDay);
+    return connection.nextGeneratorValue(QStringLiteral("KAYSIRA"));
+}
+
+namespace {
+
+// "Saved since" by one kind of mark (the order, the moment) where both the declaration's column
+// `column` and the sale's `sale` hold one, and `otherwise` where either does not.
+QString sinceBy(const QString& column, const QString& sale, bool mayBeNull, const QString& compare, const QString& otherwise)
+{
+    const QString bothKnown = mayBeNull ? QStringLiteral("%1 IS NOT NULL AND %2 IS NOT NULL").arg(column, sale)
+                                        : QStringLiteral("%1 IS NOT NULL").arg(column);
+    const QString oneUnknown = mayBeNull ? QStringLiteral("(%1 IS NULL OR %2 IS NULL)").arg(column, sale)
+                                         : QStringLiteral("%1 IS NULL").arg(column);
+    return QStringLiteral("((%1 AND %2%3%4) OR (%5 AND %6))").arg(bothKnown, column, compare, sale, oneUnknown, otherwise);
+}
+
+} // namespace
+
+QString declaredSinceSaleSql(const QString& order, const QString& moment, bool mayBeNull, const QString& day)
+{
+    QString since = QStringLiteral("(B.BEYTAR IS NULL OR B.BEYTAR>=%1)").arg(day);
+    if (!moment.isEmpty()) since = sinceBy(QStringLiteral("B.KAYZAMAN"), moment, mayBeNull, QStringLiteral(">="), since);
+    if (!order.isEmpty()) since = sinceBy(QStringLiteral("B.KAYSIRA"), order, mayBeNull, QStringLiteral(">"), since);
+    return since;
 }
 
 QString declaredSinceSaleSql(const SaleRecorded& sale, db::Params& params, const QString& prefix)
 {
     params.append({prefix + "D", sale.day});
-    if (!sale.moment.isValid()) return declaredSinceSaleSql(QString(), false, ":" + prefix + "D");
-    params.append({prefix + "M", sale.moment});
-    return declaredSinceSaleSql(":" + prefix + "M", false, ":" + prefix + "D");
+    QString moment, order;
+    if (sale.moment.isValid()) {
+        params.append({prefix + "M", sale.moment});
+        moment = ":" + prefix + "M";
+    }
+    if (sale.order > 0) {
+        params.append({prefix + "O", sale.order});
+        order = ":" + prefix + "O";
+    }
+    return declaredSinceSaleSql(order, moment, false, ":" + prefix + "D");
 }
 
 namespace {
@@ -151,7 +178,7 @@ QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, cons
     // sale (each made a row of a new number, so the way back ends), made before the sale that made
     // the next row was recorded.
     const auto declaredBeforeSaleOf = [&](const QString& link, const QString& from) {
-        const QString since = declaredSinceSaleSql(link + ".KAYZAMAN", true,
+        const QString since = declaredSinceSaleSql(link + ".KAYSIRA", link + ".KAYZAMAN", true,
                                                    QStringLiteral("COALESCE(%1, S.ISLTAR)").arg(dayOf(type, link + ".KAYZAMAN")));
         return QStringLiteral("%1 JOIN BEYAN B ON(B.EMHARNO=%2.SEMHARNO)"
                               " LEFT JOIN SATIS S ON(S.SATFISNO=%2.SATFISNO AND S.EMHARNO=%2.EMHARNO)"
@@ -162,10 +189,10 @@ QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, cons
         // The links as one recursive statement, so a chain of any length is followed.
         const QString with = type == db::DbType::Firebird ? QStringLiteral("WITH RECURSIVE") : QStringLiteral("WITH");
         const QString links =
-            QStringLiteral("%1 L (SATFISNO, EMHARNO, SEMHARNO, KAYZAMAN) AS ("
-                           "SELECT Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO, Z.KAYZAMAN FROM SATISIZ Z WHERE Z.AEMHARNO=E.EMHARNO AND %2"
+            QStringLiteral("%1 L (SATFISNO, EMHARNO, SEMHARNO, KAYZAMAN, KAYSIRA) AS ("
+                           "SELECT Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO, Z.KAYZAMAN, Z.KAYSIRA FROM SATISIZ Z WHERE Z.AEMHARNO=E.EMHARNO AND %2"
                            " UNION ALL "
-                           "SELECT Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO, Z.KAYZAMAN FROM L JOIN SATISIZ Z ON(Z.AEMHARNO=L.SEMHARNO AND %2))")
+                           "SELECT Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO, Z.KAYZAMAN, Z.KAYSIRA FROM L JOIN SATISIZ Z ON(Z.AEMHARNO=L.SEMHARNO AND %2))")
                 .arg(with, madeBySale(QStringLiteral("Z")));
         const QString taxed = taxedFor.arg(yearMarker());
         any << QStringLiteral("(%1 AND EXISTS (%2 SELECT 1 FROM %3))")
@@ -196,7 +223,7 @@ namespace {
 QHash<qint64, MadeBySale> madeBySale(db::Connection& connection, const QString& from, const QString& rows,
                                      const db::Params& params)
 {
-    auto q = connection.prepare("SELECT Z.AEMHARNO, Z.SEMHARNO, Z.KAYZAMAN, S.ISLTAR FROM " + from +
+    auto q = connection.prepare("SELECT Z.AEMHARNO, Z.SEMHARNO, Z.KAYZAMAN, S.ISLTAR, Z.KAYSIRA FROM " + from +
                                 " LEFT JOIN SATIS S ON(S.SATFISNO=Z.SATFISNO AND S.EMHARNO=Z.EMHARNO)"
                                 " WHERE Z.SEMHARNO<>Z.AEMHARNO AND Z.ISLEM IN ('K','H') AND " + rows);
     q.bind(params).exec();
@@ -205,8 +232,8 @@ QHash<qint64, MadeBySale> madeBySale(db::Connection& connection, const QString& 
         MadeBySale m;
         m.sourceEMHARNO = q.value(1).toLongLong();
         const QDateTime recordedAt = q.value(2).isNull() ? QDateTime() : q.value(2).toDateTime();
-        m.recorded = recordedAt.isValid() ? SaleRecorded{recordedAt.date(), recordedAt}
-                                          : SaleRecorded{q.value(3).toDate(), QDateTime()};
+        m.recorded = recordedAt.isValid() ? SaleRecorded{recordedAt.date(), recordedAt, q.value(4).toLongLong()}
+                                          : SaleRecorded{q.value(3).toDate(), QDateTime(), 0};
         out.insert(q.value(0).toLongLong(), m);
     }
     return out;
@@ -252,7 +279,7 @@ void ensureSaleTraceTable(db::Connection& connection)
         " EMTUR VARCHAR(1) NOT NULL, SMUKNO INTEGER NOT NULL, SEMHARNO INTEGER NOT NULL, AEMHARNO INTEGER NOT NULL,"
         " EDNED VARCHAR(1), EDTAR DATE, IKTAR DATE, KAPTAR DATE, EMSIRNO INTEGER, HISNIS1 INTEGER, HISNIS2 INTEGER,"
         " HESM2 DOUBLE PRECISION, HBYUZ DOUBLE PRECISION, DUZ VARCHAR(15), KAYTAR DATE, BEYSIRNO INTEGER,"
-        " YZDUR VARCHAR(1), KAYZAMAN TIMESTAMP,"
+        " YZDUR VARCHAR(1), KAYZAMAN TIMESTAMP, KAYSIRA INTEGER,"
         " CONSTRAINT PK_SATISIZ PRIMARY KEY (SATFISNO, EMHARNO))"));
 }
 
@@ -305,6 +332,17 @@ void ensureSaleRecordedMoment(db::Connection& connection)
     unit.commit();
 }
 
+void ensureRecordOrder(db::Connection& connection)
+{
+    // A sale or a declaration saved before the order was kept keeps it empty: its moment decides,
+    // as it did, a tie counting as since.
+    shell::ensureGenerator(connection, QStringLiteral("KAYSIRA"));
+    if (shell::columnExists(connection, QStringLiteral("SATISIZ"), QStringLiteral("KAYSIRA"))) return;
+    db::Transaction unit(connection);
+    connection.exec(QStringLiteral("ALTER TABLE SATISIZ ADD KAYSIRA INTEGER"));
+    unit.commit();
+}
+
 void ensureSaleTraceBuyerIndex(db::Connection& connection)
 {
     if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", QStringLiteral("XSATIZA")}})
@@ -323,6 +361,7 @@ void registerPropertyUpgradeSteps()
     shell::registerUpgradeStep({320, QStringLiteral("Satış listesi indeksleri (XSATSMUK, XSATAMUK)"), ensureSalesListIndexes});
     shell::registerUpgradeStep({330, QStringLiteral("Satışın kaydedildiği an (SATISIZ.KAYZAMAN)"), ensureSaleRecordedMoment});
     shell::registerUpgradeStep({340, QStringLiteral("Satış izlerinin alıcı satırı indeksi (XSATIZA)"), ensureSaleTraceBuyerIndex});
+    shell::registerUpgradeStep({350, QStringLiteral("Satışların kayıt sırası (GEN_KAYSIRA, SATISIZ.KAYSIRA)"), ensureRecordOrder});
 }
 
 } // namespace property

@@ -42,11 +42,14 @@ struct SaleTrace {
     // declarations that keep a reversal. Invalid for a sale recorded before it was kept. Read
     // only: writeSaleTrace stamps the server's clock.
     QDateTime recordedAt;
+    // Its place in the order sales and declaration saves were recorded (KAYSIRA, drawn from
+    // GEN_KAYSIRA); 0 for a sale recorded before it was kept. Read only, as the moment.
+    qint64 recordedOrder = 0;
 };
 
 // Writes one trace row inside the caller's unit, the moment it is recorded taken from the
-// server's clock (db::serverMoment), never a desk's; raises db::DbError unless one row
-// was written.
+// server's clock (db::serverMoment), never a desk's, and its place in the order of recording
+// (recordOrder); raises db::DbError unless one row was written.
 void writeSaleTrace(db::Connection& connection, const SaleTrace& trace);
 // The trace of a sale's row; nothing for a sale recorded before traces were kept.
 std::optional<SaleTrace> readSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO);
@@ -59,19 +62,30 @@ void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO
 struct SaleRecorded {
     QDate day;
     QDateTime moment;   // invalid when not kept
+    qint64 order = 0;   // 0 when not kept
 };
+
+// The place of a sale or a declaration save in the order they were recorded, drawn by the
+// writing unit just before it writes the row that keeps it (SATISIZ.KAYSIRA, BEYAN.KAYSIRA):
+// one generator for both, so no two of them ever tie, as two moments of the server's clock do
+// when both fall in one tick. Drawn after the unit has locked the rows it changes, so of two
+// units that lock a row in common the one that committed first drew first.
+qint64 recordOrder(db::Connection& connection);
 SaleRecorded saleRecorded(const std::optional<SaleTrace>& trace, const QDate& saleDate);
 
 // The one rule of "a declaration made since the sale was recorded", as a condition over the
-// declaration row aliased `B`: where both moments are known (the declaration's BEYAN.KAYZAMAN,
-// written by the declaration run's save, and the sale's) they decide, the declaration saved at
-// or after the sale's moment; otherwise the days decide, a declaration dated (BEYTAR) on or after
-// the day the sale was recorded, or undated, counting as since. `moment` is an SQL expression of
-// the sale's moment (empty when it is known to be unknown), `momentMayBeNull` says that it is a
-// column that may hold none, `day` an SQL expression of the day. "Before the sale" is its
+// declaration row aliased `B`: where both places in the order of recording are known (the
+// declaration's BEYAN.KAYSIRA, written by the declaration run's save, and the sale's) they
+// decide, the declaration saved after the sale; otherwise, where both moments are known
+// (BEYAN.KAYZAMAN and the sale's), the declaration saved at or after the sale's moment (a tie,
+// which only rows recorded before the order was kept can make, counts as since: the safe side
+// for the reversal); otherwise the days decide, a declaration dated (BEYTAR) on or after the day
+// the sale was recorded, or undated, counting as since. `order` and `moment` are SQL expressions
+// of the sale's order and moment (empty when known to be unknown), `mayBeNull` says that they are
+// columns that may hold none, `day` an SQL expression of the day. "Before the sale" is its
 // negation (an undated declaration is never before).
-QString declaredSinceSaleSql(const QString& moment, bool momentMayBeNull, const QString& day);
-// The same over bound values: appends `prefix`M and `prefix`D to `params`.
+QString declaredSinceSaleSql(const QString& order, const QString& moment, bool mayBeNull, const QString& day);
+// The same over bound values: appends `prefix`O, `prefix`M and `prefix`D to `params`.
 QString declaredSinceSaleSql(const SaleRecorded& sale, db::Params& params, const QString& prefix);
 
 // The row a sale by copy or a share sale made row EMHARNO from (the seller's row of the sale whose
@@ -110,6 +124,8 @@ void ensureNeighbourhoodOrderIndexes(db::Connection& connection);
 void ensureSalesListIndexes(db::Connection& connection);
 // The moment a sale was recorded, beside its trace (SATISIZ.KAYZAMAN), for databases made before it.
 void ensureSaleRecordedMoment(db::Connection& connection);
+// The order of recording (GEN_KAYSIRA, SATISIZ.KAYSIRA), for databases made before it.
+void ensureRecordOrder(db::Connection& connection);
 // The traces by the buyer's row (XSATIZA on SATISIZ.AEMHARNO): a row a sale made is followed back
 // to its seller's row by it.
 void ensureSaleTraceBuyerIndex(db::Connection& connection);

@@ -112,6 +112,7 @@ CREATE TABLE SATISIZ (
     BEYSIRNO INTEGER,
     YZDUR VARCHAR(1),
     KAYZAMAN TIMESTAMP,
+    KAYSIRA INTEGER,
     CONSTRAINT PK_SATISIZ PRIMARY KEY (SATFISNO, EMHARNO)
 );
 
@@ -123,5 +124,9 @@ CREATE TABLE TBMAH (
 );
 
 CREATE SEQUENCE GEN_EMHARNO;
+
+-- The order in which sales and declaration saves were recorded (SATISIZ.KAYSIRA, BEYAN.KAYSIRA):
+-- one number space for both, so two of them recorded in one tick of the server's clock are ordered.
+CREATE SEQUENCE GEN_KAYSIRA;
 
 CREATE SEQUENCE GEN_SATFISNO;

@@ -12,7 +12,7 @@
 
 namespace {
 
-// The structure: every column with its type, every index with its kind and state.
+// The structure: every column with its type, every index with its kind and state, every generator.
 QStringList structure(db::Connection& c)
 {
     QStringList out;
@@ -34,6 +34,9 @@ QStringList structure(db::Connection& c)
         out << QString("I|%1|%2|%3|%4|%5").arg(indexes.value(0).toString(), indexes.value(1).toString(),
                                                  indexes.value(2).toString(), indexes.value(3).toString(),
                                                  indexes.value(4).toString());
+    auto generators = c.prepare("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+    generators.exec();
+    while (generators.next()) out << "G|" + generators.value(0).toString();
     out.sort();
     return out;
 }
@@ -78,8 +81,9 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     old->exec("ALTER TABLE EIZLEM DROP PRG, DROP ILGILI, DROP DEG, DROP ILGNO, DROP TAR");
     old->exec("ALTER TABLE ESTHK DROP SD, DROP TAKNO, DROP ICRANO, DROP EICRNO, DROP ETUTAR");
     old->exec("ALTER TABLE GECBEY DROP OR1, DROP OR2");
-    old->exec("ALTER TABLE BEYAN DROP KVSEKIL, DROP KAYZAMAN");
-    old->exec("ALTER TABLE EBEYAN DROP KVSEKIL, DROP KAYZAMAN");
+    old->exec("ALTER TABLE BEYAN DROP KVSEKIL, DROP KAYZAMAN, DROP KAYSIRA");
+    old->exec("ALTER TABLE EBEYAN DROP KVSEKIL, DROP KAYZAMAN, DROP KAYSIRA");
+    old->exec("DROP SEQUENCE GEN_KAYSIRA");
     old->exec("DROP INDEX XTHS9");
     old->exec("ALTER INDEX XSIC5 INACTIVE");
     for (const char* index : {"XSIC6", "XSIC7", "XSIC8"}) old->exec(QStringLiteral("DROP INDEX %1").arg(index));
@@ -104,9 +108,11 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     EXPECT_TRUE(shell::runUpgradeSteps(*old).isEmpty());
     EXPECT_EQ(changeMarks(*old), upgraded);
 
-    // A file whose sale traces were kept before the moment each sale was recorded and before
-    // they were read by the buyer's row: the column and the index are added to the table it has.
-    old->exec("ALTER TABLE SATISIZ DROP KAYZAMAN");
+    // A file whose sale traces were kept before the moment each sale was recorded, before their
+    // order, and before they were read by the buyer's row: the columns, the generator and the
+    // index are added to the table it has.
+    old->exec("ALTER TABLE SATISIZ DROP KAYZAMAN, DROP KAYSIRA");
+    old->exec("DROP SEQUENCE GEN_KAYSIRA");
     old->exec("DROP INDEX XSATIZA");
     ASSERT_NE(structure(*old), newSchema);
     EXPECT_TRUE(shell::runUpgradeSteps(*old).isEmpty());

@@ -474,3 +474,67 @@ TEST(PropertyChains, SinceTheSaleHoldsWithinOneSecondAndWithoutTheSalesMoment)
     for (const Case& c : cases) expectCaseHolds(c);
 }
 
+namespace {
+
+// Every sale and declaration recorded so far in one millisecond of the server's clock, as two
+// desks can record them: the moments tie and only the order of recording tells them apart.
+QString momentsTied(PropertyWorld& w)
+{
+    for (const char* table : {"SATISIZ", "BEYAN"})
+        w.town->c->exec(QStringLiteral("UPDATE %1 SET KAYZAMAN=TIMESTAMP '2024-01-15 10:00:00.000' WHERE KAYZAMAN IS NOT NULL")
+                            .arg(QString::fromLatin1(table)));
+    return QStringLiteral("the sales' and declarations' moments tied");
+}
+
+// ... as an older file holds them: recorded before their order was kept.
+QString ordersDropped(PropertyWorld& w)
+{
+    for (const char* table : {"SATISIZ", "BEYAN"})
+        w.town->c->exec(QStringLiteral("UPDATE %1 SET KAYSIRA=NULL").arg(QString::fromLatin1(table)));
+    return QStringLiteral("the sales' and declarations' order dropped");
+}
+
+} // namespace
+
+// A sale and a declaration run recorded in the same millisecond of the server's clock are ordered
+// by the order they were recorded in (one generator for both), as two moments a tick apart are.
+// Before, a tie counted as since the sale: the seller's run saved before the sale refused its
+// reversal with the untrue "satış kaydından sonra" and did not stand for the buyer's half, which
+// the buyer's run taxed again. Rows kept before the order was (no order) still tie on their
+// moments, and the tie counts as since, the safe side for the reversal.
+TEST(PropertyChains, ASaleAndADeclarationInOneTickOfTheServersClockAreOrderedAsRecorded)
+{
+    const QDate lastYear(2023, 12, 28);
+    const QList<Case> cases = {
+        {"the seller's run, a share sale in the same millisecond, reversed",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); }, nextStepAfter(0),
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); }, momentsTied,
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"reversed"},
+         {"refused"}},
+        {"the seller's run, a share sale entered late in the same millisecond, the buyer's run",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); }, nextStepAfter(0),
+          [lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); }, momentsTied,
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2"},
+         {"1001 at"}},
+        {"a share sale, the seller's run in the same millisecond, reversed",
+         {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); }, nextStepAfter(0),
+          [](PropertyWorld& w) { return scripted::declare(w, 1); }, momentsTied,
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+        {"a share sale entered late, the seller's run in the same millisecond, the buyer's run",
+         {[lastYear](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, lastYear); }, nextStepAfter(0),
+          [](PropertyWorld& w) { return scripted::declare(w, 1); }, momentsTied,
+          [](PropertyWorld& w) { return scripted::declare(w, 2); }},
+         {"declaration run of 2", "1001 at 1/2 tax"}},
+        {"the seller's run, a share sale in the same millisecond, both kept before their order was, reversed",
+         {[](PropertyWorld& w) { return scripted::declare(w, 1); }, nextStepAfter(0),
+          [](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); }, momentsTied, ordersDropped,
+          [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
+         {"refused", "satış kaydından sonra"}},
+    };
+    for (const Case& c : cases) expectCaseHolds(c);
+}
+
+

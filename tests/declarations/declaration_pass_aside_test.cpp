@@ -204,4 +204,52 @@ TEST_F(PassAside, AStopWhileThePassWaitsAnswersAtOnceAndAFailureIsSaid)
     EXPECT_EQ(everyRow(dm.main()), before);
 }
 
+
+// The window closed by its owner (the program's end closes its windows) while a pass stopped with
+// "Vazgeç" still rolls back: the run's close never waits on the window's thread for the scratch
+// rows the pass holds, and they are deleted once it has ended. Before, the close deleted them on
+// the window's connection at once: it waited for the pass's locks until the lock wait ran out, the
+// failure was swallowed, and the pass's rollback left the run's scratch rows behind for good.
+TEST_F(PassAside, TheRunClosedWhileAStoppedPassStillEndsLeavesNoScratchRows)
+{
+    showWindow();
+    const qint64 runNo = w->run()->runScratchNo();
+    const qint64 lineNo = w->run()->lineScratchNo();
+    ASSERT_GT(count("SELECT COUNT(*) FROM GECBEY"), 0);
+    const auto lasting = [&] {
+        QStringList rows = everyRow(dm.main());
+        rows.removeIf([](const QString& row) { return row.startsWith("GECBEY|") || row.startsWith("GECTHK|"); });
+        return rows;
+    };
+    const QStringList before = lasting();
+    const int attachments = attachmentsBesidesMine(dm.main());
+
+    const std::shared_ptr<Hold> held = newHold();
+    w->passAfterRow = [held](int done) {
+        if (done == 1) held->here();
+    };
+    {
+        progress::ScriptedProgress stop([&](const QString&, qint64, qint64) { return !held->reached.load(); });
+        w->prepareYear(kGeneralYear);
+    }
+    ASSERT_TRUE(held->reached.load()) << "the pass was never seen half way";
+    EXPECT_EQ(messages.texts(), QStringList{kPassCancelledMessage});
+
+    // A short lock wait: a close that waited for the held rows gives up long before the pass ends.
+    db::setLockTimeoutSeconds(2);
+    w.reset();   // the run's destructor, the pass still held
+    held->letGo = true;
+
+    const auto scratchLeft = [&] {
+        return dm.main().scalar("SELECT COUNT(*) FROM GECBEY WHERE KAYNO=:KN", {{"KN", runNo}}).toInt() +
+               dm.main().scalar("SELECT COUNT(*) FROM GECTHK WHERE USRNO=:USR", {{"USR", lineNo}}).toInt();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (scratchLeft() > 0 && clock.elapsed() < 30000) QThread::msleep(50);
+    EXPECT_EQ(scratchLeft(), 0) << "the run's scratch rows were left behind";
+    EXPECT_TRUE(attachmentsComeBackTo(dm.main(), attachments));
+    EXPECT_EQ(lasting(), before);
+}
+
 } // namespace

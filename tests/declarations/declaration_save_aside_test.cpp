@@ -10,6 +10,8 @@
 
 #include "run_aside_fixture.h"
 
+#include "platform/db/background_read.h"
+
 #include "declarations/declaration_run_commands.h"
 #include "support/ledger_findings.h"
 
@@ -143,6 +145,13 @@ TEST_P(SaveAside, AStopBeforeTheLastStopAnswersAtOnceAndWritesNothing)
         EXPECT_EQ(shownRows(w->DBGrid1), shownBefore);
         if (held) held->rollback();
         EXPECT_TRUE(attachmentsComeBackTo(dm.main(), attachments));
+        // What is left of the stopped save has ended too (over the wire, once the server let it
+        // go), so the next case's F5 begins at once instead of waiting for it first.
+        const std::shared_ptr<const db::WorkEnd>* stoppedSave = w->run()->stoppedWork();
+        QElapsedTimer ending;
+        ending.start();
+        while (*stoppedSave && !(*stoppedSave)->ended() && ending.elapsed() < 60000) QThread::msleep(10);
+        EXPECT_TRUE(!*stoppedSave || (*stoppedSave)->ended());
         EXPECT_EQ(everyRow(dm.main()), before);
     }
 

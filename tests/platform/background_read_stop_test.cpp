@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -487,6 +488,84 @@ TEST(BackgroundReadStop, WorkThatWritesIsStoppedWholeOrDoneWhole)
             EXPECT_EQ(rows, 0);
         }
     }
+}
+
+
+// Over the wire a stopped reading whose call the server never answers is ended from this side a
+// while after the stop (above); the server rolls back what it left only once it has seen the
+// connection go, holding the unit's rows meanwhile, and a large unit's roll-back takes a while. The
+// stopped work counts as ended (what "Vazgeç"'s wait and the run's clean-up look at) only once the
+// server has let go: its attachment is no longer listed and its rows are free for the next
+// command. Before, it counted as ended as soon as its connection was ended from this side, while
+// the server still rolled back.
+TEST(BackgroundReadStop, OverTheWireAStoppedUnitCountsAsEndedOnlyOnceTheServerLetItGo)
+{
+    const testing_support::TestServer server = testing_support::testServer();
+    if (!server.available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    db::Connection c(server.newYear(QStringLiteral("let-go")));
+    c.open();
+    const db::ConnectionParams params = c.params();
+    c.exec("INSERT INTO GECTHK (USRNO, KAYNO, YHKOD, TUTAR) VALUES (9, 1, '10', 1)");
+    const int wait = db::lockTimeoutSeconds();
+    db::setLockTimeoutSeconds(600);
+    db::Connection holder(params);
+    holder.open();
+    auto holding = std::make_unique<db::Transaction>(holder);
+    holder.exec("UPDATE GECTHK SET TUTAR=2 WHERE USRNO=9");
+    held_cancel::lostCancel = true;
+    const auto played = qScopeGuard([&] {
+        held_cancel::lostCancel = false;
+        db::setLockTimeoutSeconds(wait);
+    });
+
+    auto attachment = std::make_shared<std::atomic<qint64>>(0);
+    std::shared_ptr<const db::WorkEnd> stopped;
+    db::Connection look(params);
+    look.open();
+    const db::BackgroundOutcome outcome = db::runInBackground(
+        params,
+        [attachment](db::Connection& own) {
+            attachment->store(own.scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toLongLong());
+            db::Transaction unit(own);
+            // Enough rows that the server's roll-back of them takes a while.
+            // Run as it stands: its variable is no placeholder to bind.
+            QSqlQuery block(own.database());
+            ASSERT_TRUE(block.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 150000) DO BEGIN"
+                                   " INSERT INTO GECTHK (USRNO, KAYNO, YHKOD, TUTAR) VALUES (8, :I, '10', 1);"
+                                   " I = I + 1; END END"));
+            own.exec("UPDATE GECTHK SET TUTAR=3 WHERE USRNO=9");
+            db::passLastStop();
+            unit.commit();
+        },
+        [&](qint64, qint64) {
+            // Stopped once its statement waits on the server for the held row.
+            return look.scalar("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE=1 AND "
+                               "MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'TUTAR=3'")
+                       .toInt() == 0;
+        },
+        &stopped);
+    ASSERT_EQ(outcome, db::BackgroundOutcome::Stopped);
+    ASSERT_TRUE(stopped);
+    ASSERT_GT(attachment->load(), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (!stopped->ended() && clock.elapsed() < 120000) QThread::msleep(1);
+    ASSERT_TRUE(stopped->ended());
+    EXPECT_EQ(look.scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A", {{"A", attachment->load()}})
+                  .toInt(),
+              0)
+        << "counted as ended while the server still held the stopped unit";
+    // The next command that needs the rows meets none held (a short lock wait would refuse it).
+    db::setLockTimeoutSeconds(1);
+    EXPECT_NO_THROW(EXPECT_EQ(look.exec("DELETE FROM GECTHK WHERE USRNO=8"), 0));
+    holding->rollback();
+    look.close();
+    holder.close();
+    EXPECT_EQ(c.scalar("SELECT TUTAR FROM GECTHK WHERE USRNO=9").toInt(), 1);
+    const QString file = params.database;
+    c.close();
+    QFile::remove(file);
 }
 
 } // namespace

@@ -34,6 +34,10 @@ constexpr auto kEndingGrace = std::chrono::seconds(10);
 // window's next command then meets the rows the server has not let go yet.
 constexpr auto kAnswerGrace = std::chrono::seconds(10);
 
+// How long a stopped reading over the wire, its connection ended from this side, waits for the
+// server to let go of what it held (see waitForServerLetGo) before it counts as ended all the same.
+constexpr auto kLetGoGrace = std::chrono::seconds(60);
+
 // What the reading thread and the window's thread share; the reading thread holds it too, so
 // a thread left to finish on its own never outlives what it writes to.
 struct Reading : LastStop, WorkEnd {
@@ -48,6 +52,8 @@ struct Reading : LastStop, WorkEnd {
     StatementCancel cancel;
     // Set by "Vazgeç": the reading's statements and rows refuse to go on (read_stop.h).
     std::atomic<bool> stop{false};
+    // Set at the program's end: a stopped reading no longer waits for its server to let go.
+    std::atomic<bool> programEnds{false};
 
     bool ended() const override
     {
@@ -109,6 +115,7 @@ public:
         // The program ends: a stopped reading still under way (a call its server has not answered
         // yet) is given a while to end, and then its connection is ended from this side, so that
         // its call returns and the program's end never waits on it.
+        for (Left& left : left_) left.reading->programEnds = true;
         for (Left& left : left_) {
             if (left.watch.joinable()) left.watch.join();
             endUnlessEnded(*left.reading, kEndingGrace);
@@ -136,13 +143,59 @@ private:
     std::list<Left> left_;
 };
 
+// The attachment's number on the server, for a connection over the wire (0 where it is not asked
+// or cannot be read): a stopped reading waits for the server to let it go (waitForServerLetGo).
+qint64 serverAttachmentOf(Connection& own, const ConnectionParams& params)
+{
+    if (params.host.isEmpty() || own.type() != DbType::Firebird) return 0;
+    try {
+        return own.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toLongLong();
+    } catch (...) {
+        return 0;
+    }
+}
+
+// A stopped reading's connection over the wire is ended from this side (below); the server sees it
+// go a moment later and only then rolls back what the reading left open, which for a large unit
+// takes a while, holding its rows meanwhile. Counted as ended before that, the reading let the
+// window's next command meet those rows still held ("Vazgeç"'s wait, the run's clean-up). So the
+// reading ends only once the server no longer lists its attachment (MON$ATTACHMENTS, asked through
+// a connection of its own, each look a unit of its own and so a fresh look), for at most
+// kLetGoGrace, and never holds up the program's end.
+void waitForServerLetGo(const ConnectionParams& params, qint64 attachment, const Reading& reading)
+{
+    if (!attachment) return;
+    try {
+        Connection probe(params);
+        probe.open();
+        const auto until = std::chrono::steady_clock::now() + kLetGoGrace;
+        while (!reading.programEnds.load() && std::chrono::steady_clock::now() < until) {
+            // A unit of its own for each look: the server's monitoring tables stand still within one.
+            db::Transaction look(probe);
+            const qint64 listed =
+                probe.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A"),
+                             {{QStringLiteral("A"), attachment}})
+                    .toLongLong();
+            look.commit();
+            if (listed == 0) break;
+            std::this_thread::sleep_for(kLookEvery);
+        }
+        probe.close();
+    } catch (...) {
+        // A server that cannot be asked: the reading ends as it did, and the next command that
+        // meets its rows still held says so and asks to try again.
+    }
+}
+
 void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& params,
             const std::function<void(Connection&)>& read)
 {
     std::exception_ptr failure;
+    qint64 abandonedAttachment = 0;
     try {
         Connection own(params);
         own.open();
+        const qint64 serverAttachment = serverAttachmentOf(own, params);
         bool stop = false;
         {
             reading->cancel.arm(own);
@@ -166,6 +219,7 @@ void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& par
             // Over the wire a cancel can reach the server after its take-back: the connection of a
             // stopped reading is ended from this side, never left attached (statement_cancel.h).
             reading->cancel.abandon();
+            abandonedAttachment = serverAttachment;
         } else {
             // Takes back a cancel of a stop that came after the read's last call, before the detach.
             reading->cancel.disarm();
@@ -174,6 +228,7 @@ void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& par
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
+    waitForServerLetGo(params, abandonedAttachment, *reading);
     const std::lock_guard lock(reading->mutex);
     reading->failure = failure;
     reading->finished = true;
@@ -181,6 +236,19 @@ void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& par
 }
 
 } // namespace
+
+void runAfterEnd(std::shared_ptr<const WorkEnd> before, const ConnectionParams& params,
+                 std::function<void(Connection&)> work)
+{
+    auto reading = std::make_shared<Reading>();
+    std::thread worker([reading, before = std::move(before), params, work = std::move(work)] {
+        // The work before ends on its own (its stop was asked for, and the program's end ends it
+        // first); only then are its rows free.
+        while (before && !before->ended()) std::this_thread::sleep_for(kLookEvery);
+        readOn(reading, params, work);
+    });
+    StoppedReadings::instance().adopt(std::move(worker), reading, false);
+}
 
 BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<void(Connection&)> read,
                                   const progress::Report& report, std::shared_ptr<const WorkEnd>* stopped)

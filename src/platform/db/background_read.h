@@ -24,7 +24,9 @@ enum class BackgroundOutcome {
 class WorkEnd {
 public:
     virtual ~WorkEnd() = default;
-    // The thread has ended: the unit is rolled back and the connection closed.
+    // The thread has ended: the unit is rolled back and the connection closed; over the wire, for
+    // a connection ended from this side, once the server no longer lists it (it has rolled back
+    // what the unit left) or a minute has gone by.
     virtual bool ended() const = 0;
 };
 
@@ -46,6 +48,16 @@ public:
 // looked at until it has ended.
 BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<void(Connection&)> read,
                                   const progress::Report& report, std::shared_ptr<const WorkEnd>* stopped = nullptr);
+
+// Clean-up asked for where nobody can wait (a destructor: no window to wait in) of rows that work
+// stopped before may still hold while its unit rolls back: runs `work` on a thread and a
+// connection of its own, opened with `params`, once `before` has ended (at once when it has or is
+// none), so it never waits on those rows on the caller's thread nor meets them locked. The caller
+// goes on at once and touches nothing of it; `work` must own everything it uses. Its failure is
+// dropped (clean-up the database check does too). The program's end waits for it as for a
+// stopped reading, after `before`.
+void runAfterEnd(std::shared_ptr<const WorkEnd> before, const ConnectionParams& params,
+                 std::function<void(Connection&)> work);
 
 // The same for a read that returns its rows: nothing when it was stopped.
 template <typename Rows>
