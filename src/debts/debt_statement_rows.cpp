@@ -113,6 +113,10 @@ bool allTypes(const QString& revenueType)
 
 // The lines of one pass. Passes 1 and 3 take the key and the revenue type from the voucher,
 // pass 2 from the line; lines belong to their voucher by voucher number and registry number.
+// The line's registry number is compared in a form no index serves: else the engine joined
+// each voucher's lines through the voucher-number index and the registry-number index at once,
+// and for a public body of 20,000 lines under one registry number it walked all of them for
+// every voucher.
 // Parameter names carry the pass, since each branch binds its own.
 QString passSelect(int pass, const StatementRequest& r)
 {
@@ -124,7 +128,7 @@ QString passSelect(int pass, const StatementRequest& r)
         QStringLiteral(",T.THKFISNO,T.TUR,T.MUKNO,T.TEKSICNO,T.TARIH,T.ACIK,T.TAKFISNO,T.YFISNO,"
                        "TH.HARNO,TH.TUR,TH.MUKNO,TH.YHKOD,TH.YIL,TH.DONEM,TH.VTAR,TH.TUTAR,TH.KDV,TH.THSFISNO,TH.TAKNO,") +
         parts.name + "," + parts.orderText + "," + parts.orderInt + "," + parts.orderDate +
-        QStringLiteral(",T.THSDUR,TH.ICRANO,TH.TAKFISNO,TH.YFISNO FROM TAHAK T JOIN THKTHS TH ON(TH.THKFISNO=T.THKFISNO AND TH.TEKSICNO=T.TEKSICNO)");
+        QStringLiteral(",T.THSDUR,TH.ICRANO,TH.TAKFISNO,TH.YFISNO FROM TAHAK T JOIN THKTHS TH ON(TH.THKFISNO=T.THKFISNO AND TH.TEKSICNO+0=T.TEKSICNO)");
     if (pass == 2) sql += QStringLiteral(" LEFT JOIN HESKOD H ON(H.TUR=TH.TUR AND H.YHKOD=TH.YHKOD)");
     sql += " WHERE " + side + (taxpayer ? ".MUKNO=:KEY" : ".TEKSICNO=:KEY") + p;
     if (!allTypes(r.revenueType)) sql += " AND " + side + ".TUR=:TUR" + p;

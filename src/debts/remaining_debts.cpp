@@ -555,7 +555,8 @@ QList<PersonsAfterPart> personsAfter(const DebtListCursor& after, db::DbType typ
 }
 
 // The statement of the name walk: persons joined with their lines, under the list's filters,
-// person by person in the name order (name, then registry number).
+// person by person in the name order (name, then registry number). Whether a line's taxpayer
+// number has its MUKELLEF row is asked by the page (TaxpayerRows), not joined here.
 db::Query namedLines(db::Connection& connection, const DebtListFilter& filter, Conditions c, const QString& plan)
 {
     if (filter.personType != PersonType::All) {
@@ -565,8 +566,7 @@ db::Query namedLines(db::Connection& connection, const DebtListFilter& filter, C
     QString sql = QStringLiteral(
         "SELECT S.TEKSICNO, S.ADI, S.SOYADI, S.TUR, S.KURUM, S.BABA, S.MESKOD, T.MUKNO, T.YHKOD, T.VTAR, T.TUTAR,"
         " T.KDV, ") + heldByPlanColumn() + QStringLiteral(", ") + kUndatedVoucherDate + QStringLiteral(
-        " FROM SICIL S JOIN THKTHS T ON T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO = S.TEKSICNO"
-        " JOIN MUKELLEF M ON M.MUKNO = T.MUKNO WHERE ") + c.where.join(QStringLiteral(" AND "));
+        " FROM SICIL S JOIN THKTHS T ON T.TUR=" ZERPA_OWN_TUR " AND T.TEKSICNO = S.TEKSICNO WHERE ") + c.where.join(QStringLiteral(" AND "));
     // Left to itself the optimiser would join the whole ledger and sort it before the first row;
     // walking the name index, the first rows come at once and a page reads only its own persons.
     if (connection.type() == db::DbType::Firebird && !plan.isEmpty()) sql += QStringLiteral(" PLAN ") + plan;
@@ -577,14 +577,38 @@ db::Query namedLines(db::Connection& connection, const DebtListFilter& filter, C
     return q;
 }
 
+// Whether taxpayer numbers have their MUKELLEF row, each number asked once. Joined to the walk,
+// the look-up was made for every line: two thirds of a page's reads, for the page's few numbers.
+class TaxpayerRows {
+public:
+    explicit TaxpayerRows(db::Connection& connection)
+        : query_(connection.prepare(QStringLiteral("SELECT 1 FROM MUKELLEF WHERE MUKNO = :MUKNO")))
+    {
+    }
+    bool has(qint64 MUKNO)
+    {
+        const auto known = known_.constFind(MUKNO);
+        if (known != known_.constEnd()) return *known;
+        query_.bind(QStringLiteral("MUKNO"), MUKNO);
+        query_.exec();
+        const bool found = query_.next();
+        known_.insert(MUKNO, found);
+        return found;
+    }
+
+private:
+    db::Query query_;
+    QHash<qint64, bool> known_;
+};
+
 // Fills a page by name from the walk's rows, person by person: a person's rows go in taxpayer
 // number order. Once the page is full, the next row that the list would show tells that the list
 // goes on.
 class NamePageFill {
 public:
     NamePageFill(const DebtListFilter& filter, int count, const LineFold& fold, const QHash<qint64, QString>& meslek,
-                 DebtListPage& out)
-        : filter_(filter), count_(count), fold_(fold), meslek_(meslek), out_(out)
+                 TaxpayerRows& taxpayers, DebtListPage& out)
+        : filter_(filter), count_(count), fold_(fold), meslek_(meslek), taxpayers_(taxpayers), out_(out)
     {
     }
 
@@ -610,6 +634,8 @@ public:
             const qint64 MUKNO = q.value(7).toLongLong();
             auto it = person.find(MUKNO);
             if (it == person.end()) {
+                // Lines of a taxpayer number without a MUKELLEF row are not listed.
+                if (!taxpayers_.has(MUKNO)) continue;
                 RemainingDebtRow r;
                 r.MUKNO = MUKNO;
                 r.TEKSICNO = TEKSICNO;
@@ -644,6 +670,7 @@ private:
     const int count_;
     const LineFold& fold_;
     const QHash<qint64, QString>& meslek_;
+    TaxpayerRows& taxpayers_;
     DebtListPage& out_;
 };
 
@@ -660,11 +687,12 @@ DebtListPage readPageByName(db::Connection& connection, const DebtListFilter& fi
     const QHash<qint64, QString> meslek = professions(connection);
     DebtListPage out;
     out.next = after;
-    NamePageFill fill(filter, count, fold, meslek, out);
+    TaxpayerRows taxpayers(connection);
+    NamePageFill fill(filter, count, fold, meslek, taxpayers, out);
     // Without the name-order index (a database it could not be added to) the engine finds its
     // own way: the same rows, more slowly.
     const QString walk = nameOrderIndexExists(connection)
-                             ? QStringLiteral("JOIN (S ORDER XSIC5, T INDEX (XTHKTHS7), M INDEX (PK_MUKELLEF))")
+                             ? QStringLiteral("JOIN (S ORDER XSIC5, T INDEX (XTHKTHS7))")
                              : QString();
     const auto finish = [&out](bool more) {
         out.atEnd = !more;
@@ -678,7 +706,7 @@ DebtListPage readPageByName(db::Connection& connection, const DebtListFilter& fi
             c.params << qMakePair(QStringLiteral("CSIC"), QVariant(after.TEKSICNO))
                      << qMakePair(QStringLiteral("CMUK"), QVariant(after.MUKNO));
             db::Query q = namedLines(connection, filter, c,
-                                     QStringLiteral("JOIN (S INDEX (PK_SICIL), T INDEX (XTHKTHS7), M INDEX (PK_MUKELLEF))"));
+                                     QStringLiteral("JOIN (S INDEX (PK_SICIL), T INDEX (XTHKTHS7))"));
             if (!fill.read(q)) return finish(true);
         }
     }
@@ -692,7 +720,7 @@ DebtListPage readPageByName(db::Connection& connection, const DebtListFilter& fi
         c.params << part.conditions.params;
         const QString plan = walk.isEmpty() || part.filters.isEmpty()
                                  ? walk
-                                 : QStringLiteral("JOIN (S ORDER XSIC5 INDEX (%1), T INDEX (XTHKTHS7), M INDEX (PK_MUKELLEF))")
+                                 : QStringLiteral("JOIN (S ORDER XSIC5 INDEX (%1), T INDEX (XTHKTHS7))")
                                        .arg(part.filters.join(QStringLiteral(", ")));
         db::Query q = namedLines(connection, filter, c, plan);
         if (!fill.read(q)) return finish(true);

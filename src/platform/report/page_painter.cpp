@@ -7,7 +7,12 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <mutex>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace report {
 
@@ -43,10 +48,27 @@ void paintRange(QPainter& painter, QPagedPaintDevice& device, const PageModel& m
     }
 }
 
+// The PDF device compresses every page it closes with a compressor of its own (some 300 KB)
+// through a buffer of 16 MB, both made and freed each time. That memory went back to the system
+// at once and was mapped and cleared anew for the next page: a third of a letter run's time. The
+// allocator now serves pieces up to 32 MB (its largest setting) from its heap and keeps up to
+// 64 MB of freed memory there.
+void keepFreedMemoryForPages()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 } // namespace
 
 void paintPage(QPainter& painter, const PageModel& model, int page, double dotsPerMm)
 {
+    keepFreedMemoryForPages();
     const QPaintDevice* device = painter.device();
     // Point sizes are turned into device pixels by the device's own resolution; scale them so
     // that a 10 pt font keeps its size relative to the paper whatever dotsPerMm the caller uses.
