@@ -3,6 +3,7 @@
 // moves the settings row with it. What desk A saves afterwards must land under an account that
 // exists. Ends with the ledger check: no line under a code no account has.
 
+#include "accruals/reaccrual.h"
 #include "declarations/declaration_run.h"
 #include "declarations/declaration_run_fixture.h"
 #include "declarations/declaration_save.h"
@@ -25,6 +26,14 @@ QStringList linesWithoutAccount(db::Connection& c)
     q.exec();
     while (q.next()) found << q.value(0).toString() + " under " + q.value(1).toString();
     return found;
+}
+
+// The codes of an extra-line account list.
+QStringList codesOf(const QList<declarations::ExtraLineAccount>& accounts)
+{
+    QStringList codes;
+    for (const declarations::ExtraLineAccount& a : accounts) codes << a.YHKOD.trimmed();
+    return codes;
 }
 
 } // namespace
@@ -101,4 +110,54 @@ TEST(SettingsAccountsTwoDesks, ADeclarationRowDeleteAfterAnotherDeskRenumberedIt
     EXPECT_FALSE(out.deleted);
     EXPECT_EQ(out.refusal, declaration_screens::kRowAccruedRefusal);
     EXPECT_EQ(a.scalar("SELECT COUNT(*) FROM BEYAN WHERE BHARNO=7001").toInt(), 1);
+}
+
+// The extra-line account lists of the declaration run and of the re-accrual leave out the office's
+// own tax accounts. Desk A's settings named the building tax "01" when its program started; desk B
+// gave that account the new code "71" (which moves the settings row with it) and then defined a
+// new account "01". Read by the codes of the start, both lists offered the building tax account
+// under "71" (a line there is posted beside the tax the run posts itself) and left out the new
+// "01"; they now leave out the accounts the settings row names.
+TEST(SettingsAccountsTwoDesks, TheExtraLineAccountListsAfterAnotherDeskRenumberedAnOwnAccount)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("settings_accounts_lists"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    db::Connection& a = desks.a();
+    run_fixture::addRunReferenceRows(a);
+    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
+    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    // A line under the building tax: the account is in use, so it takes a new code.
+    a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', 1, 101, 1, '2023-03-10', 40, 'T')");
+    a.exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
+           " VALUES ('2', 1, 90001, 101, 1, '01', '2023', 1, '2023-05-31', 40, 0, 0)");
+    const shell::GlobalSettings settings = run_fixture::settingsOf(a);
+    ASSERT_EQ(settings.ETANIM.BN, QStringLiteral("01"));
+
+    QString reason;
+    ASSERT_EQ(definitions::renumberAccount(desks.b(), "01", "71", {}, {}, &reason), definitions::Renumber::Done)
+        << reason.toStdString();
+    definitions::AccountInput fresh;
+    fresh.YHKOD = "01";
+    fresh.YHADI = "YENİ HESAP";
+    ASSERT_EQ(definitions::saveAccount(desks.b(), fresh, std::nullopt), definitions::AccountSave::Saved);
+
+    const struct {
+        const char* list;
+        std::function<QList<declarations::ExtraLineAccount>()> read;
+    } cases[] = {
+        {"the declaration run's",
+         [&] { return declarations::DeclarationRun(a, settings, 1, run_fixture::fixedClock()).accounts(); }},
+        {"the re-accrual's",
+         [&] {
+             accruals::ReaccrualExtras extras;
+             extras.load(a, settings);
+             return extras.accounts();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        // The own accounts as the settings row names them now (BN "71", A1, A2, KV) are left out,
+        // every other account of the revenue type offered, the new "01" among them.
+        EXPECT_EQ(codesOf(c.read()).join(',').toStdString(), "01,05,20,21,22,30");
+    }
 }
