@@ -28,6 +28,17 @@ QStringList linesWithoutAccount(db::Connection& c)
     return found;
 }
 
+// Taxpayer 1 (person 101) with last year's building tax under "01": the account is in use, so it
+// takes a new code ("Kod Değiş") rather than the dialog's change.
+void addTaxpayerWithLastYearsBuildingTax(db::Connection& a)
+{
+    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
+    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', 1, 101, 1, '2023-03-10', 40, 'T')");
+    a.exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
+           " VALUES ('2', 1, 90001, 101, 1, '01', '2023', 1, '2023-05-31', 40, 0, 0)");
+}
+
 // The codes of an extra-line account list.
 QStringList codesOf(const QList<declarations::ExtraLineAccount>& accounts)
 {
@@ -48,13 +59,8 @@ TEST(SettingsAccountsTwoDesks, ADeclarationRunAfterAnotherDeskRenumberedItsAccou
     db::Connection& a = desks.a();
     run_fixture::addRunReferenceRows(a);
     a.exec("INSERT INTO YDOR (DONEM, ORAN) VALUES ('2024', 10)");
-    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
-    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    addTaxpayerWithLastYearsBuildingTax(a);
     valuation_fixture::addProperty(a, "1", 1, {{"MUKNO", 1}});
-    // Last year's building tax: the account is in use, so it takes a new code rather than the dialog's change.
-    a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', 1, 101, 1, '2023-03-10', 40, 'T')");
-    a.exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
-           " VALUES ('2', 1, 90001, 101, 1, '01', '2023', 1, '2023-05-31', 40, 0, 0)");
     a.exec(a.dialect().setGeneratorStatement("THKFISNO", 3000));
     a.exec(a.dialect().setGeneratorStatement("HARNO", 200000));
     // Desk A's program starts: its settings name "01" for the building tax.
@@ -89,13 +95,9 @@ TEST(SettingsAccountsTwoDesks, ADeclarationRowDeleteAfterAnotherDeskRenumberedIt
     if (!desks.open(QStringLiteral("settings_accounts_delete"))) GTEST_SKIP() << "no test server (run through ./dev test)";
     db::Connection& a = desks.a();
     run_fixture::addRunReferenceRows(a);
-    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
-    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    addTaxpayerWithLastYearsBuildingTax(a);
     valuation_fixture::addProperty(a, "1", 1, {{"MUKNO", 1}});
     valuation_fixture::addDeclaration(a, "1", 1, 2023, {{"BHARNO", 7001}, {"THKFISNO", 1}});
-    a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', 1, 101, 1, '2023-03-10', 40, 'T')");
-    a.exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
-           " VALUES ('2', 1, 90001, 101, 1, '01', '2023', 1, '2023-05-31', 40, 0, 0)");
     const shell::GlobalSettings settings = run_fixture::settingsOf(a);
     ASSERT_EQ(settings.ETANIM.BN, QStringLiteral("01"));
 
@@ -124,12 +126,7 @@ TEST(SettingsAccountsTwoDesks, TheExtraLineAccountListsAfterAnotherDeskRenumbere
     if (!desks.open(QStringLiteral("settings_accounts_lists"))) GTEST_SKIP() << "no test server (run through ./dev test)";
     db::Connection& a = desks.a();
     run_fixture::addRunReferenceRows(a);
-    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
-    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
-    // A line under the building tax: the account is in use, so it takes a new code.
-    a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', 1, 101, 1, '2023-03-10', 40, 'T')");
-    a.exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
-           " VALUES ('2', 1, 90001, 101, 1, '01', '2023', 1, '2023-05-31', 40, 0, 0)");
+    addTaxpayerWithLastYearsBuildingTax(a);
     const shell::GlobalSettings settings = run_fixture::settingsOf(a);
     ASSERT_EQ(settings.ETANIM.BN, QStringLiteral("01"));
 
