@@ -8,7 +8,8 @@
 //        years, so one month holds about 42,000 of them)
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder);
 // ZERPA_BENCH_REUSE set keeps using a city an earlier run left there.
-// The goals (ms, the slowest run): page by number 300, by name 1000, taxpayer page 300,
+// The goals (ms, the slowest run): page by number 300, by name 1000, a year's or every year's
+// first page in any order 300, taxpayer page 300,
 // lookup 50, refresh 100, charges 100, month check 3000, "Detay Yok" 5000.
 
 #include "city/bench_support.h"
@@ -111,6 +112,22 @@ int main(int argc, char** argv)
             accruals::layout0Page(c, month, accruals::Layout0Order::Name, std::nullopt, 200);
         }),
         1000);
+    // The first page of a year and of every year in each order the window offers ("Sıralama"):
+    // the window reads them aside, but the clerk waits for them all the same.
+    const char* const orderNames[] = {"voucher no.", "taxpayer no.", "name", "registry no."};
+    for (const bool everyYear : {false, true}) {
+        const accruals::Layout0Filter filter{-1, "", everyYear ? QString() : QStringLiteral("2024"), 0};
+        for (int o = 0; o < 4; ++o)
+            row(QStringLiteral("layout 0: first page of %1, by %2")
+                    .arg(everyYear ? QStringLiteral("every year") : QStringLiteral("a year"), QLatin1String(orderNames[o]))
+                    .toStdString()
+                    .c_str(),
+                time(repeats, [&] {
+                    accruals::layout0Count(c, filter);
+                    accruals::layout0Page(c, filter, accruals::Layout0Order(o), std::nullopt, 200);
+                }),
+                300);
+    }
     row("layout 0: search a taxpayer in a month, by name", time(repeats, [&] {
             // A taxpayer of the month's last page.
             accruals::layout0TaxpayerPosition(c, month, accruals::Layout0Order::Name, searched);

@@ -274,28 +274,34 @@ bool validFilterYear(const QString& year)
     return year.toInt() >= 1900;
 }
 
-QList<Layout0Row> layout0Page(db::Connection& c, const Layout0Filter& f, Layout0Order order,
-                              const std::optional<Layout0Row>& after, int count)
+QString layout0PageStatement(const db::Connection& c, const Layout0Filter& f, Layout0Order order,
+                             const std::optional<Layout0Row>& after, int count, db::Params& params)
 {
     Layout0Sql s = layout0Sql(c, f);
     if (after) s.where += layout0Beside(c, order, *after, db::KeyOp::Greater, s.params);
+    params << s.params;
     // The page is cut from the vouchers and their persons alone; the taxpayer's status and the
     // profession are joined to its rows only, not to the whole month before the sort.
     QString inner = layout0OrderBy(order);
     QString outer = inner;
     outer.replace(QStringLiteral("T."), QStringLiteral("X.")).replace(QStringLiteral("S."), QStringLiteral("X."));
-    const QString sql =
-        QStringLiteral("SELECT X.TEKSICNO,X.MUKNO,X.THKFISNO,X.STUR,X.ADI,X.SOYADI,X.KURUM,M.DURKOD,MS.MESLEK,X.TARIH,X.TUTAR"
-                       " FROM (") +
-        page(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.MESKOD,T.TARIH,T.TUTAR"
-                            " FROM TAHAK T LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)") +
-                 s.where + inner,
-             0, count) +
-        QStringLiteral(") X LEFT JOIN MUKELLEF M ON(M.MUKNO=X.MUKNO AND M.TEKSICNO=X.TEKSICNO)"
-                       " LEFT JOIN MESLEK MS ON(MS.MESKOD=X.MESKOD)") +
-        outer;
-    auto q = c.prepare(sql);
-    q.bind(s.params).exec();
+    return QStringLiteral("SELECT X.TEKSICNO,X.MUKNO,X.THKFISNO,X.STUR,X.ADI,X.SOYADI,X.KURUM,M.DURKOD,MS.MESLEK,X.TARIH,X.TUTAR"
+                          " FROM (") +
+           page(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.MESKOD,T.TARIH,T.TUTAR"
+                               " FROM TAHAK T LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)") +
+                    s.where + inner,
+                0, count) +
+           QStringLiteral(") X LEFT JOIN MUKELLEF M ON(M.MUKNO=X.MUKNO AND M.TEKSICNO=X.TEKSICNO)"
+                          " LEFT JOIN MESLEK MS ON(MS.MESKOD=X.MESKOD)") +
+           outer;
+}
+
+QList<Layout0Row> layout0Page(db::Connection& c, const Layout0Filter& f, Layout0Order order,
+                              const std::optional<Layout0Row>& after, int count)
+{
+    db::Params params;
+    auto q = c.prepare(layout0PageStatement(c, f, order, after, count, params));
+    q.bind(params).exec();
     QList<Layout0Row> rows;
     while (q.next()) rows << layout0Row(q);
     return rows;

@@ -89,6 +89,12 @@ QString layout0FromWhere(const db::Connection& connection, const Layout0Filter& 
 // desk adds or deletes between two pages neither shows a row twice nor passes one over.
 QList<Layout0Row> layout0Page(db::Connection& connection, const Layout0Filter& filter, Layout0Order order,
                               const std::optional<Layout0Row>& after, int count);
+// The statement layout0Page runs, with its parameters added to `params`. By voucher number, by
+// taxpayer and by registry number the page walks an index of the vouchers in its order
+// (XTHK1, XTHK2, XTHK4) and stops at its last row; by name its keys span the voucher and its
+// person, and the filter's vouchers are sorted.
+QString layout0PageStatement(const db::Connection& connection, const Layout0Filter& filter, Layout0Order order,
+                             const std::optional<Layout0Row>& after, int count, QList<QPair<QString, QVariant>>& params);
 int layout0Count(db::Connection& connection, const Layout0Filter& filter);
 // Where the first row of a taxpayer (search) or a voucher (after add or change) stands in the
 // list; nothing when the filter does not show it.

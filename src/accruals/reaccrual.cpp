@@ -2,6 +2,7 @@
 #include "common/codes.h"
 
 #include "accruals/ledger.h"
+#include "declarations/declaration_run.h"
 #include "ledger/accounts_standing.h"
 #include "ledger/carried_years.h"
 #include "ledger/postings.h"
@@ -150,16 +151,7 @@ void ReaccrualExtras::load(db::Connection& connection, const shell::GlobalSettin
 {
     connection_ = &connection;
     settings_ = &settings;
-    accounts_.clear();
-    auto q = connection.prepare(QStringLiteral("SELECT YHKOD, YHADI, HKOD, KDV, GEC FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " ORDER BY YHKOD"));
-    q.exec();
-    const QStringList own = {settings.ETANIM.BN, settings.ETANIM.A1, settings.ETANIM.A2, settings.ETANIM.KV};
-    while (q.next()) {
-        declarations::ExtraLineAccount a{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                         q.value(3).toString(), q.value(4).toString()};
-        if (own.contains(a.YHKOD)) continue;
-        accounts_.append(a);
-    }
+    accounts_ = declarations::extraLineAccounts(connection, settings);
 }
 
 ExtraLineCheck ReaccrualExtras::add(const QString& YHKOD, Money TUTAR, const QDateTime& now)

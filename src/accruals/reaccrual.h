@@ -73,7 +73,7 @@ struct ReaccrualDeclaration {
 // The extra rows of the screen, kept with the screen until F5.
 class ReaccrualExtras {
 public:
-    // The accounts an extra row may use: type "2" except BN, A1, A2 and KV.
+    // The accounts an extra row may use (declarations::extraLineAccounts).
     void load(db::Connection& connection, const shell::GlobalSettings& settings);
     const QList<declarations::ExtraLineAccount>& accounts() const { return accounts_; }
     // A new row: its VAT from its amount at this first post. Refused rows change nothing.

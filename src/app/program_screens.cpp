@@ -7,6 +7,7 @@
 #include "accruals/accrual_list_screens.h"
 #include "accruals/accrual_screens.h"
 #include "accruals/reaccrual_screens.h"
+#include "accruals/upgrade_steps.h"
 #include "collections/collection_dispatch_screens.h"
 #include "collections/collection_save_screens.h"
 #include "collections/detailed_list_screens.h"
@@ -86,6 +87,7 @@ void registerProgramUpgradeSteps()
     registry::registerRegistryUpgradeSteps();
     property::registerPropertyUpgradeSteps();
     declarations::registerDeclarationsUpgradeSteps();
+    accruals::registerAccrualsUpgradeSteps();
     collections::registerCollectionsUpgradeSteps();
     debts::registerDebtsUpgradeSteps();
     accounting::registerAccountingUpgradeSteps();

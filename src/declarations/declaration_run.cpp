@@ -759,13 +759,14 @@ void DeclarationRun::insertLine(const QString& YHKOD, Money TUTAR)
                       {"KDV", vatOf(YHKOD, TUTAR).toVariant()}});
 }
 
-QList<ExtraLineAccount> DeclarationRun::accounts() const
+QList<ExtraLineAccount> extraLineAccounts(db::Connection& connection, const shell::GlobalSettings& settings)
 {
+    const shell::GlobalSettings now = settings.withAccountsAsStored(connection);
     QStringList excluded;
-    for (const QString& c : {settings_->ETANIM.BN, settings_->ETANIM.A1, settings_->ETANIM.A2, settings_->ETANIM.KV})
+    for (const QString& c : {now.ETANIM.BN, now.ETANIM.A1, now.ETANIM.A2, now.ETANIM.KV})
         if (!c.trimmed().isEmpty()) excluded << c.trimmed();
     QList<ExtraLineAccount> out;
-    auto q = connection_->prepare("SELECT YHKOD, YHADI, HKOD, KDV, GEC FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " ORDER BY YHKOD");
+    auto q = connection.prepare("SELECT YHKOD, YHADI, HKOD, KDV, GEC FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " ORDER BY YHKOD");
     q.exec();
     while (q.next()) {
         ExtraLineAccount a{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
@@ -773,6 +774,11 @@ QList<ExtraLineAccount> DeclarationRun::accounts() const
         if (!excluded.contains(a.YHKOD.trimmed())) out.append(a);
     }
     return out;
+}
+
+QList<ExtraLineAccount> DeclarationRun::accounts() const
+{
+    return extraLineAccounts(*connection_, *settings_);
 }
 
 QList<ExtraAccrualLine> DeclarationRun::lines() const

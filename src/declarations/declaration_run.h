@@ -110,6 +110,13 @@ struct RunState {
     AccrualGrid grid_;
 };
 
+// The accounts an extra line may use (of the declaration run and of the re-accrual): every
+// account of revenue type "2" but the office's own building, plot, field and contribution accounts
+// as the settings row names them now, in the caller's unit when it runs in one. Another desk's new
+// code for one of them moves the settings row with it, so the codes read when the program started
+// would offer that account and leave out whatever took its old code.
+QList<ExtraLineAccount> extraLineAccounts(db::Connection& connection, const shell::GlobalSettings& settings);
+
 class DeclarationRun;
 
 // What a pass worked on another connection hands back to its run (DeclarationRun::adoptPass): the

@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/held_rows.h"
+#include "platform/db/read_stop.h"
 #include "shell/calculations.h"
 
 #include <functional>
@@ -141,6 +142,7 @@ AccountDelete deleteAccount(db::Connection& connection, const QString& code, QSt
         else if (connection.exec("DELETE FROM HESKOD WHERE TUR=" ZERPA_OWN_TUR " AND YHKOD=:YK", {{"YK", code}}) == 0)
             result = AccountDelete::NotFound;
         if (beforeCommit) beforeCommit();
+        db::passLastStop();
         unit.commit();
     } catch (const db::DbError& e) {
         if (reason) *reason = db::withReason(QString(), e);
@@ -223,6 +225,7 @@ Renumber renumberAccount(db::Connection& connection, const QString& oldCode, con
         connection.exec("UPDATE HESKOD SET YHKOD=:YH WHERE YHKOD=:YK AND TUR=" ZERPA_OWN_TUR, p);
         step("HESKOD");
         moveReferences(connection, oldCode, newCode, step);
+        db::passLastStop();
         unit.commit();
     } catch (const Stopped&) {
         return Renumber::Cancelled;
@@ -296,6 +299,7 @@ AccountSave saveAccount(db::Connection& connection, const AccountInput& typed, c
         plain.emplace(connection);
     db::Transaction& unit = reserved ? static_cast<db::Transaction&>(*reserved) : *plain;
     const auto refuse = [&unit](AccountSave why) {
+        db::passLastStop();
         unit.commit();   // nothing was written
         return why;
     };
@@ -340,6 +344,7 @@ AccountSave saveAccount(db::Connection& connection, const AccountInput& typed, c
         // names a code that is gone.
         if (input.YHKOD != *original) moveReferences(connection, *original, input.YHKOD, {});
     }
+    db::passLastStop();
     unit.commit();
     shell::refreshProgramRates();
     return AccountSave::Saved;

@@ -123,6 +123,18 @@ QString accountSaveMessage(AccountSave result);
 // beginning with "3".
 QList<Choice> chartAccounts(db::Connection& connection);
 
+// The delete, the new code and the dialog's save commit after db::passLastStop(): run aside
+// (shell::workAside), as the account window runs them because their reservation may wait the
+// lock time-out for another desk, a "Vazgeç" before it rolls the unit back with nothing changed.
+// Our own texts: what the window says after such a stop, and the dialog's save refused by the
+// database.
+inline const QString kAccountDeleteStoppedMessage = QStringLiteral("İşlem iptal edildi; hesap silinmedi.");
+inline const QString kRenumberStoppedMessage = QStringLiteral("İşlem iptal edildi; hesap kodu değiştirilmedi.");
+inline const QString kAccountSaveStoppedMessage = QStringLiteral("İşlem iptal edildi; hesap kaydedilmedi.");
+inline const QString kAccountChangeDonePastStopMessage =
+    QStringLiteral("Vazgeç seçildiğinde işlem tamamlanıyordu; değişiklik yapıldı.");
+inline const QString kAccountNotSavedMessage = QStringLiteral("DİKKAT! Hesap Kaydedilemedi..");
+
 // Our own: the delete refused by the database, another desk writing the account's tables.
 inline const QString kAccountNotDeletedMessage = QStringLiteral("DİKKAT! Hesap Silinemedi..");
 inline const QString kDeleteAccountQuestion = QStringLiteral("DİKKAT! Bu Kayıt Silinecektir. Onaylıyormusunuz.?");

@@ -4,6 +4,9 @@
 #include "common/typed_amount.h"
 
 #include "definitions/reference_grid.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "shell/background_read_window.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -213,7 +216,26 @@ bool TFRMHESBIL::KAYITISLEMI()
         shell::showWarning(kAccountNotFoundMessage);
         return false;
     }
-    const AccountSave result = saveAccount(dm_.main(), *typed, change ? original_ : std::nullopt);
+    // A new code for an account reserves the tables of lines and waits up to the lock time-out for
+    // a desk writing them: aside, so the window answers and "Vazgeç" stops it.
+    const std::optional<AccountInput> asRead = change ? original_ : std::nullopt;
+    bool pastStop = false;
+    std::optional<AccountSave> saved;
+    try {
+        saved = shell::workAside<AccountSave>(
+            this, QStringLiteral("Hesap kaydediliyor..."), dm_.main().params(),
+            [input = *typed, asRead](db::Connection& c, const progress::Report&) { return saveAccount(c, input, asRead); },
+            &pastStop);
+    } catch (const db::DbError& e) {
+        shell::showWarning(db::withReason(kAccountNotSavedMessage, e));
+        return false;
+    }
+    if (!saved) {
+        shell::showWarning(kAccountSaveStoppedMessage);
+        return false;
+    }
+    const AccountSave result = *saved;
+    if (pastStop && result == AccountSave::Saved) shell::showInformation(kAccountChangeDonePastStopMessage);
     if (result == AccountSave::ChangedMeanwhile) {
         // Nothing was written; the dialog shows the account as it is now.
         shell::showWarning(accountSaveMessage(result));

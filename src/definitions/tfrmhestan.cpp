@@ -1,6 +1,7 @@
 #include "definitions/tfrmhestan.h"
 
-#include "platform/progress/progress_window.h"
+#include "platform/db/connection.h"
+#include "shell/background_read_window.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
 #include "shell/messages.h"
@@ -146,12 +147,27 @@ void TFRMHESTAN::deleteCurrent()
         return;
     }
     if (!shell::askYesNo(kDeleteAccountQuestion)) return;
-    QString reason;
-    const AccountDelete result = deleteAccount(dm_.main(), code, &reason);
-    if (result != AccountDelete::Deleted) {
-        shell::showWarning(accountDeleteMessage(result, reason));
+    // The delete reserves the account's tables of lines and waits up to the lock time-out for a
+    // desk writing them: aside, so the window answers and "Vazgeç" stops it.
+    using Deleted = std::pair<AccountDelete, QString>;
+    bool pastStop = false;
+    const std::optional<Deleted> result = shell::workAside<Deleted>(
+        this, QStringLiteral("Hesap siliniyor..."), dm_.main().params(),
+        [code](db::Connection& c, const progress::Report&) {
+            QString reason;
+            const AccountDelete d = deleteAccount(c, code, &reason);
+            return Deleted{d, reason};
+        },
+        &pastStop);
+    if (!result) {
+        shell::showWarning(kAccountDeleteStoppedMessage);
         return;
     }
+    if (result->first != AccountDelete::Deleted) {
+        shell::showWarning(accountDeleteMessage(result->first, result->second));
+        return;
+    }
+    if (pastStop) shell::showInformation(kAccountChangeDonePastStopMessage);
     SORGULA();
 }
 
@@ -171,15 +187,29 @@ void TFRMHESTAN::renumber()
         return;
     }
     if (!shell::askYesNo(kRenumberQuestion)) return;
-    // Every line of the account takes the new code: long on a city's books, so with the
-    // progress window; a stop changes nothing.
-    progress::ProgressWindow progress(QStringLiteral("Hesap kodu değiştiriliyor..."), this);
-    QString reason;
-    const Renumber result = renumberAccount(dm_.main(), code, newCode, {}, progress.report(), &reason);
-    if (result != Renumber::Done) {
-        shell::showWarning(reason.isEmpty() ? renumberMessage(result) : renumberMessage(result) + '\n' + reason);
+    // Every line of the account takes the new code, long on a city's books, and the change first
+    // waits up to the lock time-out for a desk writing lines: aside with the progress window; a
+    // stop changes nothing.
+    using Renumbered = std::pair<Renumber, QString>;
+    bool pastStop = false;
+    const std::optional<Renumbered> result = shell::workAside<Renumbered>(
+        this, QStringLiteral("Hesap kodu değiştiriliyor..."), dm_.main().params(),
+        [code, newCode](db::Connection& c, const progress::Report& report) {
+            QString reason;
+            const Renumber r = renumberAccount(c, code, newCode, {}, report, &reason);
+            return Renumbered{r, reason};
+        },
+        &pastStop);
+    if (!result) {
+        shell::showWarning(kRenumberStoppedMessage);
         return;
     }
+    if (result->first != Renumber::Done) {
+        const QString& reason = result->second;
+        shell::showWarning(reason.isEmpty() ? renumberMessage(result->first) : renumberMessage(result->first) + '\n' + reason);
+        return;
+    }
+    if (pastStop) shell::showInformation(kAccountChangeDonePastStopMessage);
     SORGULA();
     selectAccount(newCode);
 }

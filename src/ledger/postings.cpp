@@ -5,6 +5,7 @@
 #include "common/codes.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/unit_notes.h"
 
 #include <QSet>
 #include <QVariant>
@@ -159,18 +160,11 @@ const QString kAccountGoneMessage =
 void requireAccountsStand(db::Connection& connection, const QStringList& codes)
 {
     if (connection.type() != db::DbType::Firebird || codes.isEmpty()) return;
-    // The codes looked at in this unit: the engine numbers every transaction of a database once.
-    thread_local struct {
-        QString database;
-        qint64 transaction = -1;
-        QSet<QString> codes;
-    } looked;
-    const qint64 transaction = connection.scalar("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE").toLongLong();
-    const QString database = connection.describe();
-    if (looked.transaction != transaction || looked.database != database) looked = {database, transaction, {}};
+    // The codes looked at in this unit (none outside one: each statement is a unit of its own).
+    QSet<QString>& looked = db::unitNotes(connection, QStringLiteral("ledger::requireAccountsStand"));
     QStringList asked;
     for (const QString& code : codes)
-        if (!looked.codes.contains(code) && !asked.contains(code)) asked << code;
+        if (!looked.contains(code) && !asked.contains(code)) asked << code;
     if (asked.isEmpty()) return;
     // One block: each code's account as this unit reads it, then as committed now in a transaction
     // of its own (begun after the lines were written, so after any change they waited for).
@@ -194,7 +188,7 @@ void requireAccountsStand(db::Connection& connection, const QStringList& codes)
     q.exec();
     if (q.next()) throw db::DbError(kAccountGoneMessage.arg(q.value(0).toString().trimmed()));
     if (connection.inTransaction())
-        for (const QString& code : asked) looked.codes.insert(code);
+        for (const QString& code : asked) looked.insert(code);
 }
 
 std::optional<QString> offeredAccountGone(db::Connection& connection, const QStringList& codes, bool sharedToo,

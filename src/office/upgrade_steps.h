@@ -20,7 +20,7 @@ namespace shell {
 //
 // The numbers follow the building order in hundreds: the shell 100, the ledger 200 (registered
 // by the shell, as the ledger lies below the registry), definitions 250, the registry 280,
-// property 300, declarations 400, collections 600, debts 700, accounting 900.
+// property 300, declarations 400, accruals 500, collections 600, debts 700, accounting 900.
 struct UpgradeStep {
     int number = 0;        // the order they run in; unique
     QString name;          // Turkish: the message of a failed step names it; the log too

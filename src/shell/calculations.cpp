@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace shell {
@@ -151,7 +152,8 @@ struct ProgramRates {
     // at the same address.
     const db::Connection* readFrom = nullptr;
     QString database;
-    bool stale = true;
+    // Marked on any thread (an account changed by work aside), looked at on the window's.
+    std::atomic<bool> stale{true};
 };
 
 ProgramRates& heldProgramRates()
@@ -165,11 +167,17 @@ ProgramRates& heldProgramRates()
 const RateCache& programRates(db::Connection& connection)
 {
     ProgramRates& held = heldProgramRates();
-    if (held.stale || held.readFrom != &connection || held.database != connection.describe()) {
-        held.cache.reload(connection);
+    // Taken before the reload, so a mark made while it reads is kept for the next look.
+    const bool stale = held.stale.exchange(false);
+    if (stale || held.readFrom != &connection || held.database != connection.describe()) {
+        try {
+            held.cache.reload(connection);
+        } catch (...) {
+            held.stale = true;
+            throw;
+        }
         held.readFrom = &connection;
         held.database = connection.describe();
-        held.stale = false;
     }
     return held.cache;
 }

@@ -6,6 +6,7 @@
 #include "accruals/accrual_api.h"
 #include "registry/taxpayer_windows_api.h"
 #include "accruals/accrual_layouts.h"
+#include "accruals/upgrade_steps.h"
 #include "ledger_fixture.h"
 #include "shell/calculations.h"
 #include "shell/global_settings.h"
@@ -14,6 +15,7 @@
 #include "office/startup.h"
 #include "shell/zform.h"
 #include "support/qt_app.h"
+#include "support/statement_plan.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +212,60 @@ TEST_F(AccrualLayouts, Layout0FiltersPagesAndPositions)
 }
 
 // --- totals and voucher lists ---
+
+// Layout 0's page in voucher, taxpayer and registry order walks an index of the vouchers in its
+// order and stops at the page's end, with any filter and after any row: sorting a year's vouchers
+// for each page took over a second on a city's year. A database whose XTHK2 and XTHK4 hold the
+// first column alone (as older files have them) gets the voucher number added by the accruals'
+// schema step.
+TEST_F(AccrualLayouts, Layout0PagesOutsideTheNameOrderWalkAnIndexInTheirOrder)
+{
+    for (const qint64 no : {11, 12, 13}) header(c(), no, 101, no == 12 ? 7 : 1, QDate(2024, 3, 1), 10);
+    header(c(), 14, 103, 3, QDate(2023, 3, 1), 10);
+    built();
+    const struct {
+        Layout0Order order;
+        const char* walk;
+    } orders[] = {{Layout0Order::VoucherNo, "T ORDER XTHK1"},
+                  {Layout0Order::TaxpayerNo, "T ORDER XTHK2"},
+                  {Layout0Order::RegistryNo, "T ORDER XTHK4"}};
+    const Layout0Filter filters[] = {{}, {-1, "", "2024", 0}, {-1, "", "2024", 3}, {-1, "G", "", 0}};
+    for (const auto& o : orders) {
+        const QList<Layout0Row> all = layout0Page(c(), {}, o.order, std::nullopt, 10);
+        ASSERT_EQ(all.size(), 4);
+        for (const Layout0Filter& f : filters)
+            for (const std::optional<Layout0Row>& after : {std::optional<Layout0Row>(), std::optional(all[1])}) {
+                db::Params params;
+                const QString plan = testing_support::planOf(c(), layout0PageStatement(c(), f, o.order, after, 200, params));
+                EXPECT_TRUE(plan.contains(o.walk)) << plan.toStdString();
+            }
+    }
+    const auto segments = [this](const char* index) {
+        QStringList columns;
+        auto q = c().prepare("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME=:N"
+                             " ORDER BY RDB$FIELD_POSITION");
+        q.bind("N", QString::fromLatin1(index)).exec();
+        while (q.next()) columns << q.value(0).toString();
+        return columns.join(',').toStdString();
+    };
+    // XTHK2 and XTHK4 as older files have them, on the first column alone. (The engine's choice
+    // of plan on these few rows follows their statistics, so the step is held to the indexes it
+    // makes.) The step runs at a start, on a connection that has read nothing yet.
+    c().exec("DROP INDEX XTHK2");
+    c().exec("DROP INDEX XTHK4");
+    c().exec("CREATE INDEX XTHK2 ON TAHAK (MUKNO)");
+    c().exec("CREATE INDEX XTHK4 ON TAHAK (TEKSICNO)");
+    const QString file = c().params().database;
+    conn.reset();
+    {
+        auto starting = testing_support::openDatabase(file);
+        ensureVoucherOrderIndexes(*starting);
+        ensureVoucherOrderIndexes(*starting);   // a current file: nothing to do
+    }
+    conn = testing_support::openDatabase(file);
+    EXPECT_EQ(segments("XTHK2"), "MUKNO,THKFISNO");
+    EXPECT_EQ(segments("XTHK4"), "TEKSICNO,THKFISNO");
+}
 
 TEST_F(AccrualLayouts, TotalsSkipLinesWithoutAVoucherAndYearModeSumsOlderUnpaidLinesOnly)
 {

@@ -3,6 +3,7 @@
 // moves the settings row with it. What desk A saves afterwards must land under an account that
 // exists. Ends with the ledger check: no line under a code no account has.
 
+#include "accruals/reaccrual.h"
 #include "declarations/declaration_run.h"
 #include "declarations/declaration_run_fixture.h"
 #include "declarations/declaration_save.h"
@@ -28,6 +29,25 @@ QStringList linesWithoutAccount(db::Connection& c)
     return found;
 }
 
+// Taxpayer 1 (person 101) with last year's building tax under "01": the account is in use, so it
+// takes a new code ("Kod Değiş") rather than the dialog's change.
+void addTaxpayerWithLastYearsBuildingTax(db::Connection& a)
+{
+    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
+    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', 1, 101, 1, '2023-03-10', 40, 'T')");
+    a.exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
+           " VALUES ('2', 1, 90001, 101, 1, '01', '2023', 1, '2023-05-31', 40, 0, 0)");
+}
+
+// The codes of an extra-line account list.
+QStringList codesOf(const QList<declarations::ExtraLineAccount>& accounts)
+{
+    QStringList codes;
+    for (const declarations::ExtraLineAccount& a : accounts) codes << a.YHKOD.trimmed();
+    return codes;
+}
+
 } // namespace
 
 // The run posts the building tax under the code desk A's settings named at its start ("01"),
@@ -40,13 +60,8 @@ TEST(SettingsAccountsTwoDesks, ADeclarationRunAfterAnotherDeskRenumberedItsAccou
     db::Connection& a = desks.a();
     run_fixture::addRunReferenceRows(a);
     a.exec("INSERT INTO YDOR (DONEM, ORAN) VALUES ('2024', 10)");
-    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
-    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    addTaxpayerWithLastYearsBuildingTax(a);
     valuation_fixture::addProperty(a, "1", 1, {{"MUKNO", 1}});
-    // Last year's building tax: the account is in use, so it takes a new code rather than the dialog's change.
-    a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', 1, 101, 1, '2023-03-10', 40, 'T')");
-    a.exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
-           " VALUES ('2', 1, 90001, 101, 1, '01', '2023', 1, '2023-05-31', 40, 0, 0)");
     a.exec(a.dialect().setGeneratorStatement("THKFISNO", 3000));
     a.exec(a.dialect().setGeneratorStatement("HARNO", 200000));
     // Desk A's program starts: its settings name "01" for the building tax.
@@ -81,13 +96,9 @@ TEST(SettingsAccountsTwoDesks, ADeclarationRowDeleteAfterAnotherDeskRenumberedIt
     if (!desks.open(QStringLiteral("settings_accounts_delete"))) GTEST_SKIP() << "no test server (run through ./dev test)";
     db::Connection& a = desks.a();
     run_fixture::addRunReferenceRows(a);
-    a.exec("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (101, 'G', 'AD', 'SOYAD')");
-    a.exec("INSERT INTO MUKELLEF (MUKNO, TEKSICNO, DURKOD) VALUES (1, 101, 'N')");
+    addTaxpayerWithLastYearsBuildingTax(a);
     valuation_fixture::addProperty(a, "1", 1, {{"MUKNO", 1}});
     valuation_fixture::addDeclaration(a, "1", 1, 2023, {{"BHARNO", 7001}, {"THKFISNO", 1}});
-    a.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, TUTAR, THSDUR) VALUES ('2', 1, 101, 1, '2023-03-10', 40, 'T')");
-    a.exec("INSERT INTO THKTHS (TUR, THKFISNO, HARNO, TEKSICNO, MUKNO, YHKOD, YIL, DONEM, VTAR, TUTAR, KDV, THSFISNO)"
-           " VALUES ('2', 1, 90001, 101, 1, '01', '2023', 1, '2023-05-31', 40, 0, 0)");
     const shell::GlobalSettings settings = run_fixture::settingsOf(a);
     ASSERT_EQ(settings.ETANIM.BN, QStringLiteral("01"));
 
@@ -241,4 +252,49 @@ TEST_P(SettingsSaveNamingAnAccount, ADeclarationRunsExtraLineUnderAnAccountGoneM
     }
     EXPECT_EQ(linesWithoutAccount(desks.b()).join("; ").toStdString(), "");
     EXPECT_EQ(testing_support::ledgerFindings(desks.b()).join('\n').toStdString(), "");
+}
+
+// The extra-line account lists of the declaration run and of the re-accrual leave out the office's
+// own tax accounts. Desk A's settings named the building tax "01" when its program started; desk B
+// gave that account the new code "71" (which moves the settings row with it) and then defined a
+// new account "01". Read by the codes of the start, both lists offered the building tax account
+// under "71" (a line there is posted beside the tax the run posts itself) and left out the new
+// "01"; they now leave out the accounts the settings row names.
+TEST(SettingsAccountsTwoDesks, TheExtraLineAccountListsAfterAnotherDeskRenumberedAnOwnAccount)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("settings_accounts_lists"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    db::Connection& a = desks.a();
+    run_fixture::addRunReferenceRows(a);
+    addTaxpayerWithLastYearsBuildingTax(a);
+    const shell::GlobalSettings settings = run_fixture::settingsOf(a);
+    ASSERT_EQ(settings.ETANIM.BN, QStringLiteral("01"));
+
+    QString reason;
+    ASSERT_EQ(definitions::renumberAccount(desks.b(), "01", "71", {}, {}, &reason), definitions::Renumber::Done)
+        << reason.toStdString();
+    definitions::AccountInput fresh;
+    fresh.YHKOD = "01";
+    fresh.YHADI = "YENİ HESAP";
+    ASSERT_EQ(definitions::saveAccount(desks.b(), fresh, std::nullopt), definitions::AccountSave::Saved);
+
+    const struct {
+        const char* list;
+        std::function<QList<declarations::ExtraLineAccount>()> read;
+    } cases[] = {
+        {"the declaration run's",
+         [&] { return declarations::DeclarationRun(a, settings, 1, run_fixture::fixedClock()).accounts(); }},
+        {"the re-accrual's",
+         [&] {
+             accruals::ReaccrualExtras extras;
+             extras.load(a, settings);
+             return extras.accounts();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        // The own accounts as the settings row names them now (BN "71", A1, A2, KV) are left out,
+        // every other account of the revenue type offered, the new "01" among them.
+        EXPECT_EQ(codesOf(c.read()).join(',').toStdString(), "01,05,20,21,22,30");
+    }
 }

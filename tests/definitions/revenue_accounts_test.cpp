@@ -382,25 +382,31 @@ TEST_F(AccountScreens, KodDegisAsksForTwoCharactersAndConfirmation)
     s->runCommand(shell::Command::Exit);
 }
 
+// "Kod Değiş" runs aside with the progress window: stopped while it waits for another desk
+// writing lines, it answers, changes nothing and says so.
 TEST_F(AccountScreens, KodDegisStoppedInItsProgressWindowChangesNothingAndSaysSo)
 {
     auto s = list();
     s->selectAccount("15");
     typedCode = "16";
     messages.answer(true);
+    auto other = otherDesk();
+    db::Transaction writing(*other);
+    addLine(*other, "2", 8, "24");
     QStringList texts;
     {
-        progress::ScriptedProgress stop([&texts](const QString& text, qint64 done, qint64) {
+        progress::ScriptedProgress stop([&texts](const QString& text, qint64, qint64) {
             texts << text;
-            return done < 2;
+            return texts.size() < 2;
         });
         s->KodDegis->trigger();
     }
-    EXPECT_EQ(texts, (QStringList{"Hesap kodu değiştiriliyor...", "Hesap kodu değiştiriliyor..."}));
-    EXPECT_EQ(messages.texts(), (QStringList{definitions::kRenumberQuestion,
-                                             "Kod değişikliği durduruldu; hiçbir kayıt değiştirilmedi."}));
-    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM THKTHS WHERE YHKOD='16'"), 0);
-    EXPECT_EQ(count(*otherDesk(), "SELECT COUNT(*) FROM HESKOD WHERE YHKOD='15' AND TUR='2'"), 1);
+    writing.rollback();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts.last(), "Hesap kodu değiştiriliyor...");
+    EXPECT_EQ(messages.texts(), (QStringList{definitions::kRenumberQuestion, definitions::kRenumberStoppedMessage}));
+    EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM THKTHS WHERE YHKOD='16'"), 0);
+    EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM HESKOD WHERE YHKOD='15' AND TUR='2'"), 1);
     EXPECT_FALSE(c().inTransaction());
     s->runCommand(shell::Command::Exit);
 }

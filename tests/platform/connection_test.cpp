@@ -1,7 +1,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/firebird_database.h"
+#include "platform/db/unit_notes.h"
 #include "support/test_database.h"
+
+#include <functional>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -95,6 +98,44 @@ TEST(Transaction, NestedScopesCommitOnceAtTheOuterEnd)
     EXPECT_EQ(professionRows(*other), 0);
     outer.commit();
     EXPECT_EQ(professionRows(*other), 1);
+}
+
+// A unit's notes last as long as the unit: kept through its inner scopes, gone once it commits,
+// rolls back (its own rollback or the error boundary's), and never kept outside a unit.
+TEST(Transaction, AUnitsNotesLastAsLongAsTheUnit)
+{
+    auto c = openFreshDatabase();
+    const auto note = [&c](const QString& value) { db::unitNotes(*c, "topic").insert(value); };
+    const auto noted = [&c] { return db::unitNotes(*c, "topic").contains("x"); };
+    const struct {
+        const char* ending;
+        std::function<void(db::Transaction&)> end;
+    } endings[] = {
+        {"commit", [](db::Transaction& unit) { unit.commit(); }},
+        {"rollback", [](db::Transaction& unit) { unit.rollback(); }},
+        {"the boundary's rollback", [&c](db::Transaction&) { c->rollbackOpenUnit(); }},
+    };
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.ending);
+        {
+            db::Transaction unit(*c);
+            note("x");
+            {
+                db::Transaction inner(*c);
+                EXPECT_TRUE(noted());
+                EXPECT_TRUE(db::unitNotes(*c, "other").isEmpty());
+                inner.commit();
+            }
+            EXPECT_TRUE(noted());
+            e.end(unit);
+        }
+        EXPECT_FALSE(noted());
+        db::Transaction next(*c);
+        EXPECT_FALSE(noted());
+        next.commit();
+    }
+    note("x");
+    EXPECT_FALSE(noted());
 }
 
 TEST(Query, ErrorsCarryTheDriversMessageAndTheStatement)

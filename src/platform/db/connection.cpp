@@ -3,6 +3,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/read_stop.h"
 #include "platform/db/bound_value.h"
+#include "platform/db/unit_notes.h"
 
 #include <ibase.h>
 
@@ -13,7 +14,10 @@
 #include <QSqlRecord>
 
 #include <cstdarg>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -185,9 +189,46 @@ Connection::Connection(ConnectionParams params)
     name_ = QStringLiteral("zerpa-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+namespace {
+
+// The notes of each connection's open unit (unit_notes.h), dropped at every end of a unit.
+struct UnitNotes {
+    std::mutex guard;
+    std::unordered_map<const Connection*, std::map<QString, QSet<QString>>> byConnection;
+};
+
+UnitNotes& heldUnitNotes()
+{
+    static UnitNotes* held = new UnitNotes;   // never destroyed: connections may close at exit
+    return *held;
+}
+
+void dropUnitNotes(const Connection* connection)
+{
+    UnitNotes& notes = heldUnitNotes();
+    const std::lock_guard<std::mutex> lock(notes.guard);
+    notes.byConnection.erase(connection);
+}
+
+} // namespace
+
+QSet<QString>& unitNotes(Connection& connection, const QString& topic)
+{
+    if (!connection.inTransaction()) {
+        thread_local QSet<QString> none;
+        none.clear();
+        return none;
+    }
+    UnitNotes& notes = heldUnitNotes();
+    const std::lock_guard<std::mutex> lock(notes.guard);
+    // The map's nodes stay where they are as other connections come and go.
+    return notes.byConnection[&connection][topic];
+}
+
 Connection::~Connection()
 {
     close();
+    dropUnitNotes(this);
     QSqlDatabase::removeDatabase(name_);
 }
 
@@ -249,6 +290,7 @@ void Connection::close()
     depth_ = 0;
     rollbackOnly_ = false;
     ++unit_;
+    dropUnitNotes(this);
 }
 
 bool Connection::isOpen() const
@@ -315,6 +357,7 @@ quint64 Connection::begin()
         if (!db.transaction()) throw engineError("İşlem başlatılamadı.", db.lastError());
         rollbackOnly_ = false;
         ++unit_;
+        dropUnitNotes(this);
     }
     ++depth_;
     return unit_;
@@ -330,6 +373,7 @@ void Connection::finish(quint64 unit, bool commit)
     }
     if (!commit) rollbackOnly_ = true;
     if (--depth_ > 0) return;
+    dropUnitNotes(this);
     const ReadCleanUp cleanUp;
     QSqlDatabase db = database();
     if (rollbackOnly_ || !commit) {
@@ -353,6 +397,7 @@ void Connection::rollbackOpenUnit()
     depth_ = 0;
     rollbackOnly_ = false;
     ++unit_;
+    dropUnitNotes(this);
 }
 
 // --- Transaction ----------------------------------------------------------------------------
