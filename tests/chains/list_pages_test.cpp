@@ -1586,6 +1586,54 @@ TEST(ListPagesTwoDesks, TheSearchListsNeitherRepeatNorSkipARowWhileAnotherDeskSa
     }
 }
 
+// The taxpayer search dialog's list by taxpayer number: A shows the first page; B renumbers a
+// taxpayer A has shown to a number past the end, or one A has not reached to a free number before
+// every other; A scrolls on to the end. A shows every row of the list as it was searched, once, in
+// its order, and the next search shows the taxpayer under his new number. The pages were read
+// after the last row shown on the desk's own connection: the first was shown twice, the second
+// never.
+TEST(ListPagesTwoDesks, TheSearchListByNumberShowsEveryTaxpayerOnceWhileAnotherDeskRenumbers)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("search_list_renumber"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    addShapedPersons(desks.a(), 400, 80);
+    city::takeIndexStatistics(desks.a());
+    const shell::GlobalSettings settings = deskSettings();
+    constexpr int kPage = 30;
+    const registry::SearchRequest request{registry::SearchFamily::Taxpayer, registry::SearchLayout::Short,
+                                          int(registry::TaxpayerCriterion::TaxpayerNo), QString(), false};
+    const registry::SearchStatement statement = registry::listStatement(desks.a().type(), request);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "a taxpayer shown, past the end" : "a taxpayer not reached, before every other");
+        const QStringList before = searchAtOnce(desks.a(), statement);
+        ASSERT_GT(before.size(), 4 * kPage);
+        registry::SearchResultModel model;
+        model.setPageRows(kPage);
+        model.run(desks.a(), statement);
+        ASSERT_EQ(model.rows().size(), kPage);
+        const QString row = shown ? before[2] : before[3 * kPage];
+        const qint64 from = row.section('|', 0, 0).toLongLong();
+        const qint64 person = row.section('|', 1, 1).toLongLong();
+        const qint64 past = desks.b().scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000;
+        qint64 to = shown ? past : before.first().section('|', 0, 0).toLongLong() - 1;
+        while (registry::renumberTaxpayer(desks.b(), from, person, to, settings, kNow) != registry::RenumberProblem::None) {
+            ASSERT_FALSE(shown) << "the number past the end was refused";
+            ASSERT_GT(--to, 0) << "no free number before every other";
+        }
+        for (int pages = 0; pages < 100000 && model.canFetchMore({}); ++pages) model.fetchMore({});
+        QStringList read;
+        for (const registry::SearchRow& r : model.rows()) read << searchRowText(r);
+        EXPECT_TRUE(read == before) << firstDifference(read, before);
+        // The next search shows him under his new number.
+        model.run(desks.a(), statement);
+        for (int pages = 0; pages < 100000 && model.canFetchMore({}); ++pages) model.fetchMore({});
+        QList<qint64> again;
+        for (const registry::SearchRow& r : model.rows()) again << r.MUKNO;
+        EXPECT_TRUE(again.contains(to));
+        EXPECT_FALSE(again.contains(from));
+    }
+}
+
 // The remaining-debt list walked page after page at desk A, as its grid reads it aside and as its
 // print ("Liste Yazdır") walks it, while desk B, after A's first page, renumbers a taxpayer A has
 // read to a number past the end, merges a taxpayer A has read into the last one, or renames a
@@ -1678,6 +1726,54 @@ TEST(ListPagesTwoDesks, TheRemainingDebtListAddsUpWhileAnotherDeskRenumbersMerge
             for (const debts::RemainingDebtRow& r : debts::readRemainingDebts(desks.a(), f)) after = after + r.BAKIYE;
             EXPECT_EQ(after.toDisplay().toStdString(), wholeTotal.toDisplay().toStdString());
         }
+}
+
+// The property list by taxpayer number read page after page while another desk renumbers an
+// owner: one A has read, to a number past the end, or one A has not reached, to a free number
+// before every other. Every property of the list as it was started is read once; started anew,
+// the list shows the owner's properties under his new number. Each page read after the last key
+// on the desk's own connection read the first owner's properties twice and the second's never.
+TEST_F(PropertyListPages, ByTaxpayerNumberEveryPropertyIsReadOnceWhileAnotherDeskRenumbersAnOwner)
+{
+    auto a = testing_support::openDatabase(*file_);
+    auto b = testing_support::openDatabase(*file_);
+    property::BuildingListFilter buildings;
+    buildings.source = property::BuildingListFilter::Source::Properties;
+    buildings.order = property::OwnerListOrder::TaxpayerNo;
+    const property::ListStatement s = property::buildingListStatement(buildings);
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "an owner read, past the end" : "an owner not reached, before every other");
+        QStringList whole;
+        QList<qint64> owners;
+        property::forEachListRow(*a, s, [&](const property::ListRow& r) {
+            whole << QString::number(r.integer("EMHARNO"));
+            owners << r.integer("MUKNO");
+        });
+        ASSERT_GT(whole.size(), 300);
+        property::PropertyListModel model;
+        model.setPageRows(37);
+        model.run(*a, s);
+        const qint64 from = read ? owners.first() : owners[owners.size() / 2];
+        ASSERT_GT(from, 0);
+        const qint64 person =
+            b->scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", from}}).toLongLong();
+        const qint64 past = b->scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000;
+        qint64 to = read ? past : owners.first() - 1;
+        while (registry::renumberTaxpayer(*b, from, person, to, deskSettings(), kNow) != registry::RenumberProblem::None) {
+            ASSERT_FALSE(read) << "the number past the end was refused";
+            ASSERT_GT(--to, 0) << "no free number before every other";
+        }
+        model.fetchAll();
+        QStringList paged;
+        for (int i = 0; i < model.rowCount(); ++i) paged << QString::number(model.row(i)->integer("EMHARNO"));
+        EXPECT_TRUE(paged == whole) << firstDifference(paged, whole);
+        model.run(*a, s);
+        model.fetchAll();
+        QList<qint64> again;
+        for (int i = 0; i < model.rowCount(); ++i) again << model.row(i)->integer("MUKNO");
+        EXPECT_TRUE(again.contains(to));
+        EXPECT_FALSE(again.contains(from));
+    }
 }
 
 // The taxpayer list by number (its first layout): A shows its first piece; B then renumbers a
