@@ -1352,6 +1352,21 @@ shell::GlobalSettings deskSettings()
     return settings;
 }
 
+// Desk B renumbers a taxpayer (the program's own renumbering): past the end of the register, or to
+// the first free number below `below`. The new number; 0 when none was taken.
+qint64 renumberPastTheEndOrBelow(db::Connection& b, qint64 from, bool pastTheEnd, qint64 below)
+{
+    const qint64 person =
+        b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", from}}).toLongLong();
+    qint64 to = pastTheEnd ? b.scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000 : below - 1;
+    for (; to > 0; --to) {
+        if (registry::renumberTaxpayer(b, from, person, to, deskSettings(), kNow) == registry::RenumberProblem::None)
+            return to;
+        if (pastTheEnd) return 0;
+    }
+    return 0;
+}
+
 // The open lines of a taxpayer as the collection screen hands them to the save.
 QList<collections::PickedRow> openLines(db::Connection& c, qint64 MUKNO)
 {
@@ -1613,13 +1628,8 @@ TEST(ListPagesTwoDesks, TheSearchListByNumberShowsEveryTaxpayerOnceWhileAnotherD
         ASSERT_EQ(model.rows().size(), kPage);
         const QString row = shown ? before[2] : before[3 * kPage];
         const qint64 from = row.section('|', 0, 0).toLongLong();
-        const qint64 person = row.section('|', 1, 1).toLongLong();
-        const qint64 past = desks.b().scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000;
-        qint64 to = shown ? past : before.first().section('|', 0, 0).toLongLong() - 1;
-        while (registry::renumberTaxpayer(desks.b(), from, person, to, settings, kNow) != registry::RenumberProblem::None) {
-            ASSERT_FALSE(shown) << "the number past the end was refused";
-            ASSERT_GT(--to, 0) << "no free number before every other";
-        }
+        const qint64 to = renumberPastTheEndOrBelow(desks.b(), from, shown, before.first().section('|', 0, 0).toLongLong());
+        ASSERT_GT(to, 0) << "the renumbering found no number";
         for (int pages = 0; pages < 100000 && model.canFetchMore({}); ++pages) model.fetchMore({});
         QStringList read;
         for (const registry::SearchRow& r : model.rows()) read << searchRowText(r);
@@ -1755,14 +1765,8 @@ TEST_F(PropertyListPages, ByTaxpayerNumberEveryPropertyIsReadOnceWhileAnotherDes
         model.run(*a, s);
         const qint64 from = read ? owners.first() : owners[owners.size() / 2];
         ASSERT_GT(from, 0);
-        const qint64 person =
-            b->scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", from}}).toLongLong();
-        const qint64 past = b->scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000;
-        qint64 to = read ? past : owners.first() - 1;
-        while (registry::renumberTaxpayer(*b, from, person, to, deskSettings(), kNow) != registry::RenumberProblem::None) {
-            ASSERT_FALSE(read) << "the number past the end was refused";
-            ASSERT_GT(--to, 0) << "no free number before every other";
-        }
+        const qint64 to = renumberPastTheEndOrBelow(*b, from, read, owners.first());
+        ASSERT_GT(to, 0) << "the renumbering found no number";
         model.fetchAll();
         QStringList paged;
         for (int i = 0; i < model.rowCount(); ++i) paged << QString::number(model.row(i)->integer("EMHARNO"));
@@ -1925,15 +1929,9 @@ void renumberASellerWhileTheSalesListIsRead(db::Connection& a, SalesReading& rea
     const qint64 seller = sellerRead ? lines.first().SMUKNO : lines[lines.size() / 2].SMUKNO;
     ASSERT_GT(seller, 0);
     auto b = testing_support::openDatabase(a.params().database);
-    const qint64 TEKSICNO =
-        b->scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", seller}}).toLongLong();
-    // Past the end, or the first number below the sellers read that the renumbering takes.
-    const qint64 past = b->scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000;
-    qint64 to = sellerRead ? past : first.last().SMUKNO - 1;
-    while (registry::renumberTaxpayer(*b, seller, TEKSICNO, to, deskSettings(), kNow) != registry::RenumberProblem::None) {
-        ASSERT_FALSE(sellerRead) << "the number past the end was refused";
-        ASSERT_GT(--to, 0) << "no free number below the sellers read";
-    }
+    // Past the end, or the first free number below the sellers read.
+    const qint64 to = renumberPastTheEndOrBelow(*b, seller, sellerRead, first.last().SMUKNO);
+    ASSERT_GT(to, 0) << "the renumbering found no number";
     reading.readToTheEnd();
     QStringList read;
     for (const SalesLine& l : reading.read()) {
