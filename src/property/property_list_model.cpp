@@ -88,6 +88,7 @@ void PropertyListModel::setColumns(QList<Column> columns)
 void PropertyListModel::clear()
 {
     beginResetModel();
+    snapshot_.release();
     rows_.clear();
     lastKeys_.clear();
     open_ = false;
@@ -99,7 +100,6 @@ void PropertyListModel::clear()
 void PropertyListModel::run(db::Connection& connection, ListStatement statement)
 {
     beginResetModel();
-    connection_ = &connection;
     statement_ = std::move(statement);
     rows_.clear();
     lastKeys_.clear();
@@ -107,15 +107,24 @@ void PropertyListModel::run(db::Connection& connection, ListStatement statement)
     open_ = false;
     atEnd_ = false;
     try {
+        snapshot_.take(connection);
         rows_ = readPage();
         open_ = true;
     } catch (...) {
+        snapshot_.release();
         rows_.clear();
         atEnd_ = true;
         endResetModel();
         throw;
     }
     endResetModel();
+}
+
+db::Connection& PropertyListModel::reader()
+{
+    db::Connection* snapshot = snapshot_.connection();
+    if (!snapshot) throw db::DbError("Liste kapalı; yeniden sorgulanmalı.");
+    return *snapshot;
 }
 
 QList<ListRow> PropertyListModel::readPage()
@@ -129,8 +138,8 @@ QList<ListRow> PropertyListModel::readPage()
     for (int owners = pageRows_;; owners *= 4) {
         QVariantList last;
         int found = 0;
-        for (const ListStatement::Page& probe : statement_.windowProbes(from, owners, connection_->type())) {
-            db::Query q(*connection_, probe.sql);
+        for (const ListStatement::Page& probe : statement_.windowProbes(from, owners, reader().type())) {
+            db::Query q(reader(), probe.sql);
             q.bind(probe.params).exec();
             while (found < owners && q.next()) {
                 last.clear();
@@ -152,8 +161,8 @@ QList<ListRow> PropertyListModel::readPage()
 
 QList<ListRow> PropertyListModel::readPageWithin(const QVariantList& windowEnd, bool mayEnd)
 {
-    const ListStatement::Page page = statement_.pageAfter(lastKeys_, pageRows_, connection_->type(), windowEnd);
-    db::Query q(*connection_, page.sql);
+    const ListStatement::Page page = statement_.pageAfter(lastKeys_, pageRows_, reader().type(), windowEnd);
+    db::Query q(reader(), page.sql);
     q.bind(page.params).exec();
     const QSqlRecord record = q.raw().record();
     const int keys = int(statement_.sort.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/held_snapshot.h"
+
 #include "property/property_list_statement.h"
 
 #include <QAbstractTableModel>
@@ -47,8 +49,10 @@ void forEachListRow(db::Connection& connection, const ListStatement& statement,
 // The rows of a list behind its grid, read a page at a time: the first page when the list is
 // started, the next one when the grid scrolls to the end of what it has. Each page is a short
 // statement of its own that reads on after the last row of the page before (by the list's sort
-// keys), so no cursor or transaction stays open while the list is shown, and the first rows show
-// at once however long the list is.
+// keys), so the first rows show at once however long the list is. Every page comes from the
+// snapshot taken when the list was started (db::HeldSnapshot), held until it is started anew or
+// emptied: an owner renumbered or renamed at another desk meanwhile is neither read twice nor
+// passed over, and shows as he is once the list is started anew.
 class PropertyListModel : public QAbstractTableModel {
 public:
     struct Column {
@@ -104,9 +108,11 @@ private:
     // with `mayEnd` a short page ends the list.
     QList<ListRow> readPageWithin(const QVariantList& windowEnd, bool mayEnd);
     void append(QList<ListRow> read);
+    // The connection of the list's snapshot; raises when the list holds none.
+    db::Connection& reader();
 
     QList<Column> columns_;
-    db::Connection* connection_ = nullptr;
+    db::HeldSnapshot snapshot_;
     ListStatement statement_;
     std::function<void(ListRow&)> completer_;
     QList<ListRow> rows_;

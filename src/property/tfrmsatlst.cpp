@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -169,6 +170,18 @@ void TFRMSATLST::showEvent(QShowEvent* event)
     shell::runGuarded([this] { FormActivate(); });
 }
 
+void TFRMSATLST::hideEvent(QHideEvent* event)
+{
+    ZForm::hideEvent(event);
+    if (!event->spontaneous()) snapshot_.release();
+}
+
+db::Connection& TFRMSATLST::listReader()
+{
+    db::Connection* held = snapshot_.connection();
+    return held ? *held : dm_.main();
+}
+
 void TFRMSATLST::FormActivate()
 {
     loading_ = true;
@@ -203,6 +216,7 @@ void TFRMSATLST::SORGULA()
     lines_.clear();
     DBGrid1->setRowCount(0);
     pages_.emplace(filter(), pageLines);
+    snapshot_.take(dm_.main());
     readMore();
     if (!lines_.isEmpty()) DBGrid1->selectRow(0);
 }
@@ -211,7 +225,7 @@ bool TFRMSATLST::readMore()
 {
     if (!pages_ || pages_->atEnd()) return false;
     const QScopedValueRollback<bool> guard(scrolling_, true);
-    return appendLines(pages_->next(dm_.main()));
+    return appendLines(pages_->next(listReader()));
 }
 
 void TFRMSATLST::showLine(int row)
@@ -245,7 +259,7 @@ bool TFRMSATLST::readEarlier()
 {
     if (!pages_ || pages_->atStart()) return false;
     const QScopedValueRollback<bool> guard(scrolling_, true);
-    const QList<SalesLine> read = pages_->previous(dm_.main());
+    const QList<SalesLine> read = pages_->previous(listReader());
     if (read.isEmpty()) return false;
     // The line at the top of the grid stays there: the rows come in above it.
     const int top = std::max(0, DBGrid1->rowAt(0));
@@ -277,7 +291,7 @@ bool TFRMSATLST::locate(const std::optional<SalesListPages::Place>& place,
                         const std::function<bool(const SalesLine&)>& wanted)
 {
     if (!place || !pages_) return false;
-    db::Connection& connection = dm_.main();
+    db::Connection& connection = listReader();
     int i = lineAt(*place, wanted);
     if (i < 0) {
         const QScopedValueRollback<bool> guard(scrolling_, true);
@@ -307,7 +321,7 @@ bool TFRMSATLST::locate(const std::optional<SalesListPages::Place>& place,
 bool TFRMSATLST::locateSale(qint64 SATFISNO)
 {
     if (!pages_) return false;
-    return locate(pages_->placeOfSaleInList(dm_.main(), SATFISNO),
+    return locate(pages_->placeOfSaleInList(listReader(), SATFISNO),
                   [SATFISNO](const SalesLine& l) { return l.SATFISNO == SATFISNO; });
 }
 
@@ -342,7 +356,7 @@ void TFRMSATLST::BitBtn5Click()
     const auto pick = registry::pickTaxpayer(settings_);
     if (!pick) return;
     const qint64 seller = pick->taxpayerNo;
-    if (pages_ && locate(pages_->placeOfSellerInList(dm_.main(), seller),
+    if (pages_ && locate(pages_->placeOfSellerInList(listReader(), seller),
                          [seller](const SalesLine& l) { return l.SMUKNO == seller; }))
         return;
     shell::showWarning(kSellerNotInFilterMessage);

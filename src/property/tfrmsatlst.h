@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/held_snapshot.h"
 #include "property/sales_list.h"
 #include "shell/zform.h"
 
@@ -72,6 +73,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A closed list lets its snapshot go: it is read anew when the window opens again.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QHBoxLayout* buildChoices();
@@ -84,6 +87,8 @@ private:
     // Puts the grid on the first line at the place for which `wanted` holds (see locateSale).
     bool locate(const std::optional<SalesListPages::Place>& place, const std::function<bool(const SalesLine&)>& wanted);
     int lineAt(const SalesListPages::Place& place, const std::function<bool(const SalesLine&)>& wanted) const;
+    // The connection of the list's snapshot; the desk's own when none is held (never queried).
+    db::Connection& listReader();
     // Appends lines to the list and the grid; false when there were none.
     bool appendLines(const QList<SalesLine>& read);
     void showLine(int row);
@@ -93,6 +98,10 @@ private:
     int startMonth_ = 1;
     QList<SalesLine> lines_;
     std::optional<SalesListPages> pages_;
+    // Every page and place of the list comes from the snapshot taken when it was queried
+    // (SORGULA): a seller renumbered at another desk meanwhile is read once, under the number
+    // he had then, and under his new one once the list is queried anew.
+    db::HeldSnapshot snapshot_;
     bool loading_ = false;
     bool scrolling_ = false;
 };

@@ -23,10 +23,15 @@ void SearchResultModel::setPageRows(int rows)
 void SearchResultModel::run(db::Connection& connection, SearchStatement statement)
 {
     beginResetModel();
-    connection_ = &connection;
     statement_ = std::move(statement);
     rows_.clear();
     more_ = false;
+    try {
+        snapshot_.take(connection);
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
     endResetModel();
     readPage();
 }
@@ -36,16 +41,17 @@ void SearchResultModel::clear()
     beginResetModel();
     rows_.clear();
     more_ = false;
-    connection_ = nullptr;
+    snapshot_.release();
     endResetModel();
 }
 
 void SearchResultModel::readPage()
 {
-    if (!connection_) return;
+    db::Connection* snapshot = snapshot_.connection();
+    if (!snapshot) return;
     // On after the last row read, by its keys, never by a count of rows skipped.
     const QList<SearchRow> page =
-        searchRows(*connection_, statement_, rows_.isEmpty() ? std::nullopt : std::optional(rows_.last()), pageRows_);
+        searchRows(*snapshot, statement_, rows_.isEmpty() ? std::nullopt : std::optional(rows_.last()), pageRows_);
     // A full page may have more behind it.
     more_ = page.size() == pageRows_;
     if (page.isEmpty()) return;
@@ -88,7 +94,7 @@ void SearchResultModel::fetchMore(const QModelIndex& parent)
     if (parent.isValid() || !more_) return;
     // The view asks from its scrolling, outside any command: a failing page is shown like the
     // failure of a command, and the list keeps what it has.
-    if (!shell::runGuarded([this] { readPage(); }, connection_)) more_ = false;
+    if (!shell::runGuarded([this] { readPage(); }, snapshot_.connection())) more_ = false;
 }
 
 } // namespace registry

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/held_snapshot.h"
 #include "registry/search.h"
 
 #include <QAbstractTableModel>
@@ -11,8 +12,10 @@ namespace db { class Connection; }
 namespace registry {
 
 // The rows of a search dialog's list. A search reads one page (what the grid shows and a little
-// more); scrolling to its end reads the next page, the rows after the last one read. Each page is
-// a statement of its own, so no cursor or transaction stays open while the user looks at the list.
+// more); scrolling to its end reads the next page, the rows after the last one read. Every page of
+// a search comes from the snapshot taken when it started (db::HeldSnapshot), held until the next
+// search or clear: a person renamed or a taxpayer renumbered at another desk meanwhile is neither
+// shown twice nor passed over, and shows as he is at the next search.
 class SearchResultModel : public QAbstractTableModel {
 public:
     struct Column {
@@ -43,7 +46,7 @@ private:
 
     QList<Column> columns_;
     QList<SearchRow> rows_;
-    db::Connection* connection_ = nullptr;
+    db::HeldSnapshot snapshot_;
     SearchStatement statement_;
     int pageRows_ = 30;
     bool more_ = false;

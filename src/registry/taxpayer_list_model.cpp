@@ -26,7 +26,6 @@ void TaxpayerListModel::setPieceRows(int rows)
 void TaxpayerListModel::run(db::Connection& connection, TaxpayerListQuery query, bool withCounts)
 {
     beginResetModel();
-    connection_ = &connection;
     query_ = std::move(query);
     withCounts_ = withCounts;
     rows_.clear();
@@ -37,16 +36,17 @@ void TaxpayerListModel::run(db::Connection& connection, TaxpayerListQuery query,
     piecesRead_ = 0;
     total_ = 0;
     try {
+        db::Connection& snapshot = snapshot_.take(connection);
         if (query_.byTaxpayerNo()) {
-            total_ = int(query_.count(connection));
+            total_ = int(query_.count(snapshot));
         } else {
             // Another order needs the whole list sorted anyway: its numbers are read once, and
             // every piece and every place comes from them.
-            numbers_ = query_.numbers(connection);
+            numbers_ = query_.numbers(snapshot);
             total_ = int(numbers_.size());
         }
     } catch (...) {
-        connection_ = nullptr;
+        snapshot_.release();
         endResetModel();
         throw;
     }
@@ -56,7 +56,7 @@ void TaxpayerListModel::run(db::Connection& connection, TaxpayerListQuery query,
 void TaxpayerListModel::clear()
 {
     beginResetModel();
-    connection_ = nullptr;
+    snapshot_.release();
     rows_.clear();
     numbers_.clear();
     positions_.clear();
@@ -66,8 +66,14 @@ void TaxpayerListModel::clear()
     endResetModel();
 }
 
+void TaxpayerListModel::letGo()
+{
+    snapshot_.release();
+}
+
 void TaxpayerListModel::readPiece(int index) const
 {
+    db::Connection& connection = *reader();
     int first = index;
     int end = std::min(total_, index + pieceRows_);
     try {
@@ -79,7 +85,7 @@ void TaxpayerListModel::readPiece(int index) const
         } else if (onByNumber) {
             // On from the last row read, by its number, up to the piece that holds the row.
             first = readTo_;
-            piece = query_.rowsAfter(*connection_, lastRead_, end - first);
+            piece = query_.rowsAfter(connection, lastRead_, end - first);
             readTo_ += int(piece.size());
             if (!piece.isEmpty()) lastRead_ = piece.last().MUKNO;
             // Fewer rows than counted: the rest of the list was deleted meanwhile.
@@ -89,12 +95,12 @@ void TaxpayerListModel::readPiece(int index) const
             // numbers are read once instead, and every piece is read by its numbers. The rows read
             // on by number before go, so that every place comes from that one statement.
             if (numbers_.isEmpty()) {
-                numbers_ = query_.numbers(*connection_);
+                numbers_ = query_.numbers(connection);
                 rows_.clear();
             }
             const QList<qint64> wanted = numbers_.mid(index, end - index);
             QHash<qint64, TaxpayerListRow> found;
-            for (const TaxpayerListRow& r : query_.rowsOf(*connection_, wanted)) found.insert(r.MUKNO, r);
+            for (const TaxpayerListRow& r : query_.rowsOf(connection, wanted)) found.insert(r.MUKNO, r);
             for (qint64 n : wanted) {
                 // A taxpayer deleted meanwhile keeps his place with his number only.
                 TaxpayerListRow r = found.value(n);
@@ -106,7 +112,7 @@ void TaxpayerListModel::readPiece(int index) const
         if (withCounts_ && !piece.isEmpty()) {
             QList<qint64> read;
             for (const TaxpayerListRow& r : std::as_const(piece)) read << r.MUKNO;
-            const QHash<qint64, PropertyCounts> counts = propertyCounts(*connection_, read);
+            const QHash<qint64, PropertyCounts> counts = propertyCounts(connection, read);
             for (TaxpayerListRow& r : piece) r.counts = counts.value(r.MUKNO);
         }
         for (int i = 0; i < piece.size() && first + i < total_; ++i) rows_.insert(first + i, piece[i]);
@@ -124,9 +130,10 @@ void TaxpayerListModel::readPiece(int index) const
 
 const TaxpayerListRow* TaxpayerListModel::row(int index) const
 {
-    if (index < 0 || index >= total_ || !connection_) return nullptr;
+    if (index < 0 || index >= total_) return nullptr;
     auto it = rows_.constFind(index);
     if (it == rows_.constEnd()) {
+        if (!reader()) return nullptr;
         readPiece(index);
         it = rows_.constFind(index);
     }
@@ -135,9 +142,9 @@ const TaxpayerListRow* TaxpayerListModel::row(int index) const
 
 std::optional<int> TaxpayerListModel::indexOf(qint64 MUKNO) const
 {
-    if (!connection_) return std::nullopt;
+    if (!reader()) return std::nullopt;
     if (numbers_.isEmpty()) {
-        const std::optional<qint64> rank = query_.rankOf(*connection_, MUKNO);
+        const std::optional<qint64> rank = query_.rankOf(*reader(), MUKNO);
         if (!rank || *rank >= total_) return std::nullopt;
         return int(*rank);
     }

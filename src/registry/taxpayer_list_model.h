@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/held_snapshot.h"
 #include "registry/taxpayer_lists.h"
 
 #include <QAbstractTableModel>
@@ -18,11 +19,13 @@ inline constexpr int kPlaceReadLimit = 5000;
 // The rows of a taxpayer list behind its grid. The list knows its length from the start (a
 // count, or the list's numbers in an order other than the taxpayer number) and reads a piece of
 // rows when the grid first shows one of them, with one grouped statement for the property counts
-// of the piece; no cursor or transaction stays open while the list is shown. In the taxpayer
-// number order the rows are read from the first on, each piece after the last taxpayer number
-// read (a row further down reads the rows before it in the same statement), so a taxpayer another
-// desk adds or deletes meanwhile neither shows a row twice nor passes one over; far down, and in
-// the other orders, every place comes from the list's numbers read in one statement.
+// of the piece. Every count, piece and place comes from one snapshot of the database, taken when
+// the list is started and held until it is started anew or let go (db::HeldSnapshot): a taxpayer
+// another desk adds, deletes or renumbers meanwhile neither shows a row twice nor passes one over,
+// and shows as he is once the list is started anew. In the taxpayer number order the rows are
+// read from the first on, each piece after the last taxpayer number read (a row further down
+// reads the rows before it in the same statement); far down, and in the other orders, every place
+// comes from the list's numbers read in one statement.
 class TaxpayerListModel : public QAbstractTableModel {
 public:
     struct Column {
@@ -40,6 +43,9 @@ public:
     // Starts the list anew. With counts, each piece gets the property counts of its rows.
     void run(db::Connection& connection, TaxpayerListQuery query, bool withCounts);
     void clear();
+    // Ends the snapshot the list reads from (a window closed): the rows read stay, the rest of
+    // the list is read no more until it is started anew.
+    void letGo();
     const TaxpayerListQuery& query() const { return query_; }
 
     // The row, read with its piece when it was not read yet; nullptr outside the list.
@@ -56,9 +62,11 @@ public:
 
 private:
     void readPiece(int index) const;
+    // The snapshot's connection; nullptr when the list holds none.
+    db::Connection* reader() const { return snapshot_.connection(); }
 
     QList<Column> columns_;
-    db::Connection* connection_ = nullptr;
+    mutable db::HeldSnapshot snapshot_;
     TaxpayerListQuery query_;
     bool withCounts_ = false;
     int total_ = 0;

@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +97,12 @@ void TaxpayerListScreen::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
     shell::runGuarded([this] { activate(); });
+}
+
+void TaxpayerListScreen::hideEvent(QHideEvent* event)
+{
+    ZForm::hideEvent(event);
+    if (!event->spontaneous()) model_->letGo();
 }
 
 void TaxpayerListScreen::activate()

@@ -83,6 +83,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A closed list lets its snapshot go: it is read anew when the window opens again.
+    void hideEvent(QHideEvent* event) override;
 
     // The list the screen's filters and order describe.
     virtual TaxpayerListQuery listQuery() const = 0;

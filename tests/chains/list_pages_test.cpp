@@ -25,6 +25,7 @@
 #include "property/sales.h"
 #include "property/sales_list.h"
 #include "property/sales_share.h"
+#include "property/tfrmsatlst.h"
 #include "common/codes.h"
 #include "registry/number_columns.h"
 #include "registry/person.h"
@@ -35,9 +36,15 @@
 #include "registry/taxpayer_list_model.h"
 #include "registry/taxpayer_lists.h"
 #include "shell/global_settings.h"
+#include "shell/undm.h"
+#include "platform/db/held_snapshot.h"
+#include "support/qt_app.h"
 #include "support/test_database.h"
 #include "support/two_desks.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDateTime>
 #include <QSqlRecord>
 #include <QStringList>
@@ -1388,6 +1395,21 @@ shell::GlobalSettings deskSettings()
     return settings;
 }
 
+// Desk B renumbers a taxpayer (the program's own renumbering): past the end of the register, or to
+// the first free number below `below`. The new number; 0 when none was taken.
+qint64 renumberPastTheEndOrBelow(db::Connection& b, qint64 from, bool pastTheEnd, qint64 below)
+{
+    const qint64 person =
+        b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", from}}).toLongLong();
+    qint64 to = pastTheEnd ? b.scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000 : below - 1;
+    for (; to > 0; --to) {
+        if (registry::renumberTaxpayer(b, from, person, to, deskSettings(), kNow) == registry::RenumberProblem::None)
+            return to;
+        if (pastTheEnd) return 0;
+    }
+    return 0;
+}
+
 // The open lines of a taxpayer as the collection screen hands them to the save.
 QList<collections::PickedRow> openLines(db::Connection& c, qint64 MUKNO)
 {
@@ -1622,6 +1644,49 @@ TEST(ListPagesTwoDesks, TheSearchListsNeitherRepeatNorSkipARowWhileAnotherDeskSa
     }
 }
 
+// The taxpayer search dialog's list by taxpayer number: A shows the first page; B renumbers a
+// taxpayer A has shown to a number past the end, or one A has not reached to a free number before
+// every other; A scrolls on to the end. A shows every row of the list as it was searched, once, in
+// its order, and the next search shows the taxpayer under his new number. The pages were read
+// after the last row shown on the desk's own connection: the first was shown twice, the second
+// never.
+TEST(ListPagesTwoDesks, TheSearchListByNumberShowsEveryTaxpayerOnceWhileAnotherDeskRenumbers)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("search_list_renumber"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    addShapedPersons(desks.a(), 400, 80);
+    city::takeIndexStatistics(desks.a());
+    const shell::GlobalSettings settings = deskSettings();
+    constexpr int kPage = 30;
+    const registry::SearchRequest request{registry::SearchFamily::Taxpayer, registry::SearchLayout::Short,
+                                          int(registry::TaxpayerCriterion::TaxpayerNo), QString(), false};
+    const registry::SearchStatement statement = registry::listStatement(desks.a().type(), request);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "a taxpayer shown, past the end" : "a taxpayer not reached, before every other");
+        const QStringList before = searchAtOnce(desks.a(), statement);
+        ASSERT_GT(before.size(), 4 * kPage);
+        registry::SearchResultModel model;
+        model.setPageRows(kPage);
+        model.run(desks.a(), statement);
+        ASSERT_EQ(model.rows().size(), kPage);
+        const QString row = shown ? before[2] : before[3 * kPage];
+        const qint64 from = row.section('|', 0, 0).toLongLong();
+        const qint64 to = renumberPastTheEndOrBelow(desks.b(), from, shown, before.first().section('|', 0, 0).toLongLong());
+        ASSERT_GT(to, 0) << "the renumbering found no number";
+        for (int pages = 0; pages < 100000 && model.canFetchMore({}); ++pages) model.fetchMore({});
+        QStringList read;
+        for (const registry::SearchRow& r : model.rows()) read << searchRowText(r);
+        EXPECT_TRUE(read == before) << firstDifference(read, before);
+        // The next search shows him under his new number.
+        model.run(desks.a(), statement);
+        for (int pages = 0; pages < 100000 && model.canFetchMore({}); ++pages) model.fetchMore({});
+        QList<qint64> again;
+        for (const registry::SearchRow& r : model.rows()) again << r.MUKNO;
+        EXPECT_TRUE(again.contains(to));
+        EXPECT_FALSE(again.contains(from));
+    }
+}
+
 // The remaining-debt list walked page after page at desk A, as its grid reads it aside and as its
 // print ("Liste Yazdır") walks it, while desk B, after A's first page, renumbers a taxpayer A has
 // read to a number past the end, merges a taxpayer A has read into the last one, or renames a
@@ -1716,9 +1781,52 @@ TEST(ListPagesTwoDesks, TheRemainingDebtListAddsUpWhileAnotherDeskRenumbersMerge
         }
 }
 
+// The property list by taxpayer number read page after page while another desk renumbers an
+// owner: one A has read, to a number past the end, or one A has not reached, to a free number
+// before every other. Every property of the list as it was started is read once; started anew,
+// the list shows the owner's properties under his new number. Each page read after the last key
+// on the desk's own connection read the first owner's properties twice and the second's never.
+TEST_F(PropertyListPages, ByTaxpayerNumberEveryPropertyIsReadOnceWhileAnotherDeskRenumbersAnOwner)
+{
+    auto a = testing_support::openDatabase(*file_);
+    auto b = testing_support::openDatabase(*file_);
+    property::BuildingListFilter buildings;
+    buildings.source = property::BuildingListFilter::Source::Properties;
+    buildings.order = property::OwnerListOrder::TaxpayerNo;
+    const property::ListStatement s = property::buildingListStatement(buildings);
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "an owner read, past the end" : "an owner not reached, before every other");
+        QStringList whole;
+        QList<qint64> owners;
+        property::forEachListRow(*a, s, [&](const property::ListRow& r) {
+            whole << QString::number(r.integer("EMHARNO"));
+            owners << r.integer("MUKNO");
+        });
+        ASSERT_GT(whole.size(), 300);
+        property::PropertyListModel model;
+        model.setPageRows(37);
+        model.run(*a, s);
+        const qint64 from = read ? owners.first() : owners[owners.size() / 2];
+        ASSERT_GT(from, 0);
+        const qint64 to = renumberPastTheEndOrBelow(*b, from, read, owners.first());
+        ASSERT_GT(to, 0) << "the renumbering found no number";
+        model.fetchAll();
+        QStringList paged;
+        for (int i = 0; i < model.rowCount(); ++i) paged << QString::number(model.row(i)->integer("EMHARNO"));
+        EXPECT_TRUE(paged == whole) << firstDifference(paged, whole);
+        model.run(*a, s);
+        model.fetchAll();
+        QList<qint64> again;
+        for (int i = 0; i < model.rowCount(); ++i) again << model.row(i)->integer("MUKNO");
+        EXPECT_TRUE(again.contains(to));
+        EXPECT_FALSE(again.contains(from));
+    }
+}
+
 // The taxpayer list by number (its first layout): A shows its first piece; B then renumbers a
 // taxpayer; A then reads on to the end. Every taxpayer of the list as it was opened must show
-// exactly once, under his old number or his new one, and no place may be empty.
+// exactly once, under his old number or his new one, and no place may be empty; the list started
+// anew shows him under his new one.
 namespace {
 
 void renumberWhileTheTaxpayerListIsShown(int at, bool pastTheEnd)
@@ -1753,6 +1861,14 @@ void renumberWhileTheTaxpayerListIsShown(int at, bool pastTheEnd)
     shown.sort();
     expected.sort();
     EXPECT_TRUE(shown == expected) << firstDifference(shown, expected);
+    // Started anew (as the window does at each query), the list shows him under his new number.
+    model.run(desks.a(), query, true);
+    ASSERT_EQ(model.rowCount(), before.size());
+    QList<qint64> again;
+    for (int i = 0; i < model.rowCount(); ++i) again << (model.row(i) ? model.row(i)->MUKNO : 0);
+    EXPECT_TRUE(again.contains(to));
+    EXPECT_FALSE(again.contains(from));
+    EXPECT_FALSE(again.contains(0));
 }
 
 } // namespace
@@ -1762,64 +1878,154 @@ TEST(ListPagesTwoDesks, TheTaxpayerListByNumberShowsATaxpayerShownAndRenumberedP
     renumberWhileTheTaxpayerListIsShown(5, true);
 }
 
-// Fails (kept disabled, see the registry's notes): a taxpayer A has not reached, renumbered by B
-// to a free number before every other, is never shown: A reads on after the last number it read,
-// and the list's last place, counted when it opened, stays empty.
-TEST(ListPagesTwoDesks, DISABLED_TheTaxpayerListByNumberShowsATaxpayerNotReachedAndRenumberedBeforeItsPlace)
+// A taxpayer A has not reached, renumbered by B to a free number before every other: the list
+// read each piece after the last number it read on the desk's own connection, so he was never
+// shown and the list's last place, counted when it opened, stayed empty.
+TEST(ListPagesTwoDesks, TheTaxpayerListByNumberShowsATaxpayerNotReachedAndRenumberedBeforeItsPlace)
 {
     renumberWhileTheTaxpayerListIsShown(300, false);
 }
 
 // The sales list by seller read page after page while another desk (a second connection to the
 // file) renumbers a seller: one whose lines A has read, to a number past the end, or one A has not
-// reached, to a free number before every other. Every sale line of the list as it was opened must
-// be read exactly once.
+// reached, to a free number before every other. Every sale line of the list as it was queried must
+// be read exactly once, the seller's under the number he had then; the list queried anew shows
+// his lines under his new number. Read as the window reads it (its pages and its query anew) and
+// as its pages read in the snapshot the window holds. The window read each page on the desk's own
+// connection, a read of its own: the seller read was read again past the end, the one not reached
+// was never read.
 namespace {
 
-void renumberASellerWhileTheSalesListIsRead(db::Connection& a, const SalesFilter& f, const QList<SalesLine>& lines,
-                                            bool sellerRead)
+// A reading of the list by seller at desk A, page after page.
+class SalesReading {
+public:
+    virtual ~SalesReading() = default;
+    // Queries the list anew and reads its first page.
+    virtual void query(const SalesFilter& f, int lines) = 0;
+    // Reads on to the end of the list.
+    virtual void readToTheEnd() = 0;
+    virtual QList<SalesLine> read() const = 0;
+};
+
+class PagesInAHeldSnapshot : public SalesReading {
+public:
+    explicit PagesInAHeldSnapshot(db::Connection& a) : a_(a) {}
+    void query(const SalesFilter& f, int lines) override
+    {
+        read_.clear();
+        pages_.emplace(f, lines);
+        db::Connection& c = snapshot_.take(a_);
+        read_ += pages_->next(c);
+    }
+    void readToTheEnd() override
+    {
+        for (int n = 0; n < 10000 && !pages_->atEnd(); ++n) read_ += pages_->next(*snapshot_.connection());
+    }
+    QList<SalesLine> read() const override { return read_; }
+
+private:
+    db::Connection& a_;
+    db::HeldSnapshot snapshot_;
+    std::optional<SalesListPages> pages_;
+    QList<SalesLine> read_;
+};
+
+class TheWindow : public SalesReading {
+public:
+    explicit TheWindow(db::Connection& a)
+    {
+        testing_support::ensureQApplication();
+        dm_.adoptMainConnection(testing_support::openDatabase(a.params().database));
+        window_ = std::make_unique<property::TFRMSATLST>(dm_, settings_);
+    }
+    void query(const SalesFilter& f, int lines) override
+    {
+        window_->pageLines = lines;
+        // Every month and kind, by seller: each choice queries the list anew, the last one too.
+        window_->ComboBox1->setCurrentIndex(f.month);
+        window_->ComboBox2->setCurrentIndex(0);
+        window_->RadioGroup1->button(f.order == SalesOrder::Seller ? 1 : f.order == SalesOrder::Buyer ? 2 : 0)->click();
+        window_->SORGULA();
+    }
+    void readToTheEnd() override
+    {
+        for (int n = 0; n < 10000 && window_->readMore(); ++n) {
+        }
+    }
+    QList<SalesLine> read() const override { return window_->lines(); }
+
+private:
+    shell::TDM dm_;
+    shell::GlobalSettings settings_;
+    std::unique_ptr<property::TFRMSATLST> window_;
+};
+
+void renumberASellerWhileTheSalesListIsRead(db::Connection& a, SalesReading& reading, const SalesFilter& f,
+                                            const QList<SalesLine>& lines, bool sellerRead)
 {
     ASSERT_GT(lines.size(), 200);
     QStringList expected;
     for (const SalesLine& l : lines) expected << QString::number(l.SATFISNO);
-    SalesListPages pages(f, 37);
-    QStringList read;
-    for (const SalesLine& l : pages.next(a)) read << QString::number(l.SATFISNO);
+    reading.query(f, 37);
+    const QList<SalesLine> first = reading.read();
+    ASSERT_FALSE(first.isEmpty());
     const qint64 seller = sellerRead ? lines.first().SMUKNO : lines[lines.size() / 2].SMUKNO;
     ASSERT_GT(seller, 0);
     auto b = testing_support::openDatabase(a.params().database);
-    const qint64 TEKSICNO =
-        b->scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", seller}}).toLongLong();
-    // Past the end, or the first number below the sellers read that the renumbering takes.
-    const qint64 past = b->scalar(QStringLiteral("SELECT MAX(MUKNO) FROM MUKELLEF")).toLongLong() + 1000;
-    qint64 to = sellerRead ? past : pages.lastPlace().value(0).toLongLong() - 1;
-    while (registry::renumberTaxpayer(*b, seller, TEKSICNO, to, deskSettings(), kNow) != registry::RenumberProblem::None) {
-        ASSERT_FALSE(sellerRead) << "the number past the end was refused";
-        ASSERT_GT(--to, 0) << "no free number below the sellers read";
+    // Past the end, or the first free number below the sellers read.
+    const qint64 to = renumberPastTheEndOrBelow(*b, seller, sellerRead, first.last().SMUKNO);
+    ASSERT_GT(to, 0) << "the renumbering found no number";
+    reading.readToTheEnd();
+    QStringList read;
+    for (const SalesLine& l : reading.read()) {
+        read << QString::number(l.SATFISNO);
+        EXPECT_NE(l.SMUKNO, to) << "a line of the seller's new number, in the list as it was queried";
     }
-    for (int n = 0; n < 10000 && !pages.atEnd(); ++n)
-        for (const SalesLine& l : pages.next(a)) read << QString::number(l.SATFISNO);
     read.sort();
     expected.sort();
     EXPECT_TRUE(read == expected) << firstDifference(read, expected);
+    // Queried anew, the list shows the seller's lines under his new number, each once.
+    reading.query(f, 37);
+    reading.readToTheEnd();
+    QStringList again;
+    int underNew = 0;
+    for (const SalesLine& l : reading.read()) {
+        again << QString::number(l.SATFISNO);
+        EXPECT_NE(l.SMUKNO, seller) << "the seller's old number after the list was queried anew";
+        if (l.SMUKNO == to) ++underNew;
+    }
+    again.sort();
+    EXPECT_TRUE(again == expected) << firstDifference(again, expected);
+    EXPECT_GT(underNew, 0);
+}
+
+void renumberASellerWhileTheSalesListIsReadEachWay(db::Connection& a, const SalesFilter& f,
+                                                   const std::function<QList<SalesLine>()>& whole, bool sellerRead)
+{
+    {
+        SCOPED_TRACE("its pages in the snapshot the window holds");
+        PagesInAHeldSnapshot pages(a);
+        renumberASellerWhileTheSalesListIsRead(a, pages, f, whole(), sellerRead);
+    }
+    {
+        SCOPED_TRACE("the window");
+        TheWindow window(a);
+        renumberASellerWhileTheSalesListIsRead(a, window, f, whole(), sellerRead);
+    }
 }
 
 } // namespace
 
-// Both fail (kept disabled, see the property notes): the pages go on after the last seller number
-// read, so a seller read and renumbered past the end is read again with his sales, and one not
-// reached and renumbered below the sellers read is never read. Enable when the window's pages read
-// one list however the sellers' numbers move.
-TEST_F(SalesListPagesTest, DISABLED_ASellerReadAndRenumberedPastTheEndIsReadOnce)
+TEST_F(SalesListPagesTest, ASellerReadAndRenumberedPastTheEndIsReadOnce)
 {
     SalesFilter f;
     f.order = SalesOrder::Seller;
-    renumberASellerWhileTheSalesListIsRead(*c_, f, whole(f), true);
+    renumberASellerWhileTheSalesListIsReadEachWay(*c_, f, [&] { return whole(f); }, true);
 }
 
-TEST_F(SalesListPagesTest, DISABLED_ASellerNotReachedAndRenumberedBeforeEveryOtherIsRead)
+TEST_F(SalesListPagesTest, ASellerNotReachedAndRenumberedBeforeEveryOtherIsRead)
 {
     SalesFilter f;
     f.order = SalesOrder::Seller;
-    renumberASellerWhileTheSalesListIsRead(*c_, f, whole(f), false);
+    renumberASellerWhileTheSalesListIsReadEachWay(*c_, f, [&] { return whole(f); }, false);
 }

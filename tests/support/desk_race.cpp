@@ -1,19 +1,102 @@
 #include "support/desk_race.h"
 
 #include "platform/db/failures.h"
+#include "support/test_database.h"
+
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <chrono>
 #include <stdexcept>
 
 namespace testing_support {
 
-qint64 recordWaitsOf(db::Connection& watcher, qint64 attachment)
+namespace {
+
+// The lock series of a transaction's own lock (the engine's LCK_tra): a transaction that meets a
+// row version or a unique key another transaction wrote and has not committed asks for the
+// writer's lock and waits until the writer ends.
+constexpr int kTransactionSeries = 4;
+// A request the lock manager has not granted yet (LRQ_pending).
+constexpr int kPendingRequest = 0x02;
+
+} // namespace
+
+bool LockTable::waitsForATransaction(const LockTableText& text, qint64 serverPid)
 {
-    // A statement outside a unit runs in a transaction of its own: a fresh snapshot of the
-    // monitoring tables each time.
+    // The owner blocks ("OWNER BLOCK <offset>" ... "Process id: <pid>") of the process, and the
+    // lock blocks ("LOCK BLOCK <offset>" ... "Series: <n>" ... "Request <r>, Owner: <offset>, State:
+    // <granted> (<asked>), Flags: <hex>") with a pending request of one of those owners.
+    static const QRegularExpression ownerBlock(QStringLiteral("^OWNER BLOCK\\s+(\\d+)"));
+    static const QRegularExpression lockBlock(QStringLiteral("^LOCK BLOCK\\s+(\\d+)"));
+    static const QRegularExpression processId(QStringLiteral("Process id:\\s*(\\d+)"));
+    static const QRegularExpression series(QStringLiteral("Series:\\s*(\\d+)"));
+    static const QRegularExpression request(
+        QStringLiteral("Request\\s+\\d+,\\s*Owner:\\s*(\\d+),\\s*State:\\s*\\d+\\s*\\(\\d+\\),\\s*Flags:\\s*0x([0-9a-fA-F]+)"));
+    QSet<qint64> owners;
+    QList<QPair<qint64, int>> pending;   // owner, series
+    qint64 owner = -1;
+    int lockSeries = -1;
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (const auto m = ownerBlock.match(line); m.hasMatch()) {
+            owner = m.captured(1).toLongLong();
+            lockSeries = -1;
+            continue;
+        }
+        if (const auto m = lockBlock.match(line); m.hasMatch()) {
+            owner = -1;
+            lockSeries = 0;
+            continue;
+        }
+        if (owner >= 0) {
+            if (const auto m = processId.match(line); m.hasMatch() && m.captured(1).toLongLong() == serverPid)
+                owners.insert(owner);
+            continue;
+        }
+        if (lockSeries < 0) continue;
+        if (const auto m = series.match(line); m.hasMatch() && line.startsWith(QLatin1String("Series:"))) {
+            lockSeries = m.captured(1).toInt();
+            continue;
+        }
+        if (const auto m = request.match(line); m.hasMatch() && (m.captured(2).toInt(nullptr, 16) & kPendingRequest))
+            pending.append({m.captured(1).toLongLong(), lockSeries});
+    }
+    for (const auto& [who, lockOf] : pending)
+        if (lockOf == kTransactionSeries && owners.contains(who)) return true;
+    return false;
+}
+
+LockTableText LockTable::read(const QString& database)
+{
+    // The pending owners and pending locks, read under the lock manager's mutex (one consistent
+    // view). fb_lock_print comes with the server the tests run against.
+    const TestServer server = testServer();
+    QProcess print;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), server.lockFolder);
+    print.setProcessEnvironment(env);
+    print.start(QStringLiteral("fb_lock_print"),
+                {QStringLiteral("-d"), database, QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("-l"),
+                 QStringLiteral("-n")});
+    if (!print.waitForFinished(30000) || print.exitStatus() != QProcess::NormalExit)
+        throw std::runtime_error("fb_lock_print did not answer");
+    const QString out = QString::fromLocal8Bit(print.readAllStandardOutput());
+    if (!out.contains(QLatin1String("LOCK_HEADER BLOCK")))
+        throw std::runtime_error(("the lock table of the test database cannot be read: " +
+                                  out + QString::fromLocal8Bit(print.readAllStandardError()))
+                                     .toStdString());
+    return out;
+}
+
+qint64 serverProcessOf(db::Connection& watcher, qint64 attachment)
+{
+    // The server process is the attachment's for its life: a monitoring snapshot of any age names it.
     return watcher
-        .scalar(QStringLiteral("SELECT COALESCE(MAX(R.MON$RECORD_WAITS), 0) FROM MON$ATTACHMENTS A JOIN "
-                               "MON$RECORD_STATS R ON R.MON$STAT_ID=A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID=:A"),
+        .scalar(QStringLiteral("SELECT MON$SERVER_PID FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A"),
                 {{"A", attachment}})
         .toLongLong();
 }
@@ -51,10 +134,16 @@ void DeskRace::start(std::function<void(db::Connection&)> work)
     });
     // Longer than any lock time-out: a desk neither ending nor waiting is stuck.
     const auto stuck = std::chrono::steady_clock::now() + std::chrono::seconds(4 * kLockTimeoutSeconds);
+    qint64 process = 0;
     while (!done_.load()) {
         const qint64 attachment = attachment_.load();
-        if (attachment != 0 && recordWaitsOf(watcher_, attachment) > 0) {
-            // The monitoring snapshot may be taken as the desk ends: waiting only if it still runs.
+        if (process == 0 && attachment != 0) process = serverProcessOf(watcher_, attachment);
+        // Asked of the lock manager as it stands, not of the monitoring tables: those show an
+        // attachment as it was at the first look since its current call to the server began, so
+        // a look taken while its statement ran towards the row kept showing no wait for as long
+        // as the wait lasted.
+        if (process != 0 && LockTable::waitsForATransaction(LockTable::read(params_.database), process)) {
+            // The other desk cannot end while it waits; a read just as it ended counts as ended.
             foundWaiting_ = !done_.load();
             return;
         }

@@ -1,17 +1,17 @@
 #pragma once
 
 // Another desk's operation started while this desk holds its unit open, with no fixed wait: the
-// holding desk goes on once the other desk's operation has ended or once the server shows it
-// waiting for a row (a record wait counted for its attachment in the monitoring tables), which
-// only the holding desk's unit can then end. So the same chain on the same database gives the
-// same interleaving however loaded the machine is: the other desk meets every row the holding
-// desk has locked by then, and none that it locks later.
+// holding desk goes on once the other desk's operation has ended or once the server's lock manager
+// shows it waiting for a transaction to end (a row or a unique key another unit wrote and has not
+// committed), which only the holding desk's unit can then end. So the same chain on the same
+// database gives the same interleaving however loaded the machine is: the other desk meets every
+// row and key the holding desk has written by then, and none that it writes later.
 //
-// A wait for a unique key the holding desk wrote and has not committed (both desks drawing one
-// document number) was counted as a record wait too on a quiet machine, but not found in a loaded
-// run (DeskRace.DISABLED_TheOtherDeskIsFoundWaitingForARowOrAUniqueKeyTheHoldingDeskWrote). A wait the server
-// does not count ends with the lock time-out, which the race makes long; such a race, and the
-// saves that run their unit again after it, can still go another way on another run.
+// The wait is read from the lock table as it stands (fb_lock_print), not from the monitoring
+// tables: the server dumps an attachment's figures there at the first look since its current call
+// began and not again until its next call, so a look taken while the other desk's statement ran
+// towards the row kept showing no wait for as long as the wait lasted (a loaded machine, or a
+// statement that works before it meets the row, made that likely).
 
 #include "platform/db/connection.h"
 
@@ -27,7 +27,8 @@ namespace testing_support {
 class DeskRace {
 public:
     // `params`: where the other desk attaches (a connection of its own, on its thread); `watcher`:
-    // a connection outside any unit that reads the monitoring tables. `lateMs` delays the other
+    // a connection outside any unit that reads from the monitoring tables which server process
+    // serves the other desk. `lateMs` delays the other
     // desk's start, as a loaded machine would: what the race gives must not depend on it.
     DeskRace(db::ConnectionParams params, db::Connection& watcher, int lateMs = 0);
     ~DeskRace();
@@ -35,11 +36,11 @@ public:
     DeskRace& operator=(const DeskRace&) = delete;
 
     // Starts `work` at the other desk (once; later calls do nothing) and returns when it has ended
-    // or provably waits for a row the calling desk holds.
+    // or provably waits for a transaction to end (a row or key the calling desk wrote).
     void start(std::function<void(db::Connection&)> work);
     // Waits for the other desk's end; what it threw, if anything ("" when it ended well).
     QString finish();
-    // Whether the other desk was found waiting for a row (not ended) when start returned.
+    // Whether the other desk was found waiting (not ended) when start returned.
     bool foundWaiting() const { return foundWaiting_; }
 
     // The lock time-out of the race's units, in seconds.
@@ -57,7 +58,19 @@ private:
     int timeoutBefore_ = 0;
 };
 
-// The record waits the server has counted for an attachment (0 when it has none or is gone).
-qint64 recordWaitsOf(db::Connection& watcher, qint64 attachment);
+// What fb_lock_print shows of a test database's lock table: its pending owners and locks.
+using LockTableText = QString;
+
+struct LockTable {
+    // Reads the pending owners and locks of the database (a file of the test server), under the
+    // lock manager's mutex; throws when the table cannot be read.
+    static LockTableText read(const QString& database);
+    // Whether the server process `serverPid` has a request pending for a transaction's lock: it
+    // waits for a transaction that wrote what it met to end.
+    static bool waitsForATransaction(const LockTableText& text, qint64 serverPid);
+};
+
+// The server process of an attachment (MON$SERVER_PID; 0 when it is gone).
+qint64 serverProcessOf(db::Connection& watcher, qint64 attachment);
 
 } // namespace testing_support

@@ -156,6 +156,9 @@ TestServer testServer()
     s.port = qEnvironmentVariableIntValue("ZERPA_TEST_FB_PORT");
     s.password = qEnvironmentVariable("ZERPA_TEST_FB_PASSWORD");
     s.folder = qEnvironmentVariable("ZERPA_TEST_FB_DIR");
+    // A server started before the variable was written keeps them beside its data (tools/fbserver).
+    s.lockFolder = qEnvironmentVariable("ZERPA_TEST_FB_LOCK",
+                                        s.folder.isEmpty() ? QString() : s.folder + QStringLiteral("/../lock"));
     if (s.available()) holdServer(s.folder);
     return s;
 }

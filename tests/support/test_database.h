@@ -25,6 +25,8 @@ struct TestServer {
     int port = 0;
     QString password;
     QString folder;
+    // The server's lock tables (FIREBIRD_LOCK), where fb_lock_print reads who waits for what.
+    QString lockFolder;
     bool available() const { return !host.isEmpty(); }
     db::ConnectionParams params(const QString& fileName) const;
     // A new working-year database with the whole schema in the server's folder, named after

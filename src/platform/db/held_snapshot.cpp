@@ -1,0 +1,57 @@
+#include "platform/db/held_snapshot.h"
+
+namespace db {
+
+namespace {
+
+bool sameDatabase(const ConnectionParams& a, const ConnectionParams& b)
+{
+    return a.type == b.type && a.database == b.database && a.host == b.host && a.port == b.port &&
+           a.user == b.user && a.password == b.password && a.characterSet == b.characterSet;
+}
+
+} // namespace
+
+HeldSnapshot::~HeldSnapshot()
+{
+    forgetDesk();
+    unit_.reset();
+}
+
+Connection& HeldSnapshot::take(Connection& desk)
+{
+    release();
+    if (desk_ != &desk) {
+        forgetDesk();
+        desk_ = &desk;
+        // The desk's database closing (a change of year, a restore, the end of the program) ends
+        // the snapshot and its connection first.
+        hook_ = desk.addCloseHook([this] {
+            desk_ = nullptr;
+            unit_.reset();
+            if (own_) own_->close();
+        });
+    }
+    if (own_ && (!own_->isOpen() || !sameDatabase(own_->params(), desk.params()))) own_.reset();
+    if (!own_) {
+        auto opened = std::make_unique<Connection>(desk.params());
+        opened->open();
+        own_ = std::move(opened);
+    }
+    unit_ = std::make_unique<Transaction>(*own_);
+    return *own_;
+}
+
+void HeldSnapshot::release()
+{
+    // A unit that only read: its rollback ends it as a commit would.
+    unit_.reset();
+}
+
+void HeldSnapshot::forgetDesk()
+{
+    if (desk_) desk_->removeCloseHook(hook_);
+    desk_ = nullptr;
+}
+
+} // namespace db
