@@ -297,7 +297,7 @@ SaveResult saveVoucher(db::Connection& c, const VoucherDraft& draft, const Taxpa
             const LedgerLine* before = l.HARNO == 0 ? nullptr : findLine(draft.original, l.HARNO);
             if (!before || before->YHKOD != l.YHKOD) offered << l.YHKOD;
         }
-        if (ledger::offeredAccountGone(c, offered, true)) throw Refused{{SaveOutcome::UnknownAccount}};
+        if (ledger::offeredAccountGone(c, offered, ledger::OfferedTypes::OwnAndShared)) throw Refused{{SaveOutcome::UnknownAccount}};
         const QList<qint64> kept = ledger::deleteLines(c, kRevenueType, key, draft.deleted, ledger::LineRule::Unfrozen);
         if (!kept.isEmpty()) throw Refused{frozenResult(c, key, kept.first(), LineAction::Delete)};
         QList<LedgerLine> added;

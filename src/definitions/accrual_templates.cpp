@@ -1,5 +1,6 @@
 #include "definitions/accrual_templates.h"
 
+#include "ledger/accounts_standing.h"
 #include "platform/db/connection.h"
 
 namespace definitions {
@@ -49,6 +50,14 @@ ReferenceTable templateLinesTable(const QList<Choice>& codes, const QList<Choice
     };
     t.beforePost = [](db::Connection&, const ReferenceRows&, const RowValues& row, bool) {
         return row[1].isNull() || row[1].toString().trimmed().isEmpty() ? PostCheck::silent() : PostCheck::pass();
+    };
+    // The codes were listed when the screen opened; another desk may have deleted the account or
+    // given it another code since, and no line names a template's code, so nothing stopped it.
+    // Read under lock in the save's unit, the account then stands until the unit ends.
+    t.writeRefusal = [](db::Connection& connection, const RowValues& row) {
+        const std::optional<QString> gone = ledger::offeredAccountGone(
+            connection, {row[1].toString()}, ledger::OfferedTypes::Any, true);
+        return gone ? ledger::kAccountGoneMessage.arg(*gone) : QString();
     };
     return t;
 }

@@ -428,7 +428,7 @@ std::optional<QString> chosenAccountGone(db::Connection& c, const SettingsRowVal
         const QString code = codeOf(after, column);
         if (!code.isEmpty() && code != codeOf(before, column)) named << code;
     }
-    return ledger::offeredAccountGone(c, named, false, true);
+    return ledger::offeredAccountGone(c, named, ledger::OfferedTypes::Own, true);
 }
 
 } // namespace

@@ -554,6 +554,14 @@ SaveResult ReferenceRows::saveScope(ScopeRows& s)
 {
     if (!s.changed) return {};
     const SaveResult changedMeanwhile{SaveResult::ChangedMeanwhile, {}};
+    // Asked inside the unit, before anything of the scope is written.
+    if (table_.writeRefusal) {
+        for (const Entry& e : s.rows) {
+            if (e.origin && sameRow(*e.origin, e.values)) continue;
+            const QString refusal = table_.writeRefusal(connection(), e.values);
+            if (!refusal.isEmpty()) return {SaveResult::Refused, refusal};
+        }
+    }
     if (table_.keyColumns.isEmpty()) {
         // A set: written again whole, once it is found as it was read.
         if (!sameRows(readScope(s.scope, true), s.read)) return changedMeanwhile;

@@ -95,6 +95,9 @@ struct ReferenceTable {
     // Inside the save's unit, before the row goes: rows that belong to it (a desk's users, a
     // template's lines).
     std::function<void(db::Connection&, const RowValues&)> beforeDelete;
+    // Inside the save's unit, before a new or changed row is written: a message refuses the save
+    // (what the row names, read when the screen listed it, went meanwhile at another desk).
+    std::function<QString(db::Connection&, const RowValues&)> writeRefusal;
 
     int indexOf(const QString& column) const;
 };

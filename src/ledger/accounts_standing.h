@@ -30,14 +30,16 @@ void requireAccountsStand(db::Connection& connection, const QStringList& codes);
 // nothing stopped that desk; the unit's own snapshot never showed it either, which
 // requireAccountsStand leaves to the caller. Called in the unit before the lines are written (and
 // requireAccountsStand after them, as insertLines does), this reads each code's account as the
-// unit sees it and returns the first code without one (nothing when each has one): an account of this revenue type, or with
-// `sharedToo` also one of the types' shared accounts (TUR "0"), which the manual voucher offers.
+// unit sees it and returns the first code without one (nothing when each has one): an account of
+// the revenue types `types` names (the manual voucher offers the shared accounts, TUR "0", too;
+// the accrual templates offer every code of every type).
 // `held`: each account found is read under lock and stands until the unit ends, for a writer that
 // names the code without writing lines under it (the settings row), which nothing else orders
 // after the account's delete or new code; a writer of lines never holds it (the desks writing
 // under one account would wait for one another).
-std::optional<QString> offeredAccountGone(db::Connection& connection, const QStringList& codes, bool sharedToo = false,
-                                          bool held = false);
+enum class OfferedTypes { Own, OwnAndShared, Any };
+std::optional<QString> offeredAccountGone(db::Connection& connection, const QStringList& codes,
+                                          OfferedTypes types = OfferedTypes::Own, bool held = false);
 // The same for this revenue type's accounts, raising DbError (kAccountGoneMessage) for the first
 // code gone.
 void requireOfferedAccountsHeld(db::Connection& connection, const QStringList& codes);

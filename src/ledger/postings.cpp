@@ -191,19 +191,21 @@ void requireAccountsStand(db::Connection& connection, const QStringList& codes)
         for (const QString& code : asked) looked.insert(code);
 }
 
-std::optional<QString> offeredAccountGone(db::Connection& connection, const QStringList& codes, bool sharedToo,
+std::optional<QString> offeredAccountGone(db::Connection& connection, const QStringList& codes, OfferedTypes types,
                                           bool held)
 {
     QStringList asked;
     for (const QString& code : codes)
         if (!asked.contains(code.trimmed())) asked << code.trimmed();
     if (asked.isEmpty()) return std::nullopt;
-    const QString types = sharedToo ? QStringLiteral("(TUR=" ZERPA_OWN_TUR " OR TUR='0')") : QStringLiteral("TUR=" ZERPA_OWN_TUR);
+    const QString which = types == OfferedTypes::Any            ? QStringLiteral("1=1")
+                          : types == OfferedTypes::OwnAndShared ? QStringLiteral("(TUR=" ZERPA_OWN_TUR " OR TUR='0')")
+                                                                : QStringLiteral("TUR=" ZERPA_OWN_TUR);
     // A writer of lines does not hold the account: every desk writing under it would wait for the
     // others. Once the unit has written its lines, the account's delete and its new code wait for
     // it (their reservation of the tables of lines), and one that ran meanwhile is found by
     // requireAccountsStand.
-    auto q = connection.prepare("SELECT YHKOD FROM HESKOD WHERE " + types + " AND YHKOD=:YK" +
+    auto q = connection.prepare("SELECT YHKOD FROM HESKOD WHERE " + which + " AND YHKOD=:YK" +
                                 (held ? connection.dialect().lockSuffix() : QString()));
     for (const QString& code : asked) {
         q.bind("YK", code).exec();

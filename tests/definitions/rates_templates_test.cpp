@@ -195,10 +195,9 @@ TEST_F(TemplatesScreen, DeletingATemplateTakesItsLinesAndTheNextNumberIsTheHighe
 // A template line typed under "07", an account no line carries, while another desk deletes it:
 // the account is named nowhere yet (the line is held by the screen until F5), so the delete goes
 // through, and F5 writes the line under a code no account has; the next run that writes the
-// template's lines as ledger lines (the sibling meter program's) posts under it. Kept disabled:
-// the grid kit posts a row's checks outside the save's unit and has no check inside it, where
-// the account would be read (ledger::offeredAccountGone) before the line is written.
-TEST_F(TemplatesScreen, DISABLED_ALineUnderAnAccountDeletedSinceTheScreenListedItIsRefused)
+// template's lines as ledger lines (the sibling meter program's) posts under it. F5 now reads the
+// account under lock in its unit and refuses, naming the code, writing nothing.
+TEST_F(TemplatesScreen, ALineUnderAnAccountDeletedSinceTheScreenListedItIsRefused)
 {
     c().exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI) VALUES ('2', '07', 'Ölçü Ayar Harcı')");
     auto s = screen();
@@ -211,7 +210,8 @@ TEST_F(TemplatesScreen, DISABLED_ALineUnderAnAccountDeletedSinceTheScreenListedI
     EXPECT_EQ(count(*other, "SELECT COUNT(*) FROM TSABHAR T WHERE NOT EXISTS"
                             " (SELECT 1 FROM HESKOD H WHERE H.YHKOD=T.YHKOD)"),
               0);
-    EXPECT_FALSE(messages.texts().isEmpty());
+    ASSERT_FALSE(messages.texts().isEmpty());
+    EXPECT_TRUE(messages.texts().last().contains(QStringLiteral("07"))) << messages.texts().last().toStdString();
 }
 
 TEST_F(TemplatesScreen, AnEmptyNameOrAccountIsRefusedSilently)
