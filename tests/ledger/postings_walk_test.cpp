@@ -32,6 +32,9 @@ const QMap<QString, QString> kPastedTableWrites = {
      "the check's batched update of the property figures; the ledger's batches run through ledger/repairs.h "
      "and a ledger table is refused"},
     {"office/schema_upgrade.cpp", "the version column of the settings tables TANIM, ETANIM, GTANIM"},
+    {"office/turkish_names.cpp",
+     "the upgrade's cleaning of the name columns' fixed list (shell::turkishNameColumns: persons, institutions, "
+     "neighbourhoods, streets, addresses), no ledger table among them"},
 };
 
 struct Piece {

@@ -107,14 +107,14 @@ TEST(Schema, EveryNamedIndexKeyAndGenerator)
         }
     }
     const QStringList generators = expectedLines("G");
-    EXPECT_EQ(generators.size(), 24);
+    EXPECT_EQ(generators.size(), 25);
     for (const QString& line : generators) {
         const QString name = line.section('|', 1);
         EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :G", {{"G", name}}).toInt(), 1)
             << name.toStdString();
         EXPECT_EQ(c->scalar("SELECT GEN_ID(" + name + ", 0) FROM RDB$DATABASE").toLongLong(), 0) << name.toStdString();
     }
-    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0").toInt(), 24);
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0").toInt(), 25);
 }
 
 TEST(Schema, SettingsRowsOfANewDatabase)
