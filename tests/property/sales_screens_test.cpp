@@ -4,6 +4,7 @@
 // reversal; the rights of all of them.
 
 #include "platform/db/connection.h"
+#include "property/sale_panels.h"
 #include "property/sales_screens.h"
 #include "property/tfrmsatdet.h"
 #include "property/tfrmsatdet1.h"
@@ -230,6 +231,99 @@ TEST_F(SalesScreens, TheWholeSaleChecksInTheirOrderThenAsksThenSaves)
     EXPECT_EQ(propertyRow(c(), 1).integer("MUKNO"), 1);
     EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM WHERE BOLUM='ZRP. SATIŞ'"), 1);
     EXPECT_EQ(picks.pending(), 0);
+}
+
+// A deed date after today is mostly a slip of the year: both sale windows ask about it before
+// their own question, "Hayır" leaving the window as typed with the focus on the date and nothing
+// written; today's date is not asked about.
+TEST_F(SalesScreens, ADeedDateAfterTodayIsAskedAboutBeforeTheSaleAndNoLeavesTheWindowAsTyped)
+{
+    addSaleProperty(c(), 1, PropertyKind::Plot, 2);
+    addSaleProperty(c(), 1, PropertyKind::Plot, 7);
+    TaxpayerPicks picks;
+    setSalesDialogRunner([&](shell::ZForm& window) {
+        window.show();
+        press(&window, Qt::Key_F5);
+    });
+    struct Window {
+        const char* name;
+        std::function<shell::ZForm&()> ready;   // the window with a sale typed whole but its date
+        std::function<QLineEdit*()> date;
+        QString question;
+    };
+    TFRMSATDET* wholeWindow = nullptr;
+    TFRMSATDET1* shareWindow = nullptr;
+    const Window windows[] = {
+        {"the whole sale",
+         [&]() -> shell::ZForm& {
+             TFRMSATDET& w = whole();
+             w.show();
+             picks.next(1, 101);
+             w.SpeedButton2->click();
+             picks.next(2, 102);
+             w.SpeedButton3->click();
+             w.toggleMark(rowOf(w, 2));
+             wholeWindow = &w;
+             return w;
+         },
+         [&] { return wholeWindow->METAR; }, kWholeSaleQuestion},
+        {"the share sale",
+         [&]() -> shell::ZForm& {
+             TFRMSATDET1& w = share();
+             w.show();
+             picks.next(1, 101);
+             w.SpeedButton2->click();
+             w.SpeedButton3->click();
+             w.DBGrid1->setCurrentCell(0, 0);
+             picks.next(2, 102);
+             w.DBGrid1EditButtonClick();
+             w.DBGrid1->item(0, 4)->setText("1");
+             w.Edit1->setText("1");
+             shareWindow = &w;
+             return w;
+         },
+         [&] { return shareWindow->METAR; }, kShareSaleQuestion},
+    };
+    struct Answer {
+        const char* name;
+        const char* date;
+        QList<bool> answers;
+        QStringList asked;
+    };
+    for (const Window& k : windows) {
+        SCOPED_TRACE(k.name);
+        shell::ZForm& w = k.ready();
+        const Answer answers[] = {
+            {"tomorrow, not with this date", "06/03/2024", {false}, {kFutureSaleDateQuestion}},
+            {"next year, with it but no sale", "15/02/2025", {true, false}, {kFutureSaleDateQuestion, k.question}},
+            {"today is not asked about", "05/03/2024", {false}, {k.question}},
+        };
+        const QString before = tableState(c());
+        for (const Answer& a : answers) {
+            SCOPED_TRACE(a.name);
+            k.date()->setText(a.date);
+            messages.clear();
+            for (bool yes : a.answers) messages.answer(yes);
+            press(&w, Qt::Key_F5);
+            EXPECT_EQ(messages.texts(), a.asked);
+            EXPECT_EQ(messages.pendingAnswers(), 0);
+            EXPECT_TRUE(w.isVisible());
+            // The date field shows what was typed in its own form.
+            EXPECT_EQ(k.date()->text(), QString::fromLatin1(a.date).replace('/', '.'));
+            if (a.asked.size() == 1 && a.asked.first() == kFutureSaleDateQuestion) EXPECT_EQ(w.focusWidget(), k.date());
+            EXPECT_EQ(tableState(c()), before);
+        }
+        // Said yes to both, the sale is saved with the date typed.
+        k.date()->setText("06/03/2024");
+        messages.clear();
+        messages.answer(true);
+        messages.answer(true);
+        press(&w, Qt::Key_F5);
+        EXPECT_EQ(messages.texts(), (QStringList{kFutureSaleDateQuestion, k.question}));
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SATIS WHERE ISLTAR='2024-03-06'"), 1);
+        c().exec("DELETE FROM SATIS");
+    }
 }
 
 TEST_F(SalesScreens, ADemolitionTakesTheBuyerAwayAndTheKindFilterLimitsTheSale)
