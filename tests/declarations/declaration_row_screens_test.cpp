@@ -8,6 +8,7 @@
 #include "declarations/tfrma2beylst.h"
 #include "declarations/tfrmbnbeybil.h"
 #include "declarations/tfrmbnbeylst.h"
+#include "platform/db/held_rows.h"
 #include "shell/global_settings.h"
 #include "shell/scripted_messages.h"
 #include "shell/screen_registry.h"
@@ -229,6 +230,59 @@ TEST_F(DeclarationRowScreens, F5RefusesARepricingWithoutVoucherSayingWhy)
         EXPECT_EQ(messages.texts(), QStringList{kNoVoucherToRepriceMessage + "\n" + kRowNotSavedLine});
         EXPECT_EQ(readDeclaration(c(), 1, BHARNO)->THKTUT, m("100"));
         EXPECT_EQ(auditCount("BEYAN DEĞİ"), 0);
+    }
+}
+
+// An editor left open while another desk works on its row: F5 compares, under lock, the row as
+// the editor read it with the row as it is, and refuses a changed row with the definition screens'
+// sentence, writing nothing over the other desk's work and keeping the clerk's input; a row gone
+// says so; with nothing in between the save goes through.
+TEST_F(DeclarationRowScreens, F5RefusesARowAnotherDeskChangedSinceTheEditorReadItAndKeepsTheInput)
+{
+    struct Case {
+        const char* what;
+        const char* meanwhile;   // the other desk's work on row BHARNO (bound as :B); empty: none
+        QString said;            // empty: saved
+    };
+    const Case cases[] = {
+        {"another clerk saved its parcel", "UPDATE BEYAN SET PARSEL='9' WHERE BHARNO=:B", db::kChangedSinceReadMessage},
+        {"its tax was re-priced", "UPDATE BEYAN SET THKTUT=120 WHERE BHARNO=:B", db::kChangedSinceReadMessage},
+        {"its rate was changed", "UPDATE BEYAN SET ORAN=7 WHERE BHARNO=:B", db::kChangedSinceReadMessage},
+        {"it was deleted", "DELETE FROM BEYAN WHERE BHARNO=:B", kRowGoneMessage},
+        {"nothing in between", "", {}},
+    };
+    qint64 BHARNO = 80;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        insertDeclaration(c(), declarationRow("2", ++BHARNO, 0, 2024, "100"));
+        TFRMA1BEYBIL w(dm, settings);
+        open(w, 1, BHARNO);
+        ASSERT_TRUE(w.rowLoaded());
+        w.edit("PARSEL")->setText("77");
+        if (*k.meanwhile) c().exec(QString::fromLatin1(k.meanwhile), {{"B", BHARNO}});
+        const std::optional<DeclarationRow> asLeft = readDeclaration(c(), 1, BHARNO);
+        const int audits = auditCount("BEYAN DEĞİ");
+        messages.clear();
+        w.runCommand(shell::Command::Save);
+        if (k.said.isEmpty()) {
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+            EXPECT_TRUE(w.accepted());
+            EXPECT_EQ(readDeclaration(c(), 1, BHARNO)->PARSEL, "77");
+            continue;
+        }
+        EXPECT_EQ(messages.texts(), QStringList{k.said});
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.edit("PARSEL")->text(), "77");
+        const std::optional<DeclarationRow> now = readDeclaration(c(), 1, BHARNO);
+        EXPECT_EQ(now.has_value(), asLeft.has_value());
+        if (now && asLeft) {
+            EXPECT_EQ(now->PARSEL, asLeft->PARSEL);
+            EXPECT_EQ(now->THKTUT, asLeft->THKTUT);
+            EXPECT_EQ(now->ORAN, asLeft->ORAN);
+        }
+        EXPECT_EQ(auditCount("BEYAN DEĞİ"), audits);
+        EXPECT_FALSE(c().inTransaction());
+        w.runCommand(shell::Command::Cancel);
     }
 }
 

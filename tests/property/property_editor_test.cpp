@@ -4,6 +4,7 @@
 // neighbourhood, the panels and the calculated areas as shown.
 
 #include "platform/db/connection.h"
+#include "platform/db/held_rows.h"
 #include "property/property_record.h"
 #include "property/tfrmarazibil.h"
 #include "property/tfrmarsabil.h"
@@ -644,6 +645,62 @@ TEST_F(PropertyEditors, TheDeclarationPanelsShowTheirYears)
     open(plot, EditorMode::New, 1);
     EXPECT_EQ(plot.declarationLabel("VERMAT")->text(), "");
     plot.closeFromButton(false);
+}
+
+// An editor left open while another desk works on its row: F5 compares, under lock, the row as
+// the editor read it with the row as it is, and refuses a row changed meanwhile with the
+// definition screens' sentence, keeping the clerk's input and writing nothing over the other
+// desk's work (a row sold by copy reopened, a share-sale seller given his whole share back);
+// a row moved to another taxpayer is no longer there; the lists' mark alone, or nothing in
+// between, lets the save through.
+TEST_F(PropertyEditors, F5RefusesARowAnotherDeskChangedSinceTheEditorReadItAndKeepsTheInput)
+{
+    struct Case {
+        const char* what;
+        const char* meanwhile;   // the other desk's work on row :E; empty: none
+        QString said;            // empty: saved
+    };
+    const Case cases[] = {
+        {"sold by copy: closed", "UPDATE ZERPA SET KAPALI='E', KAPTAR='2024-03-01' WHERE EMHARNO=:E",
+         db::kChangedSinceReadMessage},
+        {"share-sold: the seller keeps half", "UPDATE ZERPA SET HISNIS1=1, HISNIS2=2, HESM2=50 WHERE EMHARNO=:E",
+         db::kChangedSinceReadMessage},
+        {"another clerk's note", "UPDATE ZERPA SET ACIK='B MASASI' WHERE EMHARNO=:E", db::kChangedSinceReadMessage},
+        {"moved to another taxpayer", "UPDATE ZERPA SET MUKNO=2 WHERE EMHARNO=:E", kPropertyMissingMessage},
+        {"marked on the sales list", "UPDATE ZERPA SET YZDUR='1' WHERE EMHARNO=:E", {}},
+        {"nothing in between", "", {}},
+    };
+    qint64 number = 700;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        property_fixture::addProperty(c(), 1, "2", ++number, 1);
+        TFRMARSABIL e(dm, shell::globalSettings());
+        open(e, EditorMode::Change, 1, number);
+        type(e, "YUZOLC", "555");
+        type(e, "ACIK", "A MASASI");
+        if (*k.meanwhile) c().exec(QString::fromLatin1(k.meanwhile), {{"E", number}});
+        const PropertyRow asLeft = saved(number);
+        const int audits = count(c(), "SELECT COUNT(*) FROM IZLEM");
+        messages.clear();
+        press(&e, Qt::Key_F5);
+        if (k.said.isEmpty()) {
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+            EXPECT_TRUE(e.accepted());
+            EXPECT_EQ(saved(number).text("ACIK"), "A MASASI");
+            EXPECT_DOUBLE_EQ(saved(number).floating("YUZOLC"), 555);
+            continue;
+        }
+        EXPECT_EQ(messages.texts(), QStringList{k.said});
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(e.lineEdit("YUZOLC")->text(), "555");
+        EXPECT_EQ(e.lineEdit("ACIK")->text(), "A MASASI");
+        EXPECT_EQ(saved(number), asLeft);
+        EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM IZLEM"), audits);
+        EXPECT_FALSE(c().inTransaction());
+        press(&e, Qt::Key_F6);
+        EXPECT_FALSE(e.isVisible());
+        EXPECT_EQ(saved(number), asLeft);
+    }
 }
 
 TEST_F(PropertyEditors, APropertyDeletedMeanwhileCannotBeSaved)
