@@ -138,7 +138,8 @@ TEST(PropertyChains, TheChainsThatFoundAFaultHoldEveryInvariantAfterEveryStep)
          {[](PropertyWorld& w) { return scripted::shareSale(w, 7, 2, 1, 1, kJanuary); },
           [](PropertyWorld& w) { return scripted::wholeSale(w, 7, 4, false, kJanuary); },
           [](PropertyWorld& w) { return scripted::reverse(w, saleNo(w, 0)); }},
-         {"refused", "Satış Fiş No: ", "Alıcı: 4 AYŞE KAYA"}},
+         // The later sale named by its number, its date and both parties.
+         {"refused", "Satış Fiş No: ", " - Tarih: 10.01.2024 - Satıcı: 1 AHMET YILMAZ - Alıcı: 4 AYŞE KAYA"}},
         {"a move whose buyer share-sold half of it, reversed before and after the share sale",
          {[](PropertyWorld& w) { return scripted::wholeSale(w, 7, 2, false, kJanuary); },
           [](PropertyWorld& w) { return scripted::shareSale(w, 7, 3, 1, 1, kJanuary); },
