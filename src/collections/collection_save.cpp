@@ -292,6 +292,24 @@ SaveResult saveOnce(db::Connection& c, const shell::GlobalSettings& settings, co
 
 } // namespace
 
+SaveNote saveNote(const SaveResult& r)
+{
+    if (r.outcome != SaveOutcome::LinesNotOpen) return {saveMessage(r), {}};
+    // The lines, then on a line of its own why the database refused, as the undo paths say it.
+    SaveNote note;
+    if (r.lines.isEmpty()) {
+        note.text = kSaveFailedMessage;
+    } else if (r.lines.size() <= kNamedLines) {
+        note.text = kSaveFailedMessage + QLatin1Char(' ') + r.lines.join(QStringLiteral(", "));
+    } else {
+        note.text = kSaveFailedMessage + QLatin1Char(' ') +
+                    QStringLiteral("%1 satır (\"%2\" penceresinde listelenmiştir).").arg(r.lines.size()).arg(kLinesNotOpenTitle);
+        note.rows = r.lines;
+    }
+    if (!r.reason.isEmpty()) note.text += QLatin1Char('\n') + r.reason;
+    return note;
+}
+
 QString saveMessage(const SaveResult& r)
 {
     switch (r.outcome) {
@@ -300,12 +318,7 @@ QString saveMessage(const SaveResult& r)
     case SaveOutcome::ReceiptNumberUsed: return kReceiptUsedMessage;
     case SaveOutcome::DocumentNumberUsed: return kDocumentUsedMessage;
     case SaveOutcome::DepositTooSmall: return kDepositBelowTotalMessage;
-    case SaveOutcome::LinesNotOpen: {
-        // The lines, then on a line of its own why the database refused, as the undo paths say it.
-        const QString text =
-            r.lines.isEmpty() ? kSaveFailedMessage : kSaveFailedMessage + QLatin1Char(' ') + r.lines.join(QStringLiteral(", "));
-        return r.reason.isEmpty() ? text : text + QLatin1Char('\n') + r.reason;
-    }
+    case SaveOutcome::LinesNotOpen: return saveNote(r).text;
     case SaveOutcome::Transferred: return kTransferredChangeMessage;
     case SaveOutcome::DepositShort: return kDepositShortMessage + r.depositAvailable.toDisplay();
     case SaveOutcome::TaxpayerChanged: return kSaveFailedMessage + QLatin1Char('\n') + r.error;

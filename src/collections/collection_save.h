@@ -60,6 +60,19 @@ struct SaveResult {
 // The message the screen shows for a result that is not Saved.
 QString saveMessage(const SaveResult& result);
 
+// The refusal of a save whose lines are no longer open, as the screen shows it: up to
+// kNamedLines lines are named in the box, as they always were; more (a large holder's receipt
+// picks thousands) are counted in the box and listed a line each in a window of their own
+// (shell::showWarningWithRows) under kLinesNotOpenTitle, so the box stays whole on the screen.
+// Any other result is its saveMessage, with no window.
+struct SaveNote {
+    QString text;
+    QStringList rows;
+};
+inline constexpr int kNamedLines = 10;
+inline const QString kLinesNotOpenTitle = QStringLiteral("Kaydedilemeyen Tahsilat Satırları");
+SaveNote saveNote(const SaveResult& result);
+
 // The voucher total of picked rows: the sum of their TUTAR + KDV + GEC.
 Money voucherTotal(const QList<PickedRow>& picked);
 

@@ -77,7 +77,8 @@ bool saveCollectionScreen(TFRMTAHSIL& screen, bool print, db::Connection& c, con
     if (r.saved() || r.numberDrawn) screen.EMAKNO->setText(QString::number(r.number));
     if (!r.saved()) {
         if (r.numberDrawn) screen.holdReceipt(r.number);
-        shell::showWarning(saveMessage(r));
+        const SaveNote note = saveNote(r);
+        shell::showWarningWithRows(note.text, kLinesNotOpenTitle, note.rows);
         if (r.outcome == SaveOutcome::ReceiptNumberUsed || r.outcome == SaveOutcome::DocumentNumberUsed)
             screen.EMAKNO->setFocus();
         // Lines paid at another desk leave both lists; what is still open is offered again.

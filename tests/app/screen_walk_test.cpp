@@ -7,6 +7,8 @@
 
 #include "accounting/journal_needs.h"
 #include "app/program_screens.h"
+#include "collections/collection_save.h"
+#include "declarations/declaration_run.h"
 #include "declarations/declaration_save.h"
 #include "platform/progress/progress_window.h"
 #include "platform/report/preview_window.h"
@@ -586,8 +588,10 @@ TEST_F(ScreenWalk, ThePrintPreviewOpensWholeOnTheDisplay)
 // 8,834 px tall) says how many and which years in its box; the sale reversal's refusal for what
 // happened since the sale (a plot sold on 2,000 times; its box once held a line per later sale)
 // says how many. So do the title-deed transfer's faulty chosen rows (2,000 rows of a large
-// estate) and the accounting transfer's accounts to define first (every revenue code of a busy
-// day). Every window fits, and the list holds every row.
+// estate), the accounting transfer's accounts to define first (every revenue code of a busy
+// day), the declaration run's properties it could not value (a large holder's 3,000) and the
+// collection save's lines another desk took (a large holder's receipt of 10,012 lines; its box
+// once named every one). Every window fits, and the list holds every row.
 TEST_F(ScreenWalk, MessageBoxesBuiltFromDataOpenWholeOnTheDisplay)
 {
     const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
@@ -613,6 +617,15 @@ TEST_F(ScreenWalk, MessageBoxesBuiltFromDataOpenWholeOnTheDisplay)
     for (int n = 1; n <= 500; ++n)
         gaps << QStringLiteral("Gelir hesabı 2/%1 EMLAK VERGİSİ GECİKME ZAMMI için muhasebe kodu").arg(n, 3, 10, QLatin1Char('0'));
 
+    QStringList notValued;
+    for (int n = 1; n <= 3000; ++n)
+        notValued << QStringLiteral("Zerpa No: %1 - Alan veya oran hesaplanamayacak kadar büyük.").arg(n);
+    collections::SaveResult linesTaken;
+    linesTaken.outcome = collections::SaveOutcome::LinesNotOpen;
+    for (int n = 0; n < 10012; ++n) linesTaken.lines << QStringLiteral("%1/%2 01").arg(2020 + n % 5).arg(1 + n % 2);
+    linesTaken.reason = QStringLiteral("Kayıt başka bir masada kilitli.");
+    const collections::SaveNote takenNote = collections::saveNote(linesTaken);
+
     struct Case {
         const char* name;
         QString text;
@@ -628,6 +641,10 @@ TEST_F(ScreenWalk, MessageBoxesBuiltFromDataOpenWholeOnTheDisplay)
          faulty, faulty.first()},
         {"accounting transfer's accounts to define", accounting::journalGapsMessage(gaps), accounting::kJournalGapsTitle,
          gaps, gaps.first()},
+        {"declaration run's properties not valued", declarations::kNotValuedMessage.arg(notValued.size()),
+         declarations::kNotValuedTitle, notValued, notValued.first()},
+        {"collection save's lines taken elsewhere", takenNote.text, collections::kLinesNotOpenTitle, takenNote.rows,
+         QStringLiteral("2020/1 01")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -30,6 +30,58 @@ QString messageOf(SaveOutcome outcome)
     return saveMessage(r);
 }
 
+} // namespace
+
+// A save whose lines are no longer open names them in its box while they are few; a large
+// holder's receipt (thousands of lines) has its box say how many, with the lines listed in a
+// window of their own, so the box stays whole on the screen.
+TEST(CollectionSaveNote, TheLinesNotOpenAreNamedWhileFewAndListedApartWhenMany)
+{
+    const auto linesOf = [](int n) {
+        QStringList lines;
+        for (int i = 0; i < n; ++i) lines << QStringLiteral("20%1/%2 01").arg(20 + i % 5).arg(1 + i % 2);
+        return lines;
+    };
+    const QString listed = QStringLiteral(" satır (\"Kaydedilemeyen Tahsilat Satırları\" penceresinde listelenmiştir).");
+    const struct {
+        const char* what;
+        QStringList lines;
+        QString reason;
+        QString text;
+        int rows;
+    } cases[] = {
+        {"none named", {}, {}, kSaveFailedMessage, 0},
+        {"one", linesOf(1), {}, kSaveFailedMessage + " 2020/1 01", 0},
+        {"the last named in the box", linesOf(kNamedLines), {},
+         kSaveFailedMessage + " " + linesOf(kNamedLines).join(", "), 0},
+        {"one more than the box names", linesOf(kNamedLines + 1), {}, kSaveFailedMessage + " 11" + listed, 11},
+        {"a large holder's receipt, with the database's reason", linesOf(10012), "Kayıt başka bir masada kilitli.",
+         kSaveFailedMessage + " 10012" + listed + "\nKayıt başka bir masada kilitli.", 10012},
+        {"few, with the database's reason", linesOf(2), "Kayıt başka bir masada kilitli.",
+         kSaveFailedMessage + " 2020/1 01, 2021/2 01\nKayıt başka bir masada kilitli.", 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        SaveResult r;
+        r.outcome = SaveOutcome::LinesNotOpen;
+        r.lines = k.lines;
+        r.reason = k.reason;
+        const SaveNote note = saveNote(r);
+        EXPECT_EQ(note.text, k.text);
+        EXPECT_EQ(saveMessage(r), k.text);
+        ASSERT_EQ(note.rows.size(), k.rows);
+        if (k.rows > 0) EXPECT_EQ(note.rows, k.lines);
+    }
+    // Any other refusal is its message alone.
+    SaveResult used;
+    used.outcome = SaveOutcome::ReceiptNumberUsed;
+    used.lines = linesOf(20);
+    EXPECT_EQ(saveNote(used).text, kReceiptUsedMessage);
+    EXPECT_TRUE(saveNote(used).rows.isEmpty());
+}
+
+namespace {
+
 class CollectionSave : public SaveTest {
 protected:
     void SetUp() override

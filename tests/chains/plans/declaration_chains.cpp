@@ -133,6 +133,11 @@ QString correctRow(DeclarationWorld& w, Draw& d)
                              .arg(row->YIL)
                              .arg(row->EMHARNO)
                              .arg(rate.toPlain(0), before.toPlain(2), fresh.THKTUT.toPlain(2));
+    // Every voucher of the chains was written by a save or a re-accrual that stored how it carries
+    // the contribution: its lines are never unclear, whatever numbers the generators gave.
+    if (edit.outcome == declarations::RowSaveOutcome::RepricingRefused &&
+        edit.message.startsWith(declarations::repricingFrozenMessage(declarations::RepricingFrozen::UnclearContribution)))
+        throw StepFailed(QStringLiteral("%1: refused as unclear, though its save stored its shape").arg(what));
     if (edit.outcome == declarations::RowSaveOutcome::RepricingRefused) return what + ": refused, " + edit.message;
     if (edit.outcome != declarations::RowSaveOutcome::Saved || !edit.repriced)
         throw StepFailed(QStringLiteral("%1: not re-priced: %2 %3").arg(what, edit.message, edit.error));
