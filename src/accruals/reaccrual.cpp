@@ -7,6 +7,7 @@
 #include "ledger/carried_years.h"
 #include "ledger/postings.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "registry/held_taxpayer.h"
 #include "shell/audit.h"
 #include "shell/calculations.h"
@@ -379,7 +380,7 @@ ReaccrualResult saveReaccrual(db::Connection& c, const shell::GlobalSettings& se
         unit.commit();
         r.outcome = ReaccrualOutcome::Saved;
     } catch (const std::exception& e) {
-        r = ReaccrualResult{ReaccrualOutcome::Failed, 0, r.TEKSICNO, 0, {}, {}, {}, QString::fromUtf8(e.what()), {}};
+        r = ReaccrualResult{ReaccrualOutcome::Failed, 0, r.TEKSICNO, 0, {}, {}, {}, db::withReason({}, e), {}};
     }
     return r;
 }

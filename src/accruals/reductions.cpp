@@ -273,7 +273,7 @@ ReductionResult saveReduction(db::Connection& c, const shell::GlobalSettings& se
         r.archived = 0;
         r.vouchersDeleted.clear();
         r.vouchersTouched.clear();
-        r.error = QString::fromUtf8(e.what());
+        r.error = db::withReason({}, e);
     }
     return r;
 }
@@ -526,7 +526,7 @@ UndoResult undoReduction(db::Connection& c, const shell::GlobalSettings& setting
     } catch (const std::exception& e) {
         r.outcome = UndoOutcome::Failed;
         r.restored = 0;
-        r.error = QString::fromUtf8(e.what());
+        r.error = db::withReason({}, e);
     }
     return r;
 }

@@ -1,4 +1,5 @@
 #include "accruals/tfrmartazbil.h"
+#include "platform/db/db_error.h"
 #include "shell/right_codes.h"
 
 #include "platform/db/connection.h"
@@ -107,7 +108,7 @@ void TFRMARTAZBIL::THKDOLDUR()
     try {
         offers_ = accruals::THKDOLDUR(dm_.main(), opening_.MUKNO, opening_.TEKSICNO);
     } catch (const std::exception& e) {
-        shell::showWarning(kReductionFillFailedMessage + QString::fromUtf8(e.what()));
+        shell::showWarning(db::withReason(kReductionFillFailedMessage, e));
     }
     showOffers();
 }

@@ -3,6 +3,7 @@
 // and total of the reduction offer, the list's undo behind right 127. The ledger check runs after
 // every test.
 
+#include "platform/db/db_error.h"
 #include "accruals/reaccrual_screens.h"
 #include "accruals/tfrmartazbil.h"
 #include "accruals/tfrmartazlst.h"
@@ -166,7 +167,7 @@ TEST_F(ReaccrualScreens, ReaccrualRefusalsInTheirOrder)
     // A failure at the third line: the message with the error, the window stays, nothing written.
     reaccrual_fixture::addDeclaration(c(), {1002, "2", 1, 50000, 10});
     w.hooks.beforeLine = [](int line) {
-        if (line == 2) throw std::runtime_error("disk dolu");
+        if (line == 2) throw db::DbError(QStringLiteral("disk dolu"));
     };
     messages.answer(true);
     w.runCommand(shell::Command::Save);
@@ -221,7 +222,7 @@ TEST_F(ReaccrualScreens, ReductionTicksTotalsAndSaves)
     EXPECT_EQ(w.LTUT->text(), "0,00");
     w.tickRow(2);
     // A failure keeps the screen with its ticks and writes nothing.
-    w.hooks.afterLock = [] { throw std::runtime_error("bağlantı koptu"); };
+    w.hooks.afterLock = [] { throw db::DbError(QStringLiteral("bağlantı koptu")); };
     w.runCommand(shell::Command::Save);
     EXPECT_EQ(messages.last(), kReductionFailedMessage + "\nbağlantı koptu");
     EXPECT_TRUE(w.isVisible());
@@ -273,7 +274,7 @@ TEST_F(ReaccrualScreens, ListUndoesBehindRight127)
     w.HAKVER();
     w.SORGULA();
     // A failure: the message with the error, nothing restored, the row still listed.
-    w.undoHook = [] { throw std::runtime_error("kilit çakışması"); };
+    w.undoHook = [] { throw db::DbError(QStringLiteral("kilit çakışması")); };
     messages.answer(true);
     w.GeriAl->trigger();
     EXPECT_EQ(messages.last(), kReductionFailedMessage + "\nkilit çakışması");

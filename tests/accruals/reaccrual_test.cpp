@@ -2,6 +2,7 @@
 // account, amount, VAT, due date, period and declaration), the refusals, and a unit that fails at
 // its third line. The ledger check runs after every write.
 
+#include "platform/db/db_error.h"
 #include "accruals/reaccrual.h"
 #include "definitions/revenue_accounts.h"
 #include "ledger/accounts_standing.h"
@@ -307,11 +308,19 @@ TEST_F(Reaccrual, AnErrorAtTheThirdLineLeavesNothing)
     const QString declarations = declarationState();
     ReaccrualHooks hooks;
     hooks.beforeLine = [](int line) {
-        if (line == 2) throw std::runtime_error("disk dolu");
+        if (line == 2) throw db::DbError(QStringLiteral("disk dolu"));
     };
     const ReaccrualResult r = saveReaccrual(c(), settings, input(2024, 2, true, true), kNow, hooks);
     EXPECT_EQ(r.outcome, ReaccrualOutcome::Failed);
     EXPECT_EQ(r.error, "disk dolu");
+    expectNothingWritten(declarations);
+    // A failure that is not the database's says nothing the clerk could not read.
+    hooks.beforeLine = [](int line) {
+        if (line == 2) throw std::out_of_range("vector::_M_range_check");
+    };
+    const ReaccrualResult odd = saveReaccrual(c(), settings, input(2024, 2, true, true), kNow, hooks);
+    EXPECT_EQ(odd.outcome, ReaccrualOutcome::Failed);
+    EXPECT_EQ(odd.error, QString());
     expectNothingWritten(declarations);
     // The generator moved on, nothing else: a second try writes the voucher.
     const ReaccrualResult again = saveReaccrual(c(), settings, input(2024, 2, true, true), kNow);

@@ -2,6 +2,7 @@
 // the vouchers it empties and totals, the reduction list with its filters, and the undo. The
 // ledger check runs after every write.
 
+#include "platform/db/db_error.h"
 #include "accruals/reductions.h"
 #include "reaccrual_fixture.h"
 #include "support/test_database.h"
@@ -177,7 +178,7 @@ TEST_F(Reductions, RefusalsAndFailuresWriteNothing)
     QList<ReductionOffer> fresh = offer();
     toggleTick(fresh, 0);
     ReductionHooks hooks;
-    hooks.afterLock = [] { throw std::runtime_error("bağlantı koptu"); };
+    hooks.afterLock = [] { throw db::DbError(QStringLiteral("bağlantı koptu")); };
     const ReductionResult failed = saveReduction(c(), settings, input(fresh), kNow, hooks);
     EXPECT_EQ(failed.outcome, ReductionOutcome::Failed);
     EXPECT_EQ(failed.error, "bağlantı koptu");

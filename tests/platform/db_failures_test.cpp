@@ -324,4 +324,6 @@ TEST(DatabaseFailures, AScreensMessageTakesTheReasonOnALineOfItsOwn)
          db::failureText(db::Failure::LockConflict)},
     };
     for (const auto& k : cases) EXPECT_EQ(k.got.toStdString(), k.expected.toStdString()) << k.name;
+    // What the user is not shown of another exception is not lost: the log keeps it.
+    EXPECT_TRUE(log.lines.join('\n').contains(QStringLiteral("std::bad_alloc"))) << log.lines.join('\n').toStdString();
 }

@@ -47,7 +47,7 @@ private:
 // What a screen shows for a failure it caught while working on the database: its own message
 // (what could not be done), then on lines of their own why (DbError::reason()), so the clerk
 // knows whether to wait and try again. Any other exception adds nothing: its text is not written
-// for the user.
+// for the user, only to the log.
 QString withReason(const QString& message, const std::exception& error);
 
 } // namespace db

@@ -242,7 +242,11 @@ DbError::DbError(const QString& message, const QString& detail, Failure failure,
 QString withReason(const QString& message, const std::exception& error)
 {
     const auto* failure = dynamic_cast<const DbError*>(&error);
-    if (!failure) return message;
+    if (!failure) {
+        // Not written for the user, but kept for whoever reads the log.
+        writeLog(QStringLiteral("%1: %2").arg(message, QString::fromUtf8(error.what())));
+        return message;
+    }
     const QString reason = failure->reason().trimmed();
     if (reason.isEmpty() || message.contains(reason)) return message;
     if (message.isEmpty()) return reason;
