@@ -28,6 +28,13 @@ AccrualVoucherWriter::AccrualVoucherWriter(AccrualVoucherRequest request, WriteH
     voucher_ = accrualVoucher(request_.rows, request_.accounts);
 }
 
+bool AccrualVoucherWriter::carriesValue() const
+{
+    for (const JournalLine& l : voucher_.lines)
+        if (!l.BORC.isZero() || !l.ALACAK.isZero()) return true;
+    return false;
+}
+
 void AccrualVoucherWriter::writeVoucher(db::Connection& accountingDb, const VoucherKey& key)
 {
     YEVNO_ = 0;

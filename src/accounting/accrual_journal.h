@@ -30,6 +30,10 @@ class AccrualVoucherWriter : public VoucherWriter {
 public:
     explicit AccrualVoucherWriter(AccrualVoucherRequest request, WriteHook hook = {});
     void writeVoucher(db::Connection& accountingDb, const VoucherKey& key) override;
+    // A voucher of no line (rows whose accounts have no receivable code) posts nothing: the
+    // transfer is refused before it stamps the accruals as sent, whoever runs it. The window
+    // names those accounts before F5 (accrualJournalGaps).
+    bool carriesValue() const override;
     const JournalVoucher& voucher() const { return voucher_; }
     qint64 YEVNO() const { return YEVNO_; }
 

@@ -297,7 +297,17 @@ int TAHAKYAZ(db::Connection& main, const accruals::DispatchFilter& filter, Money
     accruals::DispatchFilter f = filter;
     f.openOnly = true;
     const accruals::DispatchSummary summary = accruals::dispatchSummary(main, f);
-    if (summary.ThkSummaryTotal != total) throw StampMismatch();
+    if (summary.ThkSummaryTotal != total) {
+        // A hand-over of vouchers that finds none of the filter's open any more while some of
+        // them carry a dispatch list: another transfer has just sent them.
+        bool sentElsewhere = false;
+        if (summary.rows.isEmpty() && !total.isZero()) {
+            accruals::DispatchFilter any = filter;
+            any.openOnly = false;
+            sentElsewhere = !accruals::dispatchSummary(main, any).rows.isEmpty();
+        }
+        throw StampMismatch(sentElsewhere);
+    }
     const int stamped = accruals::stampDispatch(main, f, IRSNO);
     if (stamped == 0 && (!summary.rows.isEmpty() || !total.isZero())) throw StampMismatch();
     return stamped;

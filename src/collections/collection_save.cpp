@@ -39,8 +39,10 @@ struct TaxpayerHeld {
 };
 
 // Another desk held the taxpayer's deposit rows until it committed: the unit is run again, and
-// then reads what that desk left.
-struct DepositHeld {};
+// then reads what that desk left; why, as the database layer says it.
+struct DepositHeld {
+    QString reason;
+};
 
 // How many times the unit runs again after another desk held the deposit rows.
 constexpr int kDepositAttempts = 5;
@@ -123,7 +125,7 @@ DepositFate checkDepositCover(db::Connection& c, const CollectionDraft& d, const
     try {
         balance = lockDepositBalance(c, d.TEKSICNO, d.MUKNO, d.isNew ? 0 : THSFISNO);
     } catch (const db::DbError& e) {
-        if (isLockConflict(e)) throw DepositHeld{};
+        if (isLockConflict(e)) throw DepositHeld{e.reason()};
         throw;
     }
     if (hooks.afterDepositLock) hooks.afterDepositLock();
@@ -434,11 +436,12 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
             r.error = changed.reason;
             r.number = number;
             return r;
-        } catch (const DepositHeld&) {
+        } catch (const DepositHeld& held) {
             if (++depositAttempts < kDepositAttempts) continue;
             // Another desk kept the taxpayer's deposit for good: its race, lost like a line's.
             r.outcome = SaveOutcome::LinesNotOpen;
             r.lines = linesTakenElsewhere(c, d);
+            r.reason = held.reason;
             r.number = number;
             return r;
         } catch (const db::DbError& e) {
@@ -450,7 +453,7 @@ SaveResult KAYITISLEMI(db::Connection& c, const shell::GlobalSettings& settings,
                 r.outcome = SaveOutcome::LinesNotOpen;
                 r.lines = linesTakenElsewhere(c, d);
                 r.reason = e.reason();
-                    return r;
+                return r;
             }
             r.outcome = SaveOutcome::Failed;
             r.error = e.message();

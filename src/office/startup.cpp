@@ -130,8 +130,11 @@ void StartupController::loadSettingsRow()
     // settings row read, which checks again. Each round is the user's own choice in the editor.
     for (int round = 0; round < 10; ++round) {
         globals_.TANIMOKU(dm_.main());
+        const QString leaving = globals_.registry.YIL;
         const PeriodCheck check = checkDeclarationPeriod(globals_, store_, dialogs_.settingsEditor);
         if (check != PeriodCheck::YearChanged) return;
+        // The year left is still the open one: what it has to send is said before the new opens.
+        sayWaitingReversals(leaving, waitingReversalsOf(dm_));
         opening_ = openWorkingYear(dm_, globals_, store_, {}, askUser);
         globals_.ConnectFailed = !opening_.connected;
         if (!opening_.connected) return;

@@ -200,6 +200,45 @@ TEST_F(JournalWriting, AccrualVoucherInTheJournalAndTheDrafts)
     }
 }
 
+// Accruals whose accounts carry no receivable code (a revenue "600.05.01" typed as the code) make
+// a voucher of no line: the transfer is refused as nothing to transfer, the accruals stay unsent
+// and nothing is numbered or posted, whoever runs it (the window names those accounts first).
+TEST_F(JournalWriting, AnAccrualVoucherOfNoLineIsRefusedAndStampsNothing)
+{
+    main().exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR) VALUES ('2',902,1,1,:T,40)",
+                {{"T", QDate(2024, 3, 1)}});
+    main().exec("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,MUKNO,HARNO,YHKOD,YIL,TUTAR,KDV) VALUES "
+                "('2',902,1,1,1,'01','2024',40,0)");
+    QList<accruals::DispatchSummaryRow> rows;
+    rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "600.05.01", lira("40"), lira("0")};
+    accruals::DispatchFilter f;
+    f.revenueType = "2";
+    f.firstDate = QDate(2024, 3, 1);
+    f.workingYear = 2024;
+    WorkRowSet set(main());
+    set.write(accrualWorkRows(rows));
+    AccrualVoucherRequest r;
+    r.rows = readWorkRows(main(), set.ScratchNo());
+    r.accounts = AccountTable::load(main());
+    r.YEVTAR = QDate(2024, 3, 5);
+    r.ACIK = "ZERPA TAHAKKUK FİŞİ";
+    r.unitText = "Mali Hizmetler";
+    r.currentAccountText = "Belediye Veznesi";
+    r.year = r.workingYear = "2024";
+    AccrualVoucherWriter writer(r);
+    ASSERT_TRUE(writer.voucher().lines.isEmpty());
+    TransferPlan p;
+    p.row = accrualDispatchRow(f, lira("40"), r.year, 5, "TAHAKKUKÇU");
+    p.stamp = [f](db::Connection& c, qint64 IRSNO) { return TAHAKYAZ(c, f, lira("40"), IRSNO); };
+    const TransferOutcome out = runTransfer(main(), *acc, p, writer);
+    EXPECT_EQ(out.status, TransferStatus::Refused);
+    EXPECT_EQ(out.message, kNothingToTransferMessage);
+    EXPECT_EQ(main().scalar("SELECT COUNT(*) FROM TAHAK WHERE COALESCE(IRSNO,0)>0").toInt(), 0);
+    EXPECT_EQ(main().scalar("SELECT COUNT(*) FROM IRSALIYE").toInt(), 0);
+    EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), 0);
+    EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM HYEVMIYE").toInt(), 0);
+}
+
 TEST_F(JournalWriting, FailuresAtTheKeyALineTheNoteOrTheStampsLeaveBothDatabasesAsBefore)
 {
     enum class At { Key, Line, Header, Note, Stamps, Unbalanced };

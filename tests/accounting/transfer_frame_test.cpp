@@ -444,7 +444,52 @@ TEST_F(TransferTest, TwoDesksTransferringOneSelection)
     const TransferOutcome& lost = outcomes[0].status == TransferStatus::Posted ? outcomes[1] : outcomes[0];
     expectOneOutcome(won.IRSNO, won.KAYNO, true);
     expectOneOutcome(lost.IRSNO, lost.KAYNO, false);
+    // Whichever moment the loser met the winner's work at: told the other desk sent them.
+    EXPECT_EQ(lost.message, kSentElsewhereMessage);
     EXPECT_EQ(count(*acc, "SELECT COUNT(*) FROM YEVMIYE"), 1);
+}
+
+// Two accountants read the same summary and both press "F5-Aktar"; the second finds the vouchers
+// sent by the first. It is told that another user has just sent them, not that the list and the
+// summary differ, and nothing of it is written: the collection transfer and the accrual transfer
+// alike.
+TEST_F(TransferTest, TheLoserOfATransferRaceIsToldTheOtherSentThemOnEitherTransfer)
+{
+    main->exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR,USRNO) VALUES ('2',801,1,801,:T,118,5)",
+               {{"T", QDate(2024, 3, 1)}});
+    main->exec("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,MUKNO,HARNO,YHKOD,YIL,TUTAR,KDV) VALUES"
+               " ('2',801,1,801,801,'01','2024',100,18)");
+    accruals::DispatchFilter f;
+    f.revenueType = "2";
+    f.reportType = accruals::DispatchReportType::Daily;
+    f.firstDate = QDate(2024, 3, 1);
+    f.workingYear = 2024;
+    const Money accrued = lira("118");
+    TransferPlan accrual;
+    accrual.row = accrualDispatchRow(f, accrued, "2024", 6, "Ayşe Çelik");
+    accrual.stamp = [f, accrued](db::Connection& m, qint64 IRSNO) { return TAHAKYAZ(m, f, accrued, IRSNO); };
+    struct Case {
+        const char* name;
+        TransferPlan plan;
+    };
+    const QList<Case> cases = {
+        {"collections", collectionPlan(handOver(selection(collections::DispatchMode::Daily, "01/03/2024", ""),
+                                                {"2/1", "2/2"}))},
+        {"accruals", accrual},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RecordingWriter writer;
+        const TransferOutcome won = runTransfer(*main, *acc, k.plan, writer);
+        ASSERT_EQ(won.status, TransferStatus::Posted) << won.message.toStdString();
+        const int posted = count(*acc, "SELECT COUNT(*) FROM YEVMIYE");
+        const TransferOutcome lost = runTransfer(*main, *acc, k.plan, writer);
+        EXPECT_EQ(lost.status, TransferStatus::Refused);
+        EXPECT_EQ(lost.message, kSentElsewhereMessage);
+        EXPECT_EQ(count(*acc, "SELECT COUNT(*) FROM YEVMIYE"), posted);
+        EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM IRSALIYE WHERE IRSNO=:I", {{"I", lost.IRSNO}}), 0);
+        EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM IRSBEKLE"), 0);
+    }
 }
 
 TEST_F(TransferTest, AccrualStampLeavesScheduleVouchersOpen)

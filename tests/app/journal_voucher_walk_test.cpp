@@ -18,6 +18,7 @@
 #include "accruals/tfrmthklist2.h"
 #include "app/program_screens.h"
 #include "collections/collection_api.h"
+#include "collections/collection_deletion.h"
 #include "collections/collection_offer.h"
 #include "collections/tfrmtahsil.h"
 #include "collections/tfrmthsicm2.h"
@@ -266,6 +267,42 @@ TEST_F(JournalWalk, ADaysCollectionsArePostedOnceInTheMergedLayoutWithTheirDeliv
     EXPECT_EQ(messages.texts(), QStringList{accounting::kNothingToTransferMessage});
     EXPECT_EQ(collections::kNothingToHandOverMessage, accounting::kNothingToTransferMessage);
     EXPECT_EQ(prints.previewed.size(), 4);
+}
+
+// A day whose only voucher was cancelled before any transfer: the summary totals 0.00, and its
+// "Muhasebeye Aktar" says there is nothing to send and opens no transfer: no dispatch list, no
+// journal voucher, nothing stamped (the transfer once posted a numbered voucher of 0.00 lines).
+TEST_F(JournalWalk, ADayWhoseVouchersWereAllCancelledHandsNothingOver)
+{
+    pay(1, 0);   // cash 100
+    const qint64 THSFISNO = c().scalar("SELECT THSFISNO FROM TAHSIL WHERE TUR='2'").toLongLong();
+    collections::UndoRequest cancel;
+    cancel.TEKSICNO = 101;
+    cancel.MUKNO = 1;
+    cancel.THSFISNO = THSFISNO;
+    cancel.TARIH = kToday;
+    cancel.THSTUR = "N";
+    ASSERT_EQ(collections::runCancellation(c(), shell::globalSettings(), cancel, QDateTime(kToday, QTime(11, 0))).outcome,
+              collections::UndoOutcome::Done);
+    messages.clear();
+    whileOpen = [&](shell::ZForm& w) {
+        if (auto* summary = dynamic_cast<collections::TFRMTHSICM2*>(&w)) {
+            ASSERT_TRUE(summary->BitBtn2->isEnabled()) << messages.texts().join("|").toStdString();
+            summary->BitBtn2->click();
+        } else if (auto* transfer = dynamic_cast<accounting::TFRMTHSMUHAKT*>(&w)) {
+            transfer->runCommand(shell::Command::Save);
+        }
+    };
+    throughTheList([](collections::TFRMTHSLIST2& list) {
+        chooseTheDay(list);
+        EXPECT_TRUE(list.rows().isEmpty());   // a cancelled voucher is not on the open list
+        list.runCommand(shell::Command::Summary);
+    });
+    EXPECT_EQ(opened, (QStringList{"TFRMTHSICM2"}));
+    EXPECT_EQ(messages.texts(), QStringList{collections::kNothingToHandOverMessage});
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM IRSALIYE").toInt(), 0);
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TAHSIL WHERE COALESCE(IRSNO,0)>0").toInt(), 0);
+    EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), 0);
 }
 
 // Runs a script on each screen as it comes up modally, once per showing, however deep the

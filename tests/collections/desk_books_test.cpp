@@ -6,6 +6,7 @@
 
 #include "collection_save_fixture.h"
 #include "collections/collection_codes.h"
+#include "collections/collection_deposits.h"
 #include "collections/collection_save_screens.h"
 #include "collections/tfrmthsdet.h"
 #include "platform/db/failures.h"
@@ -193,6 +194,35 @@ TEST_F(DeskBooks, ALineAnotherDeskIsMarkingIsARefusalNamingIt)
     // The receipt number it drew is kept for the next save.
     EXPECT_TRUE(r.numberDrawn);
     EXPECT_EQ(r.number, 4501);
+}
+
+// Another desk keeps the taxpayer's deposit rows longer than the save waits for them, at every
+// try: the save is refused as a lost race, naming its lines, and under them the database layer's
+// sentence of why, as when another desk is marking a line.
+TEST_F(DeskBooks, ADepositAnotherDeskKeepsIsARefusalWithTheDatabasesSentence)
+{
+    ready();
+    CollectionDraft left = draftOf({pickedLine(c(), 5001)}, 1, "21");   // a bank voucher leaving 500.00
+    left.depositSent = *Money::parse("500");
+    left.deposit = left.depositSent;
+    left.depositText = "FAZLA ÖDEME";
+    saved(left);
+    CollectionDraft use = draftOf({pickedLine(c(), 5002)}, 1, "22");   // 200.00 of the 400.00 left
+    use.deposit = previousDeposits(c(), 1);
+    auto other = testing_support::openDatabase(c().params().database);
+    db::Transaction hold(*other);
+    other->exec("UPDATE EMANET SET TUTAR=TUTAR WHERE MUKNO=1");
+    const int waited = db::lockTimeoutSeconds();
+    db::setLockTimeoutSeconds(1);
+    const SaveResult r = save(use);
+    db::setLockTimeoutSeconds(waited);
+    EXPECT_EQ(r.outcome, SaveOutcome::LinesNotOpen) << r.error.toStdString();
+    EXPECT_EQ(r.lines, QStringList{"2024/1 01"});
+    EXPECT_TRUE(r.reason == db::failureText(db::Failure::UpdateConflict) ||
+                r.reason == db::failureText(db::Failure::LockConflict))
+        << r.reason.toStdString();
+    EXPECT_EQ(saveMessage(r), "Hata oluştuğundan kayıt işlemi yapılamadı.. 2024/1 01\n" + r.reason);
+    EXPECT_EQ(c().scalar("SELECT COALESCE(THSFISNO,0) FROM THKTHS WHERE HARNO=5002").toInt(), 0);
 }
 
 TEST_F(DeskBooks, TheLosingScreenKeepsItsReceiptNumberAndLogsItWhenUnused)

@@ -959,3 +959,53 @@ TEST_F(Workstation, LeavingAYearNamesItsReversalsStillWaitingForTheTransfer)
     globals.CloseAllowed = true;
     window.trigger("ProgramSonu1");
 }
+
+// The start's period check may take the desk to another year: the settings editor opens on a
+// year outside the declaration period and the user types another. The year left is named with its
+// reversals still waiting for the transfer, as a switch through "Genel Tanımlar" names them, before
+// the new year opens; a year kept says nothing of them.
+TEST_F(Workstation, APeriodCheckThatMovesToAnotherYearNamesTheReversalsTheYearLeftStillWaits)
+{
+    makeYear("2024", [](db::Connection& c) {
+        c.exec("UPDATE VERDON SET BASYIL = 2018, BITYIL = 2021");
+        c.exec("INSERT INTO TERSKAYIT (TUR, THSFISNO, SIRA, TEKSICNO, MUKNO, MAKNO, BELGENO, ODTUR, THSTUR, IRSNO,"
+               " IRSYIL, THKFISNO, HARNO, YIL, DONEM, YHKOD, TUTAR, KDV, GEC, TERSIRS) VALUES ('2', 7, 1, 101, 1,"
+               " 4501, 0, 'N', 'N', 11, '2024', 3001, 5071, '2024', 1, '01', 100, 18, 0, NULL)");
+    });
+    makeYear("2023");
+    struct Case {
+        const char* name;
+        const char* editorYear;
+        const char* openYear;
+        bool named;
+    };
+    const QList<Case> cases = {
+        {"the year kept", "2024", "2024", false},
+        {"another year typed", "2023", "2023", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        store->setValue("YIL", "2024");
+        messages.clear();
+        asked.clear();
+        editorYear = k.editorYear;
+        controller().IBASEAC(kToday);
+        EXPECT_EQ(asked.first(), "settings");
+        EXPECT_EQ(globals.registry.YIL, k.openYear);
+        ASSERT_TRUE(dm.hasMainConnection());
+        EXPECT_EQ(messages.texts().first(), shell::kPeriodWarning);
+        const QStringList said = messages.texts().filter("ters kaydı");
+        if (!k.named) {
+            EXPECT_TRUE(said.isEmpty()) << said.join(" | ").toStdString();
+            EXPECT_TRUE(messages.lists().isEmpty());
+        } else {
+            ASSERT_EQ(said.size(), 1) << messages.texts().join(" | ").toStdString();
+            EXPECT_TRUE(said.first().startsWith("DİKKAT! 2024 çalışma yılında iptal edilmiş 1 tahsilat fişinin ters "
+                                                "kaydı (118,00 TL)"))
+                << said.first().toStdString();
+            ASSERT_EQ(messages.lists().size(), 1);
+            EXPECT_EQ(messages.lists().at(0), QStringList{"Fiş No:7 Makbuz No:4501 Mükellef No:1  118,00 TL"});
+        }
+        dm.closeMainDatabase();
+    }
+}
