@@ -1,4 +1,5 @@
-// "Vazgeç" on the accrual lists read aside, on a city's year: each list in every order its window
+// "Vazgeç" on the accrual lists read aside, on a city's year whose registry carries every name
+// shape (city/data_shapes.h), each shape more than a page of the name order: each list in every order its window
 // offers (by taxpayer, by voucher, layout 0's pages) is read aside as its window reads it, and
 // stopped once its first rows are in (or after 300 ms); measured are the first rows, the time
 // from "Vazgeç" until the window's thread has its answer, and the time until the reading's
@@ -16,6 +17,7 @@
 
 #include "city/bench_support.h"
 #include "city/city.h"
+#include "city/data_shapes.h"
 
 #include "accruals/accrual_layouts.h"
 #include "accruals/accrual_list_panels.h"
@@ -148,6 +150,21 @@ int main(int argc, char** argv)
     const city::Counts counts = city::build(params.database, shape);
     std::printf("read cancel bench: %lld ledger lines, %lld vouchers, made in %.1f s\n",
                 static_cast<long long>(counts.lines), static_cast<long long>(counts.vouchers), made.nsecsElapsed() / 1e9);
+    {
+        // Every name shape on the persons, each shape more than the name order's page of 500
+        // persons where the registry is large enough: the name orders meet them before their
+        // first rows, as on a register of the office.
+        db::Connection c(params);
+        c.open();
+        const int shapes = int(city::nameShapes().size());
+        const int every = std::max(shapes, shape.persons / 520);
+        const int renamed = city::reshapeNames(c, every);
+        for (const char* index : {"XSIC1", "XSIC2", "XSIC5"}) c.exec(QString("SET STATISTICS INDEX %1").arg(index));
+        std::printf("persons given one of the %d name shapes: %d (about %d a shape)\n", shapes, renamed,
+                    renamed / std::max(1, shapes));
+        c.close();
+    }
+
     std::printf("times in ms, median of %d stops: first rows, from \"Vazgeç\" to the window's answer, until the "
                 "reading's connection is gone\n\n",
                 repeats);

@@ -252,6 +252,55 @@ TEST_F(PersonEditor, RegistryNumbersFromTheGeneratorOrTyped)
     e->closeFromButton(false);
 }
 
+TEST_F(PersonEditor, ANewNumberIsLookedUpInTheSiblingProgramsTablesOnlyWhereTheDatabaseIsShared)
+{
+    // Registry numbers the water program's meter readings carry (its table, as the program's
+    // stand-in has it): a typed one and the generator's next. Where the database is shared with
+    // the sibling programs (TSIC "1") they are in use and the save refuses or passes over them;
+    // where it is not, those rows are no person's and the numbers are free.
+    c().exec("INSERT INTO ENDEKS (TEKSICNO) VALUES (6000)");
+    c().exec("INSERT INTO ENDEKS (TEKSICNO) VALUES (201)");
+    const struct {
+        const char* name;
+        const char* TSIC;
+        const char* typed;
+        const char* message;   // empty: saved
+        qint64 registryNo;     // of the saved person
+    } cases[] = {
+        {"typed, shared", "1", "6000", "DİKKAT! Sicil Numarası Kayıtlıdır..", 0},
+        {"typed, not shared", "0", "6000", "", 6000},
+        {"the generator's next, shared", "1", "", "", 202},
+        {"the generator's next, not shared", "0", "", "", 201},
+    };
+    const QString savedTSIC = shell::globalSettings().registry.TSIC;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        shell::globalSettings().registry.TSIC = k.TSIC;
+        c().exec("DELETE FROM IZLEM");
+        c().exec("DELETE FROM KIMLIK WHERE TEKSICNO<>101");
+        c().exec("DELETE FROM ADRES WHERE TEKSICNO<>101");
+        c().exec("DELETE FROM SICIL WHERE TEKSICNO<>101");
+        c().exec("SET GENERATOR GEN_TEKSICNO TO 200");
+        auto e = open(registry::OpenMode::New);
+        e->lineEdit("ADI")->setText("AYŞE");
+        e->lineEdit("SOYADI")->setText("KAYA");
+        e->lineEdit("TCKNO")->setText("22222222220");
+        e->EdTEKSICNO->setText(QString::fromUtf8(k.typed));
+        messages.clear();
+        press(e.get(), Qt::Key_F5);
+        if (*k.message) {
+            EXPECT_EQ(messages.texts().join('|').toStdString(), k.message);
+            EXPECT_EQ(count(c(), "SELECT COUNT(*) FROM SICIL WHERE ADI='AYŞE'"), 0);
+            press(e.get(), Qt::Key_F6);
+            continue;
+        }
+        EXPECT_EQ(messages.texts().join('|').toStdString(), "");
+        EXPECT_TRUE(e->accepted());
+        EXPECT_EQ(e->savedRegistryNo().value_or(0), k.registryNo);
+    }
+    shell::globalSettings().registry.TSIC = savedTSIC;
+}
+
 TEST_F(PersonEditor, ANationalNumberHeldByAnotherPersonWarnsAndTheSaveGoesOn)
 {
     auto e = open(registry::OpenMode::New, "11111111110");

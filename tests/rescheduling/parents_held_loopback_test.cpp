@@ -1,5 +1,5 @@
 // Two desks on one server database: the writers that add rows under a taxpayer and his person (a
-// manual accrual voucher, a collection that puts money on deposit) raced against the registry's
+// manual accrual voucher, a collection that puts money on deposit, a new property) raced against the registry's
 // delete of the taxpayer, his new number and his person's new registry number, in both orders:
 // one desk's work is held inside its unit while the other desk runs. Whichever comes second
 // waits for the row the first holds and is refused, saying why, with nothing written; no row is
@@ -9,6 +9,8 @@
 #include "collections/collection_codes.h"
 #include "collections/collection_save.h"
 #include "collections/collection_voucher.h"
+#include "platform/db/failures.h"
+#include "property/property_record.h"
 #include "registry/held_taxpayer.h"
 #include "registry/renumbering.h"
 #include "registry/taxpayer.h"
@@ -110,6 +112,28 @@ Written collectionWithDeposit(db::Connection& c, const Round& r, const shell::Gl
     return {result.saved(), result.saved() ? QString() : collections::saveMessage(result)};
 }
 
+// A new building of the taxpayer saved at the property editor's F5. A property names no person:
+// the save holds the taxpayer by his number.
+Written newProperty(db::Connection& c, const Round& r, const shell::GlobalSettings& s)
+{
+    property::PropertyRow row =
+        property::newPropertyRow(PropertyKind::Building, r.T(), c.nextGeneratorValue(QStringLiteral("EMHARNO")), kAt.date());
+    row.set("MKOD", 1);
+    row.set("CKOD", 10);
+    row.set("YUZOLC", 200.0);
+    row.set("ITUR", 1);
+    row.set("ISINIF", 1);
+    row.set("KULSEK", 1);
+    row.set("BYUZ", 90.0);
+    try {
+        const property::PropertySaved saved = property::saveProperty(c, row, true, s, kAt);
+        if (saved.problem == property::PropertyProblem::None) return {true, {}};
+        return {false, property::propertyProblemMessage(saved.problem, PropertyKind::Building)};
+    } catch (const db::DbError& e) {
+        return {false, db::withReason(QString(), e)};
+    }
+}
+
 struct Writer {
     const char* name;
     bool withOpenLine;   // the writer works on an open line of the taxpayer
@@ -142,6 +166,12 @@ protected:
         settings.ETANIM.IZL = "E";
         // The account the vouchers' lines are written under: the save refuses a code no account has.
         desks.a().exec("INSERT INTO HESKOD (TUR, YHKOD, YHADI, KDV, GEC) VALUES ('2', '01', 'BİNA VERGİSİ', 'H', 'E')");
+        // The street, construction and usage a new building names.
+        desks.a().exec("INSERT INTO MAHALLE (TUR, MKOD, MAHALLE, YTUR) VALUES ('2', 1, 'MERKEZ', 'M')");
+        desks.a().exec("INSERT INTO CADDE (TUR, CKOD, MKOD, CADDE, DEGER) VALUES ('2', 10, 1, 'ATATÜRK CADDESİ', 100)");
+        desks.a().exec("INSERT INTO ITUR (ITURKOD, ITUR) VALUES (1, 'BETONARME KARKAS')");
+        desks.a().exec("INSERT INTO ISINIF (ISINKOD, ISINIF) VALUES (1, 'LÜKS')");
+        desks.a().exec("INSERT INTO KULSEK (KSKOD, KULSEK, VERGI) VALUES (1, 'MESKEN', 'H')");
     }
     db::Connection& a() { return desks.a(); }
     db::Connection& b() { return desks.b(); }
@@ -156,6 +186,7 @@ TEST_F(WritersHoldTheTaxpayer, TheSecondDeskWaitsAndIsRefusedAndNoRowLosesItsTax
         {"a manual accrual voucher", false, manualVoucher},
         {"a collection paid from a deposit", true, collectionWithDeposit,
          collections::kSaveFailedMessage + QStringLiteral(" 2024/1 01")},
+        {"a new property", false, newProperty},
     };
     const Change changes[] = {
         {"the taxpayer's delete", true,
@@ -209,7 +240,7 @@ TEST_F(WritersHoldTheTaxpayer, TheSecondDeskWaitsAndIsRefusedAndNoRowLosesItsTax
             }
         }
     }
-    EXPECT_EQ(races, 10);
+    EXPECT_EQ(races, 16);
 }
 
 } // namespace
