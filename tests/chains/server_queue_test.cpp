@@ -25,7 +25,8 @@ QMap<QString, QStringList> resourceLocks(const QStringList& names)
         return {};
     }
     QMap<QString, QStringList> locks;
-    for (const QJsonValue& test : QJsonDocument::fromJson(ctest.readAllStandardOutput()).object().value("tests").toArray()) {
+    const QJsonArray tests = QJsonDocument::fromJson(ctest.readAllStandardOutput()).object().value("tests").toArray();
+    for (const QJsonValue& test : tests) {
         QStringList held;
         for (const QJsonValue& property : test.toObject().value("properties").toArray())
             if (property.toObject().value("name").toString() == QLatin1String("RESOURCE_LOCK"))

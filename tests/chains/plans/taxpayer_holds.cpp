@@ -536,8 +536,10 @@ QString saveNewPerson(TaxpayerHoldsWorld& w, Draw& d)
     person.set(QStringLiteral("SOYADI"), QStringLiteral("KİŞİ%1").arg(d.between(1, 999)));
     QString what = QStringLiteral("A: new person");
     try {
-        const registry::PersonSaved saved = registry::savePerson(a, person, personEditorOptions(0, std::nullopt), w.settings, kAt);
-        if (saved.problem != registry::PersonProblem::None) return what + ": " + registry::personProblemMessage(saved.problem);
+        const registry::PersonSaved saved =
+            registry::savePerson(a, person, personEditorOptions(0, std::nullopt), w.settings, kAt);
+        if (saved.problem != registry::PersonProblem::None)
+            return what + ": " + registry::personProblemMessage(saved.problem);
         what += QStringLiteral(" %1 saved").arg(saved.registryNo);
     } catch (const db::DbError& e) {
         return what + ": refused by the database: " + e.reason();
@@ -565,7 +567,6 @@ QString openPersonEditor(TaxpayerHoldsWorld& w, Draw& d)
     w.personEditor = registry::loadPerson(w.desks.a(), TEKSICNO);
     return QStringLiteral("A: person editor opened on %1").arg(TEKSICNO);
 }
-
 
 // Desk A's F5 in the person editor, with the father's name typed over the rows as read.
 QString savePersonEditor(TaxpayerHoldsWorld& w, Draw& d)
@@ -616,7 +617,8 @@ QString savePersonAtB(TaxpayerHoldsWorld& w, Draw& d)
     try {
         const registry::PersonSaved saved =
             registry::savePerson(b, typed, personEditorOptions(TEKSICNO, read), w.settings, kAt);
-        if (saved.problem != registry::PersonProblem::None) return what + ": " + registry::personProblemMessage(saved.problem);
+        if (saved.problem != registry::PersonProblem::None)
+            return what + ": " + registry::personProblemMessage(saved.problem);
     } catch (const db::DbError& e) {
         // A refusal inside B's held change rolls that change back as well.
         w.held.reset();
