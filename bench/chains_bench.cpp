@@ -2,7 +2,8 @@
 // chains as asked, printing for each the chains run, the steps, the failures and the time, and
 // the first failure cut down to its shortest chain.
 //
-// Usage: bench_chains_bench [--chains N] [--seed S] [--plan NAME]   (defaults 200 chains, seed 1)
+// Usage: bench_chains_bench [--chains N] [--seed S] [--plan NAME] [--length L]
+//        (defaults 200 chains, seed 1, each plan's own length)
 // Plans on two desks need the loopback server (tools/fbserver start DIR && source DIR/env); they
 // say so and do nothing without it.
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
         if (key == "--chains") chains = std::max(1, value.toInt());
         else if (key == "--seed") seed = value.toULongLong();
         else if (key == "--plan") only = value;
+        else if (key == "--length") qputenv("ZERPA_CHAIN_LENGTH", value.toUtf8());
     }
     int failed = 0;
     print(QStringLiteral("%1 %2 %3 %4 %5").arg("plan", -34).arg("chains", 7).arg("steps", 8).arg("failures", 9).arg("seconds", 9));

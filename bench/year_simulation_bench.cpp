@@ -3,7 +3,7 @@
 // minute, payments per second across the desks, the peak memory) and the result of every check.
 //
 // Usage: bench_year_simulation_bench [taxpayers] [days] [desks] [declaration runs] [earlier lines]
-//                                    [run connections]
+//                                    [run connections] [seed]
 //        (defaults 400000, 250, 8, 20000, 2000000, as many as desks: the city's year; on that
 //        city the declaration run took 30 % less time on 16 connections than on 8)
 // Needs the server: tools/fbserver start DIR Super && source DIR/env first (Super: the desks share
@@ -58,6 +58,8 @@ int main(int argc, char** argv)
     size.declarationRuns = int(std::min<qint64>(arg(4, 20000), size.taxpayers));
     size.earlierLedgerLines = argc > 5 ? std::atoll(argv[5]) : 2000000;
     size.runConnections = int(arg(6, size.desks));
+    // Another seed draws another year's choices on the same city's shape.
+    if (argc > 7) size.seed = quint32(std::strtoul(argv[7], nullptr, 10));
     size.firstDay = QDate(2025, 1, 2);
     size.paymentsPerDeskPerDay = std::max(8, size.taxpayers / 250 / size.desks);
     size.statementSample = 20;
@@ -75,13 +77,14 @@ int main(int argc, char** argv)
         return child.waitForFinished(600000) && child.exitCode() == year_sim::kDyingTransferExit;
     });
     print(QString("year simulation bench: %1 taxpayers, %2 days, %3 desks, %4 declaration runs on %5 connections, "
-                  "%6 earlier lines")
+                  "%6 earlier lines, seed %7")
               .arg(size.taxpayers)
               .arg(size.days)
               .arg(size.desks)
               .arg(size.declarationRuns)
               .arg(size.runConnections)
-              .arg(size.earlierLedgerLines));
+              .arg(size.earlierLedgerLines)
+              .arg(size.seed));
     sim.build(print);
     const bool held = sim.run(print);
     for (const QString& line : sim.summary()) print(line);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace testing_support::chains {
 
 QString chainCase(const Chain& chain)
@@ -48,6 +50,13 @@ int chainCountFromEnvironment(int fallback)
     return ok && n > 0 ? n : fallback;
 }
 
+int chainLengthFromEnvironment(int fallback)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariable("ZERPA_CHAIN_LENGTH").toInt(&ok);
+    return ok && n > 0 ? n : fallback;
+}
+
 QString Failure::text(const QString& planName) const
 {
     QStringList out;
@@ -64,6 +73,13 @@ QString Failure::text(const QString& planName) const
     out << QStringLiteral("  replay: ZERPA_CHAIN_REPLAY='%1' <test program> --gtest_filter=<this test>")
                .arg(replayValue(chain));
     return out.join('\n');
+}
+
+void printLogWhenAsked(const QStringList& log)
+{
+    if (qEnvironmentVariableIsEmpty("ZERPA_CHAIN_LOG")) return;
+    std::printf("%s\n", ("chain:\n  " + log.join(QStringLiteral("\n  "))).toUtf8().constData());
+    std::fflush(stdout);
 }
 
 void reportFailure(const QString& planName, const Failure& failure)

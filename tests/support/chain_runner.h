@@ -13,8 +13,9 @@
 //
 // A test describes its world (what one chain starts from: a fresh database, one or two desks),
 // its operations (the functions the windows call) and its invariants, and calls expectChainsHold.
-// ZERPA_CHAIN_SEED and ZERPA_CHAINS choose the chains drawn; ZERPA_CHAIN_REPLAY="op@seed;op@seed"
-// runs one chain instead.
+// ZERPA_CHAIN_SEED and ZERPA_CHAINS choose the chains drawn, ZERPA_CHAIN_LENGTH how many steps each
+// (longer chains for a long run); ZERPA_CHAIN_REPLAY="op@seed;op@seed" runs one chain instead, and
+// ZERPA_CHAIN_LOG prints what each step of such a chain (or of a table case) said.
 
 #include <QElapsedTimer>
 #include <QList>
@@ -90,7 +91,7 @@ struct Plan {
     std::function<std::unique_ptr<World>()> world;
     QList<Operation<World>> operations;
     QList<Invariant<World>> invariants;
-    int length = 8;    // steps of a drawn chain
+    int length = 8;    // steps of a drawn chain (ZERPA_CHAIN_LENGTH overrides)
     int chains = 6;    // chains a test run draws (ZERPA_CHAINS overrides)
     int shrinkRuns = 300;   // chains run at most to cut a failure down
 };
@@ -115,6 +116,7 @@ QString replayValue(const Chain& chain);   // op@12;op2@7
 std::optional<Chain> replayFromEnvironment();
 quint64 firstSeedFromEnvironment(quint64 fallback);
 int chainCountFromEnvironment(int fallback);
+int chainLengthFromEnvironment(int fallback);
 
 // Figures of an exploration, for the long run's report.
 struct Tally {
@@ -287,8 +289,10 @@ Failure shrinkFailure(const Plan<World>& plan, Failure failure)
 
 // Draws `count` chains from `firstSeed` on and runs them; the first failure, cut down.
 template <class World>
-std::optional<Failure> explore(const Plan<World>& plan, quint64 firstSeed, int count, Tally* tally = nullptr)
+std::optional<Failure> explore(const Plan<World>& given, quint64 firstSeed, int count, Tally* tally = nullptr)
 {
+    Plan<World> plan = given;
+    plan.length = chainLengthFromEnvironment(given.length);
     QElapsedTimer timer;
     timer.start();
     std::optional<Failure> first;
@@ -321,12 +325,14 @@ void expectChainHolds(const Plan<World>& plan, const Chain& chain);
 
 // gtest glue without templates, so this header needs no gtest of its own.
 void reportFailure(const QString& planName, const Failure& failure);
+// With ZERPA_CHAIN_LOG set, what each step of a given or replayed chain said, held or not.
+void printLogWhenAsked(const QStringList& log);
 
 template <class World>
 void expectChainsHold(const Plan<World>& plan, quint64 defaultSeed)
 {
     if (const std::optional<Chain> replay = replayFromEnvironment()) {
-        if (std::optional<Failure> f = runChain(plan, *replay)) reportFailure(plan.name, *f);
+        expectChainHolds(plan, *replay);
         return;
     }
     const quint64 seed = firstSeedFromEnvironment(defaultSeed);
@@ -337,7 +343,10 @@ void expectChainsHold(const Plan<World>& plan, quint64 defaultSeed)
 template <class World>
 void expectChainHolds(const Plan<World>& plan, const Chain& chain)
 {
-    if (std::optional<Failure> f = runChain(plan, chain)) reportFailure(plan.name, *f);
+    QStringList log;
+    std::optional<Failure> f = runChain(plan, chain, nullptr, &log);
+    printLogWhenAsked(log);
+    if (f) reportFailure(plan.name, *f);
 }
 
 } // namespace testing_support::chains

@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QFile>
+#include <cstdio>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -121,8 +123,15 @@ void holdServer(const QString& folder)
         if (qEnvironmentVariableIsSet("ZERPA_TEST_FB_HELD")) return true;
         const QByteArray path = QFile::encodeName(folder + "/.one-test-process-at-a-time");
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QElapsedTimer waited;
+        waited.start();
         if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
             throw std::runtime_error("the test server's lock cannot be taken: " + path.toStdString());
+        // The wait counts against the test's time-out: a long one is said, so a test that runs
+        // out of time behind other test processes is told from one that hung.
+        if (waited.elapsed() >= 5000)
+            std::fprintf(stderr, "waited %.0f s for the test server, which other test processes held\n",
+                         waited.elapsed() / 1000.0);
         // The descriptor stays open: the lock ends with the process.
         qputenv("ZERPA_TEST_FB_HELD", QByteArray::number(QCoreApplication::applicationPid()));
         return true;

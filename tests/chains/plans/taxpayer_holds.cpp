@@ -324,7 +324,13 @@ QString beginRegistryChange(TaxpayerHoldsWorld& w, Draw& d)
             what = QStringLiteral("the delete of taxpayer %1/%2").arg(t.MUKNO).arg(t.TEKSICNO);
             done = registry::deleteTaxpayer(b, t.MUKNO, t.TEKSICNO, w.settings, kAt).deleted;
         } else if (kind == 1) {
-            const qint64 to = ++w.nextNumber;
+            qint64 to = ++w.nextNumber;
+            // Now and then the new number is one the free-number list offers, as desk A's new
+            // taxpayer may take it too.
+            if (d.chance(40)) {
+                const registry::FreeTaxpayerNumbers free = registry::freeTaxpayerNumbers(b);
+                if (free.count() > 0) to = free.at(d.below(int(std::min<qint64>(free.count(), 8))));
+            }
             what = QStringLiteral("taxpayer %1/%2 renumbered %3").arg(t.MUKNO).arg(t.TEKSICNO).arg(to);
             done = registry::renumberTaxpayer(b, t.MUKNO, t.TEKSICNO, to, w.settings, kAt) ==
                    registry::RenumberProblem::None;
@@ -417,6 +423,7 @@ QString saveTaxpayerAtB(TaxpayerHoldsWorld& w, Draw& d)
     } catch (const db::DbError& e) {
         // A refusal inside B's held change rolls that change back as well.
         w.held.reset();
+        w.heldMergeSource = 0;
         return what + ": refused by the database: " + e.reason();
     }
     return what + ": saved";
@@ -460,6 +467,165 @@ QString saveTaxpayerEditor(TaxpayerHoldsWorld& w, Draw& d)
     const QList<Taxpayer> list = taxpayers(a);
     w.editor = list.isEmpty() ? std::nullopt : registry::loadTaxpayer(a, d.pick(list).MUKNO);
     return what + ": " + outcome + (w.editor ? QStringLiteral("; editor opened on %1").arg(w.editor->MUKNO) : QString());
+}
+
+// The persons as a desk reads them now (what is committed).
+QList<qint64> persons(db::Connection& c)
+{
+    QList<qint64> list;
+    auto q = c.prepare("SELECT TEKSICNO FROM SICIL ORDER BY TEKSICNO");
+    q.exec();
+    while (q.next()) list.append(q.value(0).toLongLong());
+    return list;
+}
+
+// Desk A's taxpayer editor on "Yeni": a person picked from the list, the number left empty (the
+// person's registry number is taken), proposed by the double click or picked from the free
+// numbers, then its F5.
+QString saveNewTaxpayer(TaxpayerHoldsWorld& w, Draw& d)
+{
+    db::Connection& a = w.desks.a();
+    const QList<qint64> list = persons(a);
+    if (list.isEmpty()) return QStringLiteral("no person");
+    registry::TaxpayerRecord typed;
+    typed.TEKSICNO = d.pick(list);
+    QString how = QStringLiteral("his registry number");
+    const int choice = d.below(3);
+    if (choice == 1) {
+        typed.MUKNO = registry::proposedTaxpayerNo(a);
+        how = QStringLiteral("the proposed number");
+    } else if (choice == 2) {
+        const registry::FreeTaxpayerNumbers free = registry::freeTaxpayerNumbers(a);
+        if (free.count() > 0) {
+            typed.MUKNO = free.at(d.below(int(std::min<qint64>(free.count(), 8))));
+            how = QStringLiteral("a free number");
+        }
+    }
+    const QString what =
+        QStringLiteral("A: new taxpayer of person %1 on %2 (%3)").arg(typed.TEKSICNO).arg(how).arg(typed.MUKNO);
+    try {
+        const registry::TaxpayerSaved saved =
+            registry::saveTaxpayer(a, typed, true, QStringLiteral("AD SOYAD"), w.settings, kAt);
+        if (saved.problem != registry::TaxpayerProblem::None)
+            return what + ": " + registry::taxpayerProblemMessage(saved.problem);
+        return what + QStringLiteral(": saved as %1").arg(saved.MUKNO);
+    } catch (const db::DbError& e) {
+        return what + ": refused by the database: " + e.reason();
+    }
+}
+
+registry::PersonSaveOptions personEditorOptions(qint64 TEKSICNO, const std::optional<registry::PersonRecord>& asRead)
+{
+    registry::PersonSaveOptions options;
+    options.openedNo = TEKSICNO;
+    options.nationalNoRequired = false;
+    options.sharedWithSiblings = false;
+    options.asRead = asRead;
+    return options;
+}
+
+// Desk A's person editor on "Yeni": a new person, his registry number drawn from the generator
+// at the F5, then his taxpayer at once with the number left empty (he takes the registry number,
+// which may be a taxpayer's already: the generator and the taxpayer numbers start apart from
+// each other only by chance).
+QString saveNewPerson(TaxpayerHoldsWorld& w, Draw& d)
+{
+    db::Connection& a = w.desks.a();
+    registry::PersonRecord person = registry::newPerson(w.settings.ETANIM, QString());
+    person.set(QStringLiteral("ADI"), QStringLiteral("YENİ"));
+    person.set(QStringLiteral("SOYADI"), QStringLiteral("KİŞİ%1").arg(d.between(1, 999)));
+    QString what = QStringLiteral("A: new person");
+    try {
+        const registry::PersonSaved saved =
+            registry::savePerson(a, person, personEditorOptions(0, std::nullopt), w.settings, kAt);
+        if (saved.problem != registry::PersonProblem::None)
+            return what + ": " + registry::personProblemMessage(saved.problem);
+        what += QStringLiteral(" %1 saved").arg(saved.registryNo);
+    } catch (const db::DbError& e) {
+        return what + ": refused by the database: " + e.reason();
+    }
+    if (!d.chance(70)) return what;
+    registry::TaxpayerRecord typed;
+    typed.TEKSICNO = person.TEKSICNO;
+    try {
+        const registry::TaxpayerSaved saved =
+            registry::saveTaxpayer(a, typed, true, QStringLiteral("YENİ KİŞİ"), w.settings, kAt);
+        if (saved.problem != registry::TaxpayerProblem::None)
+            return what + "; his taxpayer: " + registry::taxpayerProblemMessage(saved.problem);
+        return what + QStringLiteral("; his taxpayer saved as %1").arg(saved.MUKNO);
+    } catch (const db::DbError& e) {
+        return what + "; his taxpayer refused by the database: " + e.reason();
+    }
+}
+
+// Desk A opens the person editor on a person: his rows as read are kept until its F5.
+QString openPersonEditor(TaxpayerHoldsWorld& w, Draw& d)
+{
+    const QList<qint64> list = persons(w.desks.a());
+    if (list.isEmpty()) return QStringLiteral("no person");
+    const qint64 TEKSICNO = d.pick(list);
+    w.personEditor = registry::loadPerson(w.desks.a(), TEKSICNO);
+    return QStringLiteral("A: person editor opened on %1").arg(TEKSICNO);
+}
+
+// Desk A's F5 in the person editor, with the father's name typed over the rows as read.
+QString savePersonEditor(TaxpayerHoldsWorld& w, Draw& d)
+{
+    if (!w.personEditor) return QStringLiteral("no person editor open");
+    db::Connection& a = w.desks.a();
+    const registry::PersonRecord asRead = *w.personEditor;
+    registry::PersonRecord typed = asRead;
+    typed.set(QStringLiteral("BABA"), QStringLiteral("A%1").arg(d.between(1, 99999)));
+    const std::optional<registry::PersonRecord> now = registry::loadPerson(a, asRead.TEKSICNO);
+    const QString what = QStringLiteral("A: person editor's F5 on %1 with father %2")
+                             .arg(asRead.TEKSICNO)
+                             .arg(typed.text(QStringLiteral("BABA")));
+    QString outcome = QStringLiteral("saved");
+    try {
+        const registry::PersonSaved saved =
+            registry::savePerson(a, typed, personEditorOptions(asRead.TEKSICNO, asRead), w.settings, kAt);
+        if (saved.problem != registry::PersonProblem::None) outcome = registry::personProblemMessage(saved.problem);
+    } catch (const db::DbError& e) {
+        outcome = "refused by the database: " + e.reason();
+    }
+    if (outcome == QLatin1String("saved") && now != asRead)
+        w.overwrites << what + QStringLiteral(" saved over a person changed since the editor read him");
+    // Saved or refused, the clerk closes the editor and opens it on the next person.
+    const QList<qint64> list = persons(a);
+    w.personEditor = list.isEmpty() ? std::nullopt : registry::loadPerson(a, d.pick(list));
+    return what + ": " + outcome +
+           (w.personEditor ? QStringLiteral("; editor opened on %1").arg(w.personEditor->TEKSICNO) : QString());
+}
+
+// Desk B's own person editor, opened and saved at once with the father's name typed; mostly on
+// the person desk A's editor has open. Inside B's held change when there is one.
+QString savePersonAtB(TaxpayerHoldsWorld& w, Draw& d)
+{
+    db::Connection& b = w.desks.b();
+    const QList<qint64> list = persons(b);
+    if (list.isEmpty()) return QStringLiteral("no person");
+    qint64 TEKSICNO = d.pick(list);
+    if (w.personEditor && d.chance(75)) TEKSICNO = w.personEditor->TEKSICNO;
+    const std::optional<registry::PersonRecord> read = registry::loadPerson(b, TEKSICNO);
+    if (!read) return QStringLiteral("B: person %1 not there").arg(TEKSICNO);
+    registry::PersonRecord typed = *read;
+    typed.set(QStringLiteral("BABA"), QStringLiteral("B%1").arg(d.between(1, 99999)));
+    const QString what = QStringLiteral("B: person editor's F5 on %1 with father %2%3")
+                             .arg(TEKSICNO)
+                             .arg(typed.text(QStringLiteral("BABA")))
+                             .arg(w.held ? QStringLiteral(" (in B's open unit)") : QString());
+    try {
+        const registry::PersonSaved saved =
+            registry::savePerson(b, typed, personEditorOptions(TEKSICNO, read), w.settings, kAt);
+        if (saved.problem != registry::PersonProblem::None)
+            return what + ": " + registry::personProblemMessage(saved.problem);
+    } catch (const db::DbError& e) {
+        // A refusal inside B's held change rolls that change back as well.
+        w.held.reset();
+        w.heldMergeSource = 0;
+        return what + ": refused by the database: " + e.reason();
+    }
+    return what + ": saved";
 }
 
 std::unique_ptr<TaxpayerHoldsWorld> makeWorld()
@@ -521,6 +687,11 @@ Plan<TaxpayerHoldsWorld> taxpayerHoldsPlan()
         {QStringLiteral("A saves a declaration run"), saveDeclarations, 2},
         {QStringLiteral("A plans instalments"), planInstalments, 2},
         {QStringLiteral("A sells a property"), sellProperty, 2},
+        {QStringLiteral("A saves a new taxpayer"), saveNewTaxpayer, 2},
+        {QStringLiteral("A saves a new person"), saveNewPerson, 1},
+        {QStringLiteral("A opens the person editor"), openPersonEditor, 1},
+        {QStringLiteral("A saves the person editor"), savePersonEditor, 2},
+        {QStringLiteral("B saves a person"), savePersonAtB, 2},
     };
     plan.invariants = {
         {QStringLiteral("no row without its taxpayer or person"),

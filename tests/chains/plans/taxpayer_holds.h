@@ -6,7 +6,10 @@
 // held open across A's steps until B commits, and saves a taxpayer's row in its own editor. Desk A
 // also copies a property for its taxpayer, saves a new one, gives one to another taxpayer by
 // "Taşı" and saves a taxpayer's declaration run; desk B also merges a taxpayer into another and
-// moves one to a new person. After every step no row may be left under a taxpayer or person that
+// moves one to a new person, now and then to a number the free-number list offers. Desk A also
+// saves a new taxpayer for a person it picked (on the number the editor proposes, a free one or
+// the person's registry number), a new person with his taxpayer, and a person editor it opened
+// earlier, while desk B saves the person in an editor of its own. After every step no row may be left under a taxpayer or person that
 // is gone, a merge may leave nothing under its source, no editor's save may have written over a
 // row changed since the editor read it, and the books' standing checks (the year simulator's)
 // hold.
@@ -14,6 +17,7 @@
 #include "support/chain_runner.h"
 #include "support/two_desks.h"
 
+#include "registry/person.h"
 #include "registry/taxpayer.h"
 #include "shell/global_settings.h"
 
@@ -41,7 +45,9 @@ struct TaxpayerHoldsWorld {
     bool open = false;   // the desks could be opened (a test server runs)
     // Desk A's taxpayer editor: the row as it read it when it opened; nothing when none is open.
     std::optional<registry::TaxpayerRecord> editor;
-    // Saves of A's editor that went through over a row no longer as it was read.
+    // Desk A's person editor: the person as it read him when it opened; nothing when none is open.
+    std::optional<registry::PersonRecord> personEditor;
+    // Saves of A's editors that went through over a row no longer as it was read.
     QStringList overwrites;
 };
 
