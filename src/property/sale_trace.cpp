@@ -275,25 +275,21 @@ QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, cons
     // A declaration of a row the held row was made from, back over every sale by copy or share
     // sale (each made a row of a new number, so the way back ends), made before the sale that made
     // the next row was recorded.
-    const auto declaredBeforeSaleOf = [&](const QString& link, const QString& from, const QString& sellerRow) {
+    const auto declaredBeforeSaleOf = [&](const QString& link, const QString& from) {
         const QString since = declaredSinceSaleSql(link + ".KAYSIRA", link + ".KAYZAMAN", true,
                                                    QStringLiteral("COALESCE(%1, S.ISLTAR)").arg(dayOf(type, link + ".KAYZAMAN")));
-        return QStringLiteral("%1 JOIN BEYAN B ON(B.EMHARNO=%5)"
+        return QStringLiteral("%1 JOIN BEYAN B ON(B.EMHARNO=%2.SEMHARNO)"
                               " LEFT JOIN SATIS S ON(S.SATFISNO=%2.SATFISNO AND S.EMHARNO=%2.EMHARNO)"
                               " WHERE B.YIL=%3 AND NOT %4")
-            .arg(from, link, yearMarker(), since, sellerRow);
+            .arg(from, link, yearMarker(), since);
     };
     if (type != db::DbType::SqlServer) {
         // The sales on the way back as they are kept beside the traces (SATISZIN, the walk written
         // out when a trace is written or deleted), so a chain of any length is one index range of
         // the row's sales, not a walk sale by sale for every row the list reads.
         const QString taxed = taxedFor.arg(yearMarker());
-        // The seller's row as the way back keeps it, so the engine asks a sale's trace only
-        // where its seller's row holds a declaration of the year.
         any << QStringLiteral("(%1 AND EXISTS (SELECT 1 FROM %2 AND C.AEMHARNO=E.EMHARNO))")
-                   .arg(taxed, declaredBeforeSaleOf(QStringLiteral("L"),
-                                                    QStringLiteral("SATISZIN C JOIN SATISIZ L ON(L.SATFISNO=C.SATFISNO AND L.EMHARNO=C.EMHARNO)"),
-                                                    QStringLiteral("C.SEMHARNO")));
+                   .arg(taxed, declaredBeforeSaleOf(QStringLiteral("L"), QStringLiteral("SATISZIN C JOIN SATISIZ L ON(L.SATFISNO=C.SATFISNO AND L.EMHARNO=C.EMHARNO)")));
         return "(" + any.join(QStringLiteral(" OR ")) + ")";
     }
     // SQL Server reads as it did before the way back was kept: the links joined out, up to
@@ -307,8 +303,7 @@ QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, cons
                         .arg(madeBySaleSql(QStringLiteral("Z%1").arg(j)));
         const QString taxed = taxedFor.arg(yearMarker());
         any << QStringLiteral("(%1 AND EXISTS (SELECT 1 FROM %2 AND Z1.AEMHARNO=E.EMHARNO AND %3))")
-                   .arg(taxed, declaredBeforeSaleOf(QStringLiteral("Z%1").arg(depth), from, QStringLiteral("Z%1.SEMHARNO").arg(depth)),
-                        madeBySaleSql(QStringLiteral("Z1")));
+                   .arg(taxed, declaredBeforeSaleOf(QStringLiteral("Z%1").arg(depth), from), madeBySaleSql(QStringLiteral("Z1")));
     }
     return "(" + any.join(QStringLiteral(" OR ")) + ")";
 }
@@ -455,10 +450,6 @@ void ensureSaleChains(db::Connection& connection)
     if (!connection.scalar(QStringLiteral("SELECT MIN(AEMHARNO) FROM SATISZIN")).isNull()) return;
     if (connection.scalar("SELECT MIN(Z.SATFISNO) FROM SATISIZ Z WHERE " + madeBySaleSql(QStringLiteral("Z"))).isNull()) return;
     refillSaleChains(connection);
-    // The indexes were made over the empty table: the engine plans by what they hold now.
-    if (connection.type() == db::DbType::Firebird)
-        for (const char* index : {"PK_SATISZIN", "XSATZINS"})
-            connection.exec(QStringLiteral("SET STATISTICS INDEX %1").arg(QString::fromLatin1(index)));
 }
 
 void ensureSaleTraceBuyerIndex(db::Connection& connection)
