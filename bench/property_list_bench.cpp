@@ -262,7 +262,6 @@ int main(int argc, char** argv)
     const qint64 undeclaredBefore = property::undeclaredListStatement(shape.declarationYear).count(c);
     property::ensureRecordOrder(c);
     property::ensureSaleTraceBuyerIndex(c);
-    property::ensureSaleChains(c);
     if (c.scalar("SELECT COUNT(*) FROM SATISIZ").toLongLong() == 0) {
         city::OnwardSalesShape chains;
         // ZERPA_BENCH_CHAINS and ZERPA_BENCH_CHAIN_LENGTH set another shape (a register's usual
@@ -277,15 +276,10 @@ int main(int argc, char** argv)
         QElapsedTimer adding;
         adding.start();
         const qint64 sales = city::addOnwardSaleChains(c, chains);
-        const double added = adding.nsecsElapsed() / 1e9;
-        // The traces were written past writeSaleTrace: their way back is filled as the schema
-        // step fills an older file's.
-        adding.restart();
-        property::ensureSaleChains(c);
         // As many chains as the register has starts for (every `spacing`-th open declared row).
-        std::printf("onward sales: %lld chains of %d sales by copy (%lld sales) added in %.1f s, their way back in %.1f s\n",
+        std::printf("onward sales: %lld chains of %d sales by copy (%lld sales) added in %.1f s\n",
                     static_cast<long long>(sales / std::max(1, chains.length)), chains.length,
-                    static_cast<long long>(sales), added, adding.nsecsElapsed() / 1e9);
+                    static_cast<long long>(sales), adding.nsecsElapsed() / 1e9);
     }
     const property::ListStatement undeclared = property::undeclaredListStatement(shape.declarationYear);
     const Timing up = firstPage(c, repeats, undeclared, &rows);
@@ -294,21 +288,6 @@ int main(int argc, char** argv)
     const Timing uc = time(std::min(repeats, 3), [&] { undeclaredAfter = undeclared.count(c); });
     row("undeclared, onward sales, count", uc, QString("%1 (%2 before the chains)").arg(undeclaredAfter).arg(undeclaredBefore));
     city::check(undeclaredAfter == undeclaredBefore, "a chain's last buyer's row was listed as undeclared");
-    // The same list as it was read before the way back was kept beside the traces: each row's
-    // chain walked sale by sale (one recursive statement per row read). The same rows, timed here
-    // beside the kept way back under the same load.
-    {
-        property::ListStatement walked = undeclared;
-        db::Params params;
-        const QString declared = city::walkedHeldRowDeclaredInYearSql(QStringLiteral("WY"), shape.declarationYear, params);
-        walked.setBase(QStringLiteral("(E.KAPALI<>'E' OR E.KAPALI IS NULL) AND NOT ") + declared, params);
-        const Timing wp = firstPage(c, repeats, walked, &rows);
-        row("undeclared, onward sales, walked sale by sale, first page", wp, QString("%1 rows; %2").arg(rows).arg(goal(wp.median, 1000)));
-        qint64 walkedCount = 0;
-        const Timing wc = time(std::min(repeats, 3), [&] { walkedCount = walked.count(c); });
-        row("undeclared, onward sales, walked sale by sale, count", wc, QString("%1").arg(walkedCount));
-        city::check(walkedCount == undeclaredAfter, "the kept way back and the walk count other rows");
-    }
     // One chain's last buyer's row asked alone: the way back over every sale of its chain.
     {
         const qint64 tail = c.scalar("SELECT MAX(AEMHARNO) FROM SATISIZ").toLongLong();

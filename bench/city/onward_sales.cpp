@@ -1,7 +1,6 @@
 #include "city/onward_sales.h"
 
 #include "platform/db/connection.h"
-#include "property/sale_trace.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -59,30 +58,6 @@ qint64 addOnwardSaleChains(db::Connection& c, const OnwardSalesShape& shape)
     c.exec(c.dialect().setGeneratorStatement("EMHARNO", next));
     c.exec("SET STATISTICS INDEX XSATIZA");
     return sales;
-}
-
-QString walkedHeldRowDeclaredInYearSql(const QString& yearParam, int year, db::Params& params)
-{
-    const auto marker = [&](int n) {
-        const QString name = yearParam + QString::number(n);
-        params.append({name, year});
-        return ":" + name;
-    };
-    const QString taxed = QStringLiteral("(E.IKTAR IS NULL OR EXTRACT(YEAR FROM E.IKTAR)<%1)");
-    const QString link = QStringLiteral("Z.SEMHARNO<>Z.AEMHARNO AND Z.ISLEM IN ('K','H')");
-    const QString since = property::declaredSinceSaleSql(QStringLiteral("L.KAYSIRA"), QStringLiteral("L.KAYZAMAN"), true,
-                                                         QStringLiteral("COALESCE(CAST(L.KAYZAMAN AS DATE), S.ISLTAR)"));
-    const QString own = marker(1), ownTaxed = marker(2), chainTaxed = marker(3), chainYear = marker(4);
-    return QStringLiteral(
-               "(EXISTS (SELECT 1 FROM BEYAN B WHERE B.EMHARNO=E.EMHARNO AND B.YIL=%1 AND (B.MUKNO=E.MUKNO OR %2))"
-               " OR (%3 AND EXISTS (WITH RECURSIVE L (SATFISNO, EMHARNO, SEMHARNO, KAYZAMAN, KAYSIRA) AS ("
-               "SELECT Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO, Z.KAYZAMAN, Z.KAYSIRA FROM SATISIZ Z WHERE Z.AEMHARNO=E.EMHARNO AND %4"
-               " UNION ALL "
-               "SELECT Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO, Z.KAYZAMAN, Z.KAYSIRA FROM L JOIN SATISIZ Z ON(Z.AEMHARNO=L.SEMHARNO AND %4))"
-               " SELECT 1 FROM L JOIN BEYAN B ON(B.EMHARNO=L.SEMHARNO)"
-               " LEFT JOIN SATIS S ON(S.SATFISNO=L.SATFISNO AND S.EMHARNO=L.EMHARNO)"
-               " WHERE B.YIL=%5 AND NOT %6)))")
-        .arg(own, taxed.arg(ownTaxed), taxed.arg(chainTaxed), link, chainYear, since);
 }
 
 } // namespace city

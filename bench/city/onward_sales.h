@@ -12,10 +12,9 @@
 // Chain c (0 .. chains - 1) starts at the c-th open declared property whose number is a multiple
 // of `spacing`; its k-th buyer is taxpayer (c * 7919 + k * 104729) mod taxpayers + 1.
 
-#include "platform/db/connection.h"
-
-#include <QString>
 #include <QtGlobal>
+
+namespace db { class Connection; }
 
 namespace city {
 
@@ -30,12 +29,5 @@ struct OnwardSalesShape {
 // Adds the chains to an open city (the register and its declarations made) in one unit; returns
 // the number of sales (trace rows) made.
 qint64 addOnwardSaleChains(db::Connection& connection, const OnwardSalesShape& shape);
-
-// "The year is declared for a held row" as the list read it before the way back of the rows sales
-// made was kept beside the traces (property::heldRowDeclaredInYearSql): the sales by copy and share
-// sale followed back from each row, sale by sale, by one recursive statement (Firebird), a
-// condition over the property row aliased `E` for `year`, bound as `yearParam`1 to 4. What the
-// benchmark times the kept way back against, and what the tests compare its rows with.
-QString walkedHeldRowDeclaredInYearSql(const QString& yearParam, int year, db::Params& params);
 
 } // namespace city

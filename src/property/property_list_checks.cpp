@@ -123,7 +123,7 @@ ListStatement undeclaredListStatement(int year, db::DbType type)
                QStringLiteral("LEFT JOIN KULSEK K ON(K.KSKOD=E.KULSEK)")};
     // A year is declared once for the parcel, whoever declared it while it was his: the run's own
     // count (heldRowDeclaredInYearSql), its declarations looked for by the property's number
-    // (index XBEY1) and the sales on a sale's row's way back by the row (SATISZIN's key).
+    // (index XBEY1) and a sale's row by its trace (XSATIZA).
     db::Params params;
     const QString declared = heldRowDeclaredInYearSql(type, QStringLiteral("YL"), year, params);
     s.setBase(QStringLiteral("(E.KAPALI<>'E' OR E.KAPALI IS NULL) AND NOT ") + declared, params);

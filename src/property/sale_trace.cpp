@@ -9,9 +9,6 @@
 #include "office/upgrade_steps.h"
 #include "shell/code_numbers.h"
 
-#include <QPair>
-#include <QSet>
-
 namespace property {
 
 namespace {
@@ -71,8 +68,6 @@ void writeSaleTrace(db::Connection& connection, const SaleTrace& trace)
     params.append({QStringLiteral("KAYSIRA"), recordOrder(connection)});
     if (connection.exec("INSERT INTO SATISIZ(" + names.join(',') + ") VALUES(" + placeholders.join(',') + ")", params) != 1)
         throw db::DbError(QStringLiteral("Satış izi yazılamadı."));
-    if ((trace.action == SaleAction::Copied || trace.action == SaleAction::Shared) && trace.sellerEMHARNO != trace.buyerEMHARNO)
-        refreshSaleChains(connection, trace.buyerEMHARNO);
 }
 
 std::optional<SaleTrace> readSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO)
@@ -98,12 +93,8 @@ std::optional<SaleTrace> readSaleTrace(db::Connection& connection, qint64 SATFIS
 
 void deleteSaleTrace(db::Connection& connection, qint64 SATFISNO, qint64 EMHARNO)
 {
-    const QVariant made = connection.scalar(QStringLiteral("SELECT AEMHARNO FROM SATISIZ WHERE SATFISNO=:S AND EMHARNO=:E"),
-                                            {{"S", SATFISNO}, {"E", EMHARNO}});
     connection.exec(QStringLiteral("DELETE FROM SATISIZ WHERE SATFISNO=:S AND EMHARNO=:E"),
                     {{"S", SATFISNO}, {"E", EMHARNO}});
-    // The way back of the row the sale made, and of every row made from it since, without it.
-    if (!made.isNull()) refreshSaleChains(connection, made.toLongLong());
 }
 
 SaleRecorded saleRecorded(const std::optional<SaleTrace>& trace, const QDate& saleDate)
@@ -166,98 +157,6 @@ QString dayOf(db::DbType type, const QString& column)
 
 } // namespace
 
-namespace {
-
-// A sale the way back from a row passes: its trace's key and its seller's row.
-struct ChainLink {
-    qint64 SATFISNO = 0;
-    qint64 EMHARNO = 0;
-    qint64 sellerRow = 0;
-};
-
-// The trace aliased `z` is of a sale by copy or a share sale that made its buyer's row (the buyer
-// got a row of a new number): the sales a row is followed back over.
-QString madeBySaleSql(const QString& z)
-{
-    return QStringLiteral("%1.SEMHARNO<>%1.AEMHARNO AND %1.ISLEM IN ('K','H')").arg(z);
-}
-
-// The one walk of the way back from `row`: every sale by copy or share sale that made the row
-// (`linksOf`), then every such sale that made that sale's seller's row, and so on. Each such sale
-// made a row of a new number, so the way back ends; a sale met twice is taken once.
-template <typename LinksOf>
-QList<ChainLink> wayBack(qint64 row, const LinksOf& linksOf)
-{
-    QList<ChainLink> out;
-    QSet<QPair<qint64, qint64>> taken;
-    QSet<qint64> rowsMet{row};
-    QList<qint64> rows{row};
-    while (!rows.isEmpty()) {
-        for (const ChainLink& link : linksOf(rows.takeLast())) {
-            if (taken.contains({link.SATFISNO, link.EMHARNO})) continue;
-            taken.insert({link.SATFISNO, link.EMHARNO});
-            out << link;
-            if (rowsMet.contains(link.sellerRow)) continue;
-            rowsMet.insert(link.sellerRow);
-            rows << link.sellerRow;
-        }
-    }
-    return out;
-}
-
-void writeWayBack(db::Query& insert, qint64 row, const QList<ChainLink>& links)
-{
-    for (const ChainLink& l : links)
-        insert.bind({{"A", row}, {"S", l.SATFISNO}, {"E", l.EMHARNO}, {"SE", l.sellerRow}}).exec();
-}
-
-const QString kInsertLink = QStringLiteral("INSERT INTO SATISZIN (AEMHARNO, SATFISNO, EMHARNO, SEMHARNO) VALUES (:A, :S, :E, :SE)");
-
-} // namespace
-
-void refreshSaleChains(db::Connection& connection, qint64 madeRow)
-{
-    // The row and every row made from it since: their way back passes the row.
-    QList<qint64> rows{madeRow};
-    {
-        auto q = connection.prepare(QStringLiteral("SELECT DISTINCT AEMHARNO FROM SATISZIN WHERE SEMHARNO=:R"));
-        q.bind({{"R", madeRow}}).exec();
-        while (q.next()) rows << q.value(0).toLongLong();
-    }
-    auto links = connection.prepare("SELECT Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO FROM SATISIZ Z WHERE Z.AEMHARNO=:R AND " +
-                                    madeBySaleSql(QStringLiteral("Z")));
-    const auto linksOf = [&links](qint64 row) {
-        links.bind({{"R", row}}).exec();
-        QList<ChainLink> out;
-        while (links.next()) out << ChainLink{links.value(0).toLongLong(), links.value(1).toLongLong(), links.value(2).toLongLong()};
-        return out;
-    };
-    auto insert = connection.prepare(kInsertLink);
-    for (qint64 row : rows) {
-        connection.exec(QStringLiteral("DELETE FROM SATISZIN WHERE AEMHARNO=:R"), {{"R", row}});
-        writeWayBack(insert, row, wayBack(row, linksOf));
-    }
-}
-
-void refillSaleChains(db::Connection& connection)
-{
-    db::Transaction unit(connection);
-    connection.exec(QStringLiteral("DELETE FROM SATISZIN"));
-    // Every sale by copy or share sale at once, by the row it made; each row's way back walked over them.
-    QHash<qint64, QList<ChainLink>> byMadeRow;
-    {
-        auto q = connection.prepare("SELECT Z.AEMHARNO, Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO FROM SATISIZ Z WHERE " +
-                                    madeBySaleSql(QStringLiteral("Z")));
-        q.exec();
-        while (q.next())
-            byMadeRow[q.value(0).toLongLong()] << ChainLink{q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong()};
-    }
-    const auto linksOf = [&byMadeRow](qint64 row) { return byMadeRow.value(row); };
-    auto insert = connection.prepare(kInsertLink);
-    for (auto it = byMadeRow.cbegin(); it != byMadeRow.cend(); ++it) writeWayBack(insert, it.key(), wayBack(it.key(), linksOf));
-    unit.commit();
-}
-
 QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, const QVariant& year, db::Params& params)
 {
     const db::Dialect dialect(type);
@@ -272,6 +171,9 @@ QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, cons
     QStringList any;
     any << QStringLiteral("EXISTS (SELECT 1 FROM BEYAN B WHERE B.EMHARNO=E.EMHARNO AND B.YIL=%1 AND (B.MUKNO=E.MUKNO OR %2))")
                .arg(yearMarker(), taxedFor.arg(yearMarker()));
+    const auto madeBySale = [](const QString& z) {
+        return QStringLiteral("%1.SEMHARNO<>%1.AEMHARNO AND %1.ISLEM IN ('K','H')").arg(z);
+    };
     // A declaration of a row the held row was made from, back over every sale by copy or share
     // sale (each made a row of a new number, so the way back ends), made before the sale that made
     // the next row was recorded.
@@ -284,15 +186,20 @@ QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, cons
             .arg(from, link, yearMarker(), since);
     };
     if (type != db::DbType::SqlServer) {
-        // The sales on the way back as they are kept beside the traces (SATISZIN, the walk written
-        // out when a trace is written or deleted), so a chain of any length is one index range of
-        // the row's sales, not a walk sale by sale for every row the list reads.
+        // The links as one recursive statement, so a chain of any length is followed.
+        const QString with = type == db::DbType::Firebird ? QStringLiteral("WITH RECURSIVE") : QStringLiteral("WITH");
+        const QString links =
+            QStringLiteral("%1 L (SATFISNO, EMHARNO, SEMHARNO, KAYZAMAN, KAYSIRA) AS ("
+                           "SELECT Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO, Z.KAYZAMAN, Z.KAYSIRA FROM SATISIZ Z WHERE Z.AEMHARNO=E.EMHARNO AND %2"
+                           " UNION ALL "
+                           "SELECT Z.SATFISNO, Z.EMHARNO, Z.SEMHARNO, Z.KAYZAMAN, Z.KAYSIRA FROM L JOIN SATISIZ Z ON(Z.AEMHARNO=L.SEMHARNO AND %2))")
+                .arg(with, madeBySale(QStringLiteral("Z")));
         const QString taxed = taxedFor.arg(yearMarker());
-        any << QStringLiteral("(%1 AND EXISTS (SELECT 1 FROM %2 AND C.AEMHARNO=E.EMHARNO))")
-                   .arg(taxed, declaredBeforeSaleOf(QStringLiteral("L"), QStringLiteral("SATISZIN C JOIN SATISIZ L ON(L.SATFISNO=C.SATFISNO AND L.EMHARNO=C.EMHARNO)")));
+        any << QStringLiteral("(%1 AND EXISTS (%2 SELECT 1 FROM %3))")
+                   .arg(taxed, links, declaredBeforeSaleOf(QStringLiteral("L"), QStringLiteral("L")));
         return "(" + any.join(QStringLiteral(" OR ")) + ")";
     }
-    // SQL Server reads as it did before the way back was kept: the links joined out, up to
+    // SQL Server takes no WITH inside a condition: the links are joined out, up to
     // kSqlServerSalesFollowed of them.
     for (int depth = 1; depth <= kSqlServerSalesFollowed; ++depth) {
         QString from = QStringLiteral("SATISIZ Z1");
@@ -300,10 +207,10 @@ QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, cons
             from += QStringLiteral(" JOIN SATISIZ Z%1 ON(Z%1.AEMHARNO=Z%2.SEMHARNO AND %3)")
                         .arg(j)
                         .arg(j - 1)
-                        .arg(madeBySaleSql(QStringLiteral("Z%1").arg(j)));
+                        .arg(madeBySale(QStringLiteral("Z%1").arg(j)));
         const QString taxed = taxedFor.arg(yearMarker());
         any << QStringLiteral("(%1 AND EXISTS (SELECT 1 FROM %2 AND Z1.AEMHARNO=E.EMHARNO AND %3))")
-                   .arg(taxed, declaredBeforeSaleOf(QStringLiteral("Z%1").arg(depth), from), madeBySaleSql(QStringLiteral("Z1")));
+                   .arg(taxed, declaredBeforeSaleOf(QStringLiteral("Z%1").arg(depth), from), madeBySale(QStringLiteral("Z1")));
     }
     return "(" + any.join(QStringLiteral(" OR ")) + ")";
 }
@@ -318,7 +225,7 @@ QHash<qint64, MadeBySale> madeBySale(db::Connection& connection, const QString& 
 {
     auto q = connection.prepare("SELECT Z.AEMHARNO, Z.SEMHARNO, Z.KAYZAMAN, S.ISLTAR, Z.KAYSIRA FROM " + from +
                                 " LEFT JOIN SATIS S ON(S.SATFISNO=Z.SATFISNO AND S.EMHARNO=Z.EMHARNO)"
-                                " WHERE " + madeBySaleSql(QStringLiteral("Z")) + " AND " + rows);
+                                " WHERE Z.SEMHARNO<>Z.AEMHARNO AND Z.ISLEM IN ('K','H') AND " + rows);
     q.bind(params).exec();
     QHash<qint64, MadeBySale> out;
     while (q.next()) {
@@ -436,22 +343,6 @@ void ensureRecordOrder(db::Connection& connection)
     unit.commit();
 }
 
-void ensureSaleChains(db::Connection& connection)
-{
-    if (!shell::tableExists(connection, QStringLiteral("SATISZIN"))) {
-        connection.exec(QStringLiteral("CREATE TABLE SATISZIN (AEMHARNO INTEGER NOT NULL, SATFISNO INTEGER NOT NULL,"
-                                       " EMHARNO INTEGER NOT NULL, SEMHARNO INTEGER NOT NULL,"
-                                       " CONSTRAINT PK_SATISZIN PRIMARY KEY (AEMHARNO, SATFISNO, EMHARNO))"));
-        connection.exec(QStringLiteral("CREATE INDEX XSATZINS ON SATISZIN (SEMHARNO)"));
-    }
-    // The traces recorded before the way back was kept (or by a writer of traces other than
-    // writeSaleTrace): every row a sale made has at least one sale on its way back, so an empty
-    // table beside such traces was never filled. A current file is left as it is.
-    if (!connection.scalar(QStringLiteral("SELECT MIN(AEMHARNO) FROM SATISZIN")).isNull()) return;
-    if (connection.scalar("SELECT MIN(Z.SATFISNO) FROM SATISIZ Z WHERE " + madeBySaleSql(QStringLiteral("Z"))).isNull()) return;
-    refillSaleChains(connection);
-}
-
 void ensureSaleTraceBuyerIndex(db::Connection& connection)
 {
     if (connection.scalar(shell::DatabaseCheck::indexExistsQuery(connection.type()), {{"N", QStringLiteral("XSATIZA")}})
@@ -471,7 +362,6 @@ void registerPropertyUpgradeSteps()
     shell::registerUpgradeStep({330, QStringLiteral("Satışın kaydedildiği an (SATISIZ.KAYZAMAN)"), ensureSaleRecordedMoment});
     shell::registerUpgradeStep({340, QStringLiteral("Satış izlerinin alıcı satırı indeksi (XSATIZA)"), ensureSaleTraceBuyerIndex});
     shell::registerUpgradeStep({350, QStringLiteral("Satışların kayıt sırası (GEN_KAYSIRA, SATISIZ.KAYSIRA)"), ensureRecordOrder});
-    shell::registerUpgradeStep({360, QStringLiteral("Satış zincirlerinin geri yolu (SATISZIN)"), ensureSaleChains});
 }
 
 } // namespace property

@@ -106,26 +106,10 @@ QHash<qint64, MadeBySale> rowsMadeBySaleOf(db::Connection& connection, qint64 MU
 // a row moved by "Taşı" keeps its number) for a year the holder is taxed for (after the year of
 // his acquisition, any year without one); or, for a row a sale by copy or a share sale made, a
 // declaration for such a year of the row it was made from, made before that sale was recorded
-// (declaredSinceSaleSql), followed back over every such sale, each asked by its own trace (its
-// order, moment and day) and the declarations of its own seller's row.
-//
-// The sales on the way back are kept beside the traces (table SATISZIN), so a chain of any length
-// is one index range for the condition rather than a walk sale by sale for every row a list reads:
-// for every row a sale by copy or a share sale made (AEMHARNO), one line per such sale on its way
-// back (the one that made it, the one that made that sale's seller's row, and so on to the first),
-// with the sale's trace key (SATFISNO, EMHARNO) and its seller's row (SEMHARNO). Only which sales
-// lie on the way is kept: whether a declaration was made before one is asked of its trace and the
-// declarations as they stand. writeSaleTrace and deleteSaleTrace keep it (refreshSaleChains).
-// SQL Server reads as before the way back was kept: the traces joined out, up to
-// kSqlServerSalesFollowed of them.
+// (declaredSinceSaleSql), followed back over every such sale (a recursive statement; SQL Server,
+// which takes none inside a condition, over up to kSqlServerSalesFollowed of them).
 inline constexpr int kSqlServerSalesFollowed = 8;
 QString heldRowDeclaredInYearSql(db::DbType type, const QString& yearParam, const QVariant& year, db::Params& params);
-
-// Writes anew the way back of row `madeRow` and of every row made from it by later sales, from
-// the traces as they stand (writeSaleTrace and deleteSaleTrace call it inside their unit).
-void refreshSaleChains(db::Connection& connection, qint64 madeRow);
-// Writes anew the way back of every row a sale made, in a unit of its own.
-void refillSaleChains(db::Connection& connection);
 
 // The seller's row before the sale: the trace's columns filled from it.
 SaleTrace traceOfSellerRow(qint64 SATFISNO, qint64 EMHARNO, SaleAction action, const PropertyRow& sellerRow);
@@ -145,9 +129,6 @@ void ensureRecordOrder(db::Connection& connection);
 // The traces by the buyer's row (XSATIZA on SATISIZ.AEMHARNO): a row a sale made is followed back
 // to its seller's row by it.
 void ensureSaleTraceBuyerIndex(db::Connection& connection);
-// The way back of the rows sales made (SATISZIN, index XSATZINS by the seller's row), filled from
-// the traces where they stand without it (a file from before it was kept).
-void ensureSaleChains(db::Connection& connection);
 void registerPropertyUpgradeSteps();
 
 } // namespace property

@@ -90,7 +90,6 @@ TEST(ProgramUpgradeSteps, AnEarlierLayoutGetsTheNewSchemaAndACurrentFileIsLeftAl
     old->exec("DROP TABLE IRSBEKLE");
     old->exec("DROP TABLE TERSKAYIT");
     old->exec("DROP TABLE SATISIZ");
-    old->exec("DROP TABLE SATISZIN");
     old->exec("DROP INDEX XZRPMAH");
     old->exec("DROP INDEX XBEYMAH");
     old->exec("DROP INDEX XSICADI");
