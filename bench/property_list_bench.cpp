@@ -288,6 +288,20 @@ int main(int argc, char** argv)
     const Timing uc = time(std::min(repeats, 3), [&] { undeclaredAfter = undeclared.count(c); });
     row("undeclared, onward sales, count", uc, QString("%1 (%2 before the chains)").arg(undeclaredAfter).arg(undeclaredBefore));
     city::check(undeclaredAfter == undeclaredBefore, "a chain's last buyer's row was listed as undeclared");
+    // The same list with its condition written as it was before ("open AND NOT declared"), which
+    // the engine turned round: the same rows, timed beside it under the same load.
+    {
+        property::ListStatement before = undeclared;
+        db::Params params;
+        const QString declared = property::heldRowDeclaredInYearSql(c.type(), QStringLiteral("YL"), shape.declarationYear, params);
+        before.setBase(QStringLiteral("(E.KAPALI<>'E' OR E.KAPALI IS NULL) AND NOT ") + declared, params);
+        const Timing bp = firstPage(c, repeats, before, &rows);
+        row("undeclared, onward sales, condition as before, first page", bp, QString("%1 rows; %2").arg(rows).arg(goal(bp.median, 1000)));
+        qint64 beforeCount = 0;
+        const Timing bc = time(std::min(repeats, 3), [&] { beforeCount = before.count(c); });
+        row("undeclared, onward sales, condition as before, count", bc, QString("%1").arg(beforeCount));
+        city::check(beforeCount == undeclaredAfter, "the list and its condition as before count other rows");
+    }
     // One chain's last buyer's row asked alone: the way back over every sale of its chain.
     {
         const qint64 tail = c.scalar("SELECT MAX(AEMHARNO) FROM SATISIZ").toLongLong();

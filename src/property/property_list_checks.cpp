@@ -126,7 +126,13 @@ ListStatement undeclaredListStatement(int year, db::DbType type)
     // (index XBEY1) and a sale's row by its trace (XSATIZA).
     db::Params params;
     const QString declared = heldRowDeclaredInYearSql(type, QStringLiteral("YL"), year, params);
-    s.setBase(QStringLiteral("(E.KAPALI<>'E' OR E.KAPALI IS NULL) AND NOT ") + declared, params);
+    // A closed row is left out before the rule is asked of it, in one CASE the engine neither
+    // splits nor turns round. Written as "open AND NOT declared", the engine asked the rule first
+    // once the list joins the taxpayer's tables and the usage (Firebird sets an outer join's
+    // conditions over the joined rows in its own order), and a closed row in the middle of a chain
+    // of onward sales was followed back over every sale before it: a chain of n sales by copy cost
+    // n(n+1)/2 steps for the one open row at its end.
+    s.setBase(QStringLiteral("CASE WHEN E.KAPALI='E' THEN 0 WHEN %1 THEN 0 ELSE 1 END=1").arg(declared), params);
     s.sort = {{QStringLiteral("E.MUKNO")}, {QStringLiteral("E.EMTUR")}, {QStringLiteral("E.EMHARNO")}};
     return s;
 }
