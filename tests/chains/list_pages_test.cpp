@@ -9,6 +9,7 @@
 
 #include "accruals/accrual_layouts.h"
 #include "accruals/accrual_lists.h"
+#include "accruals/tfrmthklst1.h"
 #include "accruals/voucher_deletion.h"
 #include "collections/collection_check.h"
 #include "collections/collection_deletion.h"
@@ -2043,8 +2044,8 @@ TEST_F(SalesListPagesTest, ASellerNotReachedAndRenumberedBeforeEveryOtherIsRead)
 }
 
 // The lists of taxpayers read a page at a time, each page after the last key read: the notices'
-// and the letters' holder lists and the collection screen's taxpayers by number, the collection
-// screen's taxpayers and the taxpayer search by name. Desk A shows the first page; desk B then
+// and the letters' holder lists and the collection and accrual screens' taxpayers by number, the
+// collection screen's taxpayers and the taxpayer search by name. Desk A shows the first page; desk B then
 // renumbers, merges or renames a taxpayer A has shown so that he stands after what A has read, or
 // one A has not reached so that he stands among what A has read; A reads on to the end. A shows
 // every row of the list as it was started, once, as it was then (no debt counted twice); started
@@ -2138,6 +2139,42 @@ public:
 private:
     accruals::TaxpayerOrder order_;
     std::unique_ptr<collections::TaxpayerPageModel> model_;
+};
+
+// The taxpayers of the accrual screen "TAHAKKUK İŞLEMLERİ" (layout 1) by number, as its window
+// reads them on a desk's connection of its own.
+class AccrualTaxpayerPages : public TaxpayerPages {
+public:
+    void start(db::Connection& desk) override
+    {
+        if (!window_) {
+            auto own = std::make_unique<db::Connection>(desk.params());
+            own->open();
+            dm_.adoptMainConnection(std::move(own));
+            window_ = std::make_unique<accruals::TFRMTHKLST1>(dm_, settings_);
+        }
+        window_->SORGULA();
+    }
+    void readToTheEnd() override
+    {
+        for (int n = 0; n < 100000; ++n) {
+            const qsizetype had = window_->loadedTaxpayers().size();
+            window_->setCurrentTaxpayerRow(int(had));
+            if (window_->loadedTaxpayers().size() == had) break;
+        }
+    }
+    QList<ListedTaxpayer> shown() const override
+    {
+        QList<ListedTaxpayer> rows;
+        for (const accruals::TaxpayerListRow& r : window_->loadedTaxpayers())
+            rows << ListedTaxpayer{r.MUKNO, QStringLiteral("%1|%2|%3").arg(r.MUKNO).arg(r.TEKSICNO).arg(r.BILGI())};
+        return rows;
+    }
+
+private:
+    shell::GlobalSettings settings_;
+    shell::TDM dm_;
+    std::unique_ptr<accruals::TFRMTHKLST1> window_;
 };
 
 // The taxpayer search dialog's listing by surname, 300 rows to a page.
@@ -2257,6 +2294,10 @@ TEST(ListPagesTwoDesks, TheTaxpayerListsShowEveryRowOnceWhileAnotherDeskRenumber
          "a taxpayer shown renumbered past the end", kRenumberAShownOnePastTheEnd},
         {"the collection screen's taxpayers by number",
          [] { return std::make_unique<CollectionTaxpayerPages>(TaxpayerOrder::TaxpayerNo); },
+         "a taxpayer not reached renumbered before every other", kRenumberOneNotReachedBeforeEveryOther},
+        {"the accrual screen's taxpayers by number", [] { return std::make_unique<AccrualTaxpayerPages>(); },
+         "a taxpayer shown renumbered past the end", kRenumberAShownOnePastTheEnd},
+        {"the accrual screen's taxpayers by number", [] { return std::make_unique<AccrualTaxpayerPages>(); },
          "a taxpayer not reached renumbered before every other", kRenumberOneNotReachedBeforeEveryOther},
         {"the collection screen's taxpayers by name",
          [] { return std::make_unique<CollectionTaxpayerPages>(TaxpayerOrder::Name); },
