@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +80,12 @@ void TFRMTHKLST1::showEvent(QShowEvent* event)
     shell::runGuarded([this] { FormActivate(); });
 }
 
+void TFRMTHKLST1::hideEvent(QHideEvent* event)
+{
+    ZForm::hideEvent(event);
+    if (!event->spontaneous()) snapshot_.release();
+}
+
 void TFRMTHKLST1::FormActivate()
 {
     // Back from a preview the screen stays as it was.
@@ -104,13 +111,25 @@ void TFRMTHKLST1::SORGULA()
 {
     const bool refresh = refreshOnScroll_;
     refreshOnScroll_ = false;
-    rows_ = taxpayerPageAfter(dm_.main(), order(), std::nullopt, kPage);
+    rows_ = firstPage(std::nullopt);
     more_ = rows_.size() == kPage;
     DBGrid1->setRowCount(0);
     fillRows(0);
     if (!rows_.isEmpty()) DBGrid1->setCurrentCell(0, 0);
     refreshOnScroll_ = refresh;
     currentChanged();
+}
+
+QList<TaxpayerListRow> TFRMTHKLST1::firstPage(const std::optional<TaxpayerListRow>& from)
+{
+    try {
+        return taxpayerPageAfter(snapshot_.take(dm_.main()), order(), from, kPage, from.has_value());
+    } catch (...) {
+        // The rows shown stay, read no further.
+        snapshot_.release();
+        more_ = false;
+        throw;
+    }
 }
 
 void TFRMTHKLST1::fillRows(int first)
@@ -125,8 +144,11 @@ void TFRMTHKLST1::fillRows(int first)
 
 void TFRMTHKLST1::loadUpTo(int index)
 {
+    db::Connection* snapshot = snapshot_.connection();
+    // A list let go reads no further until it is started anew.
+    if (!snapshot) return;
     while (index >= rows_.size() && more_ && !rows_.isEmpty()) {
-        const auto page = taxpayerPageAfter(dm_.main(), order(), rows_.last(), kPage);
+        const auto page = taxpayerPageAfter(*snapshot, order(), rows_.last(), kPage);
         more_ = page.size() == kPage;
         const int first = int(rows_.size());
         rows_ << page;
@@ -147,7 +169,7 @@ bool TFRMTHKLST1::positionOn(const ShownTaxpayer& t)
     from.TEKSICNO = t.TEKSICNO;
     from.ADI = t.ADI;
     from.SOYADI = t.SOYADI;
-    rows_ = taxpayerPageAfter(dm_.main(), order(), from, kPage, true);
+    rows_ = firstPage(from);
     more_ = rows_.size() == kPage;
     DBGrid1->setRowCount(0);
     fillRows(0);

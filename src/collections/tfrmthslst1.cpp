@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,10 +277,13 @@ void TaxpayerPageModel::restart(accruals::TaxpayerOrder order, const std::option
     rows_.clear();
     more_ = false;
     try {
-        rows_ = accruals::taxpayerPageAfter(connection_, order_, from ? std::optional(pageKey(*from)) : std::nullopt, kPage,
+        db::Connection& snapshot = snapshot_.take(connection_);
+        rows_ = accruals::taxpayerPageAfter(snapshot, order_, from ? std::optional(pageKey(*from)) : std::nullopt, pageRows_,
                                             from.has_value());
-        more_ = rows_.size() == kPage;
+        more_ = rows_.size() == pageRows_;
     } catch (...) {
+        snapshot_.release();
+        rows_.clear();
         endResetModel();
         throw;
     }
@@ -317,7 +321,7 @@ QVariant TaxpayerPageModel::headerData(int section, Qt::Orientation orientation,
 
 bool TaxpayerPageModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && more_ && !rows_.isEmpty();
+    return !parent.isValid() && more_ && !rows_.isEmpty() && snapshot_.connection();
 }
 
 void TaxpayerPageModel::fetchMore(const QModelIndex& parent)
@@ -325,13 +329,13 @@ void TaxpayerPageModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent)) return;
     QList<accruals::TaxpayerListRow> page;
     try {
-        page = accruals::taxpayerPageAfter(connection_, order_, pageKey(rows_.last()), kPage);
+        page = accruals::taxpayerPageAfter(*snapshot_.connection(), order_, pageKey(rows_.last()), pageRows_);
     } catch (...) {
         // Called by the view while it lays out: the list simply ends here.
         more_ = false;
         return;
     }
-    more_ = page.size() == kPage;
+    more_ = page.size() == pageRows_;
     if (page.isEmpty()) return;
     beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + page.size() - 1));
     rows_ << page;
@@ -414,6 +418,12 @@ void TFRMTHSLST1::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
     if (!event->spontaneous()) shell::runGuarded([this] { FormActivate(); });
+}
+
+void TFRMTHSLST1::hideEvent(QHideEvent* event)
+{
+    ZForm::hideEvent(event);
+    if (!event->spontaneous()) model_->letGo();
 }
 
 void TFRMTHSLST1::FormActivate()

@@ -2,10 +2,12 @@
 
 #include "accruals/accrual_layouts.h"
 #include "collections/collection_list_views.h"
+#include "platform/db/held_snapshot.h"
 #include "shell/zform.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -79,14 +81,24 @@ private:
 };
 
 // Every taxpayer as a model, read a page at a time by key from the last row read or from a
-// taxpayer a lookup found, so a city's half million taxpayers open at once.
+// taxpayer a lookup found, so a city's half million taxpayers open at once. Every page comes from
+// the snapshot taken when the list was started (db::HeldSnapshot), held until it is started anew
+// or let go: a taxpayer renumbered or renamed at another desk meanwhile is neither shown twice nor
+// passed over, and shows as he is once the list is started anew (a lookup of a taxpayer not read
+// yet starts it anew from him).
 class TaxpayerPageModel : public QAbstractTableModel {
 public:
+    // `connection`: the desk's, of which each start takes a snapshot.
     explicit TaxpayerPageModel(db::Connection& connection, QObject* parent = nullptr);
     static constexpr int kPage = 200;
+    // Rows of a page from the next start on (kPage unless set).
+    void setPageRows(int rows) { pageRows_ = std::max(1, rows); }
 
-    // Reads the first page in the order, or the page that starts at `from`.
+    // Starts the list anew: reads the first page in the order, or the page that starts at `from`.
     void restart(accruals::TaxpayerOrder order, const std::optional<accruals::TaxpayerListRow>& from = std::nullopt);
+    // Ends the snapshot (the window closed): the rows read stay, no more are read until the list
+    // is started anew.
+    void letGo() { snapshot_.release(); }
     const QList<accruals::TaxpayerListRow>& rows() const { return rows_; }
     accruals::TaxpayerOrder order() const { return order_; }
 
@@ -99,8 +111,10 @@ public:
 
 private:
     db::Connection& connection_;
+    db::HeldSnapshot snapshot_;
     accruals::TaxpayerOrder order_ = accruals::TaxpayerOrder::TaxpayerNo;
     QList<accruals::TaxpayerListRow> rows_;
+    int pageRows_ = kPage;
     bool more_ = false;
 };
 
@@ -137,6 +151,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A closed window lets the snapshot of its list go: it is read anew when the window opens.
+    void hideEvent(QHideEvent* event) override;
     void afterChild() override;
     void showPerson(const PersonPanel& person) override;
 

@@ -50,7 +50,9 @@ struct NoticeListRow {
 // drops them; atEnd() tells when the ledger is done. The notices and the letters list through
 // this one pager; each says what it filters beyond the numbers and amounts: the notices the
 // neighbourhood, the letters the lines due by their cut-off date (`dueBy`; an invalid date
-// lists nothing).
+// lists nothing). Each page is a statement of its own on `connection`: a list shown page by page
+// gives it the connection of a snapshot held for the whole list (HolderListModel), or a
+// taxpayer renumbered between two pages would be read twice or never.
 class HolderListPager {
 public:
     HolderListPager(db::Connection& connection, NoticeSelection filters, std::optional<QDate> dueBy,

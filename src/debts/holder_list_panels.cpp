@@ -19,12 +19,23 @@
 
 namespace debts {
 
-void HolderListModel::select(std::unique_ptr<HolderListPager> pager)
+void HolderListModel::select(db::Connection& desk, const PagerMaker& makePager)
 {
     beginResetModel();
     rows_.clear();
-    pager_ = std::move(pager);
-    while (rows_.isEmpty() && !pager_->atEnd()) rows_ = pager_->next();
+    failed_ = false;
+    // The old pager reads on the snapshot's connection, which a new snapshot may replace.
+    pager_.reset();
+    try {
+        pager_ = makePager(snapshot_.take(desk));
+        while (rows_.isEmpty() && !pager_->atEnd()) rows_ = pager_->next();
+    } catch (...) {
+        rows_.clear();
+        pager_.reset();
+        snapshot_.release();
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 
@@ -33,13 +44,21 @@ void HolderListModel::clear()
     beginResetModel();
     rows_.clear();
     pager_.reset();
+    snapshot_.release();
+    failed_ = false;
     endResetModel();
 }
 
 void HolderListModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || complete()) return;
-    const QList<NoticeListRow> more = pager_->next();
+    if (!canFetchMore(parent)) return;
+    QList<NoticeListRow> more;
+    // The view asks from its scrolling, outside any command: a failing page is shown like the
+    // failure of a command, and the list keeps what it has, not read to its end.
+    if (!shell::runGuarded([&] { more = pager_->next(); }, snapshot_.connection())) {
+        failed_ = true;
+        return;
+    }
     if (more.isEmpty()) return;
     beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size() - 1));
     rows_ += more;

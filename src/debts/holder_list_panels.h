@@ -1,9 +1,11 @@
 #pragma once
 
 #include "debts/debt_notices.h"
+#include "platform/db/held_snapshot.h"
 #include "shell/report_list_window.h"
 
 #include <QAbstractTableModel>
+#include <QHideEvent>
 #include <QList>
 
 #include <functional>
@@ -31,20 +33,33 @@ struct HolderListSettings : shell::ListSettings {
 using HolderListSettingsSource = std::function<HolderListSettings()>;
 HolderListSettingsSource holderListSettingsSource(shell::GlobalSettings& settings);
 
-// The list's rows, a page at a time as the view scrolls down to them.
+// The list's rows, a page at a time as the view scrolls down to them. Every page of a selection
+// comes from the snapshot taken when it was made (db::HeldSnapshot), held until the next
+// selection, a clear or the window's closing: a taxpayer renumbered or merged at another desk
+// meanwhile is neither listed twice nor passed over, nor his debt counted twice, and shows as he
+// is at the next selection.
 class HolderListModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
+    // The selection's pager, made on the connection of the snapshot it reads.
+    using PagerMaker = std::function<std::unique_ptr<HolderListPager>(db::Connection& snapshot)>;
 
-    // A new selection: its first page (or, where the amount filter empties pages, the first one
-    // with a row), the rest as the view asks for it.
-    void select(std::unique_ptr<HolderListPager> pager);
+    // A new selection in a new snapshot of the database `desk` is connected to: its first page
+    // (or, where the amount filter empties pages, the first one with a row), the rest as the view
+    // asks for it. A failure leaves the list empty and is raised (db::DbError).
+    void select(db::Connection& desk, const PagerMaker& makePager);
     // Nothing listed, nothing to read.
     void clear();
+    // Ends the snapshot (the window closed): the rows read stay, the rest of the selection is
+    // read no more until it is made anew; the list does not count as read to its end.
+    void letGo() { snapshot_.release(); }
     const QList<NoticeListRow>& rows() const { return rows_; }
     bool complete() const { return !pager_ || pager_->atEnd(); }
 
-    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !complete(); }
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        return !parent.isValid() && !complete() && snapshot_.connection() && !failed_;
+    }
     void fetchMore(const QModelIndex& parent) override;
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 5; }
@@ -53,7 +68,10 @@ public:
 
 private:
     QList<NoticeListRow> rows_;
+    // Declared before the pager, which reads on the snapshot's connection: the pager goes first.
+    db::HeldSnapshot snapshot_;
     std::unique_ptr<HolderListPager> pager_;
+    bool failed_ = false;   // a page failed: the view asks for no more until the next selection
 };
 
 // "Borç Tutarı 2", "Borç Tutarı 1", " İlk Mükellef No", " Son Mükellef No".
@@ -134,6 +152,12 @@ protected:
     HolderListSettings settings() const { return settings_(); }
 
     void whenShown() override { FormActivate(); }
+    // A closed window lets the snapshot of its list go; it selects anew when shown again.
+    void hideEvent(QHideEvent* event) override
+    {
+        ReportListWindow::hideEvent(event);
+        if (!event->spontaneous() && model_) model_->letGo();
+    }
     void runHandler(const std::function<void()>& work) override { runHolderWork(work); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {

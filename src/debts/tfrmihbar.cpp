@@ -137,7 +137,9 @@ void TFRMIHBAR::SORGULA()
 {
     selection_.neighbourhood = EDMAH->text();
     ++selections_;
-    model_->select(std::make_unique<NoticeListPager>(dm_.main(), selection_));
+    model_->select(dm_.main(), [s = selection_](db::Connection& snapshot) {
+        return std::make_unique<NoticeListPager>(snapshot, s);
+    });
 }
 
 void TFRMIHBAR::HAKVER()

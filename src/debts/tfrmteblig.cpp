@@ -158,7 +158,9 @@ void TFRMTEBLIG::SORGULA()
         return;
     }
     selection_.cutOff = *cutOff;
-    model_->select(std::make_unique<LetterListPager>(dm_.main(), selection_));
+    model_->select(dm_.main(), [s = selection_](db::Connection& snapshot) {
+        return std::make_unique<LetterListPager>(snapshot, s);
+    });
     if (model_->rowCount() > 0) DBGrid1->selectRow(0);
 }
 

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,8 +27,6 @@
 namespace declaration_screens {
 
 namespace {
-
-constexpr int kPageRows = 200;
 
 void fillCodes(QComboBox* box, const QString& first, const QList<CodeName>& items)
 {
@@ -195,6 +194,12 @@ void TFRMBEYLIST::showEvent(QShowEvent* event)
     shell::runGuarded([this] { activate(); });
 }
 
+void TFRMBEYLIST::hideEvent(QHideEvent* event)
+{
+    shell::ZForm::hideEvent(event);
+    if (!event->spontaneous()) snapshot_.release();
+}
+
 void TFRMBEYLIST::activate()
 {
     SICOKUYAZ();
@@ -258,8 +263,21 @@ void TFRMBEYLIST::SORGULA()
     const YearText year = checkYearText(f.year);
     if (year != YearText::Blank && year != YearText::Year) return;
     ++queries_;
-    rows_ = readDeclarationList(dm_.main(), f, nullptr, kPageRows);
-    total_ = countDeclarationList(dm_.main(), f);
+    rows_.clear();
+    total_ = 0;
+    listed_ = f;
+    try {
+        db::Connection& snapshot = snapshot_.take(dm_.main());
+        rows_ = readDeclarationList(snapshot, f, nullptr, pageRows);
+        total_ = countDeclarationList(snapshot, f);
+    } catch (...) {
+        snapshot_.release();
+        rows_.clear();
+        total_ = 0;
+        fillGrid();
+        STSAY->setText(QStringLiteral("0"));
+        throw;
+    }
     fillGrid();
     STSAY->setText(QLocale(QLocale::Turkish).toString(total_));
 }
@@ -285,9 +303,10 @@ int TFRMBEYLIST::currentRow() const { return DBGrid1->currentRow(); }
 
 void TFRMBEYLIST::fetchMoreIfAtEnd()
 {
-    if (rows_.isEmpty() || DBGrid1->currentRow() != rows_.size() - 1 || rows_.size() >= total_) return;
+    db::Connection* snapshot = snapshot_.connection();
+    if (!snapshot || rows_.isEmpty() || DBGrid1->currentRow() != rows_.size() - 1 || rows_.size() >= total_) return;
     const int row = DBGrid1->currentRow();
-    rows_ += readDeclarationList(dm_.main(), filters(), &rows_.last(), kPageRows);
+    rows_ += readDeclarationList(*snapshot, listed_, &rows_.last(), pageRows);
     fillGrid();
     DBGrid1->setCurrentCell(row, 0);
 }

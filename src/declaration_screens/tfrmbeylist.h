@@ -1,6 +1,7 @@
 #pragma once
 
 #include "declaration_screens/declaration_list_filters.h"
+#include "platform/db/held_snapshot.h"
 #include "shell/zform.h"
 
 #include <optional>
@@ -12,6 +13,11 @@ namespace declaration_screens {
 // construction type and class, lift, heating, usage and field-land kind, the two sort orders
 // and the count "Beyan Sayısı". The screen only reads. Each activation resets the filters (the
 // year box keeps its text) and queries; a double click opens the property editor of the row.
+// The grid reads a page at a time, the next one when the current row reaches the last one read;
+// the count and every page of a query come from the snapshot taken when it ran (db::HeldSnapshot),
+// held until the next query or the window's closing: a street's properties moved to another street
+// or a row saved or deleted at another desk meanwhile neither shows a row twice nor passes one over,
+// and shows at the next query.
 class TFRMBEYLIST : public shell::ZForm {
 public:
     TFRMBEYLIST(shell::TDM& dm, shell::GlobalSettings& settings, QWidget* parent = nullptr);
@@ -47,6 +53,8 @@ public:
     QTableWidget* DBGrid1 = nullptr;
     QLabel* STSAY = nullptr;          // "Beyan Sayısı"
     QPushButton* BitBtn1 = nullptr;   // "ESC-Çıkış"
+    // Rows of a page of the grid.
+    int pageRows = 200;
 
     void activate();
     void SORGULA();
@@ -59,6 +67,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A closed window lets its list's snapshot go: it queries anew when shown again.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QGroupBox* buildTaxpayerHeader();
@@ -78,6 +88,8 @@ private:
     shell::TDM& dm_;
     shell::GlobalSettings& settings_;
     QList<DeclarationListRow> rows_;
+    DeclarationListFilters listed_;   // the filters of the query the grid shows
+    db::HeldSnapshot snapshot_;
     qint64 taxpayerNo_ = 0;
     std::optional<QString> yearText_;   // taken by the next showing
     qint64 total_ = 0;

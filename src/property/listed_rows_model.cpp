@@ -15,15 +15,23 @@ void ListedRowsModel::setRows(QList<ListedRow> rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
+    snapshot_.release();
     reader_ = {};
     atEnd_ = true;
     pagesRead_ = 0;
     endResetModel();
 }
 
-void ListedRowsModel::setPaged(PageReader reader, QString keyColumn, int pageRows)
+void ListedRowsModel::setPaged(db::Connection& desk, PageReader reader, QString keyColumn, int pageRows)
 {
-    QList<ListedRow> first = reader(0, pageRows);
+    QList<ListedRow> first;
+    try {
+        first = reader(snapshot_.take(desk), 0, pageRows);
+    } catch (...) {
+        // The list shown stays, read no further.
+        snapshot_.release();
+        throw;
+    }
     beginResetModel();
     reader_ = std::move(reader);
     keyColumn_ = std::move(keyColumn);
@@ -59,7 +67,7 @@ QVariant ListedRowsModel::headerData(int section, Qt::Orientation orientation, i
 
 bool ListedRowsModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && reader_ && !atEnd_;
+    return !parent.isValid() && reader_ && !atEnd_ && snapshot_.connection();
 }
 
 void ListedRowsModel::fetchMore(const QModelIndex& parent)
@@ -68,7 +76,9 @@ void ListedRowsModel::fetchMore(const QModelIndex& parent)
     QList<ListedRow> page;
     // The grid asks from inside its painting: a failing read ends the list and is shown.
     atEnd_ = true;
-    if (!shell::runGuarded([&] { page = reader_(rows_.last().integer(keyColumn_), pageRows_); })) return;
+    db::Connection& snapshot = *snapshot_.connection();
+    if (!shell::runGuarded([&] { page = reader_(snapshot, rows_.last().integer(keyColumn_), pageRows_); }, &snapshot))
+        return;
     ++pagesRead_;
     atEnd_ = page.size() < pageRows_;
     if (page.isEmpty()) return;

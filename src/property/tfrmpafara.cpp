@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +123,12 @@ void TFRMPAFARA::showEvent(QShowEvent* event)
     shell::runGuarded([this] { FormActivate(); });
 }
 
+void TFRMPAFARA::hideEvent(QHideEvent* event)
+{
+    ZForm::hideEvent(event);
+    if (!event->spontaneous()) model_->letGo();
+}
+
 void TFRMPAFARA::FormActivate()
 {
     filling_ = true;
@@ -186,8 +193,7 @@ void TFRMPAFARA::SORGULA()
         model_->clear();
         return;
     }
-    db::Connection& c = dm_.main();
-    model_->setPaged([&c, f](qint64 after, int rows) { return parcelSearch(c, f, after, rows); },
+    model_->setPaged(dm_.main(), [f](db::Connection& c, qint64 after, int rows) { return parcelSearch(c, f, after, rows); },
                      QStringLiteral("EMHARNO"), kPageRows);
     if (model_->rowCount() > 0) Grid->setCurrentIndex(model_->index(0, 0));
 }

@@ -15,7 +15,8 @@ class ListedRowsModel;
 // kind and state, with the pick of one property and the printed list "PAFTA  LİSTESİ".
 //
 // The search runs only while some filter is set; typing in a box waits for a pause, a list or the
-// check box searches at once; the grid reads a page at a time. The filters but the neighbourhood
+// check box searches at once; the grid reads a page at a time, every page of a search in the
+// snapshot taken when it ran (ListedRowsModel::setPaged). The filters but the neighbourhood
 // keep their values between openings. "F5-Seç" chooses the current property; "Çıkış" leaves
 // without one. Opened through searchPropertyByPlace (property_api.h).
 class TFRMPAFARA : public shell::ZForm {
@@ -57,6 +58,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A closed window lets its list's snapshot go: the search runs anew when it opens again.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     PropertyOfTaxpayer chosen_;

@@ -9,6 +9,7 @@
 
 #include "accruals/accrual_layouts.h"
 #include "accruals/accrual_lists.h"
+#include "accruals/tfrmthklst1.h"
 #include "accruals/voucher_deletion.h"
 #include "collections/collection_check.h"
 #include "collections/collection_deletion.h"
@@ -17,7 +18,13 @@
 #include "collections/collection_voucher.h"
 #include "collections/collection_save.h"
 #include "collections/tfrmthslst.h"
+#include "collections/tfrmthslst1.h"
+#include "debts/holder_list_panels.h"
 #include "debts/remaining_debts.h"
+#include "debts/service_letters.h"
+#include "declaration_screens/declaration_list_filters.h"
+#include "declaration_screens/tfrmbeylist.h"
+#include "definitions/streets.h"
 #include "office/audit_log.h"
 #include "property/property_list_filters.h"
 #include "property/property_list_model.h"
@@ -25,6 +32,8 @@
 #include "property/sales.h"
 #include "property/sales_list.h"
 #include "property/sales_share.h"
+#include "property/listed_rows_model.h"
+#include "property/tfrmpafara.h"
 #include "property/tfrmsatlst.h"
 #include "common/codes.h"
 #include "registry/number_columns.h"
@@ -46,7 +55,11 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSqlRecord>
+#include <QTableWidget>
 #include <QStringList>
 #include <QTime>
 
@@ -2028,4 +2041,460 @@ TEST_F(SalesListPagesTest, ASellerNotReachedAndRenumberedBeforeEveryOtherIsRead)
     SalesFilter f;
     f.order = SalesOrder::Seller;
     renumberASellerWhileTheSalesListIsReadEachWay(*c_, f, [&] { return whole(f); }, false);
+}
+
+// The lists of taxpayers read a page at a time, each page after the last key read: the notices'
+// and the letters' holder lists and the collection and accrual screens' taxpayers by number, the
+// collection screen's taxpayers and the taxpayer search by name. Desk A shows the first page; desk B then
+// renumbers, merges or renames a taxpayer A has shown so that he stands after what A has read, or
+// one A has not reached so that he stands among what A has read; A reads on to the end. A shows
+// every row of the list as it was started, once, as it was then (no debt counted twice); started
+// anew, the list shows what B did. Each page read on the desk's own connection, a read of its
+// own, showed the first kind twice and never the second.
+namespace {
+
+struct ListedTaxpayer {
+    qint64 MUKNO = 0;
+    QString text;
+
+    bool operator==(const ListedTaxpayer& o) const { return MUKNO == o.MUKNO && text == o.text; }
+};
+
+QStringList textsOf(const QList<ListedTaxpayer>& rows)
+{
+    QStringList t;
+    for (const ListedTaxpayer& r : rows) t << r.text;
+    return t;
+}
+
+// A list of taxpayers as a desk's window reads it: started anew with its first page, then page
+// after page as the grid is scrolled to its end.
+class TaxpayerPages {
+public:
+    virtual ~TaxpayerPages() = default;
+    virtual void start(db::Connection& desk) = 0;
+    virtual void readToTheEnd() = 0;
+    virtual QList<ListedTaxpayer> shown() const = 0;
+};
+
+// The holder list of the notices ("BORÇ İHBAR DÖKÜMLERİ") or of the letters ("CEZA / TEBLİĞ
+// DÖKÜMÜ"), a hundred taxpayer numbers to a page.
+class HolderPages : public TaxpayerPages {
+public:
+    explicit HolderPages(bool letters) : letters_(letters) {}
+    void start(db::Connection& desk) override
+    {
+        const bool letters = letters_;
+        model_.select(desk, [letters](db::Connection& snapshot) -> std::unique_ptr<debts::HolderListPager> {
+            if (letters) {
+                debts::LetterSelection s;
+                s.cutOff = QDate(2100, 1, 1);
+                return std::make_unique<debts::LetterListPager>(snapshot, s, 100);
+            }
+            return std::make_unique<debts::NoticeListPager>(snapshot, debts::NoticeSelection{}, 100);
+        });
+    }
+    void readToTheEnd() override
+    {
+        for (int n = 0; n < 100000 && model_.canFetchMore({}); ++n) model_.fetchMore({});
+        EXPECT_TRUE(model_.complete());
+    }
+    QList<ListedTaxpayer> shown() const override
+    {
+        QList<ListedTaxpayer> rows;
+        for (const debts::NoticeListRow& r : model_.rows())
+            rows << ListedTaxpayer{r.MUKNO, QStringLiteral("%1|%2|%3").arg(r.MUKNO).arg(r.TEKSICNO).arg(r.TUT.toDisplay())};
+        return rows;
+    }
+
+private:
+    bool letters_;
+    debts::HolderListModel model_;
+};
+
+// The taxpayers of the collection screen "TAHSİLAT İŞLEMLERİ" in an order, 300 rows to a page.
+class CollectionTaxpayerPages : public TaxpayerPages {
+public:
+    explicit CollectionTaxpayerPages(accruals::TaxpayerOrder order) : order_(order) {}
+    void start(db::Connection& desk) override
+    {
+        if (!model_) model_ = std::make_unique<collections::TaxpayerPageModel>(desk);
+        model_->setPageRows(300);
+        model_->restart(order_);
+    }
+    void readToTheEnd() override
+    {
+        for (int n = 0; n < 100000 && model_->canFetchMore({}); ++n) model_->fetchMore({});
+    }
+    QList<ListedTaxpayer> shown() const override
+    {
+        QList<ListedTaxpayer> rows;
+        for (const accruals::TaxpayerListRow& r : model_->rows())
+            rows << ListedTaxpayer{r.MUKNO, QStringList{QString::number(r.MUKNO), QString::number(r.TEKSICNO), r.ADI,
+                                                       r.SOYADI, r.KURUM}
+                                               .join('|')};
+        return rows;
+    }
+
+private:
+    accruals::TaxpayerOrder order_;
+    std::unique_ptr<collections::TaxpayerPageModel> model_;
+};
+
+// The taxpayers of the accrual screen "TAHAKKUK İŞLEMLERİ" (layout 1) by number, as its window
+// reads them on a desk's connection of its own.
+class AccrualTaxpayerPages : public TaxpayerPages {
+public:
+    void start(db::Connection& desk) override
+    {
+        if (!window_) {
+            auto own = std::make_unique<db::Connection>(desk.params());
+            own->open();
+            dm_.adoptMainConnection(std::move(own));
+            window_ = std::make_unique<accruals::TFRMTHKLST1>(dm_, settings_);
+        }
+        window_->SORGULA();
+    }
+    void readToTheEnd() override
+    {
+        for (int n = 0; n < 100000; ++n) {
+            const qsizetype had = window_->loadedTaxpayers().size();
+            window_->setCurrentTaxpayerRow(int(had));
+            if (window_->loadedTaxpayers().size() == had) break;
+        }
+    }
+    QList<ListedTaxpayer> shown() const override
+    {
+        QList<ListedTaxpayer> rows;
+        for (const accruals::TaxpayerListRow& r : window_->loadedTaxpayers())
+            rows << ListedTaxpayer{r.MUKNO, QStringLiteral("%1|%2|%3").arg(r.MUKNO).arg(r.TEKSICNO).arg(r.BILGI())};
+        return rows;
+    }
+
+private:
+    shell::GlobalSettings settings_;
+    shell::TDM dm_;
+    std::unique_ptr<accruals::TFRMTHKLST1> window_;
+};
+
+// The taxpayer search dialog's listing by surname, 300 rows to a page.
+class SearchPages : public TaxpayerPages {
+public:
+    void start(db::Connection& desk) override
+    {
+        const registry::SearchRequest request{registry::SearchFamily::Taxpayer, registry::SearchLayout::Short,
+                                              int(registry::TaxpayerCriterion::Surname), QString(), false};
+        model_.setPageRows(300);
+        model_.run(desk, registry::listStatement(desk.type(), request));
+    }
+    void readToTheEnd() override
+    {
+        for (int n = 0; n < 100000 && model_.canFetchMore({}); ++n) model_.fetchMore({});
+    }
+    QList<ListedTaxpayer> shown() const override
+    {
+        QList<ListedTaxpayer> rows;
+        for (const registry::SearchRow& r : model_.rows()) rows << ListedTaxpayer{r.MUKNO, searchRowText(r)};
+        return rows;
+    }
+
+private:
+    registry::SearchResultModel model_;
+};
+
+// What desk B did: the taxpayer it moved, and whether he now stands among the rows A has read.
+struct Moved {
+    qint64 MUKNO = 0;
+    bool amongTheRowsRead = false;
+};
+// Desk B's change to the list `before`, of which A has read the first `read` rows.
+using TaxpayerChange = std::function<Moved(db::Connection& b, const QList<ListedTaxpayer>& before, int read)>;
+
+// Desk B gives the person of the taxpayer every name column `name`, through the registry's save.
+void renameAtDeskB(db::Connection& b, qint64 MUKNO, const QString& name)
+{
+    const qint64 TEKSICNO = b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", MUKNO}}).toLongLong();
+    const std::optional<registry::PersonRecord> asRead = registry::loadPerson(b, TEKSICNO);
+    ASSERT_TRUE(asRead);
+    registry::PersonRecord renamed = *asRead;
+    for (const char* column : {"ADI", "SOYADI", "KURUM"}) renamed.set(QLatin1String(column), name);
+    registry::PersonSaveOptions options;
+    options.openedNo = TEKSICNO;
+    options.nationalNoRequired = false;
+    options.asRead = asRead;
+    ASSERT_EQ(registry::savePerson(b, renamed, options, deskSettings(), kNow).problem, registry::PersonProblem::None);
+}
+
+const TaxpayerChange kRenumberAShownOnePastTheEnd = [](db::Connection& b, const QList<ListedTaxpayer>& before, int) {
+    const qint64 to = renumberPastTheEndOrBelow(b, before[2].MUKNO, true, 0);
+    EXPECT_GT(to, 0) << "the renumbering found no number";
+    return Moved{to, false};
+};
+const TaxpayerChange kRenumberOneNotReachedBeforeEveryOther = [](db::Connection& b, const QList<ListedTaxpayer>& before,
+                                                                 int read) {
+    const qint64 to = renumberPastTheEndOrBelow(b, before[(read + before.size()) / 2].MUKNO, false, before.first().MUKNO);
+    EXPECT_GT(to, 0) << "the renumbering found no number";
+    return Moved{to, true};
+};
+const TaxpayerChange kMergeAShownOneIntoTheLast = [](db::Connection& b, const QList<ListedTaxpayer>& before, int) {
+    const auto registryNo = [&b](qint64 MUKNO) {
+        return b.scalar(QStringLiteral("SELECT TEKSICNO FROM MUKELLEF WHERE MUKNO=:M"), {{"M", MUKNO}}).toLongLong();
+    };
+    // The last row of a taxpayer (the debt lists also hold lines of numbers without one).
+    qint64 last = 0;
+    for (qsizetype i = before.size() - 1; i > 0 && last == 0; --i)
+        if (registryNo(before[i].MUKNO) > 0) last = before[i].MUKNO;
+    const qint64 from = before[2].MUKNO;
+    EXPECT_EQ(registry::mergeTaxpayer(b, from, registryNo(from), last, deskSettings(), kNow),
+              registry::RenumberProblem::None);
+    return Moved{last, false};
+};
+const TaxpayerChange kRenameAShownOneToSortLast = [](db::Connection& b, const QList<ListedTaxpayer>& before, int) {
+    renameAtDeskB(b, before[2].MUKNO, QStringLiteral("ZZZZ"));
+    return Moved{before[2].MUKNO, false};
+};
+const TaxpayerChange kRenameOneNotReachedToSortFirst = [](db::Connection& b, const QList<ListedTaxpayer>& before,
+                                                          int read) {
+    const qint64 MUKNO = before[(read + before.size()) / 2].MUKNO;
+    renameAtDeskB(b, MUKNO, QStringLiteral("A"));
+    return Moved{MUKNO, true};
+};
+
+} // namespace
+
+TEST(ListPagesTwoDesks, TheTaxpayerListsShowEveryRowOnceWhileAnotherDeskRenumbersMergesOrRenames)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("taxpayer_pages_snapshot"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    // Ties of a name small enough that "A" sorts within the first page of the name orders.
+    addShapedPersons(desks.a(), 450, 30);
+    city::takeIndexStatistics(desks.a());
+    using accruals::TaxpayerOrder;
+    const struct {
+        const char* list;
+        std::function<std::unique_ptr<TaxpayerPages>()> make;
+        const char* change;
+        TaxpayerChange run;
+    } cases[] = {
+        {"the notices' holders", [] { return std::make_unique<HolderPages>(false); },
+         "a taxpayer shown renumbered past the end", kRenumberAShownOnePastTheEnd},
+        {"the notices' holders", [] { return std::make_unique<HolderPages>(false); },
+         "a taxpayer not reached renumbered before every other", kRenumberOneNotReachedBeforeEveryOther},
+        {"the notices' holders", [] { return std::make_unique<HolderPages>(false); },
+         "a taxpayer shown merged into the last", kMergeAShownOneIntoTheLast},
+        {"the letters' holders", [] { return std::make_unique<HolderPages>(true); },
+         "a taxpayer shown renumbered past the end", kRenumberAShownOnePastTheEnd},
+        {"the letters' holders", [] { return std::make_unique<HolderPages>(true); },
+         "a taxpayer not reached renumbered before every other", kRenumberOneNotReachedBeforeEveryOther},
+        {"the letters' holders", [] { return std::make_unique<HolderPages>(true); },
+         "a taxpayer shown merged into the last", kMergeAShownOneIntoTheLast},
+        {"the collection screen's taxpayers by number",
+         [] { return std::make_unique<CollectionTaxpayerPages>(TaxpayerOrder::TaxpayerNo); },
+         "a taxpayer shown renumbered past the end", kRenumberAShownOnePastTheEnd},
+        {"the collection screen's taxpayers by number",
+         [] { return std::make_unique<CollectionTaxpayerPages>(TaxpayerOrder::TaxpayerNo); },
+         "a taxpayer not reached renumbered before every other", kRenumberOneNotReachedBeforeEveryOther},
+        {"the accrual screen's taxpayers by number", [] { return std::make_unique<AccrualTaxpayerPages>(); },
+         "a taxpayer shown renumbered past the end", kRenumberAShownOnePastTheEnd},
+        {"the accrual screen's taxpayers by number", [] { return std::make_unique<AccrualTaxpayerPages>(); },
+         "a taxpayer not reached renumbered before every other", kRenumberOneNotReachedBeforeEveryOther},
+        {"the collection screen's taxpayers by name",
+         [] { return std::make_unique<CollectionTaxpayerPages>(TaxpayerOrder::Name); },
+         "a person shown renamed to sort last", kRenameAShownOneToSortLast},
+        {"the collection screen's taxpayers by name",
+         [] { return std::make_unique<CollectionTaxpayerPages>(TaxpayerOrder::Name); },
+         "a person not reached renamed to sort first", kRenameOneNotReachedToSortFirst},
+        {"the taxpayer search by surname", [] { return std::make_unique<SearchPages>(); },
+         "a person shown renamed to sort last", kRenameAShownOneToSortLast},
+        {"the taxpayer search by surname", [] { return std::make_unique<SearchPages>(); },
+         "a person not reached renamed to sort first", kRenameOneNotReachedToSortFirst},
+    };
+    const auto atOnce = [](const auto& make, db::Connection& desk) {
+        const std::unique_ptr<TaxpayerPages> list = make();
+        list->start(desk);
+        list->readToTheEnd();
+        return list->shown();
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.list) + ": " + k.change);
+        const QList<ListedTaxpayer> before = atOnce(k.make, desks.a());
+        const std::unique_ptr<TaxpayerPages> a = k.make();
+        a->start(desks.a());
+        const int read = int(a->shown().size());
+        ASSERT_GT(read, 2);
+        ASSERT_GT(before.size(), read + 50) << "too few pages";
+        const Moved moved = k.run(desks.b(), before, read);
+        if (testing::Test::HasFatalFailure()) return;
+        // Where B's change put him: among what A has read, or after it.
+        const QList<ListedTaxpayer> now = atOnce(k.make, desks.b());
+        int at = -1;
+        for (int i = 0; i < now.size() && at < 0; ++i)
+            if (now[i].MUKNO == moved.MUKNO) at = i;
+        ASSERT_GE(at, 0);
+        if (moved.amongTheRowsRead) ASSERT_LT(at, read) << "the change put him after the rows A has read";
+        else ASSERT_GE(at, read) << "the change left him among the rows A has read";
+
+        a->readToTheEnd();
+        const QStringList shown = textsOf(a->shown());
+        const QStringList expected = textsOf(before);
+        EXPECT_TRUE(shown == expected) << firstDifference(shown, expected);
+        // Started anew, the list shows the change.
+        a->start(desks.a());
+        a->readToTheEnd();
+        EXPECT_TRUE(textsOf(a->shown()) == textsOf(now)) << firstDifference(textsOf(a->shown()), textsOf(now));
+    }
+}
+
+// The declaration list of a taxpayer ("BEYAN LİSTESİ") by neighbourhood and street: A shows the
+// first page; B moves the declarations of a street A has shown to a street after it, or of a street
+// A has not reached to the first street; A moves down to the end of the grid. A shows every row of
+// the list as it was queried, once, with its count; queried anew, it shows the move. The pages were
+// read on the desk's own connection: the moved street's rows were shown twice, or never.
+TEST(ListPagesTwoDesks, TheDeclarationListShowsEveryRowOnceWhileAnotherDeskMovesAStreetsProperties)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("declaration_pages_snapshot"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    property_list_fixture::addReferenceRows(desks.a());
+    desks.a().exec("INSERT INTO CADDE (TUR, CKOD, MKOD, CADDE) VALUES ('2', 12, 1, 'YENİ SOKAK')");
+    const auto declare = [&](db::Connection& c) {
+        c.exec("DELETE FROM BEYAN WHERE MUKNO=1");
+        db::Transaction unit(c);
+        // Twenty declarations on each of streets 10, 11 and 12 of neighbourhood 1, the row numbers
+        // in no order of the streets.
+        for (int i = 0; i < 60; ++i)
+            property_list_fixture::addDeclaration(
+                c, property_list_fixture::building(100 + i, {{"MKOD", 1}, {"CKOD", 10 + i % 3}}), 2024,
+                {{"BHARNO", 5000 + (i * 37) % 60}});
+        unit.commit();
+    };
+    shell::GlobalSettings settings = deskSettings();
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    declaration_screens::TFRMBEYLIST w(dm, settings);
+    w.pageRows = 12;
+    w.showFor(1);
+    const auto rowNumbers = [](const QList<declaration_screens::DeclarationListRow>& rows) {
+        QStringList n;
+        for (const auto& r : rows) n << QString::number(r.BHARNO);
+        return n;
+    };
+    const auto readToTheEnd = [&] {
+        for (int n = 0; n < 1000 && !w.rows().isEmpty(); ++n) {
+            const qsizetype had = w.rows().size();
+            // Down to the grid's last row, as the arrow key goes.
+            w.DBGrid1->setCurrentCell(0, 0);
+            w.DBGrid1->setCurrentCell(int(had) - 1, 0);
+            if (w.rows().size() == had) break;
+        }
+    };
+    const struct {
+        const char* name;
+        int from;
+        int to;
+    } cases[] = {
+        {"a street shown moved to the last street", 10, 12},
+        {"a street not reached moved to the first street", 12, 10},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        declare(desks.a());
+        declaration_screens::DeclarationListFilters f;
+        f.MUKNO = 1;
+        f.sort = declaration_screens::DeclarationListSort::Neighbourhood;
+        const QStringList before = rowNumbers(declaration_screens::readDeclarationList(desks.a(), f, nullptr, 1000));
+        ASSERT_EQ(before.size(), 60);
+        w.activate();
+        w.SortNeighbourhood->setChecked(true);
+        ASSERT_EQ(w.rows().size(), w.pageRows);
+        ASSERT_EQ(w.STSAY->text(), QStringLiteral("60"));
+        const definitions::StreetMoveResult moved = definitions::moveStreetProperties(desks.b(), 1, k.from, k.to);
+        ASSERT_EQ(moved.status, definitions::StreetMove::Moved);
+        ASSERT_EQ(moved.declarations, 20);
+        readToTheEnd();
+        const QStringList shown = rowNumbers(w.rows());
+        EXPECT_TRUE(shown == before) << firstDifference(shown, before);
+        EXPECT_EQ(w.STSAY->text(), QStringLiteral("60"));
+        // Queried anew, the list shows the declarations on their new street.
+        w.SORGULA();
+        readToTheEnd();
+        const QStringList again = rowNumbers(w.rows());
+        const QStringList now = rowNumbers(declaration_screens::readDeclarationList(desks.b(), f, nullptr, 1000));
+        EXPECT_TRUE(again == now) << firstDifference(again, now);
+        EXPECT_NE(now, before);
+    }
+}
+
+// The parcel search ("ZERPA LİSTESİ") of the open properties of a sheet, read a page at a time by
+// property number: A shows the first page; B sells a property A has shown, copied to the buyer
+// under a new number past the end (the seller's row closed), or demolishes a property A has not
+// reached (its row closed); A scrolls to the end. A shows every property of the search as it ran,
+// once; searched anew, the list shows the sale. The pages were read on the desk's own connection:
+// the sold parcel was shown twice, open under both owners, and the demolished one never.
+TEST(ListPagesTwoDesks, TheParcelSearchShowsEveryPropertyOnceWhileAnotherDeskSellsOrDemolishes)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("parcel_pages_snapshot"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    constexpr int kProperties = 3 * property::TFRMPAFARA::kPageRows + 50;
+    property_list_fixture::addReferenceRows(desks.a());
+    {
+        db::Transaction unit(desks.a());
+        for (int n = 1; n <= kProperties; ++n) property_list_fixture::addProperty(desks.a(), property_list_fixture::building(n));
+        unit.commit();
+    }
+    // The sale's copies draw their numbers past the properties.
+    for (int n = 0; n <= kProperties; ++n) desks.a().nextGeneratorValue(QStringLiteral("EMHARNO"));
+    shell::GlobalSettings settings = deskSettings();
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    property::TFRMPAFARA w(dm, settings);
+    w.EPAFTA->setText(QStringLiteral("P1"));
+    w.CbDurum->setCurrentIndex(1);   // "Açık"
+    const auto numbers = [&] {
+        QList<qint64> n;
+        for (const property::ListedRow& r : w.list().rows()) n << r.integer("EMHARNO");
+        return n;
+    };
+    const auto readToTheEnd = [&] {
+        for (int n = 0; n < 1000 && w.list().canFetchMore({}); ++n) w.list().fetchMore({});
+    };
+    const struct {
+        const char* name;
+        bool shown;   // the property sold is one A has shown
+    } cases[] = {
+        {"a property shown, sold and copied to the buyer", true},
+        {"a property not reached, demolished", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const property::ParcelFilter f = w.filter();
+        QList<qint64> before;
+        for (const property::ListedRow& r : property::parcelSearchAll(desks.b(), f)) before << r.integer("EMHARNO");
+        ASSERT_GT(before.size(), 3 * property::TFRMPAFARA::kPageRows);
+        w.SORGULA();
+        ASSERT_EQ(w.list().rowCount(), property::TFRMPAFARA::kPageRows);
+        WholeSale sale;
+        sale.seller = 1;
+        sale.buyer = k.shown ? 2 : 0;
+        sale.kind = k.shown ? SaleKind::Sale : SaleKind::Demolished;
+        sale.mode = SaleMode::Copy;
+        sale.dateText = QStringLiteral("15/02/2024");
+        const qint64 property = k.shown ? before[2] : before[before.size() / 2 + 50];
+        sale.items = {{PropertyKind::Building, property}};
+        const SaleSaved saved = property::saveWholeSale(desks.b(), sale, settings, kNow);
+        ASSERT_EQ(saved.problem, SaleProblem::None);
+        readToTheEnd();
+        EXPECT_EQ(numbers(), before);
+        // Searched anew: the seller's row is closed, the buyer's copy open past the end.
+        w.SORGULA();
+        readToTheEnd();
+        const QList<qint64> again = numbers();
+        EXPECT_FALSE(again.contains(property));
+        EXPECT_EQ(again.size(), before.size() - (k.shown ? 0 : 1));
+        if (k.shown) {
+            EXPECT_GT(again.last(), before.last());
+        }
+    }
 }
