@@ -319,6 +319,40 @@ bool nameWalkReady(db::Connection& c)
 
 const QString kPersonsAndVouchers = QStringLiteral(" FROM SICIL S JOIN TAHAK T ON(T.TEKSICNO=S.TEKSICNO)");
 
+// The rows without a first name after `after` (from the start without one), at most `count`, in
+// the list's order: the persons without one, through the name index, and the vouchers without a
+// person. Those are found without looking each voucher's person up (a pass over every voucher of
+// the filter, a second on a city's years) when the registry's numbers run without a gap: then
+// only the numbers below and above them have no person. Both have no surname either, so they sort
+// among the persons without both names by voucher number alone, and the two are merged so.
+QList<Layout0Row> unnamedRows(db::Connection& c, const Layout0Filter& f, const std::optional<Layout0Row>& after,
+                              int count)
+{
+    const Layout0Order order = Layout0Order::Name;
+    Layout0Sql s = layout0Sql(c, f);
+    if (after) s.where += layout0Beside(c, order, *after, db::KeyOp::Greater, s.params);
+    QList<Layout0Row> persons = readRows(c, pageOver(kPersonsAndVouchers, s.where + QStringLiteral(" AND S.ADI IS NULL"),
+                                                     order, count, QStringLiteral("SORT (JOIN (S INDEX (XSIC5), T INDEX (XTHK4)))")),
+                                         s.params);
+    QString missing = s.where + QStringLiteral(" AND S.TEKSICNO IS NULL");
+    auto span = c.prepare(QStringLiteral("SELECT COUNT(*),MIN(TEKSICNO),MAX(TEKSICNO) FROM SICIL"));
+    span.exec();
+    if (span.next() && span.value(0).toLongLong() > 0 &&
+        span.value(0).toLongLong() == span.value(2).toLongLong() - span.value(1).toLongLong() + 1) {
+        missing += QStringLiteral(" AND (T.TEKSICNO<:SMIN OR T.TEKSICNO>:SMAX)");
+        s.params << qMakePair(QStringLiteral("SMIN"), span.value(1)) << qMakePair(QStringLiteral("SMAX"), span.value(2));
+    }
+    const QList<Layout0Row> personless = readRows(c, pageOver(kVouchersAndPersons, missing, order, count), s.params);
+    QList<Layout0Row> rows;
+    int p = 0;
+    for (const Layout0Row& v : personless) {
+        while (p < persons.size() && persons[p].nameKeys[1].isNull() && persons[p].THKFISNO < v.THKFISNO) rows << persons[p++];
+        rows << v;
+    }
+    while (p < persons.size()) rows << persons[p++];
+    return rows.mid(0, count);
+}
+
 // By name the keys span the voucher and its person: no index runs in the order, and the one
 // statement sorts every voucher of the filter. The page is read in two parts instead, each cut
 // from that statement's rows by a condition and sorted by the engine in the same order:
@@ -337,10 +371,7 @@ QList<Layout0Row> namePage(db::Connection& c, const Layout0Filter& f, const std:
     const bool fromNamed = after && !after->nameKeys[0].isNull();
     QList<Layout0Row> rows;
     if (!fromNamed) {
-        Layout0Sql s = layout0Sql(c, f);
-        if (after) s.where += layout0Beside(c, order, *after, db::KeyOp::Greater, s.params);
-        s.where += QStringLiteral(" AND S.ADI IS NULL");
-        rows = readRows(c, pageOver(kVouchersAndPersons, s.where, order, count), s.params);
+        rows = unnamedRows(c, f, after, count);
         if (rows.size() >= count) return rows;
     }
     const int wanted = count - int(rows.size());

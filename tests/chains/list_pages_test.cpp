@@ -472,43 +472,54 @@ protected:
 TEST_F(Layout0ByName, ThePagesAreTheOneStatementsRowsInItsOrderOnEveryNameShape)
 {
     const Layout0Filter filters[] = {{}, {-1, "", "2024", 0}, {-1, "", "TÜMÜ", 2}, {-1, "G", "", 0}, {-1, "T", "2024", 0}};
-    for (const Layout0Filter& f : filters) {
-        const bool whole = f.personKind.isEmpty() && f.year.isEmpty();
-        SCOPED_TRACE((f.personKind + "/" + f.year + "/" + QString::number(f.month)).toStdString());
-        const QList<Layout0Row> all = layout0Statement(c(), f, Layout0Order::Name);
-        const QStringList statement = layout0FullTexts(all);
-        ASSERT_FALSE(statement.isEmpty());
-        if (f.personKind.isEmpty()) {
-            // The vouchers without a person are there, first among the rows without names.
-            int missing = 0;
-            for (const Layout0Row& r : all) missing += r.TEKSICNO >= 900000;
-            EXPECT_GT(missing, 0);
+    // The registry's numbers without a gap (the vouchers without a person lie beyond them), then with
+    // one: a person taken out of the middle, his vouchers left without a person among the others.
+    for (const bool gap : {false, true}) {
+        SCOPED_TRACE(gap ? "a gap in the registry" : "no gap");
+        if (gap) {
+            const qint64 middle = c().scalar("SELECT MIN(TEKSICNO) FROM TAHAK WHERE TEKSICNO>1200 AND TEKSICNO<900000").toLongLong();
+            c().exec("DELETE FROM SICIL WHERE TEKSICNO=:S", {{"S", middle}});
+            ASSERT_EQ(c().scalar("SELECT COUNT(*) FROM SICIL WHERE TEKSICNO=:S", {{"S", middle}}).toInt(), 0);
+            ASSERT_GT(c().scalar("SELECT MAX(TEKSICNO) FROM SICIL WHERE TEKSICNO<900000").toLongLong(), middle);
         }
-        EXPECT_EQ(layout0Count(c(), f), statement.size());
-        const QStringList first = layout0FullTexts(layout0Page(c(), f, Layout0Order::Name, std::nullopt, 200));
-        EXPECT_TRUE(first == statement.mid(0, 200)) << firstDifference(first, statement.mid(0, 200));
-        for (const int rows : whole ? QList<int>{331, 29} : QList<int>{331}) {
-            SCOPED_TRACE(rows);
-            const QStringList paged = layout0FullTexts(layout0Pages(c(), f, Layout0Order::Name, rows));
-            EXPECT_TRUE(paged == statement) << firstDifference(paged, statement);
-        }
-        // From the first row of every spelling of a name (and the row before it), as after a row of
-        // the grid: the rows that follow it in the statement.
-        int wrong = 0;
-        for (int i = 1; i < all.size() && whole; ++i) {
-            const bool newName = all[i].nameKeys[0] != all[i - 1].nameKeys[0] ||
-                                 all[i].nameKeys[1] != all[i - 1].nameKeys[1] ||
-                                 all[i].nameKeys[0].isNull() != all[i - 1].nameKeys[0].isNull() ||
-                                 all[i].nameKeys[1].isNull() != all[i - 1].nameKeys[1].isNull();
-            if (!newName) continue;
-            for (const int from : {i - 1, i}) {
-                if (from == 0) continue;
-                const QStringList page = layout0FullTexts(layout0Page(c(), f, Layout0Order::Name, all[from - 1], 17));
-                if (page != statement.mid(from, 17) && ++wrong <= 3)
-                    ADD_FAILURE() << "after row " << from - 1 << ": " << firstDifference(page, statement.mid(from, 17));
+        for (const Layout0Filter& f : filters) {
+            const bool whole = f.personKind.isEmpty() && f.year.isEmpty();
+            SCOPED_TRACE((f.personKind + "/" + f.year + "/" + QString::number(f.month)).toStdString());
+            const QList<Layout0Row> all = layout0Statement(c(), f, Layout0Order::Name);
+            const QStringList statement = layout0FullTexts(all);
+            ASSERT_FALSE(statement.isEmpty());
+            if (f.personKind.isEmpty()) {
+                // The vouchers without a person are there, first among the rows without names.
+                int missing = 0;
+                for (const Layout0Row& r : all) missing += r.TEKSICNO >= 900000;
+                EXPECT_GT(missing, 0);
             }
+            EXPECT_EQ(layout0Count(c(), f), statement.size());
+            const QStringList first = layout0FullTexts(layout0Page(c(), f, Layout0Order::Name, std::nullopt, 200));
+            EXPECT_TRUE(first == statement.mid(0, 200)) << firstDifference(first, statement.mid(0, 200));
+            for (const int rows : whole ? QList<int>{331, 29} : QList<int>{331}) {
+                SCOPED_TRACE(rows);
+                const QStringList paged = layout0FullTexts(layout0Pages(c(), f, Layout0Order::Name, rows));
+                EXPECT_TRUE(paged == statement) << firstDifference(paged, statement);
+            }
+            // From the first row of every spelling of a name (and the row before it), as after a row of
+            // the grid: the rows that follow it in the statement.
+            int wrong = 0;
+            for (int i = 1; i < all.size() && whole; ++i) {
+                const bool newName = all[i].nameKeys[0] != all[i - 1].nameKeys[0] ||
+                                     all[i].nameKeys[1] != all[i - 1].nameKeys[1] ||
+                                     all[i].nameKeys[0].isNull() != all[i - 1].nameKeys[0].isNull() ||
+                                     all[i].nameKeys[1].isNull() != all[i - 1].nameKeys[1].isNull();
+                if (!newName) continue;
+                for (const int from : {i - 1, i}) {
+                    if (from == 0) continue;
+                    const QStringList page = layout0FullTexts(layout0Page(c(), f, Layout0Order::Name, all[from - 1], 17));
+                    if (page != statement.mid(from, 17) && ++wrong <= 3)
+                        ADD_FAILURE() << "after row " << from - 1 << ": " << firstDifference(page, statement.mid(from, 17));
+                }
+            }
+            EXPECT_EQ(wrong, 0);
         }
-        EXPECT_EQ(wrong, 0);
     }
 }
 
