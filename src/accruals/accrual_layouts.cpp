@@ -335,12 +335,20 @@ QList<Layout0Row> unnamedRows(db::Connection& c, const Layout0Filter& f, const s
                                                      order, count, QStringLiteral("SORT (JOIN (S INDEX (XSIC5), T INDEX (XTHK4)))")),
                                          s.params);
     QString missing = s.where + QStringLiteral(" AND S.TEKSICNO IS NULL");
-    auto span = c.prepare(QStringLiteral("SELECT COUNT(*),MIN(TEKSICNO),MAX(TEKSICNO) FROM SICIL"));
-    span.exec();
-    if (span.next() && span.value(0).toLongLong() > 0 &&
-        span.value(0).toLongLong() == span.value(2).toLongLong() - span.value(1).toLongLong() + 1) {
-        missing += QStringLiteral(" AND (T.TEKSICNO<:SMIN OR T.TEKSICNO>:SMAX)");
-        s.params << qMakePair(QStringLiteral("SMIN"), span.value(1)) << qMakePair(QStringLiteral("SMAX"), span.value(2));
+    // Without a gap the numbers run from the lowest (read off the key's index) for as many as there
+    // are persons (the one pass over the persons, far fewer reads than a look-up for each voucher),
+    // and none lies beyond.
+    const QVariant lowest = c.scalar(QStringLiteral("SELECT MIN(TEKSICNO) FROM SICIL"));
+    if (!lowest.isNull()) {
+        const qint64 highest = lowest.toLongLong() + c.scalar(QStringLiteral("SELECT COUNT(*) FROM SICIL")).toLongLong() - 1;
+        const bool beyond = c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE"
+                                                    " WHERE EXISTS(SELECT 1 FROM SICIL WHERE TEKSICNO>:SMAX)"),
+                                     {{QStringLiteral("SMAX"), highest}})
+                                .toInt() > 0;
+        if (!beyond) {
+            missing += QStringLiteral(" AND (T.TEKSICNO<:SMIN OR T.TEKSICNO>:SMAX)");
+            s.params << qMakePair(QStringLiteral("SMIN"), lowest) << qMakePair(QStringLiteral("SMAX"), QVariant(highest));
+        }
     }
     const QList<Layout0Row> personless = readRows(c, pageOver(kVouchersAndPersons, missing, order, count), s.params);
     QList<Layout0Row> rows;
