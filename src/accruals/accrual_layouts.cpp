@@ -418,7 +418,10 @@ QString layout0PageStatement(const db::Connection& c, const Layout0Filter& f, La
 QList<Layout0Row> layout0Page(db::Connection& c, const Layout0Filter& f, Layout0Order order,
                               const std::optional<Layout0Row>& after, int count)
 {
-    if (order == Layout0Order::Name && count > 0 && nameWalkReady(c)) return namePage(c, f, after, count);
+    // A year's vouchers are few enough to sort (as fast as the walk, which meets a voucher of the
+    // year at about one person in ten); every year's are not.
+    if (order == Layout0Order::Name && count > 0 && everyYear(f.year) && nameWalkReady(c))
+        return namePage(c, f, after, count);
     db::Params params;
     const QString sql = layout0PageStatement(c, f, order, after, count, params);
     return readRows(c, sql, params);
