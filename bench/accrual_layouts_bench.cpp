@@ -128,6 +128,36 @@ int main(int argc, char** argv)
                 }),
                 300);
     }
+    // By name the page walks the persons' name index; the one statement it stands for sorts every
+    // voucher of the filter (the way the page was read before), timed beside it.
+    for (const bool everyYear : {false, true}) {
+        const accruals::Layout0Filter filter{-1, "", everyYear ? QString() : QStringLiteral("2024"), 0};
+        row(QStringLiteral("layout 0: %1 by name, the one statement")
+                .arg(everyYear ? QStringLiteral("every year") : QStringLiteral("a year"))
+                .toStdString()
+                .c_str(),
+            time(repeats, [&] {
+                accruals::layout0Count(c, filter);
+                db::Params params;
+                auto q = c.prepare(accruals::layout0PageStatement(c, filter, accruals::Layout0Order::Name, std::nullopt,
+                                                                  200, params));
+                q.bind(params).exec();
+                while (q.next()) {
+                }
+            }),
+            300);
+    }
+    // Where the first page's time goes: the count of the filter's vouchers alone, and the page
+    // by name alone.
+    for (const bool everyYear : {false, true}) {
+        const accruals::Layout0Filter filter{-1, "", everyYear ? QString() : QStringLiteral("2024"), 0};
+        const QString what = everyYear ? QStringLiteral("every year") : QStringLiteral("a year");
+        row(QStringLiteral("layout 0: %1, the count alone").arg(what).toStdString().c_str(),
+            time(repeats, [&] { accruals::layout0Count(c, filter); }), 300);
+        row(QStringLiteral("layout 0: %1, the page by name alone").arg(what).toStdString().c_str(),
+            time(repeats, [&] { accruals::layout0Page(c, filter, accruals::Layout0Order::Name, std::nullopt, 200); }),
+            300);
+    }
     row("layout 0: search a taxpayer in a month, by name", time(repeats, [&] {
             // A taxpayer of the month's last page.
             accruals::layout0TaxpayerPosition(c, month, accruals::Layout0Order::Name, searched);

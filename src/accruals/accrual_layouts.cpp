@@ -274,37 +274,157 @@ bool validFilterYear(const QString& year)
     return year.toInt() >= 1900;
 }
 
-QString layout0PageStatement(const db::Connection& c, const Layout0Filter& f, Layout0Order order,
-                             const std::optional<Layout0Row>& after, int count, db::Params& params)
+namespace {
+
+const QString kVouchersAndPersons = QStringLiteral(" FROM TAHAK T LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)");
+
+// A page over `from` (the vouchers T and their persons S) and `where`, in the order, cut at
+// `count` rows; `plan` is the engine's way through them when given. The page is cut from the
+// vouchers and their persons alone; the taxpayer's status and the profession are joined to its
+// rows only, not to the whole month before the sort.
+QString pageOver(const QString& from, const QString& where, Layout0Order order, int count, const QString& plan = {})
 {
-    Layout0Sql s = layout0Sql(c, f);
-    if (after) s.where += layout0Beside(c, order, *after, db::KeyOp::Greater, s.params);
-    params << s.params;
-    // The page is cut from the vouchers and their persons alone; the taxpayer's status and the
-    // profession are joined to its rows only, not to the whole month before the sort.
     QString inner = layout0OrderBy(order);
     QString outer = inner;
     outer.replace(QStringLiteral("T."), QStringLiteral("X.")).replace(QStringLiteral("S."), QStringLiteral("X."));
     return QStringLiteral("SELECT X.TEKSICNO,X.MUKNO,X.THKFISNO,X.STUR,X.ADI,X.SOYADI,X.KURUM,M.DURKOD,MS.MESLEK,X.TARIH,X.TUTAR"
                           " FROM (") +
-           page(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.MESKOD,T.TARIH,T.TUTAR"
-                               " FROM TAHAK T LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)") +
-                    s.where + inner,
+           page(QStringLiteral("SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,S.MESKOD,T.TARIH,T.TUTAR") +
+                    from + where + (plan.isEmpty() ? QString() : QStringLiteral(" PLAN ") + plan) + inner,
                 0, count) +
            QStringLiteral(") X LEFT JOIN MUKELLEF M ON(M.MUKNO=X.MUKNO AND M.TEKSICNO=X.TEKSICNO)"
                           " LEFT JOIN MESLEK MS ON(MS.MESKOD=X.MESKOD)") +
            outer;
 }
 
-QList<Layout0Row> layout0Page(db::Connection& c, const Layout0Filter& f, Layout0Order order,
-                              const std::optional<Layout0Row>& after, int count)
+QList<Layout0Row> readRows(db::Connection& c, const QString& sql, const db::Params& params)
 {
-    db::Params params;
-    auto q = c.prepare(layout0PageStatement(c, f, order, after, count, params));
+    auto q = c.prepare(sql);
     q.bind(params).exec();
     QList<Layout0Row> rows;
     while (q.next()) rows << layout0Row(q);
     return rows;
+}
+
+// The indexes the name order's walk goes through: the persons' name index and the vouchers of a
+// person (both of the program's own schema; an older file lacking one is read by the one
+// statement, the same rows more slowly).
+bool nameWalkReady(db::Connection& c)
+{
+    if (c.type() != db::DbType::Firebird) return false;
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('XSIC5','XTHK4')"
+                                   " AND COALESCE(RDB$INDEX_INACTIVE,0)=0"))
+               .toInt() == 2;
+}
+
+const QString kPersonsAndVouchers = QStringLiteral(" FROM SICIL S JOIN TAHAK T ON(T.TEKSICNO=S.TEKSICNO)");
+
+// The rows without a first name after `after` (from the start without one), at most `count`, in
+// the list's order: the persons without one, through the name index, and the vouchers without a
+// person. Those are found without looking each voucher's person up (a pass over every voucher of
+// the filter, a second on a city's years) when the registry's numbers run without a gap: then
+// only the numbers below and above them have no person. Both have no surname either, so they sort
+// among the persons without both names by voucher number alone, and the two are merged so.
+QList<Layout0Row> unnamedRows(db::Connection& c, const Layout0Filter& f, const std::optional<Layout0Row>& after,
+                              int count)
+{
+    const Layout0Order order = Layout0Order::Name;
+    Layout0Sql s = layout0Sql(c, f);
+    if (after) s.where += layout0Beside(c, order, *after, db::KeyOp::Greater, s.params);
+    QList<Layout0Row> persons = readRows(c, pageOver(kPersonsAndVouchers, s.where + QStringLiteral(" AND S.ADI IS NULL"),
+                                                     order, count, QStringLiteral("SORT (JOIN (S INDEX (XSIC5), T INDEX (XTHK4)))")),
+                                         s.params);
+    QString missing = s.where + QStringLiteral(" AND S.TEKSICNO IS NULL");
+    // Without a gap the numbers run from the lowest (read off the key's index) for as many as there
+    // are persons (the one pass over the persons, far fewer reads than a look-up for each voucher),
+    // and none lies beyond.
+    const QVariant lowest = c.scalar(QStringLiteral("SELECT MIN(TEKSICNO) FROM SICIL"));
+    if (!lowest.isNull()) {
+        const qint64 highest = lowest.toLongLong() + c.scalar(QStringLiteral("SELECT COUNT(*) FROM SICIL")).toLongLong() - 1;
+        const bool beyond = c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE"
+                                                    " WHERE EXISTS(SELECT 1 FROM SICIL WHERE TEKSICNO>:SMAX)"),
+                                     {{QStringLiteral("SMAX"), highest}})
+                                .toInt() > 0;
+        if (!beyond) {
+            missing += QStringLiteral(" AND (T.TEKSICNO<:SMIN OR T.TEKSICNO>:SMAX)");
+            s.params << qMakePair(QStringLiteral("SMIN"), lowest) << qMakePair(QStringLiteral("SMAX"), QVariant(highest));
+        }
+    }
+    const QList<Layout0Row> personless = readRows(c, pageOver(kVouchersAndPersons, missing, order, count), s.params);
+    QList<Layout0Row> rows;
+    int p = 0;
+    for (const Layout0Row& v : personless) {
+        while (p < persons.size() && persons[p].nameKeys[1].isNull() && persons[p].THKFISNO < v.THKFISNO) rows << persons[p++];
+        rows << v;
+    }
+    while (p < persons.size()) rows << persons[p++];
+    return rows.mid(0, count);
+}
+
+// By name the keys span the voucher and its person: no index runs in the order, and the one
+// statement sorts every voucher of the filter. The page is read in two parts instead, each cut
+// from that statement's rows by a condition and sorted by the engine in the same order:
+// - the vouchers without a first name (no person row, or a person without one), which sort
+//   before every named one; only a page from the start or from such a row looks for them;
+// - the named ones. A walk through the persons' name index (XSIC5, in the collation's order,
+//   which holds a name's cases equal) reaches into each person's vouchers and counts the rows
+//   the page still needs; the name it stops at bounds the rows sorted. The sort keeps a name's
+//   cases apart only inside the names the collation holds equal (a finer order of the same
+//   names), so no row beyond that name comes before the page's last, and the rows sorted are
+//   the page's and those of that one name.
+QList<Layout0Row> namePage(db::Connection& c, const Layout0Filter& f, const std::optional<Layout0Row>& after,
+                           int count)
+{
+    const Layout0Order order = Layout0Order::Name;
+    const bool fromNamed = after && !after->nameKeys[0].isNull();
+    QList<Layout0Row> rows;
+    if (!fromNamed) {
+        rows = unnamedRows(c, f, after, count);
+        if (rows.size() >= count) return rows;
+    }
+    const int wanted = count - int(rows.size());
+    Layout0Sql s = layout0Sql(c, f);
+    if (fromNamed) s.where += layout0Beside(c, order, *after, db::KeyOp::Greater, s.params);
+    s.where += QStringLiteral(" AND S.ADI IS NOT NULL");
+    const QVariant last = c.scalar(page(QStringLiteral("SELECT S.ADI") + kPersonsAndVouchers + s.where +
+                                            QStringLiteral(" PLAN JOIN (S ORDER XSIC5, T INDEX (XTHK4)) ORDER BY S.ADI"),
+                                        wanted - 1, 1),
+                                   s.params);
+    // The bound of the rows sorted: up to the walk's last name, from the row the page goes on
+    // after. An empty name is never looked up in the index (platform/db/keyset.h); a page ending
+    // there sorts what the engine chooses to read.
+    bool indexed = fromNamed && !db::emptyName(after->nameKeys[0]);
+    if (last.isValid() && !last.isNull()) {
+        db::Keyset keyset(s.params, QStringLiteral("NB"), c.type());
+        s.where += QStringLiteral(" AND ") + keyset.bound(layout0Keys(order).first(), db::KeyOp::AtMost, last).sql();
+        indexed = !db::emptyName(last) && (!fromNamed || indexed);
+    }
+    const QString plan = indexed ? QStringLiteral("SORT (JOIN (S INDEX (XSIC5), T INDEX (XTHK4)))") : QString();
+    rows << readRows(c, pageOver(kPersonsAndVouchers, s.where, order, wanted, plan), s.params);
+    return rows;
+}
+
+} // namespace
+
+QString layout0PageStatement(const db::Connection& c, const Layout0Filter& f, Layout0Order order,
+                             const std::optional<Layout0Row>& after, int count, db::Params& params)
+{
+    Layout0Sql s = layout0Sql(c, f);
+    if (after) s.where += layout0Beside(c, order, *after, db::KeyOp::Greater, s.params);
+    params << s.params;
+    return pageOver(kVouchersAndPersons, s.where, order, count);
+}
+
+QList<Layout0Row> layout0Page(db::Connection& c, const Layout0Filter& f, Layout0Order order,
+                              const std::optional<Layout0Row>& after, int count)
+{
+    // A year's vouchers are few enough to sort (as fast as the walk, which meets a voucher of the
+    // year at about one person in ten); every year's are not.
+    if (order == Layout0Order::Name && count > 0 && everyYear(f.year) && nameWalkReady(c))
+        return namePage(c, f, after, count);
+    db::Params params;
+    const QString sql = layout0PageStatement(c, f, order, after, count, params);
+    return readRows(c, sql, params);
 }
 
 int layout0Count(db::Connection& c, const Layout0Filter& f)

@@ -86,13 +86,16 @@ QString layout0FromWhere(const db::Connection& connection, const Layout0Filter& 
                          QList<QPair<QString, QVariant>>& params);
 // One page of the list in the chosen order (ties by voucher number): the rows after `after` (from
 // the start without one). Pages go on by key, not by a count of rows skipped, so a voucher another
-// desk adds or deletes between two pages neither shows a row twice nor passes one over.
+// desk adds or deletes between two pages neither shows a row twice nor passes one over. Its rows
+// are always those of layout0PageStatement; by name over every year (Firebird) they are read
+// through the persons' name index in two parts instead of that one statement's sort of every
+// voucher of the filter.
 QList<Layout0Row> layout0Page(db::Connection& connection, const Layout0Filter& filter, Layout0Order order,
                               const std::optional<Layout0Row>& after, int count);
 // The statement layout0Page runs, with its parameters added to `params`. By voucher number, by
 // taxpayer and by registry number the page walks an index of the vouchers in its order
 // (XTHK1, XTHK2, XTHK4) and stops at its last row; by name its keys span the voucher and its
-// person, and the filter's vouchers are sorted.
+// person, and the filter's vouchers are sorted (the statement the name page's parts are cut from).
 QString layout0PageStatement(const db::Connection& connection, const Layout0Filter& filter, Layout0Order order,
                              const std::optional<Layout0Row>& after, int count, QList<QPair<QString, QVariant>>& params);
 int layout0Count(db::Connection& connection, const Layout0Filter& filter);

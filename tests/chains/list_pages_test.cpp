@@ -369,6 +369,45 @@ QList<Layout0Row> layout0Pages(db::Connection& c, const Layout0Filter& f, Layout
 const Layout0Order kLayout0Orders[] = {Layout0Order::VoucherNo, Layout0Order::TaxpayerNo, Layout0Order::Name,
                                        Layout0Order::RegistryNo};
 
+// The one statement layout 0 stands for (layout0PageStatement), run whole: the rows a page must
+// give, whatever way layout0Page reads them.
+QList<Layout0Row> layout0Statement(db::Connection& c, const Layout0Filter& f, Layout0Order order)
+{
+    db::Params params;
+    auto q = c.prepare(layout0PageStatement(c, f, order, std::nullopt, 10000000, params));
+    q.bind(params).exec();
+    QList<Layout0Row> rows;
+    while (q.next()) {
+        Layout0Row r;
+        r.TEKSICNO = q.value("TEKSICNO").toLongLong();
+        r.MUKNO = q.value("MUKNO").toLongLong();
+        r.THKFISNO = q.value("THKFISNO").toLongLong();
+        r.SICILTUR = q.value("STUR").toString();
+        r.nameKeys[0] = q.value("ADI");
+        r.nameKeys[1] = q.value("SOYADI");
+        r.ADI = r.nameKeys[0].toString();
+        r.SOYADI = r.nameKeys[1].toString();
+        r.KURUM = q.value("KURUM").toString();
+        r.DURKOD = q.value("DURKOD").toString();
+        r.MESLEK = q.value("MESLEK").toString();
+        r.TARIH = q.value("TARIH").toDate();
+        r.TUTAR = q.value("TUTAR").isNull() ? Money() : Money::fromVariant(q.value("TUTAR"));
+        rows << r;
+    }
+    return rows;
+}
+
+// A row as the grid shows it, a missing name apart from an empty one.
+QStringList layout0FullTexts(const QList<Layout0Row>& rows)
+{
+    QStringList t;
+    for (const Layout0Row& r : rows)
+        t << layout0Text(r) + QStringLiteral("|%1%2|%3|%4|%5")
+                                  .arg(r.nameKeys[0].isNull() ? "-" : "+", r.nameKeys[1].isNull() ? "-" : "+", r.SICILTUR,
+                                       r.DURKOD, r.TARIH.toString(Qt::ISODate));
+    return t;
+}
+
 } // namespace
 
 // The pages give the whole list in its order, and the place the window moves to after a search or
@@ -379,10 +418,10 @@ TEST_F(ListPages, LayoutZerosPagesAndPlacesAreThoseOfItsWholeList)
 {
     for (const Layout0Order order : kLayout0Orders) {
         SCOPED_TRACE(int(order));
-        const QList<Layout0Row> all = layout0Page(c(), {}, order, std::nullopt, 1000000);
-        const QStringList whole = layout0Texts(all);
+        const QList<Layout0Row> all = layout0Statement(c(), {}, order);
+        const QStringList whole = layout0FullTexts(all);
         ASSERT_GT(whole.size(), counts_.vouchers / 2);
-        const QStringList paged = layout0Texts(layout0Pages(c(), {}, order, 331));
+        const QStringList paged = layout0FullTexts(layout0Pages(c(), {}, order, 331));
         EXPECT_TRUE(paged == whole) << firstDifference(paged, whole);
         // Every 211th row, and by name the first row of each spelling of a name and the row before it.
         QList<int> rows;
@@ -401,6 +440,99 @@ TEST_F(ListPages, LayoutZerosPagesAndPlacesAreThoseOfItsWholeList)
                               << ") is row " << i << ", placed at " << (at ? *at : -1);
         }
         EXPECT_EQ(wrong, 0) << "of " << rows.size() << " rows placed";
+    }
+}
+
+// Layout 0 by name reads its pages through the persons' name index, in two parts (the vouchers
+// without a first name, then the named ones up to a bound the walk finds); the pages are still the
+// one statement's rows in its order, on every name shape and vouchers whose person row is missing
+// (they sort first, as a missing name, among the persons without names), with every filter: from
+// the start, page after page, and from the first row of every spelling of a name and the row
+// before it, where a page's bound falls inside a run of one name and its cases.
+class Layout0ByName : public OnOneFile<Layout0ByName> {
+protected:
+    static void SetUpTestSuite()
+    {
+        file_ = new QString(testing_support::freshDatabaseFile());
+        auto c = testing_support::openDatabase(*file_);
+        city::ShapedRegistry shape;
+        shape.persons = 700;
+        shape.tiePersons = 60;
+        city::addShapedRegistry(*c, shape);
+        // Vouchers of registry numbers no person has, their numbers among the others' (in the
+        // gaps the registry leaves), some of a taxpayer there is, dated in and out of each filter.
+        db::Transaction unit(*c);
+        auto add = c->prepare(QStringLiteral(
+            "INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, DUZ, ACIK, TUTAR, THKTUR, USRNO, IRSNO,"
+            " TAKFISNO, YFISNO) VALUES ('2', :F, :S, :M, :D, 'T', 'MEMUR', 'SAHİPSİZ', :T, '2', 1, 0, 0, 0)"));
+        int added = 0;
+        for (qint64 no = 2; added < 40; no += 53) {
+            if (c->scalar(QStringLiteral("SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=:F"), {{"F", no}}).toInt() > 0) continue;
+            const QDate date = added % 3 == 0 ? QDate(2023, 2, 10) : QDate(2024, 1 + added % 12, 2);
+            add.bind({{"F", no}, {"S", 900000 + added % 7}, {"M", added % 2 == 0 ? QVariant(1 + added) : QVariant(800000 + added)},
+                      {"D", date}, {"T", 10.5 + added}});
+            add.exec();
+            ++added;
+        }
+        unit.commit();
+        city::takeIndexStatistics(*c);
+    }
+    void SetUp() override { c_ = testing_support::openDatabase(*file_); }
+    db::Connection& c() { return *c_; }
+    std::unique_ptr<db::Connection> c_;
+};
+
+TEST_F(Layout0ByName, ThePagesAreTheOneStatementsRowsInItsOrderOnEveryNameShape)
+{
+    const Layout0Filter filters[] = {{}, {-1, "", "2024", 0}, {-1, "", "TÜMÜ", 2}, {-1, "G", "", 0}, {-1, "T", "2024", 0}};
+    // The registry's numbers without a gap (the vouchers without a person lie beyond them), then with
+    // one: a person taken out of the middle, his vouchers left without a person among the others.
+    for (const bool gap : {false, true}) {
+        SCOPED_TRACE(gap ? "a gap in the registry" : "no gap");
+        if (gap) {
+            const qint64 middle = c().scalar("SELECT MIN(TEKSICNO) FROM TAHAK WHERE TEKSICNO>1200 AND TEKSICNO<900000").toLongLong();
+            c().exec("DELETE FROM SICIL WHERE TEKSICNO=:S", {{"S", middle}});
+            ASSERT_EQ(c().scalar("SELECT COUNT(*) FROM SICIL WHERE TEKSICNO=:S", {{"S", middle}}).toInt(), 0);
+            ASSERT_GT(c().scalar("SELECT MAX(TEKSICNO) FROM SICIL WHERE TEKSICNO<900000").toLongLong(), middle);
+        }
+        for (const Layout0Filter& f : filters) {
+            const bool whole = f.personKind.isEmpty() && f.year.isEmpty();
+            SCOPED_TRACE((f.personKind + "/" + f.year + "/" + QString::number(f.month)).toStdString());
+            const QList<Layout0Row> all = layout0Statement(c(), f, Layout0Order::Name);
+            const QStringList statement = layout0FullTexts(all);
+            ASSERT_FALSE(statement.isEmpty());
+            if (f.personKind.isEmpty()) {
+                // The vouchers without a person are there, first among the rows without names.
+                int missing = 0;
+                for (const Layout0Row& r : all) missing += r.TEKSICNO >= 900000;
+                EXPECT_GT(missing, 0);
+            }
+            EXPECT_EQ(layout0Count(c(), f), statement.size());
+            const QStringList first = layout0FullTexts(layout0Page(c(), f, Layout0Order::Name, std::nullopt, 200));
+            EXPECT_TRUE(first == statement.mid(0, 200)) << firstDifference(first, statement.mid(0, 200));
+            for (const int rows : whole ? QList<int>{331, 29} : QList<int>{331}) {
+                SCOPED_TRACE(rows);
+                const QStringList paged = layout0FullTexts(layout0Pages(c(), f, Layout0Order::Name, rows));
+                EXPECT_TRUE(paged == statement) << firstDifference(paged, statement);
+            }
+            // From the first row of every spelling of a name (and the row before it), as after a row of
+            // the grid: the rows that follow it in the statement.
+            int wrong = 0;
+            for (int i = 1; i < all.size() && whole; ++i) {
+                const bool newName = all[i].nameKeys[0] != all[i - 1].nameKeys[0] ||
+                                     all[i].nameKeys[1] != all[i - 1].nameKeys[1] ||
+                                     all[i].nameKeys[0].isNull() != all[i - 1].nameKeys[0].isNull() ||
+                                     all[i].nameKeys[1].isNull() != all[i - 1].nameKeys[1].isNull();
+                if (!newName) continue;
+                for (const int from : {i - 1, i}) {
+                    if (from == 0) continue;
+                    const QStringList page = layout0FullTexts(layout0Page(c(), f, Layout0Order::Name, all[from - 1], 17));
+                    if (page != statement.mid(from, 17) && ++wrong <= 3)
+                        ADD_FAILURE() << "after row " << from - 1 << ": " << firstDifference(page, statement.mid(from, 17));
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
     }
 }
 
