@@ -28,6 +28,29 @@ Money moneyOf(const QVariant& v)
     return v.isNull() ? Money() : Money::fromVariant(v);
 }
 
+} // namespace
+
+Layout0Row layout0Row(const db::Query& q)
+{
+    Layout0Row r;
+    r.TEKSICNO = q.value("TEKSICNO").toLongLong();
+    r.MUKNO = q.value("MUKNO").toLongLong();
+    r.THKFISNO = q.value("THKFISNO").toLongLong();
+    r.SICILTUR = q.value("STUR").toString();
+    r.nameKeys[0] = q.value("ADI");
+    r.nameKeys[1] = q.value("SOYADI");
+    r.ADI = r.nameKeys[0].toString();
+    r.SOYADI = r.nameKeys[1].toString();
+    r.KURUM = q.value("KURUM").toString();
+    r.DURKOD = q.value("DURKOD").toString();
+    r.MESLEK = q.value("MESLEK").toString();
+    r.TARIH = q.value("TARIH").toDate();
+    r.TUTAR = moneyOf(q.value("TUTAR"));
+    return r;
+}
+
+namespace {
+
 QString monthOf(const db::Connection& c, const QString& expression)
 {
     if (c.type() == db::DbType::SqlServer)
@@ -142,24 +165,6 @@ QString layout0Beside(const db::Connection& c, Layout0Order order, const Layout0
                                                        : QStringLiteral(" AND (") + beside.sql() + QLatin1Char(')');
 }
 
-Layout0Row layout0Row(const db::Query& q)
-{
-    Layout0Row r;
-    r.TEKSICNO = q.value("TEKSICNO").toLongLong();
-    r.MUKNO = q.value("MUKNO").toLongLong();
-    r.THKFISNO = q.value("THKFISNO").toLongLong();
-    r.SICILTUR = q.value("STUR").toString();
-    r.nameKeys[0] = q.value("ADI");
-    r.nameKeys[1] = q.value("SOYADI");
-    r.ADI = r.nameKeys[0].toString();
-    r.SOYADI = r.nameKeys[1].toString();
-    r.KURUM = q.value("KURUM").toString();
-    r.DURKOD = q.value("DURKOD").toString();
-    r.MESLEK = q.value("MESLEK").toString();
-    r.TARIH = q.value("TARIH").toDate();
-    r.TUTAR = moneyOf(q.value("TUTAR"));
-    return r;
-}
 
 const QString kLayout0Columns = QStringLiteral(
     "SELECT T.TEKSICNO,T.MUKNO,T.THKFISNO,S.TUR STUR,S.ADI,S.SOYADI,S.KURUM,M.DURKOD,MS.MESLEK,T.TARIH,T.TUTAR");

@@ -12,7 +12,7 @@
 #include <QString>
 #include <optional>
 
-namespace db { class Connection; }
+namespace db { class Connection; class Query; }
 namespace shell { class GlobalSettings; class RateCache; struct CalculationSettings; }
 
 namespace accruals {
@@ -98,6 +98,8 @@ QList<Layout0Row> layout0Page(db::Connection& connection, const Layout0Filter& f
 // person, and the filter's vouchers are sorted (the statement the name page's parts are cut from).
 QString layout0PageStatement(const db::Connection& connection, const Layout0Filter& filter, Layout0Order order,
                              const std::optional<Layout0Row>& after, int count, QList<QPair<QString, QVariant>>& params);
+// One row of layout0PageStatement as the list shows it.
+Layout0Row layout0Row(const db::Query& q);
 int layout0Count(db::Connection& connection, const Layout0Filter& filter);
 // Where the first row of a taxpayer (search) or a voucher (after add or change) stands in the
 // list; nothing when the filter does not show it.

@@ -377,23 +377,7 @@ QList<Layout0Row> layout0Statement(db::Connection& c, const Layout0Filter& f, La
     auto q = c.prepare(layout0PageStatement(c, f, order, std::nullopt, 10000000, params));
     q.bind(params).exec();
     QList<Layout0Row> rows;
-    while (q.next()) {
-        Layout0Row r;
-        r.TEKSICNO = q.value("TEKSICNO").toLongLong();
-        r.MUKNO = q.value("MUKNO").toLongLong();
-        r.THKFISNO = q.value("THKFISNO").toLongLong();
-        r.SICILTUR = q.value("STUR").toString();
-        r.nameKeys[0] = q.value("ADI");
-        r.nameKeys[1] = q.value("SOYADI");
-        r.ADI = r.nameKeys[0].toString();
-        r.SOYADI = r.nameKeys[1].toString();
-        r.KURUM = q.value("KURUM").toString();
-        r.DURKOD = q.value("DURKOD").toString();
-        r.MESLEK = q.value("MESLEK").toString();
-        r.TARIH = q.value("TARIH").toDate();
-        r.TUTAR = q.value("TUTAR").isNull() ? Money() : Money::fromVariant(q.value("TUTAR"));
-        rows << r;
-    }
+    while (q.next()) rows << layout0Row(q);
     return rows;
 }
 
