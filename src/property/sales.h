@@ -156,6 +156,8 @@ inline const QString kSaleUndoneNote =
     QStringLiteral("Satış yapılmadı; bu satışta yapılan bütün değişiklikler geri alındı.");
 inline const QString kSaleFailedMessage =
     QStringLiteral("DİKKAT! Bilinmeyen bir hata oluştuğundan kayıt yapılamadı.");
+// The whole sale's marks on the seller's rows could not be written (another desk holds a row).
+inline const QString kSaleMarkFailedMessage = QStringLiteral("DİKKAT! Mülk İşaretleri Değiştirilemedi..");
 inline const QString kSaleAuditSection = QStringLiteral("ZRP. SATIŞ");
 inline const QString kWholeSaleNote = QStringLiteral("TAM SATIŞ");
 inline const QString kShareSaleNote = QStringLiteral("HİSSELİ SATIŞ");

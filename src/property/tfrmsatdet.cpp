@@ -3,6 +3,7 @@
 #include "property/sale_panels.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "registry/pick.h"
 #include "shell/global_settings.h"
 #include "shell/handler_boundary.h"
@@ -157,7 +158,7 @@ void TFRMSATDET::SpeedButton2Click()
     sellerRegistry_ = pick->registryNo;
     SICOKUYAZ();
     // A sale never picks up marks an earlier screen left on the seller's rows.
-    markAllProperties(dm_.main(), seller_, false);
+    writeMarks([&] { markAllProperties(dm_.main(), seller_, false); });
     openList();
 }
 
@@ -183,6 +184,17 @@ void TFRMSATDET::ComboBox2Change()
         buyer_ = 0;
         buyerRegistry_ = 0;
         SICOKUYAZ1();
+    }
+}
+
+void TFRMSATDET::writeMarks(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const db::DbError& e) {
+        // A seller's row held by another desk's unfinished work: the marks stay as they were and
+        // the list read again shows them so; the clerk is told why instead of the shared error path.
+        shell::showWarning(db::withReason(kSaleMarkFailedMessage, e));
     }
 }
 
@@ -217,14 +229,14 @@ void TFRMSATDET::openList(qint64 keepEMHARNO)
 void TFRMSATDET::mnSe1Click()
 {
     if (seller_ == 0) return;
-    markAllProperties(dm_.main(), seller_, true);
+    writeMarks([&] { markAllProperties(dm_.main(), seller_, true); });
     openList();
 }
 
 void TFRMSATDET::mnKaldr1Click()
 {
     if (seller_ == 0) return;
-    markAllProperties(dm_.main(), seller_, false);
+    writeMarks([&] { markAllProperties(dm_.main(), seller_, false); });
     openList();
 }
 
@@ -232,7 +244,7 @@ void TFRMSATDET::toggleMark(int row)
 {
     if (row < 0 || row >= rows_.size()) return;
     const SellerProperty p = rows_[row];
-    markProperty(dm_.main(), seller_, p.EMHARNO, !p.marked);
+    writeMarks([&] { markProperty(dm_.main(), seller_, p.EMHARNO, !p.marked); });
     openList(p.EMHARNO);
 }
 

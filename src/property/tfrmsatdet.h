@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace property {
 
 // "SATIŞ İŞLEMLERİ": the whole sale. The seller's open properties are marked in the list (the
@@ -57,6 +59,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs a write of the seller's marks; a database refusal is shown as the command's own message.
+    void writeMarks(const std::function<void()>& write);
     void openList(qint64 keepEMHARNO = 0);
     WholeSale sale() const;
 

@@ -224,3 +224,63 @@ TEST_F(OwnerChangeWindowsLocked, EachWindowSaysItsSentenceAndTheDatabaseLayersAn
         EXPECT_EQ(a().scalar("SELECT COUNT(*) FROM IZLEM").toInt(), audits);
     }
 }
+
+TEST_F(OwnerChangeWindowsLocked, TheWholeSalesMarksOnARowAnotherDeskHoldsSayWhyAndStayAsTheyWere)
+{
+    // The whole sale writes its marks on the seller's rows at once (picking the seller clears
+    // them, "Tümünü Seç" and "Tümünü Kaldır" mark or clear all, a click marks one): a row desk B holds refuses each as
+    // the window's own message with the database layer's sentence, never the shared error path,
+    // and the list shows the marks as they stand.
+    addSaleProperty(a(), 1, PropertyKind::Plot, 7);
+    addSaleProperty(a(), 1, PropertyKind::Plot, 8);
+    TaxpayerPicks picks;
+    TFRMSATDET& w = screen<TFRMSATDET>("TFRMSATDET");
+    w.show();
+    picks.next(1, 101);
+    w.SpeedButton2->click();
+    ASSERT_EQ(w.rows().size(), 2);
+    const auto rowOf = [&](qint64 n) {
+        for (int i = 0; i < w.rows().size(); ++i)
+            if (w.rows()[i].EMHARNO == n) return i;
+        return -1;
+    };
+    w.toggleMark(rowOf(8));
+    ASSERT_TRUE(w.rows()[rowOf(8)].marked);
+    const auto marks = [&] {
+        return a().scalar("SELECT LIST(EMHARNO||':'||COALESCE(YZDUR,''),',') FROM "
+                          "(SELECT EMHARNO,YZDUR FROM ZERPA WHERE MUKNO=1 ORDER BY EMHARNO)")
+            .toString();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"a click on the held row", [&] { w.toggleMark(rowOf(7)); }},
+        {"\"Tümünü Seç\"", [&] { w.mnSe1->trigger(); }},
+        {"\"Tümünü Kaldır\"", [&] { w.mnKaldr1->trigger(); }},
+        {"the seller picked again", [&] {
+             picks.next(1, 101);
+             w.SpeedButton2->click();
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString before = marks();
+        db::Transaction held(b());
+        b().exec("UPDATE ZERPA SET ACIK='B MASASI' WHERE EMHARNO=7");
+        messages.clear();
+        k.command();
+        const QString said = messages.last();
+        EXPECT_TRUE(said == kSaleMarkFailedMessage + "\n" + db::failureText(db::Failure::LockConflict) ||
+                    said == kSaleMarkFailedMessage + "\n" + db::failureText(db::Failure::UpdateConflict))
+            << said.toStdString();
+        EXPECT_FALSE(a().inTransaction());
+        held.rollback();
+        EXPECT_EQ(marks(), before);
+        ASSERT_EQ(w.rows().size(), 2);
+        EXPECT_TRUE(w.rows()[rowOf(8)].marked);
+        EXPECT_FALSE(w.rows()[rowOf(7)].marked);
+    }
+    w.closeFromButton(false);
+}
