@@ -35,6 +35,15 @@ bool AccrualVoucherWriter::carriesValue() const
     return false;
 }
 
+void AccrualVoucherWriter::holdAccounts(db::Connection& main)
+{
+    // Each line's account is its work row's receivable code (or the revenue code made from it):
+    // one moved by another desk after the window read the table would be posted where the office
+    // no longer books it.
+    if (!(accrualVoucher(request_.rows, AccountTable::load(main)).lines == voucher_.lines))
+        throw TransferRefused(kAccountsChangedMessage);
+}
+
 void AccrualVoucherWriter::writeVoucher(db::Connection& accountingDb, const VoucherKey& key)
 {
     YEVNO_ = 0;

@@ -34,6 +34,9 @@ public:
     // transfer is refused before it stamps the accruals as sent, whoever runs it. The window
     // names those accounts before F5 (accrualJournalGaps).
     bool carriesValue() const override;
+    // Refuses (TransferRefused, kAccountsChangedMessage) when the voucher made from the account
+    // table as the unit reads it differs from the one made from the table the window read.
+    void holdAccounts(db::Connection& main) override;
     const JournalVoucher& voucher() const { return voucher_; }
     qint64 YEVNO() const { return YEVNO_; }
 

@@ -473,20 +473,20 @@ CollectionVoucherWriter::CollectionVoucherWriter(CollectionVoucherRequest reques
     voucher_ = collectionVoucher(request_.layout, request_.input);
 }
 
-int CollectionVoucherWriter::stampReversals(db::Connection& main, const DispatchListRow& row)
+void CollectionVoucherWriter::holdAccounts(db::Connection& main)
 {
-    reversals_.clear();
-    // The accounts the voucher was made from are the table's as this unit sees it: a revenue
-    // account another desk moved to another code after the window read the table would be posted
-    // where the office no longer books it, and kept so for its reversal. Read, not locked: the
-    // unit's snapshot is one moment of the table, and a change committed after it comes after
-    // this transfer, which writes nothing there. A lock would write the rows, so two desks'
-    // transfers at once (two cashiers' lists) would refuse each other on the table.
+    // A revenue account moved to another code after the window read the table would be posted
+    // where the office no longer books it, and kept so for its reversal.
     const AccountTable now = AccountTable::load(main);
     const AccountTable& read = request_.input.accounts;
     for (const WorkRow& r : request_.input.rows)
         if (!(now.of(r.TUR, r.YHKOD) == read.of(r.TUR, r.YHKOD)) || !(now.firstOf(r.YHKOD) == read.firstOf(r.YHKOD)))
             throw TransferRefused(kAccountsChangedMessage);
+}
+
+int CollectionVoucherWriter::stampReversals(db::Connection& main, const DispatchListRow& row)
+{
+    reversals_.clear();
     // What this transfer posts to, kept for the reversals of its vouchers.
     keepPostedAccounts(main, row.IRSNO, {request_.input.bankAccount, request_.input.cardAccount, request_.input.accounts});
     const int stamped = ledger::stampReversals(main, row.TUR, row.IRSNO);

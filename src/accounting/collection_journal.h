@@ -210,8 +210,9 @@ class CollectionVoucherWriter : public VoucherWriter {
 public:
     explicit CollectionVoucherWriter(CollectionVoucherRequest request, WriteHook hook = {});
     void writeVoucher(db::Connection& accountingDb, const VoucherKey& key) override;
-    // Reads the account table in the unit and refuses (TransferRefused, kAccountsChangedMessage)
-    // when an account the voucher's rows are posted to is no longer mapped as the window read it.
+    // Refuses (TransferRefused, kAccountsChangedMessage) when an account the voucher's rows are
+    // posted to is no longer mapped as the window read it.
+    void holdAccounts(db::Connection& main) override;
     // Stamps the kept postings of cancelled vouchers of the dispatch list's revenue type that are
     // not reversed yet, and makes their reversals; writeVoucher posts each as a voucher of its
     // own after this transfer's voucher, dated with it, in the same accounting transaction.

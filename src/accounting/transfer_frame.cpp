@@ -335,6 +335,7 @@ bool recordTransfer(db::Connection& main, db::Connection& accountingDb, const Tr
     try {
         db::Transaction unit(main);
         out.stamped = plan.stamp(main, row.IRSNO);
+        writer.holdAccounts(main);
         const int reversals = writer.stampReversals(main, row);
         // Vouchers that all came to nothing are no hand-over: nothing is stamped or numbered.
         if ((out.stamped == 0 || !writer.carriesValue()) && reversals == 0) throw NothingToTransfer();

@@ -116,6 +116,13 @@ class VoucherWriter {
 public:
     virtual ~VoucherWriter() = default;
     virtual void writeVoucher(db::Connection& accountingDb, const VoucherKey& key) = 0;
+    // Inside the first unit, after the stamps: refuses (TransferRefused) when the voucher would
+    // post other accounts under the account table as this unit reads it than under the one the
+    // window read (another desk moved a revenue account to another code meanwhile). Read, not
+    // locked: the unit's snapshot is one moment of the table, and a change committed after it
+    // comes after this transfer, which writes nothing there; a lock would write the rows, so two
+    // desks' transfers at once would refuse each other on the table. Nothing by default.
+    virtual void holdAccounts(db::Connection& main) { (void)main; }
     // Inside the first unit, after the stamps: stamps with the dispatch list's number the kept
     // postings of cancelled vouchers that this transfer reverses (ledger::stampReversals) and
     // takes what writeVoucher will post for them. Returns how many it stamped; none by default.

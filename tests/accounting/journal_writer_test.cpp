@@ -239,6 +239,74 @@ TEST_F(JournalWriting, AnAccrualVoucherOfNoLineIsRefusedAndStampsNothing)
     EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM HYEVMIYE").toInt(), 0);
 }
 
+// Another desk changes the account table after the accrual screen read it (F5's check passed):
+// the transfer posts only when the voucher made from the table as its unit reads it is the one the
+// window made; a moved receivable code is refused with nothing stamped, numbered or posted, while a
+// change that moves none of the voucher's lines (a name, another account) goes through.
+TEST_F(JournalWriting, AnAccrualTransferRefusesAnAccountMovedSinceTheScreenReadTheTable)
+{
+    main().exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD) VALUES ('2','03','Alacak','120.01.03')");
+    main().exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD) VALUES ('2','05','Başka','120.01.05')");
+    main().exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR) VALUES ('2',903,1,1,:T,118)",
+                {{"T", QDate(2024, 3, 1)}});
+    main().exec("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,MUKNO,HARNO,YHKOD,YIL,TUTAR,KDV) VALUES "
+                "('2',903,1,1,1,'03','2024',100,18)");
+    QList<accruals::DispatchSummaryRow> rows;
+    rows << accruals::DispatchSummaryRow{"2", "03", "Alacak", "120.01.03", lira("100"), lira("18")};
+    accruals::DispatchFilter f;
+    f.revenueType = "2";
+    f.firstDate = QDate(2024, 3, 1);
+    f.workingYear = 2024;
+    struct Case {
+        const char* name;
+        const char* change;   // desk B's change after the screen read the table
+        bool posted;
+    };
+    const Case cases[] = {
+        {"the row's receivable code moved", "UPDATE HESKOD SET HKOD='120.02.03' WHERE YHKOD='03'", false},
+        {"the row's code made a revenue code", "UPDATE HESKOD SET HKOD='600.05.03' WHERE YHKOD='03'", false},
+        {"the row's account deleted", "DELETE FROM HESKOD WHERE YHKOD='03'", false},
+        {"only the account's name", "UPDATE HESKOD SET YHADI='Alacak Yeni' WHERE YHKOD='03'", true},
+        {"another account moved", "UPDATE HESKOD SET HKOD='120.09.05' WHERE YHKOD='05'", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WorkRowSet set(main());
+        set.write(accrualWorkRows(rows));
+        AccrualVoucherRequest r;
+        r.rows = readWorkRows(main(), set.ScratchNo());
+        r.accounts = AccountTable::load(main());
+        r.YEVTAR = QDate(2024, 3, 5);
+        r.ACIK = "ZERPA TAHAKKUK FİŞİ";
+        r.unitText = "Mali Hizmetler";
+        r.currentAccountText = "Belediye Veznesi";
+        r.year = r.workingYear = "2024";
+        AccrualVoucherWriter writer(r);
+        main().exec(k.change);
+        TransferPlan p;
+        p.row = accrualDispatchRow(f, lira("118"), r.year, 5, "TAHAKKUKÇU");
+        p.stamp = [f](db::Connection& c, qint64 IRSNO) { return TAHAKYAZ(c, f, lira("118"), IRSNO); };
+        const int vouchers = acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt();
+        const TransferOutcome out = runTransfer(main(), *acc, p, writer);
+        if (k.posted) {
+            EXPECT_EQ(out.status, TransferStatus::Posted) << out.message.toStdString() << out.detail.toStdString();
+            EXPECT_EQ(storedLines("MUHHAR", out.KAYNO),
+                      (QStringList{"1 D 120.01.03 118.0000 2024", "2 C 600.01.03 118.0000 2024"}));
+        } else {
+            EXPECT_EQ(out.status, TransferStatus::Refused);
+            EXPECT_EQ(out.message, kAccountsChangedMessage);
+            EXPECT_EQ(main().scalar("SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=903 AND COALESCE(IRSNO,0)>0").toInt(), 0);
+            EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM YEVMIYE").toInt(), vouchers);
+        }
+        // The next case starts from the table and the voucher as they were.
+        main().exec("UPDATE TAHAK SET IRSNO=NULL");
+        main().exec("DELETE FROM IRSALIYE");
+        main().exec("DELETE FROM HESKOD WHERE YHKOD IN ('03','05')");
+        main().exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD) VALUES ('2','03','Alacak','120.01.03')");
+        main().exec("INSERT INTO HESKOD(TUR,YHKOD,YHADI,HKOD) VALUES ('2','05','Başka','120.01.05')");
+    }
+}
+
 TEST_F(JournalWriting, FailuresAtTheKeyALineTheNoteOrTheStampsLeaveBothDatabasesAsBefore)
 {
     enum class At { Key, Line, Header, Note, Stamps, Unbalanced };
