@@ -343,10 +343,16 @@ TEST_F(ListCancel, LayoutZeroShowsItsFirstPageBeforeItsCountAndBothFromOneSnapsh
         *saved = true;
     };
     int shownBeforeTheCount = -1;
+    bool beyondThePageAsked = false;
     {
         progress::ScriptedProgress look([&](const QString&, qint64, qint64) {
             if (w.DBGrid1->rowCount() > 0 && !*shown) {
                 shownBeforeTheCount = w.rowCount() == 0 ? w.DBGrid1->rowCount() : -2;
+                // No row beyond the page is read before the total has come: the grid scrolled
+                // to its end and a row past the page are none yet.
+                w.DBGrid1->scrollToBottom();
+                w.setCurrentRow(250);
+                beyondThePageAsked = w.row(250).has_value() || w.loadedRows().size() != 200;
                 *shown = true;
             }
             return true;
@@ -357,6 +363,7 @@ TEST_F(ListCancel, LayoutZeroShowsItsFirstPageBeforeItsCountAndBothFromOneSnapsh
     ASSERT_TRUE(*saved);
     // The page was on the screen while the count was still to come.
     EXPECT_EQ(shownBeforeTheCount, 200);
+    EXPECT_FALSE(beyondThePageAsked);
     // Page and count of the moment the reading began: the other desk's voucher in neither.
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=:F", {{"F", added}}).toInt(), 1);
     EXPECT_EQ(layout0Count(c(), f), before + 1);
