@@ -9,7 +9,7 @@
 // ZERPA_BENCH_DIR names the folder for the database file (default: a temporary folder);
 // ZERPA_BENCH_REUSE set keeps using a city an earlier run left there.
 // The goals (ms, the slowest run): page by number 300, by name 1000, a year's or every year's
-// first page in any order 300, taxpayer page 300,
+// first page in any order 300 (the window's first rows: the page alone; with the count after it), taxpayer page 300,
 // lookup 50, refresh 100, charges 100, month check 3000, "Detay Yok" 5000.
 
 #include "city/bench_support.h"
@@ -126,6 +126,18 @@ int main(int argc, char** argv)
                     accruals::layout0Count(c, filter);
                     accruals::layout0Page(c, filter, accruals::Layout0Order(o), std::nullopt, 200);
                 }),
+                300);
+    }
+    // The window shows the first page as soon as it is read and reads the count after it, in the
+    // same unit: its first rows wait for the page alone.
+    for (const bool everyYear : {false, true}) {
+        const accruals::Layout0Filter filter{-1, "", everyYear ? QString() : QStringLiteral("2024"), 0};
+        for (int o = 0; o < 4; ++o)
+            row(QStringLiteral("layout 0: first rows of %1, by %2")
+                    .arg(everyYear ? QStringLiteral("every year") : QStringLiteral("a year"), QLatin1String(orderNames[o]))
+                    .toStdString()
+                    .c_str(),
+                time(repeats, [&] { accruals::layout0Page(c, filter, accruals::Layout0Order(o), std::nullopt, 200); }),
                 300);
     }
     // By name the page walks the persons' name index; the one statement it stands for sorts every

@@ -203,9 +203,15 @@ int main(int argc, char** argv)
         cases.append({QStringLiteral("layout 0 pages, by %1").arg(QLatin1String(layoutOrders[o])),
                       [o](db::Connection& c, std::atomic<qint64>& rows) {
                           const accruals::Layout0Filter f;
+                          // As the window reads: the first page, then the count, then the pages
+                          // on, each starting after the last row of the one before.
+                          std::optional<accruals::Layout0Row> after;
+                          const auto first = accruals::layout0Page(c, f, accruals::Layout0Order(o), after, 200);
+                          rows += first.size();
                           accruals::layout0Count(c, f);
-                          // The pages go on by key: each page starts after the last row of the one before.
-                          for (std::optional<accruals::Layout0Row> after;;) {
+                          if (first.isEmpty()) return;
+                          after = first.last();
+                          for (;;) {
                               const auto page = accruals::layout0Page(c, f, accruals::Layout0Order(o), after, 200);
                               if (page.isEmpty()) break;
                               rows += page.size();
@@ -302,9 +308,9 @@ int main(int argc, char** argv)
             orders[o]->setChecked(true);
             std::vector<WindowStop> stops;
             for (int i = 0; i < repeats; ++i)
-                // Its count and first page come in one piece at the reading's end, within 300 ms
-                // in voucher-number order: stopped at its first look.
-                stops.push_back(stopWindowOnce(w.windowTitle(), [] { return true; }, [&] { w.SORGULA(); }, w.BTYAZ));
+                // Stopped once its first page is in the grid (it comes before the count).
+                stops.push_back(stopWindowOnce(
+                    w.windowTitle(), [&] { return w.DBGrid1->rowCount() > 0; }, [&] { w.SORGULA(); }, w.BTYAZ));
             report(QStringLiteral("layout 0 window, by %1").arg(QLatin1String(layoutOrders[o])), stops);
         }
         w.hide();

@@ -373,10 +373,14 @@ QList<Layout0Row> unnamedRows(db::Connection& c, const Layout0Filter& f, const s
 //   before every named one; only a page from the start or from such a row looks for them;
 // - the named ones. A walk through the persons' name index (XSIC5, in the collation's order,
 //   which holds a name's cases equal) reaches into each person's vouchers and counts the rows
-//   the page still needs; the name it stops at bounds the rows sorted. The sort keeps a name's
-//   cases apart only inside the names the collation holds equal (a finer order of the same
-//   names), so no row beyond that name comes before the page's last, and the rows sorted are
-//   the page's and those of that one name.
+//   the page still needs; the greatest full name (first name and surname) among the rows it
+//   met, in the list's own order, bounds the rows sorted: every row sorting at or before that
+//   name is sorted, the walk's rows among them, so the page is too, and no row beyond it comes
+//   before the page's last. The sort keeps a name's cases apart inside the names the collation
+//   holds equal ("ali"/"yılmaz" may come before "ALİ"/"IŞIK"), so the bound is the list's order
+//   of both names, not the collation's; the index is read up to the walk's last first name in
+//   the collation, and only the persons whose name sorts within the bound have their vouchers
+//   looked up and sorted: one full name's vouchers beyond the page, not a whole first name's.
 QList<Layout0Row> namePage(db::Connection& c, const Layout0Filter& f, const std::optional<Layout0Row>& after,
                            int count)
 {
@@ -391,18 +395,30 @@ QList<Layout0Row> namePage(db::Connection& c, const Layout0Filter& f, const std:
     Layout0Sql s = layout0Sql(c, f);
     if (fromNamed) s.where += layout0Beside(c, order, *after, db::KeyOp::Greater, s.params);
     s.where += QStringLiteral(" AND S.ADI IS NOT NULL");
-    const QVariant last = c.scalar(page(QStringLiteral("SELECT S.ADI") + kPersonsAndVouchers + s.where +
-                                            QStringLiteral(" PLAN JOIN (S ORDER XSIC5, T INDEX (XTHK4)) ORDER BY S.ADI"),
-                                        wanted - 1, 1),
-                                   s.params);
-    // The bound of the rows sorted: up to the walk's last name, from the row the page goes on
-    // after. An empty name is never looked up in the index (platform/db/keyset.h); a page ending
-    // there sorts what the engine chooses to read.
+    // The walk's first rows, sorted as the list sorts them: the last of them is the greatest name
+    // (first name and surname) the page can end in.
+    std::optional<QVariantList> last;
+    {
+        auto walk = c.prepare(QStringLiteral("SELECT W.ADI,W.SOYADI FROM (") +
+                              page(QStringLiteral("SELECT S.ADI,S.SOYADI") + kPersonsAndVouchers + s.where +
+                                       QStringLiteral(" PLAN JOIN (S ORDER XSIC5, T INDEX (XTHK4)) ORDER BY S.ADI"),
+                                   0, wanted) +
+                              QStringLiteral(") W ORDER BY W.ADI,W.SOYADI"));
+        walk.bind(s.params).exec();
+        while (walk.next()) last = QVariantList{walk.value(0), walk.value(1)};
+    }
+    // The bound of the rows sorted: every row whose name sorts at or before that name (the rows
+    // the walk met are among them, so the page is), from the row the page goes on after; by the
+    // first name alone the index is read up to the walk's last first name (in the collation,
+    // which holds its cases equal), but only the persons whose full name sorts at or before it
+    // have their vouchers looked up and sorted. An empty name is never looked up in the index
+    // (platform/db/keyset.h); a page ending there sorts what the engine chooses to read.
     bool indexed = fromNamed && !db::emptyName(after->nameKeys[0]);
-    if (last.isValid() && !last.isNull()) {
+    if (last) {
         db::Keyset keyset(s.params, QStringLiteral("NB"), c.type());
-        s.where += QStringLiteral(" AND ") + keyset.bound(layout0Keys(order).first(), db::KeyOp::AtMost, last).sql();
-        indexed = !db::emptyName(last) && (!fromNamed || indexed);
+        const QList<db::OrderKey> names = layout0Keys(order).mid(0, 2);
+        s.where += QStringLiteral(" AND (") + keyset.row(names, db::KeyOp::AtMost, *last).sql() + QLatin1Char(')');
+        indexed = !db::emptyName(last->first()) && (!fromNamed || indexed);
     }
     const QString plan = indexed ? QStringLiteral("SORT (JOIN (S INDEX (XSIC5), T INDEX (XTHK4)))") : QString();
     rows << readRows(c, pageOver(kPersonsAndVouchers, s.where, order, wanted, plan), s.params);

@@ -209,25 +209,39 @@ void TFRMTHKLST::SORGULA()
     rows_.clear();
     DBGrid1->setRowCount(0);
     total_ = 0;
-    // The count and the first page read aside: outside voucher-number order a page of a year's
-    // vouchers takes a second or two, and the window keeps answering meanwhile.
-    using FirstPage = std::pair<int, QList<Layout0Row>>;
+    // The first page, then the count, read aside in one unit (one snapshot, so the total holds
+    // exactly the rows the pages give): the grid shows the page as soon as it is read, and the
+    // count (a pass over every voucher of the filter) follows. Until the count has come the
+    // reading is under way (reading_), and no row beyond the page is asked.
     const Layout0Filter f = filter();
     const Layout0Order o = order();
     const QScopedValueRollback<bool> reading(reading_, true);
-    const bool read = shell::readAside<FirstPage>(
-        this, dm_.main().params(),
-        {[f, o](db::Connection& c) {
-             const int count = layout0Count(c, f);
-             return FirstPage{count, count > 0 ? layout0Page(c, f, o, std::nullopt, kPage) : QList<Layout0Row>()};
-         },
-         [this](const FirstPage& first) {
-             total_ = first.first;
-             appendRows(first.second);
-         },
-         {},
-         commandsNeedingTheList()});
-    if (read && !rows_.isEmpty()) DBGrid1->selectRow(0);
+    QList<Layout0Row> read;
+    shell::AsideList<Layout0Row, int> list;
+    list.rows = [f, o, between = afterFirstPage](db::Connection& c, const std::function<bool(const Layout0Row&)>& take) {
+        for (const Layout0Row& r : layout0Page(c, f, o, std::nullopt, kPage))
+            if (!take(r)) return;
+        if (between) between();
+    };
+    list.after = [f](db::Connection& c) { return layout0Count(c, f); };
+    list.arrived = [this](const QList<Layout0Row>& soFar) { appendRows(soFar.mid(rows_.size())); };
+    list.show = [this](const int& count) { total_ = count; };
+    list.needing = commandsNeedingTheList();
+    const auto empty = [this] {
+        rows_.clear();
+        DBGrid1->setRowCount(0);
+        total_ = 0;
+    };
+    bool whole = false;
+    try {
+        whole = shell::readListAside(this, dm_.main().params(), list, read);
+    } catch (...) {
+        empty();
+        throw;
+    }
+    // Stopped: nothing of the reading stays.
+    if (!whole) return empty();
+    if (!rows_.isEmpty()) DBGrid1->selectRow(0);
 }
 
 void TFRMTHKLST::loadUpTo(int index)

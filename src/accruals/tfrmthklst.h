@@ -33,6 +33,9 @@ public:
     // The taxpayer search dialog of ARATUR; tests replace it.
     std::function<std::optional<std::pair<qint64, qint64>>()> searchTaxpayer;   // (MUKNO, TEKSICNO)
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Run on the reading's thread between the first page and the count of a reading (both in one
+    // unit); tests put another desk's save there. Must own what it touches.
+    std::function<void()> afterFirstPage;
 
     // The kept month (0 all): the computer's month at program start, kept across openings.
     int month = 0;

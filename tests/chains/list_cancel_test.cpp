@@ -34,9 +34,11 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace accruals;
@@ -299,6 +301,80 @@ TEST_F(ListCancel, LayoutZeroClosesItsCommandsOnTheRowsSayingWhyAndTheRightsLeav
     expectOpen(onTheRows);
     for (shell::Command cmd : {shell::Command::Search, shell::Command::Change, shell::Command::Delete, shell::Command::Print})
         EXPECT_TRUE(w.commandAvailable(cmd)) << int(cmd);
+    w.hide();
+    EXPECT_TRUE(messages.texts().isEmpty()) << str(messages.texts().join('|'));
+}
+
+// Layout 0 shows its first page as soon as it is read, before the count (a pass over every
+// voucher of the filter) has come; the count is read after it in the same unit, so a voucher
+// another desk saves between the two is in neither: the total is the rows' own.
+TEST_F(ListCancel, LayoutZeroShowsItsFirstPageBeforeItsCountAndBothFromOneSnapshot)
+{
+    TFRMTHKLST w(dm, shell::globalSettings());
+    w.month = 0;
+    w.SortName->setChecked(true);
+    readToTheEnd([&] { w.show(); });
+    const Layout0Filter f = w.filter();
+    const int before = layout0Count(c(), f);
+    ASSERT_GT(before, 200);
+    QStringList firstPage;
+    for (const Layout0Row& r : layout0Page(c(), f, w.order(), std::nullopt, 200)) firstPage << QString::number(r.THKFISNO);
+    const qint64 added = c().scalar("SELECT MAX(THKFISNO) FROM TAHAK").toLongLong() + 1;
+    const qint64 person = c().scalar("SELECT MIN(TEKSICNO) FROM TAHAK").toLongLong();
+    const qint64 taxpayer = c().scalar("SELECT MIN(MUKNO) FROM TAHAK WHERE TEKSICNO=:S", {{"S", person}}).toLongLong();
+
+    // Between the page and the count the reading waits until the window shows the page, and
+    // another desk (a connection of its own, opened there) saves a voucher of the filter.
+    auto shown = std::make_shared<std::atomic<bool>>(false);
+    auto saved = std::make_shared<std::atomic<bool>>(false);
+    w.afterFirstPage = [params = c().params(), shown, saved, added, person, taxpayer] {
+        QElapsedTimer waited;
+        waited.start();
+        while (!*shown && waited.elapsed() < 10000) QThread::msleep(5);
+        db::Connection desk(params);
+        desk.open();
+        db::Transaction unit(desk);
+        desk.exec("INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, DUZ, ACIK, TUTAR, THKTUR, USRNO,"
+                   " IRSNO, TAKFISNO, YFISNO) VALUES ('2', :F, :S, :M, '2024-05-02', 'T', 'MEMUR', 'BAŞKA MASA', 10,"
+                   " '2', 1, 0, 0, 0)",
+                   {{"F", added}, {"S", person}, {"M", taxpayer}});
+        unit.commit();
+        desk.close();
+        *saved = true;
+    };
+    int shownBeforeTheCount = -1;
+    bool beyondThePageAsked = false;
+    {
+        progress::ScriptedProgress look([&](const QString&, qint64, qint64) {
+            if (w.DBGrid1->rowCount() > 0 && !*shown) {
+                shownBeforeTheCount = w.rowCount() == 0 ? w.DBGrid1->rowCount() : -2;
+                // No row beyond the page is read before the total has come: the grid scrolled
+                // to its end and a row past the page are none yet.
+                w.DBGrid1->scrollToBottom();
+                w.setCurrentRow(250);
+                beyondThePageAsked = w.row(250).has_value() || w.loadedRows().size() != 200;
+                *shown = true;
+            }
+            return true;
+        });
+        w.SORGULA();
+    }
+    w.afterFirstPage = nullptr;
+    ASSERT_TRUE(*saved);
+    // The page was on the screen while the count was still to come.
+    EXPECT_EQ(shownBeforeTheCount, 200);
+    EXPECT_FALSE(beyondThePageAsked);
+    // Page and count of the moment the reading began: the other desk's voucher in neither.
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM TAHAK WHERE THKFISNO=:F", {{"F", added}}).toInt(), 1);
+    EXPECT_EQ(layout0Count(c(), f), before + 1);
+    EXPECT_EQ(w.rowCount(), before);
+    QStringList page;
+    for (const Layout0Row& r : w.loadedRows()) page << QString::number(r.THKFISNO);
+    EXPECT_TRUE(page == firstPage) << str(page.join(','));
+    // Read again, the list holds it.
+    readToTheEnd([&] { w.SORGULA(); });
+    EXPECT_EQ(w.rowCount(), before + 1);
+    c().exec("DELETE FROM TAHAK WHERE THKFISNO=:F", {{"F", added}});
     w.hide();
     EXPECT_TRUE(messages.texts().isEmpty()) << str(messages.texts().join('|'));
 }
