@@ -35,12 +35,14 @@
 #include "property/listed_rows_model.h"
 #include "property/tfrmpafara.h"
 #include "property/tfrmsatlst.h"
+#include "property/tfrmzrplist.h"
 #include "common/codes.h"
 #include "registry/number_columns.h"
 #include "registry/person.h"
 #include "registry/renumbering.h"
 #include "registry/search.h"
 #include "registry/search_result_model.h"
+#include "registry/tfrmmukara1.h"
 #include "registry/taxpayer.h"
 #include "registry/taxpayer_list_model.h"
 #include "registry/taxpayer_lists.h"
@@ -2613,4 +2615,141 @@ TEST(ListPagesTwoDesks, TheParcelSearchShowsEveryPropertyOnceWhileAnotherDeskSel
             EXPECT_GT(again.last(), before.last());
         }
     }
+}
+
+// Every list window holds its list's snapshot while it is shown and lets it go when it is closed
+// (its Esc): windows are made once and kept, so a snapshot left held would keep a transaction open
+// on the server for as long as the program runs, holding back the garbage of every desk's
+// changes. A watcher counts the transactions open on the server: one more while the window shows
+// its list, none left once it is closed. The taxpayer search and the property list let it go only
+// when they were shown again.
+TEST(ListPagesTwoDesks, AClosedListWindowHoldsNoSnapshot)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("closed_window_snapshot"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    addShapedPersons(desks.a(), 20, 3);
+    property_list_fixture::addReferenceRows(desks.a());
+    for (int n = 1; n <= 5; ++n) property_list_fixture::addProperty(desks.a(), property_list_fixture::building(n));
+    property_list_fixture::addDeclaration(desks.a(), property_list_fixture::building(1), 2024);
+    shell::GlobalSettings settings = deskSettings();
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    const auto openOnTheServer = [&] {
+        return desks.watcher()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"))
+            .toInt();
+    };
+    const struct {
+        const char* window;
+        std::function<std::unique_ptr<shell::ZForm>()> make;
+        std::function<void(shell::ZForm&)> showList;   // shows the window with its list read
+    } cases[] = {
+        {"the declaration list",
+         [&] {
+             auto w = std::make_unique<declaration_screens::TFRMBEYLIST>(dm, settings);
+             w->showFor(1);
+             return w;
+         },
+         [](shell::ZForm& w) { w.show(); }},
+        {"the parcel search", [&] { return std::make_unique<property::TFRMPAFARA>(dm, settings); },
+         [](shell::ZForm& w) {
+             w.show();
+             auto& search = static_cast<property::TFRMPAFARA&>(w);
+             search.EPAFTA->setText(QStringLiteral("P1"));
+             search.SORGULA();
+         }},
+        {"the sales list", [&] { return std::make_unique<property::TFRMSATLST>(dm, settings); },
+         [](shell::ZForm& w) { w.show(); }},
+        {"the accrual screen's taxpayers", [&] { return std::make_unique<accruals::TFRMTHKLST1>(dm, settings); },
+         [](shell::ZForm& w) { w.show(); }},
+        {"the collection screen's taxpayers", [&] { return std::make_unique<collections::TFRMTHSLST1>(dm, settings); },
+         [](shell::ZForm& w) { w.show(); }},
+        {"the taxpayer search", [&] { return std::make_unique<registry::TFRMMUKARA1>(dm, settings); },
+         [](shell::ZForm& w) { w.show(); }},
+        {"the property list of a taxpayer",
+         [&] {
+             auto w = std::make_unique<property::TFRMZRPLIST>(dm, property::propertyListSettingsSource(settings));
+             w->setTaxpayer(1);
+             return w;
+         },
+         [](shell::ZForm& w) {
+             w.show();
+             // The count is read aside on a connection of its own, which it closes.
+             EXPECT_TRUE(static_cast<property::PropertyListScreen&>(w).waitForCount());
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.window);
+        const std::unique_ptr<shell::ZForm> w = k.make();
+        const int before = openOnTheServer();
+        k.showList(*w);
+        ASSERT_EQ(openOnTheServer(), before + 1) << "the window shows no list read from a snapshot";
+        // Closed from its title bar: the window's own way out, as its Esc.
+        w->close();
+        ASSERT_FALSE(w->isVisible());
+        EXPECT_EQ(openOnTheServer(), before);
+    }
+}
+
+// A list whose first page fails lets the snapshot it took for it go: the failure is shown and
+// the list stays empty, and no transaction stays open on the server behind it until the window
+// is next used. The search's list kept it held.
+TEST(ListPagesTwoDesks, AListWhoseFirstPageFailsHoldsNoSnapshot)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("failed_page_snapshot"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    addShapedPersons(desks.a(), 20, 3);
+    const auto openOnTheServer = [&] {
+        return desks.watcher()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"))
+            .toInt();
+    };
+    // A page the engine refuses: a column it does not know.
+    const auto refusedPage = [](db::Connection& snapshot) {
+        snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM MUKELLEF WHERE NO_SUCH_COLUMN=1"));
+    };
+    debts::HolderListModel holders;
+    property::ListedRowsModel parcels;
+    registry::SearchResultModel search;
+    const struct {
+        const char* list;
+        std::function<void(db::Connection& desk)> start;
+    } cases[] = {
+        {"the notices' holders",
+         [&](db::Connection& desk) {
+             holders.select(desk, [&](db::Connection& snapshot) -> std::unique_ptr<debts::HolderListPager> {
+                 refusedPage(snapshot);
+                 return nullptr;
+             });
+         }},
+        {"the parcel search",
+         [&](db::Connection& desk) {
+             parcels.setPaged(
+                 desk,
+                 [&](db::Connection& snapshot, qint64, int) {
+                     refusedPage(snapshot);
+                     return QList<property::ListedRow>();
+                 },
+                 QStringLiteral("EMHARNO"), 10);
+         }},
+        {"the taxpayer search",
+         [&](db::Connection& desk) {
+             const registry::SearchRequest request{registry::SearchFamily::Taxpayer, registry::SearchLayout::Short,
+                                                   int(registry::TaxpayerCriterion::TaxpayerNo), QStringLiteral("1"),
+                                                   false};
+             registry::SearchStatement s = registry::searchStatement(desk.type(), request);
+             s.sql = QStringLiteral("SELECT NO_SUCH_COLUMN FROM MUKELLEF");
+             for (registry::SearchStatement::Piece& piece : s.pieces) piece.where << QStringLiteral("NO_SUCH_COLUMN=1");
+             search.run(desk, s);
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.list);
+        const int before = openOnTheServer();
+        EXPECT_THROW(k.start(desks.a()), db::DbError);
+        EXPECT_EQ(openOnTheServer(), before);
+    }
+    EXPECT_TRUE(search.rows().isEmpty());
 }
