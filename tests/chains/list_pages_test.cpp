@@ -2753,3 +2753,30 @@ TEST(ListPagesTwoDesks, AListWhoseFirstPageFailsHoldsNoSnapshot)
     }
     EXPECT_TRUE(search.rows().isEmpty());
 }
+
+// The server ends the attachment a list's snapshot reads on (an administrator's clean-up, a cut
+// line, an idle time-out), while the desk's own connection stays: the page then asked fails, and
+// the list read anew (its F5, a new query) reads again on a new attachment. The dead one was kept
+// because the program still counted it open, and every later start of the list failed until the
+// program was closed.
+TEST(ListPagesTwoDesks, AListReadAnewAfterItsSnapshotsAttachmentEndedReadsAgain)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("dead_snapshot_attachment"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    addShapedPersons(desks.a(), 20, 3);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM MUKELLEF");
+    const int taxpayers = desks.a().scalar(count).toInt();
+    db::HeldSnapshot held;
+    const QVariant attachment = held.take(desks.a()).scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    desks.b().exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A"), {{"A", attachment}});
+    ASSERT_NE(held.connection(), nullptr);
+    EXPECT_THROW(held.connection()->scalar(count), db::DbError);
+    // Read anew, twice: the first start after the failure and every one after it.
+    for (int start = 0; start < 2; ++start) {
+        db::Connection* snapshot = nullptr;
+        EXPECT_NO_THROW(snapshot = &held.take(desks.a()));
+        ASSERT_NE(snapshot, nullptr);
+        EXPECT_EQ(snapshot->scalar(count).toInt(), taxpayers);
+        EXPECT_NE(snapshot->scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")), attachment);
+    }
+}

@@ -1,5 +1,7 @@
 #include "platform/db/held_snapshot.h"
 
+#include "platform/db/db_error.h"
+
 namespace db {
 
 namespace {
@@ -33,11 +35,19 @@ Connection& HeldSnapshot::take(Connection& desk)
         });
     }
     if (own_ && (!own_->isOpen() || !sameDatabase(own_->params(), desk.params()))) own_.reset();
-    if (!own_) {
-        auto opened = std::make_unique<Connection>(desk.params());
-        opened->open();
-        own_ = std::move(opened);
+    if (own_) {
+        try {
+            unit_ = std::make_unique<Transaction>(*own_);
+            return *own_;
+        } catch (const DbError&) {
+            // The server ended the attachment kept from the last snapshot (an administrator, a
+            // cut line, an idle time-out) while the program still counts it open: a new one.
+            own_.reset();
+        }
     }
+    auto opened = std::make_unique<Connection>(desk.params());
+    opened->open();
+    own_ = std::move(opened);
     unit_ = std::make_unique<Transaction>(*own_);
     return *own_;
 }
