@@ -25,9 +25,8 @@ public:
 
     // Ends the snapshot held, if any, and takes a new one of the database `desk` is connected to
     // (its connection opened the first time, and again when the desk's parameters changed or the
-    // server ended it). The
-    // snapshot ends with the desk's connection too (its close hook), so it never keeps the
-    // database open behind it. Returns the snapshot's connection; a failure raises DbError.
+    // server ended it). The snapshot ends with the desk's connection too (its close hook), so it
+    // never keeps the database open behind it. Returns the snapshot's connection; a failure raises DbError.
     Connection& take(Connection& desk);
     // Ends the snapshot held; nothing was written. Its connection stays open for the next take.
     void release();
