@@ -45,8 +45,11 @@
 #include "registry/tfrmmukara1.h"
 #include "registry/taxpayer.h"
 #include "registry/taxpayer_list_model.h"
+#include "registry/taxpayer_list_screen.h"
+#include "registry/tfrmmuklst1.h"
 #include "registry/taxpayer_lists.h"
 #include "shell/global_settings.h"
+#include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "platform/db/held_snapshot.h"
 #include "support/qt_app.h"
@@ -59,6 +62,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
 #include <QTableWidget>
@@ -2779,4 +2783,59 @@ TEST(ListPagesTwoDesks, AListReadAnewAfterItsSnapshotsAttachmentEndedReadsAgain)
         EXPECT_EQ(snapshot->scalar(count).toInt(), taxpayers);
         EXPECT_NE(snapshot->scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")), attachment);
     }
+}
+
+// The taxpayer list's search ("Ara (F3)") of a taxpayer its snapshot predates: one added since the
+// list was read, at another desk or at this one in another window. The list shows him read anew,
+// the cursor on him; it said "not in the filter" of a taxpayer the filter holds. One the filter
+// leaves out is still refused, the cursor staying where it was.
+TEST(ListPagesTwoDesks, TheTaxpayerListsSearchFindsATaxpayerAddedSinceTheListWasRead)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("taxpayer_list_search_added"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    addShapedPersons(desks.a(), 30, 3);
+    shell::GlobalSettings settings = deskSettings();
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    shell::ScriptedMessages messages;
+    registry::TFRMMUKLST1 w(dm, settings);
+    qint64 picked = 0;
+    w.searchTaxpayer = [&] { return std::optional(registry::TaxpayerPick{picked, 1001}); };
+    const auto addTaxpayer = [](db::Connection& desk, qint64 MUKNO) {
+        desk.exec(QStringLiteral("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (:M, 1001)"), {{"M", MUKNO}});
+    };
+    const struct {
+        const char* name;
+        std::function<void()> add;
+        qint64 MUKNO;
+    } cases[] = {
+        {"added at another desk, before every other", [&] { addTaxpayer(desks.b(), 7); }, 7},
+        {"added at this desk in another window, past the end", [&] { addTaxpayer(dm.main(), 900000); }, 900000},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        w.show();
+        w.setCurrentRow(3);
+        ASSERT_EQ(w.currentRow(), 3);
+        k.add();
+        picked = k.MUKNO;
+        const int warned = int(messages.texts().size());
+        w.BtnAra->click();
+        EXPECT_EQ(int(messages.texts().size()), warned) << messages.texts().join('\n').toStdString();
+        const registry::TaxpayerListRow* at = w.model()->row(w.currentRow());
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->MUKNO, k.MUKNO);
+        w.closeFromButton(false);
+    }
+    // A number nobody has: refused, the cursor where it stood.
+    w.show();
+    w.setCurrentRow(3);
+    const qint64 standing = w.model()->row(3)->MUKNO;
+    picked = 123456789;
+    w.BtnAra->click();
+    ASSERT_FALSE(messages.texts().isEmpty());
+    EXPECT_EQ(messages.texts().last(), registry::kNotInFilterMessage);
+    ASSERT_NE(w.model()->row(w.currentRow()), nullptr);
+    EXPECT_EQ(w.model()->row(w.currentRow())->MUKNO, standing);
 }
