@@ -39,6 +39,7 @@
 #include "common/codes.h"
 #include "registry/number_columns.h"
 #include "registry/person.h"
+#include "registry/pick.h"
 #include "registry/renumbering.h"
 #include "registry/search.h"
 #include "registry/search_result_model.h"
@@ -49,6 +50,7 @@
 #include "registry/tfrmmuklst1.h"
 #include "registry/taxpayer_lists.h"
 #include "shell/global_settings.h"
+#include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "platform/db/held_snapshot.h"
@@ -2838,4 +2840,76 @@ TEST(ListPagesTwoDesks, TheTaxpayerListsSearchFindsATaxpayerAddedSinceTheListWas
     EXPECT_EQ(messages.texts().last(), registry::kNotInFilterMessage);
     ASSERT_NE(w.model()->row(w.currentRow()), nullptr);
     EXPECT_EQ(w.model()->row(w.currentRow())->MUKNO, standing);
+}
+
+// The sales list's search of a seller ("F3-Ara") whose sale was saved since the list was queried,
+// at another desk or at this one in another window: the list shows his line, read anew; it said
+// "not in the filter" of a seller whose sale the filter holds, looking in the snapshot of the
+// query only. A seller without a sale is still refused.
+TEST(ListPagesTwoDesks, TheSalesListsSearchFindsASellerWhoseSaleWasSavedSinceTheQuery)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("sales_list_search_saved"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    property_list_fixture::addReferenceRows(desks.a());
+    property_list_fixture::addProperty(desks.a(), property_list_fixture::building(1));
+    property_list_fixture::addProperty(desks.a(), property_list_fixture::building(2, {{"MUKNO", 2}}));
+    for (int n = 0; n <= 10; ++n) desks.a().nextGeneratorValue(QStringLiteral("EMHARNO"));
+    shell::GlobalSettings settings = deskSettings();
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    shell::ScriptedMessages messages;
+    qint64 picked = 0;
+    auto& screens = shell::ScreenRegistry::instance();
+    const QString searchName = registry::searchScreenName(registry::SearchFamily::Taxpayer,
+                                                          registry::searchLayoutOf(settings.registry.ARATUR));
+    screens.registerScreen(searchName, [] { return new shell::ZForm; });
+    registry::setDialogRunner([&](shell::ZForm&) { return std::optional(registry::TaxpayerPick{picked, 0}); });
+    property::TFRMSATLST w(dm, settings);
+    const auto sell = [&](db::Connection& desk, qint64 seller, qint64 property) {
+        WholeSale sale;
+        sale.seller = seller;
+        sale.buyer = 3 - seller;
+        sale.kind = SaleKind::Sale;
+        sale.mode = SaleMode::Copy;
+        sale.dateText = QStringLiteral("15/02/2024");
+        sale.items = {{PropertyKind::Building, property}};
+        ASSERT_EQ(property::saveWholeSale(desk, sale, settings, kNow).problem, SaleProblem::None);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> save;
+        qint64 seller;
+    } cases[] = {
+        {"saved at another desk", [&] { sell(desks.b(), 1, 1); }, 1},
+        {"saved at this desk in another window", [&] { sell(dm.main(), 2, 2); }, 2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        w.show();
+        w.ComboBox1->setCurrentIndex(0);   // every month
+        k.save();
+        if (testing::Test::HasFatalFailure()) break;
+        picked = k.seller;
+        const int warned = int(messages.texts().size());
+        w.BitBtn5Click();
+        EXPECT_EQ(int(messages.texts().size()), warned) << messages.texts().join('\n').toStdString();
+        ASSERT_GE(w.currentLine(), 0);
+        EXPECT_EQ(w.lines()[w.currentLine()].SMUKNO, k.seller);
+        w.closeFromButton(false);
+    }
+    // A seller without a sale: refused, the grid on the line it stood on.
+    w.show();
+    w.ComboBox1->setCurrentIndex(0);
+    ASSERT_EQ(w.lines().size(), 2);
+    w.DBGrid1->selectRow(1);
+    const qint64 standing = w.lines()[1].SATFISNO;
+    picked = 3;
+    w.BitBtn5Click();
+    ASSERT_FALSE(messages.texts().isEmpty());
+    EXPECT_EQ(messages.texts().last(), property::kSellerNotInFilterMessage);
+    ASSERT_GE(w.currentLine(), 0);
+    EXPECT_EQ(w.lines()[w.currentLine()].SATFISNO, standing);
+    registry::setDialogRunner({});
+    screens.unregisterScreen(searchName);
 }
