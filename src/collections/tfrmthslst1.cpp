@@ -24,6 +24,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -330,9 +331,12 @@ void TaxpayerPageModel::fetchMore(const QModelIndex& parent)
     QList<accruals::TaxpayerListRow> page;
     try {
         page = accruals::taxpayerPageAfter(*snapshot_.connection(), order_, pageKey(rows_.last()), pageRows_);
-    } catch (...) {
-        // Called by the view while it lays out: the list simply ends here.
+    } catch (const std::exception& e) {
+        // Called by the view while it lays out: the list ends here, and the failure is said once
+        // the layout is over, so the list is not taken for read to its end.
         more_ = false;
+        const QString text = QString::fromUtf8(e.what());
+        QMetaObject::invokeMethod(this, [text] { shell::showUnexpectedError(text); }, Qt::QueuedConnection);
         return;
     }
     more_ = page.size() == pageRows_;

@@ -2913,3 +2913,47 @@ TEST(ListPagesTwoDesks, TheSalesListsSearchFindsASellerWhoseSaleWasSavedSinceThe
     registry::setDialogRunner({});
     screens.unregisterScreen(searchName);
 }
+
+// A page that fails (here the server ended the attachment the list's snapshot reads on) says why
+// and ends the list where it is; the list started anew reads every row again. The collection
+// screen's taxpayers ended without a word, as if the list were read to its end.
+TEST(ListPagesTwoDesks, APageThatFailsSaysWhyAndTheListStartedAnewReadsEveryRow)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("failed_page_said"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    addShapedPersons(desks.a(), 450, 30);
+    shell::ScriptedMessages messages;
+    const QVariant deskA = desks.a().scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    const struct {
+        const char* list;
+        std::function<std::unique_ptr<TaxpayerPages>()> make;
+    } cases[] = {
+        {"the collection screen's taxpayers by number",
+         [] { return std::make_unique<CollectionTaxpayerPages>(accruals::TaxpayerOrder::TaxpayerNo); }},
+        {"the taxpayer search by surname", [] { return std::make_unique<SearchPages>(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.list);
+        const std::unique_ptr<TaxpayerPages> whole = k.make();
+        whole->start(desks.a());
+        whole->readToTheEnd();
+        const std::unique_ptr<TaxpayerPages> list = k.make();
+        list->start(desks.a());
+        const int read = int(list->shown().size());
+        ASSERT_LT(read, whole->shown().size());
+        // Every attachment but the two desks' own: the list's snapshot's.
+        desks.b().exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG=0 AND "
+                                      "MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND MON$ATTACHMENT_ID<>:A"),
+                       {{"A", deskA}});
+        const int said = int(messages.texts().size());
+        list->readToTheEnd();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->shown().size(), read);
+        EXPECT_GT(int(messages.texts().size()), said) << "the failure was not said";
+        list->start(desks.a());
+        list->readToTheEnd();
+        EXPECT_TRUE(textsOf(list->shown()) == textsOf(whole->shown()))
+            << firstDifference(textsOf(list->shown()), textsOf(whole->shown()));
+    }
+}
