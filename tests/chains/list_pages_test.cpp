@@ -26,6 +26,7 @@
 #include "declaration_screens/tfrmbeylist.h"
 #include "definitions/streets.h"
 #include "office/audit_log.h"
+#include "office/schema.h"
 #include "property/property_list_filters.h"
 #include "property/property_list_model.h"
 #include "property/property_list_fixture.h"
@@ -56,6 +57,7 @@
 #include "platform/db/held_snapshot.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
+#include "support/attachments.h"
 #include "support/two_desks.h"
 
 #include <QAbstractButton>
@@ -2956,4 +2958,50 @@ TEST(ListPagesTwoDesks, APageThatFailsSaysWhyAndTheListStartedAnewReadsEveryRow)
         EXPECT_TRUE(textsOf(list->shown()) == textsOf(whole->shown()))
             << firstDifference(textsOf(list->shown()), textsOf(whole->shown()));
     }
+}
+
+// A desk alone on its database with a list window open is still alone: the list's snapshot is
+// read on an attachment of the desk's own, which is no other desk. The work that needs the desk
+// alone counted it as one: the last receipt deleted at the collection screen ("TAHSİLAT
+// İŞLEMLERİ", which holds its taxpayers' snapshot) was never given back to the next receipt, and
+// the working year's creation check (office otherAttachments) saw another desk. An attachment of
+// another desk still counts.
+TEST(ListPagesOneDesk, AListWindowsSnapshotIsNoOtherDesk)
+{
+    testing_support::ensureQApplication();
+    shell::TDM dm;
+    dm.adoptMainConnection(testing_support::openFreshDatabase());
+    db::Connection& c = dm.main();
+    addShapedPersons(c, 20, 3);
+    shell::GlobalSettings settings = deskSettings();
+    collections::TFRMTHSLST1 w(dm, settings);
+    w.show();
+    ASSERT_EQ(testing_support::attachmentsBesidesMine(c), 1) << "the list holds no snapshot of its own";
+    EXPECT_EQ(shell::otherAttachments(c), 0);
+    // The collection screen's last receipt, deleted: its number goes back to the next receipt.
+    const qint64 MUKNO =
+        c.scalar(QStringLiteral("SELECT MIN(MUKNO) FROM THKTHS WHERE TUR='2' AND COALESCE(THSFISNO,0)=0")).toLongLong();
+    const qint64 THSFISNO = payAtDeskB(c, settings, {deskRowText(0, MUKNO)});
+    ASSERT_GT(THSFISNO, 0);
+    auto q = c.prepare(QStringLiteral("SELECT TEKSICNO, MAKNO, TUTAR, VEZ, THSTUR FROM TAHSIL WHERE TUR='2' AND THSFISNO=:F"));
+    q.bind("F", THSFISNO).exec();
+    ASSERT_TRUE(q.next());
+    collections::UndoRequest u;
+    u.TEKSICNO = q.value(0).toLongLong();
+    u.MUKNO = MUKNO;
+    u.THSFISNO = THSFISNO;
+    u.MAKNO = q.value(1).toLongLong();
+    u.TARIH = kDeskDay;
+    u.TUTAR = Money::fromVariant(q.value(2));
+    u.VEZ = q.value(3).toString().trimmed();
+    u.THSTUR = q.value(4).toString().trimmed();
+    u.place = collections::UndoPlace::List;
+    u.transferredAcknowledged = true;
+    const collections::DeletionResult r = collections::runDeletion(c, settings, u, kNow);
+    ASSERT_EQ(r.outcome, collections::UndoOutcome::Done) << r.message.toStdString();
+    EXPECT_TRUE(r.rewound);
+    // Another desk is another desk.
+    const std::unique_ptr<db::Connection> other = testing_support::openDatabase(c.params().database);
+    EXPECT_EQ(shell::otherAttachments(c), 1);
+    w.closeFromButton(false);
 }

@@ -6,6 +6,10 @@ namespace db {
 
 namespace {
 
+// The session variable a snapshot's attachment carries (RDB$SET_CONTEXT), which the monitoring
+// tables show to whoever counts the attachments.
+const char kSnapshotMark[] = "ZERPA_LIST_SNAPSHOT";
+
 bool sameDatabase(const ConnectionParams& a, const ConnectionParams& b)
 {
     return a.type == b.type && a.database == b.database && a.host == b.host && a.port == b.port &&
@@ -13,6 +17,13 @@ bool sameDatabase(const ConnectionParams& a, const ConnectionParams& b)
 }
 
 } // namespace
+
+QString notAListSnapshot(const QString& attachmentColumn)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM MON$CONTEXT_VARIABLES V WHERE V.MON$ATTACHMENT_ID=%1"
+                          " AND V.MON$TRANSACTION_ID IS NULL AND V.MON$VARIABLE_NAME='%2')")
+        .arg(attachmentColumn, QLatin1String(kSnapshotMark));
+}
 
 HeldSnapshot::~HeldSnapshot()
 {
@@ -47,6 +58,9 @@ Connection& HeldSnapshot::take(Connection& desk)
     }
     auto opened = std::make_unique<Connection>(desk.params());
     opened->open();
+    if (opened->type() == DbType::Firebird)
+        opened->scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', '%1', 'E') FROM RDB$DATABASE")
+                           .arg(QLatin1String(kSnapshotMark)));
     own_ = std::move(opened);
     unit_ = std::make_unique<Transaction>(*own_);
     return *own_;

@@ -16,6 +16,13 @@
 
 namespace db {
 
+// The condition, over the server's monitoring tables, that the attachment `attachmentColumn` names
+// is no list's snapshot: a HeldSnapshot's attachment is the desk's own (its connection marks it),
+// so the work that needs a desk alone on its database (the receipt number given back, the working
+// year's creation, the database check's resets) counts the other desks' attachments and not the
+// lists its own windows hold. Firebird's; the other engines' checks count as they did.
+QString notAListSnapshot(const QString& attachmentColumn);
+
 class HeldSnapshot {
 public:
     HeldSnapshot() = default;
