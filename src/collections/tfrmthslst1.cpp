@@ -266,8 +266,8 @@ void CollectionPanelsWindow::SwitchClick(const QString& target)
 
 // --- the taxpayer pages ---
 
-TaxpayerPageModel::TaxpayerPageModel(db::Connection& connection, QObject* parent)
-    : QAbstractTableModel(parent), connection_(connection)
+TaxpayerPageModel::TaxpayerPageModel(std::function<db::Connection&()> desk, QObject* parent)
+    : QAbstractTableModel(parent), desk_(std::move(desk))
 {
 }
 
@@ -278,7 +278,7 @@ void TaxpayerPageModel::restart(accruals::TaxpayerOrder order, const std::option
     rows_.clear();
     more_ = false;
     try {
-        db::Connection& snapshot = snapshot_.take(connection_);
+        db::Connection& snapshot = snapshot_.take(desk_());
         rows_ = accruals::taxpayerPageAfter(snapshot, order_, from ? std::optional(pageKey(*from)) : std::nullopt, pageRows_,
                                             from.has_value());
         more_ = rows_.size() == pageRows_;
@@ -373,7 +373,7 @@ TFRMTHSLST1::TFRMTHSLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     }
     leftColumn()->addWidget(sort);
     leftColumn()->addWidget(new QLabel(QStringLiteral("MÜKELLEF  LİSTESİ"), this));
-    model_ = new TaxpayerPageModel(dm_.main(), this);
+    model_ = new TaxpayerPageModel([this]() -> db::Connection& { return dm_.main(); }, this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setModel(model_);
     shell::setUpListGrid(DBGrid1);

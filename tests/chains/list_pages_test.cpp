@@ -2244,7 +2244,9 @@ public:
     explicit CollectionTaxpayerPages(accruals::TaxpayerOrder order) : order_(order) {}
     void start(db::Connection& desk) override
     {
-        if (!model_) model_ = std::make_unique<collections::TaxpayerPageModel>(desk);
+        desk_ = &desk;
+        if (!model_)
+            model_ = std::make_unique<collections::TaxpayerPageModel>([this]() -> db::Connection& { return *desk_; });
         model_->setPageRows(300);
         model_->restart(order_);
     }
@@ -2264,6 +2266,7 @@ public:
 
 private:
     accruals::TaxpayerOrder order_;
+    db::Connection* desk_ = nullptr;
     std::unique_ptr<collections::TaxpayerPageModel> model_;
 };
 
@@ -3003,5 +3006,29 @@ TEST(ListPagesOneDesk, AListWindowsSnapshotIsNoOtherDesk)
     // Another desk is another desk.
     const std::unique_ptr<db::Connection> other = testing_support::openDatabase(c.params().database);
     EXPECT_EQ(shell::otherAttachments(c), 1);
+    w.closeFromButton(false);
+}
+
+// The collection screen ("TAHSİLAT İŞLEMLERİ", layout 1) is made once and kept; the working year
+// opened anew (the connection command) replaces the desk's connection. Shown again, its taxpayer
+// list is read from the year open now. It kept the connection it was made with, gone with the
+// year it left: the list read through a connection that no longer existed.
+TEST(ListPagesOneDesk, TheCollectionScreensTaxpayersAreReadFromTheYearOpenNow)
+{
+    testing_support::ensureQApplication();
+    shell::TDM dm;
+    dm.adoptMainConnection(testing_support::openFreshDatabase());
+    addShapedPersons(dm.main(), 20, 3);
+    shell::GlobalSettings settings = deskSettings();
+    collections::TFRMTHSLST1 w(dm, settings);
+    w.show();
+    ASSERT_FALSE(w.model()->rows().isEmpty());
+    w.closeFromButton(false);
+    // Another year: its registry holds one taxpayer.
+    dm.adoptMainConnection(testing_support::openFreshDatabase());
+    dm.main().exec(QStringLiteral("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (77, 0)"));
+    w.show();
+    ASSERT_EQ(w.model()->rows().size(), 1);
+    EXPECT_EQ(w.model()->rows().first().MUKNO, 77);
     w.closeFromButton(false);
 }
