@@ -8,6 +8,7 @@
 #include "ledger/transfer_stamps.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_snapshot.h"
 #include "shell/global_settings.h"
 #include "shell/rights.h"
 
@@ -227,7 +228,8 @@ bool rewindReceiptNumber(db::Connection& c, const shell::GlobalSettings& setting
     if (c.type() != db::DbType::Firebird) return false;
     db::Transaction unit(c);
     const qint64 others = c.scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"
-                                   " AND COALESCE(MON$SYSTEM_FLAG,0)=0")
+                                   " AND COALESCE(MON$SYSTEM_FLAG,0)=0 AND " +
+                                   db::notAListSnapshot(QStringLiteral("MON$ATTACHMENTS.MON$ATTACHMENT_ID")))
                               .toLongLong();
     const qint64 current = c.scalar(c.dialect().currentGeneratorValueQuery(kReceiptNumbers)).toLongLong();
     if (others > 0 || current != deletedMAKNO) {

@@ -24,6 +24,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -265,8 +266,8 @@ void CollectionPanelsWindow::SwitchClick(const QString& target)
 
 // --- the taxpayer pages ---
 
-TaxpayerPageModel::TaxpayerPageModel(db::Connection& connection, QObject* parent)
-    : QAbstractTableModel(parent), connection_(connection)
+TaxpayerPageModel::TaxpayerPageModel(std::function<db::Connection&()> desk, QObject* parent)
+    : QAbstractTableModel(parent), desk_(std::move(desk))
 {
 }
 
@@ -277,7 +278,7 @@ void TaxpayerPageModel::restart(accruals::TaxpayerOrder order, const std::option
     rows_.clear();
     more_ = false;
     try {
-        db::Connection& snapshot = snapshot_.take(connection_);
+        db::Connection& snapshot = snapshot_.take(desk_());
         rows_ = accruals::taxpayerPageAfter(snapshot, order_, from ? std::optional(pageKey(*from)) : std::nullopt, pageRows_,
                                             from.has_value());
         more_ = rows_.size() == pageRows_;
@@ -330,9 +331,12 @@ void TaxpayerPageModel::fetchMore(const QModelIndex& parent)
     QList<accruals::TaxpayerListRow> page;
     try {
         page = accruals::taxpayerPageAfter(*snapshot_.connection(), order_, pageKey(rows_.last()), pageRows_);
-    } catch (...) {
-        // Called by the view while it lays out: the list simply ends here.
+    } catch (const std::exception& e) {
+        // Called by the view while it lays out: the list ends here, and the failure is said once
+        // the layout is over, so the list is not taken for read to its end.
         more_ = false;
+        const QString text = QString::fromUtf8(e.what());
+        QMetaObject::invokeMethod(this, [text] { shell::showUnexpectedError(text); }, Qt::QueuedConnection);
         return;
     }
     more_ = page.size() == pageRows_;
@@ -369,7 +373,7 @@ TFRMTHSLST1::TFRMTHSLST1(shell::TDM& dm, shell::GlobalSettings& settings, QWidge
     }
     leftColumn()->addWidget(sort);
     leftColumn()->addWidget(new QLabel(QStringLiteral("MÜKELLEF  LİSTESİ"), this));
-    model_ = new TaxpayerPageModel(dm_.main(), this);
+    model_ = new TaxpayerPageModel([this]() -> db::Connection& { return dm_.main(); }, this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setModel(model_);
     shell::setUpListGrid(DBGrid1);

@@ -88,8 +88,9 @@ private:
 // yet starts it anew from him).
 class TaxpayerPageModel : public QAbstractTableModel {
 public:
-    // `connection`: the desk's, of which each start takes a snapshot.
-    explicit TaxpayerPageModel(db::Connection& connection, QObject* parent = nullptr);
+    // `desk`: the desk's connection as it stands at each start, of which the start takes a
+    // snapshot (the window is kept while the working year opened anew replaces it).
+    explicit TaxpayerPageModel(std::function<db::Connection&()> desk, QObject* parent = nullptr);
     static constexpr int kPage = 200;
     // Rows of a page from the next start on (kPage unless set).
     void setPageRows(int rows) { pageRows_ = std::max(1, rows); }
@@ -110,7 +111,7 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
-    db::Connection& connection_;
+    std::function<db::Connection&()> desk_;
     db::HeldSnapshot snapshot_;
     accruals::TaxpayerOrder order_ = accruals::TaxpayerOrder::TaxpayerNo;
     QList<accruals::TaxpayerListRow> rows_;

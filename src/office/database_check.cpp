@@ -3,6 +3,7 @@
 #include "ledger/ledger.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/held_snapshot.h"
 #include "office/database_check_internal.h"
 
 #include <QDate>
@@ -147,7 +148,8 @@ int DatabaseCheck::otherAttachments()
         // System attachments (garbage collector, cache writer) are no desks.
         return connection_
             .scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS"
-                    " WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0")
+                    " WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0 AND " +
+                    db::notAListSnapshot(QStringLiteral("MON$ATTACHMENTS.MON$ATTACHMENT_ID")))
             .toInt();
     case db::DbType::SqlServer:
         return connection_

@@ -1,6 +1,7 @@
 #include "office/schema.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/held_snapshot.h"
 #include "platform/db/firebird_database.h"
 #include "office/login.h"
 #include "shell/rights.h"
@@ -145,7 +146,8 @@ int otherAttachments(db::Connection& connection)
     // The server's own attachments (garbage collector, cache writer) are not desks.
     return connection
         .scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"
-                " AND COALESCE(MON$SYSTEM_FLAG,0)=0")
+                " AND COALESCE(MON$SYSTEM_FLAG,0)=0 AND " +
+                db::notAListSnapshot(QStringLiteral("MON$ATTACHMENTS.MON$ATTACHMENT_ID")))
         .toInt();
 }
 

@@ -356,9 +356,16 @@ void TFRMSATLST::BitBtn5Click()
     const auto pick = registry::pickTaxpayer(settings_);
     if (!pick) return;
     const qint64 seller = pick->taxpayerNo;
-    if (pages_ && locate(pages_->placeOfSellerInList(listReader(), seller),
-                         [seller](const SalesLine& l) { return l.SMUKNO == seller; }))
-        return;
+    const auto sold = [seller](const SalesLine& l) { return l.SMUKNO == seller; };
+    if (pages_ && locate(pages_->placeOfSellerInList(listReader(), seller), sold)) return;
+    // The query's snapshot may predate his sale (saved since, here or at another desk): he is
+    // looked for in the list queried anew; when it holds none of his, the grid goes back to the
+    // sale it stood on.
+    const int row = currentLine();
+    const std::optional<qint64> was = row >= 0 ? std::optional(lines_[row].SATFISNO) : std::nullopt;
+    SORGULA();
+    if (pages_ && locate(pages_->placeOfSellerInList(listReader(), seller), sold)) return;
+    if (was) locateSale(*was);
     shell::showWarning(kSellerNotInFilterMessage);
 }
 

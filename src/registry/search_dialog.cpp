@@ -11,6 +11,7 @@
 #include "shell/screen_panels.h"
 #include "shell/undm.h"
 
+#include <QHideEvent>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -205,6 +206,12 @@ void SearchDialog::showEvent(QShowEvent* event)
 {
     ZForm::showEvent(event);
     shell::runGuarded([this] { activate(); });
+}
+
+void SearchDialog::hideEvent(QHideEvent* event)
+{
+    ZForm::hideEvent(event);
+    if (!event->spontaneous()) model_->letGo();
 }
 
 int SearchDialog::criterion() const

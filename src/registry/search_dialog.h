@@ -72,6 +72,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A closed dialog lets its list's snapshot go (the dialog is kept for the next search, which
+    // starts the list anew when it is shown).
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool hasList() const { return layout_ != SearchLayout::NoList; }

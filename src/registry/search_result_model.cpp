@@ -33,7 +33,12 @@ void SearchResultModel::run(db::Connection& connection, SearchStatement statemen
         throw;
     }
     endResetModel();
-    readPage();
+    try {
+        readPage();
+    } catch (...) {
+        clear();
+        throw;
+    }
 }
 
 void SearchResultModel::clear()
@@ -86,12 +91,12 @@ QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation,
 
 bool SearchResultModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && more_;
+    return !parent.isValid() && more_ && snapshot_.connection();
 }
 
 void SearchResultModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || !more_) return;
+    if (!canFetchMore(parent)) return;
     // The view asks from its scrolling, outside any command: a failing page is shown like the
     // failure of a command, and the list keeps what it has.
     if (!shell::runGuarded([this] { readPage(); }, snapshot_.connection())) more_ = false;

@@ -29,9 +29,13 @@ public:
     void setPageRows(int rows);
     int pageRows() const { return pageRows_; }
 
-    // Starts a new list: the statement's first page.
+    // Starts a new list: the statement's first page. A failure leaves the list empty, its
+    // snapshot let go, and is raised (db::DbError).
     void run(db::Connection& connection, SearchStatement statement);
     void clear();
+    // Ends the snapshot (the dialog closed): the rows read stay, no more are read until the list
+    // is started anew.
+    void letGo() { snapshot_.release(); }
     const QList<SearchRow>& rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;

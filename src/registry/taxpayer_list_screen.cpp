@@ -228,7 +228,17 @@ void TaxpayerListScreen::search()
 {
     const std::optional<TaxpayerPick> pick = searchTaxpayer ? searchTaxpayer() : std::nullopt;
     if (!pick) return;
-    if (!positionOn(pick->taxpayerNo)) shell::showWarning(kNotInFilterMessage);
+    if (positionOn(pick->taxpayerNo)) return;
+    // The list's snapshot may predate him (added or renumbered since, here or at another desk):
+    // he is looked for in the list read anew; one the filter leaves out is refused, the cursor
+    // back on the taxpayer it stood on.
+    const TaxpayerListRow* current = currentTaxpayer();
+    const qint64 was = current ? current->MUKNO : 0;
+    SORGULA(pick->taxpayerNo);
+    const TaxpayerListRow* now = currentTaxpayer();
+    if (now && now->MUKNO == pick->taxpayerNo) return;
+    if (was != 0) positionOn(was);
+    shell::showWarning(kNotInFilterMessage);
 }
 
 void TaxpayerListScreen::accrualDetail()

@@ -26,6 +26,7 @@
 #include "declaration_screens/tfrmbeylist.h"
 #include "definitions/streets.h"
 #include "office/audit_log.h"
+#include "office/schema.h"
 #include "property/property_list_filters.h"
 #include "property/property_list_model.h"
 #include "property/property_list_fixture.h"
@@ -35,20 +36,28 @@
 #include "property/listed_rows_model.h"
 #include "property/tfrmpafara.h"
 #include "property/tfrmsatlst.h"
+#include "property/tfrmzrplist.h"
 #include "common/codes.h"
 #include "registry/number_columns.h"
 #include "registry/person.h"
+#include "registry/pick.h"
 #include "registry/renumbering.h"
 #include "registry/search.h"
 #include "registry/search_result_model.h"
+#include "registry/tfrmmukara1.h"
 #include "registry/taxpayer.h"
 #include "registry/taxpayer_list_model.h"
+#include "registry/taxpayer_list_screen.h"
+#include "registry/tfrmmuklst1.h"
 #include "registry/taxpayer_lists.h"
 #include "shell/global_settings.h"
+#include "shell/screen_registry.h"
+#include "shell/scripted_messages.h"
 #include "shell/undm.h"
 #include "platform/db/held_snapshot.h"
 #include "support/qt_app.h"
 #include "support/test_database.h"
+#include "support/attachments.h"
 #include "support/two_desks.h"
 
 #include <QAbstractButton>
@@ -57,6 +66,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
 #include <QTableWidget>
@@ -2234,7 +2244,9 @@ public:
     explicit CollectionTaxpayerPages(accruals::TaxpayerOrder order) : order_(order) {}
     void start(db::Connection& desk) override
     {
-        if (!model_) model_ = std::make_unique<collections::TaxpayerPageModel>(desk);
+        desk_ = &desk;
+        if (!model_)
+            model_ = std::make_unique<collections::TaxpayerPageModel>([this]() -> db::Connection& { return *desk_; });
         model_->setPageRows(300);
         model_->restart(order_);
     }
@@ -2254,6 +2266,7 @@ public:
 
 private:
     accruals::TaxpayerOrder order_;
+    db::Connection* desk_ = nullptr;
     std::unique_ptr<collections::TaxpayerPageModel> model_;
 };
 
@@ -2613,4 +2626,409 @@ TEST(ListPagesTwoDesks, TheParcelSearchShowsEveryPropertyOnceWhileAnotherDeskSel
             EXPECT_GT(again.last(), before.last());
         }
     }
+}
+
+// Every list window holds its list's snapshot while it is shown and lets it go when it is closed
+// (its Esc): windows are made once and kept, so a snapshot left held would keep a transaction open
+// on the server for as long as the program runs, holding back the garbage of every desk's
+// changes. A watcher counts the transactions open on the server: one more while the window shows
+// its list, none left once it is closed. The taxpayer search and the property list let it go only
+// when they were shown again.
+TEST(ListPagesTwoDesks, AClosedListWindowHoldsNoSnapshot)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("closed_window_snapshot"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    addShapedPersons(desks.a(), 20, 3);
+    property_list_fixture::addReferenceRows(desks.a());
+    for (int n = 1; n <= 5; ++n) property_list_fixture::addProperty(desks.a(), property_list_fixture::building(n));
+    property_list_fixture::addDeclaration(desks.a(), property_list_fixture::building(1), 2024);
+    shell::GlobalSettings settings = deskSettings();
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    const auto openOnTheServer = [&] {
+        return desks.watcher()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"))
+            .toInt();
+    };
+    const struct {
+        const char* window;
+        std::function<std::unique_ptr<shell::ZForm>()> make;
+        std::function<void(shell::ZForm&)> showList;   // shows the window with its list read
+    } cases[] = {
+        {"the declaration list",
+         [&] {
+             auto w = std::make_unique<declaration_screens::TFRMBEYLIST>(dm, settings);
+             w->showFor(1);
+             return w;
+         },
+         [](shell::ZForm& w) { w.show(); }},
+        {"the parcel search", [&] { return std::make_unique<property::TFRMPAFARA>(dm, settings); },
+         [](shell::ZForm& w) {
+             w.show();
+             auto& search = static_cast<property::TFRMPAFARA&>(w);
+             search.EPAFTA->setText(QStringLiteral("P1"));
+             search.SORGULA();
+         }},
+        {"the sales list", [&] { return std::make_unique<property::TFRMSATLST>(dm, settings); },
+         [](shell::ZForm& w) { w.show(); }},
+        {"the accrual screen's taxpayers", [&] { return std::make_unique<accruals::TFRMTHKLST1>(dm, settings); },
+         [](shell::ZForm& w) { w.show(); }},
+        {"the collection screen's taxpayers", [&] { return std::make_unique<collections::TFRMTHSLST1>(dm, settings); },
+         [](shell::ZForm& w) { w.show(); }},
+        {"the taxpayer search", [&] { return std::make_unique<registry::TFRMMUKARA1>(dm, settings); },
+         [](shell::ZForm& w) { w.show(); }},
+        {"the property list of a taxpayer",
+         [&] {
+             auto w = std::make_unique<property::TFRMZRPLIST>(dm, property::propertyListSettingsSource(settings));
+             w->setTaxpayer(1);
+             return w;
+         },
+         [](shell::ZForm& w) {
+             w.show();
+             // The count is read aside on a connection of its own, which it closes.
+             EXPECT_TRUE(static_cast<property::PropertyListScreen&>(w).waitForCount());
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.window);
+        const std::unique_ptr<shell::ZForm> w = k.make();
+        const int before = openOnTheServer();
+        k.showList(*w);
+        ASSERT_EQ(openOnTheServer(), before + 1) << "the window shows no list read from a snapshot";
+        // Closed from its title bar: the window's own way out, as its Esc.
+        w->close();
+        ASSERT_FALSE(w->isVisible());
+        EXPECT_EQ(openOnTheServer(), before);
+    }
+}
+
+// A list whose first page fails lets the snapshot it took for it go: the failure is shown and
+// the list stays empty, and no transaction stays open on the server behind it until the window
+// is next used. The search's list kept it held.
+TEST(ListPagesTwoDesks, AListWhoseFirstPageFailsHoldsNoSnapshot)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("failed_page_snapshot"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    addShapedPersons(desks.a(), 20, 3);
+    const auto openOnTheServer = [&] {
+        return desks.watcher()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"))
+            .toInt();
+    };
+    // A page the engine refuses: a column it does not know.
+    const auto refusedPage = [](db::Connection& snapshot) {
+        snapshot.scalar(QStringLiteral("SELECT COUNT(*) FROM MUKELLEF WHERE NO_SUCH_COLUMN=1"));
+    };
+    debts::HolderListModel holders;
+    property::ListedRowsModel parcels;
+    registry::SearchResultModel search;
+    const struct {
+        const char* list;
+        std::function<void(db::Connection& desk)> start;
+    } cases[] = {
+        {"the notices' holders",
+         [&](db::Connection& desk) {
+             holders.select(desk, [&](db::Connection& snapshot) -> std::unique_ptr<debts::HolderListPager> {
+                 refusedPage(snapshot);
+                 return nullptr;
+             });
+         }},
+        {"the parcel search",
+         [&](db::Connection& desk) {
+             parcels.setPaged(
+                 desk,
+                 [&](db::Connection& snapshot, qint64, int) {
+                     refusedPage(snapshot);
+                     return QList<property::ListedRow>();
+                 },
+                 QStringLiteral("EMHARNO"), 10);
+         }},
+        {"the taxpayer search",
+         [&](db::Connection& desk) {
+             const registry::SearchRequest request{registry::SearchFamily::Taxpayer, registry::SearchLayout::Short,
+                                                   int(registry::TaxpayerCriterion::TaxpayerNo), QStringLiteral("1"),
+                                                   false};
+             registry::SearchStatement s = registry::searchStatement(desk.type(), request);
+             s.sql = QStringLiteral("SELECT NO_SUCH_COLUMN FROM MUKELLEF");
+             for (registry::SearchStatement::Piece& piece : s.pieces) piece.where << QStringLiteral("NO_SUCH_COLUMN=1");
+             search.run(desk, s);
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.list);
+        const int before = openOnTheServer();
+        EXPECT_THROW(k.start(desks.a()), db::DbError);
+        EXPECT_EQ(openOnTheServer(), before);
+    }
+    EXPECT_TRUE(search.rows().isEmpty());
+}
+
+// The server ends the attachment a list's snapshot reads on (an administrator's clean-up, a cut
+// line, an idle time-out), while the desk's own connection stays: the page then asked fails, and
+// the list read anew (its F5, a new query) reads again on a new attachment. The dead one was kept
+// because the program still counted it open, and every later start of the list failed until the
+// program was closed.
+TEST(ListPagesTwoDesks, AListReadAnewAfterItsSnapshotsAttachmentEndedReadsAgain)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("dead_snapshot_attachment"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    addShapedPersons(desks.a(), 20, 3);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM MUKELLEF");
+    const int taxpayers = desks.a().scalar(count).toInt();
+    db::HeldSnapshot held;
+    const QVariant attachment = held.take(desks.a()).scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    desks.b().exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=:A"), {{"A", attachment}});
+    ASSERT_NE(held.connection(), nullptr);
+    EXPECT_THROW(held.connection()->scalar(count), db::DbError);
+    // Read anew, twice: the first start after the failure and every one after it.
+    for (int start = 0; start < 2; ++start) {
+        db::Connection* snapshot = nullptr;
+        EXPECT_NO_THROW(snapshot = &held.take(desks.a()));
+        ASSERT_NE(snapshot, nullptr);
+        EXPECT_EQ(snapshot->scalar(count).toInt(), taxpayers);
+        EXPECT_NE(snapshot->scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")), attachment);
+    }
+}
+
+// The taxpayer list's search ("Ara (F3)") of a taxpayer its snapshot predates: one added since the
+// list was read, at another desk or at this one in another window. The list shows him read anew,
+// the cursor on him; it said "not in the filter" of a taxpayer the filter holds. One the filter
+// leaves out is still refused, the cursor staying where it was.
+TEST(ListPagesTwoDesks, TheTaxpayerListsSearchFindsATaxpayerAddedSinceTheListWasRead)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("taxpayer_list_search_added"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    addShapedPersons(desks.a(), 30, 3);
+    shell::GlobalSettings settings = deskSettings();
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    shell::ScriptedMessages messages;
+    registry::TFRMMUKLST1 w(dm, settings);
+    qint64 picked = 0;
+    w.searchTaxpayer = [&] { return std::optional(registry::TaxpayerPick{picked, 1001}); };
+    const auto addTaxpayer = [](db::Connection& desk, qint64 MUKNO) {
+        desk.exec(QStringLiteral("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (:M, 1001)"), {{"M", MUKNO}});
+    };
+    const struct {
+        const char* name;
+        std::function<void()> add;
+        qint64 MUKNO;
+    } cases[] = {
+        {"added at another desk, before every other", [&] { addTaxpayer(desks.b(), 7); }, 7},
+        {"added at this desk in another window, past the end", [&] { addTaxpayer(dm.main(), 900000); }, 900000},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        w.show();
+        w.setCurrentRow(3);
+        ASSERT_EQ(w.currentRow(), 3);
+        k.add();
+        picked = k.MUKNO;
+        const int warned = int(messages.texts().size());
+        w.BtnAra->click();
+        EXPECT_EQ(int(messages.texts().size()), warned) << messages.texts().join('\n').toStdString();
+        const registry::TaxpayerListRow* at = w.model()->row(w.currentRow());
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->MUKNO, k.MUKNO);
+        w.closeFromButton(false);
+    }
+    // A number nobody has: refused, the cursor where it stood.
+    w.show();
+    w.setCurrentRow(3);
+    const qint64 standing = w.model()->row(3)->MUKNO;
+    picked = 123456789;
+    w.BtnAra->click();
+    ASSERT_FALSE(messages.texts().isEmpty());
+    EXPECT_EQ(messages.texts().last(), registry::kNotInFilterMessage);
+    ASSERT_NE(w.model()->row(w.currentRow()), nullptr);
+    EXPECT_EQ(w.model()->row(w.currentRow())->MUKNO, standing);
+}
+
+// The sales list's search of a seller ("F3-Ara") whose sale was saved since the list was queried,
+// at another desk or at this one in another window: the list shows his line, read anew; it said
+// "not in the filter" of a seller whose sale the filter holds, looking in the snapshot of the
+// query only. A seller without a sale is still refused.
+TEST(ListPagesTwoDesks, TheSalesListsSearchFindsASellerWhoseSaleWasSavedSinceTheQuery)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("sales_list_search_saved"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    property_list_fixture::addReferenceRows(desks.a());
+    property_list_fixture::addProperty(desks.a(), property_list_fixture::building(1));
+    property_list_fixture::addProperty(desks.a(), property_list_fixture::building(2, {{"MUKNO", 2}}));
+    for (int n = 0; n <= 10; ++n) desks.a().nextGeneratorValue(QStringLiteral("EMHARNO"));
+    shell::GlobalSettings settings = deskSettings();
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    shell::ScriptedMessages messages;
+    qint64 picked = 0;
+    auto& screens = shell::ScreenRegistry::instance();
+    const QString searchName = registry::searchScreenName(registry::SearchFamily::Taxpayer,
+                                                          registry::searchLayoutOf(settings.registry.ARATUR));
+    screens.registerScreen(searchName, [] { return new shell::ZForm; });
+    registry::setDialogRunner([&](shell::ZForm&) { return std::optional(registry::TaxpayerPick{picked, 0}); });
+    property::TFRMSATLST w(dm, settings);
+    const auto sell = [&](db::Connection& desk, qint64 seller, qint64 property) {
+        WholeSale sale;
+        sale.seller = seller;
+        sale.buyer = 3 - seller;
+        sale.kind = SaleKind::Sale;
+        sale.mode = SaleMode::Copy;
+        sale.dateText = QStringLiteral("15/02/2024");
+        sale.items = {{PropertyKind::Building, property}};
+        ASSERT_EQ(property::saveWholeSale(desk, sale, settings, kNow).problem, SaleProblem::None);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> save;
+        qint64 seller;
+    } cases[] = {
+        {"saved at another desk", [&] { sell(desks.b(), 1, 1); }, 1},
+        {"saved at this desk in another window", [&] { sell(dm.main(), 2, 2); }, 2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        w.show();
+        w.ComboBox1->setCurrentIndex(0);   // every month
+        k.save();
+        if (testing::Test::HasFatalFailure()) break;
+        picked = k.seller;
+        const int warned = int(messages.texts().size());
+        w.BitBtn5Click();
+        EXPECT_EQ(int(messages.texts().size()), warned) << messages.texts().join('\n').toStdString();
+        ASSERT_GE(w.currentLine(), 0);
+        EXPECT_EQ(w.lines()[w.currentLine()].SMUKNO, k.seller);
+        w.closeFromButton(false);
+    }
+    // A seller without a sale: refused, the grid on the line it stood on.
+    w.show();
+    w.ComboBox1->setCurrentIndex(0);
+    ASSERT_EQ(w.lines().size(), 2);
+    w.DBGrid1->selectRow(1);
+    const qint64 standing = w.lines()[1].SATFISNO;
+    picked = 3;
+    w.BitBtn5Click();
+    ASSERT_FALSE(messages.texts().isEmpty());
+    EXPECT_EQ(messages.texts().last(), property::kSellerNotInFilterMessage);
+    ASSERT_GE(w.currentLine(), 0);
+    EXPECT_EQ(w.lines()[w.currentLine()].SATFISNO, standing);
+    registry::setDialogRunner({});
+    screens.unregisterScreen(searchName);
+}
+
+// A page that fails (here the server ended the attachment the list's snapshot reads on) says why
+// and ends the list where it is; the list started anew reads every row again. The collection
+// screen's taxpayers ended without a word, as if the list were read to its end.
+TEST(ListPagesTwoDesks, APageThatFailsSaysWhyAndTheListStartedAnewReadsEveryRow)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("failed_page_said"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    addShapedPersons(desks.a(), 450, 30);
+    shell::ScriptedMessages messages;
+    const QVariant deskA = desks.a().scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    const struct {
+        const char* list;
+        std::function<std::unique_ptr<TaxpayerPages>()> make;
+    } cases[] = {
+        {"the collection screen's taxpayers by number",
+         [] { return std::make_unique<CollectionTaxpayerPages>(accruals::TaxpayerOrder::TaxpayerNo); }},
+        {"the taxpayer search by surname", [] { return std::make_unique<SearchPages>(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.list);
+        const std::unique_ptr<TaxpayerPages> whole = k.make();
+        whole->start(desks.a());
+        whole->readToTheEnd();
+        const std::unique_ptr<TaxpayerPages> list = k.make();
+        list->start(desks.a());
+        const int read = int(list->shown().size());
+        ASSERT_LT(read, whole->shown().size());
+        // Every attachment but the two desks' own: the list's snapshot's.
+        desks.b().exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG=0 AND "
+                                      "MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND MON$ATTACHMENT_ID<>:A"),
+                       {{"A", deskA}});
+        const int said = int(messages.texts().size());
+        list->readToTheEnd();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->shown().size(), read);
+        EXPECT_GT(int(messages.texts().size()), said) << "the failure was not said";
+        list->start(desks.a());
+        list->readToTheEnd();
+        EXPECT_TRUE(textsOf(list->shown()) == textsOf(whole->shown()))
+            << firstDifference(textsOf(list->shown()), textsOf(whole->shown()));
+    }
+}
+
+// A desk alone on its database with a list window open is still alone: the list's snapshot is
+// read on an attachment of the desk's own, which is no other desk. The work that needs the desk
+// alone counted it as one: the last receipt deleted at the collection screen ("TAHSİLAT
+// İŞLEMLERİ", which holds its taxpayers' snapshot) was never given back to the next receipt, and
+// the working year's creation check (office otherAttachments) saw another desk. An attachment of
+// another desk still counts.
+TEST(ListPagesOneDesk, AListWindowsSnapshotIsNoOtherDesk)
+{
+    testing_support::ensureQApplication();
+    shell::TDM dm;
+    dm.adoptMainConnection(testing_support::openFreshDatabase());
+    db::Connection& c = dm.main();
+    addShapedPersons(c, 20, 3);
+    shell::GlobalSettings settings = deskSettings();
+    collections::TFRMTHSLST1 w(dm, settings);
+    w.show();
+    ASSERT_EQ(testing_support::attachmentsBesidesMine(c), 1) << "the list holds no snapshot of its own";
+    EXPECT_EQ(shell::otherAttachments(c), 0);
+    // The collection screen's last receipt, deleted: its number goes back to the next receipt.
+    const qint64 MUKNO =
+        c.scalar(QStringLiteral("SELECT MIN(MUKNO) FROM THKTHS WHERE TUR='2' AND COALESCE(THSFISNO,0)=0")).toLongLong();
+    const qint64 THSFISNO = payAtDeskB(c, settings, {deskRowText(0, MUKNO)});
+    ASSERT_GT(THSFISNO, 0);
+    auto q = c.prepare(QStringLiteral("SELECT TEKSICNO, MAKNO, TUTAR, VEZ, THSTUR FROM TAHSIL WHERE TUR='2' AND THSFISNO=:F"));
+    q.bind("F", THSFISNO).exec();
+    ASSERT_TRUE(q.next());
+    collections::UndoRequest u;
+    u.TEKSICNO = q.value(0).toLongLong();
+    u.MUKNO = MUKNO;
+    u.THSFISNO = THSFISNO;
+    u.MAKNO = q.value(1).toLongLong();
+    u.TARIH = kDeskDay;
+    u.TUTAR = Money::fromVariant(q.value(2));
+    u.VEZ = q.value(3).toString().trimmed();
+    u.THSTUR = q.value(4).toString().trimmed();
+    u.place = collections::UndoPlace::List;
+    u.transferredAcknowledged = true;
+    const collections::DeletionResult r = collections::runDeletion(c, settings, u, kNow);
+    ASSERT_EQ(r.outcome, collections::UndoOutcome::Done) << r.message.toStdString();
+    EXPECT_TRUE(r.rewound);
+    // Another desk is another desk.
+    const std::unique_ptr<db::Connection> other = testing_support::openDatabase(c.params().database);
+    EXPECT_EQ(shell::otherAttachments(c), 1);
+    w.closeFromButton(false);
+}
+
+// The collection screen ("TAHSİLAT İŞLEMLERİ", layout 1) is made once and kept; the working year
+// opened anew (the connection command) replaces the desk's connection. Shown again, its taxpayer
+// list is read from the year open now. It kept the connection it was made with, gone with the
+// year it left: the list read through a connection that no longer existed.
+TEST(ListPagesOneDesk, TheCollectionScreensTaxpayersAreReadFromTheYearOpenNow)
+{
+    testing_support::ensureQApplication();
+    shell::TDM dm;
+    dm.adoptMainConnection(testing_support::openFreshDatabase());
+    addShapedPersons(dm.main(), 20, 3);
+    shell::GlobalSettings settings = deskSettings();
+    collections::TFRMTHSLST1 w(dm, settings);
+    w.show();
+    ASSERT_FALSE(w.model()->rows().isEmpty());
+    w.closeFromButton(false);
+    // Another year: its registry holds one taxpayer.
+    dm.adoptMainConnection(testing_support::openFreshDatabase());
+    dm.main().exec(QStringLiteral("INSERT INTO MUKELLEF (MUKNO, TEKSICNO) VALUES (77, 0)"));
+    w.show();
+    ASSERT_EQ(w.model()->rows().size(), 1);
+    EXPECT_EQ(w.model()->rows().first().MUKNO, 77);
+    w.closeFromButton(false);
 }

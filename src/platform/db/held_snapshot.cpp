@@ -1,8 +1,14 @@
 #include "platform/db/held_snapshot.h"
 
+#include "platform/db/db_error.h"
+
 namespace db {
 
 namespace {
+
+// The session variable a snapshot's attachment carries (RDB$SET_CONTEXT), which the monitoring
+// tables show to whoever counts the attachments.
+const char kSnapshotMark[] = "ZERPA_LIST_SNAPSHOT";
 
 bool sameDatabase(const ConnectionParams& a, const ConnectionParams& b)
 {
@@ -11,6 +17,13 @@ bool sameDatabase(const ConnectionParams& a, const ConnectionParams& b)
 }
 
 } // namespace
+
+QString notAListSnapshot(const QString& attachmentColumn)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM MON$CONTEXT_VARIABLES V WHERE V.MON$ATTACHMENT_ID=%1"
+                          " AND V.MON$TRANSACTION_ID IS NULL AND V.MON$VARIABLE_NAME='%2')")
+        .arg(attachmentColumn, QLatin1String(kSnapshotMark));
+}
 
 HeldSnapshot::~HeldSnapshot()
 {
@@ -33,11 +46,22 @@ Connection& HeldSnapshot::take(Connection& desk)
         });
     }
     if (own_ && (!own_->isOpen() || !sameDatabase(own_->params(), desk.params()))) own_.reset();
-    if (!own_) {
-        auto opened = std::make_unique<Connection>(desk.params());
-        opened->open();
-        own_ = std::move(opened);
+    if (own_) {
+        try {
+            unit_ = std::make_unique<Transaction>(*own_);
+            return *own_;
+        } catch (const DbError&) {
+            // The server ended the attachment kept from the last snapshot (an administrator, a
+            // cut line, an idle time-out) while the program still counts it open: a new one.
+            own_.reset();
+        }
     }
+    auto opened = std::make_unique<Connection>(desk.params());
+    opened->open();
+    if (opened->type() == DbType::Firebird)
+        opened->scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', '%1', 'E') FROM RDB$DATABASE")
+                           .arg(QLatin1String(kSnapshotMark)));
+    own_ = std::move(opened);
     unit_ = std::make_unique<Transaction>(*own_);
     return *own_;
 }

@@ -16,6 +16,13 @@
 
 namespace db {
 
+// The condition, over the server's monitoring tables, that the attachment `attachmentColumn` names
+// is no list's snapshot: a HeldSnapshot's attachment is the desk's own (its connection marks it),
+// so the work that needs a desk alone on its database (the receipt number given back, the working
+// year's creation, the database check's resets) counts the other desks' attachments and not the
+// lists its own windows hold. Firebird's; the other engines' checks count as they did.
+QString notAListSnapshot(const QString& attachmentColumn);
+
 class HeldSnapshot {
 public:
     HeldSnapshot() = default;
@@ -24,9 +31,9 @@ public:
     HeldSnapshot& operator=(const HeldSnapshot&) = delete;
 
     // Ends the snapshot held, if any, and takes a new one of the database `desk` is connected to
-    // (its connection opened the first time, and again when the desk's parameters changed). The
-    // snapshot ends with the desk's connection too (its close hook), so it never keeps the
-    // database open behind it. Returns the snapshot's connection; a failure raises DbError.
+    // (its connection opened the first time, and again when the desk's parameters changed or the
+    // server ended it). The snapshot ends with the desk's connection too (its close hook), so it
+    // never keeps the database open behind it. Returns the snapshot's connection; a failure raises DbError.
     Connection& take(Connection& desk);
     // Ends the snapshot held; nothing was written. Its connection stays open for the next take.
     void release();
