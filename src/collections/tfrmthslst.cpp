@@ -47,8 +47,8 @@ UndoRequest undoRequestOf(const DayListRow& r)
 
 // --- the model ---
 
-DayListModel::DayListModel(db::Connection& connection, QObject* parent)
-    : QAbstractTableModel(parent), connection_(connection)
+DayListModel::DayListModel(std::function<db::Connection&()> desk, QObject* parent)
+    : QAbstractTableModel(parent), desk_(std::move(desk))
 {
 }
 
@@ -62,7 +62,7 @@ void DayListModel::query(const DayListFilter& filter)
     size_ = DayListSize{};
     queried_ = false;
     try {
-        size_ = dayListSize(connection_, filter_);
+        size_ = dayListSize(desk_(), filter_);
         queried_ = true;
     } catch (...) {
         endResetModel();
@@ -88,7 +88,7 @@ std::optional<DayListRow> DayListModel::row(int index) const
     if (index < first_) {
         // The pages above the run read, down to the one holding the row, before its first row.
         const int wanted = first_ - (index / kPage) * kPage;
-        const QList<DayListRow> more = dayListPageBefore(connection_, filter_, rows_.first(), wanted);
+        const QList<DayListRow> more = dayListPageBefore(desk_(), filter_, rows_.first(), wanted);
         // Fewer rows above than counted (another desk deleted some): the run starts the list.
         first_ = more.size() < wanted ? 0 : first_ - int(more.size());
         rows_ = more + rows_;
@@ -98,7 +98,7 @@ std::optional<DayListRow> DayListModel::row(int index) const
         // The pages up to the one holding the row, after the last row read.
         const int wanted = (index / kPage + 1) * kPage - end;
         const QList<DayListRow> more =
-            dayListPage(connection_, filter_, rows_.isEmpty() ? std::nullopt : std::optional(rows_.last()), wanted);
+            dayListPage(desk_(), filter_, rows_.isEmpty() ? std::nullopt : std::optional(rows_.last()), wanted);
         atEnd_ = more.size() < wanted;
         rows_ << more;
     }
@@ -109,7 +109,7 @@ std::optional<DayListRow> DayListModel::row(int index) const
 std::optional<int> DayListModel::locate(qint64 THSFISNO)
 {
     if (!queried_) return std::nullopt;
-    const std::optional<DayListPlace> place = dayListVoucherPlace(connection_, filter_, THSFISNO);
+    const std::optional<DayListPlace> place = dayListVoucherPlace(desk_(), filter_, THSFISNO);
     if (!place) return std::nullopt;
     const int at = place->position;
     // Held already, or its page is next to the rows held: read on from them as the grid does.
@@ -255,7 +255,7 @@ QHBoxLayout* TFRMTHSLST::buildFilterRow()
 // The day's vouchers, read a page at a time, with the receipt cancel on their pop-up menu.
 QTableView* TFRMTHSLST::buildListGrid()
 {
-    model_ = new DayListModel(dm_.main(), this);
+    model_ = new DayListModel([this]() -> db::Connection& { return dm_.main(); }, this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setModel(model_);
     shell::setUpListGrid(DBGrid1);

@@ -17,7 +17,9 @@ namespace collections {
 // still to come.
 class DayListModel : public QAbstractTableModel {
 public:
-    explicit DayListModel(db::Connection& connection, QObject* parent = nullptr);
+    // `desk`: the desk's connection as it stands at each read (the window is kept while the
+    // working year opened anew replaces it).
+    explicit DayListModel(std::function<db::Connection&()> desk, QObject* parent = nullptr);
 
     enum Column { cFisNo, cTarih, cMakNo, cOdTur, cMukNo, cBilgi, cBaba, cMeslek, cTutar, cCount };
     static constexpr int kPage = 200;
@@ -39,7 +41,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    db::Connection& connection_;
+    std::function<db::Connection&()> desk_;
     DayListFilter filter_;
     DayListSize size_;
     bool queried_ = false;

@@ -15,6 +15,7 @@
 #include "office/menu_table.h"
 #include "office/startup.h"
 #include "declaration_screens/work_screen_doors.h"
+#include "support/test_database.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -193,6 +194,24 @@ TEST_F(ListScreens, TheDayListShowsItsDayAndTotal)
     EXPECT_EQ(w.model()->rowCount(), 0);
     EXPECT_EQ(w.STTOPTHS->text(), Money().toDisplay());
     emit w.SBCIK->clicked();
+}
+
+// The day list is made once and kept; the working year opened anew replaces the desk's
+// connection. Its model kept the connection it was made with, gone with the year it left, so the
+// list read again (and its pages, its places) went through a connection that no longer existed.
+TEST_F(ListScreens, TheDayListIsReadFromTheYearOpenNow)
+{
+    auto& w = dayList();
+    ASSERT_EQ(w.model()->rowCount(), 5);
+    emit w.SBCIK->clicked();
+    // Another year: its day holds one voucher.
+    dm.adoptMainConnection(testing_support::openFreshDatabase());
+    list_fixture::addVoucherRow(c(), voucher(901, QDate(2024, 4, 10), 1, "N", 4601, 12));
+    auto& again = dayList();
+    again.SORGULA();
+    EXPECT_EQ(column(again.DBGrid1, DayListModel::cFisNo), QStringList{"901"});
+    EXPECT_EQ(again.model()->locate(901), 0);
+    emit again.SBCIK->clicked();
 }
 
 TEST_F(ListScreens, ANewVoucherFromTheDayListAsksForTheTaxpayerAndTheListStandsOnIt)
