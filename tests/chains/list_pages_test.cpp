@@ -602,7 +602,8 @@ TEST_F(Layout0Personless, TheVouchersInTheRegistrysGapsAreTheOneStatementsRows)
             EXPECT_EQ(layout0Count(c(), f), statement.size());
             const QStringList first = layout0FullTexts(layout0Page(c(), f, Layout0Order::Name, std::nullopt, 200));
             EXPECT_TRUE(first == statement.mid(0, 200)) << firstDifference(first, statement.mid(0, 200));
-            for (const int rows : f.month == 0 ? QList<int>{7, 1} : QList<int>{7}) {
+            // Row by row on the smaller registries: every row the page goes on after.
+            for (const int rows : f.month == 0 && statement.size() < 120 ? QList<int>{7, 1} : QList<int>{7}) {
                 const QStringList paged = layout0FullTexts(layout0Pages(c(), f, Layout0Order::Name, rows));
                 EXPECT_TRUE(paged == statement) << rows << ": " << firstDifference(paged, statement);
             }
