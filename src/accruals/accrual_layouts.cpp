@@ -352,7 +352,7 @@ namespace {
 
 // The rows without a first name after `after` (from the start without one), at most `count`, in
 // the list's order: the persons without one, through the name index, and the vouchers without a
-// person, through the registry's gaps. Both have no surname either, so they sort among the
+// person, below and above the registry's numbers or in their gaps. Both have no surname either, so they sort among the
 // persons without both names by voucher number alone, and the two are merged so.
 QList<Layout0Row> unnamedRows(db::Connection& c, const Layout0Filter& f, const std::optional<Layout0Row>& after,
                               int count)
@@ -363,9 +363,28 @@ QList<Layout0Row> unnamedRows(db::Connection& c, const Layout0Filter& f, const s
     QList<Layout0Row> persons = readRows(c, pageOver(kPersonsAndVouchers, s.where + QStringLiteral(" AND S.ADI IS NULL"),
                                                      order, count, QStringLiteral("SORT (JOIN (S INDEX (XSIC5), T INDEX (XTHK4)))")),
                                          s.params);
+    // Without a gap the numbers run from the lowest (read off the key's index) for as many as there
+    // are persons (a pass over the persons' keys, cheaper than reading them in order to find the
+    // gaps), and none lies beyond: only the vouchers below and above them lack a person. With a gap
+    // (a deleted person) the gaps are read and looked up; without a person at all every voucher of
+    // the filter lacks one.
+    QString missing = s.where + QStringLiteral(" AND S.TEKSICNO IS NULL");
+    bool gaps = false;
+    const QVariant lowest = c.scalar(QStringLiteral("SELECT MIN(TEKSICNO) FROM SICIL"));
+    if (!lowest.isNull()) {
+        const qint64 highest = lowest.toLongLong() + c.scalar(QStringLiteral("SELECT COUNT(*) FROM SICIL")).toLongLong() - 1;
+        gaps = c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS(SELECT 1 FROM SICIL WHERE TEKSICNO>:SMAX)"),
+                        {{QStringLiteral("SMAX"), highest}})
+                   .toInt() > 0;
+        if (!gaps) {
+            missing += QStringLiteral(" AND (T.TEKSICNO<:SMIN OR T.TEKSICNO>:SMAX)");
+            s.params << qMakePair(QStringLiteral("SMIN"), lowest) << qMakePair(QStringLiteral("SMAX"), QVariant(highest));
+        }
+    }
     db::Params params;
-    const QString missing = layout0PersonlessStatement(c, f, after, count, params);
-    const QList<Layout0Row> personless = readRows(c, missing, params);
+    const QList<Layout0Row> personless =
+        gaps ? readRows(c, layout0PersonlessStatement(c, f, after, count, params), params)
+             : readRows(c, pageOver(kVouchersAndPersons, missing, order, count), s.params);
     QList<Layout0Row> rows;
     int p = 0;
     for (const Layout0Row& v : personless) {
