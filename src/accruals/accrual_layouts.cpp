@@ -352,8 +352,9 @@ namespace {
 
 // The rows without a first name after `after` (from the start without one), at most `count`, in
 // the list's order: the persons without one, through the name index, and the vouchers without a
-// person, below and above the registry's numbers or in their gaps. Both have no surname either, so they sort among the
-// persons without both names by voucher number alone, and the two are merged so.
+// person, below and above the registry's numbers or in their gaps. Both have no surname either,
+// so they sort among the persons without both names by voucher number alone, and the two are
+// merged so.
 QList<Layout0Row> unnamedRows(db::Connection& c, const Layout0Filter& f, const std::optional<Layout0Row>& after,
                               int count)
 {

@@ -523,7 +523,8 @@ TEST_F(Layout0ByName, ThePagesAreTheOneStatementsRowsInItsOrderOnEveryNameShape)
 
 // The vouchers whose person row is missing are found through the gaps in the registry's numbers:
 // a table of registries and the registry numbers of their vouchers, each gap shape where a range
-// off by one loses a voucher. Each case's pages by name over every year (and one month of every
+// off by one loses a voucher (a registry without a gap, or without a person, is read below and
+// above its numbers instead). Each case's pages by name over every year (and one month of every
 // year) are the one statement's rows in its order, and the gaps are looked up in the vouchers of a
 // registry number (XTHK4), not by reading every voucher.
 class Layout0Personless : public OnOneFile<Layout0Personless> {
@@ -609,8 +610,8 @@ TEST_F(Layout0Personless, TheVouchersInTheRegistrysGapsAreTheOneStatementsRows)
             }
         }
     }
-    // The gaps of the last registry (none: every voucher is in the one below the lowest) and of a
-    // registry with many are read as ranges of XTHK4, each voucher's person looked up by its key.
+    // The gaps are read as ranges of XTHK4 (each voucher found there has its person looked up by
+    // its key), not by reading every voucher.
     db::Params params;
     const QString plan = testing_support::planOf(c(), layout0PersonlessStatement(c(), {}, std::nullopt, 200, params));
     EXPECT_TRUE(plan.contains("T INDEX (XTHK4)")) << plan.toStdString();
