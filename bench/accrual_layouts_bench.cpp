@@ -200,6 +200,31 @@ int main(int argc, char** argv)
         time(repeats, [&] { accruals::lateChargeTotal(c, rates, calc, open.holder, open.holder, now); }), 100);
     row("check: \"Tutar Hatalı\" over a month", time(repeats, [&] { accruals::amountFindings(c, month); }), 3000);
     row("check: \"Detay Yok\" over every voucher", time(repeats, [&] { accruals::noLineFindings(c); }), 5000);
+    // The city numbers its persons without a gap; a real registry has gaps (deleted persons). One
+    // person in ten is taken out, inside a unit rolled back after the rows (the city is kept as
+    // built): those without a voucher leave a gap alone, those with one leave vouchers without a
+    // person, which the page by name shows first.
+    {
+        db::Transaction unit(c);
+        c.exec("DELETE FROM SICIL WHERE MOD(TEKSICNO,10)=7 AND NOT EXISTS(SELECT 1 FROM TAHAK T WHERE T.TEKSICNO=SICIL.TEKSICNO)");
+        c.exec("DELETE FROM SICIL WHERE MOD(TEKSICNO,100)=3");
+        const accruals::Layout0Filter every{-1, "", QString(), 0};
+        std::printf("with gaps: %d persons left, %d gaps\n", c.scalar("SELECT COUNT(*) FROM SICIL").toInt(),
+                    c.scalar("SELECT COUNT(*) FROM (SELECT TEKSICNO N, LEAD(TEKSICNO) OVER (ORDER BY TEKSICNO) M FROM SICIL)"
+                             " WHERE M>N+1").toInt());
+        row("layout 0: first rows of every year, by name, gaps",
+            time(repeats, [&] { accruals::layout0Page(c, every, accruals::Layout0Order::Name, std::nullopt, 200); }), 300);
+        row("layout 0: every year by name, the one statement, gaps", time(repeats, [&] {
+                db::Params params;
+                auto q = c.prepare(accruals::layout0PageStatement(c, every, accruals::Layout0Order::Name, std::nullopt,
+                                                                  200, params));
+                q.bind(params).exec();
+                while (q.next()) {
+                }
+            }),
+            300);
+        unit.rollback();
+    }
     std::printf("month rows: %d\n", accruals::layout0Count(c, month));
     c.close();
     return 0;

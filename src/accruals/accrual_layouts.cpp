@@ -324,12 +324,37 @@ bool nameWalkReady(db::Connection& c)
 
 const QString kPersonsAndVouchers = QStringLiteral(" FROM SICIL S JOIN TAHAK T ON(T.TEKSICNO=S.TEKSICNO)");
 
+// The vouchers whose person row is missing: those whose registry number lies in a gap of the
+// registry's numbers (read in the key's order, each number with the next one: one pass over the
+// persons) or below the lowest or above the highest. Each gap is looked up in the vouchers of a
+// registry number (XTHK4) as a range, so only the vouchers without a person are read, not every
+// voucher of the filter with its person looked up. Both bounds hold the numbers' whole range, so
+// an empty registry leaves every voucher without a person.
+const QString kVouchersWithoutPerson = QStringLiteral(
+    " FROM (SELECT N.LO,N.HI FROM (SELECT TEKSICNO+1 LO,"
+    "COALESCE(LEAD(TEKSICNO) OVER (ORDER BY TEKSICNO)-1,2147483647) HI FROM SICIL) N WHERE N.HI>=N.LO"
+    " UNION ALL SELECT -2147483648,COALESCE(MIN(TEKSICNO)-1,2147483647) FROM SICIL) G"
+    " JOIN TAHAK T ON(T.TEKSICNO BETWEEN G.LO AND G.HI) LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)");
+
+} // namespace
+
+QString layout0PersonlessStatement(const db::Connection& c, const Layout0Filter& f,
+                                   const std::optional<Layout0Row>& after, int count, db::Params& params)
+{
+    Layout0Sql s = layout0Sql(c, f);
+    if (after) s.where += layout0Beside(c, Layout0Order::Name, *after, db::KeyOp::Greater, s.params);
+    params << s.params;
+    return pageOver(kVouchersWithoutPerson, s.where + QStringLiteral(" AND S.TEKSICNO IS NULL"), Layout0Order::Name,
+                    count);
+}
+
+namespace {
+
 // The rows without a first name after `after` (from the start without one), at most `count`, in
 // the list's order: the persons without one, through the name index, and the vouchers without a
-// person. Those are found without looking each voucher's person up (a pass over every voucher of
-// the filter, a second on a city's years) when the registry's numbers run without a gap: then
-// only the numbers below and above them have no person. Both have no surname either, so they sort
-// among the persons without both names by voucher number alone, and the two are merged so.
+// person, below and above the registry's numbers or in their gaps. Both have no surname either,
+// so they sort among the persons without both names by voucher number alone, and the two are
+// merged so.
 QList<Layout0Row> unnamedRows(db::Connection& c, const Layout0Filter& f, const std::optional<Layout0Row>& after,
                               int count)
 {
@@ -339,23 +364,28 @@ QList<Layout0Row> unnamedRows(db::Connection& c, const Layout0Filter& f, const s
     QList<Layout0Row> persons = readRows(c, pageOver(kPersonsAndVouchers, s.where + QStringLiteral(" AND S.ADI IS NULL"),
                                                      order, count, QStringLiteral("SORT (JOIN (S INDEX (XSIC5), T INDEX (XTHK4)))")),
                                          s.params);
-    QString missing = s.where + QStringLiteral(" AND S.TEKSICNO IS NULL");
     // Without a gap the numbers run from the lowest (read off the key's index) for as many as there
-    // are persons (the one pass over the persons, far fewer reads than a look-up for each voucher),
-    // and none lies beyond.
+    // are persons (a pass over the persons' keys, cheaper than reading them in order to find the
+    // gaps), and none lies beyond: only the vouchers below and above them lack a person. With a gap
+    // (a deleted person) the gaps are read and looked up; without a person at all every voucher of
+    // the filter lacks one.
+    QString missing = s.where + QStringLiteral(" AND S.TEKSICNO IS NULL");
+    bool gaps = false;
     const QVariant lowest = c.scalar(QStringLiteral("SELECT MIN(TEKSICNO) FROM SICIL"));
     if (!lowest.isNull()) {
         const qint64 highest = lowest.toLongLong() + c.scalar(QStringLiteral("SELECT COUNT(*) FROM SICIL")).toLongLong() - 1;
-        const bool beyond = c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE"
-                                                    " WHERE EXISTS(SELECT 1 FROM SICIL WHERE TEKSICNO>:SMAX)"),
-                                     {{QStringLiteral("SMAX"), highest}})
-                                .toInt() > 0;
-        if (!beyond) {
+        gaps = c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS(SELECT 1 FROM SICIL WHERE TEKSICNO>:SMAX)"),
+                        {{QStringLiteral("SMAX"), highest}})
+                   .toInt() > 0;
+        if (!gaps) {
             missing += QStringLiteral(" AND (T.TEKSICNO<:SMIN OR T.TEKSICNO>:SMAX)");
             s.params << qMakePair(QStringLiteral("SMIN"), lowest) << qMakePair(QStringLiteral("SMAX"), QVariant(highest));
         }
     }
-    const QList<Layout0Row> personless = readRows(c, pageOver(kVouchersAndPersons, missing, order, count), s.params);
+    db::Params params;
+    const QList<Layout0Row> personless =
+        gaps ? readRows(c, layout0PersonlessStatement(c, f, after, count, params), params)
+             : readRows(c, pageOver(kVouchersAndPersons, missing, order, count), s.params);
     QList<Layout0Row> rows;
     int p = 0;
     for (const Layout0Row& v : personless) {

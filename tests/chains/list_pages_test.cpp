@@ -56,6 +56,7 @@
 #include "shell/undm.h"
 #include "platform/db/held_snapshot.h"
 #include "support/qt_app.h"
+#include "support/statement_plan.h"
 #include "support/test_database.h"
 #include "support/attachments.h"
 #include "support/two_desks.h"
@@ -528,6 +529,103 @@ TEST_F(Layout0ByName, ThePagesAreTheOneStatementsRowsInItsOrderOnEveryNameShape)
             EXPECT_EQ(wrong, 0);
         }
     }
+}
+
+// The vouchers whose person row is missing are found through the gaps in the registry's numbers:
+// a table of registries and the registry numbers of their vouchers, each gap shape where a range
+// off by one loses a voucher (a registry without a gap, or without a person, is read below and
+// above its numbers instead). Each case's pages by name over every year (and one month of every
+// year) are the one statement's rows in its order, and the gaps are looked up in the vouchers of a
+// registry number (XTHK4), not by reading every voucher.
+class Layout0Personless : public OnOneFile<Layout0Personless> {
+protected:
+    static void SetUpTestSuite() { file_ = new QString(testing_support::freshDatabaseFile()); }
+    void SetUp() override { c_ = testing_support::openDatabase(*file_); }
+    db::Connection& c() { return *c_; }
+    std::unique_ptr<db::Connection> c_;
+};
+
+TEST_F(Layout0Personless, TheVouchersInTheRegistrysGapsAreTheOneStatementsRows)
+{
+    const auto range = [](qint64 from, qint64 to, qint64 step = 1) {
+        QList<qint64> n;
+        for (qint64 i = from; i <= to; i += step) n << i;
+        return n;
+    };
+    const auto without = [](QList<qint64> n, const QList<qint64>& gone) {
+        for (const qint64 g : gone) n.removeAll(g);
+        return n;
+    };
+    struct Case {
+        const char* what;
+        QList<qint64> persons;
+        QList<qint64> vouchers;   // registry numbers, a voucher each
+    };
+    QList<qint64> manyGaps = range(1, 300);
+    for (qint64 i = 5; i <= 300; i += 7) manyGaps.removeAll(i);
+    manyGaps = without(manyGaps, range(100, 130));
+    const Case cases[] = {
+        {"many gaps", manyGaps, range(0, 320)},
+        {"a gap of one number", without(range(1, 50), {25}), {24, 25, 25, 26, 1, 50}},
+        {"gaps at the lowest and the highest number", without(range(10, 40), {11, 39}),
+         {9, 10, 11, 11, 12, 38, 39, 40, 41, 1}},
+        {"gaps and vouchers beyond the highest", without(range(1, 60), {3, 30, 31, 32}),
+         {2, 3, 4, 31, 30, 33, 61, 62, 1000, 2147483647}},
+        {"numbers 0 and below", without(range(-10, 10), {-4, 0}),
+         {-2147483647 - 1, -11, -10, -4, -1, 0, 0, 1, 10, 11}},
+        {"no gap", range(1, 40), {0, 1, 20, 40, 41, 5000}},
+        {"no person at all", {}, {1, 2, 3, -1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        {
+            db::Transaction unit(c());
+            c().exec("DELETE FROM TAHAK");
+            c().exec("DELETE FROM SICIL");
+            // Persons with names, without a first name, without both; their numbers in no order of
+            // the names, so the vouchers without a person fall among theirs by voucher number.
+            auto person = c().prepare(QStringLiteral("INSERT INTO SICIL (TEKSICNO, TUR, ADI, SOYADI) VALUES (:S, 'G', :A, :Y)"));
+            for (const qint64 no : k.persons) {
+                const int shape = int(((no % 5) + 5) % 5);
+                person.bind({{"S", no}, {"A", shape < 2 ? QVariant(QString()) : QVariant(QStringLiteral("ALİ%1").arg(shape))},
+                             {"Y", shape == 0 ? QVariant(QString()) : QVariant(QStringLiteral("VELİ"))}});
+                person.exec();
+            }
+            auto voucher = c().prepare(QStringLiteral(
+                "INSERT INTO TAHAK (TUR, THKFISNO, TEKSICNO, MUKNO, TARIH, THSDUR, DUZ, ACIK, TUTAR, THKTUR, USRNO, IRSNO,"
+                " TAKFISNO, YFISNO) VALUES ('2', :F, :S, :M, :D, 'T', 'MEMUR', 'SAHİPSİZ', :T, '2', 1, 0, 0, 0)"));
+            // The persons' vouchers and the listed ones, their voucher numbers shuffled.
+            QList<qint64> numbers = k.persons + k.vouchers;
+            for (int i = 0; i < numbers.size(); ++i) {
+                voucher.bind({{"F", 1 + (qint64(i) * 7919) % 100003}, {"S", numbers[i]}, {"M", 1 + i},
+                              {"D", QDate(2020 + i % 5, i % 2 ? 2 : 1 + i % 3, 2)}, {"T", 10.5 + i}});
+                voucher.exec();
+            }
+            unit.commit();
+        }
+        for (const Layout0Filter& f : {Layout0Filter{}, Layout0Filter{-1, "", "", 2}}) {
+            SCOPED_TRACE(f.month);
+            const QList<Layout0Row> all = layout0Statement(c(), f, Layout0Order::Name);
+            const QStringList statement = layout0FullTexts(all);
+            int personless = 0;
+            for (const Layout0Row& r : all) personless += !k.persons.contains(r.TEKSICNO);
+            EXPECT_GT(personless, 0);
+            EXPECT_EQ(layout0Count(c(), f), statement.size());
+            const QStringList first = layout0FullTexts(layout0Page(c(), f, Layout0Order::Name, std::nullopt, 200));
+            EXPECT_TRUE(first == statement.mid(0, 200)) << firstDifference(first, statement.mid(0, 200));
+            // Row by row on the smaller registries: every row the page goes on after.
+            for (const int rows : f.month == 0 && statement.size() < 120 ? QList<int>{7, 1} : QList<int>{7}) {
+                const QStringList paged = layout0FullTexts(layout0Pages(c(), f, Layout0Order::Name, rows));
+                EXPECT_TRUE(paged == statement) << rows << ": " << firstDifference(paged, statement);
+            }
+        }
+    }
+    // The gaps are read as ranges of XTHK4 (each voucher found there has its person looked up by
+    // its key), not by reading every voucher.
+    db::Params params;
+    const QString plan = testing_support::planOf(c(), layout0PersonlessStatement(c(), {}, std::nullopt, 200, params));
+    EXPECT_TRUE(plan.contains("T INDEX (XTHK4)")) << plan.toStdString();
+    EXPECT_FALSE(plan.contains("T NATURAL")) << plan.toStdString();
 }
 
 // Another desk deletes vouchers while the list is read, one on the page read and one further
