@@ -52,6 +52,11 @@ DayListModel::DayListModel(std::function<db::Connection&()> desk, QObject* paren
 {
 }
 
+DayListModel::DayListModel(db::Connection& connection, QObject* parent)
+    : DayListModel([c = &connection]() -> db::Connection& { return *c; }, parent)
+{
+}
+
 void DayListModel::query(const DayListFilter& filter)
 {
     beginResetModel();

@@ -20,6 +20,8 @@ public:
     // `desk`: the desk's connection as it stands at each read (the window is kept while the
     // working year opened anew replaces it).
     explicit DayListModel(std::function<db::Connection&()> desk, QObject* parent = nullptr);
+    // On one connection for its whole life.
+    explicit DayListModel(db::Connection& connection, QObject* parent = nullptr);
 
     enum Column { cFisNo, cTarih, cMakNo, cOdTur, cMukNo, cBilgi, cBaba, cMeslek, cTutar, cCount };
     static constexpr int kPage = 200;
