@@ -227,10 +227,7 @@ bool rewindReceiptNumber(db::Connection& c, const shell::GlobalSettings& setting
     // Only the engine of the working-year files tells who else is attached.
     if (c.type() != db::DbType::Firebird) return false;
     db::Transaction unit(c);
-    const qint64 others = c.scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"
-                                   " AND COALESCE(MON$SYSTEM_FLAG,0)=0 AND " +
-                                   db::notAListSnapshot(QStringLiteral("MON$ATTACHMENTS.MON$ATTACHMENT_ID")))
-                              .toLongLong();
+    const qint64 others = db::otherFirebirdDesks(c);
     const qint64 current = c.scalar(c.dialect().currentGeneratorValueQuery(kReceiptNumbers)).toLongLong();
     if (others > 0 || current != deletedMAKNO) {
         unit.commit();

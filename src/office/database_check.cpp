@@ -145,12 +145,7 @@ int DatabaseCheck::otherAttachments()
 {
     switch (connection_.type()) {
     case db::DbType::Firebird:
-        // System attachments (garbage collector, cache writer) are no desks.
-        return connection_
-            .scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS"
-                    " WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0 AND " +
-                    db::notAListSnapshot(QStringLiteral("MON$ATTACHMENTS.MON$ATTACHMENT_ID")))
-            .toInt();
+        return db::otherFirebirdDesks(connection_);
     case db::DbType::SqlServer:
         return connection_
             .scalar("SELECT COUNT(*) FROM sys.dm_exec_sessions"

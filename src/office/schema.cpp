@@ -143,12 +143,7 @@ CreationState creationState(db::Connection& connection)
 int otherAttachments(db::Connection& connection)
 {
     if (connection.params().type != db::DbType::Firebird) return 0;
-    // The server's own attachments (garbage collector, cache writer) are not desks.
-    return connection
-        .scalar("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"
-                " AND COALESCE(MON$SYSTEM_FLAG,0)=0 AND " +
-                db::notAListSnapshot(QStringLiteral("MON$ATTACHMENTS.MON$ATTACHMENT_ID")))
-        .toInt();
+    return db::otherFirebirdDesks(connection);
 }
 
 QString creationFileOf(const QString& database)

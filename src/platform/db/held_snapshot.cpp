@@ -18,11 +18,15 @@ bool sameDatabase(const ConnectionParams& a, const ConnectionParams& b)
 
 } // namespace
 
-QString notAListSnapshot(const QString& attachmentColumn)
+int otherFirebirdDesks(Connection& connection)
 {
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM MON$CONTEXT_VARIABLES V WHERE V.MON$ATTACHMENT_ID=%1"
-                          " AND V.MON$TRANSACTION_ID IS NULL AND V.MON$VARIABLE_NAME='%2')")
-        .arg(attachmentColumn, QLatin1String(kSnapshotMark));
+    return connection
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID<>CURRENT_CONNECTION"
+                               " AND COALESCE(A.MON$SYSTEM_FLAG,0)=0 AND NOT EXISTS (SELECT 1 FROM MON$CONTEXT_VARIABLES V"
+                               " WHERE V.MON$ATTACHMENT_ID=A.MON$ATTACHMENT_ID AND V.MON$TRANSACTION_ID IS NULL"
+                               " AND V.MON$VARIABLE_NAME='%1')")
+                    .arg(QLatin1String(kSnapshotMark)))
+        .toInt();
 }
 
 HeldSnapshot::~HeldSnapshot()

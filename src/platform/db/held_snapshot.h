@@ -16,12 +16,13 @@
 
 namespace db {
 
-// The condition, over the server's monitoring tables, that the attachment `attachmentColumn` names
-// is no list's snapshot: a HeldSnapshot's attachment is the desk's own (its connection marks it),
-// so the work that needs a desk alone on its database (the receipt number given back, the working
-// year's creation, the database check's resets) counts the other desks' attachments and not the
-// lists its own windows hold. Firebird's; the other engines' checks count as they did.
-QString notAListSnapshot(const QString& attachmentColumn);
+// How many desks other than `connection` are attached to its Firebird database now: neither the
+// server's own attachments (garbage collector, cache writer) nor a list's snapshot count. A
+// HeldSnapshot's attachment is the desk's own (its connection marks it), so the work that needs a
+// desk alone on its database (the receipt number given back, the working year's creation, the
+// database check's resets) counts the other desks and not the lists its own windows hold. Run in
+// the connection's unit when one is open. The other engines' checks count as they did.
+int otherFirebirdDesks(Connection& connection);
 
 class HeldSnapshot {
 public:
