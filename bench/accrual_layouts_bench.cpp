@@ -214,6 +214,8 @@ int main(int argc, char** argv)
                              " WHERE M>N+1").toInt());
         row("layout 0: first rows of every year, by name, gaps",
             time(repeats, [&] { accruals::layout0Page(c, every, accruals::Layout0Order::Name, std::nullopt, 200); }), 300);
+        row("layout 0: the numbers of the vouchers without a person, gaps",
+            time(repeats, [&] { accruals::personlessVoucherNumbers(c); }), 300);
         row("layout 0: every year by name, the one statement, gaps", time(repeats, [&] {
                 db::Params params;
                 auto q = c.prepare(accruals::layout0PageStatement(c, every, accruals::Layout0Order::Name, std::nullopt,

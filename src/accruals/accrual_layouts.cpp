@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace accruals {
 
 namespace {
@@ -324,31 +326,85 @@ bool nameWalkReady(db::Connection& c)
 
 const QString kPersonsAndVouchers = QStringLiteral(" FROM SICIL S JOIN TAHAK T ON(T.TEKSICNO=S.TEKSICNO)");
 
-// The vouchers whose person row is missing: those whose registry number lies in a gap of the
-// registry's numbers (read in the key's order, each number with the next one: one pass over the
-// persons) or below the lowest or above the highest. Each gap is looked up in the vouchers of a
-// registry number (XTHK4) as a range, so only the vouchers without a person are read, not every
-// voucher of the filter with its person looked up. Both bounds hold the numbers' whole range, so
-// an empty registry leaves every voucher without a person.
-const QString kVouchersWithoutPerson = QStringLiteral(
-    " FROM (SELECT N.LO,N.HI FROM (SELECT TEKSICNO+1 LO,"
-    "COALESCE(LEAD(TEKSICNO) OVER (ORDER BY TEKSICNO)-1,2147483647) HI FROM SICIL) N WHERE N.HI>=N.LO"
-    " UNION ALL SELECT -2147483648,COALESCE(MIN(TEKSICNO)-1,2147483647) FROM SICIL) G"
-    " JOIN TAHAK T ON(T.TEKSICNO BETWEEN G.LO AND G.HI) LEFT JOIN SICIL S ON(S.TEKSICNO=T.TEKSICNO)");
-
 } // namespace
 
+// A block of its own, not a statement: a window function pairing each registry number with the
+// next one sorts every number before the first gap comes out (the vouchers in the gaps took two
+// to three times as long on a city that way), while a loop over the numbers in the key's order
+// finds each gap as it passes it. Each gap (and the ranges below the lowest
+// and above the highest number) is looked up in the vouchers of a registry number (XTHK4) as a
+// range, so only the vouchers without a person are read, never every voucher with its person
+// looked up. An empty registry leaves every voucher without a person.
+QList<qint64> personlessVoucherNumbers(db::Connection& c)
+{
+    auto q = c.prepare(QStringLiteral(
+        "EXECUTE BLOCK RETURNS (F BIGINT) AS DECLARE N BIGINT; DECLARE LO BIGINT = -2147483648; BEGIN"
+        " FOR SELECT TEKSICNO FROM SICIL ORDER BY TEKSICNO INTO :N DO BEGIN"
+        " IF (N > LO) THEN FOR SELECT THKFISNO FROM TAHAK WHERE TEKSICNO BETWEEN :LO AND :N - 1 AND TUR=" ZERPA_OWN_TUR
+        " INTO :F DO SUSPEND;"
+        " LO = N + 1; END"
+        " FOR SELECT THKFISNO FROM TAHAK WHERE TEKSICNO >= :LO AND TUR=" ZERPA_OWN_TUR " INTO :F DO SUSPEND; END"));
+    q.exec();
+    QList<qint64> numbers;
+    while (q.next()) numbers << q.value(0).toLongLong();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
 QString layout0PersonlessStatement(const db::Connection& c, const Layout0Filter& f,
-                                   const std::optional<Layout0Row>& after, int count, db::Params& params)
+                                   const std::optional<Layout0Row>& after, const QList<qint64>& vouchers, int count,
+                                   db::Params& params)
 {
     Layout0Sql s = layout0Sql(c, f);
     if (after) s.where += layout0Beside(c, Layout0Order::Name, *after, db::KeyOp::Greater, s.params);
+    // One text for every batch (the last one's places filled with its last number): prepared once.
+    QStringList places;
+    for (int i = 0; i < kPersonlessVouchersPerStatement; ++i) {
+        const QString name = QStringLiteral("PV%1").arg(i);
+        places << QLatin1Char(':') + name;
+        s.params << qMakePair(name, QVariant(vouchers.isEmpty() ? qint64(0) : vouchers.value(i, vouchers.last())));
+    }
     params << s.params;
-    return pageOver(kVouchersWithoutPerson, s.where + QStringLiteral(" AND S.TEKSICNO IS NULL"), Layout0Order::Name,
-                    count);
+    // The person is looked up again in the same unit as the numbers were read: a voucher whose
+    // number was found in a gap is shown only while it lacks its person. The vouchers are read by
+    // their numbers; left to itself the engine may walk the key of this program's vouchers (all of
+    // them) instead.
+    return pageOver(kVouchersAndPersons,
+                    s.where + QStringLiteral(" AND S.TEKSICNO IS NULL AND T.THKFISNO IN (") + places.join(QLatin1Char(',')) +
+                        QLatin1Char(')'),
+                    Layout0Order::Name, count, QStringLiteral("SORT (JOIN (T INDEX (XTHK1), S INDEX (PK_SICIL)))"));
 }
 
 namespace {
+
+// The vouchers without a person after `after` (only a row without a first name: a named one has
+// none after it), at most `count`, in the list's order (by voucher number alone, their names both
+// missing): their numbers read through the registry's gaps, then their rows in batches from the
+// smallest number on until the page is full.
+QList<Layout0Row> personlessRows(db::Connection& c, const Layout0Filter& f, const std::optional<Layout0Row>& after,
+                                 int count)
+{
+    // A person's profession or kind asked for: a voucher without a person has neither.
+    if (f.MESKOD >= 0 || !f.personKind.isEmpty()) return {};
+    QList<qint64> numbers = personlessVoucherNumbers(c);
+    // After a row without either name only a greater voucher number sorts; after a row with a
+    // surname alone none of these (both names missing sort first).
+    if (after) numbers.erase(numbers.begin(), std::upper_bound(numbers.begin(), numbers.end(), after->THKFISNO));
+    // One statement (its text the same for every batch) asked batch by batch from the smallest
+    // numbers on: few numbers a statement, as the engine's cost of a list of them grows faster
+    // than the list.
+    QList<Layout0Row> rows;
+    std::optional<db::Query> q;
+    for (qsizetype from = 0; from < numbers.size() && rows.size() < count; from += kPersonlessVouchersPerStatement) {
+        db::Params params;
+        const QString sql = layout0PersonlessStatement(c, f, after, numbers.mid(from, kPersonlessVouchersPerStatement),
+                                                       count, params);
+        if (!q) q.emplace(c.prepare(sql));
+        q->bind(params).exec();
+        while (q->next() && rows.size() < count) rows << layout0Row(*q);
+    }
+    return rows;
+}
 
 // The rows without a first name after `after` (from the start without one), at most `count`, in
 // the list's order: the persons without one, through the name index, and the vouchers without a
@@ -382,10 +438,8 @@ QList<Layout0Row> unnamedRows(db::Connection& c, const Layout0Filter& f, const s
             s.params << qMakePair(QStringLiteral("SMIN"), lowest) << qMakePair(QStringLiteral("SMAX"), QVariant(highest));
         }
     }
-    db::Params params;
     const QList<Layout0Row> personless =
-        gaps ? readRows(c, layout0PersonlessStatement(c, f, after, count, params), params)
-             : readRows(c, pageOver(kVouchersAndPersons, missing, order, count), s.params);
+        gaps ? personlessRows(c, f, after, count) : readRows(c, pageOver(kVouchersAndPersons, missing, order, count), s.params);
     QList<Layout0Row> rows;
     int p = 0;
     for (const Layout0Row& v : personless) {

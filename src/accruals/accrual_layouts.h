@@ -98,13 +98,17 @@ QList<Layout0Row> layout0Page(db::Connection& connection, const Layout0Filter& f
 // person, and the filter's vouchers are sorted (the statement the name page's parts are cut from).
 QString layout0PageStatement(const db::Connection& connection, const Layout0Filter& filter, Layout0Order order,
                              const std::optional<Layout0Row>& after, int count, QList<QPair<QString, QVariant>>& params);
+// The numbers, smallest first, of the vouchers (this program's kind) whose registry number no
+// person holds: those in a gap of the registry's numbers, or below its lowest or above its
+// highest (Firebird).
+QList<qint64> personlessVoucherNumbers(db::Connection& connection);
 // The part of the page by name over every year that holds the vouchers whose person row is
-// missing (after `after`, at most `count`, in the list's order), with its parameters added to
-// `params`: the vouchers whose registry number lies in a gap of the registry's numbers, or below
-// its lowest or above its highest, each gap looked up in the vouchers of a registry number
-// (XTHK4) as a range.
+// missing (after `after`, at most `count`, in the list's order), among `vouchers` (at most
+// kPersonlessVouchersPerStatement of personlessVoucherNumbers), with its parameters added to
+// `params`.
+inline constexpr int kPersonlessVouchersPerStatement = 32;
 QString layout0PersonlessStatement(const db::Connection& connection, const Layout0Filter& filter,
-                                   const std::optional<Layout0Row>& after, int count,
+                                   const std::optional<Layout0Row>& after, const QList<qint64>& vouchers, int count,
                                    QList<QPair<QString, QVariant>>& params);
 // One row of layout0PageStatement as the list shows it.
 Layout0Row layout0Row(const db::Query& q);

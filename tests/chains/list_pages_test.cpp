@@ -575,6 +575,10 @@ TEST_F(Layout0Personless, TheVouchersInTheRegistrysGapsAreTheOneStatementsRows)
          {-2147483647 - 1, -11, -10, -4, -1, 0, 0, 1, 10, 11}},
         {"no gap", range(1, 40), {0, 1, 20, 40, 41, 5000}},
         {"no person at all", {}, {1, 2, 3, -1}},
+        // More vouchers without a person than one statement asks for, the month's scattered over
+        // the batches.
+        {"more vouchers without a person than a statement's numbers", without(range(1, 200), range(40, 60)),
+         range(-700, 300, 1)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -603,13 +607,17 @@ TEST_F(Layout0Personless, TheVouchersInTheRegistrysGapsAreTheOneStatementsRows)
             }
             unit.commit();
         }
-        for (const Layout0Filter& f : {Layout0Filter{}, Layout0Filter{-1, "", "", 2}}) {
+        // Every year, a month of every year, and a kind of person (which no voucher without a
+        // person has).
+        for (const Layout0Filter& f : {Layout0Filter{}, Layout0Filter{-1, "", "", 2}, Layout0Filter{-1, "G", "", 0}}) {
             SCOPED_TRACE(f.month);
+            SCOPED_TRACE(f.personKind.toStdString());
             const QList<Layout0Row> all = layout0Statement(c(), f, Layout0Order::Name);
             const QStringList statement = layout0FullTexts(all);
             int personless = 0;
             for (const Layout0Row& r : all) personless += !k.persons.contains(r.TEKSICNO);
-            EXPECT_GT(personless, 0);
+            if (f.personKind.isEmpty()) EXPECT_GT(personless, 0);
+            else EXPECT_EQ(personless, 0);
             EXPECT_EQ(layout0Count(c(), f), statement.size());
             const QStringList first = layout0FullTexts(layout0Page(c(), f, Layout0Order::Name, std::nullopt, 200));
             EXPECT_TRUE(first == statement.mid(0, 200)) << firstDifference(first, statement.mid(0, 200));
@@ -620,11 +628,15 @@ TEST_F(Layout0Personless, TheVouchersInTheRegistrysGapsAreTheOneStatementsRows)
             }
         }
     }
-    // The gaps are read as ranges of XTHK4 (each voucher found there has its person looked up by
+    // The vouchers found in the gaps are read by their numbers (each has its person looked up by
     // its key), not by reading every voucher.
     db::Params params;
-    const QString plan = testing_support::planOf(c(), layout0PersonlessStatement(c(), {}, std::nullopt, 200, params));
-    EXPECT_TRUE(plan.contains("T INDEX (XTHK4)")) << plan.toStdString();
+    const QList<qint64> numbers = personlessVoucherNumbers(c());
+    ASSERT_GT(numbers.size(), kPersonlessVouchersPerStatement);
+    const QString plan = testing_support::planOf(
+        c(), layout0PersonlessStatement(c(), {}, std::nullopt, numbers.mid(0, kPersonlessVouchersPerStatement), 200, params));
+    EXPECT_TRUE(plan.contains("T INDEX (XTHK1,")) << plan.toStdString();
+    EXPECT_FALSE(plan.contains("PK_TAHAK")) << plan.toStdString();
     EXPECT_FALSE(plan.contains("T NATURAL")) << plan.toStdString();
 }
 
