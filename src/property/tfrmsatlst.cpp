@@ -188,8 +188,9 @@ void TFRMSATLST::FormActivate()
     ComboBox1->setCurrentIndex(startMonth_);
     ComboBox2->setCurrentIndex(0);
     loading_ = false;
-    SORGULA();
+    // The rights first: a list that cannot be read leaves the buttons as the user's rights set them.
     HAKVER();
+    SORGULA();
 }
 
 void TFRMSATLST::HAKVER()
@@ -216,8 +217,19 @@ void TFRMSATLST::SORGULA()
     lines_.clear();
     DBGrid1->setRowCount(0);
     pages_.emplace(filter(), pageLines);
-    snapshot_.take(dm_.main());
-    readMore();
+    try {
+        snapshot_.take(dm_.main());
+        readMore();
+    } catch (...) {
+        // The list stays empty and reads nothing further until it is queried anew; the snapshot
+        // taken for it is let go, so no transaction stays open on the server behind it. The
+        // failure is said by the command that queried (the window's error path).
+        snapshot_.release();
+        pages_.reset();
+        lines_.clear();
+        DBGrid1->setRowCount(0);
+        throw;
+    }
     if (!lines_.isEmpty()) DBGrid1->selectRow(0);
 }
 

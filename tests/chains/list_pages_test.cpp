@@ -51,6 +51,7 @@
 #include "registry/tfrmmuklst1.h"
 #include "registry/taxpayer_lists.h"
 #include "shell/global_settings.h"
+#include "shell/messages.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
@@ -2861,6 +2862,102 @@ TEST(ListPagesTwoDesks, AListWhoseFirstPageFailsHoldsNoSnapshot)
         EXPECT_EQ(openOnTheServer(), before);
     }
     EXPECT_TRUE(search.rows().isEmpty());
+}
+
+// The sales list whose first page fails (here the file lacks a column its lines read): whichever
+// way the list is started (the window shown, another month or order chosen, the search of a
+// seller its snapshot holds no line of), the failure is said through the window's error path, the
+// list stays empty and the snapshot taken for it is let go, so no transaction stays open on the
+// server behind the empty list. The window kept it held. Nothing of the failed list is read
+// further: the search that comes next queries the list anew in a snapshot of its own, where it
+// read the seller's line on the desk's own connection, outside any snapshot.
+TEST(ListPagesTwoDesks, TheSalesListWhoseFirstPageFailsSaysWhyAndHoldsNoSnapshot)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("sales_failed_page"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    const auto sell = [](db::Connection& desk, qint64 n) {
+        desk.exec(QStringLiteral("INSERT INTO SATIS (SATFISNO,ISTUR,ISLTAR,SMUKNO,AMUKNO,EMTUR,EMHARNO)"
+                                 " VALUES (:N,'S','2024-02-10',:N,3,'2',:N)"),
+                  {{"N", n}});
+    };
+    sell(desks.a(), 1);
+    shell::GlobalSettings settings = deskSettings();
+    settings.CurrentMonth = 2;   // the window opens on the sales' month
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    shell::ScriptedMessages messages;
+    qint64 picked = 0;
+    auto& screens = shell::ScreenRegistry::instance();
+    const QString searchName = registry::searchScreenName(registry::SearchFamily::Taxpayer,
+                                                          registry::searchLayoutOf(settings.registry.ARATUR));
+    screens.registerScreen(searchName, [] { return new shell::ZForm; });
+    registry::setDialogRunner([&](shell::ZForm&) { return std::optional(registry::TaxpayerPick{picked, 0}); });
+    const auto openOnTheServer = [&] {
+        return desks.watcher()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"))
+            .toInt();
+    };
+    // The lines' statement reads the parties' names; the places the search looks up read SATIS
+    // alone (a statement prepared in a unit begun before the change reads the file as it was).
+    const auto lineColumn = [&](const char* from, const char* to) {
+        desks.b().exec(QStringLiteral("ALTER TABLE SICIL ALTER COLUMN %1 TO %2").arg(from, to));
+    };
+    property::TFRMSATLST w(dm, settings);
+    const int idle = openOnTheServer();
+    const struct {
+        const char* way;
+        std::function<void()> start;
+    } cases[] = {
+        {"the window shown", [&] {
+             w.closeFromButton(false);
+             w.show();
+         }},
+        {"another month chosen", [&] { w.ComboBox1->setCurrentIndex(0); }},
+        {"another order chosen", [&] { w.RadioGroup1->button(1)->click(); }},
+        {"the search of a seller without a line in the snapshot", [&] {
+             picked = 2;
+             w.BitBtn5->click();
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.way);
+        desks.b().exec(QStringLiteral("DELETE FROM SATIS WHERE SMUKNO=2"));
+        w.show();
+        w.RadioGroup1->button(0)->click();
+        ASSERT_EQ(w.lines().size(), 1);
+        ASSERT_EQ(openOnTheServer(), idle + 1) << "the list is not read from a snapshot";
+        // Seller 2's sale saved at another desk since the query: the search reads the list anew.
+        sell(desks.b(), 2);
+        lineColumn("KURUM", "KURUM_GONE");
+        const int said = int(messages.texts().size());
+        k.start();
+        ASSERT_EQ(int(messages.texts().size()), said + 1) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(messages.texts().last(),
+                  shell::messageText(shell::unexpectedErrorText(QStringLiteral("\n") + db::failureText(db::Failure::Other))));
+        EXPECT_TRUE(w.lines().isEmpty());
+        EXPECT_EQ(w.DBGrid1->rowCount(), 0);
+        EXPECT_EQ(openOnTheServer(), idle);
+        // Nothing of the failed list is read on: no page, no sale reached, and "F10-Sil" has no
+        // line to ask about.
+        EXPECT_FALSE(w.readMore());
+        EXPECT_FALSE(w.locateSale(1));
+        EXPECT_TRUE(w.runCommand(shell::Command::Delete));
+        EXPECT_EQ(int(messages.texts().size()), said + 1);
+        EXPECT_EQ(openOnTheServer(), idle);
+        // The file mended, the search queries the list anew in a snapshot and finds the seller.
+        lineColumn("KURUM_GONE", "KURUM");
+        picked = 1;
+        w.BitBtn5->click();
+        EXPECT_EQ(int(messages.texts().size()), said + 1) << messages.texts().join('\n').toStdString();
+        ASSERT_GE(w.currentLine(), 0);
+        EXPECT_EQ(w.lines()[w.currentLine()].SMUKNO, 1);
+        EXPECT_EQ(openOnTheServer(), idle + 1);
+        w.closeFromButton(false);
+        EXPECT_EQ(openOnTheServer(), idle);
+    }
+    registry::setDialogRunner({});
+    screens.unregisterScreen(searchName);
 }
 
 // The server ends the attachment a list's snapshot reads on (an administrator's clean-up, a cut
