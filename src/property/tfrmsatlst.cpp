@@ -237,7 +237,22 @@ bool TFRMSATLST::readMore()
 {
     if (!pages_ || pages_->atEnd()) return false;
     const QScopedValueRollback<bool> guard(scrolling_, true);
-    return appendLines(pages_->next(listReader()));
+    return readingOrEnd([this] { return appendLines(pages_->next(listReader())); });
+}
+
+bool TFRMSATLST::readingOrEnd(const std::function<bool()>& read)
+{
+    try {
+        return read();
+    } catch (...) {
+        // The list's snapshot could not give a page or a place (the server ended its attachment):
+        // the lines shown stay, the list reads nothing more and lets the snapshot go, and the
+        // command or scroll that asked says why, once. The next query, or a seller searched,
+        // reads the list anew.
+        pages_.reset();
+        snapshot_.release();
+        throw;
+    }
 }
 
 void TFRMSATLST::showLine(int row)
@@ -271,7 +286,11 @@ bool TFRMSATLST::readEarlier()
 {
     if (!pages_ || pages_->atStart()) return false;
     const QScopedValueRollback<bool> guard(scrolling_, true);
-    const QList<SalesLine> read = pages_->previous(listReader());
+    QList<SalesLine> read;
+    readingOrEnd([&] {
+        read = pages_->previous(listReader());
+        return true;
+    });
     if (read.isEmpty()) return false;
     // The line at the top of the grid stays there: the rows come in above it.
     const int top = std::max(0, DBGrid1->rowAt(0));
@@ -333,8 +352,19 @@ bool TFRMSATLST::locate(const std::optional<SalesListPages::Place>& place,
 bool TFRMSATLST::locateSale(qint64 SATFISNO)
 {
     if (!pages_) return false;
-    return locate(pages_->placeOfSaleInList(listReader(), SATFISNO),
-                  [SATFISNO](const SalesLine& l) { return l.SATFISNO == SATFISNO; });
+    return readingOrEnd([&] {
+        return locate(pages_->placeOfSaleInList(listReader(), SATFISNO),
+                      [SATFISNO](const SalesLine& l) { return l.SATFISNO == SATFISNO; });
+    });
+}
+
+bool TFRMSATLST::locateSeller(qint64 SMUKNO)
+{
+    if (!pages_) return false;
+    return readingOrEnd([&] {
+        return locate(pages_->placeOfSellerInList(listReader(), SMUKNO),
+                      [SMUKNO](const SalesLine& l) { return l.SMUKNO == SMUKNO; });
+    });
 }
 
 void TFRMSATLST::BitBtn2Click()
@@ -368,15 +398,14 @@ void TFRMSATLST::BitBtn5Click()
     const auto pick = registry::pickTaxpayer(settings_);
     if (!pick) return;
     const qint64 seller = pick->taxpayerNo;
-    const auto sold = [seller](const SalesLine& l) { return l.SMUKNO == seller; };
-    if (pages_ && locate(pages_->placeOfSellerInList(listReader(), seller), sold)) return;
+    if (locateSeller(seller)) return;
     // The query's snapshot may predate his sale (saved since, here or at another desk): he is
     // looked for in the list queried anew; when it holds none of his, the grid goes back to the
-    // sale it stood on.
+    // sale it stood on. A list that read no further after a failure is queried anew here too.
     const int row = currentLine();
     const std::optional<qint64> was = row >= 0 ? std::optional(lines_[row].SATFISNO) : std::nullopt;
     SORGULA();
-    if (pages_ && locate(pages_->placeOfSellerInList(listReader(), seller), sold)) return;
+    if (locateSeller(seller)) return;
     if (was) locateSale(*was);
     shell::showWarning(kSellerNotInFilterMessage);
 }

@@ -70,6 +70,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QStringList>
@@ -2955,6 +2956,84 @@ TEST(ListPagesTwoDesks, TheSalesListWhoseFirstPageFailsSaysWhyAndHoldsNoSnapshot
         EXPECT_EQ(openOnTheServer(), idle + 1);
         w.closeFromButton(false);
         EXPECT_EQ(openOnTheServer(), idle);
+    }
+    registry::setDialogRunner({});
+    screens.unregisterScreen(searchName);
+}
+
+// The server ends the attachment the sales list's snapshot reads on (an idle time-out, an
+// administrator's clean-up) while the clerk looks at the list. The next page asked (the grid
+// scrolled to its end) or the place of a seller searched ("F3-Ara") fails once and says why; the
+// list keeps the lines it shows, reads nothing more and lets its snapshot go, and the search that
+// comes next reads the list anew and finds the seller. The window asked the dead snapshot again at
+// every scroll and every search, each saying the failure once more, until another month, kind or
+// order was chosen.
+TEST(ListPagesTwoDesks, TheSalesListWhosePageFailsSaysWhyOnceAndItsSearchReadsItAnew)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("sales_later_page_failed"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    {
+        db::Transaction unit(desks.a());
+        for (int n = 1; n <= 60; ++n)
+            desks.a().exec(QStringLiteral("INSERT INTO SATIS (SATFISNO,ISTUR,ISLTAR,SMUKNO,AMUKNO,EMTUR,EMHARNO)"
+                                          " VALUES (:N,'S','2024-02-10',:N,1000,'2',:N)"),
+                           {{"N", n}});
+        unit.commit();
+    }
+    const QVariant deskA = desks.a().scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    shell::GlobalSettings settings = deskSettings();
+    settings.CurrentMonth = 2;
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    shell::ScriptedMessages messages;
+    qint64 picked = 0;
+    auto& screens = shell::ScreenRegistry::instance();
+    const QString searchName = registry::searchScreenName(registry::SearchFamily::Taxpayer,
+                                                          registry::searchLayoutOf(settings.registry.ARATUR));
+    screens.registerScreen(searchName, [] { return new shell::ZForm; });
+    registry::setDialogRunner([&](shell::ZForm&) { return std::optional(registry::TaxpayerPick{picked, 0}); });
+    property::TFRMSATLST w(dm, settings);
+    w.pageLines = 20;
+    w.resize(1000, 600);
+    QScrollBar* bar = w.DBGrid1->verticalScrollBar();
+    const auto scrollToTheEnd = [&] {
+        bar->setValue(bar->maximum() - 1);
+        bar->setValue(bar->maximum());
+    };
+    const auto search = [&](qint64 seller) {
+        picked = seller;
+        w.BitBtn5->click();
+    };
+    const struct {
+        const char* way;
+        std::function<void()> ask;
+    } cases[] = {
+        {"the grid scrolled to its end", scrollToTheEnd},
+        {"a seller searched past the lines read", [&] { search(50); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.way);
+        w.show();
+        ASSERT_EQ(w.lines().size(), 20);
+        // Every attachment but the two desks' own (and the watcher's, none yet): the snapshot's.
+        desks.b().exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG=0 AND "
+                                      "MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND MON$ATTACHMENT_ID<>:A"),
+                       {{"A", deskA}});
+        const int said = int(messages.texts().size());
+        k.ask();
+        EXPECT_EQ(int(messages.texts().size()), said + 1) << "the failure was not said";
+        EXPECT_EQ(w.lines().size(), 20);
+        // Read no further, said no more.
+        scrollToTheEnd();
+        EXPECT_EQ(w.lines().size(), 20);
+        EXPECT_EQ(int(messages.texts().size()), said + 1) << messages.texts().join('\n').toStdString();
+        // The search reads the list anew.
+        search(50);
+        EXPECT_EQ(int(messages.texts().size()), said + 1) << messages.texts().join('\n').toStdString();
+        ASSERT_GE(w.currentLine(), 0);
+        EXPECT_EQ(w.lines()[w.currentLine()].SMUKNO, 50);
+        w.closeFromButton(false);
     }
     registry::setDialogRunner({});
     screens.unregisterScreen(searchName);
