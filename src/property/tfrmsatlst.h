@@ -93,7 +93,8 @@ private:
     // definition) and is raised.
     bool readingOrEnd(const std::function<bool()>& read);
     int lineAt(const SalesListPages::Place& place, const std::function<bool(const SalesLine&)>& wanted) const;
-    // The connection of the list's snapshot; the desk's own when none is held (never queried).
+    // The connection of the list's snapshot; the desk's own when none is held (no page is asked
+    // then: a list whose read failed reads nothing further, a closed one is queried anew when shown).
     db::Connection& listReader();
     // Appends lines to the list and the grid; false when there were none.
     bool appendLines(const QList<SalesLine>& read);
