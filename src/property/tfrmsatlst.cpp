@@ -188,8 +188,9 @@ void TFRMSATLST::FormActivate()
     ComboBox1->setCurrentIndex(startMonth_);
     ComboBox2->setCurrentIndex(0);
     loading_ = false;
-    SORGULA();
+    // The rights first: a list that cannot be read leaves the buttons as the user's rights set them.
     HAKVER();
+    SORGULA();
 }
 
 void TFRMSATLST::HAKVER()
@@ -216,8 +217,19 @@ void TFRMSATLST::SORGULA()
     lines_.clear();
     DBGrid1->setRowCount(0);
     pages_.emplace(filter(), pageLines);
-    snapshot_.take(dm_.main());
-    readMore();
+    try {
+        snapshot_.take(dm_.main());
+        readMore();
+    } catch (...) {
+        // The list stays empty and reads nothing further until it is queried anew; the snapshot
+        // taken for it is let go, so no transaction stays open on the server behind it. The
+        // failure is said by the command that queried (the window's error path).
+        snapshot_.release();
+        pages_.reset();
+        lines_.clear();
+        DBGrid1->setRowCount(0);
+        throw;
+    }
     if (!lines_.isEmpty()) DBGrid1->selectRow(0);
 }
 
@@ -225,7 +237,22 @@ bool TFRMSATLST::readMore()
 {
     if (!pages_ || pages_->atEnd()) return false;
     const QScopedValueRollback<bool> guard(scrolling_, true);
-    return appendLines(pages_->next(listReader()));
+    return readingOrEnd([this] { return appendLines(pages_->next(listReader())); });
+}
+
+bool TFRMSATLST::readingOrEnd(const std::function<bool()>& read)
+{
+    try {
+        return read();
+    } catch (...) {
+        // The list's snapshot could not give a page or a place (the server ended its attachment):
+        // the lines shown stay, the list reads nothing more and lets the snapshot go, and the
+        // command or scroll that asked says why, once. The next query, or a seller searched,
+        // reads the list anew.
+        pages_.reset();
+        snapshot_.release();
+        throw;
+    }
 }
 
 void TFRMSATLST::showLine(int row)
@@ -259,7 +286,11 @@ bool TFRMSATLST::readEarlier()
 {
     if (!pages_ || pages_->atStart()) return false;
     const QScopedValueRollback<bool> guard(scrolling_, true);
-    const QList<SalesLine> read = pages_->previous(listReader());
+    QList<SalesLine> read;
+    readingOrEnd([&] {
+        read = pages_->previous(listReader());
+        return true;
+    });
     if (read.isEmpty()) return false;
     // The line at the top of the grid stays there: the rows come in above it.
     const int top = std::max(0, DBGrid1->rowAt(0));
@@ -321,8 +352,19 @@ bool TFRMSATLST::locate(const std::optional<SalesListPages::Place>& place,
 bool TFRMSATLST::locateSale(qint64 SATFISNO)
 {
     if (!pages_) return false;
-    return locate(pages_->placeOfSaleInList(listReader(), SATFISNO),
-                  [SATFISNO](const SalesLine& l) { return l.SATFISNO == SATFISNO; });
+    return readingOrEnd([&] {
+        return locate(pages_->placeOfSaleInList(listReader(), SATFISNO),
+                      [SATFISNO](const SalesLine& l) { return l.SATFISNO == SATFISNO; });
+    });
+}
+
+bool TFRMSATLST::locateSeller(qint64 SMUKNO)
+{
+    if (!pages_) return false;
+    return readingOrEnd([&] {
+        return locate(pages_->placeOfSellerInList(listReader(), SMUKNO),
+                      [SMUKNO](const SalesLine& l) { return l.SMUKNO == SMUKNO; });
+    });
 }
 
 void TFRMSATLST::BitBtn2Click()
@@ -356,15 +398,14 @@ void TFRMSATLST::BitBtn5Click()
     const auto pick = registry::pickTaxpayer(settings_);
     if (!pick) return;
     const qint64 seller = pick->taxpayerNo;
-    const auto sold = [seller](const SalesLine& l) { return l.SMUKNO == seller; };
-    if (pages_ && locate(pages_->placeOfSellerInList(listReader(), seller), sold)) return;
+    if (locateSeller(seller)) return;
     // The query's snapshot may predate his sale (saved since, here or at another desk): he is
     // looked for in the list queried anew; when it holds none of his, the grid goes back to the
-    // sale it stood on.
+    // sale it stood on. A list that read no further after a failure is queried anew here too.
     const int row = currentLine();
     const std::optional<qint64> was = row >= 0 ? std::optional(lines_[row].SATFISNO) : std::nullopt;
     SORGULA();
-    if (pages_ && locate(pages_->placeOfSellerInList(listReader(), seller), sold)) return;
+    if (locateSeller(seller)) return;
     if (was) locateSale(*was);
     shell::showWarning(kSellerNotInFilterMessage);
 }

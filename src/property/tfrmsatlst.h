@@ -84,10 +84,17 @@ private:
     void connectCommands();
     SalesFilter filter() const;
     void openSale(const QString& windowName);
-    // Puts the grid on the first line at the place for which `wanted` holds (see locateSale).
+    // Puts the grid on the first line at the place for which `wanted` holds (see locateSale);
+    // run inside readingOrEnd.
     bool locate(const std::optional<SalesListPages::Place>& place, const std::function<bool(const SalesLine&)>& wanted);
+    // Puts the grid on the seller's first line; false when the list has none.
+    bool locateSeller(qint64 SMUKNO);
+    // Runs a read of the list's pages or places; a failure ends the list where it is (see the
+    // definition) and is raised.
+    bool readingOrEnd(const std::function<bool()>& read);
     int lineAt(const SalesListPages::Place& place, const std::function<bool(const SalesLine&)>& wanted) const;
-    // The connection of the list's snapshot; the desk's own when none is held (never queried).
+    // The connection of the list's snapshot; the desk's own when none is held (no page is asked
+    // then: a list whose read failed reads nothing further, a closed one is queried anew when shown).
     db::Connection& listReader();
     // Appends lines to the list and the grid; false when there were none.
     bool appendLines(const QList<SalesLine>& read);

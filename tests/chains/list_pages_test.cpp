@@ -51,6 +51,7 @@
 #include "registry/tfrmmuklst1.h"
 #include "registry/taxpayer_lists.h"
 #include "shell/global_settings.h"
+#include "shell/messages.h"
 #include "shell/screen_registry.h"
 #include "shell/scripted_messages.h"
 #include "shell/undm.h"
@@ -69,6 +70,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QStringList>
@@ -2873,6 +2875,180 @@ TEST(ListPagesTwoDesks, AListWhoseFirstPageFailsHoldsNoSnapshot)
         EXPECT_EQ(openOnTheServer(), before);
     }
     EXPECT_TRUE(search.rows().isEmpty());
+}
+
+// The sales list whose first page fails (here the file lacks a column its lines read): whichever
+// way the list is started (the window shown, another month or order chosen, the search of a
+// seller its snapshot holds no line of), the failure is said through the window's error path, the
+// list stays empty and the snapshot taken for it is let go, so no transaction stays open on the
+// server behind the empty list. The window kept it held. Nothing of the failed list is read
+// further: the search that comes next queries the list anew in a snapshot of its own, where it
+// read the seller's line on the desk's own connection, outside any snapshot.
+TEST(ListPagesTwoDesks, TheSalesListWhoseFirstPageFailsSaysWhyAndHoldsNoSnapshot)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("sales_failed_page"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    const auto sell = [](db::Connection& desk, qint64 n) {
+        desk.exec(QStringLiteral("INSERT INTO SATIS (SATFISNO,ISTUR,ISLTAR,SMUKNO,AMUKNO,EMTUR,EMHARNO)"
+                                 " VALUES (:N,'S','2024-02-10',:N,3,'2',:N)"),
+                  {{"N", n}});
+    };
+    sell(desks.a(), 1);
+    shell::GlobalSettings settings = deskSettings();
+    settings.CurrentMonth = 2;   // the window opens on the sales' month
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    shell::ScriptedMessages messages;
+    qint64 picked = 0;
+    auto& screens = shell::ScreenRegistry::instance();
+    const QString searchName = registry::searchScreenName(registry::SearchFamily::Taxpayer,
+                                                          registry::searchLayoutOf(settings.registry.ARATUR));
+    screens.registerScreen(searchName, [] { return new shell::ZForm; });
+    registry::setDialogRunner([&](shell::ZForm&) { return std::optional(registry::TaxpayerPick{picked, 0}); });
+    const auto openOnTheServer = [&] {
+        return desks.watcher()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION"))
+            .toInt();
+    };
+    // The lines' statement reads the parties' names; the places the search looks up read SATIS
+    // alone (a statement prepared in a unit begun before the change reads the file as it was).
+    const auto lineColumn = [&](const char* from, const char* to) {
+        desks.b().exec(QStringLiteral("ALTER TABLE SICIL ALTER COLUMN %1 TO %2").arg(from, to));
+    };
+    property::TFRMSATLST w(dm, settings);
+    const int idle = openOnTheServer();
+    const struct {
+        const char* way;
+        std::function<void()> start;
+    } cases[] = {
+        {"the window shown", [&] {
+             w.closeFromButton(false);
+             w.show();
+         }},
+        {"another month chosen", [&] { w.ComboBox1->setCurrentIndex(0); }},
+        {"another order chosen", [&] { w.RadioGroup1->button(1)->click(); }},
+        {"the search of a seller without a line in the snapshot", [&] {
+             picked = 2;
+             w.BitBtn5->click();
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.way);
+        desks.b().exec(QStringLiteral("DELETE FROM SATIS WHERE SMUKNO=2"));
+        w.show();
+        w.RadioGroup1->button(0)->click();
+        ASSERT_EQ(w.lines().size(), 1);
+        ASSERT_EQ(openOnTheServer(), idle + 1) << "the list is not read from a snapshot";
+        // Seller 2's sale saved at another desk since the query: the search reads the list anew.
+        sell(desks.b(), 2);
+        lineColumn("KURUM", "KURUM_GONE");
+        const int said = int(messages.texts().size());
+        k.start();
+        ASSERT_EQ(int(messages.texts().size()), said + 1) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(messages.texts().last(),
+                  shell::messageText(shell::unexpectedErrorText(QStringLiteral("\n") + db::failureText(db::Failure::Other))));
+        EXPECT_TRUE(w.lines().isEmpty());
+        EXPECT_EQ(w.DBGrid1->rowCount(), 0);
+        EXPECT_EQ(openOnTheServer(), idle);
+        // Nothing of the failed list is read on: no page, no sale reached, and "F10-Sil" has no
+        // line to ask about.
+        EXPECT_FALSE(w.readMore());
+        EXPECT_FALSE(w.locateSale(1));
+        EXPECT_TRUE(w.runCommand(shell::Command::Delete));
+        EXPECT_EQ(int(messages.texts().size()), said + 1);
+        EXPECT_EQ(openOnTheServer(), idle);
+        // The file mended, the search queries the list anew in a snapshot and finds the seller.
+        lineColumn("KURUM_GONE", "KURUM");
+        picked = 1;
+        w.BitBtn5->click();
+        EXPECT_EQ(int(messages.texts().size()), said + 1) << messages.texts().join('\n').toStdString();
+        ASSERT_GE(w.currentLine(), 0);
+        EXPECT_EQ(w.lines()[w.currentLine()].SMUKNO, 1);
+        EXPECT_EQ(openOnTheServer(), idle + 1);
+        w.closeFromButton(false);
+        EXPECT_EQ(openOnTheServer(), idle);
+    }
+    registry::setDialogRunner({});
+    screens.unregisterScreen(searchName);
+}
+
+// The server ends the attachment the sales list's snapshot reads on (an idle time-out, an
+// administrator's clean-up) while the clerk looks at the list. The next page asked (the grid
+// scrolled to its end) or the place of a seller searched ("F3-Ara") fails once and says why; the
+// list keeps the lines it shows, reads nothing more and lets its snapshot go, and the search that
+// comes next reads the list anew and finds the seller. The window asked the dead snapshot again at
+// every scroll and every search, each saying the failure once more, until another month, kind or
+// order was chosen.
+TEST(ListPagesTwoDesks, TheSalesListWhosePageFailsSaysWhyOnceAndItsSearchReadsItAnew)
+{
+    testing_support::TwoDesks desks;
+    if (!desks.open(QStringLiteral("sales_later_page_failed"))) GTEST_SKIP() << "no test server (run through ./dev test)";
+    testing_support::ensureQApplication();
+    {
+        db::Transaction unit(desks.a());
+        for (int n = 1; n <= 60; ++n)
+            desks.a().exec(QStringLiteral("INSERT INTO SATIS (SATFISNO,ISTUR,ISLTAR,SMUKNO,AMUKNO,EMTUR,EMHARNO)"
+                                          " VALUES (:N,'S','2024-02-10',:N,1000,'2',:N)"),
+                           {{"N", n}});
+        unit.commit();
+    }
+    const QVariant deskA = desks.a().scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    shell::GlobalSettings settings = deskSettings();
+    settings.CurrentMonth = 2;
+    shell::TDM dm;
+    dm.adoptMainConnection(desks.handOverA());
+    shell::ScriptedMessages messages;
+    qint64 picked = 0;
+    auto& screens = shell::ScreenRegistry::instance();
+    const QString searchName = registry::searchScreenName(registry::SearchFamily::Taxpayer,
+                                                          registry::searchLayoutOf(settings.registry.ARATUR));
+    screens.registerScreen(searchName, [] { return new shell::ZForm; });
+    registry::setDialogRunner([&](shell::ZForm&) { return std::optional(registry::TaxpayerPick{picked, 0}); });
+    property::TFRMSATLST w(dm, settings);
+    w.pageLines = 20;
+    w.resize(1000, 600);
+    QScrollBar* bar = w.DBGrid1->verticalScrollBar();
+    const auto scrollToTheEnd = [&] {
+        bar->setValue(bar->maximum() - 1);
+        bar->setValue(bar->maximum());
+    };
+    const auto search = [&](qint64 seller) {
+        picked = seller;
+        w.BitBtn5->click();
+    };
+    const struct {
+        const char* way;
+        std::function<void()> ask;
+    } cases[] = {
+        {"the grid scrolled to its end", scrollToTheEnd},
+        {"a seller searched past the lines read", [&] { search(50); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.way);
+        w.show();
+        ASSERT_EQ(w.lines().size(), 20);
+        // Every attachment but the two desks' own (and the watcher's, none yet): the snapshot's.
+        desks.b().exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG=0 AND "
+                                      "MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND MON$ATTACHMENT_ID<>:A"),
+                       {{"A", deskA}});
+        const int said = int(messages.texts().size());
+        k.ask();
+        EXPECT_EQ(int(messages.texts().size()), said + 1) << "the failure was not said";
+        EXPECT_EQ(w.lines().size(), 20);
+        // Read no further, said no more.
+        scrollToTheEnd();
+        EXPECT_EQ(w.lines().size(), 20);
+        EXPECT_EQ(int(messages.texts().size()), said + 1) << messages.texts().join('\n').toStdString();
+        // The search reads the list anew.
+        search(50);
+        EXPECT_EQ(int(messages.texts().size()), said + 1) << messages.texts().join('\n').toStdString();
+        ASSERT_GE(w.currentLine(), 0);
+        EXPECT_EQ(w.lines()[w.currentLine()].SMUKNO, 50);
+        w.closeFromButton(false);
+    }
+    registry::setDialogRunner({});
+    screens.unregisterScreen(searchName);
 }
 
 // The server ends the attachment a list's snapshot reads on (an administrator's clean-up, a cut

@@ -886,13 +886,25 @@ TEST_F(SalesScreens, RightsOfTheList)
         const char* letters;
         bool add;
         bool remove;
+        // The list's first page fails (the file lacks a column its lines read): the failure is
+        // said, and the rights still close what they close. They were not applied then: the
+        // buttons stayed as they were, open to a user without the letters.
+        bool firstPageFails = false;
     };
-    for (const Case& k : QList<Case>{{"EEEE", true, true}, {"EHEE", false, true}, {"EEEH", true, false}}) {
+    // A sale of the start month, so the list has a page to read. The failing case first: the
+    // list's snapshot is read on a connection that never read the file before the change.
+    c().exec("INSERT INTO SATIS (SATFISNO,ISTUR,ISLTAR,SMUKNO,AMUKNO,EMTUR,EMHARNO) VALUES (1,'S','2024-02-10',1,2,'2',1)");
+    for (const Case& k : QList<Case>{{"EHEH", false, false, true}, {"EEEE", true, true}, {"EHEE", false, true},
+                                     {"EEEH", true, false}}) {
         SCOPED_TRACE(k.letters);
         loginWith(k.letters);
         TFRMSATLST& w = list();
+        if (k.firstPageFails) c().exec("ALTER TABLE SICIL ALTER COLUMN KURUM TO KURUM_GONE");
+        messages.clear();
         w.show();
+        if (k.firstPageFails) c().exec("ALTER TABLE SICIL ALTER COLUMN KURUM_GONE TO KURUM");
         ASSERT_TRUE(w.isVisible());
+        EXPECT_EQ(messages.texts().size(), k.firstPageFails ? 1 : 0) << messages.texts().join('\n').toStdString();
         EXPECT_EQ(w.BitBtn2->isEnabled(), k.add);
         EXPECT_EQ(w.commandAvailable(shell::Command::New), k.add);
         EXPECT_EQ(w.BitBtn4->isEnabled(), k.remove);
