@@ -1,4 +1,5 @@
 #include "accruals/tfrmthklst.h"
+#include <QHideEvent>
 #include "shell/right_codes.h"
 
 #include "accruals/accrual_api.h"
@@ -141,6 +142,12 @@ void TFRMTHKLST::showEvent(QShowEvent* event)
     shell::runGuarded([this] { FormActivate(); });
 }
 
+void TFRMTHKLST::hideEvent(QHideEvent* event)
+{
+    ZForm::hideEvent(event);
+    if (!event->spontaneous()) snapshot_.release();
+}
+
 void TFRMTHKLST::FormActivate()
 {
     COMBODOLDUR();
@@ -233,8 +240,9 @@ void TFRMTHKLST::SORGULA()
         total_ = 0;
     };
     bool whole = false;
+    snapshot_.release();
     try {
-        whole = shell::readListAside(this, dm_.main().params(), list, read);
+        whole = shell::readListAside(this, {snapshot_, dm_.main()}, list, read);
     } catch (...) {
         empty();
         throw;
@@ -248,7 +256,9 @@ void TFRMTHKLST::loadUpTo(int index)
 {
     // A page asked while one is being read (the grid scrolled under the progress window) waits
     // for that one.
-    if (reading_ || index < rows_.size() || rows_.size() >= total_) return;
+    // Without the list's snapshot (a page stopped or failed) the list ends at the rows read: a
+    // page of another moment could show a row twice or pass one over.
+    if (reading_ || index < rows_.size() || rows_.size() >= total_ || !snapshot_.held()) return;
     // The pages up to the one holding `index`, read aside as the first one was.
     const Layout0Filter f = filter();
     const Layout0Order o = order();
@@ -256,7 +266,7 @@ void TFRMTHKLST::loadUpTo(int index)
     const int upTo = std::min(total_, (index / kPage + 1) * kPage);
     const std::optional<Layout0Row> last = rows_.isEmpty() ? std::nullopt : std::optional(rows_.last());
     const QScopedValueRollback<bool> reading(reading_, true);
-    shell::readAside<QList<Layout0Row>>(this, dm_.main().params(),
+    shell::readAside<QList<Layout0Row>>(this, {snapshot_, dm_.main()},
                                         {[f, o, from, upTo, last](db::Connection& c) {
                                              QList<Layout0Row> rows;
                                              while (from + rows.size() < upTo) {
@@ -339,7 +349,25 @@ void TFRMTHKLST::AraClick()
 {
     const auto pick = searchTaxpayer ? searchTaxpayer() : std::nullopt;
     if (!pick) return;
-    const auto at = layout0TaxpayerPosition(dm_.main(), filter(), order(), pick->first);
+    // The place in the list as its snapshot holds it; a taxpayer not there (his vouchers saved
+    // since the list was read) is looked for again in the list read anew.
+    const Layout0Filter f = filter();
+    const Layout0Order o = order();
+    const qint64 MUKNO = pick->first;
+    std::optional<int> at;
+    // False when "Vazgeç" stopped the look (or the list's reading before it): nothing more then.
+    const auto place = [&] {
+        if (!snapshot_.held()) return false;
+        return shell::readAside<std::optional<int>>(
+            this, {snapshot_, dm_.main()},
+            {[f, o, MUKNO](db::Connection& c) { return layout0TaxpayerPosition(c, f, o, MUKNO); },
+             [&at](const std::optional<int>& found) { at = found; }});
+    };
+    if (snapshot_.held() && !place()) return;
+    if (!at) {
+        SORGULA();
+        if (!place()) return;
+    }
     if (!at) {
         shell::showInformation(kNotInFilterMessage);
         return;

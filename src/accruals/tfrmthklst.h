@@ -2,6 +2,7 @@
 
 #include "accruals/accrual_layouts.h"
 #include "accruals/accrual_layouts_window.h"
+#include "platform/db/background_read.h"
 #include "shell/zform.h"
 
 #include <QDateTime>
@@ -66,6 +67,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A closed window lets its list's snapshot go: it is read anew when the window opens.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Reads aside the pages up to the one holding `index`.
@@ -83,6 +86,11 @@ private:
     QList<Layout0Row> rows_;
     int total_ = 0;
     bool reading_ = false;
+    // The snapshot the list is read from: its first page and count, then every page the grid asks
+    // for and every place looked up, until the list is read anew or the window closes. A page or
+    // place whose reading was stopped or failed lets it go, and the list then ends at the rows
+    // read (the next reading of the list takes a new one).
+    db::AsideSnapshot snapshot_;
     bool filling_ = false;
     QList<int> professionCodes_;
 };

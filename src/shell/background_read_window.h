@@ -66,8 +66,18 @@ void settleCommandsNeedingTheRead(const QList<QAbstractButton*>& needing, bool r
 // answers at once, never waiting for the reading's thread (which closes its connection as it
 // ends); nothing is shown (false) and the commands that need the read say why they are closed.
 // A failure is raised on the window's thread.
+// Where a reading aside runs: on a connection of its own opened with `params`, or in a list's
+// snapshot held aside (db::AsideSnapshot) of the desk's database.
+struct AsideFrom {
+    AsideFrom(const db::ConnectionParams& params) : params(&params) {}   // NOLINT: one word for either
+    AsideFrom(db::AsideSnapshot& snapshot, db::Connection& desk) : snapshot(&snapshot), desk(&desk) {}
+    const db::ConnectionParams* params = nullptr;
+    db::AsideSnapshot* snapshot = nullptr;
+    db::Connection* desk = nullptr;
+};
+
 template <typename Rows>
-bool readAside(QWidget* window, const db::ConnectionParams& params, const AsideReading<Rows>& reading)
+bool readAside(QWidget* window, const AsideFrom& from, const AsideReading<Rows>& reading)
 {
     std::optional<Rows> rows;
     {
@@ -78,7 +88,8 @@ bool readAside(QWidget* window, const db::ConnectionParams& params, const AsideR
                 reading.meanwhile();
                 return report(done, total);
             };
-        rows = db::readInBackground<Rows>(params, reading.read, report);
+        rows = from.snapshot ? db::readInSnapshotAside<Rows>(*from.snapshot, *from.desk, reading.read, report)
+                             : db::readInBackground<Rows>(*from.params, reading.read, report);
     }
     settleCommandsNeedingTheRead(reading.needing, rows.has_value());
     if (!rows) return false;
@@ -109,8 +120,7 @@ struct AsideList {
 // every row in `into`; false after "Vazgeç", `into` empty again and the commands that need the
 // read closed saying why. A failure leaves `into` empty and is raised on the window's thread.
 template <typename Row, typename After>
-bool readListAside(QWidget* window, const db::ConnectionParams& params, const AsideList<Row, After>& list,
-                   QList<Row>& into)
+bool readListAside(QWidget* window, const AsideFrom& from, const AsideList<Row, After>& list, QList<Row>& into)
 {
     // Filled on the reading's thread, taken on the window's at each look.
     struct Arrived {
@@ -132,7 +142,7 @@ bool readListAside(QWidget* window, const db::ConnectionParams& params, const As
     bool read = false;
     try {
         read = readAside<After>(
-            window, params,
+            window, from,
             {[arrived, rows = list.rows, after = list.after](db::Connection& c) {
                  db::Transaction snapshot(c);
                  rows(c, [&arrived](const Row& r) {

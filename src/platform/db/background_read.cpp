@@ -1,6 +1,8 @@
 #include "platform/db/background_read.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/held_snapshot.h"
 #include "platform/db/read_stop.h"
 #include "platform/db/statement_cancel.h"
 
@@ -236,6 +238,153 @@ void readOn(const std::shared_ptr<Reading>& reading, const ConnectionParams& par
 }
 
 } // namespace
+
+// What the window's thread and the snapshot's thread share: the run asked for and its end.
+struct AsideSnapshot::Held {
+    std::shared_ptr<Reading> reading = std::make_shared<Reading>();
+    ConnectionParams params;
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::function<void(Connection&)> run;
+    bool asked = false;
+    bool done = false;
+    bool quit = false;
+    std::exception_ptr failure;
+};
+
+namespace {
+
+// The snapshot's thread, inside readOn (which opens and closes its connection and meets the stop):
+// one unit, and the runs in it one after another until told to quit. A run that fails (a stop
+// among them) ends the unit and the thread with it.
+void serveSnapshot(AsideSnapshot::Held& held, Connection& own)
+{
+    markListSnapshot(own);
+    Transaction unit(own);
+    for (;;) {
+        std::function<void(Connection&)> run;
+        {
+            std::unique_lock lock(held.mutex);
+            held.changed.wait(lock, [&] { return held.asked || held.quit; });
+            if (!held.asked) break;
+            run = std::move(held.run);
+            held.asked = false;
+        }
+        std::exception_ptr failure;
+        try {
+            run(own);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(held.mutex);
+            held.done = true;
+            held.failure = failure;
+        }
+        held.changed.notify_all();
+        if (failure) std::rethrow_exception(failure);
+    }
+    // A unit that only read: its rollback ends it as a commit would.
+}
+
+} // namespace
+
+AsideSnapshot::~AsideSnapshot()
+{
+    forgetDesk();
+    release();
+}
+
+void AsideSnapshot::forgetDesk()
+{
+    if (desk_) desk_->removeCloseHook(hook_);
+    desk_ = nullptr;
+}
+
+void AsideSnapshot::release()
+{
+    if (!held_) return;
+    {
+        const std::lock_guard lock(held_->mutex);
+        held_->quit = true;
+    }
+    held_->changed.notify_all();
+    // The thread rolls its unit back and closes its connection on its own; the window never
+    // waits for it.
+    StoppedReadings::instance().adopt(std::move(held_->worker), held_->reading, false);
+    held_.reset();
+}
+
+BackgroundOutcome AsideSnapshot::run(Connection& desk, std::function<void(Connection&)> read,
+                                     const progress::Report& report)
+{
+    if (desk_ != &desk) {
+        forgetDesk();
+        desk_ = &desk;
+        // The desk's database closing (a change of year, a restore, the end of the program) ends
+        // the snapshot first.
+        hook_ = desk.addCloseHook([this] {
+            desk_ = nullptr;
+            release();
+        });
+    }
+    if (held_ && (held_->reading->ended() || !sameDatabase(held_->params, desk.params()))) release();
+    if (!held_) {
+        auto held = std::make_shared<Held>();
+        held->params = desk.params();
+        held->worker = std::thread([held] {
+            readOn(held->reading, held->params, [&held](Connection& own) { serveSnapshot(*held, own); });
+        });
+        held_ = std::move(held);
+    }
+    const std::shared_ptr<Held> held = held_;
+    {
+        const std::lock_guard lock(held->mutex);
+        held->run = std::move(read);
+        held->asked = true;
+        held->done = false;
+        held->failure = nullptr;
+    }
+    held->changed.notify_all();
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // The report is asked before the first wait, so a cancel at its first step always stops.
+        if (!progress::goOn(report, clock.elapsed(), 0)) break;
+        std::unique_lock lock(held->mutex);
+        if (held->changed.wait_for(lock, kLookEvery, [&] { return held->done; })) {
+            const std::exception_ptr failure = held->failure;
+            lock.unlock();
+            if (!failure) return BackgroundOutcome::Done;
+            release();
+            std::rethrow_exception(failure);
+        }
+        lock.unlock();
+        if (held->reading->ended()) {
+            // The thread ended before the run (its connection could not be opened): its failure.
+            std::exception_ptr failure;
+            {
+                const std::lock_guard readingLock(held->reading->mutex);
+                failure = held->reading->failure;
+            }
+            release();
+            if (failure) std::rethrow_exception(failure);
+            throw DbError(QStringLiteral("Liste okunamadı: okuma bağlantısı kapandı."));
+        }
+    }
+    {
+        const std::lock_guard lock(held->reading->mutex);
+        held->reading->stopRequested = true;
+        held->reading->stop.store(true);
+    }
+    // As runInBackground: the run refuses its next statement and row, the server ends the
+    // statement running, and the window goes on at once; the snapshot ends with the run.
+    held->reading->cancel.cancel();
+    StoppedReadings::instance().adopt(std::move(held->worker), held->reading, !held->params.host.isEmpty());
+    held_.reset();
+    return BackgroundOutcome::Stopped;
+}
 
 void runAfterEnd(std::shared_ptr<const WorkEnd> before, const ConnectionParams& params,
                  std::function<void(Connection&)> work)

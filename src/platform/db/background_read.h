@@ -49,6 +49,51 @@ public:
 BackgroundOutcome runInBackground(const ConnectionParams& params, std::function<void(Connection&)> read,
                                   const progress::Report& report, std::shared_ptr<const WorkEnd>* stopped = nullptr);
 
+// One snapshot of the database held aside for a list read a page at a time: the pages a window
+// asks for as it scrolls come from the moment its first page and its count were read, as
+// HeldSnapshot gives a list read on the window's thread (held_snapshot.h), while each reading
+// runs aside as runInBackground's does. The snapshot is a thread with a connection of its own
+// (opened with the desk's parameters, marked as a list's snapshot) and one unit on it, begun by
+// the first run after release() and ended, nothing written, by release(), by the window's end or
+// by the desk's database closing. A run stopped by its report ("Vazgeç") or failed lets the
+// snapshot go: its thread ends on its own as a stopped reading's does, and the next run takes a
+// new one. Runs and release() are called on one thread (the window's).
+class AsideSnapshot {
+public:
+    AsideSnapshot() = default;
+    ~AsideSnapshot();
+    AsideSnapshot(const AsideSnapshot&) = delete;
+    AsideSnapshot& operator=(const AsideSnapshot&) = delete;
+
+    // Runs `read` in the snapshot (taken first when none is held, of the database `desk` is
+    // connected to), as runInBackground runs it.
+    BackgroundOutcome run(Connection& desk, std::function<void(Connection&)> read, const progress::Report& report);
+    // Ends the snapshot held, if any.
+    void release();
+    // A snapshot is held (its thread waits for the next run).
+    bool held() const { return held_ != nullptr; }
+
+    struct Held;
+
+private:
+    void forgetDesk();
+
+    std::shared_ptr<Held> held_;
+    Connection* desk_ = nullptr;
+    int hook_ = 0;
+};
+
+template <typename Rows>
+std::optional<Rows> readInSnapshotAside(AsideSnapshot& snapshot, Connection& desk, std::function<Rows(Connection&)> read,
+                                        const progress::Report& report)
+{
+    auto rows = std::make_shared<std::optional<Rows>>();
+    const BackgroundOutcome outcome =
+        snapshot.run(desk, [rows, read = std::move(read)](Connection& c) { *rows = read(c); }, report);
+    if (outcome != BackgroundOutcome::Done) return std::nullopt;
+    return std::move(*rows);
+}
+
 // Clean-up asked for where nobody can wait (a destructor: no window to wait in) of rows that work
 // stopped before may still hold while its unit rolls back: runs `work` on a thread and a
 // connection of its own, opened with `params`, once `before` has ended (at once when it has or is

@@ -10,13 +10,13 @@ namespace {
 // tables show to whoever counts the attachments.
 const char kSnapshotMark[] = "ZERPA_LIST_SNAPSHOT";
 
+} // namespace
+
 bool sameDatabase(const ConnectionParams& a, const ConnectionParams& b)
 {
     return a.type == b.type && a.database == b.database && a.host == b.host && a.port == b.port &&
            a.user == b.user && a.password == b.password && a.characterSet == b.characterSet;
 }
-
-} // namespace
 
 int otherFirebirdDesks(Connection& connection)
 {
@@ -27,6 +27,13 @@ int otherFirebirdDesks(Connection& connection)
                                " AND V.MON$VARIABLE_NAME='%1')")
                     .arg(QLatin1String(kSnapshotMark)))
         .toInt();
+}
+
+void markListSnapshot(Connection& connection)
+{
+    if (connection.type() == DbType::Firebird)
+        connection.scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', '%1', 'E') FROM RDB$DATABASE")
+                              .arg(QLatin1String(kSnapshotMark)));
 }
 
 HeldSnapshot::~HeldSnapshot()
@@ -62,9 +69,7 @@ Connection& HeldSnapshot::take(Connection& desk)
     }
     auto opened = std::make_unique<Connection>(desk.params());
     opened->open();
-    if (opened->type() == DbType::Firebird)
-        opened->scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', '%1', 'E') FROM RDB$DATABASE")
-                           .arg(QLatin1String(kSnapshotMark)));
+    markListSnapshot(*opened);
     own_ = std::move(opened);
     unit_ = std::make_unique<Transaction>(*own_);
     return *own_;

@@ -24,6 +24,12 @@ namespace db {
 // the connection's unit when one is open. The other engines' checks count as they did.
 int otherFirebirdDesks(Connection& connection);
 
+// The same database reached the same way (a snapshot taken with `a` reads what `b` would).
+bool sameDatabase(const ConnectionParams& a, const ConnectionParams& b);
+
+// Marks `connection`'s attachment as a list's snapshot, which otherFirebirdDesks leaves out.
+void markListSnapshot(Connection& connection);
+
 class HeldSnapshot {
 public:
     HeldSnapshot() = default;
