@@ -1635,10 +1635,7 @@ struct Simulation::State {
         r.year = QString::number(day.year());
         r.workingYear = r.year;
         AccrualVoucherWriter writer(r);
-        TransferPlan plan;
-        plan.row = accrualDispatchRow(f, summary.ThkSummaryTotal, r.year, 1, QStringLiteral("TAHAKKUKÇU"));
-        const Money total = summary.ThkSummaryTotal;
-        plan.stamp = [f, total](db::Connection& m, qint64 IRSNO) { return TAHAKYAZ(m, f, total, IRSNO); };
+        const TransferPlan plan = accrualTransferPlan(f, summary.ThkSummaryTotal, r.year, 1, QStringLiteral("TAHAKKUKÇU"));
         const TransferOutcome out = runTransfer(*main, *accounting, plan, writer, {});
         if (out.status != TransferStatus::Posted)
             throw std::runtime_error(("accrual transfer: " + out.message + " " + out.detail).toStdString());

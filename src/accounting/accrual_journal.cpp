@@ -22,6 +22,29 @@ JournalVoucher accrualVoucher(const QList<WorkRow>& rows, const AccountTable& ac
     return v;
 }
 
+AccrualVoucherRequest accrualVoucherRequest(db::Connection& main, const VoucherRequest& boxes, const QString& workingYear)
+{
+    AccrualVoucherRequest a;
+    a.rows = readWorkRows(main, boxes.scratchNo);
+    a.accounts = boxes.accounts ? *boxes.accounts : AccountTable::load(main);
+    a.YEVTAR = boxes.YEVTAR;
+    a.ACIK = boxes.ACIK;
+    a.unitText = boxes.unitText;
+    a.currentAccountText = boxes.currentAccountText;
+    a.year = boxes.year;
+    a.workingYear = workingYear;
+    return a;
+}
+
+TransferPlan accrualTransferPlan(const accruals::DispatchFilter& filter, Money total, const QString& year, int userNo,
+                                 const QString& userName)
+{
+    TransferPlan plan;
+    plan.row = accrualDispatchRow(filter, total, year, userNo, userName);
+    plan.stamp = [filter, total](db::Connection& main, qint64 IRSNO) { return TAHAKYAZ(main, filter, total, IRSNO); };
+    return plan;
+}
+
 AccrualVoucherWriter::AccrualVoucherWriter(AccrualVoucherRequest request, WriteHook hook)
     : request_(std::move(request)), hook_(std::move(hook))
 {

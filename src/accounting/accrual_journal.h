@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/collection_journal.h"
+#include "accruals/accrual_dispatch.h"
 
 namespace accounting {
 
@@ -23,6 +24,16 @@ struct AccrualVoucherRequest {
     QString year;                 // "İşlem Yılı:"
     QString workingYear;          // the year of the unit looked up
 };
+
+// The request "F5-Aktar" of the accrual screen makes from its boxes: the screen's work rows, the
+// account table it read when it opened (read now when the boxes carry none), the day, the texts
+// and the year; `workingYear` is the year the voucher header looks its unit up in.
+AccrualVoucherRequest accrualVoucherRequest(db::Connection& main, const VoucherRequest& boxes, const QString& workingYear);
+
+// What "F5-Aktar" of the accrual screen posts for its hand-over: the dispatch-list row of the
+// filter, its total and the screen's year, and TAHAKYAZ bound to the filter and total.
+TransferPlan accrualTransferPlan(const accruals::DispatchFilter& filter, Money total, const QString& year, int userNo,
+                                 const QString& userName);
 
 // The accrual voucher's writer for the frame: journal number (journal only), lines and header
 // without the signatories, in the frame's accounting transaction.

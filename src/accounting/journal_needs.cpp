@@ -117,7 +117,7 @@ JournalNeeds journalNeeds(db::Connection& main, const VoucherRequest& request, c
 {
     JournalNeeds needs;
     needs.rows = readWorkRows(main, request.scratchNo);
-    needs.accounts = AccountTable::load(main);
+    needs.accounts = request.accounts ? *request.accounts : AccountTable::load(main);
     needs.workingYear = workingYear;
     needs.unitText = request.unitText;
     needs.collection = request.kind == DispatchKind::Collection;

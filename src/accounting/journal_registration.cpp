@@ -48,20 +48,13 @@ void registerJournalVouchers(shell::GlobalSettings& globals, shell::TDM& dm, QSe
     setVoucherWriterFactory(DispatchKind::Collection, [&globals, &dm](const VoucherRequest& r) {
         const collections::CollectionDispatch none;
         const CollectionVoucherRequest c = collectionVoucherRequest(
-            r.summary ? *r.summary : none, readWorkRows(dm.main(), r.scratchNo), AccountTable::load(dm.main()), r);
+            r.summary ? *r.summary : none, readWorkRows(dm.main(), r.scratchNo),
+            r.accounts ? *r.accounts : AccountTable::load(dm.main()), r);
         return std::unique_ptr<VoucherWriter>(std::make_unique<ScreenCollectionWriter>(c, globals, r.twoCopies));
     });
     setVoucherWriterFactory(DispatchKind::Accrual, [&globals, &dm](const VoucherRequest& r) {
-        AccrualVoucherRequest a;
-        a.rows = readWorkRows(dm.main(), r.scratchNo);
-        a.accounts = AccountTable::load(dm.main());
-        a.YEVTAR = r.YEVTAR;
-        a.ACIK = r.ACIK;
-        a.unitText = r.unitText;
-        a.currentAccountText = r.currentAccountText;
-        a.year = r.year;
-        a.workingYear = globals.registry.YIL;
-        return std::unique_ptr<VoucherWriter>(std::make_unique<ScreenAccrualWriter>(a));
+        return std::unique_ptr<VoucherWriter>(
+            std::make_unique<ScreenAccrualWriter>(accrualVoucherRequest(dm.main(), r, globals.registry.YIL)));
     });
 }
 

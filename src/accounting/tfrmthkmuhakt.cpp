@@ -1,5 +1,6 @@
 #include "accounting/tfrmthkmuhakt.h"
 
+#include "accounting/accrual_journal.h"
 #include "accounting/journal_needs.h"
 #include "collections/collection_codes.h"
 #include "platform/report/report_layout.h"
@@ -130,12 +131,8 @@ void TFRMTHKMUHAKT::transfer()
     request.year = year;
     const std::unique_ptr<VoucherWriter> writer = checkedWriter(request);
     if (!writer) return;
-    TransferPlan plan;
-    plan.row = accrualDispatchRow(*filter_, total_, year, settings_.LoggedInUserNo, settings_.LoggedInUserName);
-    const accruals::DispatchFilter filter = *filter_;
-    const Money total = total_;
-    plan.stamp = [filter, total](db::Connection& main, qint64 IRSNO) { return TAHAKYAZ(main, filter, total, IRSNO); };
-    post(plan, *writer, false);
+    post(accrualTransferPlan(*filter_, total_, year, settings_.LoggedInUserNo, settings_.LoggedInUserName), *writer,
+         false);
     closeFromButton(true);
 }
 

@@ -205,6 +205,8 @@ void ensurePendingTable(db::Connection& main);
 
 namespace accounting {
 
+class AccountTable;
+
 // The journal voucher writers of the two screens: the seam the vouchers plug into. Until one is
 // set, "F5-Aktar" refuses with kNoVoucherWriterMessage and writes nothing.
 struct VoucherRequest {
@@ -222,6 +224,12 @@ struct VoucherRequest {
     // The summary handed to the collection screen, which the voucher's card and offset lines
     // are taken from (collectionVoucherRequest); set only while the request is made.
     const collections::CollectionDispatch* summary = nullptr;
+    // The account table the screen read when it opened, which its grid shows and its work rows
+    // were made from: the voucher is made from it, so an account another desk moves after the
+    // opening is refused in the transfer's first unit (VoucherWriter::holdAccounts) rather than
+    // posted to a code the screen never showed. Set only while the request is made; read at F5
+    // when not set.
+    const AccountTable* accounts = nullptr;
     bool deliveryNote = false;   // "Teslimat Yazdır /Aktar"
     bool twoCopies = false;      // "İki Sayfa Yazdır"
 };

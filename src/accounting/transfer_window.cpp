@@ -105,6 +105,7 @@ void TransferWindow::GECBOSALT()
         }
     }
     workRows_.reset();
+    accounts_.reset();
 }
 
 bool TransferWindow::openAccounting()
@@ -125,9 +126,9 @@ bool TransferWindow::fillWorkRows(QTableWidget* grid, const std::function<QList<
 {
     try {
         workRows_ = std::make_unique<WorkRowSet>(dm_.main());
-        const AccountTable accounts = AccountTable::load(dm_.main());
-        workRows_->write(rows(accounts));
-        const QList<QStringList> shown = cells(workRows_->read(), accounts);
+        accounts_ = AccountTable::load(dm_.main());
+        workRows_->write(rows(*accounts_));
+        const QList<QStringList> shown = cells(workRows_->read(), *accounts_);
         grid->setRowCount(static_cast<int>(shown.size()));
         for (int i = 0; i < shown.size(); ++i)
             for (int c = 0; c < shown[i].size(); ++c) grid->setItem(i, c, new QTableWidgetItem(shown[i][c]));
@@ -139,8 +140,10 @@ bool TransferWindow::fillWorkRows(QTableWidget* grid, const std::function<QList<
     return true;
 }
 
-std::unique_ptr<VoucherWriter> TransferWindow::checkedWriter(const VoucherRequest& request)
+std::unique_ptr<VoucherWriter> TransferWindow::checkedWriter(const VoucherRequest& asked)
 {
+    VoucherRequest request = asked;
+    if (accounts_) request.accounts = &*accounts_;
     std::unique_ptr<VoucherWriter> writer = makeVoucherWriter(request);
     if (!writer) {
         shell::showWarning(kNoVoucherWriterMessage);

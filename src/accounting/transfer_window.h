@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace shell {
 class GlobalSettings;
@@ -65,8 +66,9 @@ protected:
     // "F5-Aktar" and "F6-Vazgeç" one under the other.
     void addPostButtons(QVBoxLayout* layout, const QString& what, QPushButton** post, QPushButton** cancel);
 
-    // The writer of the request's voucher, or nothing (said) when there is none or the
-    // accounting program cannot book the voucher by account.
+    // The writer of the request's voucher, made from the account table this opening read (the
+    // one its grid shows), or nothing (said) when there is none or the accounting program cannot
+    // book the voucher by account.
     std::unique_ptr<VoucherWriter> checkedWriter(const VoucherRequest& request);
 
     // Posts the plan with the writer (the journal as the office's settings say); the outcome's
@@ -79,6 +81,8 @@ protected:
     PlaceReader place_;
     std::unique_ptr<db::Connection> accounting_;
     std::unique_ptr<WorkRowSet> workRows_;
+    // The account table this opening read for its work rows and grid.
+    std::optional<AccountTable> accounts_;
     bool blocked_ = false;
     TransferOutcome lastOutcome_;
 

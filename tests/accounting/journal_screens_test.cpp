@@ -10,6 +10,7 @@
 #include "accounting/tfrmthsmuhakt.h"
 #include "accounting/tqrtesmuz.h"
 #include "accruals/accrual_dispatch.h"
+#include "definitions/revenue_accounts.h"
 #include "journal_fixture.h"
 #include "platform/report/scripted_print_dialogs.h"
 #include "shell/global_settings.h"
@@ -195,6 +196,77 @@ TEST_F(JournalScreens, AccrualScreenPostsAndIsAcceptedWhateverTheOutcome)
     EXPECT_EQ(storedLines("MUHHAR", w->lastOutcome().KAYNO),
               (QStringList{"1 D 120.01.01 118.0000 2024", "2 C 600.01.01 118.0000 2024"}));
     EXPECT_TRUE(dialogs.previewed.isEmpty());
+}
+
+// Another desk moves a revenue account to another accounting code through the accounts window
+// after the transfer screen opened (its grid shows the code it read) and before F5: the voucher is
+// made from the table the screen read, so the transfer is refused saying why, with nothing
+// stamped, numbered or posted, rather than posted to a code the screen never showed; opened
+// again, the screen shows the new code and posts it.
+TEST_F(JournalScreens, AnAccountMovedAfterTheScreenOpenedIsRefusedAtF5)
+{
+    main().exec("INSERT INTO TAHAK(TUR,THKFISNO,TEKSICNO,MUKNO,TARIH,TUTAR) VALUES ('2',901,1,1,:T,118)",
+                {{"T", QDate(2024, 3, 1)}});
+    main().exec("INSERT INTO THKTHS(TUR,THKFISNO,TEKSICNO,MUKNO,HARNO,YHKOD,YIL,TUTAR,KDV) VALUES "
+                "('2',901,1,1,1,'01','2024',100,18)");
+    accruals::DispatchFilter f;
+    f.revenueType = "2";
+    f.firstDate = QDate(2024, 3, 1);
+    f.workingYear = 2024;
+    QList<accruals::DispatchSummaryRow> rows;
+    rows << accruals::DispatchSummaryRow{"2", "01", "Bina Vergisi", "120.01.01", lira("100"), lira("18")};
+    const struct {
+        const char* name;
+        bool accrual;
+        const char* read;    // the account's code when the screen opens
+        const char* moved;   // ... as the other desk leaves it
+    } cases[] = {
+        {"the accrual screen", true, "120.01.01", "120.02.01"},
+        {"the collection screen", false, "600.05.01", "600.06.01"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        main().exec("UPDATE HESKOD SET HKOD=:H WHERE YHKOD='01'", {{"H", k.read}});
+        main().exec("UPDATE TAHAK SET IRSNO=NULL");
+        main().exec("UPDATE TAHSIL SET IRSNO=NULL");
+        const auto open = [&]() -> TransferWindow& {
+            if (!k.accrual) return collectionScreen();
+            auto* w = shell::ScreenRegistry::instance().screenAs<TFRMTHKMUHAKT>("TFRMTHKMUHAKT");
+            w->open({f, rows, lira("118"), "TÜMÜ"});
+            w->show();
+            return *w;
+        };
+        messages.clear();
+        TransferWindow& w = open();
+        ASSERT_TRUE(w.isVisible()) << messages.texts().join("|").toStdString();
+        const std::optional<definitions::AccountInput> asRead = definitions::findAccount(main(), "01");
+        ASSERT_TRUE(asRead);
+        definitions::AccountInput moved = *asRead;
+        moved.HKOD = k.moved;
+        ASSERT_EQ(definitions::saveAccount(main(), moved, asRead), definitions::AccountSave::Saved);
+        const QStringList before = footprint();
+        const int accrualsSent = main().scalar("SELECT COUNT(*) FROM TAHAK WHERE COALESCE(IRSNO,0)>0").toInt();
+        w.runCommand(shell::Command::Save);
+        EXPECT_EQ(w.lastOutcome().status, TransferStatus::Refused);
+        EXPECT_EQ(messages.texts(), QStringList{kAccountsChangedMessage});
+        EXPECT_EQ(footprint(), before);
+        EXPECT_EQ(main().scalar("SELECT COUNT(*) FROM TAHAK WHERE COALESCE(IRSNO,0)>0").toInt(), accrualsSent);
+        messages.clear();
+        dialogs.previewed.clear();
+        TransferWindow& again = open();
+        ASSERT_TRUE(again.isVisible()) << messages.texts().join("|").toStdString();
+        again.runCommand(shell::Command::Save);
+        ASSERT_EQ(again.lastOutcome().status, TransferStatus::Posted) << messages.texts().join("|").toStdString();
+        EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM MUHHAR WHERE KAYNO=:K AND HKOD=:H",
+                              {{"K", again.lastOutcome().KAYNO}, {"H", k.moved}})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(acc->scalar("SELECT COUNT(*) FROM MUHHAR WHERE KAYNO=:K AND HKOD=:H",
+                              {{"K", again.lastOutcome().KAYNO}, {"H", k.read}})
+                      .toInt(),
+                  0);
+        shell::globalSettings().NestedPrintingInProgress = false;
+    }
 }
 
 } // namespace

@@ -164,6 +164,33 @@ TEST(MoneyChains, TheTwoDeskCasesHold)
     }
 }
 
+// Desk B moves a revenue account while desk A sends accrual vouchers, at each moment in turn on
+// one chain: after desk A's screen read the table (refused), as its numbers are drawn (refused),
+// inside its first unit with its vouchers stamped and after that unit (both posted on the table
+// the unit read); the screen's request and plan are the window's own, and the chains' invariants
+// (accounting to the kuruş, every accrual list in accounting once at its total) follow each step.
+TEST(MoneyChains, AnAccrualTransferAgainstAMovedAccountHolds)
+{
+    if (!testing_support::testServer().available()) GTEST_SKIP() << "no test server (run through ./dev test)";
+    const Chain chain = {{"desk B moves an account during an accrual transfer", 4},
+                         {"desk B moves an account during an accrual transfer", 1},
+                         {"desk B moves an account during an accrual transfer", 5},
+                         {"write an accrual voucher", 2},
+                         {"desk B moves an account during an accrual transfer", 2}};
+    const Plan<chain_plans::MoneyWorld> plan = moneyChainsPlan(false, chain_plans::MoneyDesks::Two);
+    QStringList said;
+    if (const std::optional<Failure> f = runChain(plan, chain, nullptr, &said)) reportFailure(plan.name, *f);
+    ASSERT_EQ(said.size(), chain.size());
+    const QStringList moments = {"after the window opened", "as the numbers are drawn",
+                                 "with the vouchers stamped in the first unit", "", "after the first unit"};
+    const QStringList outcomes = {"refused", "refused", "posted", "saved", "posted"};
+    for (int i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(said[i].toStdString());
+        EXPECT_TRUE(said[i].contains(moments[i]));
+        EXPECT_TRUE(said[i].contains(outcomes[i]));
+    }
+}
+
 // Two accountants send two cashiers' lists at once: desk A's transfer of the first cashier's
 // list held at each moment of its own while desk B's transfer of the second cashier's list runs;
 // then, with a cancelled voucher's reversal waiting, which only one of them may carry.

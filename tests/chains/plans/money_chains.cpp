@@ -1,10 +1,13 @@
 #include "plans/money_chains.h"
 
 #include "accounting/accounting_fixture.h"
+#include "accounting/accrual_journal.h"
 #include "accounting/collection_transfer_fixture.h"
 #include "accounting/collection_journal.h"
 #include "accounting/transfer_frame.h"
 #include "accounting/transfer_rows.h"
+#include "accruals/accrual_dispatch.h"
+#include "accruals/voucher_entry.h"
 #include "city/picked_lines.h"
 #include "collections/collection_codes.h"
 #include "collections/collection_deletion.h"
@@ -622,11 +625,10 @@ QString changeAccounts(MoneyWorld& w, Draw& draw)
     return QStringLiteral("bank %1 card %2").arg(w.bankAccount, w.cardAccount);
 }
 
-// The accounts window ("HESAP BİLGİLERİ") moves a revenue account to another accounting code, at
-// the desk `desk`.
-QString changeAccountMappingAt(db::Connection& desk, Draw& draw)
+// The accounts window ("HESAP BİLGİLERİ") moves the revenue account `code` to another accounting
+// code, at the desk `desk`.
+QString changeAccountMappingOf(db::Connection& desk, const QString& code)
 {
-    const QString code = draw.chance(50) ? QStringLiteral("01") : QStringLiteral("05");
     const std::optional<definitions::AccountInput> read = definitions::findAccount(desk, code);
     if (!read) return QStringLiteral("no account %1").arg(code);
     definitions::AccountInput changed = *read;
@@ -636,12 +638,228 @@ QString changeAccountMappingAt(db::Connection& desk, Draw& draw)
     return QStringLiteral("account %1: %2 -> %3 (%4)").arg(code, read->HKOD, changed.HKOD).arg(int(r));
 }
 
+// ... the account "01" or "05", drawn.
+QString changeAccountMappingAt(db::Connection& desk, Draw& draw)
+{
+    return changeAccountMappingOf(desk, draw.chance(50) ? QStringLiteral("01") : QStringLiteral("05"));
+}
+
 QString changeAccountMapping(MoneyWorld& w, Draw& draw)
 {
     return changeAccountMappingAt(*w.main, draw);
 }
 
+// --- the accrual vouchers to accounting ---
+
+// The accrual transfer screen opened from the accrual summary's "Muhasebeye Aktar": the open
+// vouchers of the filter summed by account, the account table and the work rows as the screen
+// reads and writes them.
+struct AccrualScreen {
+    accruals::DispatchFilter filter;
+    accruals::DispatchSummary summary;
+    accounting::AccountTable accounts;
+    std::unique_ptr<accounting::WorkRowSet> rows;
+};
+
+// The list the accountant draws: every open voucher up to the chain's day, or one voucher by its
+// number.
+AccrualScreen openAccrualScreen(db::Connection& desk, Draw& draw)
+{
+    AccrualScreen s;
+    s.filter.revenueType = QStringLiteral("2");
+    s.filter.workingYear = 2024;
+    s.filter.openOnly = true;
+    if (draw.chance(50)) {
+        s.filter.reportType = accruals::DispatchReportType::DateRange;
+        s.filter.firstDate = QDate(2024, 1, 1);
+        s.filter.lastDate = kDay;
+        s.filter.text1 = s.filter.firstDate.toString("dd.MM.yyyy");
+        s.filter.text2 = kDay.toString("dd.MM.yyyy");
+    } else {
+        QList<qint64> numbers;
+        auto q = desk.prepare("SELECT THKFISNO FROM TAHAK WHERE TUR='2' ORDER BY THKFISNO");
+        q.exec();
+        while (q.next()) numbers << q.value(0).toLongLong();
+        s.filter.reportType = accruals::DispatchReportType::VoucherRange;
+        s.filter.firstVoucher = s.filter.lastVoucher = numbers.isEmpty() ? 3001 : draw.pick(numbers);
+        s.filter.text1 = s.filter.text2 = QString::number(s.filter.firstVoucher);
+    }
+    s.summary = accruals::dispatchSummary(desk, s.filter);
+    s.accounts = accounting::AccountTable::load(desk);
+    s.rows = std::make_unique<accounting::WorkRowSet>(desk);
+    s.rows->write(accounting::accrualWorkRows(s.summary.rows));
+    return s;
+}
+
+// What the vouchers the transfer IRSNO stamped carry, per account, as `accounts` maps their
+// lines: each line's account debited on its receivable code and credited on the revenue code
+// made from it; plan and restructuring lines left out.
+QMap<QString, Money> accrualPostings(db::Connection& main, qint64 IRSNO, const accounting::AccountTable& accounts)
+{
+    QMap<QString, Money> out;
+    auto q = main.prepare("SELECT L.YHKOD, L.TUTAR, L.KDV FROM TAHAK V JOIN THKTHS L ON L.TUR=V.TUR AND"
+                          " L.THKFISNO=V.THKFISNO AND L.MUKNO=V.MUKNO WHERE V.TUR='2' AND V.IRSNO=:I AND"
+                          " COALESCE(L.TAKFISNO,0)=0 AND COALESCE(L.YFISNO,0)=0");
+    q.bind("I", IRSNO).exec();
+    while (q.next()) {
+        const QString code = accounts.firstOf(q.value(0).toString()).HKOD.trimmed();
+        if (!code.startsWith(QLatin1String("120."))) continue;
+        const Money amount = Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2));
+        out[code] += amount;
+        out[QStringLiteral("600.") + code.mid(4)] -= amount;
+    }
+    return out;
+}
+
+// "F5-Aktar" of the accrual screen, through the functions its command calls; `inside` runs in
+// the transfer's first unit with its vouchers stamped, `step` at the transfer's steps.
+accounting::TransferOutcome postAccruals(MoneyWorld& w, const AccrualScreen& s, const std::function<void()>& inside,
+                                         const accounting::TransferHook& step)
+{
+    using namespace accounting;
+    VoucherRequest boxes;
+    boxes.kind = DispatchKind::Accrual;
+    boxes.scratchNo = s.rows->ScratchNo();
+    boxes.YEVTAR = kDay;
+    boxes.ACIK = QStringLiteral("ZERPA TAHAKKUK FİŞİ");
+    boxes.unitText = QStringLiteral("Mali Hizmetler");
+    boxes.year = QStringLiteral("2024");
+    boxes.accounts = &s.accounts;
+    AccrualVoucherWriter writer(accrualVoucherRequest(*w.main, boxes, QStringLiteral("2024")));
+    TransferPlan plan = accrualTransferPlan(s.filter, s.summary.ThkSummaryTotal, boxes.year, w.settings.LoggedInUserNo,
+                                            QStringLiteral("TAHAKKUKÇU"));
+    plan.journal = true;
+    if (inside) {
+        const auto stamp = plan.stamp;
+        plan.stamp = [stamp, inside](db::Connection& m, qint64 IRSNO) {
+            const int stamped = stamp(m, IRSNO);
+            inside();
+            return stamped;
+        };
+    }
+    const TransferOutcome out = runTransfer(*w.main, *w.accounting, plan, writer, step);
+    if (out.status == TransferStatus::Failed || out.status == TransferStatus::Unresolved)
+        throw StepFailed("accrual transfer failed: " + out.message + " " + out.detail);
+    // A list of open vouchers is posted, one of none refused as nothing to transfer: nothing else
+    // refuses the transfer of one desk.
+    if (out.status == TransferStatus::Posted) w.accrualsSent.insert(out.IRSNO, accrualPostings(*w.main, out.IRSNO, s.accounts));
+    return out;
+}
+
+QString accrualOutcomeText(const AccrualScreen& s, const accounting::TransferOutcome& out)
+{
+    return QStringLiteral("accrual transfer of %1 (%2 accounts, %3): %4")
+        .arg(s.filter.reportType == accruals::DispatchReportType::VoucherRange ? "voucher " + s.filter.text1
+                                                                               : QStringLiteral("the open vouchers"))
+        .arg(s.summary.rows.size())
+        .arg(s.summary.ThkSummaryTotal.toPlain(2),
+             out.status == accounting::TransferStatus::Posted ? QStringLiteral("posted %1").arg(out.IRSNO)
+                                                              : "refused: " + out.message);
+}
+
+// The accrual desk writes a voucher by hand (the accrual voucher screen's F5): a line or two on
+// the chains' accounts for a drawn taxpayer, dated the chain's day, due in the second period; the
+// desk may then collect its lines, and the accountant send it.
+QString writeAccrualVoucher(MoneyWorld& w, Draw& draw)
+{
+    const Taxpayer t = draw.pick(kTaxpayers);
+    accruals::VoucherDraft d;
+    d.header.THKFISNO = w.main->nextGeneratorValue(QStringLiteral("THKFISNO"));
+    d.header.TEKSICNO = t.TEKSICNO;
+    d.header.MUKNO = t.MUKNO;
+    d.header.TARIH = kDay;
+    d.header.THSDUR = QStringLiteral("A");
+    d.header.THKTUR = QStringLiteral("2");
+    d.header.DUZ = QStringLiteral("TAHAKKUKÇU");
+    d.header.ACIK = QStringLiteral("2024/1 ELLE TAHAKKUK");
+    d.header.USRNO = w.settings.LoggedInUserNo;
+    static const QList<const char*> amounts = {"25", "40.50", "12.25", "7.005"};
+    const int lines = 1 + draw.below(2);
+    QStringList said;
+    for (int i = 0; i < lines; ++i) {
+        ledger::LedgerLine l;
+        l.YHKOD = draw.chance(50) ? QStringLiteral("01") : QStringLiteral("05");
+        l.YIL = QStringLiteral("2024");
+        l.DONEM = 2;
+        l.VTAR = QDate(2024, 11, 30);
+        l.TUTAR = *Money::parse(QString::fromLatin1(draw.pick(amounts)));
+        d.lines << l;
+        said << l.YHKOD + " " + l.TUTAR.toPlain(4);
+    }
+    const accruals::SaveResult r = accruals::saveVoucher(*w.main, d, {}, w.settings, kNow);
+    if (r.outcome == accruals::SaveOutcome::Failed) throw StepFailed("accrual voucher failed: " + r.reason);
+    return QStringLiteral("accrual voucher %1 of taxpayer %2 (%3): %4")
+        .arg(d.header.THKFISNO)
+        .arg(t.MUKNO)
+        .arg(said.join(", "), r.outcome == accruals::SaveOutcome::Saved ? QStringLiteral("saved") : accruals::saveMessage(r));
+}
+
+QString transferAccruals(MoneyWorld& w, Draw& draw)
+{
+    const AccrualScreen s = openAccrualScreen(*w.main, draw);
+    const accounting::TransferOutcome out = postAccruals(w, s, {}, {});
+    const bool open = !s.summary.rows.isEmpty();
+    if (open != (out.status == accounting::TransferStatus::Posted) ||
+        (!open && out.message != accounting::kNothingToTransferMessage))
+        throw StepFailed(QStringLiteral("an accrual transfer of %1 open accounts at one desk: %2")
+                             .arg(s.summary.rows.size())
+                             .arg(out.message));
+    return accrualOutcomeText(s, out);
+}
+
 // --- two desks at once ---
+
+// Desk B moves a revenue account to another accounting code through the accounts window's save
+// while desk A transfers accrual vouchers: after desk A's screen read the table and before its F5,
+// as its numbers are drawn, inside its first unit with its vouchers stamped (support/desk_race.h:
+// desk A goes on once desk B's save has ended or provably waits), or after that unit. A move of
+// an account the list's lines are on that reaches desk A's first unit refuses the transfer saying
+// why; one its snapshot does not see comes after it, and the transfer posts the table its screen
+// read, as it does when the move is of an account none of its lines is on.
+QString accrualsWhileTheMappingMoves(MoneyWorld& w, Draw& draw)
+{
+    using namespace accounting;
+    const AccrualScreen s = openAccrualScreen(*w.main, draw);
+    const QString code = draw.chance(50) ? QStringLiteral("01") : QStringLiteral("05");
+    enum When { Opened, NumbersDrawn, Stamped, FirstUnitDone };
+    const When when = When(draw.below(4));
+    static const char* const kWhen[] = {"after the window opened", "as the numbers are drawn",
+                                        "with the vouchers stamped in the first unit", "after the first unit"};
+    QString changed;
+    std::unique_ptr<testing_support::DeskRace> race;
+    const auto change = [&] {
+        if (race) return;
+        race = std::make_unique<testing_support::DeskRace>(w.desks->params(), w.desks->watcher(), w.secondDeskLateMs);
+        race->start([&changed, code](db::Connection& desk) { changed = changeAccountMappingOf(desk, code); });
+        w.raceWaits << (race->foundWaiting() ? QStringLiteral("waited") : QStringLiteral("ended"));
+    };
+    if (when == Opened) changed = changeAccountMappingOf(w.desks->b(), code);
+    std::function<void()> inside;
+    TransferHook step;
+    if (when == Stamped) inside = change;
+    if (when == NumbersDrawn || when == FirstUnitDone)
+        step = [&, when](TransferStep at) {
+            if ((when == NumbersDrawn && at == TransferStep::NumbersDrawn) ||
+                (when == FirstUnitDone && at == TransferStep::PendingWritten))
+                change();
+        };
+    const TransferOutcome out = postAccruals(w, s, inside, step);
+    if (race) {
+        const QString threw = race->finish();
+        if (!threw.isEmpty()) throw StepFailed("desk B's change of the mapping threw: " + threw);
+    }
+    const bool open = !s.summary.rows.isEmpty();
+    bool onALine = false;
+    for (const accruals::DispatchSummaryRow& r : s.summary.rows) onALine = onALine || r.YHKOD.trimmed() == code;
+    const bool reached = onALine && (when == Opened || when == NumbersDrawn);
+    const QString expected = !open ? kNothingToTransferMessage : reached ? kAccountsChangedMessage : QString();
+    if (out.message != expected)
+        throw StepFailed(QStringLiteral("desk B moved account %1 %2; desk A's accrual transfer of %3 open accounts: %4")
+                             .arg(code, QLatin1String(kWhen[when]))
+                             .arg(s.summary.rows.size())
+                             .arg(out.status == TransferStatus::Posted ? QStringLiteral("posted") : out.message));
+    return QStringLiteral("desk B %1 %2; desk A's ").arg(changed, QLatin1String(kWhen[when])) + accrualOutcomeText(s, out);
+}
 
 // Where inside a save's unit the other desk comes.
 enum class Inside { UnitStart, DepositLock, Marks };
@@ -1077,6 +1295,9 @@ QStringList accountingHolds(MoneyWorld& w)
     for (auto it = w.sent.constBegin(); it != w.sent.constEnd(); ++it)
         if (live.contains(it.key()) || waiting.contains(it.key()))
             for (auto a = it->constBegin(); a != it->constEnd(); ++a) expected[a.key()] += a.value();
+    // And what the accrual transfers posted: an accrual voucher sent is never taken back.
+    for (const QMap<QString, Money>& posted : std::as_const(w.accrualsSent))
+        for (auto a = posted.constBegin(); a != posted.constEnd(); ++a) expected[a.key()] += a.value();
     for (const year_sim::NetDifference& d : year_sim::netDifferences(journal.net, expected))
         out << QStringLiteral("account %1: accounting holds %2, the desk's ledger says %3")
                    .arg(d.account, d.posted.toPlain(2), d.kept.toPlain(2));
@@ -1084,6 +1305,42 @@ QStringList accountingHolds(MoneyWorld& w)
     auto z = w.accounting->prepare("SELECT KAYNO FROM MUHHAR GROUP BY KAYNO HAVING SUM(ABS(BORC))+SUM(ABS(ALACAK))<0.005");
     z.exec();
     while (z.next()) out << QStringLiteral("journal voucher %1 posts nothing").arg(z.value(0).toLongLong());
+    return out;
+}
+
+// Every accrual voucher sent is in accounting once, at its total: each accrual dispatch list
+// carries the total of the vouchers stamped with its number and the key of a journal voucher of
+// that total; no voucher carries the number of a list that is not there; no transfer is left
+// pending.
+QStringList accrualsSentOnce(MoneyWorld& w)
+{
+    QStringList out;
+    auto q = w.main->prepare("SELECT R.IRSNO, R.TUTAR, R.YEVKAYNO, (SELECT SUM(L.TUTAR+L.KDV) FROM TAHAK V JOIN THKTHS L"
+                             " ON L.TUR=V.TUR AND L.THKFISNO=V.THKFISNO AND L.MUKNO=V.MUKNO WHERE V.TUR='2' AND"
+                             " V.IRSNO=R.IRSNO) FROM IRSALIYE R WHERE R.IRTUR='1' ORDER BY R.IRSNO");
+    q.exec();
+    while (q.next()) {
+        const qint64 IRSNO = q.value(0).toLongLong();
+        const Money total = Money::fromVariant(q.value(1));
+        const Money lines = Money::fromVariant(q.value(3));
+        if (total != lines)
+            out << QStringLiteral("accrual list %1 carries %2, its vouchers' lines %3").arg(IRSNO).arg(total.toPlain(4), lines.toPlain(4));
+        const QVariant TAH = w.accounting->scalar("SELECT TAH FROM YEVMIYE WHERE KAYNO=:K", {{"K", q.value(2)}});
+        if (TAH.isNull())
+            out << QStringLiteral("accrual list %1: no journal voucher %2").arg(IRSNO).arg(q.value(2).toLongLong());
+        else if (Money::fromVariant(TAH) != total)
+            out << QStringLiteral("accrual list %1 of %2: journal voucher %3 of %4")
+                       .arg(IRSNO)
+                       .arg(total.toPlain(4))
+                       .arg(q.value(2).toLongLong())
+                       .arg(Money::fromVariant(TAH).toPlain(4));
+    }
+    const int strays = w.main->scalar("SELECT COUNT(*) FROM TAHAK V WHERE COALESCE(V.IRSNO,0)>0 AND NOT EXISTS (SELECT 1"
+                                      " FROM IRSALIYE R WHERE R.IRSNO=V.IRSNO AND R.IRTUR='1')")
+                           .toInt();
+    if (strays > 0) out << QStringLiteral("%1 accrual vouchers carry the number of no accrual list").arg(strays);
+    const int pending = w.main->scalar("SELECT COUNT(*) FROM IRSBEKLE").toInt();
+    if (pending > 0) out << QStringLiteral("%1 transfers pending").arg(pending);
     return out;
 }
 
@@ -1183,6 +1440,8 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
         {QStringLiteral("cancel one in accounting"), cancelTransferred, 1},
         {QStringLiteral("change the account mapping"), changeAccountMapping, 1},
         {QStringLiteral("pay with a typed receipt number"), payWithATypedReceipt, 1},
+        {QStringLiteral("transfer the accrual vouchers"), transferAccruals, 2},
+        {QStringLiteral("write an accrual voucher"), writeAccrualVoucher, 1},
     };
     if (two) {
         plan.operations << Operation<MoneyWorld>{QStringLiteral("both desks pay the same debt"), bothPayTheSameDebt, 3}
@@ -1193,13 +1452,16 @@ Plan<MoneyWorld> moneyChainsPlan(bool auditOn, MoneyDesks desks)
                         << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-save"), killedMidSave, 3}
                         << Operation<MoneyWorld>{QStringLiteral("desk B killed mid-undo"), killedMidUndo, 2}
                         << Operation<MoneyWorld>{QStringLiteral("desk B changes the account mapping during a transfer"),
-                                                 mappingChangedDuringTransfer, 2};
+                                                 mappingChangedDuringTransfer, 2}
+                        << Operation<MoneyWorld>{QStringLiteral("desk B moves an account during an accrual transfer"),
+                                                 accrualsWhileTheMappingMoves, 2};
     }
     plan.invariants = {
         {QStringLiteral("deposits are left less used, never below 0, used only where a type may"),
          [](MoneyWorld& w) { return depositsHold(*w.main); }},
         {QStringLiteral("every receipt number explained"), [](MoneyWorld& w) { return receiptsExplained(*w.main, w.receiptBase); }},
         {QStringLiteral("accounting holds what the desk collected, net of reversals"), accountingHolds},
+        {QStringLiteral("every accrual voucher sent is in accounting once, at its total"), accrualsSentOnce},
         {QStringLiteral("the year's standing checks"), standing},
     };
     plan.length = 10;

@@ -9,7 +9,9 @@
 // ledger says was collected, net of the reversals sent; and the year simulator's standing checks.
 // At two desks on the loopback server the chains add both desks paying the same debt at once, one
 // desk changing a voucher while the other spends the deposit it left, two desks sending two
-// cashiers' lists at once, and a desk whose program is killed inside its save.
+// cashiers' lists at once, and a desk whose program is killed inside its save. The accrual
+// vouchers go to accounting too, by the day or one voucher at a time, at two desks with the
+// other desk moving a revenue account to another code meanwhile.
 
 #include "support/chain_runner.h"
 #include "support/two_desks.h"
@@ -42,6 +44,9 @@ struct MoneyWorld {
     // What each transfer posted for each voucher it sent, per account, as the window's accounts
     // and the account table then were.
     QMap<qint64, QMap<QString, Money>> sent;
+    // What each accrual transfer posted (by its dispatch-list number), per account: its vouchers'
+    // lines as the account table its screen read mapped them.
+    QMap<qint64, QMap<QString, Money>> accrualsSent;
     // The overdue variant: the first period's lines fall due before the chain's day, so the desk
     // charges them late; the rates and settings every paper charges with.
     bool overdue = false;
